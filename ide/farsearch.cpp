@@ -29,6 +29,7 @@
 #include "engine/method/sqstr.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
+#include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/findreplace.h"
 #include "platform/errors.h"
@@ -328,11 +329,9 @@ int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& 
     if (replacing) {
       str255 renamed;
       v.getchar(renamed, 0);
-      short other = 0;
       if (readonly) {
         r = kFailReadOnly;
-      } else if (renamed.len() == 0 || renamed.view()[0] == '#' ||
-                 (def.findname(renamed, other, tqclientsvc::ignfldcase(loc.app) ? 1 : 0) && other != i)) {
+      } else if (nameRefused(def, i, renamed, loc.app)) {
         r = kFailRefused;
       } else {
         def.setname(i, renamed);
@@ -441,33 +440,24 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
   for (short g : owners) {
     for (short n = 0, count = view.getscnt(g); n < count; ++n) {
       view.setsqnum(g, n);
-      // The method's name, then its description: each searched, and
-      // replaced through its setter unless the class is read-only.
-      // Answers the step that ends the walk, or kStepNone to go on.
-      const auto searchtext = [&](const str255& text, auto&& store) -> int16_t {
-        fldval v;
-        v.setchar(text, 0);
-        if (searchReplaceInFval(v)) {
-          int16_t r = kStepHit;
-          if (replacing) {
-            if (readonly) {
-              r = kFailReadOnly;
-            } else {
-              str255 changed;
-              v.getchar(changed, 0);
-              store(changed);
-            }
-          }
-          if (setRet(r)) return r;
-        }
-        return (runstate & kRunStopped) ? kStepStopped : kStepNone;
-      };
+      // The method's name, then its description, each stored through its
+      // setter.
       str255 name;
       view.getseqnname(g, n, name);
-      if (const int16_t r = searchtext(name, [&](const str255& t) { view.setseqnname(t); }); r != kStepNone) return r;
+      if (const int16_t r = searchPart(name, readonly, [&](const str255& t) -> int16_t {
+            view.setseqnname(t);
+            return kStepHit;
+          });
+          r != kStepNone)
+        return r;
       str255 desc;
       view.getseqndesc(desc);
-      if (const int16_t r = searchtext(desc, [&](const str255& t) { view.setseqndesc(t); }); r != kStepNone) return r;
+      if (const int16_t r = searchPart(desc, readonly, [&](const str255& t) -> int16_t {
+            view.setseqndesc(t);
+            return kStepHit;
+          });
+          r != kStepNone)
+        return r;
       // Its local variables and parameters.
       if (const int16_t r = searchDefinition(locptype(nullptr, cls), kDmrLocalVars, g, n, readonly); r != kStepNone)
         return r;
@@ -518,7 +508,22 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
 int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   classchanged = 0;
   const short type = instfmt(cls).gettype();
-  int16_t r = keepsmethods(type) ? searchMethodsClass(cls, type, readonlyclass(cls)) : kStepNone;
+  const bool readonly = readonlyclass(cls);
+  int16_t r = kStepNone;
+  switch (type) {
+    case kFmtFile:
+      r = searchFileClass(cls, readonly);
+      break;
+    case kFmtSearch:
+      r = searchSearchClass(cls, readonly);
+      break;
+    case kFmtSchema:
+      r = searchSchemaClass(cls, readonly);
+      break;
+    default:
+      if (keepsmethods(type)) r = searchMethodsClass(cls, type, readonly);
+      break;
+  }
   if (classchanged && shouldSave(cls)) {
     // A library held only in memory keeps the change where it is.
     classlib().save(cls.app, cls.cls);

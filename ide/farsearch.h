@@ -9,11 +9,15 @@
 // Built so far are the runs that go through every class without stopping
 // (find all and replace all), which is what the class item's method and
 // the rename of a class ask for. The walk covers the variables and methods
-// part of each class (not yet its properties and elements). A regular
-// expression is compiled once per pattern and kept in the state.
+// of the classes that keep methods, the fields of file classes, the columns
+// of schema classes and the lines of search classes (not yet the
+// properties of classes, fields and background objects, the columns of
+// query classes or the sort fields of reports). A regular expression is
+// compiled once per pattern and kept in the state.
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,8 +96,10 @@ class FARseqsvarstype {
   // set). With the regular expression option a pattern that does not
   // compile fails the run before anything is searched.
   void find(const std::vector<fmtref>& classes, eFARseqsmode mode);
-  // Searches one class by its type; a step result. A changed class that is
-  // open in no editor is saved.
+  // Searches one class by its type, part by part: a file class its fields,
+  // a search class its lines, a schema class its columns, the classes that
+  // keep methods their variables and then their methods; a step result. A
+  // changed class that is open in no editor is saved.
   int16_t fmtgsearch(const fmtref& cls);
   // True when the class is open in no editor.
   static bool shouldSave(const fmtref& cls);
@@ -122,6 +128,25 @@ class FARseqsvarstype {
   str255 upperfind;
 
  private:
+  // Stores a replaced part: kStepHit, or the failure code of a refusal.
+  using partstore = std::function<int16_t(const str255&)>;
+  // Searches one text part of an element; a hit is stored (a read-only
+  // class refuses it) and recorded. kStepNone to go on, else the result that
+  // ends the walk.
+  int16_t searchPart(const strxxx& text, bool readonly, const partstore& store);
+  // The same for user information, searched only when it is character.
+  int16_t searchUserInfo(fldval& info, bool readonly, const std::function<void(fldval&)>& store);
+  // A new name of item i of a definition is refused when empty, when it
+  // begins with '#' or when another item has it (letter case ignored as the
+  // library ignores it in field names).
+  static bool nameRefused(rdeftype& def, short i, const strxxx& renamed, tqappfile* lib);
+  // The element walks: name, class (object fields), description and user
+  // information of each file field; name, class, description and user
+  // information of each schema column; field name and calculation of each
+  // search line.
+  int16_t searchFileClass(const fmtref& cls, bool readonly);
+  int16_t searchSchemaClass(const fmtref& cls, bool readonly);
+  int16_t searchSearchClass(const fmtref& cls, bool readonly);
   // The plain-text rule: the find text (upper case when letter case is
   // ignored) at or after start, a whole word when the option asks for one;
   // -1 at once for an empty find text or one longer than the value.

@@ -1,6 +1,7 @@
-// Find and replace over the variables and methods of classes: the class
-// item's method run from method text (its result row, its options, refused
-// replacements that leave a line or a variable as it was) and the rename of
+// Find and replace over the classes of a library: the class item's method
+// run from method text (its result row, its options, refused replacements
+// that leave a line, a variable or an element as it was) over variables and
+// methods, file fields, schema columns and search lines, and the rename of
 // a class that replaces the old name in the library's methods.
 
 #include <string>
@@ -9,12 +10,17 @@
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
+#include "library/filefmt.h"
 #include "library/findreplace.h"
+#include "sql/schemafmt.h"
+#include "sql/srchfmt.h"
 
 namespace {
 
@@ -217,6 +223,200 @@ TEST_F(FindReplace, InitialValuesAndDescriptionsOfVariables) {
   want.replace(want.find("'old'"), 5, "'new'");
   want.replace(want.find("old one"), 3, "new");
   EXPECT_EQ(parts(), want);
+}
+
+TEST_F(FindReplace, TheFieldsOfAFileClass) {
+  const int32_t file = add("Stock", kFmtFile);
+  const fmtref ref{host.get(), file};
+  {
+    short err = 0;
+    filefmt f(ref, &err);
+    ASSERT_EQ(err, 0);
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 20;
+    f.setnum(1);
+    f.setname(str255("oldname", kCsetNative));
+    f.setfinfo(info);
+    f.setdesc(str255("the old one", kCsetNative));
+    f.setnum(2);
+    f.setname(str255("newname", kCsetNative));
+    f.setfinfo(info);
+    fldval user;
+    user.setchar(str255("old info", kCsetNative), 0);
+    f.getrdef(0)->setuserinfo(1, user);
+    ASSERT_EQ(f.save(1), 0);
+  }
+  // The name, the description and the user information of each field.
+  auto parts = [&](short n) {
+    short err = 0;
+    filefmt f(ref, &err);
+    f.setnum(n);
+    str255 name, desc;
+    f.getname(name);
+    f.getdesc(desc);
+    fldval user;
+    f.getrdef(0)->getuserinfo(n, user);
+    str255 info;
+    if (user.gettype() == kCharacter) user.getchar(info, 0);
+    return std::string(name.view()) + "|" + std::string(desc.view()) + "|" + std::string(info.view());
+  };
+  ASSERT_EQ(parts(1), "oldname|the old one|old info");
+  // A name another field has is refused, as is an empty one.
+  EXPECT_EQ(call("'oldname','newname'", "Stock"), "1:1/1/1");
+  EXPECT_EQ(call("'oldname',''", "Stock"), "1:1/1/1");
+  EXPECT_EQ(parts(1), "oldname|the old one|old info");
+  EXPECT_EQ(call("'old','fresh'", "Stock"), "1:1/3/0");
+  EXPECT_EQ(parts(1), "freshname|the fresh one|fresh info");
+  EXPECT_EQ(parts(2), "newname||");
+}
+
+TEST_F(FindReplace, TheColumnsOfASchemaClass) {
+  const int32_t cls = add("Cols", kFmtSchema);
+  const fmtref ref{host.get(), cls};
+  {
+    short err = 0;
+    schemafmt s(ref, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(s.insertColumn(str255("oldcol", kCsetNative), kCharacter, 0, str255("old desc", kCsetNative), 0, 0, 10), 0);
+    s.setColumnNumber(0);
+    ASSERT_EQ(s.insertColumn(str255("other", kCsetNative), kCharacter, 0, str255("", kCsetNative), 0, 0, 10), 0);
+    ASSERT_EQ(s.save(1), 0);
+  }
+  auto column = [&](short n) {
+    short err = 0;
+    schemafmt s(ref, &err);
+    s.setColumnNumber(n);
+    str255 name, desc;
+    s.getName(name);
+    s.getDesc(desc);
+    return std::string(name.view()) + "|" + std::string(desc.view());
+  };
+  // The column's own renaming refuses a name another column has.
+  EXPECT_EQ(call("'oldcol','other'", "Cols"), "1:1/1/1");
+  EXPECT_EQ(column(1), "oldcol|old desc");
+  EXPECT_EQ(column(2), "other|");
+  EXPECT_EQ(call("'old','new'", "Cols"), "1:1/2/0");
+  EXPECT_EQ(column(1), "newcol|new desc");
+  EXPECT_FALSE(host->isaltered(cls));
+
+  // A class open in an editor is changed where the editor holds it and
+  // left for the editor to save.
+  struct editor : classwindow {
+    void flushclass(tqappfile*, int32_t) override {}
+  } win;
+  short err = 0;
+  schemafmt held(ref, &err);
+  ASSERT_EQ(host->setwh(cls, 0, &win), 0);
+  EXPECT_EQ(call("'newcol','col'", "Cols"), "1:1/1/0");
+  EXPECT_EQ(column(1), "col|new desc");
+  EXPECT_TRUE(host->isaltered(cls));
+  host->clrwh(cls, 0, &win, nullptr);
+}
+
+TEST_F(FindReplace, TheLinesOfASearchClass) {
+  const int32_t cls = add("Few", kFmtSearch);
+  const fmtref ref{host.get(), cls};
+  const locptype at(nullptr, ref);
+  {
+    short err = 0;
+    srchfmt s(ref, &err);
+    ASSERT_EQ(err, 0);
+    const std::string calc = "len('old')>0";
+    handle tokens;
+    int32_t es = 0, ee = 0;
+    ASSERT_EQ(dmcTokcalc(at, 1, kCsetNative, reinterpret_cast<const uchar*>(calc.data()),
+                         static_cast<int32_t>(calc.size()), tokens, es, ee),
+              0);
+    s.setnum(1);
+    qinfotype q;
+    q.type = kSrchLineCalc;
+    q.kind = 1;
+    q.calc = 1;
+    q.value.assign(tokens.data(), tokens.data() + tokens.used());
+    tokens.alloc(0);
+    s.setqinfo(q);
+    ASSERT_EQ(s.save(1), 0);
+  }
+  auto calctext = [&] {
+    short err = 0;
+    srchfmt s(ref, &err);
+    s.setnum(1);
+    qinfotype q;
+    s.getqinfo(q);
+    handle text;
+    uchar cset = 0;
+    std::string out = dmcUntokcalc(at, 1, q.value.data(), static_cast<int32_t>(q.value.size()), text, cset) == 0
+                          ? std::string(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(text.used()))
+                          : "<bad>";
+    text.alloc(0);
+    return out;
+  };
+  const std::string before = calctext();
+  ASSERT_NE(before.find("'old'"), std::string::npos);
+  // A calculation that no longer tokenises is refused and kept.
+  EXPECT_EQ(call("\"'old'\",\"'old\",1,0", "Few"), "1:1/1/1");
+  EXPECT_EQ(calctext(), before);
+  EXPECT_EQ(call("'old','new'", "Few"), "1:1/1/0");
+  std::string want = before;
+  want.replace(want.find("'old'"), 5, "'new'");
+  EXPECT_EQ(calctext(), want);
+}
+
+TEST_F(FindReplace, TheFieldNameOfASearchLine) {
+  const int32_t file = add("Stock", kFmtFile);
+  {
+    short err = 0;
+    filefmt f(fmtref{host.get(), file}, &err);
+    ASSERT_EQ(err, 0);
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 20;
+    for (short n = 1; n <= 2; ++n) {
+      f.setnum(n);
+      f.setname(str255(n == 1 ? "s_old" : "s_new", kCsetNative));
+      f.setfinfo(info);
+    }
+    ASSERT_EQ(f.save(1), 0);
+  }
+  // The library gives the new file class a file number, as for a class
+  // made in the class browser.
+  host->addlfarr(file);
+  const int32_t cls = add("Few", kFmtSearch);
+  const fmtref ref{host.get(), cls};
+  const locptype at(nullptr, ref);
+  {
+    short err = 0;
+    srchfmt s(ref, &err);
+    ASSERT_EQ(err, 0);
+    qinfotype q;
+    q.type = kSrchLineFirstComparison;
+    ASSERT_TRUE(tqclientsvc::findname(at, str255("s_old", kCsetNative), q.field, 0));
+    s.setnum(1);
+    s.setqinfo(q);
+    ASSERT_EQ(s.save(1), 0);
+  }
+  // The name of the field the line names, or "-" for none.
+  auto field = [&] {
+    short err = 0;
+    srchfmt s(ref, &err);
+    s.setnum(1);
+    qinfotype q;
+    s.getqinfo(q);
+    if (q.field.fn == 0 && q.field.xn == 0) return std::string("-");
+    str255 name;
+    dmcGetname(q.field, 0, name);
+    return std::string(name.view());
+  };
+  ASSERT_EQ(field(), "s_old");
+  // A name that names nothing is refused; one of another field is taken.
+  EXPECT_EQ(call("'old','gone'", "Few"), "1:1/1/1");
+  EXPECT_EQ(field(), "s_old");
+  EXPECT_EQ(call("'old','new'", "Few"), "1:1/1/0");
+  EXPECT_EQ(field(), "s_new");
+  // Emptying the name clears the line's field.
+  EXPECT_EQ(call("'s_new',''", "Few"), "1:1/1/0");
+  EXPECT_EQ(field(), "-");
 }
 
 TEST_F(FindReplace, RenamingReplacesTheOldNameInTheLibrarysMethods) {

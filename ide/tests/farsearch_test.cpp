@@ -35,7 +35,9 @@ class FindText : public ::testing::Test {
     s.upperfind.convcase(1);
     s.options = options;
     s.runstate |= FARseqsvarstype::kRunQuiet;
-    if (options & FARseqsvarstype::kOptRegex) EXPECT_TRUE(s.compileExpression()) << f;
+    if (options & FARseqsvarstype::kOptRegex) {
+      EXPECT_TRUE(s.compileExpression()) << f;
+    }
     return s;
   }
 };
