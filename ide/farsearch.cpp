@@ -29,6 +29,7 @@
 #include "engine/method/sqstr.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
+#include "ide/farlog.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/findreplace.h"
@@ -41,6 +42,10 @@ namespace {
 // breaks below.
 constexpr uchar kSearchCset = kCsetPlatform;
 constexpr int32_t kMsgBadExpression = 15904;
+// The summary lines of the log.
+constexpr int32_t kMsgInterrupted = 2880;
+constexpr int32_t kMsgFound = 2881;
+constexpr int32_t kMsgOneFound = 2932;
 // The first method owner of a class's second field list.
 constexpr short kSecondFieldOwners = 8193;
 
@@ -552,7 +557,7 @@ bool FARseqsvarstype::compileExpression() {
   return true;
 }
 
-void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runmode) {
+void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runmode, const strxxx& locationText) {
   mode = runmode;
   replacing = runmode == kFARreplace || runmode == kFARreplaceAll ? 1 : 0;
   if (runmode == kFARfind || runmode == kFARreplace) options |= kOptStopFirst;
@@ -570,11 +575,26 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
     runstate |= kRunFailed;
     return;
   }
+  int32_t before = 0;
+  FALsetupLogList(*this, runmode, true, before, locationText, false);
   runstate |= kRunMayInterrupt;
+  int16_t r = kStepNone;
   for (const fmtref& cls : classes) {
     if (!fmtref::isvalid(cls)) continue;
-    const int16_t r = fmtgsearch(cls);
+    r = fmtgsearch(cls);
     if (r != kStepNone) break;
+  }
+  if (r == kStepNone) {
+    // Every class searched: the summary.
+    str255 count, text;
+    count.set(std::to_string(hitcount).c_str(), kCsetNative);
+    rstr(hitcount == 1 ? kMsgOneFound : kMsgFound, text);
+    text.insertstr(count);
+    FALaddLogList(&text, nullptr, kFALiconSummary);
+  } else if (r == kStepStopped && (runstate & kRunMayInterrupt)) {
+    str255 text;
+    rstr(kMsgInterrupted, text);
+    FALaddLogList(&text, nullptr, kFALiconSummary);
   }
 }
 
@@ -605,10 +625,16 @@ bool FARseqsvarstype::findAndReplace(const fmtref& cls, tqitemref* item, valpass
     flag(4, kOptWholeWord);
     flag(5, kOptRegex);
     std::vector<fmtref> classes;
-    if (fmtref::isvalid(cls) && cls.cls != 0) classes.push_back(cls);
-    else classes = classesof(cls.app);
+    str255 where;
+    if (fmtref::isvalid(cls) && cls.cls != 0) {
+      classes.push_back(cls);
+      cls.getfullname(where);
+    } else {
+      classes = classesof(cls.app);
+      if (tqappfile::isvalid(cls.app)) where.assign(cls.app->getinternalname());
+    }
     state.runstate |= kRunQuiet;
-    state.find(classes, kFARreplaceAll);
+    state.find(classes, kFARreplaceAll, where);
     if (!(state.runstate & kRunFailed)) {
       ran = 1;
       hits = state.hitcount;
@@ -633,7 +659,9 @@ int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& r
   state.replacetext.assign(replaceText);
   state.options |= FARseqsvarstype::kOptWholeWord | FARseqsvarstype::kOptIgnoreCase;
   state.runstate |= FARseqsvarstype::kRunQuiet;
-  state.find(classesof(lib), kFARreplaceAll);
+  str255 where;
+  if (tqappfile::isvalid(lib)) where.assign(lib->getinternalname());
+  state.find(classesof(lib), kFARreplaceAll, where);
   return 0;
 }
 

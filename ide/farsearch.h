@@ -13,7 +13,9 @@
 // of schema classes and the lines of search classes (not yet the
 // properties of classes, fields and background objects, the columns of
 // query classes or the sort fields of reports). A regular expression is
-// compiled once per pattern and kept in the state.
+// compiled once per pattern and kept in the state. Each run writes its
+// header and its summary to the find and replace log (ide/farlog.h); the
+// lines of single hits come with the found item that names their places.
 
 #include <cstdint>
 #include <cstdlib>
@@ -94,8 +96,10 @@ class FARseqsvarstype {
   // Runs over the classes in mode find all or replace all (the modes that
   // stop at a hit need the window's cursor and are refused: failed is
   // set). With the regular expression option a pattern that does not
-  // compile fails the run before anything is searched.
-  void find(const std::vector<fmtref>& classes, eFARseqsmode mode);
+  // compile fails the run before anything is searched. The run writes its
+  // header (naming locationText, what is searched) and its summary, or the
+  // line of an interruption, to the log.
+  void find(const std::vector<fmtref>& classes, eFARseqsmode mode, const strxxx& locationText);
   // Searches one class by its type, part by part: a file class its fields,
   // a search class its lines, a schema class its columns, the classes that
   // keep methods their variables and then their methods; a step result. A

@@ -17,6 +17,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
+#include "ide/farlog.h"
 #include "library/filefmt.h"
 #include "library/findreplace.h"
 #include "sql/schemafmt.h"
@@ -105,6 +106,29 @@ TEST_F(FindReplace, TheClassMethodReplacesInNamesAndLines) {
   EXPECT_FALSE(instfmt(fmtref{host.get(), target}).isaltered());
   // Nothing is left to find.
   EXPECT_EQ(call("'old','new'"), "1:1/0/0");
+}
+
+TEST_F(FindReplace, EachRunIsLoggedWithItsSummary) {
+  FALclearLogList();
+  EXPECT_EQ(call("'old','new'"), "1:1/4/0");
+  EXPECT_EQ(call("'nowhere','new'"), "1:1/0/0");
+  EXPECT_EQ(call("'none','new'"), "1:1/1/0");
+  // A run that does not start writes nothing.
+  EXPECT_EQ(call("'(old','new',1,0,1"), "1:0/0/0");
+  const std::string where = std::string(host->getinternalname().view()) + static_cast<char>(sepch) + "Target";
+  const std::string dashes = std::string(200, '-') + " ", title = "Replace \"$\" by \"new\" in " + where + " ";
+  auto titled = [&](const char* find) {
+    std::string t = title;
+    t.replace(t.find('$'), 1, find);
+    return t;
+  };
+  std::vector<std::string> want{dashes, titled("old"), dashes, "4 occurrences found ",
+                                " ", dashes, titled("nowhere"), dashes, "0 occurrences found ",
+                                " ", dashes, titled("none"), dashes, "1 occurrence found "};
+  std::vector<std::string> got;
+  for (int32_t n = 1; gFALlogList && n <= gFALlogList->linecnt(); ++n) got.push_back(FALlineText(n));
+  EXPECT_EQ(got, want);
+  FALclearLogList();
 }
 
 TEST_F(FindReplace, OptionsAndParameterCounts) {
