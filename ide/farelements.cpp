@@ -35,6 +35,8 @@ int16_t FARseqsvarstype::searchPart(const strxxx& text, bool readonly, const par
   v.setchar(text, 0);
   if (searchReplaceInFval(v)) {
     int16_t r = kStepHit;
+    // The logged text: the part after the step, changed or not.
+    str255 logged(text);
     if (replacing) {
       if (readonly) {
         r = kFailReadOnly;
@@ -42,9 +44,10 @@ int16_t FARseqsvarstype::searchPart(const strxxx& text, bool readonly, const par
         str255 changed;
         v.getchar(changed, 0);
         r = store(changed);
+        if (r == kStepHit) logged.assign(changed);
       }
     }
-    if (setRet(r)) return r;
+    if (setRet(r, logged)) return r;
   }
   return (runstate & kRunStopped) ? kStepStopped : kStepNone;
 }
@@ -57,7 +60,9 @@ int16_t FARseqsvarstype::searchUserInfo(fldval& info, bool readonly, const std::
       if (readonly) r = kFailReadOnly;
       else store(info);
     }
-    if (setRet(r)) return r;
+    str255 text;
+    info.getchar(text, 0);
+    if (setRet(r, text)) return r;
   }
   return (runstate & kRunStopped) ? kStepStopped : kStepNone;
 }
@@ -72,10 +77,13 @@ int16_t FARseqsvarstype::searchFileClass(const fmtref& cls, bool readonly) {
   short err = 0;
   filefmt file(cls, &err);
   if (err != 0) return kStepNone;
+  item.done |= FARfoundItem::kDoneClassProps;
   bool changed = false;
   int16_t r = kStepNone;
   for (short f = 1, count = file.getfcnt(); f <= count && r == kStepNone; ++f) {
     file.setnum(f);
+    item.element = f;
+    item.position = 1;
     str255 name;
     file.getname(name);
     r = searchPart(name, readonly, [&](const str255& renamed) -> int16_t {
@@ -86,6 +94,7 @@ int16_t FARseqsvarstype::searchFileClass(const fmtref& cls, bool readonly) {
       return kStepHit;
     });
     if (r != kStepNone) break;
+    item.position = 2;
     finfotype info;
     file.getfinfo(info);
     if (info.type == kObject) {
@@ -98,6 +107,7 @@ int16_t FARseqsvarstype::searchFileClass(const fmtref& cls, bool readonly) {
       });
       if (r != kStepNone) break;
     }
+    item.position = 3;
     str255 desc;
     file.getdesc(desc);
     r = searchPart(desc, readonly, [&](const str255& t) -> int16_t {
@@ -106,6 +116,7 @@ int16_t FARseqsvarstype::searchFileClass(const fmtref& cls, bool readonly) {
       return kStepHit;
     });
     if (r != kStepNone) break;
+    item.position = 4;
     if (rdeftype* def = file.getrdef(0)) {
       fldval user;
       def->getuserinfo(f, user);
@@ -135,10 +146,14 @@ int16_t FARseqsvarstype::searchSchemaClass(const fmtref& cls, bool readonly) {
   short err = 0;
   schemafmt schema(cls, &err);
   if (err != 0) return kStepNone;
+  item.done |= FARfoundItem::kDoneClassProps;
   bool changed = false;
   int16_t r = kStepNone;
   for (short c = 1, count = schema.getColumnCount(); c <= count && r == kStepNone; ++c) {
     schema.setColumnNumber(c);
+    item.element = c;
+    item.elementident = schema.getIdent();
+    item.position = 1;
     str255 name;
     schema.getName(name);
     r = searchPart(name, readonly, [&](const str255& renamed) -> int16_t {
@@ -149,6 +164,7 @@ int16_t FARseqsvarstype::searchSchemaClass(const fmtref& cls, bool readonly) {
       return kStepHit;
     });
     if (r != kStepNone) break;
+    item.position = 2;
     ffttype type = 0;
     short subtype = 0;
     schema.getDataType(type, subtype);
@@ -162,6 +178,7 @@ int16_t FARseqsvarstype::searchSchemaClass(const fmtref& cls, bool readonly) {
       });
       if (r != kStepNone) break;
     }
+    item.position = 3;
     str255 desc;
     schema.getDesc(desc);
     r = searchPart(desc, readonly, [&](const str255& t) -> int16_t {
@@ -170,6 +187,7 @@ int16_t FARseqsvarstype::searchSchemaClass(const fmtref& cls, bool readonly) {
       return kStepHit;
     });
     if (r != kStepNone) break;
+    item.position = 4;
     fldval user;
     schema.getuserinfo(c, user);
     r = searchUserInfo(user, readonly, [&](fldval& v) {
@@ -185,11 +203,14 @@ int16_t FARseqsvarstype::searchSearchClass(const fmtref& cls, bool readonly) {
   short err = 0;
   srchfmt search(cls, &err);
   if (err != 0) return kStepNone;
+  item.done |= FARfoundItem::kDoneClassProps;
   const locptype loc(nullptr, cls);
   bool changed = false;
   int16_t r = kStepNone;
   for (short n = 1, count = search.getfcnt(0); n <= count && r == kStepNone; ++n) {
     search.setnum(n);
+    item.element = n;
+    item.position = 1;
     qinfotype line;
     search.getqinfo(line);
     // 1. The field name: a new name must name a field or variable here, or
@@ -211,9 +232,12 @@ int16_t FARseqsvarstype::searchSearchClass(const fmtref& cls, bool readonly) {
     }
     // 2. The calculation: the new text must tokenise.
     if (line.calc && !line.value.empty()) {
+      item.position = 2;
       handle made;
       bool replaced = false;
-      r = searchCalc(loc, 1, line.value.data(), static_cast<int32_t>(line.value.size()), readonly, replaced, made);
+      str255 found;
+      r = searchCalc(loc, 1, line.value.data(), static_cast<int32_t>(line.value.size()), readonly, replaced, made,
+                     found);
       if (r == kStepStopped) break;
       if (replaced) {
         line.value.assign(made.data(), made.data() + made.used());
@@ -222,7 +246,7 @@ int16_t FARseqsvarstype::searchSearchClass(const fmtref& cls, bool readonly) {
         changed = true;
       }
       made.alloc(0);
-      if (r != kStepNone && setRet(r)) break;
+      if (r != kStepNone && setRet(r, found)) break;
       r = kStepNone;
     }
   }

@@ -9,9 +9,15 @@
 #include <string>
 
 #include "core/data/lsttype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
+#include "library/appfmt.h"
+#include "library/instlib.h"
 #include "platform/userbreak.h"
 
 lsttype* gFALlogList = nullptr;
@@ -54,7 +60,176 @@ void puttext(int32_t line, short col, const std::string& text) {
   gFALlogList->putcval(line, col, v);
 }
 
+// The kinds of places.
+constexpr int32_t kKindMethodName = 15975;
+constexpr int32_t kKindLine = 15976;
+constexpr int32_t kKindLocal = 15977;
+constexpr int32_t kKindInitialValue = 15978;
+constexpr int32_t kKindTaskVar = 15979;
+constexpr int32_t kKindParameter = 15980;
+constexpr int32_t kKindClassVar = 15981;
+constexpr int32_t kKindInstVar = 15983;
+constexpr int32_t kKindName = 15985;
+constexpr int32_t kKindDescription = 15986;
+constexpr int32_t kKindCalculation = 15988;
+constexpr int32_t kKindProperty = 15989;
+constexpr int32_t kKindClass = 15994;
+constexpr int32_t kKindVarDescription = 15995;
+constexpr int32_t kKindUserInfo = 15996;
+constexpr int32_t kKindMethodDescription = 15997;
+
+// The found item as the log stores it: every field, the object item by its
+// item type.
+struct storeditem {
+  tqappfile* library;
+  fmtref classref;
+  int32_t element, elementident, owner, method, position;
+  uchar inmethods, replaced;
+  int16_t propindex;
+  const int16_t* proptable;
+  int16_t restartline;
+  int32_t classline;
+  int32_t objitemtype;
+  uchar done, done2;
+};
+
+std::string rs(int32_t n) {
+  str255 s;
+  rstr(n, s);
+  return std::string(s.view());
+}
+
+std::string sep() { return std::string(1, static_cast<char>(sepch)); }
+
+// What a variable's hit was in, after its kind: the class, the initial value
+// or the description (nothing for the name).
+std::string varsuffix(const FARfoundItem& item) {
+  if (!(item.done & FARfoundItem::kDoneVarName)) return {};
+  if (!(item.done & FARfoundItem::kDoneVarClass)) return " " + rs(kKindClass);
+  if (!(item.done2 & FARfoundItem::kDoneSecond)) return " " + rs(kKindInitialValue);
+  return " " + rs(kKindVarDescription);
+}
+
+int32_t groupkind(int32_t group) {
+  return group == 125 ? kKindTaskVar : group == 126 ? kKindInstVar : kKindClassVar;
+}
+
+// The part codes of file fields and schema columns.
+int32_t fieldpartkind(int32_t part) {
+  switch (part) {
+    case 2: return kKindClass;
+    case 3: return kKindDescription;
+    case 4: return kKindUserInfo;
+    default: return kKindName;
+  }
+}
+
+// Where a hit is (after the class name) and its kind.
+void placeof(const FARfoundItem& item, std::string& where, std::string& kind) {
+  const fmtref& cls = item.classref;
+  if (item.inmethods) {
+    if (!(item.done & FARfoundItem::kDoneVariables)) {
+      kind = rs(groupkind(item.method)) + varsuffix(item);
+      return;
+    }
+    std::string owner;
+    if (item.owner > 0) {
+      str255 name;
+      instfieldname(cls, static_cast<short>(item.owner), name);
+      owner = sep() + std::string(name.view());
+    }
+    if (item.position == -1 || item.position == -3) {
+      where += owner;
+      kind = rs(kKindMethodName);
+      return;
+    }
+    str255 method;
+    instfmt(cls).getseqnname(static_cast<short>(item.owner), static_cast<short>(item.method), method);
+    where += owner + sep() + std::string(method.view());
+    if (item.position == FARfoundItem::kAtDescription) kind = rs(kKindMethodDescription);
+    else if (item.position < 0)
+      kind = rs(item.done & FARfoundItem::kVarIsParameter ? kKindParameter : kKindLocal) + varsuffix(item);
+    else kind = rs(kKindLine);
+    return;
+  }
+  if (!(item.done & FARfoundItem::kDoneClassProps)) {
+    kind = rs(kKindProperty);
+    return;
+  }
+  switch (instfmt(cls).gettype()) {
+    case kFmtFile:
+      where += sep() + std::to_string(item.element);
+      kind = rs(fieldpartkind(item.position));
+      break;
+    case kFmtSchema:
+      where += sep() + std::to_string(item.elementident);
+      kind = rs(fieldpartkind(item.position));
+      break;
+    case kFmtSearch:
+      where += sep() + std::to_string(item.element);
+      kind = rs(item.position == 2 ? kKindCalculation : kKindName);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
+
+void FALaddLogList(const FARfoundItem& item, const strxxx& text) {
+  bool redrawAll = false;
+  const int32_t line = FALaddLogLine(redrawAll);
+  if (line == 0) return;
+  std::string where, kind;
+  if (tqappfile::isvalid(item.classref.app)) {
+    str255 name;
+    item.classref.app->getname(item.classref.cls, name);
+    where = std::string(name.view());
+    placeof(item, where, kind);
+  }
+  std::string first;
+  if (item.replaced) first = escape(kEscapeIcon, kFALiconReplaced);
+  first += escape(kEscapePosition, kTextPosition) + where;
+  puttext(line, kFALcolWhere, first);
+  puttext(line, kFALcolKind, kind);
+  puttext(line, kFALcolFound, std::string(text.view()));
+  const storeditem stored{item.library,     item.classref,   item.element,     item.elementident,
+                          item.owner,       item.method,     item.position,    item.inmethods,
+                          item.replaced,    item.propindex,  item.proptable,   item.restartline,
+                          item.classline,   item.objitem ? item.objitem->kind() : item.objitemtype,
+                          item.done,        item.done2};
+  fldval bytes;
+  bytes.setbinary(kBinary, reinterpret_cast<const uchar*>(&stored), static_cast<int32_t>(sizeof stored), 0);
+  gFALlogList->putcval(line, kFALcolItem, bytes);
+}
+
+bool FALgetFoundItem(int32_t line, FARfoundItem& item) {
+  if (gFALlogList == nullptr || line < 1 || line > gFALlogList->linecnt()) return false;
+  fldval bytes;
+  gFALlogList->getcval(line, kFALcolItem, kBinary, 0, bytes);
+  storeditem stored{};
+  int32_t n = 0;
+  bytes.getbinary(static_cast<int32_t>(sizeof stored), reinterpret_cast<uchar*>(&stored), n);
+  if (n != static_cast<int32_t>(sizeof stored) || !tqappfile::isvalid(stored.library)) return false;
+  item.zero();
+  item.library = stored.library;
+  item.classref = stored.classref;
+  item.element = stored.element;
+  item.elementident = stored.elementident;
+  item.owner = stored.owner;
+  item.method = stored.method;
+  item.position = stored.position;
+  item.inmethods = stored.inmethods;
+  item.replaced = stored.replaced;
+  item.propindex = stored.propindex;
+  item.proptable = stored.proptable;
+  item.restartline = stored.restartline;
+  item.classline = stored.classline;
+  item.objitemtype = stored.objitemtype;
+  item.done = stored.done;
+  item.done2 = stored.done2;
+  return true;
+}
 
 void FALinitLogList() {
   if (gFALlogList == nullptr) gFALlogList = lsttype::create(sLogDefn);

@@ -15,12 +15,15 @@
 // byte (8 an icon, 3 a position), the value in 8 upper-case hexadecimal
 // digits and '#'.
 //
-// Built so far: the log, its message, separator and header lines. The hit
-// lines with their found items come with the found item.
+// A hit line's first column is (for a replaced hit) the icon escape, then
+// the position escape and where the hit is: the class, then by the part the
+// found item names the element, the owner field and the method; its second
+// column the kind of place.
 
 #include <cstdint>
 #include <string>
 
+#include "ide/farfound.h"
 #include "ide/farsearch.h"
 
 class lsttype;
@@ -43,6 +46,11 @@ void FALinitLogList();
 // needed); its number, or 0 when no line could be added. redrawAll is set
 // to false.
 int32_t FALaddLogLine(bool& redrawAll);
+// Appends a hit line for a found item with the found text.
+void FALaddLogList(const FARfoundItem& item, const strxxx& text);
+// True when the line holds a stored found item whose library is still open;
+// item receives the stored copy (without an object item).
+bool FALgetFoundItem(int32_t line, FARfoundItem& item);
 // Appends a message line (first and second may be null; icon 0: none).
 void FALaddLogList(const strxxx* first, const strxxx* second, int32_t icon);
 // The header block of a run: lineCount receives the log's line count before

@@ -44,6 +44,8 @@ constexpr uchar kSearchCset = kCsetPlatform;
 constexpr int32_t kMsgBadExpression = 15904;
 // The summary lines of the log.
 constexpr int32_t kMsgInterrupted = 2880;
+// The start of a failure line.
+constexpr int32_t kMsgFailure = 2882;
 constexpr int32_t kMsgFound = 2881;
 constexpr int32_t kMsgOneFound = 2932;
 // The first method owner of a class's second field list.
@@ -247,10 +249,23 @@ void FARseqsvarstype::removeTrailingSpaces(fldval& value) {
   settext(value, text);
 }
 
-bool FARseqsvarstype::setRet(int16_t& result) {
+bool FARseqsvarstype::setRet(int16_t& result, const strxxx& text, const strxxx* detail) {
   if (result == kStepNone) return false;
+  item.replaced = replacing && result == kStepHit ? 1 : 0;
+  FALaddLogList(item, text);
   ++hitcount;
-  if (result != kStepHit) ++failcount;
+  if (result != kStepHit) {
+    str255 line, why;
+    rstr(kMsgFailure, line);
+    rstr(result, why);
+    line.concat(why);
+    if (detail != nullptr && detail->len() > 0) {
+      line.concat(": ", kCsetNative);
+      line.concat(*detail);
+    }
+    FALaddLogList(&line, nullptr, kFALiconFailure);
+    ++failcount;
+  }
   if (options & kOptStopFirst) return true;
   result = kStepNone;
   return false;
@@ -261,10 +276,12 @@ bool FARseqsvarstype::shouldSave(const fmtref& cls) {
 }
 
 int16_t FARseqsvarstype::searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt& view, short group,
-                                          short method, const locptype& loc, bool readonly, str255& detail) {
+                                          short method, const locptype& loc, bool readonly, str255& detail,
+                                          str255& found) {
   const fmtref& cls = view.getfref();
   fldval text;
   line.getsqstr(cls, loc, text, nullptr, 1);
+  text.getchar(found, 0);
   int32_t length = 0;
   const int32_t at = searchInFval(text, 0, length);
   if (runstate & kRunStopped) return kStepStopped;
@@ -300,17 +317,19 @@ int16_t FARseqsvarstype::searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt
     made.setinlinecomment(loc, own.chars(), own.len());
   }
   line = made;
+  back.getchar(found, 0);
   return kStepHit;
 }
 
 int16_t FARseqsvarstype::searchCalc(const locptype& loc, short kind, const uchar* tokens, int32_t length,
-                                    bool readonly, bool& changed, handle& made) {
+                                    bool readonly, bool& changed, handle& made, str255& found) {
   handle text;
   uchar cset = kCsetNative;
   if (dmcUntokcalc(loc, kind, tokens, length, text, cset) != 0) return kStepNone;
   fldval v;
   v.setchar(cset, text.data(), text.used(), 0);
   text.alloc(0);
+  v.getchar(found, 0);
   if (!searchReplaceInFval(v)) return (runstate & kRunStopped) ? kStepStopped : kStepNone;
   if (!replacing) return kStepHit;
   if (readonly) return kFailReadOnly;
@@ -320,6 +339,7 @@ int16_t FARseqsvarstype::searchCalc(const locptype& loc, short kind, const uchar
                               static_cast<int32_t>(changedtext.size()), made, errstart, errend);
   if (err != 0) return err;
   changed = true;
+  v.getchar(found, 0);
   return kStepHit;
 }
 
@@ -327,49 +347,29 @@ int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& 
   // The name.
   str255 name;
   def.getname(i, name);
-  fldval v;
-  v.setchar(name, 0);
-  if (searchReplaceInFval(v)) {
-    int16_t r = kStepHit;
-    if (replacing) {
-      str255 renamed;
-      v.getchar(renamed, 0);
-      if (readonly) {
-        r = kFailReadOnly;
-      } else if (nameRefused(def, i, renamed, loc.app)) {
-        r = kFailRefused;
-      } else {
-        def.setname(i, renamed);
-        def.buildnameind();
-        changed = true;
-      }
-    }
-    if (setRet(r)) return r;
-  }
-  if (runstate & kRunStopped) return kStepStopped;
+  int16_t r = searchPart(name, readonly, [&](const str255& renamed) -> int16_t {
+    if (nameRefused(def, i, renamed, loc.app)) return kFailRefused;
+    def.setname(i, renamed);
+    def.buildnameind();
+    changed = true;
+    return kStepHit;
+  });
+  if (r != kStepNone) return r;
+  item.done |= FARfoundItem::kDoneVarName;
   // The class of a variable of a type that names one.
   finfotype info;
   def.getfinfo(i, info);
   if (nameddatatype(info.type)) {
     str255 cname;
     def.getclass(i, cname, 1);
-    v.setchar(cname, 0);
-    if (searchReplaceInFval(v)) {
-      int16_t r = kStepHit;
-      if (replacing) {
-        if (readonly) {
-          r = kFailReadOnly;
-        } else {
-          str255 renamed;
-          v.getchar(renamed, 0);
-          def.setclass(i, renamed);
-          changed = true;
-        }
-      }
-      if (setRet(r)) return r;
-    }
-    if (runstate & kRunStopped) return kStepStopped;
+    r = searchPart(cname, readonly, [&](const str255& renamed) -> int16_t {
+      def.setclass(i, renamed);
+      changed = true;
+      return kStepHit;
+    });
+    if (r != kStepNone) return r;
   }
+  item.done |= FARfoundItem::kDoneVarClass;
   // The initial value, a calculation.
   {
     short kind = 0;
@@ -380,7 +380,8 @@ int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& 
     if (tokens != nullptr && length > 0) {
       handle made;
       bool replaced = false;
-      int16_t r = searchCalc(loc, kind, tokens, length, readonly, replaced, made);
+      str255 found;
+      r = searchCalc(loc, kind, tokens, length, readonly, replaced, made, found);
       if (r == kStepStopped) return r;
       if (replaced) {
         lock = hptrlock();
@@ -388,28 +389,18 @@ int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& 
         changed = true;
       }
       made.alloc(0);
-      if (r != kStepNone && setRet(r)) return r;
+      if (r != kStepNone && setRet(r, found)) return r;
     }
   }
+  item.done2 |= FARfoundItem::kDoneSecond;
   // The description.
   str255 desc;
   def.getdesc(i, desc);
-  v.setchar(desc, 0);
-  if (searchReplaceInFval(v)) {
-    int16_t r = kStepHit;
-    if (replacing) {
-      if (readonly) {
-        r = kFailReadOnly;
-      } else {
-        str255 text;
-        v.getchar(text, 0);
-        def.setdesc(i, text);
-        changed = true;
-      }
-    }
-    if (setRet(r)) return r;
-  }
-  return (runstate & kRunStopped) ? kStepStopped : kStepNone;
+  return searchPart(desc, readonly, [&](const str255& text) -> int16_t {
+    def.setdesc(i, text);
+    changed = true;
+    return kStepHit;
+  });
 }
 
 int16_t FARseqsvarstype::searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly) {
@@ -418,6 +409,18 @@ int16_t FARseqsvarstype::searchDefinition(const locptype& loc, int32_t group, sh
   bool changed = false;
   int16_t r = kStepNone;
   for (short i = 1; i <= def->fldcnt(); ++i) {
+    // The cursor: the variable, or for a method the local variable, with
+    // its parts not yet done.
+    item.done &= static_cast<uchar>(~(FARfoundItem::kDoneVarName | FARfoundItem::kDoneVarClass |
+                                      FARfoundItem::kVarIsParameter));
+    item.done2 &= static_cast<uchar>(~FARfoundItem::kDoneSecond);
+    if (group == kDmrLocalVars) {
+      item.position = FARfoundItem::kAtDescription + i;
+      short flags = 0;
+      if (def->getparmno(i, flags) != 0) item.done |= FARfoundItem::kVarIsParameter;
+    } else {
+      item.element = i;
+    }
     r = searchRdefItem(*def, i, loc, readonly, changed);
     if (r != kStepNone) break;
   }
@@ -430,13 +433,19 @@ int16_t FARseqsvarstype::searchVariables(const fmtref& cls, short type, bool rea
   const locptype loc(nullptr, cls);
   const bool task = type == kClassTypeTask || type == kClassTypeRemoteTask;
   for (int32_t group : {task ? kDmrTaskVars : kDmrClassVars, task ? kDmrClassVars : kDmrInstVars}) {
+    item.method = group;
+    item.element = 0;
     const int16_t r = searchDefinition(loc, group, -1, -1, readonly);
     if (r != kStepNone) return r;
   }
+  item.done |= FARfoundItem::kDoneVariables;
+  item.element = item.method = item.position = -1;
   return kStepNone;
 }
 
 int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool readonly) {
+  item.done |= FARfoundItem::kDoneClassProps | FARfoundItem::kDoneElements | FARfoundItem::kDoneFieldProps;
+  item.inmethods = 1;
   if (const int16_t r = searchVariables(cls, type, readonly); r != kStepNone) return r;
   instfmt view(cls);
   std::vector<short> owners{0};
@@ -445,6 +454,10 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
   for (short g : owners) {
     for (short n = 0, count = view.getscnt(g); n < count; ++n) {
       view.setsqnum(g, n);
+      item.owner = g;
+      item.method = n;
+      item.position = -1;
+      item.done2 &= static_cast<uchar>(~FARfoundItem::kDoneSecond);
       // The method's name, then its description, each stored through its
       // setter.
       str255 name;
@@ -455,6 +468,7 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
           });
           r != kStepNone)
         return r;
+      item.position = FARfoundItem::kAtDescription;
       str255 desc;
       view.getseqndesc(desc);
       if (const int16_t r = searchPart(desc, readonly, [&](const str255& t) -> int16_t {
@@ -479,8 +493,9 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
       for (short k = 1, last = std::min<short>(rec.getccnt(), kMaxMethodLines); k <= last; ++k) {
         sqctype1 line;
         rec.getsqc(k, line);
-        str255 detail;
-        int16_t r = searchMethodLine(line, rec, view, g, n, loc, readonly, detail);
+        str255 detail, found;
+        item.position = k;
+        int16_t r = searchMethodLine(line, rec, view, g, n, loc, readonly, detail, found);
         if (r == kStepStopped) {
           if (changed) break;
           return r;
@@ -490,7 +505,7 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
           uchar indent = 0;
           if (rec.setsqc(k, line, indent) == 0) changed = true;
         }
-        if (setRet(r)) {
+        if (setRet(r, found, &detail)) {
           if (changed) break;
           return r;
         }
@@ -498,6 +513,10 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
       if (changed) {
         rec.checksqlen();
         view.setsqnum(g, n);
+      item.owner = g;
+      item.method = n;
+      item.position = -1;
+      item.done2 &= static_cast<uchar>(~FARfoundItem::kDoneSecond);
         view.setseqnrec(rec, 0);
       }
       if (runstate & kRunStopped) return kStepStopped;
@@ -512,6 +531,7 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
 
 int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   classchanged = 0;
+  item.setSearchClass(cls);
   const short type = instfmt(cls).gettype();
   const bool readonly = readonlyclass(cls);
   int16_t r = kStepNone;

@@ -14,8 +14,9 @@
 // properties of classes, fields and background objects, the columns of
 // query classes or the sort fields of reports). A regular expression is
 // compiled once per pattern and kept in the state. Each run writes its
-// header and its summary to the find and replace log (ide/farlog.h); the
-// lines of single hits come with the found item that names their places.
+// header, a line for each hit (with the found item that names its place,
+// the run's cursor), a failure line for each refused replacement and its
+// summary to the find and replace log (ide/farlog.h).
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 
 #include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
+#include "ide/farfound.h"
 #include "ide/regexp.h"
 
 class fldval;
@@ -83,9 +85,11 @@ class FARseqsvarstype {
   static bool isWholeWord(const uchar* text, int32_t textLength, int32_t offset, int32_t matchLength);
   // Drops trailing spaces from a character value.
   static void removeTrailingSpaces(fldval& value);
-  // Records a hit (result 0) or a refused replacement (a failure code);
-  // nothing for result 1. True when the run must stop now.
-  bool setRet(int16_t& result);
+  // Records a hit (result 0) or a refused replacement (a failure code) at
+  // the cursor, with its found text, in the log (a refusal with a failure
+  // line holding the detail); nothing for result 1. True when the run must
+  // stop now.
+  bool setRet(int16_t& result, const strxxx& text, const strxxx* detail = nullptr);
 
   // Compiles the pattern of the run (the upper-case find text when letter
   // case is ignored) unless the compiled expression was made from it; false
@@ -130,6 +134,8 @@ class FARseqsvarstype {
   int32_t failcount = 0;
   uchar replacing = 0;
   str255 upperfind;
+  // The cursor of the run: the place the walk stands at, logged with a hit.
+  FARfoundItem item;
 
  private:
   // Stores a replaced part: kStepHit, or the failure code of a refusal.
@@ -171,9 +177,9 @@ class FARseqsvarstype {
   // A calculation's text; replaced, the new text must tokenise (its error is
   // the step result); made receives the new tokens.
   int16_t searchCalc(const locptype& loc, short kind, const uchar* tokens, int32_t length, bool readonly,
-                     bool& changed, handle& made);
+                     bool& changed, handle& made, str255& found);
   int16_t searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt& view, short group, short method,
-                           const locptype& loc, bool readonly, str255& detail);
+                           const locptype& loc, bool readonly, str255& detail, str255& found);
 };
 
 // Replaces a text by another in the methods of every class of a library,

@@ -108,26 +108,131 @@ TEST_F(FindReplace, TheClassMethodReplacesInNamesAndLines) {
   EXPECT_EQ(call("'old','new'"), "1:1/0/0");
 }
 
-TEST_F(FindReplace, EachRunIsLoggedWithItsSummary) {
+TEST_F(FindReplace, EachRunIsLoggedWithItsHitsAndSummary) {
   FALclearLogList();
   EXPECT_EQ(call("'old','new'"), "1:1/4/0");
   EXPECT_EQ(call("'nowhere','new'"), "1:1/0/0");
-  EXPECT_EQ(call("'none','new'"), "1:1/1/0");
+  EXPECT_EQ(call("'new','newest'"), "1:1/4/0");
   // A run that does not start writes nothing.
   EXPECT_EQ(call("'(old','new',1,0,1"), "1:0/0/0");
   const std::string where = std::string(host->getinternalname().view()) + static_cast<char>(sepch) + "Target";
-  const std::string dashes = std::string(200, '-') + " ", title = "Replace \"$\" by \"new\" in " + where + " ";
-  auto titled = [&](const char* find) {
-    std::string t = title;
-    t.replace(t.find('$'), 1, find);
-    return t;
+  const std::string dashes = std::string(200, '-') + " ";
+  auto title = [&](const char* find, const char* with) {
+    return std::string("Replace \"") + find + "\" by \"" + with + "\" in " + where + " ";
   };
-  std::vector<std::string> want{dashes, titled("old"), dashes, "4 occurrences found ",
-                                " ", dashes, titled("nowhere"), dashes, "0 occurrences found ",
-                                " ", dashes, titled("none"), dashes, "1 occurrence found "};
+  const std::string method = "Target" + std::string(1, static_cast<char>(sepch)) + "$new";
+  const std::string other = "Target" + std::string(1, static_cast<char>(sepch)) + "$other";
+  // Hit lines as where | kind | found text.
+  const std::vector<std::string> want{
+      dashes, title("old", "new"), dashes,
+      "Target|method name|$new",
+      method + "|method line|set cv to 'new'",
+      method + "|method line|set cv to 'newer'",
+      other + "|method line|",
+      "4 occurrences found ",
+      " ", dashes, title("nowhere", "new"), dashes, "0 occurrences found ",
+      " ", dashes, title("new", "newest"), dashes,
+      "Target|method name|$newest",
+      method + "est|method line|set cv to 'newest'",
+      method + "est|method line|set cv to 'newester'",
+      other + "|method line|",
+      "4 occurrences found "};
   std::vector<std::string> got;
-  for (int32_t n = 1; gFALlogList && n <= gFALlogList->linecnt(); ++n) got.push_back(FALlineText(n));
+  for (int32_t n = 1; gFALlogList && n <= gFALlogList->linecnt(); ++n) {
+    fldval kind, found;
+    gFALlogList->getcval(n, kFALcolKind, kCharacter, 0, kind);
+    str255 k, f;
+    kind.getchar(k, 0);
+    if (k.len() == 0) {
+      got.push_back(FALlineText(n));
+      continue;
+    }
+    gFALlogList->getcval(n, kFALcolFound, kCharacter, 0, found);
+    found.getchar(f, 0);
+    // The comment of the other method's line comes with its marker bytes.
+    const std::string text = other == FALlineText(n) ? "" : std::string(f.view());
+    got.push_back(FALlineText(n) + "|" + std::string(k.view()) + "|" + text);
+    // Every hit was replaced and holds its found item.
+    FARfoundItem item;
+    EXPECT_TRUE(FALgetFoundItem(n, item)) << n;
+    EXPECT_EQ(item.replaced, 1) << n;
+    EXPECT_EQ(item.classref.cls, target) << n;
+  }
   EXPECT_EQ(got, want);
+  FALclearLogList();
+}
+
+TEST_F(FindReplace, ARefusedReplacementIsLoggedWithItsReason) {
+  FALclearLogList();
+  EXPECT_EQ(call("'cv to','cv cv to',1,0"), "1:1/4/4");
+  std::vector<std::string> failures;
+  int32_t hits = 0;
+  for (int32_t n = 1; gFALlogList && n <= gFALlogList->linecnt(); ++n) {
+    FARfoundItem item;
+    if (FALgetFoundItem(n, item)) {
+      ++hits;
+      EXPECT_EQ(item.replaced, 0);
+      // Lines 1 to 3 of the first method, line 1 of the second.
+      EXPECT_EQ(item.position, hits < 4 ? hits : 1) << n;
+      EXPECT_EQ(item.method, hits < 4 ? 0 : 1) << n;
+      // Each hit line is followed by its failure line.
+      failures.push_back(FALlineText(n + 1));
+    }
+  }
+  EXPECT_EQ(hits, 4);
+  for (const std::string& f : failures) EXPECT_EQ(f.rfind("not replaced: the new text was refused", 0), 0u) << f;
+  FALclearLogList();
+}
+
+TEST_F(FindReplace, HitLinesNameTheirPlaces) {
+  const int32_t vars = add("Vars", kFmtCode);
+  addvar(host.get(), vars, 121, "oldv", kCharacter);
+  addvar(host.get(), vars, 126, "iv", kCharacter);
+  instfmt(fmtref{host.get(), vars}).getvardef(126)->setdesc(1, str255("an old one", kCsetNative));
+  const int32_t file = add("Stock", kFmtFile);
+  {
+    short err = 0;
+    filefmt f(fmtref{host.get(), file}, &err);
+    ASSERT_EQ(err, 0);
+    f.setnum(1);
+    f.setname(str255("f_old", kCsetNative));
+    f.setdesc(str255("old", kCsetNative));
+    ASSERT_EQ(f.save(1), 0);
+  }
+  FALclearLogList();
+  EXPECT_EQ(call("'old','new'", "Vars"), "1:1/2/0");
+  EXPECT_EQ(call("'old','new'", "Stock"), "1:1/2/0");
+  std::vector<std::string> got;
+  for (int32_t n = 1; gFALlogList && n <= gFALlogList->linecnt(); ++n) {
+    fldval kind;
+    gFALlogList->getcval(n, kFALcolKind, kCharacter, 0, kind);
+    str255 k;
+    kind.getchar(k, 0);
+    if (k.len() > 0) got.push_back(FALlineText(n) + "|" + std::string(k.view()));
+  }
+  const std::string sep(1, static_cast<char>(sepch));
+  EXPECT_EQ(got, (std::vector<std::string>{"Vars|class variable", "Vars|instance variable description",
+                                           "Stock" + sep + "1|name", "Stock" + sep + "1|description"}));
+  FALclearLogList();
+}
+
+TEST_F(FindReplace, AStoredHitOfAClosedLibraryIsNotGivenBack) {
+  FALclearLogList();
+  std::unique_ptr<tqappfileStd> other = make("other.lbs");
+  FARfoundItem item;
+  item.setSearchClass(fmtref{other.get(), 1});
+  item.inmethods = 1;
+  FALaddLogList(item, str255("text", kCsetNative));
+  FARfoundItem back;
+  EXPECT_TRUE(FALgetFoundItem(1, back));
+  EXPECT_EQ(back.library, other.get());
+  EXPECT_EQ(back.inmethods, 1);
+  other->close();
+  other.reset();
+  EXPECT_FALSE(FALgetFoundItem(1, back));
+  // A message line holds no found item.
+  FALaddLogList(nullptr, nullptr, 0);
+  EXPECT_FALSE(FALgetFoundItem(2, back));
   FALclearLogList();
 }
 
