@@ -42,6 +42,8 @@ namespace {
 // breaks below.
 constexpr uchar kSearchCset = kCsetPlatform;
 constexpr int32_t kMsgBadExpression = 15904;
+// The class the cursor stands in is not among those searched.
+constexpr int32_t kMsgCursorGone = 15903;
 // The summary lines of the log.
 constexpr int32_t kMsgInterrupted = 2880;
 // The start of a failure line.
@@ -345,21 +347,24 @@ int16_t FARseqsvarstype::searchCalc(const locptype& loc, short kind, const uchar
 
 int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& loc, bool readonly, bool& changed) {
   // The name.
-  str255 name;
-  def.getname(i, name);
-  int16_t r = searchPart(name, readonly, [&](const str255& renamed) -> int16_t {
-    if (nameRefused(def, i, renamed, loc.app)) return kFailRefused;
-    def.setname(i, renamed);
-    def.buildnameind();
-    changed = true;
-    return kStepHit;
-  });
-  if (r != kStepNone) return r;
-  item.done |= FARfoundItem::kDoneVarName;
+  int16_t r = kStepNone;
+  if (!(item.done & FARfoundItem::kDoneVarName)) {
+    str255 name;
+    def.getname(i, name);
+    r = searchPart(name, readonly, [&](const str255& renamed) -> int16_t {
+      if (nameRefused(def, i, renamed, loc.app)) return kFailRefused;
+      def.setname(i, renamed);
+      def.buildnameind();
+      changed = true;
+      return kStepHit;
+    });
+    if (r != kStepNone) return r;
+    item.done |= FARfoundItem::kDoneVarName;
+  }
   // The class of a variable of a type that names one.
   finfotype info;
   def.getfinfo(i, info);
-  if (nameddatatype(info.type)) {
+  if (!(item.done & FARfoundItem::kDoneVarClass) && nameddatatype(info.type)) {
     str255 cname;
     def.getclass(i, cname, 1);
     r = searchPart(cname, readonly, [&](const str255& renamed) -> int16_t {
@@ -377,7 +382,7 @@ int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& 
     int32_t length = 0;
     hptrlock lock;
     def.getinitval(i, kind, tokens, length, lock);
-    if (tokens != nullptr && length > 0) {
+    if (!(item.done2 & FARfoundItem::kDoneSecond) && tokens != nullptr && length > 0) {
       handle made;
       bool replaced = false;
       str255 found;
@@ -403,21 +408,25 @@ int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& 
   });
 }
 
-int16_t FARseqsvarstype::searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly) {
+int16_t FARseqsvarstype::searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly,
+                                          short first, bool keepflags) {
   rdeftype* def = vardefcopy(loc, group, g, n);
   if (def == nullptr) return kStepNone;
   bool changed = false;
   int16_t r = kStepNone;
-  for (short i = 1; i <= def->fldcnt(); ++i) {
+  for (short i = first; i <= def->fldcnt(); ++i) {
     // The cursor: the variable, or for a method the local variable, with
-    // its parts not yet done.
-    item.done &= static_cast<uchar>(~(FARfoundItem::kDoneVarName | FARfoundItem::kDoneVarClass |
-                                      FARfoundItem::kVarIsParameter));
-    item.done2 &= static_cast<uchar>(~FARfoundItem::kDoneSecond);
+    // its parts not yet done (those of the cursor's own variable kept).
+    if (!(keepflags && i == first)) {
+      item.done &= static_cast<uchar>(~(FARfoundItem::kDoneVarName | FARfoundItem::kDoneVarClass |
+                                        FARfoundItem::kVarIsParameter));
+      item.done2 &= static_cast<uchar>(~FARfoundItem::kDoneSecond);
+    }
     if (group == kDmrLocalVars) {
       item.position = FARfoundItem::kAtDescription + i;
       short flags = 0;
       if (def->getparmno(i, flags) != 0) item.done |= FARfoundItem::kVarIsParameter;
+      else item.done &= static_cast<uchar>(~FARfoundItem::kVarIsParameter);
     } else {
       item.element = i;
     }
@@ -430,56 +439,134 @@ int16_t FARseqsvarstype::searchDefinition(const locptype& loc, int32_t group, sh
 }
 
 int16_t FARseqsvarstype::searchVariables(const fmtref& cls, short type, bool readonly) {
+  if (item.done & FARfoundItem::kDoneVariables) return kStepNone;
   const locptype loc(nullptr, cls);
   const bool task = type == kClassTypeTask || type == kClassTypeRemoteTask;
-  for (int32_t group : {task ? kDmrTaskVars : kDmrClassVars, task ? kDmrClassVars : kDmrInstVars}) {
-    item.method = group;
-    item.element = 0;
-    const int16_t r = searchDefinition(loc, group, -1, -1, readonly);
+  const int32_t groups[] = {task ? kDmrTaskVars : kDmrClassVars, task ? kDmrClassVars : kDmrInstVars};
+  size_t gi = 0;
+  short first = 1;
+  bool keepflags = false;
+  if (atcursor) {
+    atcursor = false;
+    gi = item.method == groups[1] ? 1 : 0;
+    first = static_cast<short>(std::max<int32_t>(item.element, 0));
+    keepflags = true;
+    if (!takeResume() || first == 0) stepVariable(first, keepflags);
+  }
+  for (; gi < 2; ++gi) {
+    item.method = groups[gi];
+    const int16_t r = searchDefinition(loc, groups[gi], -1, -1, readonly, first, keepflags);
     if (r != kStepNone) return r;
+    first = 1;
+    keepflags = false;
   }
   item.done |= FARfoundItem::kDoneVariables;
   item.element = item.method = item.position = -1;
   return kStepNone;
 }
 
+bool FARseqsvarstype::takeResume() {
+  if (!(options & kOptResume)) return false;
+  options &= static_cast<uchar>(~kOptResume);
+  return true;
+}
+
+void FARseqsvarstype::stepVariable(short& variable, bool& keepflags) {
+  if (variable <= 0) {
+    variable = 1;
+    keepflags = false;
+  } else if (!(item.done & FARfoundItem::kDoneVarName)) {
+    item.done |= FARfoundItem::kDoneVarName;
+  } else if (!(item.done & FARfoundItem::kDoneVarClass)) {
+    item.done |= FARfoundItem::kDoneVarClass;
+  } else if (!(item.done2 & FARfoundItem::kDoneSecond)) {
+    item.done2 |= FARfoundItem::kDoneSecond;
+  } else {
+    ++variable;
+    keepflags = false;
+  }
+}
+
 int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool readonly) {
   item.done |= FARfoundItem::kDoneClassProps | FARfoundItem::kDoneElements | FARfoundItem::kDoneFieldProps;
   item.inmethods = 1;
   if (const int16_t r = searchVariables(cls, type, readonly); r != kStepNone) return r;
+  if (item.done & FARfoundItem::kDoneMethods) return kStepNone;
   instfmt view(cls);
   std::vector<short> owners{0};
   for (short f = 1, a = view.getfldcount(0); f <= a; ++f) owners.push_back(f);
   for (short f = 0, e = view.getfldcount(1); f < e; ++f) owners.push_back(static_cast<short>(kSecondFieldOwners + f));
-  for (short g : owners) {
-    for (short n = 0, count = view.getscnt(g); n < count; ++n) {
+  // Where the first method starts: its name, description, local variable
+  // (with its part flags kept) or line.
+  enum phase { kName, kDesc, kLocals, kLines };
+  size_t firstowner = 0;
+  short firstmethod = 0;
+  phase from = kName;
+  short firstlocal = 1, firstline = 1;
+  bool keepflags = false;
+  if (atcursor) {
+    atcursor = false;
+    const auto at = std::find(owners.begin(), owners.end(), static_cast<short>(item.owner));
+    if (at != owners.end() && item.method >= 0) {
+      firstowner = static_cast<size_t>(at - owners.begin());
+      firstmethod = static_cast<short>(item.method);
+      const bool again = takeResume();
+      const int32_t pos = item.position;
+      if (pos == -1 || pos == -3) {
+        from = again ? kName : kDesc;
+      } else if (pos == FARfoundItem::kAtDescription) {
+        from = again ? kDesc : kLocals;
+      } else if (pos < 0) {
+        from = kLocals;
+        firstlocal = static_cast<short>(pos - FARfoundItem::kAtDescription);
+        keepflags = true;
+        if (!again) stepVariable(firstlocal, keepflags);
+      } else {
+        from = kLines;
+        firstline = static_cast<short>(again ? pos : pos + 1);
+      }
+    }
+  }
+  for (size_t o = firstowner; o < owners.size(); ++o) {
+    const short g = owners[o];
+    for (short n = o == firstowner ? firstmethod : 0, count = view.getscnt(g); n < count; ++n) {
+      const bool first = o == firstowner && n == firstmethod;
+      const phase start = first ? from : kName;
       view.setsqnum(g, n);
       item.owner = g;
       item.method = n;
-      item.position = -1;
-      item.done2 &= static_cast<uchar>(~FARfoundItem::kDoneSecond);
       // The method's name, then its description, each stored through its
       // setter.
-      str255 name;
-      view.getseqnname(g, n, name);
-      if (const int16_t r = searchPart(name, readonly, [&](const str255& t) -> int16_t {
-            view.setseqnname(t);
-            return kStepHit;
-          });
-          r != kStepNone)
-        return r;
-      item.position = FARfoundItem::kAtDescription;
-      str255 desc;
-      view.getseqndesc(desc);
-      if (const int16_t r = searchPart(desc, readonly, [&](const str255& t) -> int16_t {
-            view.setseqndesc(t);
-            return kStepHit;
-          });
-          r != kStepNone)
-        return r;
+      if (start <= kName) {
+        item.position = -1;
+        str255 name;
+        view.getseqnname(g, n, name);
+        if (const int16_t r = searchPart(name, readonly, [&](const str255& t) -> int16_t {
+              view.setseqnname(t);
+              return kStepHit;
+            });
+            r != kStepNone)
+          return r;
+      }
+      if (start <= kDesc) {
+        item.position = FARfoundItem::kAtDescription;
+        str255 desc;
+        view.getseqndesc(desc);
+        if (const int16_t r = searchPart(desc, readonly, [&](const str255& t) -> int16_t {
+              view.setseqndesc(t);
+              return kStepHit;
+            });
+            r != kStepNone)
+          return r;
+      }
       // Its local variables and parameters.
-      if (const int16_t r = searchDefinition(locptype(nullptr, cls), kDmrLocalVars, g, n, readonly); r != kStepNone)
-        return r;
+      if (start <= kLocals) {
+        const short local = start == kLocals ? firstlocal : 1;
+        if (const int16_t r = searchDefinition(locptype(nullptr, cls), kDmrLocalVars, g, n, readonly, local,
+                                               start == kLocals && keepflags);
+            r != kStepNone)
+          return r;
+      }
       // Its lines, read as a run of the method reads them (its local
       // variables by name).
       seqnrec1 rec;
@@ -490,15 +577,17 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
       loc.seqnum = scratch.seqnum();
       loc.flags = 1;
       bool changed = false;
-      for (short k = 1, last = std::min<short>(rec.getccnt(), kMaxMethodLines); k <= last; ++k) {
+      int16_t ended = kStepNone;
+      for (short k = start == kLines ? firstline : 1, last = std::min<short>(rec.getccnt(), kMaxMethodLines);
+           k <= last; ++k) {
         sqctype1 line;
         rec.getsqc(k, line);
         str255 detail, found;
         item.position = k;
         int16_t r = searchMethodLine(line, rec, view, g, n, loc, readonly, detail, found);
         if (r == kStepStopped) {
-          if (changed) break;
-          return r;
+          ended = r;
+          break;
         }
         if (r == kStepNone) continue;
         if (r == kStepHit && replacing) {
@@ -506,32 +595,31 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
           if (rec.setsqc(k, line, indent) == 0) changed = true;
         }
         if (setRet(r, found, &detail)) {
-          if (changed) break;
-          return r;
+          ended = r;
+          break;
         }
       }
+      // The method record is stored before the walk returns on a hit.
       if (changed) {
         rec.checksqlen();
         view.setsqnum(g, n);
-      item.owner = g;
-      item.method = n;
-      item.position = -1;
-      item.done2 &= static_cast<uchar>(~FARfoundItem::kDoneSecond);
         view.setseqnrec(rec, 0);
       }
-      if (runstate & kRunStopped) return kStepStopped;
+      if (ended != kStepNone) return ended;
     }
     if (replacing) {
       view.checkscnt(g);
       if (!classchanged && view.isaltered()) classchanged = 1;
     }
   }
+  item.done |= FARfoundItem::kDoneMethods;
+  item.owner = item.method = -2;
   return kStepNone;
 }
 
 int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   classchanged = 0;
-  item.setSearchClass(cls);
+  if (!atcursor) item.setSearchClass(cls);
   const short type = instfmt(cls).gettype();
   const bool readonly = readonlyclass(cls);
   int16_t r = kStepNone;
@@ -553,6 +641,8 @@ int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
     // A library held only in memory keeps the change where it is.
     classlib().save(cls.app, cls.cls);
   }
+  // A class without a walk for the cursor's part leaves it behind.
+  atcursor = false;
   return r;
 }
 
@@ -589,22 +679,45 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
   hitcount = failcount = 0;
   runstate &= static_cast<uchar>(~(kRunStopped | kRunTargeted));
   if ((options & kOptRegex) && !compileExpression()) return;
-  // The modes that stop at a hit go on from the window's cursor: such a run
-  // does not start.
-  if (options & kOptStopFirst) {
-    runstate |= kRunFailed;
-    return;
+  // The first class, or for the modes that stop at a hit the cursor's class
+  // when the cursor names one: Find goes on after the hit it stands on,
+  // Replace acts on that hit.
+  const bool stopfirst = (options & kOptStopFirst) != 0;
+  size_t first = 0;
+  atcursor = false;
+  if (!stopfirst || !item || (options & kOptRestart)) {
+    item.zero();
+  } else {
+    const auto at = std::find_if(classes.begin(), classes.end(), [&](const fmtref& c) {
+      return c.app == item.classref.app && c.cls == item.classref.cls;
+    });
+    if (at == classes.end()) {
+      runstate |= kRunFailed;
+      if (!(runstate & kRunQuiet)) {
+        str255 text;
+        rstr(kMsgCursorGone, text);
+        okText(kMsgCursorGone, text);
+      }
+      return;
+    }
+    first = static_cast<size_t>(at - classes.begin());
+    atcursor = true;
+    if (runmode == kFARreplace) options |= kOptResume;
   }
+  options &= static_cast<uchar>(~kOptRestart);
   int32_t before = 0;
   FALsetupLogList(*this, runmode, true, before, locationText, false);
   runstate |= kRunMayInterrupt;
   int16_t r = kStepNone;
-  for (const fmtref& cls : classes) {
-    if (!fmtref::isvalid(cls)) continue;
-    r = fmtgsearch(cls);
+  for (size_t i = first; i < classes.size(); ++i) {
+    if (!fmtref::isvalid(classes[i])) continue;
+    r = fmtgsearch(classes[i]);
     if (r != kStepNone) break;
   }
-  if (r == kStepNone) {
+  if (r == kStepNone && stopfirst) {
+    // Nothing more: the next run starts again at the first class.
+    item.zero();
+  } else if (r == kStepNone) {
     // Every class searched: the summary.
     str255 count, text;
     count.set(std::to_string(hitcount).c_str(), kCsetNative);

@@ -97,10 +97,14 @@ class FARseqsvarstype {
   // 15904 shown.
   bool compileExpression();
 
-  // Runs over the classes in mode find all or replace all (the modes that
-  // stop at a hit need the window's cursor and are refused: failed is
-  // set). With the regular expression option a pattern that does not
-  // compile fails the run before anything is searched. The run writes its
+  // Runs over the classes in a mode. The modes find all and replace all go
+  // through every class; find and replace stop at the first hit with the
+  // cursor standing on it, and go on from the cursor's class (with the
+  // restart option, or an empty cursor, from the first class): find after
+  // the hit, replace at it (failed, with message 15903 unless quiet, when
+  // the cursor's class is not among the classes). With the regular
+  // expression option a pattern that does not compile fails the run before
+  // anything is searched. The run writes its
   // header (naming locationText, what is searched) and its summary, or the
   // line of an interruption, to the log.
   void find(const std::vector<fmtref>& classes, eFARseqsmode mode, const strxxx& locationText);
@@ -136,6 +140,9 @@ class FARseqsvarstype {
   str255 upperfind;
   // The cursor of the run: the place the walk stands at, logged with a hit.
   FARfoundItem item;
+  // Set while the walk has yet to reach the cursor's place, on which a run
+  // that goes on from an earlier one starts.
+  bool atcursor = false;
 
  private:
   // Stores a replaced part: kStepHit, or the failure code of a refusal.
@@ -154,6 +161,14 @@ class FARseqsvarstype {
   // information of each file field; name, class, description and user
   // information of each schema column; field name and calculation of each
   // search line.
+  // Where an element walk starts: element 1 part 1, or at the cursor the
+  // part after its own (the same part with the resume option).
+  void elementStart(int32_t& element, int32_t& part, int32_t parts);
+  // The element walk is finished.
+  void elementsDone();
+  // The element the cursor stood on is gone: message 15901 (unless quiet),
+  // which is also the step result.
+  int16_t elementGone();
   int16_t searchFileClass(const fmtref& cls, bool readonly);
   int16_t searchSchemaClass(const fmtref& cls, bool readonly);
   int16_t searchSearchClass(const fmtref& cls, bool readonly);
@@ -171,7 +186,15 @@ class FARseqsvarstype {
   int16_t searchVariables(const fmtref& cls, short type, bool readonly);
   // Every variable of a group (g, n name the method of local variables);
   // a changed definition is stored.
-  int16_t searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly);
+  int16_t searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly, short first,
+                           bool keepflags);
+  // At the cursor's part: true (the option cleared) when the resume option
+  // asks for the part to be searched again; false when the walk steps past
+  // it, as it holds the previous hit.
+  bool takeResume();
+  // Steps past the part of a variable at the cursor: the next part, or the
+  // next variable with its flags cleared.
+  void stepVariable(short& variable, bool& keepflags);
   // One variable: its name, its class, its initial value, its description.
   int16_t searchRdefItem(rdeftype& def, short i, const locptype& loc, bool readonly, bool& changed);
   // A calculation's text; replaced, the new text must tokenise (its error is

@@ -236,6 +236,85 @@ TEST_F(FindReplace, AStoredHitOfAClosedLibraryIsNotGivenBack) {
   FALclearLogList();
 }
 
+// Where a run that stops at a hit left its cursor: "-" for none, else the
+// class and, in the variables, "v" group.variable, in the methods
+// owner/method/position, in the elements element.part.
+std::string cursorof(FARseqsvarstype& s) {
+  const FARfoundItem& c = s.item;
+  if (!c) return "-";
+  str255 name;
+  c.classref.app->getname(c.classref.cls, name);
+  std::string out = std::string(name.view()) + ":";
+  if (!c.inmethods) return out + std::to_string(c.element) + "." + std::to_string(c.position);
+  if (!(c.done & FARfoundItem::kDoneVariables))
+    return out + "v" + std::to_string(c.method) + "." + std::to_string(c.element);
+  return out + std::to_string(c.owner) + "/" + std::to_string(c.method) + "/" + std::to_string(c.position);
+}
+
+TEST_F(FindReplace, FindStopsAtEachHitInTurn) {
+  const int32_t vars = add("Vars", kFmtCode);
+  addvar(host.get(), vars, 121, "oldv", kCharacter);
+  const int32_t file = add("Stock", kFmtFile);
+  {
+    short err = 0;
+    filefmt f(fmtref{host.get(), file}, &err);
+    ASSERT_EQ(err, 0);
+    f.setnum(1);
+    f.setname(str255("f_old", kCsetNative));
+    f.setdesc(str255("old", kCsetNative));
+    ASSERT_EQ(f.save(1), 0);
+  }
+  const std::vector<fmtref> classes{{host.get(), target}, {host.get(), vars}, {host.get(), file}};
+  FARseqsvarstype s;
+  s.findtext.set("old", kCsetNative);
+  s.runstate |= FARseqsvarstype::kRunQuiet;
+  FALclearLogList();
+  std::vector<std::string> stops;
+  for (int turn = 0; turn < 9; ++turn) {
+    s.find(classes, kFARfind, str255());
+    stops.push_back(cursorof(s) + " " + std::to_string(s.hitcount));
+  }
+  EXPECT_EQ(stops, (std::vector<std::string>{"Target:0/0/-1 1", "Target:0/0/1 1", "Target:0/0/2 1", "Target:0/1/1 1",
+                                             "Vars:v121.1 1", "Stock:1.1 1", "Stock:1.3 1", "- 0",
+                                             "Target:0/0/-1 1"}));
+  // A find that stops writes no summary line; the restart option starts
+  // again at the first class.
+  for (int32_t n = 1; gFALlogList && n <= gFALlogList->linecnt(); ++n)
+    EXPECT_EQ(FALlineText(n).find("occurrence"), std::string::npos) << FALlineText(n);
+  s.find(classes, kFARfind, str255());
+  s.options |= FARseqsvarstype::kOptRestart;
+  s.find(classes, kFARfind, str255());
+  EXPECT_EQ(cursorof(s), "Target:0/0/-1");
+  // A cursor whose class is not searched fails the run.
+  s.find({fmtref{host.get(), vars}}, kFARfind, str255());
+  EXPECT_NE(s.runstate & FARseqsvarstype::kRunFailed, 0);
+  FALclearLogList();
+}
+
+TEST_F(FindReplace, ReplaceActsOnTheHitFindStoppedAt) {
+  const std::vector<fmtref> classes{{host.get(), target}};
+  FARseqsvarstype s;
+  s.findtext.set("old", kCsetNative);
+  s.replacetext.set("new", kCsetNative);
+  s.runstate |= FARseqsvarstype::kRunQuiet;
+  s.find(classes, kFARfind, str255());
+  ASSERT_EQ(cursorof(s), "Target:0/0/-1");
+  // The name the find stopped at, and nothing else.
+  s.find(classes, kFARreplace, str255());
+  EXPECT_EQ(methodname(target, 0), "$new");
+  EXPECT_EQ(lines(target, 0), (std::vector<std::string>{"set cv to 'old'", "set cv to 'older'", "set cv to 'none'"}));
+  EXPECT_EQ(cursorof(s), "Target:0/0/-1");
+  // Where nothing is left to replace, the next hit.
+  s.find(classes, kFARreplace, str255());
+  EXPECT_EQ(lines(target, 0), (std::vector<std::string>{"set cv to 'new'", "set cv to 'older'", "set cv to 'none'"}));
+  EXPECT_EQ(cursorof(s), "Target:0/0/1");
+  // Find goes on after it.
+  s.find(classes, kFARfind, str255());
+  EXPECT_EQ(cursorof(s), "Target:0/0/2");
+  EXPECT_EQ(lines(target, 0)[1], "set cv to 'older'");
+  FALclearLogList();
+}
+
 TEST_F(FindReplace, OptionsAndParameterCounts) {
   const std::vector<std::string> before = lines(target, 0);
   struct row {
