@@ -291,6 +291,39 @@ TEST_F(FindReplace, FindStopsAtEachHitInTurn) {
   FALclearLogList();
 }
 
+TEST_F(FindReplace, AColumnGoneFromUnderTheCursorEndsTheRun) {
+  const int32_t cls = add("Cols", kFmtSchema);
+  const fmtref ref{host.get(), cls};
+  {
+    short err = 0;
+    schemafmt s(ref, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(s.insertColumn(str255("old_a", kCsetNative), kCharacter, 0, str255("", kCsetNative), 0, 0, 10), 0);
+    s.setColumnNumber(0);
+    ASSERT_EQ(s.insertColumn(str255("b", kCsetNative), kCharacter, 0, str255("old", kCsetNative), 0, 0, 10), 0);
+    ASSERT_EQ(s.save(1), 0);
+  }
+  const std::vector<fmtref> classes{ref};
+  FARseqsvarstype find;
+  find.findtext.set("old", kCsetNative);
+  find.runstate |= FARseqsvarstype::kRunQuiet;
+  find.find(classes, kFARfind, str255());
+  ASSERT_EQ(cursorof(find), "Cols:1.1");
+  {
+    short err = 0;
+    schemafmt s(ref, &err);
+    s.setColumnNumber(1);
+    s.deleteColumn();
+    ASSERT_EQ(s.save(1), 0);
+  }
+  // The column now first is another one: nothing of it is searched as if
+  // the cursor stood on it.
+  find.find(classes, kFARfind, str255());
+  EXPECT_EQ(find.hitcount, 0);
+  EXPECT_EQ(cursorof(find), "Cols:1.1");
+  FALclearLogList();
+}
+
 TEST_F(FindReplace, ReplaceActsOnTheHitFindStoppedAt) {
   const std::vector<fmtref> classes{{host.get(), target}};
   FARseqsvarstype s;
