@@ -103,13 +103,6 @@ std::string commentmarker() {
   return m + sqstrs::kCommentLead;
 }
 
-// Every class of a library, in its order.
-std::vector<fmtref> classesof(tqappfile* lib) {
-  std::vector<fmtref> out;
-  int32_t cls = 0;
-  while (instfmt::nextclass(lib, cls)) out.push_back(fmtref{lib, cls});
-  return out;
-}
 
 // A copy of a group's definition that the walk may change (the stored one
 // is never changed in place: runs may hold it); null when there is none.
@@ -136,7 +129,7 @@ class findreplacetool : public findreplaceservice {
     return FARseqsvarstype::findAndReplace(cls, item, vp, result);
   }
   int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& replaceText) override {
-    return ::doFindAndReplace(lib, findText, replaceText);
+    return FARreplaceInLibrary(lib, findText, replaceText);
   }
 };
 
@@ -146,6 +139,13 @@ FARseqsvarstype::FARseqsvarstype() {
   findtext.setcset(kSearchCset);
   replacetext.setcset(kSearchCset);
   upperfind.setcset(kSearchCset);
+}
+
+std::vector<fmtref> FARlibraryClasses(tqappfile* lib) {
+  std::vector<fmtref> out;
+  int32_t cls = 0;
+  while (instfmt::nextclass(lib, cls)) out.push_back(fmtref{lib, cls});
+  return out;
 }
 
 bool FARseqsvarstype::isWholeWord(const uchar* text, int32_t textLength, int32_t offset, int32_t matchLength) {
@@ -714,9 +714,11 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
     r = fmtgsearch(classes[i]);
     if (r != kStepNone) break;
   }
+  // No class left: the cursor is empty, so the next run starts again at the
+  // first class.
+  if (r == kStepNone) item.zero();
   if (r == kStepNone && stopfirst) {
-    // Nothing more: the next run starts again at the first class.
-    item.zero();
+    // A find that stops at a hit writes no summary.
   } else if (r == kStepNone) {
     // Every class searched: the summary.
     str255 count, text;
@@ -763,7 +765,7 @@ bool FARseqsvarstype::findAndReplace(const fmtref& cls, tqitemref* item, valpass
       classes.push_back(cls);
       cls.getfullname(where);
     } else {
-      classes = classesof(cls.app);
+      classes = FARlibraryClasses(cls.app);
       if (tqappfile::isvalid(cls.app)) where.assign(cls.app->getinternalname());
     }
     state.runstate |= kRunQuiet;
@@ -786,7 +788,7 @@ bool FARseqsvarstype::findAndReplace(const fmtref& cls, tqitemref* item, valpass
   return true;
 }
 
-int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& replaceText) {
+int16_t FARreplaceInLibrary(tqappfile* lib, const strxxx& findText, const strxxx& replaceText) {
   FARseqsvarstype state;
   state.findtext.assign(findText);
   state.replacetext.assign(replaceText);
@@ -794,7 +796,7 @@ int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& r
   state.runstate |= FARseqsvarstype::kRunQuiet;
   str255 where;
   if (tqappfile::isvalid(lib)) where.assign(lib->getinternalname());
-  state.find(classesof(lib), kFARreplaceAll, where);
+  state.find(FARlibraryClasses(lib), kFARreplaceAll, where);
   return 0;
 }
 

@@ -205,7 +205,10 @@ class FARseqsvarstype {
                            const locptype& loc, bool readonly, str255& detail, str255& found);
 };
 
+// Every class of a library, in its order.
+std::vector<fmtref> FARlibraryClasses(tqappfile* lib);
+
 // Replaces a text by another in the methods of every class of a library,
 // quietly and whole words only, letter case ignored (the rename of a
 // class); 0, or 1109 when the search cannot be made.
-int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& replaceText);
+int16_t FARreplaceInLibrary(tqappfile* lib, const strxxx& findText, const strxxx& replaceText);
