@@ -18,6 +18,7 @@
 #include "core/iface/instance.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
+#include "ide/farwindow.h"
 #include "library/appstartup.h"
 #include "library/recentclasses.h"
 #include "platform/evloop.h"
@@ -132,6 +133,11 @@ class shellgnum final : public gnumservice {
     return 0;
   }
   int16_t startupwindow(uchar startup) override { return doCopyright(startup); }
+  // Find again is only there while the window is open.
+  int16_t findandreplace(uchar again) override {
+    if (!again) return doFindAndReplace(nullptr, nullptr, nullptr);
+    return doFindAgain() == 0 ? static_cast<int16_t>(0) : kErrCmdUnavailable;
+  }
 
  private:
   qappn& mApp;

@@ -8,6 +8,8 @@
 #include "app/tests/rootfixture.h"
 #include "core/iface/applist.h"
 #include "core/util/config.h"
+#include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "ide/farlog.h"
 #include "ide/farwindow.h"
@@ -116,6 +118,22 @@ TEST_F(FindWindow, ActionsAndFindAgain) {
   EXPECT_EQ(seqsvars->hitcount, 2);
   EXPECT_EQ(w.click(tqfFindAndReplace::kFindAll), 0);
   EXPECT_EQ(seqsvars->hitcount, 0);
+}
+
+TEST_F(FindWindow, TheCommandsOpenTheWindowAndFindAgain) {
+  // Find again is not there before the window.
+  EXPECT_EQ(tqcGnum(3004).run(), kErrCmdUnavailable);
+  EXPECT_EQ(tqcGnum(3000).run(), 0);
+  ASSERT_NE(gFindAndReplace, nullptr);
+  EXPECT_EQ(tqwnd::topWindow(), gFindAndReplace->window);
+  // No library was named: nothing is selected.
+  EXPECT_FALSE(tqfFindAndReplace::findAgainOk());
+  const str255 find = t("old"), with = t("new");
+  ASSERT_EQ(doFindAndReplace(host.get(), &find, &with), 0);
+  EXPECT_EQ(tqcGnum(3004).run(), 0);
+  EXPECT_EQ(seqsvars->item.position, 1);
+  EXPECT_EQ(tqcGnum(3004).run(), 0);
+  EXPECT_EQ(seqsvars->item.position, 2);
 }
 
 TEST_F(FindWindow, OptionsAreKeptInTheConfigurationStore) {

@@ -56,6 +56,7 @@ int16_t gnumservice::setdesktopmode(int16_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::sendsystemevent(short, int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::selectuser(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::helptopics() { return kErrCmdUnavailable; }
+int16_t gnumservice::findandreplace(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::startupwindow(uchar) { return kErrCmdUnavailable; }
 void gnumservice::testedwc(uchar) {}
 void gnumservice::doQuit() {
@@ -165,7 +166,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // the application (10, 20, 23, 60, 62-68, 75-79, 90-93, 669,
 // 701, 1527-1529, 4000, 5980-5999, 24501-24599), editions of a field
 // (134, 1912, 9000), the development environment (1200,
-// 1400, 1500, 1503, 1520, 1550, 1600, 1920, 3000, 3004, 4015), export and
+// 1400, 1500, 1503, 1520, 1550, 1600, 1920, 4015), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
 bool elsewhere(int32_t n) {
@@ -179,7 +180,7 @@ bool elsewhere(int32_t n) {
     case 669: case 701:
     case 1200: case 1400: case 1500: case 1503: case 1520: case 1527: case 1528: case 1529:
     case 1550: case 1600: case 1700: case 1820: case 1912: case 1920:
-    case 3000: case 3004: case 4000: case 4015: case 8009: case 9000: case 10152:
+    case 4000: case 4015: case 8009: case 9000: case 10152:
     case 29052: case 32000:
       return true;
     default:
@@ -252,6 +253,10 @@ int16_t tqcGnum::run() {
       return kGnumBeep;
     case 29051:
       return gnumsvc().helptopics();
+    case 3000:
+      return gnumsvc().findandreplace(0);
+    case 3004:
+      return gnumsvc().findandreplace(1);
     case 42:
       return gnumsvc().closetopwindow();
     case 81:

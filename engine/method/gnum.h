@@ -161,6 +161,10 @@ class gnumservice {
   // Shows the help topics (command number 29051): 0 whether or not there
   // was help to show (built-in: not available).
   virtual int16_t helptopics();
+  // Opens the find and replace window or brings it to the front (command
+  // number 3000), or with again runs Find again in it (3004): 0 (built-in:
+  // not available).
+  virtual int16_t findandreplace(uchar again);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.
