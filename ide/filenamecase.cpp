@@ -10,6 +10,7 @@
 #include "core/util/resources.h"
 #include "engine/method/instfmt.h"
 #include "ide/farlog.h"
+#include "ide/farwindow.h"
 #include "library/appfmt.h"
 
 namespace {
@@ -76,6 +77,8 @@ int16_t toggleCaseSensitiveFileNames(tqappfile* library, uchar quiet) {
     str255 text;
     rstr(kMsgClash, text);
     okText(kMsgClash, text);
+    // The find and replace window shows the log of the clashing names.
+    doFindAndReplace(nullptr, nullptr, nullptr);
     return 0;
   }
   library->setCaseSensitiveFileNames(0);

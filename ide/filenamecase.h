@@ -3,7 +3,8 @@
 // classes case-sensitive. Turning it on always works; turning it off only
 // when no two file classes have names that differ in letter case alone:
 // otherwise the clashing names go to the find and replace log under a
-// heading, the developer is told, and the flag stays on.
+// heading, the developer is told (and shown the log in the find and replace
+// window), and the flag stays on.
 
 #include <cstdint>
 #include <vector>

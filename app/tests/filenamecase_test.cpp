@@ -8,7 +8,9 @@
 #include "app/tests/rootfixture.h"
 #include "engine/method/aparr.h"
 #include "ide/farlog.h"
+#include "ide/farwindow.h"
 #include "ide/filenamecase.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -16,11 +18,11 @@ class FileNameCase : public roottest::rootfx {
  protected:
   void SetUp() override {
     rootfx::SetUp();
-    FALclearLogList();
+    termFindAndReplace();
     host->setCaseSensitiveFileNames(1);
   }
   void TearDown() override {
-    FALclearLogList();
+    termFindAndReplace();
     rootfx::TearDown();
   }
   // A class of a name. The class directory refuses a name another class
@@ -68,11 +70,15 @@ TEST_F(FileNameCase, ClashingNamesKeepTheFlagOnAndAreLogged) {
   EXPECT_EQ(toggleCaseSensitiveFileNames(host.get(), 1), 1);
   EXPECT_TRUE(host->CaseSensitiveFileNames());
   EXPECT_EQ(log(), (std::vector<std::string>{heading, "Stock ", "STOCK ", "stock ", "Orders ", "ORDERS "}));
-  // Outside quiet mode the developer is told and the result is 0.
+  EXPECT_EQ(gFindAndReplace, nullptr);
+  // Outside quiet mode the developer is told, the find and replace window
+  // shows the log, and the result is 0.
   FALclearLogList();
   EXPECT_EQ(toggleCaseSensitiveFileNames(host.get(), 0), 0);
   EXPECT_TRUE(host->CaseSensitiveFileNames());
   EXPECT_EQ(log().size(), 6u);
+  ASSERT_NE(gFindAndReplace, nullptr);
+  EXPECT_EQ(tqwnd::topWindow(), gFindAndReplace->window);
 }
 
 }  // namespace
