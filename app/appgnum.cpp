@@ -21,6 +21,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
 #include "fields/fieldedwc.h"
+#include "ide/farwindow.h"
 #include "library/appstartup.h"
 #include "library/recentclasses.h"
 #include "platform/evloop.h"
@@ -153,6 +154,11 @@ class shellgnum final : public gnumservice {
                              : doSelappn(mApp, lib, nostartup, 0, 0, nullptr, nullptr, 0, 1);
     if (r == 0 && lib) dostartup(lib, nostartup ? 0 : 1, nostartup ? 0 : 1, nullptr, nullptr, 0);
     return r;
+  }
+  // Find again is only there while the window is open.
+  int16_t findandreplace(uchar again) override {
+    if (!again) return doFindAndReplace(nullptr, nullptr, nullptr);
+    return doFindAgain() == 0 ? static_cast<int16_t>(0) : kErrCmdUnavailable;
   }
 
  private:

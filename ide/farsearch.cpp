@@ -29,6 +29,8 @@
 #include "engine/method/sqstr.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
+#include "ide/farlog.h"
+#include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/findreplace.h"
 #include "platform/errors.h"
@@ -40,6 +42,14 @@ namespace {
 // breaks below.
 constexpr uchar kSearchCset = kCsetPlatform;
 constexpr int32_t kMsgBadExpression = 15904;
+// The class the cursor stands in is not among those searched.
+constexpr int32_t kMsgCursorGone = 15903;
+// The summary lines of the log.
+constexpr int32_t kMsgInterrupted = 2880;
+// The start of a failure line.
+constexpr int32_t kMsgFailure = 2882;
+constexpr int32_t kMsgFound = 2881;
+constexpr int32_t kMsgOneFound = 2932;
 // The first method owner of a class's second field list.
 constexpr short kSecondFieldOwners = 8193;
 
@@ -93,13 +103,6 @@ std::string commentmarker() {
   return m + sqstrs::kCommentLead;
 }
 
-// Every class of a library, in its order.
-std::vector<fmtref> classesof(tqappfile* lib) {
-  std::vector<fmtref> out;
-  int32_t cls = 0;
-  while (instfmt::nextclass(lib, cls)) out.push_back(fmtref{lib, cls});
-  return out;
-}
 
 // A copy of a group's definition that the walk may change (the stored one
 // is never changed in place: runs may hold it); null when there is none.
@@ -126,7 +129,7 @@ class findreplacetool : public findreplaceservice {
     return FARseqsvarstype::findAndReplace(cls, item, vp, result);
   }
   int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& replaceText) override {
-    return ::doFindAndReplace(lib, findText, replaceText);
+    return FARreplaceInLibrary(lib, findText, replaceText);
   }
 };
 
@@ -138,10 +141,53 @@ FARseqsvarstype::FARseqsvarstype() {
   upperfind.setcset(kSearchCset);
 }
 
+std::vector<fmtref> FARlibraryClasses(tqappfile* lib) {
+  std::vector<fmtref> out;
+  int32_t cls = 0;
+  while (instfmt::nextclass(lib, cls)) out.push_back(fmtref{lib, cls});
+  return out;
+}
+
 bool FARseqsvarstype::isWholeWord(const uchar* text, int32_t textLength, int32_t offset, int32_t matchLength) {
   if (offset > 0 && !isbound(text[offset - 1])) return false;
   const int32_t end = offset + matchLength;
   return end >= textLength || isbound(text[end]);
+}
+
+int32_t FARseqsvarstype::matchText(fldval& value, int32_t start, int32_t& length, bool ignorecase) {
+  const std::string pattern = strof(ignorecase ? upperfind : findtext);
+  std::string text = textof(value);
+  const int32_t n = static_cast<int32_t>(text.size()), m = static_cast<int32_t>(pattern.size());
+  if (m == 0 || m > n) return -1;
+  if (ignorecase) csetclass::convcase(kSearchCset, reinterpret_cast<uchar*>(text.data()), n, 1);
+  const auto* t = reinterpret_cast<const uchar*>(text.data());
+  for (int32_t at = std::max<int32_t>(start, 0); at + m <= n; ++at) {
+    if (text[static_cast<size_t>(at)] != pattern[0]) continue;
+    if (text.compare(static_cast<size_t>(at), static_cast<size_t>(m), pattern) != 0) continue;
+    if ((options & kOptWholeWord) && !isWholeWord(t, n, at, m)) continue;
+    length = m;
+    return at + 1;
+  }
+  return 0;
+}
+
+int32_t FARseqsvarstype::matchExpression(const std::string& text, int32_t start, int32_t& length) {
+  const int32_t n = static_cast<int32_t>(text.size());
+  // The matcher reads up to the first zero byte.
+  const int32_t end = static_cast<int32_t>(std::strlen(text.c_str()));
+  if (!compiled || start < 0 || start > end) return 0;
+  const auto* t = reinterpret_cast<const uchar*>(text.c_str());
+  for (int32_t from = start; from <= end; ++from) {
+    if (regexecfrom(compiled.get(), text.c_str(), from) != 1) return 0;
+    const int32_t at = static_cast<int32_t>(compiled->groupStart[0] - text.c_str());
+    const int32_t len = static_cast<int32_t>(compiled->groupEnd[0] - compiled->groupStart[0]);
+    if (!(options & kOptWholeWord) || isWholeWord(t, n, at, len)) {
+      length = len;
+      return at + 1;
+    }
+    from = at;
+  }
+  return 0;
 }
 
 int32_t FARseqsvarstype::searchInFval(fldval& value, int32_t start, int32_t& length) {
@@ -154,20 +200,17 @@ int32_t FARseqsvarstype::searchInFval(fldval& value, int32_t start, int32_t& len
     }
   }
   const bool ignorecase = (options & kOptIgnoreCase) != 0;
-  const std::string pattern = strof(ignorecase ? upperfind : findtext);
-  std::string text = textof(value);
-  const int32_t n = static_cast<int32_t>(text.size()), m = static_cast<int32_t>(pattern.size());
-  if (m == 0 || m > n) return 0;
-  if (ignorecase) csetclass::convcase(kSearchCset, reinterpret_cast<uchar*>(text.data()), n, 1);
-  const auto* t = reinterpret_cast<const uchar*>(text.data());
-  for (int32_t at = std::max<int32_t>(start, 0); at + m <= n; ++at) {
-    if (text[static_cast<size_t>(at)] != pattern[0]) continue;
-    if (text.compare(static_cast<size_t>(at), static_cast<size_t>(m), pattern) != 0) continue;
-    if ((options & kOptWholeWord) && !isWholeWord(t, n, at, m)) continue;
-    length = m;
-    return at + 1;
+  int32_t at = 0;
+  if (options & kOptRegex) {
+    std::string text = textof(value);
+    if (ignorecase)
+      csetclass::convcase(kSearchCset, reinterpret_cast<uchar*>(text.data()), static_cast<int32_t>(text.size()), 1);
+    at = matchExpression(text, start, length);
+  } else {
+    at = matchText(value, start, length, ignorecase);
   }
-  if (runstate & kRunTargeted) {
+  if (at > 0) return at;
+  if (at == 0 && (runstate & kRunTargeted)) {
     runstate |= kRunStopped;
     runstate &= static_cast<uchar>(~kRunMayInterrupt);
   }
@@ -184,6 +227,12 @@ void FARseqsvarstype::replaceInFval(fldval& value) {
     settext(value, text);
     classchanged = 1;
     start = p - 1 + static_cast<int32_t>(with.size());
+    // An expression that matched nothing goes on after the next byte, else
+    // it would match at the same place for ever.
+    if (length == 0) {
+      if (start >= static_cast<int32_t>(text.size())) break;
+      ++start;
+    }
   }
 }
 
@@ -202,10 +251,23 @@ void FARseqsvarstype::removeTrailingSpaces(fldval& value) {
   settext(value, text);
 }
 
-bool FARseqsvarstype::setRet(int16_t& result) {
+bool FARseqsvarstype::setRet(int16_t& result, const strxxx& text, const strxxx* detail) {
   if (result == kStepNone) return false;
+  item.replaced = replacing && result == kStepHit ? 1 : 0;
+  FALaddLogList(item, text);
   ++hitcount;
-  if (result != kStepHit) ++failcount;
+  if (result != kStepHit) {
+    str255 line, why;
+    rstr(kMsgFailure, line);
+    rstr(result, why);
+    line.concat(why);
+    if (detail != nullptr && detail->len() > 0) {
+      line.concat(": ", kCsetNative);
+      line.concat(*detail);
+    }
+    FALaddLogList(&line, nullptr, kFALiconFailure);
+    ++failcount;
+  }
   if (options & kOptStopFirst) return true;
   result = kStepNone;
   return false;
@@ -216,10 +278,12 @@ bool FARseqsvarstype::shouldSave(const fmtref& cls) {
 }
 
 int16_t FARseqsvarstype::searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt& view, short group,
-                                          short method, const locptype& loc, bool readonly, str255& detail) {
+                                          short method, const locptype& loc, bool readonly, str255& detail,
+                                          str255& found) {
   const fmtref& cls = view.getfref();
   fldval text;
   line.getsqstr(cls, loc, text, nullptr, 1);
+  text.getchar(found, 0);
   int32_t length = 0;
   const int32_t at = searchInFval(text, 0, length);
   if (runstate & kRunStopped) return kStepStopped;
@@ -255,17 +319,19 @@ int16_t FARseqsvarstype::searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt
     made.setinlinecomment(loc, own.chars(), own.len());
   }
   line = made;
+  back.getchar(found, 0);
   return kStepHit;
 }
 
 int16_t FARseqsvarstype::searchCalc(const locptype& loc, short kind, const uchar* tokens, int32_t length,
-                                    bool readonly, bool& changed, handle& made) {
+                                    bool readonly, bool& changed, handle& made, str255& found) {
   handle text;
   uchar cset = kCsetNative;
   if (dmcUntokcalc(loc, kind, tokens, length, text, cset) != 0) return kStepNone;
   fldval v;
   v.setchar(cset, text.data(), text.used(), 0);
   text.alloc(0);
+  v.getchar(found, 0);
   if (!searchReplaceInFval(v)) return (runstate & kRunStopped) ? kStepStopped : kStepNone;
   if (!replacing) return kStepHit;
   if (readonly) return kFailReadOnly;
@@ -275,58 +341,40 @@ int16_t FARseqsvarstype::searchCalc(const locptype& loc, short kind, const uchar
                               static_cast<int32_t>(changedtext.size()), made, errstart, errend);
   if (err != 0) return err;
   changed = true;
+  v.getchar(found, 0);
   return kStepHit;
 }
 
 int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& loc, bool readonly, bool& changed) {
   // The name.
-  str255 name;
-  def.getname(i, name);
-  fldval v;
-  v.setchar(name, 0);
-  if (searchReplaceInFval(v)) {
-    int16_t r = kStepHit;
-    if (replacing) {
-      str255 renamed;
-      v.getchar(renamed, 0);
-      short other = 0;
-      if (readonly) {
-        r = kFailReadOnly;
-      } else if (renamed.len() == 0 || renamed.view()[0] == '#' ||
-                 (def.findname(renamed, other, tqclientsvc::ignfldcase(loc.app) ? 1 : 0) && other != i)) {
-        r = kFailRefused;
-      } else {
-        def.setname(i, renamed);
-        def.buildnameind();
-        changed = true;
-      }
-    }
-    if (setRet(r)) return r;
+  int16_t r = kStepNone;
+  if (!(item.done & FARfoundItem::kDoneVarName)) {
+    str255 name;
+    def.getname(i, name);
+    r = searchPart(name, readonly, [&](const str255& renamed) -> int16_t {
+      if (nameRefused(def, i, renamed, loc.app)) return kFailRefused;
+      def.setname(i, renamed);
+      def.buildnameind();
+      changed = true;
+      return kStepHit;
+    });
+    if (r != kStepNone) return r;
+    item.done |= FARfoundItem::kDoneVarName;
   }
-  if (runstate & kRunStopped) return kStepStopped;
   // The class of a variable of a type that names one.
   finfotype info;
   def.getfinfo(i, info);
-  if (nameddatatype(info.type)) {
+  if (!(item.done & FARfoundItem::kDoneVarClass) && nameddatatype(info.type)) {
     str255 cname;
     def.getclass(i, cname, 1);
-    v.setchar(cname, 0);
-    if (searchReplaceInFval(v)) {
-      int16_t r = kStepHit;
-      if (replacing) {
-        if (readonly) {
-          r = kFailReadOnly;
-        } else {
-          str255 renamed;
-          v.getchar(renamed, 0);
-          def.setclass(i, renamed);
-          changed = true;
-        }
-      }
-      if (setRet(r)) return r;
-    }
-    if (runstate & kRunStopped) return kStepStopped;
+    r = searchPart(cname, readonly, [&](const str255& renamed) -> int16_t {
+      def.setclass(i, renamed);
+      changed = true;
+      return kStepHit;
+    });
+    if (r != kStepNone) return r;
   }
+  item.done |= FARfoundItem::kDoneVarClass;
   // The initial value, a calculation.
   {
     short kind = 0;
@@ -334,10 +382,11 @@ int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& 
     int32_t length = 0;
     hptrlock lock;
     def.getinitval(i, kind, tokens, length, lock);
-    if (tokens != nullptr && length > 0) {
+    if (!(item.done2 & FARfoundItem::kDoneSecond) && tokens != nullptr && length > 0) {
       handle made;
       bool replaced = false;
-      int16_t r = searchCalc(loc, kind, tokens, length, readonly, replaced, made);
+      str255 found;
+      r = searchCalc(loc, kind, tokens, length, readonly, replaced, made, found);
       if (r == kStepStopped) return r;
       if (replaced) {
         lock = hptrlock();
@@ -345,36 +394,42 @@ int16_t FARseqsvarstype::searchRdefItem(rdeftype& def, short i, const locptype& 
         changed = true;
       }
       made.alloc(0);
-      if (r != kStepNone && setRet(r)) return r;
+      if (r != kStepNone && setRet(r, found)) return r;
     }
   }
+  item.done2 |= FARfoundItem::kDoneSecond;
   // The description.
   str255 desc;
   def.getdesc(i, desc);
-  v.setchar(desc, 0);
-  if (searchReplaceInFval(v)) {
-    int16_t r = kStepHit;
-    if (replacing) {
-      if (readonly) {
-        r = kFailReadOnly;
-      } else {
-        str255 text;
-        v.getchar(text, 0);
-        def.setdesc(i, text);
-        changed = true;
-      }
-    }
-    if (setRet(r)) return r;
-  }
-  return (runstate & kRunStopped) ? kStepStopped : kStepNone;
+  return searchPart(desc, readonly, [&](const str255& text) -> int16_t {
+    def.setdesc(i, text);
+    changed = true;
+    return kStepHit;
+  });
 }
 
-int16_t FARseqsvarstype::searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly) {
+int16_t FARseqsvarstype::searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly,
+                                          short first, bool keepflags) {
   rdeftype* def = vardefcopy(loc, group, g, n);
   if (def == nullptr) return kStepNone;
   bool changed = false;
   int16_t r = kStepNone;
-  for (short i = 1; i <= def->fldcnt(); ++i) {
+  for (short i = first; i <= def->fldcnt(); ++i) {
+    // The cursor: the variable, or for a method the local variable, with
+    // its parts not yet done (those of the cursor's own variable kept).
+    if (!(keepflags && i == first)) {
+      item.done &= static_cast<uchar>(~(FARfoundItem::kDoneVarName | FARfoundItem::kDoneVarClass |
+                                        FARfoundItem::kVarIsParameter));
+      item.done2 &= static_cast<uchar>(~FARfoundItem::kDoneSecond);
+    }
+    if (group == kDmrLocalVars) {
+      item.position = FARfoundItem::kAtDescription + i;
+      short flags = 0;
+      if (def->getparmno(i, flags) != 0) item.done |= FARfoundItem::kVarIsParameter;
+      else item.done &= static_cast<uchar>(~FARfoundItem::kVarIsParameter);
+    } else {
+      item.element = i;
+    }
     r = searchRdefItem(*def, i, loc, readonly, changed);
     if (r != kStepNone) break;
   }
@@ -384,54 +439,134 @@ int16_t FARseqsvarstype::searchDefinition(const locptype& loc, int32_t group, sh
 }
 
 int16_t FARseqsvarstype::searchVariables(const fmtref& cls, short type, bool readonly) {
+  if (item.done & FARfoundItem::kDoneVariables) return kStepNone;
   const locptype loc(nullptr, cls);
   const bool task = type == kClassTypeTask || type == kClassTypeRemoteTask;
-  for (int32_t group : {task ? kDmrTaskVars : kDmrClassVars, task ? kDmrClassVars : kDmrInstVars}) {
-    const int16_t r = searchDefinition(loc, group, -1, -1, readonly);
-    if (r != kStepNone) return r;
+  const int32_t groups[] = {task ? kDmrTaskVars : kDmrClassVars, task ? kDmrClassVars : kDmrInstVars};
+  size_t gi = 0;
+  short first = 1;
+  bool keepflags = false;
+  if (atcursor) {
+    atcursor = false;
+    gi = item.method == groups[1] ? 1 : 0;
+    first = static_cast<short>(std::max<int32_t>(item.element, 0));
+    keepflags = true;
+    if (!takeResume() || first == 0) stepVariable(first, keepflags);
   }
+  for (; gi < 2; ++gi) {
+    item.method = groups[gi];
+    const int16_t r = searchDefinition(loc, groups[gi], -1, -1, readonly, first, keepflags);
+    if (r != kStepNone) return r;
+    first = 1;
+    keepflags = false;
+  }
+  item.done |= FARfoundItem::kDoneVariables;
+  item.element = item.method = item.position = -1;
   return kStepNone;
 }
 
+bool FARseqsvarstype::takeResume() {
+  if (!(options & kOptResume)) return false;
+  options &= static_cast<uchar>(~kOptResume);
+  return true;
+}
+
+void FARseqsvarstype::stepVariable(short& variable, bool& keepflags) {
+  if (variable <= 0) {
+    variable = 1;
+    keepflags = false;
+  } else if (!(item.done & FARfoundItem::kDoneVarName)) {
+    item.done |= FARfoundItem::kDoneVarName;
+  } else if (!(item.done & FARfoundItem::kDoneVarClass)) {
+    item.done |= FARfoundItem::kDoneVarClass;
+  } else if (!(item.done2 & FARfoundItem::kDoneSecond)) {
+    item.done2 |= FARfoundItem::kDoneSecond;
+  } else {
+    ++variable;
+    keepflags = false;
+  }
+}
+
 int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool readonly) {
+  item.done |= FARfoundItem::kDoneClassProps | FARfoundItem::kDoneElements | FARfoundItem::kDoneFieldProps;
+  item.inmethods = 1;
   if (const int16_t r = searchVariables(cls, type, readonly); r != kStepNone) return r;
+  if (item.done & FARfoundItem::kDoneMethods) return kStepNone;
   instfmt view(cls);
   std::vector<short> owners{0};
   for (short f = 1, a = view.getfldcount(0); f <= a; ++f) owners.push_back(f);
   for (short f = 0, e = view.getfldcount(1); f < e; ++f) owners.push_back(static_cast<short>(kSecondFieldOwners + f));
-  for (short g : owners) {
-    for (short n = 0, count = view.getscnt(g); n < count; ++n) {
+  // Where the first method starts: its name, description, local variable
+  // (with its part flags kept) or line.
+  enum phase { kName, kDesc, kLocals, kLines };
+  size_t firstowner = 0;
+  short firstmethod = 0;
+  phase from = kName;
+  short firstlocal = 1, firstline = 1;
+  bool keepflags = false;
+  if (atcursor) {
+    atcursor = false;
+    const auto at = std::find(owners.begin(), owners.end(), static_cast<short>(item.owner));
+    if (at != owners.end() && item.method >= 0) {
+      firstowner = static_cast<size_t>(at - owners.begin());
+      firstmethod = static_cast<short>(item.method);
+      const bool again = takeResume();
+      const int32_t pos = item.position;
+      if (pos == -1 || pos == -3) {
+        from = again ? kName : kDesc;
+      } else if (pos == FARfoundItem::kAtDescription) {
+        from = again ? kDesc : kLocals;
+      } else if (pos < 0) {
+        from = kLocals;
+        firstlocal = static_cast<short>(pos - FARfoundItem::kAtDescription);
+        keepflags = true;
+        if (!again) stepVariable(firstlocal, keepflags);
+      } else {
+        from = kLines;
+        firstline = static_cast<short>(again ? pos : pos + 1);
+      }
+    }
+  }
+  for (size_t o = firstowner; o < owners.size(); ++o) {
+    const short g = owners[o];
+    for (short n = o == firstowner ? firstmethod : 0, count = view.getscnt(g); n < count; ++n) {
+      const bool first = o == firstowner && n == firstmethod;
+      const phase start = first ? from : kName;
       view.setsqnum(g, n);
-      // The method's name, then its description: each searched, and
-      // replaced through its setter unless the class is read-only.
-      // Answers the step that ends the walk, or kStepNone to go on.
-      const auto searchtext = [&](const str255& text, auto&& store) -> int16_t {
-        fldval v;
-        v.setchar(text, 0);
-        if (searchReplaceInFval(v)) {
-          int16_t r = kStepHit;
-          if (replacing) {
-            if (readonly) {
-              r = kFailReadOnly;
-            } else {
-              str255 changed;
-              v.getchar(changed, 0);
-              store(changed);
-            }
-          }
-          if (setRet(r)) return r;
-        }
-        return (runstate & kRunStopped) ? kStepStopped : kStepNone;
-      };
-      str255 name;
-      view.getseqnname(g, n, name);
-      if (const int16_t r = searchtext(name, [&](const str255& t) { view.setseqnname(t); }); r != kStepNone) return r;
-      str255 desc;
-      view.getseqndesc(desc);
-      if (const int16_t r = searchtext(desc, [&](const str255& t) { view.setseqndesc(t); }); r != kStepNone) return r;
+      item.owner = g;
+      item.method = n;
+      // The method's name, then its description, each stored through its
+      // setter.
+      if (start <= kName) {
+        item.position = -1;
+        str255 name;
+        view.getseqnname(g, n, name);
+        if (const int16_t r = searchPart(name, readonly, [&](const str255& t) -> int16_t {
+              view.setseqnname(t);
+              return kStepHit;
+            });
+            r != kStepNone)
+          return r;
+      }
+      if (start <= kDesc) {
+        item.position = FARfoundItem::kAtDescription;
+        str255 desc;
+        view.getseqndesc(desc);
+        if (const int16_t r = searchPart(desc, readonly, [&](const str255& t) -> int16_t {
+              view.setseqndesc(t);
+              return kStepHit;
+            });
+            r != kStepNone)
+          return r;
+      }
       // Its local variables and parameters.
-      if (const int16_t r = searchDefinition(locptype(nullptr, cls), kDmrLocalVars, g, n, readonly); r != kStepNone)
-        return r;
+      if (start <= kLocals) {
+        const short local = start == kLocals ? firstlocal : 1;
+        if (const int16_t r = searchDefinition(locptype(nullptr, cls), kDmrLocalVars, g, n, readonly, local,
+                                               start == kLocals && keepflags);
+            r != kStepNone)
+          return r;
+      }
       // Its lines, read as a run of the method reads them (its local
       // variables by name).
       seqnrec1 rec;
@@ -442,52 +577,97 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
       loc.seqnum = scratch.seqnum();
       loc.flags = 1;
       bool changed = false;
-      for (short k = 1, last = std::min<short>(rec.getccnt(), kMaxMethodLines); k <= last; ++k) {
+      int16_t ended = kStepNone;
+      for (short k = start == kLines ? firstline : 1, last = std::min<short>(rec.getccnt(), kMaxMethodLines);
+           k <= last; ++k) {
         sqctype1 line;
         rec.getsqc(k, line);
-        str255 detail;
-        int16_t r = searchMethodLine(line, rec, view, g, n, loc, readonly, detail);
+        str255 detail, found;
+        item.position = k;
+        int16_t r = searchMethodLine(line, rec, view, g, n, loc, readonly, detail, found);
         if (r == kStepStopped) {
-          if (changed) break;
-          return r;
+          ended = r;
+          break;
         }
         if (r == kStepNone) continue;
         if (r == kStepHit && replacing) {
           uchar indent = 0;
           if (rec.setsqc(k, line, indent) == 0) changed = true;
         }
-        if (setRet(r)) {
-          if (changed) break;
-          return r;
+        if (setRet(r, found, &detail)) {
+          ended = r;
+          break;
         }
       }
+      // The method record is stored before the walk returns on a hit.
       if (changed) {
         rec.checksqlen();
         view.setsqnum(g, n);
         view.setseqnrec(rec, 0);
       }
-      if (runstate & kRunStopped) return kStepStopped;
+      if (ended != kStepNone) return ended;
     }
     if (replacing) {
       view.checkscnt(g);
       if (!classchanged && view.isaltered()) classchanged = 1;
     }
   }
+  item.done |= FARfoundItem::kDoneMethods;
+  item.owner = item.method = -2;
   return kStepNone;
 }
 
 int16_t FARseqsvarstype::fmtgsearch(const fmtref& cls) {
   classchanged = 0;
+  if (!atcursor) item.setSearchClass(cls);
   const short type = instfmt(cls).gettype();
-  int16_t r = keepsmethods(type) ? searchMethodsClass(cls, type, readonlyclass(cls)) : kStepNone;
+  const bool readonly = readonlyclass(cls);
+  int16_t r = kStepNone;
+  switch (type) {
+    case kFmtFile:
+      r = searchFileClass(cls, readonly);
+      break;
+    case kFmtSearch:
+      r = searchSearchClass(cls, readonly);
+      break;
+    case kFmtSchema:
+      r = searchSchemaClass(cls, readonly);
+      break;
+    default:
+      if (keepsmethods(type)) r = searchMethodsClass(cls, type, readonly);
+      break;
+  }
   if (classchanged && shouldSave(cls)) {
     // A library held only in memory keeps the change where it is.
     classlib().save(cls.app, cls.cls);
   }
+  // A class without a walk for the cursor's part leaves it behind.
+  atcursor = false;
   return r;
 }
 
-void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runmode) {
+bool FARseqsvarstype::compileExpression() {
+  str255 pattern((options & kOptIgnoreCase) ? upperfind : findtext);
+  pattern.convcset(kSearchCset);
+  if (compiled && compiledpattern.view() == pattern.view()) return true;
+  // The old block goes before the new one is made.
+  compiled.reset();
+  compiled.reset(regcomp(std::string(pattern.view()).c_str()));
+  if (!compiled) {
+    compiledpattern.set("", kSearchCset);
+    runstate |= kRunFailed;
+    if (!(runstate & kRunQuiet)) {
+      str255 text;
+      rstr(kMsgBadExpression, text);
+      okText(kMsgBadExpression, text);
+    }
+    return false;
+  }
+  compiledpattern.assign(pattern);
+  return true;
+}
+
+void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runmode, const strxxx& locationText) {
   mode = runmode;
   replacing = runmode == kFARreplace || runmode == kFARreplaceAll ? 1 : 0;
   if (runmode == kFARfind || runmode == kFARreplace) options |= kOptStopFirst;
@@ -498,22 +678,58 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
   upperfind.convcase(1);
   hitcount = failcount = 0;
   runstate &= static_cast<uchar>(~(kRunStopped | kRunTargeted));
-  // The modes that stop at a hit go on from the window's cursor, and no
-  // regular expression can be compiled yet: such a run does not start.
-  if ((options & kOptStopFirst) || (options & kOptRegex)) {
-    runstate |= kRunFailed;
-    if ((options & kOptRegex) && !(runstate & kRunQuiet)) {
-      str255 text;
-      rstr(kMsgBadExpression, text);
-      okText(kMsgBadExpression, text);
+  if ((options & kOptRegex) && !compileExpression()) return;
+  // The first class, or for the modes that stop at a hit the cursor's class
+  // when the cursor names one: Find goes on after the hit it stands on,
+  // Replace acts on that hit.
+  const bool stopfirst = (options & kOptStopFirst) != 0;
+  size_t first = 0;
+  atcursor = false;
+  if (!stopfirst || !item || (options & kOptRestart)) {
+    item.zero();
+  } else {
+    const auto at = std::find_if(classes.begin(), classes.end(), [&](const fmtref& c) {
+      return c.app == item.classref.app && c.cls == item.classref.cls;
+    });
+    if (at == classes.end()) {
+      runstate |= kRunFailed;
+      if (!(runstate & kRunQuiet)) {
+        str255 text;
+        rstr(kMsgCursorGone, text);
+        okText(kMsgCursorGone, text);
+      }
+      return;
     }
-    return;
+    first = static_cast<size_t>(at - classes.begin());
+    atcursor = true;
+    if (runmode == kFARreplace) options |= kOptResume;
   }
+  options &= static_cast<uchar>(~kOptRestart);
+  int32_t before = 0;
+  FALsetupLogList(*this, runmode, true, before, locationText, false);
   runstate |= kRunMayInterrupt;
-  for (const fmtref& cls : classes) {
-    if (!fmtref::isvalid(cls)) continue;
-    const int16_t r = fmtgsearch(cls);
+  int16_t r = kStepNone;
+  for (size_t i = first; i < classes.size(); ++i) {
+    if (!fmtref::isvalid(classes[i])) continue;
+    r = fmtgsearch(classes[i]);
     if (r != kStepNone) break;
+  }
+  // No class left: the cursor is empty, so the next run starts again at the
+  // first class.
+  if (r == kStepNone) item.zero();
+  if (r == kStepNone && stopfirst) {
+    // A find that stops at a hit writes no summary.
+  } else if (r == kStepNone) {
+    // Every class searched: the summary.
+    str255 count, text;
+    count.set(std::to_string(hitcount).c_str(), kCsetNative);
+    rstr(hitcount == 1 ? kMsgOneFound : kMsgFound, text);
+    text.insertstr(count);
+    FALaddLogList(&text, nullptr, kFALiconSummary);
+  } else if (r == kStepStopped && (runstate & kRunMayInterrupt)) {
+    str255 text;
+    rstr(kMsgInterrupted, text);
+    FALaddLogList(&text, nullptr, kFALiconSummary);
   }
 }
 
@@ -544,10 +760,16 @@ bool FARseqsvarstype::findAndReplace(const fmtref& cls, tqitemref* item, valpass
     flag(4, kOptWholeWord);
     flag(5, kOptRegex);
     std::vector<fmtref> classes;
-    if (fmtref::isvalid(cls) && cls.cls != 0) classes.push_back(cls);
-    else classes = classesof(cls.app);
+    str255 where;
+    if (fmtref::isvalid(cls) && cls.cls != 0) {
+      classes.push_back(cls);
+      cls.getfullname(where);
+    } else {
+      classes = FARlibraryClasses(cls.app);
+      if (tqappfile::isvalid(cls.app)) where.assign(cls.app->getinternalname());
+    }
     state.runstate |= kRunQuiet;
-    state.find(classes, kFARreplaceAll);
+    state.find(classes, kFARreplaceAll, where);
     if (!(state.runstate & kRunFailed)) {
       ran = 1;
       hits = state.hitcount;
@@ -566,13 +788,15 @@ bool FARseqsvarstype::findAndReplace(const fmtref& cls, tqitemref* item, valpass
   return true;
 }
 
-int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& replaceText) {
+int16_t FARreplaceInLibrary(tqappfile* lib, const strxxx& findText, const strxxx& replaceText) {
   FARseqsvarstype state;
   state.findtext.assign(findText);
   state.replacetext.assign(replaceText);
   state.options |= FARseqsvarstype::kOptWholeWord | FARseqsvarstype::kOptIgnoreCase;
   state.runstate |= FARseqsvarstype::kRunQuiet;
-  state.find(classesof(lib), kFARreplaceAll);
+  str255 where;
+  if (tqappfile::isvalid(lib)) where.assign(lib->getinternalname());
+  state.find(FARlibraryClasses(lib), kFARreplaceAll, where);
   return 0;
 }
 

@@ -9,15 +9,26 @@
 // Built so far are the runs that go through every class without stopping
 // (find all and replace all), which is what the class item's method and
 // the rename of a class ask for. The walk covers the variables and methods
-// part of each class (not yet its properties and elements); a regular
-// expression cannot be compiled yet, so a run that asks for one is marked
-// failed and searches nothing.
+// of the classes that keep methods, the fields of file classes, the columns
+// of schema classes and the lines of search classes (not yet the
+// properties of classes, fields and background objects, the columns of
+// query classes or the sort fields of reports). A regular expression is
+// compiled once per pattern and kept in the state. Each run writes its
+// header, a line for each hit (with the found item that names its place,
+// the run's cursor), a failure line for each refused replacement and its
+// summary to the find and replace log (ide/farlog.h).
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
+#include "ide/farfound.h"
+#include "ide/regexp.h"
 
 class fldval;
 class handle;
@@ -74,17 +85,33 @@ class FARseqsvarstype {
   static bool isWholeWord(const uchar* text, int32_t textLength, int32_t offset, int32_t matchLength);
   // Drops trailing spaces from a character value.
   static void removeTrailingSpaces(fldval& value);
-  // Records a hit (result 0) or a refused replacement (a failure code);
-  // nothing for result 1. True when the run must stop now.
-  bool setRet(int16_t& result);
+  // Records a hit (result 0) or a refused replacement (a failure code) at
+  // the cursor, with its found text, in the log (a refusal with a failure
+  // line holding the detail); nothing for result 1. True when the run must
+  // stop now.
+  bool setRet(int16_t& result, const strxxx& text, const strxxx* detail = nullptr);
 
-  // Runs over the classes in mode find all or replace all (the modes that
-  // stop at a hit need the window's cursor and are refused: failed is
-  // set). With the regular expression option the run fails too, as no
-  // expression can be compiled.
-  void find(const std::vector<fmtref>& classes, eFARseqsmode mode);
-  // Searches one class by its type; a step result. A changed class that is
-  // open in no editor is saved.
+  // Compiles the pattern of the run (the upper-case find text when letter
+  // case is ignored) unless the compiled expression was made from it; false
+  // when it does not compile: failed is set and, unless quiet, message
+  // 15904 shown.
+  bool compileExpression();
+
+  // Runs over the classes in a mode. The modes find all and replace all go
+  // through every class; find and replace stop at the first hit with the
+  // cursor standing on it, and go on from the cursor's class (with the
+  // restart option, or an empty cursor, from the first class): find after
+  // the hit, replace at it (failed, with message 15903 unless quiet, when
+  // the cursor's class is not among the classes). With the regular
+  // expression option a pattern that does not compile fails the run before
+  // anything is searched. The run writes its
+  // header (naming locationText, what is searched) and its summary, or the
+  // line of an interruption, to the log.
+  void find(const std::vector<fmtref>& classes, eFARseqsmode mode, const strxxx& locationText);
+  // Searches one class by its type, part by part: a file class its fields,
+  // a search class its lines, a schema class its columns, the classes that
+  // keep methods their variables and then their methods; a step result. A
+  // changed class that is open in no editor is saved.
   int16_t fmtgsearch(const fmtref& cls);
   // True when the class is open in no editor.
   static bool shouldSave(const fmtref& cls);
@@ -96,6 +123,12 @@ class FARseqsvarstype {
 
   str255 findtext;
   str255 replacetext;
+  // The expression compiled from compiledpattern, or null.
+  struct regexpfree {
+    void operator()(regexp* r) const { std::free(r); }
+  };
+  std::unique_ptr<regexp, regexpfree> compiled;
+  str255 compiledpattern;
   int16_t callcounter = 0;
   eFARseqsmode mode = kFARfind;
   uchar options = kOptAllClasses | kOptRestart | kOptIgnoreCase;
@@ -105,26 +138,77 @@ class FARseqsvarstype {
   int32_t failcount = 0;
   uchar replacing = 0;
   str255 upperfind;
+  // The cursor of the run: the place the walk stands at, logged with a hit.
+  FARfoundItem item;
+  // Set while the walk has yet to reach the cursor's place, on which a run
+  // that goes on from an earlier one starts.
+  bool atcursor = false;
 
  private:
+  // Stores a replaced part: kStepHit, or the failure code of a refusal.
+  using partstore = std::function<int16_t(const str255&)>;
+  // Searches one text part of an element; a hit is stored (a read-only
+  // class refuses it) and recorded. kStepNone to go on, else the result that
+  // ends the walk.
+  int16_t searchPart(const strxxx& text, bool readonly, const partstore& store);
+  // The same for user information, searched only when it is character.
+  int16_t searchUserInfo(fldval& info, bool readonly, const std::function<void(fldval&)>& store);
+  // A new name of item i of a definition is refused when empty, when it
+  // begins with '#' or when another item has it (letter case ignored as the
+  // library ignores it in field names).
+  static bool nameRefused(rdeftype& def, short i, const strxxx& renamed, tqappfile* lib);
+  // The element walks: name, class (object fields), description and user
+  // information of each file field; name, class, description and user
+  // information of each schema column; field name and calculation of each
+  // search line.
+  // Where an element walk starts: element 1 part 1, or at the cursor the
+  // part after its own (the same part with the resume option).
+  void elementStart(int32_t& element, int32_t& part, int32_t parts);
+  // The element walk is finished.
+  void elementsDone();
+  // The element the cursor stood on is gone: message 15901 (unless quiet),
+  // which is also the step result.
+  int16_t elementGone();
+  int16_t searchFileClass(const fmtref& cls, bool readonly);
+  int16_t searchSchemaClass(const fmtref& cls, bool readonly);
+  int16_t searchSearchClass(const fmtref& cls, bool readonly);
+  // The plain-text rule: the find text (upper case when letter case is
+  // ignored) at or after start, a whole word when the option asks for one;
+  // -1 at once for an empty find text or one longer than the value.
+  int32_t matchText(fldval& value, int32_t start, int32_t& length, bool ignorecase);
+  // The rule for a regular expression: the first match at or after start
+  // that is a whole word when the option asks for one (a match inside a
+  // word does not hide a later whole word); 1-based, or 0.
+  int32_t matchExpression(const std::string& text, int32_t start, int32_t& length);
   int16_t searchMethodsClass(const fmtref& cls, short type, bool readonly);
   // The class's variable groups (task and class variables of a task, else
   // class and instance variables).
   int16_t searchVariables(const fmtref& cls, short type, bool readonly);
   // Every variable of a group (g, n name the method of local variables);
   // a changed definition is stored.
-  int16_t searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly);
+  int16_t searchDefinition(const locptype& loc, int32_t group, short g, short n, bool readonly, short first,
+                           bool keepflags);
+  // At the cursor's part: true (the option cleared) when the resume option
+  // asks for the part to be searched again; false when the walk steps past
+  // it, as it holds the previous hit.
+  bool takeResume();
+  // Steps past the part of a variable at the cursor: the next part, or the
+  // next variable with its flags cleared.
+  void stepVariable(short& variable, bool& keepflags);
   // One variable: its name, its class, its initial value, its description.
   int16_t searchRdefItem(rdeftype& def, short i, const locptype& loc, bool readonly, bool& changed);
   // A calculation's text; replaced, the new text must tokenise (its error is
   // the step result); made receives the new tokens.
   int16_t searchCalc(const locptype& loc, short kind, const uchar* tokens, int32_t length, bool readonly,
-                     bool& changed, handle& made);
+                     bool& changed, handle& made, str255& found);
   int16_t searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt& view, short group, short method,
-                           const locptype& loc, bool readonly, str255& detail);
+                           const locptype& loc, bool readonly, str255& detail, str255& found);
 };
+
+// Every class of a library, in its order.
+std::vector<fmtref> FARlibraryClasses(tqappfile* lib);
 
 // Replaces a text by another in the methods of every class of a library,
 // quietly and whole words only, letter case ignored (the rename of a
 // class); 0, or 1109 when the search cannot be made.
-int16_t doFindAndReplace(tqappfile* lib, const strxxx& findText, const strxxx& replaceText);
+int16_t FARreplaceInLibrary(tqappfile* lib, const strxxx& findText, const strxxx& replaceText);

@@ -60,6 +60,7 @@ int16_t gnumservice::helptopics() { return kErrCmdUnavailable; }
 int16_t gnumservice::filemenulibrary(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::idetoolbars() { return kErrCmdUnavailable; }
 int16_t gnumservice::serverconfig() { return kErrCmdUnavailable; }
+int16_t gnumservice::findandreplace(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::startupwindow(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::closewindowcommand(int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::udtotop() { return kErrCmdUnavailable; }
@@ -171,7 +172,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // the application (10, 20, 23, 60, 62, 64-67, 75-79, 90-93, 669,
 // 4000, 5980-5999, 24501-24599), editions of a field
 // (134, 1912, 9000), the development environment (1200,
-// 1400, 1550, 3000, 3004), export and
+// 1400, 1550), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
 bool elsewhere(int32_t n) {
@@ -185,7 +186,7 @@ bool elsewhere(int32_t n) {
     case 669:
     case 1200: case 1400:
     case 1550: case 1700: case 1820: case 1912:
-    case 3000: case 3004: case 4000: case 8009: case 9000: case 10152:
+    case 4000: case 8009: case 9000: case 10152:
     case 29052: case 32000:
       return true;
     default:
@@ -258,6 +259,10 @@ int16_t tqcGnum::run() {
       return kGnumBeep;
     case 29051:
       return gnumsvc().helptopics();
+    case 3000:
+      return gnumsvc().findandreplace(0);
+    case 3004:
+      return gnumsvc().findandreplace(1);
     case 42:
       return gnumsvc().closetopwindow();
     case 47:

@@ -180,6 +180,10 @@ class gnumservice {
   // Shows the server configuration dialog and returns when it has closed
   // (command 1527): 0 (built-in: not available).
   virtual int16_t serverconfig();
+  // Opens the find and replace window or brings it to the front (command
+  // number 3000), or with again runs Find again in it (3004): 0 (built-in:
+  // not available).
+  virtual int16_t findandreplace(uchar again);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -1,0 +1,77 @@
+#pragma once
+// A found item: one place inside one class for find and replace. The same
+// record is the cursor of a run (the walks keep their position in it), the
+// record of a hit (the log stores a copy of it with each hit line) and, for
+// the editors, the place to show.
+//
+// Where the walk stands:
+//   element   the file field, schema column or search line, or the variable
+//             (0 before the first); -1 not started
+//   owner     0 the class's own methods, 1 to n the fields of the main field
+//             list, 8193 onwards those of the second; -1 not started, -2 done
+//   method    in the methods: the method's index in its owner; in the
+//             variables: the group (121, 125, 126)
+//   position  in a method: the line 1 to 240; -1 or -3 at its name;
+//             kAtDescription at its description, kAtDescription + n at its
+//             local variable or parameter n; in an element: the part code
+//             (file field and schema column: 1 name, 2 class, 3 description,
+//             4 user information; search line: 1 field name, 2 calculation)
+
+#include <cstdint>
+
+#include "core/iface/fmtref.h"
+#include "platform/types.h"
+
+class tqappfile;
+class tqitemref;
+
+class FARfoundItem {
+ public:
+  // Done flags.
+  static constexpr uchar kDoneClassProps = 0x01;
+  static constexpr uchar kDoneElements = 0x02;
+  static constexpr uchar kDoneFieldProps = 0x04;
+  static constexpr uchar kDoneVariables = 0x08;
+  static constexpr uchar kDoneMethods = 0x10;
+  static constexpr uchar kDoneVarName = 0x20;
+  static constexpr uchar kDoneVarClass = 0x40;
+  static constexpr uchar kVarIsParameter = 0x80;
+  // Second done flags: the initial value of the variable, or the
+  // description of the method.
+  static constexpr uchar kDoneSecond = 0x01;
+  static constexpr int32_t kAtDescription = INT32_MIN;
+
+  FARfoundItem() { zero(); }
+  // The object item is duplicated, never shared.
+  FARfoundItem(const FARfoundItem& other);
+  FARfoundItem& operator=(const FARfoundItem& other);
+  ~FARfoundItem();
+
+  // Empties the class and starts every part afresh (the parameter flag
+  // stays); releases the object item.
+  void zero();
+  // zero, then the class and its library.
+  void setSearchClass(const fmtref& cls);
+  // True when no class is named.
+  bool operator!() const { return !fmtref::isvalid(classref) || classref.cls == 0; }
+
+  tqappfile* library = nullptr;
+  fmtref classref;
+  int32_t element = -1;
+  int32_t elementident = 0;
+  int32_t owner = -1;
+  int32_t method = -1;
+  int32_t position = -1;
+  uchar inmethods = 0;
+  uchar replaced = 0;
+  int16_t propindex = -1;
+  const int16_t* proptable = nullptr;
+  int16_t restartline = 0;
+  int32_t classline = 0;
+  // The notation item of the object whose properties are searched; owned.
+  tqitemref* objitem = nullptr;
+  // Only in a stored copy: the item type of the object item.
+  int32_t objitemtype = 0;
+  uchar done = 0;
+  uchar done2 = 0;
+};

@@ -1,0 +1,300 @@
+// The find and replace window: opening it with texts and a library, the
+// options read from and saved to configuration group 35, the actions of its
+// buttons over the selected libraries and classes, Find again, and the
+// title that says what is searched.
+
+#include "ide/farwindow.h"
+
+#include <new>
+#include <string>
+
+#include "core/iface/appfile.h"
+#include "core/iface/applist.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/clientsvc.h"
+#include "core/text/machine.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "ide/farlog.h"
+#include "platform/tqwnd.h"
+
+tqfFindAndReplace* gFindAndReplace = nullptr;
+FARseqsvarstype* seqsvars = nullptr;
+
+namespace {
+
+constexpr int32_t kMsgNoFindText = 2869;
+constexpr int32_t kMsgTooManyWindows = 22275;
+constexpr int32_t kMaxWindows = 31;
+constexpr int32_t kLocOneLibrary = 3141;
+constexpr int32_t kLocSomeLibraries = 3142;
+constexpr int32_t kLocAllLibraries = 3143;
+constexpr int32_t kLocOneClass = 3145;
+constexpr int32_t kLocSomeClasses = 3146;
+constexpr int32_t kLocAllClasses = 3147;
+constexpr int32_t kLocTitle = 3148;
+constexpr size_t kClassNameCut = 128;
+
+// Option bits of configuration item 3000.
+constexpr int32_t kCfgCaseSensitive = 0x01;
+constexpr int32_t kCfgWholeWord = 0x02;
+constexpr int32_t kCfgReplaceAtLog = 0x04;
+constexpr int32_t kCfgRegex = 0x08;
+
+void setoption(uchar bit, bool on) {
+  if (on) seqsvars->options |= bit;
+  else seqsvars->options &= static_cast<uchar>(~bit);
+}
+
+void message(int32_t number) {
+  str255 text;
+  rstr(number, text);
+  okText(number, text);
+}
+
+}  // namespace
+
+tqfFindAndReplace::tqfFindAndReplace(tqappfile* library, int32_t cls, const strxxx* findText,
+                                     const strxxx* replaceText)
+    : tqwfld(kWindowNumber) {
+  gFindAndReplace = this;
+  // The options as they were last saved.
+  int32_t stored = 0;
+  CFGgetConfigLong(cfgFindReplace, kItemOptions, stored, 0);
+  setoption(FARseqsvarstype::kOptIgnoreCase, !(stored & kCfgCaseSensitive));
+  setoption(FARseqsvarstype::kOptWholeWord, (stored & kCfgWholeWord) != 0);
+  setoption(FARseqsvarstype::kOptRegex, (stored & kCfgRegex) != 0);
+  if (stored & kCfgReplaceAtLog) flags |= kFlagReplaceAtLog;
+  qrect r{};
+  CFGgetConfigRect(cfgFindReplace, r);
+  window = new tqwnd(this, r, 0, 0);
+  setWind(window);
+  if (findText != nullptr) {
+    seqsvars->findtext.assign(*findText);
+    if (replaceText != nullptr) seqsvars->replacetext.assign(*replaceText);
+    else seqsvars->replacetext.clear();
+  }
+  // The find pane: the texts with their histories, the option boxes.
+  findhistory.setConfigOffsetAndGroup(FARcomboBoxHandler::kFindBase, cfgFindReplace);
+  replacehistory.setConfigOffsetAndGroup(FARcomboBoxHandler::kReplaceBase, cfgFindReplace);
+  findhistory.initialise(&findbox, FARcomboBoxHandler::kCapacity);
+  replacehistory.initialise(&replacebox, FARcomboBoxHandler::kCapacity);
+  if (findText != nullptr) {
+    findhistory.insertNewLine(seqsvars->findtext);
+    findbox.text.assign(seqsvars->findtext);
+    replacehistory.insertNewLine(seqsvars->replacetext);
+    replacebox.text.assign(seqsvars->replacetext);
+  }
+  boxes[kBoxCaseSensitive] = !(seqsvars->options & FARseqsvarstype::kOptIgnoreCase);
+  boxes[kBoxWholeWord] = (seqsvars->options & FARseqsvarstype::kOptWholeWord) != 0;
+  boxes[kBoxReplaceAtLog] = (flags & kFlagReplaceAtLog) != 0;
+  boxes[kBoxRegex] = (seqsvars->options & FARseqsvarstype::kOptRegex) != 0;
+  // The library and class pane: the open libraries, the given one chosen.
+  for (tqappfile* lib = nullptr; gNextApp(lib);) {
+    libline line;
+    line.library = lib;
+    line.selected = lib == library;
+    for (const fmtref& c : FARlibraryClasses(lib))
+      line.classes.push_back({c.cls, line.selected && (cls == 0 || c.cls == cls)});
+    libraries.push_back(std::move(line));
+  }
+  CFGgetConfigLong(cfgFindReplace, kItemTabPane, tabpane, 1);
+  setup = true;
+  setWindowTitle();
+}
+
+tqfFindAndReplace::~tqfFindAndReplace() {
+  if (gFindAndReplace == this) gFindAndReplace = nullptr;
+  findhistory.save();
+  replacehistory.save();
+  delete window;
+}
+
+bool tqfFindAndReplace::findAgainOk() { return gFindAndReplace != nullptr && gFindAndReplace->findEnabled; }
+
+void tqfFindAndReplace::setSearchInfo(tqappfile* library, const strxxx& findText, const strxxx& replaceText) {
+  findhistory.insertNewLine(findText);
+  findbox.text.assign(findText);
+  replacehistory.insertNewLine(replaceText);
+  replacebox.text.assign(replaceText);
+  bool listed = false;
+  for (const libline& l : libraries) listed = listed || l.library == library;
+  if (listed) {
+    for (libline& l : libraries) {
+      l.selected = l.library == library;
+      if (l.selected)
+        for (classline& c : l.classes) c.selected = true;
+    }
+  }
+  setWindowTitle();
+}
+
+bool tqfFindAndReplace::setupSearchOptions() {
+  findhistory.insertNewLine(findbox.text);
+  replacehistory.insertNewLine(replacebox.text);
+  seqsvars->findtext.assign(findbox.text);
+  seqsvars->replacetext.assign(replacebox.text);
+  if (seqsvars->findtext.len() == 0) {
+    message(kMsgNoFindText);
+    return false;
+  }
+  return true;
+}
+
+int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
+  const bool single = mode == kFARfind || mode == kFARreplace;
+  if (single && tqwnd::count() >= kMaxWindows) {
+    message(kMsgTooManyWindows);
+    return kMsgTooManyWindows;
+  }
+  // Replacing at the logged hits runs targeted on each of them, which is
+  // not built: refused before anything changes.
+  if (mode == kFARreplaceAll && (flags & kFlagReplaceAtLog)) return kErrNotSupported;
+  tabpane = 1;
+  flags |= kFlagRunning;
+  if (!single || restart) {
+    seqsvars->item.zero();
+    seqsvars->options |= FARseqsvarstype::kOptRestart;
+  }
+  int32_t selected = 0;
+  for (const libline& l : libraries) selected += l.selected ? 1 : 0;
+  setoption(FARseqsvarstype::kOptAllClasses, selected > 1);
+  if (!setupSearchOptions()) {
+    flags &= static_cast<uchar>(~kFlagRunning);
+    return kMsgNoFindText;
+  }
+  std::vector<fmtref> classes;
+  const bool all = (seqsvars->options & FARseqsvarstype::kOptAllClasses) != 0;
+  for (const libline& l : libraries) {
+    if (!l.selected || !tqappfile::isvalid(l.library)) continue;
+    for (const classline& c : l.classes)
+      if (all || c.selected) classes.push_back(fmtref{l.library, c.cls});
+  }
+  str255 where;
+  int32_t libs = 0, count = 0;
+  getSearchLocationString(where, libs, count, false);
+  seqsvars->find(classes, mode, where);
+  flags &= static_cast<uchar>(~kFlagRunning);
+  return 0;
+}
+
+int16_t tqfFindAndReplace::click(short field, bool on) {
+  switch (field) {
+    case kFind: return doFARaction(kFARfind, false);
+    case kFindAll: return doFARaction(kFARfindAll, false);
+    case kReplace: return doFARaction(kFARreplace, false);
+    case kReplaceAll: return doFARaction(kFARreplaceAll, false);
+    case kFindFromStart: return doFARaction(kFARfind, true);
+    case kBoxCaseSensitive:
+      boxes[field] = on;
+      setoption(FARseqsvarstype::kOptIgnoreCase, !on);
+      return 0;
+    case kBoxWholeWord:
+      boxes[field] = on;
+      setoption(FARseqsvarstype::kOptWholeWord, on);
+      return 0;
+    case kBoxRegex:
+      boxes[field] = on;
+      setoption(FARseqsvarstype::kOptRegex, on);
+      return 0;
+    case kBoxReplaceAtLog:
+      boxes[field] = on;
+      if (on) flags |= kFlagReplaceAtLog;
+      else flags &= static_cast<uchar>(~kFlagReplaceAtLog);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void tqfFindAndReplace::getSearchLocationString(str255& text, int32_t& libraryCount, int32_t& classCount,
+                                                bool withTitle) {
+  text.clear();
+  libraryCount = classCount = 0;
+  const libline* one = nullptr;
+  for (const libline& l : libraries) {
+    if (!l.selected) continue;
+    ++libraryCount;
+    one = &l;
+  }
+  if (libraryCount == 1) {
+    const classline* chosen = nullptr;
+    for (const classline& c : one->classes) {
+      if (!c.selected) continue;
+      ++classCount;
+      chosen = &c;
+    }
+    const str255& name = one->library->getinternalname();
+    if (classCount == 0) {
+      rstr(kLocOneLibrary, text);
+      text.insertstr(name);
+    } else if (classCount == 1) {
+      str255 cname;
+      one->library->getname(chosen->cls, cname);
+      std::string full = std::string(name.view()) + static_cast<char>(sepch) +
+                         std::string(cname.view()).substr(0, kClassNameCut);
+      rstr(kLocOneClass, text);
+      text.insertstr(str255(full.c_str(), kCsetNative));
+    } else {
+      rstr(classCount == static_cast<int32_t>(one->classes.size()) ? kLocAllClasses : kLocSomeClasses, text);
+      text.insertstr(name);
+    }
+  } else if (libraryCount > 1) {
+    rstr(libraryCount == static_cast<int32_t>(libraries.size()) ? kLocAllLibraries : kLocSomeLibraries, text);
+  }
+  if (!withTitle) return;
+  str255 titled;
+  rstr(kLocTitle, titled);
+  if (text.len() > 0) titled.concat(": ", kCsetNative), titled.concat(text);
+  text.assign(titled);
+}
+
+void tqfFindAndReplace::setWindowTitle() {
+  if (!setup) return;
+  int32_t libs = 0, classes = 0;
+  getSearchLocationString(title, libs, classes, true);
+  const bool enabled = libs > 1 || (libs == 1 && classes > 0);
+  findEnabled = findAllEnabled = replaceEnabled = replaceAllEnabled = findFromStartEnabled = enabled;
+}
+
+void tqfFindAndReplace::doLocMenu(short command) {
+  if (command != kCmdSaveSettings) return;
+  qrect r{};
+  window->getwrect(r);
+  CFGsetConfigRect(cfgFindReplace, r);
+  int32_t options = 0;
+  if (boxes[kBoxCaseSensitive]) options |= kCfgCaseSensitive;
+  if (boxes[kBoxWholeWord]) options |= kCfgWholeWord;
+  if (flags & kFlagReplaceAtLog) options |= kCfgReplaceAtLog;
+  if (boxes[kBoxRegex]) options |= kCfgRegex;
+  CFGsetConfigLong(cfgFindReplace, kItemOptions, options);
+  CFGsetConfigLong(cfgFindReplace, kItemTabPane, tabpane);
+  CFGsave();
+}
+
+int16_t doFindAndReplace(tqappfile* library, const strxxx* findText, const strxxx* replaceText) {
+  if (seqsvars == nullptr) seqsvars = new (std::nothrow) FARseqsvarstype();
+  if (seqsvars == nullptr) return 1109;
+  if (gFindAndReplace != nullptr) {
+    const str255 none;
+    if (findText != nullptr) gFindAndReplace->setSearchInfo(library, *findText, replaceText ? *replaceText : none);
+  } else {
+    new tqfFindAndReplace(library, 0, findText, replaceText);
+  }
+  gFindAndReplace->window->tofront(1, 1);
+  if (findText != nullptr) gFindAndReplace->defaultbutton = tqfFindAndReplace::kFindAll;
+  return 0;
+}
+
+int16_t doFindAgain() {
+  if (gFindAndReplace == nullptr) return 1;
+  gFindAndReplace->doFARaction(kFARfind, false);
+  return 0;
+}
+
+void termFindAndReplace() {
+  delete gFindAndReplace;
+  delete seqsvars;
+  seqsvars = nullptr;
+  FALclearLogList();
+}

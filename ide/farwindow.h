@@ -1,0 +1,128 @@
+#pragma once
+// The find and replace window, number 3000: one window at most, whose field
+// turns the actions of its find pane into runs of the search state, keeps
+// the cursor between runs (Find again goes on from it), holds the histories
+// of the two texts and the libraries and classes to search, and keeps its
+// options, its tab pane and its rectangle in configuration group 35.
+//
+// Headless, the window is its state: the option boxes, the enabled action
+// buttons and the title are members the tests read. Built so far: opening
+// and filling in the texts, the actions find, find all, replace and replace
+// all over the selected libraries and classes, Find again, the title and
+// buttons, and saving the settings. Not yet: replacing at selected log
+// lines, the method editor link and the library and class pane's list
+// fields (its selection is kept here as plain lines).
+
+#include <cstdint>
+#include <vector>
+
+#include "core/text/strxxx.h"
+#include "fields/tqwfld.h"
+#include "ide/farhistory.h"
+#include "ide/farsearch.h"
+
+class tqappfile;
+class tqwnd;
+
+class tqfFindAndReplace : public tqwfld {
+ public:
+  static constexpr int32_t kWindowNumber = 3000;
+  // Fields of the find pane.
+  enum : short {
+    kFind = 3,
+    kFindAll = 4,
+    kReplace = 5,
+    kReplaceAll = 6,
+    kBoxCaseSensitive = 14,
+    kBoxWholeWord = 15,
+    kBoxReplaceAtLog = 16,
+    kBoxRegex = 17,
+    kBoxMethodEditor = 20,
+    kBoxSelectedLines = 21,
+    kFindFromStart = 254,
+  };
+  // Window commands.
+  static constexpr short kCmdSaveSettings = 1012;
+  // Configuration items of group 35.
+  static constexpr int32_t kItemOptions = 3000;
+  static constexpr int32_t kItemTabPane = 4000;
+  // Flag bits.
+  static constexpr uchar kFlagReplaceAtLog = 0x01;
+  static constexpr uchar kFlagRunning = 0x02;
+
+  // A library line of the library and class pane: selected or not, with its
+  // classes, each selected or not.
+  struct classline {
+    int32_t cls = 0;
+    bool selected = false;
+  };
+  struct libline {
+    tqappfile* library = nullptr;
+    bool selected = false;
+    std::vector<classline> classes;
+  };
+
+  // The window with the open libraries, the given library (and class, or
+  // all its classes when 0) selected, and the texts when given.
+  tqfFindAndReplace(tqappfile* library, int32_t cls, const strxxx* findText, const strxxx* replaceText);
+  // Saves the histories and leaves the window.
+  ~tqfFindAndReplace() override;
+
+  // True when the window is open and its Find button enabled.
+  static bool findAgainOk();
+
+  // The texts on top of their histories and in the boxes; the library, when
+  // it has a line, becomes the only one selected, with all its classes.
+  void setSearchInfo(tqappfile* library, const strxxx& findText, const strxxx& replaceText);
+  // Runs the search state in a mode (restart: find and replace start from
+  // the first class); 0, or the message that stopped it: 22275 too many
+  // windows, 2869 no find text, kErrNotSupported replacing at selected log
+  // lines.
+  int16_t doFARaction(eFARseqsmode mode, bool restart);
+  // A click on one of the find pane's fields (the action buttons and the
+  // option boxes); on: the box's new state.
+  int16_t click(short field, bool on = false);
+  // The texts from the boxes to their histories and the search state; false
+  // (message 2869) for an empty find text.
+  bool setupSearchOptions();
+  // What is searched: text receives it (with the title when asked);
+  // libraryCount the selected libraries, classCount the selected classes
+  // when exactly one library is selected.
+  void getSearchLocationString(str255& text, int32_t& libraryCount, int32_t& classCount, bool withTitle);
+  // The title and the enabled action buttons.
+  void setWindowTitle();
+  // Window commands (1012: save the settings).
+  void doLocMenu(short command);
+
+  tqwnd* window = nullptr;
+  std::vector<libline> libraries;
+  FARcomboBox findbox, replacebox;
+  FARcomboBoxHandler findhistory, replacehistory;
+  // The option boxes 14 to 17, 20 and 21 by field number.
+  bool boxes[22] = {};
+  // Enabled: the buttons 3, 4, 5, 6 and 254.
+  bool findEnabled = false, findAllEnabled = false, replaceEnabled = false, replaceAllEnabled = false,
+       findFromStartEnabled = false;
+  str255 title;
+  // The tab pane shown (1 find, 2 libraries and classes).
+  int32_t tabpane = 1;
+  uchar flags = 0;
+  bool setup = false;
+  // The button the window makes the default (Find all when texts were
+  // given).
+  short defaultbutton = 0;
+};
+
+// The window while it is open; the search state all its runs share, made by
+// the first opening and kept until shut-down.
+extern tqfFindAndReplace* gFindAndReplace;
+extern FARseqsvarstype* seqsvars;
+
+// Opens the window, or brings it to the front and fills in the texts when
+// given (null: none); with no library the top window's library. 0, 1109
+// without memory for the search state.
+int16_t doFindAndReplace(tqappfile* library, const strxxx* findText, const strxxx* replaceText);
+// Find without restart in the open window; 1 when it is not open.
+int16_t doFindAgain();
+// At shut-down: closes the window, drops the search state and the log.
+void termFindAndReplace();
