@@ -390,13 +390,15 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   }
 
   // 3. Repairing: the free lists start empty, marked damaged until the end.
+  // The whole repair is one transaction: nothing of it is committed before
+  // its end (the cache writes blocks it must give up under the journal), so
+  // that a repair stopped half-way leaves the file as it was.
   if (repair) {
     mGenFree = filptr{};
     for (short i = 1; i <= kMaxSegments; ++i) mSegFree[i] = filptr{};
     mFcDam = 1;
     mHeadChanged = 1;
     writehead(tr);
-    if ((err = tr->writeblks(0)) != 0) return err;
   }
 
   // 4. The block scan, from the last segment to the first, each from its
@@ -490,7 +492,6 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       mFreeCount = freefound;
       mHeadChanged = 1;
       writehead(tr);
-      if ((err = tr->writeblks(0)) != 0) return err;
     }
   }
   if (repair) needs = 0;

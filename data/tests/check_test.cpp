@@ -23,6 +23,8 @@
 #include "data/tests/records_fixture.h"
 #include "data/tqchan.h"
 #include "ide/repairlog.h"
+#include "platform/qfile.h"
+#include "platform/userbreak.h"
 
 namespace {
 
@@ -228,6 +230,17 @@ TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
     }
   }
   ASSERT_FALSE(inblock.empty());
+  // The people whose records lie in that block.
+  std::set<int32_t> lost;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    f.row->recset(0);
+    for (int16_t r = f.slot->find(0, f.tr.get(), f.row.get(), 1, 1, nullptr, 0); r == 0;
+         r = f.slot->find(2, f.tr.get(), f.row.get(), 1, 1, nullptr, 0))
+      if (f.row->currpos().block == foreign) lost.insert(f.get().code / 3);
+  }
+  ASSERT_EQ(lost.size(), inblock.size());
   ctoxlongC(9999, blockat(bytes, foreign));
   bytes[512 * foreign + 509] = 1;  // not a zero block once freed
   writefile(path, bytes);
@@ -256,9 +269,25 @@ TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
   std::set<int32_t> seen;
   for (const auto& [seq, p] : f.walk(1, true, end, 10 * kPeople)) seen.insert(p.code / 3);
   EXPECT_NE(end, -1);
+  // The walk met the keys of the freed records: damage, left pending.
+  EXPECT_EQ(end, kErrIndexDamaged);
+  f.tr->clearerr();
   tqfRepairlog::clearlog();
   EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 0);
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  // The indexes still lead into the freed block: the index check finds
+  // their keys, and the repair from the log builds them from what is left.
+  EXPECT_EQ(checkall(f, 0), 0);
+  int32_t keys = 0;
+  for (const addlogtype& e : entries(f.db)) keys += e.type == kLogKeyNoRecord;
+  EXPECT_GE(keys, static_cast<int32_t>(lost.size()));
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  std::set<int32_t> left = allkept();
+  for (int32_t n : lost) left.erase(n);
+
+  EXPECT_EQ(held(f), left);
+  for (int32_t n : lost) EXPECT_NE(f.findname(personof(n).name), tqindex::kExact);
 }
 
 TEST_F(CheckTest, AWrongFreeCountAloneIsCorrectedWithANote) {
@@ -612,6 +641,126 @@ TEST_F(CheckTest, TheClientFunctionsWorkOnTheFileOfTheChannel) {
   f.slot = nullptr;
   EXPECT_EQ(f.client->delchan(nullptr, chan), 0);
   f.db = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A repair is a transaction: stopped at any of its writes (every later
+// write failing too, as a crash would), the file opened again holds the
+// damage as it was or the repair whole, never half of it.
+TEST_F(CheckTest, ARepairStoppedAtAnyWriteLeavesTheFileAsBeforeOrRepaired) {
+  std::vector<char> bytes = readfile(path);
+  const std::vector<int32_t> blocks = peopleblocks(bytes);
+  const int32_t victim = blocks[blocks.size() / 2];
+  putptr(blockat(bytes, victim) + 4, filptr{1, 0, victim});
+  putptr(blockat(bytes, 0) + kHdrSegTable + kSegFreeHead, filptr{1, 0, blocks.front()});
+  const std::vector<char> damaged = bytes;
+  int before = 0;
+  int after = 0;
+  for (int32_t n = 1; n < 2000; ++n) {
+    SCOPED_TRACE(testing::Message() << "stopped at write " << n);
+    writefile(path, damaged);
+    fs::remove(path + "-journal");
+    int16_t code = 0;
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      qfilefault fault;
+      fault.failat = n;
+      fault.sticky = 1;
+      qfile::setfault(fault);
+      code = f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1);
+      qfile::setfault(qfilefault{});
+    }
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(held(f), allkept());
+    const int16_t check = checkall(f, 0);
+    const std::vector<int32_t> found = kinds(f.db);
+    if (check == 0) {
+      EXPECT_EQ(found, (std::vector<int32_t>{kLogHeading, kLogEnd}));
+      ++after;
+    } else {
+      // Every finding of the damaged file, and nothing else.
+      EXPECT_EQ(check, 1);
+      EXPECT_EQ(std::set<int32_t>(found.begin(), found.end()),
+                (std::set<int32_t>{kLogHeading, kLogFreeLists, kLogChains, kLogBadChainBlock, kLogEnd}));
+      ++before;
+    }
+    if (HasFailure() || code == 0) break;
+  }
+  EXPECT_GT(before, 5);
+  EXPECT_GE(after, 1);
+}
+
+// The user breaks a check off: the check answers 3 and the log says so; a
+// repair cannot be broken off.
+bool alwaysbreak(uchar allowed) { return allowed != 0; }
+
+TEST_F(CheckTest, ABreakEndsACheckButNotARepair) {
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  setbreaktest(alwaysbreak);
+  EXPECT_EQ(checkall(f, 0), kErrCancelled);
+  const std::vector<int32_t> found = kinds(f.db);
+  ASSERT_GE(found.size(), 3u);
+  EXPECT_EQ(found[found.size() - 2], kLogCancelled);
+  EXPECT_EQ(found.back(), kLogEnd);
+  int32_t count = 0;
+  EXPECT_EQ(f.db->checkfreeblocks(f.tr.get(), count, 0), 0);
+  setbreaktest(nullptr);
+  EXPECT_EQ(held(f), allkept());
+}
+
+}  // namespace
+
+namespace {
+
+// A repair that rewrites more blocks than the cache holds: the cache writes
+// the oldest of them under the journal, and the commit makes the whole.
+TEST(CheckLarge, ARepairOfAFileLargerThanTheCacheIsWhole) {
+  const fs::path dir = fs::temp_directory_path() / ("zemra-checklarge-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "l.df1").string();
+  tqdmanager* const saved = gman;
+  constexpr int32_t kMany = 16000;
+  {
+    dfile f;
+    ASSERT_EQ(f.create(path), 0);
+    ASSERT_EQ(f.open(path, 0, 0, true), 0);
+    ASSERT_EQ(f.insert(0, kMany), 0);
+  }
+  std::vector<char> bytes = readfile(path);
+  ASSERT_GT(bytes.size() / 512, static_cast<size_t>(kCacheBlocks));
+  // A header whose free list leads into the header block itself.
+  putptr(blockat(bytes, 0) + kHdrSegTable + kSegFreeHead, filptr{1, 0, 0});
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 0);
+  }
+  EXPECT_FALSE(fs::exists(path + "-journal"));
+  tqfRepairlog::clearlog();
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    int16_t end = 0;
+    const auto all = f.walk(1, true, end, 2 * kMany);
+    ASSERT_EQ(all.size(), static_cast<size_t>(kMany));
+    for (const auto& [seq, p] : all) ASSERT_EQ(p, personof(p.code / 3));
+  }
+  tqfRepairlog::clearlog();
+  gman = saved;
+  fs::remove_all(dir);
 }
 
 }  // namespace
