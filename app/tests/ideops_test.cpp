@@ -1146,3 +1146,58 @@ TEST_F(RootIdeCells, CheckedOutMarksAreTurnedOverOnTheSelectedLines) {
 }
 
 }  // namespace
+
+#include "core/iface/client.h"
+#include "data/dbase.h"
+#include "data/tqchan.h"
+#include "engine/method/datafiles.h"
+#include "engine/tstack.h"
+
+namespace {
+
+// Operations 30 and 32 on a data file named by its internal name: the quick
+// check of its damage marks, and the free block check in single-user mode
+// with its outcome shown or traced.
+TEST_F(RootIdeClasses, DataFilesAreCheckedByTheirInternalNames) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("checked.df"), "CHECKED", 1, 0, chan), 0);
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx& text) override {
+      texts.push_back(std::to_string(message) + " " + std::string(text.view()));
+    }
+    std::vector<std::string> texts;
+  } svc;
+  appservice* before = setappservice(&svc);
+  traceClear();
+  vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,30,'CHECKED')*10+$root.$modes.$idecall(kIdeBrowser,30,'NONE')\n"
+               "set code to $root.$modes.$idecall(kIdeBrowser,32,'CHECKED')*100+"
+               "$root.$modes.$idecall(kIdeBrowser,32,'NONE')*10+$root.$modes.$idecall(kIdeBrowser,32,'CHECKED',1)");
+  EXPECT_EQ(v.n, 10);
+  EXPECT_EQ(v.code, 101);
+  // The count of free blocks, shown once and traced once; a missing file is
+  // shown nothing.
+  int32_t count = 0;
+  ASSERT_EQ(chan->dbase()->checkfreeblocks(nullptr, count, 0), 0);
+  str255 said;
+  rstr(14675, said);
+  said.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
+  EXPECT_EQ(svc.texts, std::vector<std::string>{"14675 " + std::string(said.view())});
+  str255 head;
+  rstr(14681, head);
+  // (The method runs trace lines of their own before.)
+  const std::vector<std::string> traced = traceLines();
+  ASSERT_GE(traced.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(traced.end() - 2, traced.end()),
+            (std::vector<std::string>{std::string(head.view()) + " CHECKED", std::string(said.view())}));
+  // Single-user mode ended with the check.
+  EXPECT_EQ(chan->client()->setoneuser(chan), 0);
+  chan->client()->clearoneuser(chan, 0);
+  // A mark of damage makes the quick check false.
+  chan->dbase()->setfcdam(nullptr, 1);
+  EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,30,'CHECKED')").n, 0);
+  setappservice(before);
+  traceClear();
+  dfClose(chan);
+}
+
+}  // namespace

@@ -7,14 +7,17 @@
 // false and nothing is done.
 //
 // Operations whose subsystem is not built here (the property inspector,
-// component store, class browser, design windows, data file browser, class
-// printing, the browser tool's named requests) answer false, never success.
+// component store, class browser, design windows, the data file browser's
+// slot lists and commands, class printing, the browser tool's named
+// requests) answer false, never success.
 
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/client.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmsearch.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
@@ -26,6 +29,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
+#include "data/dbcheck.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
@@ -42,6 +46,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "engine/tstack.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/userbreak.h"
@@ -119,6 +124,14 @@ constexpr int32_t kProtectedFlag = 1;
 constexpr int32_t kMsgTogglingMarks = 2937;
 // The column of a class line that holds its class item.
 constexpr short kClassItemColumn = 11;
+// Checking the free blocks of a data file: the trace line, the working
+// message, the outcome with the count, and the refusals.
+constexpr int32_t kMsgFreeBlocksTrace = 14681;
+constexpr int32_t kMsgCheckingDataBlocks = 14676;
+constexpr int32_t kMsgFreeBlocksCounted = 14675;
+constexpr int32_t kMsgNoDataFile = 1201;
+constexpr int32_t kMsgDataReadOnly = 1593;
+constexpr int32_t kMsgNoSingleUser = 1278;
 
 // The valid class a class item value names: the item it holds, or the
 // chain read back from the item's stored form (a list cell written out),
@@ -443,6 +456,75 @@ bool checklibrary(idecall& call) {
   return true;
 }
 
+// The open data file operations 30 and 32 name by its internal name in p3
+// (null: none open under it).
+tqchan* datafilenamed(idecall& call) {
+  const str255 name = call.text(3);
+  return name.empty() ? nullptr : dfFind(std::string(name.view()));
+}
+
+// Operation 30: the quick check of a data file; true when it found no mark
+// of damage, false when it found one, failed or there is no such file.
+void quickcheckdata(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  call.setbool(chan && dmcQuickcheck(chan) == 0);
+}
+
+// Operation 32: checks the free blocks of a data file (rebuilding its free
+// lists and block chains) in single-user mode and says how many there are:
+// in trace mode (p4 not 0) to the trace log, else as a message. True when
+// the check gave 0; a read-only file or a refused single-user mode leave
+// the result as it was.
+void checkdatablocks(idecall& call) {
+  const bool trace = call.has(4) && call.num(4) != 0;
+  const str255 name = call.text(3);
+  auto say = [&](int32_t message, const strxxx* given) {
+    str255 text;
+    if (given)
+      text.assign(*given);
+    else
+      rstr(message, text);
+    if (trace)
+      traceAdd(std::string(text.view()));
+    else
+      okText(message, text);
+  };
+  if (trace) {
+    str255 head;
+    rstr(kMsgFreeBlocksTrace, head);
+    traceAdd(std::string(head.view()) + " " + std::string(name.view()));
+  }
+  tqchan* chan = datafilenamed(call);
+  if (!chan || !chan->dbase()) {
+    if (trace) say(kMsgNoDataFile, nullptr);
+    call.setbool(false);
+    return;
+  }
+  if (chan->dbase()->isreadonly()) {
+    say(kMsgDataReadOnly, nullptr);
+    return;
+  }
+  if (chan->client()->setoneuser(chan) != 0) {
+    say(kMsgNoSingleUser, nullptr);
+    return;
+  }
+  workwind(nullptr, 0, 0, kMsgCheckingDataBlocks, nullptr, 0, 0, nullptr);
+  int32_t count = 0;
+  int16_t code = dmcCheckfreeblocks(chan, count);
+  if (code) code = dmcDataerr(code);
+  workclose();
+  if (code < 100) {
+    str255 text;
+    rstr(kMsgFreeBlocksCounted, text);
+    text.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
+    say(kMsgFreeBlocksCounted, &text);
+  } else {
+    say(code, nullptr);
+  }
+  chan->client()->clearoneuser(chan, 0);
+  call.setbool(code == 0);
+}
+
 // Operation 142: turns over the checked-out mark of the classes of the
 // list's selected lines and sets their lines' icons again; true when a
 // class was changed. Nothing changes when the first class may not. There
@@ -517,6 +599,12 @@ bool ideoperation(idecall& call, int32_t op) {
     }
     case 15:
       return checklibrary(call);
+    case 30:
+      quickcheckdata(call);
+      return true;
+    case 32:
+      checkdatablocks(call);
+      return true;
     case 13:
       convertclasses(call);
       [[fallthrough]];
