@@ -5,6 +5,7 @@
 // merging through operation 134.
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/datadialog.h"
 #include "app/qbase.h"
@@ -1197,6 +1198,41 @@ TEST_F(RootIdeClasses, DataFilesAreCheckedByTheirInternalNames) {
   EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,30,'CHECKED')").n, 0);
   setappservice(before);
   traceClear();
+  dfClose(chan);
+}
+
+}  // namespace
+
+namespace {
+
+// Operation 32 refused for a read-only data file: the message says why,
+// the result stays false and nothing is checked.
+TEST_F(RootIdeClasses, TheFreeBlockCheckIsRefusedForAReadOnlyFile) {
+  const std::string file = path("refused.df");
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(file, "REFUSED", 1, 0, chan), 0);
+  dfClose(chan);
+  const std::vector<char> before = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  }();
+  ASSERT_EQ(dfOpen(file, "REFUSED", 0, 0, chan, 1), 0);
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { texts.push_back(message); }
+    std::vector<int32_t> texts;
+  } svc;
+  appservice* saved = setappservice(&svc);
+  fldval name;
+  name.setchar(str255("REFUSED", kCsetNative), 0);
+  EXPECT_EQ(opnum(32, {name}), 0);
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{1593});
+  dfClose(chan);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), before);
+  ASSERT_EQ(dfOpen(file, "REFUSED", 0, 0, chan), 0);
+  EXPECT_EQ(opnum(32, {name}), 1);
+  EXPECT_EQ(svc.texts, (std::vector<int32_t>{1593, 14675}));
+  setappservice(saved);
   dfClose(chan);
 }
 
