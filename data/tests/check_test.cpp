@@ -764,3 +764,64 @@ TEST(CheckLarge, ARepairOfAFileLargerThanTheCacheIsWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slot whose last sequence number fell below its records' numbers: the
+// record check says so, and the repair sets it back to the largest.
+TEST_F(CheckTest, ALastSequenceNumberBelowARecordsIsFoundAndSet) {
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  const int32_t last = f.slot->lastseq();
+  ASSERT_GT(last, 100);
+  f.tr->start(1);
+  ASSERT_TRUE(f.slot->readslot(f.tr.get(), 0, 1));
+  f.slot->setlastseq(5);
+  f.slot->writeslot(f.tr.get());
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  int32_t slots[] = {1, slotno};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 1);
+  bool low = false;
+  for (const addlogtype& e : entries(f.db)) low |= e.type == kLogSequence && e.slot == slotno && e.needsrepair();
+  EXPECT_TRUE(low);
+  ASSERT_TRUE(f.slot->readslot(f.tr.get(), 1, 1));
+  EXPECT_EQ(f.slot->lastseq(), 5);
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  ASSERT_TRUE(f.slot->readslot(f.tr.get(), 1, 1));
+  // The largest number a record holds is that of the last person kept.
+  EXPECT_EQ(f.slot->lastseq(), last);
+  EXPECT_EQ(held(f), allkept());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
+}  // namespace
+
+namespace {
+
+// A file opened for sharing is checked and repaired under its data lock as
+// one opened alone.
+TEST_F(CheckTest, ASharedFileIsCheckedAndRepairedUnderItsDataLock) {
+  std::vector<char> bytes = readfile(path);
+  const std::vector<int32_t> blocks = peopleblocks(bytes);
+  putptr(blockat(bytes, blocks[1]) + 4, filptr{1, 0, blocks[1]});
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 1), 0);
+    EXPECT_EQ(checkall(f, 0), 1);
+    EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+    EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+    EXPECT_EQ(f.db->lockholder(), nullptr);
+  }
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.open(path, 1), 0);
+  EXPECT_EQ(held(f), allkept());
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
+}  // namespace
