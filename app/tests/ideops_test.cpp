@@ -1237,3 +1237,82 @@ TEST_F(RootIdeClasses, TheFreeBlockCheckIsRefusedForAReadOnlyFile) {
 }
 
 }  // namespace
+
+#include "core/data/finfotype.h"
+#include "data/repairlog.h"
+#include "ide/repairlog.h"
+
+namespace {
+
+// Operation 33: the data file browser's check (1171) and repair (1172) of
+// the slots of the selected lines of the IDE library's slot list, asked
+// first; the reorganisations are not built and say so.
+TEST_F(RootIdeClasses, TheBrowsersCheckCommandsRunOnTheSelectedSlots) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("browsed.df"), "BROWSED", 1, 0, chan), 0);
+  tqfRepairlog::clearlog();
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { texts.push_back(message); }
+    bool noyestext(int32_t message, const strxxx&, uchar) override {
+      asked.push_back(message);
+      return sayyes;
+    }
+    std::vector<int32_t> texts;
+  } svc;
+  appservice* before = setappservice(&svc);
+  // A slot list of the IDE library's form with the slot directory's line
+  // (slot 257), selected when asked.
+  auto slotlist = [](bool selected) {
+    short err = 0;
+    auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    for (short c = 1; c <= 15; ++c) {
+      finfotype t;
+      t.type = c <= 10 ? kCharacter : kInteger;
+      t.length = c <= 10 ? 255 : 0;
+      EXPECT_EQ(list->addcol(0, t, nullptr), c);
+    }
+    int32_t line = 0;
+    EXPECT_EQ(list->insline(line), 0);
+    fldval slot;
+    slot.setlong(257);
+    list->putcval(line, 15, slot);
+    if (selected) list->selline(line, 1, 0);
+    fldval v;
+    v.setlist(list, 1, 0);
+    return v;
+  };
+  auto logged = [&] {
+    std::vector<int32_t> kinds;
+    addlogtype e(chan->dbase(), kLogEnd);
+    int32_t position = 0;
+    while (addlogtype::next(position, e)) kinds.push_back(e.type);
+    return kinds;
+  };
+  // Answered no: nothing is checked.
+  sayyes = false;
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), slotlist(true)}), 1);
+  EXPECT_EQ(asked, std::vector<int32_t>{12533});
+  EXPECT_TRUE(logged().empty());
+  // Answered yes: the check runs and logs.
+  sayyes = true;
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), slotlist(true)}), 1);
+  EXPECT_EQ(logged(), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1172), num(0), slotlist(true)}), 1);
+  EXPECT_EQ(asked, (std::vector<int32_t>{12533, 12533, 12520}));
+  EXPECT_EQ(logged().size(), 4u);
+  // A repair with no slot chosen asks nothing; a check checks the file.
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1172), num(0), slotlist(false)}), 1);
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{12502});
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), slotlist(false)}), 1);
+  EXPECT_EQ(asked.size(), 4u);
+  EXPECT_EQ(logged().size(), 6u);
+  // Not built; no such file.
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1130), num(0), slotlist(true)}), 0);
+  EXPECT_EQ(svc.texts, (std::vector<int32_t>{12502, 8261}));
+  EXPECT_EQ(opnum(33, {text("NONE"), num(1171), num(0), slotlist(true)}), 0);
+  setappservice(before);
+  tqfRepairlog::clearlog();
+  dfClose(chan);
+}
+
+}  // namespace

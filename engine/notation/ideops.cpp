@@ -525,6 +525,17 @@ void checkdatablocks(idecall& call) {
   call.setbool(code == 0);
 }
 
+// Operation 33: a command of the data file browser (p4) with its option
+// (p5) on the selected lines of the IDE library's slot list (p6); true when
+// the data file was found and the browser ran the command.
+void browsercommand(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  fldval listv;
+  lsttype* list = nullptr;
+  if (call.val(6, listv)) list = listv.getlist(0, 1, 0);
+  call.setbool(chan && rootshell().datafilecommand(call.num(4), chan, list, static_cast<uchar>(call.num(5) & 0xFF)));
+}
+
 // Operation 142: turns over the checked-out mark of the classes of the
 // list's selected lines and sets their lines' icons again; true when a
 // class was changed. Nothing changes when the first class may not. There
@@ -604,6 +615,9 @@ bool ideoperation(idecall& call, int32_t op) {
       return true;
     case 32:
       checkdatablocks(call);
+      return true;
+    case 33:
+      browsercommand(call);
       return true;
     case 13:
       convertclasses(call);

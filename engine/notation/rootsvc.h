@@ -110,6 +110,11 @@ class rootshellservice {
   // Appends a line to a list for each recent class that was designed,
   // numbered from first (the class browser's notation).
   virtual void recentclasslines(lsttype* list, int32_t first);
+  // Runs a command of the data file browser on the slots of the selected
+  // lines of a slot list of the IDE library (option: the picture conversion
+  // of a reorganisation); false when there is no browser or it runs no such
+  // command.
+  virtual bool datafilecommand(int32_t command, tqchan* chan, lsttype* list, uchar option);
 
   // The library a method names when it names none: the top library of
   // the application object; null when none is open.

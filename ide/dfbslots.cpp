@@ -1,0 +1,91 @@
+// The data file browser's commands on the selected slots of a slot list.
+
+#include "ide/dfbslots.h"
+
+#include <string>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/client.h"
+#include "core/iface/dmsearch.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/dbcheck.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
+#include "engine/notation/rootsvc.h"
+
+namespace {
+
+constexpr int32_t kMsgNoSingleUser = 1278;
+constexpr int32_t kMsgNoSlotChosen = 12502;
+constexpr int32_t kMsgAskCommand = 12520;
+constexpr int32_t kMsgAskCheck = 12533;
+constexpr int32_t kMsgCheckSlots = 12527;
+constexpr int32_t kMsgRepairSlots = 12528;
+constexpr int32_t kMsgCheckFile = 12530;
+constexpr int32_t kMsgChecking = 12547;
+constexpr int32_t kMsgRepairing = 12548;
+
+void show(int32_t message) {
+  str255 text;
+  rstr(message, text);
+  okText(message, text);
+}
+
+}  // namespace
+
+bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype* list, uchar,
+                            uchar fromBrowser) {
+  if (command == kDfbReorganise || command == kDfbReorganiseData || command == kDfbReorganiseMoving) {
+    show(kErrShellNotBuilt);
+    return false;
+  }
+  if ((command != kDfbCheck && command != kDfbRepair) || !chan || !chan->dbase()) return false;
+  if (chan->client()->setoneuser(chan) != 0) {
+    show(kMsgNoSingleUser);
+    return true;
+  }
+  // The slots of the selected lines, their count first; their file
+  // classes' current records are let go (a repair may move them).
+  std::vector<int32_t> slots{0};
+  const short column = fromBrowser ? kBrowserSlotColumn : kIdeSlotColumn;
+  for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+    if (!list->islinesel(line, 0)) continue;
+    fldval v;
+    list->getcval(line, column, kInteger, 0, v);
+    const int32_t slot = v.getlong();
+    if (slot <= 0) continue;
+    slots.push_back(slot);
+    dmcDeletecrb(slot, chan);
+  }
+  const int32_t count = static_cast<int32_t>(slots.size()) - 1;
+  slots[0] = count;
+  int16_t code = 0;
+  if (count == 0 && command != kDfbCheck) {
+    show(kMsgNoSlotChosen);
+  } else {
+    str255 what;
+    rstr(command == kDfbRepair ? kMsgRepairSlots : count ? kMsgCheckSlots : kMsgCheckFile, what);
+    what.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
+    const int32_t question = command == kDfbCheck ? kMsgAskCheck : kMsgAskCommand;
+    str255 ask;
+    rstr(question, ask);
+    ask.insertstr(what);
+    if (noyesText(question, ask, 1)) {
+      workwind(field, 0, 0, command == kDfbRepair ? kMsgRepairing : kMsgChecking, nullptr, 0, 0, nullptr);
+      code = dmcCheckdata(chan, count ? slots.data() : nullptr, 1, 1, 1, command == kDfbRepair);
+      if (code > 1) code = dmcDataerr(code);
+      workclose();
+    }
+  }
+  chan->client()->clearoneuser(chan, 0);
+  if (code >= 100) {
+    str255 text;
+    rstr(code, text);
+    okText(code, text);
+  }
+  return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The slot operations the data file browser shares with the IDE library's
+// own browser of data files: each works on the selected lines of a slot
+// list of one of the two (the flag fromBrowser says whose), on the data
+// file of a channel.
+//
+// So far the check and repair commands: the browser window, its slot
+// lists and the reorganisation of slots are not built yet.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class lsttype;
+class tqchan;
+class tqfld;
+
+// Where the slot number of a line is: the browser's list and the IDE
+// library's list.
+inline constexpr short kBrowserSlotColumn = 3;
+inline constexpr short kIdeSlotColumn = 15;
+
+// The commands.
+inline constexpr int32_t kDfbReorganise = 1130;
+inline constexpr int32_t kDfbCheck = 1171;
+inline constexpr int32_t kDfbRepair = 1172;
+inline constexpr int32_t kDfbReorganiseData = 1180;
+inline constexpr int32_t kDfbReorganiseMoving = 1181;
+
+// Runs a check (1171) or repair (1172) of the slots of the selected lines,
+// in single-user mode and after the user's confirmation; its findings go to
+// the repair log. field: the window of the working message (null: none).
+// False for a command it does not run (the reorganisations are not built:
+// the user is told so).
+bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype* list, uchar option,
+                            uchar fromBrowser);
