@@ -270,6 +270,9 @@ class shellroot final : public rootshellservice {
   bool datafilecommand(int32_t command, tqchan* chan, lsttype* list, uchar option) override {
     return dataFileBrowserCommand(nullptr, command, chan, list, option, 0);
   }
+  bool datafilerename(int32_t line, const strxxx& name, tqchan* chan, lsttype* list) override {
+    return sDFB_newEditText(line, name, chan, list, 0);
+  }
 
   tqappfile* topapp() override {
     qappn* app = qappn::shell();

@@ -9,9 +9,11 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/client.h"
 #include "core/iface/dmsearch.h"
+#include "core/iface/dmvars.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"
@@ -28,6 +30,8 @@ constexpr int32_t kMsgRepairSlots = 12528;
 constexpr int32_t kMsgCheckFile = 12530;
 constexpr int32_t kMsgChecking = 12547;
 constexpr int32_t kMsgRepairing = 12548;
+constexpr int32_t kMsgNameEmpty = 14661;
+constexpr int32_t kMsgNameTaken = 14662;
 
 void show(int32_t message) {
   str255 text;
@@ -86,6 +90,38 @@ bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype
     str255 text;
     rstr(code, text);
     okText(code, text);
+  }
+  return true;
+}
+
+bool sDFB_newEditText(int32_t line, const strxxx& newName, tqchan* chan, lsttype* list, uchar fromBrowser) {
+  if (!chan || !chan->dbase() || !list || line < 1 || line > list->linecnt()) return false;
+  fldval v;
+  list->getcval(line, kSlotNameColumn, kCharacter, 0, v);
+  str255 old;
+  if (!v.isnull()) v.getchar(old, 0);
+  if (old.compare(newName) == 0) return true;
+  if (newName.empty()) {
+    show(kMsgNameEmpty);
+    return false;
+  }
+  list->getcval(line, fromBrowser ? kBrowserSlotColumn : kIdeSlotColumn, kInteger, 0, v);
+  const int32_t slot = v.getlong();
+  // The engine's work runs in the thread's transaction, or one of its own.
+  ttrans own;
+  tqtrans* tr = threadDMvars::current().currtrans ? threadDMvars::current().currtrans : own.trans();
+  tqdbase* db = chan->dbase();
+  const str255 name(newName);
+  int32_t other = 0;
+  if (db->findslot(tr, name, other) && other != slot) {
+    show(kMsgNameTaken);
+    return false;
+  }
+  if (const int16_t code = db->setslotname(tr, slot, name)) {
+    str255 text;
+    rstr(code, text);
+    okText(code, text);
+    return false;
   }
   return true;
 }

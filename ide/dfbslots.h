@@ -4,14 +4,16 @@
 // list of one of the two (the flag fromBrowser says whose), on the data
 // file of a channel.
 //
-// So far the check and repair commands: the browser window, its slot
-// lists and the reorganisation of slots are not built yet.
+// So far the check and repair commands and the renaming of a slot: the
+// browser window, its slot lists and the reorganisation of slots are not
+// built yet.
 
 #include <cstdint>
 
 #include "platform/types.h"
 
 class lsttype;
+class strxxx;
 class tqchan;
 class tqfld;
 
@@ -19,6 +21,8 @@ class tqfld;
 // library's list.
 inline constexpr short kBrowserSlotColumn = 3;
 inline constexpr short kIdeSlotColumn = 15;
+// The slot's name, in both lists.
+inline constexpr short kSlotNameColumn = 2;
 
 // The commands.
 inline constexpr int32_t kDfbReorganise = 1130;
@@ -34,3 +38,8 @@ inline constexpr int32_t kDfbReorganiseMoving = 1181;
 // the user is told so).
 bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype* list, uchar option,
                             uchar fromBrowser);
+
+// Gives the slot of a line the new name: true when the name is accepted
+// (also when it is the name the line shows already); an empty name, one
+// another slot has, or the engine's refusal are shown and answer false.
+bool sDFB_newEditText(int32_t line, const strxxx& newName, tqchan* chan, lsttype* list, uchar fromBrowser);

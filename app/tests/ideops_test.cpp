@@ -1239,8 +1239,47 @@ TEST_F(RootIdeClasses, TheFreeBlockCheckIsRefusedForAReadOnlyFile) {
 }  // namespace
 
 #include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "data/dmclient.h"
 #include "data/repairlog.h"
+#include "data/tqslot.h"
 #include "ide/repairlog.h"
+
+namespace {
+
+// A slot list of the IDE library's form (15 columns: the name in 2, the
+// slot number in 15), one line per slot given, selected as asked.
+struct ideline {
+  std::string name;
+  int32_t slot;
+  bool selected;
+};
+fldval idelist(const std::vector<ideline>& lines) {
+  short err = 0;
+  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  for (short c = 1; c <= 15; ++c) {
+    finfotype t;
+    t.type = c <= 10 ? kCharacter : kInteger;
+    t.length = c <= 10 ? 255 : 0;
+    EXPECT_EQ(list->addcol(0, t, nullptr), c);
+  }
+  for (const ideline& l : lines) {
+    int32_t line = 0;
+    EXPECT_EQ(list->insline(line), 0);
+    fldval name;
+    name.setchar(str255(l.name.c_str(), kCsetNative), 0);
+    list->putcval(line, 2, name);
+    fldval slot;
+    slot.setlong(l.slot);
+    list->putcval(line, 15, slot);
+    if (l.selected) list->selline(line, 1, 0);
+  }
+  fldval v;
+  v.setlist(list, 1, 0);
+  return v;
+}
+
+}  // namespace
 
 namespace {
 
@@ -1260,27 +1299,6 @@ TEST_F(RootIdeClasses, TheBrowsersCheckCommandsRunOnTheSelectedSlots) {
     std::vector<int32_t> texts;
   } svc;
   appservice* before = setappservice(&svc);
-  // A slot list of the IDE library's form with the slot directory's line
-  // (slot 257), selected when asked.
-  auto slotlist = [](bool selected) {
-    short err = 0;
-    auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-    for (short c = 1; c <= 15; ++c) {
-      finfotype t;
-      t.type = c <= 10 ? kCharacter : kInteger;
-      t.length = c <= 10 ? 255 : 0;
-      EXPECT_EQ(list->addcol(0, t, nullptr), c);
-    }
-    int32_t line = 0;
-    EXPECT_EQ(list->insline(line), 0);
-    fldval slot;
-    slot.setlong(257);
-    list->putcval(line, 15, slot);
-    if (selected) list->selline(line, 1, 0);
-    fldval v;
-    v.setlist(list, 1, 0);
-    return v;
-  };
   auto logged = [&] {
     std::vector<int32_t> kinds;
     addlogtype e(chan->dbase(), kLogEnd);
@@ -1290,28 +1308,79 @@ TEST_F(RootIdeClasses, TheBrowsersCheckCommandsRunOnTheSelectedSlots) {
   };
   // Answered no: nothing is checked.
   sayyes = false;
-  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), slotlist(true)}), 1);
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), idelist({{"", 257, true}})}), 1);
   EXPECT_EQ(asked, std::vector<int32_t>{12533});
   EXPECT_TRUE(logged().empty());
   // Answered yes: the check runs and logs.
   sayyes = true;
-  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), slotlist(true)}), 1);
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), idelist({{"", 257, true}})}), 1);
   EXPECT_EQ(logged(), (std::vector<int32_t>{kLogHeading, kLogEnd}));
-  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1172), num(0), slotlist(true)}), 1);
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1172), num(0), idelist({{"", 257, true}})}), 1);
   EXPECT_EQ(asked, (std::vector<int32_t>{12533, 12533, 12520}));
   EXPECT_EQ(logged().size(), 4u);
   // A repair with no slot chosen asks nothing; a check checks the file.
-  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1172), num(0), slotlist(false)}), 1);
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1172), num(0), idelist({{"", 257, false}})}), 1);
   EXPECT_EQ(svc.texts, std::vector<int32_t>{12502});
-  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), slotlist(false)}), 1);
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), idelist({{"", 257, false}})}), 1);
   EXPECT_EQ(asked.size(), 4u);
   EXPECT_EQ(logged().size(), 6u);
   // Not built; no such file.
-  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1130), num(0), slotlist(true)}), 0);
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1130), num(0), idelist({{"", 257, true}})}), 0);
   EXPECT_EQ(svc.texts, (std::vector<int32_t>{12502, 8261}));
-  EXPECT_EQ(opnum(33, {text("NONE"), num(1171), num(0), slotlist(true)}), 0);
+  EXPECT_EQ(opnum(33, {text("NONE"), num(1171), num(0), idelist({{"", 257, true}})}), 0);
   setappservice(before);
   tqfRepairlog::clearlog();
+  dfClose(chan);
+}
+
+}  // namespace
+
+namespace {
+
+// Operation 37: a slot of the IDE library's slot list renamed, refused for
+// an empty name and one another slot has.
+TEST_F(RootIdeClasses, ASlotIsRenamedFromTheSlotList) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("named.df"), "NAMED", 1, 0, chan), 0);
+  tqdbase* db = chan->dbase();
+  int32_t slots[2] = {};
+  {
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kCharacter;
+    t.length = 20;
+    def.setname(1, str255("a", kCsetNative));
+    def.setfinfo(1, t);
+    ttrans own;
+    for (int i = 0; i < 2; ++i) {
+      str255 name(i ? "second" : "first", kCsetNative);
+      tqslot* s = db->newslot(own.trans(), name, &def, 0, 0);
+      ASSERT_NE(s, nullptr);
+      slots[i] = s->number();
+    }
+  }
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { texts.push_back(message); }
+    std::vector<int32_t> texts;
+  } svc;
+  appservice* before = setappservice(&svc);
+  auto rename = [&](const char* to) {
+    return opnum(37, {text("NAMED"), idelist({{"first", slots[0], false}}), text(to), num(1)});
+  };
+  EXPECT_EQ(rename("first"), 1);
+  EXPECT_TRUE(svc.texts.empty());
+  EXPECT_EQ(rename(""), 0);
+  EXPECT_EQ(rename("second"), 0);
+  EXPECT_EQ(svc.texts, (std::vector<int32_t>{14661, 14662}));
+  EXPECT_EQ(rename("renamed"), 1);
+  ttrans own;
+  int32_t found = 0;
+  EXPECT_TRUE(db->findslot(own.trans(), str255("renamed", kCsetNative), found));
+  EXPECT_EQ(found, slots[0]);
+  EXPECT_FALSE(db->findslot(own.trans(), str255("first", kCsetNative), found));
+  EXPECT_EQ(opnum(37, {text("NONE"), idelist({{"renamed", slots[0], false}}), text("x"), num(1)}), 0);
+  setappservice(before);
   dfClose(chan);
 }
 

@@ -536,6 +536,25 @@ void browsercommand(idecall& call) {
   call.setbool(chan && rootshell().datafilecommand(call.num(4), chan, list, static_cast<uchar>(call.num(5) & 0xFF)));
 }
 
+// Operation 37: gives the slot of line p6 of the IDE library's slot list
+// (p4, put back) the name p5; the browser's answer, 0 when the file or the
+// list is missing.
+void renameslot(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  fldval listv;
+  lsttype* list = nullptr;
+  if (call.val(4, listv)) {
+    listv.makemine1();
+    list = listv.getlist(0, 1, 0);
+  }
+  if (!chan || !list) {
+    call.setbool(false);
+    return;
+  }
+  call.setbool(rootshell().datafilerename(call.num(6), call.text(5), chan, list));
+  call.putback(4, listv);
+}
+
 // Operation 142: turns over the checked-out mark of the classes of the
 // list's selected lines and sets their lines' icons again; true when a
 // class was changed. Nothing changes when the first class may not. There
@@ -618,6 +637,9 @@ bool ideoperation(idecall& call, int32_t op) {
       return true;
     case 33:
       browsercommand(call);
+      return true;
+    case 37:
+      renameslot(call);
       return true;
     case 13:
       convertclasses(call);

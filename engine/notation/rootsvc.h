@@ -115,6 +115,9 @@ class rootshellservice {
   // of a reorganisation); false when there is no browser or it runs no such
   // command.
   virtual bool datafilecommand(int32_t command, tqchan* chan, lsttype* list, uchar option);
+  // Gives the slot of a line of such a list a new name; true when the name
+  // is accepted, false when refused (or there is no browser).
+  virtual bool datafilerename(int32_t line, const strxxx& name, tqchan* chan, lsttype* list);
 
   // The library a method names when it names none: the top library of
   // the application object; null when none is open.
