@@ -273,6 +273,7 @@ class shellroot final : public rootshellservice {
   bool datafilerename(int32_t line, const strxxx& name, tqchan* chan, lsttype* list) override {
     return sDFB_newEditText(line, name, chan, list, 0);
   }
+  bool datafileunique(tqchan* chan, lsttype* list) override { return sDFB_toggleUniqueBlocks(nullptr, chan, list); }
 
   tqappfile* topapp() override {
     qappn* app = qappn::shell();

@@ -125,3 +125,42 @@ bool sDFB_newEditText(int32_t line, const strxxx& newName, tqchan* chan, lsttype
   }
   return true;
 }
+
+bool sDFB_toggleUniqueBlocks(tqfld* browser, tqchan* chan, lsttype* list) {
+  if (!chan || !chan->dbase() || !list) return false;
+  if (chan->client()->setoneuser(chan) != 0) {
+    show(kMsgNoSingleUser);
+    return false;
+  }
+  ttrans own;
+  tqtrans* tr = threadDMvars::current().currtrans ? threadDMvars::current().currtrans : own.trans();
+  tqdbase* db = chan->dbase();
+  const short column = browser ? kBrowserSlotColumn : kIdeSlotColumn;
+  bool changed = false;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    if (!list->islinesel(line, 0)) continue;
+    fldval v;
+    list->getcval(line, column, kInteger, 0, v);
+    const int32_t slot = v.getlong();
+    str255 name;
+    int32_t fields = 0, records = 0, average = 0, longest = 0, blocks = 0;
+    uchar system = 0, unique = 0;
+    db->getslotinfo(tr, slot, name, fields, records, average, longest, blocks, system, unique);
+    if (const int16_t code = db->setuniquelock(tr, slot, unique ? 0 : 1)) {
+      str255 text;
+      rstr(code, text);
+      okText(code, text);
+      break;
+    }
+    changed = true;
+    if (browser) continue;
+    // The predefined constants 1 and 2 name the two settings.
+    str255 setting;
+    fldval::getpreconst(unique ? 1 : 2, setting);
+    fldval t;
+    t.setchar(setting, 0);
+    list->putcval(line, kIdeUniqueColumn, t);
+  }
+  chan->client()->clearoneuser(chan, 0);
+  return changed;
+}

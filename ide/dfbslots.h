@@ -4,7 +4,8 @@
 // list of one of the two (the flag fromBrowser says whose), on the data
 // file of a channel.
 //
-// So far the check and repair commands and the renaming of a slot: the
+// So far the check and repair commands, the unique-lock switch and the
+// renaming of a slot: the
 // browser window, its slot lists and the reorganisation of slots are not
 // built yet.
 
@@ -21,8 +22,9 @@ class tqfld;
 // library's list.
 inline constexpr short kBrowserSlotColumn = 3;
 inline constexpr short kIdeSlotColumn = 15;
-// The slot's name, in both lists.
+// The slot's name, in both lists; the IDE library's unique-lock column.
 inline constexpr short kSlotNameColumn = 2;
+inline constexpr short kIdeUniqueColumn = 9;
 
 // The commands.
 inline constexpr int32_t kDfbReorganise = 1130;
@@ -43,3 +45,8 @@ bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype
 // (also when it is the name the line shows already); an empty name, one
 // another slot has, or the engine's refusal are shown and answer false.
 bool sDFB_newEditText(int32_t line, const strxxx& newName, tqchan* chan, lsttype* list, uchar fromBrowser);
+
+// Turns over the unique lock of the slots of the selected lines in
+// single-user mode; the IDE library's list (browser null) shows the new
+// setting in its column 9. True when a slot was changed.
+bool sDFB_toggleUniqueBlocks(tqfld* browser, tqchan* chan, lsttype* list);

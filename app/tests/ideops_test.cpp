@@ -1385,3 +1385,65 @@ TEST_F(RootIdeClasses, ASlotIsRenamedFromTheSlotList) {
 }
 
 }  // namespace
+
+#include "ide/dfbslots.h"
+
+namespace {
+
+// Operation 35: the unique lock of the selected slots turned over; the IDE
+// library's list shows the new setting by the name of its constant.
+TEST_F(RootIdeClasses, TheUniqueLockOfTheSelectedSlotsIsTurnedOver) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("locks.df"), "LOCKS", 1, 0, chan), 0);
+  tqdbase* db = chan->dbase();
+  int32_t slot = 0;
+  {
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kCharacter;
+    t.length = 20;
+    def.setname(1, str255("a", kCsetNative));
+    def.setfinfo(1, t);
+    ttrans own;
+    str255 name("locked", kCsetNative);
+    tqslot* s = db->newslot(own.trans(), name, &def, 0, 0);
+    ASSERT_NE(s, nullptr);
+    slot = s->number();
+  }
+  auto unique = [&] {
+    ttrans own;
+    str255 name;
+    int32_t fields = 0, records = 0, average = 0, longest = 0, blocks = 0;
+    uchar system = 0, on = 0;
+    db->getslotinfo(own.trans(), slot, name, fields, records, average, longest, blocks, system, on);
+    return on;
+  };
+  ASSERT_EQ(unique(), 0);
+  EXPECT_EQ(opnum(35, {text("LOCKS"), idelist({{"locked", slot, true}})}), 1);
+  EXPECT_EQ(unique(), 1);
+  // Nothing selected: nothing changes.
+  EXPECT_EQ(opnum(35, {text("LOCKS"), idelist({{"locked", slot, false}})}), 0);
+  EXPECT_EQ(unique(), 1);
+  EXPECT_EQ(opnum(35, {text("NONE"), idelist({{"locked", slot, true}})}), 0);
+  fldval listv = idelist({{"locked", slot, true}});
+  lsttype* list = listv.getlist(0, 1, 0);
+  EXPECT_TRUE(sDFB_toggleUniqueBlocks(nullptr, chan, list));
+  EXPECT_EQ(unique(), 0);
+  fldval shown;
+  list->getcval(1, 9, kCharacter, 0, shown);
+  str255 got, off;
+  shown.getchar(got, 0);
+  fldval::getpreconst(1, off);
+  EXPECT_EQ(std::string(got.view()), std::string(off.view()));
+  EXPECT_TRUE(sDFB_toggleUniqueBlocks(nullptr, chan, list));
+  list->getcval(1, 9, kCharacter, 0, shown);
+  shown.getchar(got, 0);
+  str255 on;
+  fldval::getpreconst(2, on);
+  EXPECT_EQ(std::string(got.view()), std::string(on.view()));
+  EXPECT_NE(std::string(on.view()), std::string(off.view()));
+  dfClose(chan);
+}
+
+}  // namespace

@@ -536,6 +536,25 @@ void browsercommand(idecall& call) {
   call.setbool(chan && rootshell().datafilecommand(call.num(4), chan, list, static_cast<uchar>(call.num(5) & 0xFF)));
 }
 
+// Operation 35: turns over the unique lock of the slots of the selected
+// lines of the IDE library's slot list (p4, put back); true when a slot was
+// changed, false when none was or the file or the list is missing.
+void toggleunique(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  fldval listv;
+  lsttype* list = nullptr;
+  if (call.val(4, listv)) {
+    listv.makemine1();
+    list = listv.getlist(0, 1, 0);
+  }
+  if (!chan || !list) {
+    call.setbool(false);
+    return;
+  }
+  call.setbool(rootshell().datafileunique(chan, list));
+  call.putback(4, listv);
+}
+
 // Operation 37: gives the slot of line p6 of the IDE library's slot list
 // (p4, put back) the name p5; the browser's answer, 0 when the file or the
 // list is missing.
@@ -637,6 +656,9 @@ bool ideoperation(idecall& call, int32_t op) {
       return true;
     case 33:
       browsercommand(call);
+      return true;
+    case 35:
+      toggleunique(call);
       return true;
     case 37:
       renameslot(call);

@@ -118,6 +118,9 @@ class rootshellservice {
   // Gives the slot of a line of such a list a new name; true when the name
   // is accepted, false when refused (or there is no browser).
   virtual bool datafilerename(int32_t line, const strxxx& name, tqchan* chan, lsttype* list);
+  // Turns over the unique lock of the slots of such a list's selected lines;
+  // true when a slot was changed.
+  virtual bool datafileunique(tqchan* chan, lsttype* list);
 
   // The library a method names when it names none: the top library of
   // the application object; null when none is open.
