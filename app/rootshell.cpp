@@ -274,6 +274,9 @@ class shellroot final : public rootshellservice {
     return sDFB_newEditText(line, name, chan, list, 0);
   }
   bool datafileunique(tqchan* chan, lsttype* list) override { return sDFB_toggleUniqueBlocks(nullptr, chan, list); }
+  bool datafiledelete(tqchan* chan, lsttype* list) override {
+    return sDFB_deleteSelectedSlots(nullptr, chan, list, 0);
+  }
 
   tqappfile* topapp() override {
     qappn* app = qappn::shell();

@@ -30,6 +30,10 @@ constexpr int32_t kMsgRepairSlots = 12528;
 constexpr int32_t kMsgCheckFile = 12530;
 constexpr int32_t kMsgChecking = 12547;
 constexpr int32_t kMsgRepairing = 12548;
+constexpr int32_t kMsgAskDelete = 14001;
+constexpr int32_t kMsgDeleting = 14002;
+constexpr int32_t kMsgConnectedSlot = 14015;
+constexpr int16_t kErrSlotIsConnected = 1237;
 constexpr int32_t kMsgNameEmpty = 14661;
 constexpr int32_t kMsgNameTaken = 14662;
 
@@ -163,4 +167,62 @@ bool sDFB_toggleUniqueBlocks(tqfld* browser, tqchan* chan, lsttype* list) {
   }
   chan->client()->clearoneuser(chan, 0);
   return changed;
+}
+
+bool sDFB_deleteSelectedSlots(tqfld* field, tqchan* chan, lsttype* list, uchar fromBrowser) {
+  if (!chan || !chan->dbase() || !list || chan->dbase()->isreadonly()) return false;
+  if (chan->client()->setoneuser(chan) != 0) {
+    show(kMsgNoSingleUser);
+    return false;
+  }
+  std::vector<int32_t> slots{0};
+  const short column = fromBrowser ? kBrowserSlotColumn : kIdeSlotColumn;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    if (!list->islinesel(line, 0)) continue;
+    fldval v;
+    list->getcval(line, column, kInteger, 0, v);
+    slots.push_back(v.getlong());
+    dmcDeletecrb(slots.back(), chan);
+  }
+  const int32_t count = static_cast<int32_t>(slots.size()) - 1;
+  slots[0] = count;
+  bool deleted = false;
+  if (count > 0) {
+    ttrans own;
+    tqtrans* tr = threadDMvars::current().currtrans ? threadDMvars::current().currtrans : own.trans();
+    tqdbase* db = chan->dbase();
+    int32_t blocked = 0;
+    int32_t blocking = 0;
+    int16_t code = db->candeleteslots(tr, slots.data(), blocked, blocking);
+    str255 text;
+    if (code == kErrSlotIsConnected) {
+      // The slot chosen and the one whose connection holds it, by name.
+      rstr(kMsgConnectedSlot, text);
+      str255 name;
+      db->getslotname(tr, blocked, name);
+      text.insertstr(name);
+      db->getslotname(tr, blocking, name);
+      text.insertstr(name);
+      okText(kMsgConnectedSlot, text);
+    } else if (code == 0) {
+      str255 ask;
+      rstr(kMsgAskDelete, ask);
+      ask.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
+      if (noyesText(kMsgAskDelete, ask, 1)) {
+        workwind(field, 0, 0, kMsgDeleting, nullptr, 0, 0, nullptr);
+        code = db->deleteslots(tr, slots.data());
+        workclose();
+        deleted = code == 0;
+      }
+    }
+    if (code && code != kErrSlotIsConnected) {
+      code = dmcDataerr(code);
+      if (code >= 100) {
+        rstr(code, text);
+        okText(code, text);
+      }
+    }
+  }
+  chan->client()->clearoneuser(chan, 0);
+  return deleted;
 }

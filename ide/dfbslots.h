@@ -4,8 +4,8 @@
 // list of one of the two (the flag fromBrowser says whose), on the data
 // file of a channel.
 //
-// So far the check and repair commands, the unique-lock switch and the
-// renaming of a slot: the
+// So far the check and repair commands, the deletion of slots, the
+// unique-lock switch and the renaming of a slot: the
 // browser window, its slot lists and the reorganisation of slots are not
 // built yet.
 
@@ -50,3 +50,9 @@ bool sDFB_newEditText(int32_t line, const strxxx& newName, tqchan* chan, lsttype
 // single-user mode; the IDE library's list (browser null) shows the new
 // setting in its column 9. True when a slot was changed.
 bool sDFB_toggleUniqueBlocks(tqfld* browser, tqchan* chan, lsttype* list);
+
+// Deletes the slots of the selected lines after the user's confirmation, in
+// single-user mode; a slot another one has a connection to is named in the
+// refusal. field: the window of the working message. True when the slots
+// were deleted (nothing is done for a read-only file).
+bool sDFB_deleteSelectedSlots(tqfld* field, tqchan* chan, lsttype* list, uchar fromBrowser);

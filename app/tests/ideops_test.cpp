@@ -1447,3 +1447,56 @@ TEST_F(RootIdeClasses, TheUniqueLockOfTheSelectedSlotsIsTurnedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// Operation 36: the selected slots deleted once the user agrees.
+TEST_F(RootIdeClasses, TheSelectedSlotsAreDeletedWhenTheUserAgrees) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("gone.df"), "GONE", 1, 0, chan), 0);
+  tqdbase* db = chan->dbase();
+  int32_t slots[2] = {};
+  {
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kCharacter;
+    t.length = 20;
+    def.setname(1, str255("a", kCsetNative));
+    def.setfinfo(1, t);
+    ttrans own;
+    for (int i = 0; i < 2; ++i) {
+      str255 name(i ? "kept" : "gone", kCsetNative);
+      tqslot* s = db->newslot(own.trans(), name, &def, 0, 0);
+      ASSERT_NE(s, nullptr);
+      slots[i] = s->number();
+    }
+  }
+  struct shown : appservice {
+    bool noyestext(int32_t message, const strxxx&, uchar) override {
+      asked.push_back(message);
+      return sayyes;
+    }
+  } svc;
+  appservice* before = setappservice(&svc);
+  auto exists = [&](const char* name) {
+    ttrans own;
+    int32_t n = 0;
+    return db->findslot(own.trans(), str255(name, kCsetNative), n);
+  };
+  const std::vector<ideline> lines{{"gone", slots[0], true}, {"kept", slots[1], false}};
+  sayyes = false;
+  EXPECT_EQ(opnum(36, {text("GONE"), idelist(lines)}), 0);
+  EXPECT_TRUE(exists("gone"));
+  EXPECT_EQ(asked, std::vector<int32_t>{14001});
+  sayyes = true;
+  EXPECT_EQ(opnum(36, {text("GONE"), idelist({{"kept", slots[1], false}})}), 0);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(opnum(36, {text("GONE"), idelist(lines)}), 1);
+  EXPECT_FALSE(exists("gone"));
+  EXPECT_TRUE(exists("kept"));
+  setappservice(before);
+  dfClose(chan);
+}
+
+}  // namespace

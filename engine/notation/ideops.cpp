@@ -555,6 +555,16 @@ void toggleunique(idecall& call) {
   call.putback(4, listv);
 }
 
+// Operation 36: deletes the slots of the selected lines of the IDE
+// library's slot list (p4), asked first; true when they were deleted, false
+// when not (or the file or the list is missing).
+void deleteslots(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  fldval listv;
+  lsttype* list = call.val(4, listv) ? listv.getlist(0, 1, 0) : nullptr;
+  call.setbool(chan && list && rootshell().datafiledelete(chan, list));
+}
+
 // Operation 37: gives the slot of line p6 of the IDE library's slot list
 // (p4, put back) the name p5; the browser's answer, 0 when the file or the
 // list is missing.
@@ -659,6 +669,9 @@ bool ideoperation(idecall& call, int32_t op) {
       return true;
     case 35:
       toggleunique(call);
+      return true;
+    case 36:
+      deleteslots(call);
       return true;
     case 37:
       renameslot(call);

@@ -121,6 +121,9 @@ class rootshellservice {
   // Turns over the unique lock of the slots of such a list's selected lines;
   // true when a slot was changed.
   virtual bool datafileunique(tqchan* chan, lsttype* list);
+  // Deletes the slots of such a list's selected lines, asked first; true
+  // when they were deleted.
+  virtual bool datafiledelete(tqchan* chan, lsttype* list);
 
   // The library a method names when it names none: the top library of
   // the application object; null when none is open.
