@@ -71,6 +71,18 @@ bool readblock(tqdbase* db, tqtrans* tr, short seg, int32_t block, uchar*& data)
   return true;
 }
 
+// Keeps a block in the cache while it is looked at: what is logged about it
+// reads other blocks (the names the log shows), and the block is written
+// after that.
+struct heldblock {
+  heldblock(tqdmanager* man, uchar* data) : mMan(man), mData(data) { mMan->holdblk(mData); }
+  ~heldblock() { mMan->relblk(mData); }
+  heldblock(const heldblock&) = delete;
+  heldblock& operator=(const heldblock&) = delete;
+  tqdmanager* mMan;
+  uchar* mData;
+};
+
 void logit(tqdbase* db, int32_t kind, int32_t slot = 0, int32_t index = 0, int32_t first = 0, filptr pos = {}) {
   addlogtype e(db, kind);
   e.slot = slot;
@@ -308,10 +320,8 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
     std::memcpy(entry, data + pos.offset, static_cast<std::size_t>(kl) + 4);
     const filptr rec = fptrat(form, entry + kl);
     if (rec.segment) {
-      db->manager()->holdblk(data);
-      const bool good = leadstorecord(db, tr, s->number(), rec);
-      db->manager()->relblk(data);
-      if (!good) {
+      const heldblock keep(db->manager(), data);
+      if (!leadstorecord(db, tr, s->number(), rec)) {
         ++findings;
         if (log) logit(db, kLogKeyNoRecord, s->number(), idx->number(), seqlast ? xlongat(entry + kl - 4) : 0, pos);
         if (findings >= kMaxFindings) break;
@@ -413,6 +423,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       if ((err = prog.tick()) != 0) return err;
       uchar* d = nullptr;
       if (!readblock(this, tr, seg, b, d)) continue;
+      const heldblock keep(mManager, d);
       const filptr here{seg, 0, b};
       const uchar k0 = d[kBlkMarker];
       const uchar k1 = d[kBlkMarker + 1];
@@ -625,6 +636,7 @@ int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar re
     if (log) logit(this, kLogBadChainBlock, slot, 0, 0, block);
     return 0;
   }
+  const heldblock keep(mManager, d);
   next = fptrat(mPtrForm, d + 4);
   next.offset = 0;
   auto* blk = reinterpret_cast<xrecblk*>(d);
@@ -649,9 +661,6 @@ int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar re
     return 0;
   }
 
-  // Following a record's fragments reads other blocks: this one stays in
-  // the cache meanwhile.
-  mManager->holdblk(d);
   auto chainwhole = [&](filptr at) {
     walkseen seen;
     for (int32_t steps = 0; steps < kMaxWalk; ++steps) {
@@ -705,7 +714,6 @@ int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar re
     mManager->writeblk(d);
     markrepaired(this, kind, slot, 0, at);
   }
-  mManager->relblk(d);
   return 0;
 }
 
