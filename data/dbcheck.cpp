@@ -774,6 +774,10 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
 // ---------------------------------------------------------------------------
 // The index checks
 
+// fixSequence asks the rebuild to give records whose sequence numbers repeat
+// new ones; that renumbering is the reorganisation's, which is not built
+// yet, so the rebuild keeps every record's number (a number that repeats
+// ends the rebuild of the sequence index with the duplicate key's error).
 int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar, uchar& needs) {
   needs = 0;
   const bool here = !loaded(this, slot);
