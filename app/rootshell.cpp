@@ -25,6 +25,7 @@
 #include "library/tqiappfmt.h"
 #include "library/wsindex.h"
 #include "engine/tstack.h"
+#include "ide/dfbslots.h"
 #include "platform/cursor.h"
 #include "print/portlist.h"
 #include "platform/errors.h"
@@ -266,6 +267,16 @@ class shellroot final : public rootshellservice {
     setRecmenu(method ? kRecMethods : kRecDesign, cls);
   }
   void recentclasslines(lsttype* list, int32_t first) override { gBuildRecentClassesList(list, first); }
+  bool datafilecommand(int32_t command, tqchan* chan, lsttype* list, uchar option) override {
+    return dataFileBrowserCommand(nullptr, command, chan, list, option, 0);
+  }
+  bool datafilerename(int32_t line, const strxxx& name, tqchan* chan, lsttype* list) override {
+    return sDFB_newEditText(line, name, chan, list, 0);
+  }
+  bool datafileunique(tqchan* chan, lsttype* list) override { return sDFB_toggleUniqueBlocks(nullptr, chan, list); }
+  bool datafiledelete(tqchan* chan, lsttype* list) override {
+    return sDFB_deleteSelectedSlots(nullptr, chan, list, 0);
+  }
 
   tqappfile* topapp() override {
     qappn* app = qappn::shell();

@@ -291,6 +291,23 @@ class tqdbase {
   dirspot hsspot;  // of hscrb
   dirspot hispot;  // of hicrb
 
+  // ===== checking and repair (dbcheck.cpp) =====
+  // Each public check starts its own transaction when the caller has none,
+  // holds the data lock and answers 1593 for a read-only file; what it finds
+  // goes to the repair log (data/repairlog.h).
+  int16_t checkdata(tqtrans* tr, const int32_t* slots, uchar structure, uchar records, uchar indexes, uchar repair);
+  int16_t quickcheck(tqtrans* tr);
+  int16_t checkfreeblocks(tqtrans* tr, int32_t& count, uchar ignored);
+  int16_t repairlog(tqtrans* tr);
+  int16_t testlog(tqtrans* tr);
+  int16_t buildindexes(tqtrans* tr, int32_t slot);
+  // The parts, run in a started transaction that holds the data lock.
+  int16_t checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needsRepair);
+  int16_t checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar& needsRepair, uchar& sequenceLow);
+  int16_t checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar recordChain, uchar log, uchar repair,
+                        uchar& bad, filptr& next, int32_t& records, int64_t& bytes, int32_t& largestSequence);
+  int16_t checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar fixSequence, uchar& needsRepair);
+
   // ===== readers =====
   tqdmanager* manager() const { return mManager; }
   tqdbase* nextdbase() const { return mNext; }

@@ -33,6 +33,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/journal.h"
+#include "data/repairlog.h"
 #include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "data/unqlocks.h"
@@ -486,6 +487,8 @@ void dbopenimpl::releaselocks(tqdbase* db) {
 }
 
 tqdbase::~tqdbase() {
+  // The repair log keeps no entry of a file that is gone.
+  addlogtype::deletedbase(this);
   delete mUnqlocks;
   mUnqlocks = nullptr;
   // A journal still hot stays on disk: the next open plays it back.

@@ -771,7 +771,7 @@ bool tqdbase::setupHI(tqtrans* tr) {
       int n = 0;
       for (tqslot* s : {hislot, hsslot})
         for (tqindex* idx = s->indexes(); idx && n < 4; idx = idx->next()) indexrecs[n++] = idx->dirrec();
-      if (!buildindexes(tr, hislot, hicrb, indexrecs, n) || !buildindexes(tr, hsslot, hscrb, slotrecs, 2))
+      if (!::buildindexes(tr, hislot, hicrb, indexrecs, n) || !::buildindexes(tr, hsslot, hscrb, slotrecs, 2))
         code = tr->geterr() ? tr->geterr() : kErrDirBootstrap;
     }
     // Reading the index sets takes each index's header from its record:

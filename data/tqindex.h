@@ -229,6 +229,9 @@ class tqindex {
   // entries per block, split setting 0, the root block.
   void setupnew(short first, uchar isunique, const filptr& rootblock);
   void setdropped(uchar on) { mDropped = on ? 1 : 0; }
+  // A corrected count of the blocks in use (saved with the header; a count
+  // stored as unknown stays so).
+  void setblocks(int32_t blocks) { mPendblk = blocks - mBlkcount; }
   // The same readers under their longer names.
   int32_t getnumber() const { return mNumber; }
   short getfirstfield() const { return mFirstfield; }

@@ -360,6 +360,19 @@ class tqslot final : public crbslot {
   uchar wideptrs() const override;
   // The cache generation the slot record was read in.
   int32_t changestamp() const override { return mGeneration; }
+  // The structure repair's rebuilt chains: the 32 heads and the block count
+  // the scan found, with the data damaged flag cleared (saved with the slot).
+  void setchains(const filptr* heads, int32_t blocks) {
+    std::copy(heads, heads + kChainCount, mChains);
+    mPendingBlocks = blocks - mBlocks;
+    mDamaged = 0;
+    mChanged = 1;
+  }
+  // A corrected block count (saved with the slot).
+  void setblocks(int32_t blocks) {
+    mPendingBlocks = blocks - mBlocks;
+    mChanged = 1;
+  }
   // Copies the slot record held in memory (counts, sequence number, flags,
   // chain heads, record-lock block, connections) from another slot object.
   void copystate(const tqslot& from);

@@ -5,6 +5,7 @@
 // merging through operation 134.
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/datadialog.h"
 #include "app/qbase.h"
@@ -1147,6 +1148,359 @@ TEST_F(RootIdeCells, CheckedOutMarksAreTurnedOverOnTheSelectedLines) {
     EXPECT_EQ(marked(a), r.want ? !before : before) << r.yes << r.dontask;
   }
   CFGsetConfigLong(cfgCheckOutOptions, 1000, 0);
+}
+
+}  // namespace
+
+#include "core/iface/client.h"
+#include "data/dbase.h"
+#include "data/tqchan.h"
+#include "engine/method/datafiles.h"
+#include "engine/tstack.h"
+
+namespace {
+
+// Operations 30 and 32 on a data file named by its internal name: the quick
+// check of its damage marks, and the free block check in single-user mode
+// with its outcome shown or traced.
+TEST_F(RootIdeClasses, DataFilesAreCheckedByTheirInternalNames) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("checked.df"), "CHECKED", 1, 0, chan), 0);
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx& text) override {
+      texts.push_back(std::to_string(message) + " " + std::string(text.view()));
+    }
+    std::vector<std::string> texts;
+  } svc;
+  appservice* before = setappservice(&svc);
+  traceClear();
+  vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,30,'CHECKED')*10+$root.$modes.$idecall(kIdeBrowser,30,'NONE')\n"
+               "set code to $root.$modes.$idecall(kIdeBrowser,32,'CHECKED')*100+"
+               "$root.$modes.$idecall(kIdeBrowser,32,'NONE')*10+$root.$modes.$idecall(kIdeBrowser,32,'CHECKED',1)");
+  EXPECT_EQ(v.n, 10);
+  EXPECT_EQ(v.code, 101);
+  // The count of free blocks, shown once and traced once; a missing file is
+  // shown nothing.
+  int32_t count = 0;
+  ASSERT_EQ(chan->dbase()->checkfreeblocks(nullptr, count, 0), 0);
+  str255 said;
+  rstr(14675, said);
+  said.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
+  EXPECT_EQ(svc.texts, std::vector<std::string>{"14675 " + std::string(said.view())});
+  str255 head;
+  rstr(14681, head);
+  // (The method runs trace lines of their own before.)
+  const std::vector<std::string> traced = traceLines();
+  ASSERT_GE(traced.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(traced.end() - 2, traced.end()),
+            (std::vector<std::string>{std::string(head.view()) + " CHECKED", std::string(said.view())}));
+  // Single-user mode ended with the check.
+  EXPECT_EQ(chan->client()->setoneuser(chan), 0);
+  chan->client()->clearoneuser(chan, 0);
+  // A mark of damage makes the quick check false.
+  chan->dbase()->setfcdam(nullptr, 1);
+  EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,30,'CHECKED')").n, 0);
+  setappservice(before);
+  traceClear();
+  dfClose(chan);
+}
+
+}  // namespace
+
+namespace {
+
+// Operation 32 refused for a read-only data file: the message says why,
+// the result stays false and nothing is checked.
+TEST_F(RootIdeClasses, TheFreeBlockCheckIsRefusedForAReadOnlyFile) {
+  const std::string file = path("refused.df");
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(file, "REFUSED", 1, 0, chan), 0);
+  dfClose(chan);
+  const std::vector<char> before = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  }();
+  ASSERT_EQ(dfOpen(file, "REFUSED", 0, 0, chan, 1), 0);
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { texts.push_back(message); }
+    std::vector<int32_t> texts;
+  } svc;
+  appservice* saved = setappservice(&svc);
+  fldval name;
+  name.setchar(str255("REFUSED", kCsetNative), 0);
+  EXPECT_EQ(opnum(32, {name}), 0);
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{1593});
+  dfClose(chan);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(in), {}), before);
+  ASSERT_EQ(dfOpen(file, "REFUSED", 0, 0, chan), 0);
+  EXPECT_EQ(opnum(32, {name}), 1);
+  EXPECT_EQ(svc.texts, (std::vector<int32_t>{1593, 14675}));
+  setappservice(saved);
+  dfClose(chan);
+}
+
+}  // namespace
+
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
+#include "data/dmclient.h"
+#include "data/repairlog.h"
+#include "data/tqslot.h"
+#include "ide/repairlog.h"
+
+namespace {
+
+// A slot list of the IDE library's form (15 columns: the name in 2, the
+// slot number in 15), one line per slot given, selected as asked.
+struct ideline {
+  std::string name;
+  int32_t slot;
+  bool selected;
+};
+fldval idelist(const std::vector<ideline>& lines) {
+  short err = 0;
+  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  for (short c = 1; c <= 15; ++c) {
+    finfotype t;
+    t.type = c <= 10 ? kCharacter : kInteger;
+    t.length = c <= 10 ? 255 : 0;
+    EXPECT_EQ(list->addcol(0, t, nullptr), c);
+  }
+  for (const ideline& l : lines) {
+    int32_t line = 0;
+    EXPECT_EQ(list->insline(line), 0);
+    fldval name;
+    name.setchar(str255(l.name.c_str(), kCsetNative), 0);
+    list->putcval(line, 2, name);
+    fldval slot;
+    slot.setlong(l.slot);
+    list->putcval(line, 15, slot);
+    if (l.selected) list->selline(line, 1, 0);
+  }
+  fldval v;
+  v.setlist(list, 1, 0);
+  return v;
+}
+
+}  // namespace
+
+namespace {
+
+// Operation 33: the data file browser's check (1171) and repair (1172) of
+// the slots of the selected lines of the IDE library's slot list, asked
+// first; the reorganisations are not built and say so.
+TEST_F(RootIdeClasses, TheBrowsersCheckCommandsRunOnTheSelectedSlots) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("browsed.df"), "BROWSED", 1, 0, chan), 0);
+  tqfRepairlog::clearlog();
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { texts.push_back(message); }
+    bool noyestext(int32_t message, const strxxx&, uchar) override {
+      asked.push_back(message);
+      return sayyes;
+    }
+    std::vector<int32_t> texts;
+  } svc;
+  appservice* before = setappservice(&svc);
+  auto logged = [&] {
+    std::vector<int32_t> kinds;
+    addlogtype e(chan->dbase(), kLogEnd);
+    int32_t position = 0;
+    while (addlogtype::next(position, e)) kinds.push_back(e.type);
+    return kinds;
+  };
+  // Answered no: nothing is checked.
+  sayyes = false;
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), idelist({{"", 257, true}})}), 1);
+  EXPECT_EQ(asked, std::vector<int32_t>{12533});
+  EXPECT_TRUE(logged().empty());
+  // Answered yes: the check runs and logs.
+  sayyes = true;
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), idelist({{"", 257, true}})}), 1);
+  EXPECT_EQ(logged(), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1172), num(0), idelist({{"", 257, true}})}), 1);
+  EXPECT_EQ(asked, (std::vector<int32_t>{12533, 12533, 12520}));
+  EXPECT_EQ(logged().size(), 4u);
+  // A repair with no slot chosen asks nothing; a check checks the file.
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1172), num(0), idelist({{"", 257, false}})}), 1);
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{12502});
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), idelist({{"", 257, false}})}), 1);
+  EXPECT_EQ(asked.size(), 4u);
+  EXPECT_EQ(logged().size(), 6u);
+  // Not built; no such file.
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1130), num(0), idelist({{"", 257, true}})}), 0);
+  EXPECT_EQ(svc.texts, (std::vector<int32_t>{12502, 8261}));
+  EXPECT_EQ(opnum(33, {text("NONE"), num(1171), num(0), idelist({{"", 257, true}})}), 0);
+  setappservice(before);
+  tqfRepairlog::clearlog();
+  dfClose(chan);
+}
+
+}  // namespace
+
+namespace {
+
+// Operation 37: a slot of the IDE library's slot list renamed, refused for
+// an empty name and one another slot has.
+TEST_F(RootIdeClasses, ASlotIsRenamedFromTheSlotList) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("named.df"), "NAMED", 1, 0, chan), 0);
+  tqdbase* db = chan->dbase();
+  int32_t slots[2] = {};
+  {
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kCharacter;
+    t.length = 20;
+    def.setname(1, str255("a", kCsetNative));
+    def.setfinfo(1, t);
+    ttrans own;
+    for (int i = 0; i < 2; ++i) {
+      str255 name(i ? "second" : "first", kCsetNative);
+      tqslot* s = db->newslot(own.trans(), name, &def, 0, 0);
+      ASSERT_NE(s, nullptr);
+      slots[i] = s->number();
+    }
+  }
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { texts.push_back(message); }
+    std::vector<int32_t> texts;
+  } svc;
+  appservice* before = setappservice(&svc);
+  auto rename = [&](const char* to) {
+    return opnum(37, {text("NAMED"), idelist({{"first", slots[0], false}}), text(to), num(1)});
+  };
+  EXPECT_EQ(rename("first"), 1);
+  EXPECT_TRUE(svc.texts.empty());
+  EXPECT_EQ(rename(""), 0);
+  EXPECT_EQ(rename("second"), 0);
+  EXPECT_EQ(svc.texts, (std::vector<int32_t>{14661, 14662}));
+  EXPECT_EQ(rename("renamed"), 1);
+  ttrans own;
+  int32_t found = 0;
+  EXPECT_TRUE(db->findslot(own.trans(), str255("renamed", kCsetNative), found));
+  EXPECT_EQ(found, slots[0]);
+  EXPECT_FALSE(db->findslot(own.trans(), str255("first", kCsetNative), found));
+  EXPECT_EQ(opnum(37, {text("NONE"), idelist({{"renamed", slots[0], false}}), text("x"), num(1)}), 0);
+  setappservice(before);
+  dfClose(chan);
+}
+
+}  // namespace
+
+#include "ide/dfbslots.h"
+
+namespace {
+
+// Operation 35: the unique lock of the selected slots turned over; the IDE
+// library's list shows the new setting by the name of its constant.
+TEST_F(RootIdeClasses, TheUniqueLockOfTheSelectedSlotsIsTurnedOver) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("locks.df"), "LOCKS", 1, 0, chan), 0);
+  tqdbase* db = chan->dbase();
+  int32_t slot = 0;
+  {
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kCharacter;
+    t.length = 20;
+    def.setname(1, str255("a", kCsetNative));
+    def.setfinfo(1, t);
+    ttrans own;
+    str255 name("locked", kCsetNative);
+    tqslot* s = db->newslot(own.trans(), name, &def, 0, 0);
+    ASSERT_NE(s, nullptr);
+    slot = s->number();
+  }
+  auto unique = [&] {
+    ttrans own;
+    str255 name;
+    int32_t fields = 0, records = 0, average = 0, longest = 0, blocks = 0;
+    uchar system = 0, on = 0;
+    db->getslotinfo(own.trans(), slot, name, fields, records, average, longest, blocks, system, on);
+    return on;
+  };
+  ASSERT_EQ(unique(), 0);
+  EXPECT_EQ(opnum(35, {text("LOCKS"), idelist({{"locked", slot, true}})}), 1);
+  EXPECT_EQ(unique(), 1);
+  // Nothing selected: nothing changes.
+  EXPECT_EQ(opnum(35, {text("LOCKS"), idelist({{"locked", slot, false}})}), 0);
+  EXPECT_EQ(unique(), 1);
+  EXPECT_EQ(opnum(35, {text("NONE"), idelist({{"locked", slot, true}})}), 0);
+  fldval listv = idelist({{"locked", slot, true}});
+  lsttype* list = listv.getlist(0, 1, 0);
+  EXPECT_TRUE(sDFB_toggleUniqueBlocks(nullptr, chan, list));
+  EXPECT_EQ(unique(), 0);
+  fldval shown;
+  list->getcval(1, 9, kCharacter, 0, shown);
+  str255 got, off;
+  shown.getchar(got, 0);
+  fldval::getpreconst(1, off);
+  EXPECT_EQ(std::string(got.view()), std::string(off.view()));
+  EXPECT_TRUE(sDFB_toggleUniqueBlocks(nullptr, chan, list));
+  list->getcval(1, 9, kCharacter, 0, shown);
+  shown.getchar(got, 0);
+  str255 on;
+  fldval::getpreconst(2, on);
+  EXPECT_EQ(std::string(got.view()), std::string(on.view()));
+  EXPECT_NE(std::string(on.view()), std::string(off.view()));
+  dfClose(chan);
+}
+
+}  // namespace
+
+namespace {
+
+// Operation 36: the selected slots deleted once the user agrees.
+TEST_F(RootIdeClasses, TheSelectedSlotsAreDeletedWhenTheUserAgrees) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("gone.df"), "GONE", 1, 0, chan), 0);
+  tqdbase* db = chan->dbase();
+  int32_t slots[2] = {};
+  {
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kCharacter;
+    t.length = 20;
+    def.setname(1, str255("a", kCsetNative));
+    def.setfinfo(1, t);
+    ttrans own;
+    for (int i = 0; i < 2; ++i) {
+      str255 name(i ? "kept" : "gone", kCsetNative);
+      tqslot* s = db->newslot(own.trans(), name, &def, 0, 0);
+      ASSERT_NE(s, nullptr);
+      slots[i] = s->number();
+    }
+  }
+  struct shown : appservice {
+    bool noyestext(int32_t message, const strxxx&, uchar) override {
+      asked.push_back(message);
+      return sayyes;
+    }
+  } svc;
+  appservice* before = setappservice(&svc);
+  auto exists = [&](const char* name) {
+    ttrans own;
+    int32_t n = 0;
+    return db->findslot(own.trans(), str255(name, kCsetNative), n);
+  };
+  const std::vector<ideline> lines{{"gone", slots[0], true}, {"kept", slots[1], false}};
+  sayyes = false;
+  EXPECT_EQ(opnum(36, {text("GONE"), idelist(lines)}), 0);
+  EXPECT_TRUE(exists("gone"));
+  EXPECT_EQ(asked, std::vector<int32_t>{14001});
+  sayyes = true;
+  EXPECT_EQ(opnum(36, {text("GONE"), idelist({{"kept", slots[1], false}})}), 0);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(opnum(36, {text("GONE"), idelist(lines)}), 1);
+  EXPECT_FALSE(exists("gone"));
+  EXPECT_TRUE(exists("kept"));
+  setappservice(before);
+  dfClose(chan);
 }
 
 }  // namespace

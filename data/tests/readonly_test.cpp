@@ -150,6 +150,18 @@ TEST_P(ReadOnly, EveryChangeIsRefusedAndChangesNothing) {
        }},
       {"a record lock block",
        [&](dfile& d) { return pending(d, d.slot->createrlkptr(d.tr.get())); }},
+      {"a repairing check",
+       [](dfile& d) {
+         int32_t slots[] = {1, d.slot->number()};
+         return d.db->checkdata(d.tr.get(), slots, 1, 1, 1, 1);
+       }},
+      {"the free block check",
+       [](dfile& d) {
+         int32_t count = 0;
+         return d.db->checkfreeblocks(d.tr.get(), count, 0);
+       }},
+      {"a repair from the log", [](dfile& d) { return d.db->repairlog(d.tr.get()); }},
+      {"building the indexes", [](dfile& d) { return d.db->buildindexes(d.tr.get(), d.slot->number()); }},
   };
   for (const change& c : changes) {
     SCOPED_TRACE(c.what);

@@ -8,15 +8,18 @@
 //
 // The property inspector, the class browser, the component store window
 // with its wizards and the inheritance tree are reached through the IDE's
-// tool service. Operations whose subsystem is not built here (design
-// windows, the data file browser, printing classes, the property tables
+// tool service, and the data file browser's slot commands through the
+// shell. Operations whose subsystem is not built here (design windows, the
+// data file browser's slot lists, printing classes, the property tables
 // the browser tool's named requests read) answer false, never success.
 
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/client.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmsearch.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
@@ -28,6 +31,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
+#include "data/dbcheck.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
@@ -45,6 +49,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "engine/tstack.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/userbreak.h"
@@ -122,6 +127,14 @@ constexpr int32_t kProtectedFlag = 1;
 constexpr int32_t kMsgTogglingMarks = 2937;
 // The column of a class line that holds its class item.
 constexpr short kClassItemColumn = 11;
+// Checking the free blocks of a data file: the trace line, the working
+// message, the outcome with the count, and the refusals.
+constexpr int32_t kMsgFreeBlocksTrace = 14681;
+constexpr int32_t kMsgCheckingDataBlocks = 14676;
+constexpr int32_t kMsgFreeBlocksCounted = 14675;
+constexpr int32_t kMsgNoDataFile = 1201;
+constexpr int32_t kMsgDataReadOnly = 1593;
+constexpr int32_t kMsgNoSingleUser = 1278;
 
 // The valid class a class item value names: the item it holds, or the
 // chain read back from the item's stored form (a list cell written out),
@@ -446,6 +459,134 @@ bool checklibrary(idecall& call) {
   return true;
 }
 
+// The open data file operations 30 and 32 name by its internal name in p3
+// (null: none open under it).
+tqchan* datafilenamed(idecall& call) {
+  const str255 name = call.text(3);
+  return name.empty() ? nullptr : dfFind(std::string(name.view()));
+}
+
+// Operation 30: the quick check of a data file; true when it found no mark
+// of damage, false when it found one, failed or there is no such file.
+void quickcheckdata(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  call.setbool(chan && dmcQuickcheck(chan) == 0);
+}
+
+// Operation 32: checks the free blocks of a data file (rebuilding its free
+// lists and block chains) in single-user mode and says how many there are:
+// in trace mode (p4 not 0) to the trace log, else as a message. True when
+// the check gave 0; a read-only file or a refused single-user mode leave
+// the result as it was.
+void checkdatablocks(idecall& call) {
+  const bool trace = call.has(4) && call.num(4) != 0;
+  const str255 name = call.text(3);
+  auto say = [&](int32_t message, const strxxx* given) {
+    str255 text;
+    if (given)
+      text.assign(*given);
+    else
+      rstr(message, text);
+    if (trace)
+      traceAdd(std::string(text.view()));
+    else
+      okText(message, text);
+  };
+  if (trace) {
+    str255 head;
+    rstr(kMsgFreeBlocksTrace, head);
+    traceAdd(std::string(head.view()) + " " + std::string(name.view()));
+  }
+  tqchan* chan = datafilenamed(call);
+  if (!chan || !chan->dbase()) {
+    if (trace) say(kMsgNoDataFile, nullptr);
+    call.setbool(false);
+    return;
+  }
+  if (chan->dbase()->isreadonly()) {
+    say(kMsgDataReadOnly, nullptr);
+    return;
+  }
+  if (chan->client()->setoneuser(chan) != 0) {
+    say(kMsgNoSingleUser, nullptr);
+    return;
+  }
+  workwind(nullptr, 0, 0, kMsgCheckingDataBlocks, nullptr, 0, 0, nullptr);
+  int32_t count = 0;
+  int16_t code = dmcCheckfreeblocks(chan, count);
+  if (code) code = dmcDataerr(code);
+  workclose();
+  if (code < 100) {
+    str255 text;
+    rstr(kMsgFreeBlocksCounted, text);
+    text.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
+    say(kMsgFreeBlocksCounted, &text);
+  } else {
+    say(code, nullptr);
+  }
+  chan->client()->clearoneuser(chan, 0);
+  call.setbool(code == 0);
+}
+
+// Operation 33: a command of the data file browser (p4) with its option
+// (p5) on the selected lines of the IDE library's slot list (p6); true when
+// the data file was found and the browser ran the command.
+void browsercommand(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  fldval listv;
+  lsttype* list = nullptr;
+  if (call.val(6, listv)) list = listv.getlist(0, 1, 0);
+  call.setbool(chan && rootshell().datafilecommand(call.num(4), chan, list, static_cast<uchar>(call.num(5) & 0xFF)));
+}
+
+// Operation 35: turns over the unique lock of the slots of the selected
+// lines of the IDE library's slot list (p4, put back); true when a slot was
+// changed, false when none was or the file or the list is missing.
+void toggleunique(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  fldval listv;
+  lsttype* list = nullptr;
+  if (call.val(4, listv)) {
+    listv.makemine1();
+    list = listv.getlist(0, 1, 0);
+  }
+  if (!chan || !list) {
+    call.setbool(false);
+    return;
+  }
+  call.setbool(rootshell().datafileunique(chan, list));
+  call.putback(4, listv);
+}
+
+// Operation 36: deletes the slots of the selected lines of the IDE
+// library's slot list (p4), asked first; true when they were deleted, false
+// when not (or the file or the list is missing).
+void deleteslots(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  fldval listv;
+  lsttype* list = call.val(4, listv) ? listv.getlist(0, 1, 0) : nullptr;
+  call.setbool(chan && list && rootshell().datafiledelete(chan, list));
+}
+
+// Operation 37: gives the slot of line p6 of the IDE library's slot list
+// (p4, put back) the name p5; the browser's answer, 0 when the file or the
+// list is missing.
+void renameslot(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  fldval listv;
+  lsttype* list = nullptr;
+  if (call.val(4, listv)) {
+    listv.makemine1();
+    list = listv.getlist(0, 1, 0);
+  }
+  if (!chan || !list) {
+    call.setbool(false);
+    return;
+  }
+  call.setbool(rootshell().datafilerename(call.num(6), call.text(5), chan, list));
+  call.putback(4, listv);
+}
+
 // Operation 142: turns over the checked-out mark of the classes of the
 // list's selected lines and sets their lines' icons again; true when a
 // class was changed. Nothing changes when the first class may not. There
@@ -574,6 +715,24 @@ bool ideoperation(idecall& call, int32_t op) {
     }
     case 15:
       return checklibrary(call);
+    case 30:
+      quickcheckdata(call);
+      return true;
+    case 32:
+      checkdatablocks(call);
+      return true;
+    case 33:
+      browsercommand(call);
+      return true;
+    case 35:
+      toggleunique(call);
+      return true;
+    case 36:
+      deleteslots(call);
+      return true;
+    case 37:
+      renameslot(call);
+      return true;
     case 13:
       convertclasses(call);
       [[fallthrough]];

@@ -110,6 +110,20 @@ class rootshellservice {
   // Appends a line to a list for each recent class that was designed,
   // numbered from first (the class browser's notation).
   virtual void recentclasslines(lsttype* list, int32_t first);
+  // Runs a command of the data file browser on the slots of the selected
+  // lines of a slot list of the IDE library (option: the picture conversion
+  // of a reorganisation); false when there is no browser or it runs no such
+  // command.
+  virtual bool datafilecommand(int32_t command, tqchan* chan, lsttype* list, uchar option);
+  // Gives the slot of a line of such a list a new name; true when the name
+  // is accepted, false when refused (or there is no browser).
+  virtual bool datafilerename(int32_t line, const strxxx& name, tqchan* chan, lsttype* list);
+  // Turns over the unique lock of the slots of such a list's selected lines;
+  // true when a slot was changed.
+  virtual bool datafileunique(tqchan* chan, lsttype* list);
+  // Deletes the slots of such a list's selected lines, asked first; true
+  // when they were deleted.
+  virtual bool datafiledelete(tqchan* chan, lsttype* list);
 
   // The library a method names when it names none: the top library of
   // the application object; null when none is open.

@@ -1,0 +1,1062 @@
+// Checking and repair of a data file: the structure check over every block
+// (free lists, record-block chains), the record check of a slot's record
+// blocks, the quick check of the damage marks, the index checks in both
+// directions, the rebuilding of indexes, and the repair of what the repair
+// log lists. Findings go to the repair log (data/repairlog.h).
+//
+// Every walk here is bounded: chains that lead back to a block met before,
+// lists longer than the file, offsets outside their block end the walk as
+// findings, never as a loop or a read outside a block. A repair is one
+// transaction like any other change: what it wrote reaches the file at its
+// commit, or goes back with the journal when it fails.
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dbcheck.h"
+#include "data/dfengine.h"
+#include "data/repairlog.h"
+#include "data/slotdir.h"
+#include "data/tqchan.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "platform/qfile.h"
+#include "platform/userbreak.h"
+
+namespace {
+
+constexpr int32_t kMaxFindings = 20;   // an index check leaves after this many
+constexpr short kRecordChains = 16;    // chains 0-15 hold record starts
+constexpr int16_t kStop = -1;          // a walk's own end, not an error
+
+filptr fptrat(uchar form, const uchar* p) {
+  filptr f;
+  ctofptrC(form, p, f);
+  return f;
+}
+
+void putfptr(uchar form, const filptr& f, uchar* at) {
+  if (f.segment == 0) {
+    std::memset(at, 0, 4);
+    return;
+  }
+  uchar* p = at;
+  cfmfptrC(form, f, p);
+}
+
+bool sameblock(const filptr& a, const filptr& b) { return a.segment == b.segment && a.block == b.block; }
+
+bool samerecord(const filptr& a, const filptr& b) { return sameblock(a, b) && a.offset == b.offset; }
+
+// Reads a block inside its segment through the cache. A block that cannot
+// be read answers false and leaves the transaction's error as it was.
+bool readblock(tqdbase* db, tqtrans* tr, short seg, int32_t block, uchar*& data) {
+  data = nullptr;
+  if (seg < 1 || seg > db->segcount() || block < 0 || block >= db->segsize(seg)) return false;
+  const short before = tr->geterr();
+  void* p = nullptr;
+  if (!db->manager()->read(tr, db, seg, block, p, 0) || !p) {
+    tr->clearerr();
+    if (before) tr->seterr(before, 1);
+    return false;
+  }
+  data = static_cast<uchar*>(p);
+  return true;
+}
+
+// Keeps a block in the cache while it is looked at: what is logged about it
+// reads other blocks (the names the log shows), and the block is written
+// after that.
+struct heldblock {
+  heldblock(tqdmanager* man, uchar* data) : mMan(man), mData(data) { mMan->holdblk(mData); }
+  ~heldblock() { mMan->relblk(mData); }
+  heldblock(const heldblock&) = delete;
+  heldblock& operator=(const heldblock&) = delete;
+  tqdmanager* mMan;
+  uchar* mData;
+};
+
+void logit(tqdbase* db, int32_t kind, int32_t slot = 0, int32_t index = 0, int32_t first = 0, filptr pos = {}) {
+  addlogtype e(db, kind);
+  e.slot = slot;
+  e.index = index;
+  e.first = first;
+  e.pos = pos;
+  e.addlog();
+}
+
+void markrepaired(tqdbase* db, int32_t kind, int32_t slot = 0, int32_t index = 0, filptr pos = {}) {
+  addlogtype e(db, kind);
+  e.slot = slot;
+  e.index = index;
+  e.pos = pos;
+  e.repairlog();
+}
+
+// The progress of a walk: every ten units advance the working message by
+// ten and let the user break off (not while repairing).
+struct progress {
+  explicit progress(bool breakable) : mBreakable(breakable) {}
+  int16_t tick() {
+    if (++mUnits % 10 != 0) return 0;
+    workinc(10, 1, 0);
+    return timedesc(mBreakable ? 1 : 0, 0, 0) ? kErrCancelled : 0;
+  }
+  bool mBreakable;
+  int32_t mUnits = 0;
+};
+
+// The error a failed step left: the one pending in the transaction, else
+// the code given.
+int16_t pendingor(tqtrans* tr, int16_t code) {
+  const int16_t e = tr->geterr();
+  return e ? e : code;
+}
+
+// Ends the work transaction of a check: an error stays pending, so that the
+// commit keeps nothing of a failed repair.
+int16_t endwork(tqdbase* db, tqtrans* tr, tqtrans* work, int16_t code) {
+  if (code) work->seterr(code, 0);
+  const int16_t result = db->finishtrans(tr, work, code);
+  if (result && work == tr) tr->seterr(result, 0);
+  return result;
+}
+
+void getbytes(crbtype& row, short col, uchar* out, int32_t max) {
+  std::memset(out, 0, static_cast<std::size_t>(max));
+  fldval v;
+  row.getfval(col, 127, 0, v);
+  if (v.gettype() != kBinary && v.gettype() != kPicture) return;
+  int32_t n = 0;
+  v.getbinary(max, out, n);
+}
+
+// Walks a directory slot in the order of one of its indexes with a row of
+// its own, calling each(row) for every record. 0, 1263 when the index is
+// missing, 1109 without memory, or the find's error.
+template <class F>
+int16_t walkdir(tqtrans* tr, tqslot* dir, int32_t index, F each) {
+  if (!dir) return kErrIndexRecord;
+  short err = 0;
+  crbtype row(tr, dir, err, nullptr);
+  if (err) return kErrRecNoMemory;
+  if (!tqslot::keybuffer(&row, index)) return kErrIndexRecord;
+  row.recset(0);
+  int16_t r = dir->find(0, tr, &row, index, 1, nullptr, 0);
+  walkseen seen;
+  for (int32_t steps = 0; r == 0 && steps < kMaxWalk; ++steps) {
+    if (seen.again(row.currpos())) break;
+    each(row);
+    r = dir->find(2, tr, &row, index, 1, nullptr, 0);
+  }
+  if (r >= 100) {
+    tr->clearerr();
+    return r;
+  }
+  return 0;
+}
+
+// What the structure check keeps of each slot and index record.
+struct slotseen {
+  int32_t number = 0;
+  xslotinfo info;
+  uchar oldblocksok = 0;   // may own blocks of the older format
+  int32_t recblocks = 0;
+  int32_t oldblocks = 0;
+  filptr heads[kChainCount];
+};
+struct indexseen {
+  int32_t number = 0;
+  int32_t blocks = 0;
+  int32_t stored = 0;  // the count in its header
+  int32_t slot = 0;
+};
+
+// The record starts of a slot's record chains: each(at) for every entry
+// whose flag byte starts a record, at its file pointer. A chain ends at a
+// block it met before, one it cannot read or that is not the slot's.
+// 0, or the first non-zero answer of each or of the progress.
+template <class F>
+int16_t eachrecord(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog, F each) {
+  const uchar form = db->wideptrs();
+  for (short c = 0; c < kRecordChains; ++c) {
+    walkseen seen;
+    filptr p = s->chainhead(c);
+    while (p.segment) {
+      p.offset = 0;
+      if (seen.again(p)) break;
+      if (const int16_t e = prog.tick()) return e;
+      uchar* d = nullptr;
+      if (!readblock(db, tr, p.segment, p.block, d) || d[kRecMark] != kRecBlockKind || xlongat(d) != s->number())
+        break;
+      const auto* blk = reinterpret_cast<const xrecblk*>(d);
+      const short n = blk->slots();
+      // The starts are taken before any record is read: reading moves
+      // blocks in the cache.
+      std::vector<short> starts;
+      if (n <= kRecMaxSlots) {
+        for (short k = 1; k <= n; ++k) {
+          const short off = blk->entry(k);
+          if (off < kRecTable + 2 * n || off >= kRecMark || blk->fgl(k) <= 0) continue;
+          const uchar flag = d[off];
+          if ((flag & kFragFirstBit) && !(flag & kFragKindMask)) starts.push_back(k);
+        }
+      }
+      const filptr next = fptrat(form, d + 4);
+      for (short k : starts)
+        if (const int16_t e = each(filptr{p.segment, k, p.block})) return e;
+      if (sameblock(next, p)) break;
+      p = next;
+    }
+  }
+  return 0;
+}
+
+// Builds the listed indexes of a slot anew from its records: each is
+// emptied (which clears its flags) and gets the key of every record that
+// reads. The log's entries of kinds 9 to 12 for them are marked repaired.
+int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog) {
+  if (list.empty()) return 0;
+  for (tqindex* idx : list) idx->clearind(tr);
+  if (tr->geterr()) return tr->geterr();
+  short err = 0;
+  crbtype row(tr, s, err, nullptr);
+  if (err) return kErrRecNoMemory;
+  const int16_t code = eachrecord(db, tr, s, prog, [&](const filptr& at) -> int16_t {
+    if (s->simpleread(tr, &row, at)) {
+      tr->clearerr();
+      return 0;
+    }
+    for (tqindex* idx : list) {
+      uchar key[tqindex::kMaxKey + 8] = {};
+      idx->getival(tr, &row, key, 0, 0);
+      if (const int16_t e = idx->insertind(tr, key, at)) return pendingor(tr, e);
+    }
+    return 0;
+  });
+  if (code) return code;
+  for (tqindex* idx : list) {
+    markrepaired(db, kLogIndexDropped, s->number(), idx->number());
+    for (int32_t kind : {kLogIndexDamaged, kLogKeyNoRecord, kLogRecordNoKey})
+      markrepaired(db, kind, s->number(), idx->number());
+  }
+  return s->saveslot(tr) ? 0 : pendingor(tr, kErrSlotRecord);
+}
+
+// Whether a record pointer of an index key leads to a record start of the
+// slot: a record block of the slot with sound offsets, an entry within its
+// count, at or above its lowest offset, whose flag byte starts a record.
+bool leadstorecord(tqdbase* db, tqtrans* tr, int32_t slot, const filptr& rec) {
+  uchar* d = nullptr;
+  if (!readblock(db, tr, rec.segment, rec.block, d) || d[kRecMark] != kRecBlockKind || xlongat(d) != slot)
+    return false;
+  const auto* blk = reinterpret_cast<const xrecblk*>(d);
+  const short n = blk->slots();
+  if (n > kRecMaxSlots || n < 1) return false;
+  const short low = blk->lowmark();
+  if (low < kRecTable + 2 * n || low > kRecMark) return false;
+  if (rec.offset < 1 || rec.offset > n) return false;
+  const short off = blk->entry(rec.offset);
+  if (off < low || off >= kRecMark || blk->fgl(rec.offset) <= 0) return false;
+  const uchar flag = d[off];
+  return (flag & kFragFirstBit) && !(flag & kFragKindMask);
+}
+
+// Every record of the slot against the listed indexes: a record whose key
+// is not found, or found at another record, is a kind 12 finding. Stops
+// after more than twenty.
+int16_t checkrecordkeys(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, uchar log,
+                        progress& prog) {
+  if (list.empty()) return 0;
+  short err = 0;
+  crbtype row(tr, s, err, nullptr);
+  if (err) return kErrRecNoMemory;
+  int32_t findings = 0;
+  const int16_t code = eachrecord(db, tr, s, prog, [&](const filptr& at) -> int16_t {
+    if (s->simpleread(tr, &row, at)) {
+      tr->clearerr();
+      return 0;
+    }
+    for (tqindex* idx : list) {
+      uchar key[tqindex::kMaxKey + 8] = {};
+      idx->getival(tr, &row, key, 0, 0);
+      filptr found;
+      uchar exact = 0;
+      const bool ok = idx->findind(tr, key, found, exact, 0, 0);
+      if (ok && exact && samerecord(found, at)) continue;
+      tr->clearerr();
+      ++findings;
+      if (log) logit(db, kLogRecordNoKey, s->number(), idx->number(), row.seqno(), at);
+    }
+    return findings > kMaxFindings ? kStop : 0;
+  });
+  return code == kStop ? 0 : code;
+}
+
+// Every key of one index against the records: a key whose record pointer
+// names a segment but leads to no record start is a kind 11 finding. The
+// index is left after twenty.
+int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar log, progress& prog) {
+  const short kl = idx->keylen();
+  if (kl < 1 || kl > tqindex::kMaxKey) return 0;
+  cdeftype& def = idx->key();
+  const short items = def.getitemcount();
+  const bool seqlast = items > 0 && def.item(items).field == -1 && kl >= 4;
+  const uchar form = db->wideptrs();
+  filptr pos;
+  uchar* data = nullptr;
+  idx->fstlstind(1, tr, pos, data);
+  int32_t findings = 0;
+  for (int32_t steps = 0; pos.segment && data && steps < kMaxWalk; ++steps) {
+    if (const int16_t e = prog.tick()) return e;
+    uchar entry[tqindex::kMaxKey + 4];
+    std::memcpy(entry, data + pos.offset, static_cast<std::size_t>(kl) + 4);
+    const filptr rec = fptrat(form, entry + kl);
+    if (rec.segment) {
+      const heldblock keep(db->manager(), data);
+      if (!leadstorecord(db, tr, s->number(), rec)) {
+        ++findings;
+        if (log) logit(db, kLogKeyNoRecord, s->number(), idx->number(), seqlast ? xlongat(entry + kl - 4) : 0, pos);
+        if (findings >= kMaxFindings) break;
+      }
+    }
+    if (!idx->nxtprvind(1, tr, pos, data)) break;
+  }
+  const int16_t e = tr->geterr();
+  tr->clearerr();
+  return e;
+}
+
+// Whether a slot object was in use before a check loaded it.
+bool loaded(tqdbase* db, int32_t number) {
+  for (tqslot* s = db->slots; s; s = s->next())
+    if (s->number() == number) return true;
+  return false;
+}
+
+// Unloads a slot object a check loaded, its changes saved first.
+void unload(tqdbase* db, tqtrans* tr, tqslot* s, bool here) {
+  if (!here || !s || s == db->hsslot || s == db->hislot || s->crbs()) return;
+  if (s->changed() && !s->saveslot(tr)) return;
+  db->delslot(s);
+}
+
+tqtrans* curr() { return threadDMvars::current().currtrans; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The structure check
+
+int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs) {
+  needs = 0;
+  progress prog(!repair);
+
+  // 1. The slots and index records by number.
+  std::vector<slotseen> sl;
+  std::vector<indexseen> il;
+  int16_t err = walkdir(tr, hsslot, kSlotIdxSeq, [&](crbtype& row) {
+    slotseen s;
+    s.number = row.getsfval(-1);
+    fldval v;
+    row.getfval(kHS5, 127, 0, v);
+    s.info.fromval(v);
+    if (sl.size() == sl.capacity()) sl.reserve(sl.size() + 1000);
+    sl.push_back(s);
+  });
+  if (!err)
+    err = walkdir(tr, hislot, kIndexIdxSeq, [&](crbtype& row) {
+      if (il.size() == il.capacity()) il.reserve(il.size() + 1000);
+      il.push_back(indexseen{row.getsfval(-1), 0});
+      uchar hdr[tqindex::kHeaderLen];
+      getbytes(row, kHI4, hdr, tqindex::kHeaderLen);
+      il.back().stored = xlongat(hdr + kIndexHeaderBlocks);
+      il.back().slot = row.getlong(kHI2);
+    });
+  if (err) return err;
+  std::unordered_map<int32_t, size_t> slotat, indexat;
+  for (size_t i = 0; i < sl.size(); ++i) slotat.emplace(sl[i].number, i);
+  for (size_t i = 0; i < il.size(); ++i) indexat.emplace(il[i].number, i);
+  auto slotof = [&](int32_t n) -> slotseen* {
+    auto it = slotat.find(n);
+    return it == slotat.end() ? nullptr : &sl[it->second];
+  };
+  auto indexof = [&](int32_t n) -> indexseen* {
+    auto it = indexat.find(n);
+    return it == indexat.end() ? nullptr : &il[it->second];
+  };
+
+  // 2. The slots that may own blocks of the older format.
+  for (slotseen& s : sl) {
+    if (s.number > kOldLayoutLastSlot) break;
+    s.oldblocksok = s.info.b[xslotinfo::kOldLayout] && !s.info.b[xslotinfo::kStructure];
+  }
+
+  // 3. Repairing: the free lists start empty, marked damaged until the end.
+  // The whole repair is one transaction: nothing of it is committed before
+  // its end (the cache writes blocks it must give up under the journal), so
+  // that a repair stopped half-way leaves the file as it was.
+  if (repair) {
+    mGenFree = filptr{};
+    for (short i = 1; i <= kMaxSegments; ++i) mSegFree[i] = filptr{};
+    mFcDam = 1;
+    mHeadChanged = 1;
+    writehead(tr);
+  }
+
+  // 4. The block scan, from the last segment to the first, each from its
+  // last block down.
+  uint32_t freefound = 0;
+  int32_t top[kMaxSegments + 1] = {};
+  for (short seg = mSegCount; seg >= 1; --seg) {
+    int32_t t = mSegSize[seg];
+    filptr head;
+    const int32_t lowest = seg == 1 ? 1 : 0;
+    for (int32_t b = mSegSize[seg] - 1; b >= lowest; --b) {
+      if ((err = prog.tick()) != 0) return err;
+      uchar* d = nullptr;
+      if (!readblock(this, tr, seg, b, d)) continue;
+      const heldblock keep(mManager, d);
+      const filptr here{seg, 0, b};
+      const uchar k0 = d[kBlkMarker];
+      const uchar k1 = d[kBlkMarker + 1];
+      bool bad = false;
+      bool isfree = false;
+      if (k0 == kMarkFree) {
+        isfree = true;
+      } else if (k0 <= kOldLayoutLastSlot) {
+        if (k1 == 0) {
+          slotseen* s = slotof(k0);
+          if (s && s->oldblocksok)
+            ++s->oldblocks;
+          else
+            bad = true;
+        } else if (indexseen* x = indexof(k0 * 256 + k1)) {
+          ++x->blocks;
+        } else {
+          bad = true;
+        }
+      } else if (k0 == kMarkRecord) {
+        auto* blk = reinterpret_cast<xrecblk*>(d);
+        slotseen* s = slotof(xlongat(d));
+        if (!s || (repair && blk->slots() == 0)) {
+          bad = true;
+        } else {
+          ++s->recblocks;
+          if (repair) {
+            const short n = blk->slots();
+            short chain = xrecblk::ncalcblkc(blk->lowmark(), n);
+            if (chain < 0) chain = 0;
+            if (blk->blockclass() >= 16) chain = static_cast<short>(chain + 16);
+            ctoxwordC(static_cast<unsigned short>((chain << 11) | (n & 0x07FF)), d + 12);
+            const filptr old = s->heads[chain];
+            putfptr(mPtrForm, old, d + 4);
+            std::memset(d + 8, 0, 4);
+            mManager->writeblk(d);
+            uchar* od = nullptr;
+            if (old.segment && readblock(this, tr, old.segment, old.block, od)) {
+              putfptr(mPtrForm, here, od + 8);
+              mManager->writeblk(od);
+            }
+            s->heads[chain] = here;
+          }
+        }
+      } else if (k0 == kMarkIndex) {
+        if (indexseen* x = indexof(xlongat(d)))
+          ++x->blocks;
+        else
+          bad = true;
+      } else if (k0 == 0x80 || k0 != k1) {
+        bad = true;
+      }
+      if (bad) {
+        needs = 1;
+        if (!repair) {
+          if (log) logit(this, kLogBadBlock, 0, 0, 0, here);
+        } else {
+          markrepaired(this, kLogBadBlock, 0, 0, here);
+          isfree = true;
+        }
+      }
+      if (!isfree) continue;
+      ++freefound;
+      if (repair) std::memset(d, 0, kBlockSize);
+      if (b == t - 1) {
+        t = b;
+      } else {
+        if (repair) putfptr(mPtrForm, head, d + kBlkFreeNext);
+        head = here;
+      }
+      if (repair) mManager->writeblk(d);
+    }
+    top[seg] = t;
+    if (repair) {
+      mSegHigh[seg] = t;
+      mSegFree[seg] = head;
+      mFreeCount = freefound;
+      mHeadChanged = 1;
+      writehead(tr);
+    }
+  }
+  if (repair) needs = 0;
+
+  // 5. Checking: the high-water marks and the free lists against the scan.
+  if (!repair) {
+    bool wrong = false;
+    for (short seg = 1; seg <= mSegCount; ++seg) {
+      if (mSegHigh[seg] >= top[seg]) continue;
+      wrong = true;
+      if (log) logit(this, kLogFreeLists, 0, 0, 0, filptr{seg, 0, mSegHigh[seg]});
+    }
+    int64_t blocks = 0;
+    for (short seg = 1; seg <= mSegCount; ++seg) blocks += mSegSize[seg];
+    auto walkfree = [&](filptr p) {
+      walkseen seen;
+      for (int64_t steps = 0; p.segment; ++steps) {
+        p.offset = 0;
+        uchar* d = nullptr;
+        if (steps > blocks || seen.again(p) || (p.segment == 1 && p.block == 0) ||
+            !readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkFree) {
+          wrong = true;
+          if (log) logit(this, kLogFreeLists, 0, 0, 0, p);
+          return;
+        }
+        p = fptrat(mPtrForm, d + kBlkFreeNext);
+      }
+    };
+    walkfree(mGenFree);
+    for (short seg = 1; seg <= mSegCount; ++seg) walkfree(mSegFree[seg]);
+    if (wrong) {
+      needs = 1;
+    } else if (mFreeCount != freefound) {
+      mFreeCount = freefound;
+      mHeadChanged = 1;
+      writehead(tr);
+      if (log) logit(this, kLogFreeCount);
+    }
+  } else {
+    markrepaired(this, kLogFreeLists);
+  }
+
+  // 6. The chains of every slot.
+  for (slotseen& s : sl) {
+    const int32_t owned = s.recblocks + s.oldblocks;
+    if (!repair) {
+      bool sound = true;
+      int32_t walked = 0;
+      for (short c = 0; c < kChainCount && sound; ++c) {
+        filptr p = fptrat(mPtrForm, s.info.b + xslotinfo::kChains + 4 * c);
+        filptr prev;
+        while (p.segment) {
+          uchar* d = nullptr;
+          if (walked >= s.recblocks || !readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord ||
+              xlongat(d) != s.number || (xwordat(d + 12) >> 11) != c || !sameblock(fptrat(mPtrForm, d + 8), prev)) {
+            sound = false;
+            break;
+          }
+          ++walked;
+          prev = filptr{p.segment, 0, p.block};
+          p = fptrat(mPtrForm, d + 4);
+        }
+      }
+      if (!sound || walked != s.recblocks) {
+        needs = 1;
+        if (log) logit(this, kLogChains, s.number);
+        continue;
+      }
+      if (s.info.b[xslotinfo::kOldLayout] || s.info.getlong(xslotinfo::kBlocks) == owned) continue;
+    }
+    const bool here = !loaded(this, s.number);
+    tqslot* obj = getslot(tr, s.number, 1);
+    if (!obj || !obj->readslot(tr, 0, 1)) return pendingor(tr, kErrSlotRecord);
+    if (repair)
+      obj->setchains(s.heads, owned);
+    else
+      obj->setblocks(owned);
+    if (!obj->saveslot(tr) || !obj->readslot(tr, 1, 1)) return pendingor(tr, kErrSlotRecord);
+    if (repair) {
+      markrepaired(this, kLogChains, s.number);
+      markrepaired(this, kLogBadChainBlock, s.number);
+    } else if (log) {
+      logit(this, kLogSlotCounts, s.number);
+    }
+    unload(this, tr, obj, here);
+  }
+
+  // 7. The block counts of the indexes.
+  for (const indexseen& x : il) {
+    if (x.stored == x.blocks || x.stored < 0) continue;
+    const bool here = !loaded(this, x.slot);
+    tqslot* obj = getslot(tr, x.slot, 1);
+    if (!obj || !obj->readslot(tr, 0, 1)) return pendingor(tr, kErrSlotRecord);
+    for (tqindex* idx = obj->indexes(); idx; idx = idx->next()) {
+      if (idx->number() != x.number) continue;
+      idx->setblocks(x.blocks);
+      idx->writeindex(tr, 0);
+    }
+    if (!obj->saveslot(tr)) return pendingor(tr, kErrSlotRecord);
+    unload(this, tr, obj, here);
+  }
+
+  // 8. The free chains are whole again.
+  if (repair) {
+    mFcDam = 0;
+    mHeadChanged = 1;
+    writehead(tr);
+  }
+
+  // 9. The directories' own indexes.
+  for (int32_t dir : {kSlotDirNumber, kIndexDirNumber}) {
+    uchar more = 0;
+    if ((err = checkindexes(tr, dir, log, repair, 0, more)) != 0) return err;
+    if (more) needs = 1;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The record check
+
+int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar recordChain, uchar log, uchar repair,
+                               uchar& bad, filptr& next, int32_t& records, int64_t& bytes, int32_t& largest) {
+  bad = 0;
+  next = filptr{};
+  block.offset = 0;
+  uchar* d = nullptr;
+  if (!readblock(this, tr, block.segment, block.block, d) || d[kBlkMarker] != kMarkRecord || xlongat(d) != slot ||
+      sameblock(fptrat(mPtrForm, d + 4), block)) {
+    bad = 1;
+    if (log) logit(this, kLogBadChainBlock, slot, 0, 0, block);
+    return 0;
+  }
+  const heldblock keep(mManager, d);
+  next = fptrat(mPtrForm, d + 4);
+  next.offset = 0;
+  auto* blk = reinterpret_cast<xrecblk*>(d);
+  const short n = blk->slots();
+  if (n > kRecMaxSlots) return 0;
+
+  // The offsets fall from 510 and stay above the entry table.
+  short above = kRecMark;
+  for (short k = 1; k <= n; ++k) {
+    const short off = blk->entry(k);
+    if (off <= above && off >= kRecTable + 2 * n) {
+      above = off;
+      continue;
+    }
+    bad = 1;
+    if (log) logit(this, kLogBlockOffsets, slot, 0, 0, block);
+    if (repair) {
+      ctoxwordC(static_cast<unsigned short>(blk->word() & 0xF800), d + 12);
+      mManager->writeblk(d);
+      markrepaired(this, kLogBlockOffsets, slot, 0, block);
+    }
+    return 0;
+  }
+
+  auto chainwhole = [&](filptr at) {
+    walkseen seen;
+    for (int32_t steps = 0; steps < kMaxWalk; ++steps) {
+      if (at.segment == 0) return true;
+      if (seen.again(at)) return false;
+      uchar* f = nullptr;
+      if (!readblock(this, tr, at.segment, at.block, f) || f[kBlkMarker] != kMarkRecord || xlongat(f) != slot)
+        return false;
+      const auto* fb = reinterpret_cast<const xrecblk*>(f);
+      const short cnt = fb->slots();
+      if (cnt > kRecMaxSlots || at.offset < 1 || at.offset > cnt) return false;
+      const short len = fb->fgl(at.offset);
+      const short off = fb->entry(at.offset);
+      if (len < 1 || off < kRecTable + 2 * cnt || off + len > kRecMark) return false;
+      const uchar flag = f[off];
+      if (flag & kFragFirstBit) return false;
+      if (flag & kFragLastBit) return true;
+      if (len < 5) return false;
+      at = fptrat(mPtrForm, f + off + 1);
+    }
+    return false;
+  };
+  for (short k = n; k >= 1; --k) {
+    const short len = blk->fgl(k);
+    if (len <= 0) continue;
+    const short off = blk->entry(k);
+    const uchar flag = d[off];
+    const bool last = (flag & kFragLastBit) != 0;
+    bytes += std::max(0, len - (last ? 1 : 5));
+    if (!(flag & kFragFirstBit) || (flag & kFragKindMask) || !recordChain) continue;
+    int32_t kind = 0;
+    if (len < (last ? 5 : 4))
+      kind = kLogShortEntry;
+    else if (last)
+      largest = std::max(largest, xlongat(d + off + 2));
+    else if (len < 5 || !chainwhole(fptrat(mPtrForm, d + off + 1)))
+      kind = kLogFragChain;
+    if (!kind) {
+      ++records;
+      continue;
+    }
+    bad = 1;
+    const filptr at{block.segment, k, block.block};
+    if (log) logit(this, kind, slot, 0, 0, at);
+    if (!repair) {
+      ++records;
+      continue;
+    }
+    // The entry is given up: no longer a record start.
+    d[off] = 0x42;
+    mManager->writeblk(d);
+    markrepaired(this, kind, slot, 0, at);
+  }
+  return 0;
+}
+
+int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar& needs, uchar& seqlow) {
+  needs = 0;
+  seqlow = 0;
+  const bool here = !loaded(this, slot);
+  tqslot* s = getslot(tr, slot, 1);
+  if (!s) return pendingor(tr, kErrNoSuchSlot);
+  if (!s->readslot(tr, 0, 1)) return pendingor(tr, kErrSlotRecord);
+  progress prog(!repair);
+  int32_t records = 0;
+  int64_t bytes = 0;
+  int32_t largest = 0;
+  for (short c = 0; c < kChainCount; ++c) {
+    walkseen seen;
+    filptr p = s->chainhead(c);
+    while (p.segment) {
+      p.offset = 0;
+      if (int16_t e = prog.tick()) return e;
+      if (seen.again(p)) {
+        // A chain that leads back to a block met before is cut there.
+        needs = 1;
+        if (log) logit(this, kLogBadChainBlock, slot, 0, 0, p);
+        break;
+      }
+      uchar bad = 0;
+      filptr next;
+      if (const int16_t e = checkrecblock(tr, slot, p, c < kRecordChains, log, repair, bad, next, records, bytes, largest))
+        return e;
+      if (bad) needs = 1;
+      p = next;
+    }
+  }
+  uchar old = 0;
+  (void)slotoldlayout(this, tr, slot, old);
+  seqlow = s->lastseq() < largest;
+  if (seqlow && log && !old) {
+    logit(this, kLogSequence, slot);
+    needs = 1;
+  }
+  if (!old && !(needs && !repair)) {
+    const int32_t sumbytes = static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
+    if (records != s->records() || sumbytes != s->databytes() || seqlow) {
+      const bool counted = records != s->records();
+      s->setcounts(records, sumbytes);
+      if (seqlow) s->setlastseq(largest);
+      s->writeslot(tr);
+      if (!s->saveslot(tr) || !s->readslot(tr, 1, 1)) return pendingor(tr, kErrSlotRecord);
+      if (counted && log) logit(this, kLogSlotCounts, slot);
+      if (seqlow) markrepaired(this, kLogSequence, slot);
+    }
+  }
+  unload(this, tr, s, here);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The index checks
+
+// fixSequence asks the rebuild to give records whose sequence numbers repeat
+// new ones; that renumbering is the reorganisation's, which is not built
+// yet, so the rebuild keeps every record's number (a number that repeats
+// ends the rebuild of the sequence index with the duplicate key's error).
+int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar, uchar& needs) {
+  needs = 0;
+  const bool here = !loaded(this, slot);
+  tqslot* s = getslot(tr, slot, 1);
+  if (!s) return pendingor(tr, kErrNoSuchSlot);
+  if (!s->readslot(tr, 0, 1)) return pendingor(tr, kErrSlotRecord);
+  progress prog(!repair);
+  std::vector<tqindex*> list;
+  int16_t err = 0;
+  if (repair) {
+    for (tqindex* idx = s->indexes(); idx; idx = idx->next()) list.push_back(idx);
+    err = rebuild(this, tr, s, list, prog);
+  } else {
+    for (tqindex* idx = s->indexes(); idx; idx = idx->next()) {
+      if (!idx->dropped()) {
+        list.push_back(idx);
+        continue;
+      }
+      needs = 1;
+      if (log) logit(this, kLogIndexDropped, slot, idx->number());
+    }
+    err = checkrecordkeys(this, tr, s, list, log, prog);
+    for (size_t i = 0; !err && i < list.size(); ++i) err = checkindexkeys(this, tr, s, list[i], log, prog);
+  }
+  if (!err) unload(this, tr, s, here);
+  return err;
+}
+
+// ---------------------------------------------------------------------------
+// The operations of the data file
+
+int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, uchar records, uchar indexes,
+                           uchar repair) {
+  if (isreadonly()) return kErrDbReadOnly;
+  tqtrans* work = nullptr;
+  int16_t code = starttrans(tr, work);
+  if (code) return code;
+  logit(this, kLogHeading);
+  const int32_t count = slots && slots[0] > 0 ? slots[0] : 0;
+  uchar needs = 0;
+  if (!datalock(work, 1) || !readhead(work, 0, 1)) {
+    code = pendingor(work, kErrDirPending);
+  } else {
+    if (structure) code = checkstruct(work, 1, repair, needs);
+    if (!code && records && count) {
+      for (int32_t i = 1; i <= count && !code; ++i) {
+        uchar more = 0;
+        uchar seqlow = 0;
+        code = checkrecs(work, slots[i], 1, repair, more, seqlow);
+        if (more) needs = 1;
+        if (!code && (indexes || seqlow)) {
+          code = checkindexes(work, slots[i], 1, repair, repair && seqlow, more);
+          if (more) needs = 1;
+        }
+      }
+    } else if (!code && indexes && count) {
+      for (int32_t i = 1; i <= count && !code; ++i) {
+        uchar more = 0;
+        code = checkindexes(work, slots[i], 1, repair, 0, more);
+        if (more) needs = 1;
+      }
+    }
+  }
+  code = endwork(this, tr, work, code);
+  if (code == kErrCancelled) logit(this, kLogCancelled);
+  logit(this, kLogEnd);
+  if (code) return code;
+  return needs && !repair ? 1 : 0;
+}
+
+int16_t tqdbase::quickcheck(tqtrans* tr) {
+  if (isreadonly()) return kErrDbReadOnly;
+  tqtrans* work = nullptr;
+  int16_t code = starttrans(tr, work);
+  if (code) return code;
+  logit(this, kLogHeading);
+  bool found = false;
+  if (!datalock(work, 1) || !readhead(work, 0, 1)) {
+    code = pendingor(work, kErrDirPending);
+  } else {
+    if (mFcDam) {
+      found = true;
+      logit(this, kLogFreeLists);
+    }
+    code = walkdir(work, hsslot, kSlotIdxSeq, [&](crbtype& row) {
+      xslotinfo info;
+      fldval v;
+      row.getfval(kHS5, 127, 0, v);
+      info.fromval(v);
+      if (!info.b[xslotinfo::kDamaged]) return;
+      found = true;
+      logit(this, kLogChains, row.getsfval(-1));
+    });
+    if (!code)
+      code = walkdir(work, hislot, kIndexIdxSeq, [&](crbtype& row) {
+        uchar hdr[tqindex::kHeaderLen];
+        getbytes(row, kHI4, hdr, tqindex::kHeaderLen);
+        const int32_t kind = hdr[3] ? kLogIndexDropped : hdr[5] ? kLogIndexDamaged : 0;
+        if (!kind) return;
+        found = true;
+        logit(this, kind, row.getlong(kHI2), row.getsfval(-1));
+      });
+  }
+  code = endwork(this, tr, work, code);
+  if (code == kErrCancelled) logit(this, kLogCancelled);
+  logit(this, kLogEnd);
+  if (code) return code;
+  return found ? 1 : 0;
+}
+
+int16_t tqdbase::checkfreeblocks(tqtrans* tr, int32_t& count, uchar) {
+  count = 0;
+  if (isreadonly()) return kErrDbReadOnly;
+  tqtrans* work = nullptr;
+  int16_t code = starttrans(tr, work);
+  if (code) return code;
+  uchar needs = 0;
+  if (!datalock(work, 1) || !readhead(work, 0, 1))
+    code = pendingor(work, kErrDirPending);
+  else
+    code = checkstruct(work, 0, 1, needs);
+  code = endwork(this, tr, work, code);
+  if (!code) count = static_cast<int32_t>(mFreeCount);
+  return code;
+}
+
+int16_t tqdbase::testlog(tqtrans*) {
+  addlogtype e(this, kLogEnd);
+  int32_t position = 0;
+  while (addlogtype::next(position, e))
+    if (e.needsrepair()) return 0;
+  return 1;
+}
+
+int16_t tqdbase::repairlog(tqtrans* tr) {
+  if (isreadonly()) return kErrDbReadOnly;
+  tqtrans* work = nullptr;
+  int16_t code = starttrans(tr, work);
+  if (code) return code;
+  // The log's entries of this file that still need repair, as they stand
+  // when a pass begins (an earlier pass may have dealt with some).
+  auto open = [this]() {
+    std::vector<addlogtype> out;
+    addlogtype e(this, kLogEnd);
+    int32_t position = 0;
+    while (addlogtype::next(position, e))
+      if (e.needsrepair()) out.push_back(e);
+    return out;
+  };
+  auto blockpass = [&](const addlogtype& e) -> int16_t {
+    uchar bad = 0;
+    filptr next;
+    int32_t records = 0;
+    int64_t bytes = 0;
+    int32_t largest = 0;
+    const int16_t r = checkrecblock(work, e.slot, e.pos, 1, 0, 1, bad, next, records, bytes, largest);
+    if (!r && e.type == kLogRecordBlock) markrepaired(this, kLogRecordBlock, e.slot, 0, e.pos);
+    return r;
+  };
+  if (!datalock(work, 1) || !readhead(work, 0, 1)) code = pendingor(work, kErrDirPending);
+  // 1. The structure, once.
+  for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
+    if (e.type != kLogFreeLists && e.type != kLogChains && e.type != kLogBadBlock && e.type != kLogBadChainBlock)
+      continue;
+    uchar needs = 0;
+    code = checkstruct(work, 0, 1, needs);
+    break;
+  }
+  // 2. Sequence numbers, with the record blocks met on the way.
+  for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
+    if (e.type == kLogSequence) {
+      uchar needs = 0;
+      uchar seqlow = 0;
+      code = checkrecs(work, e.slot, 0, 1, needs, seqlow);
+      if (!code) code = checkindexes(work, e.slot, 0, 1, 1, needs);
+    } else if (e.type >= kLogBlockOffsets && e.type <= kLogRecordBlock) {
+      code = blockpass(e);
+    }
+    if (code) break;
+  }
+  // 3. The record blocks.
+  for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
+    if (e.type < kLogBlockOffsets || e.type > kLogRecordBlock) continue;
+    if ((code = blockpass(e)) != 0) break;
+  }
+  // 4. The indexes the log names, slot by slot.
+  const std::vector<addlogtype> left = code ? std::vector<addlogtype>{} : open();
+  for (const addlogtype& e : left) {
+    if (e.type < kLogIndexDropped || e.type > kLogRecordNoKey) continue;
+    // An earlier entry of the slot may have dealt with this one.
+    bool still = false;
+    for (const addlogtype& now : open())
+      if (now.type == e.type && now.slot == e.slot && now.index == e.index) still = true;
+    if (!still) continue;
+    const bool here = !loaded(this, e.slot);
+    tqslot* s = getslot(work, e.slot, 1);
+    if (!s) {
+      code = pendingor(work, kErrNoSuchSlot);
+      break;
+    }
+    std::vector<tqindex*> list;
+    auto named = [&](int32_t number) {
+      for (tqindex* idx = s->indexes(); idx; idx = idx->next())
+        if (idx->number() == number && std::find(list.begin(), list.end(), idx) == list.end()) list.push_back(idx);
+    };
+    for (const addlogtype& o : left) {
+      if (o.slot != e.slot || o.type < kLogIndexDropped || o.type > kLogRecordNoKey) continue;
+      if (o.type <= kLogIndexDamaged || e.type >= kLogKeyNoRecord) named(o.index);
+    }
+    progress prog(false);
+    code = s->readslot(work, 0, 1) ? rebuild(this, work, s, list, prog) : pendingor(work, kErrSlotRecord);
+    if (code) break;
+    unload(this, work, s, here);
+  }
+  return endwork(this, tr, work, code);
+}
+
+int16_t tqdbase::buildindexes(tqtrans* tr, int32_t slot) {
+  if (isreadonly()) return kErrDbReadOnly;
+  tqtrans* work = nullptr;
+  int16_t code = starttrans(tr, work);
+  if (code) return code;
+  if (!datalock(work, 1) || !readhead(work, 0, 1)) {
+    code = pendingor(work, kErrDirPending);
+  } else {
+    const bool here = !loaded(this, slot);
+    tqslot* s = getslot(work, slot, 1);
+    if (!s) {
+      code = pendingor(work, kErrNoSuchSlot);
+    } else if (!s->readslot(work, 0, 1)) {
+      code = pendingor(work, kErrSlotRecord);
+    } else {
+      std::vector<tqindex*> list;
+      for (tqindex* idx = s->indexes(); idx; idx = idx->next())
+        if (idx->dropped()) list.push_back(idx);
+      progress prog(false);
+      code = rebuild(this, work, s, list, prog);
+      if (!code) unload(this, work, s, here);
+    }
+  }
+  return endwork(this, tr, work, code);
+}
+
+// ---------------------------------------------------------------------------
+// The client functions
+
+int16_t dmcCheckdata(tqchan* chan, const int32_t* slots, uchar structure, uchar records, uchar indexes,
+                     uchar repair) {
+  tqdbase* db = chan ? chan->dbase() : nullptr;
+  return db ? db->checkdata(curr(), slots, structure, records, indexes, repair) : kErrFileNotFound;
+}
+
+int16_t dmcQuickcheck(tqchan* chan) {
+  tqdbase* db = chan ? chan->dbase() : nullptr;
+  return db ? db->quickcheck(curr()) : kErrFileNotFound;
+}
+
+int16_t dmcCheckfreeblocks(tqchan* chan, int32_t& count, uchar ignored) {
+  count = 0;
+  tqdbase* db = chan ? chan->dbase() : nullptr;
+  return db ? db->checkfreeblocks(curr(), count, ignored) : kErrFileNotFound;
+}
+
+int16_t dmcRepairlog(tqchan* chan) {
+  tqdbase* db = chan ? chan->dbase() : nullptr;
+  return db ? db->repairlog(curr()) : kErrFileNotFound;
+}
+
+int16_t dmcTestlog(tqchan* chan) {
+  tqdbase* db = chan ? chan->dbase() : nullptr;
+  return db ? db->testlog(curr()) : 0;
+}
+
+int16_t dmcDropindexes(tqchan* chan, int32_t slot) {
+  tqdbase* db = chan ? chan->dbase() : nullptr;
+  return db ? db->dropindexes(curr(), slot) : kErrFileNotFound;
+}
+
+int16_t dmcBuildindexes(tqchan* chan, int32_t slot) {
+  tqdbase* db = chan ? chan->dbase() : nullptr;
+  return db ? db->buildindexes(curr(), slot) : kErrFileNotFound;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The client functions that check and repair a data file: each takes the
+// channel's data file and the calling thread's current transaction and
+// answers a 16-bit code (1201 when the channel has no data file).
+//
+// The checks themselves are members of the open data file (data/dbase.h,
+// written in data/dbcheck.cpp); what they find is written to the repair log
+// (data/repairlog.h).
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class tqchan;
+
+// slots: null, or a list of slot numbers whose first element is their count.
+// 0, an error code, or 1 when damage was found and repair was not asked for.
+int16_t dmcCheckdata(tqchan* chan, const int32_t* slots, uchar structure, uchar records, uchar indexes,
+                     uchar repair);
+// 0, an error code, or 1 when a damage mark is set.
+int16_t dmcQuickcheck(tqchan* chan);
+// Rebuilds the free lists and the record-block chains; count receives the
+// number of free blocks.
+int16_t dmcCheckfreeblocks(tqchan* chan, int32_t& count, uchar ignored = 0);
+// Repairs what the repair log lists for the data file.
+int16_t dmcRepairlog(tqchan* chan);
+// 1 when the repair log holds no entry of the data file that needs repair,
+// else 0.
+int16_t dmcTestlog(tqchan* chan);
+// Empties every index of a slot but its sequence index and marks it dropped.
+int16_t dmcDropindexes(tqchan* chan, int32_t slot);
+// Builds the slot's dropped indexes again.
+int16_t dmcBuildindexes(tqchan* chan, int32_t slot);

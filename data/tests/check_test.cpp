@@ -1,0 +1,827 @@
+// The checks and repairs of a data file over a populated file damaged on
+// purpose: what each check reports to the repair log, what a repair
+// rebuilds, and that the repaired file opens, scans and finds every record
+// it still holds. A sound file checks clean and a check leaves its bytes as
+// they were.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/dbcheck.h"
+#include "data/repairlog.h"
+#include "data/slotdir.h"
+#include "core/data/lsttype.h"
+#include "core/iface/dmvars.h"
+#include "core/util/resources.h"
+#include "data/tests/records_fixture.h"
+#include "data/tqchan.h"
+#include "ide/repairlog.h"
+#include "platform/qfile.h"
+#include "platform/userbreak.h"
+
+namespace {
+
+using namespace rectest;
+namespace fs = std::filesystem;
+
+constexpr int32_t kPeople = 240;
+
+std::vector<char> readfile(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+void writefile(const std::string& p, const std::vector<char>& b) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc).write(b.data(), static_cast<std::streamsize>(b.size()));
+}
+uchar* blockat(std::vector<char>& f, int32_t b) { return reinterpret_cast<uchar*>(f.data()) + 512 * b; }
+void putptr(uchar* at, const filptr& p) {
+  uchar* q = at;
+  cfmfptrC(1, p, q);
+}
+
+// The entries of the log that belong to a data file, in order.
+std::vector<addlogtype> entries(tqdbase* db) {
+  std::vector<addlogtype> out;
+  addlogtype e(db, kLogEnd);
+  int32_t position = 0;
+  while (addlogtype::next(position, e)) out.push_back(e);
+  return out;
+}
+std::vector<int32_t> kinds(tqdbase* db) {
+  std::vector<int32_t> out;
+  for (const addlogtype& e : entries(db)) out.push_back(e.type);
+  return out;
+}
+
+class CheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir = fs::temp_directory_path() /
+          ("zemra-check-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "c.df1").string();
+    saved = gman;
+    tqfRepairlog::clearlog();
+    // The people, every fifth of them deleted again: the file has free
+    // blocks and free space in its record blocks.
+    dfile f;
+    ASSERT_EQ(f.create(path), 0);
+    ASSERT_EQ(f.open(path, 0, 0, true), 0);
+    ASSERT_EQ(f.insert(0, kPeople), 0);
+    f.tr->start(1);
+    for (int32_t n = 0; n < kPeople; n += 5) {
+      ASSERT_EQ(f.findname(personof(n).name), tqindex::kExact);
+      ASSERT_EQ(f.slot->deleet(f.tr.get(), f.row.get(), 1), 0);
+    }
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    slotno = f.slot->number();
+  }
+  void TearDown() override {
+    tqfRepairlog::clearlog();
+    gman = saved;
+    fs::remove_all(dir);
+  }
+  static bool kept(int32_t n) { return n % 5 != 0; }
+  // The people the file holds, by a walk of the sequence index and by a
+  // find of each name that should be there; the walk must end by itself.
+  static std::set<int32_t> held(dfile& f) {
+    std::set<int32_t> out;
+    int16_t end = 0;
+    for (const auto& [seq, p] : f.walk(1, true, end, 10 * kPeople)) {
+      const int32_t n = p.code / 3;
+      EXPECT_EQ(p, personof(n));
+      out.insert(n);
+    }
+    EXPECT_NE(end, -1);
+    for (int32_t n : out) EXPECT_EQ(f.findname(personof(n).name), tqindex::kExact) << n;
+    return out;
+  }
+  static std::set<int32_t> allkept() {
+    std::set<int32_t> out;
+    for (int32_t n = 0; n < kPeople; ++n)
+      if (kept(n)) out.insert(n);
+    return out;
+  }
+  // The record blocks of the people slot in the file, by block number.
+  std::vector<int32_t> peopleblocks(std::vector<char>& bytes) const {
+    std::vector<int32_t> out;
+    for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()); ++b) {
+      const uchar* d = blockat(bytes, b);
+      if (d[510] == kRecBlockKind && xlongat(d) == slotno && !(xwordat(d + 12) & kValueBlockBit)) out.push_back(b);
+    }
+    return out;
+  }
+  // A full check of the people slot: 0 or 1 and the log it left.
+  int16_t checkall(dfile& f, uchar repair) {
+    int32_t slots[] = {1, slotno};
+    return f.db->checkdata(f.tr.get(), slots, 1, 1, 1, repair);
+  }
+
+  fs::path dir;
+  std::string path;
+  tqdmanager* saved = nullptr;
+  int32_t slotno = 0;
+};
+
+TEST_F(CheckTest, ASoundFileChecksCleanAndIsNotChanged) {
+  const std::vector<char> before = readfile(path);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    EXPECT_EQ(f.db->quickcheck(f.tr.get()), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd, kLogHeading, kLogEnd}));
+    EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  }
+  EXPECT_EQ(readfile(path), before);
+}
+
+TEST_F(CheckTest, AFreeListHoldingAUsedBlockIsFoundAndRebuilt) {
+  std::vector<char> bytes = readfile(path);
+  const int32_t used = peopleblocks(bytes).front();
+  // Segment 1's free list starts at a record block.
+  putptr(blockat(bytes, 0) + kHdrSegTable + kSegFreeHead, filptr{1, 0, used});
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
+    const std::vector<addlogtype> log = entries(f.db);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1].type, kLogFreeLists);
+    EXPECT_EQ(log[1].pos.segment, 1);
+    EXPECT_EQ(log[1].pos.block, used);
+    EXPECT_TRUE(log[1].needsrepair());
+    EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
+    // The check changed nothing: the list still starts at the used block.
+    EXPECT_EQ(f.db->segfreehead(1).block, used);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 0);
+    EXPECT_EQ(entries(f.db)[1].state, kLogRepaired);
+    EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  }
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(held(f), allkept());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  // New records take the rebuilt free blocks and land readable.
+  ASSERT_EQ(f.insert(kPeople, kPeople + 40), 0);
+  std::set<int32_t> want = allkept();
+  for (int32_t n = kPeople; n < kPeople + 40; ++n) want.insert(n);
+  EXPECT_EQ(held(f), want);
+}
+
+TEST_F(CheckTest, AChainThatPointsToItselfEndsTheWalkAndIsRebuilt) {
+  std::vector<char> bytes = readfile(path);
+  const std::vector<int32_t> blocks = peopleblocks(bytes);
+  ASSERT_GE(blocks.size(), 3u);
+  const int32_t victim = blocks[blocks.size() / 2];
+  putptr(blockat(bytes, victim) + 4, filptr{1, 0, victim});
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 1);
+    bool chains = false;
+    bool self = false;
+    for (const addlogtype& e : entries(f.db)) {
+      if (e.type == kLogChains && e.slot == slotno) chains = true;
+      if (e.type == kLogBadChainBlock && e.slot == slotno && e.pos.block == victim) self = true;
+    }
+    EXPECT_TRUE(chains);
+    EXPECT_TRUE(self);
+    // The structure repair rebuilds the chains from the blocks found.
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 0);
+    for (const addlogtype& e : entries(f.db))
+      if (e.type == kLogChains || e.type == kLogBadChainBlock) EXPECT_EQ(e.state, kLogRepaired);
+  }
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(held(f), allkept());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
+TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
+  std::vector<char> bytes = readfile(path);
+  const std::vector<int32_t> blocks = peopleblocks(bytes);
+  const int32_t foreign = blocks.back();
+  // The block's records, which the repair gives up with it.
+  std::set<int32_t> inblock;
+  {
+    const uchar* d = blockat(bytes, foreign);
+    const int n = xwordat(d + 12) & 0x7FF;
+    for (int k = 1; k <= n; ++k) {
+      const int off = xwordat(d + 12 + 2 * k);
+      const int end = k == 1 ? 510 : xwordat(d + 12 + 2 * (k - 1));
+      if (end > off && (d[off] & 0x40) && !(d[off] & 0x3F)) inblock.insert(k);
+    }
+  }
+  ASSERT_FALSE(inblock.empty());
+  // The people whose records lie in that block.
+  std::set<int32_t> lost;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    f.row->recset(0);
+    for (int16_t r = f.slot->find(0, f.tr.get(), f.row.get(), 1, 1, nullptr, 0); r == 0;
+         r = f.slot->find(2, f.tr.get(), f.row.get(), 1, 1, nullptr, 0))
+      if (f.row->currpos().block == foreign) lost.insert(f.get().code / 3);
+  }
+  ASSERT_EQ(lost.size(), inblock.size());
+  ctoxlongC(9999, blockat(bytes, foreign));
+  bytes[512 * foreign + 509] = 1;  // not a zero block once freed
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
+    bool bad = false;
+    for (const addlogtype& e : entries(f.db))
+      if (e.type == kLogBadBlock && e.pos.segment == 1 && e.pos.block == foreign) bad = true;
+    EXPECT_TRUE(bad);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 0);
+    for (const addlogtype& e : entries(f.db))
+      if (e.type == kLogBadBlock) EXPECT_EQ(e.state, kLogFreed);
+  }
+  bytes = readfile(path);
+  // Zero but for a free list link.
+  EXPECT_EQ(std::vector<char>(bytes.begin() + 512 * foreign, bytes.begin() + 512 * foreign + 506),
+            std::vector<char>(506, 0));
+  EXPECT_EQ(blockat(bytes, foreign)[510], 0);
+  EXPECT_EQ(blockat(bytes, foreign)[511], 0);
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  // The records of the other blocks are all there; the structure is whole.
+  int16_t end = 0;
+  std::set<int32_t> seen;
+  for (const auto& [seq, p] : f.walk(1, true, end, 10 * kPeople)) seen.insert(p.code / 3);
+  EXPECT_NE(end, -1);
+  // The walk met the keys of the freed records: damage, left pending.
+  EXPECT_EQ(end, kErrIndexDamaged);
+  f.tr->clearerr();
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  // The indexes still lead into the freed block: the index check finds
+  // their keys, and the repair from the log builds them from what is left.
+  EXPECT_EQ(checkall(f, 0), 0);
+  int32_t keys = 0;
+  for (const addlogtype& e : entries(f.db)) keys += e.type == kLogKeyNoRecord;
+  EXPECT_GE(keys, static_cast<int32_t>(lost.size()));
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  std::set<int32_t> left = allkept();
+  for (int32_t n : lost) left.erase(n);
+
+  EXPECT_EQ(held(f), left);
+  for (int32_t n : lost) EXPECT_NE(f.findname(personof(n).name), tqindex::kExact);
+}
+
+TEST_F(CheckTest, AWrongFreeCountAloneIsCorrectedWithANote) {
+  std::vector<char> bytes = readfile(path);
+  const int32_t count = xlongat(blockat(bytes, 0) + kHdrFreeCount);
+  ctoxlongC(count + 7, blockat(bytes, 0) + kHdrFreeCount);
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogFreeCount, kLogEnd}));
+    EXPECT_EQ(static_cast<int32_t>(f.db->freecount()), count);
+  }
+  EXPECT_EQ(xlongat(reinterpret_cast<const uchar*>(readfile(path).data()) + kHdrFreeCount), count);
+}
+
+TEST_F(CheckTest, AnIndexBlockCountIsCorrectedWithoutANote) {
+  int32_t blocks = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    tqindex* ix = f.slot->indexes();
+    while (ix && ix->firstfield() != kName) ix = ix->next();
+    ASSERT_NE(ix, nullptr);
+    blocks = ix->blkcount();
+    ASSERT_GT(blocks, 1);
+    f.tr->start(1);
+    ASSERT_TRUE(f.slot->readslot(f.tr.get(), 0, 1));
+    ix->setblocks(blocks + 9);
+    ix->writeindex(f.tr.get(), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  }
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  tqindex* ix = f.slot->indexes();
+  while (ix->firstfield() != kName) ix = ix->next();
+  EXPECT_EQ(ix->blkcount(), blocks + 9);
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  ASSERT_TRUE(f.slot->readslot(f.tr.get(), 1, 1));
+  ix = f.slot->indexes();
+  while (ix->firstfield() != kName) ix = ix->next();
+  EXPECT_EQ(ix->blkcount(), blocks);
+}
+
+TEST_F(CheckTest, CheckingTheFreeBlocksRebuildsEvenASoundFile) {
+  int32_t count = -1;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(f.db->checkfreeblocks(f.tr.get(), count, 0), 0);
+    // Without log entries.
+    EXPECT_TRUE(entries(f.db).empty());
+  }
+  std::vector<char> bytes = readfile(path);
+  const int32_t blocks = static_cast<int32_t>(bytes.size() / 512);
+  int32_t zeros = 0;
+  int32_t lastused = 0;
+  for (int32_t b = 1; b < blocks; ++b) {
+    if (blockat(bytes, b)[510] == 0)
+      ++zeros;
+    else
+      lastused = b;
+  }
+  EXPECT_EQ(count, zeros);
+  EXPECT_GT(count, 0);
+  const uchar* hdr = blockat(bytes, 0);
+  EXPECT_EQ(xlongat(hdr + kHdrSegTable + kSegHighWater), lastused + 1);
+  EXPECT_EQ(xlongat(hdr + kHdrFreeCount), count);
+  EXPECT_EQ(hdr[kHdrFcDam], 0);
+  // The free list runs upward from the lowest free block below the mark and
+  // holds every one of them; each is zero but for its link.
+  filptr p;
+  ctofptrC(1, hdr + kHdrSegTable + kSegFreeHead, p);
+  int32_t prev = 0;
+  int32_t listed = 0;
+  while (p.segment) {
+    ASSERT_GT(p.block, prev);
+    ASSERT_LT(p.block, lastused);
+    const uchar* d = blockat(bytes, p.block);
+    for (int i = 0; i < 506; ++i) ASSERT_EQ(d[i], 0);
+    prev = p.block;
+    ++listed;
+    ctofptrC(1, d + kBlkFreeNext, p);
+  }
+  EXPECT_EQ(listed, count - (blocks - 1 - lastused));
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(held(f), allkept());
+  EXPECT_EQ(checkall(f, 0), 0);
+}
+
+TEST_F(CheckTest, TheQuickCheckReportsTheDamageMarks) {
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(f.db->quickcheck(f.tr.get()), 0);
+  f.tr->start(1);
+  f.slot->setdatadam(f.tr.get(), 1, 0);
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  ASSERT_EQ(f.db->dropindexes(f.tr.get(), slotno), 0);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->quickcheck(f.tr.get()), 1);
+  std::vector<int32_t> dropped;
+  bool damaged = false;
+  for (const addlogtype& e : entries(f.db)) {
+    if (e.type == kLogChains && e.slot == slotno) damaged = true;
+    if (e.type == kLogIndexDropped && e.slot == slotno) dropped.push_back(e.index);
+  }
+  EXPECT_TRUE(damaged);
+  EXPECT_EQ(dropped, (std::vector<int32_t>{f.indexno(kName), f.indexno(kCode)}));
+  EXPECT_EQ(kinds(f.db).front(), kLogHeading);
+  EXPECT_EQ(kinds(f.db).back(), kLogEnd);
+}
+
+TEST_F(CheckTest, ARecordBlockWithBrokenOffsetsIsFoundAndItsEntriesGivenUp) {
+  std::vector<char> bytes = readfile(path);
+  const int32_t victim = peopleblocks(bytes).front();
+  // Entry 2 lies above entry 1.
+  uchar* d = blockat(bytes, victim);
+  ctoxwordC(static_cast<unsigned short>(xwordat(d + 14) + 2), d + 16);
+  writefile(path, bytes);
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  int32_t slots[] = {1, slotno};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 1);
+  const std::vector<addlogtype> log = entries(f.db);
+  size_t at = 0;
+  while (at < log.size() && log[at].type != kLogBlockOffsets) ++at;
+  ASSERT_LT(at + 1, log.size());
+  EXPECT_EQ(log[at].slot, slotno);
+  EXPECT_EQ(log[at].pos.block, victim);
+  EXPECT_EQ(log[at + 1].type, kLogAfterOffsets);
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  EXPECT_EQ(entries(f.db)[at].state, kLogRepaired);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The index checks and the repairs from the log.
+class IndexCheckTest : public CheckTest {
+ protected:
+  tqindex* nameindex(dfile& f) {
+    for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next())
+      if (ix->firstfield() == kName) return ix;
+    return nullptr;
+  }
+  // Takes the name keys of people from..to (kept ones) out of the name
+  // index, committed; the positions and sequence numbers of their records.
+  std::vector<std::pair<int32_t, filptr>> dropkeys(dfile& f, int32_t from, int32_t to) {
+    std::vector<std::pair<int32_t, filptr>> out;
+    tqindex* ix = nameindex(f);
+    f.tr->start(1);
+    for (int32_t n = from; n < to; ++n) {
+      if (!kept(n)) continue;
+      EXPECT_EQ(f.findname(personof(n).name), tqindex::kExact);
+      const filptr at = f.row->currpos();
+      out.emplace_back(f.row->seqno(), at);
+      uchar key[tqindex::kMaxKey] = {};
+      ix->getival(f.tr.get(), f.row.get(), key, 0, 0);
+      EXPECT_EQ(ix->deleteind(f.tr.get(), key, at), 0);
+    }
+    EXPECT_EQ(f.tr->finish(1, 0, 0), 0);
+    return out;
+  }
+  // Adds keys of made-up names to the name index that lead to an entry
+  // past the end of a record block of the slot, committed.
+  void bogus(dfile& f, int count) {
+    std::vector<char> bytes = readfile(path);
+    const int32_t block = peopleblocks(bytes).front();
+    tqindex* ix = nameindex(f);
+    f.tr->start(1);
+    for (int i = 0; i < count; ++i) {
+      f.put(person{"zz" + std::to_string(1000 + i), 0, ""});
+      uchar key[tqindex::kMaxKey] = {};
+      ix->getival(f.tr.get(), f.row.get(), key, 0, 0);
+      EXPECT_EQ(ix->insertind(f.tr.get(), key, filptr{1, 509, block}), 0);
+    }
+    EXPECT_EQ(f.tr->finish(1, 0, 0), 0);
+  }
+  std::vector<addlogtype> ofkind(dfile& f, int32_t kind) {
+    std::vector<addlogtype> out;
+    for (const addlogtype& e : entries(f.db))
+      if (e.type == kind) out.push_back(e);
+    return out;
+  }
+};
+
+TEST_F(IndexCheckTest, AMissingKeyAndAKeyWithoutARecordAreFoundAndRepairedFromTheLog) {
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  const auto missing = dropkeys(f, 11, 12);
+  ASSERT_EQ(missing.size(), 1u);
+  bogus(f, 1);
+  tqfRepairlog::clearlog();
+  const std::vector<char> before = readfile(path);
+  // Findings of the index checks are logged; they do not make the check
+  // answer that something needs repair.
+  EXPECT_EQ(checkall(f, 0), 0);
+  const auto twelve = ofkind(f, kLogRecordNoKey);
+  ASSERT_EQ(twelve.size(), 1u);
+  EXPECT_EQ(twelve[0].slot, slotno);
+  EXPECT_EQ(twelve[0].index, nameindex(f)->number());
+  EXPECT_EQ(twelve[0].first, missing[0].first);
+  EXPECT_EQ(twelve[0].pos.block, missing[0].second.block);
+  EXPECT_EQ(twelve[0].pos.offset, missing[0].second.offset);
+  const auto eleven = ofkind(f, kLogKeyNoRecord);
+  ASSERT_EQ(eleven.size(), 1u);
+  EXPECT_EQ(eleven[0].index, nameindex(f)->number());
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
+  EXPECT_NE(f.findname(personof(11).name), tqindex::kExact);
+  // Repairing from the log rebuilds the name index from the records.
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  EXPECT_EQ(ofkind(f, kLogRecordNoKey)[0].state, kLogRepaired);
+  EXPECT_EQ(ofkind(f, kLogKeyNoRecord)[0].state, kLogRepaired);
+  EXPECT_EQ(held(f), allkept());
+  EXPECT_EQ(f.findname("zz1000"), tqindex::kNone);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  f.close();
+  EXPECT_NE(readfile(path), before);
+}
+
+TEST_F(IndexCheckTest, TheChecksOfOneIndexStopAfterTwentyFindings) {
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  ASSERT_GT(dropkeys(f, 0, 60).size(), 21u);
+  bogus(f, 30);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(ofkind(f, kLogRecordNoKey).size(), 21u);
+  EXPECT_EQ(ofkind(f, kLogKeyNoRecord).size(), 20u);
+  // With repair the check does not look: it rebuilds every index.
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 1), 0);
+  EXPECT_TRUE(ofkind(f, kLogRecordNoKey).empty());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  EXPECT_EQ(held(f), allkept());
+}
+
+TEST_F(IndexCheckTest, DroppedIndexesAreReportedAndBuiltAgain) {
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  ASSERT_EQ(f.db->dropindexes(f.tr.get(), slotno), 0);
+  EXPECT_EQ(f.findname(personof(1).name), tqindex::kNone);
+  int32_t slots[] = {1, slotno};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 0, 1, 0), 1);
+  std::vector<int32_t> dropped;
+  for (const addlogtype& e : ofkind(f, kLogIndexDropped)) dropped.push_back(e.index);
+  EXPECT_EQ(dropped, (std::vector<int32_t>{f.indexno(kName), f.indexno(kCode)}));
+  EXPECT_EQ(f.db->buildindexes(f.tr.get(), slotno), 0);
+  for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->dropped());
+  for (const addlogtype& e : ofkind(f, kLogIndexDropped)) EXPECT_EQ(e.state, kLogRebuilt);
+  EXPECT_EQ(held(f), allkept());
+  EXPECT_EQ(f.db->buildindexes(f.tr.get(), 4242), kErrNoSuchSlot);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CheckTest, TheLogHeadsEachDataFileAndForgetsAClosedOne) {
+  const std::string other = (dir / "o.df1").string();
+  {
+    dfile o;
+    ASSERT_EQ(o.create(other), 0);
+  }
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  dfile o;
+  ASSERT_EQ(o.openfile(other, 0), 0);
+  auto add = [](tqdbase* db, int32_t kind) {
+    addlogtype e(db, kind);
+    e.slot = 513;
+    e.pos = filptr{1, 3, 17};
+    e.addlog();
+  };
+  add(f.db, kLogBlockOffsets);
+  add(f.db, kLogFragChain);
+  add(o.db, kLogBadBlock);
+  add(f.db, kLogSlotCounts);
+  // A heading before the first entry of each run of one file's entries, a
+  // trailer after kinds 5 to 8.
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogBlockOffsets, kLogAfterOffsets, kLogFragChain,
+                                               kLogAfterEntry, kLogHeading, kLogSlotCounts}));
+  EXPECT_EQ(kinds(o.db), (std::vector<int32_t>{kLogHeading, kLogBadBlock}));
+  // The line of a finding: its state, the escape to column 12, the message.
+  str255 line;
+  tqfRepairlog::linetext(entries(o.db)[1], line);
+  str255 state;
+  rstr(12661, state);
+  str255 message;
+  rstr(12637, message);
+  message.insertstr(str255("1:17:3", kCsetNative));
+  str255 want(state);
+  want.justify(message, 12, 0, 1, 0);
+  EXPECT_EQ(std::string(line.view()), std::string(want.view()));
+  // A repair marks the entries at its position only.
+  addlogtype done(f.db, kLogFragChain);
+  done.pos = filptr{1, 3, 18};
+  done.repairlog();
+  EXPECT_TRUE(entries(f.db)[3].needsrepair());
+  done.pos = filptr{1, 3, 17};
+  done.repairlog();
+  EXPECT_EQ(entries(f.db)[3].state, kLogRepaired);
+  EXPECT_TRUE(entries(f.db)[1].needsrepair());
+  o.close();
+  EXPECT_EQ(tqfRepairlog::rlog()->linecnt(), 7);
+  EXPECT_EQ(kinds(f.db).size(), 7u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CheckTest, TheClientFunctionsWorkOnTheFileOfTheChannel) {
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(f.client->addchan(chan, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(chan->dbase(), f.db);
+  tqtrans* const was = threadDMvars::current().currtrans;
+  threadDMvars::current().currtrans = f.tr.get();
+  int32_t slots[] = {1, slotno};
+  EXPECT_EQ(dmcDropindexes(chan, slotno), 0);
+  EXPECT_EQ(dmcQuickcheck(chan), 1);
+  EXPECT_EQ(dmcCheckdata(chan, slots, 1, 1, 1, 0), 1);
+  EXPECT_EQ(dmcTestlog(chan), 0);
+  EXPECT_EQ(dmcRepairlog(chan), 0);
+  EXPECT_EQ(dmcTestlog(chan), 1);
+  EXPECT_EQ(held(f), allkept());
+  EXPECT_EQ(dmcDropindexes(chan, slotno), 0);
+  EXPECT_EQ(dmcBuildindexes(chan, slotno), 0);
+  EXPECT_EQ(held(f), allkept());
+  int32_t count = -1;
+  EXPECT_EQ(dmcCheckfreeblocks(chan, count), 0);
+  EXPECT_EQ(static_cast<uint32_t>(count), f.db->freecount());
+  EXPECT_EQ(dmcCheckdata(nullptr, slots, 1, 1, 1, 0), kErrFileNotFound);
+  threadDMvars::current().currtrans = was;
+  // The channel's close closes the file it shares.
+  f.row.reset();
+  f.slot = nullptr;
+  EXPECT_EQ(f.client->delchan(nullptr, chan), 0);
+  f.db = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A repair is a transaction: stopped at any of its writes (every later
+// write failing too, as a crash would), the file opened again holds the
+// damage as it was or the repair whole, never half of it.
+TEST_F(CheckTest, ARepairStoppedAtAnyWriteLeavesTheFileAsBeforeOrRepaired) {
+  std::vector<char> bytes = readfile(path);
+  const std::vector<int32_t> blocks = peopleblocks(bytes);
+  const int32_t victim = blocks[blocks.size() / 2];
+  putptr(blockat(bytes, victim) + 4, filptr{1, 0, victim});
+  putptr(blockat(bytes, 0) + kHdrSegTable + kSegFreeHead, filptr{1, 0, blocks.front()});
+  const std::vector<char> damaged = bytes;
+  int before = 0;
+  int after = 0;
+  for (int32_t n = 1; n < 2000; ++n) {
+    SCOPED_TRACE(testing::Message() << "stopped at write " << n);
+    writefile(path, damaged);
+    fs::remove(path + "-journal");
+    int16_t code = 0;
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      qfilefault fault;
+      fault.failat = n;
+      fault.sticky = 1;
+      qfile::setfault(fault);
+      code = f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1);
+      qfile::setfault(qfilefault{});
+    }
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(held(f), allkept());
+    const int16_t check = checkall(f, 0);
+    const std::vector<int32_t> found = kinds(f.db);
+    if (check == 0) {
+      EXPECT_EQ(found, (std::vector<int32_t>{kLogHeading, kLogEnd}));
+      ++after;
+    } else {
+      // Every finding of the damaged file, and nothing else.
+      EXPECT_EQ(check, 1);
+      EXPECT_EQ(std::set<int32_t>(found.begin(), found.end()),
+                (std::set<int32_t>{kLogHeading, kLogFreeLists, kLogChains, kLogBadChainBlock, kLogEnd}));
+      ++before;
+    }
+    if (HasFailure() || code == 0) break;
+  }
+  EXPECT_GT(before, 5);
+  EXPECT_GE(after, 1);
+}
+
+// The user breaks a check off: the check answers 3 and the log says so; a
+// repair cannot be broken off.
+bool alwaysbreak(uchar allowed) { return allowed != 0; }
+
+TEST_F(CheckTest, ABreakEndsACheckButNotARepair) {
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  setbreaktest(alwaysbreak);
+  EXPECT_EQ(checkall(f, 0), kErrCancelled);
+  const std::vector<int32_t> found = kinds(f.db);
+  ASSERT_GE(found.size(), 3u);
+  EXPECT_EQ(found[found.size() - 2], kLogCancelled);
+  EXPECT_EQ(found.back(), kLogEnd);
+  int32_t count = 0;
+  EXPECT_EQ(f.db->checkfreeblocks(f.tr.get(), count, 0), 0);
+  setbreaktest(nullptr);
+  EXPECT_EQ(held(f), allkept());
+}
+
+}  // namespace
+
+namespace {
+
+// A repair that rewrites more blocks than the cache holds: the cache writes
+// the oldest of them under the journal, and the commit makes the whole.
+TEST(CheckLarge, ARepairOfAFileLargerThanTheCacheIsWhole) {
+  const fs::path dir = fs::temp_directory_path() / ("zemra-checklarge-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "l.df1").string();
+  tqdmanager* const saved = gman;
+  constexpr int32_t kMany = 16000;
+  {
+    dfile f;
+    ASSERT_EQ(f.create(path), 0);
+    ASSERT_EQ(f.open(path, 0, 0, true), 0);
+    ASSERT_EQ(f.insert(0, kMany), 0);
+  }
+  std::vector<char> bytes = readfile(path);
+  ASSERT_GT(bytes.size() / 512, static_cast<size_t>(kCacheBlocks));
+  // A header whose free list leads into the header block itself.
+  putptr(blockat(bytes, 0) + kHdrSegTable + kSegFreeHead, filptr{1, 0, 0});
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 0);
+  }
+  EXPECT_FALSE(fs::exists(path + "-journal"));
+  tqfRepairlog::clearlog();
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    int16_t end = 0;
+    const auto all = f.walk(1, true, end, 2 * kMany);
+    ASSERT_EQ(all.size(), static_cast<size_t>(kMany));
+    for (const auto& [seq, p] : all) ASSERT_EQ(p, personof(p.code / 3));
+  }
+  tqfRepairlog::clearlog();
+  gman = saved;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A slot whose last sequence number fell below its records' numbers: the
+// record check says so, and the repair sets it back to the largest.
+TEST_F(CheckTest, ALastSequenceNumberBelowARecordsIsFoundAndSet) {
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  const int32_t last = f.slot->lastseq();
+  ASSERT_GT(last, 100);
+  f.tr->start(1);
+  ASSERT_TRUE(f.slot->readslot(f.tr.get(), 0, 1));
+  f.slot->setlastseq(5);
+  f.slot->writeslot(f.tr.get());
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  int32_t slots[] = {1, slotno};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 1);
+  bool low = false;
+  for (const addlogtype& e : entries(f.db)) low |= e.type == kLogSequence && e.slot == slotno && e.needsrepair();
+  EXPECT_TRUE(low);
+  ASSERT_TRUE(f.slot->readslot(f.tr.get(), 1, 1));
+  EXPECT_EQ(f.slot->lastseq(), 5);
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  ASSERT_TRUE(f.slot->readslot(f.tr.get(), 1, 1));
+  // The largest number a record holds is that of the last person kept.
+  EXPECT_EQ(f.slot->lastseq(), last);
+  EXPECT_EQ(held(f), allkept());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
+}  // namespace
+
+namespace {
+
+// A file opened for sharing is checked and repaired under its data lock as
+// one opened alone.
+TEST_F(CheckTest, ASharedFileIsCheckedAndRepairedUnderItsDataLock) {
+  std::vector<char> bytes = readfile(path);
+  const std::vector<int32_t> blocks = peopleblocks(bytes);
+  putptr(blockat(bytes, blocks[1]) + 4, filptr{1, 0, blocks[1]});
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 1), 0);
+    EXPECT_EQ(checkall(f, 0), 1);
+    EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+    EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+    EXPECT_EQ(f.db->lockholder(), nullptr);
+  }
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.open(path, 1), 0);
+  EXPECT_EQ(held(f), allkept());
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
+}  // namespace
