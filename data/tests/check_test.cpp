@@ -204,7 +204,9 @@ TEST_F(CheckTest, AChainThatPointsToItselfEndsTheWalkAndIsRebuilt) {
     // The structure repair rebuilds the chains from the blocks found.
     EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 0);
     for (const addlogtype& e : entries(f.db))
-      if (e.type == kLogChains || e.type == kLogBadChainBlock) EXPECT_EQ(e.state, kLogRepaired);
+      if (e.type == kLogChains || e.type == kLogBadChainBlock) {
+        EXPECT_EQ(e.state, kLogRepaired);
+      }
   }
   dfile f;
   ASSERT_EQ(f.open(path, 0), 0);
@@ -254,7 +256,9 @@ TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
     EXPECT_TRUE(bad);
     EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 0);
     for (const addlogtype& e : entries(f.db))
-      if (e.type == kLogBadBlock) EXPECT_EQ(e.state, kLogFreed);
+      if (e.type == kLogBadBlock) {
+        EXPECT_EQ(e.state, kLogFreed);
+      }
   }
   bytes = readfile(path);
   // Zero but for a free list link.
