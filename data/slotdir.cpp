@@ -18,6 +18,7 @@
 #include "core/data/rdeftype.h"
 #include "core/text/dates.h"
 #include "core/util/encodings.h"
+#include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
@@ -67,6 +68,10 @@ constexpr size_t kKeptDefs = 4;
 struct keptdefs {
   keptdef entries[kKeptDefs];
   size_t next = 0;
+  // The bytes of a definition stored apart from its record, read here to
+  // be found among the kept ones: a block of its own for each read cost
+  // more than the read.
+  ownedhandle apart;
 };
 thread_local keptdefs tKeptDefs;
 
@@ -86,8 +91,8 @@ keptdef* replaceable(keptdefs& kept) {
 
 rdeftype* keptslotdef(crbtype* row) {
   if (!row || row->applyinit() || !row->datavalid()) return nullptr;
-  // Only a column still packed in the record's own bytes: a value put
-  // since, or one stored apart from the record, is read the general way.
+  // Only a column still packed in the record's bytes as stored: a value
+  // put since is read the general way.
   const crbfld* f = row->fld(kHS6);
   if (!f || !f->packed) return nullptr;
   dfttype t = 0;
@@ -95,8 +100,18 @@ rdeftype* keptslotdef(crbtype* row) {
   int32_t n = 0;
   hptrlock lock;
   row->getrhandata(kHS6, t, p, n, lock);
-  if (t != dftRecordDefinition || !p || n <= 0) return nullptr;
+  if (t != dftRecordDefinition) return nullptr;
   keptdefs& kept = tKeptDefs;
+  if (!p) {
+    // A definition stored apart from the record (a long one, such as the
+    // index directory's own) is read as the row would read it, and found by
+    // those bytes. A chain that cannot be read whole is left to the row, which
+    // answers for it as ever.
+    if (!row->readapart(kHS6, t, kept.apart.h) || t != dftRecordDefinition) return nullptr;
+    p = kept.apart.h.data();
+    n = kept.apart.h.used();
+  }
+  if (!p || n <= 0) return nullptr;
   for (keptdef& k : kept.entries)
     if (k.def && k.bytes.size() == static_cast<size_t>(n) && std::memcmp(k.bytes.data(), p, k.bytes.size()) == 0)
       return k.def.get();
@@ -116,9 +131,15 @@ rdeftype* keptslotdef(crbtype* row) {
 
 void dropkeptslotdefs() {
   keptdefs& kept = tKeptDefs;
-  for (keptdef& k : kept.entries)
+  bool held = false;
+  for (keptdef& k : kept.entries) {
     if (!k.held) k = keptdef{};
+    held = held || k.held;
+  }
   kept.next = 0;
+  // The read buffer stays while definitions are held: their holder asks
+  // about the same records again.
+  if (!held) kept.apart.h.alloc(0);
 }
 
 void holdkeptslotdefs(bool hold) {

@@ -157,15 +157,18 @@ bool slotoldlayout(tqdbase* db, tqtrans* tr, int32_t number, uchar& old);
 // The record definition a slot directory row holds (HS6), decoded once for
 // its stored bytes and kept with them: decoding a definition costs more
 // than reading the row, and the questions about one slot (its information,
-// its index names, its catalogue) read the same bytes again and again. Not
-// the caller's to change or delete; it stays valid until this thread asks
-// for a few other definitions. Null when the column is not in the record's
-// own bytes as stored (put since the read, stored apart from the record, or
-// not a definition): the caller then reads the column itself.
+// its index names, its catalogue) read the same bytes again and again. A
+// definition stored apart from the record is read from its chain for the
+// bytes to be compared. Not the caller's to change or delete; it stays
+// valid until this thread asks for a few other definitions. Null when the
+// column does not hold a definition's bytes as stored (put since the read,
+// not a definition, or stored apart in a chain that cannot be read whole):
+// the caller then reads the column itself.
 rdeftype* keptslotdef(crbtype* row);
 
 // Frees the definitions this thread keeps, but for those it holds
-// (holdkeptslotdefs): the next question decodes its definition anew. For a
+// (holdkeptslotdefs), and the buffer it reads definitions stored apart into
+// unless one is held: the next question decodes its definition anew. For a
 // caller that wants the heap back as it was before its questions (a thread
 // done with its files, a test that counts what each run allocates).
 void dropkeptslotdefs();

@@ -195,7 +195,8 @@ bool neverwait() { return false; }
 // (a directory's by every question about it, its index names and every
 // question about all slots). A definition is kept by its bytes, so an
 // input whose bytes change a definition decodes its own. (A definition
-// stored apart from its record is read the general way, and decoded anew.)
+// stored apart from its record, as the index directory's own is, is read
+// from its chain for its bytes, which find it.)
 void holdsounddefs() {
   tqdbase* db = nullptr;
   if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return;

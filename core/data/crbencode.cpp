@@ -400,22 +400,34 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
   }
 }
 
-[[gnu::noinline]] void crbtype::rhanfragment(const locptype* loc, short i, crbfld& fld, dfttype t, fldval& v) {
+int16_t crbtype::readfragment(short i, crbfld& fld, handle& h) {
   const uchar* r = recbytes() + mFlds[i].itemoffset;
-  if (!mSlot || !(r[1] | r[2] | r[3] | r[4])) {
+  if (!mSlot || !(r[1] | r[2] | r[3] | r[4])) return kNoChain;
+  filptr pos;
+  ctofptrC(mSlot->wideptrs(), r + 1, pos);
+  if (h.size() < 300 && !h.alloc(300)) merror();
+  // Nothing of an earlier read counts: a read that delivers nothing leaves
+  // nothing, as in a block made for it.
+  h.setused(0);
+  const int32_t L = getfldmaxlen(i);
+  if (fld.type == kBinary && L > 0 && !(fld.flags & crbfld::kKeepWhole))
+    return mSlot->nrdwrBlob(kFpRead, mTrans, this, pos, &h, 0, L, 0, 0);
+  return mSlot->nrdwr(kFpRead, mTrans, this, pos, kFragValue, 0, 0, &h);
+}
+
+[[gnu::noinline]] void crbtype::rhanfragment(const locptype* loc, short i, crbfld& fld, dfttype t, fldval& v) {
+  handle h;
+  const int16_t res = readfragment(i, fld, h);
+  fragmentvalue(loc, i, fld, t, v, res, h);
+}
+
+void crbtype::fragmentvalue(const locptype* loc, short i, crbfld& fld, dfttype t, fldval& v, int16_t res,
+                            handle& h) {
+  if (res == kNoChain) {
+    h.alloc(0);
     v.setempty(dfttofft(t), 0);
     return;
   }
-  filptr pos;
-  ctofptrC(mSlot->wideptrs(), r + 1, pos);
-  handle h;
-  if (!h.alloc(300)) merror();
-  int16_t res;
-  const int32_t L = getfldmaxlen(i);
-  if (fld.type == kBinary && L > 0 && !(fld.flags & crbfld::kKeepWhole))
-    res = mSlot->nrdwrBlob(kFpRead, mTrans, this, pos, &h, 0, L, 0, 0);
-  else
-    res = mSlot->nrdwr(kFpRead, mTrans, this, pos, kFragValue, 0, 0, &h);
   if (res == kFragCut) {
     fld.flags |= crbfld::kTruncated;
   } else if (res != 0) {
@@ -433,6 +445,34 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
   const short sub = basetype(ft) == basetype(fld.type) ? fld.subtype : 255;
   v.setbinary(ft, h, 1, sub);
   v.setcset(kCsetNative);
+}
+
+bool crbtype::readapart(short i, dfttype& t, handle& h) {
+  t = 0;
+  if (i < 1 || !recbytes()) return false;
+  if (i > mFcnt) extendfcnt(i);
+  const uchar* data;
+  int32_t n;
+  const uchar b = leaddata(i, data, n);
+  if (leadtype(b) == 0 || leadclass(b) != kClassFragment) return false;
+  t = leadtype(b);
+  crbfld& f = mFlds[i];
+  const int16_t res = readfragment(i, f, h);
+  if (res == 0) return true;
+  // The field takes what its own read would have made of this one: a read
+  // again could meet another state of the file (a failed read may have
+  // had the file read anew), and would repeat what this one recorded.
+  if (f.packed) settocrb(i, f, mVals[i]);
+  handle bytes;
+  if (res == kFragCut) {
+    // The bytes go with the value; the caller's buffer keeps its block.
+    if (!bytes.alloc(h.used() > 0 ? h.used() : 1)) merror();
+    if (h.used() > 0) std::memcpy(bytes.data(), h.data(), static_cast<std::size_t>(h.used()));
+    bytes.setused(h.used());
+  }
+  h.setused(0);
+  fragmentvalue(nullptr, i, f, t, mVals[i], res, bytes);
+  return false;
 }
 
 void crbtype::rhantoval(const locptype* loc, short i, crbfld& fld, fldval& v) {

@@ -760,6 +760,8 @@ void crbtype::swaprechan(handle& h) {
   recunset(1, 0);
   if (mRecHan) mRecHan.setused(mRecLen);
   handle previous = rhanhasdata() ? mRecHan : handle();
+  // A block of its own that the row kept while it viewed other bytes goes.
+  if (mOwnsRec && !previous) mRecHan.alloc(0);
   mRecHan = handle();
   mOwnsRec = 0;
   bound();

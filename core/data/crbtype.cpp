@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -203,11 +204,24 @@ void crbtype::freearrays() {
 
 short crbtype::setflds() {
   bound();
-  freearrays();
   const short n = mRdef ? mRdef->fldcnt() : 0;
-  mFlds = new (std::nothrow) crbfld[n + 1];
-  mVals = new (std::nothrow) fldval[n + 1];
-  if (!mFlds || !mVals) merror();
+  if (mFlds && mVals && mFcnt == n) {
+    // Arrays of the length asked for are made new in place: every
+    // descriptor and value as the new arrays would hold them (the values
+    // they held let go of first).
+    rowsreshaped.fetch_add(1, std::memory_order_acq_rel);
+    for (short i = 0; i <= n; i++) {
+      mFlds[i] = crbfld();
+      std::destroy_at(&mVals[i]);
+      std::construct_at(&mVals[i]);
+    }
+    mOffsetsUp = 0;
+  } else {
+    freearrays();
+    mFlds = new (std::nothrow) crbfld[n + 1];
+    mVals = new (std::nothrow) fldval[n + 1];
+    if (!mFlds || !mVals) merror();
+  }
   mFcnt = n;
   mHasNotNull = 0;
   for (short i = 0; i <= n; i++) mFlds[i].owner = this;
@@ -307,8 +321,34 @@ void crbtype::setRemoteForm(superinst* inst, int32_t id) {
 // Copying and exchanging rows
 
 short crbtype::dup(crbtype* other, uchar copyvalues) {
+  if (!other || other == this) {
+    empty();
+    return 0;
+  }
+  // The row's own record block and its field arrays are kept for the copy
+  // (which setflds and the record's making reuse where they fit), else
+  // freed as emptying the row frees them: a list copied makes its line
+  // buffer and then gives it the other's layout straight away.
+  handle block;
+  if (mOwnsRec) {
+    block = mRecHan;
+    mRecHan = handle();
+    mOwnsRec = 0;
+  }
+  crbfld* flds = mFlds;
+  fldval* vals = mVals;
+  const short count = mFcnt;
+  mFlds = nullptr;
+  mVals = nullptr;
   empty();
-  if (!other || other == this) return 0;
+  auto dropkept = [&] {
+    if (vals) rowsreshaped.fetch_add(1, std::memory_order_acq_rel);
+    delete[] flds;
+    delete[] vals;
+    flds = nullptr;
+    vals = nullptr;
+    block.alloc(0);
+  };
   mTrans = other->mTrans;
   mChan = other->mChan;
   mRowKind = other->mRowKind;
@@ -340,15 +380,26 @@ short crbtype::dup(crbtype* other, uchar copyvalues) {
     if (err) {
       delete mRdef;
       mRdef = nullptr;
+      dropkept();
       return err;
     }
     mOwnsRdef = 1;
     err = mRdef->dup(other->mRdef);
-    if (err) return err;
+    if (err) {
+      dropkept();
+      return err;
+    }
   } else {
     mRdef = other->mRdef;
     mOwnsRdef = 0;
   }
+  if (block) {
+    mRecHan = block;
+    mOwnsRec = 1;
+  }
+  mFlds = flds;
+  mVals = vals;
+  mFcnt = count;
   const short err = setflds();
   if (err) return err;
   if (mFixed && other->mFlds) {

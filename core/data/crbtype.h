@@ -480,6 +480,14 @@ class crbtype {
   bool measurevardata(short i, uchar*& data, int32_t& len, hptrlock& lock);
   // The raw data of field i's item.
   void getrhandata(short i, dfttype& t, uchar*& data, int32_t& len, hptrlock& lock);
+  // The bytes of field i's value when its item points at a value stored
+  // apart from the record, read into h as the field's own decoding reads
+  // them, with the stored type in t; nothing is decoded and the field stays
+  // as it was. False for any other item; false too for an item that points
+  // at nothing and a read that fails or is cut short, which leave the field
+  // decoded as its own read leaves it (h then holds nothing of use), so
+  // that the field is never read twice.
+  bool readapart(short i, dfttype& t, handle& h);
   int32_t libgetlong(short i);
   double libgetnum(short i);
   void libgetchar(short i, void*& data, int32_t& len, hptrlock& lock, uchar& cset, uchar& flag);
@@ -756,6 +764,16 @@ class crbtype {
   // rhantoval for a value stored apart (the item points at its chain), kept
   // out of line: the commoner inline items then decode without its frame.
   void rhanfragment(const locptype* loc, short i, crbfld& fld, dfttype t, fldval& v);
+  // The read of rhanfragment and readapart: field i's item (class 5) points
+  // at its chain, read into h (made 300 bytes long when it is shorter, and
+  // holding nothing before the read). 0 or kFragCut with h holding the
+  // bytes, kNoChain for a pointer to nothing or a row with no slot, else
+  // the read's answer.
+  static constexpr int16_t kNoChain = -1;
+  int16_t readfragment(short i, crbfld& fld, handle& h);
+  // The rest of rhanfragment: v as the read's answer res and the bytes it
+  // left in h make it (h is let go of).
+  void fragmentvalue(const locptype* loc, short i, crbfld& fld, dfttype t, fldval& v, int16_t res, handle& h);
 
   uint32_t mTag = 0;
   tqtrans* mTrans = nullptr;

@@ -1221,6 +1221,62 @@ std::vector<std::string> cellsof(crbtype& row) {
   return out;
 }
 
+// A row made a copy of another over a row that held values and a record of
+// its own (of the same number of fields, whose arrays the copy makes new in
+// place, or of another) holds what the copy made into a new row holds,
+// with the values copied or not, and so it stays through an empty record
+// and a value stored after.
+TEST(CrbRow, ACopyIntoAUsedRowIsTheCopyANewRowTakes) {
+  const std::initializer_list<fielddef> layout{{kInteger, 0, 0, 3}, {kCharacter, 0, 20, 2}, {kNumber, 2, 0, 0}};
+  std::unique_ptr<rdeftype> def(makedef(layout));
+  std::unique_ptr<rdeftype> same(makedef({{kCharacter, 0, 30, 0}, {kInteger, 0, 0, 1}, {kBoolean, 0, 0, 0}}));
+  std::unique_ptr<rdeftype> other(makedef({{kCharacter, 0, 30, 0}}));
+  short err = 1;
+  crbtype source(def.get(), 0, 0, err);
+  ASSERT_EQ(err, 0);
+  source.setlong(1, 11);
+  fldval text;
+  text.setchar(str255("a text the source holds", kCsetNative), 0);
+  source.putfval(2, text);
+  source.recunset(0, 0);
+  source.recset(1);
+  fldval n;
+  n.setnum(3.25, 2);
+  source.putfval(3, n);
+  for (rdeftype* was : {same.get(), other.get()}) {
+    for (uchar values : {uchar{0}, uchar{1}}) {
+      SCOPED_TRACE(testing::Message() << (was == same.get() ? "same count" : "other count") << " values "
+                                      << int{values});
+      crbtype used(was, 0, 0, err);
+      ASSERT_EQ(err, 0);
+      fldval held;
+      held.setchar(str255("what the used row held before", kCsetNative), 0);
+      used.putfval(1, held);
+      used.recunset(0, 0);
+      used.recset(1);
+      used.putfval(1, held);
+      // The row's own mark of a change is not the copy's to set (a row
+      // made new has none): it stays as the row had it.
+      used.setaltered(0);
+      crbtype made(err);
+      ASSERT_EQ(used.dup(&source, values), 0);
+      ASSERT_EQ(made.dup(&source, values), 0);
+      EXPECT_EQ(cellsof(used), cellsof(made));
+      EXPECT_EQ(rowview(used, 3), rowview(made, 3));
+      used.recset(0);
+      made.recset(0);
+      EXPECT_EQ(cellsof(used), cellsof(made));
+      used.putfval(2, text);
+      made.putfval(2, text);
+      used.recunset(0, 0);
+      made.recunset(0, 0);
+      EXPECT_EQ(cellsof(used), cellsof(made));
+    }
+  }
+  // The source is as it was.
+  EXPECT_EQ(source.getlong(1), 11);
+}
+
 // A row renewed again and again is each time what a new row over its
 // definition is, also when what its fields held or how they are laid out
 // changed between renewals (a field's type, subtype or default mode changed

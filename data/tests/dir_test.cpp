@@ -165,6 +165,22 @@ rdeftype* ordersdef() {
   return d;
 }
 
+// wide: fields columns of long names, one index of a long name; its stored
+// form is longer than a record keeps inline. The names go to names.
+rdeftype* widedef(short fields, std::vector<std::string>& names) {
+  short err = 0;
+  rdeftype* d = new rdeftype(err);
+  names.clear();
+  for (short n = 1; n <= fields; ++n) {
+    names.push_back("a_rather_long_column_name_" + std::to_string(n));
+    addfield(*d, n, names.back().c_str(), ftype(kCharacter, 40));
+  }
+  d->setind(1, 1, 0, 0, 0, 0, 0);
+  d->setindname(1, str255("an_index_with_a_long_name_too", kCsetNative));
+  d->buildnameind();
+  return d;
+}
+
 // ---------------------------------------------------------------------------
 // The fixture: a data file in a folder of its own
 
@@ -460,17 +476,8 @@ TEST_F(DirTest, ARecordDefinitionStoredApartFromItsRecordSurvives) {
   // goes to a chain of its own, written through the directory row's
   // transaction (the open's is gone by then).
   fresh();
-  short err = 0;
-  rdeftype* d = new rdeftype(err);
   std::vector<std::string> names;
-  for (short n = 1; n <= 12; ++n) {
-    names.push_back("a_rather_long_column_name_" + std::to_string(n));
-    addfield(*d, n, names.back().c_str(), ftype(kCharacter, 40));
-  }
-  d->setind(1, 1, 0, 0, 0, 0, 0);
-  d->setindname(1, str255("an_index_with_a_long_name_too", kCsetNative));
-  d->buildnameind();
-  tqslot* s = make("wide", d);
+  tqslot* s = make("wide", widedef(12, names));
   ASSERT_NE(s, nullptr) << tr->geterr();
   EXPECT_EQ(db->setslotname(tr, s->number(), str255("wider", kCsetNative)), 0);
   close();
@@ -487,6 +494,93 @@ TEST_F(DirTest, ARecordDefinitionStoredApartFromItsRecordSurvives) {
   delete def;
   str255 name("wider", kCsetNative);
   EXPECT_NE(db->getslot(tr, name, 1, 0), nullptr);
+}
+
+// A definition stored apart from its directory record (a long one, and the
+// index directory's own) is kept by the bytes of its chain as one held
+// inline is:
+// the questions about its slot find it there instead of decoding it again,
+// a changed definition is found by its new bytes, and a chain that cannot
+// be read whole is left to the row, which answers as it ever did.
+TEST_F(DirTest, ADefinitionStoredApartIsKeptByTheBytesOfItsChain) {
+  fresh();
+  std::vector<std::string> names;
+  ASSERT_NE(make("wide", widedef(12, names)), nullptr);
+  auto fieldsof = [&](int32_t n) {
+    str255 name;
+    int32_t fields = 0, records, average, maximum, blocks;
+    uchar system, unique;
+    db->getslotinfo(tr, n, name, fields, records, average, maximum, blocks, system, unique);
+    return fields;
+  };
+  dropkeptslotdefs();
+  // The index directory's own definition is stored apart, the slot
+  // directory's is held in its record.
+  struct asked {
+    int32_t slot;
+    int32_t fields;
+    bool apart;
+  };
+  for (const asked& a : {asked{kFirstUserSlot, 12, true}, asked{kIndexDirNumber, kHIcount, true},
+                         asked{kSlotDirNumber, kHScount, false}}) {
+    const int32_t slot = a.slot, fields = a.fields;
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(fieldsof(slot), fields);
+    dfttype t = 0;
+    ownedhandle bytes;
+    EXPECT_EQ(db->hscrb->readapart(kHS6, t, bytes.h), a.apart);
+    if (a.apart) EXPECT_EQ(t, dftRecordDefinition);
+    rdeftype* kept = keptslotdef(db->hscrb);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->fldcnt(), fields);
+    fieldsof(slot == kSlotDirNumber ? kIndexDirNumber : kSlotDirNumber);
+    EXPECT_EQ(fieldsof(slot), fields);
+    EXPECT_EQ(keptslotdef(db->hscrb), kept);
+  }
+  rdeftype* def = nullptr;
+  db->getslotffmt(tr, kFirstUserSlot, def);
+  ASSERT_NE(def, nullptr);
+  str255 got;
+  def->getname(12, got);
+  EXPECT_EQ(std::string(got.view()), names[11]);
+  delete def;
+
+  // The definition stored anew, with a column more.
+  {
+    tqtrans w(gman, client, nullptr, nullptr);
+    ASSERT_EQ(w.start(1), 0);
+    ASSERT_EQ(fieldsof(kFirstUserSlot), 12);
+    fldval v;
+    v.setrdef(widedef(13, names), 1);
+    db->hscrb->settrans(&w);
+    db->hscrb->putfval(kHS6, v);
+    ASSERT_EQ(db->hsslot->simpleupdate(&w, db->hscrb, 0), 0);
+    ASSERT_EQ(w.finish(1, 0, 0), 0);
+    db->hscrb->settrans(tr);
+  }
+  EXPECT_EQ(fieldsof(kFirstUserSlot), 13);
+  ASSERT_NE(keptslotdef(db->hscrb), nullptr);
+  EXPECT_EQ(keptslotdef(db->hscrb)->fldcnt(), 13);
+
+  // The chain's first block zeroed: no definition is kept, the slot has no
+  // fields, and the damage met is left pending.
+  ASSERT_EQ(fieldsof(kFirstUserSlot), 13);
+  const crbfld* f = db->hscrb->fld(kHS6);
+  ASSERT_NE(f, nullptr);
+  filptr chain;
+  ctofptrC(db->wideptrs(), db->hscrb->recbytes() + f->itemoffset + 1, chain);
+  ASSERT_GT(chain.block, 0);
+  ASSERT_NE(chain.block, db->hscrb->currpos().block);  // the record itself stays readable
+  close();
+  std::string bytes = readfile(path);
+  ASSERT_GT(bytes.size(), static_cast<size_t>(chain.block + 1) * 512);
+  std::fill_n(bytes.begin() + chain.block * 512, 510, '\0');
+  writefile(path, bytes);
+  ASSERT_EQ(open(), 0);
+  dropkeptslotdefs();
+  EXPECT_EQ(fieldsof(kFirstUserSlot), 0);
+  EXPECT_EQ(keptslotdef(db->hscrb), nullptr);
+  EXPECT_NE(tr->geterr(), 0);
 }
 
 // ---------------------------------------------------------------------------
