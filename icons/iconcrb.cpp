@@ -17,6 +17,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/iface/appfile.h"
 #include "core/value/fldval.h"
+#include "engine/method/handlers.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -155,6 +156,14 @@ class icontables : public icontableservice {
   }
   void reload(tqappfile* lib) override {
     if (iconCRB* t = gGetIconTable(lib)) t->reload();
+  }
+  lsttype* pages(tqappfile* lib) override {
+    iconCRB* t = gGetIconTable(lib);
+    return t ? t->pages() : nullptr;
+  }
+  int16_t save(tqappfile* lib) override {
+    iconCRB* t = gGetIconTable(lib);
+    return t ? t->savetable() : kErrCmdUnavailable;
   }
 };
 
@@ -325,6 +334,8 @@ short iconCRB::write() {
 }
 
 int16_t iconCRB::savetable() { return write(); }
+
+lsttype* iconCRB::pages() { return canStart(false) ? mPages : nullptr; }
 
 int32_t iconCRB::storeflags() const { return mStore ? mStore->flags : 0; }
 

@@ -94,6 +94,12 @@ class iconCRB {
   void prepareForIconArray(qlist& list, int32_t kinds, int32_t pageId, short idColumn, short textColumn,
                            uchar withText);
 
+  // The page list (read first when needed), null when the table was not
+  // read.
+  lsttype* pages();
+  // Marks the class changed and saves it: 0 or the save's code.
+  int16_t savetable();
+
   tqappfile* library() const { return mLib; }
   bool loaded() const { return mLoaded != 0; }
   int32_t classnumber() const { return mClass; }
@@ -109,8 +115,6 @@ class iconCRB {
   bool prepare(lsttype* table);
   // Writes the table into #ICONS (made when missing): 0 or the error.
   short write();
-  // Marks the class changed and saves it: 0 or the save's code.
-  int16_t savetable();
   // The store's current flags, 0 without a store.
   int32_t storeflags() const;
 
