@@ -241,6 +241,14 @@ short iconCRB::create() {
   int32_t number = 0;
   const short found = findsystable(mLib, iconsname(), number);
   if (found == kErrNotSystemTable) return 1;
+  // A class whose row is of the older layout (a list in its column 1) is
+  // read by nothing: it gets an empty row, and the table of the current
+  // layout is written in its place. Any other row that cannot be read
+  // stays as it is, and so does the failure.
+  if (found == 0) {
+    const short renewed = renewoldsystable(mLib, number);
+    if (renewed != 0 && renewed != 1) return renewed;
+  }
   // A table that could not be read (the older layout) is replaced.
   if (const short err = createIconFormat()) return err;
   return load();

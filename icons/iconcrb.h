@@ -17,13 +17,11 @@
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
 #include "icons/iconstore.h"
+#include "library/systable.h"
 
 class crbtype;
 class fldval;
 
-// A read-only library's table is never written: the data manager's code
-// for changing a read-only data file.
-inline constexpr int16_t kErrSysTableReadOnly = 1593;
 class lsttype;
 class tqappfile;
 
@@ -54,8 +52,9 @@ class iconCRB {
   // class of another type).
   short create();
   short createIconFormat();
-  // A table in the older layout (a list in column 1) is not read: it is
-  // replaced by an empty one when an icon is first stored.
+  // A table in the older layout (a list in column 1 of the class row, or of
+  // the table's line) is not read: it is replaced by an empty one when an
+  // icon is first stored, and what it held is lost.
   void validateIconsFormat(lsttype* table);
   // Sets the table's class flag.
   short setIconConvertFlag(int32_t cls);
