@@ -401,7 +401,13 @@ int16_t fmtref::convertIconsToUnicode() {
     walker w(*this);
     w.list(copy.get(), kIconPageColumns);
     if (w.first) return w.first;
-    if ((err = pages->swap(copy.get())) != 0 || (err = tables.save(app)) != 0) return err;
+    if ((err = pages->swap(copy.get())) != 0) return err;
+    // A table that cannot be written (a read-only library) keeps in memory
+    // what it has stored.
+    if ((err = tables.save(app)) != 0) {
+      pages->swap(copy.get());
+      return err;
+    }
   }
   return convertrow(lib, *this, [](walker& w, crbtype* row) {
     if (lsttype* pages = w.listin(w.column(row, kIconPages))) w.list(pages, kIconPageColumns);

@@ -518,4 +518,36 @@ TEST_F(ClassConversion, TheNamesOfPagesStoredInTheTableAreConverted) {
   EXPECT_EQ(store.fetchPage(plain), kIconFound);
 }
 
+// The table of a read-only library cannot be written: the conversion
+// fails with the read-only error and the table keeps its names unconverted,
+// in the file and in memory.
+TEST_F(ClassConversion, AReadOnlyTableKeepsItsPageNames) {
+  {
+    pagedZemraPic store(gGetIconTable(&lib));
+    int32_t page = 0;
+    const str255 name = accented();
+    const uchar bytes[4] = {0, 3, 7, 1};
+    fldval picture;
+    picture.setbinary(kPicture, bytes, 4, 0);
+    ASSERT_EQ(store.insertPage(&name, page, &picture, 1, 0), 0);
+  }
+  lib.close();
+  const std::vector<uchar> before = file("old.lbs");
+  uchar converted = 0;
+  ASSERT_EQ(lib.open(libtest::nm(path("old.lbs")), filevref_struct{}, 0, 1, 0, converted), 0);
+  int32_t icons = 0;
+  ASSERT_EQ(findsystable(&lib, str255("#ICONS", kCsetNative), icons), 0);
+  auto namebytes = [&] {
+    lsttype* pages = gGetIconTable(&lib)->pages();
+    fldval* v = nullptr;
+    if (pages && pages->linecnt() == 1) pages->getcvalp(1, iconCRB::kPageName, v, 0);
+    return v ? bytesof(v) : -1;
+  };
+  ASSERT_EQ(namebytes(), 1);
+  EXPECT_EQ((fmtref{&lib, icons}.convertToUnicode()), kErrSysTableReadOnly);
+  EXPECT_EQ(namebytes(), 1);
+  lib.close();
+  EXPECT_EQ(file("old.lbs"), before);
+}
+
 }  // namespace
