@@ -17,6 +17,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/iface/appfile.h"
 #include "core/value/fldval.h"
+#include "engine/method/handlers.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -156,6 +157,14 @@ class icontables : public icontableservice {
   void reload(tqappfile* lib) override {
     if (iconCRB* t = gGetIconTable(lib)) t->reload();
   }
+  lsttype* pages(tqappfile* lib) override {
+    iconCRB* t = gGetIconTable(lib);
+    return t ? t->pages() : nullptr;
+  }
+  int16_t save(tqappfile* lib) override {
+    iconCRB* t = gGetIconTable(lib);
+    return t ? t->savetable() : kErrCmdUnavailable;
+  }
 };
 
 const bool gInstalled = [] {
@@ -232,6 +241,14 @@ short iconCRB::create() {
   int32_t number = 0;
   const short found = findsystable(mLib, iconsname(), number);
   if (found == kErrNotSystemTable) return 1;
+  // A class whose row is of the older layout (a list in its column 1) is
+  // read by nothing: it gets an empty row, and the table of the current
+  // layout is written in its place. Any other row that cannot be read
+  // stays as it is, and so does the failure.
+  if (found == 0) {
+    const short renewed = renewoldsystable(mLib, number);
+    if (renewed != 0 && renewed != 1) return renewed;
+  }
   // A table that could not be read (the older layout) is replaced.
   if (const short err = createIconFormat()) return err;
   return load();
@@ -325,6 +342,8 @@ short iconCRB::write() {
 }
 
 int16_t iconCRB::savetable() { return write(); }
+
+lsttype* iconCRB::pages() { return canStart(false) ? mPages : nullptr; }
 
 int32_t iconCRB::storeflags() const { return mStore ? mStore->flags : 0; }
 

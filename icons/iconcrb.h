@@ -17,13 +17,11 @@
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
 #include "icons/iconstore.h"
+#include "library/systable.h"
 
 class crbtype;
 class fldval;
 
-// A read-only library's table is never written: the data manager's code
-// for changing a read-only data file.
-inline constexpr int16_t kErrSysTableReadOnly = 1593;
 class lsttype;
 class tqappfile;
 
@@ -54,8 +52,9 @@ class iconCRB {
   // class of another type).
   short create();
   short createIconFormat();
-  // A table in the older layout (a list in column 1) is not read: it is
-  // replaced by an empty one when an icon is first stored.
+  // A table in the older layout (a list in column 1 of the class row, or of
+  // the table's line) is not read: it is replaced by an empty one when an
+  // icon is first stored, and what it held is lost.
   void validateIconsFormat(lsttype* table);
   // Sets the table's class flag.
   short setIconConvertFlag(int32_t cls);
@@ -94,6 +93,12 @@ class iconCRB {
   void prepareForIconArray(qlist& list, int32_t kinds, int32_t pageId, short idColumn, short textColumn,
                            uchar withText);
 
+  // The page list (read first when needed), null when the table was not
+  // read.
+  lsttype* pages();
+  // Marks the class changed and saves it: 0 or the save's code.
+  int16_t savetable();
+
   tqappfile* library() const { return mLib; }
   bool loaded() const { return mLoaded != 0; }
   int32_t classnumber() const { return mClass; }
@@ -109,8 +114,6 @@ class iconCRB {
   bool prepare(lsttype* table);
   // Writes the table into #ICONS (made when missing): 0 or the error.
   short write();
-  // Marks the class changed and saves it: 0 or the save's code.
-  int16_t savetable();
   // The store's current flags, 0 without a store.
   int32_t storeflags() const;
 

@@ -25,6 +25,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/iconsvc.h"
 #include "library/stylesvc.h"
 
 namespace {
@@ -65,8 +66,8 @@ constexpr short kStylePlatforms = 5;
 constexpr short kStyleCustom = 9;
 constexpr short kPlatformValues = 13;
 constexpr short kPlatformCustom = 14;
-// The icon table's row keeps its page list in column 4: picture column,
-// page id, flags and name.
+// The page list of the icon table's line (and of the older form's class
+// row, its column 4): picture column, page id, flags and name.
 constexpr short kIconPages = 4;
 constexpr short kIconPageColumns = 4;
 
@@ -384,10 +385,30 @@ int16_t convertrow(tqappfileStd* lib, const fmtref& ref, Walk walk) {
 
 }  // namespace
 
-// The icon table's page list (column 4 of its row) holds the page names.
+// The icon table keeps its page list (picture column, page id, flags and
+// name) in the table's line of the class's system table block, where the
+// icon layer reads it: converted on a copy and written back only when
+// nothing failed. A class row of the older form kept a page list in its own
+// column 4, which is converted as well.
 int16_t fmtref::convertIconsToUnicode() {
   tqappfileStd* lib = tqappfileStd::openstore(app);
   if (!lib || !isvalid(*this)) return kErrNoClass;
+  icontableservice& tables = icontables();
+  if (lsttype* pages = tables.pages(app)) {
+    short err = 0;
+    std::unique_ptr<lsttype> copy(new lsttype(pages, err));
+    if (err) return err;
+    walker w(*this);
+    w.list(copy.get(), kIconPageColumns);
+    if (w.first) return w.first;
+    if ((err = pages->swap(copy.get())) != 0) return err;
+    // A table that cannot be written (a read-only library) keeps in memory
+    // what it has stored.
+    if ((err = tables.save(app)) != 0) {
+      pages->swap(copy.get());
+      return err;
+    }
+  }
   return convertrow(lib, *this, [](walker& w, crbtype* row) {
     if (lsttype* pages = w.listin(w.column(row, kIconPages))) w.list(pages, kIconPageColumns);
   });

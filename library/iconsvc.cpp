@@ -4,6 +4,7 @@
 #include "library/iconsvc.h"
 
 #include "core/util/service.h"
+#include "engine/method/handlers.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ serviceslot<icontableservice>& slot() {
 
 void icontableservice::setup(tqappfile*) {}
 void icontableservice::reload(tqappfile*) {}
+lsttype* icontableservice::pages(tqappfile*) { return nullptr; }
+int16_t icontableservice::save(tqappfile*) { return kErrCmdUnavailable; }
 void icontableservice::drop(tqappfile*) {}
 
 icontableservice& icontables() { return slot().get(); }

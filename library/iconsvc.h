@@ -2,9 +2,13 @@
 // What the library layer asks of a library's icon table (#ICONS), which the
 // icon layer keeps: making it when the library opens (reading the class
 // when there is one, writing nothing), reading it again when the class is
-// replaced, and dropping it with the library. The icon layer installs the
-// answers when the program loads.
+// replaced, its page list and writing it for the Unicode conversion, and
+// dropping it with the library. The icon layer installs the answers when the
+// program loads.
 
+#include <cstdint>
+
+class lsttype;
 class tqappfile;
 
 class icontableservice {
@@ -14,6 +18,12 @@ class icontableservice {
   virtual void setup(tqappfile* lib);
   // The library's #ICONS class changed by other means: read it again.
   virtual void reload(tqappfile* lib);
+  // The library's page list (page names in column 4); null when its table
+  // was not read. Built in: null.
+  virtual lsttype* pages(tqappfile* lib);
+  // Writes the library's table into #ICONS. 0 or an error; built in: 8261
+  // (no table is kept).
+  virtual int16_t save(tqappfile* lib);
   // The library goes: its table goes with it.
   virtual void drop(tqappfile* lib);
 };

@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "core/data/crbtype.h"
+#include "core/data/dfttype.h"
 #include "core/value/fldval.h"
 #include "core/text/strxxx.h"
+#include "engine/method/aparr.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -457,6 +459,52 @@ int16_t putsystable(tqappfile* app, const strxxx& name, const uchar* block, int3
   if (err) return err;
   err = putclassblock(lib, number, block, n);
   return err == kNoClassRow ? 1 : err;
+}
+
+namespace {
+
+// Whether stored bytes are a row of the older system table layout.
+bool isoldsystablerow(const uchar* p, int32_t n) {
+  if (!p || n < 2) return false;
+  short err = 0;
+  std::unique_ptr<crbtype> row(new crbtype(appfmt::getfmtffmt(), 0, 0, err));
+  if (err || !row->setrec(p, n, 0)) return false;
+  row->recset(1);
+  dfttype t = 0;
+  uchar* data = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  row->getrhandata(kFmtColType, t, data, len, lock);
+  return t == dftList || t == dftRow;
+}
+
+}  // namespace
+
+int16_t renewoldsystable(tqappfile* app, int32_t number) {
+  // The column of a class record that holds the stored class row, and the
+  // answers of a find: found, not found.
+  constexpr short kRecordRow = 11;
+  constexpr short kFound = 21, kNotFound = 22;
+  tqappfileStd* lib = tqappfileStd::openstore(app);
+  fmtty type = 0;
+  if (!lib) return 1;
+  classdir(lib).getty(number, type);
+  if (type != kFmtSystemTable) return 1;
+  if (lib->isreadonly()) return kErrSysTableReadOnly;
+  short err = lib->begin();
+  if (err) return err;
+  if (const short found = lib->crbFindid(number); found != kFound)
+    return lib->end(0, found == kNotFound ? 1 : found);
+  fldval* stored = nullptr;
+  lib->crbGetfvalp(kRecordRow, stored);
+  const std::vector<uchar> bytes = appfmt::binaryof(stored);
+  if ((err = lib->end(0, 0)) != 0) return err;
+  if (!isoldsystablerow(bytes.data(), static_cast<int32_t>(bytes.size()))) return 1;
+  crbtype* fresh = nullptr;
+  if ((err = appfmt::newfmtcrb(kFmtSystemTable, fresh)) != 0) return err;
+  std::unique_ptr<crbtype> owned(fresh);
+  fresh->setlong(kClassRowFlags, classdir(lib).getflag(number));
+  return lib->setfmt(number, fresh, nullptr);
 }
 
 int16_t getsystable(tqappfile* app, const strxxx& name, std::vector<uchar>& block) {

@@ -28,6 +28,9 @@ inline constexpr int16_t kErrSysTableDamaged = 1056;
 inline constexpr int16_t kErrSysTableNoMemory = 1109;
 // A class with a system table's name that is not a system table.
 inline constexpr int16_t kErrNotSystemTable = 1212;
+// A read-only library's system table is never written: the data manager's
+// code for changing a read-only data file.
+inline constexpr int16_t kErrSysTableReadOnly = 1593;
 
 class strxxx;
 
@@ -49,6 +52,14 @@ int16_t putsystable(tqappfile* app, const strxxx& name, const uchar* block, int3
 // turns it first): 0, 1 when there is none or it cannot be loaded, 1212
 // when the name is a class of another type.
 int16_t getsystable(tqappfile* app, const strxxx& name, std::vector<uchar>& block);
+
+// A system table class whose row is of the older layout (a list in column
+// 1, where a class row keeps its class type; no reader of class rows takes
+// it) gets a new, empty system table row in its record, so that its block
+// can be written again; what the old row held is lost. 0 when it was
+// replaced, 1 when the class is not such a class, 1593 on a read-only
+// library, or the library's error.
+int16_t renewoldsystable(tqappfile* app, int32_t number);
 
 // A place in a block: the block's handle and a byte offset in its data,
 // empty when there is nothing there. Valid until the block is resized.

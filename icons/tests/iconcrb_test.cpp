@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
 #include "icons/iconstore.h"
 #include "library/systable.h"
@@ -368,6 +372,91 @@ TEST_F(IconTable, AReplacedTableIsReadAgain) {
   EXPECT_EQ(target.fetchPage(nm("Old")), kIconNone);
   ASSERT_EQ(target.fetchPage(nm("Pasted")), kIconFound);
   EXPECT_EQ(markof(target, 0), 5);
+}
+
+// An #ICONS class whose stored row cannot be read as a class row: of the
+// older layout (a list in column 1) it is replaced, when the first page is
+// stored, by a table of the current layout under the same class number,
+// and the library has that table when it opens again; any other damage
+// leaves the class and the file as they were.
+TEST_F(IconTable, AClassOfTheOlderLayoutIsReplaced) {
+  // A row whose column 1 holds a one-line list, or (not the older layout)
+  // whose column 2, the version, holds one.
+  auto oldrow = [](short listcolumn) {
+    short err = 0;
+    auto* def = new rdeftype(err);
+    for (short col = 1; col <= 2; col++) {
+      finfotype type;
+      type.type = col == listcolumn ? kList : kInteger;
+      def->setfinfo(col, type);
+      def->setname(col, nm(("c" + std::to_string(col)).c_str()));
+    }
+    crbtype row(def, 1, 0, err);
+    row.initrec(0);
+    auto* listdef = new rdeftype(err);
+    finfotype number;
+    number.type = kInteger;
+    listdef->setfinfo(1, number);
+    listdef->setname(1, nm("id"));
+    lsttype* list = new lsttype(listVariable, listdef, 1, 0, err);
+    int32_t line = 1;
+    list->insline(line);
+    fldval* v = nullptr;
+    row.getfvalp(listcolumn, v, 1);
+    v->setlist(list, 1, 0);
+    fldval other;
+    other.setlong(13);
+    row.putfval(listcolumn == 1 ? 2 : 1, other);
+    handle h;
+    row.recunset(0, 0);
+    EXPECT_TRUE(row.getrec(h, 1));
+    std::vector<uchar> bytes(h.data(), h.data() + h.used());
+    h.alloc(0);
+    return bytes;
+  };
+  for (short listcolumn : {1, 2}) {
+    SCOPED_TRACE(listcolumn);
+    const std::string name = "old" + std::to_string(listcolumn) + ".lbs";
+    int32_t cls = 0;
+    {
+      auto lib = make(name);
+      ASSERT_EQ(classdir(lib.get()).insert(nm("#ICONS"), kFmtSystemTable, cls), 0);
+      ASSERT_EQ(lib->crbFindid(cls), 21);
+      const std::vector<uchar> bytes = oldrow(listcolumn);
+      fldval v;
+      v.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+      lib->crbPutfval(11, v);
+      ASSERT_EQ(lib->crbUpdate(), 0);
+      lib->close();
+    }
+    const std::vector<uchar> before = file(name);
+    {
+      tqappfileStd lib;
+      ASSERT_EQ(openlib(lib, name), 0);
+      ASSERT_FALSE(gGetIconTable(&lib)->loaded());
+      std::shared_ptr<crbtype> row;
+      ASSERT_EQ(lib.load(cls, row, 0), 1056);
+      pagedZemraPic store(gGetIconTable(&lib));
+      int32_t page = 0;
+      const fldval pic = picture(6);
+      store.insertPage(named(nm("New")), page, &pic, 1, 0);
+      EXPECT_EQ(store.fetchPage(nm("New")) == kIconFound, listcolumn == 1);
+      EXPECT_EQ(iconsclass(&lib), cls);
+      lib.close();
+    }
+    if (listcolumn != 1) {
+      EXPECT_EQ(file(name), before);
+      continue;
+    }
+    tqappfileStd again;
+    ASSERT_EQ(openlib(again, name), 0);
+    ASSERT_TRUE(gGetIconTable(&again)->loaded());
+    EXPECT_NE(again.getflag(cls) & iconCRB::kIconFlag, 0);
+    pagedZemraPic store(gGetIconTable(&again));
+    ASSERT_EQ(store.fetchPage(nm("New")), kIconFound);
+    EXPECT_EQ(markof(store, 0), 6);
+    again.close();
+  }
 }
 
 // A store with no table answers as one with no file open.

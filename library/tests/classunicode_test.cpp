@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -20,6 +21,8 @@
 #include "engine/notation/tqiunres.h"
 #include "engine/tstack.h"
 #include "fields/fieldstyles.h"
+#include "icons/iconcrb.h"
+#include "icons/iconstore.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
 
@@ -471,6 +474,80 @@ TEST_F(ClassConversion, TheIconTablesPageNamesAreConverted) {
   ASSERT_EQ(pagelist(false), (std::vector<int32_t>{1, 1}));
   ASSERT_EQ((fmtref{&lib, icons}.convertToUnicode()), 0);
   EXPECT_EQ(pagelist(false), (std::vector<int32_t>{2, 1}));
+}
+
+// A page stored through the library's icon table keeps its name in the
+// table's line of the class's system table block: converted there and
+// written, so that the table read again has the converted name too.
+TEST_F(ClassConversion, TheNamesOfPagesStoredInTheTableAreConverted) {
+  pagedZemraPic store(gGetIconTable(&lib));
+  int32_t page = 0;
+  const str255 name = accented();
+  const uchar bytes[4] = {0, 3, 7, 1};
+  fldval picture;
+  picture.setbinary(kPicture, bytes, 4, 0);
+  ASSERT_EQ(store.insertPage(&name, page, &picture, 1, 0), 0);
+  int32_t icons = 0;
+  ASSERT_EQ(findsystable(&lib, str255("#ICONS", kCsetNative), icons), 0);
+  // The byte length of the first page's name in the stored block.
+  auto storedname = [&] {
+    std::vector<uchar> b;
+    EXPECT_EQ(getsystable(&lib, str255("#ICONS", kCsetNative), b), 0);
+    uint32_t length = 0;
+    if (b.size() < fmtptr::kHeader) return -1;
+    std::memcpy(&length, b.data() + fmtptr::kRecordsLen, 4);
+    short err = 0;
+    lsttype table(nullptr, b.data() + fmtptr::kHeader, static_cast<int32_t>(length), err, 0, nullptr);
+    if (err || table.linecnt() < 1) return -1;
+    fldval* v = nullptr;
+    table.getcvalp(1, iconCRB::kColPages, v, 0);
+    lsttype* pages = v ? v->getlist(0, 1, 0) : nullptr;
+    if (!pages || pages->linecnt() < 1) return -1;
+    pages->getcvalp(1, iconCRB::kPageName, v, 0);
+    return bytesof(v);
+  };
+  ASSERT_EQ(storedname(), 1);
+  ASSERT_EQ((fmtref{&lib, icons}.convertToUnicode()), 0);
+  EXPECT_EQ(storedname(), 2);
+  // The table in memory holds the converted list: the next page stored
+  // writes the first one's name as converted.
+  const str255 plain("P", kCsetNative);
+  int32_t next = 0;
+  ASSERT_EQ(store.insertPage(&plain, next, &picture, 1, 0), 0);
+  EXPECT_EQ(storedname(), 2);
+  EXPECT_EQ(store.fetchPage(plain), kIconFound);
+}
+
+// The table of a read-only library cannot be written: the conversion
+// fails with the read-only error and the table keeps its names unconverted,
+// in the file and in memory.
+TEST_F(ClassConversion, AReadOnlyTableKeepsItsPageNames) {
+  {
+    pagedZemraPic store(gGetIconTable(&lib));
+    int32_t page = 0;
+    const str255 name = accented();
+    const uchar bytes[4] = {0, 3, 7, 1};
+    fldval picture;
+    picture.setbinary(kPicture, bytes, 4, 0);
+    ASSERT_EQ(store.insertPage(&name, page, &picture, 1, 0), 0);
+  }
+  lib.close();
+  const std::vector<uchar> before = file("old.lbs");
+  uchar converted = 0;
+  ASSERT_EQ(lib.open(libtest::nm(path("old.lbs")), filevref_struct{}, 0, 1, 0, converted), 0);
+  int32_t icons = 0;
+  ASSERT_EQ(findsystable(&lib, str255("#ICONS", kCsetNative), icons), 0);
+  auto namebytes = [&] {
+    lsttype* pages = gGetIconTable(&lib)->pages();
+    fldval* v = nullptr;
+    if (pages && pages->linecnt() == 1) pages->getcvalp(1, iconCRB::kPageName, v, 0);
+    return v ? bytesof(v) : -1;
+  };
+  ASSERT_EQ(namebytes(), 1);
+  EXPECT_EQ((fmtref{&lib, icons}.convertToUnicode()), kErrSysTableReadOnly);
+  EXPECT_EQ(namebytes(), 1);
+  lib.close();
+  EXPECT_EQ(file("old.lbs"), before);
 }
 
 }  // namespace
