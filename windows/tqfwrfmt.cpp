@@ -52,23 +52,35 @@ void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst,
   kindOut = kind;
 }
 
-// True when f lies in the tree below top (top included).
-bool within(tqfld* f, tqfld* top) {
-  for (; f; f = f->parent())
-    if (f == top) return true;
-  return false;
-}
-
 }  // namespace
 
 tqfWrfmt::tqfWrfmt(int32_t kind, const fmtref& cls) : tqwfld(kind), mRef(cls) {}
+
+std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
+  const short count = fmt.getfldcnt(0);
+  std::vector<short> in(static_cast<size_t>(count) + 1, 0);
+  // Each record in turn moves into the container it names, unless that
+  // container lies inside it by then (a loop of links).
+  auto inside = [&](short field, short top) {
+    for (short at = field; at != 0; at = in[at])
+      if (at == top) return true;
+    return false;
+  };
+  for (short n = 1; n <= count; ++n) {
+    crbtype* record = convrec::definitionrow(fmt.getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    if (record == nullptr) continue;
+    const int32_t to = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
+    if (to < 1 || to > count || to == n || inside(static_cast<short>(to), n)) continue;
+    in[n] = static_cast<short>(to);
+  }
+  return in;
+}
 
 void tqfWrfmt::makefields(const locptype& loc) {
   classholder c(mRef);
   if (c.get() == nullptr) return;
   const short count = c->getfldcnt(0);
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
-  std::vector<int32_t> links(static_cast<size_t>(count) + 1, 0);
   tqfld* last = nullptr;
   for (short n = 1; n <= count; ++n) {
     lsttype* list = c->getfldcrb(n, 0);
@@ -88,17 +100,14 @@ void tqfWrfmt::makefields(const locptype& loc) {
       fldfnxn data;
       record->getfnxn(9, loc, data);
       f->setdataname(data);
-      links[n] = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
     }
   }
-  // Contained fields move into their containers (a link to itself or to no
-  // record is none; one that would put a field inside itself is ignored).
+  // Contained fields move into their containers.
+  const std::vector<short> in = containers(*c.get());
   for (short n = 1; n <= count; ++n) {
-    const int32_t to = links[n];
-    if (to < 1 || to > count || to == n) continue;
+    if (in[n] == 0) continue;
     tqfld* field = made[n];
-    tqfld* container = made[to];
-    if (within(container, field)) continue;
+    tqfld* container = made[in[n]];
     field->remove();
     field->insert(container, container->lastchild());
   }

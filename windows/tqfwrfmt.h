@@ -14,11 +14,13 @@
 // objects and drawing come with the rest of the window layer.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/iface/fmtref.h"
 #include "fields/tqwfld.h"
 #include "platform/types.h"
 
+class appfmt;
 class appinst;
 class superinst;
 struct locptype;
@@ -43,6 +45,11 @@ class tqfWrfmt : public tqwfld {
   // n), their data names read at loc. Records the field list does not
   // hold, and a class that cannot be read, make none.
   void makefields(const locptype& loc);
+  // The container of each record of a class's field list (index n: record
+  // n; 0: the window itself), as the open window places its fields: a link
+  // to no record, to itself, or one that would put a field inside itself
+  // is none. Index 0 is unused.
+  static std::vector<short> containers(appfmt& fmt);
   // The field after f among all fields of the window, each field before
   // its children (from null the first); false (f null) after the last.
   bool nextall(tqfld*& f);

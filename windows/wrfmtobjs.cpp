@@ -5,28 +5,28 @@
 // container's group), found by ident and by name (case ignored), walked in
 // record order, and named.
 
-#include "core/data/crbtype.h"
+#include <vector>
+
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
 #include "library/classobjs.h"
-#include "library/convrecords.h"
 #include "library/inherit.h"
+#include "windows/tqfwrfmt.h"
 
 namespace {
 
-constexpr int32_t kLinkRecordMask = 0xFFFF;
 constexpr short kAttName = 1;
 constexpr short kOpGet = 0;
 
-// Whether field record n of the class lies in no container (a link to no
-// record or to itself is none).
-bool toplevel(appfmt& fmt, short n) {
-  crbtype* record = convrec::definitionrow(fmt.getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
-  if (record == nullptr) return true;
-  const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
-  return link == 0 || link == n;
+// The records of the class that lie in no container, as the open window
+// places them (index n: record n).
+std::vector<bool> toplevel(appfmt& fmt) {
+  const std::vector<short> in = tqfWrfmt::containers(fmt);
+  std::vector<bool> top(in.size());
+  for (size_t n = 1; n < in.size(); ++n) top[n] = in[n] == 0;
+  return top;
 }
 
 class formatrecords : public classobjects {
@@ -46,7 +46,7 @@ class formatrecords : public classobjects {
     classholder c(cls);
     if (c.get() == nullptr) return 0;
     const short at = c->findfld(n);
-    return at >= 1 && toplevel(*c.get(), at) ? at : static_cast<short>(0);
+    return at >= 1 && toplevel(*c.get())[static_cast<size_t>(at)] ? at : static_cast<short>(0);
   }
   short findident(const fmtref& cls, int32_t ident) override {
     classholder c(cls);
@@ -57,11 +57,12 @@ class formatrecords : public classobjects {
     if (c.get() == nullptr) return 0;
     str255 want = name;
     want.convcase(1);
+    const std::vector<bool> top = toplevel(*c.get());
     for (short n = 1, last = c->getfldcnt(0); n <= last; ++n) {
       str255 own;
       c->getfldname(n, own);
       own.convcase(1);
-      if (own.view() == want.view() && toplevel(*c.get(), n)) return n;
+      if (own.view() == want.view() && top[static_cast<size_t>(n)]) return n;
     }
     return 0;
   }
@@ -69,8 +70,9 @@ class formatrecords : public classobjects {
   short next(const fmtref& cls, short n) override {
     classholder c(cls);
     if (c.get() == nullptr) return 0;
+    const std::vector<bool> top = toplevel(*c.get());
     for (short at = static_cast<short>(n + 1), last = c->getfldcnt(0); at <= last; ++at)
-      if (toplevel(*c.get(), at)) return at;
+      if (top[static_cast<size_t>(at)]) return at;
     return 0;
   }
   // Deleting a record keeps the links of the records after it right: that

@@ -253,6 +253,41 @@ TEST_F(WindowFields, RedrawShowsTheNewValueInTheFieldsThatShowIt) {
   EXPECT_DOUBLE_EQ(shown(back, kFb), 2);
 }
 
+// A record whose link names no record of the class, and two records that
+// name each other, are placed as the open window places them: the first
+// in the window, the second of the loop in the window with the first
+// inside it. The objects group holds just the fields the window shows
+// outside containers.
+TEST_F(WindowFields, TheObjectsGroupHoldsWhatTheWindowShowsOutsideContainers) {
+  enum : short { kLost = 5, kP = 6, kQ = 7 };
+  addfield(kLost, "lost", nullptr, 40);
+  addfield(kP, "p", nullptr, kQ);
+  addfield(kQ, "q", nullptr, kP);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->fldfromnum(kQ), nullptr);
+  EXPECT_EQ(w->fldfromnum(kLost)->parent(), w);
+  EXPECT_EQ(w->fldfromnum(kQ)->parent(), w);
+  EXPECT_EQ(w->fldfromnum(kP)->parent(), w->fldfromnum(kQ));
+  std::string shown;
+  for (tqfld* f = w->firstchild(); f != nullptr; f = f->nextsibling()) {
+    str255 name;
+    classholder(fmtref{host.get(), win})->getfldname(static_cast<short>(f->fieldnumber()), name);
+    shown += std::string(name.view()) + "/";
+  }
+  EXPECT_EQ(shown, "fa/fb/box/lost/q/");
+  const std::string objs = "$clib.$classes.Win.$objs";
+  // One step past the last member reaches nothing.
+  EXPECT_EQ(run("set s to ''\nset n to 0\nmake r refer to " + objs + ".$first()\nwhile n<6\n"
+                "set s to concat(s,r.$name,'/')\nmake r refer to " + objs + ".$next(r)\nset n to n+1\nend while")
+                .s,
+            shown + "#\?\?\?/");
+  EXPECT_EQ(run("set s to concat(" + objs + ".$count(),'/'," + objs + ".LOST.$ident,'/'," + objs + ".q.$ident,'/',isnull(" +
+                objs + ".p))")
+                .s,
+            "5/1005/1007/1");
+}
+
 // The objects group of the window class holds the fields that lie in no
 // container, found by ident and by name (case ignored) and walked in record
 // order; a contained field is not a member, and removing is refused. A
