@@ -2,6 +2,11 @@
 
 #include "library/classobjs.h"
 
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "library/appfmt.h"
+#include "library/inherit.h"
+
 namespace {
 // Class types run from 0 to 34; set when the program is loaded, then only read.
 constexpr int kTypes = 64;
@@ -16,3 +21,15 @@ classobjects* setclassobjects(fmtty type, classobjects* objects) {
 }
 
 classobjects* getclassobjects(fmtty type) { return type >= 0 && type < kTypes ? gObjects[type] : nullptr; }
+
+bool fieldlistname(const fmtref& cls, short n, short a, short b, short c, fldval& result) {
+  constexpr short kAttName = 1;
+  constexpr short kOpGet = 0;
+  if (a != kAttName || b != kOpGet || c != 0) return false;
+  classholder fmt(cls);
+  if (fmt.get() == nullptr || n < 1 || n > fmt->getfldcnt(0)) return false;
+  str255 name;
+  fmt->getfldname(n, name);
+  result.setchar(name, 0);
+  return true;
+}

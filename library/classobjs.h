@@ -73,3 +73,8 @@ class classobjects {
 classobjects* setclassobjects(fmtty type, classobjects* objects);
 // The answers of a class type, null when it has none.
 classobjects* getclassobjects(fmtty type);
+// The name of record n of the class's field list as the objects of class
+// formats that keep their objects there (menu lines, toolbar tools, window
+// fields, report objects) answer it: only reading the name (attribute 1,
+// operation 0) is answered.
+bool fieldlistname(const fmtref& cls, short n, short a, short b, short c, fldval& result);

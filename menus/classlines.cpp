@@ -15,8 +15,6 @@ namespace {
 
 // A number asked for below this is a line number, else an ident.
 constexpr int32_t kFirstIdent = 1000;
-constexpr short kAttName = 1;
-constexpr short kOpGet = 0;
 
 class classlines : public classobjects {
  public:
@@ -49,13 +47,7 @@ class classlines : public classobjects {
   bool remove(const fmtref&, short) override { return false; }
   bool objattrib(tqitemref*, const fmtref& cls, short n, short a, short b, short c, valpasstype&,
                  fldval& result) override {
-    if (a != kAttName || b != kOpGet || c != 0) return false;
-    classholder fmt(cls);
-    if (fmt.get() == nullptr || n < 1 || n > fmt->getfldcnt(0)) return false;
-    str255 name;
-    fmt->getfldname(n, name);
-    result.setchar(name, 0);
-    return true;
+    return fieldlistname(cls, n, a, b, c, result);
   }
 };
 

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr short kAttName = 1;
-constexpr short kOpGet = 0;
-
 // The records of the class that lie in no container, as the open window
 // places them (index n: record n).
 std::vector<bool> toplevel(appfmt& fmt) {
@@ -80,13 +77,7 @@ class formatrecords : public classobjects {
   bool remove(const fmtref&, short) override { return false; }
   bool objattrib(tqitemref*, const fmtref& cls, short n, short a, short b, short c, valpasstype&,
                  fldval& result) override {
-    if (a != kAttName || b != kOpGet || c != 0) return false;
-    classholder fmt(cls);
-    if (fmt.get() == nullptr || n < 1 || n > fmt->getfldcnt(0)) return false;
-    str255 name;
-    fmt->getfldname(n, name);
-    result.setchar(name, 0);
-    return true;
+    return fieldlistname(cls, n, a, b, c, result);
   }
 };
 

@@ -529,7 +529,9 @@ TEST_F(DirTest, ADefinitionStoredApartIsKeptByTheBytesOfItsChain) {
     dfttype t = 0;
     ownedhandle bytes;
     EXPECT_EQ(db->hscrb->readapart(kHS6, t, bytes.h), a.apart);
-    if (a.apart) EXPECT_EQ(t, dftRecordDefinition);
+    if (a.apart) {
+      EXPECT_EQ(t, dftRecordDefinition);
+    }
     rdeftype* kept = keptslotdef(db->hscrb);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->fldcnt(), fields);
