@@ -35,10 +35,21 @@ class tqwfld : public tqfld {
   // Other codes close nothing. 0.
   static int16_t doCloseWindowCommand(int32_t code);
 
+  // The field this window remembers as its current field: the last of its
+  // fields that was current (null: none, or it is gone).
+  tqfld* getcurfield() const;
+  void setcurfield(tqfld* field);
+  // A window's top field never becomes current itself.
+  uchar needsCurfld(int32_t code) override;
+
   // The window commands.
   static constexpr int32_t kCloseOthers = '/';
   static constexpr int32_t kCloseAll = '0';
 
  protected:
   tqwnd* mWnd = nullptr;
+
+ private:
+  tqfld* mCurField = nullptr;
+  int32_t mCurUnique = 0;  // mCurField's unique id: a field made at its address later is not it
 };

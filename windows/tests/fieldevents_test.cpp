@@ -2,8 +2,9 @@
 // class with the field or variable each shows, the handlers their events
 // run level by level (field, container, window, task), discarding, the
 // delayed default action of a close, the redraw of every field that
-// shows a changed field or variable, and the class's objects group over
-// the field records.
+// shows a changed field or variable, the class's objects group over
+// the field records, and the current field the top window gives with the
+// commands that act on it.
 
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "fields/fieldedwc.h"
 #include "library/appfmt.h"
@@ -286,6 +288,66 @@ TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
   addfield(2, "detail", nullptr, 0, rep);
   EXPECT_EQ(run("set s to concat($clib.$classes.Rep.$objs.$count(),'/',$clib.$classes.Rep.$objs.Detail.$ident)").s,
             "2/1002");
+}
+
+// Checking the current field (command 8001) follows the top window: its
+// first field in tab order becomes current, or the field it remembers when
+// it comes back to the top; the window's to-top event comes first, the
+// field's before-field event at the next check, each once per change.
+TEST_F(WindowFields, TheTopWindowGivesTheCurrentFieldAndItsEvents) {
+  method(win, 0, "$event", "on event 1\nset #S1 to concat(#S1,'T')");
+  method(win, kFa, "$event", "on event 3\nset #S1 to concat(#S1,'A')");
+  method(win, kFb, "$event", "on event 3\nset #S1 to concat(#S1,'B')");
+  tqfld::setCurField(nullptr);
+  tqfWndopen* w1 = open("w1");
+  ASSERT_NE(w1, nullptr);
+  log();
+  auto check = [this] {
+    EXPECT_EQ(tqcGnum(8001).run(), 0);
+    return log();
+  };
+  EXPECT_EQ(check(), "T");
+  EXPECT_EQ(tqfld::smCurField, w1->fldfromnum(kFa)) << "the first field made is first in tab order";
+  EXPECT_EQ(check(), "A");
+  EXPECT_EQ(check(), "") << "nothing changed";
+  // A field made current by hand keeps its place and gets its event.
+  tqfld::setCurField(w1->fldfromnum(kFb));
+  EXPECT_EQ(check(), "B");
+  tqfWndopen* w2 = open("w2");
+  ASSERT_NE(w2, nullptr);
+  log();
+  EXPECT_EQ(check(), "T");
+  EXPECT_EQ(tqfld::smCurField, w2->fldfromnum(kFa));
+  EXPECT_EQ(check(), "A");
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w2'))");
+  log();
+  EXPECT_EQ(check(), "T");
+  EXPECT_EQ(tqfld::smCurField, w1->fldfromnum(kFb)) << "the window remembers its current field";
+  EXPECT_EQ(check(), "B");
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  EXPECT_EQ(check(), "");
+  EXPECT_EQ(tqfld::smCurField, nullptr) << "no window, no current field";
+}
+
+// The Edit menu's command numbers are field commands on the current field.
+// No field kind of a window instance performs them yet, which the command
+// says (it is shown in the error message box); with no current field there
+// is nothing to do. The edition operations on the current field sound the
+// bell: no library has editions on this platform.
+TEST_F(WindowFields, EditCommandsActOnTheCurrentField) {
+  tqfld::setCurField(nullptr);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (int32_t n = 1; n <= 6; ++n) EXPECT_EQ(tqcGnum(n).run(), 0) << n << ": no current field yet";
+  // Acting on the enter-data result checks the current field too.
+  EXPECT_EQ(tqcGnum(kGnumTestEdwc).run(), 0);
+  ASSERT_EQ(tqfld::smCurField, w->fldfromnum(kFa));
+  for (int32_t n = 1; n <= 6; ++n) EXPECT_EQ(tqcGnum(n).run(), kErrCmdUnavailable) << n;
+  for (int32_t n : {134, 9000}) {
+    EXPECT_EQ(tqcGnum(n).run(), kGnumBeep) << n;
+    EXPECT_TRUE(gnumavailable(n)) << n;
+  }
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
 }
 
 }  // namespace
