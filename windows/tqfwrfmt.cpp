@@ -13,6 +13,7 @@
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/tqcfld.h"
+#include "fields/tqfedit.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -29,6 +30,9 @@ enum : short {
   kStageTask = 2,        // next: the task's control method
   kStageContainer = 5,   // next: the container's control method
 };
+
+// The field type of an entry field.
+constexpr int32_t kTypeEntry = 0;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
@@ -72,11 +76,14 @@ void tqfWrfmt::makefields(const locptype& loc) {
   tqfld* last = nullptr;
   for (short n = 1; n <= count; ++n) {
     lsttype* list = c->getfldcrb(n, 0);
+    crbtype* record = convrec::definitionrow(list, n, convrec::objectdef(), convrec::kObjColumns);
     FLDcreateStruct create;
     create.fieldnumber = n;
     create.parent = this;
     create.insertafter = last;
-    auto* f = new tqfld(&create);
+    // The field class by the record's field type; the types whose class is
+    // not built yet are plain fields.
+    tqfld* f = record && record->getlong(convrec::kObjType) == kTypeEntry ? new tqfEdit(&create) : new tqfld(&create);
     last = f;
     made[n] = f;
     f->state(3) |= tqfld::kState3UserDefined;
@@ -84,7 +91,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     // own group.
     const int32_t owner = c->udMethod(n);
     f->setmethodnumber(owner ? owner : n);
-    if (crbtype* record = convrec::definitionrow(list, n, convrec::objectdef(), convrec::kObjColumns)) {
+    if (record) {
       fldfnxn data;
       record->getfnxn(9, loc, data);
       f->setdataname(data);

@@ -17,9 +17,11 @@
 #include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "fields/fieldedwc.h"
+#include "fields/tqfedit.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/clipboard.h"
 #include "platform/tqwnd.h"
 #include "windows/wndopen.h"
 
@@ -56,8 +58,9 @@ class fieldsfx : public roottest::rootfx {
 
   // Field n of the window class (or of class cls) named name, showing
   // class variable data (null: nothing), inside field container (0: in the
-  // window).
-  void addfield(short n, const char* name, const char* data, int32_t container, int32_t cls = 0) {
+  // window), of field type type (0: an entry field).
+  void addfield(short n, const char* name, const char* data, int32_t container, int32_t cls = 0,
+                int32_t type = 0) {
     if (cls == 0) cls = win;
     classholder c(fmtref{host.get(), cls});
     ASSERT_NE(c.get(), nullptr);
@@ -75,6 +78,7 @@ class fieldsfx : public roottest::rootfx {
       record->setfnxn(9, at, ref);
     }
     record->setlong(convrec::kObjLink, container);
+    record->setlong(convrec::kObjType, type);
     fldval nested;
     nested.setcrbptr(record, 1);
     list->putcval(n, kFldColDefinition, nested);
@@ -329,20 +333,76 @@ TEST_F(WindowFields, TheTopWindowGivesTheCurrentFieldAndItsEvents) {
   EXPECT_EQ(tqfld::smCurField, nullptr) << "no window, no current field";
 }
 
-// The Edit menu's command numbers are field commands on the current field.
-// No field kind of a window instance performs them yet, which the command
-// says (it is shown in the error message box); with no current field there
-// is nothing to do. The edition operations on the current field sound the
-// bell: no library has editions on this platform.
+// The Edit menu's command numbers are field commands on the current field:
+// an entry field performs them on its text and selection through the
+// clipboard. A field whose kind is not built yet performs none, which the
+// command says (it is shown in the error message box); with no current
+// field there is nothing to do. The edition operations on the current
+// field sound the bell: no library has editions on this platform.
 TEST_F(WindowFields, EditCommandsActOnTheCurrentField) {
+  enum : short { kText = 5, kPush = 6 };
+  enum : int32_t { kUndo = 1, kCut = 2, kCopy = 3, kPaste = 4, kClear = 5, kSelectAll = 6 };
+  addvar(host.get(), win, 121, "t", kCharacter);
+  addfield(kText, "ft", "t", 0);
+  addfield(kPush, "ok", nullptr, 0, 0, 3);
+  method(win, 0, "$construct", "set t to 'hello world'");
   tqfld::setCurField(nullptr);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  for (int32_t n = 1; n <= 6; ++n) EXPECT_EQ(tqcGnum(n).run(), 0) << n << ": no current field yet";
+  for (int32_t n = kUndo; n <= kSelectAll; ++n) EXPECT_EQ(tqcGnum(n).run(), 0) << n << ": no current field yet";
   // Acting on the enter-data result checks the current field too.
   EXPECT_EQ(tqcGnum(kGnumTestEdwc).run(), 0);
   ASSERT_EQ(tqfld::smCurField, w->fldfromnum(kFa));
-  for (int32_t n = 1; n <= 6; ++n) EXPECT_EQ(tqcGnum(n).run(), kErrCmdUnavailable) << n;
+  auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kText));
+  ASSERT_NE(edit, nullptr) << "field type 0 is an entry field";
+  tqfld::setCurField(edit);
+  EXPECT_EQ(edit->gettext(), "hello world");
+  auto clip = [] {
+    std::string text;
+    clipboardget(kClipText, text);
+    return text;
+  };
+  const struct {
+    int32_t number;
+    int32_t first, last;  // the selection made first (-1: as it is)
+    const char* text;
+    const char* clipboard;
+  } steps[] = {
+      {kSelectAll, -1, -1, "hello world", ""},
+      {kCopy, -1, -1, "hello world", "hello world"},
+      {kClear, -1, -1, "", "hello world"},
+      {kUndo, -1, -1, "hello world", "hello world"},
+      {kUndo, -1, -1, "", "hello world"},  // a second undo redoes
+      {kPaste, -1, -1, "hello world", "hello world"},
+      {kPaste, 5, 11, "hellohello world", "hello world"},
+      {kCut, 0, 5, "hello world", "hello"},
+      {kCut, 3, 3, "hello world", "hello"},  // nothing selected: nothing cut
+      {kPaste, 11, 11, "hello worldhello", "hello"},
+  };
+  clipboardclear();
+  clipboardput(kClipText, "");
+  clipboardfinish();
+  for (const auto& t : steps) {
+    if (t.first >= 0) edit->setSelection(t.first, t.last);
+    EXPECT_EQ(tqcGnum(t.number).run(), 0) << t.number;
+    EXPECT_EQ(edit->gettext(), t.text) << t.number;
+    EXPECT_EQ(clip(), t.clipboard) << t.number;
+  }
+  edit->setSelection(0, 99);
+  EXPECT_EQ(edit->sellast(), 16) << "the selection stays within the text";
+  // Read-only, the field copies but its text stays.
+  edit->state(2) |= tqfld::kState2ReadOnly;
+  edit->setSelection(0, 5);
+  for (int32_t n : {kCut, kPaste, kClear, kUndo}) EXPECT_EQ(tqcGnum(n).run(), 0) << n;
+  EXPECT_EQ(edit->gettext(), "hello worldhello");
+  EXPECT_EQ(tqcGnum(kCopy).run(), 0);
+  EXPECT_EQ(clip(), "hello");
+  // The seventh command is not the field's: the sender performs it.
+  EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 7), 0);
+  // A push button is not built yet: nothing performs the commands.
+  tqfld::setCurField(w->fldfromnum(kPush));
+  ASSERT_EQ(dynamic_cast<tqfEdit*>(w->fldfromnum(kPush)), nullptr);
+  for (int32_t n = kUndo; n <= kSelectAll; ++n) EXPECT_EQ(tqcGnum(n).run(), kErrCmdUnavailable) << n;
   for (int32_t n : {134, 9000}) {
     EXPECT_EQ(tqcGnum(n).run(), kGnumBeep) << n;
     EXPECT_TRUE(gnumavailable(n)) << n;
