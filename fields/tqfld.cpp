@@ -24,6 +24,8 @@ constexpr uchar kState6OneBefore = 0x40;
 // The events the current field's checks send.
 constexpr int32_t kEvToTop = 1;
 constexpr int32_t kEvBefore = 3;
+constexpr int32_t kEvAfter = 4;
+constexpr int32_t kEvMakeCurrent = 114;
 
 // Which window last got its to-top event and which field its before-field
 // event (their unique numbers), and the user-defined field whose
@@ -145,12 +147,54 @@ bool visible(tqfld* f) {
 // taken yet (the built-in answer says so).
 class fieldframeworkevents : public fieldeventservice {
  public:
+  // A plain name names a field of the top window instance; only an
+  // enabled field is given. Notation paths and window names are not
+  // looked up here yet.
+  int16_t findfield(tqcSstack* stack, uchar plainName, const locptype& loc, const strxxx& name,
+                    tqfld*& field) override {
+    if (!plainName) return fieldeventservice::findfield(stack, plainName, loc, name, field);
+    field = nullptr;
+    tqwnd* const top = tqwnd::topWindow();
+    tqwfld* const window = top && top->gnum == tqwnd::kWindowInstance ? top->wfld : nullptr;
+    tqfld* const found = window ? window->findfieldbyname(name) : nullptr;
+    if (found && (found->state(2) & (kState2Active | kState2Design)) == kState2Active) field = found;
+    return 0;
+  }
   int16_t send(tqcFld& event) override {
     if (iseditevent(event.fccode)) return doEditEvent(event.fccode, event.field);
-    return fieldeventservice::send(event);
+    switch (event.fccode) {
+      case kFevSetCurrent:
+        return makecurrent(event, 1);
+      case kEvMakeCurrent:
+        return makecurrent(event, 0);
+      case kFevGoCurrent:
+        // Nothing follows a field that became current.
+        return 0;
+      default:
+        return fieldeventservice::send(event);
+    }
   }
   uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents) override {
     return tqfld::checkCurField(checkVisible, instancesOnly, sendEvents);
+  }
+
+ private:
+  // Makes the event's field (a field that is gone: none) current, its
+  // window first brought to the front with toFront. The field that loses
+  // the current status gets its after event first; when its handler
+  // discards that, it stays current.
+  static int16_t makecurrent(tqcFld& event, uchar toFront) {
+    tqfld* const target = tqfld::isValid(event.field) ? event.field : nullptr;
+    if (target == nullptr) return 0;
+    if (toFront)
+      if (tqwnd* w = windowof(target); w && w != tqwnd::topWindow()) w->tofront(1, 0);
+    if (target == tqfld::smCurField || !target->needsCurfld(kEvMakeCurrent)) return 0;
+    if (tqfld* old = tqfld::smCurField)
+      if (!doFieldEdwc(kEvAfter, old, &event.key) && tqfld::smCurField == old) return 0;
+    if (!tqfld::isValid(target)) return 0;
+    tqfld::setCurField(target);
+    tqfld::checkCurField(0, 0, 0);
+    return 0;
   }
 };
 

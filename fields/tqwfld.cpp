@@ -31,6 +31,8 @@ void tqwfld::setcurfield(tqfld* field) {
   mCurUnique = field ? field->uniqueid() : 0;
 }
 
+tqfld* tqwfld::findfieldbyname(const strxxx&) { return nullptr; }
+
 uchar tqwfld::needsCurfld(int32_t code) {
   // A top field embedded in another field answers as any field.
   if (parent()) return tqfld::needsCurfld(code);

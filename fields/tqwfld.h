@@ -9,6 +9,7 @@
 
 #include "fields/tqfld.h"
 
+class strxxx;
 class tqwnd;
 
 class tqwfld : public tqfld {
@@ -39,6 +40,10 @@ class tqwfld : public tqfld {
   // fields that was current (null: none, or it is gone).
   tqfld* getcurfield() const;
   void setcurfield(tqfld* field);
+  // The field of the window whose name is name (case ignored); null when
+  // none has it. A window field knows no names of its own: the kinds of
+  // windows whose fields are named say how.
+  virtual tqfld* findfieldbyname(const strxxx& name);
   // A window's top field never becomes current itself.
   uchar needsCurfld(int32_t code) override;
 

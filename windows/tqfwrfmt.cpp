@@ -129,6 +129,17 @@ bool tqfWrfmt::nextall(tqfld*& f) {
   return false;
 }
 
+tqfld* tqfWrfmt::findfieldbyname(const strxxx& name) {
+  classholder c(mRef);
+  if (c.get() == nullptr) return nullptr;
+  for (tqfld* f = nullptr; nextall(f);) {
+    str255 own;
+    c->getfldname(static_cast<short>(f->fieldnumber()), own);
+    if (own.compare(name, 1) == 0) return f;
+  }
+  return nullptr;
+}
+
 tqfld* tqfWrfmt::fldfromnum(short n) {
   for (tqfld* f = nullptr; nextall(f);)
     if (f->fieldnumber() == n) return f;

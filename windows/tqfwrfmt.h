@@ -49,6 +49,9 @@ class tqfWrfmt : public tqwfld {
   bool nextall(tqfld*& f);
   // The field of user field number n; null when none.
   tqfld* fldfromnum(short n);
+  // The first field, in the order of nextall, whose name in the class is
+  // name (case ignored); null when none.
+  tqfld* findfieldbyname(const strxxx& name) override;
   // Every field shows its data again.
   void setdata(uchar redraw);
 

@@ -410,4 +410,43 @@ TEST_F(WindowFields, EditCommandsActOnTheCurrentField) {
   run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
 }
 
+// Queueing a field to be made current: the field of that name in the top
+// window instance becomes current once the field that loses the current
+// status has had its after event, unless that event's handler discards
+// it; the field's before-field event follows. A field that is not enabled
+// is not made current.
+TEST_F(WindowFields, QueueSetFieldMakesTheNamedFieldCurrentAfterTheAfterEvent) {
+  method(win, kFa, "$event", "on event 4\nset #S1 to concat(#S1,'a')\nif w=1\nend event handling (discard event)\nend if");
+  method(win, kFb, "$event", "on event 3\nset #S1 to concat(#S1,'B')");
+  storetext(host.get(), win, 0, instfmt(fmtref{host.get(), win}).getscnt(0), "$queue",
+            "set w to p1\nqueue set field {FB}", {{"p1", kNumber}});
+  tqfld::setCurField(nullptr);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(tqcGnum(8001).run(), 0);
+  EXPECT_EQ(tqcGnum(8001).run(), 0);
+  ASSERT_EQ(tqfld::smCurField, w->fldfromnum(kFa));
+  log();
+  auto queue = [&](int held) {
+    run("set n to $root.$windows.w1.$queue(" + std::to_string(held) + ")");
+    int32_t code = 0;
+    str255 text;
+    while (!mainStack->empty()) mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0);
+    return log();
+  };
+  EXPECT_EQ(queue(1), "a");
+  EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kFa)) << "the after event was discarded";
+  EXPECT_EQ(queue(0), "a");
+  EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kFb));
+  EXPECT_EQ(tqcGnum(8001).run(), 0);
+  EXPECT_EQ(log(), "B");
+  // A disabled field is not found, so nothing is queued.
+  tqfld::setCurField(w->fldfromnum(kFa));
+  w->fldfromnum(kFb)->state(2) &= static_cast<uchar>(~0x10);
+  EXPECT_EQ(queue(0), "");
+  EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kFa));
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+}
+
 }  // namespace
