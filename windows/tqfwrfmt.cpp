@@ -13,6 +13,7 @@
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/tqcfld.h"
+#include "fields/editcmds.h"
 #include "fields/tqfedit.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -268,9 +269,21 @@ class fieldedwcanswers : public instedwcservice {
   }
 };
 
-// Redrawing the fields that show a field or variable.
+// The current field for the clipboard commands that name no field, and
+// redrawing the fields that show a field or variable.
 class fieldredraw : public clipfieldservice {
  public:
+  bool hascurrent() override { return tqfld::smCurField != nullptr; }
+  // An editable entry field cuts, copies, pastes and clears its own
+  // selection; any other current field gives its data.
+  bool takesentry() override {
+    auto* edit = dynamic_cast<tqfEdit*>(tqfld::smCurField);
+    return edit != nullptr && edit->editable();
+  }
+  void sendevent(short code) override { (void)doEditEvent(code, nullptr); }
+  void datareference(fldfnxn& ref) override {
+    if (tqfld::smCurField == nullptr || !tqfld::smCurField->udGetFnXn(ref)) ref.set1(qnil);
+  }
   void redraw(fldfnxn& ref, uchar allwindows) override {
     for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
       auto* format = tqwnd::isValid(w) ? dynamic_cast<tqfWrfmt*>(w->wfld) : nullptr;

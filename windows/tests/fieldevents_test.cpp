@@ -449,4 +449,45 @@ TEST_F(WindowFields, QueueSetFieldMakesTheNamedFieldCurrentAfterTheAfterEvent) {
   run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
 }
 
+// The clipboard commands that name no field act on the current field: an
+// editable entry field on its selection, any other field on its data, and
+// with a field that shows nothing the command fails.
+TEST_F(WindowFields, ClipboardCommandsWithoutAFieldUseTheCurrentField) {
+  enum : short { kText = 5, kPush = 6 };
+  addvar(host.get(), win, 121, "t", kCharacter);
+  addfield(kText, "ft", "t", 0);
+  addfield(kPush, "ok", nullptr, 0, 0, 3);
+  method(win, 0, "$construct", "set t to 'hello world'");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kText));
+  ASSERT_NE(edit, nullptr);
+  tqfld::setCurField(edit);
+  auto command = [this](const char* text) {
+    log();
+    run(std::string(text) + "\nif flag true\nset #S1 to 'ok'\nelse\nset #S1 to 'no'\nend if");
+    return log();
+  };
+  auto clip = [] {
+    std::string text;
+    clipboardget(kClipText, text);
+    return text;
+  };
+  edit->setSelection(0, 5);
+  EXPECT_EQ(command("cut field"), "ok");
+  EXPECT_EQ(edit->gettext(), " world");
+  EXPECT_EQ(clip(), "hello");
+  edit->setSelection(6, 6);
+  EXPECT_EQ(command("paste field"), "ok");
+  EXPECT_EQ(edit->gettext(), " worldhello");
+  // Read-only, the entry field gives its data: the variable it shows.
+  edit->state(2) |= tqfld::kState2ReadOnly;
+  EXPECT_EQ(command("copy field"), "ok");
+  EXPECT_EQ(clip(), "hello world");
+  tqfld::setCurField(w->fldfromnum(kPush));
+  EXPECT_EQ(command("copy field"), "no") << "a field that shows nothing";
+  EXPECT_EQ(clip(), "hello world");
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+}
+
 }  // namespace
