@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/qrtime.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
@@ -331,6 +332,17 @@ TEST_F(WindowFields, TheTopWindowGivesTheCurrentFieldAndItsEvents) {
   run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
   EXPECT_EQ(check(), "");
   EXPECT_EQ(tqfld::smCurField, nullptr) << "no window, no current field";
+  // The idle pass checks it as well.
+  tqfWndopen* w3 = open("w3");
+  ASSERT_NE(w3, nullptr);
+  log();
+  for (const char* events : {"T", "A"}) {
+    tqcEv idle(kEvIdle, nullptr);
+    tqcmd* next = nullptr;
+    grtime().send(&idle, next);
+    EXPECT_EQ(log(), events);
+  }
+  EXPECT_EQ(tqfld::smCurField, w3->fldfromnum(kFa));
 }
 
 // The Edit menu's command numbers are field commands on the current field:
