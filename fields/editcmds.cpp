@@ -3,6 +3,8 @@
 #include "fields/editcmds.h"
 
 #include "engine/method/handlers.h"
+#include "engine/stacks.h"
+#include "engine/tqcfld.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 
@@ -18,13 +20,25 @@ int32_t editcommandof(int32_t code) {
   }
 }
 
+void sSendClipEvent(tqfld* field, int32_t code) {
+  if (code != kFevCut && code != kFevPaste && code != kFevClear && code != kFevUndo) return;
+  if (gstack == nullptr || !tqfld::isValid(field)) return;
+  gstack->queue(new tqcFld(kFevClipboardChanged, field, nullptr, 0));
+}
+
 int16_t doEditEvent(int32_t code, tqfld* field) {
   const int32_t command = editcommandof(code);
   tqfld* const target = field ? (tqfld::isValid(field) ? field : nullptr) : tqfld::smCurField;
   if (command == 0 || target == nullptr) return 0;
   constexpr intptr_t kEditMenu = 2;
-  if (target->WndProc(tqfld::kMsgEditCommand, kEditMenu, command) != 0) return 0;
+  if (target->WndProc(tqfld::kMsgEditCommand, kEditMenu, command) != 0) {
+    sSendClipEvent(target, code);
+    return 0;
+  }
   tqfld* const top = target->getWrfmtField();
-  if (top && top != target && top->WndProc(tqfld::kMsgEditCommand, kEditMenu, command) != 0) return 0;
+  if (top && top != target && top->WndProc(tqfld::kMsgEditCommand, kEditMenu, command) != 0) {
+    sSendClipEvent(top, code);
+    return 0;
+  }
   return kErrCmdUnavailable;
 }

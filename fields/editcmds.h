@@ -15,6 +15,10 @@ inline constexpr int32_t kFevClear = 103;
 inline constexpr int32_t kFevSelectAll = 104;
 inline constexpr int32_t kFevUndo = 105;
 
+// The event a field hears after a command changed its text: queued, so
+// that it runs after what is already waiting.
+inline constexpr int32_t kFevClipboardChanged = 85;
+
 inline bool iseditevent(int32_t code) { return code >= kFevCut && code <= kFevUndo; }
 
 // The edit command a field's window procedure is given for an event code
@@ -22,8 +26,13 @@ inline bool iseditevent(int32_t code) { return code >= kFevCut && code <= kFevUn
 // that is none of them.
 int32_t editcommandof(int32_t code);
 
+// Queues event 85 for field after a cut, paste, clear or undo (codes
+// 100, 102, 103, 105); the other codes change nothing and queue nothing.
+void sSendClipEvent(tqfld* field, int32_t code);
+
 // Carries out event code on field (null: the current field): the field
-// performs it, or else the top field of its window does. 0 when it was
+// performs it, or else the top field of its window does; the one that
+// performed it hears of the change (sSendClipEvent). 0 when it was
 // performed, or when there is no field to perform it on (a field that is
 // gone included); kErrCmdUnavailable when neither field performs it, which
 // is the answer of every field kind built so far: no field takes entry yet.

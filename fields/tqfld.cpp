@@ -170,6 +170,10 @@ class fieldframeworkevents : public fieldeventservice {
       case kFevGoCurrent:
         // Nothing follows a field that became current.
         return 0;
+      case kFevClipboardChanged:
+        // The field's handlers hear that a command changed its text.
+        if (tqfld::isValid(event.field)) doFieldEdwc(event.fccode, event.field, &event.key);
+        return 0;
       default:
         return fieldeventservice::send(event);
     }

@@ -358,6 +358,7 @@ TEST_F(WindowFields, EditCommandsActOnTheCurrentField) {
   addfield(kText, "ft", "t", 0);
   addfield(kPush, "ok", nullptr, 0, 0, 3);
   method(win, 0, "$construct", "set t to 'hello world'");
+  method(win, kText, "$event", "on event 85\nset #S1 to concat(#S1,'c')");
   tqfld::setCurField(nullptr);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
@@ -394,11 +395,18 @@ TEST_F(WindowFields, EditCommandsActOnTheCurrentField) {
   clipboardclear();
   clipboardput(kClipText, "");
   clipboardfinish();
+  log();
   for (const auto& t : steps) {
     if (t.first >= 0) edit->setSelection(t.first, t.last);
     EXPECT_EQ(tqcGnum(t.number).run(), 0) << t.number;
     EXPECT_EQ(edit->gettext(), t.text) << t.number;
     EXPECT_EQ(clip(), t.clipboard) << t.number;
+    // A command that may have changed the text is told to the field's
+    // handlers once what was waiting ran; copy and select all tell nothing.
+    while (eventpass()) {
+    }
+    const bool changes = t.number != kCopy && t.number != kSelectAll;
+    EXPECT_EQ(log(), changes ? "c" : "") << t.number;
   }
   edit->setSelection(0, 99);
   EXPECT_EQ(edit->sellast(), 16) << "the selection stays within the text";
