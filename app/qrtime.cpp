@@ -250,13 +250,14 @@ void qrtime::actonedvars(edvarstype& ed) {
 
 uchar qrtime::getbuildmd() { return gDesignMode; }
 
-int qrtime::testedwc(uchar) {
+int qrtime::testedwc(uchar flag) {
   if (gDesignMode) return 0;
   edvarstype& ed = *getEdvars();
   actonedvars(ed);
   ed.reset();
   threadGMvars::current().datachanged = 0;
-  // Windows marked for closing and the current field are checked here once
-  // the window layer exists; with neither there is nothing to report.
-  return 0;
+  // What the event left is followed by the current field of the top
+  // window (of a window instance only, with flag). Windows marked for
+  // closing are closed here once windows can be marked.
+  return fieldevents().checkCurField(0, flag, 1);
 }

@@ -30,6 +30,7 @@
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
+#include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
@@ -206,6 +207,10 @@ void qrtime::idle(int32_t ev, tqcmd*& next) {
     lastcurrec = currec;
     checkedmode();
   }
+  // 7. The current field follows the top window, with the to-top and
+  // before-field events of a change. (Deferred window work runs through
+  // its command number; windows cannot be marked for closing yet.)
+  fieldevents().checkCurField(1, 0, 1);
   // 9. Tasks hear of library changes (message 308) once tasks listen.
   librarieschanged = 0;
   // 11. The thread pool may pick the current stack again.

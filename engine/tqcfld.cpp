@@ -15,6 +15,8 @@ tqfld* fieldeventservice::eventfield(tqfld* field) { return field; }
 
 int16_t fieldeventservice::send(tqcFld&) { return kErrCmdUnavailable; }
 
+uchar fieldeventservice::checkCurField(uchar, uchar, uchar) { return 0; }
+
 namespace {
 serviceslot<fieldeventservice> gFieldEvents;
 }  // namespace

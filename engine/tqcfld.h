@@ -66,6 +66,11 @@ class fieldeventservice {
   virtual tqfld* eventfield(tqfld* field);
   // Delivers an event to its field, or the current field; 0 or an error.
   virtual int16_t send(tqcFld& event);
+  // Keeps the current field in line with the top window and sends the
+  // events of a change (the arguments: check visibility, window instances
+  // only, send events); true when it did work (built-in: there is no
+  // current field to keep, 0).
+  virtual uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents);
 };
 
 // Installs the field-event service (null: the built-in one); answers the

@@ -84,7 +84,48 @@ class tqfld {
   uchar& state(int byte) { return mState[byte - 1]; }
   uchar state(int byte) const { return mState[byte - 1]; }
 
+  // --- the current field ---
+  // The field that receives keys and edit commands, at most one for the
+  // whole program (null: none).
+  static tqfld* smCurField;
+  // Makes field (null: none) the current field: the old one's parents hear
+  // that it lost it, the new one's that it gained it, and its window
+  // remembers it as that window's current field. Nothing happens when
+  // field is current already. Answers field.
+  static tqfld* setCurField(tqfld* field);
+  // Keeps the current field in line with the top window: with no top
+  // window there is none; a current field of another window gives way to
+  // the field the top window remembers, or else to the first field of the
+  // top window in tab order. With instancesOnly, only a top window that is
+  // a window instance is looked at. With sendEvents, the window that comes
+  // to the top gets its to-top event (once until another window was on
+  // top), else a field that became current its before-field event (once
+  // until another field was current). True when the current field changed
+  // or an event was sent.
+  static uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents);
+  // Told to a field's parents when field became (gained) or stopped being
+  // the current field; the base passes it on to its own parent.
+  virtual void curFieldChanged(tqfld* field, uchar gained);
+  // Whether an event of code may make the field current.
+  virtual uchar needsCurfld(int32_t code);
+  // The first field of this subtree that takes a tab (descend: its
+  // children are asked first, in tab order, or backwards with listOrder);
+  // null in design mode, when the field's window is not visible, or when
+  // none takes one. The third flag is not read.
+  virtual tqfld* needsTab(uchar descend, uchar listOrder, uchar unused);
+
+  // The window procedure's messages a field answers headless: 0 for a
+  // message the field does not handle. Field kinds answer the Edit menu's
+  // command (kMsgEditCommand with wParam 2 and the command in lParam:
+  // 1 undo, 2 cut, 3 paste, 4 copy, 5 clear, 6 select all).
+  virtual intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam);
+  static constexpr int32_t kMsgEditCommand = 1039;
+
   // State bits used outside the field layer.
+  static constexpr uchar kState1NotTabStop = 0x08;
+  static constexpr uchar kState1NeverCurrent = 0x10;
+  static constexpr uchar kState1CannotBeCurrent = 0x20;
+  static constexpr uchar kState2ReadOnly = 0x02;
   static constexpr uchar kState3UserDefined = 0x80;
   static constexpr uchar kState5KeyEvents = 0x01;
   static constexpr uchar kState5MouseEvents = 0x02;

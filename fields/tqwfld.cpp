@@ -6,7 +6,8 @@
 
 #include "platform/tqwnd.h"
 
-tqwfld::tqwfld(int32_t kind) : tqfld(kind, nullptr) {}
+// The top field takes no tab and never becomes current itself.
+tqwfld::tqwfld(int32_t kind) : tqfld(kind, nullptr) { state(1) |= kState1NotTabStop | kState1CannotBeCurrent; }
 
 tqwfld::~tqwfld() {
   if (tqwnd::isValid(mWnd) && mWnd->wfld == this) mWnd->wfld = nullptr;
@@ -20,6 +21,23 @@ void tqwfld::setWind(tqwnd* w) {
 }
 
 bool tqwfld::wClose(uchar, uchar) { return false; }
+
+tqfld* tqwfld::getcurfield() const {
+  return tqfld::isValid(mCurField) && mCurField->uniqueid() == mCurUnique ? mCurField : nullptr;
+}
+
+void tqwfld::setcurfield(tqfld* field) {
+  mCurField = field;
+  mCurUnique = field ? field->uniqueid() : 0;
+}
+
+tqfld* tqwfld::findfieldbyname(const strxxx&) { return nullptr; }
+
+uchar tqwfld::needsCurfld(int32_t code) {
+  // A top field embedded in another field answers as any field.
+  if (parent()) return tqfld::needsCurfld(code);
+  return !((state(1) & kState1NotTabStop) && (state(1) & kState1CannotBeCurrent));
+}
 
 int16_t tqwfld::doCloseWindowCommand(int32_t code) {
   if (code != kCloseOthers && code != kCloseAll) return 0;

@@ -9,6 +9,7 @@
 
 #include "fields/tqfld.h"
 
+class strxxx;
 class tqwnd;
 
 class tqwfld : public tqfld {
@@ -35,10 +36,25 @@ class tqwfld : public tqfld {
   // Other codes close nothing. 0.
   static int16_t doCloseWindowCommand(int32_t code);
 
+  // The field this window remembers as its current field: the last of its
+  // fields that was current (null: none, or it is gone).
+  tqfld* getcurfield() const;
+  void setcurfield(tqfld* field);
+  // The field of the window whose name is name (case ignored); null when
+  // none has it. A window field knows no names of its own: the kinds of
+  // windows whose fields are named say how.
+  virtual tqfld* findfieldbyname(const strxxx& name);
+  // A window's top field never becomes current itself.
+  uchar needsCurfld(int32_t code) override;
+
   // The window commands.
   static constexpr int32_t kCloseOthers = '/';
   static constexpr int32_t kCloseAll = '0';
 
  protected:
   tqwnd* mWnd = nullptr;
+
+ private:
+  tqfld* mCurField = nullptr;
+  int32_t mCurUnique = 0;  // mCurField's unique id: a field made at its address later is not it
 };

@@ -13,6 +13,8 @@
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/tqcfld.h"
+#include "fields/editcmds.h"
+#include "fields/tqfedit.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -29,6 +31,9 @@ enum : short {
   kStageTask = 2,        // next: the task's control method
   kStageContainer = 5,   // next: the container's control method
 };
+
+// The field type of an entry field.
+constexpr int32_t kTypeEntry = 0;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
@@ -84,11 +89,14 @@ void tqfWrfmt::makefields(const locptype& loc) {
   tqfld* last = nullptr;
   for (short n = 1; n <= count; ++n) {
     lsttype* list = c->getfldcrb(n, 0);
+    crbtype* record = convrec::definitionrow(list, n, convrec::objectdef(), convrec::kObjColumns);
     FLDcreateStruct create;
     create.fieldnumber = n;
     create.parent = this;
     create.insertafter = last;
-    auto* f = new tqfld(&create);
+    // The field class by the record's field type; the types whose class is
+    // not built yet are plain fields.
+    tqfld* f = record && record->getlong(convrec::kObjType) == kTypeEntry ? new tqfEdit(&create) : new tqfld(&create);
     last = f;
     made[n] = f;
     f->state(3) |= tqfld::kState3UserDefined;
@@ -96,7 +104,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     // own group.
     const int32_t owner = c->udMethod(n);
     f->setmethodnumber(owner ? owner : n);
-    if (crbtype* record = convrec::definitionrow(list, n, convrec::objectdef(), convrec::kObjColumns)) {
+    if (record) {
       fldfnxn data;
       record->getfnxn(9, loc, data);
       f->setdataname(data);
@@ -129,6 +137,17 @@ bool tqfWrfmt::nextall(tqfld*& f) {
     }
   f = nullptr;
   return false;
+}
+
+tqfld* tqfWrfmt::findfieldbyname(const strxxx& name) {
+  classholder c(mRef);
+  if (c.get() == nullptr) return nullptr;
+  for (tqfld* f = nullptr; nextall(f);) {
+    str255 own;
+    c->getfldname(static_cast<short>(f->fieldnumber()), own);
+    if (own.compare(name, 1) == 0) return f;
+  }
+  return nullptr;
 }
 
 tqfld* tqfWrfmt::fldfromnum(short n) {
@@ -259,9 +278,21 @@ class fieldedwcanswers : public instedwcservice {
   }
 };
 
-// Redrawing the fields that show a field or variable.
+// The current field for the clipboard commands that name no field, and
+// redrawing the fields that show a field or variable.
 class fieldredraw : public clipfieldservice {
  public:
+  bool hascurrent() override { return tqfld::smCurField != nullptr; }
+  // An editable entry field cuts, copies, pastes and clears its own
+  // selection; any other current field gives its data.
+  bool takesentry() override {
+    auto* edit = dynamic_cast<tqfEdit*>(tqfld::smCurField);
+    return edit != nullptr && edit->editable();
+  }
+  void sendevent(short code) override { (void)doEditEvent(code, nullptr); }
+  void datareference(fldfnxn& ref) override {
+    if (tqfld::smCurField == nullptr || !tqfld::smCurField->udGetFnXn(ref)) ref.set1(qnil);
+  }
   void redraw(fldfnxn& ref, uchar allwindows) override {
     for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
       auto* format = tqwnd::isValid(w) ? dynamic_cast<tqfWrfmt*>(w->wfld) : nullptr;

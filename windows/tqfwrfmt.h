@@ -9,9 +9,10 @@
 //
 // Only the least of it is here: a field is made for each record of the
 // class's field list with its user field number, the field or variable it
-// shows and its method number, placed in the container its record names.
-// Field kinds by field type, subwindows, toolbar groups, background
-// objects and drawing come with the rest of the window layer.
+// shows and its method number, placed in the container its record names;
+// an entry field for field type 0, a plain field for the types whose class
+// is not built yet. The other field kinds, subwindows, toolbar groups,
+// background objects and drawing come with the rest of the window layer.
 
 #include <cstdint>
 #include <vector>
@@ -55,6 +56,9 @@ class tqfWrfmt : public tqwfld {
   bool nextall(tqfld*& f);
   // The field of user field number n; null when none.
   tqfld* fldfromnum(short n);
+  // The first field, in the order of nextall, whose name in the class is
+  // name (case ignored); null when none.
+  tqfld* findfieldbyname(const strxxx& name) override;
   // Every field shows its data again.
   void setdata(uchar redraw);
 

@@ -18,6 +18,7 @@
 #include "engine/method/promptargs.h"
 #include "engine/notation/idesvc.h"
 #include "engine/stacks.h"
+#include "engine/tqcfld.h"
 #include "engine/tstack.h"
 
 // ---------------------------------------------------------------- the service
@@ -168,25 +169,23 @@ namespace {
 bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
-// and fields (1-6, 43, 49, 50, 8009), dialogs and windows of
+// and fields (43, 49, 50, 8009), dialogs and windows of
 // the application (10, 20, 23, 60, 62, 64-67, 75-79, 90-93, 669,
-// 4000, 5980-5999, 24501-24599), editions of a field
-// (134, 1912, 9000), the development environment (1200,
-// 1400, 1550), export and
+// 4000, 5980-5999, 24501-24599), the editions window (1912),
+// the development environment (1200, 1400, 1550), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
-    case 1: case 2: case 3: case 4: case 5: case 6:
     case 10: case 20: case 23:
     case 43: case 49: case 50:
     case 60: case 62: case 64: case 65: case 66: case 67:
     case 75: case 77: case 78: case 79:
-    case 90: case 91: case 92: case 93: case 134:
+    case 90: case 91: case 92: case 93:
     case 669:
     case 1200: case 1400:
     case 1550: case 1700: case 1820: case 1912:
-    case 4000: case 8009: case 9000: case 10152:
+    case 4000: case 8009: case 10152:
     case 29052: case 32000:
       return true;
     default:
@@ -249,13 +248,22 @@ int16_t tqcGnum::run() {
       // Event 1126 would first end the editing of the current field, which
       // exists only with the field layer.
       return gnumsvc().sendsystemevent(static_cast<short>(parm2), static_cast<int32_t>(parm3));
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      return editcommand();
     case 130:
     case 131:
     case 132:
     case 133:
-      // The edition operations act on the current field's edition record:
-      // with no current field (none exists before the field layer) the
-      // bell sounds.
+    case 134:
+    case 9000:
+      // The edition operations act on the current field's edition record,
+      // which only a library's edition object holds. This platform has no
+      // edition service, so no library has one: the bell sounds.
       return kGnumBeep;
     case 29051:
       return gnumsvc().helptopics();
@@ -279,7 +287,9 @@ int16_t tqcGnum::run() {
     case kGnumTestEdwc:
     case 8002:
       return testedwc();
-    case 8001:  // check the current field
+    case 8001:
+      fieldevents().checkCurField(0, 1, 1);
+      return 0;
     case 8003:  // deferred window-open work
     case 8005:  // capture for the style-97 controls
     case 8007:  // re-focus the current field
@@ -350,6 +360,15 @@ int16_t tqcGnum::run() {
     return kErrCmdUnavailable;
   }
   return kGnumBeep;
+}
+
+int16_t tqcGnum::editcommand() {
+  // The Edit menu's commands are field events of no field (the current
+  // field takes them), run at once: 1 undo, 2 cut, 3 copy, 4 paste, 5
+  // clear, 6 select all.
+  static constexpr int32_t kEvents[] = {105, 100, 101, 102, 103, 104};
+  tqcFld event(kEvents[number - 1], nullptr, &key, 0);
+  return fieldevents().send(event);
 }
 
 int16_t tqcGnum::closelistedlibrary() {

@@ -237,6 +237,7 @@ class tqcGnum : public tqcmd {
   int16_t closelibrary();
   int16_t closelistedlibrary();
   int16_t testedwc();
+  int16_t editcommand();
   std::unique_ptr<lsttype> mList;  // owned parameter of 25 to 27
   std::unique_ptr<str255> mText;   // owned parameter of 1533
   std::unique_ptr<GENpromptForInputArgs> mPrompt;  // owned parameter of 680

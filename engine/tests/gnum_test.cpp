@@ -130,7 +130,7 @@ TEST_F(GnumFixture, DispatcherAnswers) {
       {7500, 0, "7000 to 7999: nothing"},
       {12345, kGnumBeep, "a number no row names"},
       {1905, kGnumBeep, "a debugger operation without an active debugger"},
-      {5, kErrCmdUnavailable, "a field command: no field layer yet"},
+      {5, 0, "a field command with no current field: nothing to clear"},
       {10, kErrCmdUnavailable, "the about window"},
       {82, kErrCmdUnavailable, "a desktop mode with no application to keep it"},
       {5905, kErrCmdUnavailable, "a recent-file menu line"},
@@ -171,7 +171,7 @@ TEST_F(GnumFixture, DefaultDataFileAndSaveAll) {
 }
 
 TEST_F(GnumFixture, ExecShowsErrorsNotBeeps) {
-  (new tqcGnum(5))->exec();
+  (new tqcGnum(10))->exec();
   (new tqcGnum(12345))->exec();
   (new tqcGnum(0))->exec();
   EXPECT_EQ(shell.shown, std::vector<int32_t>{kErrCmdUnavailable});
@@ -443,7 +443,7 @@ TEST_F(GnumFixture, CallOfABuiltInNumberRunsItAfterTheCall) {
   EXPECT_TRUE(mainStack->empty());
 
   // A number of an operation not built yet is shown, and the method goes on.
-  EXPECT_EQ(storetext(1, "call 11005\nset a to 2"), "");
+  EXPECT_EQ(storetext(1, "call 11010\nset a to 2"), "");
   EXPECT_EQ(runmethod(1), 0);
   EXPECT_EQ(shell.shown, std::vector<int32_t>{kErrCmdUnavailable});
   EXPECT_DOUBLE_EQ(num("a"), 2);

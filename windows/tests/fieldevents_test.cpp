@@ -2,22 +2,27 @@
 // class with the field or variable each shows, the handlers their events
 // run level by level (field, container, window, task), discarding, the
 // delayed default action of a close, the redraw of every field that
-// shows a changed field or variable, and the class's objects group over
-// the field records.
+// shows a changed field or variable, the class's objects group over
+// the field records, and the current field the top window gives with the
+// commands that act on it.
 
 #include <string>
 
+#include "app/qrtime.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "fields/fieldedwc.h"
+#include "fields/tqfedit.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/clipboard.h"
 #include "platform/tqwnd.h"
 #include "windows/wndopen.h"
 
@@ -54,8 +59,9 @@ class fieldsfx : public roottest::rootfx {
 
   // Field n of the window class (or of class cls) named name, showing
   // class variable data (null: nothing), inside field container (0: in the
-  // window).
-  void addfield(short n, const char* name, const char* data, int32_t container, int32_t cls = 0) {
+  // window), of field type type (0: an entry field).
+  void addfield(short n, const char* name, const char* data, int32_t container, int32_t cls = 0,
+                int32_t type = 0) {
     if (cls == 0) cls = win;
     classholder c(fmtref{host.get(), cls});
     ASSERT_NE(c.get(), nullptr);
@@ -73,6 +79,7 @@ class fieldsfx : public roottest::rootfx {
       record->setfnxn(9, at, ref);
     }
     record->setlong(convrec::kObjLink, container);
+    record->setlong(convrec::kObjType, type);
     fldval nested;
     nested.setcrbptr(record, 1);
     list->putcval(n, kFldColDefinition, nested);
@@ -321,6 +328,221 @@ TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
   addfield(2, "detail", nullptr, 0, rep);
   EXPECT_EQ(run("set s to concat($clib.$classes.Rep.$objs.$count(),'/',$clib.$classes.Rep.$objs.Detail.$ident)").s,
             "2/1002");
+}
+
+// Checking the current field (command 8001) follows the top window: its
+// first field in tab order becomes current, or the field it remembers when
+// it comes back to the top; the window's to-top event comes first, the
+// field's before-field event at the next check, each once per change.
+TEST_F(WindowFields, TheTopWindowGivesTheCurrentFieldAndItsEvents) {
+  method(win, 0, "$event", "on event 1\nset #S1 to concat(#S1,'T')");
+  method(win, kFa, "$event", "on event 3\nset #S1 to concat(#S1,'A')");
+  method(win, kFb, "$event", "on event 3\nset #S1 to concat(#S1,'B')");
+  tqfld::setCurField(nullptr);
+  tqfWndopen* w1 = open("w1");
+  ASSERT_NE(w1, nullptr);
+  log();
+  auto check = [this] {
+    EXPECT_EQ(tqcGnum(8001).run(), 0);
+    return log();
+  };
+  EXPECT_EQ(check(), "T");
+  EXPECT_EQ(tqfld::smCurField, w1->fldfromnum(kFa)) << "the first field made is first in tab order";
+  EXPECT_EQ(check(), "A");
+  EXPECT_EQ(check(), "") << "nothing changed";
+  // A field made current by hand keeps its place and gets its event.
+  tqfld::setCurField(w1->fldfromnum(kFb));
+  EXPECT_EQ(check(), "B");
+  tqfWndopen* w2 = open("w2");
+  ASSERT_NE(w2, nullptr);
+  log();
+  EXPECT_EQ(check(), "T");
+  EXPECT_EQ(tqfld::smCurField, w2->fldfromnum(kFa));
+  EXPECT_EQ(check(), "A");
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w2'))");
+  log();
+  EXPECT_EQ(check(), "T");
+  EXPECT_EQ(tqfld::smCurField, w1->fldfromnum(kFb)) << "the window remembers its current field";
+  EXPECT_EQ(check(), "B");
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  EXPECT_EQ(check(), "");
+  EXPECT_EQ(tqfld::smCurField, nullptr) << "no window, no current field";
+  // The idle pass checks it as well.
+  tqfWndopen* w3 = open("w3");
+  ASSERT_NE(w3, nullptr);
+  log();
+  for (const char* events : {"T", "A"}) {
+    tqcEv idle(kEvIdle, nullptr);
+    tqcmd* next = nullptr;
+    grtime().send(&idle, next);
+    EXPECT_EQ(log(), events);
+  }
+  EXPECT_EQ(tqfld::smCurField, w3->fldfromnum(kFa));
+}
+
+// The Edit menu's command numbers are field commands on the current field:
+// an entry field performs them on its text and selection through the
+// clipboard. A field whose kind is not built yet performs none, which the
+// command says (it is shown in the error message box); with no current
+// field there is nothing to do. The edition operations on the current
+// field sound the bell: no library has editions on this platform.
+TEST_F(WindowFields, EditCommandsActOnTheCurrentField) {
+  enum : short { kText = 5, kPush = 6 };
+  enum : int32_t { kUndo = 1, kCut = 2, kCopy = 3, kPaste = 4, kClear = 5, kSelectAll = 6 };
+  addvar(host.get(), win, 121, "t", kCharacter);
+  addfield(kText, "ft", "t", 0);
+  addfield(kPush, "ok", nullptr, 0, 0, 3);
+  method(win, 0, "$construct", "set t to 'hello world'");
+  method(win, kText, "$event", "on event 85\nset #S1 to concat(#S1,'c')");
+  tqfld::setCurField(nullptr);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (int32_t n = kUndo; n <= kSelectAll; ++n) EXPECT_EQ(tqcGnum(n).run(), 0) << n << ": no current field yet";
+  // Acting on the enter-data result checks the current field too.
+  EXPECT_EQ(tqcGnum(kGnumTestEdwc).run(), 0);
+  ASSERT_EQ(tqfld::smCurField, w->fldfromnum(kFa));
+  auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kText));
+  ASSERT_NE(edit, nullptr) << "field type 0 is an entry field";
+  tqfld::setCurField(edit);
+  EXPECT_EQ(edit->gettext(), "hello world");
+  auto clip = [] {
+    std::string text;
+    clipboardget(kClipText, text);
+    return text;
+  };
+  const struct {
+    int32_t number;
+    int32_t first, last;  // the selection made first (-1: as it is)
+    const char* text;
+    const char* clipboard;
+  } steps[] = {
+      {kSelectAll, -1, -1, "hello world", ""},
+      {kCopy, -1, -1, "hello world", "hello world"},
+      {kClear, -1, -1, "", "hello world"},
+      {kUndo, -1, -1, "hello world", "hello world"},
+      {kUndo, -1, -1, "", "hello world"},  // a second undo redoes
+      {kPaste, -1, -1, "hello world", "hello world"},
+      {kPaste, 5, 11, "hellohello world", "hello world"},
+      {kCut, 0, 5, "hello world", "hello"},
+      {kCut, 3, 3, "hello world", "hello"},  // nothing selected: nothing cut
+      {kPaste, 11, 11, "hello worldhello", "hello"},
+  };
+  clipboardclear();
+  clipboardput(kClipText, "");
+  clipboardfinish();
+  log();
+  for (const auto& t : steps) {
+    if (t.first >= 0) edit->setSelection(t.first, t.last);
+    EXPECT_EQ(tqcGnum(t.number).run(), 0) << t.number;
+    EXPECT_EQ(edit->gettext(), t.text) << t.number;
+    EXPECT_EQ(clip(), t.clipboard) << t.number;
+    // A command that may have changed the text is told to the field's
+    // handlers once what was waiting ran; copy and select all tell nothing.
+    while (eventpass()) {
+    }
+    const bool changes = t.number != kCopy && t.number != kSelectAll;
+    EXPECT_EQ(log(), changes ? "c" : "") << t.number;
+  }
+  edit->setSelection(0, 99);
+  EXPECT_EQ(edit->sellast(), 16) << "the selection stays within the text";
+  // Read-only, the field copies but its text stays.
+  edit->state(2) |= tqfld::kState2ReadOnly;
+  edit->setSelection(0, 5);
+  for (int32_t n : {kCut, kPaste, kClear, kUndo}) EXPECT_EQ(tqcGnum(n).run(), 0) << n;
+  EXPECT_EQ(edit->gettext(), "hello worldhello");
+  EXPECT_EQ(tqcGnum(kCopy).run(), 0);
+  EXPECT_EQ(clip(), "hello");
+  // The seventh command is not the field's: the sender performs it.
+  EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 7), 0);
+  // A push button is not built yet: nothing performs the commands.
+  tqfld::setCurField(w->fldfromnum(kPush));
+  ASSERT_EQ(dynamic_cast<tqfEdit*>(w->fldfromnum(kPush)), nullptr);
+  for (int32_t n = kUndo; n <= kSelectAll; ++n) EXPECT_EQ(tqcGnum(n).run(), kErrCmdUnavailable) << n;
+  for (int32_t n : {134, 9000}) {
+    EXPECT_EQ(tqcGnum(n).run(), kGnumBeep) << n;
+    EXPECT_TRUE(gnumavailable(n)) << n;
+  }
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+}
+
+// Queueing a field to be made current: the field of that name in the top
+// window instance becomes current once the field that loses the current
+// status has had its after event, unless that event's handler discards
+// it; the field's before-field event follows. A field that is not enabled
+// is not made current.
+TEST_F(WindowFields, QueueSetFieldMakesTheNamedFieldCurrentAfterTheAfterEvent) {
+  method(win, kFa, "$event", "on event 4\nset #S1 to concat(#S1,'a')\nif w=1\nend event handling (discard event)\nend if");
+  method(win, kFb, "$event", "on event 3\nset #S1 to concat(#S1,'B')");
+  storetext(host.get(), win, 0, instfmt(fmtref{host.get(), win}).getscnt(0), "$queue",
+            "set w to p1\nqueue set field {FB}", {{"p1", kNumber}});
+  tqfld::setCurField(nullptr);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(tqcGnum(8001).run(), 0);
+  EXPECT_EQ(tqcGnum(8001).run(), 0);
+  ASSERT_EQ(tqfld::smCurField, w->fldfromnum(kFa));
+  log();
+  auto queue = [&](int held) {
+    run("set n to $root.$windows.w1.$queue(" + std::to_string(held) + ")");
+    int32_t code = 0;
+    str255 text;
+    while (!mainStack->empty()) mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0);
+    return log();
+  };
+  EXPECT_EQ(queue(1), "a");
+  EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kFa)) << "the after event was discarded";
+  EXPECT_EQ(queue(0), "a");
+  EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kFb));
+  EXPECT_EQ(tqcGnum(8001).run(), 0);
+  EXPECT_EQ(log(), "B");
+  // A disabled field is not found, so nothing is queued.
+  tqfld::setCurField(w->fldfromnum(kFa));
+  w->fldfromnum(kFb)->state(2) &= static_cast<uchar>(~0x10);
+  EXPECT_EQ(queue(0), "");
+  EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kFa));
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+}
+
+// The clipboard commands that name no field act on the current field: an
+// editable entry field on its selection, any other field on its data, and
+// with a field that shows nothing the command fails.
+TEST_F(WindowFields, ClipboardCommandsWithoutAFieldUseTheCurrentField) {
+  enum : short { kText = 5, kPush = 6 };
+  addvar(host.get(), win, 121, "t", kCharacter);
+  addfield(kText, "ft", "t", 0);
+  addfield(kPush, "ok", nullptr, 0, 0, 3);
+  method(win, 0, "$construct", "set t to 'hello world'");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kText));
+  ASSERT_NE(edit, nullptr);
+  tqfld::setCurField(edit);
+  auto command = [this](const char* text) {
+    log();
+    run(std::string(text) + "\nif flag true\nset #S1 to 'ok'\nelse\nset #S1 to 'no'\nend if");
+    return log();
+  };
+  auto clip = [] {
+    std::string text;
+    clipboardget(kClipText, text);
+    return text;
+  };
+  edit->setSelection(0, 5);
+  EXPECT_EQ(command("cut field"), "ok");
+  EXPECT_EQ(edit->gettext(), " world");
+  EXPECT_EQ(clip(), "hello");
+  edit->setSelection(6, 6);
+  EXPECT_EQ(command("paste field"), "ok");
+  EXPECT_EQ(edit->gettext(), " worldhello");
+  // Read-only, the entry field gives its data: the variable it shows.
+  edit->state(2) |= tqfld::kState2ReadOnly;
+  EXPECT_EQ(command("copy field"), "ok");
+  EXPECT_EQ(clip(), "hello world");
+  tqfld::setCurField(w->fldfromnum(kPush));
+  EXPECT_EQ(command("copy field"), "no") << "a field that shows nothing";
+  EXPECT_EQ(clip(), "hello world");
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// The Edit menu's commands on a field.
+
+#include "fields/editcmds.h"
+
+#include "engine/method/handlers.h"
+#include "engine/stacks.h"
+#include "engine/tqcfld.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+
+int32_t editcommandof(int32_t code) {
+  switch (code) {
+    case kFevUndo: return 1;
+    case kFevCut: return 2;
+    case kFevPaste: return 3;
+    case kFevCopy: return 4;
+    case kFevClear: return 5;
+    case kFevSelectAll: return 6;
+    default: return 0;
+  }
+}
+
+void sSendClipEvent(tqfld* field, int32_t code) {
+  if (code != kFevCut && code != kFevPaste && code != kFevClear && code != kFevUndo) return;
+  if (gstack == nullptr || !tqfld::isValid(field)) return;
+  gstack->queue(new tqcFld(kFevClipboardChanged, field, nullptr, 0));
+}
+
+int16_t doEditEvent(int32_t code, tqfld* field) {
+  const int32_t command = editcommandof(code);
+  tqfld* const target = field ? (tqfld::isValid(field) ? field : nullptr) : tqfld::smCurField;
+  if (command == 0 || target == nullptr) return 0;
+  constexpr intptr_t kEditMenu = 2;
+  if (target->WndProc(tqfld::kMsgEditCommand, kEditMenu, command) != 0) {
+    sSendClipEvent(target, code);
+    return 0;
+  }
+  tqfld* const top = target->getWrfmtField();
+  if (top && top != target && top->WndProc(tqfld::kMsgEditCommand, kEditMenu, command) != 0) {
+    sSendClipEvent(top, code);
+    return 0;
+  }
+  return kErrCmdUnavailable;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The entry field: a field whose text the user edits, with its selection
+// and the text it had before its last change (what undo brings back). Only
+// the least of it is here yet: its text loaded from the data it shows, the
+// selection, and the Edit menu's commands on them through the clipboard.
+// Keys, the caret, drawing, masks and the data written back when the field
+// is left come with the rest of the entry field.
+
+#include <cstdint>
+#include <string>
+
+#include "fields/tqfld.h"
+
+class tqfEdit : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1028;
+
+  explicit tqfEdit(FLDcreateStruct* create);
+
+  // The text, in the platform's character set, and the selection: the
+  // characters from first up to (not including) last, first <= last.
+  const std::string& gettext() const { return mText; }
+  int32_t selfirst() const { return mFirst; }
+  int32_t sellast() const { return mLast; }
+  // Sets the selection, each end kept within the text.
+  void setSelection(int32_t first, int32_t last);
+
+  // Loads the text from the data the field shows; nothing is selected and
+  // there is nothing to undo.
+  void udSetData(uchar redraw) override;
+  // The Edit menu's commands (kMsgEditCommand with wParam 2): 1 undo,
+  // 2 cut, 3 paste, 4 copy, 5 clear, 6 select all are performed and
+  // answer 1 (0 does nothing and answers 1); 7, and a command the field
+  // does not know, answer 0 so that the sender performs it another way. A
+  // field that is not editable (inactive or read-only) copies and selects
+  // but changes nothing.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+
+  // Editable: active and not read-only.
+  bool editable() const;
+
+ private:
+  // Replaces the selection by text, the old text kept for undo; the
+  // selection becomes the place after the new text.
+  void replaceSelection(const std::string& text);
+  // The selection to the clipboard as text; false when it could not be
+  // written (the clipboard keeps what it held).
+  bool copySelection();
+
+  std::string mText;
+  std::string mUndo;
+  bool mHasUndo = false;
+  int32_t mFirst = 0;
+  int32_t mLast = 0;
+};
