@@ -59,6 +59,10 @@ class idetoolanswers final : public idetoolservice {
   void tracewindowrenew() override {
     if (tqfDbtlist* open = tqfDbtlist::find()) open->stdMess11(-1);
   }
+  bool tracewindowopen() override { return tqfDbtlist::find() != nullptr; }
+  void tracewindowshow(int32_t line) override {
+    if (tqfDbtlist* open = tqfDbtlist::find()) open->stdMess11(line);
+  }
 };
 
 const bool gInstalled = [] {

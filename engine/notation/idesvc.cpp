@@ -29,6 +29,8 @@ int16_t idetoolservice::inheritancetree(const fmtref*) { return kErrCmdUnavailab
 int16_t idetoolservice::notationinspector(tqitemref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::tracewindow() { return kErrCmdUnavailable; }
 void idetoolservice::tracewindowrenew() {}
+bool idetoolservice::tracewindowopen() { return false; }
+void idetoolservice::tracewindowshow(int32_t) {}
 
 namespace {
 serviceslot<idetoolservice>& slot() {

@@ -95,6 +95,11 @@ class idetoolservice {
   // The open trace window takes a fresh copy of the log, its last line
   // selected; nothing when it is closed.
   virtual void tracewindowrenew();
+  // Whether the trace window is open.
+  virtual bool tracewindowopen();
+  // The open trace window takes a fresh copy of the log with line (1 on)
+  // selected: the log has a new line.
+  virtual void tracewindowshow(int32_t line);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.
