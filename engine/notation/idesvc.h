@@ -89,6 +89,11 @@ class idetoolservice {
   // Opens the notation inspector (or brings it forward) on item when given.
   virtual int16_t notationinspector(tqitemref* item);
 
+  // --- the class editors ---
+  // Opens the editor of the class of the front-most window instance (49):
+  // 0, 1 when there is none, or an error code.
+  virtual int16_t topwndmod();
+
   // --- the debugger's trace window (1920) ---
   // Opens the trace window or brings it forward: 0 or an error code.
   virtual int16_t tracewindow();
