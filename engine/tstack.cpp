@@ -14,7 +14,9 @@
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/idesvc.h"
 #include "engine/tqcseqn.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
@@ -222,16 +224,42 @@ switchStack::~switchStack() {
 
 void traceAdd(const std::string& line) { traceAddClass(line, fmtref{}); }
 
+namespace {
+
+// The command that has the open trace window show the trace log anew.
+constexpr int32_t kGnumTraceRenew = 1922;
+
+// Tells the open trace window about its new line. The window belongs to
+// the main thread: a line added by a thread stack, or while the server's
+// listener lets them run, reaches it through command 1922, which the main
+// loop runs (queued once however many lines come before it runs).
+void showtraceline(int32_t line) {
+  threadCritical crit;
+  if (!idetools().tracewindowopen()) return;
+  if (tqcTstack::smServing.load(std::memory_order_relaxed) || !tqThread::inMainThread()) {
+    if (gstack && !gstack->containsGnum(kGnumTraceRenew)) gstack->push(new tqcGnum(kGnumTraceRenew));
+  } else {
+    idetools().tracewindowshow(line);
+  }
+}
+
+}  // namespace
+
 void traceAddClass(const std::string& line, const fmtref& cls) {
   const int32_t most = qdebugger::traceLogMaximum();
-  std::lock_guard<std::mutex> lk(sTraceLock);
-  if (most > 0 && sTrace.size() >= static_cast<size_t>(most)) {
-    const auto drop = static_cast<std::ptrdiff_t>(sTrace.size() - static_cast<size_t>(most) + 1);
-    sTrace.erase(sTrace.begin(), sTrace.begin() + drop);
-    sTraceClasses.erase(sTraceClasses.begin(), sTraceClasses.begin() + drop);
+  int32_t number = 0;
+  {
+    std::lock_guard<std::mutex> lk(sTraceLock);
+    if (most > 0 && sTrace.size() >= static_cast<size_t>(most)) {
+      const auto drop = static_cast<std::ptrdiff_t>(sTrace.size() - static_cast<size_t>(most) + 1);
+      sTrace.erase(sTrace.begin(), sTrace.begin() + drop);
+      sTraceClasses.erase(sTraceClasses.begin(), sTraceClasses.begin() + drop);
+    }
+    sTrace.push_back(line);
+    sTraceClasses.push_back(cls);
+    number = static_cast<int32_t>(sTrace.size());
   }
-  sTrace.push_back(line);
-  sTraceClasses.push_back(cls);
+  showtraceline(number);
 }
 
 fmtref traceClass(size_t line) {

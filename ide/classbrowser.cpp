@@ -172,8 +172,10 @@ void tqfClassBrowser::rebuildLibraryList() {
   mLibraries.clear();
   tqappfile* lib = nullptr;
   while (gNextApp(lib))
-    if (lib->getprivate() == nullptr) mLibraries.push_back(lib);
+    if (lists(lib)) mLibraries.push_back(lib);
 }
+
+bool tqfClassBrowser::lists(const tqappfile* lib) { return lib != nullptr && lib->getprivate() == nullptr; }
 
 int16_t tqfClassBrowser::newBrowser() {
   auto* browser = new tqfClassBrowser();

@@ -40,6 +40,9 @@ class tqfClassBrowser : public tqwfld {
   // Window command 1500: brings the first browser at level 0 to the front
   // or makes one. 0, or the error of making one.
   static int16_t newLibraryBrowser();
+  // Whether the browser lists lib (the libraries private to a task, as the
+  // development environment's own are, it does not).
+  static bool lists(const tqappfile* lib);
   // Makes a browser, opens the component store for it and brings its
   // window to the front. 0.
   static int16_t newBrowser();

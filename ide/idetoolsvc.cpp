@@ -10,6 +10,7 @@
 #include "ide/compstoretype.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
+#include "ide/tqcfmtref.h"
 #include "ide/tracewindow.h"
 #include "plugins/cstlibrary.h"
 
@@ -55,9 +56,14 @@ class idetoolanswers final : public idetoolservice {
   }
   int16_t inheritancetree(const fmtref* cls) override { return doInheritanceTree(cls); }
   int16_t notationinspector(tqitemref* item) override { return doNotationInspector(item); }
+  int16_t topwndmod() override { return doTopwndmod(); }
   int16_t tracewindow() override { return doDbtlist(0); }
   void tracewindowrenew() override {
     if (tqfDbtlist* open = tqfDbtlist::find()) open->stdMess11(-1);
+  }
+  bool tracewindowopen() override { return tqfDbtlist::find() != nullptr; }
+  void tracewindowshow(int32_t line) override {
+    if (tqfDbtlist* open = tqfDbtlist::find()) open->stdMess11(line);
   }
 };
 

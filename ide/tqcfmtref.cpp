@@ -11,6 +11,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "engine/method/handlers.h"
+#include "ide/classbrowser.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -20,6 +21,7 @@
 #include "platform/cursor.h"
 #include "platform/tqwnd.h"
 #include "sql/objectfmt.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -121,6 +123,17 @@ void tqcFmtref::exec() {
       rstr(r, text);
     okText(r, text);
   }
+}
+
+int16_t doTopwndmod() {
+  tqfWndopen* front = nullptr;
+  if (!tqfWndopen::next(front)) return 1;
+  const fmtref& cls = front->getinst()->getfref();
+  // The development environment's own libraries are not designed.
+  if (!tqfClassBrowser::lists(cls.app)) return 0;
+  fmtty type = 0;
+  cls.app->getty(cls.cls, type);
+  return tqcFmtref(type == kFmtRemoteForm ? kEditRemoteForm : kEditWindow, cls).run();
 }
 
 void closeLibraryEditors(tqappfile* lib) {

@@ -35,6 +35,12 @@ class tqcFmtref : public tqcmd {
 // What run answers for a number that names no class-editor command.
 inline constexpr int16_t kFmtrefBeep = -1;
 
+// Opens the editor of the class of the front-most open window instance
+// (the remote form editor for a remote form class, else the window class
+// editor): its answer; 1 when no window instance is open, 0 without an
+// editor for a class of a library the class browser does not list.
+int16_t doTopwndmod();
+
 // Closes every class-editor window, method editor, method manager and
 // variable list that shows a class (or the variables or fields) of lib
 // (every library's for null), without asking.

@@ -246,6 +246,54 @@ TEST_F(ClassEditors, FromMethods) {
   EXPECT_EQ(windows(), (std::vector<std::pair<int32_t, int32_t>>{{200, obj.cls}}));
 }
 
+// Command number 49, called from a method, designs the class of the
+// front-most window instance in its window class editor, found again when
+// open. Without
+// a window instance, without design (the number is disabled then) and for
+// a library the class browser does not list, nothing opens.
+TEST_F(ClassEditors, CommandNumber49DesignsTheFrontWindowInstance) {
+  const fmtref back = ref(add("Back", kFmtWindow));
+  const fmtref front = ref(add("Front", kFmtWindow));
+  const std::string call = "call " + std::to_string(11000 + 49);
+  using list = std::vector<std::pair<int32_t, int32_t>>;
+  run(call);
+  EXPECT_EQ(windows(), list{});
+  ASSERT_EQ(cmd(back, 20), 0);
+  ASSERT_EQ(cmd(front, 20), 0);
+  tqwnd* const instance = tqwnd::topWindow();
+  const int32_t kind = instance->gnum;
+
+  // The runtime-only version does not design.
+  app->rtonly = 1;
+  EXPECT_FALSE(gnumavailable(49));
+  run(call);
+  EXPECT_EQ(windows(), (list{{kind, front.cls}, {kind, back.cls}}));
+  app->rtonly = 0;
+  EXPECT_TRUE(gnumavailable(49));
+
+  run(call);
+  EXPECT_EQ(windows(), (list{{400, front.cls}, {kind, front.cls}, {kind, back.cls}}));
+  EXPECT_EQ(host->getwh(front.cls, 0), tqfFmtref::ofwindow(tqwnd::topWindow()));
+  // The instance in front again: the same editor comes forward.
+  instance->tofront(1, 1);
+  run(call);
+  EXPECT_EQ(windows(), (list{{400, front.cls}, {kind, front.cls}, {kind, back.cls}}));
+
+  // A library private to a task (as the environment's own are) is not
+  // designed.
+  closeLibraryEditors(nullptr);
+  host->setprivate(appinst::builtintask);
+  EXPECT_EQ(tqcGnum(49).run(), 0);
+  host->setprivate(nullptr);
+  EXPECT_EQ(windows(), (list{{kind, front.cls}, {kind, back.cls}}));
+  EXPECT_EQ(tqcGnum(49).run(), 0);
+  EXPECT_EQ(tqwnd::topWindow()->gnum, 400);
+  closeLibraryEditors(nullptr);
+  appinst::closeall(host.get(), 1, 0);
+  EXPECT_EQ(tqcGnum(49).run(), 1);
+  EXPECT_TRUE(svc.messages.empty());
+}
+
 // next walks the class windows in order by category and class: an empty
 // reference with the method category alone visits every method editor of
 // every class; window instances are the instance category.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/datadialog.h"
@@ -530,21 +531,27 @@ TEST_F(IdeWindows, TheToolbarsDialogStoresAndAppliesTheGroupsChosen) {
   EXPECT_EQ(stored, 1);
 }
 
-// The trace window shows its own copy of the trace log: lines added later
-// and lines deleted from the window show when command 1922 renews it, with
-// the last line selected. Its maximum is the stored one, else the log's.
+// The trace window shows its own copy of the trace log: a line added on
+// the main thread shows at once, selected; lines deleted from the window
+// show again when command 1922 renews it, with the last line selected. Its
+// maximum is the stored one, else the log's.
 TEST_F(IdeWindows, TheTraceWindowShowsACopyOfTheTraceLog) {
   traceClear();
   traceAdd("first");
   EXPECT_EQ(gnum(1922), 0);
   EXPECT_EQ(tqfDbtlist::find(), nullptr);
+  EXPECT_FALSE(gstack->containsGnum(1922));
   EXPECT_EQ(gnum(1920), 0);
   tqfDbtlist* window = tqfDbtlist::find();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->maximum(), qdebugger::traceLogMaximum());
   EXPECT_EQ(window->lines(), std::vector<std::string>{"first"});
+  window->deleteline(1);
   traceAdd("second");
-  EXPECT_EQ(window->lines().size(), 1u);
+  EXPECT_EQ(window->lines(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(window->selected(), 2);
+  EXPECT_FALSE(gstack->containsGnum(1922));
+  window->deleteline(2);
   EXPECT_EQ(gnum(1920), 0);
   EXPECT_EQ(tqfDbtlist::find(), window);
   EXPECT_EQ(gnum(1922), 0);
@@ -561,6 +568,39 @@ TEST_F(IdeWindows, TheTraceWindowShowsACopyOfTheTraceLog) {
   gnum(1920);
   ASSERT_NE(tqfDbtlist::find(), nullptr);
   EXPECT_EQ(tqfDbtlist::find()->maximum(), 7);
+  traceClear();
+}
+
+// A line added by another thread, or while the server's listener lets the
+// thread stacks run, reaches the open window only through command 1922 on
+// the global stack, queued once for any number of lines; with the window
+// closed nothing is queued.
+TEST_F(IdeWindows, TraceLinesFromOtherThreadsQueueTheRenewal) {
+  traceClear();
+  gstack->forceclear();
+  std::thread([] { traceAdd("closed"); }).join();
+  EXPECT_FALSE(gstack->containsGnum(1922));
+  ASSERT_EQ(gnum(1920), 0);
+  tqfDbtlist* window = tqfDbtlist::find();
+  ASSERT_NE(window, nullptr);
+  std::thread([] {
+    traceAdd("one");
+    traceAdd("two");
+  }).join();
+  EXPECT_EQ(window->lines(), std::vector<std::string>{"closed"});
+  ASSERT_TRUE(gstack->containsGnum(1922));
+  gstack->exec();
+  EXPECT_FALSE(gstack->containsGnum(1922));
+  EXPECT_EQ(window->lines(), (std::vector<std::string>{"closed", "one", "two"}));
+  EXPECT_EQ(window->selected(), 3);
+
+  tqcTstack::smServing = true;
+  traceAdd("serving");
+  tqcTstack::smServing = false;
+  EXPECT_EQ(window->lines().size(), 3u);
+  ASSERT_TRUE(gstack->containsGnum(1922));
+  gstack->exec();
+  EXPECT_EQ(window->lines().back(), "serving");
   traceClear();
 }
 

@@ -169,7 +169,7 @@ namespace {
 bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
-// and fields (43, 49, 50, 8009), dialogs and windows of
+// and fields (43, 50, 8009), dialogs and windows of
 // the application (10, 20, 23, 60, 62, 64-67, 75-79, 90-93, 669,
 // 4000, 5980-5999, 24501-24599), the editions window (1912),
 // the development environment (1200, 1400, 1550), export and
@@ -178,7 +178,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 bool elsewhere(int32_t n) {
   switch (n) {
     case 10: case 20: case 23:
-    case 43: case 49: case 50:
+    case 43: case 50:
     case 60: case 62: case 64: case 65: case 66: case 67:
     case 75: case 77: case 78: case 79:
     case 90: case 91: case 92: case 93:
@@ -319,6 +319,8 @@ int16_t tqcGnum::run() {
       return gnumsvc().idetoolbars();
     case 1527:
       return gnumsvc().serverconfig();
+    case 49:
+      return idetools().topwndmod();
     case 1920:
       return idetools().tracewindow();
     case 1922:

@@ -27,8 +27,11 @@ bool idetoolservice::wizardclass(tqappfile*, int32_t, int32_t, const strxxx&, in
 tqcmd* idetoolservice::setupclass(const fmtref&) { return nullptr; }
 int16_t idetoolservice::inheritancetree(const fmtref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::notationinspector(tqitemref*) { return kErrCmdUnavailable; }
+int16_t idetoolservice::topwndmod() { return kErrCmdUnavailable; }
 int16_t idetoolservice::tracewindow() { return kErrCmdUnavailable; }
 void idetoolservice::tracewindowrenew() {}
+bool idetoolservice::tracewindowopen() { return false; }
+void idetoolservice::tracewindowshow(int32_t) {}
 
 namespace {
 serviceslot<idetoolservice>& slot() {

@@ -89,12 +89,22 @@ class idetoolservice {
   // Opens the notation inspector (or brings it forward) on item when given.
   virtual int16_t notationinspector(tqitemref* item);
 
+  // --- the class editors ---
+  // Opens the editor of the class of the front-most window instance (49):
+  // 0, 1 when there is none, or an error code.
+  virtual int16_t topwndmod();
+
   // --- the debugger's trace window (1920) ---
   // Opens the trace window or brings it forward: 0 or an error code.
   virtual int16_t tracewindow();
   // The open trace window takes a fresh copy of the log, its last line
   // selected; nothing when it is closed.
   virtual void tracewindowrenew();
+  // Whether the trace window is open.
+  virtual bool tracewindowopen();
+  // The open trace window takes a fresh copy of the log with line (1 on)
+  // selected: the log has a new line.
+  virtual void tracewindowshow(int32_t line);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.
