@@ -213,7 +213,8 @@ class tqappfileStd : public tqappfile {
   bool isalt() override;
   // Reads class n's row from its record into a new row entered in the
   // class array; rows of formats before 6 are refused with 1585 when
-  // convert is set.
+  // convert is set. 1 without a record: reported as an internal error,
+  // except for a temporary class, which never has one.
   short getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar convert);
   // Writes a row into class n's record, in one transaction of the library.
   short setfmt(int32_t n, crbtype* row, fldval* date);

@@ -458,6 +458,10 @@ void tqappfileStd::installclasslibrary() {
 
 short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar convert) {
   row.reset();
+  // A temporary class never has a record: a look-up that reaches the file
+  // for one (the names of a method being built in one) finds nothing, and
+  // that is no fault to report.
+  if (istempfmt(n)) return 1;
   if (!isopen()) return kErrLibNotOpen;
   short err = begin();
   if (err) return err;

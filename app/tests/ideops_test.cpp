@@ -25,6 +25,7 @@
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
+#include "engine/tstack.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tests/progfolder.h"
 #include "ide/idetrees.h"
@@ -924,6 +925,16 @@ TEST_F(RootIdeClasses, LibrariesAreSavedMadePrivateAndHadAlone) {
   tqappfile* lib = app->findapp(str255("ops", kCsetNative));
   ASSERT_NE(lib, nullptr);
   EXPECT_NE(lib->getAlwaysprivate(), 0);
+}
+
+// An operation asked from method text leaves the trace log as quiet as a
+// plain assignment does: no internal error is reported on the way.
+TEST_F(RootIdeClasses, AnOperationFromAMethodReportsNoInternalError) {
+  for (const char* text : {"set n to 1", "set n to $root.$modes.$idecall(kIdeBrowser,131)"}) {
+    traceClear();
+    run(text);
+    EXPECT_EQ(traceLines(), std::vector<std::string>{}) << text;
+  }
 }
 
 }  // namespace

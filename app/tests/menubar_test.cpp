@@ -136,6 +136,12 @@ TEST_F(MenuBar, DevelopmentStartUpAddsItsMenusAndChosenToolGroups) {
 
 TEST_F(MenuBar, TheRuntimeStandardMenusGoInAndOutOfTheBar) {
   qrtime& app = grtime();
+  // The bar follows the desktop mode of the application object installed
+  // now. The program's own object may have been made first while an earlier
+  // test's object was installed, and lost its place when that one went; an
+  // object of this test's own puts a runtime desktop mode in place.
+  rtflag0 = 1;
+  qappn shell;
   qmenu::setmenualt();
   qmenu::mbardraw(0);
   EXPECT_TRUE(barnumbers().empty());
