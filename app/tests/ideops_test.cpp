@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "app/datadialog.h"
 #include "app/qbase.h"
@@ -66,17 +67,8 @@ class RootIde : public roottest::rootfx {
   // A numbered operation with the further values, asked from outside any
   // method at the host library; the result is kept until the next call.
   fldval& op(int32_t number, std::vector<fldval> more) {
-    tqiRootmodes modes(nullptr, 177, nullptr);
-    locptype loc;
-    loc.setfref(host.get(), 0);
-    fldval tool, n;
-    tool.setconstant(879);
-    n.setlong(number);
-    std::vector<fldval*> array{&tool, &n};
-    for (fldval& p : more) array.push_back(&p);
-    valpasstype vp(&modes, loc, reinterpret_cast<uchar*>(array.data()), -static_cast<int32_t>(array.size()));
     answer = qnil;
-    EXPECT_TRUE(modes.value1(177, 0, 0, vp, answer));
+    ideop(number, std::move(more), answer);
     return answer;
   }
   static fldval num(int32_t n) {
@@ -1298,6 +1290,22 @@ fldval idelist(const std::vector<ideline>& lines) {
 
 namespace {
 
+// A new slot of the data file named name, whose records hold one character
+// field a; its number, 0 when it could not be made.
+int32_t newtextslot(tqdbase* db, const char* name) {
+  short err = 0;
+  rdeftype def(err);
+  finfotype t;
+  t.type = kCharacter;
+  t.length = 20;
+  def.setname(1, str255("a", kCsetNative));
+  def.setfinfo(1, t);
+  ttrans own;
+  str255 slotname(name, kCsetNative);
+  tqslot* s = db->newslot(own.trans(), slotname, &def, 0, 0);
+  return s != nullptr ? s->number() : 0;
+}
+
 // Operation 33: the data file browser's check (1171) and repair (1172) of
 // the slots of the selected lines of the IDE library's slot list, asked
 // first; the reorganisations are not built and say so.
@@ -1358,23 +1366,9 @@ TEST_F(RootIdeClasses, ASlotIsRenamedFromTheSlotList) {
   tqchan* chan = nullptr;
   ASSERT_EQ(dfOpen(path("named.df"), "NAMED", 1, 0, chan), 0);
   tqdbase* db = chan->dbase();
-  int32_t slots[2] = {};
-  {
-    short err = 0;
-    rdeftype def(err);
-    finfotype t;
-    t.type = kCharacter;
-    t.length = 20;
-    def.setname(1, str255("a", kCsetNative));
-    def.setfinfo(1, t);
-    ttrans own;
-    for (int i = 0; i < 2; ++i) {
-      str255 name(i ? "second" : "first", kCsetNative);
-      tqslot* s = db->newslot(own.trans(), name, &def, 0, 0);
-      ASSERT_NE(s, nullptr);
-      slots[i] = s->number();
-    }
-  }
+  const int32_t slots[2] = {newtextslot(db, "first"), newtextslot(db, "second")};
+  ASSERT_NE(slots[0], 0);
+  ASSERT_NE(slots[1], 0);
   struct shown : appservice {
     void oktext(int32_t message, const strxxx&) override { texts.push_back(message); }
     std::vector<int32_t> texts;
@@ -1411,21 +1405,8 @@ TEST_F(RootIdeClasses, TheUniqueLockOfTheSelectedSlotsIsTurnedOver) {
   tqchan* chan = nullptr;
   ASSERT_EQ(dfOpen(path("locks.df"), "LOCKS", 1, 0, chan), 0);
   tqdbase* db = chan->dbase();
-  int32_t slot = 0;
-  {
-    short err = 0;
-    rdeftype def(err);
-    finfotype t;
-    t.type = kCharacter;
-    t.length = 20;
-    def.setname(1, str255("a", kCsetNative));
-    def.setfinfo(1, t);
-    ttrans own;
-    str255 name("locked", kCsetNative);
-    tqslot* s = db->newslot(own.trans(), name, &def, 0, 0);
-    ASSERT_NE(s, nullptr);
-    slot = s->number();
-  }
+  const int32_t slot = newtextslot(db, "locked");
+  ASSERT_NE(slot, 0);
   auto unique = [&] {
     ttrans own;
     str255 name;
@@ -1470,23 +1451,9 @@ TEST_F(RootIdeClasses, TheSelectedSlotsAreDeletedWhenTheUserAgrees) {
   tqchan* chan = nullptr;
   ASSERT_EQ(dfOpen(path("gone.df"), "GONE", 1, 0, chan), 0);
   tqdbase* db = chan->dbase();
-  int32_t slots[2] = {};
-  {
-    short err = 0;
-    rdeftype def(err);
-    finfotype t;
-    t.type = kCharacter;
-    t.length = 20;
-    def.setname(1, str255("a", kCsetNative));
-    def.setfinfo(1, t);
-    ttrans own;
-    for (int i = 0; i < 2; ++i) {
-      str255 name(i ? "kept" : "gone", kCsetNative);
-      tqslot* s = db->newslot(own.trans(), name, &def, 0, 0);
-      ASSERT_NE(s, nullptr);
-      slots[i] = s->number();
-    }
-  }
+  const int32_t slots[2] = {newtextslot(db, "gone"), newtextslot(db, "kept")};
+  ASSERT_NE(slots[0], 0);
+  ASSERT_NE(slots[1], 0);
   struct shown : appservice {
     bool noyestext(int32_t message, const strxxx&, uchar) override {
       asked.push_back(message);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/datadialog.h"
@@ -87,17 +88,8 @@ class IdeWindows : public roottest::rootfx {
   // A numbered operation with the further values, asked from outside any
   // method at the host library (so that what it pushes waits).
   fldval op(int32_t number, std::vector<fldval> more) {
-    tqiRootmodes modes(nullptr, 177, nullptr);
-    locptype loc;
-    loc.setfref(host.get(), 0);
-    fldval tool, n;
-    tool.setconstant(879);
-    n.setlong(number);
-    std::vector<fldval*> array{&tool, &n};
-    for (fldval& p : more) array.push_back(&p);
-    valpasstype vp(&modes, loc, reinterpret_cast<uchar*>(array.data()), -static_cast<int32_t>(array.size()));
     fldval answer;
-    EXPECT_TRUE(modes.value1(177, 0, 0, vp, answer));
+    ideop(number, std::move(more), answer);
     return answer;
   }
   fldval classitem(int32_t cls, fmtty type) {

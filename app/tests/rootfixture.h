@@ -18,6 +18,8 @@
 #include "core/iface/instance.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/tqirootmodes.h"
+#include "engine/notation/valpass.h"
 #include "engine/tests/progfolder.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -185,6 +187,22 @@ class rootfx : public libtest::libenginefx {
       if (text.view() == name) task = at;
     }
     return task;
+  }
+
+  // Asks the modes item for the numbered IDE operation with the further
+  // values, from outside any method at the host library (so that what it
+  // pushes waits); answer gets its result.
+  void ideop(int32_t number, std::vector<fldval> more, fldval& answer) {
+    tqiRootmodes modes(nullptr, 177, nullptr);
+    locptype loc;
+    loc.setfref(host.get(), 0);
+    fldval tool, n;
+    tool.setconstant(879);
+    n.setlong(number);
+    std::vector<fldval*> array{&tool, &n};
+    for (fldval& p : more) array.push_back(&p);
+    valpasstype vp(&modes, loc, reinterpret_cast<uchar*>(array.data()), -static_cast<int32_t>(array.size()));
+    EXPECT_TRUE(modes.value1(177, 0, 0, vp, answer));
   }
 
   enginetest::progfolder folder{"root"};
