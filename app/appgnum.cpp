@@ -146,12 +146,11 @@ class shellgnum final : public gnumservice {
   int16_t startupwindow(uchar startup) override { return doCopyright(startup); }
   int16_t idetoolbars() override { return doToolbarsIDE(); }
   int16_t serverconfig() override { return doServerConfig(mApp); }
-  // The library goes to the recent libraries, as one the File menu opens.
-  int16_t filemenulibrary(uchar create) override {
+  int16_t askforlibrary(uchar create, uchar closefirst, uchar filemenu) override {
     tqappfile* lib = nullptr;
     uchar nostartup = 0;
-    const int16_t r = create ? doNewappn(mApp, lib, nostartup, 0, 1)
-                             : doSelappn(mApp, lib, nostartup, 0, 0, nullptr, nullptr, 0, 1);
+    const int16_t r = create ? doNewappn(mApp, lib, nostartup, closefirst, filemenu)
+                             : doSelappn(mApp, lib, nostartup, closefirst, 0, nullptr, nullptr, 0, filemenu);
     if (r == 0 && lib) dostartup(lib, nostartup ? 0 : 1, nostartup ? 0 : 1, nullptr, nullptr, 0);
     return r;
   }

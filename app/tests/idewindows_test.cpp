@@ -435,9 +435,9 @@ TEST_F(IdeWindows, TheTreesOpenOnceOrNumbered) {
   EXPECT_EQ(count, 1);
 }
 
-// The File menu's library commands: 1529 opens the library chosen and
-// starts it, 1528 makes a new library of the name given; Cancel opens
-// nothing, and a file that does not open is asked for again.
+// The library commands: 20 and the File menu's 1529 open the library
+// chosen and start it, 23 and 1528 make a new library of the name given;
+// Cancel opens nothing, and a file that does not open is asked for again.
 std::vector<std::string> gPicks;
 std::vector<fileshown> gShown;
 bool pick(const fileshown& shown, std::string& path) {
@@ -461,6 +461,9 @@ TEST_F(IdeWindows, TheFileMenusLibraryCommandsOpenOrMakeALibrary) {
       {1529, {}, nullptr, 1},
       {1528, {path("made.lbs")}, "made", 1},
       {1528, {}, nullptr, 1},
+      {20, {path("none.lbs"), chosen}, "chosen", 2},
+      {20, {}, nullptr, 1},
+      {23, {path("new.lbs")}, "new", 1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.number);
@@ -468,17 +471,18 @@ TEST_F(IdeWindows, TheFileMenusLibraryCommandsOpenOrMakeALibrary) {
     gShown.clear();
     EXPECT_EQ(gnum(r.number), r.opened ? 0 : 1);
     ASSERT_EQ(gShown.size(), r.asked);
-    EXPECT_EQ(gShown[0].create, r.number == 1528 ? 1 : 0);
+    EXPECT_EQ(gShown[0].create, r.number == 1528 || r.number == 23 ? 1 : 0);
     if (!r.opened) continue;
     tqappfile* lib = app->findapp(str255(r.opened, kCsetNative));
     ASSERT_NE(lib, nullptr);
-    if (r.number == 1529) {
+    if (r.number == 1529 || r.number == 20) {
       EXPECT_EQ(ran(lib), 1);
     }
     app->closeapp(lib, 0);
     app->sweepclosed(1);
   }
   EXPECT_TRUE(std::filesystem::exists(path("made.lbs")));
+  EXPECT_TRUE(std::filesystem::exists(path("new.lbs")));
   setfileanswer(nullptr);
 }
 

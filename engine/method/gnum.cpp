@@ -58,7 +58,7 @@ int16_t gnumservice::setdesktopmode(int16_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::sendsystemevent(short, int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::selectuser(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::helptopics() { return kErrCmdUnavailable; }
-int16_t gnumservice::filemenulibrary(uchar) { return kErrCmdUnavailable; }
+int16_t gnumservice::askforlibrary(uchar, uchar, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::idetoolbars() { return kErrCmdUnavailable; }
 int16_t gnumservice::serverconfig() { return kErrCmdUnavailable; }
 int16_t gnumservice::findandreplace(uchar) { return kErrCmdUnavailable; }
@@ -170,14 +170,14 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (43, 50, 8009), dialogs and windows of
-// the application (10, 20, 23, 60, 62, 64-67, 75-79, 90-93, 669,
+// the application (10, 60, 62, 64-67, 75-79, 90-93, 669,
 // 4000, 5980-5999, 24501-24599), the editions window (1912),
 // the development environment (1200, 1400, 1550), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
-    case 10: case 20: case 23:
+    case 10:
     case 43: case 50:
     case 60: case 62: case 64: case 65: case 66: case 67:
     case 75: case 77: case 78: case 79:
@@ -311,10 +311,16 @@ int16_t tqcGnum::run() {
       return idetools().inheritancetree(nullptr);
     case 1600:
       return idetools().componentstore(0);
+    case 20:
+      checkcurtask();
+      return gnumsvc().askforlibrary(0, 0, 0);
+    case 23:
+      checkcurtask();
+      return gnumsvc().askforlibrary(1, parm2 != 0 ? 1 : 0, 0);
     case 1528:
     case 1529:
       checkcurtask();
-      return gnumsvc().filemenulibrary(number == 1528 ? 1 : 0);
+      return gnumsvc().askforlibrary(number == 1528 ? 1 : 0, 0, 1);
     case 4015:
       return gnumsvc().idetoolbars();
     case 1527:

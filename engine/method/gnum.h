@@ -169,11 +169,13 @@ class gnumservice {
   // is no window instance (command number 701): 0 (built-in: not
   // available).
   virtual int16_t udtotop();
-  // Lets the user name a new library (create) or choose one to open, as
-  // the File menu does (commands 1528 and 1529), and starts the library
-  // unless Option or Control was down as it was given: 0, 1 on Cancel
-  // (built-in: not available, nobody is asked).
-  virtual int16_t filemenulibrary(uchar create);
+  // Lets the user name a new library (create) or choose one to open
+  // (commands 20 and 23, and as the File menu does, filemenu, with the
+  // library then among the recent ones: 1528 and 1529), closing every
+  // library first when closefirst is set, and starts the library unless
+  // Option or Control was down as it was given: 0, 1 on Cancel (built-in:
+  // not available, nobody is asked).
+  virtual int16_t askforlibrary(uchar create, uchar closefirst, uchar filemenu);
   // Brings the IDE toolbars dialog to the front or opens it (command 4015):
   // 0 (built-in: not available).
   virtual int16_t idetoolbars();
