@@ -362,24 +362,26 @@ TEST_F(ClassEditors, TheListOfWindows) {
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->linecnt(), 3);
   EXPECT_EQ(list->curline(), 1);
-  const auto line = [&](int32_t n, tqitemref*& live, bool& notuser) {
+  // The kind of the line's item (-1: none), read while the value that
+  // holds the item lives.
+  const auto line = [&](int32_t n, int& kind, bool& notuser) {
     fldval item, flag;
     list->getcval(n, 2, kItemref, 0, item);
     list->getcval(n, 3, kBoolean, 0, flag);
-    live = item.gettype() == kItemref ? item.getliveitem() : nullptr;
+    tqitemref* live = item.gettype() == kItemref ? item.getliveitem() : nullptr;
+    kind = live != nullptr ? live->kind() : -1;
     notuser = flag.getlong() != 0;
   };
-  tqitemref* live = nullptr;
+  int kind = -1;
   bool notuser = false;
-  line(1, live, notuser);  // the editor: an item of its class
-  EXPECT_NE(live, nullptr);
+  line(1, kind, notuser);  // the editor: an item of its class
+  EXPECT_NE(kind, -1);
   EXPECT_TRUE(notuser);
-  line(2, live, notuser);  // the instance
-  ASSERT_NE(live, nullptr);
-  EXPECT_EQ(live->kind(), tqitemref::kWndopenItem);
+  line(2, kind, notuser);  // the instance
+  EXPECT_EQ(kind, tqitemref::kWndopenItem);
   EXPECT_FALSE(notuser);
-  line(3, live, notuser);  // the method editor
-  EXPECT_EQ(live, nullptr);
+  line(3, kind, notuser);  // the method editor
+  EXPECT_EQ(kind, -1);
   EXPECT_FALSE(notuser);
   app->closeapp(lib, 0);
 }
