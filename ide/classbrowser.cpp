@@ -79,9 +79,9 @@ bool sCopyOneClass(tqappfile* target, const strxxx& name, fmtty type, fmtref& ma
     showerror(err);
     return false;
   }
-  handle data;
-  int16_t err = source.getbinary(data);
-  if (err == 0) err = made.setbinary(data);
+  ownedhandle data;
+  int16_t err = source.getbinary(data.h);
+  if (err == 0) err = made.setbinary(data.h);
   if (err != 0) {
     if (tqappfileStd* store = tqappfileStd::openstore(target)) classdir(store).deleet(made.cls);
     showerror(err);
