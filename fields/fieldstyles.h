@@ -156,7 +156,7 @@ class STYfieldstyles {
   STYstyleProps* getStyleProps(const strxxx* name, int32_t number);
   // Applies a style's text properties (font, size, style byte, the
   // justification when asked for, the text colour) to a text
-  // specification: 1, or 0 when there is no such style or it has no values
+  // format record: 1, or 0 when there is no such style or it has no values
   // for the current platform.
   uchar getStyle(int32_t number, int32_t line, GDItextSpecStruct* spec, uchar withJustification);
 

@@ -1,6 +1,6 @@
 #pragma once
 // Fonts as the layers above name them: the 8-byte font record, the text
-// specification, the append-only table that turns font names into font
+// format record, the append-only table that turns font names into font
 // numbers, the standard font records, and the families installed on the
 // machine (listed through fontconfig). Drawing and measuring text are not
 // here.

@@ -421,7 +421,7 @@ TEST(FieldStylePlatforms, LettersGiveTheirIds) {
 }
 
 // The cache: on platform 4 a style with only a platform 2 line takes that
-// line's values; one with neither has none (no text specification, not in
+// line's values; one with neither has none (no text format, not in
 // the style list). A style's entry follows its line when an earlier style
 // goes, and a new value reaches the entry.
 TEST_F(FieldStyles, TheCacheGivesTheCurrentPlatformsValues) {
