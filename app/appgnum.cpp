@@ -4,11 +4,14 @@
 
 #include "app/appgnum.h"
 
+#include <vector>
+
 #include "app/copyright.h"
 #include "app/datadialog.h"
 #include "app/firstlibs.h"
 #include "app/help.h"
 #include "app/idetoolbars.h"
+#include "app/printdest.h"
 #include "app/promptinput.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
@@ -21,12 +24,15 @@
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
 #include "fields/fieldedwc.h"
+#include "fields/tqfld.h"
 #include "ide/farwindow.h"
 #include "library/appstartup.h"
 #include "library/recentclasses.h"
+#include "menus/menumsg.h"
 #include "platform/evloop.h"
 #include "core/util/resources.h"
 #include "platform/tqwnd.h"
+#include "print/pagesetupdlg.h"
 #include "server/taskinst.h"
 #include "windows/wndopen.h"
 
@@ -34,6 +40,20 @@ namespace {
 
 constexpr int32_t kResSelectUserTitle = 25109;  // "$": the library's name
 constexpr int32_t kResNoWindowToAsk = 25112;
+
+// The menus a menu message names, and the Edit menu's paste from file.
+constexpr int16_t kFileMenu = 1;
+constexpr intptr_t kEditMenu = 2;
+constexpr intptr_t kPasteFromFile = 7;
+
+// Every visible window comes to the front, the hindmost first, so that
+// they keep their order in front of any other program's windows.
+void alltofront() {
+  std::vector<tqwnd*> windows;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) windows.push_back(w);
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (tqwnd::isValid(*it)) (*it)->tofront(1, 0);
+}
 
 class shellgnum final : public gnumservice {
  public:
@@ -153,6 +173,45 @@ class shellgnum final : public gnumservice {
                              : doSelappn(mApp, lib, nostartup, closefirst, 0, nullptr, nullptr, 0, filemenu);
     if (r == 0 && lib) dostartup(lib, nostartup ? 0 : 1, nostartup ? 0 : 1, nullptr, nullptr, 0);
     return r;
+  }
+  // The shell's windows, menus and dialogs.
+  int16_t shellcommand(tqcGnum& cmd) override {
+    switch (cmd.number) {
+      case 10:
+        return doAbout();
+      case 50:
+        alltofront();
+        return 0;
+      case 62:
+        return doCyclefmt(cmd.key.isshift() ? 1 : 0);
+      case 64:
+        // The current page setup; a cancelled dialog changes nothing.
+        gPriDoPageSetup(nullptr);
+        return 0;
+      case 65: {
+        // A field that pastes from a file itself says so.
+        tqfld* const cur = tqfld::smCurField;
+        if (tqfld::isValid(cur) && cur->WndProc(tqfld::kMsgEditCommand, kEditMenu, kPasteFromFile) != 0) return 0;
+        return doPasteFFileDlog();
+      }
+      // The File menu's revert, print and save go to the field the user
+      // works in. (Its lines are brought up to date with the menu bar.)
+      case 75:
+        SendMenuMessage(kFileMenu, 3);
+        return 0;
+      case 77:
+        SendMenuMessage(kFileMenu, 2);
+        return 0;
+      case 78:
+        SendMenuMessage(kFileMenu, 1);
+        return 0;
+      case 91:
+        return doSelpfile();
+      case 93:
+        return doSelport();
+      default:
+        return kErrCmdUnavailable;
+    }
   }
   // Find again is only there while the window is open.
   int16_t findandreplace(uchar again) override {

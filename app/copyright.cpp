@@ -1,5 +1,5 @@
 // The start-up window: opening it centred in the working area, its
-// progress bar, closing it.
+// progress bar, closing it; the about box and the about command.
 
 #include "app/copyright.h"
 
@@ -7,9 +7,15 @@
 #include <string>
 #include <system_error>
 
+#include "app/qappn.h"
+#include "app/qbase.h"
+#include "app/timerseq.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "platform/qfile.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "core/iface/fmtref.h"
 #include "platform/tqwnd.h"
 #include "plugins/compmanager.h"
 
@@ -19,6 +25,26 @@ constexpr int32_t kMaxCounted = 10000;
 
 // A plain borderless window.
 constexpr int32_t kPlainStyle = 3;
+
+// The about box's lines (the edition mode's, the plain one) and its size.
+constexpr int32_t kResAboutTitleQuorvel = 22551;
+constexpr int32_t kResAboutTitle = 1;
+constexpr int32_t kResAboutVersionQuorvel = 22552;
+constexpr int32_t kResAboutVersion = 2;
+constexpr int32_t kAboutWidth = 360;
+constexpr int32_t kAboutHeight = 240;
+constexpr int32_t kDocumentStyle = 0;
+
+// A rectangle of the size centred in the working area.
+qrect centred(int32_t width, int32_t height) {
+  const qrect& area = tqwnd::smCurrentWorkingRect;
+  qrect r;
+  r.top = area.top + (area.bottom - area.top + 1) / 2 - height / 2;
+  r.left = area.left + (area.right - area.left + 1) / 2 - width / 2;
+  r.bottom = r.top + height - 1;
+  r.right = r.left + width - 1;
+  return r;
+}
 
 // The entries of a pass's component folder, at most kMaxCounted.
 int32_t countentries(int16_t pass) {
@@ -93,4 +119,49 @@ void doEndStartupProgress() {
     open->updateProgress(1);
     delete open;
   }
+}
+
+tqfAboutDialog::tqfAboutDialog() : tqwfld(kKind) {
+  const bool edition = qappn::quorvel != 0;
+  rstr(edition ? kResAboutTitleQuorvel : kResAboutTitle, mTitle);
+  // The version line's words, the number the about box shows after them.
+  str255 text;
+  rstr(edition ? kResAboutVersionQuorvel : kResAboutVersion, text);
+  int16_t cut = 0;
+  while (cut < text.len() && (text.chars()[cut] < '0' || text.chars()[cut] > '9')) ++cut;
+  mVersion.set(text.chars(), cut, text.cset());
+  str255 number;
+  qbase::getAboutVersionNumber(number);
+  mVersion.concat(number);
+  qbase::getBuildText(mBuild);
+  setWind(new tqwnd(this, centred(kAboutWidth, kAboutHeight), kDocumentStyle, 0));
+}
+
+tqfAboutDialog::~tqfAboutDialog() {
+  tqwnd* w = mWnd;
+  mWnd = nullptr;
+  delete w;
+}
+
+tqfAboutDialog* tqfAboutDialog::find() {
+  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
+  return w ? dynamic_cast<tqfAboutDialog*>(w->wfld) : nullptr;
+}
+
+bool tqfAboutDialog::wClose(uchar, uchar) {
+  delete this;
+  return true;
+}
+
+int16_t doAbout() {
+  // A library's about method takes the box's place.
+  const methodptr& about = gTimers().aboutseqnow();
+  if (!about.empty() && mainStack && fmtref::isvalid(about.cls())) {
+    mainStack->push(new tqcSeqn(about.cls(), about.at.group, about.at.method));
+    return 0;
+  }
+  tqfAboutDialog* open = tqfAboutDialog::find();
+  if (open == nullptr) open = new tqfAboutDialog();
+  open->getwnd()->tofront(1, 1);
+  return 0;
 }

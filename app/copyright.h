@@ -1,8 +1,9 @@
 #pragma once
 // The start-up window: the window that shows the program's start-up
 // picture while the program starts in development mode, with a progress
-// bar that advances as components and libraries load. A file of its own
-// because it is a window of its own kind (28998).
+// bar that advances as components and libraries load; and the about box.
+// A file of its own because they are the program's two windows about
+// itself (kinds 28998 and 29100).
 //
 // Without a display the window is its state: its place on the screen, the
 // picture's rectangle, and the progress total and position; nothing is
@@ -10,11 +11,10 @@
 
 #include <cstdint>
 
+#include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
 #include "platform/screen.h"
 #include "platform/types.h"
-
-class strxxx;
 
 class tqfCopyright : public tqwfld {
  public:
@@ -59,6 +59,36 @@ class tqfCopyright : public tqwfld {
   int32_t mTotal = -1;  // -1: no progress bar
   int32_t mPosition = 0;
 };
+
+// The about box: the program's name, its version and build, in a window
+// of its own kind (29100) that exists at most once and closes on OK.
+class tqfAboutDialog : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 29100;
+
+  tqfAboutDialog();
+  ~tqfAboutDialog() override;
+
+  // The open about box, or null.
+  static tqfAboutDialog* find();
+
+  // The title line, the version line (its text up to the first digit, then
+  // the version number the about box shows) and the build text.
+  const str255& titleline() const { return mTitle; }
+  const str255& versionline() const { return mVersion; }
+  const str255& buildline() const { return mBuild; }
+
+  // OK: the about box closes (deletes itself); true.
+  bool wClose(uchar restart, uchar ask) override;
+
+ private:
+  str255 mTitle, mVersion, mBuild;
+};
+
+// The about command (10): the about method a library installed runs, pushed
+// onto the main stack; without one the about box comes to the front or
+// opens. 0.
+int16_t doAbout();
 
 // Brings the start-up window to the front, or opens it (startUp: for the
 // program's start-up); 0.

@@ -1,18 +1,26 @@
-// The data file and library dialogs without a window layer: what the user
-// is shown, the answer through the hook, opening the chosen file and asking
-// again after a file that did not open.
+// The data file, library and paste-from-file dialogs without a window
+// layer: what the user is shown, the answer through the hook, opening the
+// chosen file and asking again after a file that did not open.
 
 #include "app/datadialog.h"
 
+#include <cctype>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/util/clipbd.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/datafiles.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "fields/tqfld.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -27,6 +35,21 @@ constexpr const char* kLibraryEndings = ".lbs|.lbx|.lbr|.app|.dap|.qap";
 constexpr int16_t kMsgOthersStayOpen = 1580;
 // The user refused to convert an older file: asked already, not shown again.
 constexpr int16_t kErrNotConverted = 1285;
+// Paste from file: the files offered, the picture file header.
+constexpr const char* kPasteEndings = ".txt|.pct|.pict";
+constexpr const char* kPictureEndings = ".pct|.pict";
+constexpr int32_t kPictureFileHeader = 512;
+// The field kinds that show pictures.
+constexpr int32_t kPictureKinds[] = {400, 401, 1040};
+constexpr int32_t kGnumPaste = 4;
+
+bool endswith(const std::string& path, const char* ending) {
+  const size_t n = std::strlen(ending);
+  if (path.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ending[i]) return false;
+  return true;
+}
 
 fileanswer sAnswer = nullptr;
 
@@ -108,4 +131,46 @@ int16_t doNewappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar close
   });
   if (!opened) library = nullptr;
   return opened ? 0 : 1;
+}
+
+int16_t PasteFFileDlog(uchar picturesonly) {
+  if (tqfld* cur = tqfld::smCurField)
+    for (int32_t kind : kPictureKinds)
+      if (cur->kind() == kind) picturesonly = 1;
+  fileshown shown;
+  shown.endings.set(picturesonly ? kPictureEndings : kPasteEndings, kCsetNative);
+  std::string path;
+  if (sAnswer == nullptr) {
+    askmessage(1, shown.title, shown.endings);
+    return 1;
+  }
+  if (!sAnswer(shown, path)) return 1;
+  const bool picture = endswith(path, ".pct") || endswith(path, ".pict");
+  if (picturesonly && !picture) return 1;
+  qfile file;
+  int16_t err = file.open(path, filevref_struct{}, 1, 1);
+  std::vector<uchar> data;
+  if (err == 0) {
+    const int32_t skip = picture ? kPictureFileHeader : 0;
+    const int32_t length = file.getlength() - skip;
+    if (length > 0) {
+      data.resize(static_cast<size_t>(length));
+      err = file.read(data.data(), skip, length);
+    }
+    file.close();
+  }
+  if (err == 0)
+    err = setClipboard(picture ? kClipFmtPicture2 : kClipFmtText, nullptr, data.data(),
+                       static_cast<int32_t>(data.size()), 1, 0);
+  if (err >= 100) {
+    str255 text;
+    rstr(err, text);
+    okText(err, text);
+  }
+  return err;
+}
+
+int16_t doPasteFFileDlog() {
+  if (PasteFFileDlog(0) == 0 && gstack) gstack->push(new tqcGnum(kGnumPaste));
+  return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The dialogs that let the user choose a data file to open or create, or a
-// library to open, without a window layer: the user answers through a hook;
+// The dialogs that let the user choose a data file to open or create, a
+// library to open, or a file to paste from, without a window layer: the user answers through a hook;
 // without one nobody can answer, so what would be asked goes to the
 // standard error stream and the answer is that of Cancel.
 
@@ -55,3 +55,15 @@ int16_t doSelappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar close
 // given. A library that cannot be made shows its message and the user is
 // asked again. 0 with the library, or 1 (library null) on Cancel.
 int16_t doNewappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar closefirst, uchar addrecent);
+
+// Paste from file: asks for a file (a picture file only when pictures_only
+// is set or the current field shows pictures) and puts it onto the
+// clipboard: a file ending in ".pct" or ".pict" as a picture (format 19,
+// its 512-byte picture file header skipped), any other as text (16). 0
+// when it went onto the clipboard; 1 on Cancel or for a file that is no
+// picture where only pictures are taken; else the error of opening or
+// reading it, which was shown.
+int16_t PasteFFileDlog(uchar picturesonly);
+// PasteFFileDlog, then, when the file went onto the clipboard, the paste
+// command (4) is pushed onto the global stack for the current field; 0.
+int16_t doPasteFFileDlog();

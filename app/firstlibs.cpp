@@ -1,5 +1,5 @@
 // The queue of libraries to open, the first-libraries command, the library
-// commands of methods and save all.
+// commands of methods, save all and cycling the class windows.
 
 #include "app/firstlibs.h"
 
@@ -21,10 +21,12 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "ide/tqffmtref.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
+#include "platform/tqwnd.h"
 #include "server/taskinst.h"
 
 uchar firstappndone = 0;
@@ -243,6 +245,33 @@ int16_t doSaveall(qappn& app) {
   tqappfile* lib = nullptr;
   while (app.nextapp(lib))
     if (tqappfileStd* store = tqappfileStd::openstore(lib)) store->saveall();
+  return 0;
+}
+
+namespace {
+
+bool isclasswindow(tqwnd* w) {
+  uchar design = 0, method = 0, instance = 0;
+  return isfmtwnd(w, design, method, instance) && (design || method);
+}
+
+}  // namespace
+
+int16_t doCyclefmt(uchar previous) {
+  tqwnd* const top = tqwnd::topWindow();
+  if (top == nullptr) return 0;
+  // All windows share one layer here: every window behind the top one is
+  // a candidate. Backwards, the walk starts at the back.
+  tqwnd* found = nullptr;
+  for (tqwnd* w = top; tqwnd::nextWindow(w);) {
+    if (!isclasswindow(w)) continue;
+    found = w;
+    if (!previous) break;
+  }
+  if (found == nullptr) return 0;
+  const bool topisclass = isclasswindow(top);
+  found->tofront(1, 0);
+  if (!previous && topisclass) top->toback();
   return 0;
 }
 

@@ -2,7 +2,8 @@
 // The ways libraries get opened other than by the start-up sequence: the
 // library commands of methods (open, prompt for, create, close), the queue
 // of libraries handed to the program before it is ready and the command
-// that opens them once start-up is done, and save all.
+// that opens them once start-up is done, save all, and cycling the class
+// windows.
 
 #include <cstdint>
 
@@ -30,6 +31,11 @@ int16_t doFirstappn(qappn& app);
 int16_t sqcAppnShell(sqctype& line, const locptype& loc, tqcSstack* stack);
 // Stores every altered class of every open library.
 int16_t doSaveall(qappn& app);
+// Brings the next class design or method window behind the top window to
+// the front, sending the top window to the back when it is one itself
+// (previous: the hindmost such window comes to the front instead); nothing
+// without one. 0.
+int16_t doCyclefmt(uchar previous);
 // The number of records waiting in the queue.
 int32_t queuedapps();
 // The number of queued libraries that failed to open (each was reported).

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/copyright.h"
 #include "app/timerseq.h"
 #include "core/iface/gmvars.h"
 #include "engine/method/dispatch.h"
@@ -22,6 +23,7 @@
 #include "engine/tests/methodtext.h"
 #include "menus/qmenu.h"
 #include "platform/locale.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -355,6 +357,28 @@ TEST_F(RtimeCmds, AboutLineText) {
   t.setaboutseq(pointer(40));
   t.setaboutseq(methodptr{});
   EXPECT_EQ(t.aboutseqnow().at.method, 2);
+}
+
+// The about command runs a library's about method on the main stack in
+// place of the about box; without one the about box opens.
+TEST_F(RtimeCmds, TheAboutCommandRunsTheAboutMethodInPlaceOfTheBox) {
+  EXPECT_EQ(storetext(2, "set c to c+1"), "");
+  setnum("c", 0);
+  gTimers().setaboutseq(pointer(2));
+  EXPECT_EQ(doAbout(), 0);
+  EXPECT_EQ(tqfAboutDialog::find(), nullptr);
+  int32_t code = 0;
+  str255 t;
+  mainStack->exec1(nullptr, nullptr, code, t);
+  EXPECT_DOUBLE_EQ(num("c"), 1);
+  gTimers().setaboutseq(methodptr{});
+  EXPECT_EQ(doAbout(), 0);
+  tqfAboutDialog* box = tqfAboutDialog::find();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(tqwnd::topWindow(), box->getwnd());
+  EXPECT_DOUBLE_EQ(num("c"), 1);
+  delete box;
+  mainStack->forceclear();
 }
 
 // The application menu's About line follows the about method: renamed when

@@ -62,6 +62,7 @@ int16_t gnumservice::askforlibrary(uchar, uchar, uchar) { return kErrCmdUnavaila
 int16_t gnumservice::idetoolbars() { return kErrCmdUnavailable; }
 int16_t gnumservice::serverconfig() { return kErrCmdUnavailable; }
 int16_t gnumservice::findandreplace(uchar) { return kErrCmdUnavailable; }
+int16_t gnumservice::shellcommand(tqcGnum&) { return kErrCmdUnavailable; }
 int16_t gnumservice::startupwindow(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::closewindowcommand(int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::udtotop() { return kErrCmdUnavailable; }
@@ -169,19 +170,18 @@ namespace {
 bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
-// and fields (43, 50, 8009), dialogs and windows of
-// the application (10, 60, 62, 64-67, 75-79, 90-93, 669,
+// and fields (43, 8009), dialogs and windows of
+// the application (60, 66, 67, 79, 90, 92, 669,
 // 4000, 5980-5999, 24501-24599), the editions window (1912),
 // the development environment (1200, 1400, 1550), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
-    case 10:
-    case 43: case 50:
-    case 60: case 62: case 64: case 65: case 66: case 67:
-    case 75: case 77: case 78: case 79:
-    case 90: case 91: case 92: case 93:
+    case 43:
+    case 60: case 66: case 67:
+    case 79:
+    case 90: case 92:
     case 669:
     case 1200: case 1400:
     case 1550: case 1700: case 1820: case 1912:
@@ -323,6 +323,8 @@ int16_t tqcGnum::run() {
       return gnumsvc().askforlibrary(number == 1528 ? 1 : 0, 0, 1);
     case 4015:
       return gnumsvc().idetoolbars();
+    case 10: case 50: case 62: case 64: case 65: case 75: case 77: case 78: case 91: case 93:
+      return gnumsvc().shellcommand(*this);
     case 1527:
       return gnumsvc().serverconfig();
     case 49:

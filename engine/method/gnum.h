@@ -24,6 +24,7 @@ class superinst;
 struct GENpromptForInputArgs;
 class lsttype;
 class tqappfile;
+class tqcGnum;
 class tqchan;
 
 // What run() answers besides 0 and error codes: the number names no
@@ -186,6 +187,13 @@ class gnumservice {
   // number 3000), or with again runs Find again in it (3004): 0 (built-in:
   // not available).
   virtual int16_t findandreplace(uchar again);
+  // The numbers whose windows, menus and dialogs the application shell
+  // holds: 10 the about box, 50 every window to the front, 62 the next
+  // class window (shift: the previous one), 64 the page setup, 65 paste
+  // from file, 75, 77 and 78 the File menu's revert, print and save, 91 and
+  // 93 the report's text file and port. 0, or the operation's error
+  // (built-in: not available).
+  virtual int16_t shellcommand(tqcGnum& cmd);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -1,0 +1,332 @@
+// The command numbers whose windows, menus and dialogs the application
+// shell holds, run as the menus run them: the about box, the windows to
+// the front and the class windows in turn, paste from file, the File
+// menu's commands sent to the field the user works in, and choosing the
+// report's text file or port.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/copyright.h"
+#include "app/datadialog.h"
+#include "app/qbase.h"
+#include "app/tests/rootfixture.h"
+#include "core/iface/gmvars.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "fields/tqfedit.h"
+#include "fields/tqwfld.h"
+#include "ide/tqffmtref.h"
+#include "platform/clipboard.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
+#include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
+
+namespace {
+
+// A window field and a field in it that record the menu messages they are
+// sent, answering handled when told to.
+struct heard {
+  int32_t window;  // the window's kind
+  int32_t field;   // 0 the window field, else the field's number
+  intptr_t kind, line;
+  bool operator==(const heard&) const = default;
+};
+std::vector<heard> gHeard;
+
+class recfield : public tqfld {
+ public:
+  recfield(FLDcreateStruct* c, intptr_t answer, int32_t kind = 1025) : tqfld(kind, c), mAnswer(answer) {}
+  intptr_t WndProc(int32_t message, intptr_t a, intptr_t b) override {
+    if (message == 1039) gHeard.push_back({getWrfmtField()->kind(), fieldnumber(), a, b});
+    return mAnswer;
+  }
+
+ private:
+  intptr_t mAnswer;
+};
+
+class recwindow : public tqwfld {
+ public:
+  recwindow(int32_t kind, intptr_t answer) : tqwfld(kind), mAnswer(answer) {
+    setWind(new tqwnd(this, qrect{10, 10, 200, 300}, 0, 0));
+    getwnd()->tofront(1, 1);
+  }
+  ~recwindow() override {
+    tqwnd* w = mWnd;
+    mWnd = nullptr;
+    delete w;
+  }
+  // A field of number n under the window field.
+  recfield* add(int32_t n, intptr_t answer) {
+    FLDcreateStruct c;
+    c.fieldnumber = n;
+    c.parent = this;
+    return new recfield(&c, answer);
+  }
+  intptr_t WndProc(int32_t message, intptr_t a, intptr_t b) override {
+    if (message == 1039) gHeard.push_back({kind(), 0, a, b});
+    return mAnswer;
+  }
+
+ private:
+  intptr_t mAnswer;
+};
+
+std::vector<std::string> gPicks;
+bool pick(const fileshown&, std::string& path) {
+  if (gPicks.empty()) return false;
+  path = gPicks.front();
+  gPicks.erase(gPicks.begin());
+  return true;
+}
+
+class GnumShell : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    // Windows other tests left stay out of the way meanwhile.
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) hidden.push_back(w);
+    for (tqwnd* w : hidden) w->setvisible(0);
+    gHeard.clear();
+    setfileanswer(pick);
+  }
+  void TearDown() override {
+    setfileanswer(nullptr);
+    tqfld::setCurField(nullptr);
+    while (tqfAboutDialog* box = tqfAboutDialog::find()) delete box;
+    for (tqwnd* w : hidden)
+      if (tqwnd::isValid(w)) w->setvisible(1);
+    if (gstack) gstack->forceclear();
+    rootfx::TearDown();
+  }
+  static int16_t gnum(int32_t number, uchar shift = 0) {
+    tqcGnum cmd(number);
+    if (shift) cmd.key.flags = qkey::kShift;
+    return cmd.run();
+  }
+  // The windows front to back, by window number.
+  static std::vector<int32_t> order() {
+    std::vector<int32_t> out;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) out.push_back(w->gnum);
+    return out;
+  }
+  // The number of the command on top of the global stack (0: none).
+  static int32_t pushed() {
+    auto* top = gstack ? dynamic_cast<tqcGnum*>(gstack->top()) : nullptr;
+    return top ? top->number : 0;
+  }
+  std::string file(const std::string& name, const std::string& bytes) {
+    const std::string p = path(name);
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  std::vector<tqwnd*> hidden;
+};
+
+// Opened once, the about box shows the program's name, version and build,
+// and closes on OK.
+TEST_F(GnumShell, TheAboutBoxOpensOnceAndClosesOnOk) {
+  recwindow other(4000, 0);
+  EXPECT_EQ(gnum(10), 0);
+  tqfAboutDialog* box = tqfAboutDialog::find();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(order(), (std::vector<int32_t>{tqfAboutDialog::kKind, 4000}));
+  EXPECT_EQ(box->titleline().view(), "zemra");
+  str255 number;
+  qbase::getAboutVersionNumber(number);
+  EXPECT_EQ(box->versionline().view(), "zemra " + std::string(number.view()));
+  EXPECT_FALSE(box->buildline().empty());
+  // Asked again, the open one comes to the front.
+  other.getwnd()->tofront(1, 1);
+  EXPECT_EQ(gnum(10), 0);
+  EXPECT_EQ(tqfAboutDialog::find(), box);
+  EXPECT_EQ(order(), (std::vector<int32_t>{tqfAboutDialog::kKind, 4000}));
+  EXPECT_TRUE(box->wClose(0, 1));
+  EXPECT_EQ(tqfAboutDialog::find(), nullptr);
+  EXPECT_EQ(order(), std::vector<int32_t>{4000});
+}
+
+// 50 keeps the windows' order and leaves hidden ones hidden; 62 brings the
+// class windows (design and method windows, not instances) to the front in
+// turn, backwards with shift.
+TEST_F(GnumShell, WindowsToTheFrontAndTheClassWindowsInTurn) {
+  recwindow tool(4000, 0), inst(kEditInstance, 0), menu(kEditMenu, 0), methods(kEditMethods, 0),
+      window(kEditWindow, 0), gone(kEditSearch, 0);
+  gone.getwnd()->setvisible(0);
+  const std::vector<int32_t> start{kEditWindow, kEditMethods, kEditMenu, kEditInstance, 4000};
+  ASSERT_EQ(order(), start);
+  EXPECT_EQ(gnum(50), 0);
+  EXPECT_EQ(order(), start);
+  EXPECT_FALSE(gone.getwnd()->isvisible());
+  const struct {
+    uchar shift;
+    std::vector<int32_t> after;
+  } steps[] = {
+      // The next one comes forward, the top one goes to the back.
+      {0, {kEditMethods, kEditMenu, kEditInstance, 4000, kEditWindow}},
+      {0, {kEditMenu, kEditInstance, 4000, kEditWindow, kEditMethods}},
+      // Backwards the hindmost comes forward and the top one stays.
+      {1, {kEditMethods, kEditMenu, kEditInstance, 4000, kEditWindow}},
+      {1, {kEditWindow, kEditMethods, kEditMenu, kEditInstance, 4000}},
+  };
+  for (const auto& s : steps) {
+    EXPECT_EQ(gnum(62, s.shift), 0);
+    EXPECT_EQ(order(), s.after) << int(s.shift);
+  }
+  // A top window that is no class window stays where it was sent.
+  tool.getwnd()->tofront(1, 1);
+  EXPECT_EQ(gnum(62), 0);
+  EXPECT_EQ(order(), (std::vector<int32_t>{kEditWindow, 4000, kEditMethods, kEditMenu, kEditInstance}));
+  // With no other class window nothing moves.
+  for (recwindow* w : {&menu, &methods, &window}) w->getwnd()->setvisible(0);
+  EXPECT_EQ(gnum(62), 0);
+  EXPECT_EQ(order(), (std::vector<int32_t>{4000, kEditInstance}));
+}
+
+// Paste from file puts the chosen file on the clipboard (a picture without
+// its file header) and pushes the paste command for the current field; a
+// cancelled choice, a file that does not open and a text file where only
+// pictures go push nothing.
+TEST_F(GnumShell, PasteFromFilePutsTheFileOnTheClipboardThenPastes) {
+  const std::string header(512, 'h');
+  const struct {
+    int32_t fieldkind;
+    std::vector<std::string> picks;
+    int32_t pushed;
+    const char* text;     // the clipboard's text afterwards (null: not looked at)
+    const char* picture;  // the clipboard's picture
+  } rows[] = {
+      {tqfEdit::kKind, {file("note.txt", "from a file")}, 4, "from a file", nullptr},
+      {tqfEdit::kKind, {file("pic.pct", header + "PICTDATA")}, 4, nullptr, "PICTDATA"},
+      {tqfEdit::kKind, {}, 0, nullptr, nullptr},
+      {tqfEdit::kKind, {path("missing.txt")}, 0, nullptr, nullptr},
+      {400, {file("other.txt", "not a picture")}, 0, nullptr, "PICTDATA"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.picks.empty() ? "cancel" : r.picks[0]);
+    recwindow w(4000, 0);
+    FLDcreateStruct c;
+    c.fieldnumber = 1;
+    c.parent = &w;
+    // A field showing pictures (kind 400) is offered picture files only.
+    tqfld* field =
+        r.fieldkind == tqfEdit::kKind ? static_cast<tqfld*>(new tqfEdit(&c)) : new recfield(&c, 0, r.fieldkind);
+    tqfld::setCurField(field);
+    gPicks = r.picks;
+    EXPECT_EQ(gnum(65), 0);
+    EXPECT_EQ(pushed(), r.pushed);
+    std::string bytes;
+    if (r.text) {
+      EXPECT_TRUE(clipboardget(kClipText, bytes));
+      EXPECT_EQ(bytes, r.text);
+    }
+    if (r.picture) {
+      EXPECT_TRUE(clipboardget(clipcode('Z', 'M', '1', '9'), bytes));
+      EXPECT_EQ(bytes, r.picture);
+    }
+    if (gstack) gstack->forceclear();
+    tqfld::setCurField(nullptr);
+  }
+}
+
+// A field that pastes from a file itself (window message 1039 with 2, 7)
+// takes the command: nobody is asked.
+TEST_F(GnumShell, AFieldThatPastesFromAFileItselfIsLeftToIt) {
+  recwindow w(4000, 0);
+  tqfld::setCurField(w.add(1, 1));
+  gPicks = {file("note.txt", "unused")};
+  EXPECT_EQ(gnum(65), 0);
+  EXPECT_EQ(gHeard, (std::vector<heard>{{4000, 1, 2, 7}}));
+  EXPECT_EQ(gPicks.size(), 1u);
+  EXPECT_EQ(pushed(), 0);
+}
+
+// The File menu's save (78), print (77) and revert (75) go to the current
+// field when its window is in front, else to the front window's field; a
+// field that does not take one passes it to its window field; a front
+// component store or property inspector passes it to the window behind.
+TEST_F(GnumShell, TheFileMenusCommandsGoToTheFieldTheUserWorksIn) {
+  recwindow back(4000, 1);
+  recfield* behind = back.add(7, 1);
+  recwindow front(4001, 0);
+  recfield* takes = front.add(1, 1);
+  recfield* passes = front.add(2, 0);
+  const struct {
+    tqfld* current;
+    int32_t number;
+    std::vector<heard> told;
+  } rows[] = {
+      {takes, 78, {{4001, 1, 1, 1}}},
+      {passes, 77, {{4001, 2, 1, 2}, {4001, 0, 1, 2}}},
+      {behind, 75, {{4001, 0, 1, 3}}},  // its window is not in front
+      {nullptr, 78, {{4001, 0, 1, 1}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.number);
+    gHeard.clear();
+    tqfld::setCurField(r.current);
+    EXPECT_EQ(gnum(r.number), 0);
+    EXPECT_EQ(gHeard, r.told);
+  }
+  tqfld::setCurField(nullptr);
+  for (int32_t kind : {1600, 63}) {
+    recwindow store(kind, 1);
+    gHeard.clear();
+    EXPECT_EQ(gnum(78), 0);
+    EXPECT_EQ(gHeard, (std::vector<heard>{{4001, 0, 1, 1}})) << kind;
+  }
+  // With no window nothing is sent.
+  for (recwindow* w : {&back, &front}) w->getwnd()->setvisible(0);
+  gHeard.clear();
+  EXPECT_EQ(gnum(77), 0);
+  EXPECT_TRUE(gHeard.empty());
+}
+
+// 91 makes the text file the report destination and opens it; 93 asks for
+// a port, which cannot be chosen here: the destination stays as it was and
+// the flag is cleared.
+TEST_F(GnumShell, ChoosingTheReportsTextFileOrPort) {
+  PRIdestParmStruct& dest = gPriCurDest();
+  const PRIdestParmStruct before = dest;
+  const std::string out = path("report.txt");
+  dest.mTextFile.set(out.c_str(), kCsetPlatform);
+  dest.mDevice = kDevScreen;
+  threadGMvars& gm = threadGMvars::current();
+  gm.flag = 0;
+  EXPECT_EQ(gnum(91), 0);
+  EXPECT_EQ(dest.mDevice, kDevTextFile);
+  EXPECT_EQ(gm.flag, 1);
+  EXPECT_EQ(gPriIsDestOpen(kDevTextFile), 0);
+  gPriCloseDest(kDevTextFile);
+  EXPECT_TRUE(std::filesystem::exists(out));
+  dest.mDevice = kDevScreen;
+  EXPECT_EQ(gnum(93), 1);
+  EXPECT_EQ(dest.mDevice, kDevScreen);
+  EXPECT_EQ(gm.flag, 0);
+  dest = before;
+}
+
+// 64 shows the page setup dialog on the current page setup.
+TEST_F(GnumShell, PageSetupChangesTheCurrentPageSetup) {
+  PRIpageSetup* saved = nullptr;
+  PRIgetPageSetup(nullptr, saved);
+  setpagesetupanswer([](PRIpageSetup& s) {
+    s.scale = 50;
+    return true;
+  });
+  EXPECT_EQ(gnum(64), 0);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageScale), 50);
+  setpagesetupanswer(nullptr);
+  EXPECT_EQ(gnum(64), 0);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageScale), 50) << "nobody answered: cancelled";
+  PRIsetPageSetup(saved);
+  PRIdestroyPageSetup(saved);
+}
+
+}  // namespace

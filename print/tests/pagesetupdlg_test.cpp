@@ -1,0 +1,99 @@
+// The page setup dialog: what the user changes reaches the setup it was
+// shown (the current one when none was given) only on OK, and only while
+// the print interface is open.
+
+#include <gtest/gtest.h>
+
+#include "core/iface/appsvc.h"
+#include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
+#include "print/prijob.h"
+
+namespace {
+
+// The user turns the page, or asks for no copies at all, then confirms
+// or cancels.
+bool landscape(PRIpageSetup& s) {
+  s.orientation = 2;
+  return true;
+}
+bool turnthencancel(PRIpageSetup& s) {
+  s.orientation = 2;
+  return false;
+}
+bool nocopies(PRIpageSetup& s) {
+  s.copies = 0;
+  return true;
+}
+
+class errors final : public appservice {
+ public:
+  void seterrcodetext(int32_t c, const strxxx&) override { code = c; }
+  int32_t code = 0;
+};
+
+class PageSetupDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old = setappservice(&shell);
+    PRIgetPageSetup(nullptr, saved);
+    PRIpageSetup fresh;
+    PRIsetPageSetup(&fresh);
+  }
+  void TearDown() override {
+    setpagesetupanswer(nullptr);
+    PRIsetPageSetup(saved);
+    PRIdestroyPageSetup(saved);
+    setappservice(old);
+  }
+  static int32_t currentorientation() { return PRIgetPageSetupItem(nullptr, kPageOrientation); }
+  errors shell;
+  appservice* old = nullptr;
+  PRIpageSetup* saved = nullptr;
+};
+
+TEST_F(PageSetupDialog, TheUsersChoiceReachesTheSetupOnOkOnly) {
+  const struct {
+    pagesetupanswer user;
+    bool given;        // a setup of its own, else the current one
+    bool accepted;
+    int32_t orientation;  // of the setup shown, afterwards
+  } rows[] = {
+      {landscape, false, true, 2}, {turnthencancel, false, false, 1}, {nullptr, false, false, 1},
+      {nocopies, false, false, 1}, {landscape, true, true, 2},        {turnthencancel, true, false, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.given << " " << r.orientation);
+    PRIpageSetup fresh;
+    PRIsetPageSetup(&fresh);
+    PRIpageSetup own;
+    setpagesetupanswer(r.user);
+    shell.code = 0;
+    EXPECT_EQ(gPriDoPageSetup(r.given ? &own : nullptr), r.accepted);
+    EXPECT_EQ(r.given ? own.orientation : currentorientation(), r.orientation);
+    // A given setup leaves the current one alone.
+    if (r.given) {
+      EXPECT_EQ(currentorientation(), 1);
+    }
+    // No copies at all is refused: the current setup keeps its one copy
+    // and the refusal is the runtime error.
+    EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageCopies), 1);
+    EXPECT_EQ(shell.code != 0, r.user == nocopies);
+    EXPECT_FALSE(ixPRIisOpen()) << "the print interface is closed again";
+  }
+}
+
+TEST_F(PageSetupDialog, TheDialogNeedsThePrintInterfaceOpen) {
+  setpagesetupanswer(landscape);
+  uchar accepted = 1;
+  EXPECT_EQ(xPRIopenPageSetupDialog(nullptr, &accepted), kPriErrNotOpen);
+  EXPECT_EQ(accepted, 0);
+  EXPECT_EQ(currentorientation(), 1);
+  PRIopen();
+  EXPECT_EQ(xPRIopenPageSetupDialog(nullptr, &accepted), 0u);
+  PRIclose();
+  EXPECT_EQ(accepted, 1);
+  EXPECT_EQ(currentorientation(), 2);
+}
+
+}  // namespace
