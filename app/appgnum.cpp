@@ -33,6 +33,7 @@
 #include "core/util/resources.h"
 #include "platform/tqwnd.h"
 #include "print/pagesetupdlg.h"
+#include "print/pickdest.h"
 #include "server/taskinst.h"
 #include "windows/wndopen.h"
 
@@ -204,6 +205,9 @@ class shellgnum final : public gnumservice {
         return 0;
       case 78:
         SendMenuMessage(kFileMenu, 1);
+        return 0;
+      case 90:
+        gPriDoSelDest();
         return 0;
       case 91:
         return doSelpfile();

@@ -7,10 +7,12 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "app/prefs.h"
 #include "app/qappn.h"
+#include "app/storedpict.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/util/clipbd.h"
@@ -20,7 +22,10 @@
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "fields/tqfld.h"
+#include "platform/errors.h"
+#include "platform/pixmap.h"
 #include "platform/qfile.h"
+#include "platform/sharedpict.h"
 
 namespace {
 
@@ -36,9 +41,35 @@ constexpr int16_t kMsgOthersStayOpen = 1580;
 // The user refused to convert an older file: asked already, not shown again.
 constexpr int16_t kErrNotConverted = 1285;
 // Paste from file: the files offered, the picture file header.
-constexpr const char* kPasteEndings = ".txt|.pct|.pict";
-constexpr const char* kPictureEndings = ".pct|.pict";
+constexpr const char* kPasteEndings = ".txt|.pct|.pict|.png";
+constexpr const char* kPictureEndings = ".pct|.pict|.png";
 constexpr int32_t kPictureFileHeader = 512;
+constexpr fmtty kClipFmtColourPicture = 26;
+constexpr int16_t kMsgNotPng = 8920;
+constexpr uchar kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// A PNG file's bytes as a colour picture: the picture header (kind 10),
+// the shared picture record with the PNG's size, then the PNG. False when
+// the bytes are no PNG picture.
+bool pngpicture(const std::vector<uchar>& png, std::vector<uchar>& picture) {
+  if (png.size() < sizeof kPngSignature || std::memcmp(png.data(), kPngSignature, sizeof kPngSignature) != 0)
+    return false;
+  picture.assign(kPictBody, 0);
+  picture.insert(picture.end(), png.begin(), png.end());
+  picture[1] = kPictKindPng;
+  HPIXMAP pm = nullptr;
+  if (GDIdecodePicture(picture.data(), static_cast<int32_t>(picture.size()), pm) != pictdecode::done) return false;
+  SharedColorPicture rec{};
+  rec.size = sizeof rec;
+  rec.marker1 = 204;
+  rec.marker2 = 16;
+  rec.bottom = static_cast<int16_t>(pm->height);
+  rec.right = static_cast<int16_t>(pm->width);
+  GDIdeleteHPIXMAP(pm);
+  SwapPixmap(rec);
+  std::memcpy(picture.data() + kPictHeader, &rec, sizeof rec);
+  return true;
+}
 // The field kinds that show pictures.
 constexpr int32_t kPictureKinds[] = {400, 401, 1040};
 constexpr int32_t kGnumPaste = 4;
@@ -145,23 +176,38 @@ int16_t PasteFFileDlog(uchar picturesonly) {
     return 1;
   }
   if (!sAnswer(shown, path)) return 1;
-  const bool picture = endswith(path, ".pct") || endswith(path, ".pict");
+  const bool png = endswith(path, ".png");
+  const bool picture = png || endswith(path, ".pct") || endswith(path, ".pict");
   if (picturesonly && !picture) return 1;
   qfile file;
   int16_t err = file.open(path, filevref_struct{}, 1, 1);
   std::vector<uchar> data;
   if (err == 0) {
-    const int32_t skip = picture ? kPictureFileHeader : 0;
+    const int32_t skip = picture && !png ? kPictureFileHeader : 0;
     const int32_t length = file.getlength() - skip;
     if (length > 0) {
-      data.resize(static_cast<size_t>(length));
-      err = file.read(data.data(), skip, length);
+      try {
+        data.resize(static_cast<size_t>(length));
+        err = file.read(data.data(), skip, length);
+      } catch (const std::bad_alloc&) {
+        err = kErrNoMemory;
+      }
     }
     file.close();
   }
+  if (err == 0 && png) {
+    // Not a PNG after all: said, and nothing goes onto the clipboard (so
+    // nothing is pasted either).
+    std::vector<uchar> colour;
+    if (!pngpicture(data, colour)) {
+      mess(kMsgNotPng, 1);
+      return 1;
+    }
+    data.swap(colour);
+  }
   if (err == 0)
-    err = setClipboard(picture ? kClipFmtPicture2 : kClipFmtText, nullptr, data.data(),
-                       static_cast<int32_t>(data.size()), 1, 0);
+    err = setClipboard(png ? kClipFmtColourPicture : picture ? kClipFmtPicture2 : kClipFmtText, nullptr,
+                       data.data(), static_cast<int32_t>(data.size()), 1, 0);
   if (err >= 100) {
     str255 text;
     rstr(err, text);

@@ -56,13 +56,15 @@ int16_t doSelappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar close
 // asked again. 0 with the library, or 1 (library null) on Cancel.
 int16_t doNewappn(qappn& app, tqappfile*& library, uchar& nostartup, uchar closefirst, uchar addrecent);
 
-// Paste from file: asks for a file (a picture file only when pictures_only
+// Paste from file: asks for a file (a picture file only when picturesonly
 // is set or the current field shows pictures) and puts it onto the
 // clipboard: a file ending in ".pct" or ".pict" as a picture (format 19,
-// its 512-byte picture file header skipped), any other as text (16). 0
-// when it went onto the clipboard; 1 on Cancel or for a file that is no
-// picture where only pictures are taken; else the error of opening or
-// reading it, which was shown.
+// its 512-byte picture file header skipped), one ending in ".png" as a
+// colour picture (26) made of its PNG, any other as text (16). 0 when it
+// went onto the clipboard; 1 on Cancel, for a file that is no picture
+// where only pictures are taken, or for a ".png" file that holds no PNG
+// picture (message 8920); else the error of opening or reading it, which
+// was shown.
 int16_t PasteFFileDlog(uchar picturesonly);
 // PasteFFileDlog, then, when the file went onto the clipboard, the paste
 // command (4) is pushed onto the global stack for the current field; 0.

@@ -1,8 +1,10 @@
-// Choosing the file a destination writes. This platform has no file
-// dialog to ask with: a disk or text file without a name takes the
-// default name, as it does where the dialog is switched off.
+// Choosing the file or the port a destination writes. This platform has
+// no file dialog to ask with: a disk or text file without a name takes the
+// default name, as it does where the dialog is switched off. The port is
+// chosen in the destination dialog.
 
 #include "core/util/resources.h"
+#include "print/pickdest.h"
 #include "print/pridest.h"
 #include "print/prioutput.h"
 
@@ -20,9 +22,11 @@ bool xPRIbrowseOutput(PRIdestParmStruct* dest, strxxx*, strxxx*) {
     case kDevTextFile:
       if (dest->mTextFile.empty()) rstr(kDefaultTextFile, dest->mTextFile);
       return true;
-    case kDevPort:
-      // The port is chosen in the destination dialog, which is not built.
-      return false;
+    case kDevPort: {
+      // The port is chosen in the destination dialog, its settings only.
+      uchar ok = 0;
+      return PRIopenDestinationDialog(dest, 1, &ok) == 0 && ok != 0;
+    }
     case kDevBase:
       return false;
     default:

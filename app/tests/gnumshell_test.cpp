@@ -12,6 +12,7 @@
 #include "app/copyright.h"
 #include "app/datadialog.h"
 #include "app/qbase.h"
+#include "app/storedpict.h"
 #include "app/tests/rootfixture.h"
 #include "core/iface/gmvars.h"
 #include "engine/method/gnum.h"
@@ -20,10 +21,13 @@
 #include "fields/tqwfld.h"
 #include "ide/tqffmtref.h"
 #include "platform/clipboard.h"
+#include "platform/pixmap.h"
 #include "platform/screen.h"
+#include "platform/sharedpict.h"
 #include "platform/tqwnd.h"
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
+#include "print/pickdest.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"
 
@@ -190,23 +194,36 @@ TEST_F(GnumShell, WindowsToTheFrontAndTheClassWindowsInTurn) {
 }
 
 // Paste from file puts the chosen file on the clipboard (a picture without
-// its file header) and pushes the paste command for the current field; a
-// cancelled choice, a file that does not open and a text file where only
-// pictures go push nothing.
+// its file header, a PNG as a colour picture) and pushes the paste command
+// for the current field; a cancelled choice, a file that does not open, a
+// text file where only pictures go and a PNG file that is none push
+// nothing.
 TEST_F(GnumShell, PasteFromFilePutsTheFileOnTheClipboardThenPastes) {
   const std::string header(512, 'h');
+  // A PNG file, and the colour picture the program makes of it.
+  HPIXMAP pm = GDIcreateHPIXMAP(2, 3, 32);
+  handle made;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, made, true));
+  GDIdeleteHPIXMAP(pm);
+  const std::string colour(reinterpret_cast<const char*>(made.data()), static_cast<size_t>(made.used()));
+  const std::string png = colour.substr(kPictBody);
   const struct {
     int32_t fieldkind;
     std::vector<std::string> picks;
     int32_t pushed;
     const char* text;     // the clipboard's text afterwards (null: not looked at)
     const char* picture;  // the clipboard's picture
+    const std::string* colourpicture;
   } rows[] = {
-      {tqfEdit::kKind, {file("note.txt", "from a file")}, 4, "from a file", nullptr},
-      {tqfEdit::kKind, {file("pic.pct", header + "PICTDATA")}, 4, nullptr, "PICTDATA"},
-      {tqfEdit::kKind, {}, 0, nullptr, nullptr},
-      {tqfEdit::kKind, {path("missing.txt")}, 0, nullptr, nullptr},
-      {400, {file("other.txt", "not a picture")}, 0, nullptr, "PICTDATA"},
+      {tqfEdit::kKind, {file("note.txt", "from a file")}, 4, "from a file", nullptr, nullptr},
+      {tqfEdit::kKind, {file("pic.pct", header + "PICTDATA")}, 4, nullptr, "PICTDATA", nullptr},
+      {tqfEdit::kKind, {}, 0, nullptr, nullptr, nullptr},
+      {tqfEdit::kKind, {path("missing.txt")}, 0, nullptr, nullptr, nullptr},
+      {400, {file("other.txt", "not a picture")}, 0, nullptr, "PICTDATA", nullptr},
+      {400, {file("pic.png", png)}, 4, nullptr, nullptr, &colour},
+      // A file called a PNG that is none: said, and the clipboard keeps
+      // what it held.
+      {tqfEdit::kKind, {file("fake.png", "PICTDATA")}, 0, nullptr, nullptr, &colour},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.picks.empty() ? "cancel" : r.picks[0]);
@@ -229,6 +246,10 @@ TEST_F(GnumShell, PasteFromFilePutsTheFileOnTheClipboardThenPastes) {
     if (r.picture) {
       EXPECT_TRUE(clipboardget(clipcode('Z', 'M', '1', '9'), bytes));
       EXPECT_EQ(bytes, r.picture);
+    }
+    if (r.colourpicture) {
+      EXPECT_TRUE(clipboardget(clipcode('Z', 'M', '2', '6'), bytes));
+      EXPECT_EQ(bytes, *r.colourpicture);
     }
     if (gstack) gstack->forceclear();
     tqfld::setCurField(nullptr);
@@ -288,10 +309,20 @@ TEST_F(GnumShell, TheFileMenusCommandsGoToTheFieldTheUserWorksIn) {
   EXPECT_TRUE(gHeard.empty());
 }
 
-// 91 makes the text file the report destination and opens it; 93 asks for
-// a port, which cannot be chosen here: the destination stays as it was and
-// the flag is cleared.
+// 90 lets the user choose the report destination; 91 makes the text file
+// the report destination and opens it; 93 asks for the port's settings,
+// which no port here accepts: the destination stays as it was and the
+// flag is cleared.
+std::vector<int> gDestAsked;  // parmsonly of each question
+bool totextfile(PRIdestParmStruct& shown, uchar parmsonly) {
+  gDestAsked.push_back(parmsonly);
+  if (gDestAsked.size() > 1) return false;
+  shown.mDevice = kDevTextFile;
+  return true;
+}
+
 TEST_F(GnumShell, ChoosingTheReportsTextFileOrPort) {
+  const destanswer previous = setdestanswer(totextfile);
   PRIdestParmStruct& dest = gPriCurDest();
   const PRIdestParmStruct before = dest;
   const std::string out = path("report.txt");
@@ -307,8 +338,16 @@ TEST_F(GnumShell, ChoosingTheReportsTextFileOrPort) {
   EXPECT_TRUE(std::filesystem::exists(out));
   dest.mDevice = kDevScreen;
   EXPECT_EQ(gnum(93), 1);
+  EXPECT_EQ(gDestAsked, (std::vector<int>{1, 1}));
   EXPECT_EQ(dest.mDevice, kDevScreen);
   EXPECT_EQ(gm.flag, 0);
+  gDestAsked.clear();
+  EXPECT_EQ(gnum(90), 0);
+  EXPECT_EQ(gDestAsked, std::vector<int>{0});
+  EXPECT_EQ(dest.mDevice, kDevTextFile);
+  EXPECT_EQ(gPriIsDestOpen(kDevTextFile), 0) << "a text file must be open before use";
+  gPriCloseDest(kDevTextFile);
+  setdestanswer(previous);
   dest = before;
 }
 

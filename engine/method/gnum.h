@@ -188,11 +188,9 @@ class gnumservice {
   // not available).
   virtual int16_t findandreplace(uchar again);
   // The numbers whose windows, menus and dialogs the application shell
-  // holds: 10 the about box, 50 every window to the front, 62 the next
-  // class window (shift: the previous one), 64 the page setup, 65 paste
-  // from file, 75, 77 and 78 the File menu's revert, print and save, 91 and
-  // 93 the report's text file and port. 0, or the operation's error
-  // (built-in: not available).
+  // holds (tqcGnum::run lists them: the about box, the windows, paste from
+  // file, the File menu's commands, the page setup and the report's
+  // destination). 0, or the operation's error (built-in: not available).
   virtual int16_t shellcommand(tqcGnum& cmd);
 };
 
