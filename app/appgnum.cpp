@@ -196,15 +196,17 @@ class shellgnum final : public gnumservice {
         return doPasteFFileDlog();
       }
       // The File menu's revert, print and save go to the field the user
-      // works in. (Its lines are brought up to date with the menu bar.)
+      // works in; after a revert or a save its lines may read otherwise.
       case 75:
         SendMenuMessage(kFileMenu, 3);
+        SetFileMenu();
         return 0;
       case 77:
         SendMenuMessage(kFileMenu, 2);
         return 0;
       case 78:
         SendMenuMessage(kFileMenu, 1);
+        SetFileMenu();
         return 0;
       case 90:
         gPriDoSelDest();

@@ -1,14 +1,46 @@
-// The File menu's destination field and the menu message sent to it.
+// The File menu's destination field, the menu message sent to it, and the
+// File menu's lines brought up to date.
 
 #include "menus/menumsg.h"
 
+#include "core/util/resources.h"
+#include "engine/method/gnum.h"
+#include "engine/notation/devicesvc.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "menus/qmenu.h"
 #include "platform/tqwnd.h"
 
 namespace {
 
 constexpr int32_t kMsgMenuCommand = 1039;
+constexpr int32_t kMsgMenuState = 1038;
+constexpr intptr_t kFileMenuKind = 1;
+constexpr int32_t kMenuDevFile = 102;
+constexpr int32_t kResSave = 104, kResPrint = 109, kResRevert = 105, kResDestination = 107;
+constexpr int32_t kLineSave = 78, kLinePrint = 77, kLineRevert = 75, kLineDestination = 90;
+
+// The text of a menu line string (without its id, key and style marks
+// with withid clear; with its id read and dropped with withid set).
+void linetext(strxxx& text, uchar withid) {
+  int32_t id = 0, submenu = 0;
+  qkey key;
+  uchar style = 0;
+  qmenu::convrstr(withid, text, id, key, style, submenu, nullptr);
+}
+
+void readline(int32_t number, str255& text) {
+  rstr(number, text);
+  linetext(text, 1);
+}
+
+// Line id of menu m: enabled as on says, with the text given.
+void setline(qmenu& m, int32_t id, uchar on, const str255& given) {
+  str255 text(given);
+  linetext(text, 0);
+  m.enable(id, on);
+  m.settext(id, text);
+}
 constexpr int32_t kComponentStore = 1600;
 constexpr int32_t kPropertyInspector = 63;
 
@@ -38,4 +70,54 @@ intptr_t SendMenuMessage(int16_t kind, int16_t line) {
   tqwfld* wf = dest->getWrfmtField();
   if (wf == nullptr || wf == dest || !tqfld::isValid(wf)) return 0;
   return wf->WndProc(kMsgMenuCommand, kind, line);
+}
+
+FLDfileState::FLDfileState() {
+  readline(kResSave, save);
+  readline(kResPrint, print);
+  readline(kResRevert, revert);
+}
+
+void SetFileMenu() {
+  FLDfileState state;
+  tqfld* const dest = sMENgetFileMenuMsgDest();
+  int32_t number = 0;
+  for (int16_t index : qmenu::installed()) {
+    const mhantype* r = qmenu::record(index);
+    if (r && (r->number == kMenuDevFile || r->number == kMenuFile)) {
+      number = r->number;
+      break;
+    }
+  }
+  if (number == 0) return;
+  gnumflags flags;
+  gnumsvc().appflags(flags);
+  if (!flags.runtimeOnly && dest != nullptr) {
+    const intptr_t record = reinterpret_cast<intptr_t>(&state);
+    if (dest->WndProc(kMsgMenuState, kFileMenuKind, record) == 0) {
+      tqwfld* wf = dest->getWrfmtField();
+      if (wf != nullptr && wf != dest) wf->WndProc(kMsgMenuState, kFileMenuKind, record);
+    }
+  }
+  qmenu menu;
+  if (!menu.open(number)) return;
+  setline(menu, kLineSave, state.flags & FLDfileState::kSave, state.save);
+  setline(menu, kLinePrint, state.flags & FLDfileState::kPrint, state.print);
+  setline(menu, kLineRevert, state.flags & FLDfileState::kRevert, state.revert);
+  // The destination line names the current report device.
+  str255 text;
+  rstr(kResDestination, text);
+  linetext(text, 0);
+  str255 device;
+  printdevices().getdevicename(printdevices().currentdevice(), device);
+  text.insertstr(device);
+  menu.settext(kLineDestination, text);
+  if (number == kMenuDevFile) {
+    const qkey key = menu.getkey(kLineDestination);
+    qmenu other;
+    if (other.open(kMenuFile)) {
+      other.settext(kLineDestination, text);
+      other.setkey(kLineDestination, key);
+    }
+  }
 }

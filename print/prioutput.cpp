@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/util/resources.h"
+#include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/pristore.h"
 #include "print/pritextdev.h"
@@ -367,6 +368,7 @@ class tabledevices final : public printdeviceservice {
  public:
   int16_t getdeviceinfo(int32_t n, PRIdeviceInfoStruct& info) override { return PRIgetDeviceInfo(n, &info); }
   int16_t getdevicename(int32_t n, strxxx& name) override { return PRIgetDeviceName(n, name); }
+  int32_t currentdevice() override { return gPriCurDest().mDevice; }
 };
 
 const bool kInstalled = (setprintdeviceservice(new tabledevices), true);

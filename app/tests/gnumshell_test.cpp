@@ -20,6 +20,8 @@
 #include "fields/tqfedit.h"
 #include "fields/tqwfld.h"
 #include "ide/tqffmtref.h"
+#include "menus/menumsg.h"
+#include "menus/qmenu.h"
 #include "platform/clipboard.h"
 #include "platform/pixmap.h"
 #include "platform/screen.h"
@@ -307,6 +309,75 @@ TEST_F(GnumShell, TheFileMenusCommandsGoToTheFieldTheUserWorksIn) {
   gHeard.clear();
   EXPECT_EQ(gnum(77), 0);
   EXPECT_TRUE(gHeard.empty());
+}
+
+// A field that fills the File menu's state: save and revert allowed, save
+// under a text of its own.
+class statefield : public tqwfld {
+ public:
+  statefield() : tqwfld(4002) {
+    setWind(new tqwnd(this, qrect{10, 10, 200, 300}, 0, 0));
+    getwnd()->tofront(1, 1);
+  }
+  ~statefield() override {
+    tqwnd* w = mWnd;
+    mWnd = nullptr;
+    delete w;
+  }
+  intptr_t WndProc(int32_t message, intptr_t kind, intptr_t record) override {
+    if (message != 1038 || kind != 1) return 0;
+    auto* state = reinterpret_cast<FLDfileState*>(record);
+    state->flags = FLDfileState::kSave | FLDfileState::kRevert;
+    state->save.set("Save the class\\S", kCsetNative);
+    return 1;
+  }
+};
+
+// After a save (78) or a revert (75) the File menu's lines read as the
+// field the user works in allows; its print destination line names the
+// current report device. A print (77) leaves them.
+TEST_F(GnumShell, SaveAndRevertBringTheFileMenuUpToDate) {
+  qmenu file;
+  ASSERT_TRUE(file.open(kMenuFile, static_cast<int32_t>(0)));
+  file.install(kMenuFile);
+  for (int32_t id : {78, 77, 75}) file.insline(id, kMenuAfterLast, str255("x", kCsetNative), qkey{}, 1, 0, 0, 0);
+  statefield field;
+  PRIdestParmStruct& dest = gPriCurDest();
+  const int32_t device = dest.mDevice;
+  dest.mDevice = kDevClipboard;
+  str255 name;
+  PRIgetDeviceName(kDevClipboard, name);
+  auto text = [&](int32_t id) {
+    str255 t;
+    file.gettext(id, t);
+    return std::string(t.view());
+  };
+  const uchar rtonly = app->rtonly;
+  app->rtonly = 0;
+  EXPECT_EQ(gnum(77), 0);
+  EXPECT_EQ(text(78), "x");
+  // The runtime-only version asks no field: the lines are disabled and
+  // read as the standard ones.
+  app->rtonly = 1;
+  EXPECT_EQ(gnum(78), 0);
+  EXPECT_FALSE(file.isenabled(78));
+  EXPECT_FALSE(file.isenabled(75));
+  EXPECT_EQ(text(78), "Save");
+  app->rtonly = 0;
+  for (int32_t number : {78, 75}) {
+    for (int32_t id : {78, 77, 75}) file.settext(id, str255("x", kCsetNative));
+    EXPECT_EQ(gnum(number), 0);
+    EXPECT_TRUE(file.isenabled(78)) << number;
+    EXPECT_FALSE(file.isenabled(77)) << number;
+    EXPECT_TRUE(file.isenabled(75)) << number;
+    EXPECT_EQ(text(78), "Save the class");
+    EXPECT_EQ(text(77), "Print...");
+    EXPECT_EQ(text(75), "Revert");
+    EXPECT_EQ(text(90), "Print destination (" + std::string(name.view()) + ")...");
+  }
+  dest.mDevice = device;
+  app->rtonly = rtonly;
+  file.close();
 }
 
 // 90 lets the user choose the report destination; 91 makes the text file

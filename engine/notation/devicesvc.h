@@ -48,6 +48,8 @@ class printdeviceservice {
   virtual int16_t getdeviceinfo(int32_t n, PRIdeviceInfoStruct& info);
   // The name of device n; 0, or 2 with the name empty.
   virtual int16_t getdevicename(int32_t n, strxxx& name);
+  // The report device of the calling method stack (built-in: the screen, 3).
+  virtual int32_t currentdevice();
 };
 
 printdeviceservice* setprintdeviceservice(printdeviceservice* service);

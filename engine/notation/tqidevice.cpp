@@ -15,6 +15,7 @@
 // ---------------------------------------------------------------- the service
 
 int16_t printdeviceservice::getdeviceinfo(int32_t, PRIdeviceInfoStruct&) { return kErrNoDevice; }
+int32_t printdeviceservice::currentdevice() { return 3; }
 int16_t printdeviceservice::getdevicename(int32_t, strxxx& name) {
   name.setlen(0);
   return kErrNoDevice;
