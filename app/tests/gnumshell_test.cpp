@@ -337,6 +337,8 @@ class statefield : public tqwfld {
 // field the user works in allows; its print destination line names the
 // current report device. A print (77) leaves them.
 TEST_F(GnumShell, SaveAndRevertBringTheFileMenuUpToDate) {
+  // The File menu this test installs is the only one.
+  mhanreset();
   qmenu file;
   ASSERT_TRUE(file.open(kMenuFile, static_cast<int32_t>(0)));
   file.install(kMenuFile);
@@ -378,6 +380,7 @@ TEST_F(GnumShell, SaveAndRevertBringTheFileMenuUpToDate) {
   dest.mDevice = device;
   app->rtonly = rtonly;
   file.close();
+  mhanreset();
 }
 
 // 90 lets the user choose the report destination; 91 makes the text file
