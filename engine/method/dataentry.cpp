@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "core/data/cdeftype.h"
 #include "core/iface/gmvars.h"
 #include "core/util/service.h"
 #include "engine/method/handlers.h"
@@ -24,6 +25,10 @@ int16_t dataentryservice::enterdata(const locptype&, uchar, uchar& accepted) {
   accepted = 0;
   return kErrCmdUnavailable;
 }
+int16_t dataentryservice::pushentry(const locptype&, tqcSstack*, uchar, uchar, const calcstruct*, uchar& pushed) {
+  pushed = 0;
+  return 0;
+}
 void dataentryservice::redrawall() {}
 void dataentryservice::udtotop() {}
 
@@ -37,7 +42,6 @@ int16_t openmainfiledialog(tqappfile* library) {
 }
 
 SQC_HANDLER(sqcEnterdata) {
-  (void)stack;
   if (line.getsqc() == 220) {
     // Only the form for every window instance; naming windows needs the
     // window layer.
@@ -45,6 +49,18 @@ SQC_HANDLER(sqcEnterdata) {
     dataentrysvc().redrawall();
     return 0;
   }
+  // The line's calculation, when it has one, ends the wait as well.
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  line.sqs(0, kind, tokens, length, lock, 0);
+  calcstruct cond;
+  const bool hascond = tokens != nullptr && length > 0;
+  if (hascond) cond.set(loc, kind, tokens, length, fftNone, 0, 0);
+  uchar pushed = 0;
+  if (const int16_t r = dataentrysvc().pushentry(loc, stack, 1, 0, hascond ? &cond : nullptr, pushed)) return r;
+  if (pushed) return 0;
   uchar accepted = 0;
   const int16_t r = dataentrysvc().enterdata(loc, 0, accepted);
   if (r) return r;
