@@ -1,10 +1,7 @@
 #pragma once
 // The enter-data mode command (command kind 11) as the method stacks see
-// it: a command that holds the method below it until the user ends the
-// entry with OK or Cancel, or its condition comes true. The window layer
-// makes it (the Enter data command and the prompted find) and says when it
-// can run; the stacks ask it to test its condition while it waits, and the
-// events OK and Cancel end it.
+// it: the window layer makes it and says when it can run; the stacks ask it
+// to test its condition while it waits, and OK and Cancel end it.
 
 #include <cstdint>
 

@@ -1,10 +1,7 @@
 #pragma once
-// The enter-data wait (command kind 11): the Enter data command and the
-// prompted find push it onto the method's stack, and the method waits under
-// it while the user enters data into the fields of a window instance. OK and
-// Cancel end it (testedwc, through the field events 24 and 25), or its
-// condition coming true, or the last window instance going (as Cancel);
-// while it lies on the main stack the window is in its mode.
+// The enter-data wait (command kind 11) that the Enter data command and the
+// prompted find push: the method waits under it while the user enters data
+// into a window instance, until OK, Cancel or its condition ends it.
 
 #include <cstdint>
 

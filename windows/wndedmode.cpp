@@ -1,7 +1,6 @@
-// The enter-data mode of an open window instance (which mode, and the field
-// that takes the focus when it changes), and the window layer's answers to
-// data entry: the enter-data wait pushed for the Enter data command and the
-// prompted find, the windows redrawn and brought up for the data commands.
+// The enter-data mode of an open window instance and the field it focuses,
+// and the window layer's answers to data entry: the enter-data wait pushed,
+// the windows redrawn and brought up for the data commands.
 
 #include <new>
 

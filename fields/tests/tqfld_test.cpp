@@ -233,6 +233,35 @@ TEST(ButtonRoles, OnlyPushButtonsHoldRolesAndTheLockKeepsTheGlobalDefault) {
   delete w;
 }
 
+// A top window none of whose fields takes a tab gets no current field, and
+// its default and cancel buttons from the modes of its push buttons; the
+// default one is the global default.
+TEST(ButtonRoles, TheTopWindowsButtonsComeFromTheirModes) {
+  tqfld::setCurField(nullptr);
+  tqfld::smDefaultButton = nullptr;
+  std::string log;
+  auto* top = new tqwfld(700);
+  qrect r{0, 0, 100, 100};
+  auto* w = new tqwnd(top, r, 0, 1);
+  top->setWind(w);
+  w->tofront(1, 1);
+  tqfld* text = child(top, 1, nullptr);
+  auto* cancel = new pushbutton(top, 2, 2, &log);
+  auto* ok = new pushbutton(top, 3, 1, &log);
+  for (tqfld* f : {text, static_cast<tqfld*>(cancel), static_cast<tqfld*>(ok)})
+    f->state(1) |= tqfld::kState1NotTabStop;
+  ASSERT_EQ(tqwnd::topWindow(), w);
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smCurField, nullptr);
+  EXPECT_EQ(top->hasButton(ok), 1);
+  EXPECT_EQ(top->hasButton(cancel), 2);
+  EXPECT_EQ(tqfld::smDefaultButton, ok);
+  EXPECT_EQ(log, "+3");
+  delete top;
+  delete w;
+  EXPECT_EQ(tqfld::smDefaultButton, nullptr);
+}
+
 // The Edit menu's commands go to the current field (or the field given);
 // no field kind built takes them, which is said rather than passed over.
 TEST(CurrentField, EditCommandsNeedAFieldThatPerformsThem) {

@@ -1,10 +1,6 @@
-// Enter-data mode: the wait a method runs into with the command that waits
-// for entry, ended by OK or Cancel (at once or when their handler is done),
-// by its condition or by the last window going; the mode of the windows
-// meanwhile and the field that takes the focus; tabbing through the fields
-// with its wrap-around events; re-focusing a field whose window is not on
-// top; the window's own events reaching its control method by the
-// library's option; and the construct and destruct methods of the fields.
+// Enter-data mode (the wait, its end, the windows' mode and focus), tabbing
+// with its wrap-around events, re-focusing, the library option that hands a
+// window's own events to its control method, and the fields' construct.
 
 #include "engine/edmode.h"
 #include "engine/tqcfld.h"

@@ -1,8 +1,7 @@
 #pragma once
-// The window class the tests of open windows share: four fields (an entry
-// field each, "box" containing "inner"), two class variables the fields
-// show, a task the windows open in, and the helpers that add fields and
-// methods, open windows and read what handlers logged.
+// The window class the tests of open windows share ("box" contains
+// "inner"), the variables its fields show, the task its windows open in, and
+// the helpers that add fields and methods, open windows and read the log.
 
 #include <string>
 
