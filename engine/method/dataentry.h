@@ -46,6 +46,11 @@ class dataentryservice {
   virtual void udtotop();
 };
 
+// The events of stack whose handlers have not ended yet take place now
+// (forceEvent with discard and value); when any did, a block holds the
+// method that asked until none waits any more. True when any did.
+bool processedwc(tqcSstack* stack, uchar discard, uchar value);
+
 // Installs the service (null: the built-in one); answers the previous one.
 dataentryservice* setdataentryservice(dataentryservice* service);
 dataentryservice& dataentrysvc();

@@ -106,6 +106,24 @@ TEST_F(EnterData, AHeldOKEndsTheWaitWhenItsHandlerIsDone) {
   }
 }
 
+// Waiting for entry in the handler of a click whose action would be held
+// (code 5): the click takes place first, and the wait begins after it.
+TEST_F(EnterData, AHandlerThatWaitsForEntryLetsItsEventTakePlaceFirst) {
+  method(win, kFa, "$event", "on event 5\nset #S1 to concat(#S1,'h')\n" + waitandlog);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  EXPECT_EQ(doFieldEdwc(5, w->fldfromnum(kFa), nullptr), 1) << "the click's action is not held";
+  EXPECT_FALSE(waiting()) << "the event first";
+  runstack();
+  ASSERT_TRUE(waiting());
+  send(kOK);
+  runstack();
+  EXPECT_EQ(log(), "hok") << "the handler's first line ran once";
+  EXPECT_TRUE(mainStack->empty());
+  close("w1");
+}
+
 // A wait with a condition ends when the condition comes true, not by OK.
 TEST_F(EnterData, AConditionEndsTheWaitAndOKDoesNot) {
   addvar(host.get(), worker, 121, "done", kNumber);
