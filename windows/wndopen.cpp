@@ -299,7 +299,8 @@ void wndinst::destruct(uchar) {
   if (getflags() & kDestructed) return;
   instDestroyNotify watch(this);
   appinst::destruct(0);
-  if (watch.alive() && mWindow) mWindow->constructdestruct(1);
+  // A class whose library has gone has no methods to send to.
+  if (watch.alive() && mWindow && tqappfile::isvalid(getfref().app)) mWindow->constructdestruct(1);
 }
 
 bool wndinst::close(uchar destruct, uchar ask, uchar spare) {
