@@ -17,6 +17,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/edmode.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
@@ -24,6 +25,7 @@
 #include "engine/tstack.h"
 #include "menus/qmenu.h"
 #include "platform/locale.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -174,13 +176,13 @@ void qrtime::setdamenu(uchar on) {
   damenu = on;
 }
 
-void* qrtime::getStackEdMode() {
-  // The enter-data mode command carries no edit mode before the window
-  // layer: no command on the main stack offers one.
-  return nullptr;
-}
+void* qrtime::getStackEdMode() { return tqcEdmode::topmost(mainStack); }
 
-void qrtime::checkedmode() { edmoderef = getStackEdMode(); }
+void qrtime::checkedmode() {
+  edmoderef = getStackEdMode();
+  // Each window instance takes the stack's mode (or keeps its own).
+  for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) w->setedmode(kEdmodeStack, 1, 0);
+}
 
 void qrtime::setedmode(int32_t, uchar recheck) {
   if (!recheck) return;

@@ -85,9 +85,10 @@ class qrtime : public qbuild {
   // (gDesignMode): pushing work onto the main stack leaves design mode.
   static uchar getbuildmd();
   void setdamenu(uchar on);
-  // The enter-data mode of the main stack's first enter-data command (null
-  // when none).
+  // The main stack's topmost enter-data mode command, whose mode is the
+  // stack's (null when none).
   static void* getStackEdMode();
+  // Remembers it, and every window instance takes the stack's mode again.
   void checkedmode();
   void setedmode(int32_t mode, uchar recheck);
 

@@ -27,6 +27,7 @@
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/method/findtable.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"

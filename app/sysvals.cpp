@@ -43,6 +43,7 @@
 #include "data/dmclient.h"
 #include "engine/edwc.h"
 #include "engine/method/aparr.h"
+#include "engine/method/findtable.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/seqlog.h"
@@ -413,15 +414,6 @@ void stacklist(fldval& value) {
 }
 
 }  // namespace
-
-int32_t mainrecordstatus() {
-  threadGMvars& gm = threadGMvars::current();
-  if (!gm.hasmainfile()) return 0;
-  uchar hasrecord = 0, altered = 0;
-  int32_t count = 0;
-  fldfnxn ref = gm.mainfile;
-  return dmcGetcrbstatus(ref, hasrecord, altered, count) ? hasrecord : 0;
-}
 
 void getappprefix(strxxx& prefix, tqappfile* library, tqappfile* current) {
   prefix.clear();

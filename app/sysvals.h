@@ -24,6 +24,3 @@ std::string eventdescription(const locptype& loc);
 // name and the name separator when library is set and is not current;
 // otherwise empty.
 void getappprefix(strxxx& prefix, tqappfile* library, tqappfile* current);
-// The record status of the calling thread's main file: 1 when its current
-// record is loaded; 0 when it has none or there is no main file.
-int32_t mainrecordstatus();

@@ -20,6 +20,7 @@
 #include "data/dfengine.h"
 #include "data/dmcparms.h"
 #include "data/dmclient.h"
+#include "engine/edmode.h"
 #include "engine/edwc.h"
 #include "engine/method/errhandler.h"
 #include "engine/method/gnum.h"
@@ -546,6 +547,31 @@ tqcSstack* tqcSstack::getStackForCurrentThread() {
 
 int32_t pendingtocode(int32_t pending) { return pending > 100000 ? pending - 100000 : 99; }
 
+namespace {
+
+// Step 3 of the run loop: each enter-data mode command from the top down to
+// the first method tests its condition. One that an earlier test took off
+// the stack is passed over.
+void testedmodes(tqcSstack* stack) {
+  std::vector<std::pair<tqcmd*, int32_t>> found;
+  {
+    threadCritical crit;
+    for (tqcmd* c = stack->top(); c && !isseqn(c); c = c->next)
+      if (tqcEdmode::of(c)) found.emplace_back(c, c->sequence);
+  }
+  for (const auto& [cmd, seq] : found) {
+    tqcEdmode* e = nullptr;
+    {
+      threadCritical crit;
+      for (tqcmd* c = stack->top(); c && !isseqn(c); c = c->next)
+        if (c == cmd && c->sequence == seq) e = tqcEdmode::of(c);
+    }
+    if (e) e->testcalc();
+  }
+}
+
+}  // namespace
+
 [[gnu::hot]] void tqcSstack::exec1(tqcmd* until, fldval* result, int32_t& errcode, strxxx& errtext) {
   // 1. Wait for this stack's turn.
   while (getExecutingStack() != this) {
@@ -681,6 +707,9 @@ int32_t pendingtocode(int32_t pending) { return pending > 100000 ? pending - 100
       }
     }
     if (endrun) break;
+    // 3. The enter-data commands above the first method test their
+    // conditions (outside the region: a condition may run methods).
+    testedmodes(this);
     // 4. A thread stack, or a stack with a waiting enter-data command, ends
     // its run here; the methods it leaves make their parameters safe.
     threadCritical crit;

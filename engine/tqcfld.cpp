@@ -17,6 +17,8 @@ int16_t fieldeventservice::send(tqcFld&) { return kErrCmdUnavailable; }
 
 uchar fieldeventservice::checkCurField(uchar, uchar, uchar) { return 0; }
 
+void fieldeventservice::refocus() {}
+
 namespace {
 serviceslot<fieldeventservice> gFieldEvents;
 }  // namespace

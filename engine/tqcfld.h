@@ -71,6 +71,10 @@ class fieldeventservice {
   // only, send events); true when it did work (built-in: there is no
   // current field to keep, 0).
   virtual uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents);
+  // A current field whose window is not on top is told that it is left
+  // (its after event); when that is refused its window comes back to the
+  // front (built-in: there is no current field, nothing happens).
+  virtual void refocus();
 };
 
 // Installs the field-event service (null: the built-in one); answers the

@@ -7,6 +7,9 @@
 #include <unordered_set>
 
 #include "core/iface/dmc.h"
+#include "engine/edmode.h"
+#include "engine/edwc.h"
+#include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
@@ -16,8 +19,6 @@
 namespace {
 constexpr uchar kState2Active = 0x10;
 constexpr uchar kState2EnabledInDesign = 0x20;
-constexpr uchar kState2Design = 0x40;
-constexpr uchar kState2HadBefore = 0x08;
 constexpr uchar kState4TakesJustification = 0x10;
 constexpr uchar kState6OneBefore = 0x40;
 
@@ -26,6 +27,17 @@ constexpr int32_t kEvToTop = 1;
 constexpr int32_t kEvBefore = 3;
 constexpr int32_t kEvAfter = 4;
 constexpr int32_t kEvMakeCurrent = 114;
+// OK and Cancel of enter-data mode; tab and back-tab, and the two that go
+// to the window field when the tab order has no field left.
+constexpr int32_t kEvOK = 24;
+constexpr int32_t kEvCancel = 25;
+constexpr int32_t kEvTab = 26;
+constexpr int32_t kEvBackTab = 27;
+constexpr int32_t kEvTabAfterLast = 28;
+constexpr int32_t kEvTabBeforeFirst = 29;
+
+// A focus change under way (its notifications may call back).
+bool gInSetFocusField = false;
 
 // Which window last got its to-top event and which field its before-field
 // event (their unique numbers), and the user-defined field whose
@@ -59,6 +71,8 @@ tqfld::~tqfld() {
   livefields().erase(this);
   // A field that goes tells nobody: it is simply no longer current.
   if (smCurField == this) smCurField = nullptr;
+  if (smFocusField == this) smFocusField = nullptr;
+  if (smDefaultButton == this) smDefaultButton = nullptr;
   remove();
   while (mFirstChild) delete mFirstChild;
 }
@@ -157,7 +171,7 @@ class fieldframeworkevents : public fieldeventservice {
     tqwnd* const top = tqwnd::topWindow();
     tqwfld* const window = top && top->gnum == tqwnd::kWindowInstance ? top->wfld : nullptr;
     tqfld* const found = window ? window->findfieldbyname(name) : nullptr;
-    if (found && (found->state(2) & (kState2Active | kState2Design)) == kState2Active) field = found;
+    if (found && (found->state(2) & (kState2Active | tqfld::kState2Design)) == kState2Active) field = found;
     return 0;
   }
   int16_t send(tqcFld& event) override {
@@ -174,6 +188,18 @@ class fieldframeworkevents : public fieldeventservice {
         // The field's handlers hear that a command changed its text.
         if (tqfld::isValid(event.field)) doFieldEdwc(event.fccode, event.field, &event.key);
         return 0;
+      case kEvOK:
+      case kEvCancel:
+        return okcancel(event);
+      case kEvTab:
+      case kEvBackTab:
+        return tab(event);
+      case kEvTabAfterLast:
+      case kEvTabBeforeFirst: {
+        tqfld* const target = tqfld::isValid(event.field) ? event.field : nullptr;
+        if (target == nullptr || !leavecurrent(event.key)) return 0;
+        return wraptab(event.fccode, target, event.key);
+      }
       default:
         return fieldeventservice::send(event);
     }
@@ -181,8 +207,82 @@ class fieldframeworkevents : public fieldeventservice {
   uchar checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents) override {
     return tqfld::checkCurField(checkVisible, instancesOnly, sendEvents);
   }
+  void refocus() override {
+    tqfld* const current = tqfld::smCurField;
+    tqwnd* const w = windowof(current);
+    if (current == nullptr || w == nullptr || w == tqwnd::topWindow()) return;
+    tqcEdwc* const running = tqcEdwc::current();
+    tqfld* const user = current->getUdField() ? current->getUdField() : current;
+    if (running && (running->refocusing || (running->code == kEvAfter && running->getField() == user))) return;
+    if (running) running->refocusing = 1;
+    // The field is left: when it refuses, its window comes back up.
+    if (!doFieldEdwc(kEvAfter, current, nullptr) && tqwnd::isValid(w)) w->tofront(1, 0);
+  }
 
  private:
+  // The current field gets its after event (a field that loses the current
+  // status hears of it first); false when its handler refused, which ends
+  // the event that asked.
+  static bool leavecurrent(const qkey& key) {
+    tqfld* const current = tqfld::smCurField;
+    if (current == nullptr) return true;
+    return doFieldEdwc(kEvAfter, current, &key) != 0;
+  }
+  // field becomes current (its before-field event follows at the next
+  // check).
+  static void takecurrent(tqfld* field) {
+    if (field == nullptr || !tqfld::isValid(field)) return;
+    tqfld::setCurField(field);
+    tqfld::checkCurField(0, 0, 0);
+  }
+  // OK (24) and Cancel (25): the event's field, else the top window's top
+  // field, takes it, through its window field; OK leaves the current field
+  // first. Unless a handler discarded it, the main stack's enter-data wait
+  // ends by it.
+  static int16_t okcancel(tqcFld& event) {
+    tqfld* target = tqfld::isValid(event.field) ? event.field : nullptr;
+    if (target == nullptr) {
+      tqwnd* const top = tqwnd::topWindow();
+      target = top ? top->wfld : nullptr;
+    }
+    if (target == nullptr) return 0;
+    if (tqwfld* top = target->getWrfmtField()) target = top;
+    if (event.fccode == kEvOK && !leavecurrent(event.key)) return 0;
+    if (!tqfld::isValid(target) || !doFieldEdwc(event.fccode, target, &event.key)) return 0;
+    if (tqcSstack::getStackForCurrentThread() != static_cast<tqcSstack*>(mainStack)) return 0;
+    if (tqcEdmode* wait = tqcEdmode::topmost(mainStack))
+      wait->testedwc(event.fccode == kEvOK ? 1 : 0, event.key.isqueued() ? 1 : 0);
+    return 0;
+  }
+  // Tab (26) and back-tab (27) from the current field: it is left, its
+  // handlers hear the key, and the next field in tab order becomes current
+  // (the option key keeps the search out of the current field's own
+  // fields); with none left the window field hears event 28 or 29.
+  static int16_t tab(tqcFld& event) {
+    tqfld* const current = tqfld::smCurField;
+    if (current == nullptr || !leavecurrent(event.key) || tqfld::smCurField != current) return 0;
+    if (!doFieldEdwc(event.fccode, current, &event.key) || !tqfld::isValid(current)) return 0;
+    const uchar back = event.fccode == kEvBackTab ? 1 : 0;
+    uchar stop = 0;
+    tqfld* const next = tqfld::nextTab(current, event.key.isoption() ? 0 : 1, back, stop);
+    if (stop) return 0;
+    if (next) {
+      takecurrent(next);
+      return 0;
+    }
+    tqwfld* const top = current->getWrfmtField();
+    if (top == nullptr) return 0;
+    return wraptab(back ? kEvTabBeforeFirst : kEvTabAfterLast, top, event.key);
+  }
+  // Event 28 (after the last field) or 29 (before the first) to a window
+  // field: unless its handlers discard it, its first (28) or last (29) tab
+  // field becomes current.
+  static int16_t wraptab(int32_t code, tqfld* top, const qkey& key) {
+    if (!doFieldEdwc(code, top, &key) || !tqfld::isValid(top)) return 0;
+    takecurrent(top->needsTab(1, code == kEvTabBeforeFirst ? 1 : 0, 0));
+    return 0;
+  }
+
   // Makes the event's field (a field that is gone: none) current, its
   // window first brought to the front with toFront. The field that loses
   // the current status gets its after event first; when its handler
@@ -210,6 +310,74 @@ const bool gInstalled = [] {
 
 }  // namespace
 
+tqfld* tqfld::smFocusField = nullptr;
+tqfld* tqfld::smDefaultButton = nullptr;
+uchar tqfld::smDefaultButtonLock = 0;
+
+tqfld* tqfld::getButton(uint32_t type) { return mParent ? mParent->getButton(type) : nullptr; }
+
+void tqfld::setDefaultButton(uchar, uchar) {}
+
+void tqfld::hilite(uchar) {}
+
+void tqfld::findButtonForMode(int32_t mode, tqfld* root, tqfld** result) {
+  if (*result != nullptr || root == nullptr) return;
+  // The first made first (the tab order's).
+  for (tqfld* c = root->mFirstChild; c; c = c->mNext) {
+    const bool enabled = (c->state(2) & (kState2Active | kState2ReadOnly)) == kState2Active;
+    if (c->kind() == kPushButtonKind && (c->state(3) & kState3UserDefined) && c->buttonmode() == mode && enabled &&
+        visible(c)) {
+      *result = c;
+      return;
+    }
+  }
+  for (tqfld* c = root->mFirstChild; c && *result == nullptr; c = c->mNext) findButtonForMode(mode, c, result);
+}
+
+void tqfld::setFocusField(tqfld* field) {
+  if (field == smFocusField || gInSetFocusField) return;
+  gInSetFocusField = true;
+  tqfld* const old = smFocusField;
+  smFocusField = field;
+  if (old) {
+    old->killFocus();
+    if (old->mParent) old->mParent->focusFieldChanged(old, 0);
+  }
+  if (smFocusField && smFocusField->mParent) smFocusField->mParent->focusFieldChanged(smFocusField, 1);
+  // A parent told may have taken the focus away again.
+  if (smFocusField) smFocusField->setFocus();
+  gInSetFocusField = false;
+}
+
+void tqfld::focusFieldChanged(tqfld* field, uchar gained) {
+  if (mParent) mParent->focusFieldChanged(field, gained);
+}
+
+void tqfld::setFocus() { state(2) |= kState2HasFocus; }
+
+void tqfld::killFocus() { state(2) &= static_cast<uchar>(~kState2HasFocus); }
+
+void tqfld::forgetBeforeField() { smLastBeforeUnq = 0; }
+
+tqfld* tqfld::nextTab(tqfld* start, uchar descend, uchar listOrder, uchar& stop) {
+  stop = 0;
+  tqfld* const from = start ? start : smCurField;
+  tqfld* at = from;
+  if (at == nullptr) {
+    tqwnd* const top = tqwnd::topWindow();
+    at = top ? top->wfld : nullptr;
+  }
+  if (at == nullptr) return nullptr;
+  if (descend)
+    if (tqfld* found = at->needsTab(1, listOrder, 0); found && found != at) return found;
+  // Outwards: the siblings after each field in tab order (those before it
+  // with listOrder), up to the window field.
+  for (tqfld* x = at; x->mParent; x = x->mParent)
+    for (tqfld* sib = listOrder ? x->mPrev : x->mNext; sib; sib = listOrder ? sib->mPrev : sib->mNext)
+      if (tqfld* found = sib->needsTab(1, listOrder, 0); found && found != start) return found;
+  return nullptr;
+}
+
 tqfld* tqfld::setCurField(tqfld* field) {
   if (field == smCurField) return field;
   tqfld* const old = smCurField;
@@ -218,7 +386,12 @@ tqfld* tqfld::setCurField(tqfld* field) {
   // A parent told may have moved the current field on.
   if (smCurField && smCurField->mParent) smCurField->mParent->curFieldChanged(smCurField, 1);
   if (smCurField)
-    if (tqwfld* top = smCurField->getWrfmtField()) top->setcurfield(smCurField);
+    if (tqwfld* top = smCurField->getWrfmtField()) {
+      top->setcurfield(smCurField);
+      // A current push button is the global default; any other field makes
+      // its window's default button that.
+      top->setButton(smCurField, 3);
+    }
   return field;
 }
 
@@ -257,7 +430,7 @@ tqfld* tqfld::needsTab(uchar descend, uchar listOrder, uchar) {
 
 intptr_t tqfld::WndProc(int32_t, intptr_t, intptr_t) { return 0; }
 
-uchar tqfld::checkCurField(uchar, uchar instancesOnly, uchar sendEvents) {
+uchar tqfld::checkCurField(uchar checkVisible, uchar instancesOnly, uchar sendEvents) {
   uchar result = 0;
   tqwnd* const top = tqwnd::topWindow();
   tqfld* const current = smCurField;
@@ -267,6 +440,11 @@ uchar tqfld::checkCurField(uchar, uchar instancesOnly, uchar sendEvents) {
   }
   if (instancesOnly && top->gnum != tqwnd::kWindowInstance) return 0;
   tqwfld* const topfield = top->wfld;
+  // The top window's default button is the global default; its buttons
+  // are chosen again unless the current field is in it already.
+  if (topfield)
+    if (tqfld* def = topfield->getButton(1); def != topfield->getButton(3)) topfield->setButton(def, 3);
+  const bool resetButtons = current == nullptr || windowof(current) != top;
   // A current field of the top window stays. (Headless a field has no
   // window of its own to be hidden, so there is nothing to move it from.)
   if (current == nullptr || windowof(current) != top) {
@@ -282,6 +460,19 @@ uchar tqfld::checkCurField(uchar, uchar instancesOnly, uchar sendEvents) {
         result = 1;
       }
     }
+  }
+  if (resetButtons && topfield) {
+    topfield->setButton(nullptr, 3);
+    for (uint32_t type : {1u, 2u}) {
+      tqfld* button = topfield->getButton(type);
+      if (button == nullptr) findButtonForMode(static_cast<int32_t>(type), topfield, &button);
+      topfield->setButton(button, type);
+    }
+  }
+  // The focus follows the current field.
+  if (checkVisible && smFocusField != smCurField) {
+    setFocusField(smCurField);
+    result = 1;
   }
   if (!sendEvents) return result;
   if (top->waunq != smLastTotopUnq) {

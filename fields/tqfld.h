@@ -113,6 +113,58 @@ class tqfld {
   // null in design mode, when the field's window is not visible, or when
   // none takes one. The third flag is not read.
   virtual tqfld* needsTab(uchar descend, uchar listOrder, uchar unused);
+  // The field after start in tab order (null start: the current field, else
+  // the top field of the top window): with descend, start's own tab field
+  // first; then, outwards from start, the tab fields of its siblings after
+  // it (before it with listOrder). Null when the window field is reached
+  // with none found. stop is never set yet: it stands for the complex grids
+  // that end the search themselves.
+  static tqfld* nextTab(tqfld* start, uchar descend, uchar listOrder, uchar& stop);
+  // The next field that entering a field gives its before-field event is
+  // told again, as if no field had had it yet.
+  static void forgetBeforeField();
+  // The field has its first before-field event again.
+  void forgetHadBefore() { state(2) &= static_cast<uchar>(~kState2HadBefore); }
+
+  // --- button roles ---
+  // Only push buttons hold a button role: the default button (type 1) and
+  // the cancel button (type 2) of their window, and the one global default
+  // button (type 3).
+  static constexpr int32_t kPushButtonKind = 1032;
+  static tqfld* smDefaultButton;
+  // While set, the global default button stays when another is asked for.
+  static uchar smDefaultButtonLock;
+  // The button of the type of the nearest window field above (type 3: the
+  // global default); null when none.
+  virtual tqfld* getButton(uint32_t type);
+  // What a push button answers: its button mode (1 default, 2 cancel; 0
+  // for any other field), whether it is a picker (which holds no role),
+  // and whether it shows itself as the default button or pressed.
+  virtual int32_t buttonmode() const { return 0; }
+  virtual bool isPicker() const { return false; }
+  virtual void setDefaultButton(uchar on, uchar redraw);
+  virtual void hilite(uchar on);
+  // A push button below root of that mode, enabled and visible, found from
+  // the last child back, then inside each child in turn; result is left
+  // when it is set already.
+  static void findButtonForMode(int32_t mode, tqfld* root, tqfld** result);
+
+  // --- the focus ---
+  // The field with the keyboard focus (null: none), normally the current
+  // field.
+  static tqfld* smFocusField;
+  // Makes field (null: none) the focus field: the old one loses it
+  // (killFocus) before its parents hear of it, the new one's parents hear
+  // of it before it gains it (setFocus). Nothing while a change is under
+  // way, nor when field has the focus already.
+  static void setFocusField(tqfld* field);
+  // Told to a field's parents when field gained or lost the focus; the
+  // base passes it on to its own parent.
+  virtual void focusFieldChanged(tqfld* field, uchar gained);
+  // The field shows it has the focus (has-focus set), or no longer.
+  virtual void setFocus();
+  virtual void killFocus();
+  bool hasfocus() const { return (state(2) & kState2HasFocus) != 0; }
 
   // The window procedure's messages a field answers headless: 0 for a
   // message the field does not handle. Field kinds answer the Edit menu's
@@ -126,6 +178,9 @@ class tqfld {
   static constexpr uchar kState1NeverCurrent = 0x10;
   static constexpr uchar kState1CannotBeCurrent = 0x20;
   static constexpr uchar kState2ReadOnly = 0x02;
+  static constexpr uchar kState2HasFocus = 0x04;
+  static constexpr uchar kState2HadBefore = 0x08;
+  static constexpr uchar kState2Design = 0x40;
   static constexpr uchar kState3UserDefined = 0x80;
   static constexpr uchar kState5KeyEvents = 0x01;
   static constexpr uchar kState5MouseEvents = 0x02;

@@ -33,6 +33,63 @@ void tqwfld::setcurfield(tqfld* field) {
 
 tqfld* tqwfld::findfieldbyname(const strxxx&) { return nullptr; }
 
+namespace {
+tqfld* live(tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique ? f : nullptr; }
+}  // namespace
+
+tqfld* tqwfld::getButton(uint32_t type) {
+  tqfld* button = nullptr;
+  if (type == 1) button = live(mDefaultButton, mDefaultUnique);
+  else if (type == 2) button = live(mCancelButton, mCancelUnique);
+  else if (type == 3) button = isValid(smDefaultButton) ? smDefaultButton : nullptr;
+  if (button) return button;
+  return parent() ? parent()->getButton(type) : nullptr;
+}
+
+void tqwfld::setButton(tqfld* field, uint32_t type) {
+  for (;;) {
+    // 1. A field that holds no role stands for the window's default button
+    // made the global one.
+    while (field && (field->kind() != kPushButtonKind || field->isPicker())) {
+      field = live(mDefaultButton, mDefaultUnique);
+      type = 3;
+    }
+    switch (type) {
+      case 2:
+        mCancelButton = field;
+        mCancelUnique = field ? field->uniqueid() : 0;
+        return;
+      case 3: {
+        if (smDefaultButton == field) return;
+        if (isValid(smDefaultButton)) smDefaultButton->setDefaultButton(0, 0);
+        if (!smDefaultButtonLock) smDefaultButton = field;
+        if (isValid(smDefaultButton)) smDefaultButton->setDefaultButton(1, 0);
+        return;
+      }
+      case 1: {
+        tqfld* const old = live(mDefaultButton, mDefaultUnique);
+        if (field == old && smDefaultButton) return;
+        if (old && old == smDefaultButton) setButton(nullptr, 3);
+        mDefaultButton = field;
+        mDefaultUnique = field ? field->uniqueid() : 0;
+        if (field == nullptr || smDefaultButton) return;
+        type = 3;
+        break;
+      }
+      default:
+        return;
+    }
+  }
+}
+
+int32_t tqwfld::hasButton(tqfld* field) {
+  if (field == nullptr) return 0;
+  if (field == live(mDefaultButton, mDefaultUnique)) return 1;
+  if (field == live(mCancelButton, mCancelUnique)) return 2;
+  if (field == smDefaultButton) return 3;
+  return 0;
+}
+
 uchar tqwfld::needsCurfld(int32_t code) {
   // A top field embedded in another field answers as any field.
   if (parent()) return tqfld::needsCurfld(code);

@@ -47,6 +47,18 @@ class tqwfld : public tqfld {
   // A window's top field never becomes current itself.
   uchar needsCurfld(int32_t code) override;
 
+  // The window's default (type 1) or cancel (type 2) button, or the global
+  // default (3); a type the window has none of is asked of the field above.
+  tqfld* getButton(uint32_t type) override;
+  // Gives field the role of type: a field that cannot hold one (not a push
+  // button, or a picker) turns the request into making the window's
+  // default button the global default. Type 1 with no global default makes
+  // the new default button the global one too.
+  void setButton(tqfld* field, uint32_t type);
+  // 1 when field is the window's default button, 2 its cancel button, 3
+  // the global default, else 0.
+  int32_t hasButton(tqfld* field);
+
   // The window commands.
   static constexpr int32_t kCloseOthers = '/';
   static constexpr int32_t kCloseAll = '0';
@@ -57,4 +69,8 @@ class tqwfld : public tqfld {
  private:
   tqfld* mCurField = nullptr;
   int32_t mCurUnique = 0;  // mCurField's unique id: a field made at its address later is not it
+  tqfld* mDefaultButton = nullptr;  // (each kept with its unique id, as mCurField)
+  int32_t mDefaultUnique = 0;
+  tqfld* mCancelButton = nullptr;
+  int32_t mCancelUnique = 0;
 };

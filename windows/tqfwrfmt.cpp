@@ -10,6 +10,7 @@
 #include "core/iface/instance.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/sets.h"
+#include "engine/edmode.h"
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
 #include "engine/tqcfld.h"
@@ -45,6 +46,16 @@ bool findmethod(appinst* inst, short n, short attnum, int32_t code, bool needCod
   set255 codes;
   if (!inst->getEventMethod(n, attnum, where, needCode ? &codes : nullptr)) return false;
   return !needCode || (code >= 0 && code <= 255 && (codes & static_cast<short>(code)));
+}
+
+// The library option that sends a window's own events to its control
+// method when it has no event method (header item 35).
+constexpr short kMiscWindowEventsToControl = 35;
+
+bool windoweventstocontrol(tqappfile* library) {
+  if (!tqappfile::isvalid(library)) return false;
+  fldval on;
+  return library->getmisc(kMiscWindowEventsToControl, on) == 0 && on.getlong() != 0;
 }
 
 void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst, fmtref& cls, short& fieldOut,
@@ -183,11 +194,16 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
           break;
         }
         // The window itself: its event method takes the events its event
-        // lines name. (Its control method in place of a missing event
-        // method follows a library option that this build does not keep.)
+        // lines name. A window without one sends them to its control
+        // method when its library says so.
         stage = kStageTask;
-        if (findmethod(own, 0, kEventMethod, code, true, where)) {
+        if (findmethod(own, 0, kEventMethod, code, false, where)) {
+          if (!findmethod(own, 0, kEventMethod, code, true, where)) break;
           report(where, kEventMethod, 0, inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
+        if (windoweventstocontrol(mRef.app) && findmethod(own, 0, kControlMethod, code, true, where)) {
+          report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
           return true;
         }
         break;
@@ -271,6 +287,10 @@ class fieldedwcanswers : public instedwcservice {
   void fieldevent(tqfld* field, int32_t code) override {
     tqcFld event(code, field, nullptr, 0);
     (void)fieldevents().send(event);
+  }
+  // The delayed OK (24) or Cancel (25) ends the enter-data wait.
+  void edatatest(tqcmd* edata, uchar flag) override {
+    if (tqcEdmode* wait = tqcEdmode::of(edata)) wait->testedwc(flag, 0);
   }
   void closewindow(tqfld* field, uchar flag) override {
     if (!tqfld::isValid(field)) return;

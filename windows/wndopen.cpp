@@ -223,15 +223,43 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   const int32_t ident = inst->ident();
   window->makefields(inst->getloc());
   fldval done;
-  // The construct method may close the window: then the open is done with
-  // no window.
+  // The construct methods (the fields' first) may close the window: then
+  // the open is done with no window.
+  window->constructdestruct(0);
+  if (!appinst::isvalid(inst, ident, 1, 0)) return 0;
   inst->construct(loc, params, paramLength, done, 0);
   if (!appinst::isvalid(inst, ident, 1, 0)) return 0;
   // The fields show what the construct method left in their data.
   window->setdata(0);
   window->mWnd->tofront(1, 1);
+  window->setedmode(kEdmodeStack, 1, 0);
   if (out) *out = window;
   return 0;
+}
+
+namespace {
+
+// The construct or destruct messages of field f and the fields inside it
+// (the first made first when constructing, the last made first when
+// destructing); false once the instance is gone.
+bool sendconstruct(wndinst* inst, instDestroyNotify& watch, tqfld* f, uchar destruct) {
+  const auto n = static_cast<short>(f->fieldnumber());
+  if (destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgDestruct, nullptr, nullptr, 0, nullptr);
+  if (!watch.alive()) return false;
+  for (tqfld* c = destruct ? f->lastchild() : f->firstchild(); c; c = destruct ? c->prevsibling() : c->nextsibling())
+    if (!sendconstruct(inst, watch, c, destruct)) return false;
+  if (!destruct && n > 0) inst->customattrib(nullptr, n, nullptr, kMsgConstruct, nullptr, nullptr, 0, nullptr);
+  return watch.alive();
+}
+
+}  // namespace
+
+void tqfWndopen::constructdestruct(uchar destruct) {
+  wndinst* inst = mInst;
+  if (inst == nullptr) return;
+  instDestroyNotify watch(inst);
+  for (tqfld* c = destruct ? lastchild() : firstchild(); c; c = destruct ? c->prevsibling() : c->nextsibling())
+    if (!sendconstruct(inst, watch, c, destruct)) return;
 }
 
 bool tqfWndopen::closeOrDefer(uchar destruct, uchar ask, uchar force, uchar) {
@@ -265,6 +293,14 @@ wndinst::~wndinst() {
     window->mInst = nullptr;
     delete window;
   }
+}
+
+void wndinst::destruct(uchar) {
+  if (getflags() & kDestructed) return;
+  instDestroyNotify watch(this);
+  appinst::destruct(0);
+  // A class whose library has gone has no methods to send to.
+  if (watch.alive() && mWindow && tqappfile::isvalid(getfref().app)) mWindow->constructdestruct(1);
 }
 
 bool wndinst::close(uchar destruct, uchar ask, uchar spare) {

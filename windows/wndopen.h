@@ -19,6 +19,7 @@
 
 #include "core/iface/fmtref.h"
 #include "core/iface/instance.h"
+#include "engine/edmode.h"
 #include "windows/tqfwrfmt.h"
 #include "platform/types.h"
 
@@ -84,6 +85,11 @@ class tqfWndopen : public tqfWrfmt {
   // only when the instance agrees, force passed on to that question). True
   // when closed or already closing; false when refused.
   bool closeOrDefer(uchar destruct, uchar ask, uchar force, uchar spare);
+  // Sends the fields their construct messages (destruct clear) or their
+  // destruct messages, each container's fields before the container when
+  // constructing and after it when destructing; the walk stops when the
+  // instance goes.
+  void constructdestruct(uchar destruct);
 
   wndinst* getinst() const { return mInst; }
   appinst* getwinst() const override;
@@ -96,6 +102,32 @@ class tqfWndopen : public tqfWrfmt {
   bool closedeferred() const { return mCloseDeferred != 0; }
   short getmodal() const { return mModal; }
 
+  // --- enter-data mode ---
+  // The window's mode: -1 until first set, else 0 off, 1 enter data, 2
+  // enter data for a prompted find.
+  edmodetype getedmode() const { return mEdmode; }
+  // Sets the mode (kEdmodeStack: the main stack's). A window that decides
+  // its own state (fixed) takes mode 0 while it is not enabled and enters
+  // data (1, or 2 for a prompted find) while it is; any other window is
+  // enabled while its mode is not 0. Nothing changes when the mode is the
+  // present one and the main file's current record came or went neither
+  // (unless force); when only that changed, the focus stays where it is.
+  // setFocus: the start field (field 1 when none is set), else the first
+  // of fields 1, 2, ... that gives a tab field, else the window field
+  // itself becomes the window's current field, and the program's current
+  // field when that is in this window. Nothing happens in design mode.
+  void setedmode(edmodetype mode, uchar setFocus, uchar force);
+  // The window's own enter-data state, as methods set it: the window
+  // decides its own state from now on, and enters data while enabled (its
+  // mode set again when that changed).
+  void setedenabled(uchar enabled);
+  // Whether the window enters data (a window that does not decide its own
+  // state sets its mode from the stack's first).
+  uchar getedenabled();
+  // The number of the field that gets the focus first (0: field 1).
+  int32_t getstartfield() const { return mStartField; }
+  void setstartfield(int32_t number) { mStartField = number; }
+
  private:
   friend class wndinst;
   // Places the window by the open dimensions (positions 0, 1 and 5).
@@ -105,6 +137,11 @@ class tqfWndopen : public tqfWrfmt {
   short mModal = 0;
   uchar mClosing = 0;
   uchar mCloseDeferred = 0;
+  edmodetype mEdmode = -1;
+  uchar mEdFixed = 0;    // the window decides its own enter-data state
+  uchar mEdEnabled = 0;  // its own state, used while it decides it
+  uchar mCurrec = 0;     // the main file's current record as last seen
+  int32_t mStartField = 0;
 };
 
 class wndinst : public appinst {
@@ -121,6 +158,8 @@ class wndinst : public appinst {
   // Closing goes through the window (asking the instance when ask is set);
   // inside the construct method without asking it is carried out at once.
   bool close(uchar destruct, uchar ask, uchar spare) override;
+  // The instance's destruct method, then the fields' (constructdestruct).
+  void destruct(uchar withFields) override;
 
  private:
   tqfWndopen* mWindow;

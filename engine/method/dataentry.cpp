@@ -6,11 +6,17 @@
 #include "engine/method/dataentry.h"
 
 #include <atomic>
+#include <vector>
 
+#include "core/data/cdeftype.h"
 #include "core/iface/gmvars.h"
 #include "core/util/service.h"
+#include "engine/edwc.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "engine/tstack.h"
 
 namespace {
 
@@ -24,6 +30,10 @@ int16_t dataentryservice::enterdata(const locptype&, uchar, uchar& accepted) {
   accepted = 0;
   return kErrCmdUnavailable;
 }
+int16_t dataentryservice::pushentry(const locptype&, tqcSstack*, uchar, uchar, const calcstruct*, uchar& pushed) {
+  pushed = 0;
+  return 0;
+}
 void dataentryservice::redrawall() {}
 void dataentryservice::udtotop() {}
 
@@ -36,8 +46,23 @@ int16_t openmainfiledialog(tqappfile* library) {
   return proc ? proc(library) : kErrCmdUnavailable;
 }
 
+bool processedwc(tqcSstack* stack, uchar discard, uchar value) {
+  if (stack == nullptr) return false;
+  std::vector<tqcEdwc*> waiting;
+  {
+    threadCritical crit;
+    for (tqcmd* c = stack->top(); c; c = c->next)
+      if (c->kind == kCmdEdwc && static_cast<tqcEdwc*>(c)->waiting) waiting.push_back(static_cast<tqcEdwc*>(c));
+  }
+  // Outside the region: an event that takes place may run its action.
+  for (tqcEdwc* e : waiting)
+    if (tqcEdwc::isValid(e)) e->forceEvent(discard, 0, value);
+  if (waiting.empty()) return false;
+  stack->push(new tqcBlock(kBlockNoEdwc));
+  return true;
+}
+
 SQC_HANDLER(sqcEnterdata) {
-  (void)stack;
   if (line.getsqc() == 220) {
     // Only the form for every window instance; naming windows needs the
     // window layer.
@@ -45,6 +70,25 @@ SQC_HANDLER(sqcEnterdata) {
     dataentrysvc().redrawall();
     return 0;
   }
+  // Inside the handler of an event that still waits, the event takes place
+  // first; the line runs again once it has.
+  if (tqcSeqn* run = loc.liverun(); run != nullptr && processedwc(stack, 0, 1)) {
+    run->nextpos = run->curpos;
+    if (run->lineno > 0) --run->lineno;
+    return 0;
+  }
+  // The line's calculation, when it has one, ends the wait as well.
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  line.sqs(0, kind, tokens, length, lock, 0);
+  calcstruct cond;
+  const bool hascond = tokens != nullptr && length > 0;
+  if (hascond) cond.set(loc, kind, tokens, length, fftNone, 0, 0);
+  uchar pushed = 0;
+  if (const int16_t r = dataentrysvc().pushentry(loc, stack, 1, 0, hascond ? &cond : nullptr, pushed)) return r;
+  if (pushed) return 0;
   uchar accepted = 0;
   const int16_t r = dataentrysvc().enterdata(loc, 0, accepted);
   if (r) return r;

@@ -14,7 +14,9 @@
 
 #include "platform/types.h"
 
+class calcstruct;
 class tqappfile;
+class tqcSstack;
 struct locptype;
 
 class dataentryservice {
@@ -28,12 +30,26 @@ class dataentryservice {
   // goes into the thread's prompted-find field. 0, or an error code
   // (built-in: not available).
   virtual int16_t enterdata(const locptype& loc, uchar promptedfind, uchar& accepted);
+  // The window layer's wait for the user's entry: the enter-data wait for
+  // the top window instance is pushed onto stack (mode 1 enter data, the
+  // wait ending when cond is true as well when cond is given; mode 2 a
+  // prompted find with its exact option), and the method waits on it;
+  // OK or Cancel ends it and sets the method's flag. pushed is false when
+  // the layer keeps no such wait (built-in): the caller then has the
+  // entry answered at once through enterdata. 0 or an error.
+  virtual int16_t pushentry(const locptype& loc, tqcSstack* stack, uchar mode, uchar findOption,
+                            const calcstruct* cond, uchar& pushed);
   // Redraws every open window instance (built-in: none is open).
   virtual void redrawall();
   // Brings the frontmost window instance up and makes its field current
   // (built-in: there is none).
   virtual void udtotop();
 };
+
+// The events of stack whose handlers have not ended yet take place now
+// (forceEvent with discard and value); when any did, a block holds the
+// method that asked until none waits any more. True when any did.
+bool processedwc(tqcSstack* stack, uchar discard, uchar value);
 
 // Installs the service (null: the built-in one); answers the previous one.
 dataentryservice* setdataentryservice(dataentryservice* service);

@@ -324,6 +324,15 @@ void showmessage(int32_t number) {
   okText(number, text);
 }
 
+int32_t mainrecordstatus() {
+  threadGMvars& gm = threadGMvars::current();
+  if (!gm.hasmainfile()) return 0;
+  uchar hasrecord = 0, altered = 0;
+  int32_t count = 0;
+  fldfnxn ref = gm.mainfile;
+  return dmcGetcrbstatus(ref, hasrecord, altered, count) ? hasrecord : 0;
+}
+
 int16_t endpromptedfind(superinst* inst, uchar exact, uchar accepted) {
   threadGMvars& gm = threadGMvars::current();
   int32_t failed = 0;

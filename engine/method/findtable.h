@@ -69,6 +69,9 @@ int16_t endpromptedfind(superinst* inst, uchar exact, uchar accepted);
 
 // Clears the current record of the main file and then of its parents.
 void clearmainconnected();
+// The record status of the calling thread's main file: 1 when its current
+// record is loaded; 0 when it has none or there is no main file.
+int32_t mainrecordstatus();
 // Clears the current records of the main file's parents.
 void clearconnected();
 

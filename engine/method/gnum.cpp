@@ -290,9 +290,11 @@ int16_t tqcGnum::run() {
     case 8001:
       fieldevents().checkCurField(0, 1, 1);
       return 0;
+    case 8007:  // re-focus the current field
+      fieldevents().refocus();
+      return 0;
     case 8003:  // deferred window-open work
     case 8005:  // capture for the style-97 controls
-    case 8007:  // re-focus the current field
     case 8008:  // standard message 46 to a valid field
       // Each acts on a current field, a field or a window; none exists
       // before the window layer, so the condition never holds.

@@ -455,14 +455,18 @@ int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op,
     }
     case 63: {
       // The user types the value to find into a field of the top window
-      // instance. Entry ends before the window layer's answer returns, so
-      // no enter-data command waits on the stack and the find follows here.
+      // instance. The window layer's wait ends with the find (OK) or
+      // without it (Cancel); where no wait is kept, entry ends before the
+      // answer returns and the find follows here.
       if (!onmainstack(stack)) return kErrMainStackOnly;
       dataentryservice& windows = dataentrysvc();
       if (!windows.haswindow()) return kErrNoWindow;
       gm.pfindfield = fldfnxn();
       clearmainconnected();
       windows.redrawall();
+      uchar pushed = 0;
+      if (const int16_t r = windows.pushentry(loc, stack, 2, exact, nullptr, pushed)) return r;
+      if (pushed) return 0;
       uchar accepted = 0;
       if (const int16_t r = windows.enterdata(loc, 1, accepted)) return r;
       return endpromptedfind(instof(loc), exact, accepted);

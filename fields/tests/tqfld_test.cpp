@@ -10,6 +10,7 @@
 #include "fields/editcmds.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "platform/tqwnd.h"
 #include "engine/method/handlers.h"
 
 namespace {
@@ -93,6 +94,172 @@ TEST(CurrentField, ItsChangeIsToldUpTheTreeAndItsWindowRemembersIt) {
   EXPECT_EQ(top->getcurfield(), nullptr);
   EXPECT_EQ(box->heard, "+1-1+2");
   delete top;
+}
+
+// A field that logs its focus, and a container that logs what it hears of
+// it, into one shared log.
+std::string gFocusLog;
+class focusing : public tqfld {
+ public:
+  explicit focusing(FLDcreateStruct* c) : tqfld(c) {}
+  void setFocus() override {
+    gFocusLog += "set" + std::to_string(fieldnumber()) + " ";
+    tqfld::setFocus();
+  }
+  void killFocus() override {
+    gFocusLog += "kill" + std::to_string(fieldnumber()) + " ";
+    tqfld::killFocus();
+  }
+  void focusFieldChanged(tqfld* field, uchar gained) override {
+    gFocusLog += (gained ? "+" : "-") + std::to_string(field->fieldnumber()) + " ";
+    tqfld::focusFieldChanged(field, gained);
+  }
+};
+
+// The field that loses the focus hears it before its parent does; the
+// parent of the field that gains it hears it before the field shows it. A
+// field that has the focus already, and a field that goes, tell nobody.
+TEST(FocusField, TheLoserIsToldFirstAndTheGainersParentBeforeTheGainer) {
+  tqfld::setFocusField(nullptr);
+  auto* top = new tqwfld(700);
+  FLDcreateStruct c;
+  c.parent = top;
+  c.fieldnumber = 9;
+  auto* box = new focusing(&c);
+  c.parent = box;
+  c.fieldnumber = 1;
+  auto* a = new focusing(&c);
+  c.insertafter = a;
+  c.fieldnumber = 2;
+  auto* b = new focusing(&c);
+  gFocusLog.clear();
+  tqfld::setFocusField(a);
+  EXPECT_EQ(gFocusLog, "+1 set1 ");
+  EXPECT_TRUE(a->hasfocus());
+  gFocusLog.clear();
+  tqfld::setFocusField(b);
+  EXPECT_EQ(gFocusLog, "kill1 -1 +2 set2 ");
+  EXPECT_FALSE(a->hasfocus());
+  EXPECT_TRUE(b->hasfocus());
+  EXPECT_EQ(tqfld::smFocusField, b);
+  gFocusLog.clear();
+  tqfld::setFocusField(b);
+  EXPECT_EQ(gFocusLog, "");
+  delete b;
+  EXPECT_EQ(tqfld::smFocusField, nullptr);
+  EXPECT_EQ(gFocusLog, "");
+  delete top;
+}
+
+// A push button of a mode that logs how it shows its default-button look.
+class pushbutton : public tqfld {
+ public:
+  pushbutton(tqfld* parent, int32_t number, int32_t mode, std::string* log)
+      : tqfld(kPushButtonKind, create(parent, number)), mMode(mode), mLog(log) {
+    state(3) |= kState3UserDefined;
+  }
+  int32_t buttonmode() const override { return mMode; }
+  void setDefaultButton(uchar on, uchar) override { *mLog += (on ? "+" : "-") + std::to_string(fieldnumber()); }
+
+ private:
+  static FLDcreateStruct* create(tqfld* parent, int32_t number) {
+    static FLDcreateStruct c;
+    c = FLDcreateStruct{};
+    c.parent = parent;
+    c.fieldnumber = number;
+    c.insertafter = parent ? parent->lastchild() : nullptr;
+    return &c;
+  }
+  int32_t mMode;
+  std::string* mLog;
+};
+
+// The roles of push buttons: a field that is no push button stands for the
+// window's default button made the global one; the lock keeps the global
+// default (shown again); the buttons of a mode are found among the
+// enabled push buttons, the window's own first, then inside its fields.
+TEST(ButtonRoles, OnlyPushButtonsHoldRolesAndTheLockKeepsTheGlobalDefault) {
+  tqfld::smDefaultButton = nullptr;
+  std::string log;
+  auto* top = new tqwfld(700);
+  qrect r{0, 0, 100, 100};
+  auto* w = new tqwnd(top, r, 0, 1);
+  top->setWind(w);
+  w->setvisible(1);
+  tqfld* text = child(top, 1, nullptr);
+  auto* ok = new pushbutton(top, 2, 1, &log);
+  auto* other = new pushbutton(top, 3, 1, &log);
+  FLDcreateStruct c;
+  c.parent = top;
+  c.insertafter = other;
+  c.fieldnumber = 4;
+  tqfld* box = new tqfld(&c);
+  auto* cancel = new pushbutton(box, 5, 2, &log);
+  top->setButton(ok, 1);
+  EXPECT_EQ(top->hasButton(ok), 1);
+  EXPECT_EQ(tqfld::smDefaultButton, ok) << "with no global default the default becomes it";
+  EXPECT_EQ(log, "+2");
+  top->setButton(nullptr, 3);
+  EXPECT_EQ(tqfld::smDefaultButton, nullptr);
+  log.clear();
+  top->setButton(text, 1);
+  EXPECT_EQ(top->getButton(1), ok) << "a text field holds no role";
+  EXPECT_EQ(tqfld::smDefaultButton, ok) << "it made the window's default the global one";
+  EXPECT_EQ(log, "+2");
+  log.clear();
+  tqfld::smDefaultButtonLock = 1;
+  top->setButton(other, 3);
+  tqfld::smDefaultButtonLock = 0;
+  EXPECT_EQ(tqfld::smDefaultButton, ok);
+  EXPECT_EQ(log, "-2+2") << "shown again";
+  // Finding the buttons of a mode: the window's own, then inside its
+  // fields; not a disabled or read-only one.
+  ok->state(2) |= tqfld::kState2ReadOnly;
+  tqfld* found = nullptr;
+  tqfld::findButtonForMode(1, top, &found);
+  EXPECT_EQ(found, other);
+  found = nullptr;
+  tqfld::findButtonForMode(2, top, &found);
+  EXPECT_EQ(found, cancel);
+  cancel->state(2) &= static_cast<uchar>(~0x10);
+  found = nullptr;
+  tqfld::findButtonForMode(2, top, &found);
+  EXPECT_EQ(found, nullptr);
+  // A button that goes holds no role.
+  delete ok;
+  EXPECT_EQ(tqfld::smDefaultButton, nullptr);
+  EXPECT_EQ(top->getButton(1), nullptr);
+  delete top;
+  delete w;
+}
+
+// A top window none of whose fields takes a tab gets no current field, and
+// its default and cancel buttons from the modes of its push buttons; the
+// default one is the global default.
+TEST(ButtonRoles, TheTopWindowsButtonsComeFromTheirModes) {
+  tqfld::setCurField(nullptr);
+  tqfld::smDefaultButton = nullptr;
+  std::string log;
+  auto* top = new tqwfld(700);
+  qrect r{0, 0, 100, 100};
+  auto* w = new tqwnd(top, r, 0, 1);
+  top->setWind(w);
+  w->tofront(1, 1);
+  tqfld* text = child(top, 1, nullptr);
+  auto* cancel = new pushbutton(top, 2, 2, &log);
+  auto* ok = new pushbutton(top, 3, 1, &log);
+  for (tqfld* f : {text, static_cast<tqfld*>(cancel), static_cast<tqfld*>(ok)})
+    f->state(1) |= tqfld::kState1NotTabStop;
+  ASSERT_EQ(tqwnd::topWindow(), w);
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smCurField, nullptr);
+  EXPECT_EQ(top->hasButton(ok), 1);
+  EXPECT_EQ(top->hasButton(cancel), 2);
+  EXPECT_EQ(tqfld::smDefaultButton, ok);
+  EXPECT_EQ(log, "+3");
+  delete top;
+  delete w;
+  EXPECT_EQ(tqfld::smDefaultButton, nullptr);
 }
 
 // The Edit menu's commands go to the current field (or the field given);

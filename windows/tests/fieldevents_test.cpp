@@ -6,123 +6,13 @@
 // the field records, and the current field the top window gives with the
 // commands that act on it.
 
-#include <string>
-
-#include "app/qrtime.h"
-#include "app/tests/rootfixture.h"
-#include "core/data/lsttype.h"
-#include "core/util/fldfnxn.h"
-#include "engine/edwc.h"
-#include "engine/method/clipfield.h"
-#include "engine/method/gnum.h"
-#include "engine/method/handlers.h"
-#include "engine/stacks.h"
-#include "fields/fieldedwc.h"
-#include "fields/tqfedit.h"
-#include "library/appfmt.h"
-#include "library/convrecords.h"
-#include "library/inherit.h"
-#include "platform/clipboard.h"
-#include "platform/tqwnd.h"
-#include "windows/wndopen.h"
+#include "windows/tests/windowsfx.h"
 
 namespace {
 
 using roottest::vars;
 
-// The field numbers of the window class: "box" contains "inner".
-enum : short { kFa = 1, kFb = 2, kBox = 3, kInner = 4 };
-constexpr int32_t kClick = 10;
-constexpr int32_t kClose = 23;
-
-class fieldsfx : public roottest::rootfx {
- protected:
-  void SetUp() override {
-    rootfx::SetUp();
-    ASSERT_EQ(classdir(host.get()).insert(str255("Win", kCsetNative), kFmtWindow, win), 0);
-    addvar(host.get(), win, 121, "v", kNumber);
-    addvar(host.get(), win, 121, "w", kNumber);
-    storetext(host.get(), win, 0, 0, "$setv", "set v to p1", {{"p1", kNumber}});
-    addfield(kFa, "fa", "v", 0);
-    addfield(kFb, "fb", "w", 0);
-    addfield(kBox, "box", nullptr, 0);
-    addfield(kInner, "inner", "v", kBox);
-    ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, worker), 0);
-    run("make r refer to $root.$tasks.$add('Worker','t1')");
-    task = appinst::find(kInstTask, locptype{}, str255("t1", kCsetNative), 0);
-    ASSERT_NE(task, nullptr);
-  }
-  void TearDown() override {
-    gDebuggerStopped = 0;
-    rootfx::TearDown();
-  }
-
-  // Field n of the window class (or of class cls) named name, showing
-  // class variable data (null: nothing), inside field container (0: in the
-  // window), of field type type (0: an entry field).
-  void addfield(short n, const char* name, const char* data, int32_t container, int32_t cls = 0,
-                int32_t type = 0) {
-    if (cls == 0) cls = win;
-    classholder c(fmtref{host.get(), cls});
-    ASSERT_NE(c.get(), nullptr);
-    lsttype* list = c->getfldcrb(n, 1);
-    ASSERT_NE(list, nullptr);
-    c->setfldname(n, str255(name, kCsetNative));
-    c->setfldident(n, 1000 + n);
-    short err = 0;
-    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
-    ASSERT_EQ(err, 0);
-    if (data) {
-      const locptype at = classloc(host.get(), cls);
-      fldfnxn ref;
-      ASSERT_TRUE(ref.setfromname(at, 121, str255(data, kCsetNative)));
-      record->setfnxn(9, at, ref);
-    }
-    record->setlong(convrec::kObjLink, container);
-    record->setlong(convrec::kObjType, type);
-    fldval nested;
-    nested.setcrbptr(record, 1);
-    list->putcval(n, kFldColDefinition, nested);
-    c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(cls, nullptr), 0);
-  }
-  // A method of field n (0: the window class's own) or of the task class.
-  void method(int32_t cls, short field, const char* name, const std::string& text) {
-    storetext(host.get(), cls, field, instfmt(fmtref{host.get(), cls}).getscnt(field), name, text);
-  }
-  // Opens a window instance of the class in the task.
-  tqfWndopen* open(const char* name) {
-    superinst* before = threadGMvars::current().curtask;
-    threadGMvars::current().curtask = task;
-    run(std::string("make r refer to $root.$windows.$add('Win','") + name + "')");
-    threadGMvars::current().curtask = before;
-    return tqfWndopen::udfind(locptype{}, str255(name, kCsetNative), 0);
-  }
-  // What the handlers logged in #S1 since the last call.
-  std::string log() {
-    const std::string got = run("set s to #S1\nset #S1 to ''").s;
-    return got;
-  }
-  // The number a field shows.
-  static double shown(tqfWndopen* w, short n) {
-    tqfld* f = w->fldfromnum(n);
-    if (f == nullptr) return -1;
-    fldval v(f->getshown());
-    double x = 0;
-    short dp = 0;
-    v.getnum(x, dp);
-    return x;
-  }
-  fldfnxn classvar(const char* name) {
-    fldfnxn ref;
-    EXPECT_TRUE(ref.setfromname(classloc(host.get(), win), 121, str255(name, kCsetNative)));
-    return ref;
-  }
-
-  int32_t win = 0;
-  int32_t worker = 0;
-  appinst* task = nullptr;
-};
+using namespace windowstest;
 
 using WindowFields = fieldsfx;
 

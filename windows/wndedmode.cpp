@@ -1,0 +1,137 @@
+// The enter-data mode of an open window instance and the field it focuses,
+// and the window layer's answers to data entry: the enter-data wait pushed,
+// the windows redrawn and brought up for the data commands.
+
+#include <new>
+
+#include "core/iface/gmvars.h"
+#include "engine/method/dataentry.h"
+#include "engine/method/findtable.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "platform/errors.h"
+#include "platform/tqwnd.h"
+#include "windows/edata.h"
+#include "windows/wndopen.h"
+
+namespace {
+
+// "enter data only on the main stack"
+constexpr int16_t kErrEnterDataMainOnly = 25171;
+
+}  // namespace
+
+void tqfWndopen::setedmode(edmodetype m, uchar setFocus, uchar force) {
+  // 1.
+  if (state(2) & kState2Design) return;
+  // 2. The effective mode.
+  if (!mEdFixed) {
+    if (m == kEdmodeStack) m = tqcEdmode::stackmode();
+    mEdEnabled = m != kEdmodeOff ? 1 : 0;
+  } else if (!mEdEnabled) {
+    m = kEdmodeOff;
+  } else {
+    if (m == kEdmodeStack) m = tqcEdmode::stackmode();
+    if (m != kEdmodeFind) m = kEdmodeEnter;
+  }
+  // 3. A change of the main file's current record alone keeps the focus.
+  const uchar currec = mainrecordstatus() ? 1 : 0;
+  if (currec != mCurrec) {
+    mCurrec = currec;
+    if (!force && m == mEdmode) setFocus = 0;
+  } else if (!force && m == mEdmode) {
+    return;
+  }
+  // 4. The default and cancel buttons lose their roles; the next check of
+  // the current field chooses them again for the new mode. (5. The fields
+  // hear of the mode once they draw their enterable state.)
+  setButton(nullptr, 1);
+  setButton(nullptr, 2);
+  mEdmode = m;
+  // 6. The field that takes the focus.
+  if (!setFocus || !tqwnd::isValid(mWnd)) return;
+  tqfld* focus = nullptr;
+  if (m != kEdmodeOff) {
+    tqfld* start = fldfromnum(static_cast<short>(mStartField ? mStartField : 1));
+    if (start) focus = start->needsTab(1, 0, 1);
+  }
+  for (short n = 1; focus == nullptr; ++n) {
+    tqfld* f = fldfromnum(n);
+    if (f == nullptr) break;
+    focus = f->needsTab(1, 0, m != kEdmodeOff ? 1 : 0);
+  }
+  if (focus == nullptr) focus = this;
+  setcurfield(focus);
+  tqfld* const current = smCurField;
+  if (current && current != focus && current->getWrfmtField() == this) setCurField(focus);
+}
+
+void tqfWndopen::setedenabled(uchar enabled) {
+  const uchar was = mEdEnabled;
+  mEdEnabled = enabled ? 1 : 0;
+  mEdFixed = 1;
+  if (was != mEdEnabled) setedmode(kEdmodeStack, 1, 0);
+}
+
+uchar tqfWndopen::getedenabled() {
+  if (!mEdFixed) setedmode(kEdmodeStack, 1, 0);
+  return mEdEnabled;
+}
+
+namespace {
+
+// The data entry of the window instances.
+class windowentry : public dataentryservice {
+ public:
+  bool haswindow() override { return tqfWndopen::udtop(nullptr, 0, 0) != nullptr; }
+  int16_t pushentry(const locptype& loc, tqcSstack* stack, uchar m, uchar findOption, const calcstruct* cond,
+                    uchar& pushed) override {
+    pushed = 1;
+    if (stack == nullptr || stack != static_cast<tqcSstack*>(mainStack)) return kErrEnterDataMainOnly;
+    tqfWndopen* top = tqfWndopen::udtop(loc.seqn, 0, 0);
+    if (m == kEdmodeEnter) top = showall(top);
+    if (top) top->getwnd()->tofront(1, 1);
+    auto* wait = new (std::nothrow) tqcEdata(m, findOption, top);
+    if (wait == nullptr) return kErrNoMemory;
+    if (cond) wait->setcalc(*cond);
+    stack->push(wait);
+    if (top) top->setedmode(m, 1, 0);
+    tqfld::forgetBeforeField();
+    return 0;
+  }
+  void redrawall() override {
+    for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) w->setdata(1);
+  }
+  void udtotop() override { tqfWndopen::doUdtotop(); }
+
+ private:
+  // Every window instance is shown, each of its fields to have its
+  // before-field event again when entered; when one was hidden, the newest
+  // window instance is the one the entry is for.
+  static tqfWndopen* showall(tqfWndopen* top) {
+    bool hidden = false;
+    tqfWndopen* newest = nullptr;
+    for (appinst* inst = nullptr; appinst::next(inst, kInstWindow, 0);) {
+      auto* winst = dynamic_cast<wndinst*>(inst);
+      tqfWndopen* open = winst ? winst->getwindow() : nullptr;
+      tqwnd* w = open ? open->getwnd() : nullptr;
+      if (!tqwnd::isValid(w)) continue;
+      if (!w->isvisible()) {
+        hidden = true;
+        open->setdata(1);
+        w->setvisible(1);
+      }
+      if (newest == nullptr || w->waunq > newest->getwnd()->waunq) newest = open;
+      for (tqfld* f = nullptr; open->nextall(f);) f->forgetHadBefore();
+    }
+    return hidden && newest ? newest : top;
+  }
+};
+
+const bool gInstalled = [] {
+  static windowentry entry;
+  setdataentryservice(&entry);
+  return true;
+}();
+
+}  // namespace
