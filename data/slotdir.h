@@ -240,3 +240,7 @@ class slotdirwatch {
 // Installs the receiver of the announcements (null: none); answers the
 // previous one.
 slotdirwatch* setslotdirwatch(slotdirwatch* watch);
+// Calls a method of the browser tool with the notation item of the data
+// file as its parameter ("$v4_checkreorg": the reorganisation states of the
+// file's slots may have changed); nothing while no receiver is installed.
+void announcetobrowser(tqdbase* db, const char* method);

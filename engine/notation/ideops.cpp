@@ -9,9 +9,9 @@
 // The property inspector, the class browser, the component store window
 // with its wizards and the inheritance tree are reached through the IDE's
 // tool service, and the data file browser's slot commands through the
-// shell. Operations whose subsystem is not built here (design windows, the
-// data file browser's slot lists, printing classes, the property tables
-// the browser tool's named requests read) answer false, never success.
+// shell. Operations whose subsystem is not built here (design windows,
+// printing classes, the property tables the browser tool's named requests
+// read) answer false, never success.
 
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
@@ -539,6 +539,22 @@ void browsercommand(idecall& call) {
   call.setbool(chan && rootshell().datafilecommand(call.num(4), chan, list, static_cast<uchar>(call.num(5) & 0xFF)));
 }
 
+// Operation 34: the IDE library's slot list (p4, put back) gets a line per
+// slot of the data file, its system slots when p5 is 1; true, whether or
+// not the file and the list were there.
+void slotlist(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  fldval listv;
+  lsttype* list = nullptr;
+  // A list variable that holds no list yet gets one to fill.
+  if (call.val(4, listv) && listv.gettype() == kList) {
+    listv.makemine1();
+    list = listv.getlist(0, 0, 0);
+  }
+  if (chan && list && rootshell().datafileslots(chan, list, call.num(5) == 1 ? 1 : 0)) call.putback(4, listv);
+  call.setbool(true);
+}
+
 // Operation 35: turns over the unique lock of the slots of the selected
 // lines of the IDE library's slot list (p4, put back); true when a slot was
 // changed, false when none was or the file or the list is missing.
@@ -723,6 +739,9 @@ bool ideoperation(idecall& call, int32_t op) {
       return true;
     case 33:
       browsercommand(call);
+      return true;
+    case 34:
+      slotlist(call);
       return true;
     case 35:
       toggleunique(call);
