@@ -8,6 +8,7 @@
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
 #include "ide/compstoretype.h"
+#include "ide/dfbrowser.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
@@ -58,6 +59,7 @@ class idetoolanswers final : public idetoolservice {
   int16_t notationinspector(tqitemref* item) override { return doNotationInspector(item); }
   int16_t topwndmod() override { return doTopwndmod(); }
   int16_t tracewindow() override { return doDbtlist(0); }
+  int16_t databrowser(uchar runtime) override { return doDataexam(runtime); }
   void tracewindowrenew() override {
     if (tqfDbtlist* open = tqfDbtlist::find()) open->stdMess11(-1);
   }

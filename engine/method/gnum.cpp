@@ -172,7 +172,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // and fields (43, 50, 8009), dialogs and windows of
 // the application (10, 60, 62, 64-67, 75-79, 90-93, 669,
 // 4000, 5980-5999, 24501-24599), the editions window (1912),
-// the development environment (1200, 1400, 1550), export and
+// the development environment (1200, 1550), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
 bool elsewhere(int32_t n) {
@@ -183,7 +183,7 @@ bool elsewhere(int32_t n) {
     case 75: case 77: case 78: case 79:
     case 90: case 91: case 92: case 93:
     case 669:
-    case 1200: case 1400:
+    case 1200:
     case 1550: case 1700: case 1820: case 1912:
     case 4000: case 8009: case 10152:
     case 29052: case 32000:
@@ -307,6 +307,8 @@ int16_t tqcGnum::run() {
       return idetools().librarybrowser();
     case 1503:
       return idetools().notationinspector(nullptr);
+    case 1400:
+      return idetools().databrowser(0);
     case 1520:
       return idetools().inheritancetree(nullptr);
     case 1600:
