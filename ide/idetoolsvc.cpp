@@ -11,6 +11,7 @@
 #include "ide/dfbrowser.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
+#include "ide/segwindow.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tracewindow.h"
 #include "plugins/cstlibrary.h"
@@ -60,6 +61,7 @@ class idetoolanswers final : public idetoolservice {
   int16_t topwndmod() override { return doTopwndmod(); }
   int16_t tracewindow() override { return doDbtlist(0); }
   int16_t databrowser(uchar runtime) override { return doDataexam(runtime); }
+  int16_t segmentwindow(tqchan* chan) override { return doSdataexam2(chan); }
   void tracewindowrenew() override {
     if (tqfDbtlist* open = tqfDbtlist::find()) open->stdMess11(-1);
   }

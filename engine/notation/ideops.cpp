@@ -473,6 +473,26 @@ void quickcheckdata(idecall& call) {
   call.setbool(chan && dmcQuickcheck(chan) == 0);
 }
 
+// Operation 31: the segment window of a data file, refused for a read-only
+// one; true when it gave 0, a code of 100 or more being shown.
+void segmentwindow(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  if (!chan || !chan->dbase()) {
+    call.setbool(false);
+    return;
+  }
+  if (chan->dbase()->isreadonly()) {
+    str255 text;
+    rstr(kMsgDataReadOnly, text);
+    okText(kMsgDataReadOnly, text);
+    call.setbool(false);
+    return;
+  }
+  const int16_t code = idetools().segmentwindow(chan);
+  if (code >= 100) showcode(code);
+  call.setbool(code == 0);
+}
+
 // Operation 32: checks the free blocks of a data file (rebuilding its free
 // lists and block chains) in single-user mode and says how many there are:
 // in trace mode (p4 not 0) to the trace log, else as a message. True when
@@ -733,6 +753,9 @@ bool ideoperation(idecall& call, int32_t op) {
       return checklibrary(call);
     case 30:
       quickcheckdata(call);
+      return true;
+    case 31:
+      segmentwindow(call);
       return true;
     case 32:
       checkdatablocks(call);

@@ -30,6 +30,7 @@ int16_t idetoolservice::notationinspector(tqitemref*) { return kErrCmdUnavailabl
 int16_t idetoolservice::topwndmod() { return kErrCmdUnavailable; }
 int16_t idetoolservice::tracewindow() { return kErrCmdUnavailable; }
 int16_t idetoolservice::databrowser(uchar) { return kErrCmdUnavailable; }
+int16_t idetoolservice::segmentwindow(tqchan*) { return kErrCmdUnavailable; }
 void idetoolservice::tracewindowrenew() {}
 bool idetoolservice::tracewindowopen() { return false; }
 void idetoolservice::tracewindowshow(int32_t) {}

@@ -17,6 +17,7 @@
 class fldval;
 class locptype;
 class tqappfile;
+class tqchan;
 class tqcmd;
 class tqitemref;
 struct fmtref;
@@ -94,6 +95,9 @@ class idetoolservice {
   // Opens the browser in the IDE's mode (runtime: the runtime's) or brings
   // it forward: 0 or an error code.
   virtual int16_t databrowser(uchar runtime);
+  // Shows the segment window of a data file (window 1420) and returns when
+  // it has closed: 0 or an error code.
+  virtual int16_t segmentwindow(tqchan* chan);
 
   // --- the class editors ---
   // Opens the editor of the class of the front-most window instance (49):
