@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "data/dbase.h"
 #include "data/dmclient.h"
+#include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/rootsvc.h"
@@ -67,6 +68,13 @@ int32_t numberat(lsttype* list, int32_t line, short col) {
   return v.getlong();
 }
 
+// The transaction the browser reads the data file in: the thread's, or
+// one of its own.
+struct readtrans {
+  ttrans own;
+  tqtrans* tr = threadDMvars::current().currtrans ? threadDMvars::current().currtrans : own.trans();
+};
+
 bool isopen(const tqchan* chan) {
   for (tqchan* c = nullptr; dfNext(c);)
     if (c == chan) return true;
@@ -102,27 +110,49 @@ void DBRdataFile::buildSlotLists() {
   mUserSlots = newlist({kInteger, kCharacter, kInteger, kInteger, kInteger});
   tqdbase* db = mChannel ? mChannel->dbase() : nullptr;
   if (!db) return;
-  ttrans own;
-  tqtrans* tr = threadDMvars::current().currtrans ? threadDMvars::current().currtrans : own.trans();
-  tqappfile* top = rootshell().topapp();
-  for (int32_t slot = 0; db->nextslot(tr, slot);) {
-    const bool system = db->slotIssystem(tr, slot);
-    lsttype* list = system ? mSystemSlots : mUserSlots;
-    str255 name;
-    db->getslotname(tr, slot, name);
-    tqappfile* lib = nullptr;
-    int32_t cls = 0;
-    findslotname(name, top, lib, cls);
-    int32_t icon = system ? kIconSystemSlot : kIconUserSlot;
-    addReorgAndDataDictIcon(mChannel, slot, icon, lib, cls);
-    int32_t line = 0;
-    if (list->insline(line) != 0) break;
-    putnumber(list, line, 1, icon);
+  readtrans rt;
+  for (int32_t slot = 0; db->nextslot(rt.tr, slot);) addSlotLine(slot);
+}
+
+uchar DBRdataFile::addSlotLine(int32_t slot) {
+  tqdbase* db = mChannel ? mChannel->dbase() : nullptr;
+  if (!db || !mBuilt) return 0;
+  readtrans rt;
+  const uchar system = db->slotIssystem(rt.tr, slot) ? 1 : 0;
+  lsttype* list = system ? mSystemSlots : mUserSlots;
+  int32_t line = 0;
+  if (list->insline(line) != 0) return system;
+  putnumber(list, line, 1, system ? kIconSystemSlot : kIconUserSlot);
+  putnumber(list, line, 3, slot);
+  refreshline(line, system, 1);
+  return system;
+}
+
+void DBRdataFile::refreshline(int32_t line, uchar system, uchar rename) {
+  lsttype* list = system ? mSystemSlots : mUserSlots;
+  tqdbase* db = mChannel ? mChannel->dbase() : nullptr;
+  if (!db || !list || line < 1 || line > list->linecnt()) return;
+  const int32_t slot = numberat(list, line, 3);
+  str255 name;
+  if (rename) {
+    readtrans rt;
+    db->getslotname(rt.tr, slot, name);
     puttext(list, line, 2, name);
-    putnumber(list, line, 3, slot);
-    putnumber(list, line, 4, slotlistlibraryid(lib));
-    putnumber(list, line, 5, cls);
+  } else {
+    fldval v;
+    list->getcval(line, 2, kCharacter, 0, v);
+    if (!v.isnull()) v.getchar(name, 0);
   }
+  tqappfile* lib = nullptr;
+  int32_t cls = 0;
+  findslotname(name, rootshell().topapp(), lib, cls);
+  const int32_t id = slotlistlibraryid(lib);
+  if (!rename && id == numberat(list, line, 4) && cls == numberat(list, line, 5)) return;
+  int32_t icon = numberat(list, line, 1);
+  addReorgAndDataDictIcon(mChannel, slot, icon, lib, cls);
+  putnumber(list, line, 1, icon);
+  putnumber(list, line, 4, id);
+  putnumber(list, line, 5, cls);
 }
 
 int32_t DBRdataFile::findSlot(int32_t slot, uchar system) const {
@@ -210,9 +240,8 @@ void tqfDataFileBrowser::rebuildDataFileList(tqchan* current) {
     puttext(mDataFiles, line, kNameColumn, internalname(chan));
     str255 path;
     if (chan->dbase()) {
-      ttrans own;
-      tqtrans* tr = threadDMvars::current().currtrans ? threadDMvars::current().currtrans : own.trans();
-      chan->dbase()->getsegmentname(tr, 1, path, 1);
+      readtrans rt;
+      chan->dbase()->getsegmentname(rt.tr, 1, path, 1);
     }
     puttext(mDataFiles, line, kPathColumn, path);
   }
@@ -298,6 +327,73 @@ void tqfDataFileBrowser::dataClosed() {
   }
   if (mLevel == 0) initialiseLevel();
 }
+
+DBRdataFile* tqfDataFileBrowser::fileof(tqdbase* db) {
+  for (auto& [entry, file] : mFiles)
+    if (file->channel() && file->channel()->dbase() == db) return file.get();
+  return nullptr;
+}
+
+bool tqfDataFileBrowser::showing(DBRdataFile* file, uchar system) {
+  return mLevel == 2 && file && file == currentfile() && (mSystemShown ? 1 : 0) == (system ? 1 : 0);
+}
+
+void tqfDataFileBrowser::newSlot(tqdbase* db, int32_t slot) {
+  DBRdataFile* file = fileof(db);
+  if (!file || !file->built() || file->findSlot(slot, 0) || file->findSlot(slot, 1)) return;
+  const uchar system = file->addSlotLine(slot);
+  if (showing(file, system)) initialiseLevel();
+}
+
+void tqfDataFileBrowser::setSlotName(tqdbase* db, int32_t slot) {
+  DBRdataFile* file = fileof(db);
+  const int32_t line = file ? file->findSlot(slot, 0) : 0;
+  if (line) file->refreshline(line, 0, 1);
+}
+
+void tqfDataFileBrowser::deleteSlots(tqdbase* db, const int32_t* list) {
+  DBRdataFile* file = fileof(db);
+  if (!file || !file->built() || !list) return;
+  lsttype* slots = file->slots(0);
+  readtrans rt;
+  for (int32_t i = 1; i <= list[0]; ++i) {
+    const int32_t line = file->findSlot(list[i], 0);
+    if (!line) continue;
+    str255 name;
+    db->getslotname(rt.tr, list[i], name);
+    if (!name.empty()) continue;
+    if (slots->curline() == line && line == slots->linecnt()) slots->setcurline(line - 1);
+    slots->delline(line);
+  }
+  if (showing(file, 0)) initialiseLevel();
+}
+
+namespace {
+
+// The engine's announcements reach the open browser; the browser tool's
+// requests have no receiver in this program.
+class browserwatch final : public slotdirwatch {
+ public:
+  void callbrowser(const str255&, fldval*, fldval*, fldval*, fldval*) override {}
+  void newSlot(tqdbase* db, int32_t slot) override {
+    if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->newSlot(db, slot);
+  }
+  void setSlotName(tqdbase* db, int32_t slot) override {
+    if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->setSlotName(db, slot);
+  }
+  void setUniqueLock(tqdbase*, int32_t) override {}
+  void deleteSlots(tqdbase* db, int32_t* list) override {
+    if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->deleteSlots(db, list);
+  }
+};
+
+const bool gWatching = [] {
+  static browserwatch watch;
+  setslotdirwatch(&watch);
+  return true;
+}();
+
+}  // namespace
 
 int16_t doDataexam(uchar runtimeMode) {
   if (tqfDataFileBrowser* open = tqfDataFileBrowser::find()) {

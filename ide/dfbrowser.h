@@ -7,9 +7,11 @@
 //
 // Built so far: opening in either mode, the three levels with opening a
 // line and going up, the slot lists with each slot's file class and
-// reorganisation state, and following data files that open and close.
-// Not yet: the views and their drawing, the menus and toolbar, the
-// settings, and following slots that are made, renamed or deleted.
+// reorganisation state, and following data files that open and close and
+// slots that are made, renamed or deleted (the engine's announcements,
+// data/slotdir.h, reach the browser through a receiver installed when the
+// program is loaded). Not yet: the views and their drawing, the menus and
+// toolbar, and the settings.
 
 #include <cstdint>
 #include <map>
@@ -21,6 +23,7 @@
 
 class lsttype;
 class tqchan;
+class tqdbase;
 
 // One open data file as the browser sees it: its channel and its two slot
 // lists (five columns: icon with the reorganisation state in bits 16 to
@@ -40,6 +43,13 @@ class DBRdataFile {
   // slot number of a line (0 out of range).
   int32_t findSlot(int32_t slot, uchar system) const;
   int32_t getSlotNumber(int32_t line, uchar system) const;
+  bool built() const { return mBuilt; }
+  // Adds the line of a slot to the list of its kind; its kind.
+  uchar addSlotLine(int32_t slot);
+  // Finds the file class of line's slot again (from the top library); when
+  // its library changed, the line takes it and a new state. The name is
+  // read again first when asked.
+  void refreshline(int32_t line, uchar system, uchar rename);
 
  private:
   void buildSlotLists();
@@ -84,11 +94,19 @@ class tqfDataFileBrowser : public tqwfld {
   // A data file opened (here: it becomes the current line) or closed.
   void dataOpened(tqchan* chan, uchar here);
   void dataClosed();
+  // The engine's announcements for the data file db: a slot was made, was
+  // renamed, the slots of list (list[0] the count) were deleted.
+  void newSlot(tqdbase* db, int32_t slot);
+  void setSlotName(tqdbase* db, int32_t slot);
+  void deleteSlots(tqdbase* db, const int32_t* list);
 
  private:
   void rebuildDataFileList(tqchan* current);
   void initialiseLevel();
   DBRdataFile* fileofline(int32_t line);
+  DBRdataFile* fileof(tqdbase* db);
+  // Whether level 2 of that file shows the slots of that kind.
+  bool showing(DBRdataFile* file, uchar system);
 
   uchar mRuntime;
   int32_t mLevel = 0;

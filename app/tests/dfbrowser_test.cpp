@@ -138,6 +138,35 @@ TEST_F(DataBrowser, TheLevelsShowTheFilesTheKindsOfSlotsAndTheSlots) {
   EXPECT_EQ(v.getlong(), kIconUserSlot);  // no file class of its name: no state
   EXPECT_EQ(std::string(browser->statustext().view()), res(14672));
   EXPECT_FALSE(browser->openline());
+  // Slots made, renamed and deleted meanwhile show at once.
+  int32_t more = 0;
+  {
+    ttrans own;
+    str255 name("more", kCsetNative);
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kInteger;
+    def.setname(1, str255("m", kCsetNative));
+    def.setfinfo(1, t);
+    tqslot* made = beta->dbase()->newslot(own.trans(), name, &def, 0, 0);
+    ASSERT_NE(made, nullptr);
+    more = made->number();
+  }
+  EXPECT_EQ(names(slots), (std::vector<std::string>{"stock", "more"}));
+  EXPECT_EQ(std::string(browser->statustext().view()), res(14673, "2"));
+  {
+    ttrans own;
+    ASSERT_EQ(beta->dbase()->setslotname(own.trans(), slot, str255("renamed", kCsetNative)), 0);
+  }
+  EXPECT_EQ(names(slots), (std::vector<std::string>{"renamed", "more"}));
+  {
+    ttrans own;
+    int32_t gone[] = {1, more};
+    ASSERT_EQ(beta->dbase()->deleteslots(own.trans(), gone), 0);
+  }
+  EXPECT_EQ(names(slots), std::vector<std::string>{"renamed"});
+  EXPECT_EQ(std::string(browser->statustext().view()), res(14672));
   // The system slots are the other kind.
   ASSERT_TRUE(browser->up());
   browser->slotkinds()->setcurline(2);
