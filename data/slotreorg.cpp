@@ -5,7 +5,6 @@
 #include "data/slotreorg.h"
 
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "core/data/cdeftype.h"
