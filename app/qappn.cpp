@@ -722,6 +722,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   if (store && !store->isreadonly()) writeprefs(store);
   // 13.
   unlink(lib);
+  if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find()) browser->fileClassChange();
   // 14. The object goes once no method of it runs any more (a method of
   // the library may have closed it; its run ends when the line returns).
   mClosingList.erase(std::find(mClosingList.begin(), mClosingList.end(), lib));

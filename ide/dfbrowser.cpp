@@ -368,6 +368,16 @@ void tqfDataFileBrowser::deleteSlots(tqdbase* db, const int32_t* list) {
   if (showing(file, 0)) initialiseLevel();
 }
 
+void tqfDataFileBrowser::fileClassChange() {
+  for (auto& [entry, file] : mFiles) {
+    if (!file->built()) continue;
+    for (uchar system : {uchar{0}, uchar{1}}) {
+      lsttype* list = file->slots(system);
+      for (int32_t line = 1; list && line <= list->linecnt(); ++line) file->refreshline(line, system, 0);
+    }
+  }
+}
+
 namespace {
 
 // The engine's announcements reach the open browser; the browser tool's

@@ -10,8 +10,9 @@
 // reorganisation state, and following data files that open and close and
 // slots that are made, renamed or deleted (the engine's announcements,
 // data/slotdir.h, reach the browser through a receiver installed when the
-// program is loaded). Not yet: the views and their drawing, the menus and
-// toolbar, and the settings.
+// program is loaded), and libraries that close. Not yet: file classes that
+// change, the views and their drawing, the menus and toolbar, and the
+// settings.
 
 #include <cstdint>
 #include <map>
@@ -99,6 +100,9 @@ class tqfDataFileBrowser : public tqwfld {
   void newSlot(tqdbase* db, int32_t slot);
   void setSlotName(tqdbase* db, int32_t slot);
   void deleteSlots(tqdbase* db, const int32_t* list);
+  // A library closed or a file class changed: every slot line finds its
+  // file class again, from the top library.
+  void fileClassChange();
 
  private:
   void rebuildDataFileList(tqchan* current);

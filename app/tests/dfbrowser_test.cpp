@@ -15,6 +15,9 @@
 #include "engine/tstack.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -188,6 +191,65 @@ TEST_F(DataBrowser, TheLevelsShowTheFilesTheKindsOfSlotsAndTheSlots) {
   dfClose(dfFind("AARDVARK"));
   EXPECT_EQ(names(browser->datafiles()), std::vector<std::string>{"ALPHA"});
   EXPECT_EQ(browser->datafiles()->curline(), 1);
+}
+
+// A library that closes takes its file classes from the slot lines: each
+// finds its file class again among the libraries left open.
+TEST_F(DataBrowser, ASlotFindsItsFileClassAgainWhenALibraryCloses) {
+  auto openlib = [&](const char* name, bool stock) {
+    tqappfile* lib = nullptr;
+    EXPECT_EQ(app->openapp(lib, str255(path(name).c_str(), kCsetPlatform), filevref_struct{}, 1, 0, 0, nullptr,
+                           nullptr, 0, 0, 0),
+              0);
+    int32_t cls = 0;
+    if (lib && stock) {
+      EXPECT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("stock", kCsetNative), kFmtFile, cls), 0);
+    }
+    return lib;
+  };
+  // A library stays open throughout: the last one to close takes the data
+  // files with it.
+  ASSERT_NE(openlib("keeper.lbs", false), nullptr);
+  tqappfile* first = openlib("first.lbs", true);
+  tqappfile* second = openlib("second.lbs", true);
+  ASSERT_TRUE(first && second);
+  tqchan* chan = open("CLASSES");
+  ASSERT_NE(chan, nullptr);
+  {
+    ttrans own;
+    str255 name("stock", kCsetNative);
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kInteger;
+    def.setname(1, str255("n", kCsetNative));
+    def.setfinfo(1, t);
+    ASSERT_NE(chan->dbase()->newslot(own.trans(), name, &def, 0, 0), nullptr);
+  }
+  doDataexam(0);
+  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(browser->openline());
+  ASSERT_TRUE(browser->openline());
+  lsttype* slots = browser->shown();
+  ASSERT_NE(slots, nullptr);
+  ASSERT_EQ(slots->linecnt(), 1);
+  auto library = [&] {
+    fldval v;
+    slots->getcval(1, 4, kInteger, 0, v);
+    return slotlistlibrary(v.getlong());
+  };
+  tqappfile* named = library();
+  ASSERT_TRUE(named == first || named == second);
+  tqappfile* other = named == first ? second : first;
+  app->closeapp(named, 0);
+  EXPECT_EQ(library(), other);
+  app->closeapp(other, 0);
+  fldval v;
+  slots->getcval(1, 4, kInteger, 0, v);
+  EXPECT_EQ(v.getlong(), 0);
+  slots->getcval(1, 5, kInteger, 0, v);
+  EXPECT_EQ(v.getlong(), 0);
 }
 
 }  // namespace
