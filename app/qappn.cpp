@@ -41,6 +41,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "ide/dfbrowser.h"
 #include "ide/tqcfmtref.h"
 #include "plugins/cstlibrary.h"
 #include "library/appfmt.h"
@@ -721,6 +722,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   if (store && !store->isreadonly()) writeprefs(store);
   // 13.
   unlink(lib);
+  if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find()) browser->fileClassChange();
   // 14. The object goes once no method of it runs any more (a method of
   // the library may have closed it; its run ends when the line returns).
   mClosingList.erase(std::find(mClosingList.begin(), mClosingList.end(), lib));
@@ -851,6 +853,7 @@ int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar c
 }
 
 void qappn::dataopened(tqchan* chan, const std::string& file, bool first) {
+  if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find()) browser->dataOpened(chan, 0);
   // 10. The first data file becomes the default one of every open library,
   // unless it was opened read-only.
   if (!first) return;
@@ -865,6 +868,7 @@ void qappn::dataopened(tqchan* chan, const std::string& file, bool first) {
 }
 
 void qappn::dataclosed(bool last) {
+  if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find()) browser->dataClosed();
   if (last && dataopen) {
     dataopen = 0;
     runevent(kEvLastData);

@@ -25,6 +25,7 @@
 #include "library/tqiappfmt.h"
 #include "library/wsindex.h"
 #include "engine/tstack.h"
+#include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
 #include "platform/cursor.h"
 #include "print/portlist.h"
@@ -276,6 +277,10 @@ class shellroot final : public rootshellservice {
   bool datafileunique(tqchan* chan, lsttype* list) override { return sDFB_toggleUniqueBlocks(nullptr, chan, list); }
   bool datafiledelete(tqchan* chan, lsttype* list) override {
     return sDFB_deleteSelectedSlots(nullptr, chan, list, 0);
+  }
+  bool datafileslots(tqchan* chan, lsttype* list, uchar system) override {
+    sDFB_buildSlotList(chan, list, system);
+    return true;
   }
 
   tqappfile* topapp() override {

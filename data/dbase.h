@@ -57,6 +57,7 @@ class tqjournal;
 class tqslot;
 class tqtrans;
 class tqunqlocks;
+struct reorginfo;
 
 // --- layout ---
 inline constexpr short kMaxSegments = 15;
@@ -301,6 +302,10 @@ class tqdbase {
   int16_t repairlog(tqtrans* tr);
   int16_t testlog(tqtrans* tr);
   int16_t buildindexes(tqtrans* tr, int32_t slot);
+  // ===== reorganisation (slotreorg.cpp) =====
+  // Compares a slot with a new record definition (data/slotreorg.h),
+  // changing nothing; its own transaction when the caller has none.
+  int16_t testreorg(tqtrans* tr, int32_t slot, rdeftype* def, reorginfo& info);
   // The parts, run in a started transaction that holds the data lock.
   int16_t checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needsRepair);
   int16_t checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar& needsRepair, uchar& sequenceLow);

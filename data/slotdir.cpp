@@ -172,6 +172,17 @@ void callbrowser(const char* method, fldval* p1, fldval* p2 = nullptr, fldval* p
   gWatch->callbrowser(name, p1, p2, p3, p4);
 }
 
+}  // namespace
+
+void announcetobrowser(tqdbase* db, const char* method) {
+  if (!gWatch || !db) return;
+  fldval df;
+  db->getDataFileItemRef(df);
+  callbrowser(method, &df);
+}
+
+namespace {
+
 // Ends the work transaction of a change to the directory. A change that
 // failed ends it with the error pending, so that nothing it changed before
 // the step that failed (a directory record inserted, say) is committed.

@@ -219,9 +219,10 @@ struct walkseen {
 // Each change of the slots that the development environment shows is
 // announced twice: to the environment's browser tool (by method name with
 // its parameters in order) and to the data file browser window (window
-// number 1400). Neither exists in the program yet, so nothing receives the
-// announcements unless a receiver is installed (tests install one); the
-// slot operations make them all the same, at the points where they are due.
+// number 1400). The development environment installs a receiver when the
+// program is loaded that passes them to the open data file browser (the
+// browser tool has no receiver in this program); tests install their own.
+// The slot operations make them at the points where they are due.
 class slotdirwatch {
  public:
   virtual ~slotdirwatch() = default;
@@ -240,3 +241,7 @@ class slotdirwatch {
 // Installs the receiver of the announcements (null: none); answers the
 // previous one.
 slotdirwatch* setslotdirwatch(slotdirwatch* watch);
+// Calls a method of the browser tool with the notation item of the data
+// file as its parameter ("$v4_checkreorg": the reorganisation states of the
+// file's slots may have changed); nothing while no receiver is installed.
+void announcetobrowser(tqdbase* db, const char* method);

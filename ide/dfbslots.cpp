@@ -18,6 +18,7 @@
 #include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "engine/notation/rootsvc.h"
+#include "ide/repairlog.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype
     rstr(question, ask);
     ask.insertstr(what);
     if (noyesText(question, ask, 1)) {
+      openRepairlog();
       workwind(field, 0, 0, command == kDfbRepair ? kMsgRepairing : kMsgChecking, nullptr, 0, 0, nullptr);
       code = dmcCheckdata(chan, count ? slots.data() : nullptr, 1, 1, 1, command == kDfbRepair);
       if (code > 1) code = dmcDataerr(code);

@@ -5,9 +5,9 @@
 // file of a channel.
 //
 // So far the check and repair commands, the deletion of slots, the
-// unique-lock switch and the renaming of a slot: the
-// browser window, its slot lists and the reorganisation of slots are not
-// built yet.
+// unique-lock switch and the renaming of a slot (the IDE library's slot
+// list is built in ide/dfbreorg.h): the browser window and the
+// reorganisation of slots are not built yet.
 
 #include <cstdint>
 
@@ -25,6 +25,9 @@ inline constexpr short kIdeSlotColumn = 15;
 // The slot's name, in both lists; the IDE library's unique-lock column.
 inline constexpr short kSlotNameColumn = 2;
 inline constexpr short kIdeUniqueColumn = 9;
+// The IDE library's list: the file class number and its library.
+inline constexpr short kIdeClassColumn = 13;
+inline constexpr short kIdeLibraryColumn = 14;
 
 // The commands.
 inline constexpr int32_t kDfbReorganise = 1130;
@@ -35,7 +38,7 @@ inline constexpr int32_t kDfbReorganiseMoving = 1181;
 
 // Runs a check (1171) or repair (1172) of the slots of the selected lines,
 // in single-user mode and after the user's confirmation; its findings go to
-// the repair log. field: the window of the working message (null: none).
+// the repair log, whose window opens. field: the window of the working message (null: none).
 // False for a command it does not run (the reorganisations are not built:
 // the user is told so).
 bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype* list, uchar option,

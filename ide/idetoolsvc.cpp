@@ -8,8 +8,10 @@
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
 #include "ide/compstoretype.h"
+#include "ide/dfbrowser.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
+#include "ide/segwindow.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tracewindow.h"
 #include "plugins/cstlibrary.h"
@@ -58,6 +60,8 @@ class idetoolanswers final : public idetoolservice {
   int16_t notationinspector(tqitemref* item) override { return doNotationInspector(item); }
   int16_t topwndmod() override { return doTopwndmod(); }
   int16_t tracewindow() override { return doDbtlist(0); }
+  int16_t databrowser(uchar runtime) override { return doDataexam(runtime); }
+  int16_t segmentwindow(tqchan* chan) override { return doSdataexam2(chan); }
   void tracewindowrenew() override {
     if (tqfDbtlist* open = tqfDbtlist::find()) open->stdMess11(-1);
   }

@@ -187,6 +187,7 @@ void addlogtype::setlistline(int32_t line) {
   fldval b;
   b.setbinary(kBinary, reinterpret_cast<const uchar*>(this), static_cast<int32_t>(sizeof *this), 0);
   list->putcval(line, kEntryCol, b);
+  if (tqfRepairlog* window = tqfRepairlog::find()) window->stdMess11(line, 0);
 }
 
 void addlogtype::addlog() {
@@ -268,8 +269,12 @@ void addlogtype::deletedbase(tqdbase* db) {
   // log to make for it.
   if (!db || !tqfRepairlog::haslog()) return;
   lsttype* list = tqfRepairlog::rlog();
+  bool removed = false;
   for (int32_t line = list->linecnt(); line >= 1; --line) {
     addlogtype e;
-    if (tqfRepairlog::entryof(line, e) && e.dbase == db) list->delline(line);
+    if (!tqfRepairlog::entryof(line, e) || e.dbase != db) continue;
+    list->delline(line);
+    removed = true;
   }
+  if (tqfRepairlog* window = removed ? tqfRepairlog::find() : nullptr) window->stdMess11(0, 1);
 }

@@ -6,16 +6,46 @@
 // written here). The list lives until the program ends; entries leave it
 // when it is cleared, when their lines are deleted and when their data file
 // closes.
+//
+// The log's window (window number 1260, ide/repairwindow.cpp) shows the
+// list itself. Headless, the window is its state: its current line; the
+// lines selected are those of the log.
 
 #include <cstdint>
 
 #include "core/text/strxxx.h"
 #include "data/repairlog.h"
+#include "fields/tqwfld.h"
 
 class lsttype;
 
-class tqfRepairlog {
+class tqfRepairlog : public tqwfld {
  public:
+  static constexpr int32_t kKind = 1260;
+  // The buttons of the window.
+  static constexpr short kRepairButton = 10;
+  static constexpr short kClearButton = 11;
+  static constexpr short kPrintButton = 12;
+  static constexpr short kCloseButton = 13;
+
+  // The window, in front.
+  tqfRepairlog();
+  ~tqfRepairlog() override;
+  // The open window, or null.
+  static tqfRepairlog* find();
+
+  // A click on a button. The close button closes the window: the object is
+  // gone when this returns.
+  void click(short button);
+  // Edit commands 2 and 5 delete the selected lines of the log, last first;
+  // true for those two, false (nothing done) for the others.
+  bool editcommand(short command);
+  // Standard message 11, sent whenever a line of the log is written (that
+  // line) or lines of a closing data file went (all): with all the whole
+  // list is shown again, else a line of 1 or more becomes the current line.
+  void stdMess11(int32_t line, uchar all);
+  int32_t current() const { return mCurrent; }
+
   // The log, made empty on first use.
   static lsttype* rlog();
   // Whether the log was made.
@@ -33,5 +63,12 @@ class tqfRepairlog {
   static void getfilptrtext(const filptr& pos, strxxx& text);
 
  private:
+  // Repairs every open data file whose entries need it, asked first.
+  void repair();
   static lsttype* sLog;
+  int32_t mCurrent = 0;
 };
+
+// Brings the repair log window to the front, making it when it is not open.
+// 0.
+int16_t openRepairlog();

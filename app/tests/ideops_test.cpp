@@ -1334,10 +1334,12 @@ TEST_F(RootIdeClasses, TheBrowsersCheckCommandsRunOnTheSelectedSlots) {
   EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), idelist({{"", 257, true}})}), 1);
   EXPECT_EQ(asked, std::vector<int32_t>{12533});
   EXPECT_TRUE(logged().empty());
-  // Answered yes: the check runs and logs.
+  EXPECT_EQ(tqfRepairlog::find(), nullptr);
+  // Answered yes: the check runs and logs, and the log's window opens.
   sayyes = true;
   EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), idelist({{"", 257, true}})}), 1);
   EXPECT_EQ(logged(), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  EXPECT_NE(tqfRepairlog::find(), nullptr);
   EXPECT_EQ(opnum(33, {text("BROWSED"), num(1172), num(0), idelist({{"", 257, true}})}), 1);
   EXPECT_EQ(asked, (std::vector<int32_t>{12533, 12533, 12520}));
   EXPECT_EQ(logged().size(), 4u);
@@ -1352,6 +1354,7 @@ TEST_F(RootIdeClasses, TheBrowsersCheckCommandsRunOnTheSelectedSlots) {
   EXPECT_EQ(svc.texts, (std::vector<int32_t>{12502, 8261}));
   EXPECT_EQ(opnum(33, {text("NONE"), num(1171), num(0), idelist({{"", 257, true}})}), 0);
   setappservice(before);
+  delete tqfRepairlog::find();
   tqfRepairlog::clearlog();
   dfClose(chan);
 }

@@ -173,7 +173,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // and fields (43, 8009), dialogs and windows of
 // the application (60, 66, 67, 79, 92, 669,
 // 4000, 5980-5999, 24501-24599), the editions window (1912),
-// the development environment (1200, 1400, 1550), export and
+// the development environment (1200, 1550), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
 bool elsewhere(int32_t n) {
@@ -183,7 +183,7 @@ bool elsewhere(int32_t n) {
     case 79:
     case 92:
     case 669:
-    case 1200: case 1400:
+    case 1200:
     case 1550: case 1700: case 1820: case 1912:
     case 4000: case 8009: case 10152:
     case 29052: case 32000:
@@ -309,6 +309,8 @@ int16_t tqcGnum::run() {
       return idetools().librarybrowser();
     case 1503:
       return idetools().notationinspector(nullptr);
+    case 1400:
+      return idetools().databrowser(0);
     case 1520:
       return idetools().inheritancetree(nullptr);
     case 1600:

@@ -9,9 +9,9 @@
 // The property inspector, the class browser, the component store window
 // with its wizards and the inheritance tree are reached through the IDE's
 // tool service, and the data file browser's slot commands through the
-// shell. Operations whose subsystem is not built here (design windows, the
-// data file browser's slot lists, printing classes, the property tables
-// the browser tool's named requests read) answer false, never success.
+// shell. Operations whose subsystem is not built here (design windows,
+// printing classes, the property tables the browser tool's named requests
+// read) answer false, never success.
 
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
@@ -473,6 +473,26 @@ void quickcheckdata(idecall& call) {
   call.setbool(chan && dmcQuickcheck(chan) == 0);
 }
 
+// Operation 31: the segment window of a data file, refused for a read-only
+// one; true when it gave 0, a code of 100 or more being shown.
+void segmentwindow(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  if (!chan || !chan->dbase()) {
+    call.setbool(false);
+    return;
+  }
+  if (chan->dbase()->isreadonly()) {
+    str255 text;
+    rstr(kMsgDataReadOnly, text);
+    okText(kMsgDataReadOnly, text);
+    call.setbool(false);
+    return;
+  }
+  const int16_t code = idetools().segmentwindow(chan);
+  if (code >= 100) showcode(code);
+  call.setbool(code == 0);
+}
+
 // Operation 32: checks the free blocks of a data file (rebuilding its free
 // lists and block chains) in single-user mode and says how many there are:
 // in trace mode (p4 not 0) to the trace log, else as a message. True when
@@ -537,6 +557,22 @@ void browsercommand(idecall& call) {
   lsttype* list = nullptr;
   if (call.val(6, listv)) list = listv.getlist(0, 1, 0);
   call.setbool(chan && rootshell().datafilecommand(call.num(4), chan, list, static_cast<uchar>(call.num(5) & 0xFF)));
+}
+
+// Operation 34: the IDE library's slot list (p4, put back) gets a line per
+// slot of the data file, its system slots when p5 is 1; true, whether or
+// not the file and the list were there.
+void slotlist(idecall& call) {
+  tqchan* chan = datafilenamed(call);
+  fldval listv;
+  lsttype* list = nullptr;
+  // A list variable that holds no list yet gets one to fill.
+  if (call.val(4, listv) && listv.gettype() == kList) {
+    listv.makemine1();
+    list = listv.getlist(0, 0, 0);
+  }
+  if (chan && list && rootshell().datafileslots(chan, list, call.num(5) == 1 ? 1 : 0)) call.putback(4, listv);
+  call.setbool(true);
 }
 
 // Operation 35: turns over the unique lock of the slots of the selected
@@ -718,11 +754,17 @@ bool ideoperation(idecall& call, int32_t op) {
     case 30:
       quickcheckdata(call);
       return true;
+    case 31:
+      segmentwindow(call);
+      return true;
     case 32:
       checkdatablocks(call);
       return true;
     case 33:
       browsercommand(call);
+      return true;
+    case 34:
+      slotlist(call);
       return true;
     case 35:
       toggleunique(call);

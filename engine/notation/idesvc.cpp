@@ -29,6 +29,8 @@ int16_t idetoolservice::inheritancetree(const fmtref*) { return kErrCmdUnavailab
 int16_t idetoolservice::notationinspector(tqitemref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::topwndmod() { return kErrCmdUnavailable; }
 int16_t idetoolservice::tracewindow() { return kErrCmdUnavailable; }
+int16_t idetoolservice::databrowser(uchar) { return kErrCmdUnavailable; }
+int16_t idetoolservice::segmentwindow(tqchan*) { return kErrCmdUnavailable; }
 void idetoolservice::tracewindowrenew() {}
 bool idetoolservice::tracewindowopen() { return false; }
 void idetoolservice::tracewindowshow(int32_t) {}

@@ -2,7 +2,8 @@
 // What the modes item's IDE operations and the command numbers ask of the
 // development environment's tool windows: the property inspector, the
 // class browser, the component store window, the inheritance tree and the
-// notation inspector, the debugger's trace window. A file of its own so that the IDE layer installs its
+// notation inspector, the debugger's trace window, the data file browser. A
+// file of its own so that the IDE layer installs its
 // answers here (setidetoolservice) while the callers stay in the engine.
 //
 // The built-in answers say that no tool is there: no window is open, none
@@ -16,6 +17,7 @@
 class fldval;
 class locptype;
 class tqappfile;
+class tqchan;
 class tqcmd;
 class tqitemref;
 struct fmtref;
@@ -88,6 +90,14 @@ class idetoolservice {
   virtual int16_t inheritancetree(const fmtref* cls);
   // Opens the notation inspector (or brings it forward) on item when given.
   virtual int16_t notationinspector(tqitemref* item);
+
+  // --- the data file browser (1400) ---
+  // Opens the browser in the IDE's mode (runtime: the runtime's) or brings
+  // it forward: 0 or an error code.
+  virtual int16_t databrowser(uchar runtime);
+  // Shows the segment window of a data file (window 1420) and returns when
+  // it has closed: 0 or an error code.
+  virtual int16_t segmentwindow(tqchan* chan);
 
   // --- the class editors ---
   // Opens the editor of the class of the front-most window instance (49):

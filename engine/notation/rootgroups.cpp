@@ -111,6 +111,7 @@ void rootshellservice::recentclasslines(lsttype*, int32_t) {}
 bool rootshellservice::datafilecommand(int32_t, tqchan*, lsttype*, uchar) { return false; }
 bool rootshellservice::datafilerename(int32_t, const strxxx&, tqchan*, lsttype*) { return false; }
 bool rootshellservice::datafileunique(tqchan*, lsttype*) { return false; }
+bool rootshellservice::datafileslots(tqchan*, lsttype*, uchar) { return false; }
 bool rootshellservice::datafiledelete(tqchan*, lsttype*) { return false; }
 bool rootshellservice::setdesttext(short, const strxxx&) { return false; }
 bool rootshellservice::getdestwindow(qrect& rect, uchar& stacked, uchar& centred) {

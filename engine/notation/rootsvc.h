@@ -124,6 +124,10 @@ class rootshellservice {
   // Deletes the slots of such a list's selected lines, asked first; true
   // when they were deleted.
   virtual bool datafiledelete(tqchan* chan, lsttype* list);
+  // Adds to a list a line per slot of the data file (the system slots when
+  // system, else the ordinary ones) in the IDE library's slot list form;
+  // false when there is no browser to build it.
+  virtual bool datafileslots(tqchan* chan, lsttype* list, uchar system);
 
   // The library a method names when it names none: the top library of
   // the application object; null when none is open.

@@ -1,0 +1,297 @@
+// The file class of a data file slot over the open libraries, the
+// reorganisation state a slot line shows, and the IDE library's slot list
+// that operation 34 builds.
+
+#include <string>
+#include <vector>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "data/dbase.h"
+#include "data/dmclient.h"
+#include "data/slotdir.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "engine/notation/classline.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "ide/dfbreorg.h"
+#include "ide/dfbslots.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/filefmt.h"
+
+namespace {
+
+struct field {
+  const char* name;
+  ffttype type;
+  int32_t length;
+};
+
+class SlotClasses : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    stacksStart();
+    host->setidelibrary(1);
+  }
+  void TearDown() override {
+    if (gstack) gstack->forceclear();
+    rootfx::TearDown();
+  }
+  // A new library of the open list, made in the test's folder.
+  tqappfile* openlib(const char* name) {
+    tqappfile* lib = nullptr;
+    EXPECT_EQ(app->openapp(lib, str255(path(name).c_str(), kCsetPlatform), filevref_struct{}, 1, 0, 0, nullptr,
+                           nullptr, 0, 0, 0),
+              0);
+    return lib;
+  }
+  // A class of a library; a file class gets the fields given.
+  static int32_t addclass(tqappfile* lib, const char* name, fmtty type, const std::vector<field>& fields = {}) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name, kCsetNative), type, cls), 0);
+    if (type == kFmtFile) setfields(lib, cls, fields);
+    return cls;
+  }
+  static void setfields(tqappfile* lib, int32_t cls, const std::vector<field>& fields) {
+    short err = 0;
+    filefmt fmt(fmtref{lib, cls}, &err);
+    ASSERT_EQ(err, 0);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      fmt.setnum(static_cast<short>(i + 1));
+      fmt.setname(str255(fields[i].name, kCsetNative));
+      finfotype info;
+      info.type = fields[i].type;
+      info.length = fields[i].length;
+      fmt.setfinfo(info);
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  // A slot of the data file for a file class, of the class's definition.
+  static int32_t slotfor(tqchan* chan, tqappfile* lib, int32_t cls, const char* name) {
+    rdeftype* def = nullptr;
+    EXPECT_TRUE(lib->getffmt(cls, def));
+    if (!def) return 0;
+    ttrans own;
+    str255 n(name, kCsetNative);
+    tqslot* s = chan->dbase()->newslot(own.trans(), n, def, 0, 0);
+    delete def;
+    return s ? s->number() : 0;
+  }
+  static std::string cell(lsttype* list, int32_t line, short col) {
+    fldval v;
+    list->getcval(line, col, kCharacter, 0, v);
+    str255 t;
+    if (!v.isnull()) v.getchar(t, 0);
+    return std::string(t.view());
+  }
+  static int32_t number(lsttype* list, int32_t line, short col) {
+    fldval v;
+    list->getcval(line, col, kInteger, 0, v);
+    return v.getlong();
+  }
+  static std::string escape(int32_t icon) {
+    str255 t;
+    iconescape(icon, t);
+    return std::string(t.view());
+  }
+};
+
+const std::vector<field> kStock{{"st_name", kCharacter, 30}, {"st_count", kInteger, 0}};
+
+// The given library is looked at first, then the libraries that close-all
+// closes, then those it passes over; a class of data mode 0 or 1 wins over
+// an earlier one of another mode; a class of another type never counts.
+TEST_F(SlotClasses, TheFileClassOfASlotIsFoundInTheLibrariesInTheirOrder) {
+  tqappfile* first = openlib("first.lbs");
+  tqappfile* kept = openlib("kept.lbs");
+  tqappfile* last = openlib("last.lbs");
+  ASSERT_TRUE(first && kept && last);
+  kept->setcannotclose(true);
+  const int32_t inkept = addclass(kept, "stock", kFmtFile, kStock);
+  const int32_t inlast = addclass(last, "stock", kFmtFile, kStock);
+  addclass(first, "stock", kFmtCode);
+  const str255 name("stock", kCsetNative);
+  tqappfile* lib = nullptr;
+  int32_t cls = -1;
+  // Undeclared, every class reads as closed (mode 3): the first found in
+  // the order of the passes.
+  ASSERT_TRUE(findslotname(name, first, lib, cls));
+  EXPECT_EQ(lib, last);
+  EXPECT_EQ(cls, inlast);
+  ASSERT_TRUE(findslotname(name, kept, lib, cls));
+  EXPECT_EQ(lib, kept);
+  EXPECT_EQ(cls, inkept);
+  // A class of data mode 0 in a later pass is taken over one of mode 2.
+  ASSERT_EQ(last->setdmd(nullptr, inlast, kDmdMemory), 0);
+  ASSERT_EQ(kept->setdmd(nullptr, inkept, kDmdReadWrite), 0);
+  ASSERT_TRUE(findslotname(name, first, lib, cls));
+  EXPECT_EQ(lib, kept);
+  EXPECT_EQ(cls, inkept);
+  ASSERT_TRUE(findslotname(name, last, lib, cls));
+  EXPECT_EQ(lib, kept);
+  // No file class of the name: false, null and 0.
+  lib = first;
+  cls = 5;
+  EXPECT_FALSE(findslotname(str255("nothing", kCsetNative), first, lib, cls));
+  EXPECT_EQ(lib, nullptr);
+  EXPECT_EQ(cls, 0);
+  kept->setcannotclose(false);
+}
+
+// The state of a slot line follows the test of the slot against its file
+// class: none while they agree or without a class, 3 for a changed
+// dictionary alone, 1 for work on the data, 2 for both.
+TEST_F(SlotClasses, TheStateOfASlotFollowsItsFileClass) {
+  tqappfile* lib = openlib("states.lbs");
+  ASSERT_NE(lib, nullptr);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("states.df"), "STATES", 1, 0, chan), 0);
+  const int32_t cls = addclass(lib, "stock", kFmtFile, kStock);
+  const int32_t slot = slotfor(chan, lib, cls, "stock");
+  ASSERT_NE(slot, 0);
+  struct step {
+    std::vector<field> fields;
+    short state;
+  };
+  const std::vector<step> steps{
+      {kStock, 0},
+      {{{"st_label", kCharacter, 30}, {"st_count", kInteger, 0}}, 3},
+      {{{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}}, 1},
+      {{{"st_label", kCharacter, 30}, {"st_count", kCharacter, 10}}, 2},
+  };
+  for (const step& s : steps) {
+    setfields(lib, cls, s.fields);
+    reorginfo info;
+    EXPECT_EQ(testreorg(1, chan, slot, info, lib, 0), 0);
+    EXPECT_EQ(reorgstate(info), s.state);
+    int32_t icon = 0x7FFF0001;
+    addReorgAndDataDictIcon(chan, slot, icon, lib, cls);
+    EXPECT_EQ(icon, (0x7FF80001 | (s.state << 16)));
+  }
+  // Only a test that is not quiet tells the browser tool.
+  struct told : slotdirwatch {
+    std::vector<std::string> calls;
+    void callbrowser(const str255& method, fldval*, fldval*, fldval*, fldval*) override {
+      calls.emplace_back(method.view());
+    }
+    void newSlot(tqdbase*, int32_t) override {}
+    void setSlotName(tqdbase*, int32_t) override {}
+    void setUniqueLock(tqdbase*, int32_t) override {}
+    void deleteSlots(tqdbase*, int32_t*) override {}
+  } watch;
+  slotdirwatch* was = setslotdirwatch(&watch);
+  reorginfo quiet;
+  EXPECT_EQ(testreorg(1, chan, slot, quiet, lib, cls), 0);
+  EXPECT_TRUE(watch.calls.empty());
+  EXPECT_EQ(testreorg(0, chan, slot, quiet, lib, cls), 0);
+  EXPECT_EQ(watch.calls, std::vector<std::string>{"$v4_checkreorg"});
+  setslotdirwatch(was);
+  // Without a file class of its name the test says 1 and the line shows
+  // nothing.
+  const int32_t orphan = slotfor(chan, lib, cls, "orphan");
+  ASSERT_NE(orphan, 0);
+  reorginfo info;
+  EXPECT_EQ(testreorg(1, chan, orphan, info, lib, 0), 1);
+  int32_t icon = 5 << 16;
+  addReorgAndDataDictIcon(chan, orphan, icon, nullptr, 0);
+  EXPECT_EQ(icon, 0);
+  EXPECT_EQ(reorgstateicon(0), 0);
+  EXPECT_EQ(reorgstateicon(1), 1656);
+  EXPECT_EQ(reorgstateicon(2), 1657);
+  EXPECT_EQ(reorgstateicon(3), 1658);
+}
+
+TEST_F(SlotClasses, AccessMasksReadAsRunsOfNumbers) {
+  const std::vector<std::pair<uint32_t, std::string>> cases{
+      {0, ""},           {0x17, "1-3 5"},    {0xFFFFFFFF, "1-32"}, {0x80000001, "1 32"},
+      {0x2, "2"},        {0xC0000000, "31-32"}, {0x55, "1 3 5 7"},
+  };
+  for (const auto& [mask, text] : cases) {
+    str255 t("stale", kCsetNative);
+    accessMaskToString(static_cast<int32_t>(mask), t);
+    EXPECT_EQ(std::string(t.view()), text) << mask;
+  }
+}
+
+// Operation 34: one line per ordinary slot (or per system slot) with its
+// icons, name, library, counts, unique lock, access mask, state, class,
+// library and slot number; the list goes back into the variable.
+TEST_F(SlotClasses, TheSlotListShowsEverySlotOfTheKindAsked) {
+  tqappfile* lib = openlib("listed.lbs");
+  ASSERT_NE(lib, nullptr);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("listed.df"), "LISTED", 1, 0, chan), 0);
+  const int32_t cls = addclass(lib, "stock", kFmtFile, kStock);
+  const int32_t stock = slotfor(chan, lib, cls, "stock");
+  const int32_t loose = slotfor(chan, lib, cls, "loose");
+  ASSERT_TRUE(stock && loose);
+  setfields(lib, cls, {{"st_label", kCharacter, 30}, {"st_count", kInteger, 0}});
+  {
+    ttrans own;
+    ASSERT_EQ(chan->dbase()->setuniquelock(own.trans(), loose, 1), 0);
+  }
+
+  short err = 0;
+  lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  sDFB_buildSlotList(chan, &list, 0);
+  ASSERT_EQ(list.linecnt(), 2);
+  str255 on, off;
+  fldval::getpreconst(2, on);
+  fldval::getpreconst(1, off);
+  for (int32_t line = 1; line <= 2; ++line) {
+    const bool isstock = number(&list, line, 15) == stock;
+    EXPECT_EQ(number(&list, line, 15), isstock ? stock : loose);
+    EXPECT_EQ(cell(&list, line, 2), isstock ? "stock" : "loose");
+    EXPECT_EQ(cell(&list, line, 1), escape(1661) + (isstock ? escape(1658) : ""));
+    EXPECT_EQ(cell(&list, line, 3), isstock ? std::string(lib->getinternalname().view()) : "");
+    EXPECT_EQ(cell(&list, line, 4), "2");
+    EXPECT_EQ(cell(&list, line, 5), "0");
+    EXPECT_EQ(cell(&list, line, 9), std::string((isstock ? off : on).view()));
+    EXPECT_EQ(cell(&list, line, 10), "");
+    EXPECT_EQ(number(&list, line, 11), 1661);
+    EXPECT_EQ(number(&list, line, 12), isstock ? 1658 : 0);
+    EXPECT_EQ(number(&list, line, 13), isstock ? cls : 0);
+    EXPECT_EQ(slotlistlibrary(number(&list, line, 14)), isstock ? lib : nullptr);
+  }
+  // The system slots are listed apart, each with the system icon.
+  lsttype system(listVariable, static_cast<crbtype*>(nullptr), err);
+  sDFB_buildSlotList(chan, &system, 1);
+  ASSERT_GE(system.linecnt(), 1);
+  for (int32_t line = 1; line <= system.linecnt(); ++line) {
+    EXPECT_EQ(number(&system, line, 11), 1660);
+    EXPECT_NE(number(&system, line, 15), stock);
+    EXPECT_NE(number(&system, line, 15), loose);
+  }
+
+  // Through the modes item: the list comes back filled, and the result is
+  // true also for a file that is not open.
+  const roottest::vars v = run(
+      "set n to $root.$modes.$idecall(kIdeBrowser,34,'LISTED',lst,0)*10+lst.$linecount\n"
+      "set s to lst.1.2\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,34,'NONE',lst,0)*10+lst.$linecount");
+  EXPECT_EQ(v.n, 12);
+  EXPECT_TRUE(v.s == "stock" || v.s == "loose") << v.s;
+  EXPECT_EQ(v.code, 12);
+}
+
+// A library number of the list leads back to its library only while that
+// library is open.
+TEST_F(SlotClasses, TheLibraryNumberOfASlotLineGoesWithTheLibrary) {
+  tqappfile* lib = openlib("gone.lbs");
+  ASSERT_NE(lib, nullptr);
+  const int32_t id = slotlistlibraryid(lib);
+  EXPECT_NE(id, 0);
+  EXPECT_EQ(slotlistlibraryid(lib), id);
+  EXPECT_EQ(slotlistlibrary(id), lib);
+  EXPECT_EQ(slotlistlibraryid(nullptr), 0);
+  EXPECT_EQ(slotlistlibrary(0), nullptr);
+  app->closeapp(lib, 0);
+  EXPECT_EQ(slotlistlibrary(id), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The data file browser: one window in one mode, its three levels, and the
+// data files it follows as they open and close.
+
+#include <string>
+#include <vector>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/lsttype.h"
+#include "core/util/resources.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "data/dmclient.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "ide/dfbreorg.h"
+#include "ide/dfbrowser.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+class DataBrowser : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    stacksStart();
+  }
+  void TearDown() override {
+    delete tqfDataFileBrowser::find();
+    if (gstack) gstack->forceclear();
+    rootfx::TearDown();
+  }
+  tqchan* open(const char* name) {
+    tqchan* chan = nullptr;
+    EXPECT_EQ(dfOpen(path(std::string(name) + ".df"), name, 1, 0, chan), 0);
+    return chan;
+  }
+  static std::vector<std::string> names(lsttype* list) {
+    std::vector<std::string> out;
+    for (int32_t line = 1; line <= list->linecnt(); ++line) {
+      fldval v;
+      list->getcval(line, 2, kCharacter, 0, v);
+      str255 t;
+      v.getchar(t, 0);
+      out.emplace_back(t.view());
+    }
+    return out;
+  }
+  static std::string res(int32_t n, const char* inserted = nullptr) {
+    str255 t;
+    rstr(n, t);
+    if (inserted) t.insertstr(str255(inserted, kCsetNative));
+    return std::string(t.view());
+  }
+  static int32_t windows() {
+    int32_t n = 0;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) n += w->wfld && w->wfld->fldkind() == tqfDataFileBrowser::kKind;
+    return n;
+  }
+};
+
+TEST_F(DataBrowser, OneBrowserInOneModeOpensOnTheDataFilesWhenNoneIsOpen) {
+  EXPECT_EQ(tqcGnum(1400).run(), 0);
+  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->runtimemode(), 0);
+  EXPECT_EQ(browser->level(), 0);
+  EXPECT_EQ(browser->shown(), browser->datafiles());
+  EXPECT_EQ(browser->datafiles()->linecnt(), 0);
+  EXPECT_EQ(std::string(browser->title().view()), res(14665));
+  EXPECT_EQ(std::string(browser->statustext().view()), res(14671, "0"));
+  EXPECT_FALSE(browser->openline());
+  EXPECT_FALSE(browser->up());
+  // The same mode brings it forward; the other makes a new one.
+  EXPECT_EQ(doDataexam(0), 0);
+  EXPECT_EQ(tqfDataFileBrowser::find(), browser);
+  EXPECT_EQ(doDataexam(1), 0);
+  ASSERT_NE(tqfDataFileBrowser::find(), nullptr);
+  EXPECT_EQ(tqfDataFileBrowser::find()->runtimemode(), 1);
+  EXPECT_EQ(windows(), 1);
+}
+
+TEST_F(DataBrowser, TheLevelsShowTheFilesTheKindsOfSlotsAndTheSlots) {
+  tqchan* beta = open("BETA");
+  open("ALPHA");
+  ASSERT_NE(beta, nullptr);
+  {
+    ttrans own;
+    str255 name("stock", kCsetNative);
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kInteger;
+    def.setname(1, str255("st_count", kCsetNative));
+    def.setfinfo(1, t);
+    ASSERT_NE(beta->dbase()->newslot(own.trans(), name, &def, 0, 0), nullptr);
+  }
+  doDataexam(0);
+  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(names(browser->datafiles()), (std::vector<std::string>{"ALPHA", "BETA"}));
+  EXPECT_EQ(browser->datafiles()->curline(), 1);
+  EXPECT_EQ(std::string(browser->statustext().view()), res(14671, "2"));
+  fldval icon;
+  browser->datafiles()->getcval(2, 1, kInteger, 0, icon);
+  EXPECT_EQ(icon.getlong() & 0xFFFF, 1662);
+  browser->datafiles()->setcurline(2);
+
+  // A file opened meanwhile takes its sorted place; the current line stays
+  // on its file.
+  open("AARDVARK");
+  EXPECT_EQ(names(browser->datafiles()), (std::vector<std::string>{"AARDVARK", "ALPHA", "BETA"}));
+  EXPECT_EQ(browser->datafiles()->curline(), 3);
+  EXPECT_EQ(std::string(browser->statustext().view()), res(14671, "3"));
+
+  ASSERT_TRUE(browser->openline());
+  EXPECT_EQ(browser->level(), 1);
+  EXPECT_EQ(browser->shown(), browser->slotkinds());
+  EXPECT_EQ(names(browser->slotkinds()), (std::vector<std::string>{res(14663), res(14664)}));
+  EXPECT_EQ(std::string(browser->title().view()), res(14666, "BETA"));
+  EXPECT_EQ(std::string(browser->statustext().view()), "");
+  ASSERT_TRUE(browser->openline());
+  EXPECT_EQ(browser->level(), 2);
+  EXPECT_FALSE(browser->systemslotsshown());
+  lsttype* slots = browser->shown();
+  ASSERT_NE(slots, nullptr);
+  EXPECT_EQ(names(slots), std::vector<std::string>{"stock"});
+  DBRdataFile* file = browser->currentfile();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->channel(), beta);
+  const int32_t slot = file->getSlotNumber(1, 0);
+  EXPECT_NE(slot, 0);
+  EXPECT_EQ(file->findSlot(slot, 0), 1);
+  EXPECT_EQ(file->findSlot(slot, 1), 0);
+  EXPECT_EQ(file->getSlotNumber(2, 0), 0);
+  fldval v;
+  slots->getcval(1, 1, kInteger, 0, v);
+  EXPECT_EQ(v.getlong(), kIconUserSlot);  // no file class of its name: no state
+  EXPECT_EQ(std::string(browser->statustext().view()), res(14672));
+  EXPECT_FALSE(browser->openline());
+  // Slots made, renamed and deleted meanwhile show at once.
+  int32_t more = 0;
+  {
+    ttrans own;
+    str255 name("more", kCsetNative);
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kInteger;
+    def.setname(1, str255("m", kCsetNative));
+    def.setfinfo(1, t);
+    tqslot* made = beta->dbase()->newslot(own.trans(), name, &def, 0, 0);
+    ASSERT_NE(made, nullptr);
+    more = made->number();
+  }
+  EXPECT_EQ(names(slots), (std::vector<std::string>{"stock", "more"}));
+  EXPECT_EQ(std::string(browser->statustext().view()), res(14673, "2"));
+  {
+    ttrans own;
+    ASSERT_EQ(beta->dbase()->setslotname(own.trans(), slot, str255("renamed", kCsetNative)), 0);
+  }
+  EXPECT_EQ(names(slots), (std::vector<std::string>{"renamed", "more"}));
+  {
+    ttrans own;
+    int32_t gone[] = {1, more};
+    ASSERT_EQ(beta->dbase()->deleteslots(own.trans(), gone), 0);
+  }
+  EXPECT_EQ(names(slots), std::vector<std::string>{"renamed"});
+  EXPECT_EQ(std::string(browser->statustext().view()), res(14672));
+  // The system slots are the other kind.
+  ASSERT_TRUE(browser->up());
+  browser->slotkinds()->setcurline(2);
+  ASSERT_TRUE(browser->openline());
+  EXPECT_TRUE(browser->systemslotsshown());
+  ASSERT_NE(browser->shown(), nullptr);
+  EXPECT_GE(browser->shown()->linecnt(), 1);
+  EXPECT_EQ(file->findSlot(slot, 1), 0);
+
+  // Closing the file being browsed goes back to the data files, the line
+  // before it current as it was the last.
+  dfClose(beta);
+  EXPECT_EQ(browser->level(), 0);
+  EXPECT_EQ(names(browser->datafiles()), (std::vector<std::string>{"AARDVARK", "ALPHA"}));
+  EXPECT_EQ(browser->datafiles()->curline(), 2);
+  EXPECT_EQ(std::string(browser->statustext().view()), res(14671, "2"));
+  // A current line that closes, not the last: the next becomes current.
+  browser->datafiles()->setcurline(1);
+  dfClose(dfFind("AARDVARK"));
+  EXPECT_EQ(names(browser->datafiles()), std::vector<std::string>{"ALPHA"});
+  EXPECT_EQ(browser->datafiles()->curline(), 1);
+}
+
+// A library that closes takes its file classes from the slot lines: each
+// finds its file class again among the libraries left open.
+TEST_F(DataBrowser, ASlotFindsItsFileClassAgainWhenALibraryCloses) {
+  auto openlib = [&](const char* name, bool stock) {
+    tqappfile* lib = nullptr;
+    EXPECT_EQ(app->openapp(lib, str255(path(name).c_str(), kCsetPlatform), filevref_struct{}, 1, 0, 0, nullptr,
+                           nullptr, 0, 0, 0),
+              0);
+    int32_t cls = 0;
+    if (lib && stock) {
+      EXPECT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("stock", kCsetNative), kFmtFile, cls), 0);
+    }
+    return lib;
+  };
+  // A library stays open throughout: the last one to close takes the data
+  // files with it.
+  ASSERT_NE(openlib("keeper.lbs", false), nullptr);
+  tqappfile* first = openlib("first.lbs", true);
+  tqappfile* second = openlib("second.lbs", true);
+  ASSERT_TRUE(first && second);
+  tqchan* chan = open("CLASSES");
+  ASSERT_NE(chan, nullptr);
+  {
+    ttrans own;
+    str255 name("stock", kCsetNative);
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kInteger;
+    def.setname(1, str255("n", kCsetNative));
+    def.setfinfo(1, t);
+    ASSERT_NE(chan->dbase()->newslot(own.trans(), name, &def, 0, 0), nullptr);
+  }
+  doDataexam(0);
+  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(browser->openline());
+  ASSERT_TRUE(browser->openline());
+  lsttype* slots = browser->shown();
+  ASSERT_NE(slots, nullptr);
+  ASSERT_EQ(slots->linecnt(), 1);
+  auto library = [&] {
+    fldval v;
+    slots->getcval(1, 4, kInteger, 0, v);
+    return slotlistlibrary(v.getlong());
+  };
+  tqappfile* named = library();
+  ASSERT_TRUE(named == first || named == second);
+  tqappfile* other = named == first ? second : first;
+  app->closeapp(named, 0);
+  EXPECT_EQ(library(), other);
+  app->closeapp(other, 0);
+  fldval v;
+  slots->getcval(1, 4, kInteger, 0, v);
+  EXPECT_EQ(v.getlong(), 0);
+  slots->getcval(1, 5, kInteger, 0, v);
+  EXPECT_EQ(v.getlong(), 0);
+}
+
+}  // namespace

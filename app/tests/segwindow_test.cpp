@@ -1,0 +1,148 @@
+// The segment window of a data file, through operation 31 of the modes
+// item: sizes entered and checked, segments enlarged on OK, added in a
+// folder and the empty last one deleted; a read-only file refused.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "data/dbase.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "ide/segwindow.h"
+#include "platform/qfile.h"
+
+namespace {
+
+class SegmentWindow : public roottest::rootfx {
+ protected:
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { texts.push_back(message); }
+    std::vector<int32_t> texts;
+  };
+  void SetUp() override {
+    rootfx::SetUp();
+    stacksStart();
+    host->setidelibrary(1);
+    before = setappservice(&svc);
+    setsegwindowanswer([](tqfSdataexam& w) {
+      if (act) act(w);
+    });
+  }
+  void TearDown() override {
+    setsegwindowanswer(nullptr);
+    act = nullptr;
+    setappservice(before);
+    if (gstack) gstack->forceclear();
+    rootfx::TearDown();
+  }
+  int32_t op31(const char* name) {
+    fldval n, answer;
+    n.setchar(str255(name, kCsetNative), 0);
+    ideop(31, {n}, answer);
+    return answer.isnull() ? -1 : answer.getlong();
+  }
+  static int32_t size(tqchan* chan, short segment) {
+    int32_t blocks = 0;
+    uchar deletable = 0;
+    ttrans own;
+    chan->dbase()->getsegmentinfo(own.trans(), segment, blocks, deletable);
+    return blocks;
+  }
+  static short segments(tqchan* chan) {
+    ttrans own;
+    return chan->dbase()->countsegments(own.trans());
+  }
+  static inline std::function<void(tqfSdataexam&)> act;
+  shown svc;
+  appservice* before = nullptr;
+};
+
+TEST_F(SegmentWindow, ASizeIsCheckedWhenEnteredAndSetOnOk) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("segs.df"), "SEGS", 1, 0, chan), 0);
+  const int32_t was = size(chan, 1);
+  ASSERT_GT(was, 0);
+  bool asked = false;
+  act = [&](tqfSdataexam& w) {
+    asked = true;
+    EXPECT_EQ(w.count(), 1);
+    EXPECT_EQ(w.current(), 1);
+    EXPECT_EQ(w.wanted(1), was);
+    EXPECT_EQ(w.lines()->linecnt(), 1);
+    // Below the present size, not a number, beyond the largest: refused,
+    // the wanted size as it was.
+    for (const std::string& bad : {std::to_string(was - 1), std::string("12x"), std::string(""),
+                                   std::to_string(tqfSdataexam::kMaxBlocks + 1)})
+      EXPECT_FALSE(w.entersize(str255(bad.c_str(), kCsetNative))) << bad;
+    EXPECT_EQ(w.wanted(1), was);
+    EXPECT_TRUE(w.entersize(str255(std::to_string(was + 30).c_str(), kCsetNative)));
+    EXPECT_EQ(w.wanted(1), was + 30);
+    w.ok();
+  };
+  EXPECT_EQ(op31("SEGS"), 1);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(svc.texts, std::vector<int32_t>(4, 14009));
+  EXPECT_EQ(size(chan, 1), was + 30);
+  EXPECT_EQ(tqfSdataexam::find(), nullptr);
+  // Nobody answers: the window closes as cancelled.
+  act = nullptr;
+  EXPECT_EQ(op31("SEGS"), 1);
+  EXPECT_EQ(tqfSdataexam::find(), nullptr);
+  EXPECT_EQ(size(chan, 1), was + 30);
+  // No such file.
+  EXPECT_EQ(op31("NONE"), 0);
+  dfClose(chan);
+}
+
+TEST_F(SegmentWindow, ASegmentIsAddedInAFolderAndTheEmptyLastOneDeleted) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("grown.df"), "GROWN", 1, 0, chan), 0);
+  const filevref_struct here = qfile::getVrefFromPath(path(""));
+  act = [&](tqfSdataexam& w) {
+    // One segment: it cannot be deleted.
+    EXPECT_FALSE(w.candelete());
+    w.clickdelete();
+    EXPECT_EQ(svc.texts, std::vector<int32_t>{14010});
+    ASSERT_TRUE(w.canadd());
+    EXPECT_EQ(w.addseg(here), 0);
+    EXPECT_EQ(w.count(), 2);
+    EXPECT_EQ(w.current(), 2);
+    EXPECT_EQ(w.wanted(2), 20);
+    EXPECT_EQ(w.lines()->linecnt(), 2);
+    EXPECT_TRUE(w.candelete());
+    // The add button asks for the folder in the volume window, not built.
+    w.clickadd();
+    EXPECT_EQ(svc.texts, (std::vector<int32_t>{14010, 8261}));
+    w.clickdelete();
+    EXPECT_EQ(w.count(), 1);
+    EXPECT_EQ(w.current(), 1);
+    w.cancel();
+  };
+  EXPECT_EQ(op31("GROWN"), 1);
+  EXPECT_EQ(segments(chan), 1);
+  // Single-user mode ended with each button.
+  EXPECT_EQ(chan->client()->setoneuser(chan), 0);
+  chan->client()->clearoneuser(chan, 0);
+  dfClose(chan);
+}
+
+TEST_F(SegmentWindow, AReadOnlyFileIsRefused) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("fixed.df"), "FIXED", 1, 0, chan), 0);
+  dfClose(chan);
+  ASSERT_EQ(dfOpen(path("fixed.df"), "FIXED", 0, 0, chan, 1), 0);
+  bool asked = false;
+  act = [&](tqfSdataexam&) { asked = true; };
+  EXPECT_EQ(op31("FIXED"), 0);
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{1593});
+  dfClose(chan);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The segment window of a data file.
+
+#include "ide/segwindow.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/client.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/dmvars.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "data/dbase.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
+#include "engine/notation/rootsvc.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+constexpr int32_t kResLine = 14008;
+constexpr int32_t kMsgSizeTooSmall = 14009;
+constexpr int32_t kMsgCannotDelete = 14010;
+constexpr int32_t kMsgCannotAdd = 14011;
+constexpr int32_t kMsgEnlarging = 14012;
+constexpr int32_t kMsgSizeUnchanged = 14013;
+constexpr int32_t kMsgSizeShort = 14014;
+constexpr int32_t kMsgNoSingleUser = 1278;
+constexpr int32_t kNewSegmentBlocks = 20;
+
+segwindowanswer gAnswer = nullptr;
+
+str255 number(int32_t n) { return str255(std::to_string(n).c_str(), kCsetNative); }
+
+void show(int32_t message, std::initializer_list<int32_t> inserted = {}) {
+  str255 text;
+  rstr(message, text);
+  for (int32_t n : inserted) text.insertstr(number(n));
+  okText(message, text);
+}
+
+void showcode(int16_t code) {
+  if (code < 100) return;
+  str255 text;
+  rstr(code, text);
+  okText(code, text);
+}
+
+// The engine's work in the thread's transaction, or one of its own.
+struct work {
+  ttrans own;
+  tqtrans* tr = threadDMvars::current().currtrans ? threadDMvars::current().currtrans : own.trans();
+};
+
+// Single-user mode on the channel while it lives; refused: message 1278.
+struct alone {
+  explicit alone(tqchan* c) : chan(c), granted(c->client()->setoneuser(c) == 0) {
+    if (!granted) show(kMsgNoSingleUser);
+  }
+  ~alone() {
+    if (granted) chan->client()->clearoneuser(chan, 0);
+  }
+  tqchan* chan;
+  bool granted;
+};
+
+}  // namespace
+
+void setsegwindowanswer(segwindowanswer answer) { gAnswer = answer; }
+
+tqfSdataexam::tqfSdataexam(tqchan* chan) : tqwfld(kKind), mChannel(chan) {
+  setWind(new tqwnd(this, qrect{}, 0, 0));
+  short err = 0;
+  mLines = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype text;
+  text.type = kCharacter;
+  text.length = 255;
+  mLines->addcol(1, text, nullptr);
+  readsegments(0);
+  setcf(1);
+  mWnd->tofront(1, 1);
+}
+
+tqfSdataexam::~tqfSdataexam() {
+  tqwnd* w = mWnd;
+  mWnd = nullptr;
+  delete w;
+  delete mLines;
+}
+
+tqfSdataexam* tqfSdataexam::find() {
+  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
+  return w ? static_cast<tqfSdataexam*>(w->wfld) : nullptr;
+}
+
+int32_t tqfSdataexam::present(short n, uchar* deletable) const {
+  int32_t size = 0;
+  uchar last = 0;
+  if (mChannel && mChannel->dbase()) {
+    work w;
+    mChannel->dbase()->getsegmentinfo(w.tr, n, size, last);
+  }
+  if (deletable) *deletable = last;
+  return size;
+}
+
+bool tqfSdataexam::canadd() const {
+  if (!mChannel || !mChannel->dbase()) return false;
+  work w;
+  return mChannel->dbase()->canaddsegment(w.tr);
+}
+
+bool tqfSdataexam::candelete() const {
+  uchar deletable = 0;
+  present(mCount, &deletable);
+  return mCount > 1 && deletable;
+}
+
+void tqfSdataexam::readsegments(uchar keepwanted) {
+  const short before = mCount;
+  short count = 0;
+  if (mChannel && mChannel->dbase()) {
+    work w;
+    count = mChannel->dbase()->countsegments(w.tr);
+  }
+  mCount = count > kMaxShown ? kMaxShown : count;
+  for (short n = 1; n <= mCount; ++n)
+    if (!keepwanted || n > before) mWanted[n] = present(n);
+  fill();
+}
+
+void tqfSdataexam::fill() {
+  mLines->delalllines();
+  for (short n = 1; n <= mCount; ++n) {
+    str255 text;
+    rstr(kResLine, text);
+    std::string nr = std::to_string(n);
+    if (nr.size() == 1) nr += " ";
+    text.insertstr(str255(nr.c_str(), kCsetNative));
+    text.insertstr(number(mWanted[n]));
+    int32_t line = 0;
+    if (mLines->insline(line) != 0) break;
+    fldval v;
+    v.setchar(text, 0);
+    mLines->putcval(line, 1, v);
+  }
+  if (mCurrent > mCount) mCurrent = mCount;
+  mLines->setcurline(mCurrent);
+}
+
+void tqfSdataexam::setcf(short n) {
+  if (n < 1 || n > mCount) return;
+  mCurrent = n;
+  mLines->setcurline(n);
+}
+
+bool tqfSdataexam::entersize(const strxxx& text) {
+  if (mCurrent < 1) return false;
+  const std::string s(text.view());
+  char* end = nullptr;
+  const long size = s.empty() ? -1 : std::strtol(s.c_str(), &end, 10);
+  const int32_t now = present(mCurrent);
+  if (s.empty() || *end != '\0' || size < now || size > kMaxBlocks) {
+    show(kMsgSizeTooSmall, {now});
+    return false;
+  }
+  mWanted[mCurrent] = static_cast<int32_t>(size);
+  fill();
+  return true;
+}
+
+void tqfSdataexam::clickadd() {
+  alone one(mChannel);
+  if (!one.granted) return;
+  if (!canadd()) {
+    show(kMsgCannotAdd);
+    return;
+  }
+  if (mChannel->dbase()->segfile(1)->isremote()) {
+    showcode(addseg(filevref_struct{}));
+    return;
+  }
+  // The folder is chosen in the volume window, which is not built.
+  show(kErrShellNotBuilt);
+}
+
+int16_t tqfSdataexam::addseg(filevref_struct folder) {
+  if (!canadd()) return kMsgCannotAdd;
+  short segment = 0;
+  int16_t code = 0;
+  {
+    work w;
+    code = mChannel->dbase()->addsegment(w.tr, folder, kNewSegmentBlocks, segment, nullptr);
+  }
+  readsegments(1);
+  mCurrent = mCount;
+  fill();
+  return code;
+}
+
+void tqfSdataexam::clickdelete() {
+  alone one(mChannel);
+  if (!one.granted) return;
+  if (!candelete()) {
+    show(kMsgCannotDelete);
+    return;
+  }
+  int16_t code = 0;
+  {
+    work w;
+    code = mChannel->dbase()->deletesegment(w.tr, mCount);
+  }
+  if (code) code = dmcDataerr(code);
+  readsegments(1);
+  showcode(code);
+}
+
+void tqfSdataexam::ok() {
+  bool working = false;
+  for (short n = 1; n <= mCount; ++n) {
+    const int32_t now = present(n);
+    if (mWanted[n] <= now) continue;
+    if (!working) {
+      workwind(nullptr, 0, 0, kMsgEnlarging, nullptr, 0, 0, nullptr);
+      working = true;
+    }
+    int32_t reached = 0;
+    int16_t code = 0;
+    {
+      work w;
+      code = mChannel->dbase()->setsegmentsize(w.tr, n, mWanted[n], reached);
+    }
+    if (code) {
+      showcode(dmcDataerr(code));
+    } else if (reached < mWanted[n]) {
+      show(reached <= now ? kMsgSizeUnchanged : kMsgSizeShort, {n, reached});
+    }
+  }
+  if (working) workclose();
+  delete this;
+}
+
+void tqfSdataexam::cancel() { delete this; }
+
+int16_t doSdataexam2(tqchan* chan) {
+  auto* window = new tqfSdataexam(chan);
+  if (gAnswer) gAnswer(*window);
+  // Nobody closed it: it closes as cancelled.
+  if (tqfSdataexam* open = tqfSdataexam::find()) open->cancel();
+  return 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The segment window of a data file (window number 1420): its segments
+// with their sizes, enlarging them, adding a segment in a folder and
+// deleting the empty last one. The window is modal: doSdataexam2 returns
+// when it has closed. Without a window layer the user acts through a hook;
+// without one nobody can answer and the window closes as cancelled.
+// Headless, the window is its state: the segments shown, the size each is
+// to have, the current one and its lines.
+//
+// The volume window a new segment's folder is chosen in is not built: the
+// add button says so after its checks; addseg takes the folder directly.
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+#include "fields/tqwfld.h"
+#include "platform/qfile.h"
+#include "platform/types.h"
+
+class lsttype;
+class tqchan;
+
+class tqfSdataexam : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 1420;
+  static constexpr short kMaxShown = 20;
+  static constexpr int32_t kMaxBlocks = 0x80000;
+
+  // The window over the channel's data file, segment 1 current.
+  explicit tqfSdataexam(tqchan* chan);
+  ~tqfSdataexam() override;
+  static tqfSdataexam* find();
+
+  tqchan* channel() const { return mChannel; }
+  short count() const { return mCount; }
+  short current() const { return mCurrent; }
+  int32_t wanted(short n) const { return n >= 1 && n <= mCount ? mWanted[n] : 0; }
+  // The engine's present size of a segment (blocks), and whether it may be
+  // deleted.
+  int32_t present(short n, uchar* deletable = nullptr) const;
+  // The lines of the list: resource 14008 with the segment's number and its
+  // wanted size.
+  lsttype* lines() const { return mLines; }
+  // Whether the add and delete buttons are available.
+  bool canadd() const;
+  bool candelete() const;
+
+  // Line n (above 0) becomes current.
+  void setcf(short n);
+  // The size entry left with text: a whole number from the present size of
+  // the current segment up to 524,288 becomes its wanted size (true); any
+  // other is refused with message 14009 (false).
+  bool entersize(const strxxx& text);
+  // The buttons: add (after its checks; the folder is chosen in the volume
+  // window) and delete the last segment.
+  void clickadd();
+  void clickdelete();
+  // Adds a segment of 20 blocks in the folder: 0 or the engine's code
+  // (14011 when no other segment may be added).
+  int16_t addseg(filevref_struct folder);
+  // OK: every segment whose wanted size is above its present size is set to
+  // it, then the window closes (the object is gone). Cancel closes it.
+  void ok();
+  void cancel();
+
+ private:
+  void readsegments(uchar keepwanted);
+  void fill();
+  tqchan* mChannel;
+  short mCount = 0;
+  short mCurrent = 0;
+  int32_t mWanted[kMaxShown + 1] = {};
+  lsttype* mLines = nullptr;
+};
+
+// Test seam: the user of the window, acting on it and closing it. Null:
+// nobody answers.
+using segwindowanswer = void (*)(tqfSdataexam& window);
+void setsegwindowanswer(segwindowanswer answer);
+
+// Shows the segment window of the channel's data file and returns when it
+// has closed. 0.
+int16_t doSdataexam2(tqchan* chan);
