@@ -8,7 +8,8 @@
 // Devices 1 to 9 are built in; a number whose device class is not built
 // yet has an empty entry, which every function treats like a number out of
 // range (2). Built so far: the base device (9), which accepts a job and
-// produces nothing, the text file (8) and the clipboard (6).
+// produces nothing, the text file (8), the clipboard (6) and the save
+// devices (4, a file; 5, a value).
 //
 // A job's devices form a chain through mPrev and mNext; the job names the
 // one opened last. A page reaches a device through addPage, and the base
