@@ -277,6 +277,7 @@ class shellroot final : public rootshellservice {
   bool datafiledelete(tqchan* chan, lsttype* list) override {
     return sDFB_deleteSelectedSlots(nullptr, chan, list, 0);
   }
+  bool datafileprint(lsttype* list) override { return gPrintDFList(list); }
 
   tqappfile* topapp() override {
     qappn* app = qappn::shell();

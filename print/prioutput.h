@@ -153,8 +153,9 @@ int16_t PRIgetDeviceEOLchars(int32_t n, strxxx& eol);
 // The job commands of the screen preview (32817 to 32822) for a job and
 // the screen device showing it (null: none): close gives 0 with a device,
 // 7 without; zoom and printing the page shown need the screen device (7);
-// printing, saving and showing the job need the printer, disk and screen
-// devices, which are not built (2). Other messages answer 0.
+// printing and showing the job need the printer and screen devices, and
+// saving is a command of the screen's job; none is built (2). Other
+// messages answer 0.
 uint32_t PRIdefOutputProc(PRIjobStruct* job, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t p2,
                           uintptr_t p3);
 

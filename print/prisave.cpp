@@ -7,9 +7,13 @@
 #include <memory>
 
 #include "core/data/lsttype.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/dmcparms.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/pristore.h"
@@ -339,6 +343,26 @@ uint32_t readbe32(const uchar* at) {
          static_cast<uint32_t>(at[2]) << 8 | at[3];
 }
 
+// The saved bytes into the target: a target that refers to a field or
+// variable stores into it, one that refers to anything else is refused
+// (7) rather than left as it was without a word; any other target takes
+// the value itself.
+uint32_t store(fldval& target, fldval& saved) {
+  if (target.gettype() != kItemref) {
+    target = saved;
+    target.makemine1();
+    return 0;
+  }
+  tqitemref* item = target.getitemref(0, 1);
+  locptype at;
+  int32_t fn = 0;
+  int16_t xn = 0;
+  if (item == nullptr || !item->issimplefnxn(0, 1, 0, at, fn, xn)) return kPriErrNoValue;
+  fldfnxn ref;
+  ref.set(at, fn, xn);
+  return dmcPutfval(ref, saved) == 0 ? 0 : kPriErrNoValue;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the common part
@@ -536,7 +560,11 @@ uint32_t PRIoutputSaveMemory::close() {
   uint32_t err = writeEnd();
   fldval* target = mDest != nullptr ? mDest->mTarget : nullptr;
   if (err == 0 && target == nullptr) err = kPriErrNotSavedJob;
-  if (err == 0) target->setbinary(kBinary, mData.data(), static_cast<int32_t>(mData.size()), 0);
+  if (err == 0) {
+    fldval saved;
+    saved.setbinary(kBinary, mData.data(), static_cast<int32_t>(mData.size()), 0);
+    err = store(*target, saved);
+  }
   mData.clear();
   mData.shrink_to_fit();
   const uint32_t closed = PRIoutputSave::close();

@@ -32,6 +32,8 @@ bool gnumservice::libraryopen() { return false; }
 int16_t gnumservice::recentclass(int32_t, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::windowmenu(int32_t, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::closetopwindow() { return kErrCmdUnavailable; }
+int16_t gnumservice::printtopwindow() { return kErrCmdUnavailable; }
+int16_t gnumservice::printdiskreport() { return kErrCmdUnavailable; }
 bool gnumservice::canallclose() { return false; }
 bool gnumservice::closeallapp(uchar, uchar) { return false; }
 bool gnumservice::closeapp(tqappfile*, uchar) { return false; }
@@ -169,8 +171,8 @@ namespace {
 bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
-// and fields (43, 50, 8009), dialogs and windows of
-// the application (10, 60, 62, 64-67, 75-79, 90-93, 669,
+// and fields (50, 8009), dialogs and windows of
+// the application (10, 60, 62, 64-67, 75, 77, 78, 90-93, 669,
 // 4000, 5980-5999, 24501-24599), the editions window (1912),
 // the development environment (1200, 1400, 1550), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
@@ -178,9 +180,9 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 bool elsewhere(int32_t n) {
   switch (n) {
     case 10:
-    case 43: case 50:
+    case 50:
     case 60: case 62: case 64: case 65: case 66: case 67:
-    case 75: case 77: case 78: case 79:
+    case 75: case 77: case 78:
     case 90: case 91: case 92: case 93:
     case 669:
     case 1200: case 1400:
@@ -273,6 +275,10 @@ int16_t tqcGnum::run() {
       return gnumsvc().findandreplace(1);
     case 42:
       return gnumsvc().closetopwindow();
+    case 43:
+      return gnumsvc().printtopwindow();
+    case 79:
+      return gnumsvc().printdiskreport();
     case 47:
     case 48:
       return gnumsvc().closewindowcommand(number);

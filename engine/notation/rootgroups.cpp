@@ -112,6 +112,7 @@ bool rootshellservice::datafilecommand(int32_t, tqchan*, lsttype*, uchar) { retu
 bool rootshellservice::datafilerename(int32_t, const strxxx&, tqchan*, lsttype*) { return false; }
 bool rootshellservice::datafileunique(tqchan*, lsttype*) { return false; }
 bool rootshellservice::datafiledelete(tqchan*, lsttype*) { return false; }
+bool rootshellservice::datafileprint(lsttype*) { return false; }
 bool rootshellservice::setdesttext(short, const strxxx&) { return false; }
 bool rootshellservice::getdestwindow(qrect& rect, uchar& stacked, uchar& centred) {
   rect = qrect{};

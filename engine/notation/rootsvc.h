@@ -124,6 +124,8 @@ class rootshellservice {
   // Deletes the slots of such a list's selected lines, asked first; true
   // when they were deleted.
   virtual bool datafiledelete(tqchan* chan, lsttype* list);
+  // Prints the selected lines of such a list; false when nothing printed.
+  virtual bool datafileprint(lsttype* list);
 
   // The library a method names when it names none: the top library of
   // the application object; null when none is open.

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data/lsttype.h"
+#include "core/iface/tqitemref.h"
 #include "core/value/fldval.h"
 #include "platform/qfile.h"
 #include "print/pagesetup.h"
@@ -206,6 +208,66 @@ TEST_F(SavedJob, MemoryDeviceWithoutTargetFailsBeforeTheJobStarts) {
   parms.dest = &m;
   EXPECT_EQ(PRIstartJob(&parms), kPriErrNotSavedJob);
   EXPECT_EQ(parms.job, nullptr);
+}
+
+// A target that refers to something other than a field or variable cannot
+// take the saved job: the job ends with an error and the target keeps its
+// reference.
+TEST_F(SavedJob, MemoryTargetReferringToNoVariableIsRefused) {
+  fldval target;
+  target.setitemref(new tqitemref(), 1);
+  PRIdestParmStruct m;
+  PRIinitDestinationParms(&m);
+  m.mDevice = kDevMemory;
+  m.mTarget = &target;
+  EXPECT_EQ(printjob(&m), kPriErrNoValue);
+  EXPECT_EQ(target.gettype(), kItemref);
+}
+
+// A page three horizontal pages wide is saved once, whole, and its
+// horizontal pages come back side by side.
+TEST_F(SavedJob, WidePageIsSavedOnce) {
+  PRIdestParmStruct d = diskdest(disk);
+  PRIparmStruct parms;
+  parms.owner = &calls;
+  parms.dest = &d;
+  parms.options = PRIparmStruct::kHorzPages;
+  ASSERT_EQ(PRIstartJob(&parms), 0u);
+  ASSERT_EQ(PRIstartPage(parms.job), 0u);
+  for (int16_t h = 1; h <= 3; ++h) {
+    fldval v;
+    const std::string t = "part" + std::to_string(h);
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size()), 0);
+    PRIobjectStruct o;
+    o.kind = kPriText;
+    o.value = &v;
+    o.pos = qpripos(kPosContent, qpripage{h, 1}, qprirect(0, 0, 5 * kCell - 1, kLine - 1));
+    ASSERT_EQ(PRIaddObject(parms.job, &o), 0u);
+  }
+  ASSERT_EQ(parms.job->pages[0].hcount, 2);
+  ASSERT_EQ(PRIendJob(parms.job), 0u);
+  const std::string saved = slurp(disk);
+  const uint32_t offset = be32(saved, 4);
+  short err = 0;
+  lsttype pages(nullptr, reinterpret_cast<const uchar*>(saved.data()) + offset,
+                static_cast<int32_t>(saved.size() - offset), err, 0, nullptr);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(pages.linecnt(), 2) << "one page and the job line";
+  fldval at, len;
+  pages.getcval(1, 4, kInteger, 0, at);
+  pages.getcval(1, 5, kInteger, 0, len);
+  EXPECT_EQ(at.getlong(), 8);
+  EXPECT_EQ(at.getlong() + len.getlong(), static_cast<int32_t>(offset));
+
+  PRIdestParmStruct out = textdest(text);
+  out.mFlags = PRIdestParmStruct::kPaged;
+  EXPECT_EQ(loadto(&out, disk), 0u);
+  const std::string got = slurp(text);
+  const size_t p1 = got.find("part1"), p2 = got.find("part2"), p3 = got.find("part3");
+  ASSERT_NE(p3, std::string::npos) << got;
+  EXPECT_LT(p1, p2);
+  EXPECT_LT(p2, p3);
+  EXPECT_EQ(got.find('\r'), got.size() - 1) << "all on one line";
 }
 
 TEST_F(SavedJob, PageRangeOfTheLoadingDestinationPicksThePages) {
