@@ -170,6 +170,32 @@ TEST_F(ListPrint, LongListRepeatsTheHeaderOnEveryPage) {
 
 namespace {
 
+// A printer driven line by line: the sub-header heads every page's
+// headings, marked as continued after the first.
+TEST_F(ListPrint, SubHeaderIsRepeatedAsContinued) {
+  str255 title("Methods", kCsetNative), sub("Part A", kCsetNative), headings("No,Line", kCsetNative),
+      spec("2:R5,30", kCsetNative);
+  uint32_t err = 1;
+  auto* p = new printClass(&title, err, 0, 1);
+  ASSERT_EQ(err, 0u);
+  ASSERT_EQ(p->start(nullptr), 0);
+  p->setSubHeader(&sub);
+  EXPECT_TRUE(p->setColumns(&headings, &spec, 1));
+  for (int32_t i = 1; i <= 9; ++i) {
+    p->testPage(1);
+    str255 n(std::to_string(i).c_str(), kCsetNative), line(("line " + std::to_string(i)).c_str(), kCsetNative);
+    EXPECT_EQ(p->printOneColumn(&n, 0, 0), 0u);
+    EXPECT_EQ(p->printOneColumn(&line, 1, 0), 0u);
+    p->newLine();
+  }
+  EXPECT_EQ(p->end(1), 0);
+  EXPECT_EQ(slurp(path),
+            "Methods                           Page 1\r\rPart A\rNo Line\r"
+            " 1 line 1\r 2 line 2\r 3 line 3\r 4 line 4\r 5 line 5\r 6 line 6\r 7 line 7\r\r"
+            "Methods                           Page 2\r\rPart A (continued)\rNo Line\r"
+            " 8 line 8\r 9 line 9\r");
+}
+
 // The saved job's first page: its object list.
 std::unique_ptr<lsttype> firstpage(fldval& saved) {
   uchar* bytes = nullptr;
