@@ -164,6 +164,19 @@ TEST_F(SavedJob, LoadedJobPrintsAsTheJobPrintedDirectly) {
   EXPECT_EQ(slurp(text), expect);
 }
 
+// Pages that reach the disk file last first (a descending page range)
+// are each saved with their own page: the loaded job is the whole job.
+TEST_F(SavedJob, PagesSavedInDescendingOrderKeepTheirPlaces) {
+  PRIdestParmStruct direct = textdest(dir + "/direct.txt");
+  ASSERT_EQ(printjob(&direct), 0u);
+  PRIdestParmStruct d = diskdest(disk);
+  d.mPageRange.set("3-1", kCsetNative);
+  ASSERT_EQ(printjob(&d), 0u);
+  PRIdestParmStruct out = textdest(text);
+  EXPECT_EQ(loadto(&out, disk), 0u);
+  EXPECT_EQ(slurp(text), slurp(dir + "/direct.txt"));
+}
+
 TEST_F(SavedJob, SavingALoadedJobGivesTheSameBytes) {
   PRIdestParmStruct d = diskdest(disk);
   ASSERT_EQ(printjob(&d), 0u);
