@@ -152,20 +152,20 @@ void printClass::setSubHeader(str255* text) {
   mSubHeaderDone = false;
 }
 
-bool printClass::setColumns(str255* headings, str255* spec, uchar printNow) {
+bool printClass::setColumns(str255* headings, str255* layout, uchar printNow) {
   fldval h, s;
   if (headings != nullptr)
     h.setchar(*headings, 0);
   else
     h.setchar(str255(), 0);
-  if (spec != nullptr)
-    s.setchar(*spec, 0);
+  if (layout != nullptr)
+    s.setchar(*layout, 0);
   else
     s.setchar(str255(), 0);
   return setColumns(h, s, printNow);
 }
 
-bool printClass::setColumns(fldval& headings, fldval& spec, uchar printNow) {
+bool printClass::setColumns(fldval& headings, fldval& layout, uchar printNow) {
   mColumnCount = 0;
   mWidths.clear();
   mKinds.clear();
@@ -176,7 +176,7 @@ bool printClass::setColumns(fldval& headings, fldval& spec, uchar printNow) {
   xPRIgetPaperDimensions(setup, paper, printable);
   const int32_t W = std::max(1, printable[2] - printable[0] + 1);
 
-  std::string text = textof(spec);
+  std::string text = textof(layout);
   const size_t colon = text.find(':');
   if (colon == std::string::npos) return false;
   const int32_t n = number(text.substr(0, colon));
@@ -431,7 +431,7 @@ uint32_t printClass::printColHeaders(qpripos* pos) {
 
 // ---------------------------------------------------------------- whole lists
 
-bool gPrintList(qlist list, str255& title, fldval& headings, fldval& spec, uchar printEmpty, uchar acrossPages,
+bool gPrintList(qlist list, str255& title, fldval& headings, fldval& layout, uchar printEmpty, uchar acrossPages,
                 locptype* loc) {
   const int32_t lines = list.isvalid() ? list.linecnt() : 0;
   if (lines == 0 && !printEmpty) return true;
@@ -447,7 +447,7 @@ bool gPrintList(qlist list, str255& title, fldval& headings, fldval& spec, uchar
     PRIshowError(static_cast<uint32_t>(started));
     return false;
   }
-  printer->setColumns(headings, spec, 1);
+  printer->setColumns(headings, layout, 1);
   const int16_t columns = static_cast<int16_t>(printer->columnCount());
   for (int32_t line = 1; line <= lines && err == 0; ++line) {
     for (int16_t col = 1; col <= columns && err == 0; ++col) {
@@ -480,18 +480,18 @@ bool gPrintList(qlist list, str255& title, fldval& headings, fldval& spec, uchar
   return err == 0 || err == kPriErrCancel;
 }
 
-bool gPrintList(qlist list, str255& title, str255& headings, str255& spec, uchar printEmpty, uchar acrossPages,
+bool gPrintList(qlist list, str255& title, str255& headings, str255& layout, uchar printEmpty, uchar acrossPages,
                 locptype* loc) {
   fldval h, s;
   h.setchar(headings, 0);
-  s.setchar(spec, 0);
+  s.setchar(layout, 0);
   return gPrintList(list, title, h, s, printEmpty, acrossPages, loc);
 }
 
 bool gPrintList(qlist list, int32_t res, uchar printEmpty, uchar acrossPages, locptype* loc) {
-  str255 title, headings, spec;
+  str255 title, headings, layout;
   rstr(res, title);
   rstr(res + 1, headings);
-  rstr(res + 2, spec);
-  return gPrintList(list, title, headings, spec, printEmpty, acrossPages, loc);
+  rstr(res + 2, layout);
+  return gPrintList(list, title, headings, layout, printEmpty, acrossPages, loc);
 }

@@ -44,8 +44,8 @@ class printClass : public tqprint {
   void setSubHeader(str255* text);
   // True when a column layout was set; printNow prints the sub-header and
   // headings when five more lines fit.
-  bool setColumns(fldval& headings, fldval& spec, uchar printNow);
-  bool setColumns(str255* headings, str255* spec, uchar printNow);
+  bool setColumns(fldval& headings, fldval& layout, uchar printNow);
+  bool setColumns(str255* headings, str255* layout, uchar printNow);
   uint32_t printOneColumn(fldval* value, int16_t column, uchar bold);
   uint32_t printOneColumn(str255* text, int16_t column, uchar bold);
   int32_t newLine();
@@ -87,9 +87,9 @@ class printClass : public tqprint {
 // Prints every line of a list in columns; true on success (errors are
 // shown). With a location, pages go out line by line and values that are
 // not text print as their display text.
-bool gPrintList(qlist list, str255& title, fldval& headings, fldval& spec, uchar printEmpty, uchar acrossPages,
+bool gPrintList(qlist list, str255& title, fldval& headings, fldval& layout, uchar printEmpty, uchar acrossPages,
                 locptype* loc);
-bool gPrintList(qlist list, str255& title, str255& headings, str255& spec, uchar printEmpty, uchar acrossPages,
+bool gPrintList(qlist list, str255& title, str255& headings, str255& layout, uchar printEmpty, uchar acrossPages,
                 locptype* loc);
 // Title, headings and column text from resource strings res to res + 2.
 bool gPrintList(qlist list, int32_t res, uchar printEmpty, uchar acrossPages, locptype* loc);

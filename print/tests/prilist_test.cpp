@@ -77,8 +77,8 @@ class ListPrint : public ::testing::Test {
   }
 
   bool print(lsttype* list, uchar printEmpty) {
-    str255 title("Things", kCsetNative), headings("Name,Count", kCsetNative), spec("2:20,R13", kCsetNative);
-    return gPrintList(qlist(list), title, headings, spec, printEmpty, 0, nullptr);
+    str255 title("Things", kCsetNative), headings("Name,Count", kCsetNative), layout("2:20,R13", kCsetNative);
+    return gPrintList(qlist(list), title, headings, layout, printEmpty, 0, nullptr);
   }
 
   std::string dir, path;
@@ -88,7 +88,7 @@ class ListPrint : public ::testing::Test {
 TEST_F(ListPrint, ColumnTextGivesWidthsAndKinds) {
   const int32_t W = printablewidth();
   struct row {
-    const char* spec;
+    const char* layout;
     uchar across;
     std::vector<int32_t> widths;
     std::vector<int32_t> kinds;
@@ -110,20 +110,20 @@ TEST_F(ListPrint, ColumnTextGivesWidthsAndKinds) {
     uint32_t err = 1;
     auto* p = new printClass(nullptr, err, r.across, 1);
     ASSERT_EQ(err, 0u);
-    str255 spec(r.spec, kCsetNative);
-    EXPECT_TRUE(p->setColumns(nullptr, &spec, 0)) << r.spec;
-    ASSERT_EQ(p->columnCount(), static_cast<int32_t>(r.widths.size())) << r.spec;
+    str255 layout(r.layout, kCsetNative);
+    EXPECT_TRUE(p->setColumns(nullptr, &layout, 0)) << r.layout;
+    ASSERT_EQ(p->columnCount(), static_cast<int32_t>(r.widths.size())) << r.layout;
     for (size_t i = 0; i < r.widths.size(); ++i) {
-      EXPECT_EQ(p->columnWidth(static_cast<int32_t>(i)), r.widths[i]) << r.spec << " column " << i;
-      EXPECT_EQ(p->columnKind(static_cast<int32_t>(i)), r.kinds[i]) << r.spec << " column " << i;
+      EXPECT_EQ(p->columnWidth(static_cast<int32_t>(i)), r.widths[i]) << r.layout << " column " << i;
+      EXPECT_EQ(p->columnKind(static_cast<int32_t>(i)), r.kinds[i]) << r.layout << " column " << i;
     }
     p->end(0);  // never started: the client goes
   }
   for (const char* bad : {"20,30", "0:20", "", "x:5"}) {
     uint32_t err = 1;
     auto* p = new printClass(nullptr, err, 0, 1);
-    str255 spec(bad, kCsetNative);
-    EXPECT_FALSE(p->setColumns(nullptr, &spec, 0)) << bad;
+    str255 layout(bad, kCsetNative);
+    EXPECT_FALSE(p->setColumns(nullptr, &layout, 0)) << bad;
     EXPECT_EQ(p->columnCount(), 0) << bad;
     p->end(0);
   }
@@ -174,13 +174,13 @@ namespace {
 // headings, marked as continued after the first.
 TEST_F(ListPrint, SubHeaderIsRepeatedAsContinued) {
   str255 title("Methods", kCsetNative), sub("Part A", kCsetNative), headings("No,Line", kCsetNative),
-      spec("2:R5,30", kCsetNative);
+      layout("2:R5,30", kCsetNative);
   uint32_t err = 1;
   auto* p = new printClass(&title, err, 0, 1);
   ASSERT_EQ(err, 0u);
   ASSERT_EQ(p->start(nullptr), 0);
   p->setSubHeader(&sub);
-  EXPECT_TRUE(p->setColumns(&headings, &spec, 1));
+  EXPECT_TRUE(p->setColumns(&headings, &layout, 1));
   for (int32_t i = 1; i <= 9; ++i) {
     p->testPage(1);
     str255 n(std::to_string(i).c_str(), kCsetNative), line(("line " + std::to_string(i)).c_str(), kCsetNative);
