@@ -336,6 +336,18 @@ TEST_F(SavedJob, ForgedAndTruncatedFilesAreRefused) {
     PRIdestParmStruct out = textdest(text);
     EXPECT_NE(loadto(&out, disk), 0u) << "cut at " << n;
   }
+  // Any byte changed: loaded or refused, never a crash or a read beyond
+  // the bytes.
+  for (size_t n = 0; n < good.size(); n += 11) {
+    std::string bad = good;
+    bad[n] = static_cast<char>(bad[n] ^ 0xA5);
+    spill(disk, bad);
+    PRIdestParmStruct out = textdest(text);
+    const uint32_t err = loadto(&out, disk);
+    EXPECT_TRUE(err == 0 || err == kPriErrNotSavedJob || err == kPriErrBufferRead || err == kPriErrMemory ||
+                err == kPriErrNoPage || err == kPriErrNoSection || err == kPriErrNoValue)
+        << "byte " << n << ": " << err;
+  }
 }
 
 TEST_F(SavedJob, PageWhoseObjectsLieOutsideTheFileIsError24) {
