@@ -655,7 +655,7 @@ uint32_t PRIloadJob(PRIparmStruct* parms, const std::string& path) {
 
 uint32_t PRIloadJob(PRIparmStruct* parms, fldval& saved) {
   parms->job = nullptr;
-  if (saved.gettype() != kBinary && saved.gettype() != kPicture) return kPriErrNotSavedJob;
+  if (saved.gettype() != kBinary) return kPriErrNotSavedJob;
   uchar* bytes = nullptr;
   int32_t length = 0;
   hptrlock lock;
