@@ -34,6 +34,8 @@
 #include "platform/tqwnd.h"
 #include "print/pagesetupdlg.h"
 #include "print/pickdest.h"
+#include "print/prilist.h"
+#include "print/prisave.h"
 #include "server/taskinst.h"
 #include "windows/wndopen.h"
 
@@ -155,6 +157,11 @@ class shellgnum final : public gnumservice {
     if (doFieldEdwc(kEvCloseBox, open, nullptr) && tqfld::isValid(open)) open->wClose(0, 1);
     return 0;
   }
+  int16_t printtopwindow() override {
+    tqwnd* const top = tqwnd::topWindow();
+    return top == nullptr ? 0 : gPrintWindow(top) == 0 ? 0 : static_cast<int16_t>(1);
+  }
+  int16_t printdiskreport() override { return gPriDoPrintDiskReport() ? 0 : static_cast<int16_t>(1); }
   int16_t closewindowcommand(int32_t number) override { return tqwfld::doCloseWindowCommand(number); }
   int16_t udtotop() override {
     tqfWndopen::doUdtotop();

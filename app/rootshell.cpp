@@ -282,6 +282,7 @@ class shellroot final : public rootshellservice {
     sDFB_buildSlotList(chan, list, system);
     return true;
   }
+  bool datafileprint(lsttype* list) override { return gPrintDFList(list); }
 
   tqappfile* topapp() override {
     qappn* app = qappn::shell();

@@ -2,6 +2,7 @@
 
 #include "ide/dfbslots.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "data/tqchan.h"
 #include "engine/notation/rootsvc.h"
 #include "ide/repairlog.h"
+#include "print/prilist.h"
 
 namespace {
 
@@ -227,4 +229,32 @@ bool sDFB_deleteSelectedSlots(tqfld* field, tqchan* chan, lsttype* list, uchar f
   }
   chan->client()->clearoneuser(chan, 0);
   return deleted;
+}
+
+namespace {
+constexpr int32_t kSlotListPrint = 14741;  // title, then headings and columns
+constexpr int32_t kLongText = 100000000;
+}  // namespace
+
+bool gPrintDFList(lsttype* list) {
+  if (list == nullptr) return false;
+  DMRcolumnDefn cols[] = {{kCharacter, 0, kLongText, 0}, {kCharacter, 0, kLongText, 0}, {kInteger, 0, 0, 0},
+                          {kInteger, 0, 0, 0},           {kInteger, 0, 0, 0},           {kInteger, 0, 0, 0},
+                          {kInteger, 0, 0, 0},           {kCharacter, 0, kLongText, 0}, {kCharacter, 0, kLongText, 0},
+                          {fftNone, 0, 0, 0}};
+  std::unique_ptr<lsttype> out(lsttype::create(cols));
+  if (!out) return false;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    if (!list->islinesel(line, 0)) continue;
+    int32_t at = 0;
+    if (out->insline(at) != 0) break;
+    // Columns 2 to 10 of the slot list, the numbers as numbers.
+    for (short col = 2; col <= 10; ++col) {
+      fldval v;
+      const bool number = col >= 4 && col <= 8;
+      list->getcval(line, col, number ? kInteger : kCharacter, 0, v);
+      out->putcval(at, static_cast<short>(col - 1), v);
+    }
+  }
+  return gPrintList(qlist(out.get()), kSlotListPrint, 0, 0, nullptr);
 }

@@ -59,3 +59,8 @@ bool sDFB_toggleUniqueBlocks(tqfld* browser, tqchan* chan, lsttype* list);
 // refusal. field: the window of the working message. True when the slots
 // were deleted (nothing is done for a read-only file).
 bool sDFB_deleteSelectedSlots(tqfld* field, tqchan* chan, lsttype* list, uchar fromBrowser);
+
+// Prints the selected lines of the IDE library's slot list: name,
+// library, the five numbers of the slot information, the unique lock and
+// the access mask. False when printing failed (the error was shown).
+bool gPrintDFList(lsttype* list);

@@ -10,6 +10,7 @@
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/pristore.h"
+#include "print/prisave.h"
 #include "print/pritextdev.h"
 
 namespace {
@@ -44,6 +45,10 @@ PRIoutput::~PRIoutput() {
 
 PRIoutput* PRIoutput::construct(int32_t n) {
   switch (n) {
+    case kDevDisk:
+      return new PRIoutputSaveFile;
+    case kDevMemory:
+      return new PRIoutputSaveMemory;
     case kDevClipboard:
       return new PRIoutputClipboard;
     case kDevTextFile:
@@ -51,7 +56,7 @@ PRIoutput* PRIoutput::construct(int32_t n) {
     case kDevBase:
       return new PRIoutput;
     default:
-      // The printer, screen, save and port devices are not
+      // The printer, screen and port devices are not
       // built yet, and nothing registers devices 11 to 32.
       return nullptr;
   }

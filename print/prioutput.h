@@ -8,7 +8,8 @@
 // Devices 1 to 9 are built in; a number whose device class is not built
 // yet has an empty entry, which every function treats like a number out of
 // range (2). Built so far: the base device (9), which accepts a job and
-// produces nothing, the text file (8) and the clipboard (6).
+// produces nothing, the text file (8), the clipboard (6) and the save
+// devices (4, a file; 5, a value).
 //
 // A job's devices form a chain through mPrev and mNext; the job names the
 // one opened last. A page reaches a device through addPage, and the base
@@ -152,8 +153,9 @@ int16_t PRIgetDeviceEOLchars(int32_t n, strxxx& eol);
 // The job commands of the screen preview (32817 to 32822) for a job and
 // the screen device showing it (null: none): close gives 0 with a device,
 // 7 without; zoom and printing the page shown need the screen device (7);
-// printing, saving and showing the job need the printer, disk and screen
-// devices, which are not built (2). Other messages answer 0.
+// printing and showing the job need the printer and screen devices, and
+// saving is a command of the screen's job; none is built (2). Other
+// messages answer 0.
 uint32_t PRIdefOutputProc(PRIjobStruct* job, PRIoutput* device, uint32_t message, uintptr_t p1, uintptr_t p2,
                           uintptr_t p3);
 

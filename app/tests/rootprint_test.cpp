@@ -14,7 +14,8 @@ using RootPrint = roottest::rootfx;
 using roottest::vars;
 
 // The table holds the devices whose class is built: of the built-in ones
-// the clipboard (6), the text file (8) and the base device (9). The walk starts at device 1 whatever the table
+// the disk file (4), the memory device (5), the clipboard (6), the text file
+// (8) and the base device (9). The walk starts at device 1 whatever the table
 // holds and then passes over the empty entries; find by ident tests the
 // table, find by name ignores case and falls back on a constant whose
 // value is a device.
@@ -26,14 +27,14 @@ TEST_F(RootPrint, DevicesAreWalkedAndFoundInTheTable) {
                "make r refer to $root.$devices.$next(r)\nset s to concat(s,r.$name)\n"
                "set msg to concat('[',$root.$devices.$next(r).$ident,']')");
   EXPECT_EQ(v.n, 1);
-  EXPECT_EQ(v.code, 6);
-  EXPECT_EQ(v.s, "[]clipboard");
-  EXPECT_EQ(v.msg, "[8]");
+  EXPECT_EQ(v.code, 4);
+  EXPECT_EQ(v.s, "[]disk");
+  EXPECT_EQ(v.msg, "[5]");
 
   v = run("set n to $root.$devices.$findident(9).$ident\nset code to $root.$devices.$count()\n"
           "set s to concat('[',$root.$devices.$findident(1).$ident,'][',$root.$devices.$findident(33).$ident,']')");
   EXPECT_EQ(v.n, 9);
-  EXPECT_EQ(v.code, 4);
+  EXPECT_EQ(v.code, 6);
   EXPECT_EQ(v.s, "[0][0]");
 
   // kPopupList is a constant of value 9; kFalse's value 0 is no device.

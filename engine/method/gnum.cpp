@@ -32,6 +32,8 @@ bool gnumservice::libraryopen() { return false; }
 int16_t gnumservice::recentclass(int32_t, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::windowmenu(int32_t, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::closetopwindow() { return kErrCmdUnavailable; }
+int16_t gnumservice::printtopwindow() { return kErrCmdUnavailable; }
+int16_t gnumservice::printdiskreport() { return kErrCmdUnavailable; }
 bool gnumservice::canallclose() { return false; }
 bool gnumservice::closeallapp(uchar, uchar) { return false; }
 bool gnumservice::closeapp(tqappfile*, uchar) { return false; }
@@ -170,17 +172,15 @@ namespace {
 bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
-// and fields (43, 8009), dialogs and windows of
-// the application (60, 66, 67, 79, 92, 669,
+// and fields (8009), dialogs and windows of
+// the application (60, 66, 67, 92, 669,
 // 4000, 5980-5999, 24501-24599), the editions window (1912),
 // the development environment (1200, 1550), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
-    case 43:
     case 60: case 66: case 67:
-    case 79:
     case 92:
     case 669:
     case 1200:
@@ -273,6 +273,10 @@ int16_t tqcGnum::run() {
       return gnumsvc().findandreplace(1);
     case 42:
       return gnumsvc().closetopwindow();
+    case 43:
+      return gnumsvc().printtopwindow();
+    case 79:
+      return gnumsvc().printdiskreport();
     case 47:
     case 48:
       return gnumsvc().closewindowcommand(number);

@@ -153,6 +153,12 @@ class gnumservice {
   // Closes the top window as if by its close box (command number 42): 0
   // (built-in: not available).
   virtual int16_t closetopwindow();
+  // Prints the top window (command number 43): 0, or 1 when an error was
+  // shown (built-in: not available).
+  virtual int16_t printtopwindow();
+  // Prints a saved report file to the current destination (command number
+  // 79): 0, or 1 when an error was shown (built-in: not available).
+  virtual int16_t printdiskreport();
   // Brings the start-up window to the front or opens it (command number
   // 11; startup: for the program's start-up): 0 (built-in: not available).
   virtual int16_t startupwindow(uchar startup);

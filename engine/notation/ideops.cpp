@@ -775,6 +775,14 @@ bool ideoperation(idecall& call, int32_t op) {
     case 37:
       renameslot(call);
       return true;
+    case 73: {
+      // Prints the selected lines of the IDE library's slot list (p3).
+      fldval listv;
+      lsttype* list = call.val(3, listv) ? listv.getlist(0, 1, 0) : nullptr;
+      if (list) rootshell().datafileprint(list);
+      call.setbool(true);
+      return true;
+    }
     case 13:
       convertclasses(call);
       [[fallthrough]];

@@ -113,6 +113,7 @@ bool rootshellservice::datafilerename(int32_t, const strxxx&, tqchan*, lsttype*)
 bool rootshellservice::datafileunique(tqchan*, lsttype*) { return false; }
 bool rootshellservice::datafileslots(tqchan*, lsttype*, uchar) { return false; }
 bool rootshellservice::datafiledelete(tqchan*, lsttype*) { return false; }
+bool rootshellservice::datafileprint(lsttype*) { return false; }
 bool rootshellservice::setdesttext(short, const strxxx&) { return false; }
 bool rootshellservice::getdestwindow(qrect& rect, uchar& stacked, uchar& centred) {
   rect = qrect{};

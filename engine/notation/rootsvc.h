@@ -128,6 +128,8 @@ class rootshellservice {
   // system, else the ordinary ones) in the IDE library's slot list form;
   // false when there is no browser to build it.
   virtual bool datafileslots(tqchan* chan, lsttype* list, uchar system);
+  // Prints the selected lines of such a list; false when nothing printed.
+  virtual bool datafileprint(lsttype* list);
 
   // The library a method names when it names none: the top library of
   // the application object; null when none is open.

@@ -1,0 +1,105 @@
+#pragma once
+// Saved print jobs: the save devices, which keep a job's pages as a file
+// (device 4) or as a binary value (device 5), and loading such a job back
+// to send its pages to another destination.
+//
+// The saved form (numbers outside the lists big-endian): "PRI2", the
+// offset of the page list, the stored list of each page's objects in the
+// order the pages went out, and at the end the stored page list, whose
+// last line (the job line) holds the page setup, the font table, the page
+// setup list and the page frame flag. "PRI1" is read as well.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/qfile.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
+
+inline constexpr uint32_t kPriSavedTag = 0x50524932;     // "PRI2"
+inline constexpr uint32_t kPriSavedTagOld = 0x50524931;  // "PRI1"
+
+// What the save devices share: each page (horizontal page 1 only, a page
+// is saved whole once) flattened, and the saved page list.
+class PRIoutputSave : public PRIoutput {
+ public:
+  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  uint32_t close() override;
+  uint32_t addPage(const qpripage* page) override;
+  // Line page of the saved page list gets the place of the page's objects.
+  void setPagePosAndLen(int32_t page, int32_t offset, int32_t length);
+
+ protected:
+  // Where the bytes go; 0 or an error in the own form.
+  virtual uint32_t writeAt(int32_t pos, const uchar* data, int32_t length) = 0;
+  virtual int32_t savedLength() const = 0;
+  // The page's objects as a stored list into mBuf.
+  uint32_t savePage(int32_t page);
+  // The page list with the job line, then the header.
+  uint32_t writeEnd();
+
+  struct savedpage {
+    PRIpageRow row;  // its objects are not kept
+    int32_t offset = 0;
+    int32_t length = 0;
+  };
+  std::vector<savedpage> mPages;
+  std::vector<uchar> mBuf;
+};
+
+class PRIoutputSaveFile : public PRIoutputSave {
+ public:
+  PRIoutputSaveFile();
+  ~PRIoutputSaveFile() override;
+  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  uint32_t close() override;
+  uint32_t validateParms(PRIdestParmStruct* dest) override;
+  // Takes the file to write (owns: the device closes and frees it) and
+  // writes the eight bytes the header takes at close.
+  uint32_t setFile(qfile* file, bool owns);
+
+ protected:
+  uint32_t writeAt(int32_t pos, const uchar* data, int32_t length) override;
+  int32_t savedLength() const override;
+
+ private:
+  void dropFile(bool remove);
+  qfile* mSaveFile = nullptr;
+  bool mOwnsFile = false;
+  std::string mPath;
+};
+
+// The same bytes, collected in memory and handed to the destination's
+// target value at close.
+class PRIoutputSaveMemory : public PRIoutputSave {
+ public:
+  PRIoutputSaveMemory();
+  uint32_t open(PRIjobStruct* job, PRIdestParmStruct* dest) override;
+  uint32_t close() override;
+  // 6 without a target value.
+  uint32_t validateParms(PRIdestParmStruct* dest) override;
+
+ protected:
+  uint32_t writeAt(int32_t pos, const uchar* data, int32_t length) override;
+  int32_t savedLength() const override { return static_cast<int32_t>(mData.size()); }
+
+ private:
+  std::vector<uchar> mData;
+};
+
+// Loads a saved job from its bytes and sends it to the parameter block's
+// destination (which must be given): 0, 6 for bytes that are not a saved
+// job, 24 for a page whose objects lie outside the bytes, 22 without
+// memory, or the error of the output. The job, once sent, lives on only
+// when a device keeps its pages (parms->job; null otherwise).
+uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length);
+// From a file (its errors in the own form) or a binary value.
+uint32_t PRIloadJob(PRIparmStruct* parms, const std::string& path);
+uint32_t PRIloadJob(PRIparmStruct* parms, fldval& saved);
+
+// Asks for a saved job file and prints it to the current destination;
+// true on success. Errors go through gPriDoError. This platform has no
+// file dialog: the file is the destination's disk file, else the default
+// saved job file.
+bool gPriDoPrintDiskReport();
