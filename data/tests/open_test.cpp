@@ -49,7 +49,8 @@ TEST_F(OpenCreate, AFileOpenedThroughALinkIsKnownByItsOwnPath) {
   fs::create_directory_symlink(dir, dir / "folderlink");
   fs::create_symlink(dir / "a.df1", dir / "filelink.df1");
   const std::string own = fs::canonical(path("a.df1")).string();
-  for (const fs::path& name : {dir / "folderlink" / "a.df1", dir / "filelink.df1", dir / "folderlink" / "filelink.df1"}) {
+  for (const fs::path& name :
+       {dir / "folderlink" / "a.df1", dir / "filelink.df1", dir / "folderlink" / "filelink.df1"}) {
     SCOPED_TRACE(name.string());
     tqdbase* db = nullptr;
     ASSERT_EQ(man->adddbase(client, db, nm(name.string()), vrefSearch, 0, 0, 0, nullptr), 0);
