@@ -66,7 +66,10 @@ constexpr int32_t kUsersPerBlock = 512;         // user numbers per logon block 
 // folder's links resolved, "." and ".." gone); empty when the name cannot
 // be a path. Names on this platform are case-sensitive: two names that
 // differ in case are two files.
-std::string canonical(const std::string& path) {
+// resolved, when asked, tells whether the whole name resolved (a file that
+// exists, realpath's answer).
+std::string canonical(const std::string& path, bool* resolved = nullptr) {
+  if (resolved) *resolved = false;
   if (path.empty()) return path;
   // A name that exists resolves as a whole, as the system's own resolution
   // gives it: the same path, without the library's walk that makes and
@@ -74,18 +77,22 @@ std::string canonical(const std::string& path) {
   // its name for every file it opens). A name that does not exist yet
   // (a file about to be made) resolves as far as it exists.
   char real[PATH_MAX];
-  if (::realpath(path.c_str(), real)) return real;
+  if (::realpath(path.c_str(), real)) {
+    if (resolved) *resolved = true;
+    return real;
+  }
   std::error_code ec;
   std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
   return ec ? path : p.string();
 }
 
-std::string canonical(const strxxx& name, filevref_struct folder) {
+std::string canonical(const strxxx& name, filevref_struct folder, bool* resolved = nullptr) {
+  if (resolved) *resolved = false;
   std::string path;
   // A remote name is no path: its host is taken as its address.
   if (qfile::isremotename(name.view())) return qZMDSFile::canonicalZDS(name.view(), path) ? path : std::string();
   if (!qfile::fullpath(name.view(), folder, path)) return {};
-  return canonical(path);
+  return canonical(path, resolved);
 }
 
 // The path of segment 1 of an open data file: the one its open named, or
@@ -249,10 +256,11 @@ short tqdmanager::adddbase(tqclient* client, tqdbase*& result, const strxxx& nam
   if (folder == vrefSearch && qfile::containspath(name.view())) folder = filevref_struct{};
   // A file this process has open already is shared by all its channels.
   std::string real;
+  bool resolved = false;  // real is the existing file's own path
   if (file) {
     real = canonical(file->ospath());
   } else {
-    real = canonical(name, folder);
+    real = canonical(name, folder, &resolved);
   }
   if (tqdbase* open = findopen(this, real)) {
     // A library's file is its own: the library closes it whatever channels
@@ -269,7 +277,12 @@ short tqdmanager::adddbase(tqclient* client, tqdbase*& result, const strxxx& nam
   if (file) {
     seg1 = *file;
   } else {
-    const short e = seg1.open(name.view(), folder, readOnly, multiUser ? 0 : 1);
+    // A name that resolved is opened by the path it resolved to: the open
+    // would resolve the same name again, asking the system about each of
+    // its folders, and the file's path is the one the open files are
+    // known by.
+    const short e = resolved ? seg1.openresolved(real, readOnly, multiUser ? 0 : 1)
+                             : seg1.open(name.view(), folder, readOnly, multiUser ? 0 : 1);
     if (e) return e;
   }
   short err = 0;

@@ -24,6 +24,7 @@
 #include "data/slotdir.h"
 #include "engine/tstack.h"
 #include "fuzz/runflags.h"
+#include "platform/qfile.h"
 #include "platform/types.h"
 
 namespace fuzzfile {
@@ -78,6 +79,14 @@ inline void forgeimage(const uint8_t* body, size_t size, std::vector<uchar>& ima
 // closing the file anew for each input cost more than the write itself.
 // The data manager still opens the file through its ordinary path; it sees
 // the same bytes and the same size as a freshly written file.
+//
+// The bytes last written are kept: while the file still holds them (its
+// size unchanged and no write of the program's own file layer since, which
+// every write of the data manager goes through and counts; only a test's
+// write fault, which no target sets, starts that count again), only the
+// blocks in which the next image differs are written. Most inputs patch a
+// few blocks of the same image, and the whole image cost a copy into the
+// file system for every input.
 class imagefile {
  public:
   imagefile() = default;
@@ -89,26 +98,48 @@ class imagefile {
   bool write(const std::string& path, const void* bytes, size_t n) {
     struct stat st;
     if (!ready(path, st)) return false;
-    if (!putat(0, bytes, n)) return false;
-    // An input may have grown the file: what lies past the image goes (the
-    // size before the write tells it, since the write grows the file to n
-    // at most).
-    return static_cast<size_t>(st.st_size) <= n || ::ftruncate(fd_, static_cast<off_t>(n)) == 0;
+    const auto* b = static_cast<const uchar*>(bytes);
+    bool ok = true;
+    if (held_ && stamp_ == qfile::writecount() && last_.size() == n && static_cast<size_t>(st.st_size) == n) {
+      // The runs of blocks that differ, each in one write.
+      for (size_t at = 0; at < n && ok;) {
+        size_t len = std::min(kRun, n - at);
+        if (std::memcmp(last_.data() + at, b + at, len) == 0) {
+          at += len;
+          continue;
+        }
+        const size_t from = at;
+        for (at += len; at < n; at += len) {
+          len = std::min(kRun, n - at);
+          if (std::memcmp(last_.data() + at, b + at, len) == 0) break;
+        }
+        ok = writeat(from, b + from, at - from);
+      }
+    } else {
+      // An input may have grown the file: what lies past the image goes (the
+      // size before the write tells it, since the write grows the file to n
+      // at most).
+      ok = writeat(0, b, n) &&
+           (static_cast<size_t>(st.st_size) <= n || ::ftruncate(fd_, static_cast<off_t>(n)) == 0);
+    }
+    held_ = ok;
+    if (ok) {
+      last_.assign(b, b + n);
+      stamp_ = qfile::writecount();
+    }
+    return ok;
   }
 
   // Writes n bytes at offset at of the file last written (an image another
   // user changed after the open).
   bool putat(size_t at, const void* bytes, size_t n) {
-    if (fd_ < 0) return false;
-    const char* p = static_cast<const char*>(bytes);
-    while (n) {
-      const ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(at));
-      if (w <= 0) return false;
-      p += w;
-      at += static_cast<size_t>(w);
-      n -= static_cast<size_t>(w);
+    const bool ok = writeat(at, bytes, n);
+    if (ok && held_ && at + n <= last_.size()) {
+      std::memcpy(last_.data() + at, bytes, n);
+    } else {
+      held_ = false;
     }
-    return true;
+    return ok;
   }
 
   // The whole file last written, as it is now on disk: false when it
@@ -139,6 +170,7 @@ class imagefile {
   bool ready(const std::string& path, struct stat& st) {
     if (fd_ >= 0 && path == path_ && ::fstat(fd_, &st) == 0 && st.st_nlink > 0) return true;
     shut();
+    held_ = false;
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) return false;
     path_ = path;
@@ -151,8 +183,27 @@ class imagefile {
     path_.clear();
   }
 
+  // Writes n bytes at offset at through the descriptor.
+  bool writeat(size_t at, const void* bytes, size_t n) {
+    if (fd_ < 0) return false;
+    const char* p = static_cast<const char*>(bytes);
+    while (n) {
+      const ssize_t w = ::pwrite(fd_, p, n, static_cast<off_t>(at));
+      if (w <= 0) return false;
+      p += w;
+      at += static_cast<size_t>(w);
+      n -= static_cast<size_t>(w);
+    }
+    return true;
+  }
+
+  static constexpr size_t kRun = 512;  // the bytes compared at a time: a block
+
   std::string path_;
   int fd_ = -1;
+  std::vector<uchar> last_;  // the bytes last written
+  bool held_ = false;        // the file holds last_ unless the program wrote to it since
+  int32_t stamp_ = 0;        // the file layer's write count after that write
 };
 
 // Writes the forged file (named after tag) and gives its path; the image is

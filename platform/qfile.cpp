@@ -604,6 +604,15 @@ int16_t qfile::open(std::string_view name, filevref_struct folder, uchar readonl
   if (isremotename(name)) return doOpenZDS(name, readonly, exclusive);
   std::string path;
   if (!fullpath(name, folder, path)) return kErrFileNotFound;
+  return openlocal(path, readonly, exclusive, false);
+}
+
+int16_t qfile::openresolved(const std::string& path, uchar readonly, uchar exclusive) {
+  close();
+  return openlocal(path, readonly, exclusive, true);
+}
+
+int16_t qfile::openlocal(const std::string& path, uchar readonly, uchar exclusive, bool resolved) {
   // A read-only open still takes a descriptor that may write when it can,
   // so that its byte-range locks exclude the other processes' locks; the
   // read-only flag keeps every write away from the file.
@@ -624,8 +633,12 @@ int16_t qfile::open(std::string_view name, filevref_struct folder, uchar readonl
     ::close(fd);
     return kErrOpenForWriting;
   }
-  char real[PATH_MAX];
-  mPath = ::realpath(path.c_str(), real) ? std::string(real) : path;
+  if (resolved) {
+    mPath = path;
+  } else {
+    char real[PATH_MAX];
+    mPath = ::realpath(path.c_str(), real) ? std::string(real) : path;
+  }
   mFd = fd;
   mMark = 0;
   mReadonly = readonly != 0;

@@ -121,6 +121,10 @@ class qfile {
   // processes that open it shared. 1204 when another process holds it in a
   // mode that excludes this one. A read-only open takes no share.
   int16_t open(std::string_view name, filevref_struct folder, uchar readonly, uchar exclusive);
+  // As open, for the full path of a local file that the caller has
+  // resolved already (realpath's answer): the file keeps it as its path
+  // without asking the system about each of its folders again.
+  int16_t openresolved(const std::string& path, uchar readonly, uchar exclusive);
   // Creates a new file by name in a folder and opens it for reading and
   // writing, exclusive or shared; 1215 when a file of that name exists
   // (that file is not touched). Type and creator are not kept here.
@@ -314,6 +318,9 @@ class qfile {
   static int16_t mapwriteerror(int err);
 
  private:
+  // The open of a local file at its full path (resolved: already realpath's
+  // answer, kept as it is).
+  int16_t openlocal(const std::string& path, uchar readonly, uchar exclusive, bool resolved);
   int16_t doOpenZDS(std::string_view name, uchar readonly, uchar exclusive);
   int16_t takeZDSSegment(qZMDSFile* client, uint32_t n, bool create, bool readonly, bool exclusive);
   void doCloseZDSSegment();

@@ -3,6 +3,8 @@
 // lists, index blocks, record blocks, the directories, the logon block and
 // the unique-lock table).
 
+#include <functional>
+
 #include "fuzz/replay.h"
 
 #define LLVMFuzzerTestOneInput replay_header
@@ -147,6 +149,62 @@ TEST(FuzzSlotdirReplay, NoKeyBufferOutgrowsItsIndex) {
       },
       lines);
   expectdone(status, lines, " key buffers too short");
+}
+
+// The data file targets write each input's image only where it differs from
+// the one written before, while the file still holds that one: the file
+// holds every image whole, also after the program's own file layer wrote
+// into it (as the data manager does) or changed its length, and after a
+// few bytes were written in place.
+TEST(FuzzImageFile, TheFileHoldsEveryImageWhole) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zemra-imagefile-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "image.df").string();
+  auto ondisk = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // Writes the image through the program's file layer's own open of the file.
+  auto program = [&path](auto change) {
+    qfile q;
+    ASSERT_EQ(q.openpath(path, 0), 0);
+    change(q);
+    q.close();
+  };
+  std::string image(8 * 512, 'a');
+  fuzzfile::imagefile f;
+  ASSERT_TRUE(f.write(path, image.data(), image.size()));
+  EXPECT_EQ(ondisk(), image);
+  // Changes in the first block, in two blocks side by side and in the last
+  // byte.
+  image[3] = 'b';
+  image[2 * 512 + 511] = 'c';
+  image[3 * 512] = 'd';
+  image.back() = 'e';
+  ASSERT_TRUE(f.write(path, image.data(), image.size()));
+  EXPECT_EQ(ondisk(), image);
+  const std::vector<std::function<void(qfile&)>> changes = {
+      [](qfile& q) { EXPECT_EQ(q.write("zzzz", 1000, 4), 0); },
+      [](qfile& q) { EXPECT_EQ(q.setlength(512), 0); },
+      [](qfile& q) { EXPECT_EQ(q.setlength(16 * 512), 0); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    program(changes[i]);
+    image[5 * 512 + static_cast<int>(i)] = 'f';
+    ASSERT_TRUE(f.write(path, image.data(), image.size()));
+    EXPECT_EQ(ondisk(), image);
+  }
+  // A few bytes in place, then the image they came from again.
+  ASSERT_TRUE(f.putat(512, "xy", 2));
+  std::string inplace = image;
+  inplace.replace(512, 2, "xy");
+  EXPECT_EQ(ondisk(), inplace);
+  ASSERT_TRUE(f.write(path, image.data(), image.size()));
+  EXPECT_EQ(ondisk(), image);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -41,6 +41,28 @@ TEST_F(OpenCreate, ANewFileOpensAndTheProcessSharesOneOpenFile) {
   man->deldbase(db, 0);
 }
 
+// Opened through a link to its folder or to itself, a file is known by its
+// own path: the process shares one open file by it, and the journal goes
+// beside the file, not beside the link.
+TEST_F(OpenCreate, AFileOpenedThroughALinkIsKnownByItsOwnPath) {
+  makefile("a.df1");
+  fs::create_directory_symlink(dir, dir / "folderlink");
+  fs::create_symlink(dir / "a.df1", dir / "filelink.df1");
+  const std::string own = fs::canonical(path("a.df1")).string();
+  for (const fs::path& name :
+       {dir / "folderlink" / "a.df1", dir / "filelink.df1", dir / "folderlink" / "filelink.df1"}) {
+    SCOPED_TRACE(name.string());
+    tqdbase* db = nullptr;
+    ASSERT_EQ(man->adddbase(client, db, nm(name.string()), vrefSearch, 0, 0, 0, nullptr), 0);
+    ASSERT_NE(db->segfile(1), nullptr);
+    EXPECT_EQ(db->segfile(1)->ospath(), own);
+    tqdbase* again = nullptr;
+    ASSERT_EQ(opendb("a.df1", again), 0);
+    EXPECT_EQ(again, db);
+    man->deldbase(db, 0);
+  }
+}
+
 TEST_F(OpenCreate, NamesThatDifferInCaseAreTwoFiles) {
   makefile("case.df1");
   makefile("CASE.df1");
