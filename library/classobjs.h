@@ -39,6 +39,22 @@ class classobjects {
   virtual short next(const fmtref& cls, short n) {
     return n >= 1 && n + 1 <= count(cls) ? static_cast<short>(n + 1) : static_cast<short>(0);
   }
+  // The records of the class's background objects group (null: the class
+  // has none). Their numbers are lines of the background list from 1.
+  virtual classobjects* background() { return nullptr; }
+  // Whether object n holds objects of its own, which form its objects
+  // group (and background objects group) instead of the class's.
+  virtual bool holds(const fmtref& cls, short n) {
+    (void)cls;
+    (void)n;
+    return false;
+  }
+  // The object holding object n (0: the class itself).
+  virtual short containerof(const fmtref& cls, short n) {
+    (void)cls;
+    (void)n;
+    return 0;
+  }
   // The number of the object with an ident (0: none).
   virtual short findident(const fmtref& cls, int32_t ident) = 0;
   // The number of the object a name names (0: none).

@@ -86,6 +86,34 @@ class fieldsfx : public roottest::rootfx {
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(cls, nullptr), 0);
   }
+  // Background object n of the window class, of ident 2000 + n, linked to
+  // field container (0: the window).
+  void addback(short n, int32_t container) {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    const auto number = static_cast<short>(kFirstBackground + n);
+    lsttype* list = c->getfldcrb(number, 1);
+    ASSERT_NE(list, nullptr);
+    c->setfldident(number, 2000 + n);
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    record->setlong(convrec::kObjType, 64);
+    record->setlong(convrec::kObjLink, container);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(n, kFldColDefinition, nested);
+    c->setalt(kFmtColBackground);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // The object link of record n (background objects from 16385).
+  int32_t link(short n) {
+    classholder c(fmtref{host.get(), win});
+    const int32_t line = n > kFirstBackground ? n - kFirstBackground : n;
+    crbtype* record =
+        convrec::definitionrow(c->getfldcrb(n, 0), line, convrec::objectdef(), convrec::kObjColumns);
+    return record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjLink)) : -1;
+  }
   // A method of field n (0: the window class's own) or of the task class.
   void method(int32_t cls, short field, const char* name, const std::string& text) {
     storetext(host.get(), cls, field, instfmt(fmtref{host.get(), cls}).getscnt(field), name, text);
@@ -317,10 +345,13 @@ TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
       {"isnull(" + objs + ".2)", "1"},
   };
   for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
-  EXPECT_EQ(run("make r refer to " + objs + ".fa\nset n to " + objs + ".$remove(r)\nset s to " + objs +
-                ".$count()")
+  // A contained field is no member to remove (reached through its group
+  // box's group).
+  addfield(kBox, "box", nullptr, 0, 0, 24);
+  EXPECT_EQ(run("make r refer to $clib.$classes.Win.$objs.box.$objs.inner\nset n to " + objs +
+                ".$remove(r)\nset s to concat(n,'/'," + objs + ".$count())")
                 .s,
-            "3");
+            "0/3");
   // A report class's objects the same way.
   int32_t rep = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("Rep", kCsetNative), kFmtReport, rep), 0);
@@ -328,6 +359,84 @@ TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
   addfield(2, "detail", nullptr, 0, rep);
   EXPECT_EQ(run("set s to concat($clib.$classes.Rep.$objs.$count(),'/',$clib.$classes.Rep.$objs.Detail.$ident)").s,
             "2/1002");
+}
+
+// A container's records are its objects group, and the background objects
+// are a group of their own (those inside a container in the container's);
+// a group holds no member of another.
+TEST_F(WindowFields, ContainersAndBackgroundObjectsHaveGroupsOfTheirOwn) {
+  enum : short { kDeep = 5 };
+  addfield(kBox, "box", nullptr, 0, 0, 24);
+  addfield(kDeep, "deep", nullptr, kBox);
+  addback(1, 0);
+  addback(2, kBox);
+  addback(3, 0);
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const std::string box = objs + ".box.$objs";
+  const std::string back = "$clib.$classes.Win.$bobjs";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {box + ".$count()", "2"},
+      {box + ".$first().$name", "inner"},
+      {box + ".$next(" + box + ".inner).$name", "deep"},
+      {box + ".DEEP.$ident", "1005"},
+      {box + ".1004.$name", "inner"},
+      {"isnull(" + box + ".fa)", "1"},
+      {"isnull(" + box + ".1001)", "1"},
+      {"isnull(" + box + ".$next(" + objs + ".fa))", "1"},
+      {objs + ".$count()", "3"},
+      {back + ".$count()", "2"},
+      {back + ".$first().$ident", "2001"},
+      {back + ".$next(" + back + ".2001).$ident", "2003"},
+      {"isnull(" + back + ".2002)", "1"},
+      {objs + ".box.$bobjs.$first().$ident", "2002"},
+      {objs + ".box.$bobjs.$count()", "1"},
+      // A field is no member of the background group.
+      {"isnull(" + back + ".$next(" + objs + ".fa))", "1"},
+      // A field that holds none has no group of its own.
+      {"isnull(" + objs + ".fa.$objs.$first())", "1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
+}
+
+// Removing a field record moves the records after it up by one and their
+// links with them: a link to a record after it names that record's new
+// number (its position in the container kept), a link to the removed
+// record is cleared. Removing a background object changes no link.
+TEST_F(WindowFields, RemovingARecordKeepsTheLinksOfTheOthersRight) {
+  enum : short { kDeep = 5 };
+  addfield(kBox, "box", nullptr, 0, 0, 24);
+  addfield(kDeep, "deep", nullptr, (2 << 16) | kInner);
+  addback(1, kBox);
+  addback(2, 0);
+  storetext(host.get(), win, kInner, 1, "$event", "on event 10\nset #S1 to 'inner'");
+  const std::string objs = "$clib.$classes.Win.$objs";
+  EXPECT_EQ(run("make r refer to " + objs + ".fb\nset n to " + objs + ".$remove(r)\nset s to concat(n,'/'," +
+                objs + ".$count(),'/'," + objs + ".box.$objs.inner.$ident,'/'," + objs + ".$remove(r))")
+                .s,
+            "1/2/1004/0");
+  EXPECT_EQ(link(2), 0);
+  EXPECT_EQ(link(3), 2);
+  EXPECT_EQ(link(4), (2 << 16) | 3);
+  EXPECT_EQ(link(kFirstBackground + 1), 2);
+  // The method goes with its field.
+  str255 name;
+  instfmt(fmtref{host.get(), win}).getseqnname(3, 1, name);
+  EXPECT_EQ(std::string(name.view()), "$event");
+
+  EXPECT_EQ(run("set n to " + objs + ".$remove(" + objs + ".box)\nset s to concat(n,'/'," + objs + ".$count())").s,
+            "1/2");
+  EXPECT_EQ(link(2), 0) << "the box's field is in the window now";
+  EXPECT_EQ(link(3), (2 << 16) | 2);
+  EXPECT_EQ(link(kFirstBackground + 1), 0);
+  const std::string back = "$clib.$classes.Win.$bobjs";
+  EXPECT_EQ(run("set n to " + back + ".$remove(" + back + ".2002)\nset s to concat(n,'/'," + back + ".$count(),'/'," +
+                back + ".$first().$ident)")
+                .s,
+            "1/1/2001");
+  EXPECT_EQ(link(3), (2 << 16) | 2);
 }
 
 // Checking the current field (command 8001) follows the top window: its
