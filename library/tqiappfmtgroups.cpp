@@ -483,13 +483,15 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
     return true;
   }
   // The number of the object an item given as parameter 1 stands for,
-  // when it is a member of this group; else 0.
-  const auto memberat = [&](int32_t count) -> short {
+  // when it is an object of the class of this group's kind (ingroup: and
+  // a member of this very group); else 0.
+  const auto memberat = [&](int32_t count, bool ingroup) -> short {
     fldval holder;
     tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*asker, 1, vp, holder), ref);
     if (member == nullptr || (member->isback() != 0) != (back != 0)) return 0;
     const short at = member->getfldno();
-    return at >= 1 && at <= count && objects->containerof(ref, at) == container ? at : static_cast<short>(0);
+    if (at < 1 || at > count) return 0;
+    return !ingroup || objects->containerof(ref, at) == container ? at : static_cast<short>(0);
   };
   // The first object of a container after object n.
   const auto nextin = [&](short n, int32_t count) -> short {
@@ -507,7 +509,7 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
     // the end.
     short position = 0;
     if (b != kOpAdd) {
-      const short at = memberat(objects->count(ref));
+      const short at = memberat(objects->count(ref), true);
       if (at >= 1) position = b == kOpAddAfter ? static_cast<short>(at + 1) : at;
     }
     n = objects->add(asker, ref, position, b == kOpAdd ? 1 : 2, vp);
@@ -541,12 +543,12 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
         if (count >= 1) n = container == 0 ? objects->first(ref) : nextin(0, count);
         break;
       case kOpNext: {
-        const short at = memberat(count);
+        const short at = memberat(count, false);
         if (at >= 1) n = container == 0 ? objects->next(ref, at) : nextin(at, count);
         break;
       }
       case kOpRemove: {
-        const short at = memberat(count);
+        const short at = memberat(count, true);
         if (at >= 1 && objects->remove(ref, at)) {
           answer(result, true);
           return true;

@@ -124,7 +124,7 @@ class sectioncopy : public sectioncopier {
       record->getfnxn(kObjData, fromloc, field);
       if (!field.isempty1()) {
         str255 name;
-        dmcGetname(field, 1, name);
+        dmcGetname(field, 0, name);
         fldfnxn here;
         int32_t errpos = 0, errlen = 0;
         if (!name.empty() &&

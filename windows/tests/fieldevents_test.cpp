@@ -363,7 +363,7 @@ TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
 
 // A container's records are its objects group, and the background objects
 // are a group of their own (those inside a container in the container's);
-// a group holds no member of another.
+// a group holds no member of another, and walks on from any field.
 TEST_F(WindowFields, ContainersAndBackgroundObjectsHaveGroupsOfTheirOwn) {
   enum : short { kDeep = 5 };
   addfield(kBox, "box", nullptr, 0, 0, 24);
@@ -385,7 +385,8 @@ TEST_F(WindowFields, ContainersAndBackgroundObjectsHaveGroupsOfTheirOwn) {
       {box + ".1004.$name", "inner"},
       {"isnull(" + box + ".fa)", "1"},
       {"isnull(" + box + ".1001)", "1"},
-      {"isnull(" + box + ".$next(" + objs + ".fa))", "1"},
+      // After any field of the class, the next in the group.
+      {box + ".$next(" + objs + ".fa).$name", "inner"},
       {objs + ".$count()", "3"},
       {back + ".$count()", "2"},
       {back + ".$first().$ident", "2001"},
