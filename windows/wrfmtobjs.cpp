@@ -3,9 +3,10 @@
 // item's objects group and the class object items: the group holds the
 // records that lie in no other (a record inside a container belongs to the
 // container's group), found by ident and by name (case ignored), walked in
-// record order, named and deleted. A window class's background objects
-// are a group of their own.
+// record order, named and deleted; a window class's fields added. A
+// window class's background objects are a group of their own.
 
+#include <algorithm>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -66,6 +67,74 @@ bool deletefield(appfmt& fmt, short n) {
   return true;
 }
 
+// Adding records to a window class: the values of the call are the field
+// type (a constant) and the bounds top, left, height and width.
+constexpr short kDescAddRecord = 1910;
+constexpr short kAddValues = 5;
+// The second flag word: records made now take the new colour scheme. The
+// first: window records start with the options of bits 7 and 10.
+constexpr short kObjFlags2 = 13;
+constexpr int32_t kNewColours = 0x10;
+constexpr int32_t kNewWindowFlags = 0x480;
+// Header column 2 holds the last ident handed out.
+constexpr short kHeadLastIdent = 2;
+constexpr int32_t kFirstIdent = 1000;
+// A record that is 0 wide or high gets this size (lines keep their end).
+constexpr int32_t kDefaultSize = 16;
+constexpr int32_t kLineType = 70;
+// Field types below this are fields, from it background objects; external
+// components (of either kind) are made through the component manager.
+constexpr int32_t kFirstBackType = 64;
+constexpr int32_t kLastBackType = 79;
+constexpr int32_t kComponent = 14;
+constexpr int32_t kBackComponent = 75;
+// The most records either list holds.
+constexpr int32_t kMostRecords = 16383;
+
+// The values of a call from parameter first on (at most kAddValues, the
+// absent ones 0); false without the first (the field type).
+bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues]) {
+  const short given = item->getparmcount(vp);
+  for (short k = 0; k < kAddValues; ++k) {
+    values[k] = 0;
+    fldval v;
+    if (first + k <= given && item->getparmval(static_cast<short>(first + k), vp, v)) values[k] = v.getlong();
+    else if (k == 0) return false;
+  }
+  return true;
+}
+
+// The ident a new record takes: one above the last the class handed out
+// and above every ident its records have (a class made without the
+// counter has some), and at least 1001; the counter keeps it.
+int32_t newident(appfmt& fmt) {
+  crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+  int32_t last = head != nullptr ? static_cast<int32_t>(head->getlong(kHeadLastIdent)) : 0;
+  for (short n = 1, count = fmt.getfldcnt(0); n <= count; ++n) last = std::max(last, fmt.getfldident(n));
+  for (short n = 1, count = fmt.getbfldcnt(); n <= count; ++n)
+    last = std::max(last, fmt.getfldident(static_cast<short>(kFirstBackground + n)));
+  int32_t ident = last + 1;
+  if (ident < kFirstIdent) ident += kFirstIdent;
+  if (head != nullptr) {
+    head->setlong(kHeadLastIdent, ident);
+    fmt.setalt(kFmtColHeader);
+  }
+  return ident;
+}
+
+// Fills the record of a new record of a type with its bounds.
+void fillrecord(crbtype& record, const int32_t (&values)[kAddValues]) {
+  const int32_t type = values[0];
+  record.setlong(convrec::kObjType, type);
+  record.setlong(convrec::kObjTop, values[1]);
+  record.setlong(convrec::kObjLeft, values[2]);
+  record.setlong(convrec::kObjHeight, values[3] == 0 && type != kLineType ? kDefaultSize : values[3]);
+  record.setlong(convrec::kObjWidth, values[4] == 0 && type != kLineType ? kDefaultSize : values[4]);
+  record.setlong(convrec::kObjLink, 0);
+  record.setlong(kObjFlags2, static_cast<int32_t>(record.getlong(kObjFlags2)) | kNewColours);
+  record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) | kNewWindowFlags);
+}
+
 // The background objects of a window class, numbered by their line of the
 // background list. They have no names of their own.
 class backrecords : public classobjects {
@@ -113,6 +182,40 @@ class backrecords : public classobjects {
     c->setalt(kFmtColBackground);
     return store(cls);
   }
+  bool addable(short& desc, short& least, short& greatest) const override {
+    desc = kDescAddRecord;
+    least = 1;
+    greatest = kAddValues;
+    return true;
+  }
+  // A background object of the class itself before line position (0: at
+  // the end).
+  short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
+    int32_t values[kAddValues];
+    if (item == nullptr || !addvalues(item, vp, first, values)) return 0;
+    if (values[0] < kFirstBackType || values[0] > kLastBackType || values[0] == kBackComponent) return 0;
+    classholder c(cls);
+    if (c.get() == nullptr) return 0;
+    appfmt& fmt = *c.get();
+    const short count = fmt.getbfldcnt();
+    if (count >= kMostRecords) return 0;
+    const int32_t ident = newident(fmt);
+    short n = static_cast<short>(count + 1);
+    if (position >= 1 && position <= count) {
+      lsttype* list = fmt.getfldcrb(static_cast<short>(kFirstBackground + 1), 1);
+      if (list == nullptr || list->lstexp(count + 1, position) != 0) return 0;
+      n = position;
+    } else if (fmt.getfldcrb(static_cast<short>(kFirstBackground + n), 1) == nullptr) {
+      return 0;
+    }
+    const auto number = static_cast<short>(kFirstBackground + n);
+    fmt.setfldident(number, ident);
+    crbtype* record = recordof(fmt, number, 1);
+    if (record == nullptr) return 0;
+    fillrecord(*record, values);
+    fmt.setalt(kFmtColBackground);
+    return store(cls) ? n : static_cast<short>(0);
+  }
   bool objattrib(tqitemref*, const fmtref&, short, short, short, short, valpasstype&, fldval&) override {
     return false;
   }
@@ -120,7 +223,7 @@ class backrecords : public classobjects {
 
 class formatrecords : public classobjects {
  public:
-  explicit formatrecords(classobjects* back) : mBack(back) {}
+  formatrecords(classobjects* back, bool window) : mBack(back), mWindow(window) {}
 
   int32_t count(const fmtref& cls) override {
     classholder c(cls);
@@ -180,19 +283,65 @@ class formatrecords : public classobjects {
     classholder c(cls);
     return c.get() != nullptr && deletefield(*c.get(), n) && store(cls);
   }
+  // Fields are added to a window class's own objects group.
+  bool addable(short& desc, short& least, short& greatest) const override {
+    desc = mWindow ? kDescAddRecord : static_cast<short>(0);
+    least = mWindow ? 1 : 0;
+    greatest = mWindow ? kAddValues : 0;
+    return mWindow;
+  }
+  // A field before record position (0: at the end), given its default
+  // name; links to the records after it follow them.
+  short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
+    int32_t values[kAddValues];
+    if (!mWindow || item == nullptr || !addvalues(item, vp, first, values)) return 0;
+    if (values[0] < 0 || values[0] >= kFirstBackType || values[0] == kComponent) return 0;
+    classholder c(cls);
+    if (c.get() == nullptr) return 0;
+    appfmt& fmt = *c.get();
+    if (fmt.getfldcnt(0) >= kMostRecords) return 0;
+    const int32_t ident = newident(fmt);
+    const short n = fmt.insertfld(position);
+    if (n == 0) return 0;
+    if (n < fmt.getfldcnt(0)) {
+      for (short k = 1, last = fmt.getfldcnt(0); k <= last; ++k)
+        if (k != n) raiselink(fmt, k, n);
+      for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k)
+        raiselink(fmt, static_cast<short>(kFirstBackground + k), n);
+    }
+    fmt.setfldident(n, ident);
+    crbtype* record = recordof(fmt, n, 1);
+    if (record == nullptr) return 0;
+    fillrecord(*record, values);
+    fmt.setdefaultfldname(n);
+    fmt.setalt(kFmtColFields);
+    return store(cls) ? n : static_cast<short>(0);
+  }
   bool objattrib(tqitemref*, const fmtref& cls, short n, short a, short b, short c, valpasstype&,
                  fldval& result) override {
     return fieldlistname(cls, n, a, b, c, result);
   }
 
  private:
+  // A link of record k to a record from `from` on names the record that
+  // moved one down.
+  static void raiselink(appfmt& fmt, short k, short from) {
+    crbtype* record = recordof(fmt, k, 0);
+    if (record == nullptr) return;
+    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
+    const int32_t to = link & kLinkRecordMask;
+    if (to < from) return;
+    recordof(fmt, k, 1)->setlong(convrec::kObjLink, (link & ~kLinkRecordMask) | (to + 1));
+  }
+
   classobjects* mBack;
+  bool mWindow;
 };
 
 const bool kInstalled = [] {
   static backrecords windowback;
-  static formatrecords windowfields(&windowback);
-  static formatrecords reportobjects(nullptr);
+  static formatrecords windowfields(&windowback, true);
+  static formatrecords reportobjects(nullptr, false);
   setclassobjects(kFmtWindow, &windowfields);
   setclassobjects(kFmtReport, &reportobjects);
   return true;

@@ -440,6 +440,61 @@ TEST_F(WindowFields, RemovingARecordKeepsTheLinksOfTheOthersRight) {
   EXPECT_EQ(link(3), (2 << 16) | 2);
 }
 
+// Fields and background objects added to a window class: before a member,
+// after one or at the end, with the next ident, a default name for a
+// field, the bounds given (16 for a size of 0, but a line keeps its end);
+// links to the records after a new field follow them. A type of the other
+// group, or an external component, adds nothing.
+TEST_F(WindowFields, FieldsAndBackgroundObjectsAreAddedToTheWindowClass) {
+  addback(1, 0);
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const std::string back = "$clib.$classes.Win.$bobjs";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {objs + ".$addbefore(" + objs + ".fb,kCheckbox,10,20,0,100).$ident", "2002"},
+      {objs + ".$addafter(" + objs + ".box,kPushButton,1,2,3,4).$ident", "2003"},
+      {objs + ".$add(kEntry,5,6,7,8).$ident", "2004"},
+      {back + ".$addbefore(" + back + ".2001,kBackLine,1,2,0,0).$ident", "2005"},
+      {back + ".$add(kBackText,3,4,5,6).$ident", "2006"},
+      {"isnull(" + objs + ".$add(kBackText,1,1,1,1))", "1"},
+      {"isnull(" + back + ".$add(kEntry,1,1,1,1))", "1"},
+      {"isnull(" + objs + ".$add(14,1,1,1,1))", "1"},
+      {objs + ".$count()", "6"},
+      {back + ".$count()", "3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
+  classholder c(fmtref{host.get(), win});
+  ASSERT_NE(c.get(), nullptr);
+  // fa, the check box, fb, box, the push button, inner (in box), the entry.
+  ASSERT_EQ(c->getfldcnt(0), 7);
+  EXPECT_EQ(c->getfldident(4), 1003);
+  EXPECT_EQ(link(6), 4) << "inner follows its box";
+  str255 name;
+  c->getfldname(2, name);
+  EXPECT_FALSE(name.empty());
+  const struct {
+    short n;
+    int32_t type, top, left, height, width;
+  } records[] = {
+      {2, 1, 10, 20, 16, 100},
+      {5, 3, 1, 2, 3, 4},
+      {kFirstBackground + 1, 70, 1, 2, 0, 0},
+      {kFirstBackground + 3, 64, 3, 4, 5, 6},
+  };
+  for (const auto& r : records) {
+    const int32_t line = r.n > kFirstBackground ? r.n - kFirstBackground : r.n;
+    crbtype* record = convrec::definitionrow(c->getfldcrb(r.n, 0), line, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr) << r.n;
+    EXPECT_EQ(record->getlong(convrec::kObjType), r.type) << r.n;
+    EXPECT_EQ(record->getlong(convrec::kObjTop), r.top) << r.n;
+    EXPECT_EQ(record->getlong(convrec::kObjLeft), r.left) << r.n;
+    EXPECT_EQ(record->getlong(convrec::kObjHeight), r.height) << r.n;
+    EXPECT_EQ(record->getlong(convrec::kObjWidth), r.width) << r.n;
+  }
+}
+
 // Checking the current field (command 8001) follows the top window: its
 // first field in tab order becomes current, or the field it remembers when
 // it comes back to the top; the window's to-top event comes first, the
