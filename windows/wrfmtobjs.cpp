@@ -3,8 +3,9 @@
 // item's objects group and the class object items: the group holds the
 // records that lie in no other (a record inside a container belongs to the
 // container's group), found by ident and by name (case ignored), walked in
-// record order, named and deleted; a window class's fields added. A
-// window class's background objects are a group of their own.
+// record order, named and deleted; a window class's fields added; each
+// record's field type, number and background flag, and a window record's
+// bounds. A window class's background objects are a group of their own.
 
 #include <algorithm>
 #include <vector>
@@ -135,6 +136,106 @@ void fillrecord(crbtype& record, const int32_t (&values)[kAddValues]) {
   record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) | kNewWindowFlags);
 }
 
+// Attributes of a record besides its name and ident.
+constexpr short kAttName = 1;
+constexpr short kAttNumber = 440;
+constexpr short kAttType = 441;
+constexpr short kAttIsBack = 442;
+constexpr short kAttTop = 401;
+constexpr short kAttLeft = 402;
+constexpr short kAttHeight = 403;
+constexpr short kAttWidth = 404;
+constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+// Bounds of window records; a negative height from -10 is a number of
+// text lines.
+constexpr int32_t kMostCoordinate = 30000;
+constexpr int32_t kMostLines = 10;
+
+// Whether a bound of a window record of a type may take a value.
+bool boundok(short a, int32_t type, int32_t v) {
+  switch (a) {
+    case kAttTop:
+    case kAttLeft: return v >= -kMostCoordinate && v <= kMostCoordinate;
+    case kAttHeight: return (v >= 0 && v <= kMostCoordinate) || (v < 0 && v >= -kMostLines);
+    default: return v >= (type == kLineType ? -kMostCoordinate : 0) && v <= kMostCoordinate;
+  }
+}
+
+short boundcolumn(short a) {
+  switch (a) {
+    case kAttTop: return convrec::kObjTop;
+    case kAttLeft: return convrec::kObjLeft;
+    case kAttHeight: return convrec::kObjHeight;
+    default: return convrec::kObjWidth;
+  }
+}
+
+// The record attributes of record number (background objects from 16385)
+// of a window (window set) or report class: its number, its field type,
+// whether it is a background object, and the bounds of window records;
+// the name of a field record can be assigned. False when not answered.
+bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
+                  valpasstype& vp, fldval& result) {
+  const bool back = number > kFirstBackground;
+  const bool bound = window && a >= kAttTop && a <= kAttWidth;
+  if (c != 0 || !(a == kAttName || a == kAttNumber || a == kAttType || a == kAttIsBack || bound)) return false;
+  if (a == kAttName && b != kOpAssign && b != kOpCanAssign) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  const bool there = line >= 1 && line <= (back ? fmt.getbfldcnt() : fmt.getfldcnt(0));
+  if (!there) return false;
+  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  if (record == nullptr) return false;
+  const int32_t type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  switch (b) {
+    case kOpGet:
+      if (a == kAttNumber) {
+        if (back || !window) return false;
+        result.setlong(number);
+      } else if (a == kAttType) {
+        result.setlong(type == kBackComponent ? kComponent : type);
+      } else if (a == kAttIsBack) {
+        result.setlong(back && window ? 1 : 0);
+      } else {
+        result.setlong(static_cast<int32_t>(record->getlong(boundcolumn(a))));
+      }
+      return true;
+    case kOpCanAssign:
+      if (a == kAttNumber || a == kAttIsBack) return false;
+      result.setlong(a == kAttType || (a == kAttName && back) ? 0 : 1);
+      return true;
+    case kOpAssign: {
+      if (a != kAttName && !bound) return false;
+      fldval v;
+      bool done = item != nullptr && item->getparmval(1, vp, v);
+      if (done && a == kAttName) {
+        done = !back;
+        if (done) {
+          str255 name;
+          v.getchar(name, 0);
+          fmt.setfldname(number, name);
+        }
+      } else if (done) {
+        const int32_t to = v.getlong();
+        done = boundok(a, type, to);
+        if (done) record->setlong(boundcolumn(a), to);
+      }
+      if (done) {
+        fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+        done = store(cls);
+      }
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 // The background objects of a window class, numbered by their line of the
 // background list. They have no names of their own.
 class backrecords : public classobjects {
@@ -216,8 +317,9 @@ class backrecords : public classobjects {
     fmt.setalt(kFmtColBackground);
     return store(cls) ? n : static_cast<short>(0);
   }
-  bool objattrib(tqitemref*, const fmtref&, short, short, short, short, valpasstype&, fldval&) override {
-    return false;
+  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                 fldval& result) override {
+    return recordattrib(item, cls, static_cast<short>(kFirstBackground + n), true, a, b, c, vp, result);
   }
 };
 
@@ -317,9 +419,9 @@ class formatrecords : public classobjects {
     fmt.setalt(kFmtColFields);
     return store(cls) ? n : static_cast<short>(0);
   }
-  bool objattrib(tqitemref*, const fmtref& cls, short n, short a, short b, short c, valpasstype&,
+  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
-    return fieldlistname(cls, n, a, b, c, result);
+    return fieldlistname(cls, n, a, b, c, result) || recordattrib(item, cls, n, mWindow, a, b, c, vp, result);
   }
 
  private:

@@ -6,6 +6,7 @@
 // the field records, and the current field the top window gives with the
 // commands that act on it.
 
+#include <memory>
 #include <string>
 
 #include "app/qrtime.h"
@@ -22,6 +23,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmtobj.h"
 #include "platform/clipboard.h"
 #include "platform/tqwnd.h"
 #include "windows/wndopen.h"
@@ -493,6 +495,53 @@ TEST_F(WindowFields, FieldsAndBackgroundObjectsAreAddedToTheWindowClass) {
     EXPECT_EQ(record->getlong(convrec::kObjHeight), r.height) << r.n;
     EXPECT_EQ(record->getlong(convrec::kObjWidth), r.width) << r.n;
   }
+}
+
+// A record answers its field type, its number (fields only), whether it
+// is a background object, and its bounds, which take values within their
+// ranges only; a field's name is assigned, a background object's is not.
+TEST_F(WindowFields, ARecordAnswersItsTypeNumberAndBounds) {
+  addfield(kBox, "box", nullptr, 0, 0, 24);
+  addback(1, 0);
+  const std::string box = "$clib.$classes.Win.$objs.box";
+  const std::string text = "$clib.$classes.Win.$bobjs.2001";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {box + ".$fieldtype", "24"},
+      {box + ".$fieldtype.$canassign()", "0"},
+      {box + ".$top.$canassign()", "1"},
+      {text + ".$fieldtype", "64"},
+      {box + ".$top.$assign(-30000)", "1"},
+      {box + ".$top", "-30000"},
+      {box + ".$top.$assign(-30001)", "0"},
+      {box + ".$top", "-30000"},
+      {box + ".$height.$assign(-10)", "1"},
+      {box + ".$height.$assign(-11)", "0"},
+      {box + ".$height", "-10"},
+      {box + ".$width.$assign(-1)", "0"},
+      {text + ".$width.$assign(30000)", "1"},
+      {text + ".$width", "30000"},
+      {box + ".$left.$assign(12)", "1"},
+      {box + ".$name.$assign('frame')", "1"},
+      {"$clib.$classes.Win.$objs.frame.$left", "12"},
+      {text + ".$name.$assign('words')", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
+  // The record number and the background flag have no names.
+  const locptype at = classloc(host.get(), win);
+  const fmtref cls{host.get(), win};
+  std::unique_ptr<tqitemref> field(tqiAppfmtobj::make(at, cls, kFmtWindow, kBox, 0, nullptr, 0));
+  std::unique_ptr<tqitemref> back(tqiAppfmtobj::make(at, cls, kFmtWindow, 1, 1, nullptr, 0));
+  EXPECT_EQ(libtest::askitem(field.get(), at, 440, 0, 0, {}, false, nullptr).getlong(), kBox);
+  EXPECT_EQ(libtest::askitem(field.get(), at, 442, 0, 0, {}, false, nullptr).getlong(), 0);
+  EXPECT_EQ(libtest::askitem(back.get(), at, 442, 0, 0, {}, false, nullptr).getlong(), 1);
+  // What was assigned is in the class.
+  crbtype* record = convrec::definitionrow(classholder(cls)->getfldcrb(kBox, 0), kBox, convrec::objectdef(),
+                                           convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjTop), -30000);
 }
 
 // Checking the current field (command 8001) follows the top window: its
