@@ -4,8 +4,8 @@
 // records that lie in no other (a record inside a container belongs to the
 // container's group), found by ident and by name (case ignored), walked in
 // record order, named and deleted; a window class's fields added; each
-// record's field type, number and background flag, and a window record's
-// bounds. A window class's background objects are a group of their own.
+// record's field type, number (a window field's place in the tab order)
+// and background flag, and a window record's bounds. A window class's background objects are a group of their own.
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classobjs.h"
@@ -63,6 +64,51 @@ bool deletefield(appfmt& fmt, short n) {
     record = recordof(fmt, k, 1);
     record->setlong(convrec::kObjLink, to == n ? 0 : (link & ~kLinkRecordMask) | (to - 1));
   }
+  fmt.setalt(kFmtColFields);
+  fmt.setalt(kFmtColBackground);
+  return true;
+}
+
+// The method groups a and b of a class whose methods are held in memory
+// change places, as their lines did.
+void swapgroups(const fmtref& cls, short a, short b) {
+  if (!instfmt::isheld(cls)) return;
+  instfmt view(cls);
+  std::vector<instfmt::storedmethod> ma, mb;
+  std::vector<uchar> ia, ib;
+  const bool hasa = view.getgroup(a, ma, ia);
+  const bool hasb = view.getgroup(b, mb, ib);
+  if (hasb)
+    view.setgroup(a, std::move(mb), ib);
+  else if (hasa)
+    view.dropgroup(a);
+  if (hasa)
+    view.setgroup(b, std::move(ma), ia);
+  else if (hasb)
+    view.dropgroup(b);
+}
+
+// Field records a and b change places (their tab order) with their
+// methods; links to either follow it.
+bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
+  if (a == b) return true;
+  lsttype* list = fmt.getfldcrb(a, 1);
+  if (list == nullptr) return false;
+  list->swaplines(a, b);
+  if (fmt.udMethod(a) == b) fmt.udMethod(a, a);
+  if (fmt.udMethod(b) == a) fmt.udMethod(b, b);
+  std::vector<short> numbers;
+  for (short k = 1, last = fmt.getfldcnt(0); k <= last; ++k) numbers.push_back(k);
+  for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
+  for (short k : numbers) {
+    crbtype* record = recordof(fmt, k, 0);
+    if (record == nullptr) continue;
+    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
+    const int32_t to = link & kLinkRecordMask;
+    if (to != a && to != b) continue;
+    recordof(fmt, k, 1)->setlong(convrec::kObjLink, (link & ~kLinkRecordMask) | (to == a ? b : a));
+  }
+  swapgroups(cls, a, b);
   fmt.setalt(kFmtColFields);
   fmt.setalt(kFmtColBackground);
   return true;
@@ -205,14 +251,22 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
       }
       return true;
     case kOpCanAssign:
-      if (a == kAttNumber || a == kAttIsBack) return false;
-      result.setlong(a == kAttType || (a == kAttName && back) ? 0 : 1);
+      if (a == kAttIsBack) return false;
+      if (a == kAttNumber)
+        result.setlong(window && !back ? 1 : 0);
+      else
+        result.setlong(a == kAttType || (a == kAttName && back) ? 0 : 1);
       return true;
     case kOpAssign: {
-      if (a != kAttName && !bound) return false;
+      if (a != kAttName && a != kAttNumber && !bound) return false;
       fldval v;
       bool done = item != nullptr && item->getparmval(1, vp, v);
-      if (done && a == kAttName) {
+      if (done && a == kAttNumber) {
+        // Another place in the tab order: a field record's number.
+        const int32_t to = v.getlong();
+        done = window && !back && to >= 1 && to <= fmt.getfldcnt(0) &&
+               swapfields(fmt, cls, number, static_cast<short>(to));
+      } else if (done && a == kAttName) {
         done = !back;
         if (done) {
           str255 name;

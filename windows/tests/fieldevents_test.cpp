@@ -497,9 +497,10 @@ TEST_F(WindowFields, FieldsAndBackgroundObjectsAreAddedToTheWindowClass) {
   }
 }
 
-// A record answers its field type, its number (fields only), whether it
-// is a background object, and its bounds, which take values within their
-// ranges only; a field's name is assigned, a background object's is not.
+// A record answers its field type, its number (fields only: its place in
+// the tab order, which it can change), whether it is a background object,
+// and its bounds, which take values within their ranges only; a field's
+// name is assigned, a background object's is not.
 TEST_F(WindowFields, ARecordAnswersItsTypeNumberAndBounds) {
   addfield(kBox, "box", nullptr, 0, 0, 24);
   addback(1, 0);
@@ -537,9 +538,21 @@ TEST_F(WindowFields, ARecordAnswersItsTypeNumberAndBounds) {
   EXPECT_EQ(libtest::askitem(field.get(), at, 440, 0, 0, {}, false, nullptr).getlong(), kBox);
   EXPECT_EQ(libtest::askitem(field.get(), at, 442, 0, 0, {}, false, nullptr).getlong(), 0);
   EXPECT_EQ(libtest::askitem(back.get(), at, 442, 0, 0, {}, false, nullptr).getlong(), 1);
-  // What was assigned is in the class.
-  crbtype* record = convrec::definitionrow(classholder(cls)->getfldcrb(kBox, 0), kBox, convrec::objectdef(),
-                                           convrec::kObjColumns);
+  // A field takes another place in the tab order: it and the field there
+  // change places with their methods, and the links follow them.
+  storetext(host.get(), win, kFa, 1, "$event", "on event 10\nset #S1 to 'fa'");
+  EXPECT_EQ(libtest::askitem(field.get(), at, 440, 10, 0, {}, false, nullptr).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(field.get(), at, 440, 9, 0, {libtest::numparm(1)}, true, nullptr).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(field.get(), at, 440, 0, 0, {}, false, nullptr).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(field.get(), at, 440, 9, 0, {libtest::numparm(5)}, true, nullptr).getlong(), 0);
+  EXPECT_EQ(link(kInner), 1);
+  str255 method;
+  instfmt(cls).getseqnname(kBox, 1, method);
+  EXPECT_EQ(std::string(method.view()), "$event");
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.frame.$objs.inner.$ident").s, "1004");
+  // What was assigned is in the class, with the record now first.
+  classholder held(cls);
+  crbtype* record = convrec::definitionrow(held->getfldcrb(1, 0), 1, convrec::objectdef(), convrec::kObjColumns);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->getlong(convrec::kObjTop), -30000);
 }
