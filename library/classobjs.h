@@ -79,6 +79,19 @@ class classobjects {
     (void)vp;
     return 0;
   }
+  // Adds an object inside object container (its objects group), the
+  // values of the call from parameter first on starting with what the
+  // container asks for a place in it: as add; 0 by default.
+  virtual short addinside(tqitemref* item, const fmtref& cls, short container, short position, short first,
+                          valpasstype& vp) {
+    (void)item;
+    (void)cls;
+    (void)container;
+    (void)position;
+    (void)first;
+    (void)vp;
+    return 0;
+  }
   // The properties of object n that the class format answers (attribute a,
   // operation b, sub-operation c, asked of item); false when not answered.
   virtual bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,

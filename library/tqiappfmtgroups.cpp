@@ -502,8 +502,7 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
   int32_t n = 0;
   bool numbered = false;
   short adddesc = 0, least = 0, greatest = 0;
-  // Objects are added to the class's own group only.
-  const bool addable = container == 0 && objects->addable(adddesc, least, greatest);
+  const bool addable = objects->addable(adddesc, least, greatest);
   if (c == 0 && isadd(b) && addable) {
     // After or before a member of the class, the values after it; else at
     // the end.
@@ -512,7 +511,9 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
       const short at = memberat(objects->count(ref), true);
       if (at >= 1) position = b == kOpAddAfter ? static_cast<short>(at + 1) : at;
     }
-    n = objects->add(asker, ref, position, b == kOpAdd ? 1 : 2, vp);
+    const short first = b == kOpAdd ? 1 : 2;
+    n = container == 0 ? objects->add(asker, ref, position, first, vp)
+                       : objects->addinside(asker, ref, container, position, first, vp);
   } else if (c == 0) {
     const int32_t count = objects->count(ref);
     switch (b) {

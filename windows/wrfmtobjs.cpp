@@ -290,6 +290,33 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
   }
 }
 
+// The link of a record added inside field record container, from the
+// place the call gives in it at parameter first (first moves past it): a
+// scroll box or group box takes no place, a tab pane or page pane a page
+// from 1. False for a place that is not valid, or a container of another
+// kind (a complex grid's places are not made here).
+bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, short& first, int32_t& link) {
+  if (container < 1 || container > fmt.getfldcnt(0)) return false;
+  crbtype* record = recordof(fmt, container, 0);
+  if (record == nullptr) return false;
+  switch (static_cast<int32_t>(record->getlong(convrec::kObjType))) {
+    case 17:
+    case 24:
+      link = container;
+      return true;
+    case 23:
+    case 27: {
+      fldval v;
+      if (first > item->getparmcount(vp) || !item->getparmval(first, vp, v) || v.getlong() < 1) return false;
+      link = container + (v.getlong() << 16);
+      ++first;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 // The background objects of a window class, numbered by their line of the
 // background list. They have no names of their own.
 class backrecords : public classobjects {
@@ -344,14 +371,31 @@ class backrecords : public classobjects {
     return true;
   }
   // A background object of the class itself before line position (0: at
-  // the end).
+  // the end), or inside a container.
   short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
-    int32_t values[kAddValues];
-    if (item == nullptr || !addvalues(item, vp, first, values)) return 0;
-    if (values[0] < kFirstBackType || values[0] > kLastBackType || values[0] == kBackComponent) return 0;
+    return addwith(item, cls, 0, position, first, vp);
+  }
+  short addinside(tqitemref* item, const fmtref& cls, short container, short position, short first,
+                  valpasstype& vp) override {
+    return addwith(item, cls, container, position, first, vp);
+  }
+  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                 fldval& result) override {
+    return recordattrib(item, cls, static_cast<short>(kFirstBackground + n), true, a, b, c, vp, result);
+  }
+
+ private:
+  static short addwith(tqitemref* item, const fmtref& cls, short container, short position, short first,
+                       valpasstype& vp) {
+    if (item == nullptr) return 0;
     classholder c(cls);
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
+    int32_t link = 0;
+    if (container != 0 && !placein(fmt, container, item, vp, first, link)) return 0;
+    int32_t values[kAddValues];
+    if (!addvalues(item, vp, first, values)) return 0;
+    if (values[0] < kFirstBackType || values[0] > kLastBackType || values[0] == kBackComponent) return 0;
     const short count = fmt.getbfldcnt();
     if (count >= kMostRecords) return 0;
     const int32_t ident = newident(fmt);
@@ -368,12 +412,9 @@ class backrecords : public classobjects {
     crbtype* record = recordof(fmt, number, 1);
     if (record == nullptr) return 0;
     fillrecord(*record, values);
+    record->setlong(convrec::kObjLink, link);
     fmt.setalt(kFmtColBackground);
     return store(cls) ? n : static_cast<short>(0);
-  }
-  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
-                 fldval& result) override {
-    return recordattrib(item, cls, static_cast<short>(kFirstBackground + n), true, a, b, c, vp, result);
   }
 };
 
@@ -446,15 +487,27 @@ class formatrecords : public classobjects {
     greatest = mWindow ? kAddValues : 0;
     return mWindow;
   }
-  // A field before record position (0: at the end), given its default
-  // name; links to the records after it follow them.
+  // A field before record position (0: at the end), in the window or
+  // inside a container, given its default name; links to the records
+  // after it follow them.
   short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
-    int32_t values[kAddValues];
-    if (!mWindow || item == nullptr || !addvalues(item, vp, first, values)) return 0;
-    if (values[0] < 0 || values[0] >= kFirstBackType || values[0] == kComponent) return 0;
+    return addwith(item, cls, 0, position, first, vp);
+  }
+  short addinside(tqitemref* item, const fmtref& cls, short container, short position, short first,
+                  valpasstype& vp) override {
+    return addwith(item, cls, container, position, first, vp);
+  }
+  short addwith(tqitemref* item, const fmtref& cls, short container, short position, short first,
+                valpasstype& vp) {
+    if (!mWindow || item == nullptr) return 0;
     classholder c(cls);
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
+    int32_t link = 0;
+    if (container != 0 && !placein(fmt, container, item, vp, first, link)) return 0;
+    int32_t values[kAddValues];
+    if (!addvalues(item, vp, first, values)) return 0;
+    if (values[0] < 0 || values[0] >= kFirstBackType || values[0] == kComponent) return 0;
     if (fmt.getfldcnt(0) >= kMostRecords) return 0;
     const int32_t ident = newident(fmt);
     const short n = fmt.insertfld(position);
@@ -469,6 +522,9 @@ class formatrecords : public classobjects {
     crbtype* record = recordof(fmt, n, 1);
     if (record == nullptr) return 0;
     fillrecord(*record, values);
+    // A container after the new record is one further on now.
+    if ((link & kLinkRecordMask) >= n) ++link;
+    record->setlong(convrec::kObjLink, link);
     fmt.setdefaultfldname(n);
     fmt.setalt(kFmtColFields);
     return store(cls) ? n : static_cast<short>(0);

@@ -404,6 +404,44 @@ TEST_F(WindowFields, ContainersAndBackgroundObjectsHaveGroupsOfTheirOwn) {
   for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
 }
 
+// Records added to a container's groups lie in it: a group box takes them
+// as they are, a tab pane on the page the call gives first (from 1). A new
+// field before others moves the links to them on, its own too.
+TEST_F(WindowFields, RecordsAreAddedInsideContainers) {
+  addfield(kFa, "fa", nullptr, 0, 0, 23);
+  addfield(kBox, "box", nullptr, 0, 0, 24);
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const std::string box = objs + ".box.$objs";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {box + ".$add(kEntry,1,2,3,4).$ident", "1005"},
+      {box + ".$addbefore(" + box + ".inner,kCheckbox,1,1,1,1).$ident", "1006"},
+      {box + ".$count()", "3"},
+      {objs + ".fa.$objs.$add(2,kEntry,0,0,0,0).$ident", "1007"},
+      {"isnull(" + objs + ".fa.$objs.$add(0,kEntry,0,0,0,0))", "1"},
+      {objs + ".fa.$objs.$count()", "1"},
+      {objs + ".box.$bobjs.$add(kBackText,1,2,3,4).$ident", "1008"},
+      {objs + ".box.$bobjs.$count()", "1"},
+      {"isnull(" + objs + ".fb.$objs.$add(kEntry,1,1,1,1))", "1"},
+      {objs + ".$count()", "3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
+  // fa, fb, box, the check box, inner, the entry in box, the entry on fa's
+  // second page.
+  EXPECT_EQ(link(4), kBox);
+  EXPECT_EQ(link(5), kBox);
+  EXPECT_EQ(link(6), kBox);
+  EXPECT_EQ(link(7), (2 << 16) | kFa);
+  EXPECT_EQ(link(kFirstBackground + 1), kBox);
+  // A field put in front of box moves box on, and the links to it.
+  EXPECT_EQ(run("set s to " + objs + ".$addbefore(" + objs + ".fb,kEntry,0,0,0,0).$ident").s, "1009");
+  EXPECT_EQ(link(5), kBox + 1);
+  EXPECT_EQ(link(kFirstBackground + 1), kBox + 1);
+  EXPECT_EQ(run("set s to " + box + ".$count()").s, "3");
+}
+
 // Removing a field record moves the records after it up by one and their
 // links with them: a link to a record after it names that record's new
 // number (its position in the container kept), a link to the removed
