@@ -96,7 +96,11 @@ class sectioncopy : public sectioncopier {
     int32_t base = first;
     if (at != 0) {
       base = lineof(report, at);
+      // Records past the last line go, so the section is found again.
+      const int32_t ident = report.getfldident(at);
       for (int32_t k = 0; k < span; ++k) insertline(report, base);
+      if (ident != 0) at = report.findfld(ident);
+      if (at == 0) return false;
     } else if (report.getfldcnt(0) > 0) {
       base = 0;
       for (short n = 1, own = report.getfldcnt(0); n <= own; ++n) base = std::max(base, lineof(report, n) + 1);

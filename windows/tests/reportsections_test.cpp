@@ -145,6 +145,19 @@ TEST_F(ReportSections, AnInheritedSectionIsCopiedInFrontOfTheFirstLaterOne) {
   EXPECT_EQ(c->getfldcnt(0), 7);
 }
 
+// A record past the last report line goes when lines are made; the
+// section still lands in front of the later one.
+TEST_F(ReportSections, ARecordPastTheLastLineGoesAndTheSectionStillLandsInPlace) {
+  topclass();
+  const fmtref sub =
+      report("rSub", {{"title", kSection, 0, 1}, {"stray", 0, 1001, 0}, {"late", kSection, 3, 7}}, 5000, "rTop");
+  classholder c(sub);
+  ASSERT_NE(c.get(), nullptr);
+  c->setInherited(kSection3, 1, 0);
+  ASSERT_TRUE(c->loadInheritedSections(0));
+  EXPECT_EQ(layout(*c.get()), "title@0 head@3 total@4 amount@5 late@7 ");
+}
+
 // Two levels up, from a class that inherits the section itself; with the
 // idents kept. A class without a later section takes it at its end.
 TEST_F(ReportSections, ASectionComesFromTheLevelThatHasItOfItsOwn) {
