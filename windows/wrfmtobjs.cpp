@@ -4,16 +4,19 @@
 // records that lie in no other (a record inside a container belongs to the
 // container's group), found by ident and by name (case ignored), walked in
 // record order, named and deleted; a window class's fields added; each
-// record's field type, number (a window field's place in the tab order)
-// and background flag, and a window record's bounds. A window class's background objects are a group of their own.
+// record's field type, number (a window field's place in the tab order),
+// background flag and data name, and a window record's bounds. A window class's background objects are a group of their own.
 
 #include <algorithm>
 #include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "library/appfmt.h"
@@ -187,6 +190,9 @@ constexpr short kAttName = 1;
 constexpr short kAttNumber = 440;
 constexpr short kAttType = 441;
 constexpr short kAttIsBack = 442;
+constexpr short kAttData = 443;
+// The data name of an object record.
+constexpr short kObjData = 9;
 constexpr short kAttTop = 401;
 constexpr short kAttLeft = 402;
 constexpr short kAttHeight = 403;
@@ -198,6 +204,12 @@ constexpr short kOpCanAssign = 10;
 // text lines.
 constexpr int32_t kMostCoordinate = 30000;
 constexpr int32_t kMostLines = 10;
+
+locptype classloc(const fmtref& cls) {
+  locptype at;
+  at.set(cls);
+  return at;
+}
 
 // Whether a bound of a window record of a type may take a value.
 bool boundok(short a, int32_t type, int32_t v) {
@@ -226,7 +238,8 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
                   valpasstype& vp, fldval& result) {
   const bool back = number > kFirstBackground;
   const bool bound = window && a >= kAttTop && a <= kAttWidth;
-  if (c != 0 || !(a == kAttName || a == kAttNumber || a == kAttType || a == kAttIsBack || bound)) return false;
+  if (c != 0 || !(a == kAttName || a == kAttNumber || a == kAttType || a == kAttIsBack || a == kAttData || bound))
+    return false;
   if (a == kAttName && b != kOpAssign && b != kOpCanAssign) return false;
   classholder h(cls);
   if (h.get() == nullptr) return false;
@@ -246,6 +259,12 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         result.setlong(type == kBackComponent ? kComponent : type);
       } else if (a == kAttIsBack) {
         result.setlong(back && window ? 1 : 0);
+      } else if (a == kAttData) {
+        fldfnxn data;
+        record->getfnxn(kObjData, classloc(cls), data);
+        str255 name;
+        if (!data.isempty1()) dmcGetname(data, 0, name);
+        result.setchar(name, 0);
       } else {
         result.setlong(static_cast<int32_t>(record->getlong(boundcolumn(a))));
       }
@@ -258,10 +277,16 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         result.setlong(a == kAttType || (a == kAttName && back) ? 0 : 1);
       return true;
     case kOpAssign: {
-      if (a != kAttName && a != kAttNumber && !bound) return false;
+      if (a != kAttName && a != kAttNumber && a != kAttData && !bound) return false;
       fldval v;
       bool done = item != nullptr && item->getparmval(1, vp, v);
-      if (done && a == kAttNumber) {
+      if (done && a == kAttData) {
+        // A name of a field or variable at the class; an empty one clears it.
+        fldfnxn data;
+        const locptype at = classloc(cls);
+        done = item->getparmval(1, vp, at, data) == 0;
+        if (done) record->setfnxn(kObjData, at, data);
+      } else if (done && a == kAttNumber) {
         // Another place in the tab order: a field record's number.
         const int32_t to = v.getlong();
         done = window && !back && to >= 1 && to <= fmt.getfldcnt(0) &&

@@ -537,8 +537,8 @@ TEST_F(WindowFields, FieldsAndBackgroundObjectsAreAddedToTheWindowClass) {
 
 // A record answers its field type, its number (fields only: its place in
 // the tab order, which it can change), whether it is a background object,
-// and its bounds, which take values within their ranges only; a field's
-// name is assigned, a background object's is not.
+// its data name, and its bounds, which take values within their ranges
+// only; a field's name is assigned, a background object's is not.
 TEST_F(WindowFields, ARecordAnswersItsTypeNumberAndBounds) {
   addfield(kBox, "box", nullptr, 0, 0, 24);
   addback(1, 0);
@@ -566,6 +566,13 @@ TEST_F(WindowFields, ARecordAnswersItsTypeNumberAndBounds) {
       {box + ".$name.$assign('frame')", "1"},
       {"$clib.$classes.Win.$objs.frame.$left", "12"},
       {text + ".$name.$assign('words')", "0"},
+      // The data name: a name the class knows, or none.
+      {"$clib.$classes.Win.$objs.fa.$fieldname", "v"},
+      {"$clib.$classes.Win.$objs.fa.$fieldname.$assign('w')", "1"},
+      {"$clib.$classes.Win.$objs.fa.$fieldname.$assign('nosuch')", "0"},
+      {"$clib.$classes.Win.$objs.fa.$fieldname", "w"},
+      {"$clib.$classes.Win.$objs.fa.$fieldname.$canassign()", "1"},
+      {box + ".$fieldname", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
   // The record number and the background flag have no names.
