@@ -6,6 +6,7 @@
 // program is loaded. A type without answers has no objects to give.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/iface/fmtref.h"
 #include "platform/types.h"
@@ -54,6 +55,14 @@ class classobjects {
     (void)cls;
     (void)n;
     return 0;
+  }
+  // The object holding each object (index n: object n; index 0 unused),
+  // for a walk that asks about many: by default containerof of each.
+  virtual std::vector<short> containersof(const fmtref& cls) {
+    const int32_t n = count(cls);
+    std::vector<short> in(static_cast<size_t>(n > 0 ? n + 1 : 1), 0);
+    for (size_t k = 1; k < in.size(); ++k) in[k] = containerof(cls, static_cast<short>(k));
+    return in;
   }
   // The number of the object with an ident (0: none).
   virtual short findident(const fmtref& cls, int32_t ident) = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/iface/appfile.h"
 #include "core/data/lsttype.h"
@@ -482,6 +483,16 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
     asker->group1(kind, 0, 1, 0, a, b, c, vp, result);
     return true;
   }
+  // Which object holds each, found once for the request when it asks.
+  std::vector<short> holders;
+  bool known = false;
+  const auto holderof = [&](int32_t n) -> short {
+    if (!known) {
+      holders = objects->containersof(ref);
+      known = true;
+    }
+    return n >= 1 && n < static_cast<int32_t>(holders.size()) ? holders[static_cast<size_t>(n)] : static_cast<short>(0);
+  };
   // The number of the object an item given as parameter 1 stands for,
   // when it is an object of the class of this group's kind (ingroup: and
   // a member of this very group); else 0.
@@ -491,12 +502,12 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
     if (member == nullptr || (member->isback() != 0) != (back != 0)) return 0;
     const short at = member->getfldno();
     if (at < 1 || at > count) return 0;
-    return !ingroup || objects->containerof(ref, at) == container ? at : static_cast<short>(0);
+    return !ingroup || holderof(at) == container ? at : static_cast<short>(0);
   };
   // The first object of a container after object n.
   const auto nextin = [&](short n, int32_t count) -> short {
     for (int32_t at = n + 1; at <= count; ++at)
-      if (objects->containerof(ref, static_cast<short>(at)) == container) return static_cast<short>(at);
+      if (holderof(at) == container) return static_cast<short>(at);
     return 0;
   };
   int32_t n = 0;
@@ -538,7 +549,7 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
       }
       case kOpFindNumber:
         if (count > 0) n = objects->findnumber(ref, parmlong(*asker, 1, vp), numbered);
-        if (n != 0 && objects->containerof(ref, static_cast<short>(n)) != container) n = 0;
+        if (n != 0 && holderof(n) != container) n = 0;
         break;
       case kOpFirst:
         if (count >= 1) n = container == 0 ? objects->first(ref) : nextin(0, count);

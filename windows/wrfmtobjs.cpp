@@ -380,6 +380,18 @@ class backrecords : public classobjects {
     const int32_t to = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
     return to >= 1 && to <= c->getfldcnt(0) ? static_cast<short>(to) : static_cast<short>(0);
   }
+  std::vector<short> containersof(const fmtref& cls) override {
+    classholder c(cls);
+    if (c.get() == nullptr) return {0};
+    const short count = c->getbfldcnt(), fields = c->getfldcnt(0);
+    std::vector<short> in(static_cast<size_t>(count) + 1, 0);
+    for (short n = 1; n <= count; ++n) {
+      crbtype* record = recordof(*c.get(), static_cast<short>(kFirstBackground + n), 0);
+      const int32_t to = record ? static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask : 0;
+      if (to >= 1 && to <= fields) in[static_cast<size_t>(n)] = static_cast<short>(to);
+    }
+    return in;
+  }
   // Nothing links to a background object.
   bool remove(const fmtref& cls, short n) override {
     classholder c(cls);
@@ -500,6 +512,10 @@ class formatrecords : public classobjects {
     classholder c(cls);
     if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return 0;
     return tqfWrfmt::containers(*c.get())[static_cast<size_t>(n)];
+  }
+  std::vector<short> containersof(const fmtref& cls) override {
+    classholder c(cls);
+    return c.get() != nullptr ? tqfWrfmt::containers(*c.get()) : std::vector<short>{0};
   }
   bool remove(const fmtref& cls, short n) override {
     classholder c(cls);
