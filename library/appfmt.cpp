@@ -4,8 +4,10 @@
 
 #include "library/appfmt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
@@ -19,6 +21,7 @@
 #include "core/util/resources.h"
 #include "core/iface/tqitemref.h"
 #include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
 #include "library/codefmt.h"
 #include "platform/errors.h"
@@ -617,6 +620,67 @@ short appfmt::findfld(const strxxx& name, uchar ignoreCase, uchar second) {
     if (s.view() == want.view()) return static_cast<short>(second ? kFirstSuperField + i : i);
   }
   return 0;
+}
+
+namespace {
+
+// Lines from..to of a field list moved by shift: a line whose method owner
+// was its old number takes its new one.
+void moveowners(lsttype* l, int32_t from, int32_t to, int32_t shift) {
+  for (int32_t i = from; i <= to; ++i) {
+    if (readlong(l, i, kFldColOwner) != i - shift) continue;
+    fldval x;
+    x.setlong(i);
+    l->putcval(i, kFldColOwner, x);
+  }
+}
+
+// The method groups of field lines from..8191 of a class whose methods
+// are held in memory move by shift with their lines; a line deleted
+// (shift -1) takes its group with it.
+void movegroups(const fmtref& ref, short from, short shift) {
+  if (ref.app == nullptr || ref.cls == 0 || !instfmt::isheld(ref)) return;
+  instfmt view(ref);
+  std::vector<short> moving;
+  for (short g : view.getgroups())
+    if (g >= from && g < kFirstSuperField) moving.push_back(g);
+  if (shift < 0 && !moving.empty() && moving.front() == from) {
+    view.dropgroup(from);
+    moving.erase(moving.begin());
+  }
+  if (shift > 0) std::reverse(moving.begin(), moving.end());
+  std::vector<instfmt::storedmethod> methods;
+  std::vector<uchar> index;
+  for (short g : moving) {
+    if (!view.getgroup(g, methods, index)) continue;
+    view.setgroup(static_cast<short>(g + shift), std::move(methods), index);
+    view.dropgroup(g);
+  }
+}
+
+}  // namespace
+
+short appfmt::insertfld(short before) {
+  if (!mRow) return 0;
+  lsttype* l = fieldlist(kFmtColFields, 1);
+  const int32_t count = l->linecnt();
+  if (count + 1 >= kFirstSuperField) return 0;
+  const int32_t at = before >= 1 && before <= count ? before : count + 1;
+  if (l->lstexp(count + 1, at) != 0) return 0;
+  moveowners(l, at + 1, count + 1, 1);
+  movegroups(mRef, static_cast<short>(at), 1);
+  setalt(kFmtColFields);
+  return static_cast<short>(at);
+}
+
+bool appfmt::deletefld(short n) {
+  if (!mRow || n < 1) return false;
+  lsttype* l = fieldlist(kFmtColFields, 0);
+  if (!l || n > l->linecnt() || l->delline(n) != 0) return false;
+  moveowners(l, n, l->linecnt(), -1);
+  movegroups(mRef, n, -1);
+  setalt(kFmtColFields);
+  return true;
 }
 
 int32_t appfmt::udMethod(short n) {

@@ -235,6 +235,14 @@ class appfmt {
   short findfld(int32_t ident) { return findident(kFmtColFields, ident); }
   short findbfld(int32_t ident) { return findident(kFmtColBackground, ident); }
   short findfld(const strxxx& name, uchar ignoreCase, uchar second);
+  // Inserts an empty line into the field list before line before (at the
+  // end when before is not a line): its number, 0 when the list cannot
+  // grow. deletefld removes line n with its methods; false when there is
+  // no line n. Lines after the place move by one with their methods (those
+  // the library holds in memory too), and those that record themselves as
+  // their own method owner keep doing so.
+  short insertfld(short before);
+  bool deletefld(short n);
   int32_t udMethod(short n);
   void udMethod(short n, int32_t v);
   int32_t udInherited(short n);

@@ -6,6 +6,7 @@
 // program is loaded. A type without answers has no objects to give.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/iface/fmtref.h"
 #include "platform/types.h"
@@ -39,6 +40,30 @@ class classobjects {
   virtual short next(const fmtref& cls, short n) {
     return n >= 1 && n + 1 <= count(cls) ? static_cast<short>(n + 1) : static_cast<short>(0);
   }
+  // The records of the class's background objects group (null: the class
+  // has none). Their numbers are lines of the background list from 1.
+  virtual classobjects* background() { return nullptr; }
+  // Whether object n holds objects of its own, which form its objects
+  // group (and background objects group) instead of the class's.
+  virtual bool holds(const fmtref& cls, short n) {
+    (void)cls;
+    (void)n;
+    return false;
+  }
+  // The object holding object n (0: the class itself).
+  virtual short containerof(const fmtref& cls, short n) {
+    (void)cls;
+    (void)n;
+    return 0;
+  }
+  // The object holding each object (index n: object n; index 0 unused),
+  // for a walk that asks about many: by default containerof of each.
+  virtual std::vector<short> containersof(const fmtref& cls) {
+    const int32_t n = count(cls);
+    std::vector<short> in(static_cast<size_t>(n > 0 ? n + 1 : 1), 0);
+    for (size_t k = 1; k < in.size(); ++k) in[k] = containerof(cls, static_cast<short>(k));
+    return in;
+  }
   // The number of the object with an ident (0: none).
   virtual short findident(const fmtref& cls, int32_t ident) = 0;
   // The number of the object a name names (0: none).
@@ -58,6 +83,19 @@ class classobjects {
   virtual short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) {
     (void)item;
     (void)cls;
+    (void)position;
+    (void)first;
+    (void)vp;
+    return 0;
+  }
+  // Adds an object inside object container (its objects group), the
+  // values of the call from parameter first on starting with what the
+  // container asks for a place in it: as add; 0 by default.
+  virtual short addinside(tqitemref* item, const fmtref& cls, short container, short position, short first,
+                          valpasstype& vp) {
+    (void)item;
+    (void)cls;
+    (void)container;
     (void)position;
     (void)first;
     (void)vp;

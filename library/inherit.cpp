@@ -107,7 +107,21 @@ bool inheritservice::itemassign(appfmt&, short, fldval&) { return false; }
 bool inheritservice::editoropen(const fmtref&) { return false; }
 bool inheritservice::editorassign(const fmtref&, short, fldval&) { return false; }
 void inheritservice::informswitched(const fmtref&, short, bool, bool) {}
-bool inheritservice::copysection(appfmt&, const fmtref&, short, uchar, int32_t) { return false; }
+namespace {
+// Installed when the program is loaded, then only read.
+sectioncopier* gSectionCopier = nullptr;
+}  // namespace
+
+bool inheritservice::copysection(appfmt& report, const fmtref& superclass, short sectiontype, uchar keepIdents,
+                                 int32_t depth) {
+  return gSectionCopier != nullptr && gSectionCopier->copysection(report, superclass, sectiontype, keepIdents, depth);
+}
+
+sectioncopier* setsectioncopier(sectioncopier* copier) {
+  sectioncopier* old = gSectionCopier;
+  gSectionCopier = copier;
+  return old;
+}
 
 inheritservice* setinheritservice(inheritservice* service) { return inheritslot().set(service); }
 inheritservice& inheritance() { return inheritslot().get(); }

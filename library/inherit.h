@@ -116,6 +116,18 @@ class inheritservice {
                            int32_t depth);
 };
 
+// The report class view's copy of an inherited section, which the built-in
+// copysection of inheritservice hands the work to; none installed: a
+// failure.
+class sectioncopier {
+ public:
+  virtual ~sectioncopier() = default;
+  virtual bool copysection(appfmt& report, const fmtref& superclass, short sectiontype, uchar keepIdents,
+                           int32_t depth) = 0;
+};
+// Installs the copier (null: none); gives the previous one.
+sectioncopier* setsectioncopier(sectioncopier* copier);
+
 // Installs the answers (null: the built-in ones); gives the previous ones.
 inheritservice* setinheritservice(inheritservice* service);
 inheritservice& inheritance();

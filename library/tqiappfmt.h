@@ -70,6 +70,11 @@ class tqiAppfmt : public tqitemref {
   // available, other questions) for group attribute a; false when the
   // request goes on to the default chain.
   bool objs(short a, short b, short c, valpasstype& vp, fldval& result);
+  // The objects group (back: the background objects group) of class ref
+  // of a type, or of the class's object container (0: the class itself),
+  // asked of asker: the class item, or the container's object item.
+  static bool objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short container, uchar back, short a,
+                        short b, short c, valpasstype& vp, fldval& result);
   bool insts(short a, short b, short c, valpasstype& vp, fldval& result);
   bool wmenus(short a, short b, short c, valpasstype& vp, fldval& result);
   bool sorts(short a, short b, short c, valpasstype& vp, fldval& result);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/iface/appfile.h"
 #include "core/data/lsttype.h"
@@ -459,20 +460,56 @@ short removedesc(fmtty type) {
 
 bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
+  constexpr short kBackGroup = 152;
+  return objectsin(this, mRef, mType, 0, a == kBackGroup ? 1 : 0, a, b, c, vp, result);
+}
+
+bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short container, uchar back, short a,
+                          short b, short c, valpasstype& vp, fldval& result) {
   // The objects group of a window class holds its fields (its background
   // objects are a group of their own), a report class's its objects and
   // sections.
   constexpr short kObjectsGroup = 151;
-  const bool kept = mType == kFmtSearch || mType == kFmtMenu || mType == kFmtToolbar || mType == kFmtSchema ||
-                    mType == kFmtQuery || ((mType == kFmtWindow || mType == kFmtReport) && a == kObjectsGroup);
-  const short kind = kept ? tqiAppfmtobj::kindof(mType) : kMemberObject;
+  constexpr short kBackGroup = 152;
+  const bool kept = type == kFmtSearch || type == kFmtMenu || type == kFmtToolbar || type == kFmtSchema ||
+                    type == kFmtQuery ||
+                    ((type == kFmtWindow || type == kFmtReport) && (a == kObjectsGroup || a == kBackGroup));
+  const short kind = kept ? tqiAppfmtobj::kindof(type) : kMemberObject;
   // The class formats that answer about their objects: a class that
   // cannot be opened as one gives no member.
-  classobjects* objects = kept ? getclassobjects(mType) : nullptr;
-  if (objects == nullptr || !fmtref::isvalid(mRef)) {
-    group1(kind, 0, 1, 0, a, b, c, vp, result);
+  classobjects* all = kept ? getclassobjects(type) : nullptr;
+  classobjects* objects = all != nullptr && back ? all->background() : all;
+  if (objects == nullptr || !fmtref::isvalid(ref)) {
+    asker->group1(kind, 0, 1, 0, a, b, c, vp, result);
     return true;
   }
+  // Which object holds each, found once for the request when it asks.
+  std::vector<short> holders;
+  bool known = false;
+  const auto holderof = [&](int32_t n) -> short {
+    if (!known) {
+      holders = objects->containersof(ref);
+      known = true;
+    }
+    return n >= 1 && n < static_cast<int32_t>(holders.size()) ? holders[static_cast<size_t>(n)] : static_cast<short>(0);
+  };
+  // The number of the object an item given as parameter 1 stands for,
+  // when it is an object of the class of this group's kind (ingroup: and
+  // a member of this very group); else 0.
+  const auto memberat = [&](int32_t count, bool ingroup) -> short {
+    fldval holder;
+    tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*asker, 1, vp, holder), ref);
+    if (member == nullptr || (member->isback() != 0) != (back != 0)) return 0;
+    const short at = member->getfldno();
+    if (at < 1 || at > count) return 0;
+    return !ingroup || holderof(at) == container ? at : static_cast<short>(0);
+  };
+  // The first object of a container after object n.
+  const auto nextin = [&](short n, int32_t count) -> short {
+    for (int32_t at = n + 1; at <= count; ++at)
+      if (holderof(at) == container) return static_cast<short>(at);
+    return 0;
+  };
   int32_t n = 0;
   bool numbered = false;
   short adddesc = 0, least = 0, greatest = 0;
@@ -482,42 +519,53 @@ bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result)
     // the end.
     short position = 0;
     if (b != kOpAdd) {
-      fldval holder;
-      tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*this, 1, vp, holder), mRef);
-      const short at = member != nullptr ? member->getfldno() : static_cast<short>(0);
+      const short at = memberat(objects->count(ref), true);
       if (at >= 1) position = b == kOpAddAfter ? static_cast<short>(at + 1) : at;
     }
-    n = objects->add(this, mRef, position, b == kOpAdd ? 1 : 2, vp);
+    const short first = b == kOpAdd ? 1 : 2;
+    n = container == 0 ? objects->add(asker, ref, position, first, vp)
+                       : objects->addinside(asker, ref, container, position, first, vp);
   } else if (c == 0) {
-    const int32_t count = objects->count(mRef);
+    const int32_t count = objects->count(ref);
     switch (b) {
       case kOpFindName: {
-        const str255 name = parmtext(*this, vp, 1);
-        if (count > 0 && !name.empty()) n = objects->findname(mRef, name);
+        const str255 name = parmtext(*asker, vp, 1);
+        if (count <= 0 || name.empty()) break;
+        if (container == 0) {
+          n = objects->findname(ref, name);
+          break;
+        }
+        str255 want = name;
+        want.convcase(1);
+        for (short at = nextin(0, count); at != 0 && n == 0; at = nextin(at, count)) {
+          fldval own;
+          if (!fieldlistname(ref, at, 1, 0, 0, own)) continue;
+          str255 text;
+          own.getchar(text, 0);
+          text.convcase(1);
+          if (text.view() == want.view()) n = at;
+        }
         break;
       }
       case kOpFindNumber:
-        if (count > 0) n = objects->findnumber(mRef, parmlong(*this, 1, vp), numbered);
+        if (count > 0) n = objects->findnumber(ref, parmlong(*asker, 1, vp), numbered);
+        if (n != 0 && holderof(n) != container) n = 0;
         break;
       case kOpFirst:
-        n = count >= 1 ? objects->first(mRef) : 0;
+        if (count >= 1) n = container == 0 ? objects->first(ref) : nextin(0, count);
         break;
       case kOpNext: {
-        fldval holder;
-        tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*this, 1, vp, holder), mRef);
-        const short at = member != nullptr ? member->getfldno() : static_cast<short>(0);
-        n = at >= 1 && at <= count ? objects->next(mRef, at) : 0;
+        const short at = memberat(count, false);
+        if (at >= 1) n = container == 0 ? objects->next(ref, at) : nextin(at, count);
         break;
       }
       case kOpRemove: {
-        fldval holder;
-        tqiAppfmtobj* member = tqiAppfmtobj::of(parmitem(*this, 1, vp, holder), mRef);
-        const short at = member != nullptr ? member->getfldno() : static_cast<short>(0);
-        if (at >= 1 && at <= count && objects->remove(mRef, at)) {
+        const short at = memberat(count, true);
+        if (at >= 1 && objects->remove(ref, at)) {
           answer(result, true);
           return true;
         }
-        group1(kind, 0, 1, removedesc(mType), a, b, c, vp, result);
+        asker->group1(kind, 0, 1, removedesc(type), a, b, c, vp, result);
         return true;
       }
       default:
@@ -526,19 +574,19 @@ bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result)
   }
   if (n >= 1) {
     locptype at;
-    at.set(mRef);
+    at.set(ref);
     tqiAppfmtobj* member =
-        tqiAppfmtobj::make(at, mRef, mType, static_cast<short>(n), 0, memberparent(this, a, vp), 0);
+        tqiAppfmtobj::make(at, ref, type, static_cast<short>(n), back, memberparent(asker, a, vp), 0);
     member->setnumbered(numbered ? 1 : 0);
     givemember(member, b, result);
     return true;
   }
   if (isadd(b)) {
     // A class format that adds no objects here does not offer adding.
-    group1(kind, addable ? parmcounts(least, greatest) : 0, addable ? 1 : 0, adddesc, a, b, c, vp, result);
+    asker->group1(kind, addable ? parmcounts(least, greatest) : 0, addable ? 1 : 0, adddesc, a, b, c, vp, result);
     return true;
   }
-  group1(kind, 0, 1, 0, a, b, c, vp, result);
+  asker->group1(kind, 0, 1, 0, a, b, c, vp, result);
   return true;
 }
 

@@ -96,6 +96,7 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
         return hooks.formatgroup(*this, a, b, c, vp, result);
       return objs(a, b, c, vp, result);
     case 152:
+      if (mType == kFmtWindow && getclassobjects(mType) != nullptr) return objs(a, b, c, vp, result);
       return (mType == kFmtWindow || mType == kFmtRemoteForm) && hooks.formatgroup(*this, a, b, c, vp, result);
     case 153: {
       fmtref ref = mRef;

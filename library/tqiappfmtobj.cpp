@@ -106,6 +106,13 @@ short* tableof(fmtty type) {
   return (*t)[id].slots.data();
 }
 
+// The answers about the objects of the item's list: the background
+// objects' for a background object.
+classobjects* objectsof(fmtty type, uchar back) {
+  classobjects* objects = getclassobjects(type);
+  return objects != nullptr && back ? objects->background() : objects;
+}
+
 locptype classat(const fmtref& ref) {
   locptype at;
   at.set(ref);
@@ -129,7 +136,7 @@ short tqiAppfmtobj::kindof(fmtty type) {
 tqiAppfmtobj::tqiAppfmtobj(const fmtref& ref, fmtty type, short n, uchar back, tqitemref* parent, short anum,
                            int32_t* check)
     : tqitemref(kindof(type), parent, anum, tableof(type), check), mType(type), mRef(ref), mNumber(n), mBack(back) {
-  classobjects* objects = getclassobjects(type);
+  classobjects* objects = objectsof(type, back);
   if (objects != nullptr && fmtref::isvalid(ref)) mIdent = objects->ident(ref, n);
 }
 
@@ -159,7 +166,7 @@ tqiAppfmtobj* tqiAppfmtobj::of(tqitemref* item, const fmtref& ref) {
 bool tqiAppfmtobj::iswindowlike() const { return mType == kFmtWindow || mType == kFmtRemoteForm; }
 
 short tqiAppfmtobj::getfldno() {
-  classobjects* objects = getclassobjects(mType);
+  classobjects* objects = objectsof(mType, mBack);
   if (objects == nullptr || !objects->followsident()) return mNumber;
   if (!fmtref::isvalid(mRef)) return mNumber = 0;
   if (objects->ident(mRef, mNumber) != mIdent || mIdent == 0)
@@ -243,8 +250,23 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
       return tqiAppfmt::procs(this, ref, n, a, b, c, vp, result, nullptr, 0);
     }
   }
+  if (valid && (a == kObjects || a == kBackObjects) && !mBack) {
+    // A container's objects are a group of their own.
+    classobjects* objects = getclassobjects(mType);
+    const short n = getfldno();
+    if (objects != nullptr && n >= 1 && objects->holds(mRef, n)) {
+      if (b == 0 && c == 0) {
+        tqitemref* copy = dup(nullptr);
+        tqitemref* group = copy->makeattitem(classat(mRef), a, 0);
+        if (group == nullptr) delete copy;
+        result.setitemref(group, group != nullptr ? 1 : 0);
+        return true;
+      }
+      return tqiAppfmt::objectsin(this, mRef, mType, n, a == kBackObjects ? 1 : 0, a, b, c, vp, result);
+    }
+  }
   if (valid) {
-    if (classobjects* objects = getclassobjects(mType))
+    if (classobjects* objects = objectsof(mType, mBack))
       if (objects->objattrib(this, mRef, getfldno(), a, b, c, vp, result)) return true;
   }
   return tqitemref::value1(a, b, c, vp, result);

@@ -47,6 +47,7 @@ class tqiAppfmtobj : public tqitemref {
   void setnumbered(uchar on) { mNumbered = on; }
   uchar numbered() const { return mNumbered; }
   int32_t objident() const { return mIdent; }
+  uchar isback() const { return mBack; }
   const fmtref& fref() const { return mRef; }
   fmtty fmttype() const { return mType; }
 

@@ -1,23 +1,127 @@
 // What the lines of menu classes and the tools of toolbar classes answer
 // the class item's objects group and the class object items: how many
-// there are, their idents, finding one by number, ident or name, and the
-// name of one. Both keep their lines in the class's field list, each line
-// with an ident of its own from 1001 up.
+// there are, their idents, finding one by number, ident or name, the name
+// and the other properties of a menu line, and adding, inserting and
+// deleting them. Both keep their lines in the class's field list, each
+// line with an ident of its own from 1001 up.
 
+#include <string>
+
+#include "core/data/crbtype.h"
+#include "core/iface/calcsvc.h"
+#include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/method/linerefs.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
 #include "library/classobjs.h"
+#include "library/convrecords.h"
 #include "library/inherit.h"
 
 namespace {
 
 // A number asked for below this is a line number, else an ident.
 constexpr int32_t kFirstIdent = 1000;
+// The most lines a menu class and tools a toolbar class hold.
+constexpr int32_t kMostLines = 500;
+// Descriptions of adding a line and a tool.
+constexpr short kDescAddLine = 1943;
+constexpr short kDescAddTool = 1971;
+// Tool types (counted from 0) whose tool shows a calculation's value with
+// a width of its own, and the width such a tool gets for 0.
+constexpr int32_t kFirstCalcTool = 6;
+constexpr int32_t kLastCalcTool = 9;
+constexpr int32_t kDefaultCalcWidth = 70;
+
+// Writes the class back to its library; false when that fails.
+bool store(const fmtref& cls) {
+  tqappfileStd* lib = tqappfileStd::openstore(cls.app);
+  return lib != nullptr && lib->save(cls.cls, nullptr) == 0;
+}
+
+// The value of a call's parameter k counted from first; false when the
+// call has no such parameter.
+bool valueof(tqitemref* item, valpasstype& vp, short first, short k, fldval& v) {
+  const short at = static_cast<short>(first + k - 1);
+  return at <= item->getparmcount(vp) && item->getparmval(at, vp, v);
+}
+
+// A value's text stored in a column of a record as a calculation of text
+// tokenised at the class (flag: the tokeniser's flag); false when it does
+// not tokenise.
+bool puttext(crbtype* rec, short column, const fmtref& cls, fldval& v, uchar flag) {
+  str255 text;
+  v.getchar(text, 0);
+  const std::string t(text.view());
+  locptype at;
+  at.set(cls);
+  fldval calc;
+  if (calc.toksetcalc(at, kKindText, flag, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size())) !=
+      0)
+    return false;
+  rec->putfval(column, calc);
+  return true;
+}
+
+// The ident a new line takes: one above every ident the class's lines
+// have, 1001 for the first.
+int32_t newident(appfmt& fmt) {
+  int32_t most = kFirstIdent;
+  for (short n = 1, last = fmt.getfldcnt(0); n <= last; ++n)
+    if (fmt.getfldident(n) > most) most = fmt.getfldident(n);
+  return most + 1;
+}
+
+// A menu line named from its new text: the text before a "[" less the
+// blank before it, or all of it without one. A line keeps a name of its
+// own unless the new name begins with it.
+void namefromtext(appfmt& fmt, short n, fldval& v) {
+  str255 text;
+  v.getchar(text, 0);
+  std::string t(text.view());
+  const size_t bracket = t.find('[');
+  if (bracket != std::string::npos) t = bracket == 0 ? std::string() : t.substr(0, bracket - 1);
+  if (t.size() > 255) t.resize(255);
+  if (t.empty()) return;
+  str255 own;
+  fmt.getfldname(n, own);
+  if (!own.empty() && t.compare(0, own.len(), std::string(own.view())) != 0) return;
+  fmt.setfldname(n, str255(t.c_str(), text.cset()));
+}
+
+// The text of a calculation held in a column of a record, untokenised at
+// the class; empty when it holds none.
+void gettext(crbtype* rec, short column, const fmtref& cls, fldval& result) {
+  result.setchar(str255(), 0);
+  fldval* calc = nullptr;
+  rec->getfvalp(column, calc, 0);
+  if (calc == nullptr || calc->isnull() || calc->isempty() || calc->gettype() != fftCalculation) return;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc->getcalc(kind, tokens, n, lock);
+  locptype at;
+  at.set(cls);
+  fldval text;
+  if (n > 0 && calcsvc::untokcalc(at, kind, tokens, n, text) == 0) result.makefrom(text);
+}
+
+// Attributes of a menu line besides its name.
+constexpr short kAttNumber = 440;
+constexpr short kAttText = 444;
+constexpr short kAttEnabled = 506;
+constexpr short kAttChecked = 571;
+constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
 
 class classlines : public classobjects {
  public:
+  explicit classlines(bool tools) : mTools(tools) {}
+
   int32_t count(const fmtref& cls) override {
     classholder c(cls);
     return c.get() ? c->getfldcnt(0) : -1;
@@ -41,19 +145,139 @@ class classlines : public classobjects {
     classholder c(cls);
     return c.get() ? c->findfld(name, 1, 0) : static_cast<short>(0);
   }
-  // Deleting a line moves the lines after it, whose methods are numbered
-  // by line: that renumbering belongs to the menu and toolbar class
-  // formats, so no line is deleted here.
-  bool remove(const fmtref&, short) override { return false; }
-  bool objattrib(tqitemref*, const fmtref& cls, short n, short a, short b, short c, valpasstype&,
-                 fldval& result) override {
-    return fieldlistname(cls, n, a, b, c, result);
+  // The line goes with its methods, which its line of the field list
+  // keeps; lines after it move up by one.
+  bool remove(const fmtref& cls, short n) override {
+    classholder c(cls);
+    if (c.get() == nullptr || !c->deletefld(n)) return false;
+    fmtref(cls).redrawmods(1);
+    return store(cls);
   }
+  bool addable(short& desc, short& least, short& greatest) const override {
+    desc = mTools ? kDescAddTool : kDescAddLine;
+    least = 1;
+    greatest = 3;
+    return true;
+  }
+  short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
+    if (item == nullptr) return 0;
+    classholder c(cls);
+    if (c.get() == nullptr || c->getfldcnt(0) >= kMostLines) return 0;
+    appfmt& fmt = *c.get();
+    const int32_t ident = newident(fmt);
+    const short n = fmt.insertfld(position);
+    if (n == 0) return 0;
+    fmt.setfldident(n, ident);
+    rdeftype* def = mTools ? convrec::tooldef() : convrec::menulinedef();
+    const short columns = mTools ? static_cast<short>(convrec::kToolColumns) : static_cast<short>(convrec::kLineColumns);
+    crbtype* rec = convrec::definitionrow(fmt.getfldcrb(n, 1), n, def, columns);
+    if (rec == nullptr) {
+      fmt.deletefld(n);
+      return 0;
+    }
+    if (mTools)
+      filltool(fmt, *rec, cls, n, item, vp, first);
+    else
+      fillline(fmt, *rec, cls, n, item, vp, first);
+    fmt.setalt(kFmtColFields);
+    fmtref(cls).redrawmods(1);
+    return store(cls) ? n : static_cast<short>(0);
+  }
+  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                 fldval& result) override {
+    const bool own = a == kAttNumber || a == kAttText || a == kAttEnabled || a == kAttChecked;
+    if (mTools || c != 0 || !own) return fieldlistname(cls, n, a, b, c, result);
+    return lineattrib(item, cls, n, a, b, vp, result);
+  }
+
+ private:
+  // The line number, text, enabled and checked state of menu line n: read,
+  // assigned (the text names the line as a text given to a new line does)
+  // and asked whether they can be assigned. A line that is not there
+  // answers 0.
+  static bool lineattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, valpasstype& vp,
+                         fldval& result) {
+    if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
+    if (b == kOpCanAssign) {
+      if (a == kAttNumber) return false;
+      result.setlong(1);
+      return true;
+    }
+    if (b == kOpAssign && a == kAttNumber) return false;
+    classholder c(cls);
+    const bool there = c.get() != nullptr && n >= 1 && n <= c->getfldcnt(0);
+    crbtype* rec = there ? convrec::definitionrow(c->getfldcrb(n, b == kOpAssign), n, convrec::menulinedef(),
+                                                  convrec::kLineColumns)
+                         : nullptr;
+    if (rec == nullptr) {
+      result.setlong(0);
+      return true;
+    }
+    const short column = a == kAttEnabled ? convrec::kLineEnabled : convrec::kLineChecked;
+    if (b == kOpGet) {
+      if (a == kAttNumber)
+        result.setlong(n);
+      else if (a == kAttText)
+        gettext(rec, convrec::kLineText, cls, result);
+      else
+        result.setlong(rec->getlong(column) != 0 ? 1 : 0);
+      return true;
+    }
+    fldval v;
+    bool done = item != nullptr && item->getparmval(1, vp, v);
+    if (done && a == kAttText) {
+      done = puttext(rec, convrec::kLineText, cls, v, 0);
+      if (done) namefromtext(*c.get(), n, v);
+    } else if (done) {
+      rec->setlong(column, v.getlong() != 0 ? 1 : 0);
+    }
+    if (done) {
+      c->setalt(kFmtColFields);
+      fmtref(cls).redrawmods(1);
+      done = store(cls);
+    }
+    result.setlong(done ? 1 : 0);
+    return true;
+  }
+
+  // A menu line: its text (naming the line), enabled, checked.
+  static void fillline(appfmt& fmt, crbtype& rec, const fmtref& cls, short n, tqitemref* item, valpasstype& vp,
+                       short first) {
+    fldval v;
+    if (valueof(item, vp, first, 1, v) && puttext(&rec, convrec::kLineText, cls, v, 0)) namefromtext(fmt, n, v);
+    rec.setlong(convrec::kLineEnabled, !valueof(item, vp, first, 2, v) || v.getlong() != 0 ? 1 : 0);
+    rec.setlong(convrec::kLineChecked, valueof(item, vp, first, 3, v) && v.getlong() != 0 ? 1 : 0);
+  }
+
+  // A tool: enabled, of the type value 1 gives (counted from 1); a
+  // calculation tool takes its calculation, icon and width, any other its
+  // text, icon, enabled and checked state.
+  static void filltool(appfmt& fmt, crbtype& rec, const fmtref& cls, short n, tqitemref* item, valpasstype& vp,
+                       short first) {
+    fmt.setdefaultfldname(n);
+    rec.setlong(convrec::kToolEnabled, 1);
+    fldval v;
+    int32_t type = 0;
+    if (valueof(item, vp, first, 1, v) && v.getlong() >= 1) type = v.getlong() - 1;
+    rec.setlong(convrec::kToolType, type);
+    const bool calculated = type >= kFirstCalcTool && type <= kLastCalcTool;
+    if (valueof(item, vp, first, 2, v)) puttext(&rec, convrec::kToolText, cls, v, calculated ? 1 : 0);
+    if (valueof(item, vp, first, 3, v)) rec.setlong(convrec::kToolIcon, v.getlong());
+    if (calculated) {
+      const int32_t width = valueof(item, vp, first, 4, v) ? v.getlong() : 0;
+      rec.setlong(convrec::kToolWidth, width != 0 ? width : kDefaultCalcWidth);
+      return;
+    }
+    if (valueof(item, vp, first, 4, v)) rec.setlong(convrec::kToolEnabled, v.getlong() != 0 ? 1 : 0);
+    if (valueof(item, vp, first, 5, v)) rec.setlong(convrec::kToolChecked, v.getlong() != 0 ? 1 : 0);
+  }
+
+  bool mTools;
 };
 
 const bool kInstalled = [] {
-  static classlines menulines;
-  static classlines tools;
+  static classlines menulines(false);
+  static classlines tools(true);
   setclassobjects(kFmtMenu, &menulines);
   setclassobjects(kFmtToolbar, &tools);
   return true;

@@ -1,14 +1,16 @@
 // What the lines of search classes and the columns of schema classes answer
 // the class item's objects group and the class object items: how many there
 // are, their idents, finding one by number or ident (columns also by
-// name), deleting one, and the column properties: name, description,
-// number, and type, subtype and length.
+// name), adding and deleting one, and the column properties: name,
+// description, number, and type, subtype and length.
 
 #include <memory>
 
 #include "core/data/finfotype.h"
+#include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
+#include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
 #include "library/classobjs.h"
@@ -26,6 +28,12 @@ std::unique_ptr<F> opened(const fmtref& cls) {
   if (err != 0) return nullptr;
   return fmt;
 }
+
+// The search line constants, and the kind of a line's calculation.
+constexpr short kFirstLineConstant = 250;
+constexpr short kLastLineConstant = 269;
+constexpr short kSearchCalc = 1;
+constexpr short kDescAddSearchLine = 1911;
 
 // Search lines are known by their line numbers: an item of a line keeps
 // its number when lines come and go before it.
@@ -50,6 +58,45 @@ class searchlines : public classobjects {
   bool remove(const fmtref& cls, short n) override {
     auto fmt = opened<srchfmt>(cls);
     return fmt && fmt->deleteline(n) && fmt->save(1) == 0;
+  }
+  bool addable(short& desc, short& least, short& greatest) const override {
+    desc = kDescAddSearchLine;
+    least = 1;
+    greatest = 3;
+    return true;
+  }
+  // The values: the line kind (a search line constant), a field reference
+  // and a calculation, both at the class. A full class takes no line.
+  short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
+    if (item == nullptr) return 0;
+    const short given = item->getparmcount(vp);
+    fldval v;
+    if (first > given || !item->getparmval(first, vp, v)) return 0;
+    uchar ok = 0;
+    const int32_t type = v.getlong(kFirstLineConstant, kLastLineConstant, &ok);
+    if (!ok) return 0;
+    auto fmt = opened<srchfmt>(cls);
+    if (!fmt) return 0;
+    const short count = fmt->getfcnt(0);
+    if (count >= srchfmt::kMaxLines) return 0;
+    locptype at;
+    at.set(cls);
+    qinfotype line;
+    line.type = static_cast<short>(type);
+    if (first + 1 <= given && item->getparmval(static_cast<short>(first + 1), vp, at, line.field) != 0) return 0;
+    if (first + 2 <= given) {
+      line.kind = kSearchCalc;
+      handle calc;
+      if (item->getparmval(static_cast<short>(first + 2), vp, at, line.kind, calc, 1) != 0) return 0;
+      line.value.assign(calc.data(), calc.data() + calc.used());
+      // The value is kept as the calculation it was given as.
+      line.calc = 1;
+    }
+    fmt->setnum(position >= 1 && position <= count ? position : static_cast<short>(0));
+    fmt->insert(line.type, srchfmt::kMaxLines);
+    const short n = fmt->curline();
+    fmt->setqinfo(line);
+    return fmt->save(1) == 0 ? n : static_cast<short>(0);
   }
   bool objattrib(tqitemref*, const fmtref&, short, short, short, short, valpasstype&, fldval&) override {
     return false;

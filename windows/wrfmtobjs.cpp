@@ -3,31 +3,462 @@
 // item's objects group and the class object items: the group holds the
 // records that lie in no other (a record inside a container belongs to the
 // container's group), found by ident and by name (case ignored), walked in
-// record order, and named.
+// record order, named and deleted; a window class's fields added; each
+// record's field type, number (a window field's place in the tab order),
+// background flag and data name, and a window record's bounds. A window class's background objects are a group of their own.
 
+#include <algorithm>
 #include <vector>
 
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
 #include "library/classobjs.h"
+#include "library/convrecords.h"
 #include "library/inherit.h"
 #include "windows/tqfwrfmt.h"
 
 namespace {
 
-// The records of the class that lie in no container, as the open window
-// places them (index n: record n).
-std::vector<bool> toplevel(appfmt& fmt) {
-  const std::vector<short> in = tqfWrfmt::containers(fmt);
-  std::vector<bool> top(in.size());
-  for (size_t n = 1; n < in.size(); ++n) top[n] = in[n] == 0;
-  return top;
+// The low half of an object link names the container's record.
+constexpr int32_t kLinkRecordMask = 0xFFFF;
+
+// Field types whose records hold records of their own: complex grid,
+// scroll box, tab pane, group box, page pane.
+bool holdsrecords(int32_t type) { return type == 12 || type == 17 || type == 23 || type == 24 || type == 27; }
+
+// The object record of record number n (background objects from 16385).
+crbtype* recordof(appfmt& fmt, short n, uchar forChange) {
+  const int32_t line = n >= kFirstBackground ? n - kFirstBackground : n;
+  return convrec::definitionrow(fmt.getfldcrb(n, forChange), line, convrec::objectdef(), convrec::kObjColumns);
 }
+
+// Writes the class back to its library; false when that fails.
+bool store(const fmtref& cls) {
+  tqappfileStd* lib = tqappfileStd::openstore(cls.app);
+  if (lib == nullptr || lib->save(cls.cls, nullptr) != 0) return false;
+  fmtref(cls).redrawmods(1);
+  return true;
+}
+
+// Deletes field record n. The links of the records after it follow it: a
+// link to a record after n names it by its new number, a link to n itself
+// is cleared with its position, so that no record lands in another
+// container.
+bool deletefield(appfmt& fmt, short n) {
+  if (!fmt.deletefld(n)) return false;
+  std::vector<short> numbers;
+  for (short k = 1, last = fmt.getfldcnt(0); k <= last; ++k) numbers.push_back(k);
+  for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
+  for (short k : numbers) {
+    crbtype* record = recordof(fmt, k, 0);
+    if (record == nullptr) continue;
+    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
+    const int32_t to = link & kLinkRecordMask;
+    if (to < n) continue;
+    record = recordof(fmt, k, 1);
+    record->setlong(convrec::kObjLink, to == n ? 0 : (link & ~kLinkRecordMask) | (to - 1));
+  }
+  fmt.setalt(kFmtColFields);
+  fmt.setalt(kFmtColBackground);
+  return true;
+}
+
+// The method groups a and b of a class whose methods are held in memory
+// change places, as their lines did.
+void swapgroups(const fmtref& cls, short a, short b) {
+  if (!instfmt::isheld(cls)) return;
+  instfmt view(cls);
+  std::vector<instfmt::storedmethod> ma, mb;
+  std::vector<uchar> ia, ib;
+  const bool hasa = view.getgroup(a, ma, ia);
+  const bool hasb = view.getgroup(b, mb, ib);
+  if (hasb)
+    view.setgroup(a, std::move(mb), ib);
+  else if (hasa)
+    view.dropgroup(a);
+  if (hasa)
+    view.setgroup(b, std::move(ma), ia);
+  else if (hasb)
+    view.dropgroup(b);
+}
+
+// Field records a and b change places (their tab order) with their
+// methods; links to either follow it.
+bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
+  if (a == b) return true;
+  lsttype* list = fmt.getfldcrb(a, 1);
+  if (list == nullptr) return false;
+  list->swaplines(a, b);
+  if (fmt.udMethod(a) == b) fmt.udMethod(a, a);
+  if (fmt.udMethod(b) == a) fmt.udMethod(b, b);
+  std::vector<short> numbers;
+  for (short k = 1, last = fmt.getfldcnt(0); k <= last; ++k) numbers.push_back(k);
+  for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
+  for (short k : numbers) {
+    crbtype* record = recordof(fmt, k, 0);
+    if (record == nullptr) continue;
+    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
+    const int32_t to = link & kLinkRecordMask;
+    if (to != a && to != b) continue;
+    recordof(fmt, k, 1)->setlong(convrec::kObjLink, (link & ~kLinkRecordMask) | (to == a ? b : a));
+  }
+  swapgroups(cls, a, b);
+  fmt.setalt(kFmtColFields);
+  fmt.setalt(kFmtColBackground);
+  return true;
+}
+
+// Adding records to a window class: the values of the call are the field
+// type (a constant) and the bounds top, left, height and width.
+constexpr short kDescAddRecord = 1910;
+constexpr short kAddValues = 5;
+// The second flag word: records made now take the new colour scheme. The
+// first: window records start with the options of bits 7 and 10.
+constexpr short kObjFlags2 = 13;
+constexpr int32_t kNewColours = 0x10;
+constexpr int32_t kNewWindowFlags = 0x480;
+// Header column 2 holds the last ident handed out.
+constexpr short kHeadLastIdent = 2;
+constexpr int32_t kFirstIdent = 1000;
+// A record that is 0 wide or high gets this size (lines keep their end).
+constexpr int32_t kDefaultSize = 16;
+constexpr int32_t kLineType = 70;
+// Field types below this are fields, from it background objects; external
+// components (of either kind) are made through the component manager.
+constexpr int32_t kFirstBackType = 64;
+constexpr int32_t kLastBackType = 79;
+constexpr int32_t kComponent = 14;
+constexpr int32_t kBackComponent = 75;
+// The most records either list holds.
+constexpr int32_t kMostRecords = 16383;
+
+// The values of a call from parameter first on (at most kAddValues, the
+// absent ones 0); false without the first (the field type).
+bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[kAddValues]) {
+  const short given = item->getparmcount(vp);
+  for (short k = 0; k < kAddValues; ++k) {
+    values[k] = 0;
+    fldval v;
+    if (first + k <= given && item->getparmval(static_cast<short>(first + k), vp, v)) values[k] = v.getlong();
+    else if (k == 0) return false;
+  }
+  return true;
+}
+
+// The ident a new record takes: one above the last the class handed out
+// and above every ident its records have (a class made without the
+// counter has some), and at least 1001; the counter keeps it.
+int32_t newident(appfmt& fmt) {
+  crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+  int32_t last = head != nullptr ? static_cast<int32_t>(head->getlong(kHeadLastIdent)) : 0;
+  for (short n = 1, count = fmt.getfldcnt(0); n <= count; ++n) last = std::max(last, fmt.getfldident(n));
+  for (short n = 1, count = fmt.getbfldcnt(); n <= count; ++n)
+    last = std::max(last, fmt.getfldident(static_cast<short>(kFirstBackground + n)));
+  int32_t ident = last + 1;
+  if (ident < kFirstIdent) ident += kFirstIdent;
+  if (head != nullptr) {
+    head->setlong(kHeadLastIdent, ident);
+    fmt.setalt(kFmtColHeader);
+  }
+  return ident;
+}
+
+// Fills the record of a new record of a type with its bounds.
+void fillrecord(crbtype& record, const int32_t (&values)[kAddValues]) {
+  const int32_t type = values[0];
+  record.setlong(convrec::kObjType, type);
+  record.setlong(convrec::kObjTop, values[1]);
+  record.setlong(convrec::kObjLeft, values[2]);
+  record.setlong(convrec::kObjHeight, values[3] == 0 && type != kLineType ? kDefaultSize : values[3]);
+  record.setlong(convrec::kObjWidth, values[4] == 0 && type != kLineType ? kDefaultSize : values[4]);
+  record.setlong(convrec::kObjLink, 0);
+  record.setlong(kObjFlags2, static_cast<int32_t>(record.getlong(kObjFlags2)) | kNewColours);
+  record.setlong(convrec::kObjFlags, static_cast<int32_t>(record.getlong(convrec::kObjFlags)) | kNewWindowFlags);
+}
+
+// Attributes of a record besides its name and ident.
+constexpr short kAttName = 1;
+constexpr short kAttNumber = 440;
+constexpr short kAttType = 441;
+constexpr short kAttIsBack = 442;
+constexpr short kAttData = 443;
+// The data name of an object record.
+constexpr short kObjData = 9;
+constexpr short kAttTop = 401;
+constexpr short kAttLeft = 402;
+constexpr short kAttHeight = 403;
+constexpr short kAttWidth = 404;
+constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+// Bounds of window records; a negative height from -10 is a number of
+// text lines.
+constexpr int32_t kMostCoordinate = 30000;
+constexpr int32_t kMostLines = 10;
+
+locptype classloc(const fmtref& cls) {
+  locptype at;
+  at.set(cls);
+  return at;
+}
+
+// Whether a bound of a window record of a type may take a value.
+bool boundok(short a, int32_t type, int32_t v) {
+  switch (a) {
+    case kAttTop:
+    case kAttLeft: return v >= -kMostCoordinate && v <= kMostCoordinate;
+    case kAttHeight: return (v >= 0 && v <= kMostCoordinate) || (v < 0 && v >= -kMostLines);
+    default: return v >= (type == kLineType ? -kMostCoordinate : 0) && v <= kMostCoordinate;
+  }
+}
+
+short boundcolumn(short a) {
+  switch (a) {
+    case kAttTop: return convrec::kObjTop;
+    case kAttLeft: return convrec::kObjLeft;
+    case kAttHeight: return convrec::kObjHeight;
+    default: return convrec::kObjWidth;
+  }
+}
+
+// The record attributes of record number (background objects from 16385)
+// of a window (window set) or report class: its number, its field type,
+// whether it is a background object, and the bounds of window records;
+// the name of a field record can be assigned. False when not answered.
+bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
+                  valpasstype& vp, fldval& result) {
+  const bool back = number > kFirstBackground;
+  const bool bound = window && a >= kAttTop && a <= kAttWidth;
+  if (c != 0 || !(a == kAttName || a == kAttNumber || a == kAttType || a == kAttIsBack || a == kAttData || bound))
+    return false;
+  if (a == kAttName && b != kOpAssign && b != kOpCanAssign) return false;
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  appfmt& fmt = *h.get();
+  const short line = static_cast<short>(back ? number - kFirstBackground : number);
+  const bool there = line >= 1 && line <= (back ? fmt.getbfldcnt() : fmt.getfldcnt(0));
+  if (!there) return false;
+  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  if (record == nullptr) return false;
+  const int32_t type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  switch (b) {
+    case kOpGet:
+      if (a == kAttNumber) {
+        if (back || !window) return false;
+        result.setlong(number);
+      } else if (a == kAttType) {
+        result.setlong(type == kBackComponent ? kComponent : type);
+      } else if (a == kAttIsBack) {
+        result.setlong(back && window ? 1 : 0);
+      } else if (a == kAttData) {
+        fldfnxn data;
+        record->getfnxn(kObjData, classloc(cls), data);
+        str255 name;
+        if (!data.isempty1()) dmcGetname(data, 0, name);
+        result.setchar(name, 0);
+      } else {
+        result.setlong(static_cast<int32_t>(record->getlong(boundcolumn(a))));
+      }
+      return true;
+    case kOpCanAssign:
+      if (a == kAttIsBack) return false;
+      if (a == kAttNumber)
+        result.setlong(window && !back ? 1 : 0);
+      else
+        result.setlong(a == kAttType || (a == kAttName && back) ? 0 : 1);
+      return true;
+    case kOpAssign: {
+      if (a != kAttName && a != kAttNumber && a != kAttData && !bound) return false;
+      fldval v;
+      bool done = item != nullptr && item->getparmval(1, vp, v);
+      if (done && a == kAttData) {
+        // A name of a field or variable at the class; an empty one clears it.
+        fldfnxn data;
+        const locptype at = classloc(cls);
+        done = item->getparmval(1, vp, at, data) == 0;
+        if (done) record->setfnxn(kObjData, at, data);
+      } else if (done && a == kAttNumber) {
+        // Another place in the tab order: a field record's number.
+        const int32_t to = v.getlong();
+        done = window && !back && to >= 1 && to <= fmt.getfldcnt(0) &&
+               swapfields(fmt, cls, number, static_cast<short>(to));
+      } else if (done && a == kAttName) {
+        done = !back;
+        if (done) {
+          str255 name;
+          v.getchar(name, 0);
+          fmt.setfldname(number, name);
+        }
+      } else if (done) {
+        const int32_t to = v.getlong();
+        done = boundok(a, type, to);
+        if (done) record->setlong(boundcolumn(a), to);
+      }
+      if (done) {
+        fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+        done = store(cls);
+      }
+      result.setlong(done ? 1 : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The link of a record added inside field record container, from the
+// place the call gives in it at parameter first (first moves past it): a
+// scroll box or group box takes no place, a tab pane or page pane a page
+// from 1. False for a place that is not valid, or a container of another
+// kind (a complex grid's places are not made here).
+bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, short& first, int32_t& link) {
+  if (container < 1 || container > fmt.getfldcnt(0)) return false;
+  crbtype* record = recordof(fmt, container, 0);
+  if (record == nullptr) return false;
+  switch (static_cast<int32_t>(record->getlong(convrec::kObjType))) {
+    case 17:
+    case 24:
+      link = container;
+      return true;
+    case 23:
+    case 27: {
+      fldval v;
+      if (first > item->getparmcount(vp) || !item->getparmval(first, vp, v) || v.getlong() < 1) return false;
+      link = container + (v.getlong() << 16);
+      ++first;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The background objects of a window class, numbered by their line of the
+// background list. They have no names of their own.
+class backrecords : public classobjects {
+ public:
+  int32_t count(const fmtref& cls) override {
+    classholder c(cls);
+    return c.get() ? c->getbfldcnt() : -1;
+  }
+  int32_t ident(const fmtref& cls, short n) override {
+    classholder c(cls);
+    if (c.get() == nullptr || n < 1 || n > c->getbfldcnt()) return 0;
+    return c->getfldident(static_cast<short>(kFirstBackground + n));
+  }
+  short findnumber(const fmtref& cls, int32_t n, bool& numbered) override {
+    numbered = false;
+    return findident(cls, n);
+  }
+  short findident(const fmtref& cls, int32_t ident) override {
+    classholder c(cls);
+    return c.get() ? c->findbfld(ident) : static_cast<short>(0);
+  }
+  short findname(const fmtref&, const strxxx&) override { return 0; }
+  short first(const fmtref& cls) override { return next(cls, 0); }
+  short next(const fmtref& cls, short n) override {
+    for (short at = static_cast<short>(n + 1), last = static_cast<short>(count(cls)); at <= last; ++at)
+      if (containerof(cls, at) == 0) return at;
+    return 0;
+  }
+  // The field record a background object lies in; none when its link
+  // names no field record.
+  short containerof(const fmtref& cls, short n) override {
+    classholder c(cls);
+    if (c.get() == nullptr || n < 1 || n > c->getbfldcnt()) return 0;
+    crbtype* record = recordof(*c.get(), static_cast<short>(kFirstBackground + n), 0);
+    if (record == nullptr) return 0;
+    const int32_t to = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
+    return to >= 1 && to <= c->getfldcnt(0) ? static_cast<short>(to) : static_cast<short>(0);
+  }
+  std::vector<short> containersof(const fmtref& cls) override {
+    classholder c(cls);
+    if (c.get() == nullptr) return {0};
+    const short count = c->getbfldcnt(), fields = c->getfldcnt(0);
+    std::vector<short> in(static_cast<size_t>(count) + 1, 0);
+    for (short n = 1; n <= count; ++n) {
+      crbtype* record = recordof(*c.get(), static_cast<short>(kFirstBackground + n), 0);
+      const int32_t to = record ? static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask : 0;
+      if (to >= 1 && to <= fields) in[static_cast<size_t>(n)] = static_cast<short>(to);
+    }
+    return in;
+  }
+  // Nothing links to a background object.
+  bool remove(const fmtref& cls, short n) override {
+    classholder c(cls);
+    if (c.get() == nullptr || n < 1 || n > c->getbfldcnt()) return false;
+    lsttype* list = c->getfldcrb(static_cast<short>(kFirstBackground + n), 1);
+    if (list == nullptr || list->delline(n) != 0) return false;
+    c->setalt(kFmtColBackground);
+    return store(cls);
+  }
+  bool addable(short& desc, short& least, short& greatest) const override {
+    desc = kDescAddRecord;
+    least = 1;
+    greatest = kAddValues;
+    return true;
+  }
+  // A background object of the class itself before line position (0: at
+  // the end), or inside a container.
+  short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
+    return addwith(item, cls, 0, position, first, vp);
+  }
+  short addinside(tqitemref* item, const fmtref& cls, short container, short position, short first,
+                  valpasstype& vp) override {
+    return addwith(item, cls, container, position, first, vp);
+  }
+  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                 fldval& result) override {
+    return recordattrib(item, cls, static_cast<short>(kFirstBackground + n), true, a, b, c, vp, result);
+  }
+
+ private:
+  static short addwith(tqitemref* item, const fmtref& cls, short container, short position, short first,
+                       valpasstype& vp) {
+    if (item == nullptr) return 0;
+    classholder c(cls);
+    if (c.get() == nullptr) return 0;
+    appfmt& fmt = *c.get();
+    int32_t link = 0;
+    if (container != 0 && !placein(fmt, container, item, vp, first, link)) return 0;
+    int32_t values[kAddValues];
+    if (!addvalues(item, vp, first, values)) return 0;
+    if (values[0] < kFirstBackType || values[0] > kLastBackType || values[0] == kBackComponent) return 0;
+    const short count = fmt.getbfldcnt();
+    if (count >= kMostRecords) return 0;
+    const int32_t ident = newident(fmt);
+    short n = static_cast<short>(count + 1);
+    if (position >= 1 && position <= count) {
+      lsttype* list = fmt.getfldcrb(static_cast<short>(kFirstBackground + 1), 1);
+      if (list == nullptr || list->lstexp(count + 1, position) != 0) return 0;
+      n = position;
+    } else if (fmt.getfldcrb(static_cast<short>(kFirstBackground + n), 1) == nullptr) {
+      return 0;
+    }
+    const auto number = static_cast<short>(kFirstBackground + n);
+    fmt.setfldident(number, ident);
+    crbtype* record = recordof(fmt, number, 1);
+    if (record == nullptr) return 0;
+    fillrecord(*record, values);
+    record->setlong(convrec::kObjLink, link);
+    fmt.setalt(kFmtColBackground);
+    return store(cls) ? n : static_cast<short>(0);
+  }
+};
 
 class formatrecords : public classobjects {
  public:
+  formatrecords(classobjects* back, bool window) : mBack(back), mWindow(window) {}
+
   int32_t count(const fmtref& cls) override {
     classholder c(cls);
     return c.get() ? c->getfldcnt(0) : -1;
@@ -40,10 +471,7 @@ class formatrecords : public classobjects {
   // Fields are asked for by ident; the item is written by it.
   short findnumber(const fmtref& cls, int32_t n, bool& numbered) override {
     numbered = false;
-    classholder c(cls);
-    if (c.get() == nullptr) return 0;
-    const short at = c->findfld(n);
-    return at >= 1 && toplevel(*c.get())[static_cast<size_t>(at)] ? at : static_cast<short>(0);
+    return findident(cls, n);
   }
   short findident(const fmtref& cls, int32_t ident) override {
     classholder c(cls);
@@ -54,12 +482,12 @@ class formatrecords : public classobjects {
     if (c.get() == nullptr) return 0;
     str255 want = name;
     want.convcase(1);
-    const std::vector<bool> top = toplevel(*c.get());
+    const std::vector<short> in = tqfWrfmt::containers(*c.get());
     for (short n = 1, last = c->getfldcnt(0); n <= last; ++n) {
       str255 own;
       c->getfldname(n, own);
       own.convcase(1);
-      if (own.view() == want.view() && top[static_cast<size_t>(n)]) return n;
+      if (own.view() == want.view() && in[static_cast<size_t>(n)] == 0) return n;
     }
     return 0;
   }
@@ -67,23 +495,106 @@ class formatrecords : public classobjects {
   short next(const fmtref& cls, short n) override {
     classholder c(cls);
     if (c.get() == nullptr) return 0;
-    const std::vector<bool> top = toplevel(*c.get());
+    const std::vector<short> in = tqfWrfmt::containers(*c.get());
     for (short at = static_cast<short>(n + 1), last = c->getfldcnt(0); at <= last; ++at)
-      if (top[static_cast<size_t>(at)]) return at;
+      if (in[static_cast<size_t>(at)] == 0) return at;
     return 0;
   }
-  // Deleting a record keeps the links of the records after it right: that
-  // is the window class format's, so no field is deleted here.
-  bool remove(const fmtref&, short) override { return false; }
-  bool objattrib(tqitemref*, const fmtref& cls, short n, short a, short b, short c, valpasstype&,
-                 fldval& result) override {
-    return fieldlistname(cls, n, a, b, c, result);
+  classobjects* background() override { return mBack; }
+  bool holds(const fmtref& cls, short n) override {
+    classholder c(cls);
+    if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return false;
+    crbtype* record = recordof(*c.get(), n, 0);
+    return record != nullptr && holdsrecords(static_cast<int32_t>(record->getlong(convrec::kObjType)));
   }
+  // As the open window places its fields.
+  short containerof(const fmtref& cls, short n) override {
+    classholder c(cls);
+    if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return 0;
+    return tqfWrfmt::containers(*c.get())[static_cast<size_t>(n)];
+  }
+  std::vector<short> containersof(const fmtref& cls) override {
+    classholder c(cls);
+    return c.get() != nullptr ? tqfWrfmt::containers(*c.get()) : std::vector<short>{0};
+  }
+  bool remove(const fmtref& cls, short n) override {
+    classholder c(cls);
+    return c.get() != nullptr && deletefield(*c.get(), n) && store(cls);
+  }
+  // Fields are added to a window class's own objects group.
+  bool addable(short& desc, short& least, short& greatest) const override {
+    desc = mWindow ? kDescAddRecord : static_cast<short>(0);
+    least = mWindow ? 1 : 0;
+    greatest = mWindow ? kAddValues : 0;
+    return mWindow;
+  }
+  // A field before record position (0: at the end), in the window or
+  // inside a container, given its default name; links to the records
+  // after it follow them.
+  short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
+    return addwith(item, cls, 0, position, first, vp);
+  }
+  short addinside(tqitemref* item, const fmtref& cls, short container, short position, short first,
+                  valpasstype& vp) override {
+    return addwith(item, cls, container, position, first, vp);
+  }
+  short addwith(tqitemref* item, const fmtref& cls, short container, short position, short first,
+                valpasstype& vp) {
+    if (!mWindow || item == nullptr) return 0;
+    classholder c(cls);
+    if (c.get() == nullptr) return 0;
+    appfmt& fmt = *c.get();
+    int32_t link = 0;
+    if (container != 0 && !placein(fmt, container, item, vp, first, link)) return 0;
+    int32_t values[kAddValues];
+    if (!addvalues(item, vp, first, values)) return 0;
+    if (values[0] < 0 || values[0] >= kFirstBackType || values[0] == kComponent) return 0;
+    if (fmt.getfldcnt(0) >= kMostRecords) return 0;
+    const int32_t ident = newident(fmt);
+    const short n = fmt.insertfld(position);
+    if (n == 0) return 0;
+    if (n < fmt.getfldcnt(0)) {
+      for (short k = 1, last = fmt.getfldcnt(0); k <= last; ++k)
+        if (k != n) raiselink(fmt, k, n);
+      for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k)
+        raiselink(fmt, static_cast<short>(kFirstBackground + k), n);
+    }
+    fmt.setfldident(n, ident);
+    crbtype* record = recordof(fmt, n, 1);
+    if (record == nullptr) return 0;
+    fillrecord(*record, values);
+    // A container after the new record is one further on now.
+    if ((link & kLinkRecordMask) >= n) ++link;
+    record->setlong(convrec::kObjLink, link);
+    fmt.setdefaultfldname(n);
+    fmt.setalt(kFmtColFields);
+    return store(cls) ? n : static_cast<short>(0);
+  }
+  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                 fldval& result) override {
+    return fieldlistname(cls, n, a, b, c, result) || recordattrib(item, cls, n, mWindow, a, b, c, vp, result);
+  }
+
+ private:
+  // A link of record k to a record from `from` on names the record that
+  // moved one down.
+  static void raiselink(appfmt& fmt, short k, short from) {
+    crbtype* record = recordof(fmt, k, 0);
+    if (record == nullptr) return;
+    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
+    const int32_t to = link & kLinkRecordMask;
+    if (to < from) return;
+    recordof(fmt, k, 1)->setlong(convrec::kObjLink, (link & ~kLinkRecordMask) | (to + 1));
+  }
+
+  classobjects* mBack;
+  bool mWindow;
 };
 
 const bool kInstalled = [] {
-  static formatrecords windowfields;
-  static formatrecords reportobjects;
+  static backrecords windowback;
+  static formatrecords windowfields(&windowback, true);
+  static formatrecords reportobjects(nullptr, false);
   setclassobjects(kFmtWindow, &windowfields);
   setclassobjects(kFmtReport, &reportobjects);
   return true;

@@ -294,4 +294,62 @@ TEST_F(ClassObjects, SearchLinesAreKnownByTheirNumbers) {
 }
 
 }  // namespace
+// A search line is added at the end, before or after a line, of the kind a
+// search line constant gives, with its field and calculation; another
+// value is no kind, a field the class does not know is refused, and a
+// full class takes no line.
+TEST_F(ClassObjects, SearchLinesAreAddedWithTheirKindFieldAndCalculation) {
+  const fmtref few = addclass("few", kFmtSearch);
+  addvar(few, 121, "price");
+  {
+    short err = 0;
+    srchfmt fmt(few, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    qinfotype q;
+    q.type = kSrchLineText;
+    fmt.setqinfo(q);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  const std::string objs = "$clib.$classes.few.$objs";
+  EXPECT_EQ(value("Return " + objs + ".$add(kSearchEqual,'price','2+3').$ident"), "2");
+  EXPECT_EQ(value("Return " + objs + ".$addbefore(" + objs + ".1,kSearchAnd).$ident"), "1");
+  EXPECT_EQ(value("Return " + objs + ".$addafter(" + objs + ".3,kSearchOr).$ident"), "4");
+  EXPECT_EQ(value("Return isnull(" + objs + ".$add(7))"), "1");
+  EXPECT_EQ(value("Return isnull(" + objs + ".$add(kSearchEqual,'nosuch'))"), "1");
+  EXPECT_EQ(value("Return " + objs + ".$count()"), "4");
+  short err = 0;
+  srchfmt fmt(few, &err);
+  ASSERT_EQ(err, 0);
+  const short types[] = {kSrchLineAnd, kSrchLineText, 13, kSrchLineOr};
+  for (short n = 1; n <= 4; ++n) {
+    fmt.setnum(n);
+    qinfotype q;
+    fmt.getqinfo(q);
+    EXPECT_EQ(q.type, types[n - 1]) << n;
+    if (n != 3) continue;
+    EXPECT_FALSE(q.field.isempty1());
+    EXPECT_FALSE(q.value.empty());
+  }
+}
+
+TEST_F(ClassObjects, AFullSearchClassTakesNoLine) {
+  const fmtref full = addclass("full", kFmtSearch);
+  {
+    short err = 0;
+    srchfmt fmt(full, &err);
+    ASSERT_EQ(err, 0);
+    for (short n = 1; n <= srchfmt::kMaxLines; ++n) {
+      fmt.setnum(n);
+      qinfotype q;
+      q.type = kSrchLineAnd;
+      fmt.setqinfo(q);
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  EXPECT_EQ(value("Return concat(isnull($clib.$classes.full.$objs.$add(kSearchOr)),'/',"
+                  "$clib.$classes.full.$objs.$count())"),
+            "1/2000");
+}
+
 }  // namespace libtest

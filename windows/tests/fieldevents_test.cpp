@@ -207,10 +207,13 @@ TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
       {"isnull(" + objs + ".2)", "1"},
   };
   for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
-  EXPECT_EQ(run("make r refer to " + objs + ".fa\nset n to " + objs + ".$remove(r)\nset s to " + objs +
-                ".$count()")
+  // A contained field is no member to remove (reached through its group
+  // box's group).
+  addfield(kBox, "box", nullptr, 0, 0, 24);
+  EXPECT_EQ(run("make r refer to $clib.$classes.Win.$objs.box.$objs.inner\nset n to " + objs +
+                ".$remove(r)\nset s to concat(n,'/'," + objs + ".$count())")
                 .s,
-            "3");
+            "0/3");
   // A report class's objects the same way.
   int32_t rep = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("Rep", kCsetNative), kFmtReport, rep), 0);
@@ -218,6 +221,245 @@ TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
   addfield(2, "detail", nullptr, 0, rep);
   EXPECT_EQ(run("set s to concat($clib.$classes.Rep.$objs.$count(),'/',$clib.$classes.Rep.$objs.Detail.$ident)").s,
             "2/1002");
+}
+
+// A container's records are its objects group, and the background objects
+// are a group of their own (those inside a container in the container's);
+// a group holds no member of another, and walks on from any field.
+TEST_F(WindowFields, ContainersAndBackgroundObjectsHaveGroupsOfTheirOwn) {
+  enum : short { kDeep = 5 };
+  addfield(kBox, "box", nullptr, 0, 0, 24);
+  addfield(kDeep, "deep", nullptr, kBox);
+  addback(1, 0);
+  addback(2, kBox);
+  addback(3, 0);
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const std::string box = objs + ".box.$objs";
+  const std::string back = "$clib.$classes.Win.$bobjs";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {box + ".$count()", "2"},
+      {box + ".$first().$name", "inner"},
+      {box + ".$next(" + box + ".inner).$name", "deep"},
+      {box + ".DEEP.$ident", "1005"},
+      {box + ".1004.$name", "inner"},
+      {"isnull(" + box + ".fa)", "1"},
+      {"isnull(" + box + ".1001)", "1"},
+      // After any field of the class, the next in the group.
+      {box + ".$next(" + objs + ".fa).$name", "inner"},
+      {objs + ".$count()", "3"},
+      {back + ".$count()", "2"},
+      {back + ".$first().$ident", "2001"},
+      {back + ".$next(" + back + ".2001).$ident", "2003"},
+      {"isnull(" + back + ".2002)", "1"},
+      {objs + ".box.$bobjs.$first().$ident", "2002"},
+      {objs + ".box.$bobjs.$count()", "1"},
+      // A field is no member of the background group.
+      {"isnull(" + back + ".$next(" + objs + ".fa))", "1"},
+      // A field that holds none has no group of its own.
+      {"isnull(" + objs + ".fa.$objs.$first())", "1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
+}
+
+// Records added to a container's groups lie in it: a group box takes them
+// as they are, a tab pane on the page the call gives first (from 1). A new
+// field before others moves the links to them on, its own too.
+TEST_F(WindowFields, RecordsAreAddedInsideContainers) {
+  addfield(kFa, "fa", nullptr, 0, 0, 23);
+  addfield(kBox, "box", nullptr, 0, 0, 24);
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const std::string box = objs + ".box.$objs";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {box + ".$add(kEntry,1,2,3,4).$ident", "1005"},
+      {box + ".$addbefore(" + box + ".inner,kCheckbox,1,1,1,1).$ident", "1006"},
+      {box + ".$count()", "3"},
+      {objs + ".fa.$objs.$add(2,kEntry,0,0,0,0).$ident", "1007"},
+      {"isnull(" + objs + ".fa.$objs.$add(0,kEntry,0,0,0,0))", "1"},
+      {objs + ".fa.$objs.$count()", "1"},
+      {objs + ".box.$bobjs.$add(kBackText,1,2,3,4).$ident", "1008"},
+      {objs + ".box.$bobjs.$count()", "1"},
+      {"isnull(" + objs + ".fb.$objs.$add(kEntry,1,1,1,1))", "1"},
+      {objs + ".$count()", "3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
+  // fa, fb, box, the check box, inner, the entry in box, the entry on fa's
+  // second page.
+  EXPECT_EQ(link(4), kBox);
+  EXPECT_EQ(link(5), kBox);
+  EXPECT_EQ(link(6), kBox);
+  EXPECT_EQ(link(7), (2 << 16) | kFa);
+  EXPECT_EQ(link(kFirstBackground + 1), kBox);
+  // A field put in front of box moves box on, and the links to it.
+  EXPECT_EQ(run("set s to " + objs + ".$addbefore(" + objs + ".fb,kEntry,0,0,0,0).$ident").s, "1009");
+  EXPECT_EQ(link(5), kBox + 1);
+  EXPECT_EQ(link(kFirstBackground + 1), kBox + 1);
+  EXPECT_EQ(run("set s to " + box + ".$count()").s, "3");
+}
+
+// Removing a field record moves the records after it up by one and their
+// links with them: a link to a record after it names that record's new
+// number (its position in the container kept), a link to the removed
+// record is cleared. Removing a background object changes no link.
+TEST_F(WindowFields, RemovingARecordKeepsTheLinksOfTheOthersRight) {
+  enum : short { kDeep = 5 };
+  addfield(kBox, "box", nullptr, 0, 0, 24);
+  addfield(kDeep, "deep", nullptr, (2 << 16) | kInner);
+  addback(1, kBox);
+  addback(2, 0);
+  storetext(host.get(), win, kInner, 1, "$event", "on event 10\nset #S1 to 'inner'");
+  const std::string objs = "$clib.$classes.Win.$objs";
+  EXPECT_EQ(run("make r refer to " + objs + ".fb\nset n to " + objs + ".$remove(r)\nset s to concat(n,'/'," +
+                objs + ".$count(),'/'," + objs + ".box.$objs.inner.$ident,'/'," + objs + ".$remove(r))")
+                .s,
+            "1/2/1004/0");
+  EXPECT_EQ(link(2), 0);
+  EXPECT_EQ(link(3), 2);
+  EXPECT_EQ(link(4), (2 << 16) | 3);
+  EXPECT_EQ(link(kFirstBackground + 1), 2);
+  // The method goes with its field.
+  str255 name;
+  instfmt(fmtref{host.get(), win}).getseqnname(3, 1, name);
+  EXPECT_EQ(std::string(name.view()), "$event");
+
+  EXPECT_EQ(run("set n to " + objs + ".$remove(" + objs + ".box)\nset s to concat(n,'/'," + objs + ".$count())").s,
+            "1/2");
+  EXPECT_EQ(link(2), 0) << "the box's field is in the window now";
+  EXPECT_EQ(link(3), (2 << 16) | 2);
+  EXPECT_EQ(link(kFirstBackground + 1), 0);
+  const std::string back = "$clib.$classes.Win.$bobjs";
+  EXPECT_EQ(run("set n to " + back + ".$remove(" + back + ".2002)\nset s to concat(n,'/'," + back + ".$count(),'/'," +
+                back + ".$first().$ident)")
+                .s,
+            "1/1/2001");
+  EXPECT_EQ(link(3), (2 << 16) | 2);
+}
+
+// Fields and background objects added to a window class: before a member,
+// after one or at the end, with the next ident, a default name for a
+// field, the bounds given (16 for a size of 0, but a line keeps its end);
+// links to the records after a new field follow them. A type of the other
+// group, or an external component, adds nothing.
+TEST_F(WindowFields, FieldsAndBackgroundObjectsAreAddedToTheWindowClass) {
+  addback(1, 0);
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const std::string back = "$clib.$classes.Win.$bobjs";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {objs + ".$addbefore(" + objs + ".fb,kCheckbox,10,20,0,100).$ident", "2002"},
+      {objs + ".$addafter(" + objs + ".box,kPushButton,1,2,3,4).$ident", "2003"},
+      {objs + ".$add(kEntry,5,6,7,8).$ident", "2004"},
+      {back + ".$addbefore(" + back + ".2001,kBackLine,1,2,0,0).$ident", "2005"},
+      {back + ".$add(kBackText,3,4,5,6).$ident", "2006"},
+      {"isnull(" + objs + ".$add(kBackText,1,1,1,1))", "1"},
+      {"isnull(" + back + ".$add(kEntry,1,1,1,1))", "1"},
+      {"isnull(" + objs + ".$add(14,1,1,1,1))", "1"},
+      {objs + ".$count()", "6"},
+      {back + ".$count()", "3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
+  classholder c(fmtref{host.get(), win});
+  ASSERT_NE(c.get(), nullptr);
+  // fa, the check box, fb, box, the push button, inner (in box), the entry.
+  ASSERT_EQ(c->getfldcnt(0), 7);
+  EXPECT_EQ(c->getfldident(4), 1003);
+  EXPECT_EQ(link(6), 4) << "inner follows its box";
+  str255 name;
+  c->getfldname(2, name);
+  EXPECT_FALSE(name.empty());
+  const struct {
+    short n;
+    int32_t type, top, left, height, width;
+  } records[] = {
+      {2, 1, 10, 20, 16, 100},
+      {5, 3, 1, 2, 3, 4},
+      {kFirstBackground + 1, 70, 1, 2, 0, 0},
+      {kFirstBackground + 3, 64, 3, 4, 5, 6},
+  };
+  for (const auto& r : records) {
+    const int32_t line = r.n > kFirstBackground ? r.n - kFirstBackground : r.n;
+    crbtype* record = convrec::definitionrow(c->getfldcrb(r.n, 0), line, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr) << r.n;
+    EXPECT_EQ(record->getlong(convrec::kObjType), r.type) << r.n;
+    EXPECT_EQ(record->getlong(convrec::kObjTop), r.top) << r.n;
+    EXPECT_EQ(record->getlong(convrec::kObjLeft), r.left) << r.n;
+    EXPECT_EQ(record->getlong(convrec::kObjHeight), r.height) << r.n;
+    EXPECT_EQ(record->getlong(convrec::kObjWidth), r.width) << r.n;
+  }
+}
+
+// A record answers its field type, its number (fields only: its place in
+// the tab order, which it can change), whether it is a background object,
+// its data name, and its bounds, which take values within their ranges
+// only; a field's name is assigned, a background object's is not.
+TEST_F(WindowFields, ARecordAnswersItsTypeNumberAndBounds) {
+  addfield(kBox, "box", nullptr, 0, 0, 24);
+  addback(1, 0);
+  const std::string box = "$clib.$classes.Win.$objs.box";
+  const std::string text = "$clib.$classes.Win.$bobjs.2001";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {box + ".$fieldtype", "24"},
+      {box + ".$fieldtype.$canassign()", "0"},
+      {box + ".$top.$canassign()", "1"},
+      {text + ".$fieldtype", "64"},
+      {box + ".$top.$assign(-30000)", "1"},
+      {box + ".$top", "-30000"},
+      {box + ".$top.$assign(-30001)", "0"},
+      {box + ".$top", "-30000"},
+      {box + ".$height.$assign(-10)", "1"},
+      {box + ".$height.$assign(-11)", "0"},
+      {box + ".$height", "-10"},
+      {box + ".$width.$assign(-1)", "0"},
+      {text + ".$width.$assign(30000)", "1"},
+      {text + ".$width", "30000"},
+      {box + ".$left.$assign(12)", "1"},
+      {box + ".$name.$assign('frame')", "1"},
+      {"$clib.$classes.Win.$objs.frame.$left", "12"},
+      {text + ".$name.$assign('words')", "0"},
+      // The data name: a name the class knows, or none.
+      {"$clib.$classes.Win.$objs.fa.$fieldname", "v"},
+      {"$clib.$classes.Win.$objs.fa.$fieldname.$assign('w')", "1"},
+      {"$clib.$classes.Win.$objs.fa.$fieldname.$assign('nosuch')", "0"},
+      {"$clib.$classes.Win.$objs.fa.$fieldname", "w"},
+      {"$clib.$classes.Win.$objs.fa.$fieldname.$canassign()", "1"},
+      {box + ".$fieldname", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
+  // The record number and the background flag have no names.
+  const locptype at = classloc(host.get(), win);
+  const fmtref cls{host.get(), win};
+  std::unique_ptr<tqitemref> field(tqiAppfmtobj::make(at, cls, kFmtWindow, kBox, 0, nullptr, 0));
+  std::unique_ptr<tqitemref> back(tqiAppfmtobj::make(at, cls, kFmtWindow, 1, 1, nullptr, 0));
+  EXPECT_EQ(libtest::askitem(field.get(), at, 440, 0, 0, {}, false, nullptr).getlong(), kBox);
+  EXPECT_EQ(libtest::askitem(field.get(), at, 442, 0, 0, {}, false, nullptr).getlong(), 0);
+  EXPECT_EQ(libtest::askitem(back.get(), at, 442, 0, 0, {}, false, nullptr).getlong(), 1);
+  // A field takes another place in the tab order: it and the field there
+  // change places with their methods, and the links follow them.
+  storetext(host.get(), win, kFa, 1, "$event", "on event 10\nset #S1 to 'fa'");
+  EXPECT_EQ(libtest::askitem(field.get(), at, 440, 10, 0, {}, false, nullptr).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(field.get(), at, 440, 9, 0, {libtest::numparm(1)}, true, nullptr).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(field.get(), at, 440, 0, 0, {}, false, nullptr).getlong(), 1);
+  EXPECT_EQ(libtest::askitem(field.get(), at, 440, 9, 0, {libtest::numparm(5)}, true, nullptr).getlong(), 0);
+  EXPECT_EQ(link(kInner), 1);
+  str255 method;
+  instfmt(cls).getseqnname(kBox, 1, method);
+  EXPECT_EQ(std::string(method.view()), "$event");
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.frame.$objs.inner.$ident").s, "1004");
+  // What was assigned is in the class, with the record now first.
+  classholder held(cls);
+  crbtype* record = convrec::definitionrow(held->getfldcrb(1, 0), 1, convrec::objectdef(), convrec::kObjColumns);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjTop), -30000);
 }
 
 // Checking the current field (command 8001) follows the top window: its

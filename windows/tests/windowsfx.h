@@ -3,6 +3,7 @@
 // "inner"), the variables its fields show, the task its windows open in, and
 // the helpers that add fields and methods, open windows and read the log.
 
+#include <memory>
 #include <string>
 
 #include "app/qrtime.h"
@@ -19,6 +20,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmtobj.h"
 #include "platform/clipboard.h"
 #include "platform/tqwnd.h"
 #include "windows/wndopen.h"
@@ -80,6 +82,34 @@ class fieldsfx : public roottest::rootfx {
     list->putcval(n, kFldColDefinition, nested);
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(cls, nullptr), 0);
+  }
+  // Background object n of the window class, of ident 2000 + n, linked to
+  // field container (0: the window).
+  void addback(short n, int32_t container) {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    const auto number = static_cast<short>(kFirstBackground + n);
+    lsttype* list = c->getfldcrb(number, 1);
+    ASSERT_NE(list, nullptr);
+    c->setfldident(number, 2000 + n);
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    record->setlong(convrec::kObjType, 64);
+    record->setlong(convrec::kObjLink, container);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(n, kFldColDefinition, nested);
+    c->setalt(kFmtColBackground);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // The object link of record n (background objects from 16385).
+  int32_t link(short n) {
+    classholder c(fmtref{host.get(), win});
+    const int32_t line = n > kFirstBackground ? n - kFirstBackground : n;
+    crbtype* record =
+        convrec::definitionrow(c->getfldcrb(n, 0), line, convrec::objectdef(), convrec::kObjColumns);
+    return record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjLink)) : -1;
   }
   // A method of field n (0: the window class's own) or of the task class.
   void method(int32_t cls, short field, const char* name, const std::string& text) {
