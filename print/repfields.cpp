@@ -163,6 +163,7 @@ short tqprintRep::getf(int32_t object, uchar format, fldval& value) {
           settext(value, mapvalue(m, textof(value)));
         else
           value = map;
+        value.makemine1();
       }
     }
   }

@@ -138,7 +138,10 @@ short tqprintRep::checkbreak(uchar) {
     // null value never breaks.
     const bool breaks = !same && !now.isnull() && (mParms.subtotals[level] || mParms.newpage[level]);
     if (breaks && result == 0) result = static_cast<short>(23 - level);
-    if (!same) before = now;
+    if (!same) {
+      before = now;
+      before.makemine1();
+    }
   }
   return result;
 }

@@ -355,10 +355,8 @@ int32_t tqprintRep::repfinish(uchar kill, uchar destructInstance, uchar askInsta
   // say) is ended once.
   if (clientFlags & kEnded) return 0;
   if (askInstance && mInstance != nullptr && !mInstance->canclose(1, currenttask(), 0)) return 0;
-  const bool started = (clientFlags & kStarted) != 0;
+  // A run whose job started goes when its job is destroyed, one that
+  // never started at once.
   tqprint::repfinish(kill, destructInstance, 0);
-  // A run whose job started goes when its job is destroyed; one whose job
-  // is kept (the preview) stays until then.
-  (void)started;
   return 1;
 }

@@ -51,9 +51,9 @@ class tqprintRep : public tqprint {
   // first; the job ends. Answers the run's error (or the job's) converted
   // for methods. The run may be gone afterwards.
   int32_t end(uchar destructInstance) override;
-  // With askInstance, the instance must agree to close (0 otherwise);
-  // then the run is ended. 1 when it was ended; 0 as well for a run that
-  // is being ended already.
+  // With askInstance, the instance must agree to close; then the run is
+  // ended. 1 when it was ended; 0 when the instance refused or the run is
+  // being ended already.
   int32_t repfinish(uchar kill, uchar destructInstance, uchar askInstance) override;
 
   // Scans the class: sections, totalled and saved fields, sort levels,

@@ -39,10 +39,14 @@ struct object {
   std::vector<short> options;
   int32_t total = 0;    // totalled fields: the total function
   int32_t height = -1;  // points; -n: n lines
+  short pagemode = 0;   // section markers: 2 a new page when less than keep is left
+  int32_t keep = 0;     // thousandths of an inch
 };
 
-object sec(short line, short kind, std::vector<short> options = {}) {
+object sec(short line, short kind, std::vector<short> options = {}, short pagemode = 0, int32_t keep = 0) {
   object o;
+  o.pagemode = pagemode;
+  o.keep = keep;
   o.type = kRepSection;
   o.line = line;
   o.section = kind;
@@ -155,6 +159,8 @@ class ReportPrint : public roottest::rootfx {
       record->setlong(convrec::kObjFlags, static_cast<int32_t>(w1));
       record->setlong(13, static_cast<int32_t>(w2));
       record->setlong(convrec::kObjTotal, o.total);
+      record->setlong(23, o.pagemode);
+      record->setlong(25, o.keep);
       if (o.data) {
         fldfnxn ref;
         int32_t errpos = 0, errlen = 0;
@@ -310,7 +316,7 @@ TEST_F(ReportPrint, FieldValuesAndSuppressedLines) {
 }
 
 // Copies: each record section prints as often as asked, and the record
-// counts once in the totals.
+// counts once in the totals; with none the totals still print.
 TEST_F(ReportPrint, CopiesRepeatTheRecordSectionAndCountOnce) {
   records({"'East','Bath',10", "'West','York',5"});
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
@@ -319,6 +325,10 @@ TEST_F(ReportPrint, CopiesRepeatTheRecordSectionAndCountOnce) {
   fromlist(false);
   gRepParms().copies = 2;
   EXPECT_EQ(print(), cr({"Bath", "Bath", "York", "York", "Total     15"}));
+  // No copies: no record section, and the totals start the first page.
+  textfile(20, 40, kPaged);
+  gRepParms().copies = 0;
+  EXPECT_EQ(print(), cr({"Total     15"}));
 }
 
 // The class command that prints a report runs the report on the stack's
@@ -339,6 +349,44 @@ TEST_F(ReportPrint, ClassCommandPrintsTheReportClass) {
   EXPECT_EQ(list->linecnt(), 1);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), "");
+}
+
+// A record section that keeps 400 thousandths of an inch (2.4 lines)
+// together starts a new page when less than that is left: on pages of 10
+// lines the fifth record of two lines moves to page 2.
+TEST_F(ReportPrint, KeepTogetherStartsANewPage) {
+  records({"'x','A',1", "'x','B',1", "'x','C',1", "'x','D',1", "'x','E',1"});
+  objects({sec(1, kSecRecord, {}, 2, 400), fld(2, 0, 300, "lst.city"), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
+  textfile(10, 20, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"A", "--", "B", "--", "C", "--", "D", "--", "", ""}) + cr({"E", "--"}));
+  // Without the page mode the fifth record fills the last two lines.
+  objects({sec(1, kSecRecord), fld(2, 0, 300, "lst.city"), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
+  textfile(10, 20, kPaged);
+  EXPECT_EQ(print(), cr({"A", "--", "B", "--", "C", "--", "D", "--", "E", "--"}));
+}
+
+// An empty field with the suppress-section option leaves out the rest of
+// its section; a sort field with the no-repeat option is blank while its
+// value stays that of the record before, printed or not.
+TEST_F(ReportPrint, SuppressedSectionAndUnrepeatedSortValues) {
+  records({"'East','Bath',1", "'West','',1", "'East','Ely',1", "'West','York',1"});
+  objects({sec(1, kSecRecord), fld(2, 0, 500, "lst.region", {kOptNoRepeat}),
+           fld(2, 500, 800, "lst.city", {kOptSuppressSection}), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
+  textfile(20, 20, kPaged);
+  fromlist(true, false);
+  EXPECT_EQ(print(), cr({"East Bath", "--", "     Ely", "--", "West", "     York", "--"}));
+}
+
+// The report heading prints at the top of page 1 only, the page header
+// below it there and at the top of every later page.
+TEST_F(ReportPrint, ReportHeadingOnPageOneOnly) {
+  records({"'x','A',1", "'x','B',1", "'x','C',1", "'x','D',1", "'x','E',1", "'x','F',1"});
+  objects({sec(1, kSecHeading), txt(2, 0, 800, "Title"), txt(3, 0, 800, "====="), sec(4, kSecHeader),
+           txt(5, 0, 800, "Header"), sec(6, kSecRecord), fld(7, 100, 300, "lst.city"), sec(8, kSecEnd)});
+  textfile(6, 20, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Title", "=====", "Header", " A", " B", " C"}) + cr({"Header", " D", " E", " F"}));
 }
 
 }  // namespace
