@@ -14,6 +14,7 @@ class REPsaveSectionInfo {
  public:
   explicit REPsaveSectionInfo(tqprintRep* run)
       : mRun(run),
+        mColumn(run->mColumn),
         mLast(run->mLastSection),
         mCur(run->mCurSection),
         mLine(run->mCurLine),
@@ -26,11 +27,13 @@ class REPsaveSectionInfo {
         mPageMode(run->mCurPageMode),
         mCreated(run->mCreated),
         mSkip(run->mSkipSection) {
+    run->mColumn = 0;
     run->mCurMarker = 0;
     run->mCreated = false;
     run->mSkipSection = false;
   }
   ~REPsaveSectionInfo() {
+    mRun->mColumn = mColumn;
     mRun->mLastSection = mLast;
     mRun->mCurSection = mCur;
     mRun->mCurLine = mLine;
@@ -49,6 +52,7 @@ class REPsaveSectionInfo {
 
  private:
   tqprintRep* mRun;
+  int16_t mColumn;
   qpripos mLast, mCur, mLine;
   int32_t mShift, mFixed;
   short mCurKind, mStartedKind, mPrevKind;
@@ -132,6 +136,7 @@ int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
   page->job.right = page->job.left + content.right - content.left;
   page->job.bottom = page->job.top + content.bottom - content.top;
   mPageTop = qpripos(kPosJob, qpripage{}, page->job);
+  mColumn = 0;
   if (mPaged) mHeaderPrinted = mFooterPrinted = false;
   // The page background (a picture, a fill) is drawn by the devices that
   // draw; the text devices have none.

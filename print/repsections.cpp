@@ -133,7 +133,12 @@ void tqprintRep::startSection(int32_t marker, uchar create) {
     }
     mCurSection.kind = mLastSection.kind;
     mCurSection.page = mLastSection.page;
-    if (kind == kSecRecord) {
+    const bool columns = (mParms.flags & grttype::kColumns) != 0;
+    if (kind == kSecRecord && columns && mColumn > 0) {
+      // Each column of a row starts at the row's top.
+      mLastSection.rect.bottom = mColumnRowTop - 1;
+      pagemode = posmode = 0;
+    } else if (kind == kSecRecord) {
       if (mFirstRecord && (posmode == 1 || posmode == 2)) {
         pagemode = 0;
         if (!mHeadingPrinted) posmode = 0;
@@ -146,7 +151,7 @@ void tqprintRep::startSection(int32_t marker, uchar create) {
   if (posmode >= 3) posmode = 0;
   const qprirect& last = mLastSection.rect;
   int32_t top = mCurSection.rect.top;
-  if (kind == kSecRecord && mPrevKind == kSecRecord && mRecordSpacing) {
+  if (kind == kSecRecord && mPrevKind == kSecRecord && mRecordSpacing && mColumn == 0) {
     top = last.bottom + mParms.recspacing + 1;
   } else if (mPageBreakStarted && !area) {
     top = mPageTop.rect.top;
@@ -172,8 +177,14 @@ void tqprintRep::startSection(int32_t marker, uchar create) {
     mCurSection.rect.bottom = top + height - 1;
   } else {
     const int32_t width = mPageTop.rect.right - mPageTop.rect.left;
-    mCurSection.rect = qprirect(0, top, (jobParms.options & PRIparmStruct::kHorzPages) ? 8 * width + 7 : width,
-                                top + height - 1);
+    if (mParms.flags & grttype::kColumns) {
+      const int32_t left = mColumn * mParms.colwidth;
+      mCurSection.rect = qprirect(left, top, left + mParms.colwidth - 1, top + height - 1);
+      if (kind == kSecRecord && mColumn == 0) mColumnRowTop = top;
+    } else {
+      mCurSection.rect = qprirect(0, top, (jobParms.options & PRIparmStruct::kHorzPages) ? 8 * width + 7 : width,
+                                  top + height - 1);
+    }
   }
   mCurMarker = marker;
   mCurPageMode = pagemode;
@@ -187,8 +198,12 @@ void tqprintRep::createSection(uchar fitOnPage, uchar growDown) {
   PRIsectionStruct s;
   s.ident = mObjs.objs[static_cast<size_t>(mCurMarker)].ident;
   s.pos = mCurSection;
+  // In columns mode every section but the record section may grow to the
+  // right, over the columns beside it.
+  const bool growRight = (mParms.flags & grttype::kColumns) && mStartedKind != kSecRecord;
   s.flags = static_cast<uchar>((growDown ? PRIsectionStruct::kGrowDown : 0) |
-                               (fitOnPage ? PRIsectionStruct::kFitOnPage : 0));
+                               (fitOnPage ? PRIsectionStruct::kFitOnPage : 0) |
+                               (growRight ? PRIsectionStruct::kGrowRight : 0));
   seterror(static_cast<int32_t>(PRIcreateSection(jobParms.job, &s)));
   mCreated = true;
 }
@@ -236,6 +251,9 @@ bool tqprintRep::print1section(int32_t marker, uchar newSection, uchar runMethod
   const wrinfotype& m = mObjs.objs[static_cast<size_t>(marker)];
   if (newSection || mCurMarker == 0 || mCurMarker != marker) startSection(marker, 0);
   if (mError != 0) return false;
+  // A page is ejected only after the last column of a row.
+  const bool ejects = mEjectPages;
+  if ((mParms.flags & grttype::kColumns) && mColumn + 1 < mParms.ncolumns) mEjectPages = false;
   createSection(mCurPageMode == 3, m.fixedheight == 0);
   mSkipSection = false;
   PRIjobStruct* job = jobParms.job;
@@ -302,5 +320,9 @@ bool tqprintRep::print1section(int32_t marker, uchar newSection, uchar runMethod
     i = end;
   }
   endSection(0);
+  if (m.section == kSecRecord && (mParms.flags & grttype::kColumns)) {
+    if (++mColumn >= mParms.ncolumns) mColumn = 0;
+  }
+  mEjectPages = ejects;
   return true;
 }

@@ -302,6 +302,7 @@ bool tqprintRep::printsection(short kind, int32_t ident, uchar runMethods, uchar
   if ((kind >= kSecGroupStart && kind <= kSecSubHeading9) || istotals(kind)) {
     if (kind <= kSecSubHeading9) mHeadingPrinted = true;
     for (uchar& f : mBreakFlags) f = 0;
+    mColumn = 0;
   }
   print1section(marker, 0, 1);
   if (kind == kSecRecord) {

@@ -166,6 +166,8 @@ class tqprintRep : public tqprint {
   // Positions.
   qpripos mHeadingArea, mHeaderArea, mFooterArea, mPageTop, mLastSection, mCurSection, mCurLine;
   int32_t mLineShift = 0;
+  int16_t mColumn = 0;          // columns mode: the column, from 0
+  int32_t mColumnRowTop = 0;    // columns mode: the top of the row of columns
   int32_t mFixedHeight = 0;
   short mStartedKind = 0, mCurKind = 0, mPrevKind = 0, mPrintKind = 0;
   int32_t mCurMarker = 0;  // the object index of the current section; 0 none

@@ -389,4 +389,19 @@ TEST_F(ReportPrint, ReportHeadingOnPageOneOnly) {
   EXPECT_EQ(print(), cr({"Title", "=====", "Header", " A", " B", " C"}) + cr({"Header", " D", " E", " F"}));
 }
 
+// Three columns an inch wide: the records of a row start at the same top,
+// the fourth below the third, at the left again.
+TEST_F(ReportPrint, RecordsInColumns) {
+  records({"'x','A',1", "'x','B',1", "'x','C',1", "'x','D',1", "'x','E',1"});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 300, "lst.city"),
+           sec(5, kSecTotals), txt(6, 0, 800, "Total"), fld(6, 600, 300, "lst.amount", {kOptTotalled}), sec(7, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  grttype& p = gRepParms();
+  p.flags |= grttype::kColumns;
+  p.ncolumns = 3;
+  p.colwidth = 25400;
+  EXPECT_EQ(print(), cr({"Header", "A         B         C", "D         E", "Total 5"}));
+}
+
 }  // namespace
