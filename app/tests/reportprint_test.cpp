@@ -258,6 +258,11 @@ TEST_F(ReportPrint, BreaksPrintHeadingsSubtotalsAndTotals) {
   fromlist(true);
   EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "  Subtotal17        East",
                          "Region West", "  York    5", "  Subtotal5         West", "Total     22"}));
+  // Told to leave out subtotals and totals, the run prints neither; the
+  // headings of new groups still print.
+  textfile(20, 40, kPaged);
+  gRepParms().flags |= grttype::kNoTotals;
+  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "Region West", "  York    5"}));
 }
 
 // Without subtotals the sort level never breaks: the heading prints once,
