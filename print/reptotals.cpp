@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "core/iface/calcsvc.h"
+#include "core/iface/clientsvc.h"
+#include "engine/calc/tokens.h"
 #include "core/iface/tqtrans.h"
 #include "core/iface/dmc.h"
 #include "core/value/fldval.h"
@@ -74,11 +76,27 @@ int16_t tqprintRep::addsavelist(const fldfnxn& field, short calcKind, const ucha
       if (samefield(s.ref, ref)) have = true;
     if (!have) mSaved.push_back(savedvalue{ref, fldval(), fldval()});
   }
-  // Of a calculation, the field it is when it is a single reference.
+  // Of a calculation, every field and notation reference it holds.
   if (calc != nullptr && calcLen > 0) {
-    fldfnxn plain;
-    if (calcsvc::plainreference(instloc(), calcKind, calc, calcLen, plain) && !plain.isempty1())
-      return addsavelist(plain, 0, nullptr, 0, 0);
+    handle map;
+    if (examcalc(instloc(), calcKind, calc, calcLen, map) != 0) return 0;
+    const uchar* kinds = map.data();
+    for (int32_t i = 0; i < calcLen;) {
+      if (kinds[i] != kExamFieldRef && kinds[i] != kExamNotation) {
+        ++i;
+        continue;
+      }
+      // The piece's references, one after another.
+      int32_t at = i;
+      do {
+        int32_t end = calcLen;
+        fldfnxn ref;
+        if (!ref.setfromtoken(instloc(), calc, at, end) || end <= at) break;
+        if (const int16_t err = addsavelist(ref, 0, nullptr, 0, 0)) return err;
+        at = end;
+      } while (at < calcLen && kinds[at] == 0);
+      i = at > i ? at : i + 1;
+    }
   }
   return 0;
 }

@@ -245,19 +245,21 @@ TEST_F(ReportPrint, RecordsPrintBetweenHeaderAndTotals) {
 }
 
 // Sorted by region with subtotals: a group's heading prints when the group
-// starts, its subtotal when the next one starts (the fields showing the
-// group's last record and the group's sum), the totals at the end.
+// starts, its subtotal when the next one starts (its fields and texts
+// showing the group's last record, its totalled field the group's sum),
+// the totals at the end.
 TEST_F(ReportPrint, BreaksPrintHeadingsSubtotalsAndTotals) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
   objects({sec(1, kSecHeader), txt(2, 0, 800, "Sales"), sec(3, kSecSubHeading1), txt(4, 0, 2000, "Region [lst.region]"),
            sec(5, kSecRecord), fld(6, 200, 800, "lst.city"), fld(6, 1000, 600, "lst.amount", {kOptTotalled}),
            sec(7, kSecSubtotal1), txt(8, 200, 800, "Subtotal"), fld(8, 1000, 600, "lst.amount", {kOptTotalled}),
-           fld(8, 2000, 600, "lst.region"), sec(9, kSecTotals), txt(10, 0, 800, "Total"),
+           fld(8, 2000, 600, "lst.region"), txt(8, 2600, 800, "of [lst.city]"), sec(9, kSecTotals),
+           txt(10, 0, 800, "Total"),
            fld(10, 1000, 600, "lst.amount", {kOptTotalled}), sec(11, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(true);
-  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "  Subtotal17        East",
-                         "Region West", "  York    5", "  Subtotal5         West", "Total     22"}));
+  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "  Subtotal17        East  of Ely",
+                         "Region West", "  York    5", "  Subtotal5         West  of York", "Total     22"}));
   // Told to leave out subtotals and totals, the run prints neither; the
   // headings of new groups still print.
   textfile(20, 40, kPaged);
