@@ -24,6 +24,9 @@ constexpr int16_t kErrConstructFailed = 1;
 constexpr int32_t kOwnError = 0x40000000;
 constexpr int32_t kMinColumnWidth = 5000;
 constexpr int32_t kMaxRowWidth = 762000;
+// The instance's methods a run calls.
+constexpr short kMsgPrintRecord = 770;
+constexpr short kMsgEndPrint = 771;
 // Flag bit 7 of the destination: the job belongs to a report; bit 4: the
 // report exports its data.
 constexpr uchar kDestReport = 0x80;
@@ -237,7 +240,6 @@ int16_t tqprintRep::recalc() {
 }
 
 bool tqprintRep::printrecord(uchar runMethods) {
-  (void)runMethods;
   if (!isvalid(this)) return false;
   if (!(clientFlags & kStarted)) {
     str255 title(mParms.title);
@@ -251,6 +253,16 @@ bool tqprintRep::printrecord(uchar runMethods) {
     end(1);
     return false;
   }
+  if (runMethods && customattrib(kMsgPrintRecord)) {
+    // The instance's own method printed the record.
+    if (!isvalid(this)) return false;
+    if (iscancelled()) {
+      end(1);
+      return false;
+    }
+    return true;
+  }
+  if (!isvalid(this)) return false;
   ++mRecCount;
   if (mParms.flags & grttype::kExport) {
     // The export of report data is not built: the record is counted.
@@ -316,13 +328,18 @@ bool tqprintRep::printsection(short kind, int32_t ident, uchar runMethods, uchar
 }
 
 void tqprintRep::endprint(uchar runMethods) {
-  (void)runMethods;
   if (!isvalid(this) || !checkRecalc()) return;
   if (iscancelled()) {
     end(1);
     return;
   }
   if (clientFlags & kEnding) return;
+  if (runMethods && customattrib(kMsgEndPrint)) {
+    // The instance's method keeps the report open.
+    if (isvalid(this) && iscancelled()) end(1);
+    return;
+  }
+  if (!isvalid(this)) return;
   if (mPage > 0 || mParms.copies == 0) {
     if (!(mParms.flags & grttype::kExport)) {
       printtotals(kSecTotals, 1);
@@ -333,6 +350,18 @@ void tqprintRep::endprint(uchar runMethods) {
     }
   }
   if (isvalid(this)) end(1);
+}
+
+bool tqprintRep::customattrib(short attnum) {
+  if (mInstance == nullptr || !mInstance->hascustom(0, attnum, 1)) return false;
+  // A library whose report is busy in a method cannot close.
+  ++busyCount;
+  fldval result;
+  const bool ran = mInstance->customattrib(nullptr, 0, nullptr, attnum, &mInstance->getloc(), nullptr, 0, &result);
+  if (!tqprint::isvalid(this)) return true;
+  --busyCount;
+  checkRecalc();
+  return ran && result.getbool() == kBoolTrue;
 }
 
 int32_t tqprintRep::end(uchar destructInstance) {

@@ -130,6 +130,10 @@ class tqprintRep : public tqprint {
   void savevalues(short toline);
   void swapvalues(bool in);
 
+  // Calls the instance's method of attribute attnum with no parameters:
+  // true when it ran and answered true. The run is busy meanwhile.
+  bool customattrib(short attnum);
+
   const locptype& instloc() const;
   // Sets the run's error (the first one kept).
   void seterror(int32_t err) {

@@ -411,4 +411,24 @@ TEST_F(ReportPrint, RecordsInColumns) {
   EXPECT_EQ(print(), cr({"Header", "A         B         C", "D         E", "Total 5"}));
 }
 
+// The instance's own methods: one that prints a record (answering true)
+// takes its place, and the record does not count; one that ends the
+// report keeps it open until it ends without methods.
+TEST_F(ReportPrint, InstanceMethodsTakeOverRecordsAndTheEnd) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
+           fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
+  storetext(host.get(), rep, 0, 1, "$printrecord", "if lst.city='York'\nReturn kTrue\nend if\nReturn kFalse");
+  storetext(host.get(), rep, 0, 2, "$endprint", "Return kTrue");
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  run->endprint(0);
+  EXPECT_FALSE(tqprintRep::isvalid(run));
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), cr({"Bath", "Ely", "Total     17"}));
+}
+
 }  // namespace
