@@ -28,9 +28,7 @@ std::string textof(fldval& v) {
   uchar* p = nullptr;
   int32_t n = 0;
   hptrlock lock;
-  uchar cs = kCsetNative;
   v.getchar(kCsetNative, p, n, lock, 0);
-  (void)cs;
   return p != nullptr && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 

@@ -237,6 +237,8 @@ void tqprintRep::endSection(short nextKind) {
     }
   }
   if (mCreated) PRIdeleteSection(job, ident);
+  // A positioned section that follows takes its place from this one's
+  // position, which is the last section's from here on.
   (void)nextKind;
   mLastSection = mCurSection;
   mPrevKind = mCurKind;

@@ -86,7 +86,7 @@ int16_t tqprintRep::addsavelist(const fldfnxn& field, short calcKind, const ucha
         ++i;
         continue;
       }
-      // The piece's references, one after another.
+      // The references of this stretch of tokens, one after another.
       int32_t at = i;
       do {
         int32_t end = calcLen;
