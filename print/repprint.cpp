@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "data/dmctables.h"
+#include "engine/method/findtable.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/repinst.h"
@@ -43,14 +44,13 @@ void sortorder(grttype& parms, stfldtype& order) {
 }
 
 // The records of the main list, in the order of the sort fields.
-int16_t printlist(tqprintRep* run, grttype& parms) {
+int16_t printlist(tqprintRep* run, grttype& parms, handle& search) {
   fldfnxn ref(parms.mainlist);
   ref.setinstlocp(run->instance() != nullptr ? run->instance()->getloc() : ref.loc);
   qlist list;
   list = ref;
   lsttype* lst = list.getlist();
   if (lst == nullptr) return kErrBadMainList;
-  handle search;
   int32_t table = 0;
   stfldtype order;
   sortorder(parms, order);
@@ -73,11 +73,10 @@ int16_t printlist(tqprintRep* run, grttype& parms) {
 }
 
 // The records of the main file.
-int16_t printfile(tqprintRep* run, grttype& parms) {
+int16_t printfile(tqprintRep* run, grttype& parms, handle& search) {
   fldfnxn file(parms.mainfile);
   if (!usablefile(file.fn)) return kErrBadMainFile;
   fldfnxn none;
-  handle search;
   int32_t table = 0;
   stfldtype order;
   sortorder(parms, order);
@@ -108,7 +107,6 @@ void gRepTotals() {
 
 int16_t doRepprint(uchar endOthers, const fmtref& cls, uchar useSearch, uchar prompt, strxxx* name, uchar construct,
                    const locptype* loc, uchar* parms, int32_t parmLen) {
-  (void)useSearch;
   if (cls.app == nullptr && cls.cls == 0) return kErrNoReportClass;
   if (endOthers) gRepTotals();
   PRIdestParmStruct& dest = gPriCurDest();
@@ -127,15 +125,26 @@ int16_t doRepprint(uchar endOthers, const fmtref& cls, uchar useSearch, uchar pr
   tqprintRep* run = tqprintRep::repstart(err, cls, &dest, rp, name, construct, loc, parms, parmLen, 0, 1);
   int16_t result = err;
   if (run != nullptr) {
-    const bool live = (run->clientFlags & tqprint::kStarted) && !(run->clientFlags & (tqprint::kEnded | tqprint::kEnding)) &&
+    bool live = (run->clientFlags & tqprint::kStarted) && !(run->clientFlags & (tqprint::kEnded | tqprint::kEnding)) &&
                       !run->iscancelled();
-    if (live) {
-      if (rp.flags & grttype::kFromList) {
-        if (!rp.mainlist.isempty1()) result = printlist(run, run->parms());
-      } else if (!rp.mainfile.isempty1()) {
-        result = printfile(run, run->parms());
+    // The current search, when asked for, selects the records (1: there
+    // is none, and every record prints).
+    handle search;
+    if (live && useSearch) {
+      const int16_t r = compilesearch(search, threadGMvars::current().curtask);
+      if (r > 1) {
+        result = r;
+        live = false;
       }
     }
+    if (live) {
+      if (rp.flags & grttype::kFromList) {
+        if (!rp.mainlist.isempty1()) result = printlist(run, run->parms(), search);
+      } else if (!rp.mainfile.isempty1()) {
+        result = printfile(run, run->parms(), search);
+      }
+    }
+    if (search) dmcDisposesearch(search);
     // A run without records, or one an error left, is ended here.
     if (tqprintRep::isvalid(run)) run->endprint(1);
   }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
 #include "core/iface/calcsvc.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -122,6 +124,7 @@ class ReportPrint : public roottest::rootfx {
     if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
     threadGMvars::current().printdest.reset();
     gRepParms() = qnil;
+    threadGMvars::current().setsrchcalc(nullptr);
     std::remove(out.c_str());
     rootfx::TearDown();
   }
@@ -429,6 +432,32 @@ TEST_F(ReportPrint, InstanceMethodsTakeOverRecordsAndTheEnd) {
   EXPECT_FALSE(tqprintRep::isvalid(run));
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), cr({"Bath", "Ely", "Total     17"}));
+}
+
+// With the search asked for, only the records the current search selects
+// print; without it, every record.
+TEST_F(ReportPrint, TheCurrentSearchSelectsTheRecords) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
+           fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
+  const locptype at = classloc(host.get(), rep);
+  const std::string text = "lst.amount>6";
+  handle tokens;
+  int32_t errstart = 0, errlen = 0;
+  ASSERT_EQ(dmcTokcalc(at, 1, kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
+                       tokens, errstart, errlen),
+            0);
+  auto* search = new calcstruct();
+  search->set(at, 1, tokens.data(), tokens.used(), kBoolean, 0, 0);
+  tokens.alloc(0);
+  threadGMvars::current().setsrchcalc(search);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 1, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), cr({"Bath", "Ely", "Total     17"}));
+  textfile(20, 40, kPaged);
+  EXPECT_EQ(print(), cr({"Bath", "York", "Ely", "Total     22"}));
 }
 
 }  // namespace
