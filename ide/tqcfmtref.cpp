@@ -20,6 +20,9 @@
 #include "library/wsindex.h"
 #include "platform/cursor.h"
 #include "platform/tqwnd.h"
+#include "print/pricurdest.h"
+#include "print/repparms.h"
+#include "print/repprint.h"
 #include "sql/objectfmt.h"
 #include "windows/wndopen.h"
 
@@ -101,9 +104,20 @@ int16_t tqcFmtref::run() {
     case kEditSchema: case kEditQuery: case kEditToolbar: case kEditWindow: case kEditRemoteForm:
     case kEditReport: case kEditSearch: case kEditMenu: case kEditFile:
       return openeditor(number, cref);
-    case kPrintReport: case kOpenTask: case kMenuTitleBar:
-      // Printing, task instances of this command and the menu editor's
-      // design menu bar are not built.
+    case kPrintReport: {
+      // The report prints with fresh report parameters, on the destination
+      // the command carries for the time it prints.
+      gRepParms() = qnil;
+      const int32_t was = gPriCurDest().mDevice;
+      const bool other = printdest != 0 && printdest != was;
+      if (other) gPriSetDest(printdest);
+      const int16_t err = doRepprint(1, cref, 0, 1, nullptr, 1, nullptr, nullptr, 0);
+      if (other) gPriSetDest(was);
+      return err;
+    }
+    case kOpenTask: case kMenuTitleBar:
+      // Task instances of this command and the menu editor's design menu
+      // bar are not built.
       return kErrCmdUnavailable;
     default:
       return kFmtrefBeep;

@@ -60,6 +60,8 @@ namespace {
 constexpr int16_t kNotHandled = 1;
 constexpr int16_t kMessageReady = 101;
 constexpr int16_t kErrNoClass = 230;
+// The class-editor command that prints a report class.
+constexpr int32_t kPrintReportCommand = 900;
 constexpr int16_t kErrBadName = 1546;
 constexpr int16_t kErrClassPrivate = 1551;
 constexpr int16_t kErrMethodRunning = 1559;
@@ -606,8 +608,19 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
     case 20:
       if (type == kFmtWindow) return openwindowinstance(lib, *this);
       return kErrCmdUnavailable;  // remote forms are not built
-    case 23: case 30: case 82:
-      // Remote form and report instances are not built.
+    case 30: {
+      // Printing the report: in the start-up task, as the current report.
+      gnumsvc().setdefaulttask(lib);
+      threadGMvars::current().repclass = *this;
+      const int16_t err = classeditors().exec(kPrintReportCommand, *this);
+      if (err == 0) {
+        setRecmenu(kRecDesign, *this);
+        setRecmenu(kRecMethods, *this);
+      }
+      return err;
+    }
+    case 23: case 82:
+      // Remote form instances are not built.
       return kErrCmdUnavailable;
     default:
       return 0;

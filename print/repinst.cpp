@@ -5,6 +5,8 @@
 
 #include "engine/tstack.h"
 #include "library/instlib.h"
+#include "print/pricurdest.h"
+#include "print/repparms.h"
 #include "print/tqirepinst.h"
 #include "print/tqprintrep.h"
 
@@ -26,7 +28,8 @@ int16_t repinst::open(const fmtref& cls, strxxx* name, uchar construct, const lo
   if (inst != nullptr) *inst = nullptr;
   if (name != nullptr && !appinst::checkuniquename(*name, kInstReport, currenttask())) return kErrReportNameUsed;
   int16_t err = 0;
-  tqprintRep* run = tqprintRep::repstart(err, cls, name, construct, loc, parms, len);
+  tqprintRep* run =
+      tqprintRep::repstart(err, cls, &gPriCurDest(), gRepParms(), name, construct, loc, parms, len, 0, 0);
   if (err == 0 && run != nullptr && inst != nullptr) *inst = run->instance();
   return err;
 }

@@ -1,46 +1,87 @@
-// The report run's life: made with its instance, the instance constructed,
-// the run ended and destroyed with the instance.
+// The report run's life (made with its instance and its job, ended with
+// both), the scan of its class, and the record cycle: a record's breaks,
+// its record section printed copies times, its totals; sections printed by
+// kind with the values a subtotal shows; the end of the report.
 
 #include "print/tqprintrep.h"
 
-#include <algorithm>
-#include <mutex>
-#include <vector>
-
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/tstack.h"
 #include "library/instlib.h"
+#include "print/pricurdest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
+#include "core/iface/gmvars.h"
+#include "engine/stacks.h"
 #include "print/repinst.h"
 
 namespace {
 
-// The live runs. Runs are made and ended on any method stack; the list is
-// only read under its lock.
-std::mutex gRunsLock;
-std::vector<const tqprintRep*>& runs() {
-  static std::vector<const tqprintRep*> all;
-  return all;
-}
-
 // The error of a construction that failed.
 constexpr int16_t kErrConstructFailed = 1;
+// A recalculation error is kept in the own-layer form.
+constexpr int32_t kOwnError = 0x40000000;
+constexpr int32_t kMinColumnWidth = 5000;
+constexpr int32_t kMaxRowWidth = 762000;
+// The instance's methods a run calls.
+constexpr short kMsgPrintRecord = 770;
+constexpr short kMsgEndPrint = 771;
+// Flag bit 7 of the destination: the job belongs to a report; bit 4: the
+// report exports its data.
+constexpr uchar kDestReport = 0x80;
+constexpr uchar kDestExport = 0x10;
+
+int32_t gLastPages = 0;
+int32_t gLastRecords = 0;
+
+bool issubtotal(short kind) { return kind >= kSecSubtotal9 && kind <= kSecSubtotal1; }
+bool istotals(short kind) { return issubtotal(kind) || kind == kSecTotals; }
 
 }  // namespace
 
-tqprintRep::tqprintRep(const fmtref& cls, strxxx* name) : mClass(cls) {
-  {
-    std::lock_guard<std::mutex> hold(gRunsLock);
-    runs().push_back(this);
+int32_t tqprintRep::lastPageCount() { return gLastPages; }
+int32_t tqprintRep::lastRecordCount() { return gLastRecords; }
+
+tqprintRep::tqprintRep(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest, grttype& parms, strxxx* name,
+                       uchar ownSort) {
+  mPrev.resize(grttype::kLevels + 1);
+  for (fldval& v : mPrev) v.setchar(qnil, 0);
+  mLineHeights.assign(1001, 0);
+  if (err != 0) return;
+  clientFlags |= kIsReport;
+  if (dest != nullptr) {
+    destParms = *dest;
+    dest->mWindow = nullptr;
+  }
+  destParms.mFlags2 |= kDestReport;
+  if (parms.flags & grttype::kWide) jobParms.options |= PRIparmStruct::kHorzPages;
+  jobParms.options &= static_cast<uchar>(~PRIparmStruct::kEjectAtEnd);
+  owner = cls;
+  mParms = parms;
+  mParms.flags = parms.flags;
+  mOwnSort = ownSort != 0;
+  if (destParms.mDevice == kDevBase) {
+    mParms.flags |= grttype::kExport;
+    mParms.expformat = 2;
+  }
+  if (mParms.flags & grttype::kExport) {
+    mParms.lmargin = mParms.tmargin = mParms.rmargin = mParms.bmargin = 0;
+    mParms.colwidth = mParms.recspacing = 0;
+    mParms.copies = 1;
+    mParms.flags &= static_cast<uchar>(~grttype::kColumns);
+    destParms.mFlags2 |= kDestExport;
+  } else {
+    if (mParms.colwidth < kMinColumnWidth) mParms.colwidth = kMinColumnWidth;
+    if (mParms.ncolumns > kMaxRowWidth / mParms.colwidth)
+      mParms.ncolumns = static_cast<int16_t>(kMaxRowWidth / mParms.colwidth);
+    if (mParms.ncolumns == 0) mParms.flags &= static_cast<uchar>(~grttype::kColumns);
   }
   mInstance = new repinst(this, cls, name);
+  for (short i = 1; i <= grttype::kLevels; ++i) mParms.sortfields.items[i].ref.setinstlocp(mInstance->getloc());
 }
 
 tqprintRep::~tqprintRep() {
-  {
-    std::lock_guard<std::mutex> hold(gRunsLock);
-    auto& all = runs();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-  }
   if (repinst* inst = mInstance) {
     mInstance = nullptr;
     inst->mRun = nullptr;
@@ -48,17 +89,32 @@ tqprintRep::~tqprintRep() {
   }
 }
 
-bool tqprintRep::isvalid(const tqprintRep* run) {
-  if (run == nullptr) return false;
-  std::lock_guard<std::mutex> hold(gRunsLock);
-  const auto& all = runs();
-  return std::find(all.begin(), all.end(), run) != all.end();
+const locptype& tqprintRep::instloc() const {
+  static const locptype none;
+  return mInstance != nullptr ? mInstance->getloc() : none;
 }
 
-tqprintRep* tqprintRep::repstart(int16_t& err, const fmtref& cls, strxxx* name, uchar construct, const locptype* loc,
-                                 uchar* parmData, int32_t parmLen) {
+bool tqprintRep::isvalid(const tqprintRep* run) {
+  return run != nullptr && tqprint::isvalid(run) && (run->clientFlags & kIsReport);
+}
+
+bool tqprintRep::next(tqprintRep*& run) {
+  tqprint* at = run;
+  while (tqprint::next(at)) {
+    if (at->clientFlags & kIsReport) {
+      run = static_cast<tqprintRep*>(at);
+      return true;
+    }
+  }
+  run = nullptr;
+  return false;
+}
+
+tqprintRep* tqprintRep::repstart(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest, grttype& parms,
+                                 strxxx* name, uchar construct, const locptype* loc, uchar* parmData,
+                                 int32_t parmLen, uchar ownSort, uchar startJob) {
   err = 0;
-  auto* run = new tqprintRep(cls, name);
+  auto* run = new tqprintRep(err, cls, dest, parms, name, ownSort);
   repinst* inst = run->mInstance;
   if (construct && inst != nullptr) {
     const int32_t ident = inst->ident();
@@ -73,23 +129,264 @@ tqprintRep* tqprintRep::repstart(int16_t& err, const fmtref& cls, strxxx* name, 
       return nullptr;
     }
   }
+  if (!isvalid(run)) {
+    err = kErrConstructFailed;
+    return nullptr;
+  }
+  if (startJob && !(run->clientFlags & kStarted)) {
+    str255 title(run->mParms.title);
+    if (const int32_t r = run->tqprint::start(&title, (run->mParms.flags & grttype::kDialog) != 0)) {
+      run->end(1);
+      err = static_cast<int16_t>(gPriDoError(static_cast<uint32_t>(r)));
+      return nullptr;
+    }
+  }
+  if (dest != nullptr) dest->mWindow = nullptr;
   return run;
 }
 
-int16_t tqprintRep::end(uchar destructInstance) {
-  const int16_t err = mError;
-  mError = 0;
-  mEnded = 1;
-  if (destructInstance && mInstance != nullptr) mInstance->destruct(mInstance->getflags() & appinst::kWithFields);
-  return err;
+int16_t tqprintRep::start() {
+  mStarted = true;
+  mSaved.clear();
+  mAcc.clear();
+  accumulation count;
+  count.count = true;
+  count.ref.set(locptype{}, kFnHash, 62);
+  mAcc.push_back(std::move(count));
+  for (int32_t& s : mSections) s = 0;
+  if (const short err = mObjs.read(owner, instloc())) return err;
+  const bool noTotals = (mParms.flags & grttype::kNoTotals) != 0;
+  short kind = 0;
+  for (int32_t i = 1; i <= mObjs.count(); ++i) {
+    const wrinfotype& o = mObjs.objs[static_cast<size_t>(i)];
+    if (o.issection()) {
+      if (o.section > kSecPositioned) continue;
+      if (o.section < kSecPositioned && mSections[o.section] == 0 &&
+          !(noTotals && istotals(o.section))) {
+        mSections[o.section] = i;
+        if (o.section == kSecRecord) mRecordSpacing = o.opt(kOptRecordSpacing);
+        if (o.section == kSecFooter) mFooterOnPage1 = o.opt(kOptFirstPage);
+      }
+      if (o.section == kSecEnd) break;
+      if (o.section != kSecPositioned) kind = o.section;
+      continue;
+    }
+    if (o.type == kRepField && o.opt(kOptTotalled)) {
+      bool have = false;
+      for (const accumulation& a : mAcc)
+        if (!a.count && fldfnxn::fnequal(a.ref.loc, a.ref.fn, o.data.loc, o.data.fn) && a.ref.xn == o.data.xn) have = true;
+      if (!have && !o.data.isempty1()) {
+        accumulation a;
+        a.ref = o.data;
+        mAcc.push_back(std::move(a));
+      }
+      if (const int16_t err = addsavelist(o.data, 0, nullptr, 0, 1)) return err;
+    }
+    if (istotals(kind)) {
+      if ((o.type == kRepField || o.type == kRepPictureField || o.type == kRepComponentField) && !o.opt(kOptKeepSaved)) {
+        if (const int16_t err = addsavelist(o.data, o.calckind, o.calc.data(), static_cast<int32_t>(o.calc.size()), 0))
+          return err;
+      } else if ((o.type == kRepText || o.type == kRepFieldNoWrap) && !o.calc.empty()) {
+        if (const int16_t err = addsavelist(fldfnxn(), o.calckind, o.calc.data(), static_cast<int32_t>(o.calc.size()), 0))
+          return err;
+      }
+    }
+  }
+  // A subtotal kind without a section of its own prints the next higher
+  // one that has one, or the totals section.
+  for (short k = kSecSubtotal1; k >= kSecSubtotal9; --k) {
+    if (mSections[k] != 0) continue;
+    for (short up = static_cast<short>(k + 1); up <= kSecSubtotal1 + 1; ++up) {
+      const short at = up > kSecSubtotal1 ? static_cast<short>(kSecTotals) : up;
+      if (mSections[at] != 0) {
+        mSections[k] = mSections[at];
+        break;
+      }
+    }
+  }
+  for (short& s : mBreakSlot) s = 0;
+  mSlots = 0;
+  if (!(mParms.flags & grttype::kExport)) {
+    short slot = 0;
+    const short levels = mParms.sortfields.count < grttype::kLevels ? mParms.sortfields.count : static_cast<short>(grttype::kLevels);
+    for (short level = levels; level >= 1; --level) {
+      if (!mParms.subtotals[level] || mParms.sortfields.items[level].ref.isempty1()) continue;
+      mBreakSlot[23 - level] = ++slot;
+      if (const int16_t err = addsavelist(mParms.sortfields.items[level].ref, 0, nullptr, 0, 0)) return err;
+    }
+    mBreakSlot[kSecTotals] = ++slot;
+    mSlots = slot;
+    for (accumulation& a : mAcc) a.slots.assign(static_cast<size_t>(mSlots) + 1, totentry{});
+    calcyht(0);
+  }
+  mRecalc = false;
+  return 0;
 }
 
-bool tqprintRep::repfinish(uchar, uchar destructInstance, uchar askInstance) {
+bool tqprintRep::checkRecalc() {
+  if (mError == 0 && mRecalc) {
+    if (const int16_t r = recalc()) {
+      PRIsetError(jobParms.job, kPriErrCancel);
+      mError = r + kOwnError;
+    }
+  }
+  return mError == 0;
+}
+
+int16_t tqprintRep::recalc() {
+  if (!mStarted) return start();
+  mRecalc = false;
+  return 0;
+}
+
+bool tqprintRep::printrecord(uchar runMethods) {
+  if (!isvalid(this)) return false;
+  if (!(clientFlags & kStarted)) {
+    str255 title(mParms.title);
+    if (const int32_t r = tqprint::start(&title, (mParms.flags & grttype::kDialog) != 0)) seterror(r);
+  }
+  if (!iscancelled()) {
+    checkRecalc();
+    if (mError == 0) mError = static_cast<int32_t>(PRIgetError(jobParms.job));
+  }
+  if (mError != 0 || iscancelled()) {
+    end(1);
+    return false;
+  }
+  if (runMethods && customattrib(kMsgPrintRecord)) {
+    // The instance's own method printed the record.
+    if (!isvalid(this)) return false;
+    if (iscancelled()) {
+      end(1);
+      return false;
+    }
+    return true;
+  }
+  if (!isvalid(this)) return false;
+  ++mRecCount;
+  if (mParms.flags & grttype::kExport) {
+    // The export of report data is not built: the record is counted.
+    return true;
+  }
+  if (const short kind = checkbreak(1)) printtotals(kind, 1);
+  if (mParms.copies > 0) {
+    for (int16_t c = 0; c < mParms.copies && !iscancelled(); ++c) printsection(kSecRecord, 0, 1, 1);
+  } else if (const int32_t marker = mSections[kSecRecord]) {
+    // Nothing prints: the calculated fields are evaluated and the values
+    // kept as a printed record section keeps them.
+    for (int32_t i = marker + 1; i <= mObjs.count(); ++i) {
+      const wrinfotype& o = mObjs.objs[static_cast<size_t>(i)];
+      if (o.issection() && o.section != kSecPositioned) break;
+      if (o.isdata() && o.opt(kOptCalculated)) {
+        fldval v;
+        getf(i, 0, v);
+      }
+    }
+    savevalues(1);
+    mLastRecordCount = mRecCount;
+  }
+  if (iscancelled()) return false;
+  accumulate(kSecRecord, 1);
+  return true;
+}
+
+bool tqprintRep::printsection(short kind, int32_t ident, uchar runMethods, uchar testCondition) {
+  (void)runMethods;
+  if (tqcSstack* stack = threadGMvars::current().stack) stack->maybeYield(0);
+  if (iscancelled() || !checkRecalc()) return false;
+  int32_t marker = 0;
+  if (ident == 0) {
+    if (kind < 0 || kind > kSecPositioned) return false;
+    marker = mSections[kind];
+  } else {
+    marker = mObjs.findident(ident);
+    if (marker == 0 || !mObjs.objs[static_cast<size_t>(marker)].issection()) return false;
+    if (kind == 0) kind = mObjs.objs[static_cast<size_t>(marker)].section;
+  }
+  if (marker == 0) return false;
+  if (testCondition && !evalSectionCalc(marker)) return false;
+  const short wasKind = mPrintKind;
+  mPrintKind = kind;
+  if (istotals(kind)) {
+    if (mSubDepth == 0) swapvalues(true);
+    ++mSubDepth;
+  }
+  if ((kind >= kSecGroupStart && kind <= kSecSubHeading9) || istotals(kind)) {
+    if (kind <= kSecSubHeading9) mHeadingPrinted = true;
+    for (uchar& f : mBreakFlags) f = 0;
+    mColumn = 0;
+  }
+  print1section(marker, 0, 1);
+  if (kind == kSecRecord) {
+    savevalues(1);
+    mLastRecordCount = mRecCount;
+  } else if (istotals(kind)) {
+    if (--mSubDepth == 0) swapvalues(false);
+  }
+  mPrintKind = wasKind;
+  return true;
+}
+
+void tqprintRep::endprint(uchar runMethods) {
+  if (!isvalid(this) || !checkRecalc()) return;
+  if (iscancelled()) {
+    end(1);
+    return;
+  }
+  if (clientFlags & kEnding) return;
+  if (runMethods && customattrib(kMsgEndPrint)) {
+    // The instance's method keeps the report open.
+    if (isvalid(this) && iscancelled()) end(1);
+    return;
+  }
+  if (!isvalid(this)) return;
+  if (mPage > 0 || mParms.copies == 0) {
+    if (!(mParms.flags & grttype::kExport)) {
+      printtotals(kSecTotals, 1);
+      endSection(0);
+      PRIendPage(jobParms.job);
+      gLastPages = mPage;
+      gLastRecords = mRecCount;
+    }
+  }
+  if (isvalid(this)) end(1);
+}
+
+bool tqprintRep::customattrib(short attnum) {
+  if (mInstance == nullptr || !mInstance->hascustom(0, attnum, 1)) return false;
+  // A library whose report is busy in a method cannot close.
+  ++busyCount;
+  fldval result;
+  const bool ran = mInstance->customattrib(nullptr, 0, nullptr, attnum, &mInstance->getloc(), nullptr, 0, &result);
+  if (!tqprint::isvalid(this)) return true;
+  --busyCount;
+  checkRecalc();
+  return ran && result.getbool() == kBoolTrue;
+}
+
+int32_t tqprintRep::end(uchar destructInstance) {
+  const int32_t err = mError;
+  mError = 0;
+  if (destructInstance && mInstance != nullptr && !mDestructing &&
+      !(mInstance->getflags() & appinst::kDestructed)) {
+    // The instance's destruction may itself finish the run.
+    mDestructing = true;
+    mInstance->destruct(mInstance->getflags() & appinst::kWithFields);
+    if (!tqprint::isvalid(this)) return gPriDoError(static_cast<uint32_t>(err));
+    mDestructing = false;
+  }
+  // Ending the base may delete the run.
+  const int32_t base = tqprint::end(0);
+  return gPriDoError(static_cast<uint32_t>(err != 0 ? err : base));
+}
+
+int32_t tqprintRep::repfinish(uchar kill, uchar destructInstance, uchar askInstance) {
   // A run being ended (its instance's destruct method asking to close it,
   // say) is ended once.
-  if (mEnded) return false;
-  if (askInstance && mInstance != nullptr && !mInstance->canclose(1, currenttask(), 0)) return false;
-  end(destructInstance);
-  delete this;
-  return true;
+  if (clientFlags & kEnded) return 0;
+  if (askInstance && mInstance != nullptr && !mInstance->canclose(1, currenttask(), 0)) return 0;
+  // A run whose job started goes when its job is destroyed, one that
+  // never started at once.
+  tqprint::repfinish(kill, destructInstance, 0);
+  return 1;
 }

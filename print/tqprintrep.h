@@ -1,53 +1,189 @@
 #pragma once
-// A report run: one report class printed once, the owner of its report
-// instance. A file of its own because the run grows into the report
-// printing engine (sections, breaks, totals, pages).
+// A report run: one report class printed once through a print job. The run
+// owns its report instance, is its job's callback (pages start and end,
+// and it prints the report heading, page header and page footer into
+// them), and turns every record it is handed into sections: break tests
+// on the sort fields, subtotals and the headings of new groups, the record
+// section, and the running totals that the totals section shows at the end.
 //
-// So far a run is made with its instance, constructs it and ends, taking
-// the instance with it; its print job, the sections and the records it
-// prints come with the print job store.
+// The section layout is in repsections.cpp, pages in reppages.cpp, breaks
+// and totals in reptotals.cpp, objects and their values in repfields.cpp.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/iface/fmtref.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
 #include "platform/types.h"
+#include "print/repobjs.h"
+#include "print/repparms.h"
+#include "print/tqprint.h"
 
 class repinst;
 class strxxx;
 struct locptype;
 
-class tqprintRep {
+// The running total of one field at one level.
+struct totentry {
+  double sum = 0, max = 0, min = 0;
+  int32_t count = 0;
+  int16_t decimals = 0;
+};
+
+class tqprintRep : public tqprint {
  public:
-  // Makes a run of cls with its instance named name (null: the instance
-  // layer names it); with construct, runs the instance's construction with
-  // the tokenised parameters (null: none) at loc (null: the instance's own
-  // location). The run, or null with err set: 1 when the construction
-  // failed (the run then stays until something ends it).
-  static tqprintRep* repstart(int16_t& err, const fmtref& cls, strxxx* name, uchar construct, const locptype* loc,
-                              uchar* parmData, int32_t parmLen);
-  ~tqprintRep();
-  tqprintRep(const tqprintRep&) = delete;
-  tqprintRep& operator=(const tqprintRep&) = delete;
+  // Makes a run of cls printing to dest with the parameters parms and its
+  // instance named name (null: the instance layer names it); with
+  // construct, runs the instance's construction with the tokenised
+  // parameters (null: none) at loc (null: the instance's own location);
+  // with startJob, starts the job now (otherwise at the first record).
+  // The run, or null with err set: 1 when the construction failed (the
+  // run then stays until something ends it), the converted print error
+  // when the job could not start.
+  static tqprintRep* repstart(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest, grttype& parms,
+                              strxxx* name, uchar construct, const locptype* loc, uchar* parmData, int32_t parmLen,
+                              uchar ownSort, uchar startJob);
+  ~tqprintRep() override;
 
+  int32_t PriProc(PRIjobStruct* job, uint32_t message, uintptr_t wparam, void* lparam) override;
   // Ends the run: with destructInstance the instance's destruction runs
-  // first. Answers the run's error.
-  int16_t end(uchar destructInstance);
-  // With askInstance, the instance must agree to close (false otherwise);
-  // then the run is ended and destroyed with its instance. True when it
-  // was ended; false for a run that is being ended already.
-  bool repfinish(uchar kill, uchar destructInstance, uchar askInstance);
+  // first; the job ends. Answers the run's error (or the job's) converted
+  // for methods. The run may be gone afterwards.
+  int32_t end(uchar destructInstance) override;
+  // With askInstance, the instance must agree to close; then the run is
+  // ended. 1 when it was ended; 0 when the instance refused or the run is
+  // being ended already.
+  int32_t repfinish(uchar kill, uchar destructInstance, uchar askInstance) override;
 
-  // Whether run names a live run.
+  // Scans the class: sections, totalled and saved fields, sort levels,
+  // line heights. 0 or an error.
+  using tqprint::start;
+  int16_t start();
+  // Prints one record: breaks, subtotals and headings, the record
+  // section (copies times), the totals. True while the run goes on.
+  bool printrecord(uchar runMethods);
+  // Prints the section of kind (or the marker ident with kind 0); true
+  // when it was printed.
+  bool printsection(short kind, int32_t ident, uchar runMethods, uchar testCondition);
+  // The end of the report: the totals, the last page; the run ends.
+  void endprint(uchar runMethods);
+  // Runs a pending recalculation; true while the run has no error.
+  bool checkRecalc();
+  int16_t recalc();
+
+  // Whether run names a live report run.
   static bool isvalid(const tqprintRep* run);
+  // Steps to the next report run of the chain (from null: the first).
+  static bool next(tqprintRep*& run);
+  int32_t getpcount() const { return mPage; }
+  int32_t getreccount() const { return mRecCount; }
+  void setskipsection() { mSkipSection = true; }
   repinst* instance() const { return mInstance; }
-  const fmtref& getclass() const { return mClass; }
+  const fmtref& getclass() const { return owner; }
+  grttype& parms() { return mParms; }
+  // The pages and records of the last report that ended its pages.
+  static int32_t lastPageCount();
+  static int32_t lastRecordCount();
+
+  // Breaks, subtotals and totals.
+  short checkbreak(uchar runMethods);
+  bool printtotals(short kind, uchar runMethods);
+  void accumulate(short kind, uchar runMethods);
+  bool gettotalvalue(const fldfnxn* field, short function, short kind, fldval& result);
 
  private:
   friend class repinst;
-  tqprintRep(const fmtref& cls, strxxx* name);
+  friend class REPsaveSectionInfo;
+  tqprintRep(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest, grttype& parms, strxxx* name, uchar ownSort);
 
-  fmtref mClass;
+  // Sections (repsections.cpp).
+  void startSection(int32_t marker, uchar create);
+  void endSection(short nextKind);
+  void createSection(uchar fitOnPage, uchar growDown);
+  bool print1section(int32_t marker, uchar newSection, uchar runMethods);
+  void calcyht(short start);
+  int32_t secHeight(short kind, int32_t marker, int32_t page);
+  bool evalSectionCalc(int32_t marker);
+  bool inCurSection(int32_t object);
+  bool paged() const { return mPaged; }
+
+  // Pages (reppages.cpp).
+  int32_t startpagemsg(PRIpageStruct* page, bool isPaged);
+  int32_t pagereadymsg(PRIpageStruct* page);
+  bool startpage(int32_t page, uchar runMethods);
+  bool endpage(int32_t page, uchar runMethods);
+  bool ejectpage(int32_t page, uchar runMethods);
+  void start1page(int32_t page);
+  void end1page(int32_t page);
+
+  // Objects and values (repfields.cpp).
+  short addfield(const qpripos& line, int32_t object, qpripos& objectPos);
+  void addfield(int32_t object, fldval& value, qpripos& pos);
+  short getf(int32_t object, uchar format, fldval& value);
+
+  // Breaks and totals (reptotals.cpp).
+  int16_t addsavelist(const fldfnxn& field, short calcKind, const uchar* calc, int32_t calcLen, uchar totalled);
+  void f101calc();
+  // The saved values of the fields: line 1 or line 2 taken from the fields
+  // (toline) or given back to them.
+  void savevalues(short toline);
+  void swapvalues(bool in);
+
+  // Calls the instance's method of attribute attnum with no parameters:
+  // true when it ran and answered true. The run is busy meanwhile.
+  bool customattrib(short attnum);
+
+  const locptype& instloc() const;
+  // Sets the run's error (the first one kept).
+  void seterror(int32_t err) {
+    if (mError == 0) mError = err;
+  }
+
+  // The saved values of one field: line 1 at the last record section,
+  // line 2 the exchange space while a subtotal prints.
+  struct savedvalue {
+    fldfnxn ref;
+    fldval line1, line2;
+  };
+  // The totals of one field (or, first, of the record count), one entry
+  // per slot (slot 0 unused).
+  struct accumulation {
+    fldfnxn ref;
+    bool count = false;
+    std::vector<totentry> slots;
+  };
+
   repinst* mInstance = nullptr;  // owned; cleared when the instance goes first
-  int16_t mError = 0;
-  uchar mEnded = 0;
+  repobjects mObjs;
+  grttype mParms;
+  int32_t mSections[27] = {};  // per kind the object index of its first marker
+  int32_t mRecCount = 0;
+  int32_t mLastRecordCount = 0;  // the count at the last record section
+  int32_t mKeptCount = 0;        // the count kept while subtotals print
+  std::vector<int32_t> mLineHeights;
+  int32_t mError = 0;
+  short mBreakSlot[25] = {};  // kinds 14 to 22 and 24: the slot, 0 none
+  short mSlots = 0;
+  short mSubDepth = 0;
+  int32_t mPage = 0;
+  // Positions.
+  qpripos mHeadingArea, mHeaderArea, mFooterArea, mPageTop, mLastSection, mCurSection, mCurLine;
+  int32_t mLineShift = 0;
+  int16_t mColumn = 0;          // columns mode: the column, from 0
+  int32_t mColumnRowTop = 0;    // columns mode: the top of the row of columns
+  int32_t mFixedHeight = 0;
+  short mStartedKind = 0, mCurKind = 0, mPrevKind = 0, mPrintKind = 0;
+  int32_t mCurMarker = 0;  // the object index of the current section; 0 none
+  short mCurPageMode = 0;
+  bool mCreated = false;
+  // Flags.
+  bool mRecordSpacing = false, mFooterOnPage1 = false, mSkipSection = false, mForceGroupStart = true;
+  bool mEjectPages = true, mStarted = false, mRecalc = true, mPaged = false, mHeaderPrinted = false;
+  bool mFooterPrinted = false, mOwnSort = false, mFirstRecord = true, mPageBreakStarted = false;
+  bool mHeadingPrinted = false, mDestructing = false;
+  std::vector<fldval> mPrev;  // per sort level 1 to 9
+  uchar mBreakFlags[10] = {};
+  std::vector<savedvalue> mSaved;
+  std::vector<accumulation> mAcc;
 };

@@ -1,0 +1,463 @@
+// Report classes printed to the text file: sections laid out line by line,
+// page headers and footers, breaks with subtotals and totals, field values
+// and the options that suppress lines, through the class command that
+// prints a report and the run that prints a whole report. Every test
+// compares the whole file.
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/cdeftype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/calcsvc.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
+#include "print/repobjs.h"
+#include "print/repparms.h"
+#include "print/repprint.h"
+#include "print/tqprintrep.h"
+
+namespace {
+
+using roottest::vars;
+
+// One object of a report class, as the class stores it.
+struct object {
+  short type = kRepText;
+  short line = 0;
+  int32_t left = 0;     // thousandths of an inch (100 to a character cell)
+  int32_t width = 0;
+  short section = 0;    // section markers
+  const char* text = nullptr;  // text objects: text with [calculations]; fields: a value map
+  const char* data = nullptr;  // fields: the data name
+  std::vector<short> options;
+  int32_t total = 0;    // totalled fields: the total function
+  int32_t height = -1;  // points; -n: n lines
+  short pagemode = 0;   // section markers: 2 a new page when less than keep is left
+  int32_t keep = 0;     // thousandths of an inch
+};
+
+object sec(short line, short kind, std::vector<short> options = {}, short pagemode = 0, int32_t keep = 0) {
+  object o;
+  o.pagemode = pagemode;
+  o.keep = keep;
+  o.type = kRepSection;
+  o.line = line;
+  o.section = kind;
+  o.options = std::move(options);
+  return o;
+}
+object txt(short line, int32_t left, int32_t width, const char* text) {
+  object o;
+  o.line = line;
+  o.left = left;
+  o.width = width;
+  o.text = text;
+  return o;
+}
+object fld(short line, int32_t left, int32_t width, const char* data, std::vector<short> options = {},
+           const char* map = nullptr) {
+  object o;
+  o.type = kRepField;
+  o.line = line;
+  o.left = left;
+  o.width = width;
+  o.data = data;
+  o.options = std::move(options);
+  o.text = map;
+  return o;
+}
+
+// First and second flag word bits of the options the tests use.
+void optionbits(short type, short option, uint32_t& w1, uint32_t& w2) {
+  switch (option) {
+    case kOptHidden: w1 |= 1u; return;
+    case kOptCalculated: w1 |= 4u; return;
+    case kOptTotalled: w1 |= 1u << 20; return;
+    case kOptNoRepeat: w1 |= 1u << 21; return;
+    case kOptSuppressLine: w1 |= 1u << 22; return;
+    case kOptSuppressSection: w1 |= 1u << 23; return;
+    case kOptParentheses: w1 |= 1u << 24; return;
+    case kOptThousands: w1 |= 1u << 25; return;
+    case kOptNullText: w2 |= 1u << 2; return;
+    case kOptRecordSpacing: w1 |= 1u << 27; return;
+    case kOptFirstPage: w1 |= 1u << 28; return;
+    case kOptFixedWidth: w2 |= 1u << 8; return;
+    default: ADD_FAILURE() << "option " << option << " of type " << type;
+  }
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Lines joined by the text file's end of line.
+std::string cr(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r";
+  return out;
+}
+
+class ReportPrint : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("Sales", kCsetNative), kFmtReport, rep), 0);
+    addvar(host.get(), rep, 121, "lst", kList);
+    addvar(host.get(), rep, 121, "region", kCharacter);
+    addvar(host.get(), rep, 121, "city", kCharacter);
+    addvar(host.get(), rep, 121, "amount", kNumber);
+    out = path("report.txt");
+  }
+  void TearDown() override {
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    threadGMvars::current().printdest.reset();
+    gRepParms() = qnil;
+    threadGMvars::current().setsrchcalc(nullptr);
+    std::remove(out.c_str());
+    rootfx::TearDown();
+  }
+
+  // The records of the report: the class's construct method fills its
+  // list with them ("region,city,amount" each).
+  void records(const std::vector<std::string>& rows) {
+    std::string text = "set city to lst.$define(region,city,amount)";
+    for (const std::string& r : rows) text += "\nset city to lst.$add(" + r + ")";
+    storetext(host.get(), rep, 0, 0, "$construct", text);
+  }
+
+  // The class's objects, in the order given.
+  void objects(const std::vector<object>& objs) {
+    const locptype at = classloc(host.get(), rep);
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    short n = 0;
+    for (const object& o : objs) {
+      ++n;
+      lsttype* list = c->getfldcrb(n, 1);
+      ASSERT_NE(list, nullptr);
+      c->setfldident(n, 1000 + n);
+      short err = 0;
+      auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+      ASSERT_EQ(err, 0);
+      record->setlong(convrec::kObjType, o.type);
+      record->setlong(5, o.line);
+      record->setlong(convrec::kObjLeft, o.left);
+      record->setlong(convrec::kObjWidth, o.width);
+      record->setlong(convrec::kObjHeight, o.height);
+      record->setlong(convrec::kObjSection, o.section);
+      uint32_t w1 = 0, w2 = 0;
+      for (short opt : o.options) optionbits(o.type, opt, w1, w2);
+      record->setlong(convrec::kObjFlags, static_cast<int32_t>(w1));
+      record->setlong(13, static_cast<int32_t>(w2));
+      record->setlong(convrec::kObjTotal, o.total);
+      record->setlong(23, o.pagemode);
+      record->setlong(25, o.keep);
+      if (o.data) {
+        fldfnxn ref;
+        int32_t errpos = 0, errlen = 0;
+        const std::string d = o.data;
+        ASSERT_EQ(ref.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(d.data()),
+                                  static_cast<int32_t>(d.size()), errpos, errlen, 0),
+                  0)
+            << d;
+        record->setfnxn(9, at, ref);
+      }
+      if (o.text) {
+        const std::string t = o.text;
+        const short kind = o.type == kRepText ? 14 : 1;
+        fldval v;
+        ASSERT_EQ(v.toksetcalc(at, kind, kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size())), 0)
+            << t;
+        record->putfval(convrec::kObjData, v);
+      }
+      fldval nested;
+      nested.setcrbptr(record, 1);
+      list->putcval(n, kFldColDefinition, nested);
+    }
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(rep, nullptr), 0);
+  }
+
+  // The stack prints to the text file, held open, in pages of lines x
+  // chars.
+  void textfile(int16_t lines, int16_t chars, uchar flags) {
+    PRIdestParmStruct& d = gPriCurDest();
+    d.mDevice = kDevTextFile;
+    d.mTextFile.set(out.c_str(), kCsetNative);
+    d.mLinesPerPage = lines;
+    d.mCharsPerLine = chars;
+    d.mFlags = flags;
+    ASSERT_EQ(gPriOpenDest(kDevTextFile), 0);
+  }
+  // The parameters print from the class's list, sorted by region first
+  // (with subtotals when asked).
+  void fromlist(bool byRegion, bool subtotals = true) {
+    grttype& p = gRepParms();
+    p = qnil;
+    p.cls = fmtref{host.get(), rep};
+    p.flags |= grttype::kFromList;
+    ASSERT_TRUE(p.mainlist.setfromname(classloc(host.get(), rep), 121, str255("lst", kCsetNative)));
+    if (byRegion) {
+      int32_t errpos = 0, errlen = 0;
+      const std::string d = "lst.region";
+      ASSERT_EQ(p.sortfields.items[1].ref.setfromname(classloc(host.get(), rep), kCsetNative,
+                                                       reinterpret_cast<const uchar*>(d.data()),
+                                                       static_cast<int32_t>(d.size()), errpos, errlen, 0),
+                0);
+      p.sortfields.count = 1;
+      p.subtotals[1] = subtotals ? 1 : 0;
+    }
+  }
+  // Prints the class as doRepprint does for a method; the file's bytes.
+  std::string print(int16_t expect = 0) {
+    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), expect);
+    PRIcloseDevice(kDevTextFile);
+    return slurp(out);
+  }
+
+  int32_t rep = 0;
+  std::string out;
+};
+
+constexpr uchar kPaged = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
+
+// A heading, a record section with two fields and a totals section: every
+// record prints one line below the page header, and the totals follow the
+// last one. Cells are 100 thousandths of an inch wide.
+TEST_F(ReportPrint, RecordsPrintBetweenHeaderAndTotals) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecHeader), txt(2, 0, 2000, "Sales [lst.$linecount] lines"), sec(3, kSecRecord),
+           fld(4, 0, 800, "lst.city"), fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecTotals),
+           txt(6, 0, 800, "Total"), fld(6, 1000, 600, "lst.amount", {kOptTotalled}), sec(7, kSecEnd),
+           txt(8, 0, 800, "never")});
+  textfile(10, 30, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Sales 3 lines", "Bath      10", "York      5", "Ely       7", "Total     22"}));
+}
+
+// Sorted by region with subtotals: a group's heading prints when the group
+// starts, its subtotal when the next one starts (its fields and texts
+// showing the group's last record, its totalled field the group's sum),
+// the totals at the end.
+TEST_F(ReportPrint, BreaksPrintHeadingsSubtotalsAndTotals) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Sales"), sec(3, kSecSubHeading1), txt(4, 0, 2000, "Region [lst.region]"),
+           sec(5, kSecRecord), fld(6, 200, 800, "lst.city"), fld(6, 1000, 600, "lst.amount", {kOptTotalled}),
+           sec(7, kSecSubtotal1), txt(8, 200, 800, "Subtotal"), fld(8, 1000, 600, "lst.amount", {kOptTotalled}),
+           fld(8, 2000, 600, "lst.region"), txt(8, 2600, 800, "of [lst.city]"), sec(9, kSecTotals),
+           txt(10, 0, 800, "Total"),
+           fld(10, 1000, 600, "lst.amount", {kOptTotalled}), sec(11, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(true);
+  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "  Subtotal17        East  of Ely",
+                         "Region West", "  York    5", "  Subtotal5         West  of York", "Total     22"}));
+  // Told to leave out subtotals and totals, the run prints neither; the
+  // headings of new groups still print.
+  textfile(20, 40, kPaged);
+  gRepParms().flags |= grttype::kNoTotals;
+  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "Region West", "  York    5"}));
+}
+
+// Without subtotals the sort level never breaks: the heading prints once,
+// at the first record, and the totals take every record.
+TEST_F(ReportPrint, LevelWithoutSubtotalsAccumulatesIntoTheTotals) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecSubHeading1), txt(2, 0, 2000, "Region [lst.region]"), sec(3, kSecRecord),
+           fld(4, 200, 800, "lst.city"), sec(5, kSecSubtotal1), txt(6, 0, 800, "Subtotal"), sec(7, kSecTotals),
+           txt(8, 0, 800, "Total"), fld(8, 1000, 600, "lst.amount", {kOptTotalled}), sec(9, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(true, false);
+  EXPECT_EQ(print(), cr({"Region East", "  Bath", "  Ely", "  York", "Total     22"}));
+}
+
+// Pages of 8 lines: the page header on every page, the page footer at the
+// bottom of each (on page 1 too, by its option), the records flowing onto
+// the next page once the content area between them is full.
+TEST_F(ReportPrint, PagesCarryTheirHeaderAndFooter) {
+  std::vector<std::string> rows;
+  for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) rows.push_back(std::string("'x','") + c + "',1");
+  records(rows);
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 100, 300, "lst.city"),
+           sec(5, kSecFooter, {kOptFirstPage}), txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
+  textfile(8, 20, kPaged | PRIdestParmStruct::kFormFeed);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E", " F", "Footer"}) + "\x0c" +
+                         cr({"Header", " G", " H", " I", " J", "", "", "Footer"}) + "\x0c");
+}
+
+// A footer without its page 1 option leaves page 1 to the records; a text
+// destination that is not paged prints the header once and no footer.
+TEST_F(ReportPrint, FooterOnLaterPagesOnlyAndNoPagesOnAPlainText) {
+  std::vector<std::string> rows;
+  for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H"}) rows.push_back(std::string("'x','") + c + "',1");
+  records(rows);
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 100, 300, "lst.city"),
+           sec(5, kSecFooter), txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
+  textfile(6, 20, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E"}) + cr({"Header", " F", " G", " H", "", "Footer"}));
+  textfile(6, 20, PRIdestParmStruct::kLimitLine);
+  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E", " F", " G", " H"}));
+}
+
+// Field values: a value map, the null text, thousands separators and
+// parentheses; a line whose field is empty, with its suppress option, is
+// left out and the section closes up.
+TEST_F(ReportPrint, FieldValuesAndSuppressedLines) {
+  records({"'E','',1234567", "'W','Ely',-5", "'N','Wells',0"});
+  objects({sec(1, kSecRecord), fld(2, 0, 600, "lst.region", {}, "'Other/E=East/W=West'"),
+           fld(2, 700, 1500, "lst.amount", {kOptThousands, kOptParentheses}), fld(3, 200, 800, "lst.city", {kOptSuppressLine}),
+           txt(4, 0, 400, "--"), sec(5, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"East   1,234,567\xca", "--", "West   (5)", "  Ely", "--", "Other  0\xca", "  Wells", "--"}));
+}
+
+// Copies: each record section prints as often as asked, and the record
+// counts once in the totals; with none the totals still print.
+TEST_F(ReportPrint, CopiesRepeatTheRecordSectionAndCountOnce) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
+           fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  gRepParms().copies = 2;
+  EXPECT_EQ(print(), cr({"Bath", "Bath", "York", "York", "Total     15"}));
+  // No copies: no record section, and the totals start the first page.
+  textfile(20, 40, kPaged);
+  gRepParms().copies = 0;
+  EXPECT_EQ(print(), cr({"Total     15"}));
+}
+
+// The class command that prints a report runs the report on the stack's
+// destination with fresh parameters: the instance is constructed (its list
+// filled), and with no record source nothing prints.
+TEST_F(ReportPrint, ClassCommandPrintsTheReportClass) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(30, nullptr), 0);
+  EXPECT_EQ(threadGMvars::current().repclass.cls, rep);
+  EXPECT_EQ(gRepParms().flags & grttype::kFromList, 0);
+  fldval v;
+  if (crbtype* row = vtGetcrb(classloc(host.get(), rep), 121)) row->getfval(1, 127, 255, v);
+  lsttype* list = v.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->linecnt(), 1);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), "");
+}
+
+// A record section that keeps 400 thousandths of an inch (2.4 lines)
+// together starts a new page when less than that is left: on pages of 10
+// lines the fifth record of two lines moves to page 2.
+TEST_F(ReportPrint, KeepTogetherStartsANewPage) {
+  records({"'x','A',1", "'x','B',1", "'x','C',1", "'x','D',1", "'x','E',1"});
+  objects({sec(1, kSecRecord, {}, 2, 400), fld(2, 0, 300, "lst.city"), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
+  textfile(10, 20, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"A", "--", "B", "--", "C", "--", "D", "--", "", ""}) + cr({"E", "--"}));
+  // Without the page mode the fifth record fills the last two lines.
+  objects({sec(1, kSecRecord), fld(2, 0, 300, "lst.city"), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
+  textfile(10, 20, kPaged);
+  EXPECT_EQ(print(), cr({"A", "--", "B", "--", "C", "--", "D", "--", "E", "--"}));
+}
+
+// An empty field with the suppress-section option leaves out the rest of
+// its section; a sort field with the no-repeat option is blank while its
+// value stays that of the record before, printed or not.
+TEST_F(ReportPrint, SuppressedSectionAndUnrepeatedSortValues) {
+  records({"'East','Bath',1", "'West','',1", "'East','Ely',1", "'West','York',1"});
+  objects({sec(1, kSecRecord), fld(2, 0, 500, "lst.region", {kOptNoRepeat}),
+           fld(2, 500, 800, "lst.city", {kOptSuppressSection}), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
+  textfile(20, 20, kPaged);
+  fromlist(true, false);
+  EXPECT_EQ(print(), cr({"East Bath", "--", "     Ely", "--", "West", "     York", "--"}));
+}
+
+// The report heading prints at the top of page 1 only, the page header
+// below it there and at the top of every later page.
+TEST_F(ReportPrint, ReportHeadingOnPageOneOnly) {
+  records({"'x','A',1", "'x','B',1", "'x','C',1", "'x','D',1", "'x','E',1", "'x','F',1"});
+  objects({sec(1, kSecHeading), txt(2, 0, 800, "Title"), txt(3, 0, 800, "====="), sec(4, kSecHeader),
+           txt(5, 0, 800, "Header"), sec(6, kSecRecord), fld(7, 100, 300, "lst.city"), sec(8, kSecEnd)});
+  textfile(6, 20, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Title", "=====", "Header", " A", " B", " C"}) + cr({"Header", " D", " E", " F"}));
+}
+
+// Three columns an inch wide: the records of a row start at the same top,
+// the fourth below the third, at the left again.
+TEST_F(ReportPrint, RecordsInColumns) {
+  records({"'x','A',1", "'x','B',1", "'x','C',1", "'x','D',1", "'x','E',1"});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 300, "lst.city"),
+           sec(5, kSecTotals), txt(6, 0, 800, "Total"), fld(6, 600, 300, "lst.amount", {kOptTotalled}), sec(7, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  grttype& p = gRepParms();
+  p.flags |= grttype::kColumns;
+  p.ncolumns = 3;
+  p.colwidth = 25400;
+  EXPECT_EQ(print(), cr({"Header", "A         B         C", "D         E", "Total 5"}));
+}
+
+// The instance's own methods: one that prints a record (answering true)
+// takes its place, and the record does not count; one that ends the
+// report keeps it open until it ends without methods.
+TEST_F(ReportPrint, InstanceMethodsTakeOverRecordsAndTheEnd) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
+           fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
+  storetext(host.get(), rep, 0, 1, "$printrecord", "if lst.city='York'\nReturn kTrue\nend if\nReturn kFalse");
+  storetext(host.get(), rep, 0, 2, "$endprint", "Return kTrue");
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  run->endprint(0);
+  EXPECT_FALSE(tqprintRep::isvalid(run));
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), cr({"Bath", "Ely", "Total     17"}));
+}
+
+// With the search asked for, only the records the current search selects
+// print; without it, every record.
+TEST_F(ReportPrint, TheCurrentSearchSelectsTheRecords) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
+           fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
+  const locptype at = classloc(host.get(), rep);
+  const std::string text = "lst.amount>6";
+  handle tokens;
+  int32_t errstart = 0, errlen = 0;
+  ASSERT_EQ(dmcTokcalc(at, 1, kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
+                       tokens, errstart, errlen),
+            0);
+  auto* search = new calcstruct();
+  search->set(at, 1, tokens.data(), tokens.used(), kBoolean, 0, 0);
+  tokens.alloc(0);
+  threadGMvars::current().setsrchcalc(search);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 1, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), cr({"Bath", "Ely", "Total     17"}));
+  textfile(20, 40, kPaged);
+  EXPECT_EQ(print(), cr({"Bath", "York", "Ely", "Total     22"}));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Reading a report class's objects for a run: the stored columns of each
+// object record turned into its properties and numbered options.
+
+#include "print/repobjs.h"
+
+#include <algorithm>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "library/appfmt.h"
+#include "library/attval.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+
+namespace {
+
+constexpr short kErrNoClass = 230;
+
+// Columns of an object record a run reads besides those the conversion
+// names.
+enum : short {
+  kColLine = 5,
+  kColOffset = 8,
+  kColData = 9,
+  kColFlags2 = 13,
+  kColStyle = 17,
+  kColJust = 18,
+  kColPageMode = 23,
+  kColPosMode = 24,
+  kColKeep = 25,
+  kColPosOffset = 26,
+  kColFixedHeight = 62,
+};
+
+// Option and bit pairs of the first (word 1) and second flag words.
+struct optbit {
+  short option;
+  uchar word;
+  uchar bit;
+};
+
+constexpr optbit kFieldBits[] = {{13, 1, 20}, {15, 1, 5},  {16, 1, 21}, {17, 1, 22}, {18, 1, 23}, {19, 1, 8},
+                                 {20, 1, 24}, {21, 1, 25}, {25, 2, 2},  {37, 2, 8},  {38, 2, 7},  {61, 2, 15},
+                                 {62, 2, 25}, {63, 2, 27}};
+constexpr optbit kPictureBits[] = {{24, 1, 12}, {17, 1, 22}, {61, 2, 15}, {62, 2, 25}, {87, 2, 21}};
+constexpr optbit kTextBits[] = {{38, 2, 7}, {63, 2, 27}};
+constexpr optbit kShapeBits[] = {{63, 2, 27}};
+constexpr optbit kSectionBits[] = {{35, 1, 27}, {36, 1, 28}};
+
+template <size_t N>
+void setbits(wrinfotype& o, uint32_t w1, uint32_t w2, const optbit (&bits)[N]) {
+  for (const optbit& b : bits) {
+    const uint32_t word = b.word == 1 ? w1 : w2;
+    if (word & (1u << b.bit)) o.options.set(static_cast<size_t>(b.option));
+  }
+}
+
+void readoptions(wrinfotype& o, crbtype* r) {
+  const uint32_t w1 = static_cast<uint32_t>(r->getlong(convrec::kObjFlags));
+  const uint32_t w2 = static_cast<uint32_t>(r->getlong(kColFlags2));
+  if (w1 & 1u) o.options.set(kOptHidden);
+  if (w1 & 4u) o.options.set(kOptCalculated);
+  if (w1 & (1u << 26)) o.options.set(kOptFloating);
+  switch (o.type) {
+    case kRepField: case kRepFieldNoWrap:
+      setbits(o, w1, w2, kFieldBits);
+      if (r->getlong(convrec::kObjTotal) != 0) o.options.set(kOptTotalled);
+      break;
+    case kRepPictureField: case kRepComponentField: setbits(o, w1, w2, kPictureBits); break;
+    case kRepText: setbits(o, w1, w2, kTextBits); break;
+    case kRepRoundRect: case kRepOval: case kRepLine: case kRepRect: case kRepBorder: case kRepComponent:
+      setbits(o, w1, w2, kShapeBits);
+      break;
+    case kRepSection: setbits(o, w1, w2, kSectionBits); break;
+    default: break;
+  }
+  // An old justification 3 is left aligned text that wraps.
+  if (o.just == 3) o.options.set(kOptWraps);
+}
+
+}  // namespace
+
+int32_t repPointsToUnits(int32_t points) {
+  const double v = points * 25400.0 / 72.0;
+  return static_cast<int32_t>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+int32_t repThouToUnits(int32_t thou) {
+  const double v = thou * 25400.0 / 1000.0;
+  return static_cast<int32_t>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+short repobjects::read(const fmtref& cls, const locptype& loc) {
+  objs.clear();
+  objs.emplace_back();
+  classholder c(cls);
+  if (c.get() == nullptr) return kErrNoClass;
+  const short count = c->getfldcnt(0);
+  std::vector<wrinfotype> read;
+  for (short n = 1; n <= count; ++n) {
+    crbtype* r = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    if (r == nullptr) continue;
+    wrinfotype o;
+    o.ident = c->getfldident(n);
+    o.type = static_cast<short>(r->getlong(convrec::kObjType));
+    o.line = static_cast<short>(r->getlong(kColLine));
+    o.left = r->getlong(convrec::kObjLeft);
+    o.width = r->getlong(convrec::kObjWidth);
+    o.height = r->getlong(convrec::kObjHeight);
+    r->getfnxn(kColData, loc, o.data);
+    fldval* data = nullptr;
+    r->getfvalp(convrec::kObjData, data, 0);
+    if (data != nullptr && !data->isnull() && !data->isempty() && data->gettype() == fftCalculation) {
+      uchar* tokens = nullptr;
+      int32_t n2 = 0;
+      hptrlock lock;
+      data->getcalc(o.calckind, tokens, n2, lock);
+      if (tokens != nullptr && n2 > 0) o.calc.assign(tokens, tokens + n2);
+    }
+    attval a;
+    a.cfromx(kAttStyle, static_cast<uint32_t>(r->getlong(kColStyle)));
+    o.style = static_cast<uchar>(a.sty());
+    a.cfromx(kAttJust, static_cast<uint32_t>(r->getlong(kColJust)));
+    o.just = static_cast<uchar>(a.jst());
+    const uint32_t font = static_cast<uint32_t>(r->getlong(convrec::kObjFont));
+    if (font != 0) {
+      a.cfromx(kAttFontSizeExtra, font);
+      o.font = a.fnt(cls.app, true);
+      o.hasfont = true;
+    }
+    o.totalfn = r->getlong(convrec::kObjTotal);
+    o.section = static_cast<short>(r->getlong(convrec::kObjSection));
+    o.pagemode = static_cast<short>(r->getlong(kColPageMode));
+    o.posmode = static_cast<short>(r->getlong(kColPosMode));
+    o.keep = r->getlong(kColKeep);
+    o.posoffset = r->getlong(kColPosOffset);
+    o.fixedheight = r->getlong(kColFixedHeight);
+    readoptions(o, r);
+    o.offset = o.opt(kOptFloating) ? r->getlong(kColOffset) : 0;
+    read.push_back(std::move(o));
+  }
+  // Line order; on one line the section marker first.
+  std::stable_sort(read.begin(), read.end(), [](const wrinfotype& a, const wrinfotype& b) {
+    if (a.line != b.line) return a.line < b.line;
+    return a.issection() && !b.issection();
+  });
+  for (wrinfotype& o : read) objs.push_back(std::move(o));
+  return 0;
+}
+
+int32_t repobjects::findident(int32_t ident) const {
+  for (size_t i = 1; i < objs.size(); ++i)
+    if (objs[i].ident == ident) return static_cast<int32_t>(i);
+  return 0;
+}

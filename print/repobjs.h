@@ -1,0 +1,118 @@
+#pragma once
+// The objects of a report class as a report run reads them: one record per
+// object with its type, line, geometry, data name, calculation, numbered
+// options, font, justification and, for a section marker, its section kind
+// and placement settings. A run reads its class once, in line order.
+
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include "core/iface/fmtref.h"
+#include "core/util/fldfnxn.h"
+#include "platform/fonts.h"
+#include "platform/types.h"
+
+struct locptype;
+
+// Object types of report classes.
+enum : short {
+  kRepField = 0,
+  kRepPictureField = 6,
+  kRepComponentField = 14,
+  kRepText = 64,
+  kRepRoundRect = 68,
+  kRepOval = 69,
+  kRepLine = 70,
+  kRepRect = 71,
+  kRepPicture = 72,
+  kRepBorder = 73,
+  kRepFieldNoWrap = 74,
+  kRepComponent = 75,
+  kRepSection = 80,
+};
+
+// Section kinds.
+enum : short {
+  kSecHeading = 1,
+  kSecHeader = 2,
+  kSecGroupStart = 3,
+  kSecSubHeading1 = 4,   // level = kind - 3
+  kSecSubHeading9 = 12,
+  kSecRecord = 13,
+  kSecSubtotal9 = 14,    // level = 23 - kind
+  kSecSubtotal1 = 22,
+  kSecFooter = 23,
+  kSecTotals = 24,
+  kSecEnd = 25,
+  kSecPositioned = 26,
+};
+
+inline bool issubtotalkind(short kind) { return kind >= kSecSubtotal9 && kind <= kSecSubtotal1; }
+
+// The numbered options a run reads.
+enum : short {
+  kOptHidden = 12,
+  kOptTotalled = 13,
+  kOptCalculated = 14,
+  kOptNoRepeat = 16,
+  kOptSuppressLine = 17,
+  kOptSuppressSection = 18,
+  kOptParentheses = 20,
+  kOptThousands = 21,
+  kOptFloating = 22,
+  kOptNullText = 25,
+  kOptRecordSpacing = 35,
+  kOptFirstPage = 36,  // header: not on page 1; footer: on page 1 too
+  kOptFixedWidth = 37,
+  kOptSlides = 38,
+  kOptKeepSaved = 61,
+  kOptKeepCounting = 62,
+  kOptWraps = 63,
+};
+
+struct wrinfotype {
+  int32_t ident = 0;
+  short type = 0;
+  short line = 0;
+  int32_t offset = 0;  // floating: points below the line's top
+  int32_t left = 0;    // thousandths of an inch
+  int32_t width = 0;   // thousandths of an inch
+  int32_t height = 0;  // points; a text of 0 or less: minus its lines
+  fldfnxn data;
+  short calckind = 0;
+  std::vector<uchar> calc;  // the tokens of the object data
+  std::bitset<256> options;
+  qfnt font;
+  bool hasfont = false;
+  uchar style = 0;
+  uchar just = 0;
+  int32_t totalfn = 0;  // 1 sum ... 5 maximum; 0 not set
+  // Section markers.
+  short section = 0;
+  short pagemode = 0;
+  short posmode = 0;
+  int32_t keep = 0;       // thousandths of an inch
+  int32_t posoffset = 0;  // thousandths of an inch
+  int32_t fixedheight = 0;
+
+  bool opt(short n) const { return n > 0 && n < 256 && options.test(static_cast<size_t>(n)); }
+  bool issection() const { return type == kRepSection; }
+  bool isdata() const { return type <= kRepText || type == kRepFieldNoWrap; }
+};
+
+// The class's objects in line order (section markers first on their
+// line, the class's order otherwise). Field references are read at loc.
+class repobjects {
+ public:
+  // 0, or the error of reading the class.
+  short read(const fmtref& cls, const locptype& loc);
+  std::vector<wrinfotype> objs;  // index 0 unused
+  // The index of an object by ident; 0 when none.
+  int32_t findident(int32_t ident) const;
+  int32_t count() const { return static_cast<int32_t>(objs.size()) - 1; }
+};
+
+// Measures in print units: points and thousandths of an inch.
+int32_t repPointsToUnits(int32_t points);
+int32_t repThouToUnits(int32_t thou);

@@ -1,0 +1,222 @@
+// Report pages: the run as its job's callback. A page that starts gets its
+// content area (the margins), the areas of the report heading, the page
+// header and the page footer; the heading and header print once the page
+// is set up, the footer when it ends; finished pages are ejected as the
+// next one starts. A header or footer printed in the middle of a section
+// leaves that section's state as it found it.
+
+#include "print/prijob.h"
+#include "print/tqprintrep.h"
+
+// The section state of a run that a page header or footer must not
+// disturb, kept for the time it prints.
+class REPsaveSectionInfo {
+ public:
+  explicit REPsaveSectionInfo(tqprintRep* run)
+      : mRun(run),
+        mColumn(run->mColumn),
+        mLast(run->mLastSection),
+        mCur(run->mCurSection),
+        mLine(run->mCurLine),
+        mShift(run->mLineShift),
+        mFixed(run->mFixedHeight),
+        mCurKind(run->mCurKind),
+        mStartedKind(run->mStartedKind),
+        mPrevKind(run->mPrevKind),
+        mMarker(run->mCurMarker),
+        mPageMode(run->mCurPageMode),
+        mCreated(run->mCreated),
+        mSkip(run->mSkipSection) {
+    run->mColumn = 0;
+    run->mCurMarker = 0;
+    run->mCreated = false;
+    run->mSkipSection = false;
+  }
+  ~REPsaveSectionInfo() {
+    mRun->mColumn = mColumn;
+    mRun->mLastSection = mLast;
+    mRun->mCurSection = mCur;
+    mRun->mCurLine = mLine;
+    mRun->mLineShift = mShift;
+    mRun->mFixedHeight = mFixed;
+    mRun->mCurKind = mCurKind;
+    mRun->mStartedKind = mStartedKind;
+    mRun->mPrevKind = mPrevKind;
+    mRun->mCurMarker = mMarker;
+    mRun->mCurPageMode = mPageMode;
+    mRun->mCreated = mCreated;
+    mRun->mSkipSection = mSkip;
+  }
+  REPsaveSectionInfo(const REPsaveSectionInfo&) = delete;
+  REPsaveSectionInfo& operator=(const REPsaveSectionInfo&) = delete;
+
+ private:
+  tqprintRep* mRun;
+  int16_t mColumn;
+  qpripos mLast, mCur, mLine;
+  int32_t mShift, mFixed;
+  short mCurKind, mStartedKind, mPrevKind;
+  int32_t mMarker;
+  short mPageMode;
+  bool mCreated, mSkip;
+};
+
+namespace {
+
+// The least content height the header leaves on a page (2 cm).
+constexpr int32_t kMinContent = 20000;
+
+}  // namespace
+
+int32_t tqprintRep::PriProc(PRIjobStruct* job, uint32_t message, uintptr_t wparam, void* lparam) {
+  auto* page = static_cast<PRIpageStruct*>(lparam);
+  switch (message) {
+    case kPriMsgStartPage: return startpagemsg(page, (wparam & 1) != 0);
+    case kPriMsgPageReady: return page != nullptr && page->page.h == 1 ? pagereadymsg(page) : 0;
+    case kPriMsgEndPage: {
+      if (page == nullptr || page->page.h != 1) return 0;
+      const int32_t kept = mError;
+      mError = 0;
+      endpage(page->page.v, 1);
+      const int32_t err = mError;
+      if (kept != 0) mError = kept;
+      return err;
+    }
+    default: return tqprint::PriProc(job, message, wparam, lparam);
+  }
+}
+
+int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
+  mPaged = isPaged;
+  if (page == nullptr || page->page.h != 1) return 0;
+  const int32_t v = page->page.v;
+  if (mEjectPages && v > 1) ejectpage(v - 1, 1);
+  qprirect content = page->printable;
+  content.left += mParms.lmargin;
+  content.top += mParms.tmargin;
+  content.right -= mParms.rmargin;
+  content.bottom -= mParms.bmargin;
+  const int32_t width = content.right - content.left;
+  mPage = v;
+  if (mPaged || v == 1) {
+    const int32_t h1 = secHeight(kSecHeading, mSections[kSecHeading], v);
+    const int32_t h2 = secHeight(kSecHeader, mSections[kSecHeader], v);
+    mHeadingArea = qpripos(kPosHeader, page->page, qprirect(0, 0, width, h1 - 1));
+    mHeaderArea = qpripos(kPosHeader, page->page, qprirect(0, h1, width, h1 + h2 - 1));
+    page->header = content;
+    page->header.bottom = content.top + h1 + h2 - 1;
+    content.top = page->header.bottom + 1;
+  } else {
+    mHeadingArea = qpripos(kPosHeader, page->page, qprirect());
+    mHeaderArea = mHeadingArea;
+    page->header = qprirect();
+  }
+  if (mPaged) {
+    int32_t fh = 0;
+    if (const int32_t marker = mSections[kSecFooter]; marker != 0 && (v != 1 || mFooterOnPage1)) {
+      const wrinfotype& m = mObjs.objs[static_cast<size_t>(marker)];
+      fh = m.fixedheight != 0 ? m.fixedheight : secHeight(kSecFooter, marker, v);
+      for (int32_t i = marker + 1; i <= mObjs.count(); ++i) {
+        const wrinfotype& o = mObjs.objs[static_cast<size_t>(i)];
+        if (!o.issection() || o.line == m.line) continue;
+        if (o.section != kSecPositioned) break;
+        fh += o.fixedheight != 0 ? o.fixedheight : secHeight(kSecPositioned, i, v);
+      }
+    }
+    qprirect footer = content;
+    footer.top = footer.bottom - fh + 1;
+    page->footer = footer;
+    content.bottom = footer.top - 1;
+    mFooterArea = qpripos(kPosFooter, page->page, qprirect(0, 0, width, fh - 1));
+  } else {
+    mFooterArea = qpripos(kPosFooter, page->page, qprirect());
+    page->footer = qprirect();
+  }
+  page->content = content;
+  page->job.right = page->job.left + content.right - content.left;
+  page->job.bottom = page->job.top + content.bottom - content.top;
+  mPageTop = qpripos(kPosJob, qpripage{}, page->job);
+  mColumn = 0;
+  if (mPaged) mHeaderPrinted = mFooterPrinted = false;
+  // The page background (a picture, a fill) is drawn by the devices that
+  // draw; the text devices have none.
+  return 0;
+}
+
+int32_t tqprintRep::pagereadymsg(PRIpageStruct* page) {
+  const int32_t kept = mError;
+  mError = 0;
+  startpage(page->page.v, 1);
+  // The header as printed: the sections may have grown.
+  qprirect printed;
+  printed.unionRect(mHeadingArea.rect, mHeaderArea.rect);
+  if (!printed.isempty()) {
+    printed.offset(page->header.left, page->header.top);
+    if (printed.bottom != page->header.bottom) {
+      page->header.bottom = printed.bottom;
+      page->content.top = printed.bottom + 1;
+      if (page->content.bottom - page->content.top + 1 < kMinContent) {
+        page->content.top = page->content.bottom - kMinContent;
+        page->header.bottom = page->content.bottom - kMinContent - 1;
+      }
+      PRIsetPageInfo(jobParms.job, page);
+      mPageTop = qpripos(kPosJob, qpripage{}, page->job);
+    }
+  }
+  const int32_t err = mError;
+  if (kept != 0) mError = kept;
+  return err;
+}
+
+bool tqprintRep::startpage(int32_t page, uchar) {
+  if (!mStarted || (page > 1 && !(destParms.mFlags & PRIdestParmStruct::kPaged))) return false;
+  while (mPage < page) {
+    if (const uint32_t err = PRIstartPage(jobParms.job)) {
+      seterror(static_cast<int32_t>(err));
+      return false;
+    }
+  }
+  if (page != mPage || mHeaderPrinted) return true;
+  start1page(page);
+  return true;
+}
+
+void tqprintRep::start1page(int32_t page) {
+  if ((mParms.flags & grttype::kExport) || mHeaderPrinted) return;
+  REPsaveSectionInfo keep(this);
+  if (page == 1) printsection(kSecHeading, 0, 1, 1);
+  mSkipSection = false;
+  if (page > 1 || !mHeaderArea.rect.isempty()) printsection(kSecHeader, 0, 1, 1);
+  endSection(0);
+  mHeaderPrinted = true;
+}
+
+bool tqprintRep::endpage(int32_t page, uchar) {
+  if (!mStarted || !(destParms.mFlags & PRIdestParmStruct::kPaged) || page < 1) return false;
+  if (mPage < page) {
+    if (startpage(page, 1)) seterror(static_cast<int32_t>(PRIendPage(jobParms.job)));
+    return mError == 0;
+  }
+  if (page != mPage || mFooterPrinted) return true;
+  end1page(page);
+  return true;
+}
+
+void tqprintRep::end1page(int32_t page) {
+  if ((mParms.flags & grttype::kExport) || mSections[kSecFooter] == 0 || (page == 1 && !mFooterOnPage1) ||
+      mFooterPrinted)
+    return;
+  REPsaveSectionInfo keep(this);
+  mFooterPrinted = true;
+  printsection(kSecFooter, 0, 1, 1);
+  endSection(0);
+}
+
+bool tqprintRep::ejectpage(int32_t page, uchar) {
+  if (!mStarted || !(destParms.mFlags & PRIdestParmStruct::kPaged) || page < 0) return false;
+  if (page == 0) page = mPage;
+  if (page > mPage) startpage(page, 1);
+  if (mPage == 0) return true;
+  seterror(static_cast<int32_t>(PRIejectPage(jobParms.job, page)));
+  return true;
+}

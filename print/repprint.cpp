@@ -1,0 +1,153 @@
+// Printing a whole report from its record source, and ending every
+// running report.
+
+#include "print/repprint.h"
+
+#include "core/data/lsttable.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "data/dmctables.h"
+#include "engine/method/findtable.h"
+#include "print/pagesetup.h"
+#include "print/pricurdest.h"
+#include "print/repinst.h"
+#include "print/repparms.h"
+#include "print/tqprintrep.h"
+
+namespace {
+
+constexpr int16_t kNoMore = 22;
+constexpr int32_t kFileLow = 99;
+constexpr int32_t kFileHigh = 256;
+constexpr int32_t kFileLast = 1073737727;
+
+bool usablefile(int32_t fn) { return (fn >= 1 && fn <= kFileLow) || (fn >= kFileHigh && fn <= kFileLast); }
+
+// The sort levels 1 to 9 as the items of a sort from the first.
+void sortorder(grttype& parms, stfldtype& order) {
+  order = qnil;
+  const short levels = parms.sortfields.count < grttype::kLevels ? parms.sortfields.count : static_cast<short>(grttype::kLevels);
+  for (short level = 1; level <= levels; ++level) {
+    stflditem& from = parms.sortfields.items[level];
+    stflditem& to = order.items[order.count++];
+    to.ref = from.ref;
+    to.upper = from.upper;
+    to.descending = from.descending;
+    if (from.calc != nullptr) to.setcalc(new calcstruct(*from.calc), from.descending);
+  }
+}
+
+// The records of the main list, in the order of the sort fields.
+int16_t printlist(tqprintRep* run, grttype& parms, handle& search) {
+  fldfnxn ref(parms.mainlist);
+  ref.setinstlocp(run->instance() != nullptr ? run->instance()->getloc() : ref.loc);
+  qlist list;
+  list = ref;
+  lsttype* lst = list.getlist();
+  if (lst == nullptr) return kErrBadMainList;
+  int32_t table = 0;
+  stfldtype order;
+  sortorder(parms, order);
+  int16_t result = list.buildtable(search, &order, table, 1);
+  if (result != 0) return result;
+  int32_t line = 0;
+  result = list.fetch(table, fpFirst, 0, line);
+  if (result != kNoMore) {
+    shadowlist shadow(list, line, 0);
+    while (result == 0) {
+      lst->setcurline(line);
+      shadow.setline(line);
+      if (!run->printrecord(1)) break;
+      result = list.fetch(table, fpNext, 0, line);
+    }
+    if (tqprintRep::isvalid(run)) run->endprint(1);
+  }
+  qlist::disposetable(table);
+  return result == kNoMore ? static_cast<int16_t>(0) : result;
+}
+
+// The records of the main file.
+int16_t printfile(tqprintRep* run, grttype& parms, handle& search) {
+  fldfnxn file(parms.mainfile);
+  if (!usablefile(file.fn)) return kErrBadMainFile;
+  fldfnxn none;
+  int32_t table = 0;
+  stfldtype order;
+  sortorder(parms, order);
+  int16_t result = dmcBuildtable(1, file, none, 0, search, &order, table, 0, 1);
+  if (result != 0) return result;
+  result = dmcFetch(table, fpFirst, 0, 1);
+  while (result == 0) {
+    if (!run->printrecord(1)) break;
+    result = dmcFetch(table, fpNext, 0, 1);
+  }
+  if (tqprintRep::isvalid(run)) run->endprint(1);
+  dmcDisposetable(table);
+  return result == kNoMore ? static_cast<int16_t>(0) : result;
+}
+
+}  // namespace
+
+void gRepTotals() {
+  tqprintRep* run = nullptr;
+  tqprintRep::next(run);
+  while (run != nullptr) {
+    tqprintRep* following = run;
+    if (!tqprintRep::next(following)) following = nullptr;
+    run->endprint(1);
+    run = following;
+  }
+}
+
+int16_t doRepprint(uchar endOthers, const fmtref& cls, uchar useSearch, uchar prompt, strxxx* name, uchar construct,
+                   const locptype* loc, uchar* parms, int32_t parmLen) {
+  if (cls.app == nullptr && cls.cls == 0) return kErrNoReportClass;
+  if (endOthers) gRepTotals();
+  PRIdestParmStruct& dest = gPriCurDest();
+  if (const int32_t err = gPriTestDestOpen(dest.mDevice)) return static_cast<int16_t>(err);
+  grttype& rp = gRepParms();
+  if (rp.cls.app != cls.app || rp.cls.cls != cls.cls) {
+    rp.cls = cls;
+    threadGMvars::current().repclass = cls;
+  }
+  PRIopen();
+  if (prompt)
+    rp.flags |= grttype::kDialog;
+  else
+    rp.flags &= static_cast<uchar>(~grttype::kDialog);
+  int16_t err = 0;
+  tqprintRep* run = tqprintRep::repstart(err, cls, &dest, rp, name, construct, loc, parms, parmLen, 0, 1);
+  int16_t result = err;
+  if (run != nullptr) {
+    bool live = (run->clientFlags & tqprint::kStarted) && !(run->clientFlags & (tqprint::kEnded | tqprint::kEnding)) &&
+                      !run->iscancelled();
+    // The current search, when asked for, selects the records (1: there
+    // is none, and every record prints).
+    handle search;
+    if (live && useSearch) {
+      const int16_t r = compilesearch(search, threadGMvars::current().curtask);
+      if (r > 1) {
+        result = r;
+        live = false;
+      }
+    }
+    if (live) {
+      if (rp.flags & grttype::kFromList) {
+        if (!rp.mainlist.isempty1()) result = printlist(run, run->parms(), search);
+      } else if (!rp.mainfile.isempty1()) {
+        result = printfile(run, run->parms(), search);
+      }
+    }
+    if (search) dmcDisposesearch(search);
+    // A run without records, or one an error left, is ended here.
+    if (tqprintRep::isvalid(run)) run->endprint(1);
+  }
+  PRIclose();
+  return result;
+}
