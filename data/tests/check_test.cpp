@@ -432,6 +432,37 @@ TEST_F(CheckTest, ARecordBlockWithBrokenOffsetsIsFoundAndItsEntriesGivenUp) {
   EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 0);
 }
 
+// A record block whose entry count and last entry are damaged so that its
+// free space reads as more than a block can hold: the structure repair puts
+// it back in one of its slot's chains all the same, the record repair gives
+// its entries up, and the file then checks clean and walks to its end.
+TEST_F(CheckTest, ABlockWhoseFreeSpaceReadsTooLargeIsRechainedWithinItsSlot) {
+  std::vector<char> bytes = readfile(path);
+  const int32_t victim = peopleblocks(bytes).front();
+  uchar* d = blockat(bytes, victim);
+  const unsigned short word = xwordat(d + 12);
+  const short n = static_cast<short>((word & 0x07FF) + 3);
+  ctoxwordC(static_cast<unsigned short>((word & 0xF800) | n), d + 12);
+  ctoxwordC(0x7000, d + 12 + 2 * n);
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 1);
+    EXPECT_EQ(checkall(f, 1), 0);
+    EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  }
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  // The records of the block are gone; every other one is found.
+  const std::set<int32_t> left = held(f);
+  EXPECT_LT(left.size(), allkept().size());
+  EXPECT_GT(left.size(), 0u);
+}
+
 }  // namespace
 
 namespace {
