@@ -432,6 +432,50 @@ TEST_F(CheckTest, ARecordBlockWithBrokenOffsetsIsFoundAndItsEntriesGivenUp) {
   EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 0);
 }
 
+// A damaged block of an index a directory is walked by (of the index
+// directory or of the slot directory): the check cannot walk the directory
+// by it, so it reports the index damaged instead of failing; the repair
+// builds the directories' indexes from their records first and goes on, and
+// the file then checks clean.
+TEST_F(CheckTest, ADamagedIndexOfADirectoryIsReportedAndRebuilt) {
+  const std::vector<char> sound = readfile(path);
+  const struct {
+    int32_t index, directory;
+  } cases[] = {{kIndexIdxSeq, kIndexDirNumber}, {kSlotIdxSeq, kSlotDirNumber}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    std::vector<char> bytes = sound;
+    int32_t victim = 0;
+    for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
+      const uchar* d = blockat(bytes, b);
+      if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == c.index) victim = b;
+    }
+    ASSERT_NE(victim, 0);
+    // A byte of the block's unused end, which must be zero.
+    ASSERT_EQ(blockat(bytes, victim)[400], 0);
+    blockat(bytes, victim)[400] = 0x40;
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      EXPECT_EQ(checkall(f, 0), 1);
+      bool damaged = false;
+      for (const addlogtype& e : entries(f.db))
+        if (e.type == kLogIndexDamaged && e.slot == c.directory && e.index == c.index) damaged = true;
+      EXPECT_TRUE(damaged);
+      EXPECT_EQ(checkall(f, 1), 0);
+      EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+    }
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    EXPECT_EQ(held(f), allkept());
+  }
+}
+
 // A record block whose entry count and last entry are damaged so that its
 // free space reads as more than a block can hold: the structure repair puts
 // it back in one of its slot's chains all the same, the record repair gives
