@@ -389,10 +389,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   if (err == kErrIndexDamaged) {
     // An index a directory is walked by is damaged. The check cannot go on
     // without it and reports it for the repair, which builds the
-    // directories' indexes from their records first and walks them again.
+    // directories' indexes from their records first and walks them again:
+    // the index directory's first, which reading the slot directory needs.
     tr->clearerr();
     needs = 1;
-    for (tqslot* dir : {hsslot, hislot}) {
+    for (tqslot* dir : {hislot, hsslot}) {
       if (!repair) {
         for (tqindex* idx = dir ? dir->indexes() : nullptr; idx; idx = idx->next())
           if (log && idx->damaged()) logit(this, kLogIndexDamaged, dir->number(), idx->number());

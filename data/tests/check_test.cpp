@@ -439,31 +439,34 @@ TEST_F(CheckTest, ARecordBlockWithBrokenOffsetsIsFoundAndItsEntriesGivenUp) {
 // the file then checks clean.
 TEST_F(CheckTest, ADamagedIndexOfADirectoryIsReportedAndRebuilt) {
   const std::vector<char> sound = readfile(path);
-  const struct {
-    int32_t index, directory;
-  } cases[] = {{kIndexIdxSeq, kIndexDirNumber}, {kSlotIdxSeq, kSlotDirNumber}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.index);
+  const std::pair<int32_t, int32_t> indexdir{kIndexIdxSeq, kIndexDirNumber}, slotdir{kSlotIdxSeq, kSlotDirNumber};
+  // The indexes damaged, each with its directory; both at once too.
+  const std::vector<std::vector<std::pair<int32_t, int32_t>>> cases{{indexdir}, {slotdir}, {indexdir, slotdir}};
+  for (const auto& damaged : cases) {
+    SCOPED_TRACE(damaged.size() == 2 ? "both" : damaged[0].first == kIndexIdxSeq ? "index directory" : "slot directory");
     std::vector<char> bytes = sound;
-    int32_t victim = 0;
-    for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
-      const uchar* d = blockat(bytes, b);
-      if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == c.index) victim = b;
+    for (const auto& [index, directory] : damaged) {
+      int32_t victim = 0;
+      for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
+        const uchar* d = blockat(bytes, b);
+        if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == index) victim = b;
+      }
+      ASSERT_NE(victim, 0);
+      // A byte of the block's unused end, which must be zero.
+      ASSERT_EQ(blockat(bytes, victim)[400], 0);
+      blockat(bytes, victim)[400] = 0x40;
     }
-    ASSERT_NE(victim, 0);
-    // A byte of the block's unused end, which must be zero.
-    ASSERT_EQ(blockat(bytes, victim)[400], 0);
-    blockat(bytes, victim)[400] = 0x40;
     writefile(path, bytes);
     tqfRepairlog::clearlog();
     {
       dfile f;
       ASSERT_EQ(f.open(path, 0), 0);
       EXPECT_EQ(checkall(f, 0), 1);
-      bool damaged = false;
+      bool reported = false;
       for (const addlogtype& e : entries(f.db))
-        if (e.type == kLogIndexDamaged && e.slot == c.directory && e.index == c.index) damaged = true;
-      EXPECT_TRUE(damaged);
+        for (const auto& [index, directory] : damaged)
+          if (e.type == kLogIndexDamaged && e.slot == directory && e.index == index) reported = true;
+      EXPECT_TRUE(reported);
       EXPECT_EQ(checkall(f, 1), 0);
       EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
     }
