@@ -362,24 +362,49 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // 1. The slots and index records by number.
   std::vector<slotseen> sl;
   std::vector<indexseen> il;
-  int16_t err = walkdir(tr, hsslot, kSlotIdxSeq, [&](crbtype& row) {
-    slotseen s;
-    s.number = row.getsfval(-1);
-    fldval v;
-    row.getfval(kHS5, 127, 0, v);
-    s.info.fromval(v);
-    if (sl.size() == sl.capacity()) sl.reserve(sl.size() + 1000);
-    sl.push_back(s);
-  });
-  if (!err)
-    err = walkdir(tr, hislot, kIndexIdxSeq, [&](crbtype& row) {
-      if (il.size() == il.capacity()) il.reserve(il.size() + 1000);
-      il.push_back(indexseen{row.getsfval(-1), 0});
-      uchar hdr[tqindex::kHeaderLen];
-      getbytes(row, kHI4, hdr, tqindex::kHeaderLen);
-      il.back().stored = xlongat(hdr + kIndexHeaderBlocks);
-      il.back().slot = row.getlong(kHI2);
+  auto walkdirs = [&]() -> int16_t {
+    sl.clear();
+    il.clear();
+    int16_t e = walkdir(tr, hsslot, kSlotIdxSeq, [&](crbtype& row) {
+      slotseen s;
+      s.number = row.getsfval(-1);
+      fldval v;
+      row.getfval(kHS5, 127, 0, v);
+      s.info.fromval(v);
+      if (sl.size() == sl.capacity()) sl.reserve(sl.size() + 1000);
+      sl.push_back(s);
     });
+    if (!e)
+      e = walkdir(tr, hislot, kIndexIdxSeq, [&](crbtype& row) {
+        if (il.size() == il.capacity()) il.reserve(il.size() + 1000);
+        il.push_back(indexseen{row.getsfval(-1), 0});
+        uchar hdr[tqindex::kHeaderLen];
+        getbytes(row, kHI4, hdr, tqindex::kHeaderLen);
+        il.back().stored = xlongat(hdr + kIndexHeaderBlocks);
+        il.back().slot = row.getlong(kHI2);
+      });
+    return e;
+  };
+  int16_t err = walkdirs();
+  if (err == kErrIndexDamaged) {
+    // An index a directory is walked by is damaged. The check cannot go on
+    // without it and reports it for the repair, which builds the
+    // directories' indexes from their records first and walks them again:
+    // the index directory's first, which reading the slot directory needs.
+    tr->clearerr();
+    needs = 1;
+    for (tqslot* dir : {hislot, hsslot}) {
+      if (!repair) {
+        for (tqindex* idx = dir ? dir->indexes() : nullptr; idx; idx = idx->next())
+          if (log && idx->damaged()) logit(this, kLogIndexDamaged, dir->number(), idx->number());
+        continue;
+      }
+      uchar more = 0;
+      if (dir && (err = checkindexes(tr, dir->number(), log, 1, 0, more)) != 0) return err;
+    }
+    if (!repair) return 0;
+    err = walkdirs();
+  }
   if (err) return err;
   std::unordered_map<int32_t, size_t> slotat, indexat;
   for (size_t i = 0; i < sl.size(); ++i) slotat.emplace(sl[i].number, i);

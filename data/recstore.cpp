@@ -316,8 +316,12 @@ short xrecblk::fgl(short k) const {
 short xrecblk::ncalcblkc(short low, short n) {
   if (n == 0) return -1;
   if (n >= kRecMaxSlots) return 0;
+  // A damaged low mark can read as more free space than a block holds; the
+  // class stays one of the 16 of each half of the slot's chains (the upper
+  // half holds the value blocks).
+  constexpr int kHighestClass = kChainCount / 2 - 1;
   const int free = low - 2 * n - kRecTable;
-  return static_cast<short>(free < 0 ? 0 : free >> 5);
+  return static_cast<short>(free < 0 ? 0 : std::min(free >> 5, kHighestClass));
 }
 
 void xrecblk::fragadj(tqtrans* tr, tqslot* slot, filptr at, short k, short newlen, short& newoff, uchar isnew) {

@@ -132,8 +132,15 @@ struct xrecblk {
   // The offset at which fragment k (1..n) begins.
   short entry(short k) const { return static_cast<short>(xwordat(b + 12 + 2 * k)); }
   void setentry(short k, short off) { ctoxwordC(static_cast<unsigned short>(off), b + 12 + 2 * k); }
-  // The low mark: entry(n), or 510 for n = 0.
-  short lowmark() const { return slots() ? entry(slots()) : kRecMark; }
+  // The low mark: entry(n), or 510 for n = 0. A damaged count whose entry
+  // table would reach past the block gives the table's end, read from
+  // nothing outside the block.
+  short lowmark() const {
+    const short n = slots();
+    if (n == 0) return kRecMark;
+    if (kRecTable + 2 * n > kRecMark) return static_cast<short>(kRecTable + 2 * n);
+    return entry(n);
+  }
 
   // The length of fragment k.
   short fgl(short k) const;

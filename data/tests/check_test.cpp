@@ -432,6 +432,84 @@ TEST_F(CheckTest, ARecordBlockWithBrokenOffsetsIsFoundAndItsEntriesGivenUp) {
   EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 0);
 }
 
+// A damaged block of an index a directory is walked by (of the index
+// directory or of the slot directory): the check cannot walk the directory
+// by it, so it reports the index damaged instead of failing; the repair
+// builds the directories' indexes from their records first and goes on, and
+// the file then checks clean.
+TEST_F(CheckTest, ADamagedIndexOfADirectoryIsReportedAndRebuilt) {
+  const std::vector<char> sound = readfile(path);
+  const std::pair<int32_t, int32_t> indexdir{kIndexIdxSeq, kIndexDirNumber}, slotdir{kSlotIdxSeq, kSlotDirNumber};
+  // The indexes damaged, each with its directory; both at once too.
+  const std::vector<std::vector<std::pair<int32_t, int32_t>>> cases{{indexdir}, {slotdir}, {indexdir, slotdir}};
+  for (const auto& damaged : cases) {
+    SCOPED_TRACE(damaged.size() == 2 ? "both" : damaged[0].first == kIndexIdxSeq ? "index directory" : "slot directory");
+    std::vector<char> bytes = sound;
+    for (const auto& [index, directory] : damaged) {
+      int32_t victim = 0;
+      for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
+        const uchar* d = blockat(bytes, b);
+        if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == index) victim = b;
+      }
+      ASSERT_NE(victim, 0);
+      // A byte of the block's unused end, which must be zero.
+      ASSERT_EQ(blockat(bytes, victim)[400], 0);
+      blockat(bytes, victim)[400] = 0x40;
+    }
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      EXPECT_EQ(checkall(f, 0), 1);
+      bool reported = false;
+      for (const addlogtype& e : entries(f.db))
+        for (const auto& [index, directory] : damaged)
+          if (e.type == kLogIndexDamaged && e.slot == directory && e.index == index) reported = true;
+      EXPECT_TRUE(reported);
+      EXPECT_EQ(checkall(f, 1), 0);
+      EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+    }
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    EXPECT_EQ(held(f), allkept());
+  }
+}
+
+// A record block whose entry count and last entry are damaged so that its
+// free space reads as more than a block can hold: the structure repair puts
+// it back in one of its slot's chains all the same, the record repair gives
+// its entries up, and the file then checks clean and walks to its end.
+TEST_F(CheckTest, ABlockWhoseFreeSpaceReadsTooLargeIsRechainedWithinItsSlot) {
+  std::vector<char> bytes = readfile(path);
+  const int32_t victim = peopleblocks(bytes).front();
+  uchar* d = blockat(bytes, victim);
+  const unsigned short word = xwordat(d + 12);
+  const short n = static_cast<short>((word & 0x07FF) + 3);
+  ctoxwordC(static_cast<unsigned short>((word & 0xF800) | n), d + 12);
+  ctoxwordC(0x7000, d + 12 + 2 * n);
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 1);
+    EXPECT_EQ(checkall(f, 1), 0);
+    EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  }
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  // The records of the block are gone; every other one is found.
+  const std::set<int32_t> left = held(f);
+  EXPECT_LT(left.size(), allkept().size());
+  EXPECT_GT(left.size(), 0u);
+}
+
 }  // namespace
 
 namespace {

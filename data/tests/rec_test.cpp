@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -713,6 +714,25 @@ TEST(RecBlock, ClassesAndLengths) {
   EXPECT_EQ(b.fgl(3), 20);
   EXPECT_EQ(b.fgl(4), 0);
   EXPECT_EQ(b.lowmark(), 480);
+}
+
+// A damaged count whose entry table would reach past the block: the low
+// mark is the table's end, read from nothing outside the block, and the
+// block shows no free space.
+TEST(RecBlock, ACountPastTheBlockReadsNothingOutsideIt) {
+  // The block first in a larger buffer whose bytes after it are all ones.
+  std::vector<uchar> buffer(16 * kRecBlockSize, 0xFF);
+  std::fill(buffer.begin(), buffer.begin() + kRecBlockSize, 0);
+  auto* b = reinterpret_cast<xrecblk*>(buffer.data());
+  for (short n : {249, 300, 509, 2047}) {
+    ctoxwordC(static_cast<unsigned short>(n), b->b + 12);
+    EXPECT_EQ(b->lowmark(), kRecTable + 2 * n) << n;
+    EXPECT_EQ(xrecblk::ncalcblkc(b->lowmark(), n), 0) << n;
+  }
+  // A sound count still reads its last entry.
+  ctoxwordC(248, b->b + 12);
+  b->setentry(248, 510);
+  EXPECT_EQ(b->lowmark(), 510);
 }
 
 TEST(RecBlock, VariableLengthLineLengths) {
