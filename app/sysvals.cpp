@@ -25,6 +25,7 @@
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
+#include "core/data/lstcells.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/applist.h"
@@ -356,12 +357,6 @@ void putitem(lsttype* list, int32_t line, short col, tqitemref* item) {
   fldval v;
   v.setitemref(item, 1);
   list->putcvalSetref(line, col, v);
-}
-
-void puttext(lsttype* list, int32_t line, short col, const strxxx& text) {
-  fldval v;
-  v.setchar(text, 0);
-  list->putcval(line, col, v);
 }
 
 // sys(192): a line for each method the calling thread's stack runs,

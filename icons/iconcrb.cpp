@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/data/finfotype.h"
+#include "core/data/lstcells.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
@@ -36,12 +37,6 @@ int32_t cellint(lsttype* list, int32_t line, short col) {
   fldval v;
   list->getcval(line, col, kInteger, 0, v);
   return v.getlong();
-}
-
-void putint(lsttype* list, int32_t line, short col, int32_t value) {
-  fldval v;
-  v.setlong(value);
-  list->putcval(line, col, v);
 }
 
 // A column type; a text or picture column needs its greatest length, or
@@ -474,11 +469,11 @@ int16_t iconCRB::insertLookup(int32_t view, int32_t oldId, int32_t newId, int32_
     if (!line) return 0;
   }
   if (newId != 0) {
-    putint(mIcons, line, kIconId, newId);
-    putint(mIcons, line, kIconView, view);
+    putlong(mIcons, line, kIconId, newId);
+    putlong(mIcons, line, kIconView, view);
     if (insertNew) {
-      putint(mIcons, line, kIconPage, pageId);
-      putint(mIcons, line, kIconPos, pos);
+      putlong(mIcons, line, kIconPage, pageId);
+      putlong(mIcons, line, kIconPos, pos);
     }
     if (hotSpots) {
       fldval hot;
@@ -494,7 +489,7 @@ int16_t iconCRB::insertLookup(int32_t view, int32_t oldId, int32_t newId, int32_
 int16_t iconCRB::updateLookupOptions(int32_t iconId, int32_t options, const iconpoint* hotSpots) {
   const int32_t line = findLookupLine(iconId);
   if (!line) return 0;
-  putint(mIcons, line, kIconOptions, options);
+  putlong(mIcons, line, kIconOptions, options);
   if (hotSpots) {
     fldval hot;
     makeHotSpotsFval(&hot, hotSpots);
@@ -551,10 +546,10 @@ int16_t iconCRB::insertPage(const strxxx* name, int32_t& pageId, const fldval* p
   }
   if (picture) {
     column = updatePageCRB(picture, column, alpha);
-    if (column) putint(mPages, line, kPageColumn, column);
+    if (column) putlong(mPages, line, kPageColumn, column);
   }
-  if (insertNew) putint(mPages, line, kPageId, pageId);
-  putint(mPages, line, kPageFlags, storeflags());
+  if (insertNew) putlong(mPages, line, kPageId, pageId);
+  putlong(mPages, line, kPageFlags, storeflags());
   if (name) {
     fldval v;
     v.setchar(*name, 0);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/data/finfotype.h"
+#include "core/data/lstcells.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
@@ -42,18 +43,6 @@ struct readtrans {
 };
 
 str255 numbertext(int32_t n) { return str255(std::to_string(n).c_str(), kCsetNative); }
-
-void puttext(lsttype* list, int32_t line, short col, const strxxx& text) {
-  fldval v;
-  v.setchar(text, 0);
-  list->putcval(line, col, v);
-}
-
-void putnumber(lsttype* list, int32_t line, short col, int32_t n) {
-  fldval v;
-  v.setlong(n);
-  list->putcval(line, col, v);
-}
 
 }  // namespace
 
@@ -208,11 +197,11 @@ void sDFB_buildSlotList(tqchan* chan, lsttype* list, uchar system) {
     accessMaskToString(def ? def->accessmask : 0, mask);
     delete def;
     puttext(list, line, 10, mask);
-    putnumber(list, line, 11, base);
-    putnumber(list, line, 12, overlay);
-    putnumber(list, line, kIdeClassColumn, cls);
-    putnumber(list, line, kIdeLibraryColumn, slotlistlibraryid(lib));
-    putnumber(list, line, kIdeSlotColumn, slot);
+    putlong(list, line, 11, base);
+    putlong(list, line, 12, overlay);
+    putlong(list, line, kIdeClassColumn, cls);
+    putlong(list, line, kIdeLibraryColumn, slotlistlibraryid(lib));
+    putlong(list, line, kIdeSlotColumn, slot);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/data/cdeftype.h"
 #include "core/data/finfotype.h"
+#include "core/data/lstcells.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -47,18 +48,6 @@ lsttype* newlist(std::initializer_list<ffttype> types) {
     list->addcol(++col, info, nullptr);
   }
   return list;
-}
-
-void puttext(lsttype* list, int32_t line, short col, const strxxx& text) {
-  fldval v;
-  v.setchar(text, 0);
-  list->putcval(line, col, v);
-}
-
-void putnumber(lsttype* list, int32_t line, short col, int32_t n) {
-  fldval v;
-  v.setlong(n);
-  list->putcval(line, col, v);
 }
 
 int32_t numberat(lsttype* list, int32_t line, short col) {
@@ -122,8 +111,8 @@ uchar DBRdataFile::addSlotLine(int32_t slot) {
   lsttype* list = system ? mSystemSlots : mUserSlots;
   int32_t line = 0;
   if (list->insline(line) != 0) return system;
-  putnumber(list, line, 1, system ? kIconSystemSlot : kIconUserSlot);
-  putnumber(list, line, 3, slot);
+  putlong(list, line, 1, system ? kIconSystemSlot : kIconUserSlot);
+  putlong(list, line, 3, slot);
   refreshline(line, system, 1);
   return system;
 }
@@ -150,9 +139,9 @@ void DBRdataFile::refreshline(int32_t line, uchar system, uchar rename) {
   if (!rename && id == numberat(list, line, 4) && cls == numberat(list, line, 5)) return;
   int32_t icon = numberat(list, line, 1);
   addReorgAndDataDictIcon(mChannel, slot, icon, lib, cls);
-  putnumber(list, line, 1, icon);
-  putnumber(list, line, 4, id);
-  putnumber(list, line, 5, cls);
+  putlong(list, line, 1, icon);
+  putlong(list, line, 4, id);
+  putlong(list, line, 5, cls);
 }
 
 int32_t DBRdataFile::findSlot(int32_t slot, uchar system) const {
@@ -178,7 +167,7 @@ tqfDataFileBrowser::tqfDataFileBrowser(uchar runtimeMode) : tqwfld(kKind), mRunt
   for (int32_t res : {kResUserSlots, kResSystemSlots}) {
     int32_t line = 0;
     mSlotKinds->insline(line);
-    putnumber(mSlotKinds, line, 1, kIconSlotKind);
+    putlong(mSlotKinds, line, 1, kIconSlotKind);
     str255 text;
     rstr(res, text);
     puttext(mSlotKinds, line, 2, text);
@@ -234,9 +223,9 @@ void tqfDataFileBrowser::rebuildDataFileList(tqchan* current) {
     if (!line) {
       if (mDataFiles->insline(line) != 0) break;
       mFiles[++mLastEntry] = std::make_unique<DBRdataFile>(chan);
-      putnumber(mDataFiles, line, kEntryColumn, mLastEntry);
+      putlong(mDataFiles, line, kEntryColumn, mLastEntry);
     }
-    putnumber(mDataFiles, line, kIconColumn, kIconDataFile | (chan == curdata ? kStateCurrent : 0));
+    putlong(mDataFiles, line, kIconColumn, kIconDataFile | (chan == curdata ? kStateCurrent : 0));
     puttext(mDataFiles, line, kNameColumn, internalname(chan));
     str255 path;
     if (chan->dbase()) {
