@@ -105,8 +105,9 @@ int16_t tqcFmtref::run() {
     case kEditReport: case kEditSearch: case kEditMenu: case kEditFile:
       return openeditor(number, cref);
     case kPrintReport: {
-      // The report prints with fresh report parameters, on the destination
-      // the command carries for the time it prints.
+      // The report state starts afresh, so the run takes the settings the
+      // class stores; it prints on the destination the command carries for
+      // the time it prints.
       gRepParms() = qnil;
       const int32_t was = gPriCurDest().mDevice;
       const bool other = printdest != 0 && printdest != was;

@@ -404,7 +404,7 @@ int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
   if (type != kFmtSystemTable) {
     const int32_t number = editorcommand(type);
     if (number == 0) return 0;
-    if (type == kFmtReport) threadGMvars::current().repclass = ref;
+    if (type == kFmtReport) threadGMvars::current().setcurrep(ref);
     if (type == kFmtSearch) setcurrentsearch(ref);
     const int16_t err = classeditors().exec(number, ref);
     if (err == 0) {
@@ -546,13 +546,13 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       return closeinstances(this, 0);
     case 31: case 32:
       if (isprivateclass(lib, cls)) return fcmderr(kErrClassPrivate);
-      threadGMvars::current().repclass = *this;
+      threadGMvars::current().setcurrep(*this);
       // The class-editor commands these queue (610, 620) have no action
       // of their own in the class editor: they sound the bell.
       bellp();
       return 0;
     case 33:
-      threadGMvars::current().repclass = *this;
+      threadGMvars::current().setcurrep(*this);
       return 0;
     case 40:
       setcurrentsearch(*this);
@@ -611,7 +611,7 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
     case 30: {
       // Printing the report: in the start-up task, as the current report.
       gnumsvc().setdefaulttask(lib);
-      threadGMvars::current().repclass = *this;
+      threadGMvars::current().setcurrep(*this);
       const int16_t err = classeditors().exec(kPrintReportCommand, *this);
       if (err == 0) {
         setRecmenu(kRecDesign, *this);

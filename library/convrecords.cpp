@@ -61,7 +61,16 @@ rdeftype* headdef() {
 }
 
 rdeftype* reportparmsdef() {
-  static rdeftype* def = columnsdef(kParmColumns, "P", [](short) -> ffttype { return kInteger; });
+  static rdeftype* def = columnsdef(kParmColumns, "P", [](short n) -> ffttype {
+    return n == kParmMainFile || n == kParmMainList ? kBinary : kInteger;
+  });
+  return def;
+}
+
+rdeftype* sortlinesdef() {
+  static rdeftype* def = columnsdef(kSortColumns, "L", [](short n) -> ffttype {
+    return n == kSortField ? kBinary : n == kSortFlags ? kInteger : kNumber;
+  });
   return def;
 }
 

@@ -56,6 +56,7 @@ enum : short {
 // Columns of the header row of a window or report class.
 enum : short {
   kHeadReportParms = 6,  // a row (report parameters)
+  kHeadSortFields = 7,   // a list (report sort fields)
   kHeadColour = 12,
   kHeadPattern = 13,
   kHeadAnySize = 17,
@@ -75,11 +76,40 @@ enum : short {
   kSearchHeadColumns = 6,
 };
 
-// Columns of the report parameters row (header column 6).
+// Columns of the report parameters row (header column 6). Lengths are in
+// thousandths of an inch. Versions before 4 kept a page mode in column 10,
+// which now holds the export format.
 enum : short {
+  kParmLeft = 1,
+  kParmTop = 2,
+  kParmBottom = 3,
+  kParmSpacing = 4,
+  kParmCopies = 5,
+  kParmInColumns = 6,
+  kParmColumnCount = 7,
+  kParmColWidth = 8,
   kParmPaged = 9,
   kParmPageMode = 10,
-  kParmColumns = 10,
+  kParmExport = 10,
+  kParmNoTotals = 11,
+  kParmFromList = 12,
+  kParmMainFile = 13,  // a field reference
+  kParmMainList = 14,  // a field reference
+  kParmWide = 16,      // bit 0
+  kParmRight = 17,
+  kParmColumns = 17,
+};
+
+// Columns of a line of a report class's sort fields (header column 7).
+enum : short {
+  kSortField = 1,        // a field reference
+  kSortFlags = 2,        // bits 0 to 3: descending, ignore case, new page, subtotals
+  kSortPageInterval = 3,
+  kSortSubInterval = 4,
+  kSortPageStart = 5,
+  kSortSubStart = 6,
+  kSortColumns = 6,
+  kSortLines = 9,
 };
 
 // Columns of a menu line record (the definition row of a line of a menu
@@ -144,6 +174,7 @@ rdeftype* toolbardef();
 rdeftype* tooldef();
 rdeftype* headdef();
 rdeftype* reportparmsdef();
+rdeftype* sortlinesdef();
 rdeftype* searchheaddef();
 rdeftype* menulinedef();
 

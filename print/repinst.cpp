@@ -27,9 +27,15 @@ int16_t repinst::open(const fmtref& cls, strxxx* name, uchar construct, const lo
                       int32_t len, repinst** inst) {
   if (inst != nullptr) *inst = nullptr;
   if (name != nullptr && !appinst::checkuniquename(*name, kInstReport, currenttask())) return kErrReportNameUsed;
+  // A class other than the stack's current report runs with the settings
+  // it stores, in parameters of the run's own; the stack's stay as they are.
+  grttype& stack = gRepParms();
+  const bool own = stack.cls.app != cls.app || stack.cls.cls != cls.cls;
+  grttype mine;
+  if (own) loadrepsettings(cls, mine);
   int16_t err = 0;
-  tqprintRep* run =
-      tqprintRep::repstart(err, cls, &gPriCurDest(), gRepParms(), name, construct, loc, parms, len, 0, 0);
+  tqprintRep* run = tqprintRep::repstart(err, cls, &gPriCurDest(), own ? mine : stack, name, construct, loc, parms,
+                                         len, own ? 1 : 0, 0);
   if (err == 0 && run != nullptr && inst != nullptr) *inst = run->instance();
   return err;
 }

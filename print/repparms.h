@@ -19,6 +19,8 @@ class grttype {
   static constexpr uchar kFromList = 0x04;
   static constexpr uchar kNoTotals = 0x08;
   static constexpr uchar kWide = 0x10;
+  // Bit 8 of the class header's options; the engine reads nothing from it.
+  static constexpr uchar kHeadOption = 0x20;
   static constexpr uchar kDialog = 0x40;
   // The sort levels 1 to 9 (item 0 is never used).
   static constexpr short kLevels = 9;
@@ -51,3 +53,6 @@ class grttype {
 
 // The running stack's report parameters (a fresh set until first used).
 grttype& gRepParms();
+// Fills out from the report settings class cls stores (a class that cannot
+// be read stores none).
+void loadrepsettings(const fmtref& cls, grttype& out);

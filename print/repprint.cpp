@@ -112,10 +112,8 @@ int16_t doRepprint(uchar endOthers, const fmtref& cls, uchar useSearch, uchar pr
   PRIdestParmStruct& dest = gPriCurDest();
   if (const int32_t err = gPriTestDestOpen(dest.mDevice)) return static_cast<int16_t>(err);
   grttype& rp = gRepParms();
-  if (rp.cls.app != cls.app || rp.cls.cls != cls.cls) {
-    rp.cls = cls;
-    threadGMvars::current().repclass = cls;
-  }
+  // Another class becomes the current report, with the settings it stores.
+  if (rp.cls.app != cls.app || rp.cls.cls != cls.cls) threadGMvars::current().setcurrep(cls);
   PRIopen();
   if (prompt)
     rp.flags |= grttype::kDialog;

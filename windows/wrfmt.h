@@ -2,8 +2,9 @@
 // What the window and report class view computes for converting the class
 // records of older libraries: the pixel rectangle that an object record of
 // the previous format version occupied (heights in text lines measured in
-// the record's font, icon buttons sized by their icon and text), and the
-// frames that field types had in that version.
+// the record's font, icon buttons sized by their icon and text), the
+// frames that field types had in that version, and a report class's stored
+// report settings as the print engine's report parameters.
 
 #include <cstdint>
 
@@ -12,6 +13,8 @@
 #include "platform/types.h"
 
 class crbtype;
+class grttype;
+struct fmtref;
 struct locptype;
 class tqappfile;
 
@@ -32,6 +35,12 @@ class wrfmt {
   static void adjrectPush(qrect& r);
   static void adjrectDefPush(qrect& r);
   static void ftPushfix(qrect& r);
+  // Fills report parameters from the header row of report class cls: its
+  // lengths in print units, columns, copies, export format, record source,
+  // flags and the sort lines that name a field, packed from level 1. The
+  // title is left as it is. Defined in print/repgrt.cpp, beside the
+  // parameters.
+  static void setgrt(const fmtref& cls, crbtype* head, grttype& out);
 };
 
 // The size of an icon for the old-version rectangle of an icon button,

@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/tests/rootfixture.h"
@@ -20,10 +22,12 @@
 #include "library/inherit.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"
+#include "print/repinst.h"
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
 #include "print/tqprintrep.h"
+#include "windows/wrfmt.h"
 
 namespace {
 
@@ -227,6 +231,59 @@ class ReportPrint : public roottest::rootfx {
     return slurp(out);
   }
 
+  // A field reference of the class by name.
+  fldfnxn ref(const std::string& name) {
+    fldfnxn r;
+    int32_t errpos = 0, errlen = 0;
+    EXPECT_EQ(r.setfromname(classloc(host.get(), rep), kCsetNative, reinterpret_cast<const uchar*>(name.data()),
+                            static_cast<int32_t>(name.size()), errpos, errlen, 0),
+              0)
+        << name;
+    return r;
+  }
+  // A header row whose report settings hold the parameter columns given,
+  // the main file and main list references (empty: none) and sort lines of
+  // a field reference (empty: an empty line) and flag bits each.
+  crbtype* settings(const std::vector<std::pair<short, int32_t>>& columns, fldfnxn file, fldfnxn list,
+                    std::vector<std::pair<fldfnxn, int32_t>> lines, int32_t options = 0) {
+    const locptype at = classloc(host.get(), rep);
+    short err = 0;
+    auto* head = new crbtype(convrec::headdef(), 0, 0, err);
+    head->initrec(0);
+    head->setlong(convrec::kHeadOptions, options);
+    auto* parms = new crbtype(convrec::reportparmsdef(), 0, 0, err);
+    parms->initrec(0);
+    for (const auto& [column, value] : columns) parms->setlong(column, value);
+    parms->setfnxn(convrec::kParmMainFile, at, file);
+    parms->setfnxn(convrec::kParmMainList, at, list);
+    fldval pv;
+    pv.setcrbptr(parms, 1);
+    head->putfval(convrec::kHeadReportParms, pv);
+    auto* sorts = new lsttype(listVariable, convrec::sortlinesdef(), 0, 1, err);
+    for (auto& [field, bits] : lines) {
+      int32_t n = 0;
+      sorts->insline(n);
+      fldval f;
+      f.setfnxn(at, field);
+      sorts->putcval(n, convrec::kSortField, f);
+      fldval b;
+      b.setlong(bits);
+      sorts->putcval(n, convrec::kSortFlags, b);
+    }
+    fldval sv;
+    sv.setlist(sorts, 1, 0);
+    head->putfval(convrec::kHeadSortFields, sv);
+    return head;
+  }
+  // Stores the header row as the class's own.
+  void store(crbtype* head) {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    c->getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
+    c->setalt(kFmtColHeader);
+    ASSERT_EQ(host->save(rep, nullptr), 0);
+  }
+
   int32_t rep = 0;
   std::string out;
 };
@@ -342,8 +399,9 @@ TEST_F(ReportPrint, CopiesRepeatTheRecordSectionAndCountOnce) {
 }
 
 // The class command that prints a report runs the report on the stack's
-// destination with fresh parameters: the instance is constructed (its list
-// filled), and with no record source nothing prints.
+// destination with the settings the class stores: the instance is
+// constructed (its list filled), and a class that stores no record source
+// prints nothing.
 TEST_F(ReportPrint, ClassCommandPrintsTheReportClass) {
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
@@ -359,6 +417,139 @@ TEST_F(ReportPrint, ClassCommandPrintsTheReportClass) {
   EXPECT_EQ(list->linecnt(), 1);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), "");
+}
+
+// The class stores its record source and sort: the class command prints
+// from the main list it names, sorted on the region of the second sort
+// line (the first is empty) descending, with subtotals, once each.
+TEST_F(ReportPrint, ClassCommandPrintsFromTheSettingsTheClassStores) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecSubHeading1), txt(2, 0, 2000, "Region [lst.region]"), sec(3, kSecRecord),
+           fld(4, 200, 800, "lst.city"), fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecSubtotal1),
+           txt(6, 200, 800, "Subtotal"), fld(6, 1000, 600, "lst.amount", {kOptTotalled}), sec(7, kSecTotals),
+           txt(8, 0, 800, "Total"), fld(8, 1000, 600, "lst.amount", {kOptTotalled}), sec(9, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmColumnCount, 1}, {convrec::kParmFromList, 1}}, fldfnxn(),
+                 ref("lst"), {{fldfnxn(), 0}, {ref("lst.region"), 1 | 8}}));
+  textfile(20, 40, kPaged);
+  EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(30, nullptr), 0);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), "Region West\r"
+                        "  York    5\r"
+                        "  Subtotal5\r"
+                        "Region East\r"
+                        "  Bath    10\r"
+                        "  Ely     7\r"
+                        "  Subtotal17\r"
+                        "Total     22\r");
+  // Set as the current report, the class's settings are the stack's.
+  gRepParms() = qnil;
+  EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(33, nullptr), 0);
+  EXPECT_EQ(gRepParms().cls.cls, rep);
+  EXPECT_EQ(gRepParms().sortfields.count, 1);
+  EXPECT_NE(gRepParms().flags & grttype::kFromList, 0);
+}
+
+// A report instance of a class other than the stack's current report runs
+// with the settings that class stores, the stack's own left as they are;
+// of the current report it runs with the stack's.
+TEST_F(ReportPrint, ReportInstanceOfAnotherClassRunsWithItsStoredSettings) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 3}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"),
+                 {{ref("lst.region"), 8}}));
+  const auto opened = [&](int16_t copies, short levels) {
+    textfile(20, 40, kPaged);
+    repinst* inst = nullptr;
+    ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+    tqprintRep* run = nullptr;
+    ASSERT_TRUE(tqprintRep::next(run));
+    EXPECT_EQ(run->parms().copies, copies);
+    EXPECT_EQ(run->parms().sortfields.count, levels);
+    run->endprint(0);
+    PRIcloseDevice(kDevTextFile);
+  };
+  gRepParms() = qnil;
+  opened(3, 1);
+  EXPECT_EQ(gRepParms().cls.app, nullptr);
+  EXPECT_EQ(gRepParms().copies, 1);
+  fromlist(false);
+  opened(1, 0);
+}
+
+// The settings as report parameters: lengths from thousandths of an inch
+// to print units, the counts as stored, a flag for each switch, and the
+// sort lines that name a field packed from level 1, their flag bits split
+// and the file numbers of list columns taken as the first of them.
+TEST_F(ReportPrint, StoredSettingsBecomeReportParameters) {
+  using namespace convrec;
+  const struct {
+    short column;
+    int32_t stored;
+    int32_t grttype::*member;
+    int32_t expect;
+  } lengths[] = {
+      {kParmLeft, 1000, &grttype::lmargin, 25400},  {kParmTop, 0, &grttype::tmargin, 0},
+      {kParmRight, 1, &grttype::rmargin, 25},       {kParmBottom, 3500, &grttype::bmargin, 88900},
+      {kParmColWidth, 250, &grttype::colwidth, 6350}, {kParmSpacing, 37, &grttype::recspacing, 940},
+  };
+  std::vector<std::pair<short, int32_t>> columns;
+  for (const auto& l : lengths) columns.emplace_back(l.column, l.stored);
+  for (const auto& c : std::vector<std::pair<short, int32_t>>{
+           {kParmColumnCount, 3}, {kParmCopies, 2}, {kParmExport, 4}, {kParmInColumns, 1}, {kParmFromList, 5},
+           {kParmNoTotals, 1}, {kParmWide, 3}})
+    columns.push_back(c);
+  fldfnxn list110, list124, list118;
+  const locptype at = classloc(host.get(), rep);
+  list110.set(at, 110, 2);
+  list124.set(at, 124, 3);
+  list118.set(at, 118, 4);
+  std::unique_ptr<crbtype> head(settings(columns, ref("region"), ref("lst"),
+                                         {{ref("city"), 1}, {fldfnxn(), 15}, {list110, 2}, {list124, 4},
+                                          {list118, 8}, {ref("amount"), 15}},
+                                         1 << 8));
+  grttype p;
+  p = qnil;
+  p.flags = grttype::kDialog;
+  wrfmt::setgrt(fmtref{host.get(), rep}, head.get(), p);
+  EXPECT_EQ(p.cls.app, host.get());
+  EXPECT_EQ(p.cls.cls, rep);
+  for (const auto& l : lengths) EXPECT_EQ(p.*l.member, l.expect) << "column " << l.column;
+  EXPECT_EQ(p.ncolumns, 3);
+  EXPECT_EQ(p.copies, 2);
+  EXPECT_EQ(p.expformat, 4);
+  EXPECT_EQ(p.flags, grttype::kColumns | grttype::kExport | grttype::kFromList | grttype::kNoTotals | grttype::kWide |
+                         grttype::kHeadOption);
+  EXPECT_EQ(p.mainfile.fn, ref("region").fn);
+  EXPECT_EQ(p.mainfile.xn, ref("region").xn);
+  EXPECT_EQ(p.mainlist.fn, ref("lst").fn);
+  EXPECT_EQ(p.mainlist.xn, ref("lst").xn);
+  ASSERT_EQ(p.sortfields.count, 5);
+  const struct {
+    fldfnxn field;
+    uchar descending, upper, newpage, subtotals;
+  } levels[] = {{ref("city"), 1, 0, 0, 0}, {list110, 0, 1, 0, 0}, {list124, 0, 0, 1, 0}, {list118, 0, 0, 0, 1},
+                {ref("amount"), 1, 1, 1, 1}};
+  const int32_t files[] = {ref("city").fn, 100, 100, 118, ref("amount").fn};
+  for (short level = 1; level <= 5; ++level) {
+    const auto& want = levels[level - 1];
+    const stflditem& got = p.sortfields.items[level];
+    EXPECT_EQ(got.ref.fn, files[level - 1]) << "level " << level;
+    EXPECT_EQ(got.ref.xn, want.field.xn) << "level " << level;
+    EXPECT_EQ(got.descending, want.descending) << "level " << level;
+    EXPECT_EQ(got.upper, want.upper) << "level " << level;
+    EXPECT_EQ(p.newpage[level], want.newpage) << "level " << level;
+    EXPECT_EQ(p.subtotals[level], want.subtotals) << "level " << level;
+  }
+  // Nothing stored: no lengths, counts, flags, source or sort.
+  p.sortfields.count = 9;
+  std::unique_ptr<crbtype> none(settings({}, fldfnxn(), fldfnxn(), {}));
+  wrfmt::setgrt(fmtref{host.get(), rep}, none.get(), p);
+  EXPECT_EQ(p.lmargin, 0);
+  EXPECT_EQ(p.copies, 0);
+  EXPECT_EQ(p.flags, 0);
+  EXPECT_TRUE(p.mainlist.isempty1());
+  EXPECT_EQ(p.sortfields.count, 0);
+  EXPECT_EQ(p.subtotals[5], 0);
 }
 
 // A record section that keeps 400 thousandths of an inch (2.4 lines)

@@ -107,6 +107,10 @@ class threadGMvars {
   void mainfollows(tqchan* chan) {
     if (hasmainfile() && mainfile.chan) mainfile.chan = chan;
   }
+  // Makes cls the current report class; when it is not empty, the report
+  // parameters take the settings the class stores (defined in
+  // print/repgrt.cpp, where the parameters live).
+  void setcurrep(const fmtref& cls);
   // Replaces the search calculation (the variables own the new one; null:
   // none) and marks the compiled search stale.
   void setsrchcalc(calcstruct* calc);
