@@ -72,6 +72,10 @@ class CheckTest : public ::testing::Test {
     path = (dir / "c.df1").string();
     saved = gman;
     tqfRepairlog::clearlog();
+    // A fixed clock: the order a repair leaves the free list in depends on
+    // whether the directory's record, saved with the minute, moved its
+    // continuation (CheckClock writes that record across a minute).
+    setSystemTimeOverride(&kClock);
     // The people, every fifth of them deleted again: the file has free
     // blocks and free space in its record blocks.
     dfile f;
@@ -87,6 +91,7 @@ class CheckTest : public ::testing::Test {
     slotno = f.slot->number();
   }
   void TearDown() override {
+    setSystemTimeOverride(nullptr);
     tqfRepairlog::clearlog();
     gman = saved;
     fs::remove_all(dir);
@@ -127,6 +132,7 @@ class CheckTest : public ::testing::Test {
     return f.db->checkdata(f.tr.get(), slots, 1, 1, 1, repair);
   }
 
+  static constexpr systemtime kClock{2026, 12, 29, 10, 30, 0};
   fs::path dir;
   std::string path;
   tqdmanager* saved = nullptr;
