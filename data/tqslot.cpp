@@ -367,46 +367,59 @@ bool tqslot::saveslot(tqtrans* tr) {
   }
   if (mRecord.segment == 0 || !mDb->hsslot || !mDb->hscrb) return true;
   crbtype* hs = mDb->hscrb;
-  int16_t err = mDb->hsslot->readdirrec(tr, hs, mRecord);
-  if (err) {
-    if (tr) tr->seterr(dirrecerror(err), 1);
-    return false;
-  }
-  fldval v5;
-  hs->getfval(kHS5, 127, 255, v5);
-  xslotinfo info;
-  info.fromval(v5);
-  if (mPendingBlocks != 0) {
-    const int32_t stored = info.getlong(xslotinfo::kBlocks);
-    if (stored >= 0) {
-      mBlocks = movedcount(stored, mPendingBlocks);
-      info.setlong(xslotinfo::kBlocks, mBlocks);
-    }
-    mPendingBlocks = 0;
-  }
-  putcounts(info);
-  if (raised) info.setlong(xslotinfo::kIndexVersion, mIndexVersion);
-  info.toval(v5);
-  hs->putfval(kHS5, v5);
+  // The slot directory's own record lies in the slot directory, so its
+  // rewrite marks the slot changed again, and may change what the record
+  // holds: a continuation whose bytes changed (the time of the last change
+  // lies there) is written anew and the old one let go, which can move a
+  // block of the directory to another chain or give it one block more.
+  // The record is then written again, with the same time, until its
+  // rewrite moved nothing it holds (the second pass leaves the
+  // continuation where it is); a commit writes the directory's record
+  // once, and must not leave it naming chains that are no longer so.
   fldval now;
   nowvalue(now);
-  hs->putfval(kHS9, now);
-  mChanged = 0;
-  err = mDb->hsslot->simpleupdate(tr, hs, 0);
-  if (err) {
-    if (tr) tr->seterr(dirrecerror(err), 1);
-    return false;
+  constexpr int kMaxPasses = 4;
+  for (int pass = 1;; ++pass) {
+    int16_t err = mDb->hsslot->readdirrec(tr, hs, mRecord);
+    if (err) {
+      if (tr) tr->seterr(dirrecerror(err), 1);
+      return false;
+    }
+    fldval v5;
+    hs->getfval(kHS5, 127, 255, v5);
+    xslotinfo info;
+    info.fromval(v5);
+    if (mPendingBlocks != 0) {
+      const int32_t stored = info.getlong(xslotinfo::kBlocks);
+      if (stored >= 0) {
+        mBlocks = movedcount(stored, mPendingBlocks);
+        info.setlong(xslotinfo::kBlocks, mBlocks);
+      }
+      mPendingBlocks = 0;
+    }
+    putcounts(info);
+    if (raised) info.setlong(xslotinfo::kIndexVersion, mIndexVersion);
+    info.toval(v5);
+    hs->putfval(kHS5, v5);
+    hs->putfval(kHS9, now);
+    mChanged = 0;
+    err = mDb->hsslot->simpleupdate(tr, hs, 0);
+    if (err) {
+      if (tr) tr->seterr(dirrecerror(err), 1);
+      return false;
+    }
+    if (this != mDb->hsslot) return true;
+    if (mPendingBlocks == 0) {
+      xslotinfo after = info;
+      putcounts(after);
+      if (std::memcmp(after.b, info.b, sizeof info.b) == 0) {
+        mChanged = 0;
+        return true;
+      }
+    }
+    // Left changed after the last pass: the next save writes it.
+    if (pass == kMaxPasses) return true;
   }
-  // The slot directory's own record lies in the slot directory, so its
-  // rewrite marks the slot changed again. When it moved none of the counts
-  // the record holds, the record holds the slot as it is: the next
-  // write-out of the transaction has nothing of it to save.
-  if (this == mDb->hsslot && mPendingBlocks == 0) {
-    xslotinfo after = info;
-    putcounts(after);
-    if (std::memcmp(after.b, info.b, sizeof info.b) == 0) mChanged = 0;
-  }
-  return true;
 }
 
 void tqslot::putcounts(xslotinfo& info) const {

@@ -23,6 +23,7 @@
 #include "data/tests/records_fixture.h"
 #include "data/tqchan.h"
 #include "ide/repairlog.h"
+#include "platform/locale.h"
 #include "platform/qfile.h"
 #include "platform/userbreak.h"
 
@@ -71,6 +72,10 @@ class CheckTest : public ::testing::Test {
     path = (dir / "c.df1").string();
     saved = gman;
     tqfRepairlog::clearlog();
+    // A fixed clock: the order a repair leaves the free list in depends on
+    // whether the directory's record, saved with the minute, moved its
+    // continuation (CheckClock writes that record across a minute).
+    setSystemTimeOverride(&kClock);
     // The people, every fifth of them deleted again: the file has free
     // blocks and free space in its record blocks.
     dfile f;
@@ -86,6 +91,7 @@ class CheckTest : public ::testing::Test {
     slotno = f.slot->number();
   }
   void TearDown() override {
+    setSystemTimeOverride(nullptr);
     tqfRepairlog::clearlog();
     gman = saved;
     fs::remove_all(dir);
@@ -126,6 +132,7 @@ class CheckTest : public ::testing::Test {
     return f.db->checkdata(f.tr.get(), slots, 1, 1, 1, repair);
   }
 
+  static constexpr systemtime kClock{2026, 12, 29, 10, 30, 0};
   fs::path dir;
   std::string path;
   tqdmanager* saved = nullptr;
@@ -904,6 +911,49 @@ TEST_F(CheckTest, ASharedFileIsCheckedAndRepairedUnderItsDataLock) {
   EXPECT_EQ(held(f), allkept());
   EXPECT_EQ(checkall(f, 0), 0);
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
+}  // namespace
+
+namespace {
+
+// The slot directory's own record is longer than a block, and the time of
+// its last change lies in its continuation. Saved in another minute, the
+// continuation is written anew and the old one let go, which moves a block
+// of the directory to another chain while the directory writes its own
+// record: the record the commit leaves must name the chains as they are
+// then, whatever the clock says.
+TEST(CheckClock, TheSlotDirectorySavedInAnotherMinuteKeepsItsChainsWhole) {
+  const fs::path dir = fs::temp_directory_path() / ("zemra-checkclock-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "k.df1").string();
+  tqdmanager* const saved = gman;
+  const systemtime made{2026, 12, 29, 10, 0, 59};
+  const systemtime later{2026, 12, 29, 10, 1, 0};
+  setSystemTimeOverride(&made);
+  {
+    dfile f;
+    ASSERT_EQ(f.create(path), 0);
+    ASSERT_EQ(f.open(path, 0, 0, true), 0);
+  }
+  setSystemTimeOverride(&later);
+  {
+    // A new slot adds to the slot directory, which saves its own record.
+    dfile f;
+    ASSERT_EQ(f.open(path, 0, 0, true, "places"), 0);
+  }
+  tqfRepairlog::clearlog();
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  }
+  setSystemTimeOverride(nullptr);
+  tqfRepairlog::clearlog();
+  gman = saved;
+  fs::remove_all(dir);
 }
 
 }  // namespace
