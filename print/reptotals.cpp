@@ -78,9 +78,10 @@ int16_t tqprintRep::addsavelist(const fldfnxn& field, short calcKind, const ucha
   }
   // Of a calculation, every field and notation reference it holds.
   if (calc != nullptr && calcLen > 0) {
-    handle map;
-    if (examcalc(instloc(), calcKind, calc, calcLen, map) != 0) return 0;
-    const uchar* kinds = map.data();
+    ownedhandle map;  // a kind byte per token byte, freed on every road out
+    if (examcalc(instloc(), calcKind, calc, calcLen, map.h) != 0 || map.h.isnull() || map.h.size() < calcLen)
+      return 0;
+    const uchar* kinds = map.h.data();
     for (int32_t i = 0; i < calcLen;) {
       if (kinds[i] != kExamFieldRef && kinds[i] != kExamNotation) {
         ++i;

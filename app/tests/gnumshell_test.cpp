@@ -204,10 +204,10 @@ TEST_F(GnumShell, PasteFromFilePutsTheFileOnTheClipboardThenPastes) {
   const std::string header(512, 'h');
   // A PNG file, and the colour picture the program makes of it.
   HPIXMAP pm = GDIcreateHPIXMAP(2, 3, 32);
-  handle made;
-  ASSERT_TRUE(GDIpixmapToColorShared(pm, made, true));
+  ownedhandle made;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, made.h, true));
   GDIdeleteHPIXMAP(pm);
-  const std::string colour(reinterpret_cast<const char*>(made.data()), static_cast<size_t>(made.used()));
+  const std::string colour(reinterpret_cast<const char*>(made.h.data()), static_cast<size_t>(made.h.used()));
   const std::string png = colour.substr(kPictBody);
   const struct {
     int32_t fieldkind;
