@@ -86,9 +86,9 @@ class searchlines : public classobjects {
     if (first + 1 <= given && item->getparmval(static_cast<short>(first + 1), vp, at, line.field) != 0) return 0;
     if (first + 2 <= given) {
       line.kind = kSearchCalc;
-      handle calc;
-      if (item->getparmval(static_cast<short>(first + 2), vp, at, line.kind, calc, 1) != 0) return 0;
-      line.value.assign(calc.data(), calc.data() + calc.used());
+      ownedhandle calc;  // the line keeps a copy of the tokens
+      if (item->getparmval(static_cast<short>(first + 2), vp, at, line.kind, calc.h, 1) != 0) return 0;
+      line.value.assign(calc.h.data(), calc.h.data() + calc.h.used());
       // The value is kept as the calculation it was given as.
       line.calc = 1;
     }
