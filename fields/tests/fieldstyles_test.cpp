@@ -469,6 +469,7 @@ TEST_F(FieldStyles, TheCacheGivesTheCurrentPlatformsValues) {
   list.getline(3, &l3);
   EXPECT_EQ(std::string(l2.view()), "First");
   EXPECT_EQ(std::string(l3.view()), "Second");
+  list = qnil;  // the handle does not own its list
 
   // Entries are by line: the first style goes, the second's entry moves up
   // with it.
