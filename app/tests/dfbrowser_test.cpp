@@ -87,17 +87,7 @@ TEST_F(DataBrowser, TheLevelsShowTheFilesTheKindsOfSlotsAndTheSlots) {
   tqchan* beta = open("BETA");
   open("ALPHA");
   ASSERT_NE(beta, nullptr);
-  {
-    ttrans own;
-    str255 name("stock", kCsetNative);
-    short err = 0;
-    rdeftype def(err);
-    finfotype t;
-    t.type = kInteger;
-    def.setname(1, str255("st_count", kCsetNative));
-    def.setfinfo(1, t);
-    ASSERT_NE(beta->dbase()->newslot(own.trans(), name, &def, 0, 0), nullptr);
-  }
+  ASSERT_NE(roottest::newslot(beta->dbase(), "stock", "st_count", kInteger), 0);
   doDataexam(0);
   tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
   ASSERT_NE(browser, nullptr);
@@ -142,20 +132,8 @@ TEST_F(DataBrowser, TheLevelsShowTheFilesTheKindsOfSlotsAndTheSlots) {
   EXPECT_EQ(std::string(browser->statustext().view()), res(14672));
   EXPECT_FALSE(browser->openline());
   // Slots made, renamed and deleted meanwhile show at once.
-  int32_t more = 0;
-  {
-    ttrans own;
-    str255 name("more", kCsetNative);
-    short err = 0;
-    rdeftype def(err);
-    finfotype t;
-    t.type = kInteger;
-    def.setname(1, str255("m", kCsetNative));
-    def.setfinfo(1, t);
-    tqslot* made = beta->dbase()->newslot(own.trans(), name, &def, 0, 0);
-    ASSERT_NE(made, nullptr);
-    more = made->number();
-  }
+  const int32_t more = roottest::newslot(beta->dbase(), "more", "m", kInteger);
+  ASSERT_NE(more, 0);
   EXPECT_EQ(names(slots), (std::vector<std::string>{"stock", "more"}));
   EXPECT_EQ(std::string(browser->statustext().view()), res(14673, "2"));
   {
@@ -215,17 +193,7 @@ TEST_F(DataBrowser, ASlotFindsItsFileClassAgainWhenALibraryCloses) {
   ASSERT_TRUE(first && second);
   tqchan* chan = open("CLASSES");
   ASSERT_NE(chan, nullptr);
-  {
-    ttrans own;
-    str255 name("stock", kCsetNative);
-    short err = 0;
-    rdeftype def(err);
-    finfotype t;
-    t.type = kInteger;
-    def.setname(1, str255("n", kCsetNative));
-    def.setfinfo(1, t);
-    ASSERT_NE(chan->dbase()->newslot(own.trans(), name, &def, 0, 0), nullptr);
-  }
+  ASSERT_NE(roottest::newslot(chan->dbase(), "stock", "n", kInteger), 0);
   doDataexam(0);
   tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
   ASSERT_NE(browser, nullptr);

@@ -1292,19 +1292,7 @@ namespace {
 
 // A new slot of the data file named name, whose records hold one character
 // field a; its number, 0 when it could not be made.
-int32_t newtextslot(tqdbase* db, const char* name) {
-  short err = 0;
-  rdeftype def(err);
-  finfotype t;
-  t.type = kCharacter;
-  t.length = 20;
-  def.setname(1, str255("a", kCsetNative));
-  def.setfinfo(1, t);
-  ttrans own;
-  str255 slotname(name, kCsetNative);
-  tqslot* s = db->newslot(own.trans(), slotname, &def, 0, 0);
-  return s != nullptr ? s->number() : 0;
-}
+int32_t newtextslot(tqdbase* db, const char* name) { return roottest::newslot(db, name, "a", kCharacter, 20); }
 
 // Operation 33: the data file browser's check (1171) and repair (1172) of
 // the slots of the selected lines of the IDE library's slot list, asked

@@ -12,10 +12,15 @@
 
 #include "app/qappn.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "data/dbase.h"
+#include "data/dmclient.h"
+#include "data/tqslot.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqirootmodes.h"
@@ -210,5 +215,21 @@ class rootfx : public libtest::libenginefx {
   std::unique_ptr<tqappfileStd> host;
   int runs = 0;
 };
+
+// A new slot of the data file named name, whose records hold one field of
+// that name, type and length; its number, 0 when it could not be made.
+inline int32_t newslot(tqdbase* db, const char* name, const char* field, ffttype type, int32_t length = 0) {
+  short err = 0;
+  rdeftype def(err);
+  finfotype t;
+  t.type = type;
+  t.length = length;
+  def.setname(1, str255(field, kCsetNative));
+  def.setfinfo(1, t);
+  ttrans own;
+  str255 slotname(name, kCsetNative);
+  tqslot* s = db->newslot(own.trans(), slotname, &def, 0, 0);
+  return s != nullptr ? s->number() : 0;
+}
 
 }  // namespace roottest
