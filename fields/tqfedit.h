@@ -39,6 +39,14 @@ class tqfEdit : public tqfld {
   // Editable: active and not read-only.
   bool editable() const;
 
+  // The options of a field of a user window: a changed value must not be
+  // in its variable's index already (unique check), or it finds a record
+  // by it (find on entry).
+  static constexpr uchar kFindOnEntry = 0x04;
+  static constexpr uchar kUniqueCheck = 0x08;
+  uchar entryflags() const { return mEntryFlags; }
+  void setentryflags(uchar flags) { mEntryFlags = flags; }
+
  private:
   // Replaces the selection by text, the old text kept for undo; the
   // selection becomes the place after the new text.
@@ -52,4 +60,5 @@ class tqfEdit : public tqfld {
   bool mHasUndo = false;
   int32_t mFirst = 0;
   int32_t mLast = 0;
+  uchar mEntryFlags = 0;
 };

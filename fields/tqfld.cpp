@@ -4,16 +4,19 @@
 
 #include "fields/tqfld.h"
 
+#include <new>
 #include <unordered_set>
 
 #include "core/iface/dmc.h"
 #include "engine/edmode.h"
 #include "engine/edwc.h"
+#include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/tqwfld.h"
+#include "platform/errors.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -27,6 +30,17 @@ constexpr int32_t kEvToTop = 1;
 constexpr int32_t kEvBefore = 3;
 constexpr int32_t kEvAfter = 4;
 constexpr int32_t kEvMakeCurrent = 114;
+// A click or choice, the standard command a field's event carries, and the
+// step that follows every click.
+constexpr int32_t kEvClick = 5;
+constexpr int32_t kEvStandardCommand = 115;
+constexpr int32_t kEvAfterClick = 116;
+constexpr int32_t kEvStandardMenu = 31;
+// The event parameter that carries the command number.
+constexpr short kParmCommandNumber = 8;
+// The standard commands a field takes itself, by the Edit menu's message.
+constexpr int32_t kFirstFieldCommand = 9000;
+constexpr int32_t kLastFieldCommand = 9499;
 // OK and Cancel of enter-data mode; tab and back-tab, and the two that go
 // to the window field when the tab order has no field left.
 constexpr int32_t kEvOK = 24;
@@ -191,6 +205,14 @@ class fieldframeworkevents : public fieldeventservice {
       case kEvOK:
       case kEvCancel:
         return okcancel(event);
+      case kFevClick:
+        return press(event);
+      case kEvClick:
+        return click(event);
+      case kEvAfterClick:
+        return afterclick(event);
+      case kEvStandardCommand:
+        return standardcommand(event);
       case kEvTab:
       case kEvBackTab:
         return tab(event);
@@ -283,6 +305,83 @@ class fieldframeworkevents : public fieldeventservice {
     return 0;
   }
 
+  // The field an event is for: its own (none once it is gone), or for an
+  // event of no field the current field; null when there is none, or when
+  // the field is inactive or in design mode.
+  static tqfld* clicked(tqcFld& event) {
+    tqfld* const target =
+        event.field ? (tqfld::isValid(event.field) ? event.field : nullptr) : tqfld::smCurField;
+    if (target == nullptr || (target->state(2) & (kState2Active | tqfld::kState2Design)) != kState2Active)
+      return nullptr;
+    return target;
+  }
+  // The field's own handling of the event: true when it took the event's
+  // place with a command of its own, which then runs.
+  static bool ownhandling(tqfld* target, tqcFld& event, int16_t& result) {
+    tqcmd* replacement = nullptr;
+    target->sendc(event.fccode, event.key, replacement);
+    if (replacement == nullptr) return false;
+    auto* next = dynamic_cast<tqcFld*>(replacement);
+    result = next ? fieldevents().send(*next) : 0;
+    if (next == nullptr) replacement->exec();
+    else delete next;
+    return true;
+  }
+  // A press (110): the field may answer it itself (a push button flashes
+  // and is clicked); otherwise it becomes a click of the field.
+  static int16_t press(tqcFld& event) {
+    tqfld* const target = clicked(event);
+    if (target == nullptr) return 0;
+    int16_t result = 0;
+    if (ownhandling(target, event, result)) return result;
+    tqcFld next(kEvClick, target, &event.key, event.value);
+    return click(next);
+  }
+  // A click or choice (5): its handlers run, and unless they discard it
+  // (or hold it, when it follows once they are done) the after-click step
+  // follows.
+  static int16_t click(tqcFld& event) {
+    tqfld* const target = clicked(event);
+    if (target == nullptr || !doFieldEdwc(kEvClick, target, &event.key) || !tqfld::isValid(target)) return 0;
+    tqcFld next(kEvAfterClick, target, &event.key, event.value);
+    return afterclick(next);
+  }
+  // The after-click step (116) reaches the field's own handling only: a
+  // push button turns it into OK, Cancel or its standard command.
+  static int16_t afterclick(tqcFld& event) {
+    tqfld* const target = tqfld::isValid(event.field) ? event.field : nullptr;
+    int16_t result = 0;
+    if (target) ownhandling(target, event, result);
+    return result;
+  }
+  // A standard command a field's event carries (115): the Edit menu's
+  // commands of fields (9000 to 9499) go to the field, then to its window
+  // field when the field does not take it; any other number runs as a
+  // command number.
+  static int16_t standardcommand(tqcFld& event) {
+    const int32_t number = event.value;
+    tqfld* const target = tqfld::isValid(event.field) ? event.field : nullptr;
+    // The field's handlers hear it as the standard command event, with
+    // the number, and may discard it.
+    if (target) {
+      fldval commandnumber;
+      commandnumber.setlong(number);
+      if (!doFieldEdwc(kEvStandardMenu, target, &event.key, kParmCommandNumber, &commandnumber)) return 0;
+    }
+    if (number >= kFirstFieldCommand && number <= kLastFieldCommand) {
+      if (target == nullptr || !tqfld::isValid(target)) return 0;
+      if (target->WndProc(tqfld::kMsgEditCommand, 2, number) == 0)
+        if (tqwfld* top = target->getWrfmtField(); top && top != target)
+          top->WndProc(tqfld::kMsgEditCommand, 2, number);
+      return 0;
+    }
+    auto* command = new (std::nothrow) tqcGnum(number);
+    if (command == nullptr) return kErrNoMemory;
+    command->setkey(event.key);
+    command->exec();
+    return 0;
+  }
+
   // Makes the event's field (a field that is gone: none) current, its
   // window first brought to the front with toFront. The field that loses
   // the current status gets its after event first; when its handler
@@ -319,6 +418,21 @@ tqfld* tqfld::getButton(uint32_t type) { return mParent ? mParent->getButton(typ
 void tqfld::setDefaultButton(uchar, uchar) {}
 
 void tqfld::hilite(uchar) {}
+
+void tqfld::sendc(int32_t, const qkey&, tqcmd*&) {}
+
+void tqfld::udVisChanged() {}
+
+bool tqfld::udReadOnly() const {
+  for (const tqfld* f = this; f; f = f->mParent)
+    if (f->state(4) & kState4UserReadOnly) return true;
+  return false;
+}
+
+void tqfld::setReadOnly(bool on) {
+  if (on) state(2) |= kState2ReadOnly;
+  else state(2) &= static_cast<uchar>(~kState2ReadOnly);
+}
 
 void tqfld::findButtonForMode(int32_t mode, tqfld* root, tqfld** result) {
   if (*result != nullptr || root == nullptr) return;

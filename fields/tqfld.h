@@ -10,9 +10,11 @@
 #include <cstdint>
 
 #include "core/util/fldfnxn.h"
+#include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "platform/types.h"
 
+class tqcmd;
 class tqfld;
 class tqwfld;
 
@@ -166,6 +168,22 @@ class tqfld {
   virtual void killFocus();
   bool hasfocus() const { return (state(2) & kState2HasFocus) != 0; }
 
+  // --- events and states ---
+  // The field's own handling of an event before its methods run: a field
+  // may put a command in replacement that takes the event's place (the
+  // caller runs and deletes it). Nothing when replacement is set already.
+  // The base has no handling of its own.
+  virtual void sendc(int32_t code, const qkey& key, tqcmd*& replacement);
+  // The field brings what it allows in line with its states and its
+  // window's enter-data mode. The base does nothing.
+  virtual void udVisChanged();
+  // The user's read-only state of the field or of a field above it, and
+  // its user invisible state.
+  bool udReadOnly() const;
+  bool udInvisible() const { return (state(4) & kState4UserInvisible) != 0; }
+  bool isReadOnly() const { return (state(2) & kState2ReadOnly) != 0; }
+  void setReadOnly(bool on);
+
   // The window procedure's messages a field answers headless: 0 for a
   // message the field does not handle. Field kinds answer the Edit menu's
   // command (kMsgEditCommand with wParam 2 and the command in lParam:
@@ -182,6 +200,8 @@ class tqfld {
   static constexpr uchar kState2HadBefore = 0x08;
   static constexpr uchar kState2Design = 0x40;
   static constexpr uchar kState3UserDefined = 0x80;
+  static constexpr uchar kState4UserReadOnly = 0x01;
+  static constexpr uchar kState4UserInvisible = 0x02;
   static constexpr uchar kState5KeyEvents = 0x01;
   static constexpr uchar kState5MouseEvents = 0x02;
   static constexpr uchar kState5RMouseEvents = 0x04;

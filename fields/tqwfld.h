@@ -59,6 +59,13 @@ class tqwfld : public tqfld {
   // the global default, else 0.
   int32_t hasButton(tqfld* field);
 
+  // The window's enter-data mode (0 off, 1 enter data, 2 enter data for a
+  // prompted find, -1 not set yet) and whether the main file had a current
+  // record when the mode was last set. Only window instances enter data:
+  // the others answer 0.
+  virtual int32_t getedmode() const { return 0; }
+  virtual uchar getcurrec() const { return 0; }
+
   // The window commands.
   static constexpr int32_t kCloseOthers = '/';
   static constexpr int32_t kCloseAll = '0';

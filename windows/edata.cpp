@@ -7,8 +7,13 @@
 
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/dmc.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/dmclient.h"
+#include "data/dmcparms.h"
 #include "engine/method/findtable.h"
+#include "fields/tqfedit.h"
 #include "windows/wndopen.h"
 
 tqcEdata::tqcEdata(edmodetype m, uchar findOption, tqfWndopen* window)
@@ -44,10 +49,37 @@ void tqcEdata::testcalc() {
   mEvaluating = 0;
 }
 
+namespace {
+
+// True when an entry field of the window that checks its value against its
+// variable's index (and finds no record by it) holds a value a record in
+// that index has already. Every field of the window is looked at, also
+// those after fields of other kinds and those inside containers: a field
+// passed over would let the duplicate through.
+bool duplicateentry(tqfWndopen* window) {
+  if (!dmcTransok()) return false;
+  for (tqfld* f = nullptr; window->nextall(f);) {
+    auto* edit = dynamic_cast<tqfEdit*>(f);
+    if (edit == nullptr) continue;
+    if ((edit->entryflags() & (tqfEdit::kUniqueCheck | tqfEdit::kFindOnEntry)) != tqfEdit::kUniqueCheck) continue;
+    fldfnxn name;
+    if (!edit->udGetFnXn(name)) continue;
+    if (dmcIsindexed(name) && dmcTestfind(name, 0)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void tqcEdata::testedwc(uchar ok, uchar press) {
-  (void)press;  // the button that shows the press comes with push buttons
   threadGMvars& gm = threadGMvars::current();
   tqfWndopen* const top = tqfWndopen::udtop(nullptr, 0, 0);
+  // OK of an entry for a prepared insert or edit keeps waiting while a
+  // unique value is a duplicate.
+  if (mode == kEdmodeEnter && ok && top && dmcTransprepared() && duplicateentry(top)) {
+    showmessage(kMsgDuplicateValue);
+    return;
+  }
   if (mode == kEdmodeFind) {
     if (ok) {
       int32_t failed = 0;
@@ -66,10 +98,11 @@ void tqcEdata::testedwc(uchar ok, uchar press) {
       if (top) top->setdata(1);
     }
   }
-  if (mCondition == nullptr) {
-    gm.flag = ok ? 1 : 0;
-    mDone = 1;
-  }
+  if (mCondition == nullptr) gm.flag = ok ? 1 : 0;
+  // The button of the outcome shows the press.
+  if (press && top)
+    if (tqfld* button = top->getButton(ok ? 1 : 2)) button->hilite(1);
+  if (mCondition == nullptr) mDone = 1;
 }
 
 uchar tqcEdata::canexec() {

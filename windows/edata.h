@@ -15,6 +15,7 @@ class tqfWndopen;
 // The messages the end of an entry shows.
 inline constexpr int32_t kMsgFindFailed = 8202;     // the prompted find found nothing
 inline constexpr int32_t kMsgFindNoMainFile = 8206; // a prompted find with no main file
+inline constexpr int32_t kMsgDuplicateValue = 8207; // a unique value is in its index already
 
 class tqcEdata : public tqcEdmode {
  public:
@@ -33,12 +34,16 @@ class tqcEdata : public tqcEdmode {
   // Evaluates the condition (not while it is being evaluated, nor once the
   // command is cancelled): done becomes whether it is true.
   void testcalc() override;
-  // The end by OK (ok set) or Cancel. OK on a prompted find builds the find
+  // The end by OK (ok set) or Cancel. OK on an entry while a prepare for
+  // update is in progress first checks the window's entry fields that
+  // check their values' uniqueness: a duplicate shows 8207 and the wait
+  // goes on. OK on a prompted find builds the find
   // from what was entered: with no main file (8206) or when it finds
   // nothing (8202) the message shows, the main file's connections are
   // cleared, the top window instance shows its data again and the wait goes
   // on. Without a condition the method's flag becomes ok and the wait is
-  // over.
+  // over. With press the window's default (OK) or cancel button shows the
+  // press.
   void testedwc(uchar ok, uchar press) override;
 
   // Done or cancelled: it can run (which ends the wait). A condition or an

@@ -16,6 +16,7 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -33,8 +34,14 @@ enum : short {
   kStageContainer = 5,   // next: the container's control method
 };
 
-// The field type of an entry field.
+// The field types of an entry field and a push button.
 constexpr int32_t kTypeEntry = 0;
+constexpr int32_t kTypePush = 3;
+// The column of a push button's mode, and the bits of the flag word that
+// hold an entry field's options.
+constexpr short kObjButtonMode = 10;
+constexpr uint32_t kFlagUniqueCheck = 0x10;
+constexpr uint32_t kFlagFindOnEntry = 0x20;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
@@ -66,6 +73,24 @@ void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst,
   group = where.group;
   method = where.method;
   kindOut = kind;
+}
+
+// The field class by the record's field type; the types whose class is
+// not built yet are plain fields.
+tqfld* makefield(crbtype* record, FLDcreateStruct& create) {
+  const int32_t type = record ? static_cast<int32_t>(record->getlong(convrec::kObjType)) : -1;
+  const auto flags = record ? static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) : 0u;
+  if (type == kTypeEntry) {
+    auto* edit = new tqfEdit(&create);
+    uchar options = 0;
+    if (flags & kFlagUniqueCheck) options |= tqfEdit::kUniqueCheck;
+    if (flags & kFlagFindOnEntry) options |= tqfEdit::kFindOnEntry;
+    edit->setentryflags(options);
+    return edit;
+  }
+  if (type == kTypePush)
+    return new tqfUpush(&create, static_cast<int32_t>(record->getlong(kObjButtonMode)), flags);
+  return new tqfld(&create);
 }
 
 }  // namespace
@@ -105,9 +130,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     create.fieldnumber = n;
     create.parent = this;
     create.insertafter = last;
-    // The field class by the record's field type; the types whose class is
-    // not built yet are plain fields.
-    tqfld* f = record && record->getlong(convrec::kObjType) == kTypeEntry ? new tqfEdit(&create) : new tqfld(&create);
+    tqfld* f = makefield(record, create);
     last = f;
     made[n] = f;
     f->state(3) |= tqfld::kState3UserDefined;

@@ -1,10 +1,14 @@
 // The enter-data mode of an open window instance and the field it focuses,
-// and the window layer's answers to data entry: the enter-data wait pushed,
+// its enter-data state as an attribute, and the window layer's answers to
+// data entry: the enter-data wait pushed,
 // the windows redrawn and brought up for the data commands.
 
 #include <new>
 
 #include "core/iface/gmvars.h"
+#include "core/iface/tqitemref.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/valpass.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/findtable.h"
 #include "engine/stacks.h"
@@ -18,6 +22,8 @@ namespace {
 
 // "enter data only on the main stack"
 constexpr int16_t kErrEnterDataMainOnly = 25171;
+// The attribute whose description the enter-data state gives.
+constexpr short kAttEnterDataDescription = 926;
 
 }  // namespace
 
@@ -42,12 +48,14 @@ void tqfWndopen::setedmode(edmodetype m, uchar setFocus, uchar force) {
   } else if (!force && m == mEdmode) {
     return;
   }
-  // 4. The default and cancel buttons lose their roles; the next check of
-  // the current field chooses them again for the new mode. (5. The fields
-  // hear of the mode once they draw their enterable state.)
+  // 4. The default and cancel buttons lose their roles; 5. the fields that
+  // are not invisible hear of the new mode, so that they become enterable
+  // or not, and the buttons that are active in it take their roles again.
   setButton(nullptr, 1);
   setButton(nullptr, 2);
   mEdmode = m;
+  for (tqfld* f = firstchild(); f; f = f->nextsibling())
+    if (!f->udInvisible()) f->udVisChanged();
   // 6. The field that takes the focus.
   if (!setFocus || !tqwnd::isValid(mWnd)) return;
   tqfld* focus = nullptr;
@@ -76,6 +84,39 @@ void tqfWndopen::setedenabled(uchar enabled) {
 uchar tqfWndopen::getedenabled() {
   if (!mEdFixed) setedmode(kEdmodeStack, 1, 0);
   return mEdEnabled;
+}
+
+bool wndinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
+  tqfWndopen* const w = mWindow;
+  if (attnum == kAttEnterData && sub == 0 && w && !(w->state(2) & tqfld::kState2Design)) {
+    switch (op) {
+      case 0:
+        result.setlong(w->getedenabled());
+        return true;
+      case 2: {
+        // Its description is the text of the enter-data state's own.
+        str255 desc;
+        attnums::getdescstr(kAttEnterDataDescription, desc);
+        result.setchar(desc, 0);
+        return true;
+      }
+      case 9: {
+        fldval param;
+        double on = 0;
+        short dp = 0;
+        if (item != nullptr && item->getparmval(1, block, param)) param.getnum(on, dp);
+        w->setedenabled(on != 0 ? 1 : 0);
+        result.setlong(1);
+        return true;
+      }
+      case 10:
+        result.setlong(1);
+        return true;
+      default:
+        break;
+    }
+  }
+  return appinst::attrib(item, attnum, op, sub, block, result);
 }
 
 namespace {

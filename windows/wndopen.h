@@ -105,7 +105,8 @@ class tqfWndopen : public tqfWrfmt {
   // --- enter-data mode ---
   // The window's mode: -1 until first set, else 0 off, 1 enter data, 2
   // enter data for a prompted find.
-  edmodetype getedmode() const { return mEdmode; }
+  edmodetype getedmode() const override { return mEdmode; }
+  uchar getcurrec() const override { return mCurrec; }
   // Sets the mode (kEdmodeStack: the main stack's). A window that decides
   // its own state (fixed) takes mode 0 while it is not enabled and enters
   // data (1, or 2 for a prompted find) while it is; any other window is
@@ -160,6 +161,11 @@ class wndinst : public appinst {
   bool close(uchar destruct, uchar ask, uchar spare) override;
   // The instance's destruct method, then the fields' (constructdestruct).
   void destruct(uchar withFields) override;
+  // The window's own attributes before the instance's: 474, whether the
+  // window enters data (get; assign: the window decides its own state from
+  // then on; can-assign), outside design mode.
+  bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
+  static constexpr short kAttEnterData = 474;
 
  private:
   tqfWndopen* mWindow;

@@ -5,7 +5,10 @@
 #include "engine/edmode.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcseqn.h"
+#include "fields/tqfpush.h"
+#include "engine/notation/valpass.h"
 #include "windows/edata.h"
+#include "windows/tqiwndopen.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -349,6 +352,113 @@ TEST_F(EnterData, FieldsAreConstructedBeforeTheWindowAndDestructedAfterIt) {
   EXPECT_EQ(log(), "ABIXW");
   close("w1");
   EXPECT_EQ(log(), "wxiba");
+}
+
+// The OK and Cancel buttons of a window are inactive until it enters data;
+// then they hold the window's default and cancel roles, and a press of one
+// clicks it (its click handler runs) and, after the click, ends the wait
+// as OK or Cancel. A click its handler discards ends nothing. A press from
+// the key queue shows on the button once more as the wait ends.
+TEST_F(EnterData, PushButtonsEndTheWaitAfterTheirClick) {
+  constexpr short kOKButton = 5;
+  constexpr short kCancelButton = 6;
+  constexpr int32_t kPress = 110;
+  addfield(kOKButton, "okb", nullptr, 0, 0, kPushButtonType, 0, 1);
+  addfield(kCancelButton, "cancelb", nullptr, 0, 0, kPushButtonType, 0, 2);
+  const short m = taskmethod("$edit", waitandlog);
+  struct row {
+    short button;
+    bool discard;
+    bool queued;
+    const char* logged;
+    int32_t flashes;
+  } rows[] = {
+      {kOKButton, false, false, "cok", 1},
+      {kCancelButton, false, false, "cno", 1},
+      {kOKButton, false, true, "cok", 2},
+      {kOKButton, true, false, "c", 1},
+  };
+  for (const row& r : rows) {
+    for (short b : {kOKButton, kCancelButton})
+      storetext(host.get(), win, b, 0, "$event",
+                std::string("on event 5\nset #S1 to concat(#S1,'c')") +
+                    (r.discard ? "\nend event handling (discard event)" : ""));
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    auto* ok = dynamic_cast<tqfUpush*>(w->fldfromnum(kOKButton));
+    auto* cancel = dynamic_cast<tqfUpush*>(w->fldfromnum(kCancelButton));
+    ASSERT_NE(ok, nullptr) << "a push button is made for the record";
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(ok->buttonmode(), 1);
+    EXPECT_TRUE(ok->isReadOnly()) << "no enter data yet";
+    EXPECT_EQ(w->getButton(1), nullptr);
+    log();
+    start(m);
+    ASSERT_TRUE(waiting());
+    EXPECT_FALSE(ok->isReadOnly());
+    EXPECT_FALSE(cancel->isReadOnly());
+    EXPECT_EQ(w->getButton(1), ok);
+    EXPECT_EQ(w->getButton(2), cancel);
+    tqfUpush* pressed = r.button == kOKButton ? ok : cancel;
+    qkey key = makekey();
+    if (r.queued) key.setqueued();
+    tqcFld event(kPress, pressed, &key, 0);
+    EXPECT_EQ(fieldevents().send(event), 0);
+    runstack();
+    EXPECT_EQ(log(), r.logged) << r.button << " " << r.discard;
+    EXPECT_EQ(pressed->flashes(), r.flashes) << r.button << " " << r.queued;
+    EXPECT_EQ(waiting(), r.discard);
+    if (r.discard) {
+      send(kCancel);
+      runstack();
+      log();
+    }
+    EXPECT_TRUE(mainStack->empty());
+    EXPECT_TRUE(ok->isReadOnly()) << "inactive again once the entry is over";
+    EXPECT_EQ(w->getButton(1), nullptr);
+    close("w1");
+  }
+}
+
+// The window's enter-data state as its attribute: it follows the stack's
+// mode until assigned; assigned, the window keeps its own state whatever
+// the stack asks: disabled it does not enter data, enabled it does, also
+// once the wait is over.
+TEST_F(EnterData, TheEnterDataStateIsAnAttributeOfTheWindow) {
+  const short m = taskmethod("$edit", waitandlog);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  std::unique_ptr<tqitemref> item(tqiWndopen::make(w, nullptr, 0));
+  ASSERT_NE(item, nullptr);
+  // Asks the item: get (0), assign (9, with the value), can-assign (10).
+  auto ask = [&](short op, int32_t value = 0) {
+    fldval v;
+    v.setlong(value);
+    std::vector<fldval*> array{&v};
+    const locptype loc;
+    valpasstype vp(item.get(), loc, op == 9 ? reinterpret_cast<uchar*>(array.data()) : nullptr,
+                   op == 9 ? -1 : valpasstype::kEmptyList);
+    fldval result;
+    EXPECT_TRUE(item->value1(wndinst::kAttEnterData, op, 0, vp, result)) << op;
+    return result.getlong();
+  };
+  EXPECT_EQ(ask(0), 0);
+  EXPECT_EQ(ask(10), 1);
+  start(m);
+  ASSERT_TRUE(waiting());
+  EXPECT_EQ(ask(0), 1) << "the stack's mode";
+  EXPECT_EQ(ask(9, 0), 1);
+  EXPECT_EQ(w->getedmode(), kEdmodeOff) << "its own state while the stack waits";
+  EXPECT_EQ(ask(0), 0);
+  EXPECT_EQ(ask(9, 1), 1);
+  EXPECT_EQ(w->getedmode(), kEdmodeEnter);
+  EXPECT_EQ(ask(0), 1);
+  send(kCancel);
+  runstack();
+  EXPECT_FALSE(waiting());
+  EXPECT_EQ(w->getedmode(), kEdmodeEnter) << "enabled by its own state, it enters data without a wait";
+  item.reset();
+  close("w1");
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ namespace windowstest {
 enum : short { kFa = 1, kFb = 2, kBox = 3, kInner = 4 };
 constexpr int32_t kClick = 10;
 constexpr int32_t kClose = 23;
+// The field type of a push button and the record column of its mode.
+constexpr int32_t kPushButtonType = 3;
+constexpr short kButtonModeColumn = 10;
 
 class fieldsfx : public roottest::rootfx {
  protected:
@@ -56,9 +59,10 @@ class fieldsfx : public roottest::rootfx {
 
   // Field n of the window class (or of class cls) named name, showing
   // class variable data (null: nothing), inside field container (0: in the
-  // window), of field type type (0: an entry field).
+  // window), of field type type (0: an entry field, 3: a push button) with
+  // the flag word flags and, for a push button, the button mode.
   void addfield(short n, const char* name, const char* data, int32_t container, int32_t cls = 0,
-                int32_t type = 0) {
+                int32_t type = 0, uint32_t flags = 0, int32_t buttonmode = 0) {
     if (cls == 0) cls = win;
     classholder c(fmtref{host.get(), cls});
     ASSERT_NE(c.get(), nullptr);
@@ -77,6 +81,8 @@ class fieldsfx : public roottest::rootfx {
     }
     record->setlong(convrec::kObjLink, container);
     record->setlong(convrec::kObjType, type);
+    record->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
+    if (buttonmode) record->setlong(kButtonModeColumn, buttonmode);
     fldval nested;
     nested.setcrbptr(record, 1);
     list->putcval(n, kFldColDefinition, nested);

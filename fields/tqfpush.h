@@ -1,0 +1,77 @@
+#pragma once
+// The push button (tqfPush) and the push button of user window classes
+// (tqfUpush), as far as they stand headless: the default-button and pressed
+// looks, the button mode with its enter-data rules, and what a button makes
+// of the after-click step of a click (OK, Cancel or a standard command).
+// Drawing, text measuring, the mouse, keys and pickers' dialogs come with
+// the window layer's drawing.
+
+#include <cstdint>
+
+#include "fields/tqfld.h"
+
+class tqfPush : public tqfld {
+ public:
+  static constexpr int32_t kKind = kPushButtonKind;
+
+  explicit tqfPush(FLDcreateStruct* create);
+
+  // The button is the default button (shows the default look).
+  bool isdefault() const { return mIsDefault != 0; }
+  void setDefaultButton(uchar on, uchar redraw) override;
+  // A press shown: on, the button looks pressed for a moment and then
+  // released (the flash of a press by key or program).
+  void hilite(uchar on) override;
+  bool ishilited() const { return mHilited != 0; }
+  // The presses shown by hilite since the button was made.
+  int32_t flashes() const { return mFlashes; }
+
+  // For a button that is not read-only: a press (110) flashes it and
+  // becomes its click (5); the after-click step of a click (116) of the
+  // window's default button gives OK (24), of its cancel button Cancel
+  // (25), each for no field with the event's key. (A picker's press opens
+  // its dialog, which comes with the property inspector's editors.)
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
+ private:
+  uchar mIsDefault = 0;
+  uchar mHilited = 0;
+  int32_t mFlashes = 0;
+};
+
+class tqfUpush : public tqfPush {
+ public:
+  // The enter-data rules (the class record's flag bits).
+  static constexpr uint32_t kNeedsCurrentRecord = 0x800;
+  static constexpr uint32_t kActiveOutsideEnterData = 0x400;
+  static constexpr uint32_t kActiveInEnterData = 0x200;
+  // Button modes: 0 ordinary, 1 OK, 2 cancel, 3 to 11 and 15 to 19 a
+  // standard command (mode + 4999), 12 to 14 pickers.
+  static constexpr int32_t kModeOK = 1;
+  static constexpr int32_t kModeCancel = 2;
+  static constexpr int32_t kFirstPicker = 12;
+  static constexpr int32_t kLastPicker = 14;
+  static constexpr int32_t kCommandBase = 4999;
+
+  // A button of mode with the rules of the flag bits (others ignored).
+  tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules);
+
+  int32_t buttonmode() const override { return mMode; }
+  bool isPicker() const override { return mMode >= kFirstPicker && mMode <= kLastPicker; }
+  uint32_t rules() const { return mRules; }
+
+  // After a click (116) of a button that is not read-only and no picker:
+  // modes 1 and 2 give OK (24) and Cancel (25) for the button, other modes
+  // above 0 the standard command event (115) carrying mode + 4999; then
+  // the push button's own handling.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // Read-only unless its rules allow it in the window's present state
+  // (OK and Cancel buttons only in enter-data mode); the window's default
+  // (mode 1) or cancel (mode 2) button while active and enter data goes
+  // on, and not while read-only or invisible. Nothing in design mode.
+  void udVisChanged() override;
+
+ private:
+  int32_t mMode;
+  uint32_t mRules;
+};

@@ -1,0 +1,188 @@
+// OK of an entry for a prepared insert against a real data file: an entry
+// field that checks its value's uniqueness keeps the wait going, with its
+// message, while a record in the index holds the value already; wherever
+// the field stands in the window.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/iface/appsvc.h"
+#include "data/dbase.h"
+#include "data/dmanager.h"
+#include "data/dmclient.h"
+#include "data/dmcparms.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "data/vartables.h"
+#include "engine/tqcfld.h"
+#include "engine/tqcseqn.h"
+#include "engine/method/datafiles.h"
+#include "engine/tests/methodtext.h"
+#include "fields/tqfedit.h"
+#include "windows/edata.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using namespace windowstest;
+
+constexpr int32_t kOK = 24;
+constexpr int32_t kCancel = 25;
+constexpr int32_t kPeople = 1;
+constexpr short kName = 1;
+
+// Records the messages shown, and answers the rest as the program would.
+class shownmessages : public appservice {
+ public:
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  std::vector<int32_t> shown;
+};
+
+class UniqueEntry : public fieldsfx {
+ protected:
+  void SetUp() override {
+    fieldsfx::SetUp();
+    if (HasFatalFailure()) return;
+    char tmpl[] = "/tmp/uniqentryXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    folder = tmpl;
+    ASSERT_EQ(dmConnect(connection), 0);
+    savedtrans = threadDMvars::current().currtrans;
+    threadDMvars::current().currtrans = mainStack->dmvars->currtrans;
+    ASSERT_EQ(dfOpen(folder + "/people.df", "people", 1, 1, chan), 0);
+    threadGMvars::current().curdata = chan;
+    libloc.app = host.get();
+    short err = 0;
+    def = new rdeftype(err);
+    methodtext::addfield(*def, kName, "name", methodtext::ftype(kCharacter, 20));
+    def->setind(1, kName, 0, 0, 0, 0, 0);
+    def->buildnameind();
+    const str255 n("people", kCsetNative);
+    ASSERT_TRUE(vtSetfileno(libloc, kPeople, n, def));
+    ASSERT_EQ(dmcSetfileno(libloc, kPeople, n, kDmdReadWrite, chan, 0), 0);
+    tqclf* c = dmcFindclf(libloc, kPeople);
+    ASSERT_NE(c, nullptr);
+    c->setffmt(new rdeftype(def, err));
+    declared = true;
+    {
+      // The slot of the records, with the index.
+      ttrans own;
+      str255 slotname(n);
+      ASSERT_NE(chan->dbase()->newslot(own.trans(), slotname, def, 0, 0), nullptr);
+    }
+    // One record, "anna", stored.
+    fldfnxn file = ref(0);
+    fldfnxn name = ref(kName);
+    ASSERT_EQ(dmcPreptrans(file, 0), 0);
+    dmcClearcrb(file);
+    put("anna");
+    ASSERT_EQ(dmcUpdateall(1, file, 0), 0);
+    ASSERT_EQ(dmcFinishtrans(1, 0), 0);
+    previousapp = setappservice(&messages);
+  }
+  void TearDown() override {
+    setappservice(previousapp);
+    if (dmcTransprepared()) dmcFinishtrans(0, 0);
+    if (declared) dmcDelfileno(libloc, kPeople);
+    dfClose(nullptr);
+    threadGMvars::current().curdata = nullptr;
+    threadDMvars::current().currtrans = savedtrans;
+    delete def;
+    if (connection) dmDisconnect(connection);
+    fieldsfx::TearDown();
+    const std::string cmd = "rm -rf '" + folder + "'";
+    (void)!std::system(cmd.c_str());
+  }
+  fldfnxn ref(short xn) {
+    fldfnxn f;
+    f.set(libloc, kPeople, xn);
+    return f;
+  }
+  void put(const std::string& text) {
+    fldfnxn name = ref(kName);
+    fldval v;
+    v.setchar(str255(text.c_str(), kCsetNative), 0);
+    ASSERT_EQ(dmcPutfval(name, v), 0);
+  }
+
+  std::string folder;
+  tqclient* connection = nullptr;
+  tqtrans* savedtrans = nullptr;
+  tqchan* chan = nullptr;
+  locptype libloc;
+  rdeftype* def = nullptr;
+  bool declared = false;
+  shownmessages messages;
+  appservice* previousapp = nullptr;
+};
+
+// OK with a prepared insert: a field that checks uniqueness (its class
+// record's option, or set on the field) and holds a value already in the
+// index shows 8207 and the wait goes on; a new value, a field that finds
+// on entry instead, and an entry without a prepared insert end the wait.
+// The field counts after a push button and inside a container too.
+TEST_F(UniqueEntry, ADuplicateValueKeepsTheEntryGoing) {
+  constexpr short kOKButton = 5;
+  constexpr short kUnique = 6;
+  addfield(kOKButton, "okb", nullptr, 0, 0, kPushButtonType, 0, 1);
+  addfield(kUnique, "uniq", nullptr, 0, 0, 0, 0x10);
+  const short m = instfmt(fmtref{host.get(), worker}).getscnt(0);
+  method(worker, 0, "$edit", "wait for entry");
+  struct row {
+    short field;
+    uchar options;  // set on the field (0: as its record says)
+    const char* value;
+    bool prepared;
+    bool duplicate;
+  } rows[] = {
+      {kUnique, 0, "anna", true, true},
+      {kUnique, 0, "bob", true, false},
+      {kUnique, 0, "anna", false, false},
+      {kInner, tqfEdit::kUniqueCheck, "anna", true, true},
+      {kFa, tqfEdit::kUniqueCheck | tqfEdit::kFindOnEntry, "anna", true, false},
+      {kFa, 0, "anna", true, false},
+  };
+  for (const row& r : rows) {
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(r.field));
+    ASSERT_NE(edit, nullptr);
+    if (r.field == kUnique) {
+      EXPECT_EQ(edit->entryflags(), tqfEdit::kUniqueCheck) << "from the record";
+    }
+    if (r.options) edit->setentryflags(r.options);
+    edit->setdataname(ref(kName));
+    fldfnxn file = ref(0);
+    if (r.prepared) {
+      ASSERT_EQ(dmcPreptrans(file, 0), 0);
+      dmcClearcrb(file);
+    }
+    put(r.value);
+    mainStack->push(new tqcSeqn(task, fmtref{host.get(), worker}, 0, 0, m));
+    int32_t code = 0;
+    str255 text;
+    mainStack->exec1(nullptr, nullptr, code, text);
+    ASSERT_NE(tqcEdmode::topmost(mainStack), nullptr);
+    messages.shown.clear();
+    tqcFld ok(kOK, nullptr, nullptr, 0);
+    EXPECT_EQ(fieldevents().send(ok), 0);
+    const bool stillwaiting = tqcEdmode::topmost(mainStack) != nullptr &&
+                              !static_cast<tqcEdata*>(tqcEdmode::topmost(mainStack))->isdone();
+    EXPECT_EQ(stillwaiting, r.duplicate) << r.field << " " << r.value << " " << r.prepared;
+    EXPECT_EQ(messages.shown, r.duplicate ? std::vector<int32_t>{kMsgDuplicateValue} : std::vector<int32_t>{})
+        << r.field << " " << r.value;
+    if (stillwaiting) {
+      tqcFld cancel(kCancel, nullptr, nullptr, 0);
+      EXPECT_EQ(fieldevents().send(cancel), 0);
+    }
+    mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_TRUE(mainStack->empty());
+    if (dmcTransprepared()) dmcFinishtrans(0, 0);
+    run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  }
+}
+
+}  // namespace
