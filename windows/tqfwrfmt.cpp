@@ -17,6 +17,9 @@
 #include "fields/editcmds.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfpush.h"
+#include "windows/tqiwndopen.h"
+#include "windows/tqiwndopenobj.h"
+#include "windows/wndopen.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -194,6 +197,16 @@ void tqfWrfmt::setdata(uchar redraw) {
   for (tqfld* f = nullptr; nextall(f);) f->udSetData(redraw);
 }
 
+tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field) {
+  if (!tqfld::isValid(field) || field->getWrfmtField() != this) return nullptr;
+  if (field == this) {
+    auto* open = dynamic_cast<tqfWndopen*>(this);
+    return open ? tqiWndopen::make(open, nullptr, 0) : nullptr;
+  }
+  tqfld* const container = field->parent() != this ? field->parent() : nullptr;
+  return tqiWndopenobj::make(loc, this, container, field, nullptr, 0);
+}
+
 bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,
                                short& group, short& method, short& kind, short& stage) {
   fieldNumber = 0;
@@ -304,6 +317,10 @@ class fieldedwcanswers : public instedwcservice {
     out.method = method;
     message = kind;
     return true;
+  }
+  tqitemref* fieldnotation(tqfld* field, const locptype& loc) override {
+    tqfWrfmt* w = formatof(field);
+    return w ? w->makeNotation(loc, field) : nullptr;
   }
   // The field framework takes the event (with no field framework yet, it
   // reaches no field: the framework's own answer says so).

@@ -24,6 +24,7 @@
 class appfmt;
 class appinst;
 class superinst;
+class tqitemref;
 struct locptype;
 
 class tqfWrfmt : public tqwfld {
@@ -61,6 +62,10 @@ class tqfWrfmt : public tqwfld {
   tqfld* findfieldbyname(const strxxx& name) override;
   // Every field shows its data again.
   void setdata(uchar redraw);
+  // The notation item of field (a field of this window, or the window
+  // itself: the open window's item); the caller owns it. Null for a field
+  // of no window.
+  tqitemref* makeNotation(const locptype& loc, tqfld* field);
 
   // The next event handler of an event of field (a field of this window or
   // the window field itself); stage starts at 0 and is 6 once nothing is

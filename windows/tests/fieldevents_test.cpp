@@ -3,10 +3,12 @@
 // run level by level (field, container, window, task), discarding, the
 // delayed default action of a close, the redraw of every field that
 // shows a changed field or variable, the class's objects group over
-// the field records, and the current field the top window gives with the
-// commands that act on it.
+// the field records, the current field the top window gives with the
+// commands that act on it, and the item that names a field.
 
+#include "engine/notation/valpass.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/tqiwndopenobj.h"
 
 namespace {
 
@@ -675,6 +677,68 @@ TEST_F(WindowFields, ClipboardCommandsWithoutAFieldUseTheCurrentField) {
   EXPECT_EQ(command("copy field"), "no") << "a field that shows nothing";
   EXPECT_EQ(clip(), "hello world");
   run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace windowstest;
+
+// A field's event names its field as the object whose event runs: by its
+// name in the class, a contained field inside its container's group, the
+// window's own event the window; the item of a field that is gone names
+// nothing.
+TEST_F(WindowFields, AFieldsEventNamesItsFieldAsItsObject) {
+  for (short n : {kFa, kInner})
+    method(win, n, "$event", "on event 5\nset #S1 to concat(#S1,$thisobj.$name,';')");
+  method(win, 0, "$event", "on event 5\nset #S1 to concat(#S1,$thisobj.$name,';')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  for (short n : {kFa, kInner}) EXPECT_EQ(doFieldEdwc(5, w->fldfromnum(n), nullptr), 1);
+  EXPECT_EQ(doFieldEdwc(5, w, nullptr), 1);
+  EXPECT_EQ(log(), "fa;inner;w1;");
+
+  const locptype loc = w->getinst()->getloc();
+  uchar flag = 0;
+  tqcEdwc first(5, w->fldfromnum(kInner), nullptr, nullptr);
+  tqcEdwc second(5, w->fldfromnum(kInner), nullptr, nullptr);
+  tqcEdwc other(5, w->fldfromnum(kFa), nullptr, nullptr);
+  auto* item = dynamic_cast<tqiWndopenobj*>(first.getRecipient(loc, flag));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->getfld(), w->fldfromnum(kInner));
+  EXPECT_EQ(item->getsvar(), w);
+  EXPECT_TRUE(item->isequal(loc, second.getRecipient(loc, flag)));
+  EXPECT_FALSE(item->isequal(loc, other.getRecipient(loc, flag)));
+  // inner lies in the fields group of box, which lies in the window's.
+  tqitemref* group = item->validparent();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->anum(), 151);
+  auto* box = dynamic_cast<tqiWndopenobj*>(group->validparent());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->getfld(), w->fldfromnum(kBox));
+  tqitemref* outer = box->validparent();
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(outer->validparent(), nullptr);
+  EXPECT_EQ(outer->validparent()->kind(), tqitemref::kWndopenItem);
+  tqcEdwc own(5, w, nullptr, nullptr);
+  tqitemref* window = own.getRecipient(loc, flag);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->kind(), tqitemref::kWndopenItem);
+
+  std::unique_ptr<tqitemref> kept(item->dup(nullptr));
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  auto* gone = dynamic_cast<tqiWndopenobj*>(kept.get());
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(gone->getfld(), nullptr);
+  EXPECT_EQ(gone->getsvar(), nullptr);
+  fldval name;
+  valpasstype vp(gone, loc, nullptr, valpasstype::kEmptyList);
+  EXPECT_TRUE(gone->value1(1, 0, 0, vp, name));
+  str255 text;
+  name.getchar(text, 0);
+  EXPECT_EQ(text.view(), "");
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// The notation item of one field of an open window.
+
+#include "windows/tqiwndopenobj.h"
+
+#include <vector>
+
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "engine/notation/attnums.h"
+#include "fields/tqfld.h"
+#include "library/appfmt.h"
+#include "library/inherit.h"
+#include "windows/tqfwrfmt.h"
+#include "windows/tqiwndopen.h"
+#include "windows/wndopen.h"
+
+namespace {
+
+// The group of fields of a window or container.
+constexpr short kFieldsGroup = 151;
+constexpr short kAttName = 1;
+
+// The numbers a field item answers after the common ones.
+const std::vector<short> kFieldAnums = {
+    153, 500, 501, 502, 503, 504, 505, 440, 441, 442, 401, 402, 403, 404, 443, 539, 444, 579, 445, 446, 506, 448,
+    409, 410, 449, 536, 450, 451, 452, 453, 454, 455, 471, 472, 291, 473, 474, 475, 476, 477, 478, 151, 152, 485,
+    487, 488, 489, 281, 282, 515, 516, 517, 280, 283, 284, 285, 286, 287, 288, 289, 512, 513, 456, 457, 458, 459,
+    460, 461, 462, 463, 464, 1019, 416, 465, 466, 467, 468, 417, 469, 470, 438, 507, 508, 548, 549, 509, 510, 511,
+    519, 720, 721, 537, 722, 723, 518, 514, 439, 250, 494, 724, 725, 726, 572, 327, 300, 301, 857, 858, 859, 861,
+    862, 479, 480, 481, 482, 483, 484, 759, 831, 837, 836, 838, 839, 832, 833, 834, 835, 741, 742, 743, 740, 739,
+    752, 750, 751, 749, 748, 744, 745, 746, 747, 864, 840, 841, 848, 842, 843, 849, 847, 846, 844, 845, 754, 760,
+    272, 273, 274, 275, 276, 277, 212, 761, 762, 763, 764, 765, 766, 767, 824, 825, 826, 827, 768, 278, 437, 828,
+    829, 279, 717, 718, 815, 814, 865, 797, 365, 366, 269, 266, 267, 268, 201, 569, 202, 203, 204, 205, 206, 207,
+    208, 209, 265, 627, 583, 619, 433, 538, 769, 657, 727, 753, 436, 432, 598, 599, 880, 881, 882, 623, 818, 317,
+    318, 914, 887, 927, 692, 693, 694, 695, 930, 931, 932, 933, 952, 936, 937, 965, 986, 987, 993, 997, 1014, 1034,
+    1053, 1084, 1089, 1094, 1101, 1102, 1103, 1104, 1107, 1108, 928, 929, 1114, 1116, 1117, 1091, 1127, 1130, 903,
+    905, 1146, 1085, 186, 187, 188, 189, 1169, 1177};
+
+bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique; }
+
+}  // namespace
+
+short* tqiWndopenobj::attnum0() {
+  // Built once, never freed: items of every thread read it.
+  static std::vector<short>* table = [] {
+    auto* t = new std::vector<short>;
+    t->push_back(0);
+    for (short a : attnums::kCommonAnums) t->push_back(a);
+    for (short a : kFieldAnums) t->push_back(a);
+    t->push_back(0);
+    attnums::countAndSortAnums(t->data());
+    return t;
+  }();
+  return table->data();
+}
+
+tqiWndopenobj::tqiWndopenobj(tqfWrfmt* window, tqfld* container, tqfld* field, tqitemref* parent, short attnum,
+                             int32_t* ident)
+    : tqitemref(kWndopenobjItem, parent, attnum, attnum0(), ident),
+      mWindow(tqfld::isValid(window) ? window : nullptr),
+      mWindowUnique(mWindow ? mWindow->uniqueid() : 0),
+      mContainer(tqfld::isValid(container) ? container : nullptr),
+      mField(tqfld::isValid(field) ? field : nullptr),
+      mFieldUnique(mField ? mField->uniqueid() : 0) {}
+
+tqiWndopenobj::~tqiWndopenobj() = default;
+
+tqiWndopenobj* tqiWndopenobj::make(const locptype& loc, tqfWrfmt* window, tqfld* container, tqfld* field,
+                                   tqitemref* parent, short attnum) {
+  if (parent == nullptr) parent = makegroup(loc, window, container);
+  return new tqiWndopenobj(window, container, field, parent, attnum, nullptr);
+}
+
+tqitemref* tqiWndopenobj::makegroup(const locptype& loc, tqfWrfmt* window, tqfld* container) {
+  if (!tqfld::isValid(window)) return nullptr;
+  tqitemref* owner = nullptr;
+  if (container != nullptr && container != window) {
+    tqfld* const outer = container->parent() != window ? container->parent() : nullptr;
+    owner = make(loc, window, outer, container, nullptr, 0);
+  } else if (auto* open = dynamic_cast<tqfWndopen*>(window)) {
+    owner = tqiWndopen::make(open, nullptr, 0);
+  }
+  if (owner == nullptr) return nullptr;
+  tqitemref* group = owner->makeattitem(loc, kFieldsGroup, 0);
+  if (group == nullptr) delete owner;
+  return group;
+}
+
+tqfWrfmt* tqiWndopenobj::getsvar() const { return live(mWindow, mWindowUnique) ? mWindow : nullptr; }
+
+tqfld* tqiWndopenobj::getfld() const { return live(mField, mFieldUnique) ? mField : nullptr; }
+
+tqitemref* tqiWndopenobj::dup1(int32_t* ident) const {
+  auto* copy = new tqiWndopenobj(nullptr, nullptr, nullptr, nullptr, anum(), ident);
+  // The window and field are kept as they were made, gone or not: the copy
+  // stands for the same field.
+  copy->mWindow = mWindow;
+  copy->mWindowUnique = mWindowUnique;
+  copy->mContainer = mContainer;
+  copy->mField = mField;
+  copy->mFieldUnique = mFieldUnique;
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiWndopenobj::isequal(const locptype&, tqitemref* other) {
+  if (other == nullptr || liveident(other) == 0 || other->kind() != kind()) return false;
+  auto* obj = dynamic_cast<tqiWndopenobj*>(other);
+  return obj != nullptr && obj->mWindow == mWindow && obj->mWindowUnique == mWindowUnique &&
+         obj->mField == mField && obj->mFieldUnique == mFieldUnique;
+}
+
+bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (b == 0 && c == 0) {
+    switch (a) {
+      case 0:
+        result.setitemref(dup(nullptr), 1);
+        return true;
+      case 4:
+      case 5:
+      case 6:
+        finfotofval(a, kItemref, kWndopenobjItem, 0, result);
+        return true;
+      case kAttName: {
+        tqfWrfmt* const window = getsvar();
+        tqfld* const field = getfld();
+        str255 name;
+        if (window && field) {
+          classholder cls(window->getfref());
+          if (cls.get()) cls->getfldname(static_cast<short>(field->fieldnumber()), name);
+        }
+        result.setchar(name, 0);
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}

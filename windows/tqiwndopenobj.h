@@ -1,0 +1,55 @@
+#pragma once
+// The notation item of one field of an open window (item kind 25): the
+// recipient a field's event names, and a member of its window's (or its
+// container's) group of fields. It keeps the window and the field with
+// their unique numbers, so that it stands for nothing once either is gone
+// (a field made later at the same address is not it). Only its identity,
+// its group, its type and the field's name are here yet; the field's own
+// properties come with the fields' attribute handlers.
+
+#include <cstdint>
+
+#include "core/iface/tqitemref.h"
+#include "platform/types.h"
+
+class tqfld;
+class tqfWrfmt;
+struct locptype;
+
+class tqiWndopenobj : public tqitemref {
+ public:
+  // The item of field (inside container, null at the window level) of
+  // window under parent (null: the group it belongs to, made by makegroup)
+  // at attribute number attnum; the caller owns it.
+  static tqiWndopenobj* make(const locptype& loc, tqfWrfmt* window, tqfld* container, tqfld* field,
+                             tqitemref* parent, short attnum);
+  // The group of fields of window (of container when it is a field of the
+  // window): the fields group of the container's own item, else of the
+  // open window's item; null for a window that is no open window.
+  static tqitemref* makegroup(const locptype& loc, tqfWrfmt* window, tqfld* container);
+  // The attribute table of field items (counted and sorted on first use).
+  static short* attnum0();
+
+  ~tqiWndopenobj() override;
+
+  // The window and the field while they live with the numbers they had
+  // when the item was made, else null.
+  tqfWrfmt* getsvar() const;
+  tqfld* getfld() const;
+  tqfld* getcontainer() const { return mContainer; }
+
+  tqitemref* dup1(int32_t* ident) const override;
+  // Same kind, the same window and the same field.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  // The item itself (0), its type (4 to 6) and the field's name (1).
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+ private:
+  tqiWndopenobj(tqfWrfmt* window, tqfld* container, tqfld* field, tqitemref* parent, short attnum, int32_t* ident);
+
+  tqfWrfmt* mWindow;
+  int32_t mWindowUnique;
+  tqfld* mContainer;
+  tqfld* mField;
+  int32_t mFieldUnique;
+};
