@@ -461,4 +461,40 @@ TEST_F(EnterData, TheEnterDataStateIsAnAttributeOfTheWindow) {
   close("w1");
 }
 
+// A click of the OK button whose handler is held (the debugger stops it
+// before its first line) keeps its after-click step until the handler is
+// done: then the OK follows and ends the wait, unless the handler
+// discarded the click.
+TEST_F(EnterData, AHeldClickOfTheOKButtonEndsTheWaitOnceItsHandlerIsDone) {
+  constexpr short kOKButton = 5;
+  addfield(kOKButton, "okb", nullptr, 0, 0, kPushButtonType, 0, 1);
+  const short m = taskmethod("$edit", waitandlog);
+  for (bool discard : {false, true}) {
+    storetext(host.get(), win, kOKButton, 0, "$event",
+              std::string("on event 5\nset #S1 to concat(#S1,'c')") +
+                  (discard ? "\nend event handling (discard event)" : ""));
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    log();
+    start(m);
+    ASSERT_TRUE(waiting());
+    gDebuggerStopped = 1;
+    send(5, w->fldfromnum(kOKButton));
+    gDebuggerStopped = 0;
+    EXPECT_EQ(log(), "") << "the handler has not run";
+    EXPECT_TRUE(waiting());
+    runstack();
+    runstack();
+    EXPECT_EQ(log(), discard ? "c" : "cok") << discard;
+    EXPECT_EQ(waiting(), discard);
+    if (discard) {
+      send(kCancel);
+      runstack();
+      EXPECT_EQ(log(), "no");
+    }
+    EXPECT_TRUE(mainStack->empty());
+    close("w1");
+  }
+}
+
 }  // namespace
