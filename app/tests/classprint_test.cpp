@@ -27,6 +27,7 @@
 #include "ide/dfbreorg.h"
 #include "library/filefmt.h"
 #include "library/inherit.h"
+#include "library/memberlist.h"
 #include "library/tqiappfmt.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -279,6 +280,43 @@ TEST_F(ClassPrint, TaskClassesPrintTaskVariablesAndMethodsOnlyWhenAsked) {
   append(want, method("$go", {{0, "set tv to 1"}}));
   want.push_back("");
   want.push_back(row().at(2, res(3207)).str());
+  expectpage(slurp(out), want);
+}
+
+TEST_F(ClassPrint, TheSelectedMethodsOfAMethodListPrintUnderTheirOwnTitle) {
+  const int32_t cls = add("Target", kFmtCode);
+  addvar(host.get(), cls, 121, "cv", kCharacter);
+  storetext(host.get(), cls, 0, 0, "$first", "set cv to '1'");
+  storetext(host.get(), cls, 0, 1, "$second", "set cv to '2'", {{"p", kNumber}, {"tmp", kCharacter}});
+  const fmtref ref{host.get(), cls};
+  std::unique_ptr<instMVlist> list(instMVlist::makeMethodsList(locptype(nullptr, ref), 0, 1, 0, nullptr, 0, 1));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 2);
+  for (int32_t i = 1; i <= 2; ++i) {
+    str255 name;
+    list->getName(i, name);
+    list->selline(i, name.view() == "$second" ? 1 : 0, 0);
+  }
+  EXPECT_TRUE(fmtprint::printSelectedMethods(ref, nullptr, 0, list.get(), 0));
+  // The title names the class methods; only the selected method prints,
+  // with its parameter and its local variable (6:R4,20,14,14,20,24).
+  str255 title;
+  rstr(5163, title);
+  title.insertstr(str255(res(5164).c_str(), kCsetNative));
+  title.insertstr(str255(fullname(cls).c_str(), kCsetNative));
+  std::vector<std::string> want = {titleline(std::string(title.view())), "", row().at(2, "method $second").str()};
+  const auto heading = [](const char* group) {
+    return row().right(5, "No").at(8, group).at(30, "Type").at(46, "Details").at(62, "Initial value")
+        .at(84, "Description").str();
+  };
+  want.push_back(heading("parameters"));
+  want.push_back(row().right(6, "1").at(8, "p").at(30, typetext(kNumber, 0, false))
+                     .at(46, typetext(kNumber, 0, true)).str());
+  append(want, {"", "", heading("local variables")});
+  want.push_back(row().right(6, "1").at(8, "tmp").at(30, typetext(kCharacter, 100, false))
+                     .at(46, typetext(kCharacter, 100, true)).str());
+  append(want, {"", "", row().right(5, "No").at(8, "Line").str(), row().right(6, "1").at(8, "set cv to '2'").str()});
+  append(want, {"", row().at(2, res(3207)).str()});
   expectpage(slurp(out), want);
 }
 
