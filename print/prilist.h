@@ -58,8 +58,6 @@ class printClass : public tqprint {
   // number and count, vertical position), so that its output goes on
   // where the other's ended.
   void takeOverPage(printClass& from);
-  int32_t lineHeight() const { return mLineHeight; }
-  int32_t position() const { return mY; }
 
   uint32_t printHeader(PRIpageStruct* page);
   uint32_t printSubHeader(qpripos* pos);
