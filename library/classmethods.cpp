@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/iface/fmtprint.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
@@ -177,7 +178,9 @@ int16_t run(short op, sqctype& line, const locptype& loc, int& flag) {
       flag = 1;
       return 0;
     case 444:
-      return kErrCmdUnavailable;  // printing is not built
+      // Printing reports its own errors; the flag says whether it printed.
+      flag = fmtprint::print(cls, nullptr, 1) ? 1 : 0;
+      return 0;
     default:
       return 0;
   }

@@ -232,6 +232,16 @@ bool printClass::setColumns(fldval& headings, fldval& layout, uchar printNow) {
   return true;
 }
 
+void printClass::takeOverPage(printClass& from) {
+  takeOverJob(from);
+  mPageNumber = from.mPageNumber;
+  mPageCounter = from.mPageCounter;
+  mY = from.mY;
+  mCurLineHeight = from.mCurLineHeight;
+  if (destParms.mFlags & PRIdestParmStruct::kCharOutput && destParms.mLineHeight > 0)
+    mTitleHeight = mLineHeight = mCurLineHeight = destParms.mLineHeight;
+}
+
 bool printClass::testPage(int32_t lines) {
   if (job() == nullptr) return false;
   if (mPageNumber == 0) {

@@ -54,12 +54,19 @@ class printClass : public tqprint {
   bool testPage(int32_t lines);
   PRItextSpec* setInheritedStyles(uchar inherited, int32_t which);
 
+  // Takes over another printer's job and its place on the page (page
+  // number and count, vertical position), so that its output goes on
+  // where the other's ended.
+  void takeOverPage(printClass& from);
+
   uint32_t printHeader(PRIpageStruct* page);
   uint32_t printSubHeader(qpripos* pos);
   uint32_t printColHeaders(qpripos* pos);
 
   int32_t columnCount() const { return mColumnCount; }
   int32_t columnWidth(int32_t column) const { return mWidths[static_cast<size_t>(column)]; }
+  void setColumnWidth(int32_t column, int32_t width) { mWidths[static_cast<size_t>(column)] = width; }
+  void setColumnKind(int32_t column, int32_t kind) { mKinds[static_cast<size_t>(column)] = kind; }
   int32_t columnKind(int32_t column) const { return mKinds[static_cast<size_t>(column)]; }
   int32_t pageCounter() const { return mPageCounter; }
 

@@ -148,6 +148,20 @@ int32_t tqprint::repfinish(uchar killJob, uchar endArg, uchar) {
   return 1;
 }
 
+void tqprint::takeOverJob(tqprint& from) {
+  jobParms.job = from.jobParms.job;
+  from.jobParms.job = nullptr;
+  destParms = from.destParms;
+  jobParms.options = from.jobParms.options;
+  clientFlags = from.clientFlags;
+  from.clientFlags = 0;
+  workCommand = from.workCommand;
+  from.workCommand = nullptr;
+  mLayerOpen = from.mLayerOpen;
+  from.mLayerOpen = false;
+  if (jobParms.job != nullptr) PRIselectProc(jobParms.job, this);
+}
+
 int32_t tqprint::fontHeight(const qfnt* font) const { return PRItextHeight(jobParms.job, *font); }
 
 bool tqprint::iscancelled() const {

@@ -48,6 +48,12 @@ class tqprint : public PRIprocClass {
   // end, killing the job first when asked; 1.
   virtual int32_t repfinish(uchar killJob, uchar endArg, uchar);
 
+  // Takes over the running job of another client (several classes
+  // printed in one job): the job, the destination, the flags, the working
+  // message and the open printing layer; the job's callback becomes this
+  // client. The other client keeps no job and can be deleted.
+  void takeOverJob(tqprint& from);
+
   static bool isvalid(const tqprint* client);
   // Steps over the chain from its head (client null); false at its end.
   static bool next(tqprint*& client);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "app/datadialog.h"
@@ -31,6 +32,10 @@
 #include "engine/tests/progfolder.h"
 #include "ide/idetrees.h"
 #include "platform/screen.h"
+#include "print/pricurdest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
+#include "print/tqprint.h"
 
 namespace {
 
@@ -1113,6 +1118,61 @@ TEST_F(RootIdeCells, TheLibrarysOwnClassIsNeverProtected) {
   EXPECT_EQ(asked, std::vector<int32_t>{15327});
   EXPECT_TRUE(isprotected(b));
   EXPECT_EQ(cells->getflag(256), before);
+}
+
+// Operation 7 prints the selected printable classes into one text file
+// job; a class that cannot print stops it with a message and false.
+TEST_F(RootIdeCells, PrintingTheSelectedClassesSharesOneJob) {
+  const std::string file = path("classes.txt");
+  PRIopen();
+  const PRIdestParmStruct saved = gPriCurDest();
+  PRIdestParmStruct& d = gPriCurDest();
+  PRIinitDestinationParms(&d);
+  d.mDevice = kDevTextFile;
+  d.mTextFile.set(file.c_str(), kCsetNative);
+  // Paged, so that every class's title heads its first page.
+  d.mCharsPerLine = 80;
+  d.mLinesPerPage = 60;
+  d.mFlags = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
+  const auto slurp = [](const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const auto titled = [&](const std::string& text, int32_t cls) {
+    str255 name;
+    fmtref{cells, cls}.getfullname(name);
+    return text.find(std::string(name.view())) != std::string::npos;
+  };
+  // The unselected and the unprintable lines are passed over.
+  fldval listv = classlinelist({{cellitem(thing, kFmtObject), true}, {cellitem(a, kFmtObject), false},
+                                {num(0), true}, {cellitem(win, kFmtWindow), true}});
+  EXPECT_EQ(opnum(7, {listv}), 1);
+  std::string text = slurp(file);
+  EXPECT_TRUE(titled(text, thing)) << text;
+  EXPECT_FALSE(titled(text, a)) << text;
+  EXPECT_TRUE(titled(text, win)) << text;
+  EXPECT_LT(text.find("object class"), text.find("window class"));
+
+  // A search class can print as far as the class list tells, but has no
+  // printer yet: printing stops there and says so.
+  int32_t search = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(cells)).insert(str255("Finder", kCsetNative), kFmtSearch, search), 0);
+  const fldval stopping = classlinelist({{cellitem(thing, kFmtObject), true},
+                                        {cellitem(search, kFmtSearch), true}, {cellitem(win, kFmtWindow), true}});
+  const std::string second = path("stopped.txt");
+  d.mTextFile.set(second.c_str(), kCsetNative);
+  EXPECT_EQ(opnum(7, {stopping}), 0);
+  text = slurp(second);
+  EXPECT_TRUE(titled(text, thing)) << text;
+  EXPECT_FALSE(titled(text, win)) << text;
+  std::remove(second.c_str());
+  // No job is left open behind the operation.
+  tqprint* client = nullptr;
+  EXPECT_FALSE(tqprint::next(client));
+  gPriCurDest() = saved;
+  if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+  std::remove(file.c_str());
+  PRIclose();
 }
 
 TEST_F(RootIdeCells, CheckedOutMarksAreTurnedOverOnTheSelectedLines) {

@@ -10,8 +10,10 @@
 // with its wizards and the inheritance tree are reached through the IDE's
 // tool service, and the data file browser's slot commands through the
 // shell. Operations whose subsystem is not built here (design windows,
-// printing classes, the property tables the browser tool's named requests
+// the property tables the browser tool's named requests
 // read) answer false, never success.
+
+#include <vector>
 
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
@@ -20,6 +22,7 @@
 #include "core/iface/client.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
+#include "core/iface/fmtprint.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
@@ -381,6 +384,21 @@ bool protectclasses(idecall& call) {
     if (err != 0 && !noyesText(kMsgProtectFailed, classcodetext(kMsgProtectFailed, c, err), 1)) break;
   }
   return true;
+}
+
+// Operation 7: prints the classes of the list's selected lines that can
+// print, several of them in one job; false when any of them did not print.
+bool printclasses(idecall& call) {
+  fldval listv;
+  lsttype* list = call.val(3, listv) ? listv.getlist(0, 1, 0) : nullptr;
+  if (list == nullptr) return false;
+  std::vector<fmtref> classes;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    fmtref c;
+    short type = 0;
+    if (selectedclass(list, line, *call.vp.location, c, type) && c.canprint()) classes.push_back(c);
+  }
+  return fmtprint::printSeveral(classes.data(), static_cast<int32_t>(classes.size()), nullptr, 1);
 }
 
 // Operation 13: converts every class of a library: the paths of its
@@ -814,6 +832,9 @@ bool ideoperation(idecall& call, int32_t op) {
     }
     case 19:
       call.setbool(renameclass(call));
+      return true;
+    case 7:
+      call.setbool(printclasses(call));
       return true;
     case 8:
       call.setbool(protectclasses(call));

@@ -1,0 +1,593 @@
+// Class printing to the text file device: a code class's title,
+// properties in two halves, variables and methods with their indented
+// lines and structure errors; file and schema classes; several classes in
+// one job, and the job a failing class ends; the print class command.
+//
+// The destination is one millimetre a character, so a column definition's
+// widths are character counts: column c starts 2 + the widths and gaps of
+// the columns before it. A value aligned right ends one character past its
+// column's width (a heading within it), and a value is cut one character
+// past its column's width.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/fieldtext.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/fmtprint.h"
+#include "core/util/resources.h"
+#include "engine/notation/attnums.h"
+#include "ide/classprint.h"
+#include "ide/dfbreorg.h"
+#include "library/filefmt.h"
+#include "library/inherit.h"
+#include "library/memberlist.h"
+#include "library/tqiappfmt.h"
+#include "print/pricurdest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
+#include "print/tqprint.h"
+#include "sql/schemafmt.h"
+
+namespace {
+
+using roottest::vars;
+
+// A shell that keeps the texts of the messages shown.
+class shownmessages : public appservice {
+ public:
+  void oktext(int32_t, const strxxx& text) override { shown.emplace_back(text.view()); }
+  std::vector<std::string> shown;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One printed line built from texts at character positions.
+class row {
+ public:
+  row& at(int column, const std::string& text) {
+    if (text.empty()) return *this;
+    if (static_cast<int>(mText.size()) < column + static_cast<int>(text.size()))
+      mText.resize(static_cast<size_t>(column) + text.size(), ' ');
+    mText.replace(static_cast<size_t>(column), text.size(), text);
+    return *this;
+  }
+  // Aligned right so that it ends at column last.
+  row& right(int last, const std::string& text) { return at(last - static_cast<int>(text.size()) + 1, text); }
+  const std::string& str() const { return mText; }
+
+ private:
+  std::string mText;
+};
+
+std::string page(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r";
+  return out;
+}
+
+// Compares printed text with the lines wanted, naming the first line
+// that differs.
+void expectpage(const std::string& printed, const std::vector<std::string>& want) {
+  std::vector<std::string> got;
+  std::stringstream in(printed);
+  for (std::string l; std::getline(in, l, '\r');) got.push_back(l);
+  for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+    const std::string g = i < got.size() ? got[i] : "<none>", w = i < want.size() ? want[i] : "<none>";
+    if (g != w) {
+      ADD_FAILURE() << "line " << i << "\n got: [" << g << "]\nwant: [" << w << "]";
+      return;
+    }
+  }
+  EXPECT_EQ(printed, page(want));
+}
+
+std::string res(int32_t n) {
+  str255 s;
+  rstr(n, s);
+  return std::string(s.view());
+}
+
+class ClassPrint : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    stacksStart();
+    PRIopen();
+    out = path("out.txt");
+    saved = gPriCurDest();
+    PRIdestParmStruct& d = gPriCurDest();
+    PRIinitDestinationParms(&d);
+    d.mDevice = kDevTextFile;
+    d.mTextFile.set(out.c_str(), kCsetNative);
+    d.mLinesPerPage = kLines;
+    d.mCharsPerLine = kWidth;
+    d.mCharWidth = 1000;
+    d.mLineHeight = 5000;
+    d.mFlags = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
+    previous = setappservice(&shell);
+  }
+  void TearDown() override {
+    setappservice(previous);
+    gPriCurDest() = saved;
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    std::remove(out.c_str());
+    PRIclose();
+    if (gstack) gstack->forceclear();
+    rootfx::TearDown();
+  }
+  int32_t add(const char* name, fmtty type) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(host.get()).insert(str255(name, kCsetNative), type, cls), 0);
+    return cls;
+  }
+  std::string fullname(int32_t cls) {
+    str255 name;
+    fmtref{host.get(), cls}.getfullname(name);
+    return std::string(name.view());
+  }
+  // The first line of a page: the title and the page number at the right.
+  std::string titleline(const std::string& title, int number = 1) {
+    return row().at(0, title).right(kWidth - 1, "Page " + std::to_string(number)).str();
+  }
+  // The rows of the common class properties: sorted by name, the first
+  // half in columns 0 and 1, the rest in columns 2 and 3 (4:18,28,18,28),
+  // each value as the class item answers it.
+  std::vector<std::string> propertyrows(int32_t cls, fmtty type) {
+    const short listed[] = {1, 102, 2, 140, 141, 142, 180, 145, 164, 957, 143, 1052, 1091, 25};
+    std::vector<std::pair<std::string, std::string>> props;
+    const fmtref ref{host.get(), cls};
+    const locptype at(nullptr, ref);
+    std::unique_ptr<tqiAppfmt> item(tqiAppfmt::make(at, ref, type, nullptr, 0));
+    EXPECT_NE(item, nullptr);
+    for (short a : listed) {
+      str255 name;
+      attnums::getanumtext(a, name);
+      fldval v = libtest::askitem(item.get(), at, a, 0, 0, {}, false, nullptr);
+      std::string shown;
+      if (!v.isnull()) {
+        v.conv(kCharacter, 0);
+        shown = libtest::textval(v).substr(0, 29);
+      }
+      props.emplace_back(std::string(name.view()), shown);
+    }
+    std::sort(props.begin(), props.end(), [](const auto& x, const auto& y) {
+      return std::lexicographical_compare(x.first.begin(), x.first.end(), y.first.begin(), y.first.end(),
+                                          [](char p, char q) { return std::tolower(p) < std::tolower(q); });
+    });
+    std::vector<std::string> rows;
+    const size_t half = (props.size() + 1) / 2;
+    for (size_t k = 0; k < half; ++k) {
+      row r;
+      r.at(2, props[k].first).at(22, props[k].second);
+      if (k + half < props.size()) r.at(52, props[k + half].first).at(72, props[k + half].second);
+      rows.push_back(r.str());
+    }
+    return rows;
+  }
+  // A type's text and its details as the variable panes show them.
+  static std::string typetext(ffttype type, int32_t length, bool details) {
+    finfotype info;
+    info.type = type;
+    info.length = length;
+    str255 t;
+    ffttext(info, nullptr, t, details ? 0 : 1, details ? 1 : 0, details ? 1 : 0, nullptr);
+    return std::string(t.view());
+  }
+  // The heading line and one row per variable (6:R4,20,14,14,20,24).
+  static std::vector<std::string> variables(const std::string& title,
+                                            const std::vector<std::pair<std::string, ffttype>>& vars) {
+    std::vector<std::string> rows = {"", ""};
+    rows.push_back(row().right(5, "No").at(8, title).at(30, "Type").at(46, "Details").at(62, "Initial value")
+                       .at(84, "Description").str());
+    int n = 0;
+    for (const auto& [name, type] : vars) {
+      const int32_t length = type == kCharacter ? 100 : 0;
+      rows.push_back(row().right(6, std::to_string(++n)).at(8, name).at(30, typetext(type, length, false))
+                         .at(46, typetext(type, length, true)).str());
+    }
+    return rows;
+  }
+  // A method's sub-header, its headings (2:R4,80) and its lines, each at
+  // its nesting level (5 characters a level).
+  static std::vector<std::string> method(const std::string& name,
+                                         const std::vector<std::pair<int, std::string>>& lines) {
+    std::vector<std::string> rows = {"", "", row().at(2, "method " + name).str(),
+                                     row().right(5, "No").at(8, "Line").str()};
+    int n = 0;
+    for (const auto& [level, text] : lines)
+      rows.push_back(row().right(6 + 5 * level, std::to_string(++n)).at(8 + 5 * level, text).str());
+    return rows;
+  }
+  static std::string structureerror(int32_t code) {
+    return row().at(8, res(2950) + "   " + res(code)).str();
+  }
+  void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+  }
+  static bool noclientleft() {
+    tqprint* c = nullptr;
+    return !tqprint::next(c);
+  }
+
+  static constexpr int kWidth = 120;
+  static constexpr int kLines = 60;
+  std::string out;
+  PRIdestParmStruct saved;
+  shownmessages shell;
+  appservice* previous = nullptr;
+};
+
+TEST_F(ClassPrint, CodeClassPrintsPropertiesVariablesAndIndentedMethods) {
+  const int32_t cls = add("Target", kFmtCode);
+  addvar(host.get(), cls, 121, "cv", kCharacter);
+  addvar(host.get(), cls, 126, "iv", kNumber);
+  // Three levels deep, and an if left open: its end is an error.
+  storetext(host.get(), cls, 0, 0, "$m",
+            "if cv='a'\nwhile iv<3\nrepeat\nset iv to iv+1\nuntil iv>2\nend while");
+  storetext(host.get(), cls, 0, 1, "$n", "set cv to 'x'");
+  std::vector<std::string> want = {titleline("code class " + fullname(cls)), "",
+                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   ""};
+  append(want, propertyrows(cls, kFmtCode));
+  append(want, variables("class variables", {{"cv", kCharacter}}));
+  append(want, variables("instance variables", {{"iv", kNumber}}));
+  append(want, method("$m", {{0, "if cv='a'"},
+                             {1, "while iv<3"},
+                             {2, "repeat"},
+                             {3, "set iv to iv+1"},
+                             {2, "until iv>2"},
+                             {1, "end while"}}));
+  want.push_back(structureerror(2959));
+  append(want, method("$n", {{0, "set cv to 'x'"}}));
+  str255 summary;
+  rstr(3208, summary);
+  summary.insertstr(str255("1", kCsetNative));
+  want.push_back("");
+  want.push_back(row().at(2, std::string(summary.view())).str());
+
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  expectpage(slurp(out), want);
+  EXPECT_TRUE(shell.shown.empty());
+  EXPECT_TRUE(noclientleft());
+}
+
+TEST_F(ClassPrint, TaskClassesPrintTaskVariablesAndMethodsOnlyWhenAsked) {
+  const int32_t task = add("Jobs", kFmtTask);
+  addvar(host.get(), task, 125, "tv", kNumber);
+  storetext(host.get(), task, 0, 0, "$go", "set tv to 1");
+  std::vector<std::string> want = {titleline("task class " + fullname(task)), "",
+                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   ""};
+  append(want, propertyrows(task, kFmtTask));
+  append(want, variables("task variables", {{"tv", kNumber}}));
+  // Without methods: no method and no summary.
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), task}, nullptr, 0));
+  expectpage(slurp(out), want);
+  // A method list without errors ends with the text saying so.
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), task}, nullptr, 1));
+  append(want, method("$go", {{0, "set tv to 1"}}));
+  want.push_back("");
+  want.push_back(row().at(2, res(3207)).str());
+  expectpage(slurp(out), want);
+}
+
+TEST_F(ClassPrint, TheSelectedMethodsOfAMethodListPrintUnderTheirOwnTitle) {
+  const int32_t cls = add("Target", kFmtCode);
+  addvar(host.get(), cls, 121, "cv", kCharacter);
+  storetext(host.get(), cls, 0, 0, "$first", "set cv to '1'");
+  storetext(host.get(), cls, 0, 1, "$second", "set cv to '2'", {{"p", kNumber}, {"tmp", kCharacter}});
+  const fmtref ref{host.get(), cls};
+  std::unique_ptr<instMVlist> list(instMVlist::makeMethodsList(locptype(nullptr, ref), 0, 1, 0, nullptr, 0, 1));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 2);
+  for (int32_t i = 1; i <= 2; ++i) {
+    str255 name;
+    list->getName(i, name);
+    list->selline(i, name.view() == "$second" ? 1 : 0, 0);
+  }
+  EXPECT_TRUE(fmtprint::printSelectedMethods(ref, nullptr, 0, list.get(), 0));
+  // The title names the class methods; only the selected method prints,
+  // with its parameter and its local variable (6:R4,20,14,14,20,24).
+  str255 title;
+  rstr(5163, title);
+  title.insertstr(str255(res(5164).c_str(), kCsetNative));
+  title.insertstr(str255(fullname(cls).c_str(), kCsetNative));
+  std::vector<std::string> want = {titleline(std::string(title.view())), "", row().at(2, "method $second").str()};
+  const auto heading = [](const char* group) {
+    return row().right(5, "No").at(8, group).at(30, "Type").at(46, "Details").at(62, "Initial value")
+        .at(84, "Description").str();
+  };
+  want.push_back(heading("parameters"));
+  want.push_back(row().right(6, "1").at(8, "p").at(30, typetext(kNumber, 0, false))
+                     .at(46, typetext(kNumber, 0, true)).str());
+  append(want, {"", "", heading("local variables")});
+  want.push_back(row().right(6, "1").at(8, "tmp").at(30, typetext(kCharacter, 100, false))
+                     .at(46, typetext(kCharacter, 100, true)).str());
+  append(want, {"", "", row().right(5, "No").at(8, "Line").str(), row().right(6, "1").at(8, "set cv to '2'").str()});
+  append(want, {"", row().at(2, res(3207)).str()});
+  expectpage(slurp(out), want);
+}
+
+TEST_F(ClassPrint, APropertyListPrintsInTwoHalves) {
+  const int32_t cls = add("Target", kFmtCode);
+  uint32_t error = 1;
+  fmtPrintClass* p = fmtPrintClass::make(nullptr, fmtref{host.get(), cls}, error);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(error, 0u);
+  ASSERT_EQ(p->start(nullptr), 0);
+  // Seven entries: four rows, the first four on the left, the other
+  // three on the right, sorted by name ($checkedout $desc $folder $ident
+  // | $info $name $shared).
+  const short seven[] = {1, 2, 25, 143, 145, 164, 1052, 0};
+  EXPECT_EQ(p->printProperties(seven, 0, 0), 0);
+  EXPECT_EQ(p->end(1), 0);
+  const std::string text = slurp(out);
+  std::vector<std::string> lines;
+  std::stringstream s(text);
+  for (std::string l; std::getline(s, l, '\r');) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 8u) << text;
+  const char* left[] = {"$checkedout", "$desc", "$folder", "$ident"};
+  const char* rightside[] = {"$info", "$name", "$shared", nullptr};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(lines[4 + k].substr(2, std::string(left[k]).size()), left[k]) << lines[4 + k];
+    if (rightside[k] != nullptr)
+      EXPECT_EQ(lines[4 + k].substr(52, std::string(rightside[k]).size()), rightside[k]) << lines[4 + k];
+    else
+      EXPECT_LT(lines[4 + k].size(), 52u) << lines[4 + k];
+  }
+  EXPECT_EQ(lines[5].substr(72, 6), "Target");
+}
+
+TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
+  const int32_t other = add("Other", kFmtFile);
+  const int32_t cls = add("People", kFmtFile);
+  {
+    short err = 0;
+    filefmt f(fmtref{host.get(), cls}, &err);
+    ASSERT_EQ(err, 0);
+    finfotype text;
+    text.type = kCharacter;
+    text.length = 30;
+    text.indexed = 1;
+    finfotype num;
+    num.type = kNumber;
+    f.setnum(1);
+    f.setname(str255("name", kCsetNative));
+    f.setfinfo(text);
+    f.setinitnull(1, 1);
+    f.setnum(2);
+    f.setname(str255("age", kCsetNative));
+    f.setfinfo(num);
+    f.setinitnull(0, 0);
+    f.setestcnt(0);
+    ASSERT_EQ(f.save(1), 0);
+  }
+  short err = 0;
+  filefmt f(fmtref{host.get(), cls}, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(f.getfcnt(), 2);
+  f.setnum(1);
+  const short index = f.getindfromxn(0);
+  int32_t minbytes = 0, maxbytes = 0, minrec = 0, maxrec = 0;
+  f.estusage(1000, minbytes, maxbytes, minrec, maxrec);
+  (void)other;
+  const auto mask = [&](short field) {
+    f.setnum(field);
+    str255 t;
+    accessMaskToString(f.getfieldaccessmask(), t);
+    return std::string(t.view()).substr(0, 11);
+  };
+
+  // The fields (8:R4,16,12,12,8,14,20,10): starts 2 8 26 40 54 64 80 102.
+  std::vector<std::string> want = {titleline("file class " + fullname(cls)), ""};
+  // The page's headings are those of the first columns set.
+  want.push_back(row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str());
+  want.push_back("");
+  append(want, propertyrows(cls, kFmtFile));
+  want.push_back("");
+  want.push_back("");
+  want.push_back(row().right(5, "No").at(8, "Field").at(26, "Type").at(40, "Details").at(54, "Index")
+                     .at(64, "Nulls").at(80, "Description").at(102, "Access").str());
+  want.push_back(row().right(6, "1").at(8, "name").at(26, typetext(kCharacter, 30, false))
+                     .at(40, typetext(kCharacter, 30, true))
+                     .at(54, index > 0 ? std::to_string(index) : res(4035)).at(64, res(3269)).at(102, mask(1)).str());
+  want.push_back(row().right(6, "2").at(8, "age").at(26, typetext(kNumber, 0, false))
+                     .at(40, typetext(kNumber, 0, true)).at(54, res(4035))
+                     .at(64, (res(3268) + "/" + res(3200)).substr(0, 15)).at(102, mask(2)).str());
+  if (index > 0) {
+    // The indexes (6:R4,16,10,8,6,30): starts 2 8 26 38 48 56.
+    want.push_back("");
+    want.push_back("");
+    want.push_back(row().right(5, "No").at(8, "Index").at(26, "Length").at(38, "Unique").at(48, "Case")
+                       .at(56, "Fields").str());
+    f.setinum(index);
+    str255 iname;
+    f.getiname(iname);
+    want.push_back(row().right(6, std::to_string(index)).at(8, std::string(iname.view())).at(26, res(3201))
+                       .at(38, res(f.getiunique() ? 3269 : 3268)).at(48, res(3269)).at(56, "name").str());
+  }
+  // Two empty lines, then the connections (none) and the estimate: the
+  // stored count 0 is estimated as 1000 records.
+  want.push_back("");
+  want.push_back("");
+  want.push_back(row().at(2, res(3203)).str());
+  want.push_back("");
+  str255 size;
+  rstr(minrec == maxrec ? 3205 : 3204, size);
+  size.insertstr(str255(std::to_string(minrec).c_str(), kCsetNative));
+  if (minrec != maxrec) size.insertstr(str255(std::to_string(maxrec).c_str(), kCsetNative));
+  want.push_back(row().at(2, std::string(size.view())).str());
+  str255 total;
+  rstr(3206, total);
+  for (int32_t n : {1000, minbytes, maxbytes}) total.insertstr(str255(std::to_string(n).c_str(), kCsetNative));
+  want.push_back(row().at(2, std::string(total.view())).str());
+
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  expectpage(slurp(out), want);
+}
+
+TEST_F(ClassPrint, SchemaColumnsPrintLengthsAndFlagsAsConstants) {
+  const int32_t cls = add("Orders", kFmtSchema);
+  {
+    short err = 0;
+    schemafmt s(fmtref{host.get(), cls}, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(s.insertColumn(str255("id", kCsetNative), kInteger, 0, str255("key", kCsetNative), 1, 1, 0), 0);
+    s.setColumnNumber(0);
+    ASSERT_EQ(s.insertColumn(str255("code", kCsetNative), kCharacter, 0, str255(), 0, 0, 12), 0);
+    ASSERT_EQ(s.save(1), 0);
+  }
+  str255 yes, no;
+  fldval::getpreconst(2, yes);
+  fldval::getpreconst(1, no);
+  std::vector<std::string> want = {titleline("schema class " + fullname(cls)), "",
+                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   ""};
+  append(want, propertyrows(cls, kFmtSchema));
+  // 7:R4,16,12,12,20,8,8: starts 2 8 26 40 54 76 86.
+  want.push_back("");
+  want.push_back("");
+  want.push_back(row().right(5, "No").at(8, "Column").at(26, "Type").at(40, "Details").at(54, "Description")
+                     .at(76, "Key").at(86, "No nulls").str());
+  want.push_back(row().right(6, "1").at(8, "id").at(26, typetext(kInteger, 0, false))
+                     .at(40, typetext(kInteger, 0, true)).at(54, "key")
+                     .at(76, std::string(yes.view()).substr(0, 9)).at(86, std::string(yes.view()).substr(0, 9)).str());
+  // A character column shows its maximum length.
+  want.push_back(row().right(6, "2").at(8, "code").at(26, typetext(kCharacter, 12, false)).at(40, "12")
+                     .at(76, std::string(no.view()).substr(0, 9)).at(86, std::string(no.view()).substr(0, 9)).str());
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  expectpage(slurp(out), want);
+}
+
+TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
+  const auto withline = [&](const char* name, fmtty type, const char* line) {
+    const int32_t cls = add(name, type);
+    {
+      classholder c(fmtref{host.get(), cls});
+      EXPECT_NE(c.get(), nullptr);
+      if (c.get() == nullptr) return cls;
+      c->getfldcrb(1, 1);
+      c->setfldname(1, str255(line, kCsetNative));
+      c->setfldident(1, 101);
+      c->setalt(kFmtColFields);
+      EXPECT_EQ(host->save(cls, nullptr), 0);
+    }
+    addvar(host.get(), cls, 121, "cv", kCharacter);
+    storetext(host.get(), cls, 1, 0, "$event", "set cv to 'e'");
+    return cls;
+  };
+  const int32_t menu = withline("Actions", kFmtMenu, "Open");
+  const int32_t window = withline("Form", kFmtWindow, "Button");
+  // Both without methods: the menu line's methods are printed anyway,
+  // named by the line, and end with the error summary.
+  std::vector<std::string> want = {titleline("menu class " + fullname(menu)), "",
+                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   ""};
+  append(want, propertyrows(menu, kFmtMenu));
+  append(want, variables("class variables", {{"cv", kCharacter}}));
+  const std::string fieldheadings =
+      row().at(2, "Field property").at(22, "Value").at(52, "Field property").at(72, "Value").str();
+  append(want, {"", "", row().at(2, "menu line Open").str(), fieldheadings});
+  append(want, method("Open.$event", {{0, "set cv to 'e'"}}));
+  append(want, {"", row().at(2, res(3207)).str()});
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), menu}, nullptr, 0));
+  expectpage(slurp(out), want);
+
+  want = {titleline("window class " + fullname(window)), "",
+          row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(), ""};
+  append(want, propertyrows(window, kFmtWindow));
+  append(want, variables("class variables", {{"cv", kCharacter}}));
+  append(want, {"", "", row().at(2, "field Button").str(), fieldheadings});
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), window}, nullptr, 0));
+  expectpage(slurp(out), want);
+}
+
+TEST_F(ClassPrint, LockedAndUnprintableClassesPrintNothingAndAnswerFalse) {
+  const int32_t locked = add("Closed", kFmtCode);
+  ASSERT_EQ(fmtref({host.get(), locked}).setprot(), 0);
+  const int32_t search = add("Finder", kFmtSearch);
+  // A protected class prints nothing and shows nothing.
+  EXPECT_FALSE(fmtprint::print(fmtref{host.get(), locked}, nullptr, 1));
+  // A kind without a printer prints nothing and is no success.
+  EXPECT_FALSE(fmtprint::print(fmtref{host.get(), search}, nullptr, 1));
+  EXPECT_NE(access(out.c_str(), F_OK), 0);
+  EXPECT_TRUE(shell.shown.empty());
+  EXPECT_TRUE(noclientleft());
+}
+
+TEST_F(ClassPrint, SeveralClassesShareOneJob) {
+  const int32_t a = add("Alpha", kFmtCode), b = add("Beta", kFmtCode), c = add("Gamma", kFmtCode);
+  addvar(host.get(), b, 121, "cv", kCharacter);
+  storetext(host.get(), b, 0, 0, "$m", "set cv to 'b'");
+  const fmtref classes[] = {{host.get(), a}, {host.get(), b}, {host.get(), c}};
+  EXPECT_TRUE(fmtprint::printSeveral(classes, 3, nullptr, 1));
+  const std::string text = slurp(out);
+  // One job: every class is in the one file, in order, each from a page
+  // of its own that its title heads.
+  const size_t first = text.find(titleline("code class " + fullname(a)));
+  const size_t second = text.find(titleline("code class " + fullname(b)));
+  const size_t third = text.find(titleline("code class " + fullname(c)));
+  EXPECT_EQ(first, 0u) << text;
+  ASSERT_NE(second, std::string::npos) << text;
+  ASSERT_NE(third, std::string::npos) << text;
+  EXPECT_LT(second, third);
+  EXPECT_NE(text.find("method $m"), std::string::npos);
+  EXPECT_TRUE(shell.shown.empty());
+  EXPECT_TRUE(noclientleft());
+}
+
+TEST_F(ClassPrint, AFailingClassEndsTheSharedJobAndTellsTheUser) {
+  const int32_t a = add("Alpha", kFmtCode), b = add("Beta", kFmtSearch), c = add("Gamma", kFmtCode);
+  const fmtref classes[] = {{host.get(), a}, {host.get(), b}, {host.get(), c}};
+  EXPECT_FALSE(fmtprint::printSeveral(classes, 3, nullptr, 1));
+  // What printed before the failing class went out, the job is ended (no
+  // client is left waiting), the class after it was not printed, and the
+  // user is told where printing stopped.
+  const std::string text = slurp(out);
+  EXPECT_EQ(text.find(titleline("code class " + fullname(a))), 0u) << text;
+  EXPECT_EQ(text.find(fullname(c)), std::string::npos) << text;
+  EXPECT_TRUE(noclientleft());
+  str255 message;
+  rstr(5169, message);
+  message.insertstr(str255(fullname(b).c_str(), kCsetNative));
+  EXPECT_EQ(shell.shown, std::vector<std::string>{std::string(message.view())});
+
+  // The same with a protected class in the middle of the job.
+  std::remove(out.c_str());
+  shell.shown.clear();
+  ASSERT_EQ(fmtref({host.get(), b}).setprot(), 0);
+  PRIparmStruct* parms = nullptr;
+  EXPECT_TRUE(fmtprint::multiPrint(classes[0], nullptr, 1, parms, 0));
+  ASSERT_NE(parms, nullptr);
+  EXPECT_FALSE(fmtprint::multiPrint(classes[1], nullptr, 1, parms, 0));
+  EXPECT_EQ(parms, nullptr);
+  EXPECT_TRUE(noclientleft());
+  EXPECT_EQ(slurp(out).find(titleline("code class " + fullname(a))), 0u);
+}
+
+TEST_F(ClassPrint, ThePrintClassCommandSetsTheFlag) {
+  const int32_t cls = add("Target", kFmtCode);
+  const int32_t search = add("Finder", kFmtSearch);
+  (void)cls;
+  (void)search;
+  EXPECT_EQ(buildmessage("print class Target"), "");
+  vars v = run("print class Target\nset n to #F");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_NE(slurp(out).find("code class " + fullname(cls)), std::string::npos);
+  v = run("print class Finder\nset n to #F");
+  EXPECT_EQ(v.n, 0);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#pragma once
+// Class printing: the printers that put the definition of a class on paper
+// (title, properties, variables, methods with their numbered, indented
+// lines and the structure errors found in them, and the fields, lines,
+// columns or indexes of the kinds that have them), one printer class per
+// kind of class over the list printer printClass. The entry points of
+// core/iface/fmtprint.h (print, multiPrint, ...) are defined with them.
+//
+// A printer lives for one job, or, when several classes share a job, from
+// its class's call until the next class's printer takes the job over.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/iface/fmtref.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "print/prilist.h"
+
+class instMVlist;
+class rdeftype;
+class seqnrec1;
+class tqwfld;
+
+using fmtty = short;
+
+class fmtPrintClass : public printClass {
+ public:
+  // The print error of a class type without a title text.
+  static constexpr int32_t kErrNoTitle = 7;
+
+  // error: the printing layer's, 0 when the printer can be used.
+  fmtPrintClass(tqwfld* from, const fmtref& cls, uint32_t& error);
+  ~fmtPrintClass() override;
+
+  // The printer of the class's kind, or null when the kind has none (or
+  // the class is not there); error as the constructor's.
+  static fmtPrintClass* make(tqwfld* from, const fmtref& cls, uint32_t& error);
+
+  using printClass::start;
+  // Starts the job; with no title it is named by the class's full name.
+  int32_t start(str255* title) override;
+  // The whole class: 0 or a print-engine error.
+  virtual int32_t print(uchar withMethods);
+  // The selected design objects of the editor window printing was asked
+  // from; only windows, reports and remote forms have any.
+  virtual int32_t printSelectedObjects(uchar withMethods);
+  // The title, then the methods of a method list (all or the selected).
+  int32_t printSelectedMethods(short fieldNumber, instMVlist* methods, uchar all);
+
+  // The page title: the text, else the kind and full name of the class
+  // (kErrNoTitle for a kind without a text).
+  int32_t setFmtTitle(str255* title);
+  // The properties of the class (field 0) or of one of its fields, from a
+  // zero-terminated list of attribute numbers, sorted by name in two
+  // halves side by side.
+  int32_t printProperties(const short* attributes, short fieldNumber, uchar objectProps);
+  // One group of the class's variables (121 class, 125 task, 126
+  // instance) under the heading that titleResource names.
+  int32_t printVariables(int32_t kind, int32_t titleResource);
+  // The methods of a list (every line with all, else the selected ones);
+  // inherited: print them all as inherited; prefix: the field's name.
+  int32_t printMethods(instMVlist* methods, uchar all, uchar inherited, const str255* prefix);
+  // The methods of the class (field 0) or of one field, all of them.
+  int32_t printMethods(short fieldNumber, uchar inherited, const str255* prefix);
+  // The properties every class lists (zero-terminated).
+  static const short* classProperties();
+  // "Yes" or "No".
+  static void testyorn(uchar flag, str255& text);
+
+  const fmtref& cls() const { return mClass; }
+  fmtty type() const { return mType; }
+
+ protected:
+  // One variable as a row of the variables table.
+  struct varline {
+    int32_t number = 0;
+    str255 name;
+    finfotype info;
+    str255 classname;  // the class of a schema, table or object variable
+    str255 init;       // its initial value as calculation text
+    str255 desc;
+    bool inherited = false;
+  };
+  int32_t printVariableLines(const std::vector<varline>& lines, int32_t titleResource);
+  int32_t printOneMethod(const fmtref& from, short group, short method, bool inherited, const str255* prefix,
+                         int32_t& errors);
+  // Sets columns from a heading and a column definition resource.
+  void columns(int32_t headings, int32_t layout);
+  uint32_t text(const str255& value, int16_t column);
+  uint32_t text(const std::string& value, int16_t column);
+  uint32_t number(int32_t value, int16_t column);
+  // The text of a data type with its details: the class of a schema,
+  // table or object value (types 29, 36, 37), else the subtype.
+  static void typedetails(const finfotype& info, tqappfile* lib, const str255& classname, str255& type,
+                          str255& details);
+
+  tqwfld* mFrom = nullptr;
+  fmtref mClass;
+  fmtty mType = 0;
+  locptype mLoc;
+};
+
+// Code classes, tasks, tables, objects and remote tasks: properties,
+// variables and methods.
+class fmtPrintCodeBasedClass : public fmtPrintClass {
+ public:
+  using fmtPrintClass::fmtPrintClass;
+  int32_t print(uchar withMethods) override;
+};
+
+// Menus and toolbars: the class, then each line or control with its
+// properties and methods.
+class fmtPrintMenuClass : public fmtPrintClass {
+ public:
+  fmtPrintMenuClass(tqwfld* from, const fmtref& cls, uint32_t& error, uchar toolbar)
+      : fmtPrintClass(from, cls, error), mToolbar(toolbar) {}
+  int32_t print(uchar withMethods) override;
+
+ private:
+  uchar mToolbar = 0;  // 0 a menu class, 1 a toolbar class
+};
+
+// Windows, reports and remote forms: the class, then each field with its
+// properties and (asked for) its methods.
+class fmtPrintWinRepClass : public fmtPrintClass {
+ public:
+  using fmtPrintClass::fmtPrintClass;
+  int32_t print(uchar withMethods) override;
+};
+
+// File classes: the fields, the indexes, the connections and the size
+// estimate.
+class fmtPrintFileClass : public fmtPrintClass {
+ public:
+  using fmtPrintClass::fmtPrintClass;
+  int32_t print(uchar withMethods) override;
+};
+
+// Schema classes: one row per column.
+class fmtPrintSchemaClass : public fmtPrintClass {
+ public:
+  using fmtPrintClass::fmtPrintClass;
+  int32_t print(uchar withMethods) override;
+};
