@@ -190,6 +190,11 @@ TEST(PrintErrors, FormsAndTexts) {
     const char* text;
   } rows[] = {
       {kPriErrNoPage, 1650, "print error: the page or section of an object cannot be found"},
+      // Each code shows its own text, never that of another layer's error
+      // with the same number.
+      {kPriErrNoValue, 1650, "print error: a text or picture object has no value"},
+      // A code the engine has no text for shows the prefix alone.
+      {30, 1670, "printing failed: "},
       {kPriErrMemory, 1670, "printing failed: not enough memory to print"},
       {iPRIsetZemraError(1201), 1681, "error while printing: file not found"},
   };
