@@ -27,7 +27,12 @@ class runtimegnums : public gnumservice {
 };
 
 // Before main runs: calculations may read hash variables from their first
-// evaluation on.
-const bool kInstalled = (setrtservice(new runtimeservice), setgnumservice(new runtimegnums), true);
+// evaluation on. The two objects last the whole run and are never freed
+// (calls may come from static destructors at exit); they are held here as
+// well as by the slots, so that one who installs a service of its own in
+// their place (a test, a shell) loses nothing by not handing them back.
+runtimeservice* const gRuntimeService = new runtimeservice;
+runtimegnums* const gRuntimeGnums = new runtimegnums;
+const bool kInstalled = (setrtservice(gRuntimeService), setgnumservice(gRuntimeGnums), true);
 
 }  // namespace

@@ -382,9 +382,9 @@ void dbopenimpl::versioncheck(tqdbase* db, tqtrans* tr, uchar library, uchar& ol
   } else if (v == current && m == kMarkHeader) {
     // the current version
   } else if (!library && v == kVersionLibrary && m == kMarkHeader) {
-    // A library opened as a data file becomes a data file.
-    head[kHdrVersion] = kVersionData;
-    man->writeblk(head);
+    // A library is not a data file: relabelling it as one would leave the
+    // library unopenable as a library without a conversion question.
+    tr->seterr(kErrNotDataFile, 0);
   } else if (v <= 39 || m != kMarkHeader) {
     tr->seterr(kErrNotDataFile, 0);
   } else if (v <= current || v == 96) {

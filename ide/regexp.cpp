@@ -1,7 +1,7 @@
 // The regular expression matcher: the two-pass compiler (a sizing pass over
 // a dummy node, then the emitting pass into the one block), the prefilters
 // worked out from the program, and the recursive backtracking matcher with
-// its bounded depth.
+// its bounded depth and number of steps.
 
 #include "ide/regexp.h"
 
@@ -21,6 +21,11 @@ constexpr const char kMeta[] = "^$.[()|?+*\\";
 // The deepest the matcher recurses before it gives the match up: the depth
 // grows with the iterations of a repeated group, so with the text's length.
 constexpr int kMaxDepth = 4000;
+// The most node visits one search makes before it gives the match up: a
+// repeated group inside a repeated group backtracks through every way of
+// splitting the text between them, which grows exponentially with the
+// text's length, and the search would never end.
+constexpr int32_t kMaxSteps = 10000000;
 
 bool ismult(char c) { return c == '*' || c == '+' || c == '?'; }
 
@@ -311,7 +316,8 @@ struct exec {
   const char* bol = nullptr;    // the start of the text
   regexp* prog = nullptr;       // where group starts and ends go
   int depth = 0;
-  bool toodeep = false;  // the depth limit was hit: every try fails
+  int32_t steps = 0;     // node visits of this search
+  bool toodeep = false;  // the depth or step limit was hit: every try fails
 
   bool regtry(const char* at);
   bool regmatch(unsigned char* p);
@@ -355,7 +361,7 @@ int exec::regrepeat(unsigned char* p) {
 
 bool exec::regmatch(unsigned char* p) {
   if (toodeep) return false;
-  if (++depth > kMaxDepth) {
+  if (++depth > kMaxDepth || ++steps > kMaxSteps) {
     toodeep = true;
     return false;
   }

@@ -52,6 +52,17 @@ void runtermination(appinst* inst) {
   delete run;
 }
 
+// Whether an instance whose construct method stopped on an error closes.
+// Objects and table instances are values: their variables hold them, and
+// go on holding them. A library's start-up task whose construct method
+// fails has its error shown, and the library runs on with it.
+bool closesonfailure(appinst* inst) {
+  const fmtty type = inst->gettype();
+  if (type == kInstObject || type == kInstTable) return false;
+  const fmtref& cls = inst->getfref();
+  return !(type == kInstTask && tqappfile::isvalid(cls.app) && cls.app->getstartuptask() == inst);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construct and destruct
@@ -65,6 +76,10 @@ bool appinst::construct(const locptype& loc, uchar* params, int32_t paramLen, fl
   else
     mFlags &= static_cast<uchar>(~kWithFields);
   makecurrenttask(this);
+  // A construct method that stops on an error leaves it pending for the
+  // line that made the instance; one pending already is not its own.
+  tqcSstack* const stack = tqcSstack::getStackForCurrentThread();
+  const bool nonepending = stack != nullptr && stack->pendingError == 0;
   if (withFields && mRef.app != nullptr) {
     const short n = fieldcount(mRef);
     for (short i = 1; i <= n; ++i) {
@@ -79,6 +94,16 @@ bool appinst::construct(const locptype& loc, uchar* params, int32_t paramLen, fl
     // A close asked for while the construct method ran is carried out now.
     mFlags &= static_cast<uchar>(~(kClosing | kConstructing));
     forceclose(1);
+    return false;
+  }
+  if (nonepending && stack->pendingError != 0 && closesonfailure(this)) {
+    // The construct method stopped on an error: the instance is not made
+    // after all. It closes as one closed during construction does, and the
+    // error stays pending for the line that made it, which fails with it;
+    // left open, the instance stood half made with nothing to close it.
+    const int32_t pending = stack->pendingError;
+    forceclose(1);
+    stack->setpending(pending);
     return false;
   }
   return true;

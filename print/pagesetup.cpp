@@ -25,9 +25,11 @@ struct paper {
   int32_t width;
   int32_t height;
 };
-// Paper sizes in thousandths of an inch.
-constexpr paper kPapers[] = {{1, 8268, 11693}, {2, 8500, 11000}, {3, 8500, 14000},  {4, 11693, 16535},
-                             {5, 5827, 8268},  {6, 6929, 9843},  {7, 7250, 10500}, {8, 11000, 17000}};
+// Paper sizes in thousandths of an inch. The papers are numbered as the
+// platform print layer numbers its papers (1 letter, 5 legal, 9 A4 and so
+// on), so that a paper code stored in a row means the same paper there.
+constexpr paper kPapers[] = {{1, 8500, 11000},  {3, 11000, 17000}, {5, 8500, 14000},  {7, 7250, 10500},
+                             {8, 11693, 16535}, {9, 8258, 11675},  {11, 5827, 8268}, {34, 6929, 9843}};
 
 // The lengths a page may have: a tenth of an inch to a hundred inches.
 constexpr int32_t kLeastLength = 100;

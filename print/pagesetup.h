@@ -28,9 +28,9 @@ inline constexpr int32_t kPaperOther = 16384;
 
 struct PRIpageSetup {
   int32_t orientation = 1;
-  int32_t paper = 1;
-  int32_t width = 8268;  // A4
-  int32_t height = 11693;
+  int32_t paper = 1;     // letter
+  int32_t width = 8500;
+  int32_t height = 11000;
   int32_t scale = 100;
   int32_t copies = 1;
   int32_t output = 1;

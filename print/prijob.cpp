@@ -12,6 +12,12 @@
 namespace {
 
 constexpr int32_t kErrTextBase = 1650;
+// The detail texts of the engine's codes: code n has text 21650 + n. They
+// stand apart from the prefixes because the numbers right after 1650 are
+// texts of other layers' error codes (1657 is the library group's), and a
+// print error showed those.
+constexpr int32_t kDetailBase = 21650;
+constexpr uint32_t kDetailCodes = 50;  // codes with a detail of their own
 constexpr int32_t kPrefixDevice = 1670;
 constexpr int32_t kPrefixSystem = 1680;
 constexpr int32_t kPrefixOwn = 1681;
@@ -85,7 +91,7 @@ int32_t PRIgetErrorText(uint32_t code, strxxx& text) {
     // its code: the detail stays empty.
     prefix = (code & kPriDeviceForm1) ? kPrefixDevice : kErrTextBase;
   } else if (code <= 20) {
-    rstr(kErrTextBase + static_cast<int32_t>(code), detail);
+    rstr(kDetailBase + static_cast<int32_t>(code), detail);
   } else if ((code & 0xF0000000) == kPriSysForm) {
     prefix = kPrefixSystem;
     rstr(static_cast<int32_t>(PRIgetSysError(code)), detail);
@@ -94,7 +100,9 @@ int32_t PRIgetErrorText(uint32_t code, strxxx& text) {
     rstr(static_cast<int32_t>(PRIgetZemraError(code)), detail);
   } else {
     prefix = kPrefixDevice;
-    rstr(kErrTextBase + static_cast<int32_t>(code), detail);
+    // A code beyond the engine's own has no detail: it would read some
+    // other text of the catalogue.
+    if (code < kDetailCodes) rstr(kDetailBase + static_cast<int32_t>(code), detail);
   }
   rstr(prefix, text);
   text.insertstr(detail);

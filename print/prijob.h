@@ -22,7 +22,8 @@
 
 class PRIoutput;
 
-// Engine error codes (the text of code n is resource string 1650 + n).
+// Engine error codes (the text of code n is resource string 1650 with the
+// detail text 21650 + n in place of its "$").
 inline constexpr uint32_t kPriErrBadJob = 1;
 inline constexpr uint32_t kPriErrNoProc = 5;
 inline constexpr uint32_t kPriErrNotSavedJob = 6;

@@ -457,6 +457,8 @@ TEST(PictureManager, UserIconFilesAndLibraryTables) {
 
 TEST_F(Pictures, IconsInsideText) {
   file1->addpage(1, kPage16, 5, 1, pagepicture(320, 16, 16));
+  // The manager a start-up made stays the program's: it comes back after.
+  BMPmanager* const started = gBMPmanager;
   gBMPmanager = &mgr;
   HPIXMAP target = canvas(40, 40);
   // At 72 dots per inch the icon is placed; the rectangle follows it.
@@ -474,7 +476,7 @@ TEST_F(Pictures, IconsInsideText) {
   EXPECT_EQ(GDIpixelColour(*big, 29, 29), cellcolour(0));
   EXPECT_EQ(GDIpixelColour(*big, 31, 31), 0x777777u);
   EXPECT_EQ(mgr.pages().front()->usecount(), 0);  // released
-  gBMPmanager = nullptr;
+  gBMPmanager = started;
   GDIdeleteHPIXMAP(target);
   GDIdeleteHPIXMAP(big);
 }

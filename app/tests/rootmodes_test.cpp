@@ -279,6 +279,8 @@ namespace {
 // constant reads as none; nothing changes while the window layer says no.
 TEST_F(RootModes, TheCursorIsSetByIdAndReadAsItsConstant) {
   BMPmanager manager;
+  // The manager a start-up made stays the program's: it comes back after.
+  BMPmanager* const started = gBMPmanager;
   gBMPmanager = &manager;
   // Past start-up, when fields may set the cursor.
   const cursorhook hook = WNDcanSetCursor;
@@ -325,7 +327,7 @@ TEST_F(RootModes, TheCursorIsSetByIdAndReadAsItsConstant) {
   doSetCursor(before);
   WNDcanSetCursor = hook;
   delete modes;
-  gBMPmanager = nullptr;
+  gBMPmanager = started;
 }
 
 }  // namespace

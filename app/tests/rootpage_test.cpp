@@ -38,10 +38,13 @@ TEST_F(RootPage, ItemsReadAsConstantsAndLengthsInTheUsersUnit) {
       "set s to $root.$prefs.$orientation\nset msg to $root.$prefs.$paper");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.s, "kOrientLandscape");
-  EXPECT_EQ(v.msg, "kPaperA4");
+  EXPECT_EQ(v.msg, "kPaperLetter");
 
   // A paper of the table brings its size; a size of its own makes the
   // paper one that no other constant names.
+  v = run("set n to $root.$prefs.$paper.$assign(kPaperLegal)\nset code to $root.$prefs.$paperheight*10");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 140);
   v = run("set n to $root.$prefs.$paper.$assign(kPaperLetter)\nset code to $root.$prefs.$paperheight*10");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 110);

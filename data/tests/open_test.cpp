@@ -245,7 +245,7 @@ TEST_F(OpenCreate, TheVersionByteDecidesWhetherAFileOpensIsConvertedOrIsRefused)
   const versioncase cases[] = {
       {"current data file", 44, 0xFF, 0, 0, 0, false, 0, 0, 44},
       {"current library", 45, 0xFF, 0, 1, 0, false, 0, 0, 45},
-      {"library opened as a data file is relabelled", 45, 0xFF, 0, 0, 0, false, 0, 0, 44},
+      {"library opened as a data file is refused", 45, 0xFF, 0, 0, 0, false, 25228, 0, 45},
       {"data file opened as a library: converted", 44, 0xFF, 0, 1, 0, true, 0, 508, 45},
       {"data file opened as a library: refused", 44, 0xFF, 0, 1, 0, false, 1285, 508, 44},
       {"older data file converted", 40, 0xFF, 0, 0, 0, true, 0, 505, 44},

@@ -62,6 +62,14 @@ bool processedwc(tqcSstack* stack, uchar discard, uchar value) {
   return true;
 }
 
+bool eventsfirst(const locptype& loc, tqcSstack* stack) {
+  tqcSeqn* run = loc.liverun();
+  if (run == nullptr || !processedwc(stack, 0, 1)) return false;
+  run->nextpos = run->curpos;
+  if (run->lineno > 0) --run->lineno;
+  return true;
+}
+
 SQC_HANDLER(sqcEnterdata) {
   if (line.getsqc() == 220) {
     // Only the form for every window instance; naming windows needs the
@@ -70,13 +78,7 @@ SQC_HANDLER(sqcEnterdata) {
     dataentrysvc().redrawall();
     return 0;
   }
-  // Inside the handler of an event that still waits, the event takes place
-  // first; the line runs again once it has.
-  if (tqcSeqn* run = loc.liverun(); run != nullptr && processedwc(stack, 0, 1)) {
-    run->nextpos = run->curpos;
-    if (run->lineno > 0) --run->lineno;
-    return 0;
-  }
+  if (eventsfirst(loc, stack)) return 0;
   // The line's calculation, when it has one, ends the wait as well.
   short kind = 0;
   uchar* tokens = nullptr;

@@ -50,6 +50,11 @@ class dataentryservice {
 // (forceEvent with discard and value); when any did, a block holds the
 // method that asked until none waits any more. True when any did.
 bool processedwc(tqcSstack* stack, uchar discard, uchar value);
+// The rule of the commands that wait for the user's entry (enter data and
+// the prompted find): inside the handler of an event that still waits, the
+// event takes place first, and the line of loc runs again once it has.
+// True when that is so (the command then ends at once).
+bool eventsfirst(const locptype& loc, tqcSstack* stack);
 
 // Installs the service (null: the built-in one); answers the previous one.
 dataentryservice* setdataentryservice(dataentryservice* service);

@@ -435,6 +435,13 @@ int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op,
   fldfnxn field;
   if (given) field = *given;
   else if (const int16_t e = fieldoperand(line, loc, field)) return e;
+  if (op == 63) {
+    if (!onmainstack(stack)) return kErrMainStackOnly;
+    // Inside the handler of an event that still waits, the event takes
+    // place before the user is asked, as for enter data; the line runs
+    // again then, and saves the records only that once.
+    if (eventsfirst(loc, stack)) return 0;
+  }
   if (op != 64)
     if (const int16_t e = savemainconnected(loc.seqn, op == 68)) return e;
   switch (op) {
@@ -458,7 +465,6 @@ int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op,
       // instance. The window layer's wait ends with the find (OK) or
       // without it (Cancel); where no wait is kept, entry ends before the
       // answer returns and the find follows here.
-      if (!onmainstack(stack)) return kErrMainStackOnly;
       dataentryservice& windows = dataentrysvc();
       if (!windows.haswindow()) return kErrNoWindow;
       gm.pfindfield = fldfnxn();

@@ -31,6 +31,7 @@
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "engine/calc/names.h"
+#include "engine/edwc.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
@@ -1192,6 +1193,61 @@ TEST_P(DataCmds, PromptedFindFindsFromWhatTheUserTyped) {
   sqctype1 prompted(63);
   EXPECT_EQ(prompted.exec(libloc, &elsewhere), 25171);
   EXPECT_EQ(window.prompted.size(), 1u);  // the last case's only
+}
+
+// The handler of a field event, as the field layer finds it: method m of
+// the fixture's class, once.
+class onehandler : public edwcservice {
+ public:
+  bool fieldhandler(tqfld*, int32_t, edwchandler& out, short& message, short& state) override {
+    if (state != 0) {
+      state = tqcEdwc::kLastLevel;
+      return false;
+    }
+    out.level = nullptr;
+    out.cls = cls;
+    out.method = method;
+    message = 300;
+    state = tqcEdwc::kLastLevel;
+    return true;
+  }
+  int32_t fieldident(tqfld*) override { return 1; }
+  bool fieldvalid(tqfld*, int32_t) override { return true; }
+  fmtref cls;
+  short method = 0;
+};
+
+// A prompted find in the handler of an event that still waits lets the
+// event take place before the user is asked, as enter data does: asked
+// while the event waited, the user typed into a window whose click had not
+// yet happened.
+TEST_P(DataCmds, APromptedFindInAWaitingHandlerLetsItsEventTakePlaceFirst) {
+  scriptedwindow window;
+  setdataentryservice(&window);
+  window.script = {{[&] { type(kIname, "i05", true); }, true}};
+  onehandler handlers;
+  handlers.cls = ref;
+  handlers.method = 2;
+  edwcservice* previous = setedwcservice(&handlers);
+  EXPECT_EQ(storetext(2, "on event 5\n" + line(63, "", {2621}) + "\nset a to 1\nset s to iname"), "");
+  resetvars();
+  static int field = 0;
+  auto* event = new tqcEdwc(5, reinterpret_cast<tqfld*>(&field), nullptr, nullptr);
+  uchar contained = 0;
+  int32_t err = 0;
+  str255 text;
+  EXPECT_EQ(event->execute(contained, err, text), 1) << "the event went first";
+  EXPECT_EQ(contained, 1) << "its handler goes on afterwards";
+  EXPECT_TRUE(window.prompted.empty()) << "nobody was asked while the event waited";
+  EXPECT_EQ(num("a"), 0);
+  int32_t code = 0;
+  mainStack->exec1(nullptr, nullptr, code, text);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(window.prompted, std::vector<uchar>{1}) << "asked once, after the event";
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(this->text("s"), "i05");
+  EXPECT_TRUE(mainStack->empty());
+  setedwcservice(previous);
 }
 
 // Find from the menu is the prompted find on the main stack.

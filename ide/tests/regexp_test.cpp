@@ -189,4 +189,23 @@ TEST(RegexMatch, LongTextsDoNotExhaustTheStack) {
   EXPECT_EQ(run->groupEnd[0] - run->groupStart[0], 200001);
 }
 
+TEST(RegexMatch, NestedRepetitionsThatBacktrackWithoutEndAreGivenUp) {
+  // "(a+)+" can split a run of a's between its passes in every way there
+  // is: before the "ab" near the end the search would try them all at each
+  // start position, and never end. It gives up at its step limit with the
+  // matcher's failure, even though the text holds a match further on.
+  compiled nested = make("(a+)+b");
+  ASSERT_TRUE(nested);
+  const std::string run(60, 'a');
+  EXPECT_EQ(regexec(nested.get(), (run + "cab").c_str()), 0);
+  // The same pattern finds its match when no backtracking is needed, and
+  // the limit holds for one search only: the next one starts afresh.
+  ASSERT_EQ(regexec(nested.get(), (run + "b").c_str()), 1);
+  EXPECT_EQ(nested->groupEnd[0] - nested->groupStart[0], 61);
+  const char* const shortone = "aacab";
+  ASSERT_EQ(regexec(nested.get(), shortone), 1);
+  EXPECT_EQ(nested->groupStart[0] - shortone, 3);
+  EXPECT_EQ(nested->groupEnd[0] - shortone, 5);
+}
+
 }  // namespace

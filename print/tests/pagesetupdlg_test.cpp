@@ -83,6 +83,36 @@ TEST_F(PageSetupDialog, TheUsersChoiceReachesTheSetupOnOkOnly) {
   }
 }
 
+// Papers go by the print layer's codes: the default is paper 1, letter,
+// with the size the table gives paper 1; a code the table lacks is refused
+// and leaves the setup as it was.
+TEST(PageSetupPapers, PaperCodesBringTheSizesOfTheirTable) {
+  PRIpageSetup fresh;
+  EXPECT_EQ(fresh.paper, 1);
+  EXPECT_EQ(fresh.width, 8500);
+  EXPECT_EQ(fresh.height, 11000);
+  const struct {
+    int32_t code;
+    bool taken;
+    int32_t width, height;  // afterwards
+  } rows[] = {
+      {9, true, 8258, 11675},   // A4
+      {1, true, 8500, 11000},   // letter, as the default has it
+      {5, true, 8500, 14000},   // legal
+      {8, true, 11693, 16535},  // A3
+      {2, false, 11693, 16535}, // no paper of the table
+      {0, false, 11693, 16535},
+  };
+  PRIpageSetup s;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.code);
+    EXPECT_EQ(PRIsetPageSetupItem(&s, kPagePaper, r.code), r.taken);
+    EXPECT_EQ(s.width, r.width);
+    EXPECT_EQ(s.height, r.height);
+  }
+  EXPECT_EQ(s.paper, 8);
+}
+
 TEST_F(PageSetupDialog, TheDialogNeedsThePrintInterfaceOpen) {
   setpagesetupanswer(landscape);
   uchar accepted = 1;

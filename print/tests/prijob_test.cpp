@@ -190,6 +190,11 @@ TEST(PrintErrors, FormsAndTexts) {
     const char* text;
   } rows[] = {
       {kPriErrNoPage, 1650, "print error: the page or section of an object cannot be found"},
+      // Each code shows its own text, never that of another layer's error
+      // with the same number.
+      {kPriErrNoValue, 1650, "print error: a text or picture object has no value"},
+      // A code the engine has no text for shows the prefix alone.
+      {30, 1670, "printing failed: "},
       {kPriErrMemory, 1670, "printing failed: not enough memory to print"},
       {iPRIsetZemraError(1201), 1681, "error while printing: file not found"},
   };
@@ -647,22 +652,22 @@ TEST_F(PrintPlacement, PageSetupGivesTheGeometry) {
   PRIpageStruct info;
   info.page = qpripage{1, 1};
   ASSERT_EQ(PRIgetPageInfo(job, &info), 0u);
-  // A4 in thousandths of an inch, 1 cm in from every side.
-  EXPECT_EQ(info.paper, qprirect(0, 0, 210006, 297001));
-  EXPECT_EQ(info.printable, qprirect(10000, 10000, 200006, 287001));
-  EXPECT_EQ(info.job, qprirect(0, 0, 190006, 277001));
+  // Letter (8.5 by 11 inches) in print units, 1 cm in from every side.
+  EXPECT_EQ(info.paper, qprirect(0, 0, 215899, 279399));
+  EXPECT_EQ(info.printable, qprirect(10000, 10000, 205899, 269399));
+  EXPECT_EQ(info.job, qprirect(0, 0, 195899, 259399));
   // Page 2 lies below page 1 in job space.
   ASSERT_EQ(PRIstartPage(job), 0u);
   info.page = qpripage{1, 2};
   ASSERT_EQ(PRIgetPageInfo(job, &info), 0u);
-  EXPECT_EQ(info.job.top, 277002);
+  EXPECT_EQ(info.job.top, 259400);
   // Converting to the page's own spaces and back.
-  qpripos p(0, 277002 + 500, 100, 277002 + 600);
+  qpripos p(0, 259400 + 500, 100, 259400 + 600);
   ASSERT_EQ(PRIconvPos(job, &p, kPosPaper), 0u);
   EXPECT_EQ(p.page.v, 2);
   EXPECT_EQ(p.rect, qprirect(10000, 10500, 10100, 10600));
   ASSERT_EQ(PRIconvPos(job, &p, kPosJob), 0u);
-  EXPECT_EQ(p.rect, qprirect(0, 277502, 100, 277602));
+  EXPECT_EQ(p.rect, qprirect(0, 259900, 100, 260000));
   qpripos nowhere(0, 5000000, 10, 5000010);
   EXPECT_EQ(PRIconvPos(job, &nowhere, kPosPaper), kPriErrNoPage);
 }

@@ -111,6 +111,33 @@ TEST_F(WindowFields, DelayedCloseHappensUnlessDiscarded) {
   }
 }
 
+// A window whose construct method stops on an error is not left open half
+// made: it closes (its destruct method runs, as for a window closed while it
+// was being constructed) and the line that opened it fails with the error.
+TEST_F(WindowFields, AWindowWhoseConstructMethodFailsCloses) {
+  method(win, 0, "$construct",
+         "set #S1 to concat(#S1,'C')\nif #1=1\nraise error 1234,'cannot open'\nend if\nset #S1 to concat(#S1,'c')");
+  method(win, 0, "$destruct", "set #S1 to concat(#S1,'D')");
+  run("set #1 to 1");
+  log();
+  threadGMvars::current().errcode = 0;
+  superinst* before = threadGMvars::current().curtask;
+  threadGMvars::current().curtask = task;
+  const roottest::vars v = run("set n to 1\nmake r refer to $root.$windows.$add('Win','w1')\nset n to 2");
+  threadGMvars::current().curtask = before;
+  EXPECT_EQ(v.n, 1) << "the line that opened it failed";
+  EXPECT_EQ(threadGMvars::current().errcode, 101234);
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+  EXPECT_EQ(log(), "CD");
+  threadGMvars::current().errcode = 0;
+  // The same window opens once its construct method succeeds.
+  run("set #1 to 0");
+  ASSERT_NE(open("w1"), nullptr);
+  EXPECT_EQ(log(), "Cc");
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  EXPECT_EQ(log(), "D");
+}
+
 // Command number 42 closes the top window as if by its close box: the
 // window's close event comes first, and a handler that discards it keeps
 // the window open.
