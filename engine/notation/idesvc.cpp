@@ -28,6 +28,7 @@ tqcmd* idetoolservice::setupclass(const fmtref&) { return nullptr; }
 int16_t idetoolservice::inheritancetree(const fmtref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::notationinspector(tqitemref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::topwndmod() { return kErrCmdUnavailable; }
+void idetoolservice::classreadonlychanged(const fmtref&) {}
 int16_t idetoolservice::tracewindow() { return kErrCmdUnavailable; }
 int16_t idetoolservice::databrowser(uchar) { return kErrCmdUnavailable; }
 int16_t idetoolservice::segmentwindow(tqchan*) { return kErrCmdUnavailable; }
