@@ -47,7 +47,9 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
+#include "engine/notation/windsvc.h"
 #include "engine/stacks.h"
+#include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
 #include "platform/keyboard.h"
@@ -66,6 +68,11 @@ constexpr short kLastStartConst = 869;
 constexpr int32_t kIdeOperations = 9;
 constexpr int32_t kAddInTool = 7;
 constexpr int32_t kQuorvelTool = 8;
+// Development tool 5, which operation 16 asks for and runs, and the member
+// of its task it runs.
+constexpr short kTool5 = 5;
+constexpr int32_t kFirstToolCommand = 5980;
+constexpr int32_t kTool5Member = 978;
 // The text a tool task's method name begins with in a tool call.
 constexpr int32_t kResToolMethodPrefix = 24503;
 
@@ -96,6 +103,7 @@ constexpr short kCmdShowMethods = 67;
 constexpr short kCmdRename = 70;
 constexpr short kCmdRenameEverywhere = 71;
 constexpr short kCmdDeleteClass = 75;
+constexpr short kWindowType = 2;
 constexpr short kReportType = 3;
 // Opening a report class's editor first readies the report tools.
 constexpr int32_t kGnumReportOpening = 8004;
@@ -624,9 +632,9 @@ void renameslot(idecall& call) {
 }
 
 // Operation 142: turns over the checked-out mark of the classes of the
-// list's selected lines and sets their lines' icons again; true when a
-// class was changed. Nothing changes when the first class may not. There
-// are no design windows here to be told; the inspector redraws.
+// list's selected lines, tells the class's open editors of its read-only
+// state and sets the lines' icons again; true when a class was changed.
+// Nothing changes when the first class may not. The inspector redraws.
 bool togglecheckedout(idecall& call) {
   fldval listv;
   if (!call.val(3, listv)) return false;
@@ -645,6 +653,7 @@ bool togglecheckedout(idecall& call) {
     }
     if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
     c.app->setflag(c.cls, c.app->getflag(c.cls) ^ kCheckedOutFlag);
+    idetools().classreadonlychanged(c);
     sSetIconsForClassLine(c, static_cast<fmtty>(type), list, line);
     changed = true;
   }
@@ -939,6 +948,15 @@ bool ideoperation(idecall& call, int32_t op) {
     case 20:
       idetools().componentstore(1);
       return true;
+    case 16:
+      // The tool of kind 5: asked for, or run.
+      if (rootshell().tooltask(kTool5) == nullptr)
+        call.setbool(false);
+      else if (call.num(3) == 1)
+        call.setbool(true);
+      else
+        gnumsvc().exectool(kFirstToolCommand + kTool5, kTool5Member);
+      return true;
     case 2:
       if (!idetools().wizardlist(result, call.num(3))) call.setbool(false);
       return true;
@@ -996,6 +1014,30 @@ bool ideoperation(idecall& call, int32_t op) {
       } else {
         idetools().closeclass(c);
         call.setbool(true);
+      }
+      return true;
+    }
+    // Window instances.
+    case 71: {
+      // The open window of a window class comes to the front when the
+      // stack reaches the event; a window about to close is left alone.
+      fmtref c;
+      short type = 0;
+      tqfld* window = call.cls(3, c, type) && type == kWindowType ? windowgroup().openwindowfield(c) : nullptr;
+      if (window != nullptr && gstack) gstack->push(new tqcFld(kFevWindowToFront, window, nullptr, 0));
+      call.setbool(window != nullptr && gstack);
+      return true;
+    }
+    case 72:
+    case 107: {
+      fldval v;
+      appinst* inst = call.val(3, v) ? windowgroup().instanceofitem(v.getliveitem()) : nullptr;
+      if (inst == nullptr) return true;
+      if (op == 107) {
+        inst->setdestructed();
+      } else if (tqappfile* lib = call.library(4)) {
+        // Headless there is nothing to repaint: the window is its state.
+        inst->setloclibrary(lib);
       }
       return true;
     }
