@@ -48,9 +48,9 @@ class IdeToolOps : public roottest::rootfx {
     clearinterrorlog();
     rootfx::TearDown();
   }
-  // A numbered operation; the result starts as given.
-  fldval op(int32_t number, std::vector<fldval> more, int32_t start = -7) {
-    fldval answer;
+  // A numbered operation; the result starts as given and is kept until the
+  // next call.
+  fldval& op(int32_t number, std::vector<fldval> more, int32_t start = -7) {
     answer.setlong(start);
     ideop(number, std::move(more), answer);
     return answer;
@@ -87,6 +87,7 @@ class IdeToolOps : public roottest::rootfx {
   static int16_t gnum(int32_t number) { return tqcGnum(number).run(); }
 
   locptype loc;
+  fldval answer;
 };
 
 // Operation 16 asks whether development tool 5 is there (p3 1) or runs it;
@@ -130,6 +131,32 @@ TEST_F(IdeToolOps, ToolCommandNumbersRunTheirTools) {
   // Another kind's number is still no tool.
   EXPECT_EQ(qbase::execTool(5985, 978), 1);
   EXPECT_EQ(interrors(), std::vector<std::string>{"base/2/5985"});
+}
+
+// Operation 108 gives the property list of an external component object:
+// its three columns (name, value, can assign), and no lines for a value
+// that is bound to no component object, in place of what the result held.
+TEST_F(IdeToolOps, ThePropertyListHasItsColumns) {
+  for (int32_t given : {0, 12}) {
+    fldval& result = op(108, {num(given)});
+    ASSERT_EQ(result.gettype(), kList);
+    lsttype* list = result.getlist(0, 1, 0);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->colcnt(), 3);
+    EXPECT_EQ(list->linecnt(), 0);
+    const struct {
+      ffttype type;
+      int32_t length;
+    } want[] = {{kCharacter, 255}, {kCharacter, 100000000}, {kBoolean, 0}};
+    for (short c = 1; c <= 3; ++c) {
+      finfotype t;
+      list->getctyp(c, t);
+      EXPECT_EQ(t.type, want[c - 1].type) << c;
+      if (want[c - 1].length != 0) {
+        EXPECT_EQ(t.length, want[c - 1].length) << c;
+      }
+    }
+  }
 }
 
 class IdeWindowOps : public IdeToolOps {

@@ -13,6 +13,7 @@
 // printing classes, the property tables the browser tool's named requests
 // read) answer false, never success.
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
 #include "core/iface/appfile.h"
@@ -73,6 +74,9 @@ constexpr int32_t kQuorvelTool = 8;
 constexpr short kTool5 = 5;
 constexpr int32_t kFirstToolCommand = 5980;
 constexpr int32_t kTool5Member = 978;
+// The columns of the property list of operation 108.
+constexpr int32_t kPropertyNameLength = 255;
+constexpr int32_t kPropertyValueLength = 100000000;
 // The text a tool task's method name begins with in a tool call.
 constexpr int32_t kResToolMethodPrefix = 24503;
 
@@ -1014,6 +1018,29 @@ bool ideoperation(idecall& call, int32_t op) {
       } else {
         idetools().closeclass(c);
         call.setbool(true);
+      }
+      return true;
+    }
+    case 108: {
+      // The properties of an external component object: a line per
+      // property with its name, value and whether it can be assigned. No
+      // instance is bound to a component object here, so the list keeps
+      // its columns and no lines.
+      result.setnull(kList, 0);
+      lsttype* list = result.getlist(0, 0, 0);
+      const struct {
+        ffttype type;
+        int32_t length;
+      } columns[] = {{kCharacter, kPropertyNameLength}, {kCharacter, kPropertyValueLength}, {kBoolean, 0}};
+      for (short c = 0; c < 3; ++c) {
+        finfotype type;
+        type.type = columns[c].type;
+        type.length = columns[c].length;
+        // addcol gives the new column's number, 0 when it failed.
+        if (list == nullptr || list->addcol(static_cast<short>(c + 1), type, nullptr) == 0) {
+          result.setnull(kList, 0);
+          return true;
+        }
       }
       return true;
     }
