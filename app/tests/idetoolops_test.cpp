@@ -238,7 +238,9 @@ TEST_F(IdeWindowOps, AMarkedWindowInstanceIsNotDestructed) {
 }
 
 // Operation 72 makes another library the library of a window instance's
-// location; its class stays. Without a library item nothing changes.
+// location; its class stays. Without a library item nothing changes, and
+// when that library closes the window's location is its class's library
+// again.
 TEST_F(IdeWindowOps, AWindowInstanceTakesAnotherLibrary) {
   make("other.lbs")->close();
   run("make r refer to $root.$libs.$add(" + quoted(path("other.lbs")) + ",0,'','',code)\n"
@@ -257,6 +259,12 @@ TEST_F(IdeWindowOps, AWindowInstanceTakesAnotherLibrary) {
   EXPECT_EQ(inst->getloc().app, other);
   EXPECT_EQ(inst->getfref().app, host.get());
   EXPECT_EQ(inst->getfref().cls, win);
+  // That library closes: the window keeps its instance and goes back to its
+  // class's library.
+  run("set n to $root.$libs.$remove($root.$libs.other)");
+  ASSERT_EQ(app->findapp(str255("other", kCsetNative)), nullptr);
+  ASSERT_EQ(window("w1"), w);
+  EXPECT_EQ(inst->getloc().app, host.get());
   ASSERT_TRUE(windowgroup().closewindow(inst));
 }
 
