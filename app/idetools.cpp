@@ -20,6 +20,7 @@
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
+#include "menus/qmenu.h"
 #include "server/tqitaskopen.h"
 
 namespace {
@@ -193,7 +194,12 @@ int16_t qbase::execTool(int32_t command, int32_t member) {
   }
   const short kind = t->kind;
   doExecTool(dynamic_cast<appinst*>(superinst::find(t->task)), member, nullptr, 0);
-  if (kind == kAdhocKind) sBASadhocInstalled = sBASadhocInstalled ? 0 : 1;
+  if (kind == kAdhocKind) {
+    sBASadhocInstalled = sBASadhocInstalled ? 0 : 1;
+    // The tool's line of the Tools menu shows the new state.
+    qmenu tools;
+    if (tools.open(kMenuTools)) tools.check(command, sBASadhocInstalled);
+  }
   return 0;
 }
 

@@ -28,6 +28,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "menus/qmenu.h"
 #include "platform/tqwnd.h"
 #include "windows/wndopen.h"
 
@@ -121,12 +122,19 @@ TEST_F(IdeToolOps, ToolCommandNumbersRunTheirTools) {
   clearinterrorlog();
   tooltask("Four", 4);
   EXPECT_EQ(qbase::adhocInstalled(), 0);
+  // The Tools menu's line of the tool carries the state as its check mark.
+  qmenu tools;
+  ASSERT_TRUE(tools.open(kMenuTools) || tools.open(kMenuTools, str255("Tools", kCsetNative)));
+  ASSERT_GT(tools.addline(5984, str255("Tool 4", kCsetNative), qkey{}, 1, 0, 0, 0), 0);
   for (uchar want : {1, 0, 1}) {
     EXPECT_EQ(gnum(5984), 0);
     EXPECT_EQ(qbase::adhocInstalled(), want);
+    EXPECT_EQ(tools.ischecked(5984), want != 0);
   }
   EXPECT_EQ(qbase::execTool(5984, 0), 0);
   EXPECT_EQ(qbase::adhocInstalled(), 0);
+  EXPECT_FALSE(tools.ischecked(5984));
+  tools.delline(5984);
   EXPECT_TRUE(interrors().empty());
   // Another kind's number is still no tool.
   EXPECT_EQ(qbase::execTool(5985, 978), 1);
