@@ -13,11 +13,13 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/calcsvc.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/interror.h"
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/windsvc.h"
@@ -30,6 +32,7 @@
 #include "library/classdir.h"
 #include "menus/qmenu.h"
 #include "platform/tqwnd.h"
+#include "sql/srchfmt.h"
 #include "windows/wndopen.h"
 
 namespace {
@@ -165,6 +168,41 @@ TEST_F(IdeToolOps, ThePropertyListHasItsColumns) {
       }
     }
   }
+}
+
+// Operation 13 converts a search class through its class object: its lines
+// are read again and the class saved, each line still naming what it named.
+TEST_F(IdeToolOps, ConvertingALibraryKeepsItsSearchLines) {
+  const int32_t finder = newclass("Finder", kFmtSearch);
+  addvar(host.get(), finder, 121, "price", kNumber);
+  run("set n to $clib.$classes.Finder.$objs.$add(kSearchEqual,'price','price+3').$ident\n"
+      "set n to $clib.$classes.Finder.$objs.$add(kSearchCalculation,'','price>2').$ident");
+  const fmtref ref{host.get(), finder};
+  const locptype at = classloc(host.get(), finder);
+  const auto lines = [&] {
+    std::vector<std::string> out;
+    short err = 0;
+    srchfmt fmt(ref, &err);
+    EXPECT_EQ(err, 0);
+    for (short n = 1; n <= fmt.getfcnt(0); ++n) {
+      fmt.setnum(n);
+      qinfotype q;
+      fmt.getqinfo(q);
+      fldval calc;
+      EXPECT_EQ(calcsvc::untokcalc(at, 1, q.value.data(), static_cast<int32_t>(q.value.size()), calc), 0);
+      out.push_back(std::to_string(q.type) + "/" + std::to_string(q.field.xn) + "/" + libtest::textval(calc));
+    }
+    return out;
+  };
+  const std::vector<std::string> before = lines();
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(before[0].substr(before[0].rfind('/')), "/price+3");
+  EXPECT_EQ(op(13, {}).getlong(), 1);  // no library: operation 14's answer
+  fldval lib;
+  lib.setitemref(tqiAppfile::make(loc, host.get(), nullptr, 0), 1);
+  EXPECT_EQ(op(13, {lib, num(1)}).getlong(), 1);
+  EXPECT_EQ(lines(), before);
+  EXPECT_FALSE(instfmt(ref).isaltered());
 }
 
 class IdeWindowOps : public IdeToolOps {

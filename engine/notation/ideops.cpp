@@ -42,6 +42,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/classline.h"
+#include "engine/notation/classlinks.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/testmerge.h"
@@ -400,8 +401,8 @@ bool protectclasses(idecall& call) {
 // unresolved name are read again (a link table of mode 4), with, when p4
 // is 1, file classes under a library written by name meanwhile. The kinds
 // whose class object takes part are those that keep methods, but table
-// classes; the parts of their records beyond methods and variables (fields,
-// menu lines, search lines) have no class object here yet. Each class is
+// classes, and search classes, whose lines are read again too; window
+// fields and menu lines have no class object here yet. Each class is
 // saved. The library saves its changes first. Then operation 14 answers.
 void convertclasses(idecall& call) {
   tqappfile* lib = call.library(3);
@@ -417,9 +418,14 @@ void convertclasses(idecall& call) {
   int32_t cls = 0;
   while (instfmt::nextclass(lib, cls)) {
     if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
-    instfmt view(fmtref{lib, cls});
-    const short type = view.gettype();
+    const fmtref ref{lib, cls};
+    const short type = instfmt(ref).gettype();
+    // A kind with a class object of its own applies the table to its
+    // records and methods and is saved by it.
+    int16_t err = 0;
+    if (classlinks().applylinks(ref, type, table, err)) continue;
     if (!keepsmethods(type) || type == kClassTypeTable) continue;
+    instfmt view(ref);
     if (view.applylinktab(table, 1) == 0) classlib().save(lib, cls);
   }
   tqitemref::untokextfiles = files;

@@ -1,9 +1,10 @@
-// The built-in answers of the development environment's tool windows: no
-// tool is there.
+// The built-in answers of the development environment's tool windows (no
+// tool is there) and of the class objects that apply link tables (none).
 
 #include "engine/notation/idesvc.h"
 
 #include "core/util/service.h"
+#include "engine/notation/classlinks.h"
 #include "engine/method/handlers.h"
 
 bool idetoolservice::inspectoropen() { return false; }
@@ -45,3 +46,18 @@ serviceslot<idetoolservice>& slot() {
 
 idetoolservice* setidetoolservice(idetoolservice* service) { return slot().set(service); }
 idetoolservice& idetools() { return slot().get(); }
+
+bool classlinkservice::applylinks(const fmtref&, short, linktabtype&, int16_t& err) {
+  err = 0;
+  return false;
+}
+
+namespace {
+serviceslot<classlinkservice>& classlinkslot() {
+  static serviceslot<classlinkservice> s;
+  return s;
+}
+}  // namespace
+
+classlinkservice* setclasslinkservice(classlinkservice* service) { return classlinkslot().set(service); }
+classlinkservice& classlinks() { return classlinkslot().get(); }
