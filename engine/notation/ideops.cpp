@@ -8,8 +8,9 @@
 //
 // The property inspector, the class browser, the component store window
 // with its wizards and the inheritance tree are reached through the IDE's
-// tool service, and the data file browser's slot commands through the
-// shell. Operations whose subsystem is not built here (design windows,
+// tool service, open window instances through the window group service,
+// the development tools through the command numbers' service, and the data
+// file browser's slot commands through the shell. Operations whose subsystem is not built here (design windows,
 // printing classes, the property tables the browser tool's named requests
 // read) answer false, never success.
 
