@@ -14,6 +14,7 @@
 #include "app/printdest.h"
 #include "app/promptinput.h"
 #include "app/qappn.h"
+#include "app/qbase.h"
 #include "app/qrtime.h"
 #include "app/serverconfig.h"
 #include "app/wndmenu.h"
@@ -143,6 +144,7 @@ class shellgnum final : public gnumservice {
     return 0;
   }
   int16_t windowmenu(int32_t lineid, uchar shift) override { return doWndmenu(lineid, shift, 0); }
+  int16_t exectool(int32_t command, int32_t member) override { return qbase::execTool(command, member); }
   // A window instance's close box: its close event goes through the
   // window's handlers first (one that discards it keeps the window open,
   // one that waits closes it when the wait ends), then the window asks its

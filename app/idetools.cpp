@@ -17,7 +17,11 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/util/config.h"
+#include "core/util/interror.h"
 #include "core/value/fldval.h"
+#include "engine/notation/valpass.h"
+#include "menus/qmenu.h"
+#include "server/tqitaskopen.h"
 
 namespace {
 
@@ -56,6 +60,12 @@ std::vector<addin> sAddIns;
 
 qlist sIdeToolsList;
 bool sIdeToolsLoaded = false;
+// The state the tool of kind 4 turns over each time it runs.
+uchar sBASadhocInstalled = 0;
+constexpr int32_t kFirstToolCommand = 5980;
+constexpr short kAdhocKind = 4;
+// The member a tool runs when none is named.
+constexpr short kToolMember = 169;
 
 bool taskalive(int32_t ident) { return ident != 0 && dynamic_cast<appinst*>(superinst::find(ident)) != nullptr; }
 
@@ -165,6 +175,46 @@ appinst* qbase::getToolTask(short kind) {
   return nullptr;
 }
 
+int16_t qbase::execTool(int32_t command, int32_t member) {
+  dropended();
+  if (command >= kFirstAddIn && command <= kLastAddIn) {
+    const auto a = std::find_if(sAddIns.begin(), sAddIns.end(), [&](const addin& x) { return x.id == command; });
+    if (a == sAddIns.end()) {
+      gReportInternalError("base", 1, command);
+      return 1;
+    }
+    doExecTool(dynamic_cast<appinst*>(superinst::find(a->task)), member, nullptr, 0);
+    return 0;
+  }
+  const auto t = std::find_if(sTools.begin(), sTools.end(),
+                              [&](const tool& x) { return kFirstToolCommand + x.kind == command; });
+  if (t == sTools.end()) {
+    gReportInternalError("base", 2, command);
+    return 1;
+  }
+  const short kind = t->kind;
+  doExecTool(dynamic_cast<appinst*>(superinst::find(t->task)), member, nullptr, 0);
+  if (kind == kAdhocKind) {
+    sBASadhocInstalled = sBASadhocInstalled ? 0 : 1;
+    // The tool's line of the Tools menu shows the new state.
+    qmenu tools;
+    if (tools.open(kMenuTools)) tools.check(command, sBASadhocInstalled);
+  }
+  return 0;
+}
+
+void qbase::doExecTool(appinst* task, int32_t member, uchar* params, int32_t length) {
+  if (task == nullptr) return;
+  tqiTaskopen* item = tqiTaskopen::make(task, nullptr, 0);
+  if (item == nullptr) return;
+  valpasstype vp(item, task->getloc(), params, length);
+  fldval result;
+  item->value1(member != 0 ? static_cast<short>(member) : kToolMember, 0, 0, vp, result);
+  delete item;
+}
+
+uchar qbase::adhocInstalled() { return sBASadhocInstalled; }
+
 void qbase::removeTools(superinst* task) {
   if (!task) return;
   const int32_t ident = task->ident();
@@ -174,6 +224,7 @@ void qbase::removeTools(superinst* task) {
 }
 
 void qbase::cleanUpTools() {
+  sBASadhocInstalled = 0;
   sTools.clear();
   sAddIns.clear();
   sIdeToolsList = qnil;

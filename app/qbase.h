@@ -100,6 +100,14 @@ class qbase : public xmachine {
   static int32_t findIdeTool(const strxxx& file, uchar* canopen);
   static int32_t toolOpened(appinst* task);
   static void removeBuiltinTool(appinst* task);
+  // Runs a tool: command 5980 + the kind of an installed tool, or the id
+  // of an add-in (24501 to 24599), evaluating member number member (0: 169)
+  // of a notation item of its task. 0 when run; 1 after an internal error
+  // of "base" (1: no such add-in, 2: no such tool). Running the tool of
+  // kind 4 turns over adhocInstalled.
+  static int16_t execTool(int32_t command, int32_t member);
+  static void doExecTool(appinst* task, int32_t member, uchar* params, int32_t length);
+  static uchar adhocInstalled();
 
   uchar measureflag = 0;  // copied from the first preference flag
   uchar prefflag2 = 0;    // copied from the second preference flag

@@ -19,6 +19,7 @@ struct locptype;
 // The field event codes that methods queue. What a field does with each is
 // the field framework's to settle; the engine only fixes which it queues.
 enum : int32_t {
+  kFevWindowToFront = 7, // the field's window comes to the front
   kFevKey = 21,          // a key press
   kFevWindowEvent = 31,  // event 31 of the current window (value 9)
   kFevGoCurrent = 108,   // second half of making a field current

@@ -198,6 +198,13 @@ class fieldframeworkevents : public fieldeventservice {
       case kFevGoCurrent:
         // Nothing follows a field that became current.
         return 0;
+      case kFevWindowToFront: {
+        // A window asked to the front that has closed meanwhile is passed
+        // over.
+        tqwnd* const w = tqfld::isValid(event.field) ? windowof(event.field) : nullptr;
+        if (w != nullptr) w->tofront(1, 0);
+        return 0;
+      }
       case kFevClipboardChanged:
         // The field's handlers hear that a command changed its text.
         if (tqfld::isValid(event.field)) doFieldEdwc(event.fccode, event.field, &event.key);

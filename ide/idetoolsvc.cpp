@@ -13,6 +13,7 @@
 #include "ide/propinsp.h"
 #include "ide/segwindow.h"
 #include "ide/tqcfmtref.h"
+#include "ide/tqffmtref.h"
 #include "ide/tracewindow.h"
 #include "plugins/cstlibrary.h"
 
@@ -59,6 +60,7 @@ class idetoolanswers final : public idetoolservice {
   int16_t inheritancetree(const fmtref* cls) override { return doInheritanceTree(cls); }
   int16_t notationinspector(tqitemref* item) override { return doNotationInspector(item); }
   int16_t topwndmod() override { return doTopwndmod(); }
+  void classreadonlychanged(const fmtref& cls) override { gSetReadOnlyClassFlagInDesignWindows(cls); }
   int16_t tracewindow() override { return doDbtlist(0); }
   int16_t databrowser(uchar runtime) override { return doDataexam(runtime); }
   int16_t segmentwindow(tqchan* chan) override { return doSdataexam2(chan); }

@@ -61,6 +61,11 @@ void tqfFmtref::adjustTitleForReadOnly(bool readonly, strxxx& title) {
   title.assign(mark);
 }
 
+void tqfFmtref::setreadonly(bool readonly) {
+  mReadOnly = readonly;
+  settitle();
+}
+
 int16_t tqfFmtref::select(const strxxx&, const strxxx&) { return 0; }
 
 int16_t tqfFmtref::dosave(uchar store) {
@@ -123,4 +128,10 @@ bool next(tqfFmtref*& fld, const fmtref& cls, uchar design, uchar method) {
   }
   fld = nullptr;
   return false;
+}
+
+void gSetReadOnlyClassFlagInDesignWindows(const fmtref& cls) {
+  if (cls.app == nullptr) return;
+  const bool readonly = cls.isReadOnlyClass();
+  for (tqfFmtref* editor = nullptr; next(editor, cls, 1, 1);) editor->setreadonly(readonly);
 }

@@ -70,6 +70,9 @@ class tqfFmtref : public tqwfld, public classwindow {
   virtual void settitle();
   const str255& gettitle() const { return mTitle; }
   static void adjustTitleForReadOnly(bool readonly, strxxx& title);
+  // The class's read-only state changed: the editor keeps the new state
+  // and sets its title again.
+  void setreadonly(bool readonly);
 
   // Selects a method of the class (empty: none) and an item in it, a
   // variable of the method or a column of a schema class (empty: none):
@@ -112,3 +115,7 @@ fmtref classofwindow(tqwnd* w);
 bool next(tqwfld*& fld, const fmtref& cls, uchar design, uchar method, uchar instance);
 // The same over the class editors (design or method) only.
 bool next(tqfFmtref*& fld, const fmtref& cls, uchar design, uchar method);
+
+// Every open editor of the class takes up the class's read-only state
+// (fmtref::isReadOnlyClass), as after its checked-out mark changed.
+void gSetReadOnlyClassFlagInDesignWindows(const fmtref& cls);

@@ -287,6 +287,12 @@ void appinst::closeall(tqappfile* lib, uchar destruct, uchar useClose) {
     closeloop(0, 0, 1, &lib, nullptr, &tasks, nullptr, nullptr);
     closeloop(0, 0, 0, &lib, nullptr, nullptr, nullptr, nullptr);
   }
+  // An instance of another library that was given this one as the library
+  // of its location goes back to its class's library rather than keep a
+  // library that is closing.
+  threadCritical crit;
+  for (appinst* at = fstinst; at != nullptr; at = at->mNextInst)
+    if (at->mLoc.app == lib && at->mRef.app != lib) at->mLoc.app = at->mRef.app;
 }
 
 void appinst::closeall(const fmtref& cls, uchar destruct, uchar useClose) {

@@ -15,6 +15,9 @@
 #include "core/iface/instance.h"
 #include "core/value/fldval.h"
 #include "engine/method/findtable.h"
+#include "engine/method/instfmt.h"
+#include "engine/notation/classlinks.h"
+#include "engine/notation/linktab.h"
 #include "library/convrecords.h"
 
 namespace {
@@ -103,9 +106,13 @@ std::vector<listitem> readlist(const uchar* p, int32_t n) {
 
 std::vector<uchar> writelist(short code, short kind, const std::vector<uchar>& value) {
   const size_t len = std::min(value.size(), kMaxListValue);
-  std::vector<uchar> out{1, kListTag, static_cast<uchar>(len + 2), static_cast<uchar>(code),
-                         static_cast<uchar>(kind)};
-  out.insert(out.end(), value.begin(), value.begin() + static_cast<std::ptrdiff_t>(len));
+  std::vector<uchar> out(5 + len);
+  out[0] = 1;
+  out[1] = kListTag;
+  out[2] = static_cast<uchar>(len + 2);
+  out[3] = static_cast<uchar>(code);
+  out[4] = static_cast<uchar>(kind);
+  std::copy_n(value.begin(), len, out.begin() + 5);
   return out;
 }
 
@@ -320,6 +327,66 @@ void srchfmt::setqinfo(const qinfotype& line) {
   writevalue(row, kind, value);
 }
 
+namespace {
+
+// The tokens of a calculation through a link table; true with the new
+// tokens in place when they changed.
+bool relink(const locptype& loc, std::vector<uchar>& tokens, linktabtype& table) {
+  if (tokens.empty()) return false;
+  uchar changed = 0;
+  handle out;
+  ::applylinktab(loc, kKindCalc, tokens.data(), static_cast<int32_t>(tokens.size()), table, changed, out);
+  const bool any = changed && !out.isnull();
+  if (any) tokens.assign(out.data(), out.data() + out.used());
+  out.alloc(0);
+  return any;
+}
+
+}  // namespace
+
+short srchfmt::applylinktab(linktabtype& table, uchar) {
+  if (!mRow) return 0;
+  locptype at;
+  at.setfref(mRef.app, mRef.cls);
+  const short count = getfcnt(0);
+  for (short n = 1; n <= count; ++n) {
+    crbtype* row = linerow(n, 0);
+    if (row == nullptr || row->getlong(kLineType) == kSrchLineText) continue;
+    bool changed = false;
+    fldfnxn field;
+    row->getfnxn(kLineField, at, field);
+    if (!field.isempty1()) {
+      uchar moved = 0;
+      ::applylinktab(at, field, table, moved);
+      changed = moved != 0;
+    }
+    short kind = 0;
+    std::vector<uchar> value;
+    readvalue(row, kind, value);
+    bool valuechanged = false;
+    if (kind == kKindCalc) {
+      valuechanged = relink(at, value, table);
+    } else if (kind == kKindList) {
+      // A comparison list: its one comparison's calculation.
+      std::vector<listitem> items = readlist(value.data(), static_cast<int32_t>(value.size()));
+      if (items.size() == 1 && items[0].kind == kKindCalc && relink(at, items[0].value, table)) {
+        value = writelist(items[0].code, items[0].kind, items[0].value);
+        valuechanged = true;
+      }
+    }
+    // Constants are kept as their text, which names nothing.
+    if (!changed && !valuechanged) continue;
+    row = linerow(n, 1);
+    if (row == nullptr) continue;
+    if (changed) row->setfnxn(kLineField, at, field);
+    if (valuechanged) writevalue(row, kind, value);
+    setalt(kFmtColFields);
+  }
+  mLine = 0;
+  if (mRef.cls <= 0 || !tqappfile::isvalid(mRef.app)) return 0;
+  return instfmt(mRef).applylinktab(table, 1);
+}
+
 short srchfmt::get1level() { return isconnector(storedtype(mLine)) ? levelof(mLine) : kNotConnector; }
 
 void srchfmt::set1level(short level) {
@@ -529,5 +596,32 @@ namespace {
 
 // Before main runs: the finds use a search class made current.
 const bool kInstalled = (installsearchclasses(), true);
+
+}  // namespace
+
+namespace {
+
+// Converting a library's classes: a search class applies the link table
+// through its class object; other kinds go to the answer installed before.
+class searchlinks final : public classlinkservice {
+ public:
+  bool applylinks(const fmtref& cls, short type, linktabtype& table, int16_t& err) override {
+    if (type != kFmtSearch) return previous ? previous->applylinks(cls, type, table, err) : false;
+    short open = 0;
+    srchfmt fmt(cls, &open);
+    err = open;
+    if (open != 0) return true;
+    err = fmt.applylinktab(table, 0);
+    if (err == 0) err = fmt.save(1);
+    return true;
+  }
+  classlinkservice* previous = nullptr;
+};
+
+const bool gLinksInstalled = [] {
+  static searchlinks links;
+  links.previous = setclasslinkservice(&links);
+  return true;
+}();
 
 }  // namespace

@@ -80,6 +80,10 @@ class srchfmt : public heldfmt {
   void set1level(short level);
   // Drops the empty lines from the end and saves the class record.
   short save(uchar doSave) override;
+  // Applies a link table to the lines (each field reference and each
+  // calculation, also those of a comparison list) and then to the class's
+  // methods; a line that changed is stored back. 0, or the methods' error.
+  short applylinktab(linktabtype& table, uchar flag) override;
 
   // Puts the connector levels in order: each connector one level deeper
   // than the one that splits the range around it, the root at 0.

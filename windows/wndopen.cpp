@@ -338,6 +338,10 @@ class windowgroupanswers : public windowgroupservice {
     // Nothing is drawn without a display, so no window waits for an update.
     return open && open->getwindow() && open->getwindow()->closeOrDefer(1, 1, 1, 0);
   }
+  tqfld* openwindowfield(const fmtref& cls) override {
+    tqfWndopen* window = tqfWndopen::udfind(cls, 0);
+    return window == nullptr || window->closedeferred() ? nullptr : window;
+  }
 };
 
 class windowopenanswers : public windowopenservice {

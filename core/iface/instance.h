@@ -319,6 +319,12 @@ class appinst : public superinst {
   uchar getflags() const { return mFlags; }
   bool isprivate() const { return (mFlags & kPrivate) != 0; }
   void setprivate(bool on);
+  // The destruct sequence counts as run: the instance's destruct message
+  // is never sent.
+  void setdestructed() { mFlags |= kDestructed; }
+  // The library of the instance's location, where its methods look names
+  // up; its class stays where it is.
+  void setloclibrary(tqappfile* lib) { mLoc.app = lib; }
   uchar gettaskflags() const { return mTaskFlags; }
   void settaskflags(uchar flags) { mTaskFlags = flags; }
   // The task instance (null: none, or not alive).

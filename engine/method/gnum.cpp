@@ -31,6 +31,7 @@ void gnumservice::appflags(gnumflags& f) {
 bool gnumservice::libraryopen() { return false; }
 int16_t gnumservice::recentclass(int32_t, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::windowmenu(int32_t, uchar) { return kErrCmdUnavailable; }
+int16_t gnumservice::exectool(int32_t, int32_t) { return 1; }
 int16_t gnumservice::closetopwindow() { return kErrCmdUnavailable; }
 int16_t gnumservice::printtopwindow() { return kErrCmdUnavailable; }
 int16_t gnumservice::printdiskreport() { return kErrCmdUnavailable; }
@@ -174,7 +175,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (8009), dialogs and windows of
 // the application (60, 66, 67, 92, 669,
-// 4000, 5980-5999, 24501-24599), the editions window (1912),
+// 4000), the editions window (1912),
 // the development environment (1200, 1550), export and
 // import (1700, 1820), tools (10152) and help (29052, 29080-29179,
 // 32000).
@@ -189,7 +190,7 @@ bool elsewhere(int32_t n) {
     case 29052: case 32000:
       return true;
     default:
-      return within(n, 5980, 5999) || within(n, 24501, 24599) || within(n, 29080, 29179);
+      return within(n, 29080, 29179);
   }
 }
 
@@ -374,6 +375,11 @@ int16_t tqcGnum::run() {
   if (within(number, 5900, 5920)) return gnumsvc().recentclass(number, key.isshift() ? 1 : 0);
   if (within(number, 8500, 8520)) return gnumsvc().windowmenu(number, key.isshift() ? 1 : 0);
   if (within(number, 5930, 5950)) return closelistedlibrary();
+  // The development tools and add-ins; one that is not there was reported.
+  if (within(number, 5980, 5999) || within(number, 24501, 24599)) {
+    gnumsvc().exectool(number, 0);
+    return 0;
+  }
   if (within(number, 5002, 5010)) return doEdmenu(number);
   // The debugger's operations need it active; there is no debugger yet.
   if (within(number, 1901, 1911) || number == 1913) return kGnumBeep;

@@ -150,6 +150,11 @@ class gnumservice {
   // a window came to the front, 1 after the alert sound when none is
   // listed there (built-in: not available).
   virtual int16_t windowmenu(int32_t lineid, uchar shift);
+  // Runs a development tool: command 5980 + the kind of an installed tool,
+  // or the id of an add-in (24501 to 24599), its task's member number
+  // member (0: the tool's own). 0 when run; 1 when no such tool is there,
+  // reported as an internal error (built-in: no tools, 1).
+  virtual int16_t exectool(int32_t command, int32_t member);
   // Closes the top window as if by its close box (command number 42): 0
   // (built-in: not available).
   virtual int16_t closetopwindow();

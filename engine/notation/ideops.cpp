@@ -8,13 +8,15 @@
 //
 // The property inspector, the class browser, the component store window
 // with its wizards and the inheritance tree are reached through the IDE's
-// tool service, and the data file browser's slot commands through the
-// shell. Operations whose subsystem is not built here (design windows,
-// the property tables the browser tool's named requests
-// read) answer false, never success.
+// tool service, open window instances through the window group service,
+// the development tools through the command numbers' service, and the data
+// file browser's slot commands through the shell. Operations whose
+// subsystem is not built here (design windows, the property tables the
+// browser tool's named requests read) answer false, never success.
 
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
 #include "core/iface/appfile.h"
@@ -44,13 +46,16 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/classline.h"
+#include "engine/notation/classlinks.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/testmerge.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
+#include "engine/notation/windsvc.h"
 #include "engine/stacks.h"
+#include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
 #include "platform/keyboard.h"
@@ -69,6 +74,14 @@ constexpr short kLastStartConst = 869;
 constexpr int32_t kIdeOperations = 9;
 constexpr int32_t kAddInTool = 7;
 constexpr int32_t kQuorvelTool = 8;
+// Development tool 5, which operation 16 asks for and runs, and the member
+// of its task it runs.
+constexpr short kTool5 = 5;
+constexpr int32_t kFirstToolCommand = 5980;
+constexpr int32_t kTool5Member = 978;
+// The columns of the property list of operation 108.
+constexpr int32_t kPropertyNameLength = 255;
+constexpr int32_t kPropertyValueLength = 100000000;
 // The text a tool task's method name begins with in a tool call.
 constexpr int32_t kResToolMethodPrefix = 24503;
 
@@ -99,6 +112,7 @@ constexpr short kCmdShowMethods = 67;
 constexpr short kCmdRename = 70;
 constexpr short kCmdRenameEverywhere = 71;
 constexpr short kCmdDeleteClass = 75;
+constexpr short kWindowType = 2;
 constexpr short kReportType = 3;
 // Opening a report class's editor first readies the report tools.
 constexpr int32_t kGnumReportOpening = 8004;
@@ -406,8 +420,8 @@ bool printclasses(idecall& call) {
 // unresolved name are read again (a link table of mode 4), with, when p4
 // is 1, file classes under a library written by name meanwhile. The kinds
 // whose class object takes part are those that keep methods, but table
-// classes; the parts of their records beyond methods and variables (fields,
-// menu lines, search lines) have no class object here yet. Each class is
+// classes, and search classes, whose lines are read again too; window
+// fields and menu lines have no class object here yet. Each class is
 // saved. The library saves its changes first. Then operation 14 answers.
 void convertclasses(idecall& call) {
   tqappfile* lib = call.library(3);
@@ -423,9 +437,14 @@ void convertclasses(idecall& call) {
   int32_t cls = 0;
   while (instfmt::nextclass(lib, cls)) {
     if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
-    instfmt view(fmtref{lib, cls});
-    const short type = view.gettype();
+    const fmtref ref{lib, cls};
+    const short type = instfmt(ref).gettype();
+    // A kind with a class object of its own applies the table to its
+    // records and methods and is saved by it.
+    int16_t err = 0;
+    if (classlinks().applylinks(ref, type, table, err)) continue;
     if (!keepsmethods(type) || type == kClassTypeTable) continue;
+    instfmt view(ref);
     if (view.applylinktab(table, 1) == 0) classlib().save(lib, cls);
   }
   tqitemref::untokextfiles = files;
@@ -642,9 +661,9 @@ void renameslot(idecall& call) {
 }
 
 // Operation 142: turns over the checked-out mark of the classes of the
-// list's selected lines and sets their lines' icons again; true when a
-// class was changed. Nothing changes when the first class may not. There
-// are no design windows here to be told; the inspector redraws.
+// list's selected lines, tells the class's open editors of its read-only
+// state and sets the lines' icons again; true when a class was changed.
+// Nothing changes when the first class may not. The inspector redraws.
 bool togglecheckedout(idecall& call) {
   fldval listv;
   if (!call.val(3, listv)) return false;
@@ -663,6 +682,7 @@ bool togglecheckedout(idecall& call) {
     }
     if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
     c.app->setflag(c.cls, c.app->getflag(c.cls) ^ kCheckedOutFlag);
+    idetools().classreadonlychanged(c);
     sSetIconsForClassLine(c, static_cast<fmtty>(type), list, line);
     changed = true;
   }
@@ -960,6 +980,15 @@ bool ideoperation(idecall& call, int32_t op) {
     case 20:
       idetools().componentstore(1);
       return true;
+    case 16:
+      // The tool of kind 5: asked for, or run.
+      if (rootshell().tooltask(kTool5) == nullptr)
+        call.setbool(false);
+      else if (call.num(3) == 1)
+        call.setbool(true);
+      else
+        gnumsvc().exectool(kFirstToolCommand + kTool5, kTool5Member);
+      return true;
     case 2:
       if (!idetools().wizardlist(result, call.num(3))) call.setbool(false);
       return true;
@@ -1017,6 +1046,53 @@ bool ideoperation(idecall& call, int32_t op) {
       } else {
         idetools().closeclass(c);
         call.setbool(true);
+      }
+      return true;
+    }
+    case 108: {
+      // The properties of an external component object: a line per
+      // property with its name, value and whether it can be assigned. No
+      // instance is bound to a component object here, so the list keeps
+      // its columns and no lines.
+      result.setnull(kList, 0);
+      lsttype* list = result.getlist(0, 0, 0);
+      const struct {
+        ffttype type;
+        int32_t length;
+      } columns[] = {{kCharacter, kPropertyNameLength}, {kCharacter, kPropertyValueLength}, {kBoolean, 0}};
+      for (short c = 0; c < 3; ++c) {
+        finfotype type;
+        type.type = columns[c].type;
+        type.length = columns[c].length;
+        // addcol gives the new column's number, 0 when it failed.
+        if (list == nullptr || list->addcol(static_cast<short>(c + 1), type, nullptr) == 0) {
+          result.setnull(kList, 0);
+          return true;
+        }
+      }
+      return true;
+    }
+    // Window instances.
+    case 71: {
+      // The open window of a window class comes to the front when the
+      // stack reaches the event; a window about to close is left alone.
+      fmtref c;
+      short type = 0;
+      tqfld* window = call.cls(3, c, type) && type == kWindowType ? windowgroup().openwindowfield(c) : nullptr;
+      if (window != nullptr && gstack) gstack->push(new tqcFld(kFevWindowToFront, window, nullptr, 0));
+      call.setbool(window != nullptr && gstack);
+      return true;
+    }
+    case 72:
+    case 107: {
+      fldval v;
+      appinst* inst = call.val(3, v) ? windowgroup().instanceofitem(v.getliveitem()) : nullptr;
+      if (inst == nullptr) return true;
+      if (op == 107) {
+        inst->setdestructed();
+      } else if (tqappfile* lib = call.library(4)) {
+        // Headless there is nothing to repaint: the window is its state.
+        inst->setloclibrary(lib);
       }
       return true;
     }

@@ -1,9 +1,10 @@
-// The built-in answers of the development environment's tool windows: no
-// tool is there.
+// The built-in answers of the development environment's tool windows (no
+// tool is there) and of the class objects that apply link tables (none).
 
 #include "engine/notation/idesvc.h"
 
 #include "core/util/service.h"
+#include "engine/notation/classlinks.h"
 #include "engine/method/handlers.h"
 
 bool idetoolservice::inspectoropen() { return false; }
@@ -28,6 +29,7 @@ tqcmd* idetoolservice::setupclass(const fmtref&) { return nullptr; }
 int16_t idetoolservice::inheritancetree(const fmtref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::notationinspector(tqitemref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::topwndmod() { return kErrCmdUnavailable; }
+void idetoolservice::classreadonlychanged(const fmtref&) {}
 int16_t idetoolservice::tracewindow() { return kErrCmdUnavailable; }
 int16_t idetoolservice::databrowser(uchar) { return kErrCmdUnavailable; }
 int16_t idetoolservice::segmentwindow(tqchan*) { return kErrCmdUnavailable; }
@@ -44,3 +46,18 @@ serviceslot<idetoolservice>& slot() {
 
 idetoolservice* setidetoolservice(idetoolservice* service) { return slot().set(service); }
 idetoolservice& idetools() { return slot().get(); }
+
+bool classlinkservice::applylinks(const fmtref&, short, linktabtype&, int16_t& err) {
+  err = 0;
+  return false;
+}
+
+namespace {
+serviceslot<classlinkservice>& classlinkslot() {
+  static serviceslot<classlinkservice> s;
+  return s;
+}
+}  // namespace
+
+classlinkservice* setclasslinkservice(classlinkservice* service) { return classlinkslot().set(service); }
+classlinkservice& classlinks() { return classlinkslot().get(); }

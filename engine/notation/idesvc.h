@@ -103,6 +103,9 @@ class idetoolservice {
   // Opens the editor of the class of the front-most window instance (49):
   // 0, 1 when there is none, or an error code.
   virtual int16_t topwndmod();
+  // The class's read-only state (fmtref::isReadOnlyClass) may have
+  // changed: its open editors take it up (and show it in their titles).
+  virtual void classreadonlychanged(const fmtref& cls);
 
   // --- the debugger's trace window (1920) ---
   // Opens the trace window or brings it forward: 0 or an error code.

@@ -180,6 +180,7 @@ tqitemref* windowgroupservice::makeitem(appinst*, tqitemref* parent) {
 }
 appinst* windowgroupservice::instanceofitem(tqitemref*) { return nullptr; }
 bool windowgroupservice::closewindow(appinst*) { return false; }
+tqfld* windowgroupservice::openwindowfield(const fmtref&) { return nullptr; }
 
 namespace {
 serviceslot<windowgroupservice>& windslot() {

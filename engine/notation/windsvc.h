@@ -9,7 +9,9 @@
 // made and nothing closes.
 
 class appinst;
+class tqfld;
 class tqitemref;
+struct fmtref;
 
 class windowgroupservice {
  public:
@@ -28,6 +30,9 @@ class windowgroupservice {
   // the window cannot close now; then updates every window. True when it
   // was closed or its close deferred.
   virtual bool closewindow(appinst* inst);
+  // The window field of the first open window instance of cls that is not
+  // waiting for a deferred close; null when there is none.
+  virtual tqfld* openwindowfield(const fmtref& cls);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

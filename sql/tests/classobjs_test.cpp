@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/iface/calcsvc.h"
+#include "core/util/linktab.h"
 #include "core/value/fldval.h"
 #include "engine/notation/nottokens.h"
 #include "engine/stacks.h"
@@ -291,6 +293,68 @@ TEST_F(ClassObjects, SearchLinesAreKnownByTheirNumbers) {
   qinfotype first;
   fmt.getqinfo(first);
   EXPECT_EQ(first.type, kSrchLineText);
+}
+
+// A link table reaches the lines of a search class: a field reference and
+// the calculation of a comparison, or of a calculation line, that name the
+// table's variable name its new one afterwards; a text line and a constant
+// are left as they are.
+TEST_F(ClassObjects, SearchLinesTakeALinkTable) {
+  const fmtref few = addclass("linked", kFmtSearch);
+  addvar(few, 121, "price");
+  addvar(few, 121, "cost");
+  const std::string objs = "$clib.$classes.linked.$objs";
+  EXPECT_EQ(value("Return " + objs + ".$add(kSearchEqual,'price','price+3').$ident"), "1");
+  EXPECT_EQ(value("Return " + objs + ".$add(kSearchCalculation,'','price>cost').$ident"), "2");
+  EXPECT_EQ(value("Return " + objs + ".$add(kSearchEqual,'cost','cost').$ident"), "3");
+  short err = 0;
+  auto fmt = std::make_unique<srchfmt>(few, &err);
+  ASSERT_EQ(err, 0);
+  {
+    srchfmt& f = *fmt;
+    f.setnum(4);
+    qinfotype t;
+    t.type = kSrchLineText;
+    const std::string words = "price stays";
+    t.value.assign(words.begin(), words.end());
+    t.kind = 16;
+    f.setqinfo(t);
+  }
+  const locptype loc = classloc(few);
+  const auto line = [&](short n) {
+    fmt->setnum(n);
+    qinfotype q;
+    fmt->getqinfo(q);
+    return q;
+  };
+  const auto text = [&](const qinfotype& q) {
+    if (!q.calc) return std::string(q.value.begin(), q.value.end());
+    fldval out;
+    EXPECT_EQ(calcsvc::untokcalc(loc, 1, q.value.data(), static_cast<int32_t>(q.value.size()), out), 0);
+    return textval(out);
+  };
+  qinfotype price = line(1), cost = line(3);
+  ASSERT_FALSE(price.field.isempty1());
+  ASSERT_FALSE(cost.field.isempty1());
+  ASSERT_NE(price.field.xn, cost.field.xn);
+  linktabtype table(5, 0);
+  table.setretokenvar(price.field.fn, price.field.xn, cost.field.fn, cost.field.xn);
+  ASSERT_EQ(fmt->applylinktab(table, 0), 0);
+  ASSERT_EQ(fmt->save(1), 0);
+  fmt.reset();
+  fmt = std::make_unique<srchfmt>(few, &err);
+  ASSERT_EQ(err, 0);
+  const qinfotype first = line(1), second = line(2), third = line(3), fourth = line(4);
+  EXPECT_EQ(first.type, 13);
+  EXPECT_EQ(first.field.fn, cost.field.fn);
+  EXPECT_EQ(first.field.xn, cost.field.xn);
+  EXPECT_EQ(text(first), "cost+3");
+  EXPECT_EQ(second.type, kSrchLineCalc);
+  EXPECT_EQ(text(second), "cost>cost");
+  EXPECT_EQ(third.field.xn, cost.field.xn);
+  EXPECT_EQ(text(third), "cost");
+  EXPECT_EQ(fourth.type, kSrchLineText);
+  EXPECT_EQ(text(fourth), "price stays");
 }
 
 }  // namespace
