@@ -219,22 +219,77 @@ int16_t eachrecord(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog, F each) 
   return 0;
 }
 
+// The slot's sequence index, null when it has none.
+tqindex* seqindex(tqslot* s) {
+  for (tqindex* idx = s->indexes(); idx; idx = idx->next())
+    if (idx->firstfield() == -1) return idx;
+  return nullptr;
+}
+
+// A record whose sequence number another record already holds in the
+// sequence index gets the slot's next number, stored at once, with a kind 20
+// entry in the log. 0 or the error.
+int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row, const filptr& at) {
+  const int32_t was = row.seqno();
+  for (;;) {
+    uchar key[tqindex::kMaxKey + 8] = {};
+    seq->getival(tr, &row, key, 0, 0);
+    filptr found;
+    uchar exact = 0;
+    if (!seq->findind(tr, key, found, exact, 0, 0)) return pendingor(tr, kErrIndexDamaged);
+    if (!exact || found.segment == 0 || samerecord(found, at)) break;
+    const int32_t last = s->lastseq();
+    if (last < 0 || last == INT32_MAX) return kErrSlotRecord;
+    s->setlastseq(last + 1);
+    row.putsfval(-1, last + 1);
+    row.setseqno(last + 1);
+    s->writeslot(tr);
+  }
+  if (row.seqno() == was) return 0;
+  if (const int16_t e = s->simpleupdate(tr, &row, 0)) return pendingor(tr, e);
+  addlogtype e(db, kLogRenumbered);
+  e.slot = s->number();
+  e.first = was;
+  e.second = row.seqno();
+  e.pos = at;
+  e.addlog();
+  return 0;
+}
+
 // Builds the listed indexes of a slot anew from its records: each is
 // emptied (which clears its flags) and gets the key of every record that
-// reads. The log's entries of kinds 9 to 12 for them are marked repaired.
-int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog) {
+// reads. With fixSequence, while the sequence index is among them, a record
+// whose number repeats is given a new one first. A record that does not
+// read whole is passed over. The log's entries of kinds 9
+// to 12 for them are marked repaired.
+int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog,
+                uchar fixSequence = 0, uchar checkUnique = 0) {
   if (list.empty()) return 0;
   for (tqindex* idx : list) idx->clearind(tr);
   if (tr->geterr()) return tr->geterr();
   short err = 0;
   crbtype row(tr, s, err, nullptr);
   if (err) return kErrRecNoMemory;
+  tqindex* seq = fixSequence ? seqindex(s) : nullptr;
+  if (seq && std::find(list.begin(), list.end(), seq) == list.end()) seq = nullptr;
   const int16_t code = eachrecord(db, tr, s, prog, [&](const filptr& at) -> int16_t {
     if (s->simpleread(tr, &row, at)) {
       tr->clearerr();
       return 0;
     }
+    if (seq)
+      if (const int16_t e = renumber(db, tr, s, seq, row, at)) return e;
     for (tqindex* idx : list) {
+      if (checkUnique && idx->unique() && idx->firstfield() > 0) {
+        // The key without its sequence number finds any other record
+        // whose key is equal in every other item.
+        uchar probe[tqindex::kMaxKey + 8] = {};
+        idx->getival(tr, &row, probe, 0, 1);
+        filptr found;
+        uchar exact = 0;
+        if (!idx->findind(tr, probe, found, exact, 0, 1)) return pendingor(tr, kErrIndexDamaged);
+        if (exact && found.segment) return kErrDuplicateKey;
+      }
       uchar key[tqindex::kMaxKey + 8] = {};
       idx->getival(tr, &row, key, 0, 0);
       if (const int16_t e = idx->insertind(tr, key, at)) return pendingor(tr, e);
@@ -800,10 +855,10 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
 // The index checks
 
 // fixSequence asks the rebuild to give records whose sequence numbers repeat
-// new ones; that renumbering is the reorganisation's, which is not built
-// yet, so the rebuild keeps every record's number (a number that repeats
-// ends the rebuild of the sequence index with the duplicate key's error).
-int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar, uchar& needs) {
+// new ones (each renumbering a kind 20 entry of the log); without it every
+// record keeps its number.
+int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar fixSequence,
+                              uchar& needs) {
   needs = 0;
   const bool here = !loaded(this, slot);
   tqslot* s = getslot(tr, slot, 1);
@@ -814,7 +869,7 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
   int16_t err = 0;
   if (repair) {
     for (tqindex* idx = s->indexes(); idx; idx = idx->next()) list.push_back(idx);
-    err = rebuild(this, tr, s, list, prog);
+    err = rebuild(this, tr, s, list, prog, fixSequence);
   } else {
     for (tqindex* idx = s->indexes(); idx; idx = idx->next()) {
       if (!idx->dropped()) {
@@ -854,14 +909,16 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
         code = checkrecs(work, slots[i], 1, repair, more, seqlow);
         if (more) needs = 1;
         if (!code && (indexes || seqlow)) {
-          code = checkindexes(work, slots[i], 1, repair, repair && seqlow, more);
+          // A repair gives a record whose sequence number another holds
+          // a new one: the sequence index could not take both.
+          code = checkindexes(work, slots[i], 1, repair, repair, more);
           if (more) needs = 1;
         }
       }
     } else if (!code && indexes && count) {
       for (int32_t i = 1; i <= count && !code; ++i) {
         uchar more = 0;
-        code = checkindexes(work, slots[i], 1, repair, 0, more);
+        code = checkindexes(work, slots[i], 1, repair, repair, more);
         if (more) needs = 1;
       }
     }
@@ -1013,7 +1070,7 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
       if (o.type <= kLogIndexDamaged || e.type >= kLogKeyNoRecord) named(o.index);
     }
     progress prog(false);
-    code = s->readslot(work, 0, 1) ? rebuild(this, work, s, list, prog) : pendingor(work, kErrSlotRecord);
+    code = s->readslot(work, 0, 1) ? rebuild(this, work, s, list, prog, 1) : pendingor(work, kErrSlotRecord);
     if (code) break;
     unload(this, work, s, here);
   }
@@ -1044,6 +1101,24 @@ int16_t tqdbase::buildindexes(tqtrans* tr, int32_t slot) {
     }
   }
   return endwork(this, tr, work, code);
+}
+
+// ---------------------------------------------------------------------------
+// What the reorganisation shares with the checks
+
+int16_t slotrecords(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<filptr>& out) {
+  out.clear();
+  progress prog(false);
+  return eachrecord(db, tr, s, prog, [&](const filptr& at) -> int16_t {
+    out.push_back(at);
+    return 0;
+  });
+}
+
+int16_t slotreindex(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, uchar fixSequence,
+                    uchar checkUnique) {
+  progress prog(false);
+  return rebuild(db, tr, s, list, prog, fixSequence, checkUnique);
 }
 
 // ---------------------------------------------------------------------------
