@@ -2,6 +2,7 @@
 // reorganisation state a slot line shows, and the IDE library's slot list
 // that operation 34 builds.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -502,6 +503,44 @@ TEST_F(SlotReorg, ADeferredReorganisationOfAClosedLibraryOnlySaysSo) {
   cmd->exec();
   EXPECT_EQ(svc.texts, std::vector<int32_t>{4081});
   EXPECT_TRUE(asked == std::vector<int32_t>{12008});
+}
+
+// The browser's reorganisations act on the selected lines of the IDE
+// library's slot list, each against the file class its line names.
+TEST_F(SlotReorg, TheBrowsersReorganiseCommandsWorkOnTheSelectedLines) {
+  auto listed = [&](bool select) {
+    short err = 0;
+    auto list = std::make_unique<lsttype>(listVariable, static_cast<crbtype*>(nullptr), err);
+    EXPECT_EQ(err, 0);
+    sDFB_buildSlotList(chan, list.get(), 0);
+    for (int32_t line = 1; line <= list->linecnt(); ++line)
+      if (select && number(list.get(), line, 15) == slot) list->selline(line, 1, 0);
+    return list;
+  };
+  setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
+  answer = false;
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganiseData, chan, listed(true).get(), 0, 0));
+  EXPECT_EQ(asked, std::vector<int32_t>{12520});
+  EXPECT_EQ(state(slot), 1);
+  answer = true;
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganiseData, chan, listed(true).get(), 0, 0));
+  EXPECT_EQ(state(slot), 0);
+  EXPECT_EQ(counts(slot), numbers(kRecords));
+  setfields(lib, cls, kStock);
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganiseMoving, chan, listed(true).get(), 0, 0));
+  EXPECT_EQ(state(slot), 0);
+  EXPECT_EQ(counts(slot), numbers(kRecords));
+  // The dictionary alone: no question.
+  setfields(lib, cls, {{"st_label", kCharacter, 30}, {"st_count", kInteger, 0}});
+  EXPECT_EQ(state(slot), 3);
+  asked.clear();
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganise, chan, listed(true).get(), 0, 0));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(state(slot), 0);
+  EXPECT_TRUE(svc.texts.empty());
+  // Nothing selected.
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganiseData, chan, listed(false).get(), 0, 0));
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{12502});
 }
 
 TEST_F(SlotReorg, TheMethodCommandsWorkOnTheSlotsTheyName) {
