@@ -454,9 +454,13 @@ int16_t reorgslot(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftyp
     rowschange = true;
     return swapuniqueinds(tr, s, d);
   }
-  reorgmode effective = std::max(static_cast<int16_t>(mode), static_cast<int16_t>(d.mode()));
+  // A full rewrite asked for (2) is a rewrite in place (5) before it is
+  // weighed against what the difference needs: index work alone must not
+  // outweigh it.
+  const reorgmode asked = mode == kReorgAll ? kReorgRewrite : mode;
+  reorgmode effective = std::max(static_cast<int16_t>(asked), static_cast<int16_t>(d.mode()));
   if (effective <= kReorgAsNeeded) return 0;
-  if (effective == kReorgAll || effective == kReorgDictionary) effective = kReorgRewrite;
+  if (effective == kReorgDictionary) effective = kReorgRewrite;
   const int32_t title = effective == kReorgIndexes   ? kMsgReorgIndexes
                         : effective == kReorgRebuild ? kMsgReorgRebuild
                                                      : kMsgReorgRewrite;

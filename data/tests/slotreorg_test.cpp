@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
 #include "data/dbcheck.h"
 #include "data/repairlog.h"
 #include "data/slotdir.h"
@@ -542,6 +544,47 @@ TEST_F(ReorgTest, ARepairRenumbersARepeatedSequenceNumber) {
   std::set<int32_t> whom;
   verify("people", kPeople + 1, [&](crbtype& row, int32_t) { whom.insert(row.getlong(kCode) / 3); });
   EXPECT_EQ(whom.size(), static_cast<size_t>(kPeople + 1));
+}
+
+// While a working message is shown, each stage of the work says so with
+// the slot's name, and every record rewritten advances the count. A full
+// rewrite asked for is done even where the difference needs index work
+// only.
+TEST_F(ReorgTest, TheWorkingMessageFollowsTheStages) {
+  struct working : appservice {
+    bool isworkwind() override { return true; }
+    void workmess(const strxxx& text, const strxxx*) override { lines.emplace_back(text.view()); }
+    int32_t workinc(int32_t step, uchar add, uchar) override {
+      if (add) steps += step;
+      return 0;
+    }
+    std::vector<std::string> lines;
+    int32_t steps = 0;
+  } svc;
+  open();
+  rdeftype* def = peopledef();
+  def->deleetind(2);
+  setfield(def, kNote, "note", kCharacter, 6000);
+  def->setind(2, kNote, 20, 0, 0, 0, 0);
+  appservice* before = setappservice(&svc);
+  EXPECT_EQ(f.db->reorg(f.tr.get(), people, def, kReorgAll, 0), 0);
+  setappservice(before);
+  delete def;
+  auto line = [](int32_t detail) {
+    str255 text, title, what;
+    rstr(kMsgReorgLine, text);
+    rstr(kMsgReorgRewrite, title);
+    rstr(detail, what);
+    what.insertstr(str255("people", kCsetNative));
+    text.insertstr(title);
+    text.insertstr(what);
+    return std::string(text.view());
+  };
+  EXPECT_EQ(svc.lines, (std::vector<std::string>{line(kMsgReorgDropping), line(kMsgReorgRewriting),
+                                                 line(kMsgReorgBuilding)}));
+  // One step per record rewritten, and more for the rebuild.
+  EXPECT_GE(svc.steps, kPeople);
+  verifypeople(sameperson);
 }
 
 TEST_F(ReorgTest, IndexesMadeAgainHoldEveryRecord) {
