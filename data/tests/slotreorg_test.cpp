@@ -354,6 +354,14 @@ TEST_F(ReorgTest, EachChangeOfThePeopleLeavesEveryRecordAndIndexInLine) {
          t.stored(t.people)->getfinfo(kName, info);
          EXPECT_EQ(info.length, 80);
        }},
+      {"the name shortened and every record rewritten",
+       [](rdeftype* d) { setfield(d, kName, "name", kCharacter, 5); }, kReorgAll, kReorgIndexes, 3,
+       [](crbtype& row, int32_t n) {
+         EXPECT_EQ(textof(row, kName), personof(n).name.substr(0, 5));
+         EXPECT_EQ(row.getlong(kCode), personof(n).code);
+         EXPECT_EQ(longtext(row, kNote), personof(n).note);
+       },
+       none},
       {"an index added on the note", [](rdeftype* d) { d->setind(3, kNote, 20, 0, 0, 0, 0); }, kReorgAsNeeded,
        kReorgIndexes, 3, sameperson, [](ReorgTest& t) { EXPECT_NE(t.indexon(kNote), nullptr); }},
       {"the code index dropped", [](rdeftype* d) { d->deleetind(2); }, kReorgAsNeeded, kReorgIndexes, 3, sameperson,
