@@ -260,8 +260,11 @@ int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row
 // emptied (which clears its flags) and gets the key of every record that
 // reads. With fixSequence, while the sequence index is among them, a record
 // whose number repeats is given a new one first. A record that does not
-// read whole is passed over. The log's entries of kinds 9
-// to 12 for them are marked repaired.
+// read is passed over; one that reads but holds a stored value that does
+// not is kept, indexed by what it holds, and logged (kind 7), and one
+// whose key for an index cannot be made is left out of that index and
+// logged (kind 12). The log's entries of kinds 9 to 12 for them are
+// marked repaired.
 int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog,
                 uchar fixSequence = 0, uchar checkUnique = 0) {
   if (list.empty()) return 0;
@@ -272,10 +275,23 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
   if (err) return kErrRecNoMemory;
   tqindex* seq = fixSequence ? seqindex(s) : nullptr;
   if (seq && std::find(list.begin(), list.end(), seq) == list.end()) seq = nullptr;
+  struct brokenkey {
+    int32_t index;
+    int32_t seq;
+    filptr at;
+  };
+  std::vector<brokenkey> broken;
+  std::vector<brokenkey> unreadable;
   const int16_t code = eachrecord(db, tr, s, prog, [&](const filptr& at) -> int16_t {
     if (s->simpleread(tr, &row, at)) {
       tr->clearerr();
       return 0;
+    }
+    if (tr->geterr() == kErrRecordBroken) {
+      // The record reads but a value it stores apart does not: it is kept
+      // and indexed by what it holds, and the damage logged.
+      tr->clearerr();
+      unreadable.push_back(brokenkey{0, row.seqno(), at});
     }
     if (seq)
       if (const int16_t e = renumber(db, tr, s, seq, row, at)) return e;
@@ -292,6 +308,14 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
       }
       uchar key[tqindex::kMaxKey + 8] = {};
       idx->getival(tr, &row, key, 0, 0);
+      if (tr->geterr() == kErrRecordBroken) {
+        // A key held in a broken stored value cannot be made: the record
+        // stays as it is, missing from this index, and the damage is
+        // logged; the rest of the rebuild goes on.
+        tr->clearerr();
+        broken.push_back(brokenkey{idx->number(), row.seqno(), at});
+        continue;
+      }
       if (const int16_t e = idx->insertind(tr, key, at)) return pendingor(tr, e);
     }
     return 0;
@@ -302,6 +326,8 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
     for (int32_t kind : {kLogIndexDamaged, kLogKeyNoRecord, kLogRecordNoKey})
       markrepaired(db, kind, s->number(), idx->number());
   }
+  for (const brokenkey& b : broken) logit(db, kLogRecordNoKey, s->number(), b.index, b.seq, b.at);
+  for (const brokenkey& b : unreadable) logit(db, kLogFragChain, s->number(), 0, b.seq, b.at);
   return s->saveslot(tr) ? 0 : pendingor(tr, kErrSlotRecord);
 }
 

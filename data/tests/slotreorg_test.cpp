@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <set>
@@ -593,6 +595,59 @@ TEST_F(ReorgTest, TheWorkingMessageFollowsTheStages) {
   // One step per record rewritten, and more for the rebuild.
   EXPECT_GE(svc.steps, kPeople);
   verifypeople(sameperson);
+}
+
+// A repair whose records hold a stored value that no longer reads keeps
+// them, indexed by what they hold, logs them and builds the rest.
+TEST_F(ReorgTest, ARepairMeetingABrokenKeyValueLogsItAndGoesOn) {
+  open();
+  rdeftype* def = peopledef();
+  def->setind(3, kNote, 20, 0, 0, 0, 0);
+  ASSERT_EQ(f.db->reorg(f.tr.get(), people, def, kReorgAsNeeded, 0), 0);
+  delete def;
+  f.close();
+  // One block of the long notes stored apart marked as an index block.
+  std::vector<char> bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bool marked = false;
+  for (size_t b = 1; !marked && (b + 1) * 512 <= bytes.size(); ++b) {
+    auto* d = reinterpret_cast<uchar*>(bytes.data() + b * 512);
+    if (d[510] != kRecBlockKind || xlongat(d) != people || !(xwordat(d + 12) & kValueBlockBit)) continue;
+    d[510] = d[511] = tqindex::kBlockMark;
+    marked = true;
+  }
+  ASSERT_TRUE(marked);
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  open();
+  int32_t slots[] = {1, people};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 0, 1, 1), 0);
+  int32_t logged = 0;
+  int32_t position = 0;
+  addlogtype e(f.db, kLogEnd);
+  while (addlogtype::next(position, e))
+    if (e.type == kLogFragChain) {
+      ++logged;
+      EXPECT_EQ(e.slot, people);
+      EXPECT_EQ(e.first % 7, 1) << e.first;  // a person with a long note
+    }
+  EXPECT_GE(logged, 1);
+  // Every record is still in every index (counted by the entries: a walk
+  // through the records stops at the damaged one).
+  for (tqindex* idx = f.slot->indexes(); idx; idx = idx->next()) {
+    int32_t entries = 0;
+    filptr pos;
+    uchar* data = nullptr;
+    idx->fstlstind(1, f.tr.get(), pos, data);
+    while (pos.segment && data && entries <= kPeople) {
+      ++entries;
+      if (!idx->nxtprvind(1, f.tr.get(), pos, data)) break;
+    }
+    EXPECT_EQ(entries, kPeople) << idx->firstfield();
+  }
+  EXPECT_EQ(f.findname(personof(1).name), tqindex::kExact);
 }
 
 TEST_F(ReorgTest, IndexesMadeAgainHoldEveryRecord) {
