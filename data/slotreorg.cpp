@@ -25,9 +25,11 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
@@ -362,10 +364,11 @@ bool newtable(const crbdiff& d, xslotinfo& table, std::vector<short>& places) {
 // a new record at a new position (mode 6). Values are carried over field by
 // field, converted to the new types; the sequence number and the values of
 // the connections that stay are kept, those of removed connections
-// cleared. A record that does not read whole stops the work with 1264: a
-// record left in the old layout would read wrongly under the new one.
+// cleared; with pictures every picture goes through the picture
+// conversion. A record that does not read whole stops the work with 1264:
+// a record left in the old layout would read wrongly under the new one.
 int16_t rewrite(tqtrans* tr, tqslot* s, crbtype& oldrow, const std::vector<filptr>& records, const crbdiff& d,
-                reorgmode mode) {
+                reorgmode mode, uchar pictures) {
   short err = 0;
   crbtype fresh(tr, s, err, nullptr);
   if (err) return kErrRecNoMemory;
@@ -373,6 +376,12 @@ int16_t rewrite(tqtrans* tr, tqslot* s, crbtype& oldrow, const std::vector<filpt
   rdeftype* newdef = fresh.getrdef();
   if (!olddef || !newdef) return kErrSlotRecord;
   const short common = std::min(olddef->fldcnt(), newdef->fldcnt());
+  std::vector<bool> ispicture(static_cast<size_t>(common) + 1, false);
+  for (short i = 1; i <= common; ++i) {
+    finfotype info;
+    newdef->getfinfo(i, info);
+    ispicture[static_cast<size_t>(i)] = info.type == kPicture;
+  }
   for (const filptr& at : records) {
     timedesc(0, 20, 0);
     workinc(1, 1, 0);
@@ -385,6 +394,15 @@ int16_t rewrite(tqtrans* tr, tqslot* s, crbtype& oldrow, const std::vector<filpt
       if (newdef->isempty(i)) continue;
       fldval v;
       oldrow.getfval(i, 127, 255, v);
+      if (pictures && ispicture[static_cast<size_t>(i)] && !v.isnull() && v.getbinlen() > 0) {
+        // A picture the conversion cannot take is kept as it was stored,
+        // never stored empty.
+        handle h = v.gethan(1);
+        if (dmrConvgpict(h, pictures == 2 ? 1 : 0))
+          v.setbinary(kPicture, h, 1, 0);
+        else
+          h = qnil;
+      }
       fresh.putfval(i, v);
     }
     const int32_t seq = oldrow.seqno();
@@ -498,7 +516,7 @@ int16_t reorgslot(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftyp
   }
   if (rewriting) {
     workmsg(title, kMsgReorgRewriting, s->name());
-    if (const int16_t e = rewrite(tr, s, *oldrow, records, d, effective)) return e;
+    if (const int16_t e = rewrite(tr, s, *oldrow, records, d, effective, pictures)) return e;
     oldrow.reset();
   }
   const bool hadseq = seqindexof(s) != nullptr;

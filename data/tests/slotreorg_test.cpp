@@ -650,6 +650,47 @@ TEST_F(ReorgTest, ARepairMeetingABrokenKeyValueLogsItAndGoesOn) {
   EXPECT_EQ(f.findname(personof(1).name), tqindex::kExact);
 }
 
+// Converting pictures rewrites every record through the picture conversion;
+// a picture keeps its stored bytes (never stored empty), every other value
+// stays as it was.
+TEST_F(ReorgTest, PicturesToConvertKeepTheirBytes) {
+  open();
+  rdeftype* def = peopledef();
+  setfield(def, 4, "photo", kPicture, 0);
+  ASSERT_EQ(f.db->reorg(f.tr.get(), people, def, kReorgAll, 0), 0);
+  open();
+  auto photo = [](int32_t n) {
+    std::vector<uchar> b(40 + n % 50);
+    for (size_t k = 0; k < b.size(); ++k) b[k] = static_cast<uchar>(n * 7 + k);
+    return b;
+  };
+  f.tr->start(1);
+  for (int32_t n = 0; n < kPeople; n += 3) {
+    ASSERT_EQ(f.findname(personof(n).name), tqindex::kExact);
+    fldval v;
+    const std::vector<uchar> b = photo(n);
+    v.setbinary(kPicture, b.data(), static_cast<int32_t>(b.size()), 0);
+    f.row->putfval(4, v);
+    ASSERT_EQ(f.slot->update(f.tr.get(), f.row.get(), 1), 0);
+  }
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  reorginfo info;
+  ASSERT_EQ(f.db->testreorg(f.tr.get(), people, def, info), 0);
+  EXPECT_EQ(info.mode, kReorgNone);
+  EXPECT_EQ(f.db->reorg(f.tr.get(), people, def, kReorgAsNeeded, 2), 0);
+  delete def;
+  verifypeople([&](crbtype& row, int32_t n) {
+    sameperson(row, n);
+    fldval v;
+    row.getfval(4, 127, 255, v);
+    std::vector<uchar> got(200);
+    int32_t len = 0;
+    if (!v.isnull()) v.getbinary(static_cast<int32_t>(got.size()), got.data(), len);
+    got.resize(static_cast<size_t>(std::max(len, 0)));
+    EXPECT_EQ(got, n % 3 == 0 ? photo(n) : std::vector<uchar>{}) << n;
+  });
+}
+
 TEST_F(ReorgTest, IndexesMadeAgainHoldEveryRecord) {
   open();
   EXPECT_EQ(f.db->reindex(f.tr.get(), people, 0, 1), 0);
