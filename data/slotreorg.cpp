@@ -320,11 +320,33 @@ rdeftype* dictionarydef(rdeftype* stored, rdeftype* fresh) {
   return copy;
 }
 
-// Reverses the unique setting of every index among the unique changes.
+// Whether two entries of an index have keys equal in every item but the
+// sequence number that ends them: the index cannot be unique.
+bool repeatskeys(tqtrans* tr, tqindex* idx) {
+  const short kl = idx->keylen();
+  if (kl < 1 || kl > tqindex::kMaxKey) return false;
+  uchar last[tqindex::kMaxKey] = {};
+  bool have = false;
+  filptr pos;
+  uchar* data = nullptr;
+  idx->fstlstind(1, tr, pos, data);
+  for (int32_t steps = 0; pos.segment && data && steps < kMaxWalk; ++steps) {
+    const uchar* key = data + pos.offset;
+    if (have && idx->key().compare(last, key, 0, 1) == 0) return true;
+    std::memcpy(last, key, static_cast<size_t>(kl));
+    have = true;
+    if (!idx->nxtprvind(1, tr, pos, data)) break;
+  }
+  return false;
+}
+
+// Reverses the unique setting of every index among the unique changes. An
+// index whose keys repeat is not made unique: 1279, and nothing changes.
 int16_t swapuniqueinds(tqtrans* tr, tqslot* s, const crbdiff& d) {
   for (int32_t number : d.unique) {
     tqindex* idx = indexof(s, number);
     if (!idx) continue;
+    if (!idx->unique() && repeatskeys(tr, idx)) return tr->geterr() ? tr->geterr() : kErrDuplicateKey;
     idx->setupnew(idx->firstfield(), idx->unique() ? 0 : 1, idx->root());
     // The unique flag is written with the index's definition.
     idx->writeindex(tr, 1);

@@ -691,6 +691,29 @@ TEST_F(ReorgTest, PicturesToConvertKeepTheirBytes) {
   });
 }
 
+// An index whose keys repeat is not made unique, with the definition alone
+// or with every record rewritten: the duplicate key's error, and the slot
+// as it was.
+TEST_F(ReorgTest, AnIndexWithRepeatedKeysIsNotMadeUnique) {
+  open();
+  f.tr->start(1);
+  f.put(personof(5));
+  ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+  ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+  rdeftype* def = peopledef();
+  def->setindunique(1, 1);
+  for (const reorgmode mode : {kReorgDictionary, kReorgAll}) {
+    SCOPED_TRACE(mode);
+    open();
+    EXPECT_EQ(f.db->reorg(f.tr.get(), people, def, mode, 0), kErrDuplicateKey);
+    verify("people", kPeople + 1, [](crbtype& row, int32_t n) {
+      EXPECT_EQ(textof(row, kName), personof(n == kPeople ? 5 : n).name);
+    });
+    EXPECT_EQ(indexon(kName)->unique(), 0);
+  }
+  delete def;
+}
+
 TEST_F(ReorgTest, IndexesMadeAgainHoldEveryRecord) {
   open();
   EXPECT_EQ(f.db->reindex(f.tr.get(), people, 0, 1), 0);
