@@ -729,8 +729,14 @@ int16_t tqdbase::reindex(tqtrans* tr, int32_t slot, uchar fixSequence, uchar rec
     if (!code) code = slotreindex(this, work, s, list, fixSequence, 0);
   }
   if (code) work->seterr(code, 0);
+  if (code && work == tr) {
+    tr->finish(0, 1, 0);
+    tr->start(1);
+    tr->seterr(code, 0);
+  }
   const int16_t result = finishtrans(tr, work, code);
   if (result && work == tr) tr->seterr(result, 0);
+  if (result && s) forgetwork(this, tr, s);
   return result;
 }
 

@@ -714,6 +714,31 @@ TEST_F(ReorgTest, AnIndexWithRepeatedKeysIsNotMadeUnique) {
   delete def;
 }
 
+// A rebuild of the indexes that fails half-way (also one that makes them
+// again) is taken back: in the same open file every index still finds
+// every record.
+TEST_F(ReorgTest, AFailedRebuildLeavesTheIndexesAsTheyWere) {
+  int failures = 0;
+  for (const uchar recreate : {0, 1})
+  for (const int32_t at : {1, 3, 6}) {
+    SCOPED_TRACE(std::to_string(at) + (recreate ? " made again" : ""));
+    open();
+    qfilefault fault;
+    fault.failat = at;
+    qfile::setfault(fault);
+    const int16_t r = f.db->reindex(f.tr.get(), people, 0, recreate);
+    qfile::clearfault();
+    if (r == 0) continue;  // fewer writes than that
+    ++failures;
+    for (tqindex* idx = f.slot->indexes(); idx; idx = idx->next()) {
+      int16_t end = 0;
+      EXPECT_EQ(static_cast<int32_t>(f.walk(idx->number(), true, end).size()), kPeople) << idx->firstfield();
+    }
+    EXPECT_EQ(f.findname(personof(17).name), tqindex::kExact);
+  }
+  EXPECT_GT(failures, 0);
+}
+
 TEST_F(ReorgTest, IndexesMadeAgainHoldEveryRecord) {
   open();
   EXPECT_EQ(f.db->reindex(f.tr.get(), people, 0, 1), 0);
