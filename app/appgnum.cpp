@@ -26,6 +26,7 @@
 #include "engine/method/handlers.h"
 #include "fields/fieldedwc.h"
 #include "fields/tqfld.h"
+#include "ide/dfbreorg.h"
 #include "ide/farwindow.h"
 #include "library/appstartup.h"
 #include "library/recentclasses.h"
@@ -189,6 +190,11 @@ class shellgnum final : public gnumservice {
     switch (cmd.number) {
       case 10:
         return doAbout();
+      case 1200: {
+        // Cancelled or nothing to ask is no error.
+        const int16_t r = doDatareorg(nullptr, 0);
+        return r == 1 ? 0 : r;
+      }
       case 50:
         alltofront();
         return 0;

@@ -306,6 +306,14 @@ class tqdbase {
   // Compares a slot with a new record definition (data/slotreorg.h),
   // changing nothing; its own transaction when the caller has none.
   int16_t testreorg(tqtrans* tr, int32_t slot, rdeftype* def, reorginfo& info);
+  // Brings a slot in line with a new record definition (its stored
+  // definition, connections, indexes and records) in one transaction: the
+  // file holds all of it or none. mode is a reorgmode, pictures 0 to 2.
+  int16_t reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, uchar pictures);
+  // Builds every index of a slot anew from its records; fixSequence gives
+  // records whose sequence numbers repeat new ones, recreate makes each
+  // index again from its definition first (not for system slots).
+  int16_t reindex(tqtrans* tr, int32_t slot, uchar fixSequence, uchar recreate);
   // The parts, run in a started transaction that holds the data lock.
   int16_t checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needsRepair);
   int16_t checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar& needsRepair, uchar& sequenceLow);

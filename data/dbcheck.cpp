@@ -219,24 +219,103 @@ int16_t eachrecord(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog, F each) 
   return 0;
 }
 
+// The slot's sequence index, null when it has none.
+tqindex* seqindex(tqslot* s) {
+  for (tqindex* idx = s->indexes(); idx; idx = idx->next())
+    if (idx->firstfield() == -1) return idx;
+  return nullptr;
+}
+
+// A record whose sequence number another record already holds in the
+// sequence index gets the slot's next number, stored at once, with a kind 20
+// entry in the log. 0 or the error.
+int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row, const filptr& at) {
+  const int32_t was = row.seqno();
+  for (;;) {
+    uchar key[tqindex::kMaxKey + 8] = {};
+    seq->getival(tr, &row, key, 0, 0);
+    filptr found;
+    uchar exact = 0;
+    if (!seq->findind(tr, key, found, exact, 0, 0)) return pendingor(tr, kErrIndexDamaged);
+    if (!exact || found.segment == 0 || samerecord(found, at)) break;
+    const int32_t last = s->lastseq();
+    if (last < 0 || last == INT32_MAX) return kErrSlotRecord;
+    s->setlastseq(last + 1);
+    row.putsfval(-1, last + 1);
+    row.setseqno(last + 1);
+    s->writeslot(tr);
+  }
+  if (row.seqno() == was) return 0;
+  if (const int16_t e = s->simpleupdate(tr, &row, 0)) return pendingor(tr, e);
+  addlogtype e(db, kLogRenumbered);
+  e.slot = s->number();
+  e.first = was;
+  e.second = row.seqno();
+  e.pos = at;
+  e.addlog();
+  return 0;
+}
+
 // Builds the listed indexes of a slot anew from its records: each is
 // emptied (which clears its flags) and gets the key of every record that
-// reads. The log's entries of kinds 9 to 12 for them are marked repaired.
-int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog) {
+// reads. With fixSequence, while the sequence index is among them, a record
+// whose number repeats is given a new one first. A record that does not
+// read is passed over; one that reads but holds a stored value that does
+// not is kept, indexed by what it holds, and logged (kind 7), and one
+// whose key for an index cannot be made is left out of that index and
+// logged (kind 12). The log's entries of kinds 9 to 12 for them are
+// marked repaired.
+int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog,
+                uchar fixSequence = 0, uchar checkUnique = 0) {
   if (list.empty()) return 0;
   for (tqindex* idx : list) idx->clearind(tr);
   if (tr->geterr()) return tr->geterr();
   short err = 0;
   crbtype row(tr, s, err, nullptr);
   if (err) return kErrRecNoMemory;
+  tqindex* seq = fixSequence ? seqindex(s) : nullptr;
+  if (seq && std::find(list.begin(), list.end(), seq) == list.end()) seq = nullptr;
+  struct brokenkey {
+    int32_t index;
+    int32_t seq;
+    filptr at;
+  };
+  std::vector<brokenkey> broken;
+  std::vector<brokenkey> unreadable;
   const int16_t code = eachrecord(db, tr, s, prog, [&](const filptr& at) -> int16_t {
     if (s->simpleread(tr, &row, at)) {
       tr->clearerr();
       return 0;
     }
+    if (tr->geterr() == kErrRecordBroken) {
+      // The record reads but a value it stores apart does not: it is kept
+      // and indexed by what it holds, and the damage logged.
+      tr->clearerr();
+      unreadable.push_back(brokenkey{0, row.seqno(), at});
+    }
+    if (seq)
+      if (const int16_t e = renumber(db, tr, s, seq, row, at)) return e;
     for (tqindex* idx : list) {
+      if (checkUnique && idx->unique() && idx->firstfield() > 0) {
+        // The key without its sequence number finds any other record
+        // whose key is equal in every other item.
+        uchar probe[tqindex::kMaxKey + 8] = {};
+        idx->getival(tr, &row, probe, 0, 1);
+        filptr found;
+        uchar exact = 0;
+        if (!idx->findind(tr, probe, found, exact, 0, 1)) return pendingor(tr, kErrIndexDamaged);
+        if (exact && found.segment) return kErrDuplicateKey;
+      }
       uchar key[tqindex::kMaxKey + 8] = {};
       idx->getival(tr, &row, key, 0, 0);
+      if (tr->geterr() == kErrRecordBroken) {
+        // A key held in a broken stored value cannot be made: the record
+        // stays as it is, missing from this index, and the damage is
+        // logged; the rest of the rebuild goes on.
+        tr->clearerr();
+        broken.push_back(brokenkey{idx->number(), row.seqno(), at});
+        continue;
+      }
       if (const int16_t e = idx->insertind(tr, key, at)) return pendingor(tr, e);
     }
     return 0;
@@ -247,6 +326,8 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
     for (int32_t kind : {kLogIndexDamaged, kLogKeyNoRecord, kLogRecordNoKey})
       markrepaired(db, kind, s->number(), idx->number());
   }
+  for (const brokenkey& b : broken) logit(db, kLogRecordNoKey, s->number(), b.index, b.seq, b.at);
+  for (const brokenkey& b : unreadable) logit(db, kLogFragChain, s->number(), 0, b.seq, b.at);
   return s->saveslot(tr) ? 0 : pendingor(tr, kErrSlotRecord);
 }
 
@@ -800,10 +881,10 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
 // The index checks
 
 // fixSequence asks the rebuild to give records whose sequence numbers repeat
-// new ones; that renumbering is the reorganisation's, which is not built
-// yet, so the rebuild keeps every record's number (a number that repeats
-// ends the rebuild of the sequence index with the duplicate key's error).
-int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar, uchar& needs) {
+// new ones (each renumbering a kind 20 entry of the log); without it every
+// record keeps its number.
+int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair, uchar fixSequence,
+                              uchar& needs) {
   needs = 0;
   const bool here = !loaded(this, slot);
   tqslot* s = getslot(tr, slot, 1);
@@ -814,7 +895,7 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
   int16_t err = 0;
   if (repair) {
     for (tqindex* idx = s->indexes(); idx; idx = idx->next()) list.push_back(idx);
-    err = rebuild(this, tr, s, list, prog);
+    err = rebuild(this, tr, s, list, prog, fixSequence);
   } else {
     for (tqindex* idx = s->indexes(); idx; idx = idx->next()) {
       if (!idx->dropped()) {
@@ -854,14 +935,16 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
         code = checkrecs(work, slots[i], 1, repair, more, seqlow);
         if (more) needs = 1;
         if (!code && (indexes || seqlow)) {
-          code = checkindexes(work, slots[i], 1, repair, repair && seqlow, more);
+          // A repair gives a record whose sequence number another holds
+          // a new one: the sequence index could not take both.
+          code = checkindexes(work, slots[i], 1, repair, repair, more);
           if (more) needs = 1;
         }
       }
     } else if (!code && indexes && count) {
       for (int32_t i = 1; i <= count && !code; ++i) {
         uchar more = 0;
-        code = checkindexes(work, slots[i], 1, repair, 0, more);
+        code = checkindexes(work, slots[i], 1, repair, repair, more);
         if (more) needs = 1;
       }
     }
@@ -1013,7 +1096,7 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
       if (o.type <= kLogIndexDamaged || e.type >= kLogKeyNoRecord) named(o.index);
     }
     progress prog(false);
-    code = s->readslot(work, 0, 1) ? rebuild(this, work, s, list, prog) : pendingor(work, kErrSlotRecord);
+    code = s->readslot(work, 0, 1) ? rebuild(this, work, s, list, prog, 1) : pendingor(work, kErrSlotRecord);
     if (code) break;
     unload(this, work, s, here);
   }
@@ -1044,6 +1127,24 @@ int16_t tqdbase::buildindexes(tqtrans* tr, int32_t slot) {
     }
   }
   return endwork(this, tr, work, code);
+}
+
+// ---------------------------------------------------------------------------
+// What the reorganisation shares with the checks
+
+int16_t slotrecords(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<filptr>& out) {
+  out.clear();
+  progress prog(false);
+  return eachrecord(db, tr, s, prog, [&](const filptr& at) -> int16_t {
+    out.push_back(at);
+    return 0;
+  });
+}
+
+int16_t slotreindex(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, uchar fixSequence,
+                    uchar checkUnique) {
+  progress prog(false);
+  return rebuild(db, tr, s, list, prog, fixSequence, checkUnique);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,10 +8,16 @@
 // (data/repairlog.h).
 
 #include <cstdint>
+#include <vector>
 
+#include "core/util/encodings.h"
 #include "platform/types.h"
 
 class tqchan;
+class tqdbase;
+class tqindex;
+class tqslot;
+class tqtrans;
 
 // slots: null, or a list of slot numbers whose first element is their count.
 // 0, an error code, or 1 when damage was found and repair was not asked for.
@@ -31,3 +37,17 @@ int16_t dmcTestlog(tqchan* chan);
 int16_t dmcDropindexes(tqchan* chan, int32_t slot);
 // Builds the slot's dropped indexes again.
 int16_t dmcBuildindexes(tqchan* chan, int32_t slot);
+
+// The walks the reorganisation shares with the checks, run in a started
+// transaction that holds the data lock.
+// The file pointers of every record start of a slot, found through its
+// record-block chains (not through an index, which may be the one being
+// rebuilt). 0 or the error.
+int16_t slotrecords(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<filptr>& out);
+// Empties the listed indexes of a slot and gives them the key of every
+// record; with fixSequence, while the sequence index is among them, a
+// record whose sequence number another record holds gets the slot's next
+// one (a kind 20 entry of the repair log); with checkUnique a unique field
+// index refuses a key another record has (1279). 0 or the error.
+int16_t slotreindex(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, uchar fixSequence,
+                    uchar checkUnique);

@@ -22,6 +22,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
+#include "data/slotreorg.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 
@@ -1533,4 +1534,31 @@ int16_t tqdbase::dropindexes(tqtrans* tr, int32_t number) {
     }
   }
   return finishtrans(tr, work, code);
+}
+
+// ---------------------------------------------------------------------------
+// The definition a reorganisation stores
+
+int16_t storeslotdef(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* def, uchar stamp, const xslotinfo* table) {
+  if (!db->hsslot || !db->hscrb || !s || s->record().segment == 0) return kErrSlotMissing;
+  rowtrans rows(db, tr);
+  if (!db->hsslot->readslot(tr, 0, 1)) return kErrDirPending;
+  if (db->hsslot->readdirrec(tr, db->hscrb, s->record())) return kErrSlotMissing;
+  if (table) {
+    // Only the connection table is taken: the counts and chain heads are
+    // the slot object's, which saves them with the slot.
+    fldval v5;
+    db->hscrb->getfval(kHS5, 127, 255, v5);
+    xslotinfo info;
+    info.fromval(v5);
+    std::memcpy(info.b + xslotinfo::kConnections, table->b + xslotinfo::kConnections,
+                4 * xslotinfo::kMaxConnections);
+    putinfo(db->hscrb, info);
+  }
+  if (const short err = putdef(db->hscrb, def)) return err;
+  putnow(db->hscrb, kHS9);
+  if (stamp) putnow(db->hscrb, kHS10);
+  const int16_t err = db->hsslot->simpleupdate(tr, db->hscrb, 0);
+  if (err) return tr->geterr() ? tr->geterr() : err == kRecBroken ? kErrSlotMissing : err;
+  return 0;
 }

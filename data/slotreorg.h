@@ -1,8 +1,9 @@
 #pragma once
-// What a slot needs to follow a changed record definition: the kinds of
-// reorganisation and the answer of a test that compares the slot's stored
-// definition, indexes and connections with a new definition, changing
-// nothing. The work of reorganising itself is not here yet.
+// What a slot needs to follow a changed record definition, and the work of
+// following it: the kinds of reorganisation, the answer of a test that
+// compares the slot's stored definition, indexes and connections with a new
+// definition (changing nothing), and the client functions that reorganise a
+// slot or build its indexes anew.
 
 #include <cstdint>
 
@@ -10,7 +11,10 @@
 
 class rdeftype;
 class tqchan;
+class tqdbase;
+class tqslot;
 class tqtrans;
+struct xslotinfo;
 
 // How much work a change needs (a 32-bit code shared with the tools).
 using reorgmode = int32_t;
@@ -21,6 +25,19 @@ inline constexpr reorgmode kReorgDictionary = 3;  // the stored definition only
 inline constexpr reorgmode kReorgIndexes = 4;     // indexes and connections only
 inline constexpr reorgmode kReorgRewrite = 5;     // every record rewritten in place
 inline constexpr reorgmode kReorgRebuild = 6;     // every record written to a new place
+
+// The slot has no sequence index to walk its records by.
+inline constexpr int16_t kErrNoSequenceIndex = 1271;
+
+// The progress lines: the line (first "$" the title, second the detail),
+// the titles by mode, and the details ("$" the slot name).
+inline constexpr int32_t kMsgReorgLine = 12540;
+inline constexpr int32_t kMsgReorgRewrite = 12541;
+inline constexpr int32_t kMsgReorgRebuild = 12542;
+inline constexpr int32_t kMsgReorgIndexes = 12543;
+inline constexpr int32_t kMsgReorgDropping = 12012;
+inline constexpr int32_t kMsgReorgRewriting = 12013;
+inline constexpr int32_t kMsgReorgBuilding = 12014;
 
 // The answer of a test.
 struct reorginfo {
@@ -36,3 +53,17 @@ struct reorginfo {
 // the slot's stored definition cannot be read, 1201 without a data file.
 int16_t dmcTestreorg(tqchan* chan, int32_t slot, rdeftype* def, reorginfo& info);
 
+// Brings slot of the channel's data file in line with def (the caller's,
+// not kept), with the work mode asks for and no less than the difference
+// needs (tqdbase::reorg). pictures 0 to 2. 0 or the error; a failure leaves
+// the file as it was.
+int16_t dmcReorg(tqchan* chan, int32_t slot, rdeftype* def, reorgmode mode, uchar pictures);
+
+// Builds every index of slot anew (tqdbase::reindex).
+int16_t dmcReindex(tqchan* chan, int32_t slot, uchar fixSequence, uchar recreate);
+
+// Stores a new definition of slot s in its directory record (a copy of def,
+// the time of the change, with stamp the time of the reorganisation too, and
+// when table is given its connection table), in a started transaction that
+// holds the data lock (written in slotdir.cpp). 0 or the error.
+int16_t storeslotdef(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* def, uchar stamp, const xslotinfo* table);

@@ -4,24 +4,33 @@
 #include "ide/dfbreorg.h"
 
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/lstcells.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/applist.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/client.h"
 #include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
 #include "data/dmclient.h"
+#include "platform/userbreak.h"
 #include "data/slotdir.h"
 #include "data/tqchan.h"
+#include "engine/method/gnum.h"
 #include "engine/notation/classline.h"
+#include "engine/stacks.h"
 #include "engine/notation/rootsvc.h"
 #include "ide/dfbslots.h"
 #include "library/appfmt.h"
@@ -43,6 +52,10 @@ struct readtrans {
 };
 
 str255 numbertext(int32_t n) { return str255(std::to_string(n).c_str(), kCsetNative); }
+
+constexpr int32_t kMsgReorgFailed = 12504;   // "$": the engine's message
+constexpr int32_t kMsgNoFileClass = 14678;   // "$": the slot's name
+constexpr int16_t kErrMessageInErrstring = 101;
 
 }  // namespace
 
@@ -98,6 +111,177 @@ int16_t testreorg(uchar quiet, tqchan* chan, int32_t slot, reorginfo& info, tqap
   if (code) code = dmcDataerr(code);
   if (!quiet) announcetobrowser(chan->dbase(), "$v4_checkreorg");
   return code;
+}
+
+int16_t reorg(tqchan* chan, int32_t slot, reorgmode mode, tqappfile* library, int32_t cls, uchar option, uchar ask) {
+  if (!chan || !chan->dbase()) return kErrFileNotFound;
+  str255 name;
+  {
+    readtrans rt;
+    chan->dbase()->getslotname(rt.tr, slot, name);
+  }
+  tqappfile* lib = library;
+  if (cls == 0 && !findslotname(name, library, lib, cls)) lib = nullptr;
+  rdeftype* def = nullptr;
+  if (lib && cls && lib->getffmt(cls, def) && def) {
+    int16_t code = dmcReorg(chan, slot, def, mode, option);
+    delete def;
+    // The engine's refusals of 100 and above are reported as they are: a
+    // duplicate key that stopped the work is no success.
+    if (code > 0 && code < 100) code = dmcDataerr(code);
+    announcetobrowser(chan->dbase(), "$v4_checkreorg");
+    if (code < 100 || code == kErrMessageInErrstring || code == kErrDbReadOnly) return code;
+    str255 text, message;
+    rstr(kMsgReorgFailed, text);
+    rstr(code, message);
+    text.insertstr(message);
+    errstring.assign(text);
+    return kErrMessageInErrstring;
+  }
+  delete def;
+  if (!ask) return 1;
+  str255 question;
+  rstr(kMsgNoFileClass, question);
+  question.insertstr(name);
+  return noyesText(kMsgNoFileClass, question, 1) ? 0 : 1;
+}
+
+namespace {
+
+constexpr int32_t kMsgAskReorgAll = 12000;
+constexpr int32_t kMsgAskReorgSure = 12001;
+constexpr int32_t kMsgReorgDone = 12003;
+constexpr int32_t kMsgReorgNothing = 12004;
+constexpr int32_t kMsgAskReorgClass = 12008;
+constexpr int32_t kMsgReorgSlot = 12011;
+constexpr int32_t kMsgReorgTitle = 12541;
+constexpr int32_t kMsgReorgLineText = 12540;
+constexpr int32_t kGnumReorganiseData = 1200;
+constexpr int32_t kGnumOpenDefaultData = 52;
+constexpr int16_t kErrNoSingleUser = 1278;
+constexpr int32_t kMsgLibraryClosed = 4081;
+
+void tell(int32_t message) {
+  str255 text;
+  rstr(message, text);
+  okText(message, text);
+}
+
+str255 classname(tqappfile* lib, int32_t cls) {
+  str255 name;
+  fmtty type = 0;
+  for (int32_t n = 0; lib && lib->next(n, &name, type, 1, 1);)
+    if (n == cls) return name;
+  return str255();
+}
+
+}  // namespace
+
+int16_t doDatareorg(tqappfile* library, int32_t cls) {
+  tqchan* chan = threadGMvars::current().curdata;
+  if (!chan || !chan->dbase()) {
+    if (cls) return 1;
+    // The default data file is opened (or asked for) first; then this
+    // command runs again.
+    if (!gstack) return 1;
+    gstack->push(new tqcGnum(kGnumReorganiseData));
+    gstack->push(new tqcGnum(kGnumOpenDefaultData));
+    return 0;
+  }
+  if (chan->client()->setoneuser(chan) != 0) return kErrNoSingleUser;
+  if (!library) library = rootshell().topapp();
+  const str255 wanted = cls ? classname(library, cls) : str255();
+  bool working = false;
+  if (!cls) {
+    if (!noyesWithIcon(kMsgAskReorgAll, 1) || !noyesWithIcon(kMsgAskReorgSure, 1)) {
+      chan->client()->clearoneuser(chan, 0);
+      return 1;
+    }
+    workwind(nullptr, 1, 1, kMsgReorgTitle, nullptr, 0, 0, nullptr);
+    working = true;
+  }
+  int16_t result = 1;
+  tqdbase* db = chan->dbase();
+  std::vector<int32_t> slots;
+  {
+    readtrans rt;
+    for (int32_t slot = 0; db->nextslot(rt.tr, slot);)
+      if (!db->slotIssystem(rt.tr, slot)) slots.push_back(slot);
+  }
+  for (int32_t slot : slots) {
+    str255 name;
+    {
+      readtrans rt;
+      db->getslotname(rt.tr, slot, name);
+    }
+    tqappfile* lib = library;
+    int32_t c = cls;
+    if (cls) {
+      if (name.compare(wanted, 1) != 0) continue;
+    } else {
+      if (!findslotname(name, library, lib, c)) continue;
+      if (working && isworkwind()) {
+        str255 line, title, detail;
+        rstr(kMsgReorgLineText, line);
+        rstr(kMsgReorgTitle, title);
+        rstr(kMsgReorgSlot, detail);
+        detail.insertstr(name);
+        line.insertstr(title);
+        line.insertstr(detail);
+        workmess(line, nullptr);
+        if (workinc(1, 1, 0) || timedesc(1, 0, 0)) {
+          result = 3;
+          break;
+        }
+      }
+    }
+    dmcDeletecrb(slot, chan);
+    reorginfo info;
+    if (testreorg(0, chan, slot, info, lib, c) == 0) {
+      if (info.mode != kReorgNone) {
+        if (cls) {
+          if (!noyesWithIcon(kMsgAskReorgClass, 1)) {
+            result = 3;
+            break;
+          }
+          workwind(nullptr, 1, 1, kMsgReorgTitle, nullptr, 0, 0, nullptr);
+          working = true;
+        }
+        result = reorg(chan, slot, kReorgAsNeeded, lib, c, 0, 0);
+      } else if (info.defchanged) {
+        result = reorg(chan, slot, kReorgDictionary, lib, c, 0, 0);
+      }
+    }
+    if (result >= 2 || cls) break;
+  }
+  if (working) workclose();
+  chan->client()->clearoneuser(chan, 0);
+  if (result == 1) {
+    if (!cls) tell(kMsgReorgNothing);
+  } else if (result == 0) {
+    if (!cls) tell(kMsgReorgDone);
+  } else if (result != 3) {
+    str255 text;
+    if (result == kErrMessageInErrstring && !errstring.empty())
+      text.assign(errstring);
+    else
+      rstr(result, text);
+    okText(result, text);
+  }
+  return 0;
+}
+
+tqcmd* tqcReorg::dup() const { return new (std::nothrow) tqcReorg(mLibrary, mFile); }
+
+void tqcReorg::exec() {
+  if (mLibrary && !gIsOpenApp(mLibrary)) {
+    str255 text;
+    rstr(kMsgLibraryClosed, text);
+    okText(kMsgLibraryClosed, text);
+  } else {
+    doDatareorg(mLibrary, mFile);
+  }
+  delete this;
 }
 
 short reorgstate(const reorginfo& info) {

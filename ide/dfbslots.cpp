@@ -19,6 +19,7 @@
 #include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "engine/notation/rootsvc.h"
+#include "ide/dfbreorg.h"
 #include "ide/repairlog.h"
 #include "print/prilist.h"
 
@@ -37,6 +38,12 @@ constexpr int32_t kMsgAskDelete = 14001;
 constexpr int32_t kMsgDeleting = 14002;
 constexpr int32_t kMsgConnectedSlot = 14015;
 constexpr int16_t kErrSlotIsConnected = 1237;
+constexpr int32_t kMsgReorgSlots = 12521;
+constexpr int32_t kMsgReinsertSlots = 12522;
+constexpr int32_t kMsgReorganising = 12541;
+constexpr int32_t kMsgReinserting = 12542;
+constexpr int32_t kMsgUpdating = 12546;
+constexpr int32_t kMsgNoLibrary = 14677;
 constexpr int32_t kMsgNameEmpty = 14661;
 constexpr int32_t kMsgNameTaken = 14662;
 
@@ -46,13 +53,79 @@ void show(int32_t message) {
   okText(message, text);
 }
 
+// The reorganisations of the selected slots (1130 the data dictionary, 1180
+// every record rewritten, 1181 every record moved), each against the file
+// class its line names, after the user's confirmation (not for 1130).
+void reorganiseselected(tqfld* field, int32_t command, tqchan* chan, lsttype* list, uchar option, uchar fromBrowser) {
+  struct chosen {
+    int32_t slot;
+    tqappfile* lib;
+    int32_t cls;
+  };
+  std::vector<chosen> slots;
+  const short slotcol = fromBrowser ? kBrowserSlotColumn : kIdeSlotColumn;
+  const short libcol = fromBrowser ? kBrowserLibraryColumn : kIdeLibraryColumn;
+  const short clscol = fromBrowser ? kBrowserClassColumn : kIdeClassColumn;
+  auto number = [&](int32_t line, short col) {
+    fldval v;
+    list->getcval(line, col, kInteger, 0, v);
+    return v.getlong();
+  };
+  for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+    if (!list->islinesel(line, 0)) continue;
+    tqappfile* lib = slotlistlibrary(number(line, libcol));
+    if (!lib) {
+      show(kMsgNoLibrary);
+      return;
+    }
+    slots.push_back(chosen{number(line, slotcol), lib, number(line, clscol)});
+  }
+  if (slots.empty()) {
+    show(kMsgNoSlotChosen);
+    return;
+  }
+  for (const chosen& c : slots) dmcDeletecrb(c.slot, chan);
+  const int32_t title = command == kDfbReorganise ? kMsgUpdating : command == kDfbReorganiseData ? kMsgReorganising
+                                                                                                 : kMsgReinserting;
+  if (command != kDfbReorganise) {
+    str255 what, ask;
+    rstr(command == kDfbReorganiseData ? kMsgReorgSlots : kMsgReinsertSlots, what);
+    what.insertstr(str255(std::to_string(slots.size()).c_str(), kCsetNative));
+    rstr(kMsgAskCommand, ask);
+    ask.insertstr(what);
+    if (!noyesText(kMsgAskCommand, ask, 1)) return;
+  }
+  const reorgmode mode = command == kDfbReorganise ? kReorgDictionary
+                         : command == kDfbReorganiseData ? kReorgAll
+                                                         : kReorgRebuild;
+  workwind(field, 0, 0, title, nullptr, 0, 0, nullptr);
+  int16_t code = 0;
+  for (size_t i = 0; i < slots.size() && code == 0; ++i)
+    code = reorg(chan, slots[i].slot, mode, slots[i].lib, slots[i].cls, option, 1);
+  workclose();
+  if (code >= 100) {
+    str255 text;
+    if (code == 101 && !errstring.empty())
+      text.assign(errstring);
+    else
+      rstr(code, text);
+    okText(code, text);
+  }
+}
+
 }  // namespace
 
-bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype* list, uchar,
+bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype* list, uchar option,
                             uchar fromBrowser) {
   if (command == kDfbReorganise || command == kDfbReorganiseData || command == kDfbReorganiseMoving) {
-    show(kErrShellNotBuilt);
-    return false;
+    if (!chan || !chan->dbase()) return false;
+    if (chan->client()->setoneuser(chan) != 0) {
+      show(kMsgNoSingleUser);
+      return true;
+    }
+    reorganiseselected(field, command, chan, list, option, fromBrowser);
+    chan->client()->clearoneuser(chan, 0);
+    return true;
   }
   if ((command != kDfbCheck && command != kDfbRepair) || !chan || !chan->dbase()) return false;
   if (chan->client()->setoneuser(chan) != 0) {

@@ -4,10 +4,9 @@
 // list of one of the two (the flag fromBrowser says whose), on the data
 // file of a channel.
 //
-// So far the check and repair commands, the deletion of slots, the
-// unique-lock switch and the renaming of a slot (the IDE library's slot
-// list is built in ide/dfbreorg.h): the browser window and the
-// reorganisation of slots are not built yet.
+// The reorganisation, check and repair commands, the deletion of slots,
+// the unique-lock switch and the renaming of a slot (the IDE library's slot
+// list is built in ide/dfbreorg.h).
 
 #include <cstdint>
 
@@ -25,7 +24,10 @@ inline constexpr short kIdeSlotColumn = 15;
 // The slot's name, in both lists; the IDE library's unique-lock column.
 inline constexpr short kSlotNameColumn = 2;
 inline constexpr short kIdeUniqueColumn = 9;
-// The IDE library's list: the file class number and its library.
+// The browser's list and the IDE library's list: the file class number and
+// its library (by the number slotlistlibraryid gives it).
+inline constexpr short kBrowserLibraryColumn = 4;
+inline constexpr short kBrowserClassColumn = 5;
 inline constexpr short kIdeClassColumn = 13;
 inline constexpr short kIdeLibraryColumn = 14;
 
@@ -36,11 +38,14 @@ inline constexpr int32_t kDfbRepair = 1172;
 inline constexpr int32_t kDfbReorganiseData = 1180;
 inline constexpr int32_t kDfbReorganiseMoving = 1181;
 
-// Runs a check (1171) or repair (1172) of the slots of the selected lines,
-// in single-user mode and after the user's confirmation; its findings go to
-// the repair log, whose window opens. field: the window of the working message (null: none).
-// False for a command it does not run (the reorganisations are not built:
-// the user is told so).
+// Runs a reorganisation (1130 the data dictionary, 1180 every record
+// rewritten, 1181 every record moved; option the picture option), check
+// (1171) or repair (1172) of the slots of the selected lines, in
+// single-user mode and, but for 1130, after the user's confirmation; the
+// findings of a check go to the repair log, whose window opens. A
+// reorganisation needs a file class library on every selected line. field:
+// the window of the working message (null: none). False for a command it
+// does not run.
 bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype* list, uchar option,
                             uchar fromBrowser);
 

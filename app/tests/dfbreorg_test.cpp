@@ -2,10 +2,15 @@
 // reorganisation state a slot line shows, and the IDE library's slot list
 // that operation 34 builds.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
+#include "core/util/resources.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "data/dbase.h"
@@ -16,6 +21,9 @@
 #include "engine/notation/classline.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "data/tqindex.h"
+#include "engine/method/datafiles.h"
+#include "ide/dataexam.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
 #include "library/appfmt.h"
@@ -292,6 +300,293 @@ TEST_F(SlotClasses, TheLibraryNumberOfASlotLineGoesWithTheLibrary) {
   EXPECT_EQ(slotlistlibrary(0), nullptr);
   app->closeapp(lib, 0);
   EXPECT_EQ(slotlistlibrary(id), nullptr);
+}
+
+// The reorganisation of slots against their file classes: the slot
+// follows the class, the user is asked where the command says so, an
+// engine failure is reported as one, and the method commands reorganise
+// and index the slots their names give.
+class SlotReorg : public SlotClasses {
+ protected:
+  void SetUp() override {
+    SlotClasses::SetUp();
+    lib = openlib("reorg.lbs");
+    ASSERT_NE(lib, nullptr);
+    ASSERT_EQ(dfOpen(path("reorg.df"), "REORG", 1, 0, chan), 0);
+    threadGMvars::current().curdata = chan;
+    cls = addclass(lib, "stock", kFmtFile, kStock);
+    slot = slotfor(chan, lib, cls, "stock");
+    ASSERT_NE(slot, 0);
+    fill(slot, kRecords);
+    asked.clear();
+    answer = true;
+    before = setappservice(&svc);
+  }
+  void TearDown() override {
+    setappservice(before);
+    threadGMvars::current().curdata = nullptr;
+    SlotClasses::TearDown();
+  }
+  // Records whose name is "s" and their number (dup: every one "same") and
+  // whose count is the number.
+  void fill(int32_t number, int32_t count, bool dup = false) {
+    ttrans own;
+    tqslot* s = chan->dbase()->getslot(own.trans(), number, 1);
+    ASSERT_NE(s, nullptr);
+    short err = 0;
+    crbtype row(own.trans(), s, err, nullptr);
+    ASSERT_EQ(err, 0);
+    own.trans()->start(1);
+    for (int32_t n = 1; n <= count; ++n) {
+      row.recset(0);
+      fldval v;
+      v.setchar(str255(dup ? "same" : ("s" + std::to_string(n)).c_str(), kCsetNative), 0);
+      row.putfval(1, v);
+      row.setlong(2, n);
+      ASSERT_EQ(s->insert(own.trans(), &row, 1, 0), 0);
+    }
+    ASSERT_EQ(own.trans()->finish(1, 0, 0), 0);
+  }
+  short state(int32_t number, int32_t c = 0) {
+    reorginfo info;
+    EXPECT_EQ(testreorg(1, chan, number, info, lib, c), 0);
+    return reorgstate(info);
+  }
+  // The count column of every record as text, in sequence order.
+  std::vector<std::string> counts(int32_t number) {
+    std::vector<std::string> out;
+    ttrans own;
+    tqslot* s = chan->dbase()->getslot(own.trans(), number, 1);
+    if (!s) return out;
+    s->readslot(own.trans(), 1, 1);
+    short err = 0;
+    crbtype row(own.trans(), s, err, nullptr);
+    int32_t seqindex = 0;
+    for (tqindex* idx = s->indexes(); idx; idx = idx->next())
+      if (idx->firstfield() == -1) seqindex = idx->number();
+    int16_t r = s->find(0, own.trans(), &row, seqindex, 1, nullptr, 0);
+    while (r == 0 && out.size() < 1000) {
+      fldval v;
+      row.getfval(2, kCharacter, 0, v);
+      str255 t;
+      v.getchar(t, 0);
+      out.emplace_back(t.view());
+      r = s->find(2, own.trans(), &row, seqindex, 1, nullptr, 0);
+    }
+    return out;
+  }
+  static std::vector<std::string> numbers(int32_t count) {
+    std::vector<std::string> out;
+    for (int32_t n = 1; n <= count; ++n) out.push_back(std::to_string(n));
+    return out;
+  }
+  // Shows nothing: notes the messages, and answers the questions as the
+  // test says.
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx& text) override {
+      texts.push_back(message);
+      last = std::string(text.view());
+    }
+    bool noyes(int32_t message, uchar) override {
+      asked.push_back(message);
+      return answer;
+    }
+    bool noyestext(int32_t message, const strxxx&, uchar) override { return noyes(message, 1); }
+    std::vector<int32_t> texts;
+    std::string last;
+  } svc;
+
+  static constexpr int32_t kRecords = 40;
+  static inline std::vector<int32_t> asked;
+  static inline bool answer = true;
+  appservice* before = nullptr;
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  int32_t slot = 0;
+};
+
+TEST_F(SlotReorg, ASlotFollowsItsFileClassAndAMissingClassIsAskedAbout) {
+  setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
+  EXPECT_EQ(state(slot), 1);
+  EXPECT_EQ(reorg(chan, slot, kReorgAsNeeded, lib, 0, 0, 0), 0);
+  EXPECT_EQ(state(slot), 0);
+  EXPECT_EQ(counts(slot), numbers(kRecords));
+  // A dictionary that does not differ: mode 3 changes nothing.
+  EXPECT_EQ(reorg(chan, slot, kReorgDictionary, lib, cls, 0, 0), 0);
+  EXPECT_EQ(state(slot), 0);
+  // A slot of no file class: stop, or the user's word when asked.
+  const int32_t loose = slotfor(chan, lib, cls, "loose");
+  ASSERT_NE(loose, 0);
+  EXPECT_EQ(reorg(chan, loose, kReorgAsNeeded, lib, 0, 0, 0), 1);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(reorg(chan, loose, kReorgAsNeeded, lib, 0, 0, 1), 0);
+  answer = false;
+  EXPECT_EQ(reorg(chan, loose, kReorgAsNeeded, lib, 0, 0, 1), 1);
+  EXPECT_EQ(asked, (std::vector<int32_t>{14678, 14678}));
+}
+
+// A unique index the records cannot take stops the reorganisation: the
+// duplicate key is reported with message 12504 (not taken as success) and
+// the slot is as it was.
+TEST_F(SlotReorg, AReorganisationTheEngineRefusesIsReportedAndChangesNothing) {
+  const int32_t dups = slotfor(chan, lib, cls, "dups");
+  ASSERT_NE(dups, 0);
+  fill(dups, 5, true);
+  const int32_t dupcls = addclass(lib, "dups", kFmtFile, kStock);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{lib, dupcls}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setinum(1);
+    fmt.setiinfo(1, 1, 0, 0, 0);
+    fmt.setiunique(1);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  EXPECT_EQ(state(dups, dupcls), 1);
+  errstring.clear();
+  EXPECT_EQ(reorg(chan, dups, kReorgAsNeeded, lib, dupcls, 0, 0), 101);
+  str255 expected, message;
+  rstr(12504, expected);
+  rstr(1279, message);
+  expected.insertstr(message);
+  EXPECT_EQ(std::string(errstring.view()), std::string(expected.view()));
+  EXPECT_EQ(state(dups, dupcls), 1);
+}
+
+TEST_F(SlotReorg, TheReorganiseDataCommandAsksAndReportsAsItShould) {
+  setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
+  // One class: asked first; no leaves the data alone and says nothing more.
+  answer = false;
+  EXPECT_EQ(doDatareorg(lib, cls), 0);
+  EXPECT_EQ(asked, std::vector<int32_t>{12008});
+  EXPECT_TRUE(svc.texts.empty());
+  EXPECT_EQ(state(slot), 1);
+  answer = true;
+  EXPECT_EQ(doDatareorg(lib, cls), 0);
+  EXPECT_EQ(state(slot), 0);
+  EXPECT_EQ(counts(slot), numbers(kRecords));
+  EXPECT_TRUE(svc.texts.empty());
+  // The whole file: two questions, then the slots that need it; the end
+  // says whether anything was reorganised.
+  asked.clear();
+  EXPECT_EQ(doDatareorg(), 0);
+  EXPECT_EQ(asked, (std::vector<int32_t>{12000, 12001}));
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{12004});
+  setfields(lib, cls, kStock);
+  EXPECT_EQ(doDatareorg(), 0);
+  EXPECT_EQ(svc.texts, (std::vector<int32_t>{12004, 12003}));
+  EXPECT_EQ(state(slot), 0);
+  answer = false;
+  asked.clear();
+  EXPECT_EQ(doDatareorg(), 1);
+  EXPECT_EQ(asked, std::vector<int32_t>{12000});
+  // Without a data file and with a class: nothing to do.
+  threadGMvars::current().curdata = nullptr;
+  EXPECT_EQ(doDatareorg(lib, cls), 1);
+}
+
+TEST_F(SlotReorg, ADeferredReorganisationOfAClosedLibraryOnlySaysSo) {
+  setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
+  auto* cmd = new tqcReorg(lib, cls);
+  EXPECT_EQ(cmd->kind, kCmdReorg);
+  tqcmd* copy = cmd->dup();
+  ASSERT_NE(copy, nullptr);
+  auto* again = static_cast<tqcReorg*>(copy);
+  EXPECT_EQ(again->library(), lib);
+  EXPECT_EQ(again->filenumber(), cls);
+  EXPECT_EQ(again->kind, kCmdReorg);
+  again->exec();
+  EXPECT_EQ(state(slot), 0);
+  setfields(lib, cls, kStock);
+  app->closeapp(lib, 0);
+  cmd->exec();
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{4081});
+  EXPECT_TRUE(asked == std::vector<int32_t>{12008});
+}
+
+// The browser's reorganisations act on the selected lines of the IDE
+// library's slot list, each against the file class its line names.
+TEST_F(SlotReorg, TheBrowsersReorganiseCommandsWorkOnTheSelectedLines) {
+  auto listed = [&](bool select) {
+    short err = 0;
+    auto list = std::make_unique<lsttype>(listVariable, static_cast<crbtype*>(nullptr), err);
+    EXPECT_EQ(err, 0);
+    sDFB_buildSlotList(chan, list.get(), 0);
+    for (int32_t line = 1; line <= list->linecnt(); ++line)
+      if (select && number(list.get(), line, 15) == slot) list->selline(line, 1, 0);
+    return list;
+  };
+  setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
+  answer = false;
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganiseData, chan, listed(true).get(), 0, 0));
+  EXPECT_EQ(asked, std::vector<int32_t>{12520});
+  EXPECT_EQ(state(slot), 1);
+  answer = true;
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganiseData, chan, listed(true).get(), 0, 0));
+  EXPECT_EQ(state(slot), 0);
+  EXPECT_EQ(counts(slot), numbers(kRecords));
+  setfields(lib, cls, kStock);
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganiseMoving, chan, listed(true).get(), 0, 0));
+  EXPECT_EQ(state(slot), 0);
+  EXPECT_EQ(counts(slot), numbers(kRecords));
+  // The dictionary alone: no question.
+  setfields(lib, cls, {{"st_label", kCharacter, 30}, {"st_count", kInteger, 0}});
+  EXPECT_EQ(state(slot), 3);
+  asked.clear();
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganise, chan, listed(true).get(), 0, 0));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(state(slot), 0);
+  EXPECT_TRUE(svc.texts.empty());
+  // Nothing selected.
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganiseData, chan, listed(false).get(), 0, 0));
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{12502});
+}
+
+TEST_F(SlotReorg, TheMethodCommandsWorkOnTheSlotsTheyName) {
+  locptype loc;
+  loc.setfref(lib, 0);
+  ASSERT_EQ(lib->setdmd(nullptr, cls, kDmdReadWrite), 0);
+  uchar flag = 9;
+  setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
+  {
+    // An index on the name, for the index commands to drop and build.
+    short err = 0;
+    filefmt fmt(fmtref{lib, cls}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setinum(1);
+    fmt.setiinfo(1, 1, 0, 0, 0);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  EXPECT_EQ(dataexamReorganise(loc, str255("stock", kCsetNative), 1, 0, 0, 0, flag), 0);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(state(slot), 1);
+  EXPECT_EQ(dataexamReorganise(loc, str255("stock", kCsetNative), 0, 1, 0, 0, flag), 0);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(counts(slot), numbers(kRecords));
+  EXPECT_EQ(dataexamReorganise(loc, str255("", kCsetNative), 1, 0, 0, 0, flag), 0);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(dataexamReorganise(loc, str255("stock,nothing", kCsetNative), 0, 0, 0, 0, flag), kErrDataexamNoClass);
+  auto dropped = [&] {
+    ttrans own;
+    tqslot* s = chan->dbase()->getslot(own.trans(), slot, 1);
+    s->readslot(own.trans(), 1, 1);
+    int n = 0;
+    for (tqindex* idx = s->indexes(); idx; idx = idx->next()) n += idx->dropped();
+    return n;
+  };
+  EXPECT_EQ(dataexamDropindexes(loc, str255("stock", kCsetNative), flag), 0);
+  EXPECT_EQ(flag, 1);
+  EXPECT_GT(dropped(), 0);
+  EXPECT_EQ(dataexamBuildindexes(loc, str255(" stock ", kCsetNative), flag), 0);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(dropped(), 0);
+  EXPECT_EQ(counts(slot), numbers(kRecords));
+  EXPECT_EQ(dataexamDropindexes(loc, str255("", kCsetNative), flag), kErrDataexamNoClass);
+  // A name that is no file class names no slot to index.
+  flag = 0;
+  EXPECT_EQ(dataexamBuildindexes(loc, str255("nothing", kCsetNative), flag), 0);
+  EXPECT_EQ(flag, 1);
 }
 
 }  // namespace

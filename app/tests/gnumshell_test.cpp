@@ -443,3 +443,22 @@ TEST_F(GnumShell, PageSetupChangesTheCurrentPageSetup) {
 }
 
 }  // namespace
+
+namespace {
+
+// Command number 1200 reorganises the current data file; without one it
+// first queues the open-data-file command and then itself again.
+TEST_F(GnumShell, ReorganisingDataWithoutADataFileOpensOneFirst) {
+  ASSERT_NE(gstack, nullptr);
+  gstack->forceclear();
+  threadGMvars::current().curdata = nullptr;
+  EXPECT_EQ(gnum(1200), 0);
+  ASSERT_EQ(pushed(), 52);
+  tqcmd* first = gstack->top();
+  auto* below = first ? dynamic_cast<tqcGnum*>(first->next) : nullptr;
+  ASSERT_NE(below, nullptr);
+  EXPECT_EQ(below->number, 1200);
+  gstack->forceclear();
+}
+
+}  // namespace

@@ -1397,9 +1397,10 @@ TEST_F(RootIdeClasses, TheBrowsersCheckCommandsRunOnTheSelectedSlots) {
   EXPECT_EQ(opnum(33, {text("BROWSED"), num(1171), num(0), idelist({{"", 257, false}})}), 1);
   EXPECT_EQ(asked.size(), 4u);
   EXPECT_EQ(logged().size(), 6u);
-  // Not built; no such file.
-  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1130), num(0), idelist({{"", 257, true}})}), 0);
-  EXPECT_EQ(svc.texts, (std::vector<int32_t>{12502, 8261}));
+  // A reorganisation of a line without a file class library is refused
+  // with 14677 and changes nothing; no such file.
+  EXPECT_EQ(opnum(33, {text("BROWSED"), num(1130), num(0), idelist({{"", 257, true}})}), 1);
+  EXPECT_EQ(svc.texts, (std::vector<int32_t>{12502, 14677}));
   EXPECT_EQ(opnum(33, {text("NONE"), num(1171), num(0), idelist({{"", 257, true}})}), 0);
   setappservice(before);
   delete tqfRepairlog::find();
