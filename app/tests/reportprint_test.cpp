@@ -19,7 +19,10 @@
 #include "core/iface/calcsvc.h"
 #include "core/text/machine.h"
 #include "library/appfmt.h"
+#include "library/classdir.h"
 #include "library/convrecords.h"
+#include "library/filefmt.h"
+#include "data/tqchan.h"
 #include "library/inherit.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"
@@ -143,9 +146,11 @@ class ReportPrint : public roottest::rootfx {
   }
 
   // The class's objects, in the order given.
-  void objects(const std::vector<object>& objs) {
-    const locptype at = classloc(host.get(), rep);
-    classholder c(fmtref{host.get(), rep});
+  void objects(const std::vector<object>& objs) { objects(host.get(), rep, objs); }
+  // The objects of report class cls of lib.
+  void objects(tqappfile* lib, int32_t cls, const std::vector<object>& objs) {
+    const locptype at = classloc(lib, cls);
+    classholder c(fmtref{lib, cls});
     ASSERT_NE(c.get(), nullptr);
     short n = 0;
     for (const object& o : objs) {
@@ -192,7 +197,7 @@ class ReportPrint : public roottest::rootfx {
       list->putcval(n, kFldColDefinition, nested);
     }
     c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(rep, nullptr), 0);
+    ASSERT_EQ(lib->save(cls, nullptr), 0);
   }
 
   // The stack prints to the text file, held open, in pages of lines x
@@ -950,6 +955,64 @@ TEST_F(ReportPrint, InstanceMethodsTakeOverBreaksSectionsAndPages) {
     fromlist(true);
     EXPECT_EQ(print(), cr(c.expect)) << c.name;
   }
+}
+
+// A report whose records come from a data file: the library that holds
+// the file class and the report is opened by the application, and so is
+// the data file; the report's construction stores the records that it then
+// prints in the order of its sort field.
+TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
+  {
+    auto made = make("stock.lbs");
+    int32_t things = 0;
+    ASSERT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, things), 0);
+    short err = 0;
+    filefmt fmt(fmtref{made.get(), things}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255("t_name", kCsetNative));
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 20;
+    info.indexed = 1;
+    fmt.setfinfo(info);
+    ASSERT_EQ(fmt.save(1), 0);
+    made->close();
+  }
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(path("stock.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(lib, nullptr);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Stock", kCsetNative), kFmtReport, cls), 0);
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), sec(3, kSecEnd)});
+  std::string text = "use main file {things}";
+  for (const char* name : {"bolt", "axle", "cog"})
+    text += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nsave records";
+  storetext(lib, cls, 0, 0, "$construct", text);
+  textfile(20, 40, kPaged);
+  grttype& p = gRepParms();
+  p = qnil;
+  p.cls = fmtref{lib, cls};
+  const locptype at = classloc(lib, cls);
+  const auto named = [&](const std::string& n) {
+    fldfnxn r;
+    int32_t errpos = 0, errlen = 0;
+    EXPECT_EQ(r.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(n.data()), static_cast<int32_t>(n.size()),
+                            errpos, errlen, 0),
+              0)
+        << n;
+    return r;
+  };
+  p.mainfile = named("t_name");
+  p.mainfile.xn = 0;
+  p.sortfields.items[1].ref = named("t_name");
+  p.sortfields.count = 1;
+  EXPECT_EQ(doRepprint(1, fmtref{lib, cls}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), cr({"axle", "bolt", "cog"}));
+  app->closedata(chan);
 }
 
 }  // namespace
