@@ -323,7 +323,9 @@ bool tqprintRep::printsection(short kind, int32_t ident, uchar runMethods, uchar
     for (uchar& f : mBreakFlags) f = 0;
     mColumn = 0;
   }
-  if (exporting() && kind == kSecRecord) {
+  if (runMethods && customkind(kMsgPrintSection, kind)) {
+    // The instance's method printed the section.
+  } else if (exporting() && kind == kSecRecord) {
     if (const int32_t r = expdet(marker)) {
       if (r >= kFirstMessage) showmessage(r);
       PRIsetError(jobParms.job, kPriErrCancel);
@@ -331,8 +333,7 @@ bool tqprintRep::printsection(short kind, int32_t ident, uchar runMethods, uchar
       return false;
     }
   } else {
-      // The instance's method may print the section itself.
-    if (!(runMethods && customkind(kMsgPrintSection, kind))) print1section(marker, 0, 1);
+    print1section(marker, 0, 1);
   }
   if (kind == kSecRecord) {
     savevalues(1);

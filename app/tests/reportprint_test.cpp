@@ -16,6 +16,7 @@
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/text/machine.h"
 #include "library/appfmt.h"
@@ -30,6 +31,7 @@
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
+#include "print/tqexport.h"
 #include "print/tqprintrep.h"
 #include "windows/wrfmt.h"
 
@@ -1013,6 +1015,30 @@ TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), cr({"axle", "bolt", "cog"}));
   app->closedata(chan);
+}
+
+// The messages the run shows, kept in place of showing them.
+struct shownmessages : appservice {
+  std::vector<int32_t> shown;
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+};
+
+// An export format without an exporter is reported with its message and
+// cancels the report: nothing is written.
+TEST_F(ReportPrint, ExportOfAnUnknownFormatIsReportedAndWritesNothing) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  shownmessages messages;
+  appservice* was = setappservice(&messages);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 9;
+  doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0);
+  setappservice(was);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrUnknownFormat});
+  EXPECT_EQ(slurp(out), "");
 }
 
 }  // namespace
