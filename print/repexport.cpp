@@ -28,7 +28,8 @@ constexpr ffttype kOwnType = 127;
 
 // The decimal point of the program's own number text in place of the
 // locale's for the life of the object, so that exported numbers read the
-// same everywhere.
+// same everywhere. The point is program-wide, which holds because one
+// method stack runs at a time.
 class internalpoint {
  public:
   internalpoint() : mKeep(dpch) { dpch = idpch; }

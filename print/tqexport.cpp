@@ -130,6 +130,5 @@ int16_t tqexport::send(strxxx& text, bool keepTabs, bool endOfRecord) {
   uchar* p = text.chars();
   for (short i = 0; i < text.len(); ++i)
     if (p[i] < ' ' && !(keepTabs && p[i] == '\t')) p[i] = ' ';
-  ++mRecords;
   return static_cast<int16_t>(gPriTransmit(mDevice, mJob, p, text.len(), endOfRecord ? 1 : 0, 0));
 }

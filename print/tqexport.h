@@ -63,5 +63,4 @@ class tqexport {
   void* mJob = nullptr;
   void* mOwner = nullptr;
   impexpmode mMode = 0;
-  int32_t mRecords = 0;
 };
