@@ -272,10 +272,27 @@ void tqprintRep::accumulate(short kind, uchar runMethods) {
 }
 
 bool tqprintRep::gettotalvalue(const fldfnxn* field, short function, short kind, fldval& result) {
+  return gettotalvalue(field, nullptr, 0, function, kind, result);
+}
+
+bool tqprintRep::gettotalvalue(const fldfnxn* field, lsttype* list, short col, short function, short kind,
+                               fldval& result) {
   if (kind == 0) kind = mPrintKind;
   const accumulation* column = nullptr;
   for (const accumulation& a : mAcc) {
-    if (field == nullptr ? a.count : (!a.count && samefield(a.ref, *field))) {
+    bool match = false;
+    if (field != nullptr) {
+      match = !a.count && samefield(a.ref, *field);
+    } else if (list != nullptr) {
+      fldfnxn ref(a.ref);
+      lsttype* of = nullptr;
+      short c = 0;
+      int32_t row = 0;
+      match = !a.count && ref.irefset() && ref.getlstelem(of, c, row, 1) && of == list && c == col && row == 0;
+    } else {
+      match = a.count;
+    }
+    if (match) {
       column = &a;
       break;
     }

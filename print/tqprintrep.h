@@ -23,6 +23,7 @@
 
 class repinst;
 class tqexport;
+class lsttype;
 class strxxx;
 struct locptype;
 
@@ -93,6 +94,9 @@ class tqprintRep : public tqprint {
   bool printtotals(short kind, uchar runMethods);
   void accumulate(short kind, uchar runMethods);
   bool gettotalvalue(const fldfnxn* field, short function, short kind, fldval& result);
+  // The same found by field, or without one by the totalled field that is
+  // column of list.
+  bool gettotalvalue(const fldfnxn* field, lsttype* list, short column, short function, short kind, fldval& result);
 
   // Export (repexport.cpp): the exporter made and its header written; a
   // record's section exported (marker: the record section's marker, 0

@@ -1041,4 +1041,19 @@ TEST_F(ReportPrint, ExportOfAnUnknownFormatIsReportedAndWritesNothing) {
   EXPECT_EQ(slurp(out), "");
 }
 
+// While a subtotal or totals section prints, a list column's totals ask
+// the report: the group's sum, count, average (with the decimals of its
+// values: none), least and greatest value of the totalled field.
+TEST_F(ReportPrint, ColumnTotalsInASubtotalAreTheGroups) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount", {kOptTotalled}),
+           sec(3, kSecSubtotal1),
+           txt(4, 0, 4000, "Sub [lst.amount.$sum] [lst.amount.$count] [lst.amount.$avg] [lst.amount.$min] [lst.amount.$max]"),
+           sec(5, kSecTotals), txt(6, 0, 4000, "All [lst.amount.$sum] [lst.amount.$count]"), sec(7, kSecEnd)});
+  textfile(20, 60, kPaged);
+  fromlist(true);
+  EXPECT_EQ(print(), cr({"Bath      10", "Ely       7", "Sub 17 2 9 7 10", "York      5", "Sub 5 1 5 5 5",
+                         "All 22 3"}));
+}
+
 }  // namespace
