@@ -962,7 +962,8 @@ TEST_F(ReportPrint, InstanceMethodsTakeOverBreaksSectionsAndPages) {
 // A report whose records come from a data file: the library that holds
 // the file class and the report is opened by the application, and so is
 // the data file; the report's construction stores the records that it then
-// prints in the order of its sort field.
+// prints in the order of its sort field. The totals section asks the
+// report for the totals of a file field by its notation.
 TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
   {
     auto made = make("stock.lbs");
@@ -978,6 +979,11 @@ TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
     info.length = 20;
     info.indexed = 1;
     fmt.setfinfo(info);
+    fmt.setnum(2);
+    fmt.setname(str255("t_qty", kCsetNative));
+    finfotype qty;
+    qty.type = kNumber;
+    fmt.setfinfo(qty);
     ASSERT_EQ(fmt.save(1), 0);
     made->close();
   }
@@ -988,10 +994,13 @@ TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
   ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 1, 1, 0, nullptr), 0);
   int32_t cls = 0;
   ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Stock", kCsetNative), kFmtReport, cls), 0);
-  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), sec(3, kSecEnd)});
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), fld(2, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(3, kSecTotals), txt(4, 0, 3000, "Total [t_qty.$sum] of [t_qty.$count]"), sec(5, kSecEnd)});
   std::string text = "use main file {things}";
+  int qty = 0;
   for (const char* name : {"bolt", "axle", "cog"})
-    text += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nsave records";
+    text += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nset t_qty to " + std::to_string(qty += 2) +
+            "\nsave records";
   storetext(lib, cls, 0, 0, "$construct", text);
   textfile(20, 40, kPaged);
   grttype& p = gRepParms();
@@ -1013,7 +1022,7 @@ TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
   p.sortfields.count = 1;
   EXPECT_EQ(doRepprint(1, fmtref{lib, cls}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out), cr({"axle", "bolt", "cog"}));
+  EXPECT_EQ(slurp(out), cr({"axle      4", "bolt      2", "cog       6", "Total 12 of 3"}));
   app->closedata(chan);
 }
 
