@@ -26,6 +26,18 @@ constexpr uint32_t kOptionToFlags = 1u << 8;
 int32_t length(crbtype* p, short column) { return p ? repThouToUnits(p->getlong(column)) : 0; }
 bool isset(crbtype* p, short column) { return p && p->getlong(column) != 0; }
 
+// A number cell of a sort line; 0 when it is empty or holds no number.
+double number(lsttype* lines, int32_t line, short column) {
+  fldval* cell = nullptr;
+  lines->getcvalp(line, column, cell, 0);
+  if (cell == nullptr || cell->isnull()) return 0;
+  double x = 0;
+  short dp = 0;
+  uchar ok = 0;
+  cell->getnum(x, dp, &ok);
+  return ok ? x : 0;
+}
+
 }  // namespace
 
 void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
@@ -65,7 +77,10 @@ void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
   }
 
   out.sortfields = qnil;
-  for (short i = 0; i < stfldtype::kMaxItems; ++i) out.newpage[i] = out.subtotals[i] = 0;
+  for (short i = 0; i < stfldtype::kMaxItems; ++i) {
+    out.newpage[i] = out.subtotals[i] = 0;
+    out.subinterval[i] = out.substart[i] = out.pageinterval[i] = out.pagestart[i] = 0;
+  }
   v = nullptr;
   if (head) head->getfvalp(kHeadSortFields, v, 1);
   lsttype* lines = v ? v->getlist(0, 1, 0) : nullptr;
@@ -89,6 +104,10 @@ void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
     item.upper = (b & 2) ? 1 : 0;
     out.newpage[level] = (b & 4) ? 1 : 0;
     out.subtotals[level] = (b & 8) ? 1 : 0;
+    out.pageinterval[level] = number(lines, n, kSortPageInterval);
+    out.subinterval[level] = number(lines, n, kSortSubInterval);
+    out.pagestart[level] = number(lines, n, kSortPageStart);
+    out.substart[level] = number(lines, n, kSortSubStart);
   }
 }
 

@@ -10,6 +10,17 @@
 #include "print/tqirepinst.h"
 #include "print/tqprintrep.h"
 
+namespace {
+
+// The totals notation asks for.
+constexpr short kTotalCount = 53;
+constexpr short kTotalSum = 615;
+constexpr short kTotalAverage = 616;
+constexpr short kTotalLeast = 617;
+constexpr short kTotalGreatest = 618;
+
+}  // namespace
+
 repinst::repinst(tqprintRep* run, const fmtref& cls, strxxx* name)
     : appinst(cls, name, nullptr, kInstReport, nullptr), mRun(run) {
   // The instance's own item, which its methods' $cinst and every item made
@@ -55,6 +66,22 @@ bool repinst::next(repinst*& cursor, uchar oldestFirst) {
   }
   cursor = nullptr;
   return false;
+}
+
+bool repinst::totalattrib(short op, fldfnxn* field, lsttype* list, short column, fldval& result) {
+  short function = 0;
+  switch (op) {
+    case kTotalSum: function = 1; break;
+    case kTotalAverage: function = 2; break;
+    case kTotalCount: function = 3; break;
+    case kTotalLeast: function = 4; break;
+    case kTotalGreatest: function = 5; break;
+    default: return false;
+  }
+  if (mRun == nullptr) return false;
+  const short kind = mRun->mPrintKind;
+  if (!issubtotalkind(kind) && kind != kSecTotals) return false;
+  return mRun->gettotalvalue(field, list, column, function, kind, result);
 }
 
 void repinst::forceclose(uchar destruct) {

@@ -33,6 +33,9 @@ class repinst : public appinst {
 
   // Closes by force: the run is finished, and the instance goes with it.
   void forceclose(uchar destruct) override;
+  // The run's total of the field (or of the list's column) while it
+  // prints a subtotal or totals section.
+  bool totalattrib(short op, fldfnxn* field, lsttype* list, short column, fldval& result) override;
 
   tqprintRep* run() const { return mRun; }
 

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The header column whose low byte holds the call-on-export setting.
+constexpr short kHeadCallPrintOnExport = 49;
+
 constexpr short kErrNoClass = 230;
 
 // Columns of an object record a run reads besides those the conversion
@@ -97,6 +100,8 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
   objs.emplace_back();
   classholder c(cls);
   if (c.get() == nullptr) return kErrNoClass;
+  crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+  callPrintOnExport = head != nullptr && (head->getlong(kHeadCallPrintOnExport) & 0xFF) != 0;
   const short count = c->getfldcnt(0);
   std::vector<wrinfotype> read;
   for (short n = 1; n <= count; ++n) {
@@ -104,6 +109,7 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
     if (r == nullptr) continue;
     wrinfotype o;
     o.ident = c->getfldident(n);
+    o.field = n;
     o.type = static_cast<short>(r->getlong(convrec::kObjType));
     o.line = static_cast<short>(r->getlong(kColLine));
     o.left = r->getlong(convrec::kObjLeft);

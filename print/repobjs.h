@@ -73,6 +73,7 @@ enum : short {
 
 struct wrinfotype {
   int32_t ident = 0;
+  short field = 0;  // the class's field number of the object
   short type = 0;
   short line = 0;
   int32_t offset = 0;  // floating: points below the line's top
@@ -108,6 +109,9 @@ class repobjects {
   // 0, or the error of reading the class.
   short read(const fmtref& cls, const locptype& loc);
   std::vector<wrinfotype> objs;  // index 0 unused
+  // The class's setting: while exporting, sections and objects with their
+  // own print method are called.
+  bool callPrintOnExport = false;
   // The index of an object by ident; 0 when none.
   int32_t findident(int32_t ident) const;
   int32_t count() const { return static_cast<int32_t>(objs.size()) - 1; }

@@ -65,6 +65,10 @@ namespace {
 
 // The least content height the header leaves on a page (2 cm).
 constexpr int32_t kMinContent = 20000;
+// The instance's page methods.
+constexpr short kMsgStartPage = 776;
+constexpr short kMsgEndPage = 777;
+constexpr short kMsgEjectPage = 778;
 
 }  // namespace
 
@@ -168,7 +172,15 @@ int32_t tqprintRep::pagereadymsg(PRIpageStruct* page) {
   return err;
 }
 
-bool tqprintRep::startpage(int32_t page, uchar) {
+bool tqprintRep::custompage(short attnum, int32_t page) {
+  fldval number;
+  number.setlong(page);
+  fldval* parms[1] = {&number};
+  fldval result;
+  return customattrib(0, attnum, parms, 1, &result) && result.getbool() == kBoolTrue;
+}
+
+bool tqprintRep::startpage(int32_t page, uchar runMethods) {
   if (!mStarted || (page > 1 && !(destParms.mFlags & PRIdestParmStruct::kPaged))) return false;
   while (mPage < page) {
     if (const uint32_t err = PRIstartPage(jobParms.job)) {
@@ -177,6 +189,7 @@ bool tqprintRep::startpage(int32_t page, uchar) {
     }
   }
   if (page != mPage || mHeaderPrinted) return true;
+  if (runMethods && custompage(kMsgStartPage, page)) return true;
   start1page(page);
   return true;
 }
@@ -191,13 +204,14 @@ void tqprintRep::start1page(int32_t page) {
   mHeaderPrinted = true;
 }
 
-bool tqprintRep::endpage(int32_t page, uchar) {
+bool tqprintRep::endpage(int32_t page, uchar runMethods) {
   if (!mStarted || !(destParms.mFlags & PRIdestParmStruct::kPaged) || page < 1) return false;
   if (mPage < page) {
     if (startpage(page, 1)) seterror(static_cast<int32_t>(PRIendPage(jobParms.job)));
     return mError == 0;
   }
   if (page != mPage || mFooterPrinted) return true;
+  if (runMethods && custompage(kMsgEndPage, page)) return true;
   end1page(page);
   return true;
 }
@@ -212,11 +226,12 @@ void tqprintRep::end1page(int32_t page) {
   endSection(0);
 }
 
-bool tqprintRep::ejectpage(int32_t page, uchar) {
+bool tqprintRep::ejectpage(int32_t page, uchar runMethods) {
   if (!mStarted || !(destParms.mFlags & PRIdestParmStruct::kPaged) || page < 0) return false;
   if (page == 0) page = mPage;
   if (page > mPage) startpage(page, 1);
   if (mPage == 0) return true;
+  if (runMethods) custompage(kMsgEjectPage, page);
   seterror(static_cast<int32_t>(PRIejectPage(jobParms.job, page)));
   return true;
 }

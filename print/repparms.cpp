@@ -39,6 +39,10 @@ grttype& grttype::operator=(const grttype& src) {
     copyitem(sortfields.items[i], src.sortfields.items[i]);
     newpage[i] = src.newpage[i];
     subtotals[i] = src.subtotals[i];
+    subinterval[i] = src.subinterval[i];
+    substart[i] = src.substart[i];
+    pageinterval[i] = src.pageinterval[i];
+    pagestart[i] = src.pagestart[i];
   }
   mainfile = src.mainfile;
   mainlist = src.mainlist;
@@ -55,7 +59,10 @@ grttype& grttype::operator=(qniltype) {
   copies = 1;
   expformat = 0;
   sortfields = qnil;
-  for (short i = 0; i < stfldtype::kMaxItems; ++i) newpage[i] = subtotals[i] = 0;
+  for (short i = 0; i < stfldtype::kMaxItems; ++i) {
+    newpage[i] = subtotals[i] = 0;
+    subinterval[i] = substart[i] = pageinterval[i] = pagestart[i] = 0;
+  }
   mainfile.set1(qnil);
   mainlist.set1(qnil);
   flags &= static_cast<uchar>(~(kColumns | kExport | kFromList | kNoTotals));

@@ -46,6 +46,13 @@ class grttype {
   // carry: the level starts a new page at a break, and it has subtotals.
   uchar newpage[stfldtype::kMaxItems] = {};
   uchar subtotals[stfldtype::kMaxItems] = {};
+  // Per sort level, the steps its values are grouped in: for the subtotals
+  // and for new pages, each an interval and the value the steps start at
+  // (interval 0: every change of value is a new group).
+  double subinterval[stfldtype::kMaxItems] = {};
+  double substart[stfldtype::kMaxItems] = {};
+  double pageinterval[stfldtype::kMaxItems] = {};
+  double pagestart[stfldtype::kMaxItems] = {};
   fldfnxn mainfile;
   fldfnxn mainlist;
   uchar flags = 0;

@@ -58,6 +58,13 @@ int16_t printlist(tqprintRep* run, grttype& parms, handle& search) {
   if (result != 0) return result;
   int32_t line = 0;
   result = list.fetch(table, fpFirst, 0, line);
+  // An export without records still writes its header and trailer.
+  if (result == kNoMore && run->exporting()) {
+    if (const int32_t err = run->expstart(0)) {
+      qlist::disposetable(table);
+      return static_cast<int16_t>(err);
+    }
+  }
   if (result != kNoMore) {
     shadowlist shadow(list, line, 0);
     while (result == 0) {
@@ -83,6 +90,12 @@ int16_t printfile(tqprintRep* run, grttype& parms, handle& search) {
   int16_t result = dmcBuildtable(1, file, none, 0, search, &order, table, 0, 1);
   if (result != 0) return result;
   result = dmcFetch(table, fpFirst, 0, 1);
+  if (result == kNoMore && run->exporting()) {
+    if (const int32_t err = run->expstart(0)) {
+      dmcDisposetable(table);
+      return static_cast<int16_t>(err);
+    }
+  }
   while (result == 0) {
     if (!run->printrecord(1)) break;
     result = dmcFetch(table, fpNext, 0, 1);

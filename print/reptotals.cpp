@@ -21,6 +21,10 @@ namespace {
 constexpr int32_t kHashLast = 117;
 constexpr int16_t kHashRecordCount = 62;
 constexpr int16_t kHashBreakField = 123;
+// The instance's methods for totals, accumulation and the break test.
+constexpr short kMsgPrintTotals = 772;
+constexpr short kMsgAccumulate = 774;
+constexpr short kMsgCheckBreak = 775;
 
 bool samefield(const fldfnxn& a, const fldfnxn& b) {
   fldfnxn x(a), y(b);
@@ -136,8 +140,18 @@ void tqprintRep::f101calc() {
     dmcPutfval(o.data, v);
 }
 
-short tqprintRep::checkbreak(uchar) {
+short tqprintRep::checkbreak(uchar runMethods) {
   if (!mStarted) return 0;
+  if (runMethods && mInstance != nullptr) {
+    // The instance's method may decide the break: the section kind it
+    // answers.
+    fldval answer;
+    if (customattrib(0, kMsgCheckBreak, nullptr, 0, &answer)) {
+      uchar ok = 0;
+      const int32_t kind = answer.getlong(kSectionFirst, kSectionLast, &ok);
+      return ok ? static_cast<short>(kind) : 0;
+    }
+  }
   f101calc();
   short result = 0;
   if (mForceGroupStart) {
@@ -153,24 +167,33 @@ short tqprintRep::checkbreak(uchar) {
     fldval& before = mPrev[static_cast<size_t>(level)];
     const bool same = now.compare(before) == 0;
     mBreakFlags[level] = same ? 0x07 : 0x00;
-    // A level breaks only when it has subtotals or starts new pages; a
-    // null value never breaks.
-    const bool breaks = !same && !now.isnull() && (mParms.subtotals[level] || mParms.newpage[level]);
-    if (breaks && result == 0) result = static_cast<short>(23 - level);
-    if (!same) {
+    // A level breaks when its value moved into another group of its
+    // subtotal or page intervals (a level with neither switch never does,
+    // nor does a null value).
+    if (testBothIntervalBreaks(level, before, now)) {
+      if (result == 0) result = static_cast<short>(23 - level);
+      before = now;
+      before.makemine1();
+    } else if (!same) {
       before = now;
       before.makemine1();
     }
   }
+  mBaseDayPending = false;
   return result;
 }
 
-bool tqprintRep::printtotals(short kind, uchar) {
+bool tqprintRep::printtotals(short kind, uchar runMethods) {
   if (iscancelled() || !checkRecalc()) return false;
+  if (runMethods && customkind(kMsgPrintTotals, kind)) return true;
   bool headings[grttype::kLevels + 1] = {};
   if (issubtotalkind(kind) || kind == kSecTotals) {
     bool newpage = false;
     bool printed = false;
+    // Printing a subtotal clears the break flags, so the page tests are
+    // read from them as the break test left them.
+    uchar flags[grttype::kLevels + 1];
+    for (short level = 0; level <= grttype::kLevels; ++level) flags[level] = mBreakFlags[level];
     for (short k = kSecSubtotal9; k <= kind; ++k) {
       if (k == kSecFooter) continue;
       if (mBreakSlot[k] != 0) {
@@ -186,7 +209,7 @@ bool tqprintRep::printtotals(short kind, uchar) {
           accumulate(k, 1);
         }
       }
-      if (k != kSecTotals && mParms.newpage[23 - k] && !(mBreakFlags[23 - k] & 0x02)) newpage = true;
+      if (k != kSecTotals && mParms.newpage[23 - k] && !(flags[23 - k] & 0x02)) newpage = true;
     }
     if (newpage && paged() && kind != kSecTotals) {
       endSection(0);
@@ -206,8 +229,9 @@ bool tqprintRep::printtotals(short kind, uchar) {
   return true;
 }
 
-void tqprintRep::accumulate(short kind, uchar) {
+void tqprintRep::accumulate(short kind, uchar runMethods) {
   if (!mStarted) return;
+  if (runMethods && customkind(kMsgAccumulate, kind)) return;
   if (kind == kSecRecord) {
     for (accumulation& a : mAcc) {
       if (a.slots.size() < 2) continue;
@@ -248,10 +272,27 @@ void tqprintRep::accumulate(short kind, uchar) {
 }
 
 bool tqprintRep::gettotalvalue(const fldfnxn* field, short function, short kind, fldval& result) {
+  return gettotalvalue(field, nullptr, 0, function, kind, result);
+}
+
+bool tqprintRep::gettotalvalue(const fldfnxn* field, lsttype* list, short col, short function, short kind,
+                               fldval& result) {
   if (kind == 0) kind = mPrintKind;
   const accumulation* column = nullptr;
   for (const accumulation& a : mAcc) {
-    if (field == nullptr ? a.count : (!a.count && samefield(a.ref, *field))) {
+    bool match = false;
+    if (field != nullptr) {
+      match = !a.count && samefield(a.ref, *field);
+    } else if (list != nullptr) {
+      fldfnxn ref(a.ref);
+      lsttype* of = nullptr;
+      short c = 0;
+      int32_t row = 0;
+      match = !a.count && ref.irefset() && ref.getlstelem(of, c, row, 1) && of == list && c == col && row == 0;
+    } else {
+      match = a.count;
+    }
+    if (match) {
       column = &a;
       break;
     }

@@ -15,6 +15,7 @@
 #include "core/iface/gmvars.h"
 #include "engine/stacks.h"
 #include "print/repinst.h"
+#include "print/tqexport.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr int32_t kMaxRowWidth = 762000;
 // The instance's methods a run calls.
 constexpr short kMsgPrintRecord = 770;
 constexpr short kMsgEndPrint = 771;
+constexpr short kMsgPrintSection = 773;
 // Flag bit 7 of the destination: the job belongs to a report; bit 4: the
 // report exports its data.
 constexpr uchar kDestReport = 0x80;
@@ -34,6 +36,9 @@ constexpr uchar kDestExport = 0x10;
 
 int32_t gLastPages = 0;
 int32_t gLastRecords = 0;
+
+// Results from this number on are message numbers too.
+constexpr int32_t kFirstMessage = 100;
 
 bool issubtotal(short kind) { return kind >= kSecSubtotal9 && kind <= kSecSubtotal1; }
 bool istotals(short kind) { return issubtotal(kind) || kind == kSecTotals; }
@@ -82,6 +87,7 @@ tqprintRep::tqprintRep(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest,
 }
 
 tqprintRep::~tqprintRep() {
+  delete mExporter;
   if (repinst* inst = mInstance) {
     mInstance = nullptr;
     inst->mRun = nullptr;
@@ -155,6 +161,7 @@ int16_t tqprintRep::start() {
   mAcc.push_back(std::move(count));
   for (int32_t& s : mSections) s = 0;
   if (const short err = mObjs.read(owner, instloc())) return err;
+  mCallPrintOnExport = mObjs.callPrintOnExport;
   const bool noTotals = (mParms.flags & grttype::kNoTotals) != 0;
   short kind = 0;
   for (int32_t i = 1; i <= mObjs.count(); ++i) {
@@ -264,8 +271,9 @@ bool tqprintRep::printrecord(uchar runMethods) {
   }
   if (!isvalid(this)) return false;
   ++mRecCount;
-  if (mParms.flags & grttype::kExport) {
-    // The export of report data is not built: the record is counted.
+  if (exporting()) {
+    // The record section is the exported record; nothing else prints.
+    printsection(kSecRecord, 0, 1, 1);
     return true;
   }
   if (const short kind = checkbreak(1)) printtotals(kind, 1);
@@ -291,7 +299,6 @@ bool tqprintRep::printrecord(uchar runMethods) {
 }
 
 bool tqprintRep::printsection(short kind, int32_t ident, uchar runMethods, uchar testCondition) {
-  (void)runMethods;
   if (tqcSstack* stack = threadGMvars::current().stack) stack->maybeYield(0);
   if (iscancelled() || !checkRecalc()) return false;
   int32_t marker = 0;
@@ -316,7 +323,18 @@ bool tqprintRep::printsection(short kind, int32_t ident, uchar runMethods, uchar
     for (uchar& f : mBreakFlags) f = 0;
     mColumn = 0;
   }
-  print1section(marker, 0, 1);
+  if (runMethods && customkind(kMsgPrintSection, kind)) {
+    // The instance's method printed the section.
+  } else if (exporting() && kind == kSecRecord) {
+    if (const int32_t r = expdet(marker)) {
+      if (r >= kFirstMessage) showmessage(r);
+      PRIsetError(jobParms.job, kPriErrCancel);
+      mPrintKind = wasKind;
+      return false;
+    }
+  } else {
+    print1section(marker, 0, 1);
+  }
   if (kind == kSecRecord) {
     savevalues(1);
     mLastRecordCount = mRecCount;
@@ -341,27 +359,47 @@ void tqprintRep::endprint(uchar runMethods) {
   }
   if (!isvalid(this)) return;
   if (mPage > 0 || mParms.copies == 0) {
-    if (!(mParms.flags & grttype::kExport)) {
+    if (exporting()) {
+      expend();
+    } else {
       printtotals(kSecTotals, 1);
       endSection(0);
-      PRIendPage(jobParms.job);
-      gLastPages = mPage;
-      gLastRecords = mRecCount;
     }
+    PRIendPage(jobParms.job);
+    gLastPages = mPage;
+    gLastRecords = mRecCount;
+  } else if (exporting()) {
+    expend();
   }
   if (isvalid(this)) end(1);
 }
 
 bool tqprintRep::customattrib(short attnum) {
-  if (mInstance == nullptr || !mInstance->hascustom(0, attnum, 1)) return false;
+  fldval result;
+  return customattrib(0, attnum, nullptr, 0, &result) && result.getbool() == kBoolTrue;
+}
+
+bool tqprintRep::customkind(short attnum, short kind) {
+  fldval constant;
+  constant.setconstant(kSectionFirst, kSectionLast, kind);
+  fldval* parms[1] = {&constant};
+  fldval result;
+  return customattrib(0, attnum, parms, 1, &result) && result.getbool() == kBoolTrue;
+}
+
+bool tqprintRep::customattrib(int32_t object, short attnum, fldval** parms, short count, fldval* result) {
+  const short field = object > 0 && object <= mObjs.count() ? mObjs.objs[static_cast<size_t>(object)].field : 0;
+  if (mInstance == nullptr || !mInstance->hascustom(field, attnum, 1)) return false;
   // A library whose report is busy in a method cannot close.
   ++busyCount;
-  fldval result;
-  const bool ran = mInstance->customattrib(nullptr, 0, nullptr, attnum, &mInstance->getloc(), nullptr, 0, &result);
+  fldval scratch;
+  const bool ran = mInstance->customattrib(nullptr, field, nullptr, attnum, &mInstance->getloc(),
+                                           reinterpret_cast<uchar*>(parms), count > 0 ? -count : 0,
+                                           result != nullptr ? result : &scratch);
   if (!tqprint::isvalid(this)) return true;
   --busyCount;
   checkRecalc();
-  return ran && result.getbool() == kBoolTrue;
+  return ran;
 }
 
 int32_t tqprintRep::end(uchar destructInstance) {

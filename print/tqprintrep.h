@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/iface/fmtref.h"
+#include "core/text/dates.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "platform/types.h"
@@ -21,6 +22,8 @@
 #include "print/tqprint.h"
 
 class repinst;
+class tqexport;
+class lsttype;
 class strxxx;
 struct locptype;
 
@@ -91,6 +94,40 @@ class tqprintRep : public tqprint {
   bool printtotals(short kind, uchar runMethods);
   void accumulate(short kind, uchar runMethods);
   bool gettotalvalue(const fldfnxn* field, short function, short kind, fldval& result);
+  // The same found by field, or without one by the totalled field that is
+  // column of list.
+  bool gettotalvalue(const fldfnxn* field, lsttype* list, short column, short function, short kind, fldval& result);
+
+  // Export (repexport.cpp): the exporter made and its header written; a
+  // record's section exported (marker: the record section's marker, 0
+  // none); the fields of a section; one value as the next field, for an
+  // object's own method; the trailer and the end. Each 0 or an error.
+  int32_t expstart(int32_t marker);
+  int32_t expdet(int32_t marker);
+  void expSection(int32_t marker);
+  int16_t expField(int32_t unused, fldval& value);
+  void expend();
+  bool exporting() const { return (mParms.flags & grttype::kExport) != 0; }
+  // Shows the message of a result number (100 and above).
+  static void showmessage(int32_t number);
+
+  // Interval breaks (repintervals.cpp). The comparisons answer true when
+  // they could decide, with equal set; false when they could not.
+  // Whether the level breaks between the two values (subtotal or page).
+  bool testBothIntervalBreaks(short level, fldval& previous, fldval& current);
+  // Whether the two values are in the same group of one test.
+  bool testIntervalBreak(uchar enabled, double interval, double start, short type, short subtype, uchar descending,
+                         uchar upperCase, fldval& previous, fldval& current);
+  bool compNumberInterval(fldval& a, fldval& b, double interval, double start, uchar descending, uchar& equal);
+  bool compDateTimeInterval(short subtype, fldval& a, fldval& b, int32_t code, uchar& equal);
+  bool compTimeInterval(int32_t seconds1, int32_t seconds2, int32_t code, uchar& equal);
+  bool compDayInterval(int32_t day1, int32_t day2, int32_t code, uchar& equal);
+  bool compWeekInterval(int32_t day1, int32_t day2, int32_t code, uchar& equal);
+  bool compMonthInterval(int32_t months1, int32_t months2, int32_t code, uchar& equal);
+  bool compFiscalInterval(const datestamptype& date1, const datestamptype& date2, int32_t code, uchar& equal);
+  static bool convNumberInterval(double value, double interval, double start, uchar roundUp, double& group);
+  static void convFiscalInterval(const datestamptype& date, double months, const datestamptype& fiscalEnd,
+                                 double& group);
 
  private:
   friend class repinst;
@@ -133,6 +170,17 @@ class tqprintRep : public tqprint {
   // Calls the instance's method of attribute attnum with no parameters:
   // true when it ran and answered true. The run is busy meanwhile.
   bool customattrib(short attnum);
+  // The same with parameters (null: none) for the object of index object
+  // (0: the instance itself); result, when given, receives the answer.
+  bool customattrib(int32_t object, short attnum, fldval** parms, short count, fldval* result);
+  // The instance's page method attnum with the page number: true when it
+  // ran and answered true (it did the page's work).
+  bool custompage(short attnum, int32_t page);
+  // The instance's method attnum with a section kind as a section
+  // constant: true when it ran and answered true.
+  bool customkind(short attnum, short kind);
+  // The predefined constants of the section kinds.
+  static constexpr short kSectionFirst = 200, kSectionLast = 229;
 
   const locptype& instloc() const;
   // Sets the run's error (the first one kept).
@@ -182,6 +230,15 @@ class tqprintRep : public tqprint {
   bool mEjectPages = true, mStarted = false, mRecalc = true, mPaged = false, mHeaderPrinted = false;
   bool mFooterPrinted = false, mOwnSort = false, mFirstRecord = true, mPageBreakStarted = false;
   bool mHeadingPrinted = false, mDestructing = false;
+  // Export.
+  tqexport* mExporter = nullptr;  // owned
+  int16_t mExpFieldNo = 0;        // fields exported of the current record
+  int16_t mExpError = 0;
+  bool mExpOpenedDevice = false, mCallPrintOnExport = false, mExpFieldWritten = false;
+  // Intervals of 7 and 14 days count from the day of the first value
+  // tested after the run was made.
+  int32_t mBaseDay = 0;
+  bool mBaseDayPending = true;
   std::vector<fldval> mPrev;  // per sort level 1 to 9
   uchar mBreakFlags[10] = {};
   std::vector<savedvalue> mSaved;

@@ -16,9 +16,14 @@
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
+#include "core/text/machine.h"
 #include "library/appfmt.h"
+#include "library/classdir.h"
 #include "library/convrecords.h"
+#include "library/filefmt.h"
+#include "data/tqchan.h"
 #include "library/inherit.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"
@@ -26,6 +31,7 @@
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
+#include "print/tqexport.h"
 #include "print/tqprintrep.h"
 #include "windows/wrfmt.h"
 
@@ -135,16 +141,18 @@ class ReportPrint : public roottest::rootfx {
 
   // The records of the report: the class's construct method fills its
   // list with them ("region,city,amount" each).
-  void records(const std::vector<std::string>& rows) {
-    std::string text = "set city to lst.$define(region,city,amount)";
+  void records(const std::vector<std::string>& rows, const std::string& columns = "region,city,amount") {
+    std::string text = "set city to lst.$define(" + columns + ")";
     for (const std::string& r : rows) text += "\nset city to lst.$add(" + r + ")";
     storetext(host.get(), rep, 0, 0, "$construct", text);
   }
 
   // The class's objects, in the order given.
-  void objects(const std::vector<object>& objs) {
-    const locptype at = classloc(host.get(), rep);
-    classholder c(fmtref{host.get(), rep});
+  void objects(const std::vector<object>& objs) { objects(host.get(), rep, objs); }
+  // The objects of report class cls of lib.
+  void objects(tqappfile* lib, int32_t cls, const std::vector<object>& objs) {
+    const locptype at = classloc(lib, cls);
+    classholder c(fmtref{lib, cls});
     ASSERT_NE(c.get(), nullptr);
     short n = 0;
     for (const object& o : objs) {
@@ -191,7 +199,7 @@ class ReportPrint : public roottest::rootfx {
       list->putcval(n, kFldColDefinition, nested);
     }
     c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(rep, nullptr), 0);
+    ASSERT_EQ(lib->save(cls, nullptr), 0);
   }
 
   // The stack prints to the text file, held open, in pages of lines x
@@ -231,6 +239,20 @@ class ReportPrint : public roottest::rootfx {
     return slurp(out);
   }
 
+  // The parameters print from the class's list sorted on field, whose
+  // level has subtotals in steps of interval from start.
+  void sortby(const char* field, uchar descending, uchar upper, double interval, double start) {
+    fromlist(false);
+    grttype& p = gRepParms();
+    p.sortfields.items[1].ref = ref(field);
+    p.sortfields.items[1].descending = descending;
+    p.sortfields.items[1].upper = upper;
+    p.sortfields.count = 1;
+    p.subtotals[1] = 1;
+    p.subinterval[1] = interval;
+    p.substart[1] = start;
+  }
+
   // A field reference of the class by name.
   fldfnxn ref(const std::string& name) {
     fldfnxn r;
@@ -244,8 +266,13 @@ class ReportPrint : public roottest::rootfx {
   // A header row whose report settings hold the parameter columns given,
   // the main file and main list references (empty: none) and sort lines of
   // a field reference (empty: an empty line) and flag bits each.
+  struct sortline {
+    fldfnxn field;
+    int32_t bits = 0;
+    double subinterval = 0, pageinterval = 0;
+  };
   crbtype* settings(const std::vector<std::pair<short, int32_t>>& columns, fldfnxn file, fldfnxn list,
-                    std::vector<std::pair<fldfnxn, int32_t>> lines, int32_t options = 0) {
+                    std::vector<sortline> lines, int32_t options = 0) {
     const locptype at = classloc(host.get(), rep);
     short err = 0;
     auto* head = new crbtype(convrec::headdef(), 0, 0, err);
@@ -260,15 +287,21 @@ class ReportPrint : public roottest::rootfx {
     pv.setcrbptr(parms, 1);
     head->putfval(convrec::kHeadReportParms, pv);
     auto* sorts = new lsttype(listVariable, convrec::sortlinesdef(), 0, 1, err);
-    for (auto& [field, bits] : lines) {
+    for (auto& line : lines) {
       int32_t n = 0;
       sorts->insline(n);
       fldval f;
-      f.setfnxn(at, field);
+      f.setfnxn(at, line.field);
       sorts->putcval(n, convrec::kSortField, f);
       fldval b;
-      b.setlong(bits);
+      b.setlong(line.bits);
       sorts->putcval(n, convrec::kSortFlags, b);
+      for (const auto& [column, x] : {std::pair<short, double>{convrec::kSortSubInterval, line.subinterval},
+                                      {convrec::kSortPageInterval, line.pageinterval}}) {
+        fldval v;
+        v.setnum(x, 0);
+        sorts->putcval(n, column, v);
+      }
     }
     fldval sv;
     sv.setlist(sorts, 1, 0);
@@ -649,6 +682,387 @@ TEST_F(ReportPrint, TheCurrentSearchSelectsTheRecords) {
   EXPECT_EQ(slurp(out), cr({"Bath", "Ely", "Total     17"}));
   textfile(20, 40, kPaged);
   EXPECT_EQ(print(), cr({"Bath", "York", "Ely", "Total     22"}));
+}
+
+// A sort level groups its values in steps: numbers by the step they fall
+// in from the start (rounded up when descending), texts by their first
+// characters (70 when no number is given), with or without regard to case.
+// Each group closes with its subtotal.
+TEST_F(ReportPrint, SortLevelsBreakByTheirIntervals) {
+  const std::string a69(69, 'a');
+  const struct {
+    const char* what;
+    std::vector<std::string> rows;
+    const char* field;
+    uchar descending, upper;
+    double interval, start;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"hundreds", {"'x','A',1", "'x','B',99", "'x','C',100", "'x','D',250"}, "lst.amount", 0, 0, 100, 0,
+       {"1", "99", "--", "100", "--", "250", "--"}},
+      {"hundreds from 50", {"'x','A',40", "'x','B',60", "'x','C',149", "'x','D',150"}, "lst.amount", 0, 0, 100, 50,
+       {"40", "--", "60", "149", "--", "150", "--"}},
+      {"hundreds descending", {"'x','A',100", "'x','B',101", "'x','C',200"}, "lst.amount", 1, 0, 100, 0,
+       {"200", "101", "--", "100", "--"}},
+      {"first letter", {"'x','Bath',1", "'x','Bristol',2", "'x','Cork',3"}, "lst.city", 0, 0, 1, 0,
+       {"1", "2", "--", "3", "--"}},
+      {"first letter in any case", {"'x','bath',1", "'x','Bristol',2"}, "lst.city", 0, 1, 1, 0, {"1", "2", "--"}},
+      {"seventy characters",
+       {"'x','" + a69 + "ab',1", "'x','" + a69 + "ac',2", "'x','" + a69 + "z',3"}, "lst.city", 0, 0, 0, 0,
+       {"1", "2", "--", "3", "--"}},
+  };
+  objects({sec(1, kSecRecord), fld(2, 0, 600, "lst.amount"), sec(3, kSecSubtotal1), txt(4, 0, 400, "--"),
+           sec(5, kSecEnd)});
+  for (const auto& c : cases) {
+    records(c.rows);
+    textfile(20, 40, kPaged);
+    sortby(c.field, c.descending, c.upper, c.interval, c.start);
+    EXPECT_EQ(print(), cr(c.expect)) << c.what;
+  }
+}
+
+// Dates group by their interval code: time steps within a day, days,
+// seven days from the first record's day, weeks of the library's first day
+// of the week, quarters, and fiscal years of the library's fiscal year end.
+// A date level whose values cannot be read as dates keeps them together.
+TEST_F(ReportPrint, DateSortLevelsBreakByTheirIntervalCodes) {
+  datestamptype end{};
+  end.month = 3;
+  end.day = 31;
+  end.hasdate = 1;
+  host->setFiscalYearEnd(end);
+  // Day 1 of the day numbers is a Tuesday; start 6 begins weeks on Mondays.
+  host->setWeekStart(6);
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  textfile(20, 40, kPaged);
+  sortby("lst.amount", 0, 0, 100, 0);
+  repinst* inst = nullptr;
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  ASSERT_EQ(run->start(), 0);
+  const auto at = [](int y, int m, int d, int h = -1, int mi = 0) {
+    datestamptype t{};
+    t.year = static_cast<int16_t>(y);
+    t.month = static_cast<int8_t>(m);
+    t.day = static_cast<int8_t>(d);
+    t.hasdate = 1;
+    if (h >= 0) {
+      t.hour = static_cast<int8_t>(h);
+      t.minute = static_cast<int8_t>(mi);
+      t.hastime = 1;
+    }
+    fldval v;
+    v.setdate(t, kDateDefault);
+    return v;
+  };
+  // The first test of a run takes its current day as the base day of the
+  // seven-day steps; the break test of a record ends that.
+  fldval first = at(2026, 12, 1), firstagain = at(2026, 12, 1);
+  EXPECT_TRUE(run->testIntervalBreak(1, 8, 0, kDate, kDateDefault, 0, 0, first, firstagain));
+  run->checkbreak(0);
+  const struct {
+    double code;
+    fldval a, b;
+    bool same;
+  } cases[] = {
+      {5, at(2026, 12, 29, 10, 59), at(2026, 12, 29, 10, 1), true},
+      {5, at(2026, 12, 29, 10, 59), at(2026, 12, 29, 11, 0), false},
+      {5, at(2026, 12, 29, 10, 0), at(2026, 12, 30, 10, 0), false},
+      {3, at(2026, 12, 29, 10, 14), at(2026, 12, 29, 10, 0), true},
+      {3, at(2026, 12, 29, 10, 14), at(2026, 12, 29, 10, 15), false},
+      {7, at(2026, 12, 29, 0, 0), at(2026, 12, 29, 23, 59), true},
+      {7, at(2026, 12, 29, 23, 59), at(2026, 12, 30, 0, 0), false},
+      {8, at(2026, 12, 1), at(2026, 12, 7), true},
+      {8, at(2026, 12, 7), at(2026, 12, 8), false},
+      {8, at(2026, 12, 8), at(2026, 12, 14), true},
+      {9, at(2026, 12, 1), at(2026, 12, 14), true},
+      {9, at(2026, 12, 14), at(2026, 12, 15), false},
+      {10, at(2026, 12, 27), at(2026, 12, 28), false},
+      {10, at(2026, 12, 28), at(2027, 1, 3), true},
+      {10, at(2027, 1, 3), at(2027, 1, 4), false},
+      {11, at(2026, 12, 21), at(2027, 1, 3), true},
+      {11, at(2027, 1, 3), at(2027, 1, 4), false},
+      {12, at(2026, 2, 1), at(2026, 2, 28), true},
+      {12, at(2026, 2, 28), at(2026, 3, 1), false},
+      {13, at(2026, 2, 15), at(2026, 3, 31), true},
+      {13, at(2026, 3, 31), at(2026, 4, 1), false},
+      {15, at(2026, 1, 1), at(2026, 12, 31), true},
+      {16, at(2000, 1, 1), at(2099, 12, 31), true},
+      {16, at(2099, 12, 31), at(2100, 1, 1), false},
+      {20, at(2025, 4, 1), at(2026, 3, 31), true},
+      {20, at(2026, 3, 31), at(2026, 4, 1), false},
+      {18, at(2026, 4, 1), at(2026, 6, 30), true},
+      {18, at(2026, 6, 30), at(2026, 7, 1), false},
+      {0, at(2026, 12, 29, 10, 0), at(2026, 12, 29, 10, 1), false},
+  };
+  for (const auto& c : cases) {
+    fldval a(c.a), b(c.b);
+    EXPECT_EQ(run->testIntervalBreak(1, c.code, 0, kDate, kDateDefault, 0, 0, a, b), c.same) << "code " << c.code;
+  }
+  fldval text, other;
+  text.setchar(str255("soon", kCsetNative), 0);
+  other.setchar(str255("later", kCsetNative), 0);
+  EXPECT_TRUE(run->testIntervalBreak(1, 5, 0, kDate, kDateDefault, 0, 0, text, other));
+  run->endprint(0);
+  PRIcloseDevice(kDevTextFile);
+}
+
+// The class's sort lines carry their intervals to the run: subtotals at
+// every change of value, a new page only when the hundreds change.
+TEST_F(ReportPrint, StoredSortLinesCarryTheirIntervals) {
+  records({"'x','A',1", "'x','B',2", "'x','C',150"});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 600, "lst.amount"),
+           sec(5, kSecSubtotal1), txt(6, 0, 400, "--"), sec(7, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmColumnCount, 1}, {convrec::kParmFromList, 1}}, fldfnxn(),
+                 ref("lst"), {{ref("lst.amount"), 4 | 8, 0, 100}}));
+  textfile(10, 40, kPaged | PRIdestParmStruct::kFormFeed);
+  EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(30, nullptr), 0);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), cr({"Header", "1", "--", "2", "--", "", "", "", "", ""}) + "\x0c" + cr({"Header", "150", "--"}) + "\x0c");
+}
+
+// A null value never breaks a level, whatever its intervals.
+TEST_F(ReportPrint, NullValuesNeverBreakALevel) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  textfile(20, 40, kPaged);
+  sortby("lst.amount", 0, 0, 100, 0);
+  repinst* inst = nullptr;
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  fldval none, number;
+  none.setnull(kNumber, 0);
+  number.setnum(250, 0);
+  EXPECT_FALSE(run->testBothIntervalBreaks(1, none, number));
+  EXPECT_FALSE(run->testBothIntervalBreaks(1, number, none));
+  fldval low;
+  low.setnum(10, 0);
+  EXPECT_TRUE(run->testBothIntervalBreaks(1, low, number));
+  run->endprint(0);
+  PRIcloseDevice(kDevTextFile);
+}
+
+// Exporting, every record section is one record of the export format, its
+// fields those of the section's field objects that are not hidden; text
+// objects, headers, subtotals and totals are not printed. Tab and library
+// delimiters put a record on a line, with quotes around texts when the
+// library asks for them; the third format puts every field on a line.
+TEST_F(ReportPrint, ExportWritesARecordPerRecordSection) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecSubHeading1), txt(4, 0, 800, "Region"),
+           sec(5, kSecRecord), fld(6, 0, 800, "lst.city"), txt(6, 900, 100, "x"),
+           fld(6, 1000, 600, "lst.region", {kOptHidden}), fld(6, 1000, 600, "lst.amount", {kOptTotalled}),
+           sec(7, kSecSubtotal1), txt(8, 0, 800, "Subtotal"), sec(9, kSecTotals), txt(10, 0, 800, "Total"),
+           fld(10, 1000, 600, "lst.amount", {kOptTotalled}), sec(11, kSecEnd)});
+  const struct {
+    int16_t format;
+    uchar quoted;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {2, 0, {"Bath\t10", "Ely\t7", "York\t5"}},
+      {5, 0, {"Bath;10", "Ely;7", "York;5"}},
+      {5, 1, {"\"Bath\";10", "\"Ely\";7", "\"York\";5"}},
+      {3, 0, {"Bath", "10", "Ely", "7", "York", "5"}},
+  };
+  for (const auto& c : cases) {
+    host->setquotedExport(c.quoted);
+    textfile(20, 40, kPaged);
+    fromlist(true);
+    gRepParms().flags |= grttype::kExport;
+    gRepParms().expformat = c.format;
+    EXPECT_EQ(print(), cr(c.expect)) << "format " << c.format << " quoted " << int(c.quoted);
+  }
+  host->setquotedExport(0);
+}
+
+// Exported numbers carry the program's own decimal point whatever the
+// locale's is, and a section exports at most 400 fields.
+TEST_F(ReportPrint, ExportKeepsItsNumberFormAndItsFieldLimit) {
+  str255 name("price", kCsetNative);
+  finfotype info;
+  info.type = kNumber;
+  info.subtype = 2;
+  short fieldno = 0;
+  uchar renamed = 0;
+  ASSERT_EQ(tqclientnames::addlocvar(classloc(host.get(), rep), 121, 0, 0, name, info, fieldno, renamed), 0);
+  records({"'Bath',5/2"}, "city,price");
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.price"), sec(3, kSecEnd)});
+  const uchar locale = dpch;
+  dpch = ',';
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 2;
+  const std::string got = print();
+  dpch = locale;
+  EXPECT_EQ(got, cr({"Bath\t2.50"}));
+
+  std::vector<object> many{sec(1, kSecRecord)};
+  for (int i = 0; i < 450; ++i) many.push_back(fld(2, 0, 100, "lst.city"));
+  many.push_back(sec(3, kSecEnd));
+  objects(many);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 3;
+  EXPECT_EQ(print(), cr(std::vector<std::string>(400, "Bath")));
+}
+
+// With the class's setting to call object methods while exporting, a
+// field's own print method decides: answering true it has exported the
+// field, which stays empty when it wrote nothing; otherwise the field's
+// value is exported.
+TEST_F(ReportPrint, ExportCallsTheFieldsOwnPrintMethod) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount"), sec(3, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print", "if lst.amount>6\nReturn kTrue\nend if\nReturn kFalse");
+  crbtype* head = settings({}, fldfnxn(), fldfnxn(), {});
+  head->setlong(49, 1);
+  store(head);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 5;
+  EXPECT_EQ(print(), cr({";10", "York;5", ";7"}));
+}
+
+// The instance's methods for the break test, the printing of a section and
+// the start of a page take over from the run: a break test answers the
+// section kind to print (no forced group start then), a section method
+// answering true has printed its section, a page start method answering
+// true has started the page (its header's place stays empty).
+TEST_F(ReportPrint, InstanceMethodsTakeOverBreaksSectionsAndPages) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecSubHeading1), txt(4, 0, 2000, "Region [lst.region]"),
+           sec(5, kSecRecord), fld(6, 0, 800, "lst.city"), sec(7, kSecSubtotal1), txt(8, 0, 400, "--"),
+           sec(9, kSecEnd)});
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<std::pair<const char*, ffttype>> locals;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"$checkbreak", "if lst.city='York'\nReturn kSubtotal1\nend if\nReturn kNoSection", {},
+       {"Header", "Bath", "Ely", "--", "Region West", "York", "--"}},
+      {"$printsection", "if kind=kSubtotal1\nReturn kTrue\nend if\nReturn kFalse", {{"kind", kInteger}},
+       {"Header", "Region East", "Bath", "Ely", "Region West", "York"}},
+      {"$startpage", "Return kTrue", {}, {"", "Region East", "Bath", "Ely", "--", "Region West", "York", "--"}},
+  };
+  for (const auto& c : cases) {
+    storetext(host.get(), rep, 0, 1, c.name, c.text, c.locals, 1);
+    textfile(20, 40, kPaged);
+    fromlist(true);
+    EXPECT_EQ(print(), cr(c.expect)) << c.name;
+  }
+}
+
+// A report whose records come from a data file: the library that holds
+// the file class and the report is opened by the application, and so is
+// the data file; the report's construction stores the records that it then
+// prints in the order of its sort field. The totals section asks the
+// report for the totals of a file field by its notation.
+TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
+  {
+    auto made = make("stock.lbs");
+    int32_t things = 0;
+    ASSERT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, things), 0);
+    short err = 0;
+    filefmt fmt(fmtref{made.get(), things}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255("t_name", kCsetNative));
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 20;
+    info.indexed = 1;
+    fmt.setfinfo(info);
+    fmt.setnum(2);
+    fmt.setname(str255("t_qty", kCsetNative));
+    finfotype qty;
+    qty.type = kNumber;
+    fmt.setfinfo(qty);
+    ASSERT_EQ(fmt.save(1), 0);
+    made->close();
+  }
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(path("stock.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(lib, nullptr);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Stock", kCsetNative), kFmtReport, cls), 0);
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), fld(2, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(3, kSecTotals), txt(4, 0, 3000, "Total [t_qty.$sum] of [t_qty.$count]"), sec(5, kSecEnd)});
+  std::string text = "use main file {things}";
+  int qty = 0;
+  for (const char* name : {"bolt", "axle", "cog"})
+    text += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nset t_qty to " + std::to_string(qty += 2) +
+            "\nsave records";
+  storetext(lib, cls, 0, 0, "$construct", text);
+  textfile(20, 40, kPaged);
+  grttype& p = gRepParms();
+  p = qnil;
+  p.cls = fmtref{lib, cls};
+  const locptype at = classloc(lib, cls);
+  const auto named = [&](const std::string& n) {
+    fldfnxn r;
+    int32_t errpos = 0, errlen = 0;
+    EXPECT_EQ(r.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(n.data()), static_cast<int32_t>(n.size()),
+                            errpos, errlen, 0),
+              0)
+        << n;
+    return r;
+  };
+  p.mainfile = named("t_name");
+  p.mainfile.xn = 0;
+  p.sortfields.items[1].ref = named("t_name");
+  p.sortfields.count = 1;
+  EXPECT_EQ(doRepprint(1, fmtref{lib, cls}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), cr({"axle      4", "bolt      2", "cog       6", "Total 12 of 3"}));
+  app->closedata(chan);
+}
+
+// The messages the run shows, kept in place of showing them.
+struct shownmessages : appservice {
+  std::vector<int32_t> shown;
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+};
+
+// An export format without an exporter is reported with its message and
+// cancels the report: nothing is written.
+TEST_F(ReportPrint, ExportOfAnUnknownFormatIsReportedAndWritesNothing) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  shownmessages messages;
+  appservice* was = setappservice(&messages);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 9;
+  doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0);
+  setappservice(was);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrUnknownFormat});
+  EXPECT_EQ(slurp(out), "");
+}
+
+// While a subtotal or totals section prints, a list column's totals ask
+// the report: the group's sum, count, average (with the decimals of its
+// values: none), least and greatest value of the totalled field.
+TEST_F(ReportPrint, ColumnTotalsInASubtotalAreTheGroups) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount", {kOptTotalled}),
+           sec(3, kSecSubtotal1),
+           txt(4, 0, 4000, "Sub [lst.amount.$sum] [lst.amount.$count] [lst.amount.$avg] [lst.amount.$min] [lst.amount.$max]"),
+           sec(5, kSecTotals), txt(6, 0, 4000, "All [lst.amount.$sum] [lst.amount.$count]"), sec(7, kSecEnd)});
+  textfile(20, 60, kPaged);
+  fromlist(true);
+  EXPECT_EQ(print(), cr({"Bath      10", "Ely       7", "Sub 17 2 9 7 10", "York      5", "Sub 5 1 5 5 5",
+                         "All 22 3"}));
 }
 
 }  // namespace

@@ -368,6 +368,13 @@ class appinst : public superinst {
   // with the window prefix sends (a remote form gives its client form).
   // None here: an instance without a window of its own answers null.
   virtual appinst* getCwind();
+  // A total of a field or of a list's column (53 count, 615 sum, 616
+  // average, 617 least, 618 greatest) that the instance keeps; false when
+  // it keeps none (only a report keeps totals, while it prints them).
+  virtual bool totalattrib(short op, fldfnxn* field, lsttype* list, short column, fldval& result) {
+    (void)op, (void)field, (void)list, (void)column, (void)result;
+    return false;
+  }
   // The construct sequence: construct messages to the fields (withFields)
   // and to the instance. False when the instance was destroyed meanwhile
   // (or force-closed at the end).

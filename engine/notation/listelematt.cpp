@@ -175,8 +175,12 @@ bool tqiListelem::value1(short a, short b, short c, valpasstype& vp, fldval& res
         return true;
       }
       if (c == 0 && b == kValue && list == nullptr) return tqitemref::value1(a, 0, 0, vp, result);
-      // The totals an instance keeps for a column come with instances; the
-      // cell's contents answer meanwhile.
+      // A report that is printing its totals keeps them for the column;
+      // otherwise the cell's contents answer.
+      if (c == 0 && b == kValue && vp.location != nullptr && vp.location->inst != nullptr) {
+        if (appinst* top = vp.location->inst->gettop(); top && top->totalattrib(a, nullptr, list, mColumn, result))
+          return true;
+      }
       contents = true;
       break;
     case kParmref:

@@ -35,6 +35,10 @@ constexpr short kAttCanAssign = 10;
 constexpr short kAttCando = 11;
 constexpr short kAttGroup = 24;
 constexpr short kAttNumber = 25;
+// The totals a report keeps for a variable: count, sum to greatest.
+constexpr short kAttCount = 53;
+constexpr short kAttSum = 615;
+constexpr short kAttGreatest = 618;
 
 // Kinds whose variables do not belong to a library.
 bool locationfree(int32_t fn) { return fldfnxn::ishash(fn) || fn == kFnEventParm || fn == kFnConstant; }
@@ -246,6 +250,11 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
   if (valid && (a == 16 || a == 17) && (b == 0 || b == kAttCando || (a == 17 && (b == kAttAssign || b == kAttCanAssign))))
     return refchain(ref, a, b, vp, result);
   if (valid && a >= 730 && a <= 734 && (b == 0 || b == kAttCando)) return binaryparts(ref, a, b, vp, result);
+  // A report that is printing its totals keeps them for the variable.
+  if (valid && b == 0 && (a == kAttCount || (a >= kAttSum && a <= kAttGreatest)) && vp.location != nullptr &&
+      vp.location->inst != nullptr) {
+    if (appinst* top = vp.location->inst->gettop(); top && top->totalattrib(a, &ref, nullptr, 0, result)) return true;
+  }
 
   if (b == 0 && valid) {
     switch (a) {
