@@ -24,6 +24,7 @@
 #include "data/dfengine.h"
 #include "data/journal.h"
 #include "platform/errors.h"
+#include "platform/scratchlist.h"
 
 tqdmanager* gman = nullptr;
 uchar uv0[6] = {};
@@ -934,8 +935,10 @@ namespace {
 // first that fails, but with the blocks that follow each other on a file
 // written in one call. False when one failed.
 bool writeoutall(const std::vector<blktype*>& blocks) {
-  std::vector<qfilepiece> pieces;
-  std::vector<short> segs;
+  scratchlist<qfilepiece, 0> piecelist;
+  scratchlist<short, 0> seglist;
+  std::vector<qfilepiece>& pieces = *piecelist;
+  std::vector<short>& segs = *seglist;
   pieces.reserve(blocks.size());
   segs.reserve(blocks.size());
   std::size_t from = 0;  // the first block not yet written
@@ -993,7 +996,8 @@ bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
   // orderowed again.
   if (ordered && !tr->orderowed()) return true;
   if (ordered) tr->orderowed() = 0;
-  std::vector<blktype*> out;
+  scratchlist<blktype*, 0> outlist;
+  std::vector<blktype*>& out = *outlist;
   if (tr) {
     for (blktype* e = tr->blocks(); e; e = e->tnext)
       if (writes(e)) out.push_back(e);
@@ -1073,11 +1077,19 @@ bool tqdmanager::writeblocks(tqtrans* tr, const std::vector<blktype*>& out) {
   // sync per data file. A data file whose journal cannot take them writes
   // none of its blocks, and they are thrown away with their transaction.
   {
-    std::vector<blktype*> sorted(out);
-    // Most write-outs are of one data file: nothing to group then.
+    // Most write-outs are of one data file: nothing to group then, and the
+    // list is taken as it is.
     const auto bydb = [](const blktype* x, const blktype* y) { return std::less<tqdbase*>()(x->db, y->db); };
-    if (!std::is_sorted(sorted.begin(), sorted.end(), bydb)) std::stable_sort(sorted.begin(), sorted.end(), bydb);
-    std::vector<tqjournal::block> list;
+    scratchlist<blktype*, 1> grouped;
+    const std::vector<blktype*>* bydata = &out;
+    if (!std::is_sorted(out.begin(), out.end(), bydb)) {
+      grouped->assign(out.begin(), out.end());
+      std::stable_sort(grouped->begin(), grouped->end(), bydb);
+      bydata = &*grouped;
+    }
+    const std::vector<blktype*>& sorted = *bydata;
+    scratchlist<tqjournal::block, 0> originals;
+    std::vector<tqjournal::block>& list = *originals;
     for (std::size_t i = 0; i < sorted.size();) {
       tqdbase* db = sorted[i]->db;
       std::size_t j = i;
@@ -1111,7 +1123,8 @@ bool tqdmanager::writeblocks(tqtrans* tr, const std::vector<blktype*>& out) {
   // gap before them.
   // Whether a data file's header failed to be written; asked once per
   // data file and pass (headers are not written while the others are).
-  std::vector<std::pair<tqdbase*, bool>> failed;
+  scratchlist<std::pair<tqdbase*, bool>, 0> failedlist;
+  std::vector<std::pair<tqdbase*, bool>>& failed = *failedlist;
   auto headerfailedof = [&](tqdbase* db) {
     for (const auto& f : failed)
       if (f.first == db) return f.second;
@@ -1119,7 +1132,8 @@ bool tqdmanager::writeblocks(tqtrans* tr, const std::vector<blktype*>& out) {
     return failed.back().second;
   };
   // The blocks of a pass are written together (see writeoutall).
-  std::vector<blktype*> batch;
+  scratchlist<blktype*, 2> batchlist;
+  std::vector<blktype*>& batch = *batchlist;
   auto pass = [&](bool headers) {
     failed.clear();
     batch.clear();

@@ -24,6 +24,7 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
+#include "platform/scratchlist.h"
 
 namespace {
 
@@ -305,7 +306,8 @@ void tqjournal::endepoch() {
 int16_t tqjournal::add(std::vector<block>& blocks) {
   if (mDb->isreadonly() || mDb->segfile(1)->isremote()) return 0;
   // The blocks whose originals are wanted, in file order.
-  std::vector<block> want;
+  scratchlist<block, 1> wantlist;
+  std::vector<block>& want = *wantlist;
   want.reserve(blocks.size());
   for (const block& b : blocks) {
     if (b.segment < 1 || b.segment > kMaxSegments || b.block < 0) continue;

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/ostext.h"
+#include "platform/scratchlist.h"
 #include "platform/userbreak.h"
 
 namespace {
@@ -372,7 +373,8 @@ int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& writ
   }
   // The pieces to write, by file and position, each run of touching pieces
   // in one call.
-  std::vector<int32_t> order;
+  scratchlist<int32_t, 0> orderlist;
+  std::vector<int32_t>& order = *orderlist;
   order.reserve(static_cast<std::size_t>(fail));
   for (int32_t i = 0; i < fail; ++i)
     if (pieces[i].len > 0 && !pieces[i].file->mReadonly) order.push_back(i);
@@ -386,10 +388,13 @@ int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& writ
   if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
   // Whether piece i reached the disk whole (a failed call may leave some
   // pieces of other runs written: they count as not written).
-  std::vector<uchar> done(static_cast<std::size_t>(fail), 0);
+  scratchlist<uchar, 0> donelist;
+  std::vector<uchar>& done = *donelist;
+  done.assign(static_cast<std::size_t>(fail), 0);
   for (int32_t i = 0; i < fail; ++i)
     if (pieces[i].len <= 0 || pieces[i].file->mReadonly) done[static_cast<std::size_t>(i)] = 1;
-  std::vector<iovec> iov;
+  scratchlist<iovec, 0> iovlist;
+  std::vector<iovec>& iov = *iovlist;
   int16_t ioerr = 0;
   for (std::size_t k = 0; k < order.size() && !ioerr;) {
     const qfilepiece& first = pieces[order[k]];
