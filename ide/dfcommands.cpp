@@ -22,6 +22,7 @@
 #include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dmclient.h"
+#include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
@@ -61,8 +62,7 @@ constexpr int16_t kErrNotNativeData = 25210;   // the file class is not of the n
 constexpr int16_t kErrSlotsConnected = 25211;  // the engine refuses to delete the slots
 constexpr int16_t kErrNoNewName = 25212;       // renaming without a new slot name
 constexpr int16_t kErrNoSingleUser = 1278;
-constexpr int16_t kErrNoDataFile = 25175;    // no data file is open
-constexpr int16_t kEngineRefusesDelete = 1237;
+constexpr int16_t kErrNoDataFile = 25175;      // no data file is open
 constexpr intptr_t kCursorWatch = 3;
 
 threadGMvars& gmv() { return threadGMvars::current(); }
@@ -278,7 +278,7 @@ int16_t slotcommand(sqctype& line, const locptype& loc, uint16_t op) {
         for (int32_t i = 1; i <= work.count(); ++i) dmcDeletecrb(work.slots[i], chan);
         int32_t blocked = 0, blocking = 0;
         result = db->candeleteslots(wt.tr, work.slots.data(), blocked, blocking);
-        if (result == kEngineRefusesDelete) {
+        if (result == kErrSlotConnected) {
           setrterror(kErrSlotsConnected);
           return 0;
         }

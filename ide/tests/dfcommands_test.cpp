@@ -24,6 +24,7 @@
 #include "data/repairlog.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
+#include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
@@ -420,6 +421,39 @@ TEST_F(DataCommands, TheBrowserOpensInTheRuntimesMode) {
   ASSERT_NE(open, nullptr);
   EXPECT_EQ(open->runtimemode(), 1);
   for (unsigned short op : {435, 436, 437}) EXPECT_EQ(command(line(op, {}, "stock")).failed, 8261) << op;
+}
+
+// A method stack other than the main one, running nothing by itself.
+class otherstack : public tqcSstack {
+ public:
+  uchar maybeYield(uchar) override { return 0; }
+  void haltThread(uchar) override {}
+  void setContinuousThread(uchar, uchar) override {}
+  void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 1; }
+};
+
+// Off the main method stack only the flush commands run: the others fail
+// before they open a window or touch a data file.
+TEST_F(DataCommands, OnlyTheFlushCommandsRunOffTheMainStack) {
+  threadGMvars* mine = &threadGMvars::current();
+  addlogtype(chan->dbase(), kLogFreeLists).addlog();
+  const int32_t logged = tqfRepairlog::rlog()->linecnt();
+  {
+    otherstack elsewhere;
+    const locptype loc = classloc(host.get(), stock);
+    for (uint16_t op : {432, 433, 434, 439, 440, 445, 446, 447, 448, 449, 1829}) {
+      sqctype1 l(op);
+      EXPECT_EQ(sqchandlerof(op)(l, loc, &elsewhere), 25171) << op;
+    }
+    sqctype1 now(443);
+    EXPECT_EQ(sqchandlerof(443)(now, loc, &elsewhere), 0);
+  }
+  threadGMvars::setcurrent(mine);
+  EXPECT_EQ(tqfRepairlog::find(), nullptr);
+  EXPECT_EQ(tqfDataFileBrowser::find(), nullptr);
+  EXPECT_EQ(tqfRepairlog::rlog()->linecnt(), logged);
+  EXPECT_EQ(dmcTestlog(chan), 0);
+  EXPECT_EQ(slotnames(chan), (std::vector<std::string>{"stock", "parts"}));
 }
 
 // Printing the log: the state and the finding of each line in columns of
