@@ -63,6 +63,7 @@ constexpr int16_t kErrSlotsConnected = 25211;  // the engine refuses to delete t
 constexpr int16_t kErrNoNewName = 25212;       // renaming without a new slot name
 constexpr int16_t kErrNoSingleUser = 1278;
 constexpr int16_t kErrNoDataFile = 25175;      // no data file is open
+constexpr int16_t kErrNameTaken = 14662;       // another slot has the new name
 constexpr intptr_t kCursorWatch = 3;
 
 threadGMvars& gmv() { return threadGMvars::current(); }
@@ -286,8 +287,13 @@ int16_t slotcommand(sqctype& line, const locptype& loc, uint16_t op) {
         break;
       }
       case kRenameData: {
-        const str255 to(newname.c_str(), kCsetNative);
+        str255 to(newname.c_str(), kCsetNative);
+        // The slot directory takes a name another slot has: two slots of
+        // one name would leave the file class bound to either.
+        const uchar nocase = gCaseSensitiveFileNames(loc.app) ? 0 : 1;
         for (int32_t i = 1; i <= work.count() && result <= 1; ++i) {
+          tqslot* other = db->getslot(wt.tr, to, 1, nocase);
+          if (other && other->number() != work.slots[i]) return enginefailure(kErrNameTaken);
           const int16_t r = db->setslotname(wt.tr, work.slots[i], to);
           if (r > result) result = r;
         }

@@ -224,7 +224,8 @@ TEST_F(DataCommands, AFileClassOutsideTheDataFileSetsTheErrorCode) {
 
 // The new name follows the slash without blanks at its ends; without one
 // the command fails, and so does a name before the slash that names no
-// file class (nothing is renamed, where the flag would have said done).
+// file class (nothing is renamed, where the flag would have said done) and
+// a name another slot has already.
 TEST_F(DataCommands, RenameDataGivesTheSlotTheNameAfterTheSlash) {
   struct row {
     const char* parm;
@@ -237,6 +238,8 @@ TEST_F(DataCommands, RenameDataGivesTheSlotTheNameAfterTheSlash) {
       {"nosuch/store", 25209, {"stock", "parts"}},
       {"/store", 25209, {"stock", "parts"}},
       {"", 25209, {"stock", "parts"}},
+      {"stock/parts", 14662, {"stock", "parts"}},
+      {"stock/stock", 0, {"stock", "parts"}},
       {"stock/ store ", 0, {"store", "parts"}},
   };
   for (const row& r : rows) {
