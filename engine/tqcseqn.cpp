@@ -1082,8 +1082,8 @@ void tqcSeqn::pushblock(tqcmd* cmd, uchar closeWorking) {
   threadGMvars::current().flag = 0;
   if (stack) {
     stack->push(new tqcBlock(kBlockWindowsGone));
-    stack->push(cmd);
-  } else if (gstack) {
+    if (cmd) stack->push(cmd);
+  } else if (gstack && cmd) {
     gstack->push(cmd);
   } else {
     delete cmd;

@@ -12,12 +12,14 @@
 // lines selected are those of the log.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "data/repairlog.h"
 #include "fields/tqwfld.h"
 
 class lsttype;
+class tqchan;
 
 class tqfRepairlog : public tqwfld {
  public:
@@ -61,6 +63,11 @@ class tqfRepairlog : public tqwfld {
   // A file pointer as the log shows it: segment, block and offset joined by
   // colons.
   static void getfilptrtext(const filptr& pos, strxxx& text);
+  // Prints the lines of a log list in two columns: a line's state before
+  // the escape that places its finding, the finding after it (a line
+  // without the escape is all finding). True when printed; a failure is
+  // shown to the user.
+  static bool printLog(lsttype* list);
 
  private:
   // Repairs every open data file whose entries need it, asked first.
@@ -68,6 +75,10 @@ class tqfRepairlog : public tqwfld {
   static lsttype* sLog;
   int32_t mCurrent = 0;
 };
+
+// The open data files whose log entries need repair, in the order of the
+// open data files.
+std::vector<tqchan*> datafilesNeedingRepair();
 
 // Brings the repair log window to the front, making it when it is not open.
 // 0.

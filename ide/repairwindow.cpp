@@ -1,6 +1,7 @@
 // The repair log window: its buttons (repair, clear, print, close), the
 // deletion of selected lines and the current line.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/notation/rootsvc.h"
 #include "ide/repairlog.h"
 #include "platform/tqwnd.h"
+#include "print/prilist.h"
 
 namespace {
 
@@ -32,16 +34,20 @@ void show(int32_t message) {
   okText(message, text);
 }
 
-// The open data files whose log entries need repair (dmcTestlog gives 0
-// while one does).
-std::vector<tqchan*> needingrepair() {
+constexpr int32_t kLogPrint = 5180;  // title, then headings and columns
+constexpr short kLogTextColumn = 1;  // of the log list
+constexpr uchar kEscape = 27;
+constexpr int32_t kEscapeLength = 6;  // the escape that places a line's finding
+
+}  // namespace
+
+// dmcTestlog gives 0 while a data file has entries that need repair.
+std::vector<tqchan*> datafilesNeedingRepair() {
   std::vector<tqchan*> out;
   for (tqchan* chan = nullptr; dfNext(chan);)
     if (chan->dbase() && dmcTestlog(chan) == 0) out.push_back(chan);
   return out;
 }
-
-}  // namespace
 
 tqfRepairlog::tqfRepairlog() : tqwfld(kKind) {
   setWind(new tqwnd(this, qrect{}, 0, 0));
@@ -70,8 +76,7 @@ void tqfRepairlog::click(short button) {
       mCurrent = 0;
       return;
     case kPrintButton:
-      // Lists are not printed in this build: the user is told so.
-      show(kErrShellNotBuilt);
+      printLog(rlog());
       return;
     case kCloseButton:
       delete this;
@@ -97,7 +102,7 @@ void tqfRepairlog::stdMess11(int32_t line, uchar all) {
 }
 
 void tqfRepairlog::repair() {
-  std::vector<tqchan*> files = needingrepair();
+  std::vector<tqchan*> files = datafilesNeedingRepair();
   if (files.empty()) {
     show(kMsgNothingToRepair);
     return;
@@ -125,7 +130,35 @@ void tqfRepairlog::repair() {
     }
   }
   workclose();
-  show(needingrepair().empty() ? kMsgAllRepaired : kMsgSomeNotRepaired);
+  show(datafilesNeedingRepair().empty() ? kMsgAllRepaired : kMsgSomeNotRepaired);
+}
+
+bool tqfRepairlog::printLog(lsttype* list) {
+  if (!list) return false;
+  DMRcolumnDefn cols[] = {{kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0}, {fftNone, 0, 0, 0}};
+  std::unique_ptr<lsttype> out(lsttype::create(cols));
+  if (!out) return false;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    fldval v;
+    list->getcval(line, kLogTextColumn, kCharacter, 0, v);
+    str255 text;
+    if (!v.isnull()) v.getchar(text, 0);
+    const std::string whole(text.view());
+    const size_t escape = whole.find(static_cast<char>(kEscape));
+    std::string state, finding = whole;
+    if (escape != std::string::npos) {
+      state = whole.substr(0, escape);
+      finding = escape + kEscapeLength <= whole.size() ? whole.substr(escape + kEscapeLength) : std::string();
+    }
+    int32_t at = 0;
+    if (out->insline(at) != 0) return false;
+    fldval c1, c2;
+    c1.setchar(str255(static_cast<short>(state.size()), state.data(), text.cset()), 0);
+    c2.setchar(str255(static_cast<short>(finding.size()), finding.data(), text.cset()), 0);
+    out->putcval(at, 1, c1);
+    out->putcval(at, 2, c2);
+  }
+  return gPrintList(qlist(out.get()), kLogPrint, 0, 0, nullptr);
 }
 
 int16_t openRepairlog() {

@@ -18,6 +18,7 @@
 #include "data/tqchan.h"
 #include "engine/notation/rootsvc.h"
 #include "platform/tqwnd.h"
+#include "platform/volumes.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr int32_t kMsgNoSingleUser = 1278;
 constexpr int32_t kNewSegmentBlocks = 20;
 
 segwindowanswer gAnswer = nullptr;
+volwindowanswer gVolumeAnswer = nullptr;
 
 str255 number(int32_t n) { return str255(std::to_string(n).c_str(), kCsetNative); }
 
@@ -183,8 +185,7 @@ void tqfSdataexam::clickadd() {
     showcode(addseg(filevref_struct{}));
     return;
   }
-  // The folder is chosen in the volume window, which is not built.
-  show(kErrShellNotBuilt);
+  doAdataexam(this);
 }
 
 int16_t tqfSdataexam::addseg(filevref_struct folder) {
@@ -250,5 +251,76 @@ int16_t doSdataexam2(tqchan* chan) {
   if (gAnswer) gAnswer(*window);
   // Nobody closed it: it closes as cancelled.
   if (tqfSdataexam* open = tqfSdataexam::find()) open->cancel();
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The volume window
+
+void setvolwindowanswer(volwindowanswer answer) { gVolumeAnswer = answer; }
+
+tqfAdataexam::tqfAdataexam(tqfSdataexam* segments) : tqwfld(kKind), mSegments(segments) {
+  setWind(new tqwnd(this, qrect{}, 0, 0));
+  short err = 0;
+  mVolumes = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype text;
+  text.type = kCharacter;
+  text.length = 255;
+  mVolumes->addcol(1, text, nullptr);
+  for (int16_t vref = 0; nextvref(vref);) {
+    std::string path;
+    if (!fullfnam(vref, path)) continue;
+    int32_t line = 0;
+    if (mVolumes->insline(line) != 0) break;
+    fldval v;
+    v.setchar(str255(static_cast<short>(path.size() > 255 ? 255 : path.size()), path.data(), kCsetPlatform), 0);
+    mVolumes->putcval(line, 1, v);
+  }
+  setcurrent(mVolumes->linecnt() ? 1 : 0);
+  mWnd->tofront(1, 1);
+}
+
+tqfAdataexam::~tqfAdataexam() {
+  tqwnd* w = mWnd;
+  mWnd = nullptr;
+  delete w;
+  delete mVolumes;
+}
+
+tqfAdataexam* tqfAdataexam::find() {
+  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
+  return w ? static_cast<tqfAdataexam*>(w->wfld) : nullptr;
+}
+
+void tqfAdataexam::setcurrent(int32_t n) {
+  mCurrent = n >= 1 && n <= mVolumes->linecnt() ? n : 0;
+  mVolumes->setcurline(mCurrent);
+}
+
+void tqfAdataexam::ok() {
+  if (mCurrent == 0) {
+    bellp();
+    return;
+  }
+  if (mSegments && tqfSdataexam::find() == mSegments) {
+    alone one(mSegments->channel());
+    if (one.granted) {
+      fldval v;
+      mVolumes->getcval(mCurrent, 1, kCharacter, 0, v);
+      str255 text;
+      if (!v.isnull()) v.getchar(text, 0);
+      showcode(mSegments->addseg(qfile::getVrefFromPath(std::string(text.view()))));
+    }
+  }
+  delete this;
+}
+
+void tqfAdataexam::cancel() { delete this; }
+
+int16_t doAdataexam(tqfSdataexam* segments) {
+  delete tqfAdataexam::find();
+  auto* window = new tqfAdataexam(segments);
+  if (gVolumeAnswer) gVolumeAnswer(*window);
+  if (tqfAdataexam* open = tqfAdataexam::find()) open->cancel();
   return 0;
 }

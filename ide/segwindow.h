@@ -7,8 +7,10 @@
 // Headless, the window is its state: the segments shown, the size each is
 // to have, the current one and its lines.
 //
-// The volume window a new segment's folder is chosen in is not built: the
-// add button says so after its checks; addseg takes the folder directly.
+// The volume window (window number 1430) is where the folder of a new
+// segment is chosen: the mounted volumes, one to a line. It is modal too,
+// opened by the add button over the segment window; its OK adds the
+// segment at the chosen volume's top folder.
 
 #include <cstdint>
 
@@ -81,3 +83,39 @@ void setsegwindowanswer(segwindowanswer answer);
 // Shows the segment window of the channel's data file and returns when it
 // has closed. 0.
 int16_t doSdataexam2(tqchan* chan);
+
+class tqfAdataexam : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 1430;
+
+  // The window over a segment window, its list holding the full name of
+  // every mounted volume, line 1 current.
+  explicit tqfAdataexam(tqfSdataexam* segments);
+  ~tqfAdataexam() override;
+  static tqfAdataexam* find();
+
+  lsttype* volumes() const { return mVolumes; }
+  int32_t current() const { return mCurrent; }
+  // Line n becomes current (0: none).
+  void setcurrent(int32_t n);
+  // OK: with a current line, in single-user mode on the segment window's
+  // data file, a segment is added at that volume's top folder and the
+  // window closes (the object is gone); without one it beeps and stays.
+  // Cancel closes it.
+  void ok();
+  void cancel();
+
+ private:
+  tqfSdataexam* mSegments;
+  lsttype* mVolumes = nullptr;
+  int32_t mCurrent = 0;
+};
+
+// Shows the volume window over a segment window (one open already closes
+// first) and returns when it has closed. 0.
+int16_t doAdataexam(tqfSdataexam* segments);
+
+// Test seam: the user of the volume window. Null: nobody answers and it
+// closes as cancelled.
+using volwindowanswer = void (*)(tqfAdataexam& window);
+void setvolwindowanswer(volwindowanswer answer);

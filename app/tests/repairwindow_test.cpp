@@ -1,17 +1,24 @@
 // The repair log window: one at a time, its repair of the open data files
 // the log lists (asked first), clearing, deleting selected lines, closing.
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/util/resources.h"
 #include "data/dbcheck.h"
 #include "data/repairlog.h"
 #include "data/tqchan.h"
 #include "ide/repairlog.h"
 #include "platform/tqwnd.h"
+#include "print/pagesetup.h"
+#include "print/pricurdest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
 
 namespace {
 
@@ -117,9 +124,27 @@ TEST_F(RepairWindow, SelectedLinesAreDeletedTheLogClearedAndTheWindowClosed) {
   EXPECT_TRUE(window->editcommand(5));
   EXPECT_EQ(log->linecnt(), 1);
 
-  // Printing is not built and says so.
-  window->click(tqfRepairlog::kPrintButton);
-  EXPECT_EQ(svc.texts, std::vector<int32_t>{8261});
+  // Printing sends the log's lines to the current destination, here a
+  // text file; nothing is shown.
+  {
+    PRIopen();
+    const std::string out = path("printed.txt");
+    const PRIdestParmStruct saved = gPriCurDest();
+    PRIdestParmStruct& d = gPriCurDest();
+    PRIinitDestinationParms(&d);
+    d.mDevice = kDevTextFile;
+    d.mTextFile.set(out.c_str(), kCsetNative);
+    window->click(tqfRepairlog::kPrintButton);
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    gPriCurDest() = saved;
+    PRIclose();
+    std::ifstream in(out, std::ios::binary);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    str255 heading;
+    rstr(5180, heading);
+    EXPECT_NE(printed.find(std::string(heading.view())), std::string::npos) << printed;
+    EXPECT_TRUE(svc.texts.empty());
+  }
   window->click(tqfRepairlog::kClearButton);
   EXPECT_EQ(log->linecnt(), 0);
   EXPECT_EQ(tqfRepairlog::find(), window);

@@ -2,6 +2,7 @@
 // item: sizes entered and checked, segments enlarged on OK, added in a
 // folder and the empty last one deleted; a read-only file refused.
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/tstack.h"
 #include "ide/segwindow.h"
 #include "platform/qfile.h"
+#include "platform/volumes.h"
 
 namespace {
 
@@ -116,9 +118,42 @@ TEST_F(SegmentWindow, ASegmentIsAddedInAFolderAndTheEmptyLastOneDeleted) {
     EXPECT_EQ(w.wanted(2), 20);
     EXPECT_EQ(w.lines()->linecnt(), 2);
     EXPECT_TRUE(w.candelete());
-    // The add button asks for the folder in the volume window, not built.
+    // The add button asks for the folder in the volume window: the mounted
+    // volumes of the mount table, the kernel's own left out, line 1
+    // current. OK without a line does nothing; with one it adds the
+    // segment at that volume and closes.
+    const std::string table = path("mounts");
+    std::ofstream(table) << "proc /proc proc rw 0 0\n"
+                         << "/dev/sda1 " << path("") << " ext4 rw 0 0\n"
+                         << "tmpfs /a\\040b tmpfs rw 0 0\n";
+    setmounttable(table);
+    static std::vector<std::string> listed;
+    static int32_t firstline;
+    static bool stayed;
+    setvolwindowanswer([](tqfAdataexam& v) {
+      firstline = v.current();
+      for (int32_t line = 1; line <= v.volumes()->linecnt(); ++line) {
+        fldval t;
+        v.volumes()->getcval(line, 1, kCharacter, 0, t);
+        listed.push_back(libtest::textval(t));
+      }
+      v.setcurrent(0);
+      v.ok();
+      stayed = tqfAdataexam::find() == &v;
+      v.setcurrent(1);
+      v.ok();
+    });
     w.clickadd();
-    EXPECT_EQ(svc.texts, (std::vector<int32_t>{14010, 8261}));
+    setvolwindowanswer(nullptr);
+    setmounttable("");
+    EXPECT_EQ(listed, (std::vector<std::string>{path(""), "/a b"}));
+    EXPECT_EQ(firstline, 1);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(tqfAdataexam::find(), nullptr);
+    EXPECT_EQ(svc.texts, std::vector<int32_t>{14010});
+    EXPECT_EQ(w.count(), 3);
+    EXPECT_EQ(w.current(), 3);
+    w.clickdelete();
     w.clickdelete();
     EXPECT_EQ(w.count(), 1);
     EXPECT_EQ(w.current(), 1);

@@ -1,0 +1,511 @@
+// The method commands that maintain data files, run from method text over
+// a real data file with file classes of the running library: deleting and
+// renaming slots, testing their dictionaries, checks and repairs, the flush
+// setting, the repair log window and its printing, and the data file
+// browser in the runtime's mode.
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/util/resources.h"
+#include "data/dbase.h"
+#include "data/dbcheck.h"
+#include "data/dmclient.h"
+#include "data/dmcparms.h"
+#include "data/repairlog.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/gnum.h"
+#include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tests/methodtext.h"
+#include "ide/dfbrowser.h"
+#include "ide/repairlog.h"
+#include "library/filefmt.h"
+#include "print/pagesetup.h"
+#include "print/pricurdest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
+
+namespace {
+
+using methodtext::cmdname;
+using methodtext::optlabel;
+
+struct field {
+  const char* name;
+  ffttype type;
+  int32_t length;
+};
+const std::vector<field> kStock{{"st_name", kCharacter, 30}, {"st_count", kInteger, 0}};
+
+// Option labels of the commands, as the method text spells them.
+constexpr int32_t kOptTestOnly = 25124;
+constexpr int32_t kOptRepair = 25122;
+constexpr int32_t kOptStructure = 25126;
+constexpr int32_t kOptNoBlock = 2713;
+
+class DataCommands : public roottest::rootfx {
+ protected:
+  // Records the runtime error code the commands set while they succeed.
+  struct answers : appservice {
+    void seterrcode(int32_t c) override { code = c; }
+    int32_t geterrcode() override { return code; }
+    void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+    int32_t code = 0;
+    std::vector<int32_t> shown;
+  };
+
+  void SetUp() override {
+    rootfx::SetUp();
+    stacksStart();
+    tqfRepairlog::clearlog();
+    before = setappservice(&svc);
+    ASSERT_EQ(dfOpen(path("cmds.df"), "CMDS", 1, 0, chan), 0);
+    setcurrent(chan);
+    stock = fileclass("stock", kReadWrite);
+    parts = fileclass("parts", kReadWrite);
+  }
+  void TearDown() override {
+    if (gstack) gstack->forceclear();
+    setcurrent(nullptr);
+    delete tqfDataFileBrowser::find();
+    delete tqfRepairlog::find();
+    tqfRepairlog::clearlog();
+    setappservice(before);
+    rootfx::TearDown();
+  }
+
+  static constexpr dmdtype kReadWrite = kDmdReadWrite;
+
+  static void setcurrent(tqchan* c) {
+    threadGMvars::current().curdata = c;
+    if (mainStack && mainStack->gmvars) mainStack->gmvars->curdata = c;
+  }
+
+  // A file class of the host library with the stock fields, declared in a
+  // mode (on the data file unless the mode keeps it in memory), and its
+  // slot in the data file.
+  int32_t fileclass(const char* name, dmdtype mode) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(host.get()).insert(str255(name, kCsetNative), kFmtFile, cls), 0);
+    setfields(cls, kStock);
+    // Declared as the library declares its file classes when it opens.
+    host->addlfarr(cls);
+    str255 n(name, kCsetNative);
+    fldfnxn ref;
+    EXPECT_TRUE(sqctype::getfn(classloc(host.get(), cls), n, ref, 0)) << name;
+    // Bound to the data file, as opening it binds the open libraries', in
+    // the mode asked.
+    dmcSetfilechan(ref.loc, ref.fn, mode <= kDmdReadOnly ? chan : nullptr, 0);
+    EXPECT_EQ(host->setdmd(nullptr, ref.fn, mode), 0);
+    rdeftype* def = nullptr;
+    EXPECT_TRUE(host->getffmt(cls, def));
+    ttrans own;
+    EXPECT_NE(chan->dbase()->newslot(own.trans(), n, def, 0, 0), nullptr);
+    delete def;
+    return cls;
+  }
+  void setfields(int32_t cls, const std::vector<field>& fields) {
+    short err = 0;
+    filefmt fmt(fmtref{host.get(), cls}, &err);
+    ASSERT_EQ(err, 0);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      fmt.setnum(static_cast<short>(i + 1));
+      fmt.setname(str255(fields[i].name, kCsetNative));
+      finfotype info;
+      info.type = fields[i].type;
+      info.length = fields[i].length;
+      fmt.setfinfo(info);
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+
+  // The slot names of a data file, in the engine's order (ordinary slots).
+  static std::vector<std::string> slotnames(tqchan* c) {
+    std::vector<std::string> out;
+    ttrans own;
+    tqdbase* db = c->dbase();
+    for (int32_t slot = 0; db->nextslot(own.trans(), slot);) {
+      if (db->slotIssystem(own.trans(), slot)) continue;
+      str255 name;
+      db->getslotname(own.trans(), slot, name);
+      out.emplace_back(name.view());
+    }
+    return out;
+  }
+
+  // A command line: its name, its options and its parameter.
+  static std::string line(unsigned short op, const std::vector<int32_t>& opts = {}, const std::string& parm = "") {
+    std::string t = cmdname(op);
+    if (!opts.empty()) {
+      t += " (";
+      for (size_t i = 0; i < opts.size(); ++i) t += (i ? "," : "") + optlabel(opts[i]);
+      t += ")";
+    }
+    if (!parm.empty()) t += " {" + parm + "}";
+    return t;
+  }
+
+  // What a command leaves: whether the method went on after it, the flag,
+  // the runtime error code it set (going on) and the error it failed with
+  // (without the offset the stack adds).
+  struct outcome {
+    bool wenton = false;
+    bool flag = false;
+    int32_t code = 0;
+    int32_t failed = 0;
+  };
+  outcome command(const std::string& text) {
+    svc.code = 0;
+    threadGMvars::current().errcode = 0;
+    const roottest::vars v = run("set n to 1\n" + text + "\nset n to #F\nset code to 2");
+    outcome o;
+    o.wenton = v.code == 2;
+    o.flag = o.wenton && v.n == 1;
+    o.code = o.wenton ? svc.code : 0;
+    const int32_t e = threadGMvars::current().errcode;
+    o.failed = o.wenton ? 0 : (e >= 100000 ? e - 100000 : e);
+    return o;
+  }
+
+  answers svc;
+  appservice* before = nullptr;
+  tqchan* chan = nullptr;
+  int32_t stock = 0, parts = 0;
+};
+
+// A slot is deleted by the name of its file class; a name that is missing
+// or names no file class fails the command instead of reporting success.
+TEST_F(DataCommands, DeleteDataTakesTheSlotOfTheNamedFileClass) {
+  struct row {
+    const char* parm;
+    int32_t failed;
+    std::vector<std::string> left;
+  };
+  const std::vector<row> rows{
+      {"", 25209, {"stock", "parts"}},
+      {"nosuch", 25209, {"stock", "parts"}},
+      {"stock", 0, {"parts"}},
+  };
+  for (const row& r : rows) {
+    const outcome o = command(line(432, {}, r.parm));
+    EXPECT_EQ(o.failed, r.failed) << r.parm;
+    EXPECT_EQ(o.wenton, r.failed == 0) << r.parm;
+    if (!r.failed) {
+      EXPECT_TRUE(o.flag) << r.parm;
+    }
+    EXPECT_EQ(slotnames(chan), r.left) << r.parm;
+  }
+}
+
+// A file class whose data lives in memory is not the native data file's:
+// the error code says so and the command goes on with the flag false.
+TEST_F(DataCommands, AFileClassOutsideTheDataFileSetsTheErrorCode) {
+  fileclass("memo", kDmdMemory);
+  for (unsigned short op : {432, 433}) {
+    const outcome o = command(line(op, {}, op == 433 ? "memo/other" : "memo"));
+    EXPECT_TRUE(o.wenton) << op;
+    EXPECT_FALSE(o.flag) << op;
+    EXPECT_EQ(o.code, 25210) << op;
+  }
+  EXPECT_EQ(slotnames(chan), (std::vector<std::string>{"stock", "parts", "memo"}));
+}
+
+// The new name follows the slash without blanks at its ends; without one
+// the command fails, and so does a name before the slash that names no
+// file class (nothing is renamed, where the flag would have said done) and
+// a name another slot has already.
+TEST_F(DataCommands, RenameDataGivesTheSlotTheNameAfterTheSlash) {
+  struct row {
+    const char* parm;
+    int32_t failed;
+    std::vector<std::string> names;
+  };
+  const std::vector<row> rows{
+      {"stock", 25212, {"stock", "parts"}},
+      {"stock/  ", 25212, {"stock", "parts"}},
+      {"nosuch/store", 25209, {"stock", "parts"}},
+      {"/store", 25209, {"stock", "parts"}},
+      {"", 25209, {"stock", "parts"}},
+      {"stock/parts", 14662, {"stock", "parts"}},
+      {"stock/stock", 0, {"stock", "parts"}},
+      {"stock/ store ", 0, {"store", "parts"}},
+  };
+  for (const row& r : rows) {
+    const outcome o = command(line(433, {}, r.parm));
+    EXPECT_EQ(o.failed, r.failed) << r.parm;
+    if (!r.failed) {
+      EXPECT_TRUE(o.flag) << r.parm;
+    }
+    EXPECT_EQ(slotnames(chan), r.names) << r.parm;
+  }
+}
+
+// The test of the dictionaries says whether a named slot's stored
+// definition differs from its file class; a name that is no file class
+// fails, and with no name the current data file's slots are tested.
+TEST_F(DataCommands, UpdateDictionaryInTestModeTellsWhetherADictionaryDiffers) {
+  EXPECT_FALSE(command(line(434, {kOptTestOnly}, "stock,parts")).flag);
+  EXPECT_EQ(command(line(434, {kOptTestOnly}, "stock,nosuch")).failed, 25209);
+  setfields(parts, {{"pt_name", kCharacter, 30}, {"st_count", kInteger, 0}});
+  for (const char* parm : {"parts", "stock, parts", ""}) {
+    const outcome o = command(line(434, {kOptTestOnly}, parm));
+    EXPECT_TRUE(o.wenton) << parm;
+    EXPECT_TRUE(o.flag) << parm;
+  }
+  const outcome o = command(line(434, {kOptTestOnly}, "stock"));
+  EXPECT_TRUE(o.wenton);
+  EXPECT_FALSE(o.flag);
+}
+
+// With no name and no slot of the current data file that has a file class
+// there is nothing to bring in line: done, flag true.
+TEST_F(DataCommands, UpdateDictionaryWithNothingToDoSetsTheFlag) {
+  {
+    ttrans own;
+    int32_t list[] = {2, 0, 0};
+    str255 a("stock", kCsetNative), b("parts", kCsetNative);
+    ASSERT_TRUE(chan->dbase()->findslot(own.trans(), a, list[1]));
+    ASSERT_TRUE(chan->dbase()->findslot(own.trans(), b, list[2]));
+    ASSERT_EQ(chan->dbase()->deleteslots(own.trans(), list), 0);
+  }
+  const outcome o = command(line(434));
+  EXPECT_TRUE(o.wenton);
+  EXPECT_TRUE(o.flag);
+}
+
+// A check of the structure alone goes through every open data file, the
+// current one or not: each gets its heading in the repair log.
+TEST_F(DataCommands, CheckDataOfTheStructureCoversEveryOpenDataFile) {
+  tqchan* other = nullptr;
+  ASSERT_EQ(dfOpen(path("other.df"), "OTHER", 1, 0, other), 0);
+  const outcome o = command(line(440, {kOptStructure}));
+  EXPECT_TRUE(o.wenton);
+  EXPECT_TRUE(o.flag);
+  std::vector<tqdbase*> headed;
+  lsttype* log = tqfRepairlog::rlog();
+  for (int32_t n = 1; n <= log->linecnt(); ++n) {
+    addlogtype e;
+    if (tqfRepairlog::entryof(n, e) && e.type == kLogHeading) headed.push_back(e.dbase);
+  }
+  EXPECT_NE(std::find(headed.begin(), headed.end(), chan->dbase()), headed.end());
+  EXPECT_NE(std::find(headed.begin(), headed.end(), other->dbase()), headed.end());
+  EXPECT_EQ(command(line(440, {kOptStructure}, "stock,nosuch")).failed, 25209);
+  dfClose(other);
+}
+
+// A quick check tells whether problems were found; with repair they are
+// repaired and the flag says so.
+TEST_F(DataCommands, QuickCheckFindsAndRepairsDamage) {
+  EXPECT_TRUE(command(line(439)).flag);
+  {
+    // A slot with an index, dropped: the damage a quick check finds.
+    short err = 0;
+    rdeftype def(err);
+    finfotype t;
+    t.type = kCharacter;
+    t.length = 20;
+    def.setname(1, str255("ix_name", kCsetNative));
+    def.setfinfo(1, t);
+    def.setind(1, 1, 0, 0, 0, 0, 0);
+    def.buildnameind();
+    ttrans own;
+    str255 name("indexed", kCsetNative);
+    tqslot* slot = chan->dbase()->newslot(own.trans(), name, &def, 0, 0);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(dmcDropindexes(chan, slot->number()), 0);
+  }
+  ASSERT_EQ(dmcQuickcheck(chan), 1);
+  const outcome found = command(line(439));
+  EXPECT_TRUE(found.wenton);
+  EXPECT_FALSE(found.flag);
+  const outcome repaired = command(line(439, {kOptRepair}));
+  EXPECT_TRUE(repaired.wenton);
+  EXPECT_TRUE(repaired.flag);
+  EXPECT_EQ(dmcQuickcheck(chan), 0);
+}
+
+// Without a current data file the line waits for the library's default
+// data file to open and then runs again; when none opens it fails rather
+// than asking again and again.
+TEST_F(DataCommands, WithoutACurrentDataFileTheLineRunsAgainOnceOneIsOpen) {
+  struct opener : gnumservice {
+    explicit opener(tqchan* c) : chan(c) {}
+    int16_t opendefaultdata(tqappfile*) override {
+      ++asked;
+      if (!chan) return 0;  // nothing opened, and no error shown
+      setcurrent(chan);
+      return 0;
+    }
+    tqchan* chan;
+    int asked = 0;
+  };
+  for (const bool opens : {true, false}) {
+    opener svc(opens ? chan : nullptr);
+    gnumservice* was = setgnumservice(&svc);
+    setcurrent(nullptr);
+    const outcome o = command(line(439));
+    setgnumservice(was);
+    EXPECT_EQ(svc.asked, 1) << opens;
+    EXPECT_EQ(o.wenton, opens) << opens;
+    EXPECT_EQ(o.flag, opens) << opens;
+    EXPECT_EQ(o.failed, opens ? 0 : 25175) << opens;
+  }
+}
+
+// The flush setting changes for the rest of the method only; asking for
+// the setting it has already gives the flag false. The commands run in a
+// method of their own, whose end puts the setting back (a construct's
+// records wait for its instance).
+TEST_F(DataCommands, FlushSettingsLastAsLongAsTheMethod) {
+  threadGMvars& gm = threadGMvars::current();
+  ASSERT_EQ(gm.flushdata, 1);
+  struct row {
+    unsigned short first, second;
+    double flag1, flag2;
+  };
+  const std::vector<row> rows{
+      {441, 441, 1, 0},
+      {442, 441, 0, 1},
+      {441, 442, 1, 1},
+  };
+  for (const row& r : rows) {
+    const int32_t cls = runner();
+    storetext(host.get(), cls, 0, 1, "$inner",
+              line(r.first) + "\nset n to #F\n" + line(r.second) + "\nset code to #F");
+    storetext(host.get(), cls, 0, 0, "$construct", "call $inner");
+    appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    EXPECT_EQ(gm.flushdata, 1) << r.first << " " << r.second;
+    inst->forceclose(0);
+    fldval n = classvalue(cls, 2), code = classvalue(cls, 3);
+    EXPECT_EQ(n.getlong(), r.flag1) << r.first << " " << r.second;
+    EXPECT_EQ(code.getlong(), r.flag2) << r.first << " " << r.second;
+  }
+}
+
+// The repair log window opens, is cleared and closes from methods, and a
+// repair of what it lists is asked with the repair option only.
+TEST_F(DataCommands, TheRepairLogOpensClearsClosesAndRepairs) {
+  EXPECT_TRUE(command(line(445, {kOptNoBlock})).wenton);
+  ASSERT_NE(tqfRepairlog::find(), nullptr);
+  addlogtype(chan->dbase(), kLogFreeLists).addlog();
+  ASSERT_EQ(dmcTestlog(chan), 0);
+  EXPECT_TRUE(command(line(449)).flag);
+  EXPECT_EQ(dmcTestlog(chan), 0);
+  EXPECT_TRUE(command(line(449, {kOptRepair})).flag);
+  EXPECT_EQ(dmcTestlog(chan), 1);
+  EXPECT_FALSE(command(line(449)).flag);
+  EXPECT_GT(tqfRepairlog::rlog()->linecnt(), 0);
+  EXPECT_TRUE(command(line(447)).wenton);
+  EXPECT_EQ(tqfRepairlog::rlog()->linecnt(), 0);
+  EXPECT_TRUE(command(line(446)).wenton);
+  EXPECT_EQ(tqfRepairlog::find(), nullptr);
+}
+
+// The runtime's browser replaces the IDE's; reorganising and the index
+// commands are not in this build and say so.
+TEST_F(DataCommands, TheBrowserOpensInTheRuntimesMode) {
+  ASSERT_EQ(doDataexam(0), 0);
+  EXPECT_TRUE(command(line(1829)).wenton);
+  tqfDataFileBrowser* open = tqfDataFileBrowser::find();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->runtimemode(), 1);
+  for (unsigned short op : {435, 436, 437}) EXPECT_EQ(command(line(op, {}, "stock")).failed, 8261) << op;
+}
+
+// A method stack other than the main one, running nothing by itself.
+class otherstack : public tqcSstack {
+ public:
+  uchar maybeYield(uchar) override { return 0; }
+  void haltThread(uchar) override {}
+  void setContinuousThread(uchar, uchar) override {}
+  void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 1; }
+};
+
+// Off the main method stack only the flush commands run: the others fail
+// before they open a window or touch a data file.
+TEST_F(DataCommands, OnlyTheFlushCommandsRunOffTheMainStack) {
+  threadGMvars* mine = &threadGMvars::current();
+  addlogtype(chan->dbase(), kLogFreeLists).addlog();
+  const int32_t logged = tqfRepairlog::rlog()->linecnt();
+  {
+    otherstack elsewhere;
+    const locptype loc = classloc(host.get(), stock);
+    for (uint16_t op : {432, 433, 434, 439, 440, 445, 446, 447, 448, 449, 1829}) {
+      sqctype1 l(op);
+      EXPECT_EQ(sqchandlerof(op)(l, loc, &elsewhere), 25171) << op;
+    }
+    sqctype1 now(443);
+    EXPECT_EQ(sqchandlerof(443)(now, loc, &elsewhere), 0);
+  }
+  threadGMvars::setcurrent(mine);
+  EXPECT_EQ(tqfRepairlog::find(), nullptr);
+  EXPECT_EQ(tqfDataFileBrowser::find(), nullptr);
+  EXPECT_EQ(tqfRepairlog::rlog()->linecnt(), logged);
+  EXPECT_EQ(dmcTestlog(chan), 0);
+  EXPECT_EQ(slotnames(chan), (std::vector<std::string>{"stock", "parts"}));
+}
+
+// Printing the log: the state and the finding of each line in columns of
+// their own, the escape between them gone.
+class RepairLogPrint : public DataCommands {
+ protected:
+  void SetUp() override {
+    DataCommands::SetUp();
+    PRIopen();
+    out = path("log.txt");
+    saved = gPriCurDest();
+    PRIdestParmStruct& d = gPriCurDest();
+    PRIinitDestinationParms(&d);
+    d.mDevice = kDevTextFile;
+    d.mTextFile.set(out.c_str(), kCsetNative);
+  }
+  void TearDown() override {
+    gPriCurDest() = saved;
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    PRIclose();
+    DataCommands::TearDown();
+  }
+  std::string printed() const {
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string out;
+  PRIdestParmStruct saved;
+};
+
+TEST_F(RepairLogPrint, TheLogPrintsItsStatesAndFindingsInColumns) {
+  addlogtype(chan->dbase(), kLogFreeLists).addlog();
+  ASSERT_EQ(tqfRepairlog::rlog()->linecnt(), 2);
+  const outcome o = command(line(448));
+  EXPECT_TRUE(o.wenton);
+  EXPECT_TRUE(o.flag);
+  ASSERT_TRUE(tqfRepairlog::printLog(tqfRepairlog::rlog()));
+  if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+  const std::string text = printed();
+  str255 state, finding;
+  rstr(12661, state);
+  rstr(12621, finding);
+  finding.insertstr(str255());
+  const std::string f(finding.view());
+  EXPECT_NE(text.find(std::string(state.view())), std::string::npos) << text;
+  EXPECT_NE(text.find(f.substr(0, f.find_last_not_of(' ') + 1)), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
