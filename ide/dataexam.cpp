@@ -1,4 +1,4 @@
-// The slot work of the data file maintenance commands 435 to 437: the
+// The slot work of the data file maintenance commands 434 to 437: the
 // file class names resolved at the method's location, their slots found in
 // each open data file, and the engine's work on them in single-user mode.
 
@@ -167,6 +167,10 @@ int16_t dataexamReorganise(const locptype& loc, const strxxx& names, uchar testO
   const uchar pictures = convertPictures ? (secondForm ? 2 : 1) : 0;
   return run(loc, names, testOnly ? slotwork::test : slotwork::reorganise, rebuild ? kReorgRebuild : kReorgAll,
              pictures, false, flag);
+}
+
+int16_t dataexamUpdateDictionary(const locptype& loc, const strxxx& names, uchar& flag) {
+  return run(loc, names, slotwork::reorganise, kReorgDictionary, 0, false, flag);
 }
 
 int16_t dataexamDropindexes(const locptype& loc, const strxxx& name, uchar& flag) {

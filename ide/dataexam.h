@@ -1,6 +1,7 @@
 #pragma once
 // The slot work of the method commands that maintain native data files:
-// reorganise data (435), drop indexes (436) and build indexes (437). Each
+// reorganise data (435), drop indexes (436) and build indexes (437), and
+// updating the stored dictionary (434 without its test option). Each
 // runs over every open data file in turn, on the slots of the file classes
 // its first parameter names (already evaluated as text by the caller), and
 // answers the command's error (0: the command succeeds) and its flag. The
@@ -28,6 +29,11 @@ inline constexpr int16_t kErrDataexamSingleUser = 1278; // set as the error code
 // slot was left without one.
 int16_t dataexamReorganise(const locptype& loc, const strxxx& names, uchar testOnly, uchar rebuild,
                            uchar convertPictures, uchar secondForm, uchar& flag);
+
+// 434 without its test option: names as for 435; each slot's stored
+// dictionary is brought in line with its file class (mode 3). flag: true
+// when no slot was left without it.
+int16_t dataexamUpdateDictionary(const locptype& loc, const strxxx& names, uchar& flag);
 
 // 436 and 437: name is one file class name; its slot's indexes are dropped
 // (all but the sequence index) or built again; a name that is no file

@@ -33,6 +33,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "ide/dataexam.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
 #include "ide/repairlog.h"
@@ -44,6 +45,9 @@ enum : uint16_t {
   kDeleteData = 432,
   kRenameData = 433,
   kUpdateDictionary = 434,
+  kReorganise = 435,
+  kDropIndexes = 436,
+  kBuildIndexes = 437,
   kQuickCheck = 439,
   kCheckData = 440,
   kNoFlush = 441,
@@ -210,6 +214,13 @@ int16_t slotcommand(sqctype& line, const locptype& loc, uint16_t op) {
   if (const int16_t e = line.evalsqs(loc, text)) return e;
   const bool onename = op == kDeleteData || op == kRenameData;
   const bool testonly = op == kUpdateDictionary && line.sqfl(1);
+  if (op == kUpdateDictionary && !testonly) {
+    // Bringing the stored dictionaries in line is a reorganisation.
+    uchar flag = 0;
+    const int16_t e = dataexamUpdateDictionary(loc, str255(text.c_str(), kCsetNative), flag);
+    setflag(flag != 0);
+    return e;
+  }
   text = trimmed(text);
   std::string newname;
   if (op == kRenameData && !text.empty()) {
@@ -300,9 +311,6 @@ int16_t slotcommand(sqctype& line, const locptype& loc, uint16_t op) {
         break;
       }
       case kUpdateDictionary:
-        // Bringing a slot's stored dictionary in line is a reorganisation,
-        // which this build does not have yet.
-        if (!testonly) return kErrCmdUnavailable;
         for (int32_t i = 1; i <= work.count(); ++i) {
           reorginfo info;
           const int16_t r = testreorg(0, chan, work.slots[i], info, loc.app, 0);
@@ -329,6 +337,26 @@ int16_t slotcommand(sqctype& line, const locptype& loc, uint16_t op) {
   }
   setflag(testonly ? differs : !anyone);
   return 0;
+}
+
+// Reorganising slots (435) and dropping (436) and building (437) their
+// indexes.
+int16_t reorgcommand(sqctype& line, const locptype& loc, uint16_t op) {
+  setflag(false);
+  std::string text;
+  if (const int16_t e = line.evalsqs(loc, text)) return e;
+  const str255 names(text.c_str(), kCsetNative);
+  uchar flag = 0;
+  int16_t e = 0;
+  if (op == kReorganise)
+    e = dataexamReorganise(loc, names, line.sqfl(1) ? 1 : 0, line.sqfl(2) ? 1 : 0, line.sqfl(3) ? 1 : 0,
+                           line.sqfl(4) ? 1 : 0, flag);
+  else if (op == kDropIndexes)
+    e = dataexamDropindexes(loc, names, flag);
+  else
+    e = dataexamBuildindexes(loc, names, flag);
+  setflag(flag != 0);
+  return e;
 }
 
 // Quick check of the current data file (439), repaired with option 1.
@@ -440,9 +468,13 @@ SQC_HANDLER(sqcDataexamCommand) {
       return repairdata(line);
     case kBrowser:
       return doDataexam(1);
+    case kReorganise:
+    case kDropIndexes:
+    case kBuildIndexes:
+      if (!gmv().curdata) return waitfordata(loc, stack);
+      sWaiting = waitingline{};
+      return reorgcommand(line, loc, op);
     default:
-      // Reorganising a slot and dropping and building its indexes are not
-      // part of this build yet.
       return kErrCmdUnavailable;
   }
 }

@@ -54,6 +54,7 @@ constexpr int32_t kOptTestOnly = 25124;
 constexpr int32_t kOptRepair = 25122;
 constexpr int32_t kOptStructure = 25126;
 constexpr int32_t kOptNoBlock = 2713;
+constexpr int32_t kOptRebuild = 25119;
 
 class DataCommands : public roottest::rootfx {
  protected:
@@ -285,6 +286,34 @@ TEST_F(DataCommands, UpdateDictionaryWithNothingToDoSetsTheFlag) {
   EXPECT_TRUE(o.flag);
 }
 
+// Without the test option the dictionary of a slot whose file class
+// changed is brought in line; reorganising, dropping and building indexes
+// work on the slots they name and refuse a name that is no file class.
+TEST_F(DataCommands, TheReorganisingCommandsChangeTheSlotsTheyName) {
+  setfields(parts, {{"pt_name", kCharacter, 30}, {"st_count", kInteger, 0}});
+  EXPECT_TRUE(command(line(434, {kOptTestOnly}, "parts")).flag);
+  const outcome updated = command(line(434, {}, "parts"));
+  EXPECT_TRUE(updated.wenton);
+  EXPECT_TRUE(updated.flag);
+  EXPECT_FALSE(command(line(434, {kOptTestOnly}, "parts")).flag);
+
+  setfields(stock, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
+  EXPECT_TRUE(command(line(435, {kOptTestOnly}, "stock")).flag);
+  const outcome rebuilt = command(line(435, {kOptRebuild}, "stock"));
+  EXPECT_TRUE(rebuilt.wenton);
+  EXPECT_TRUE(rebuilt.flag);
+  EXPECT_FALSE(command(line(435, {kOptTestOnly}, "stock")).flag);
+  EXPECT_EQ(command(line(435, {}, "stock,nosuch")).failed, 25209);
+
+  for (unsigned short op : {436, 437}) {
+    const outcome o = command(line(op, {}, "stock"));
+    EXPECT_TRUE(o.wenton) << op;
+    EXPECT_TRUE(o.flag) << op;
+    EXPECT_EQ(command(line(op)).failed, 25209) << op;
+  }
+  EXPECT_EQ(slotnames(chan), (std::vector<std::string>{"stock", "parts"}));
+}
+
 // A check of the structure alone goes through every open data file, the
 // current one or not: each gets its heading in the repair log.
 TEST_F(DataCommands, CheckDataOfTheStructureCoversEveryOpenDataFile) {
@@ -415,15 +444,13 @@ TEST_F(DataCommands, TheRepairLogOpensClearsClosesAndRepairs) {
   EXPECT_EQ(tqfRepairlog::find(), nullptr);
 }
 
-// The runtime's browser replaces the IDE's; reorganising and the index
-// commands are not in this build and say so.
+// The runtime's browser replaces the IDE's.
 TEST_F(DataCommands, TheBrowserOpensInTheRuntimesMode) {
   ASSERT_EQ(doDataexam(0), 0);
   EXPECT_TRUE(command(line(1829)).wenton);
   tqfDataFileBrowser* open = tqfDataFileBrowser::find();
   ASSERT_NE(open, nullptr);
   EXPECT_EQ(open->runtimemode(), 1);
-  for (unsigned short op : {435, 436, 437}) EXPECT_EQ(command(line(op, {}, "stock")).failed, 8261) << op;
 }
 
 // A method stack other than the main one, running nothing by itself.
