@@ -46,6 +46,9 @@ constexpr short kObjButtonMode = 10;
 constexpr uint32_t kFlagUniqueCheck = 0x10;
 constexpr uint32_t kFlagFindOnEntry = 0x20;
 
+// A field item counts as one item.
+constexpr short kAttItemCount = 10;
+
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
 
@@ -145,6 +148,12 @@ void tqfWrfmt::makefields(const locptype& loc) {
       fldfnxn data;
       record->getfnxn(9, loc, data);
       f->setdataname(data);
+      f->setbounds(static_cast<int32_t>(record->getlong(convrec::kObjTop)),
+                   static_cast<int32_t>(record->getlong(convrec::kObjLeft)),
+                   static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
+                   static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
+      f->setcolours(static_cast<uint32_t>(record->getlong(convrec::kObjBackground)),
+                    static_cast<uint32_t>(record->getlong(convrec::kObjForeground)));
     }
   }
   // Contained fields move into their containers.
@@ -205,6 +214,16 @@ tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field) {
   }
   tqfld* const container = field->parent() != this ? field->parent() : nullptr;
   return tqiWndopenobj::make(loc, this, container, field, nullptr, 0);
+}
+
+bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short op, short extra,
+                         valpasstype& vp, fldval& value) {
+  if (!tqfld::isValid(field) || field->getWrfmtField() != this) return false;
+  if (attribute == kAttItemCount && op == tqfld::kOpGet && extra == 0) {
+    value.setlong(1);
+    return true;
+  }
+  return field->udAttrib(item, attribute, op, extra, vp, value);
 }
 
 bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,
