@@ -1,14 +1,17 @@
-// The attributes every field answers through the notation: its number, its
-// place and size, its colours, its visible, enabled and active states, the
+// The attributes every field answers through the notation: its name, its
+// number, its place and size, its colours, its visible, enabled and active states, the
 // events it receives, its drag settings and its other flags.
 
 #include "core/iface/tqitemref.h"
+#include "core/text/number.h"
+#include "core/text/strxxx.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/fontmetrics.h"
 
 namespace {
 
+constexpr short kAttName = 1;
 constexpr short kAttNumber = 25;
 constexpr short kAttTop = 401;
 constexpr short kAttLeft = 402;
@@ -143,6 +146,23 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
   }
 
   switch (attribute) {
+    case kAttName: {
+      // The name the window keeps for the field, else its number.
+      tqwfld* const top = getWrfmtField();
+      if (operation == kOpGet) {
+        str255 name;
+        if (top) top->getUdName(this, name);
+        if (name.empty()) stri(mNumber, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(top != nullptr && top != this);
+      if (!given || top == nullptr || top == this) return answer(false);
+      str255 name;
+      v.getchar(name, 0);
+      stripblank(name, 1, 1);
+      return answer(top->setUdName(this, name));
+    }
     case kAttNumber:
     case kAttCurrent:
       if (operation == kOpGet) {

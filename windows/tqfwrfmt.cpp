@@ -13,6 +13,7 @@
 #include "engine/edmode.h"
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
+#include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/tqfedit.h"
@@ -46,8 +47,10 @@ constexpr short kObjButtonMode = 10;
 constexpr uint32_t kFlagUniqueCheck = 0x10;
 constexpr uint32_t kFlagFindOnEntry = 0x20;
 
-// A field item counts as one item.
+// A field item counts as one item; the attributes up to 59 are common to
+// every item and never a class's own.
 constexpr short kAttItemCount = 10;
+constexpr short kLastCommonAttribute = 59;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
@@ -140,6 +143,9 @@ void tqfWrfmt::makefields(const locptype& loc) {
     last = f;
     made[n] = f;
     f->state(3) |= tqfld::kState3UserDefined;
+    str255 name;
+    c->getfldname(n, name);
+    setUdName(f, name);
     // A field row with no method owner recorded keeps its methods in its
     // own group.
     const int32_t owner = c->udMethod(n);
@@ -186,14 +192,8 @@ bool tqfWrfmt::nextall(tqfld*& f) {
 }
 
 tqfld* tqfWrfmt::findfieldbyname(const strxxx& name) {
-  classholder c(mRef);
-  if (c.get() == nullptr) return nullptr;
-  for (tqfld* f = nullptr; nextall(f);) {
-    str255 own;
-    c->getfldname(static_cast<short>(f->fieldnumber()), own);
-    if (own.compare(name, 1) == 0) return f;
-  }
-  return nullptr;
+  const short n = findUdName(name);
+  return n ? fldfromnum(n) : nullptr;
 }
 
 tqfld* tqfWrfmt::fldfromnum(short n) {
@@ -219,6 +219,13 @@ tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field) {
 bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short op, short extra,
                          valpasstype& vp, fldval& value) {
   if (!tqfld::isValid(field) || field->getWrfmtField() != this) return false;
+  // A method of the field's class registered under the number answers
+  // first, unless only the built-in attributes are asked for.
+  if (attribute > kLastCommonAttribute && !vp.builtinonly())
+    if (appinst* const inst = getwinst(); appinst::isvalid(inst))
+      if (inst->customattrib(item, static_cast<short>(field->fieldnumber()), nullptr, attribute, op, extra, vp,
+                             value))
+        return true;
   if (attribute == kAttItemCount && op == tqfld::kOpGet && extra == 0) {
     value.setlong(1);
     return true;

@@ -10,8 +10,6 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
-#include "library/appfmt.h"
-#include "library/inherit.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wndopen.h"
@@ -121,11 +119,10 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
     fldval v;
     str255 name;
     if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
-    classholder cls(window->getfref());
-    for (tqfld* f = nextmember(window, container, nullptr); f && cls.get() && !found;
+    for (tqfld* f = nextmember(window, container, nullptr); f && !name.empty() && !found;
          f = nextmember(window, container, f)) {
       str255 own;
-      cls->getfldname(static_cast<short>(f->fieldnumber()), own);
+      window->getUdName(f, own);
       if (own.compare(name, 1) == 0) found = f;
     }
   } else if (b == kOpFirst) {
@@ -181,17 +178,11 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
       case 6:
         finfotofval(a, kItemref, kWndopenobjItem, 0, result);
         return true;
-      case kAttName: {
-        tqfWrfmt* const window = getsvar();
-        tqfld* const field = getfld();
-        str255 name;
-        if (window && field) {
-          classholder cls(window->getfref());
-          if (cls.get()) cls->getfldname(static_cast<short>(field->fieldnumber()), name);
-        }
-        result.setchar(name, 0);
+      case kAttName:
+        // The field's own answer while it lives; none once it is gone.
+        if (getsvar() && getfld()) break;
+        result.setchar(str255(), 0);
         return true;
-      }
       default:
         break;
     }
@@ -202,8 +193,7 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
       if (tqfld* const field = getfld())
         return fieldsgroup(*this, window, field, a, b, c, vp, result);
   // The field's own attributes.
-  if (a != kAttName)
-    if (tqfWrfmt* const window = getsvar())
+  if (tqfWrfmt* const window = getsvar())
       if (tqfld* const field = getfld(); field && window->fldattrib(this, field, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }

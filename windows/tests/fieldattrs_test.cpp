@@ -57,6 +57,25 @@ TEST_F(FieldAttributes, TheWindowsGroupOfFieldsFindsAndWalksItsFields) {
   });
 }
 
+// A field's name is the window's own: assigning one (blanks trimmed) names
+// the field in this window only.
+TEST_F(FieldAttributes, ANameAssignedNamesTheFieldInItsWindow) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  runall({
+      {objs + ".fa.$name.$canassign()", "1"},
+      {objs + ".fa.$name.$assign('  first  ')", "1"},
+      {objs + ".first.$name", "first"},
+      {objs + ".fa.$name", ""},
+      {objs + ".$first().$name", "first"},
+  });
+  EXPECT_EQ(w->findfieldbyname(str255("FIRST", kCsetNative)), w->fldfromnum(kFa));
+  EXPECT_EQ(w->findfieldbyname(str255("fa", kCsetNative)), nullptr);
+  ASSERT_NE(open("w2"), nullptr);
+  runall({{"$root.$windows.w2.$objs.fa.$name", "fa"}});
+}
+
 // The place and size come from the class's record; assigning moves and
 // sizes the field: a top or left below -30000 counts as 0, a size is at
 // least 4, a negative height is a number of lines of text.
@@ -159,6 +178,18 @@ TEST_F(FieldAttributes, SwitchesAndDragSettings) {
       {fa + ".$dragmode", "kDragData"},
       {fa + ".$dropmode.$assign(3)", "1"},
       {fa + ".$dropmode", "3"},
+  });
+}
+
+// A method of the field named as an attribute answers in its place; the
+// field's own answer stays for the other fields.
+TEST_F(FieldAttributes, AFieldsMethodAnswersForItsAttribute) {
+  method(win, kFa, "$top", "Return 77");
+  place(kFb, 5, 6, 7, 8);
+  ASSERT_NE(open("w1"), nullptr);
+  runall({
+      {"$root.$windows.w1.$objs.fa.$top", "77"},
+      {"$root.$windows.w1.$objs.fb.$top", "5"},
   });
 }
 
