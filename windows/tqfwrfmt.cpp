@@ -51,6 +51,7 @@ constexpr uint32_t kFlagFindOnEntry = 0x20;
 // every item and never a class's own.
 constexpr short kAttItemCount = 10;
 constexpr short kLastCommonAttribute = 59;
+constexpr short kAttRedraw = 327;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
@@ -227,6 +228,16 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
                              value))
         return true;
   if (attribute == kAttItemCount && op == tqfld::kOpGet && extra == 0) {
+    value.setlong(1);
+    return true;
+  }
+  // Redrawing the field with parameters (data, frame, background objects;
+  // true, false, false when not given): its data is shown again. Headless
+  // nothing is drawn, so the other two have nothing to do.
+  if (attribute == kAttRedraw && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
+    fldval data;
+    const bool again = item->getparmcount(vp) < 1 || !item->getparmval(1, vp, data) || data.getlong() != 0;
+    if (again) field->udSetData(1);
     value.setlong(1);
     return true;
   }

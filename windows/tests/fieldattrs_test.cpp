@@ -181,6 +181,24 @@ TEST_F(FieldAttributes, SwitchesAndDragSettings) {
   });
 }
 
+// Redrawing a field with parameters shows its data again; false for the
+// data leaves what it shows.
+TEST_F(FieldAttributes, RedrawShowsTheDataAgain) {
+  storetext(host.get(), win, 0, 1, "$construct", "set v to 1");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string fa = "$root.$windows.w1.$objs.fa";
+  EXPECT_DOUBLE_EQ(shown(w, kFa), 1);
+  run("set n to $root.$windows.w1.$setv(6)");
+  EXPECT_DOUBLE_EQ(shown(w, kFa), 1);
+  EXPECT_EQ(run("set s to " + fa + ".$redraw(kFalse)").s, "1");
+  EXPECT_DOUBLE_EQ(shown(w, kFa), 1);
+  EXPECT_EQ(run("set s to " + fa + ".$redraw(kTrue)").s, "1");
+  EXPECT_DOUBLE_EQ(shown(w, kFa), 6);
+  // fb shows another variable and was not asked.
+  EXPECT_DOUBLE_EQ(shown(w, kFb), 0);
+}
+
 // A method of the field named as an attribute answers in its place; the
 // field's own answer stays for the other fields.
 TEST_F(FieldAttributes, AFieldsMethodAnswersForItsAttribute) {
