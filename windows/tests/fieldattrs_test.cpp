@@ -54,6 +54,8 @@ TEST_F(FieldAttributes, TheWindowsGroupOfFieldsFindsAndWalksItsFields) {
       {objs + ".box.$objs.inner.$name", "inner"},
       {objs + ".box.$objs.$first().$name", "inner"},
       {objs + ".nosuch.$name", ""},
+      {objs + ".$count()", "3"},
+      {objs + ".box.$objs.$count()", "1"},
   });
 }
 
