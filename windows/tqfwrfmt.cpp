@@ -47,9 +47,10 @@ constexpr short kObjButtonMode = 10;
 constexpr uint32_t kFlagUniqueCheck = 0x10;
 constexpr uint32_t kFlagFindOnEntry = 0x20;
 
-// A field item counts as one item; the attributes up to 59 are common to
-// every item and never a class's own.
-constexpr short kAttItemCount = 10;
+// Whether an item can be assigned (asked of the field item itself: it
+// can); the attributes up to 59 are common to every item and never a
+// class's own.
+constexpr short kAttCanAssign = 10;
 constexpr short kLastCommonAttribute = 59;
 constexpr short kAttRedraw = 327;
 
@@ -227,7 +228,7 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
       if (inst->customattrib(item, static_cast<short>(field->fieldnumber()), nullptr, attribute, op, extra, vp,
                              value))
         return true;
-  if (attribute == kAttItemCount && op == tqfld::kOpGet && extra == 0) {
+  if (attribute == kAttCanAssign && op == tqfld::kOpGet && extra == 0) {
     value.setlong(1);
     return true;
   }

@@ -194,6 +194,6 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
         return fieldsgroup(*this, window, field, a, b, c, vp, result);
   // The field's own attributes.
   if (tqfWrfmt* const window = getsvar())
-      if (tqfld* const field = getfld(); field && window->fldattrib(this, field, a, b, c, vp, result)) return true;
+    if (tqfld* const field = getfld(); field && window->fldattrib(this, field, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
