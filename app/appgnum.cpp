@@ -11,6 +11,7 @@
 #include "app/firstlibs.h"
 #include "app/help.h"
 #include "app/idetoolbars.h"
+#include "app/prefsmenu.h"
 #include "app/printdest.h"
 #include "app/promptinput.h"
 #include "app/qappn.h"
@@ -230,6 +231,8 @@ class shellgnum final : public gnumservice {
         return doSelpfile();
       case 93:
         return doSelport();
+      case 4000:
+        return execPrefsMenuItem(cmd);
       default:
         return kErrCmdUnavailable;
     }

@@ -16,7 +16,9 @@
 
 class tqcmd;
 class tqfld;
+class tqitemref;
 class tqwfld;
+class valpasstype;
 
 // The creation parameters of a field (those a field without a window
 // takes).
@@ -191,6 +193,37 @@ class tqfld {
   virtual intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam);
   static constexpr int32_t kMsgEditCommand = 1039;
 
+  // --- the place of the field ---
+  // Its top, left, height and width in its parent (in the units the
+  // class's records hold them).
+  int32_t top() const { return mTop; }
+  int32_t left() const { return mLeft; }
+  int32_t height() const { return mHeight; }
+  int32_t width() const { return mWidth; }
+  void setbounds(int32_t top, int32_t left, int32_t height, int32_t width);
+  // The background and foreground colours of its background fill.
+  uint32_t backcolour() const { return mBackColour; }
+  uint32_t forecolour() const { return mForeColour; }
+  void setcolours(uint32_t back, uint32_t fore);
+
+  // --- notation ---
+  // The operations of an attribute request.
+  static constexpr short kOpGet = 0;
+  static constexpr short kOpAssign = 9;
+  static constexpr short kOpCanAssign = 10;
+  // Answers attribute of the field for the operation (get, assign, can
+  // assign): true when answered, result set (for an assignment 1 when it
+  // was made, 0 when the value was refused). The new value is parameter 1
+  // of item's call. Every assignment first marks the field modified. A
+  // sub-item other than 0 asks of a part of the field, which the field
+  // classes answer: none of these then apply. Field classes answer their
+  // own attributes first and pass the rest here.
+  virtual bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                        fldval& result);
+  // Set once the field was changed through the notation.
+  bool ismodified() const { return (state(3) & kState3Modified) != 0; }
+  void modified(uchar on);
+
   // State bits used outside the field layer.
   static constexpr uchar kState1NotTabStop = 0x08;
   static constexpr uchar kState1NeverCurrent = 0x10;
@@ -199,6 +232,7 @@ class tqfld {
   static constexpr uchar kState2HasFocus = 0x04;
   static constexpr uchar kState2HadBefore = 0x08;
   static constexpr uchar kState2Design = 0x40;
+  static constexpr uchar kState3Modified = 0x08;
   static constexpr uchar kState3UserDefined = 0x80;
   static constexpr uchar kState4UserReadOnly = 0x01;
   static constexpr uchar kState4UserInvisible = 0x02;
@@ -217,6 +251,9 @@ class tqfld {
 
  private:
   static constexpr int32_t kDefaultKind = 1025;
+  // The system colours a field's fill takes when none is chosen.
+  static constexpr uint32_t kDefaultBackColour = 0x80000008;
+  static constexpr uint32_t kDefaultForeColour = 0x80000005;
   int32_t mKind;
   int32_t mNumber;
   int32_t mUnique;
@@ -226,6 +263,16 @@ class tqfld {
   tqfld* mFirstChild = nullptr;
   tqfld* mLastChild = nullptr;
   uchar mState[6] = {};
+  int32_t mTop = 0;
+  int32_t mLeft = 0;
+  int32_t mHeight = 0;
+  int32_t mWidth = 0;
+  uint32_t mBackColour = kDefaultBackColour;
+  uint32_t mForeColour = kDefaultForeColour;
+  uchar mDragMode = 0;
+  uchar mDragScope = 0;
+  uint32_t mDropFlags = 0;
+  int32_t mDragIcon = 0;
   int32_t mMethod = 0;
   fldfnxn mData;
   fldval mShown;

@@ -33,6 +33,28 @@ void tqwfld::setcurfield(tqfld* field) {
 
 tqfld* tqwfld::findfieldbyname(const strxxx&) { return nullptr; }
 
+void tqwfld::getUdName(const tqfld* field, str255& name) const {
+  name.clear();
+  const int32_t n = field ? field->fieldnumber() : 0;
+  if (n >= 1 && n <= static_cast<int32_t>(mUdNames.size())) name = mUdNames[static_cast<size_t>(n - 1)];
+}
+
+bool tqwfld::setUdName(const tqfld* field, const strxxx& name) {
+  const int32_t n = field ? field->fieldnumber() : 0;
+  if (n < 1 || n > kMostUdNumber) return false;
+  // The list grows to the highest number named.
+  if (n > static_cast<int32_t>(mUdNames.size())) mUdNames.resize(static_cast<size_t>(n));
+  mUdNames[static_cast<size_t>(n - 1)] = str255(name);
+  return true;
+}
+
+short tqwfld::findUdName(const strxxx& name) const {
+  if (name.empty()) return 0;
+  for (size_t i = 0; i < mUdNames.size(); ++i)
+    if (mUdNames[i].compare(name, 1) == 0) return static_cast<short>(i + 1);
+  return 0;
+}
+
 namespace {
 tqfld* live(tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique ? f : nullptr; }
 }  // namespace

@@ -2,11 +2,13 @@
 // The window field: the top field of a window's field tree, the one that
 // fills a window of the window manager (tqwnd). Only what a window needs of
 // its field is here yet: its kind, which becomes the window's number, the
-// window it fills, closing that window, and the window commands that close
-// several windows.
+// window it fills, closing that window, the window commands that close
+// several windows, and the names its fields go by.
 
 #include <cstdint>
+#include <vector>
 
+#include "core/text/strxxx.h"
 #include "fields/tqfld.h"
 
 class strxxx;
@@ -44,6 +46,15 @@ class tqwfld : public tqfld {
   // none has it. A window field knows no names of its own: the kinds of
   // windows whose fields are named say how.
   virtual tqfld* findfieldbyname(const strxxx& name);
+  // The user names of the window's fields: name n is the name of the
+  // field whose user field number is n (1 to 16383); empty when it has
+  // none. Setting a name answers false for a field of no such number.
+  void getUdName(const tqfld* field, str255& name) const;
+  bool setUdName(const tqfld* field, const strxxx& name);
+  // The number whose name is name (case ignored); 0 when none.
+  short findUdName(const strxxx& name) const;
+  static constexpr int32_t kMostUdNumber = 16383;
+
   // A window's top field never becomes current itself.
   uchar needsCurfld(int32_t code) override;
 
@@ -74,6 +85,7 @@ class tqwfld : public tqfld {
   tqwnd* mWnd = nullptr;
 
  private:
+  std::vector<str255> mUdNames;  // index n - 1: the name of user field n
   tqfld* mCurField = nullptr;
   int32_t mCurUnique = 0;  // mCurField's unique id: a field made at its address later is not it
   tqfld* mDefaultButton = nullptr;  // (each kept with its unique id, as mCurField)

@@ -23,6 +23,7 @@
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/instlib.h"
+#include "library/taskprefs.h"
 #include "platform/errors.h"
 
 namespace {
@@ -286,6 +287,8 @@ appinst::appinst(const fmtref& cls, strxxx* name, crbtype* diskRow, fmtty type, 
     unlink();
     throw;
   }
+  // A task whose class has a preferences method offers them.
+  if (mType == kInstTask) taskmade(this);
 }
 
 appinst::appinst(appinst* source, strxxx* name) : superinst(this, static_cast<superinst*>(source)) {
@@ -312,6 +315,7 @@ appinst::~appinst() {
   // is made next at this address for its current task. The instances that
   // still belong to it pass to the built-in task, and a library whose
   // start-up task it was loses it.
+  if (mType == kInstTask) taskgone(this);
   if (mType == kInstTask || mType == kInstRemoteTask) {
     if (builtintask == this) builtintask = nullptr;
     appinst* const heir = builtintask;

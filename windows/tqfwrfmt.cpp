@@ -13,6 +13,7 @@
 #include "engine/edmode.h"
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
+#include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/tqfedit.h"
@@ -45,6 +46,13 @@ constexpr int32_t kTypePush = 3;
 constexpr short kObjButtonMode = 10;
 constexpr uint32_t kFlagUniqueCheck = 0x10;
 constexpr uint32_t kFlagFindOnEntry = 0x20;
+
+// Whether an item can be assigned (asked of the field item itself: it
+// can); the attributes up to 59 are common to every item and never a
+// class's own.
+constexpr short kAttCanAssign = 10;
+constexpr short kLastCommonAttribute = 59;
+constexpr short kAttRedraw = 327;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
@@ -137,6 +145,9 @@ void tqfWrfmt::makefields(const locptype& loc) {
     last = f;
     made[n] = f;
     f->state(3) |= tqfld::kState3UserDefined;
+    str255 name;
+    c->getfldname(n, name);
+    setUdName(f, name);
     // A field row with no method owner recorded keeps its methods in its
     // own group.
     const int32_t owner = c->udMethod(n);
@@ -145,6 +156,12 @@ void tqfWrfmt::makefields(const locptype& loc) {
       fldfnxn data;
       record->getfnxn(9, loc, data);
       f->setdataname(data);
+      f->setbounds(static_cast<int32_t>(record->getlong(convrec::kObjTop)),
+                   static_cast<int32_t>(record->getlong(convrec::kObjLeft)),
+                   static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
+                   static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
+      f->setcolours(static_cast<uint32_t>(record->getlong(convrec::kObjBackground)),
+                    static_cast<uint32_t>(record->getlong(convrec::kObjForeground)));
     }
   }
   // Contained fields move into their containers.
@@ -177,14 +194,8 @@ bool tqfWrfmt::nextall(tqfld*& f) {
 }
 
 tqfld* tqfWrfmt::findfieldbyname(const strxxx& name) {
-  classholder c(mRef);
-  if (c.get() == nullptr) return nullptr;
-  for (tqfld* f = nullptr; nextall(f);) {
-    str255 own;
-    c->getfldname(static_cast<short>(f->fieldnumber()), own);
-    if (own.compare(name, 1) == 0) return f;
-  }
-  return nullptr;
+  const short n = findUdName(name);
+  return n ? fldfromnum(n) : nullptr;
 }
 
 tqfld* tqfWrfmt::fldfromnum(short n) {
@@ -205,6 +216,33 @@ tqitemref* tqfWrfmt::makeNotation(const locptype& loc, tqfld* field) {
   }
   tqfld* const container = field->parent() != this ? field->parent() : nullptr;
   return tqiWndopenobj::make(loc, this, container, field, nullptr, 0);
+}
+
+bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short op, short extra,
+                         valpasstype& vp, fldval& value) {
+  if (!tqfld::isValid(field) || field->getWrfmtField() != this) return false;
+  // A method of the field's class registered under the number answers
+  // first, unless only the built-in attributes are asked for.
+  if (attribute > kLastCommonAttribute && !vp.builtinonly())
+    if (appinst* const inst = getwinst(); appinst::isvalid(inst))
+      if (inst->customattrib(item, static_cast<short>(field->fieldnumber()), nullptr, attribute, op, extra, vp,
+                             value))
+        return true;
+  if (attribute == kAttCanAssign && op == tqfld::kOpGet && extra == 0) {
+    value.setlong(1);
+    return true;
+  }
+  // Redrawing the field with parameters (data, frame, background objects;
+  // true, false, false when not given): its data is shown again. Headless
+  // nothing is drawn, so the other two have nothing to do.
+  if (attribute == kAttRedraw && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
+    fldval data;
+    const bool again = item->getparmcount(vp) < 1 || !item->getparmval(1, vp, data) || data.getlong() != 0;
+    if (again) field->udSetData(1);
+    value.setlong(1);
+    return true;
+  }
+  return field->udAttrib(item, attribute, op, extra, vp, value);
 }
 
 bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmtref& cls, short& fieldNumber,

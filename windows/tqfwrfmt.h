@@ -25,6 +25,7 @@ class appfmt;
 class appinst;
 class superinst;
 class tqitemref;
+class valpasstype;
 struct locptype;
 
 class tqfWrfmt : public tqwfld {
@@ -66,6 +67,13 @@ class tqfWrfmt : public tqwfld {
   // itself: the open window's item); the caller owns it. Null for a field
   // of no window.
   tqitemref* makeNotation(const locptype& loc, tqfld* field);
+
+  // The attributes of field (a field of this window) that its item is
+  // asked for: the operation op (get, assign, can assign) of attribute,
+  // sub-item extra, the call's parameters in vp. True when answered
+  // (value set); the item answers what is left.
+  bool fldattrib(tqitemref* item, tqfld* field, short attribute, short op, short extra, valpasstype& vp,
+                 fldval& value);
 
   // The next event handler of an event of field (a field of this window or
   // the window field itself); stage starts at 0 and is 6 once nothing is

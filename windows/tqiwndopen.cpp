@@ -4,11 +4,14 @@
 
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
 
 namespace {
-// The root's attribute of its group of open windows.
+// The root's attribute of its group of open windows, and a window's group
+// of fields.
 constexpr short kOpenWindows = 70;
+constexpr short kFieldsGroup = 151;
 }  // namespace
 
 tqiWndopen::tqiWndopen(wndinst* inst, tqitemref* parent, short attnum, int32_t* ident)
@@ -34,6 +37,13 @@ tqitemref* tqiWndopen::dup1(int32_t* ident) const {
   auto* self = const_cast<tqiWndopen*>(this);
   superinst* at = self->level();
   return new tqiWndopen(at ? static_cast<wndinst*>(at) : nullptr, nullptr, anum(), ident);
+}
+
+bool tqiWndopen::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (a == kFieldsGroup)
+    if (tqfWndopen* const window = getsvar())
+      return tqiWndopenobj::fieldsgroup(*this, window, nullptr, a, b, c, vp, result);
+  return tqiAppinst::value1(a, b, c, vp, result);
 }
 
 tqfWndopen* tqiWndopen::getsvar() {

@@ -25,6 +25,8 @@ class tqiWndopen : public tqiAppinst {
   static tqitemref* makegroup();
 
   tqitemref* dup1(int32_t* ident) const override;
+  // The window's group of fields (151); the rest as every instance item.
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
   // The item's open window: the window of its instance while the instance
   // lives, else null.

@@ -7,9 +7,9 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
-#include "library/appfmt.h"
-#include "library/inherit.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wndopen.h"
@@ -37,6 +37,16 @@ const std::vector<short> kFieldAnums = {
     905, 1146, 1085, 186, 187, 188, 189, 1169, 1177};
 
 bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique; }
+
+// The member of the group after at (null: the first), in the order the
+// window walks its fields: a field of the class directly inside the
+// container.
+tqfld* nextmember(tqfWrfmt* window, tqfld* container, tqfld* at) {
+  tqfld* const owner = container ? container : window;
+  for (tqfld* f = at; window->nextall(f);)
+    if (f->parent() == owner && (f->state(3) & tqfld::kState3UserDefined)) return f;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -86,6 +96,53 @@ tqitemref* tqiWndopenobj::makegroup(const locptype& loc, tqfWrfmt* window, tqfld
   return group;
 }
 
+bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* container, short a, short b, short c,
+                                valpasstype& vp, fldval& result) {
+  using namespace groupops;
+  const locptype none;
+  const locptype& loc = vp.location ? *vp.location : none;
+  const bool member = b == kOpFindName || b == kOpFirst || b == kOpNext;
+  if (c != 0 || !tqfld::isValid(window) || (container && !tqfld::isValid(container)) ||
+      (b != kOpGroup && !member)) {
+    owner.group1(kWndopenobjItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  // The group item of the request's chain, else a new one.
+  tqitemref* const asked = vp.item ? vp.item->findparent(a, a) : nullptr;
+  auto group = [&]() -> tqitemref* { return asked ? asked->dup(nullptr) : makegroup(loc, window, container); };
+  if (b == kOpGroup) {
+    result.setitemref(group(), 1);
+    return true;
+  }
+  tqfld* found = nullptr;
+  if (b == kOpFindName) {
+    fldval v;
+    str255 name;
+    if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
+    for (tqfld* f = nextmember(window, container, nullptr); f && !name.empty() && !found;
+         f = nextmember(window, container, f)) {
+      str255 own;
+      window->getUdName(f, own);
+      if (own.compare(name, 1) == 0) found = f;
+    }
+  } else if (b == kOpFirst) {
+    found = nextmember(window, container, nullptr);
+  } else {
+    fldval v;
+    auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiWndopenobj*>(v.getliveitem()) : nullptr;
+    tqfld* const from = at && at->getsvar() == window ? at->getfld() : nullptr;
+    found = from && from->parent() == (container ? container : window) ? nextmember(window, container, from)
+                                                                       : nullptr;
+  }
+  if (found == nullptr) {
+    result.setitemref(nullptr, 0);
+    return true;
+  }
+  tqitemref* const parent = group();
+  result.setitemref(parent ? make(loc, window, container, found, parent, 0) : nullptr, parent ? 1 : 0);
+  return true;
+}
+
 tqfWrfmt* tqiWndopenobj::getsvar() const { return live(mWindow, mWindowUnique) ? mWindow : nullptr; }
 
 tqfld* tqiWndopenobj::getfld() const { return live(mField, mFieldUnique) ? mField : nullptr; }
@@ -121,20 +178,22 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
       case 6:
         finfotofval(a, kItemref, kWndopenobjItem, 0, result);
         return true;
-      case kAttName: {
-        tqfWrfmt* const window = getsvar();
-        tqfld* const field = getfld();
-        str255 name;
-        if (window && field) {
-          classholder cls(window->getfref());
-          if (cls.get()) cls->getfldname(static_cast<short>(field->fieldnumber()), name);
-        }
-        result.setchar(name, 0);
+      case kAttName:
+        // The field's own answer while it lives; none once it is gone.
+        if (getsvar() && getfld()) break;
+        result.setchar(str255(), 0);
         return true;
-      }
       default:
         break;
     }
   }
+  // The fields inside a container field.
+  if (a == kFieldsGroup)
+    if (tqfWrfmt* const window = getsvar())
+      if (tqfld* const field = getfld())
+        return fieldsgroup(*this, window, field, a, b, c, vp, result);
+  // The field's own attributes.
+  if (tqfWrfmt* const window = getsvar())
+    if (tqfld* const field = getfld(); field && window->fldattrib(this, field, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }

@@ -3,9 +3,9 @@
 // recipient a field's event names, and a member of its window's (or its
 // container's) group of fields. It keeps the window and the field with
 // their unique numbers, so that it stands for nothing once either is gone
-// (a field made later at the same address is not it). Only its identity,
-// its group, its type and the field's name are here yet; the field's own
-// properties come with the fields' attribute handlers.
+// (a field made later at the same address is not it). Besides its
+// identity, its group, its type and the field's name it answers the
+// attributes the field itself answers.
 
 #include <cstdint>
 
@@ -27,6 +27,14 @@ class tqiWndopenobj : public tqitemref {
   // window): the fields group of the container's own item, else of the
   // open window's item; null for a window that is no open window.
   static tqitemref* makegroup(const locptype& loc, tqfWrfmt* window, tqfld* container);
+  // The group of fields (attribute a of owner, the item of window or of
+  // its field container) as asked of owner: the group itself, a field
+  // found by its name (case ignored), the first field and the one after
+  // the field item of parameter 1, each as the field's item under a copy
+  // of the group; the rest as every group answers it. Its members are the
+  // fields directly inside the container (the window itself when null).
+  static bool fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* container, short a, short b, short c,
+                          valpasstype& vp, fldval& result);
   // The attribute table of field items (counted and sorted on first use).
   static short* attnum0();
 
@@ -41,7 +49,8 @@ class tqiWndopenobj : public tqitemref {
   tqitemref* dup1(int32_t* ident) const override;
   // Same kind, the same window and the same field.
   bool isequal(const locptype& loc, tqitemref* other) override;
-  // The item itself (0), its type (4 to 6) and the field's name (1).
+  // The item itself (0), its type (4 to 6), the field's name (1), and what
+  // the field answers of its own attributes.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
  private:

@@ -1,0 +1,29 @@
+#pragma once
+// The preferences items of the application menu: the tasks that offer
+// preferences (their class has a $prefs method), listed newest first as
+// they are made, and the preferences command (number 4000) that runs the
+// preferences method of the task its item chose.
+
+#include <cstdint>
+#include <vector>
+
+class appinst;
+class tqcGnum;
+
+// Adds a task to the list (a task listed already stays where it is) and
+// takes one away.
+void addPrefsMenuItem(appinst* task);
+void removePrefsMenuItem(appinst* task);
+// The tasks listed, oldest first.
+std::vector<appinst*> prefsTasks();
+
+// The submenu the preferences items make (parameter 2 of command 4000;
+// any other value stands for the application menu's own item, and
+// parameter 3 is the item of the submenu, from 1). In the development
+// environment the application menu's item and the submenu's first item
+// open the environment's options, and submenu item n chooses task n - 1;
+// at runtime the application menu's item chooses the first task and
+// submenu item n task n. Tasks count oldest first; the chosen task runs
+// its preferences method. An item beyond the list does nothing.
+inline constexpr int32_t kPrefsSubmenu = 118;
+int16_t execPrefsMenuItem(const tqcGnum& cmd);

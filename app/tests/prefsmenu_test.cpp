@@ -1,0 +1,89 @@
+// The preferences command: the tasks whose class has a preferences method
+// are listed as they are made and leave the list when they go, and the
+// command runs the preferences method of the task its menu item chooses.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/prefsmenu.h"
+#include "app/tests/rootfixture.h"
+#include "engine/method/gnum.h"
+
+namespace {
+
+class PrefsMenu : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("Offers", kCsetNative), kFmtTask, offers), 0);
+    storetext(host.get(), offers, 0, 0, "$prefs", "set #S1 to concat(#S1,$thisinst.$name,';')");
+    ASSERT_EQ(classdir(host.get()).insert(str255("Plain", kCsetNative), kFmtTask, plain), 0);
+    storetext(host.get(), plain, 0, 0, "$other", "set #S1 to concat(#S1,'plain;')");
+    run("set #S1 to ''");
+  }
+  void addtask(const char* cls, const char* name) {
+    run(std::string("make r refer to $root.$tasks.$add('") + cls + "','" + name + "')");
+    ASSERT_NE(taskof(name), nullptr) << name;
+  }
+  static appinst* taskof(const char* name) {
+    return appinst::find(kInstTask, locptype{}, str255(name, kCsetNative), 0);
+  }
+  // The names of the listed tasks of the host library, oldest first.
+  std::string listed() {
+    std::string names;
+    for (appinst* t : prefsTasks()) {
+      str255 name;
+      t->getname(name);
+      names += std::string(name.view()) + ";";
+    }
+    return names;
+  }
+  // Runs command 4000 for menu and item; what the preferences methods
+  // logged.
+  std::string choose(int32_t menu, int32_t item, int16_t expected = 0) {
+    run("set #S1 to ''");
+    tqcGnum cmd(4000);
+    cmd.setparms(4000, menu, item);
+    EXPECT_EQ(cmd.run(), expected) << menu << "/" << item;
+    return run("set s to #S1").s;
+  }
+
+  int32_t offers = 0;
+  int32_t plain = 0;
+};
+
+TEST_F(PrefsMenu, OnlyTasksWithAPreferencesMethodAreListedWhileTheyLive) {
+  addtask("Offers", "a1");
+  addtask("Plain", "p1");
+  addtask("Offers", "a2");
+  EXPECT_EQ(listed(), "a1;a2;");
+  run("set n to $root.$tasks.$remove($root.$tasks.a1)");
+  EXPECT_EQ(taskof("a1"), nullptr);
+  EXPECT_EQ(listed(), "a2;");
+}
+
+// At runtime the application menu's own item chooses the oldest task and
+// submenu item n the n-th; an item beyond the list does nothing.
+TEST_F(PrefsMenu, TheCommandRunsThePreferencesOfTheChosenTask) {
+  addtask("Offers", "a1");
+  addtask("Plain", "p1");
+  addtask("Offers", "a2");
+  const struct {
+    int32_t menu;
+    int32_t item;
+    std::string ran;
+  } cases[] = {
+      {0, 0, "a1;"},
+      {kPrefsSubmenu, 1, "a1;"},
+      {kPrefsSubmenu, 2, "a2;"},
+      {kPrefsSubmenu, 3, ""},
+      {kPrefsSubmenu, 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(choose(c.menu, c.item), c.ran) << c.menu << "/" << c.item;
+  // With no task listed the command does nothing.
+  run("set n to $root.$tasks.$remove($root.$tasks.a1)\nset n to $root.$tasks.$remove($root.$tasks.a2)");
+  EXPECT_EQ(choose(0, 0), "");
+}
+
+}  // namespace
