@@ -259,6 +259,15 @@ bool printClass::testPage(int32_t lines) {
   PRIgetPageInfo(job(), &info);
   mY = info.job.top;
   mCurLineHeight = mLineHeight;
+  // Not paged, a page after the first gets no header: the first page of a
+  // list under a new title starts with the header in its body instead.
+  if (mPageCounter == 1 && job()->dest != nullptr && !(job()->dest->mFlags & PRIdestParmStruct::kPaged)) {
+    qpripos pos(kPosJob, qpripage(), qprirect(info.job.left, mY, info.job.right, mY));
+    const int32_t top = mY;
+    printHeaderAt(pos);
+    mY = std::max(mY, top + headerHeight());
+    mCurLineHeight = mLineHeight;
+  }
   return false;
 }
 
@@ -306,7 +315,7 @@ uint32_t printClass::printOneColumn(fldval* value, int16_t column, uchar bold) {
   PRIobjectStruct o;
   o.kind = value->gettype() == kPicture ? kPriPicture : kPriText;
   o.value = value;
-  o.pos = qpripos(kPosJob, qpripage(), qprirect(x, mY, x + width, mY + mLineHeight - 1));
+  o.pos = qpripos(kPosJob, qpripage(), qprirect(x, mY, x + width - 1, mY + mLineHeight - 1));
   o.flags1 = PRIobjectStruct::k1HeightFromContent;
   o.flags2 = PRIobjectStruct::k2KeepOnPage;
   if (kind == kExtend) o.flags1 |= PRIobjectStruct::k1WidthFromContent;
@@ -342,7 +351,7 @@ int32_t printClass::PriProc(PRIjobStruct* j, uint32_t message, uintptr_t wparam,
   if (message == kPriMsgStartPage && lparam != nullptr) {
     auto* page = static_cast<PRIpageStruct*>(lparam);
     if (page->page.h <= 1 && page->page.v == 1) {
-      const int32_t height = 2 * (mLineHeight + mTitleHeight) + kGap;
+      const int32_t height = headerHeight();
       page->header = page->printable;
       page->header.bottom = page->header.top + height - 1;
       page->content.top += height;
@@ -361,9 +370,15 @@ int32_t printClass::PriProc(PRIjobStruct* j, uint32_t message, uintptr_t wparam,
   return tqprint::PriProc(j, message, wparam, lparam);
 }
 
+int32_t printClass::headerHeight() const { return 2 * (mLineHeight + mTitleHeight) + kGap; }
+
 uint32_t printClass::printHeader(PRIpageStruct* page) {
   if (page == nullptr || job() == nullptr || page->header.isempty()) return 0;
   qpripos pos(kPosHeader, page->page, qprirect(0, 0, page->header.width() - 1, page->header.height() - 1));
+  return printHeaderAt(pos);
+}
+
+uint32_t printClass::printHeaderAt(qpripos pos) {
   str255 number;
   rstr(kPageNumberText, number);
   str15 counter;
@@ -376,15 +391,19 @@ uint32_t printClass::printHeader(PRIpageStruct* page) {
                          0, &at);
   if (err == 0) {
     qpripos title = pos;
-    title.rect.left = 0;
-    title.rect.right = std::max(0, at.rect.left - kTitleGap);
+    title.rect.right = std::max(pos.rect.left, at.rect.left - kTitleGap);
     spec = mTitleSpec;
     spec.just = 0;
     err = addText(mTitle, title, spec, PRIobjectStruct::k1Wrap | PRIobjectStruct::k1HeightFromContent, 0, nullptr);
   }
   if (err != 0) return err;
-  pos.rect.top = 2 * mTitleHeight + kGap;
+  pos.rect.top += 2 * mTitleHeight + kGap;
   pos.rect.bottom = pos.rect.top;
+  if (pos.kind == kPosJob) {
+    // The sub-header and headings move the body's position on.
+    mY = pos.rect.top;
+    mCurLineHeight = mLineHeight;
+  }
   err = printSubHeader(&pos);
   if (err == 0) err = printColHeaders(&pos);
   return err;

@@ -60,6 +60,9 @@ class printClass : public tqprint {
   void takeOverPage(printClass& from);
 
   uint32_t printHeader(PRIpageStruct* page);
+  // The header at pos: in the page's header area, or in the body (job
+  // coordinates) where a page has no header area.
+  uint32_t printHeaderAt(qpripos pos);
   uint32_t printSubHeader(qpripos* pos);
   uint32_t printColHeaders(qpripos* pos);
 
@@ -71,6 +74,8 @@ class printClass : public tqprint {
   int32_t pageCounter() const { return mPageCounter; }
 
  private:
+  // The height of the header: title, page number and headings.
+  int32_t headerHeight() const;
   uint32_t addText(const strxxx& text, const qpripos& pos, const PRItextSpec& spec, uchar flags1, uchar flags2,
                    qpripos* placed);
 

@@ -194,7 +194,7 @@ class ClassPrint : public roottest::rootfx {
     int n = 0;
     for (const auto& [name, type] : vars) {
       const int32_t length = type == kCharacter ? 100 : 0;
-      rows.push_back(row().right(6, std::to_string(++n)).at(8, name).at(30, typetext(type, length, false))
+      rows.push_back(row().right(5, std::to_string(++n)).at(8, name).at(30, typetext(type, length, false))
                          .at(46, typetext(type, length, true)).str());
     }
     return rows;
@@ -207,7 +207,7 @@ class ClassPrint : public roottest::rootfx {
                                      row().right(5, "No").at(8, "Line").str()};
     int n = 0;
     for (const auto& [level, text] : lines)
-      rows.push_back(row().right(6 + 5 * level, std::to_string(++n)).at(8 + 5 * level, text).str());
+      rows.push_back(row().right(5 + 5 * level, std::to_string(++n)).at(8 + 5 * level, text).str());
     return rows;
   }
   static std::string structureerror(int32_t code) {
@@ -310,12 +310,12 @@ TEST_F(ClassPrint, TheSelectedMethodsOfAMethodListPrintUnderTheirOwnTitle) {
         .at(84, "Description").str();
   };
   want.push_back(heading("parameters"));
-  want.push_back(row().right(6, "1").at(8, "p").at(30, typetext(kNumber, 0, false))
+  want.push_back(row().right(5, "1").at(8, "p").at(30, typetext(kNumber, 0, false))
                      .at(46, typetext(kNumber, 0, true)).str());
   append(want, {"", "", heading("local variables")});
-  want.push_back(row().right(6, "1").at(8, "tmp").at(30, typetext(kCharacter, 100, false))
+  want.push_back(row().right(5, "1").at(8, "tmp").at(30, typetext(kCharacter, 100, false))
                      .at(46, typetext(kCharacter, 100, true)).str());
-  append(want, {"", "", row().right(5, "No").at(8, "Line").str(), row().right(6, "1").at(8, "set cv to '2'").str()});
+  append(want, {"", "", row().right(5, "No").at(8, "Line").str(), row().right(5, "1").at(8, "set cv to '2'").str()});
   append(want, {"", row().at(2, res(3207)).str()});
   expectpage(slurp(out), want);
 }
@@ -400,12 +400,12 @@ TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
   want.push_back("");
   want.push_back(row().right(5, "No").at(8, "Field").at(26, "Type").at(40, "Details").at(54, "Index")
                      .at(64, "Nulls").at(80, "Description").at(102, "Access").str());
-  want.push_back(row().right(6, "1").at(8, "name").at(26, typetext(kCharacter, 30, false))
+  want.push_back(row().right(5, "1").at(8, "name").at(26, typetext(kCharacter, 30, false))
                      .at(40, typetext(kCharacter, 30, true))
                      .at(54, index > 0 ? std::to_string(index) : res(4035)).at(64, res(3269)).at(102, mask(1)).str());
-  want.push_back(row().right(6, "2").at(8, "age").at(26, typetext(kNumber, 0, false))
+  want.push_back(row().right(5, "2").at(8, "age").at(26, typetext(kNumber, 0, false))
                      .at(40, typetext(kNumber, 0, true)).at(54, res(4035))
-                     .at(64, (res(3268) + "/" + res(3200)).substr(0, 15)).at(102, mask(2)).str());
+                     .at(64, (res(3268) + "/" + res(3200)).substr(0, 14)).at(102, mask(2)).str());
   if (index > 0) {
     // The indexes (6:R4,16,10,8,6,30): starts 2 8 26 38 48 56.
     want.push_back("");
@@ -415,7 +415,9 @@ TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
     f.setinum(index);
     str255 iname;
     f.getiname(iname);
-    want.push_back(row().right(6, std::to_string(index)).at(8, std::string(iname.view())).at(26, res(3201))
+    // The length column is 10 wide: its text is cut there.
+    want.push_back(row().right(5, std::to_string(index)).at(8, std::string(iname.view()))
+                       .at(26, res(3201).substr(0, 10))
                        .at(38, res(f.getiunique() ? 3269 : 3268)).at(48, res(3269)).at(56, "name").str());
   }
   // Two empty lines, then the connections (none) and the estimate: the
@@ -461,12 +463,12 @@ TEST_F(ClassPrint, SchemaColumnsPrintLengthsAndFlagsAsConstants) {
   want.push_back("");
   want.push_back(row().right(5, "No").at(8, "Column").at(26, "Type").at(40, "Details").at(54, "Description")
                      .at(76, "Key").at(86, "No nulls").str());
-  want.push_back(row().right(6, "1").at(8, "id").at(26, typetext(kInteger, 0, false))
+  want.push_back(row().right(5, "1").at(8, "id").at(26, typetext(kInteger, 0, false))
                      .at(40, typetext(kInteger, 0, true)).at(54, "key")
-                     .at(76, std::string(yes.view()).substr(0, 9)).at(86, std::string(yes.view()).substr(0, 9)).str());
+                     .at(76, std::string(yes.view()).substr(0, 8)).at(86, std::string(yes.view()).substr(0, 8)).str());
   // A character column shows its maximum length.
-  want.push_back(row().right(6, "2").at(8, "code").at(26, typetext(kCharacter, 12, false)).at(40, "12")
-                     .at(76, std::string(no.view()).substr(0, 9)).at(86, std::string(no.view()).substr(0, 9)).str());
+  want.push_back(row().right(5, "2").at(8, "code").at(26, typetext(kCharacter, 12, false)).at(40, "12")
+                     .at(76, std::string(no.view()).substr(0, 8)).at(86, std::string(no.view()).substr(0, 8)).str());
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
   expectpage(slurp(out), want);
 }
@@ -532,20 +534,27 @@ TEST_F(ClassPrint, SeveralClassesShareOneJob) {
   addvar(host.get(), b, 121, "cv", kCharacter);
   storetext(host.get(), b, 0, 0, "$m", "set cv to 'b'");
   const fmtref classes[] = {{host.get(), a}, {host.get(), b}, {host.get(), c}};
-  EXPECT_TRUE(fmtprint::printSeveral(classes, 3, nullptr, 1));
-  const std::string text = slurp(out);
-  // One job: every class is in the one file, in order, each from a page
-  // of its own that its title heads.
-  const size_t first = text.find(titleline("code class " + fullname(a)));
-  const size_t second = text.find(titleline("code class " + fullname(b)));
-  const size_t third = text.find(titleline("code class " + fullname(c)));
-  EXPECT_EQ(first, 0u) << text;
-  ASSERT_NE(second, std::string::npos) << text;
-  ASSERT_NE(third, std::string::npos) << text;
-  EXPECT_LT(second, third);
-  EXPECT_NE(text.find("method $m"), std::string::npos);
-  EXPECT_TRUE(shell.shown.empty());
-  EXPECT_TRUE(noclientleft());
+  // Paged, and not paged (where only the first page has a header): the
+  // later classes are titled all the same.
+  for (const uchar flags : {uchar(PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine),
+                            uchar(PRIdestParmStruct::kLimitLine)}) {
+    gPriCurDest().mFlags = flags;
+    EXPECT_TRUE(fmtprint::printSeveral(classes, 3, nullptr, 1));
+    const std::string text = slurp(out);
+    // One job: every class is in the one file, in order, each from a page
+    // of its own that its title heads.
+    const size_t first = text.find(titleline("code class " + fullname(a)));
+    const size_t second = text.find(titleline("code class " + fullname(b)));
+    const size_t third = text.find(titleline("code class " + fullname(c)));
+    EXPECT_EQ(first, 0u) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    ASSERT_NE(third, std::string::npos) << text;
+    EXPECT_LT(second, third);
+    EXPECT_NE(text.find("method $m"), std::string::npos);
+    EXPECT_TRUE(shell.shown.empty());
+    EXPECT_TRUE(noclientleft());
+    std::remove(out.c_str());
+  }
 }
 
 TEST_F(ClassPrint, AFailingClassEndsTheSharedJobAndTellsTheUser) {

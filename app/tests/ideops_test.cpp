@@ -1153,15 +1153,29 @@ TEST_F(RootIdeCells, PrintingTheSelectedClassesSharesOneJob) {
   EXPECT_TRUE(titled(text, win)) << text;
   EXPECT_LT(text.find("object class"), text.find("window class"));
 
+  // Not paged, only the first page has a header: the later class still
+  // starts under its own title.
+  const std::string unpaged = path("unpaged.txt");
+  d.mTextFile.set(unpaged.c_str(), kCsetNative);
+  d.mFlags = PRIdestParmStruct::kLimitLine;
+  EXPECT_EQ(opnum(7, {listv}), 1);
+  text = slurp(unpaged);
+  EXPECT_TRUE(titled(text, thing)) << text;
+  EXPECT_TRUE(titled(text, win)) << text;
+  EXPECT_LT(text.find("object class"), text.find("window class"));
+  std::remove(unpaged.c_str());
+  d.mFlags = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
+
   // A search class can print as far as the class list tells, but has no
-  // printer yet: printing stops there and says so.
+  // printer yet: printing stops there and says so. The list value is
+  // given a new list (it takes over the one the call returns).
   int32_t search = 0;
   ASSERT_EQ(classdir(tqappfileStd::openstore(cells)).insert(str255("Finder", kCsetNative), kFmtSearch, search), 0);
-  const fldval stopping = classlinelist({{cellitem(thing, kFmtObject), true},
-                                        {cellitem(search, kFmtSearch), true}, {cellitem(win, kFmtWindow), true}});
+  listv = classlinelist({{cellitem(thing, kFmtObject), true}, {cellitem(search, kFmtSearch), true},
+                         {cellitem(win, kFmtWindow), true}});
   const std::string second = path("stopped.txt");
   d.mTextFile.set(second.c_str(), kCsetNative);
-  EXPECT_EQ(opnum(7, {stopping}), 0);
+  EXPECT_EQ(opnum(7, {listv}), 0);
   text = slurp(second);
   EXPECT_TRUE(titled(text, thing)) << text;
   EXPECT_FALSE(titled(text, win)) << text;

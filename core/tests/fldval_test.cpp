@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/value/fldval.h"
 
@@ -184,6 +186,49 @@ TEST(Fldval, MakefromMovesOwnership) {
   short dp;
   n2.getnum(x, dp);
   EXPECT_EQ(x, 2.25);
+}
+
+// A text long enough to be held in a handle the value owns.
+fldval ownedtext(char c) {
+  fldval v;
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(std::string(300, c).data()), 300, 0);
+  return v;
+}
+
+TEST(Fldval, AValueAboutToGoHandsOverWhatItOwns) {
+  // Assigned from a returned value, a value owns the data: borrowing it
+  // would leave the value pointing at what the temporary freed.
+  fldval kept;
+  kept.setlong(1);
+  kept = ownedtext('a');
+  EXPECT_TRUE(kept.ismine());
+  EXPECT_EQ(bytes(kept), std::string(300, 'a'));
+  kept = ownedtext('b');  // again, over data it owns
+  EXPECT_TRUE(kept.ismine());
+  EXPECT_EQ(bytes(kept), std::string(300, 'b'));
+
+  // Values moved as a container grows keep their data.
+  std::vector<fldval> values;
+  for (char c = 'a'; c <= 'p'; ++c) values.push_back(ownedtext(c));
+  for (size_t i = 0; i < values.size(); ++i) {
+    EXPECT_TRUE(values[i].ismine()) << i;
+    EXPECT_EQ(bytes(values[i]), std::string(300, static_cast<char>('a' + i))) << i;
+  }
+
+  // A moved-from owner goes on borrowing what it handed over.
+  fldval from = ownedtext('m');
+  fldval to = std::move(from);
+  EXPECT_TRUE(to.ismine());
+  EXPECT_FALSE(from.ismine());
+  EXPECT_EQ(from.gethan(0).data(), to.gethan(0).data());
+
+  // A temporary that only borrows hands over no ownership.
+  fldval owner = ownedtext('o');
+  fldval lent;
+  lent = fldval(owner);
+  EXPECT_FALSE(lent.ismine());
+  EXPECT_TRUE(owner.ismine());
+  EXPECT_EQ(lent.gethan(0).data(), owner.gethan(0).data());
 }
 
 TEST(Fldval, MakemineCopiesBorrowedData) {

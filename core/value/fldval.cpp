@@ -671,6 +671,16 @@ fldval& fldval::operator=(const fldval& src) {
   return *this;
 }
 
+fldval& fldval::operator=(fldval&& src) noexcept {
+  if (this == &src) return *this;
+  *this = static_cast<const fldval&>(src);
+  if (src.mMine && src.mKind > fvUnused && mKind == src.mKind) {
+    src.mMine = 0;
+    mMine = 1;
+  }
+  return *this;
+}
+
 void fldval::copyexts(fldval& src) {
   mHasexstr = src.mHasexstr;
   mHasdfstr = src.mHasdfstr;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
@@ -108,6 +109,10 @@ class fldval {
   fldval() = default;
   // A copy borrows the source's data (as operator=).
   fldval(const fldval& src) { *this = src; }
+  // A value about to go takes its data with it: what it owned becomes the
+  // new value's (a borrowed copy of a temporary would be left pointing at
+  // freed data). The source keeps borrowing it.
+  fldval(fldval&& src) noexcept { *this = std::move(src); }
   ~fldval() { release(); }
 
   // --- setting a typed value ---
@@ -236,6 +241,7 @@ class fldval {
   void nulldata1();
   fldval& operator=(qniltype);
   fldval& operator=(const fldval& src);
+  fldval& operator=(fldval&& src) noexcept;
   fldval& operator=(const class pfldval& src);
   void makefrom(fldval& src);
   // makefrom of a value held inline that carries no texts of its own (not

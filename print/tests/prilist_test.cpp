@@ -196,6 +196,73 @@ TEST_F(ListPrint, SubHeaderIsRepeatedAsContinued) {
             " 8 line 8\r 9 line 9\r");
 }
 
+// One character a millimetre: a value's cells are those of its heading,
+// right-aligned values end under their headings' last character and a
+// value is cut at its column's width.
+TEST_F(ListPrint, ValuesLineUpWithTheirHeadingsAndAreCutAtTheColumnWidth) {
+  gPriCurDest().mCharWidth = 1000;
+  str255 title("Things", kCsetNative), headings("Name,Count,Note", kCsetNative), layout("3:5,R6,9", kCsetNative);
+  uint32_t err = 1;
+  auto* p = new printClass(&title, err, 0, 1);
+  ASSERT_EQ(err, 0u);
+  ASSERT_EQ(p->start(nullptr), 0);
+  EXPECT_TRUE(p->setColumns(&headings, &layout, 1));
+  p->testPage(1);
+  str255 name("abcdefgh", kCsetNative), count("42", kCsetNative), note("x", kCsetNative);
+  EXPECT_EQ(p->printOneColumn(&name, 0, 0), 0u);
+  EXPECT_EQ(p->printOneColumn(&count, 1, 0), 0u);
+  EXPECT_EQ(p->printOneColumn(&note, 2, 0), 0u);
+  p->newLine();
+  EXPECT_EQ(p->end(1), 0);
+  EXPECT_EQ(slurp(path),
+            "Things                            Page 1\r"
+            "\r"
+            "  Name    Count  Note\r"
+            "\r"
+            "  abcde      42  x\r");
+}
+
+// On a destination that is not paged only the first page has a header;
+// a later list of the same job still starts under its own title and
+// headings.
+TEST_F(ListPrint, ALaterTitleIsPrintedOnAnUnpagedDestination) {
+  gPriCurDest().mFlags = PRIdestParmStruct::kLimitLine;
+  str255 first("First", kCsetNative), second("Second", kCsetNative), headings("Name,Count", kCsetNative),
+      later("Key,Total", kCsetNative), layout("2:20,R13", kCsetNative);
+  uint32_t err = 1;
+  auto* p = new printClass(&first, err, 0, 1);
+  ASSERT_EQ(err, 0u);
+  ASSERT_EQ(p->start(nullptr), 0);
+  const auto line = [&](const char* a, const char* b) {
+    p->testPage(1);
+    str255 x(a, kCsetNative), y(b, kCsetNative);
+    EXPECT_EQ(p->printOneColumn(&x, 0, 0), 0u);
+    EXPECT_EQ(p->printOneColumn(&y, 1, 0), 0u);
+    p->newLine();
+  };
+  EXPECT_TRUE(p->setColumns(&headings, &layout, 1));
+  line("one", "1");
+  line("two", "2");
+  EXPECT_EQ(p->setTitle(0, &second), 0);
+  EXPECT_TRUE(p->setColumns(&later, &layout, 1));
+  line("three", "3");
+  EXPECT_EQ(p->end(1), 0);
+  EXPECT_EQ(slurp(path),
+            "First                             Page 1\r"
+            "\r"
+            "Name      Count\r"
+            "\r"
+            "one           1\r"
+            "two           2\r" +
+                // The rest of the first page: 66 lines where pages are not counted.
+                std::string(60, '\r') +
+                "Second                            Page 1\r"
+            "\r"
+            "Key       Total\r"
+            "\r"
+            "three         3\r");
+}
+
 // The saved job's first page: its object list.
 std::unique_ptr<lsttype> firstpage(fldval& saved) {
   uchar* bytes = nullptr;
