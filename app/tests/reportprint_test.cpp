@@ -1050,6 +1050,32 @@ TEST_F(ReportPrint, ExportOfAnUnknownFormatIsReportedAndWritesNothing) {
   EXPECT_EQ(slurp(out), "");
 }
 
+// A null sort value never breaks its level, so that level's new-page switch
+// stays quiet when another level breaks; a value that does change asks for
+// the new page.
+TEST_F(ReportPrint, ANullSortValueStartsNoNewPage) {
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
+           sec(5, kSecSubtotal1), txt(6, 0, 800, "Sub"), sec(7, kSecEnd)});
+  const struct {
+    std::vector<std::string> rows;
+    std::string expect;
+  } cases[] = {
+      {{"'East','Bath',1", "'West',#NULL,1"}, cr({"Header", "Bath", "Sub", "", "Sub"})},
+      {{"'East','Bath',1", "'West','York',1"}, cr({"Header", "Bath", "Sub", "", "", "", "", ""}) +
+                                                   cr({"Header", "York", "Sub"})},
+  };
+  for (const auto& c : cases) {
+    records(c.rows);
+    textfile(8, 20, kPaged);
+    fromlist(true);
+    grttype& p = gRepParms();
+    p.sortfields.items[2].ref = ref("lst.city");
+    p.sortfields.count = 2;
+    p.newpage[2] = 1;
+    EXPECT_EQ(print(), c.expect) << c.rows[0] << " " << c.rows[1];
+  }
+}
+
 // While a subtotal or totals section prints, a list column's totals ask
 // the report: the group's sum, count, average (with the decimals of its
 // values: none), least and greatest value of the totalled field.
