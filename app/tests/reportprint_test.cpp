@@ -26,6 +26,7 @@
 #include "data/tqchan.h"
 #include "library/inherit.h"
 #include "print/pricurdest.h"
+#include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/repinst.h"
 #include "print/repobjs.h"
@@ -1048,6 +1049,28 @@ TEST_F(ReportPrint, ExportOfAnUnknownFormatIsReportedAndWritesNothing) {
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrUnknownFormat});
   EXPECT_EQ(slurp(out), "");
+}
+
+// An export error cancels the report: its message shows once, and the
+// caller learns that the run was cancelled, whether the failing record was
+// the last one or not.
+TEST_F(ReportPrint, AnExportErrorCancelsTheRunForTheCaller) {
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  for (const auto& rows : std::vector<std::vector<std::string>>{{"'East','Bath',10"},
+                                                                {"'East','Bath',10", "'West','York',5"}}) {
+    records(rows);
+    shownmessages messages;
+    appservice* was = setappservice(&messages);
+    textfile(20, 40, kPaged);
+    fromlist(false);
+    gRepParms().flags |= grttype::kExport;
+    gRepParms().expformat = 9;
+    const int16_t got = doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0);
+    setappservice(was);
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(got, gPriDoError(kPriErrCancel)) << rows.size() << " records";
+    EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrUnknownFormat}) << rows.size() << " records";
+  }
 }
 
 // A null sort value never breaks its level, so that level's new-page switch
