@@ -19,6 +19,8 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
@@ -1096,6 +1098,36 @@ TEST_F(ReportPrint, ANullSortValueStartsNoNewPage) {
     p.sortfields.count = 2;
     p.newpage[2] = 1;
     EXPECT_EQ(print(), c.expect) << c.rows[0] << " " << c.rows[1];
+  }
+}
+
+// The export formats are named by the texts from 10001 on, each at 10000
+// plus its format code, up to the first empty text: all five exchange
+// formats have a name, no two names read alike once upper-cased (they are
+// matched without case), and a name of a format the exporter makes gives
+// that format's exporter.
+TEST(ExportFormatNames, EveryFormatCodeHasItsOwnName) {
+  constexpr int32_t kFirstName = 10001;
+  std::vector<std::string> names;
+  for (int32_t n = kFirstName;; ++n) {
+    str255 name;
+    rstr(n, name);
+    if (name.empty()) break;
+    names.push_back(std::string(name.view()));
+  }
+  ASSERT_EQ(names.size(), 5u) << "formats 1 to 5";
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      str255 a(names[i].c_str(), kCsetNative), b(names[j].c_str(), kCsetNative);
+      upps(a);
+      upps(b);
+      EXPECT_NE(std::string(a.view()), std::string(b.view())) << names[i] << " and " << names[j];
+    }
+  }
+  for (const efmttype code : {1, 2, 3, 5}) {
+    tqexport* exporter = nullptr;
+    EXPECT_EQ(tqexport::makeqexport(exporter, code, nullptr), 0) << names[static_cast<size_t>(code - 1)];
+    delete exporter;
   }
 }
 
