@@ -43,9 +43,11 @@ void textof(fldval& v, str255& out) {
 }  // namespace
 
 bool tqprintRep::testBothIntervalBreaks(short level, fldval& previous, fldval& current) {
-  if (previous.isnull() || current.isnull()) return false;
   uchar& flags = mBreakFlags[level];
   flags |= kSubSame | kPageSame;
+  // A null value belongs to no group, so neither interval counts as changed:
+  // else the level's new-page switch would fire when another level breaks.
+  if (previous.isnull() || current.isnull()) return false;
   const stflditem& item = mParms.sortfields.items[level];
   const short type = static_cast<short>(current.gettype());
   const short subtype = current.getsubtype();

@@ -70,7 +70,12 @@ int16_t printlist(tqprintRep* run, grttype& parms, handle& search) {
     while (result == 0) {
       lst->setcurline(line);
       shadow.setline(line);
-      if (!run->printrecord(1)) break;
+      // A run that ends before the records do answers why.
+      int32_t ended = 0;
+      if (!run->printrecord(1, &ended)) {
+        result = static_cast<int16_t>(ended);
+        break;
+      }
       result = list.fetch(table, fpNext, 0, line);
     }
     if (tqprintRep::isvalid(run)) run->endprint(1);
@@ -97,7 +102,11 @@ int16_t printfile(tqprintRep* run, grttype& parms, handle& search) {
     }
   }
   while (result == 0) {
-    if (!run->printrecord(1)) break;
+    int32_t ended = 0;
+    if (!run->printrecord(1, &ended)) {
+      result = static_cast<int16_t>(ended);
+      break;
+    }
     result = dmcFetch(table, fpNext, 0, 1);
   }
   if (tqprintRep::isvalid(run)) run->endprint(1);

@@ -246,7 +246,14 @@ int16_t tqprintRep::recalc() {
   return 0;
 }
 
-bool tqprintRep::printrecord(uchar runMethods) {
+bool tqprintRep::stoprecords(int32_t* ended) {
+  if (mError == 0) mError = static_cast<int32_t>(PRIgetError(jobParms.job));
+  const int32_t err = end(1);
+  if (ended != nullptr) *ended = err;
+  return false;
+}
+
+bool tqprintRep::printrecord(uchar runMethods, int32_t* ended) {
   if (!isvalid(this)) return false;
   if (!(clientFlags & kStarted)) {
     str255 title(mParms.title);
@@ -256,24 +263,21 @@ bool tqprintRep::printrecord(uchar runMethods) {
     checkRecalc();
     if (mError == 0) mError = static_cast<int32_t>(PRIgetError(jobParms.job));
   }
-  if (mError != 0 || iscancelled()) {
-    end(1);
-    return false;
-  }
+  if (mError != 0 || iscancelled()) return stoprecords(ended);
   if (runMethods && customattrib(kMsgPrintRecord)) {
     // The instance's own method printed the record.
     if (!isvalid(this)) return false;
-    if (iscancelled()) {
-      end(1);
-      return false;
-    }
+    if (iscancelled()) return stoprecords(ended);
     return true;
   }
   if (!isvalid(this)) return false;
   ++mRecCount;
   if (exporting()) {
-    // The record section is the exported record; nothing else prints.
+    // The record section is the exported record; nothing else prints. An
+    // export error cancels the job: the run ends with this record, so that
+    // a failure of the last one reaches the caller too.
     printsection(kSecRecord, 0, 1, 1);
+    if (isvalid(this) && iscancelled()) return stoprecords(ended);
     return true;
   }
   if (const short kind = checkbreak(1)) printtotals(kind, 1);
@@ -293,7 +297,7 @@ bool tqprintRep::printrecord(uchar runMethods) {
     savevalues(1);
     mLastRecordCount = mRecCount;
   }
-  if (iscancelled()) return false;
+  if (iscancelled()) return stoprecords(ended);
   accumulate(kSecRecord, 1);
   return true;
 }

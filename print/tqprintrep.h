@@ -64,8 +64,10 @@ class tqprintRep : public tqprint {
   using tqprint::start;
   int16_t start();
   // Prints one record: breaks, subtotals and headings, the record
-  // section (copies times), the totals. True while the run goes on.
-  bool printrecord(uchar runMethods);
+  // section (copies times), the totals. True while the run goes on; when
+  // the run ends here (an error, a cancelled job, an export that failed),
+  // false with the converted error of its end in *ended (when given).
+  bool printrecord(uchar runMethods, int32_t* ended = nullptr);
   // Prints the section of kind (or the marker ident with kind 0); true
   // when it was printed.
   bool printsection(short kind, int32_t ident, uchar runMethods, uchar testCondition);
@@ -183,6 +185,9 @@ class tqprintRep : public tqprint {
   static constexpr short kSectionFirst = 200, kSectionLast = 229;
 
   const locptype& instloc() const;
+  // Ends the run from printrecord: false, with the converted error of the
+  // end (the job's own when the run has none) in *ended when given.
+  bool stoprecords(int32_t* ended);
   // Sets the run's error (the first one kept).
   void seterror(int32_t err) {
     if (mError == 0) mError = err;

@@ -19,6 +19,8 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
@@ -26,6 +28,7 @@
 #include "data/tqchan.h"
 #include "library/inherit.h"
 #include "print/pricurdest.h"
+#include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/repinst.h"
 #include "print/repobjs.h"
@@ -1048,6 +1051,84 @@ TEST_F(ReportPrint, ExportOfAnUnknownFormatIsReportedAndWritesNothing) {
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrUnknownFormat});
   EXPECT_EQ(slurp(out), "");
+}
+
+// An export error cancels the report: its message shows once, and the
+// caller learns that the run was cancelled, whether the failing record was
+// the last one or not.
+TEST_F(ReportPrint, AnExportErrorCancelsTheRunForTheCaller) {
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  for (const auto& rows : std::vector<std::vector<std::string>>{{"'East','Bath',10"},
+                                                                {"'East','Bath',10", "'West','York',5"}}) {
+    records(rows);
+    shownmessages messages;
+    appservice* was = setappservice(&messages);
+    textfile(20, 40, kPaged);
+    fromlist(false);
+    gRepParms().flags |= grttype::kExport;
+    gRepParms().expformat = 9;
+    const int16_t got = doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0);
+    setappservice(was);
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(got, gPriDoError(kPriErrCancel)) << rows.size() << " records";
+    EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrUnknownFormat}) << rows.size() << " records";
+  }
+}
+
+// A null sort value never breaks its level, so that level's new-page switch
+// stays quiet when another level breaks; a value that does change asks for
+// the new page.
+TEST_F(ReportPrint, ANullSortValueStartsNoNewPage) {
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
+           sec(5, kSecSubtotal1), txt(6, 0, 800, "Sub"), sec(7, kSecEnd)});
+  const struct {
+    std::vector<std::string> rows;
+    std::string expect;
+  } cases[] = {
+      {{"'East','Bath',1", "'West',#NULL,1"}, cr({"Header", "Bath", "Sub", "", "Sub"})},
+      {{"'East','Bath',1", "'West','York',1"}, cr({"Header", "Bath", "Sub", "", "", "", "", ""}) +
+                                                   cr({"Header", "York", "Sub"})},
+  };
+  for (const auto& c : cases) {
+    records(c.rows);
+    textfile(8, 20, kPaged);
+    fromlist(true);
+    grttype& p = gRepParms();
+    p.sortfields.items[2].ref = ref("lst.city");
+    p.sortfields.count = 2;
+    p.newpage[2] = 1;
+    EXPECT_EQ(print(), c.expect) << c.rows[0] << " " << c.rows[1];
+  }
+}
+
+// The export formats are named by the texts from 10001 on, each at 10000
+// plus its format code, up to the first empty text: all five exchange
+// formats have a name, no two names read alike once upper-cased (they are
+// matched without case), and a name of a format the exporter makes gives
+// that format's exporter.
+TEST(ExportFormatNames, EveryFormatCodeHasItsOwnName) {
+  constexpr int32_t kFirstName = 10001;
+  std::vector<std::string> names;
+  for (int32_t n = kFirstName;; ++n) {
+    str255 name;
+    rstr(n, name);
+    if (name.empty()) break;
+    names.push_back(std::string(name.view()));
+  }
+  ASSERT_EQ(names.size(), 5u) << "formats 1 to 5";
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      str255 a(names[i].c_str(), kCsetNative), b(names[j].c_str(), kCsetNative);
+      upps(a);
+      upps(b);
+      EXPECT_NE(std::string(a.view()), std::string(b.view())) << names[i] << " and " << names[j];
+    }
+  }
+  for (const efmttype code : {1, 2, 3, 5}) {
+    tqexport* exporter = nullptr;
+    EXPECT_EQ(tqexport::makeqexport(exporter, code, nullptr), 0) << names[static_cast<size_t>(code - 1)];
+    delete exporter;
+  }
 }
 
 // While a subtotal or totals section prints, a list column's totals ask

@@ -190,8 +190,8 @@ enum : uint16_t {
   kBuildExternals = 330,
 };
 
-// The texts the list texts command lists: numbers 10001 on, to the first
-// empty one.
+// The texts the list texts command lists, the export format names: numbers
+// 10001 on, to the first empty one.
 constexpr int32_t kTextsFirst = 10001;
 constexpr int32_t kTextsLast = 10999;
 // The text of an indexed field.

@@ -457,9 +457,9 @@ TEST_F(ListCmd, BuildCommands) {
   EXPECT_EQ(runflag("list texts (clear first)"), 0) << std::string(lasttext.view());
   lsttype* list = listof("lst");
   EXPECT_EQ(list->colcnt(), 1);
-  ASSERT_EQ(list->linecnt(), 4);
-  EXPECT_EQ(celltext(list, 1, 1), "yes");
-  EXPECT_EQ(celltext(list, 4, 1), "cancel");
+  ASSERT_EQ(list->linecnt(), 5) << "the five export format names";
+  EXPECT_EQ(celltext(list, 1, 1), "delimited");
+  EXPECT_EQ(celltext(list, 5, 1), "user delimited");
 
   filled("other", {1});
   EXPECT_EQ(runflag("list columns other (clear first)"), 0) << std::string(lasttext.view());
