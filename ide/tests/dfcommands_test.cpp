@@ -310,6 +310,7 @@ TEST_F(DataCommands, TheReorganisingCommandsChangeTheSlotsTheyName) {
     EXPECT_TRUE(o.wenton) << op;
     EXPECT_TRUE(o.flag) << op;
     EXPECT_EQ(command(line(op)).failed, 25209) << op;
+    EXPECT_EQ(command(line(op, {}, "nosuch")).failed, 25209) << op;
   }
   EXPECT_EQ(slotnames(chan), (std::vector<std::string>{"stock", "parts"}));
 }
