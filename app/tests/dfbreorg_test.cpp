@@ -8,6 +8,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/util/resources.h"
@@ -23,6 +24,7 @@
 #include "engine/tstack.h"
 #include "data/tqindex.h"
 #include "engine/method/datafiles.h"
+#include "engine/method/sqctype.h"
 #include "ide/dataexam.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
@@ -546,6 +548,22 @@ TEST_F(SlotReorg, TheBrowsersReorganiseCommandsWorkOnTheSelectedLines) {
 TEST_F(SlotReorg, TheMethodCommandsWorkOnTheSlotsTheyName) {
   locptype loc;
   loc.setfref(lib, 0);
+  // Declared as the library declares its file classes when it opens, and
+  // bound to the data file as opening it binds them, so that the commands
+  // resolve its name; read in the main stack's transaction, as a method
+  // reads it.
+  lib->addlfarr(cls);
+  struct methodtrans {
+    tqtrans* saved = threadDMvars::current().currtrans;
+    methodtrans() { threadDMvars::current().currtrans = mainStack->dmvars->currtrans; }
+    ~methodtrans() { threadDMvars::current().currtrans = saved; }
+  } trans;
+  {
+    str255 n("stock", kCsetNative);
+    fldfnxn ref;
+    ASSERT_TRUE(sqctype::getfn(loc, n, ref, 0));
+    dmcSetfilechan(ref.loc, ref.fn, chan, 0);
+  }
   ASSERT_EQ(lib->setdmd(nullptr, cls, kDmdReadWrite), 0);
   uchar flag = 9;
   setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
@@ -583,10 +601,11 @@ TEST_F(SlotReorg, TheMethodCommandsWorkOnTheSlotsTheyName) {
   EXPECT_EQ(dropped(), 0);
   EXPECT_EQ(counts(slot), numbers(kRecords));
   EXPECT_EQ(dataexamDropindexes(loc, str255("", kCsetNative), flag), kErrDataexamNoClass);
-  // A name that is no file class names no slot to index.
-  flag = 0;
-  EXPECT_EQ(dataexamBuildindexes(loc, str255("nothing", kCsetNative), flag), 0);
-  EXPECT_EQ(flag, 1);
+  // A name that is no file class fails the command, where reporting
+  // success would tell the method that indexes were built.
+  flag = 1;
+  EXPECT_EQ(dataexamBuildindexes(loc, str255("nothing", kCsetNative), flag), kErrDataexamNoClass);
+  EXPECT_EQ(flag, 0);
 }
 
 }  // namespace

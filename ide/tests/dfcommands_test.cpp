@@ -310,8 +310,30 @@ TEST_F(DataCommands, TheReorganisingCommandsChangeTheSlotsTheyName) {
     EXPECT_TRUE(o.wenton) << op;
     EXPECT_TRUE(o.flag) << op;
     EXPECT_EQ(command(line(op)).failed, 25209) << op;
+    EXPECT_EQ(command(line(op, {}, "nosuch")).failed, 25209) << op;
   }
   EXPECT_EQ(slotnames(chan), (std::vector<std::string>{"stock", "parts"}));
+}
+
+// A file class whose slot is gone from its data file leaves the index
+// commands nothing to work on: they fail with the engine's "no such slot"
+// rather than report indexes dropped or built, and deleting touches no
+// other slot.
+TEST_F(DataCommands, AFileClassWithoutASlotIsNotReportedDone) {
+  {
+    ttrans own;
+    int32_t list[] = {1, 0};
+    str255 a("stock", kCsetNative);
+    ASSERT_TRUE(chan->dbase()->findslot(own.trans(), a, list[1]));
+    ASSERT_EQ(chan->dbase()->deleteslots(own.trans(), list), 0);
+  }
+  for (unsigned short op : {436, 437}) {
+    const outcome o = command(line(op, {}, "stock"));
+    EXPECT_FALSE(o.wenton) << op;
+    EXPECT_EQ(o.failed, 1233) << op;
+  }
+  EXPECT_TRUE(command(line(432, {}, "stock")).wenton);
+  EXPECT_EQ(slotnames(chan), (std::vector<std::string>{"parts"}));
 }
 
 // A check of the structure alone goes through every open data file, the
