@@ -1360,6 +1360,23 @@ int16_t tqdbase::candeleteslots(tqtrans* tr, int32_t* list, int32_t& blocked, in
   if (code) return code;
   rows.use(work);
   if (!hsslot || !hscrb || !readhead(work, 0, 1) || !hsslot->readslot(work, 0, 1)) code = kErrDirPending;
+  // A connection not resolved yet (entry -1) names its parent only in the
+  // record definition, by the parent's name; it resolves to that slot the
+  // next time the connections are checked, so it binds the parent as
+  // firmly as a resolved one. The listed slots' names are read first,
+  // since the walk may meet a connecting slot before the slot it names.
+  struct listed {
+    int32_t number;
+    str255 name;
+  };
+  std::vector<listed> names;
+  const int32_t count = list && list[0] > 0 ? list[0] : 0;
+  for (int32_t k = 1; !code && k <= count; ++k) {
+    if (list[k] <= 0 || !seqfind(hsslot, work, hscrb, kSlotIdxSeq, list[k])) continue;
+    listed l{list[k], {}};
+    gettext(hscrb, kHS2, l.name);
+    names.push_back(l);
+  }
   int32_t n = 0;
   while (!code && nextslot(work, n)) {
     xslotinfo info;
@@ -1370,15 +1387,32 @@ int16_t tqdbase::candeleteslots(tqtrans* tr, int32_t* list, int32_t& blocked, in
         code = kErrSystemSlotDelete;
       else if (s && s->crbs())
         code = kErrSlotInUse;
-    } else {
-      for (short c = 1; c <= xslotinfo::kMaxConnections; ++c) {
-        const int32_t parent = info.connection(c);
-        if (parent > 0 && inlist(list, parent)) {
-          code = kErrSlotConnected;
-          blocked = parent;
-          blocking = n;
-          break;
-        }
+      continue;
+    }
+    bool unresolved = false;
+    for (short c = 1; c <= xslotinfo::kMaxConnections; ++c) unresolved |= info.connection(c) == -1;
+    // Connection c is the c-th connection of the definition.
+    str255 pnames[xslotinfo::kMaxConnections];
+    if (unresolved)
+      if (rdeftype* def = viewdef(hscrb)) {
+        short cursor = 0, c = 0;
+        while (c < xslotinfo::kMaxConnections && def->nextconnection(cursor, pnames[c])) ++c;
+      }
+    for (short c = 1; !code && c <= xslotinfo::kMaxConnections; ++c) {
+      int32_t parent = info.connection(c);
+      if (parent == -1) {
+        parent = 0;
+        const str255& pname = pnames[c - 1];
+        for (const listed& l : names)
+          if (!pname.empty() && l.name.compare(pname, 1) == 0) {
+            parent = l.number;
+            break;
+          }
+      }
+      if (parent > 0 && inlist(list, parent)) {
+        code = kErrSlotConnected;
+        blocked = parent;
+        blocking = n;
       }
     }
   }

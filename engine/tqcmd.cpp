@@ -14,6 +14,7 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "platform/qfile.h"
+#include "platform/tqwnd.h"
 
 std::atomic<int32_t> tqcmd::smNextSeqNum{0};
 
@@ -129,8 +130,11 @@ void tqcEv::exec() {
 // ---------------------------------------------------------------- blocks
 
 namespace wndstate {
-int32_t lastwaunq() { return 1; }
-int32_t topWindowSerial() { return 0; }
+int32_t lastwaunq() { return tqwnd::lastserial(); }
+int32_t topWindowSerial() {
+  const tqwnd* top = tqwnd::topWindow();
+  return top ? top->waunq : 0;
+}
 bool windowExists(int32_t) { return false; }
 }  // namespace wndstate
 

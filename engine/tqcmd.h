@@ -181,13 +181,14 @@ class tqcBlock : public tqcmd {
   uchar holdNested;     // the main stack waits for it even while an enter-data wait is pending
 };
 
-// The window layer's answers the blocks and modal waits need. Until the
-// window layer exists no window is ever open: the serial counter stays at
-// its start and no window is on top.
+// The window answers the blocks and modal waits need. The serials and the
+// top window are those of every window (window instances and the
+// development environment's own windows alike); whether a window of a
+// serial is open is not answered yet: no modal wait waits.
 namespace wndstate {
-// The serial number the next window gets.
+// The serial number the newest window was given (0 before the first).
 int32_t lastwaunq();
-// The serial of the top window, 0 when no window is open.
+// The serial of the top visible window, 0 when none is open.
 int32_t topWindowSerial();
 // Whether a window of that serial is open.
 bool windowExists(int32_t serial);

@@ -94,6 +94,8 @@ tqwnd* tqwnd::findWindowOfgnum(int32_t number) {
 
 int32_t tqwnd::count() { return static_cast<int32_t>(windows().size()); }
 
+int32_t tqwnd::lastserial() { return lastwaunq; }
+
 tqwnd::changedproc tqwnd::setwindowschanged(changedproc proc) {
   const changedproc previous = windowschanged;
   windowschanged = proc;

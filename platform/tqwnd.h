@@ -68,6 +68,8 @@ class tqwnd {
   static tqwnd* findWindowOfgnum(int32_t number);
   // The number of windows, hidden ones included.
   static int32_t count();
+  // The unique number the newest window was given (0 before the first).
+  static int32_t lastserial();
   // What follows a change of the visible windows or of their order (a
   // window shown, hidden, brought forward, sent back or deleted): the shell
   // rebuilds its Window menu. Installed by the shell (null: nothing

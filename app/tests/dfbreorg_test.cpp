@@ -136,8 +136,13 @@ TEST_F(SlotClasses, TheFileClassOfASlotIsFoundInTheLibrariesInTheirOrder) {
   EXPECT_EQ(lib, kept);
   EXPECT_EQ(cls, inkept);
   // A class of data mode 0 in a later pass is taken over one of mode 2.
-  ASSERT_EQ(last->setdmd(nullptr, inlast, kDmdMemory), 0);
-  ASSERT_EQ(kept->setdmd(nullptr, inkept, kDmdReadWrite), 0);
+  // The modes are set by file number (a file class's own number while the
+  // library takes its file classes from no other library).
+  int32_t lastfn = 0, keptfn = 0;
+  last->getfn(inlast, lastfn);
+  kept->getfn(inkept, keptfn);
+  ASSERT_EQ(last->setdmd(nullptr, lastfn, kDmdMemory), 0);
+  ASSERT_EQ(kept->setdmd(nullptr, keptfn, kDmdReadWrite), 0);
   ASSERT_TRUE(findslotname(name, first, lib, cls));
   EXPECT_EQ(lib, kept);
   EXPECT_EQ(cls, inkept);
@@ -564,7 +569,9 @@ TEST_F(SlotReorg, TheMethodCommandsWorkOnTheSlotsTheyName) {
     ASSERT_TRUE(sqctype::getfn(loc, n, ref, 0));
     dmcSetfilechan(ref.loc, ref.fn, chan, 0);
   }
-  ASSERT_EQ(lib->setdmd(nullptr, cls, kDmdReadWrite), 0);
+  int32_t fn = 0;
+  lib->getfn(cls, fn);
+  ASSERT_EQ(lib->setdmd(nullptr, fn, kDmdReadWrite), 0);
   uchar flag = 9;
   setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
   {

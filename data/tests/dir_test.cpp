@@ -993,6 +993,38 @@ TEST_F(DirTest, DeletionChecksSystemSlotsUseAndConnections) {
   EXPECT_EQ(walk(), (std::vector<int32_t>{257, 258, 513, 514}));
 }
 
+TEST_F(DirTest, AConnectionNotYetResolvedStillBlocksTheDeletionOfItsParent) {
+  // orders names its parent by name only until its connections are first
+  // checked; that check would find the parent by name, so the parent may
+  // not go before then either. orders is made first (number 513), so the
+  // walk meets it before the parent.
+  fresh();
+  ASSERT_NE(make("orders", ordersdef()), nullptr);
+  ASSERT_NE(make("Customers", customersdef()), nullptr);  // found ignoring case
+  ASSERT_NE(make("notes", customersdef()), nullptr);
+  close();
+  ASSERT_EQ(open(), 0);  // nothing in memory: the check reads the file
+  struct {
+    std::vector<int32_t> slots;
+    int16_t code;
+    int32_t blocked, blocking;
+  } cases[] = {
+      {{514}, kErrSlotConnected, 514, 513},
+      {{515, 514}, kErrSlotConnected, 514, 513},
+      {{514, 513}, 0, 0, 0},
+      {{515}, 0, 0, 0},
+      {{513}, 0, 0, 0},
+  };
+  for (auto& k : cases) {
+    std::vector<int32_t> list{static_cast<int32_t>(k.slots.size())};
+    list.insert(list.end(), k.slots.begin(), k.slots.end());
+    int32_t blocked = -1, blocking = -1;
+    EXPECT_EQ(db->candeleteslots(tr, list.data(), blocked, blocking), k.code) << k.slots[0];
+    EXPECT_EQ(blocked, k.blocked) << k.slots[0];
+    EXPECT_EQ(blocking, k.blocking) << k.slots[0];
+  }
+}
+
 TEST_F(DirTest, DeletionRemovesTheDirectoryRecords) {
   fresh();
   ASSERT_NE(make("customers", customersdef()), nullptr);

@@ -106,6 +106,7 @@ tqcmd* tqcGnum::dup() const {
   d->task = task;
   d->parm2 = parm2;
   d->parm3 = parm3;
+  d->waiting = waiting;
   if (mPrompt) d->setprompt(new GENpromptForInputArgs(*mPrompt));
   if (mList) {
     short err = 0;
@@ -227,9 +228,11 @@ int16_t tqcGnum::run() {
       return closelibrary();
     case kGnumDefaultData: {
       // What was queued to run once a data file is open would only ask
-      // again: it goes when none opened.
+      // again, or run on without one: it goes when none opened. That is
+      // the waiting method's stack when a method gave way to the prompt.
       const int16_t r = gnumsvc().opendefaultdata(app);
-      if (r != 0 && gstack) gstack->clear(nullptr, nullptr, 0, 0);
+      if (r != 0)
+        if (tqcStack* on = waiting ? waiting : gstack) on->clear(nullptr, nullptr, 0, 0);
       return r;
     }
     case kGnumOpenLibraries:

@@ -26,6 +26,7 @@ class lsttype;
 class tqappfile;
 class tqcGnum;
 class tqchan;
+class tqcStack;
 
 // What run() answers besides 0 and error codes: the number names no
 // operation, so the error beep sounds.
@@ -248,6 +249,9 @@ class tqcGnum : public tqcmd {
   appinst* task = nullptr;
   intptr_t parm2 = 0;  // second parameter (an object pointer for some numbers)
   int32_t parm3 = 0;
+  // For 52: the stack whose queued work waits for the data file (a method
+  // that gave way to the prompt); it ends when none opens. Null: gstack.
+  tqcStack* waiting = nullptr;
 
  private:
   int16_t quit(bool forced);

@@ -251,6 +251,8 @@ int16_t promptfordata(const locptype& loc, tqcSstack* stack, int16_t elsewhere) 
   auto* cmd = new (std::nothrow) tqcGnum(kGnumDefaultData, loc.app);
   if (!cmd) return kErrClientNoMemory;
   if (loc.seqn) {
+    // Without a data file the method must not go on past this line.
+    cmd->waiting = loc.seqn->stack;
     loc.seqn->pushblock(cmd, 0);
   } else if (gstack) {
     gstack->push(cmd);

@@ -1382,6 +1382,38 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
   gm->curdata = again;
 }
 
+// When the prompt opens no data file (the library is not open, so there is
+// no default data file to open), the method that gave way to it ends there:
+// it neither runs on without a data file nor leaves the events queued on
+// gstack to pay for it.
+TEST_P(DataCmds, AMethodEndsWhenThePromptOpensNoDataFile) {
+  struct notopen : gnumservice {
+    int16_t opendefaultdata(tqappfile*) override {
+      ++asked;
+      return 1;  // the application's answer for a library not on the open list
+    }
+    int asked = 0;
+  } user;
+  gnumservice* before = setgnumservice(&user);
+  for (const unsigned short op : {160, 430}) {
+    dfClose(nullptr);
+    gm->curdata = nullptr;
+    resetvars();
+    gstack->push(new tqcGnum(kGnumSaveAll));
+    runtext(line(op, "", {}, "items") + "\nset a to 1");
+    EXPECT_EQ(num("a"), 0) << op;  // the method did not go on
+    EXPECT_TRUE(gstack->containsGnum(kGnumSaveAll)) << op;
+    gstack->clear(nullptr, nullptr, 0, 0);
+    EXPECT_FALSE(dfAnyopen()) << op;
+  }
+  EXPECT_EQ(user.asked, 2);
+  setgnumservice(before);
+  tqchan* again = nullptr;
+  ASSERT_EQ(dfOpen(folder + "/cmds.df", "cmds", 0, 1, again), 0);
+  chan = again;
+  gm->curdata = again;
+}
+
 // An older data file opened by a method is converted when the user agrees;
 // option 3 refuses to convert it and option 4 converts it, both without
 // asking. A refused one stays closed with the flag clear. Option 2 opens

@@ -466,6 +466,28 @@ TEST_F(DataCommands, TheRepairLogOpensClearsClosesAndRepairs) {
   EXPECT_EQ(tqfRepairlog::find(), nullptr);
 }
 
+// Without its option the method that opens the repair log waits while the
+// log window is open, and goes on once it has closed. (Headless nothing
+// else can close it: the wait gives up, the method stays on the main
+// stack, and the test closes the window and runs the stacks again.)
+TEST_F(DataCommands, OpeningTheRepairLogWaitsUntilItsWindowCloses) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 0, "$construct", "set code to 1\n" + line(445) + "\nset code to 2");
+  appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  tqfRepairlog* open = tqfRepairlog::find();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(classvalue(cls, 3).getlong(), 1);  // waiting
+  eventloop(nullptr);
+  EXPECT_EQ(classvalue(cls, 3).getlong(), 1);  // still waiting: the window is open
+  open->click(tqfRepairlog::kCloseButton);
+  eventloop(nullptr);
+  EXPECT_EQ(classvalue(cls, 3).getlong(), 2);  // went on
+  EXPECT_TRUE(mainStack->empty());
+  inst->forceclose(0);
+}
+
 // The runtime's browser replaces the IDE's.
 TEST_F(DataCommands, TheBrowserOpensInTheRuntimesMode) {
   ASSERT_EQ(doDataexam(0), 0);
