@@ -959,8 +959,11 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
       }
     }
   }
+  // A failure in a work transaction of its own is taken back when it ends:
+  // the slots in use then follow the disk.
+  const bool own = work != tr;
   code = endwork(this, tr, work, code);
-  if (code && repair) forgetrepairs(this, tr);
+  if (code && repair && own) forgetrepairs(this, tr);
   if (code == kErrCancelled) logit(this, kLogCancelled);
   logit(this, kLogEnd);
   if (code) return code;
@@ -1111,8 +1114,9 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
     if (code) break;
     unload(this, work, s, here);
   }
+  const bool own = work != tr;
   code = endwork(this, tr, work, code);
-  if (code) forgetrepairs(this, tr);
+  if (code && own) forgetrepairs(this, tr);
   return code;
 }
 
@@ -1140,8 +1144,9 @@ int16_t tqdbase::buildindexes(tqtrans* tr, int32_t slot) {
       if (!code) unload(this, work, s, here);
     }
   }
+  const bool own = work != tr;
   code = endwork(this, tr, work, code);
-  if (code && s) forgetwork(this, tr, s);
+  if (code && s && own) forgetwork(this, tr, s);
   return code;
 }
 

@@ -26,6 +26,7 @@
 #include "ide/dataexam.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
+#include "ide/repairlog.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
@@ -568,6 +569,8 @@ TEST_F(SlotReorg, ARepairRefusedForARepeatedUniqueKeyIsReported) {
     if (number(list.get(), line, 15) == dups) list->selline(line, 1, 0);
   EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbRepair, chan, list.get(), 0, 0));
   EXPECT_EQ(svc.texts, std::vector<int32_t>{1279});
+  // The repair opened the log's window; later tests expect none.
+  delete tqfRepairlog::find();
 }
 
 TEST_F(SlotReorg, TheMethodCommandsWorkOnTheSlotsTheyName) {
