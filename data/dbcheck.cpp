@@ -263,10 +263,13 @@ int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row
 // read is passed over; one that reads but holds a stored value that does
 // not is kept, indexed by what it holds, and logged (kind 7), and one
 // whose key for an index cannot be made is left out of that index and
-// logged (kind 12). The log's entries of kinds 9 to 12 for them are
+// logged (kind 12). A unique field index refuses a key that another
+// record already gave it (1279): an index that held two equal keys would
+// no longer keep the records apart, and the caller's transaction takes the
+// whole rebuild back. The log's entries of kinds 9 to 12 for them are
 // marked repaired.
 int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog,
-                uchar fixSequence = 0, uchar checkUnique = 0) {
+                uchar fixSequence = 0) {
   if (list.empty()) return 0;
   for (tqindex* idx : list) idx->clearind(tr);
   if (tr->geterr()) return tr->geterr();
@@ -296,7 +299,7 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
     if (seq)
       if (const int16_t e = renumber(db, tr, s, seq, row, at)) return e;
     for (tqindex* idx : list) {
-      if (checkUnique && idx->unique() && idx->firstfield() > 0) {
+      if (idx->unique() && idx->firstfield() > 0) {
         // The key without its sequence number finds any other record
         // whose key is equal in every other item.
         uchar probe[tqindex::kMaxKey + 8] = {};
@@ -427,6 +430,13 @@ void unload(tqdbase* db, tqtrans* tr, tqslot* s, bool here) {
   if (!here || !s || s == db->hsslot || s == db->hislot || s->crbs()) return;
   if (s->changed() && !s->saveslot(tr)) return;
   db->delslot(s);
+}
+
+// After a check or repair that failed and was taken back: every user slot
+// in use follows the disk again (its indexes may have been rebuilt).
+void forgetrepairs(tqdbase* db, tqtrans* tr) {
+  for (tqslot* s = db->slots; s; s = s->next())
+    if (s != db->hsslot && s != db->hislot) forgetwork(db, tr, s);
 }
 
 tqtrans* curr() { return threadDMvars::current().currtrans; }
@@ -949,7 +959,11 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
       }
     }
   }
+  // A failure in a work transaction of its own is taken back when it ends:
+  // the slots in use then follow the disk.
+  const bool own = work != tr;
   code = endwork(this, tr, work, code);
+  if (code && repair && own) forgetrepairs(this, tr);
   if (code == kErrCancelled) logit(this, kLogCancelled);
   logit(this, kLogEnd);
   if (code) return code;
@@ -1100,7 +1114,10 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
     if (code) break;
     unload(this, work, s, here);
   }
-  return endwork(this, tr, work, code);
+  const bool own = work != tr;
+  code = endwork(this, tr, work, code);
+  if (code && own) forgetrepairs(this, tr);
+  return code;
 }
 
 int16_t tqdbase::buildindexes(tqtrans* tr, int32_t slot) {
@@ -1108,11 +1125,12 @@ int16_t tqdbase::buildindexes(tqtrans* tr, int32_t slot) {
   tqtrans* work = nullptr;
   int16_t code = starttrans(tr, work);
   if (code) return code;
+  tqslot* s = nullptr;
   if (!datalock(work, 1) || !readhead(work, 0, 1)) {
     code = pendingor(work, kErrDirPending);
   } else {
     const bool here = !loaded(this, slot);
-    tqslot* s = getslot(work, slot, 1);
+    s = getslot(work, slot, 1);
     if (!s) {
       code = pendingor(work, kErrNoSuchSlot);
     } else if (!s->readslot(work, 0, 1)) {
@@ -1126,7 +1144,10 @@ int16_t tqdbase::buildindexes(tqtrans* tr, int32_t slot) {
       if (!code) unload(this, work, s, here);
     }
   }
-  return endwork(this, tr, work, code);
+  const bool own = work != tr;
+  code = endwork(this, tr, work, code);
+  if (code && s && own) forgetwork(this, tr, s);
+  return code;
 }
 
 // ---------------------------------------------------------------------------
@@ -1141,10 +1162,24 @@ int16_t slotrecords(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<filptr>& ou
   });
 }
 
-int16_t slotreindex(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, uchar fixSequence,
-                    uchar checkUnique) {
+void forgetwork(tqdbase* db, tqtrans* tr, tqslot* s) {
+  tqtrans own(db->manager(), tr ? tr->client() : nullptr, tr ? tr->stack() : nullptr, nullptr);
+  if (own.start(1)) return;
+  if (db->datalock(&own, 1) && db->readhead(&own, 0, 1)) {
+    // Objects of indexes the work made are no longer in the directory: the
+    // list is made anew from it.
+    while (tqindex* idx = s->indexes()) {
+      s->dropkeys(idx);
+      s->delindex(idx);
+    }
+    if (s->readslot(&own, 1, 1)) s->readindexes(&own, 1);
+  }
+  own.finish(0, 0, 0);
+}
+
+int16_t slotreindex(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, uchar fixSequence) {
   progress prog(false);
-  return rebuild(db, tr, s, list, prog, fixSequence, checkUnique);
+  return rebuild(db, tr, s, list, prog, fixSequence);
 }
 
 // ---------------------------------------------------------------------------

@@ -47,7 +47,9 @@ int16_t slotrecords(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<filptr>& ou
 // Empties the listed indexes of a slot and gives them the key of every
 // record; with fixSequence, while the sequence index is among them, a
 // record whose sequence number another record holds gets the slot's next
-// one (a kind 20 entry of the repair log); with checkUnique a unique field
-// index refuses a key another record has (1279). 0 or the error.
-int16_t slotreindex(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, uchar fixSequence,
-                    uchar checkUnique);
+// one (a kind 20 entry of the repair log); a unique field index refuses a
+// key another record has (1279). 0 or the error.
+int16_t slotreindex(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, uchar fixSequence);
+// After a failure was taken back: the slot's index objects made or deleted
+// by the work follow the index directory again, as the disk has it.
+void forgetwork(tqdbase* db, tqtrans* tr, tqslot* s);

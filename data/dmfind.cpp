@@ -165,13 +165,22 @@ int16_t tqtrans::updaterec(uchar insert, fldfnxn& ref, uchar wait, int32_t seq, 
   if (const int16_t r = recordrow(this, ref, row, 1, 1, kDmdReadWrite)) return r;
   tqslot* slot = slotof(row);
   if (slot->isReadOnly()) return kErrClientReadOnly;
-  if (!insert) return pending(this, slot->update(this, row, wait));
+  // A key that another record holds in a unique index, or a null where a
+  // value is required, is refused before anything is written, as a whole
+  // update of the transaction refuses it.
+  if (!insert) {
+    if (row->hasrecord() && row->datavalid())
+      if (const int16_t e = pending(this, slot->checkforupdate(this, row, 0, wait))) return e;
+    return pending(this, slot->update(this, row, wait));
+  }
   if (useseq && seq) {
     if (const short err = start(1)) return err;
     if (!slot->dbase()->readhead(this, 0, wait) || !slot->readslot(this, 0, wait)) return geterr();
   } else {
     seq = 0;
   }
+  if (!row->datavalid()) slot->checkdval(this, row, 0);
+  if (const int16_t e = pending(this, slot->checkforupdate(this, row, 1, wait))) return e;
   return pending(this, slot->insert(this, row, wait, seq));
 }
 

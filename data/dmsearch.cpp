@@ -147,6 +147,14 @@ int16_t dmcDataerr(int16_t result) {
   return kErrDataFile;
 }
 
+int16_t dmcFileerr(int16_t result) {
+  tqtrans* trans = threadDMvars::current().currtrans;
+  if (result == kErrPendingTrans) result = trans ? trans->geterr() : 0;
+  if (result < 100) return dmcDataerr(result);
+  if (trans) trans->clearerr();
+  return result;
+}
+
 int16_t dmcAddsearchitem(handle& search, short kind, fldfnxn* ref, fldval* value, unsigned char flag, short n) {
   return srchAdditem(transof(nullptr), search, kind, ref, value, flag, n);
 }

@@ -580,24 +580,7 @@ int16_t reorgslot(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftyp
     list = created;
   }
   // An index the new definition makes unique takes no key twice.
-  return slotreindex(db, tr, s, list, hadseq ? 0 : 1, 1);
-}
-
-// After a failure was taken back: the slot's index objects made or deleted
-// by the work follow the index directory again, as the disk has it.
-void forgetwork(tqdbase* db, tqtrans* tr, tqslot* s) {
-  tqtrans own(db->manager(), tr ? tr->client() : nullptr, tr ? tr->stack() : nullptr, nullptr);
-  if (own.start(1)) return;
-  if (db->datalock(&own, 1) && db->readhead(&own, 0, 1)) {
-    // Objects of indexes the work made are no longer in the directory: the
-    // list is made anew from it.
-    while (tqindex* idx = s->indexes()) {
-      s->dropkeys(idx);
-      s->delindex(idx);
-    }
-    if (s->readslot(&own, 1, 1)) s->readindexes(&own, 1);
-  }
-  own.finish(0, 0, 0);
+  return slotreindex(db, tr, s, list, hadseq ? 0 : 1);
 }
 
 }  // namespace
@@ -726,7 +709,7 @@ int16_t tqdbase::reindex(tqtrans* tr, int32_t slot, uchar fixSequence, uchar rec
       list = made;
     }
     for (tqindex* idx : list) idx->setinddam(work, 0, 1);
-    if (!code) code = slotreindex(this, work, s, list, fixSequence, 0);
+    if (!code) code = slotreindex(this, work, s, list, fixSequence);
   }
   if (code) work->seterr(code, 0);
   if (code && work == tr) {

@@ -957,12 +957,27 @@ bool tqslot::checkconns(tqtrans* tr, const locptype& loc) {
   if (resolve && tr && tr->started()) {
     rdeftype* def = nullptr;
     if (catalogue(tr, def) == 0 && def) {
-      short cursor = 0;
-      str255 name;
-      for (short i = 1; i <= xslotinfo::kMaxConnections && def->nextconnection(cursor, name); i++) {
+      // A place to be resolved takes the name the definition has at that
+      // position. After a reorganisation the definition's order need not
+      // be the table's: a name whose parent already holds as many places
+      // as the definition names it belongs to another place, and taking it
+      // here would make this place a second road to that parent (its
+      // records' parent numbers read as that parent's). It stays to be
+      // resolved.
+      str255 names[xslotinfo::kMaxConnections];
+      short count = 0;
+      for (short cursor = 0; count < xslotinfo::kMaxConnections && def->nextconnection(cursor, names[count]);) ++count;
+      for (short i = 1; i <= count; i++) {
         if (info.connection(i) != -1) continue;
+        str255& name = names[i - 1];
         tqslot* s = mDb->getslot(tr, name, 1, 1);
         if (!s) continue;
+        short named = 0, held = 0;
+        for (short j = 1; j <= count; j++) {
+          if (names[j - 1].compare(name, 1) == 0) ++named;
+          if (j != i && mConnected[j - 1] == s) ++held;
+        }
+        if (held >= named) continue;
         info.setconnection(i, s->number());
         mConnected[i - 1] = s;
         changed = true;

@@ -108,7 +108,7 @@ int16_t testreorg(uchar quiet, tqchan* chan, int32_t slot, reorginfo& info, tqap
   if (!lib || !lib->getffmt(cls, def) || !def) return 1;
   int16_t code = dmcTestreorg(chan, slot, def, info);
   delete def;
-  if (code) code = dmcDataerr(code);
+  if (code) code = dmcFileerr(code);
   if (!quiet) announcetobrowser(chan->dbase(), "$v4_checkreorg");
   return code;
 }
@@ -128,7 +128,7 @@ int16_t reorg(tqchan* chan, int32_t slot, reorgmode mode, tqappfile* library, in
     delete def;
     // The engine's refusals of 100 and above are reported as they are: a
     // duplicate key that stopped the work is no success.
-    if (code > 0 && code < 100) code = dmcDataerr(code);
+    if (code) code = dmcFileerr(code);
     announcetobrowser(chan->dbase(), "$v4_checkreorg");
     if (code < 100 || code == kErrMessageInErrstring || code == kErrDbReadOnly) return code;
     str255 text, message;

@@ -162,7 +162,7 @@ bool dataFileBrowserCommand(tqfld* field, int32_t command, tqchan* chan, lsttype
       openRepairlog();
       workwind(field, 0, 0, command == kDfbRepair ? kMsgRepairing : kMsgChecking, nullptr, 0, 0, nullptr);
       code = dmcCheckdata(chan, count ? slots.data() : nullptr, 1, 1, 1, command == kDfbRepair);
-      if (code > 1) code = dmcDataerr(code);
+      if (code > 1) code = dmcFileerr(code);
       workclose();
     }
   }
@@ -293,7 +293,7 @@ bool sDFB_deleteSelectedSlots(tqfld* field, tqchan* chan, lsttype* list, uchar f
       }
     }
     if (code && code != kErrSlotIsConnected) {
-      code = dmcDataerr(code);
+      code = dmcFileerr(code);
       if (code >= 100) {
         rstr(code, text);
         okText(code, text);

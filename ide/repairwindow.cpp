@@ -122,7 +122,7 @@ void tqfRepairlog::repair() {
     int16_t code = dmcRepairlog(chan);
     chan->client()->clearoneuser(chan, 0);
     if (code > 1) {
-      code = dmcDataerr(code);
+      code = dmcFileerr(code);
       str255 text;
       rstr(code, text);
       okText(code, text);

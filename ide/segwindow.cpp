@@ -214,7 +214,7 @@ void tqfSdataexam::clickdelete() {
     work w;
     code = mChannel->dbase()->deletesegment(w.tr, mCount);
   }
-  if (code) code = dmcDataerr(code);
+  if (code) code = dmcFileerr(code);
   readsegments(1);
   showcode(code);
 }
@@ -235,7 +235,7 @@ void tqfSdataexam::ok() {
       code = mChannel->dbase()->setsegmentsize(w.tr, n, mWanted[n], reached);
     }
     if (code) {
-      showcode(dmcDataerr(code));
+      showcode(dmcFileerr(code));
     } else if (reached < mWanted[n]) {
       show(reached <= now ? kMsgSizeUnchanged : kMsgSizeShort, {n, reached});
     }

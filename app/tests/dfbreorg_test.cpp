@@ -28,6 +28,7 @@
 #include "ide/dataexam.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
+#include "ide/repairlog.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
@@ -548,6 +549,35 @@ TEST_F(SlotReorg, TheBrowsersReorganiseCommandsWorkOnTheSelectedLines) {
   // Nothing selected.
   EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganiseData, chan, listed(false).get(), 0, 0));
   EXPECT_EQ(svc.texts, std::vector<int32_t>{12502});
+}
+
+// A repair whose rebuild meets a key twice in a unique index is refused:
+// the browser says so rather than showing nothing, as after a repair that
+// was done.
+TEST_F(SlotReorg, ARepairRefusedForARepeatedUniqueKeyIsReported) {
+  const int32_t dupcls = addclass(lib, "dups", kFmtFile, kStock);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{lib, dupcls}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setinum(1);
+    fmt.setiinfo(1, 1, 0, 0, 0);
+    fmt.setiunique(1);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  const int32_t dups = slotfor(chan, lib, dupcls, "dups");
+  ASSERT_NE(dups, 0);
+  fill(dups, 3, true);
+  short err = 0;
+  auto list = std::make_unique<lsttype>(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  sDFB_buildSlotList(chan, list.get(), 0);
+  for (int32_t line = 1; line <= list->linecnt(); ++line)
+    if (number(list.get(), line, 15) == dups) list->selline(line, 1, 0);
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbRepair, chan, list.get(), 0, 0));
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{1279});
+  // The repair opened the log's window; later tests expect none.
+  delete tqfRepairlog::find();
 }
 
 TEST_F(SlotReorg, TheMethodCommandsWorkOnTheSlotsTheyName) {

@@ -42,6 +42,12 @@ class shadowlist {
 int16_t dmcTestwithsearch(handle& search);
 // The error code the data manager reports for a failed search result.
 int16_t dmcDataerr(int16_t result);
+// The same for an operation on a whole file or slot (a check, a repair, a
+// rebuild, deleting slots or segments), whose caller shows the result
+// rather than leaving it to a method: a refusal of 100 and above (1028,
+// 1279, ...) stays that refusal, with 27 first taken as the pending error;
+// smaller codes are mapped as dmcDataerr maps them.
+int16_t dmcFileerr(int16_t result);
 // The data file's own code that dmcDataerr last reported under 101 (its text
 // is then in errstring); set beside errstring, on the same terms.
 extern int16_t gErrCode;

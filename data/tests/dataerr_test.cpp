@@ -88,4 +88,30 @@ TEST_F(DataErr, PendingErrorOfTheTransaction) {
   EXPECT_EQ(trans.geterr(), 0);
 }
 
+// The result of a check, repair or rebuild of a whole file is shown by its
+// caller: a refusal that a method would find as the runtime's error must
+// not read there as success. Statuses that mean there was nothing to do
+// still do.
+TEST_F(DataErr, AWholeFileOperationKeepsItsRefusal) {
+  struct row {
+    int16_t in, pending, out;
+  };
+  const row rows[] = {
+      {1279, 0, 1279}, {1280, 0, 1280}, {1028, 0, 1028}, {1231, 0, 1231}, {1593, 0, 1593},
+      {27, 1279, 1279}, {27, 1028, 1028}, {27, 0, 0},     {0, 0, 0},       {1, 0, 0},
+      {21, 0, 0},       {22, 0, 0},       {23, 0, 0},     {3, 0, 3},
+  };
+  for (const row& r : rows) {
+    qrtime::seterrcode(0);
+    trans.clearerr();
+    if (r.pending) trans.seterr(r.pending, 1);
+    EXPECT_EQ(dmcFileerr(r.in), r.out) << r.in << " " << r.pending;
+    EXPECT_EQ(trans.geterr(), 0) << r.in << " " << r.pending;
+    EXPECT_EQ(qrtime::geterrcode(), 0) << r.in << " " << r.pending;
+  }
+  errstring.clear();
+  EXPECT_EQ(dmcFileerr(5), 101);
+  EXPECT_NE(std::string(errstring.view()).find('5'), std::string::npos);
+}
+
 }  // namespace

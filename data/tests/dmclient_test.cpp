@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,14 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
+#include "data/dbcheck.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "data/slotreorg.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
 #include "data/tqchan.h"
 #include "data/vartables.h"
 #include "engine/tqcseqn.h"
@@ -73,6 +78,25 @@ rdeftype* townsdef() {
   finfotype size = ftype(kInteger);
   d->setfinfo(kSize, size);
   d->setind(1, kTown, 0, 0, 0, 0, 0);
+  d->buildnameind();
+  return d;
+}
+
+// badges (file 7): badge (indexed), code (a unique index).
+enum : short { kBadge = 1, kBadgeCode = 2 };
+constexpr int32_t kBadges = 7;
+
+rdeftype* badgesdef() {
+  short err = 0;
+  auto* d = new rdeftype(err);
+  d->setname(kBadge, str255("badge", kCsetNative));
+  finfotype badge = ftype(kCharacter, 30);
+  d->setfinfo(kBadge, badge);
+  d->setname(kBadgeCode, str255("code", kCsetNative));
+  finfotype code = ftype(kInteger);
+  d->setfinfo(kBadgeCode, code);
+  d->setind(1, kBadge, 0, 0, 0, 0, 0);
+  d->setind(2, kBadgeCode, 0, 0, 1, 0, 0);
   d->buildnameind();
   return d;
 }
@@ -373,6 +397,91 @@ TEST_F(clientfile, RefusalsOfRecordOperations) {
   EXPECT_EQ(tr->putfval(name, s, 1), kErrNoCurrentRecord);
   EXPECT_EQ(dmcPutfval(name, s), kErrNoCurrentRecord);
   EXPECT_EQ(tr->singlefind(name, 0, &v, 0), kErrNoCurrentRecord);
+}
+
+// Two records with one key in a unique index: refused on every road that
+// stores records or rebuilds the index, with nothing written.
+TEST_F(clientfile, AUniqueIndexTakesAKeyOnceOnEveryRoad) {
+  declare(kBadges, "badges", badgesdef());
+  fldfnxn badge = ref(kBadges, kBadge);
+  // Stores a new badge through one of the two client roads, committed when
+  // it is taken; the road's result.
+  auto add = [&](const char* name, int32_t code, bool whole) {
+    dmcClearsval(badge);
+    puttext(kBadges, kBadge, name);
+    putlong(kBadges, kBadgeCode, code);
+    EXPECT_EQ(tr->start(1), 0);
+    const int16_t r = whole ? tr->updateall(1, badge, 0) : tr->updaterec(1, badge, 0, 0, 0);
+    EXPECT_EQ(tr->finish(r == 0 ? 1 : 0, 0, 1), 0);
+    return r;
+  };
+  auto count = [&] {
+    uchar has = 0, altered = 0;
+    int32_t n = -1;
+    EXPECT_TRUE(tr->getcrbstatus(badge, has, altered, n));
+    return n;
+  };
+  ASSERT_EQ(add("ada", 1, false), 0);
+  ASSERT_EQ(add("bob", 2, true), 0);
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "update all" : "one record");
+    EXPECT_EQ(add("cy", 1, whole), kErrDuplicateKey);
+    EXPECT_EQ(count(), 2);
+    // Changing bob's code to ada's is refused; the record keeps its own.
+    fldval v;
+    v.setchar(str255("bob", kCsetNative), 0);
+    ASSERT_EQ(tr->singlefind(badge, 0, &v, 0), 21);
+    putlong(kBadges, kBadgeCode, 1);
+    ASSERT_EQ(tr->start(1), 0);
+    EXPECT_EQ(whole ? tr->updateall(0, badge, 0) : tr->updaterec(0, badge, 0, 0, 0), kErrDuplicateKey);
+    EXPECT_EQ(tr->finish(0, 0, 1), 0);
+    ASSERT_EQ(tr->singlefind(badge, 0, &v, 0), 21);
+    EXPECT_EQ(number(kBadges, kBadgeCode), 2);
+  }
+
+  // While the indexes are dropped nothing can see the key; building them
+  // again then finds it twice. Every rebuild refuses and leaves the file
+  // as it was: the unique index stays dropped.
+  str255 slotname("badges", kCsetNative);
+  tqslot* slot = chan->dbase()->getslot(tr, slotname, 1, 1);
+  ASSERT_NE(slot, nullptr);
+  const int32_t slotno = slot->number();
+  ASSERT_EQ(dmcDropindexes(chan, slotno), 0);
+  ASSERT_EQ(add("dee", 1, false), 0);
+  EXPECT_EQ(count(), 3);
+  auto codeindex = [&]() -> tqindex* {
+    for (tqindex* idx = slot->indexes(); idx; idx = idx->next())
+      if (idx->unique() && idx->firstfield() == kBadgeCode) return idx;
+    return nullptr;
+  };
+  int32_t slots[] = {1, slotno};
+  const struct {
+    const char* road;
+    std::function<int16_t()> run;
+  } rebuilds[] = {
+      {"build dropped indexes", [&] { return dmcBuildindexes(chan, slotno); }},
+      {"reindex", [&] { return dmcReindex(chan, slotno, 0, 0); }},
+      {"reindex recreating", [&] { return dmcReindex(chan, slotno, 0, 1); }},
+      {"check with repair", [&] { return dmcCheckdata(chan, slots, 0, 0, 1, 1); }},
+      {"check records with repair", [&] { return dmcCheckdata(chan, slots, 0, 1, 1, 1); }},
+  };
+  for (const auto& c : rebuilds) {
+    SCOPED_TRACE(c.road);
+    EXPECT_EQ(c.run(), kErrDuplicateKey);
+    ASSERT_NE(codeindex(), nullptr);
+    EXPECT_TRUE(codeindex()->dropped());
+  }
+  // Without the second key the build succeeds, and the index refuses the
+  // key from then on.
+  ASSERT_EQ(tr->start(1), 0);
+  ASSERT_EQ(tr->deleterec(badge, 0), 0);
+  ASSERT_EQ(tr->finish(1, 0, 1), 0);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(dmcBuildindexes(chan, slotno), 0);
+  ASSERT_NE(codeindex(), nullptr);
+  EXPECT_FALSE(codeindex()->dropped());
+  EXPECT_EQ(add("eve", 1, false), kErrDuplicateKey);
+  EXPECT_EQ(add("eve", 3, false), 0);
 }
 
 TEST_F(clientfile, TestfindSeesKeysInTheIndex) {

@@ -14,12 +14,14 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/locptype.h"
 #include "core/util/resources.h"
 #include "data/dbcheck.h"
 #include "data/repairlog.h"
@@ -129,6 +131,45 @@ TEST_F(SlotReorgTest, AConnectionNoLongerMadeCallsForARewrite) {
   EXPECT_EQ(info.mode, kReorgRewrite);
   delete plain;
   delete connected;
+}
+
+// A reorganisation to a definition whose connections change order keeps
+// the table's places; a place still to be resolved is not given the parent
+// that another place already holds because the definition now names that
+// parent at its position.
+TEST_F(SlotReorgTest, ReorderedConnectionsNeverShareAParent) {
+  std::unique_ptr<rdeftype> parentdef(peopledef());
+  str255 mumname("mum", kCsetNative);
+  tqslot* mum = f.db->newslot(f.tr.get(), mumname, parentdef.get(), 0, 0);
+  ASSERT_NE(mum, nullptr);
+  std::unique_ptr<rdeftype> before(peopledef());
+  before->setconnection(str255("mum", kCsetNative), 1);
+  before->setconnection(str255("dad", kCsetNative), 1);
+  str255 childname("kid", kCsetNative);
+  tqslot* kid = f.db->newslot(f.tr.get(), childname, before.get(), 0, 0);
+  ASSERT_NE(kid, nullptr);
+  locptype loc{};
+  auto resolve = [&] {
+    ASSERT_EQ(f.tr->start(1), 0);
+    EXPECT_TRUE(kid->checkconns(f.tr.get(), loc));
+    EXPECT_EQ(f.tr->finish(1, 0, 1), 0);
+  };
+  resolve();
+  ASSERT_EQ(kid->connected(1), mum);
+  ASSERT_EQ(kid->connected(2), nullptr);
+
+  std::unique_ptr<rdeftype> after(peopledef());
+  after->setconnection(str255("dad", kCsetNative), 1);
+  after->setconnection(str255("mum", kCsetNative), 1);
+  ASSERT_EQ(f.db->reorg(f.tr.get(), kid->number(), after.get(), kReorgAll, 0), 0);
+  EXPECT_EQ(kid->connected(1), mum);
+  EXPECT_NE(kid->connected(2), mum);
+  // Nor once the other parent's slot exists.
+  str255 dadname("dad", kCsetNative);
+  ASSERT_NE(f.db->newslot(f.tr.get(), dadname, parentdef.get(), 0, 0), nullptr);
+  resolve();
+  EXPECT_EQ(kid->connected(1), mum);
+  EXPECT_NE(kid->connected(2), mum);
 }
 
 TEST_F(SlotReorgTest, AMissingSlotOrFileIsAnErrorWithTheInformationCleared) {

@@ -571,7 +571,7 @@ void checkdatablocks(idecall& call) {
   workwind(nullptr, 0, 0, kMsgCheckingDataBlocks, nullptr, 0, 0, nullptr);
   int32_t count = 0;
   int16_t code = dmcCheckfreeblocks(chan, count);
-  if (code) code = dmcDataerr(code);
+  if (code) code = dmcFileerr(code);
   workclose();
   if (code < 100) {
     str255 text;
