@@ -64,6 +64,7 @@ TEST_F(ContainerAttributes, AWindowsMethodReachesItsContainers) {
   EXPECT_EQ(inwindow("$cclass.$objs.fb.$name"), "fb");
   EXPECT_EQ(inwindow("$clib.$classes.Win.$name"), "Win");
   EXPECT_EQ(inwindow("$cmethod.$name"), lastmethod);
+  EXPECT_EQ(inwindow("$cmethod.$cmethod().$name"), lastmethod);
 }
 
 // An attribute of a field reached through $cwind answers as it does
@@ -98,6 +99,7 @@ TEST_F(ContainerAttributes, AnItemsContainersAreTheObjectsAboveIt) {
   };
   for (const reach& c : cases) EXPECT_EQ(reached(c.path), c.item) << c.path;
   EXPECT_EQ(outside("$clib.$classes.Win.$cclass().$name"), "Win");
+  EXPECT_EQ(outside("$clib.$classes.Win.$clib().$classes.Win.$name"), "Win");
   EXPECT_EQ(outside("isnull($clib.$cwind)"), "1");  // a library is in no window
 }
 
