@@ -77,6 +77,15 @@ TEST_F(ContainerAttributes, AFieldReachedThroughCwindAnswersAndAssigns) {
   EXPECT_EQ(inwindow("$cwind.$objs.fa.$visible"), "0");
 }
 
+// A path built while the window it names was not yet open reaches the
+// attributes of that window's fields once it runs.
+TEST_F(ContainerAttributes, APathBuiltBeforeItsWindowOpenedReachesItsFields) {
+  method(win, 0, "$later", "Return $root.$windows.w2.$objs.fa.$visible+5");
+  ASSERT_NE(open("w1"), nullptr);
+  ASSERT_NE(open("w2"), nullptr);
+  EXPECT_EQ(run("set s to $root.$windows.w1.$later()").s, "6");
+}
+
 // From outside a method of the window, an item's containers are the
 // objects above it.
 TEST_F(ContainerAttributes, AnItemsContainersAreTheObjectsAboveIt) {
