@@ -252,6 +252,32 @@ void setattitem(tqitemref* item, short anum, fldval& result) {
   result.setitemref(new tqitemref(tqitemref::kPlainItem, copy, anum), 1);
 }
 
+// The object that contains other objects ($container).
+constexpr short kAttContainer = 19;
+
+// Whether an item is itself the container that attribute f asks for: a
+// method (18), class (20), library (21), open window (23) or instance (28).
+// Those items answer the attribute with themselves; any other passes it up.
+bool isitscontainer(const tqitemref& item, short f) {
+  switch (f) {
+    case 18: return item.kind() == tqitemref::kAppfmtprocItem;
+    case 20: return item.kind() == tqitemref::kAppfmtItem;
+    case 21: return item.kind() == tqitemref::kAppfileItem;
+    case 23: return item.kind() == tqitemref::kWndopenItem;
+    case 28: return tqitemref::isinstkind(item.kind());
+    default: return false;
+  }
+}
+
+// A reference (owned copy with its chain) to item, null when it cannot be
+// copied.
+void setselfref(const tqitemref* item, fldval& result) {
+  if (tqitemref* copy = item != nullptr ? item->dup(nullptr) : nullptr)
+    result.setitemref(copy, 1);
+  else
+    setnullref(result);
+}
+
 // Evaluates parameter i of the call on item: item is the parameter
 // reference item while the parameter is computed.
 bool evalon(tqitemref* item, short i, valpasstype& vp, fldval& value) { return item->getparmval(i, vp, value); }
@@ -402,7 +428,19 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       // The request's item is put back afterwards: the copy asked here is
       // deleted before the caller reads the record again.
       tqitemref* const asker = vp.item;
-      if (g == 0 && e == 0) {
+      if (f == kAttContainer && g == 0 && e == 0) {
+        // The first object above this one (groups and attributes are not
+        // objects).
+        const tqitemref* holder = this;
+        do holder = holder->validparent();
+        while (holder != nullptr && holder->kind() == kPlainItem);
+        if (holder != nullptr)
+          setselfref(holder, result);
+        else
+          setnullref(result);
+      } else if (isitscontainer(*this, f)) {
+        setselfref(this, result);
+      } else if (g == 0 && e == 0) {
         if (tqitemref* p = validparent())
           p->value(f, 0, 0, vp, result);
         else

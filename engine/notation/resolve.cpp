@@ -14,6 +14,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmrhooks.h"
+#include "core/iface/fmtref.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
@@ -22,6 +23,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 
@@ -35,8 +37,13 @@ constexpr int32_t kErrCannotResolve = 25207;
 // Codes from here on are resolution errors with a text of their own; those
 // below have reported themselves already.
 constexpr short kFirstReportedError = 100;
-// The library that contains the object ($clib).
+// The containers of an object: its method, class, library, open window
+// and instance ($cmethod, $cclass, $clib, $cwind, $cinst).
+constexpr short kAttCmethod = 18;
+constexpr short kAttCclass = 20;
 constexpr short kAttClib = 21;
+constexpr short kAttCwind = 23;
+constexpr short kAttCinst = 28;
 
 // Context attributes: resolved to the object they stand for at the moment
 // the path runs. The new item carries its own parents.
@@ -47,6 +54,16 @@ bool iscontextattribute(short anum) {
     default:
       return false;
   }
+}
+
+// The method item of the method running at the location, with attribute
+// number anum; null when the location runs no method.
+tqitemref* runningmethod(const locptype& loc, short anum) {
+  tqappfile* lib = nullptr;
+  int32_t cls = 0;
+  short group = 0, method = 0;
+  loc.getlocal(lib, cls, group, method);
+  return lib != nullptr ? dmrMakeMethoditem(loc, fmtref{lib, cls}, group, method, anum) : nullptr;
 }
 
 // The items of the context: the instance that called the running method
@@ -61,13 +78,8 @@ tqitemref* contextitem(const locptype& loc, short anum) {
   constexpr short kThisInstance = 77;
   constexpr short kSuperInstance = 88;
   switch (anum) {
-    case kThisMethod: {
-      tqappfile* lib = nullptr;
-      int32_t cls = 0;
-      short group = 0, method = 0;
-      loc.getlocal(lib, cls, group, method);
-      return lib != nullptr ? dmrMakeMethoditem(loc, fmtref{lib, cls}, group, method, anum) : nullptr;
-    }
+    case kThisMethod:
+      return runningmethod(loc, anum);
     case kThisInstance:
     case kSuperInstance: {
       superinst* level = nullptr;
@@ -91,11 +103,52 @@ tqitemref* contextitem(const locptype& loc, short anum) {
   }
 }
 
-// $clib at the top of a path (under the root, hidden or shown): the library
-// that contains the path, which only the location where it runs knows.
-bool containinglibrary(const tqitemref& item, const tqitemref* parent) {
-  return item.kind() == tqitemref::kPlainItem && item.anum() == kAttClib &&
-         (parent == nullptr || parent->kind() == tqiRoot::kRootKind);
+// A container attribute at the top of a path (under the root, hidden or
+// shown) names a container of the path itself: the running method, its
+// class and library, and the instance and open window it runs in, which
+// only the location where the path runs knows. Further down a path it is
+// an attribute of the object above, which answers it.
+bool containerattop(const tqitemref& item, const tqitemref* parent) {
+  if (item.kind() != tqitemref::kPlainItem) return false;
+  switch (item.anum()) {
+    case kAttCmethod: case kAttCclass: case kAttClib: case kAttCwind: case kAttCinst:
+      return parent == nullptr || parent->kind() == tqiRoot::kRootKind;
+    default:
+      return false;
+  }
+}
+
+// The container of the running method that attribute anum names, as an
+// item with its own parents; null when there is none (no method, no
+// instance, an instance that is not a window), except for the library,
+// whose item stands for none without an open library.
+tqitemref* runningcontainer(const locptype& loc, short anum) {
+  switch (anum) {
+    case kAttCmethod:
+      return runningmethod(loc, anum);
+    case kAttCclass: {
+      fmtref cls;
+      loc.getfref(cls);
+      if (!fmtref::isvalid(cls)) return nullptr;
+      fmtty type = 0;
+      cls.app->getty(cls.cls, type);
+      // A member of its library's group of classes, named as the class.
+      return rootshell().makeclassitem(loc, cls, type);
+    }
+    case kAttClib:
+      return tqiAppfile::make(loc, tqappfile::isvalid(loc.app) ? loc.app : nullptr, nullptr, anum);
+    case kAttCwind:
+    case kAttCinst: {
+      // The instance the method runs in names itself (a window instance by
+      // its open-window item), as a member of its group.
+      appinst* inst = loc.getinst();
+      if (inst == nullptr) return nullptr;
+      if (anum == kAttCwind && inst->gettype() != kInstWindow) return nullptr;
+      return dmrMakeAppinst(inst, 0);
+    }
+    default:
+      return nullptr;
+  }
 }
 
 // The item held in the running thread's slot for a reference name, read
@@ -114,8 +167,8 @@ bool tqitemref::isresolved1(uchar) const {
       return valparent();
     case 61: case 62: case 77: case 84: case 86: case 88: case 89: case 1007:
       return mKind != kPlainItem;
-    case kAttClib:
-      return !containinglibrary(*this, validparent());
+    case kAttCmethod: case kAttCclass: case kAttClib: case kAttCwind: case kAttCinst:
+      return !containerattop(*this, validparent());
     case 983: {
       if (mKind != kPlainItem) return true;
       const tqitemref* up = validparent();
@@ -159,14 +212,14 @@ tqitemref* tqitemref::resolve1(const locptype& loc, tqitemref*& parent, short& e
       if (tqitemref* bound = contextitem(loc, mAnum)) return bound;
       return new tqitemref(kPlainItem, nullptr, mAnum);
     }
-    if (containinglibrary(*this, parent)) {
-      // The library item of the location's library, with its own parents
-      // (the group of libraries), so that its class groups answer as they do
-      // through that group; without an open library it stands for none.
+    if (containerattop(*this, parent)) {
+      // The container's own item with its own parents (a library under the
+      // group of libraries, a class under its library), so that its groups
+      // answer as they do through them; without one, an item for no object.
       delete parent;
       parent = nullptr;
-      tqappfile* lib = tqappfile::isvalid(loc.app) ? loc.app : nullptr;
-      return tqiAppfile::make(loc, lib, nullptr, mAnum);
+      if (tqitemref* found = runningcontainer(loc, mAnum)) return found;
+      return new tqitemref(kPlainItem, nullptr, mAnum);
     }
   }
   if (mAnum != 0 && parent != nullptr) {
@@ -332,7 +385,7 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
     if (item->mKind >= kFirstUnresolved && item->mKind <= kLastUnresolved) return true;
     if (item->mKind == kPlainItem &&
         (item->mAnum == kAttParmref || item->mAnum == kAttSendallMember || iscontextattribute(item->mAnum) ||
-         attnums::isroottask(item->mAnum)))
+         attnums::isroottask(item->mAnum) || containerattop(*item, item->validparent())))
       return true;
   }
   tqitemref* upper[resolvememo::kMaxLevels];

@@ -203,6 +203,18 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
   }
   tqitemref* found = notparse::findfromname(parent, loc, name, 1, 1, 0);
   if (found) return found;
+  // A $ name kept unresolved because the object it was written under was
+  // not known when the path was built (a field of $cwind, a member found
+  // only when the path runs): when no member has that name, it is an
+  // attribute of the object the path reached.
+  if (parent != nullptr) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    bytesof(name, p, n, lock);
+    if (n > 1 && p[0] == '$' && (found = notparse::findfromname(parent, loc, name, 0, 0, 0)) != nullptr)
+      return found;
+  }
   // A name that is no member of an object with custom attributes is a
   // message to its methods (known only when the path runs).
   if (parent != nullptr && parent->hascustomatt(nullptr, nullptr, 0)) {
