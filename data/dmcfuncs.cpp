@@ -85,9 +85,12 @@ short dmcGetdmd(fldfnxn& ref, dmdtype& mode, uchar keepdefault) {
   mode = kDmdMemory;
   locptype loc{};
   int32_t fn = 0;
+  if (!simpleof(ref, loc, fn)) return 0;
+  // The instance is found as every transaction finds it; outside one (an
+  // IDE command, a start-up task) that is the main stack's, so the mode of
+  // a file on a data file does not turn into memory for want of one.
   tqtrans* t = curr();
-  if (!t || !simpleof(ref, loc, fn)) return 0;
-  t->getdmd(loc, fn, mode, keepdefault);
+  if (tqclf* c = clientof(t)->findclf(t, loc, fn)) c->getdmd(t, mode, keepdefault);
   return 0;
 }
 

@@ -174,7 +174,10 @@ short tqprintRep::checkbreak(uchar runMethods) {
       if (result == 0) result = static_cast<short>(23 - level);
       before = now;
       before.makemine1();
-    } else if (!same) {
+    } else if (!same || now.isnull() != before.isnull()) {
+      // A null compares equal to the empty starting value, yet must be
+      // kept: else the first real value after a null first record would
+      // count as a break, and a null never breaks a level.
       before = now;
       before.makemine1();
     }

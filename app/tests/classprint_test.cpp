@@ -407,18 +407,18 @@ TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
                      .at(40, typetext(kNumber, 0, true)).at(54, res(4035))
                      .at(64, (res(3268) + "/" + res(3200)).substr(0, 14)).at(102, mask(2)).str());
   if (index > 0) {
-    // The indexes (6:R4,16,10,8,6,30): starts 2 8 26 38 48 56.
+    // The indexes (6:R4,16,12,8,6,30): starts 2 8 26 40 50 58.
     want.push_back("");
     want.push_back("");
-    want.push_back(row().right(5, "No").at(8, "Index").at(26, "Length").at(38, "Unique").at(48, "Case")
-                       .at(56, "Fields").str());
+    want.push_back(row().right(5, "No").at(8, "Index").at(26, "Length").at(40, "Unique").at(50, "Case")
+                       .at(58, "Fields").str());
     f.setinum(index);
     str255 iname;
     f.getiname(iname);
-    // The length column is 10 wide: its text is cut there.
+    // The length column holds the whole of its text for the whole field.
     want.push_back(row().right(5, std::to_string(index)).at(8, std::string(iname.view()))
-                       .at(26, res(3201).substr(0, 10))
-                       .at(38, res(f.getiunique() ? 3269 : 3268)).at(48, res(3269)).at(56, "name").str());
+                       .at(26, res(3201))
+                       .at(40, res(f.getiunique() ? 3269 : 3268)).at(50, res(3269)).at(58, "name").str());
   }
   // Two empty lines, then the connections (none) and the estimate: the
   // stored count 0 is estimated as 1000 records.

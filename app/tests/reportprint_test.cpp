@@ -1076,8 +1076,9 @@ TEST_F(ReportPrint, AnExportErrorCancelsTheRunForTheCaller) {
 }
 
 // A null sort value never breaks its level, so that level's new-page switch
-// stays quiet when another level breaks; a value that does change asks for
-// the new page.
+// stays quiet when another level breaks, nor when the first record's value
+// is null and the next one's is not; a value that does change asks for the
+// new page.
 TEST_F(ReportPrint, ANullSortValueStartsNoNewPage) {
   objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
            sec(5, kSecSubtotal1), txt(6, 0, 800, "Sub"), sec(7, kSecEnd)});
@@ -1088,6 +1089,7 @@ TEST_F(ReportPrint, ANullSortValueStartsNoNewPage) {
       {{"'East','Bath',1", "'West',#NULL,1"}, cr({"Header", "Bath", "Sub", "", "Sub"})},
       {{"'East','Bath',1", "'West','York',1"}, cr({"Header", "Bath", "Sub", "", "", "", "", ""}) +
                                                    cr({"Header", "York", "Sub"})},
+      {{"'East',#NULL,1", "'East','York',1"}, cr({"Header", "", "York", "Sub"})},
   };
   for (const auto& c : cases) {
     records(c.rows);

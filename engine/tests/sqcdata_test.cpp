@@ -1503,6 +1503,32 @@ TEST_P(DataCmds, DataModesOfFiles) {
   EXPECT_EQ(modeof(1), kDmdReadWrite);
 }
 
+// A caller outside any transaction (an IDE command, a start-up task) is
+// told the same mode of a file as a method is, not memory for a file that
+// lives on the data file.
+TEST_P(DataCmds, ADataModeIsTheSameOutsideATransaction) {
+  auto modeof = [&](int32_t fn, bool intrans) {
+    fldfnxn r;
+    r.set(libloc, fn, 0);
+    r.chan = chan;
+    tqtrans* saved = threadDMvars::current().currtrans;
+    if (!intrans) threadDMvars::current().currtrans = nullptr;
+    dmdtype m = -1;
+    dmcGetdmd(r, m, 0);
+    threadDMvars::current().currtrans = saved;
+    return m;
+  };
+  ASSERT_EQ(runtext(line(162, "", {}, "owners")), 0);
+  struct row {
+    int32_t fn;
+    dmdtype mode;
+  };
+  for (const row& r : {row{1, kDmdReadOnly}, row{2, kDmdReadWrite}}) {
+    EXPECT_EQ(modeof(r.fn, true), r.mode) << r.fn;
+    EXPECT_EQ(modeof(r.fn, false), r.mode) << r.fn;
+  }
+}
+
 // Files follow the current data file unless bound to one fixed; a
 // reversible block puts the current data file back.
 TEST_P(DataCmds, FilesFollowTheCurrentDataFileUnlessFixed) {
