@@ -22,6 +22,7 @@
 #include "data/dmclient.h"
 #include "engine/edmode.h"
 #include "engine/edwc.h"
+#include "engine/runfrom.h"
 #include "engine/method/errhandler.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
@@ -40,6 +41,27 @@ uchar gDesignMode = 0;
 uchar gDebuggerStopped = 0;
 
 namespace {
+
+// The command the innermost run loop of the thread runs now and the stack
+// it took it from (see runningfrom). Each loop restores the outer entry
+// after the command, so nested loops leave it as it was.
+struct runentry {
+  const tqcmd* cmd = nullptr;
+  tqcStack* from = nullptr;
+};
+thread_local runentry tRunning;
+
+// Marks cmd as run from stack for as long as it runs.
+class runningscope {
+ public:
+  runningscope(const tqcmd* cmd, tqcStack* from) : mOuter(tRunning) { tRunning = {cmd, from}; }
+  ~runningscope() { tRunning = mOuter; }
+  runningscope(const runningscope&) = delete;
+  runningscope& operator=(const runningscope&) = delete;
+
+ private:
+  runentry mOuter;
+};
 
 thread_local tqcSstack* tCurStack = nullptr;  // the stack whose values the thread uses now
 
@@ -73,6 +95,8 @@ void cleartext(strxxx& s) {
 }
 
 }  // namespace
+
+tqcStack* runningfrom(const tqcmd* cmd) { return cmd && tRunning.cmd == cmd ? tRunning.from : nullptr; }
 
 // ===================================================================== tqcStack
 
@@ -201,7 +225,10 @@ void tqcStack::exec() {
     if (!q->canexec()) break;
     unlink(q);
     crit.clear();
-    q->exec();
+    {
+      runningscope running(q, this);
+      q->exec();
+    }
     crit.set();
   }
   ready = 0;
@@ -702,7 +729,10 @@ void testedmodes(tqcSstack* stack) {
         if (!inplace) unlink(q);
         crit.clear();
         ++depth;
-        q->exec();
+        {
+          runningscope running(q, this);
+          q->exec();
+        }
         --depth;
       }
     }

@@ -17,6 +17,7 @@
 #include "engine/method/handlers.h"
 #include "engine/method/promptargs.h"
 #include "engine/notation/idesvc.h"
+#include "engine/runfrom.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tstack.h"
@@ -423,7 +424,11 @@ int16_t tqcGnum::closelibrary() {
 }
 
 int16_t tqcGnum::testedwc() {
-  tqcStack* on = stack ? stack : mainStack;
+  // A run loop takes this command off its stack before running it: the
+  // wait to test lies on the stack it came from.
+  tqcStack* on = stack;
+  if (!on) on = runningfrom(this);
+  if (!on) on = mainStack;
   if (!on) return 0;
   auto* fresh = new tqcGnum(kGnumTestEdwc);
   const int32_t seq = fresh->sequence;

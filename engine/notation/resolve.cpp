@@ -118,6 +118,26 @@ bool containerattop(const tqitemref& item, const tqitemref* parent) {
   }
 }
 
+// The class item of the running method's class, a member of its library's
+// group of classes; null without a class.
+tqitemref* runningclass(const locptype& loc) {
+  fmtref cls;
+  loc.getfref(cls);
+  if (!fmtref::isvalid(cls)) return nullptr;
+  fmtty type = 0;
+  cls.app->getty(cls.cls, type);
+  return rootshell().makeclassitem(loc, cls, type);
+}
+
+// Puts item (made without parents) under the running method's class item,
+// so that the class and library above answer the container attributes
+// item passes up. Item as it is when it has parents or there is no class.
+tqitemref* underclass(const locptype& loc, tqitemref* item) {
+  if (item == nullptr || item->validparent() != nullptr) return item;
+  if (tqitemref* cls = runningclass(loc)) item->setparent(cls, 1);
+  return item;
+}
+
 // The container of the running method that attribute anum names, as an
 // item with its own parents; null when there is none (no method, no
 // instance, an instance that is not a window), except for the library,
@@ -125,16 +145,9 @@ bool containerattop(const tqitemref& item, const tqitemref* parent) {
 tqitemref* runningcontainer(const locptype& loc, short anum) {
   switch (anum) {
     case kAttCmethod:
-      return runningmethod(loc, anum);
-    case kAttCclass: {
-      fmtref cls;
-      loc.getfref(cls);
-      if (!fmtref::isvalid(cls)) return nullptr;
-      fmtty type = 0;
-      cls.app->getty(cls.cls, type);
-      // A member of its library's group of classes, named as the class.
-      return rootshell().makeclassitem(loc, cls, type);
-    }
+      return underclass(loc, runningmethod(loc, anum));
+    case kAttCclass:
+      return runningclass(loc);
     case kAttClib:
       return tqiAppfile::make(loc, tqappfile::isvalid(loc.app) ? loc.app : nullptr, nullptr, anum);
     case kAttCwind:
@@ -144,7 +157,7 @@ tqitemref* runningcontainer(const locptype& loc, short anum) {
       appinst* inst = loc.getinst();
       if (inst == nullptr) return nullptr;
       if (anum == kAttCwind && inst->gettype() != kInstWindow) return nullptr;
-      return dmrMakeAppinst(inst, 0);
+      return underclass(loc, dmrMakeAppinst(inst, 0));
     }
     default:
       return nullptr;

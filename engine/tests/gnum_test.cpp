@@ -66,7 +66,11 @@ class recordinglibraries : public gnumservice {
     opened.push_back("data:" + std::string(path.view()));
     return openerror;
   }
-  void testedwc(uchar) override { ++edwctests; }
+  void testedwc(uchar) override {
+    ++edwctests;
+    if (watched && (watchedtop = watched->top()) != nullptr) watchedkind = watchedtop->kind;
+    maintop = mainStack ? mainStack->top() : nullptr;
+  }
   void doQuit() override { ++quits; }
   int16_t opendefaultdata(tqappfile* app) override {
     defaultdata.push_back(app);
@@ -87,6 +91,12 @@ class recordinglibraries : public gnumservice {
   std::vector<std::string> opened;
   int startups = 0;
   int edwctests = 0;
+  // What lay on top of the watched and the main stack while the wait was
+  // tested.
+  tqcStack* watched = nullptr;
+  tqcmd* watchedtop = nullptr;  // gone by the time the test looks: compare only
+  int32_t watchedkind = -1;
+  tqcmd* maintop = nullptr;
   int quits = 0;
   std::vector<tqappfile*> defaultdata;
   int saves = 0;
@@ -323,6 +333,33 @@ TEST_F(GnumFixture, TestEdwcLeavesTheStackAsItWas) {
   EXPECT_EQ(libs.edwctests, 2);
   EXPECT_EQ(mainStack->top(), below);
   EXPECT_EQ(below->next, nullptr);
+}
+
+// Run from a stack other than the main one, the test command pushes its
+// fresh command there, where the enter-data wait it tests lies.
+TEST_F(GnumFixture, TestEdwcUsesTheStackTheCommandRanFrom) {
+  // Stands for the wait being tested: it holds the stack's run there.
+  struct heldwait : tqcmd {
+    heldwait() : tqcmd(kCmdEdata) {}
+    uchar canexec() override { return 0; }
+  };
+  tqcStack other(1);
+  auto* wait = new heldwait;
+  other.push(wait);
+  other.push(new tqcGnum(kGnumTestEdwc));
+  auto* below = new tqcmd(30);
+  mainStack->push(below);
+  libs.watched = &other;
+  other.exec();
+  ASSERT_EQ(libs.edwctests, 1);
+  ASSERT_NE(libs.watchedtop, nullptr);
+  EXPECT_NE(libs.watchedtop, wait);
+  EXPECT_EQ(libs.watchedkind, kCmdGnum);
+  EXPECT_EQ(libs.maintop, below);
+  // The fresh command nobody consumed is gone again from both stacks.
+  EXPECT_EQ(other.top(), wait);
+  EXPECT_EQ(mainStack->top(), below);
+  other.forceclear();
 }
 
 TEST_F(GnumFixture, CloseInstanceOfIdentity) {

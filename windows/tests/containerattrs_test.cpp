@@ -65,6 +65,10 @@ TEST_F(ContainerAttributes, AWindowsMethodReachesItsContainers) {
   EXPECT_EQ(inwindow("$clib.$classes.Win.$name"), "Win");
   EXPECT_EQ(inwindow("$cmethod.$name"), lastmethod);
   EXPECT_EQ(inwindow("$cmethod.$cmethod().$name"), lastmethod);
+  // The method and the instance answer their class and library.
+  EXPECT_EQ(inwindow("$cmethod.$cclass().$name"), "Win");
+  EXPECT_EQ(inwindow("$cinst.$cclass().$name"), "Win");
+  EXPECT_EQ(inwindow("$cmethod.$clib().$classes.Win.$name"), "Win");
 }
 
 // An attribute of a field reached through $cwind answers as it does
@@ -125,6 +129,10 @@ TEST_F(ContainerAttributes, OutsideAWindowThereIsNoWindow) {
     EXPECT_EQ(run("set s to $cmethod.$name", {}, nullptr, type).s, "$construct");
     const std::string own = run("set s to $cclass.$name", {}, nullptr, type).s;
     EXPECT_EQ(own, "runner" + std::to_string(runs));
+    for (const char* path : {"$cmethod.$cclass().$name", "$cinst.$cclass().$name"}) {
+      const std::string answer = run(std::string("set s to ") + path, {}, nullptr, type).s;
+      EXPECT_EQ(answer, "runner" + std::to_string(runs)) << path;
+    }
   }
 }
 
