@@ -583,6 +583,25 @@ int16_t reorgslot(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftyp
   return slotreindex(db, tr, s, list, hadseq ? 0 : 1);
 }
 
+// Ends the work of a reorganisation or reindex. A failure keeps nothing:
+// the error pending makes the end of the transaction take back whatever
+// was written. In the caller's own transaction the half-done work is taken
+// back at once (with whatever else that transaction had not committed), so
+// that no later commit of it can write part of the work; the slot's
+// objects in memory then follow the disk again.
+int16_t endwork(tqdbase* db, tqtrans* tr, tqtrans* work, tqslot* s, int16_t code) {
+  if (code) work->seterr(code, 0);
+  if (code && work == tr) {
+    tr->finish(0, 1, 0);
+    tr->start(1);
+    tr->seterr(code, 0);
+  }
+  const int16_t result = db->finishtrans(tr, work, code);
+  if (result && work == tr) tr->seterr(result, 0);
+  if (result && s) forgetwork(db, tr, s);
+  return result;
+}
+
 }  // namespace
 
 int16_t tqdbase::testreorg(tqtrans* tr, int32_t slot, rdeftype* def, reorginfo& info) {
@@ -652,21 +671,7 @@ int16_t tqdbase::reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, u
     }
     delete stored;
   }
-  // A failure keeps nothing: the error pending makes the end of the
-  // transaction take back whatever was written. In the caller's own
-  // transaction the half-done work is taken back at once (with whatever
-  // else that transaction had not committed), so that no later commit of
-  // it can write part of a reorganisation.
-  if (code) work->seterr(code, 0);
-  if (code && work == tr) {
-    tr->finish(0, 1, 0);
-    tr->start(1);
-    tr->seterr(code, 0);
-  }
-  const int16_t result = finishtrans(tr, work, code);
-  if (result && work == tr) tr->seterr(result, 0);
-  if (result && s) forgetwork(this, tr, s);
-  return result;
+  return endwork(this, tr, work, s, code);
 }
 
 int16_t tqdbase::reindex(tqtrans* tr, int32_t slot, uchar fixSequence, uchar recreate) {
@@ -711,16 +716,7 @@ int16_t tqdbase::reindex(tqtrans* tr, int32_t slot, uchar fixSequence, uchar rec
     for (tqindex* idx : list) idx->setinddam(work, 0, 1);
     if (!code) code = slotreindex(this, work, s, list, fixSequence);
   }
-  if (code) work->seterr(code, 0);
-  if (code && work == tr) {
-    tr->finish(0, 1, 0);
-    tr->start(1);
-    tr->seterr(code, 0);
-  }
-  const int16_t result = finishtrans(tr, work, code);
-  if (result && work == tr) tr->seterr(result, 0);
-  if (result && s) forgetwork(this, tr, s);
-  return result;
+  return endwork(this, tr, work, s, code);
 }
 
 int16_t dmcTestreorg(tqchan* chan, int32_t slot, rdeftype* def, reorginfo& info) {

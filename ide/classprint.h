@@ -74,6 +74,14 @@ class fmtPrintClass : public printClass {
   fmtty type() const { return mType; }
 
  protected:
+  // The title, the class's properties, its class and instance variables
+  // and, with withMethods, its methods: what menus, toolbars, windows and
+  // reports print first.
+  int32_t printHead(uchar withMethods);
+  // Each field, line or tool of the class under its heading (the resource
+  // with the name put in): its properties, then with withMethods its
+  // methods; an inherited one's heading is styled in styleSpec's style.
+  int32_t printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods);
   // One variable as a row of the variables table.
   struct varline {
     int32_t number = 0;

@@ -84,42 +84,16 @@ int32_t fmtPrintCodeBasedClass::print(uchar withMethods) {
   return 0;
 }
 
-int32_t fmtPrintMenuClass::print(uchar withMethods) {
+int32_t fmtPrintClass::printHead(uchar withMethods) {
   if (const int32_t err = setFmtTitle(nullptr)) return err;
   if (const int32_t err = printProperties(classProperties(), 0, 0)) return err;
   if (const int32_t err = printVariables(kMVClassVars, kClassVarsTitle)) return err;
   if (const int32_t err = printVariables(kMVInstVars, kInstVarsTitle)) return err;
-  if (withMethods)
-    if (const int32_t err = printMethods(0, 0, nullptr)) return err;
-  std::unique_ptr<instMVlist> lines(instMVlist::makeFieldsList(mLoc, 1, 1, 0));
-  int32_t result = 0;
-  for (int32_t i = 1; lines && i <= lines->linecnt() && result == 0; ++i) {
-    fmtref from;
-    short field = 0;
-    if (!lines->getField(i, from, field)) continue;
-    str255 name, heading;
-    lines->getName(i, name);
-    heading = rtext(mToolbar ? kToolbarControlHeading : kMenuLineHeading);
-    heading.insertstr(name);
-    const bool inherited = lines->isInherited(i);
-    setInheritedStyles(inherited ? 1 : 0, kHeadingSpec);
-    setSubHeader(&heading);
-    result = printProperties(kNoProperties, field, 0);
-    // A line's methods are printed whether or not the class's methods are.
-    if (result == 0) result = printMethods(field, inherited ? 1 : 0, &name);
-    setInheritedStyles(0, kHeadingSpec);
-    setSubHeader(static_cast<str255*>(nullptr));
-  }
-  return result;
+  if (withMethods) return printMethods(0, 0, nullptr);
+  return 0;
 }
 
-int32_t fmtPrintWinRepClass::print(uchar withMethods) {
-  if (const int32_t err = setFmtTitle(nullptr)) return err;
-  if (const int32_t err = printProperties(classProperties(), 0, 0)) return err;
-  if (const int32_t err = printVariables(kMVClassVars, kClassVarsTitle)) return err;
-  if (const int32_t err = printVariables(kMVInstVars, kInstVarsTitle)) return err;
-  if (withMethods)
-    if (const int32_t err = printMethods(0, 0, nullptr)) return err;
+int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods) {
   std::unique_ptr<instMVlist> fields(instMVlist::makeFieldsList(mLoc, 1, 1, 0));
   int32_t result = 0;
   for (int32_t i = 1; fields && i <= fields->linecnt() && result == 0; ++i) {
@@ -128,17 +102,28 @@ int32_t fmtPrintWinRepClass::print(uchar withMethods) {
     if (!fields->getField(i, from, field)) continue;
     str255 name, heading;
     fields->getName(i, name);
-    heading = rtext(kFieldHeading);
+    heading = rtext(headingResource);
     heading.insertstr(name);
     const bool inherited = fields->isInherited(i);
-    setInheritedStyles(inherited ? 1 : 0, kTitleSpec);
+    setInheritedStyles(inherited ? 1 : 0, styleSpec);
     setSubHeader(&heading);
     result = printProperties(kNoProperties, field, 0);
     if (result == 0 && withMethods) result = printMethods(field, inherited ? 1 : 0, &name);
-    setInheritedStyles(0, kTitleSpec);
+    setInheritedStyles(0, styleSpec);
     setSubHeader(static_cast<str255*>(nullptr));
   }
   return result;
+}
+
+int32_t fmtPrintMenuClass::print(uchar withMethods) {
+  if (const int32_t err = printHead(withMethods)) return err;
+  // A line's methods are printed whether or not the class's methods are.
+  return printFields(mToolbar ? kToolbarControlHeading : kMenuLineHeading, kHeadingSpec, 1);
+}
+
+int32_t fmtPrintWinRepClass::print(uchar withMethods) {
+  if (const int32_t err = printHead(withMethods)) return err;
+  return printFields(kFieldHeading, kTitleSpec, withMethods);
 }
 
 int32_t fmtPrintFileClass::print(uchar withMethods) {
