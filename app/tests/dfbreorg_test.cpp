@@ -67,6 +67,16 @@ class SlotClasses : public roottest::rootfx {
     if (type == kFmtFile) setfields(lib, cls, fields);
     return cls;
   }
+  // A file class's first index: on its first field, unique or not.
+  static void firstindex(tqappfile* lib, int32_t cls, bool unique) {
+    short err = 0;
+    filefmt fmt(fmtref{lib, cls}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setinum(1);
+    fmt.setiinfo(1, 1, 0, 0, 0);
+    if (unique) fmt.setiunique(1);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
   static void setfields(tqappfile* lib, int32_t cls, const std::vector<field>& fields) {
     short err = 0;
     filefmt fmt(fmtref{lib, cls}, &err);
@@ -442,15 +452,7 @@ TEST_F(SlotReorg, AReorganisationTheEngineRefusesIsReportedAndChangesNothing) {
   ASSERT_NE(dups, 0);
   fill(dups, 5, true);
   const int32_t dupcls = addclass(lib, "dups", kFmtFile, kStock);
-  {
-    short err = 0;
-    filefmt fmt(fmtref{lib, dupcls}, &err);
-    ASSERT_EQ(err, 0);
-    fmt.setinum(1);
-    fmt.setiinfo(1, 1, 0, 0, 0);
-    fmt.setiunique(1);
-    ASSERT_EQ(fmt.save(1), 0);
-  }
+  firstindex(lib, dupcls, true);
   EXPECT_EQ(state(dups, dupcls), 1);
   errstring.clear();
   EXPECT_EQ(reorg(chan, dups, kReorgAsNeeded, lib, dupcls, 0, 0), 101);
@@ -556,15 +558,7 @@ TEST_F(SlotReorg, TheBrowsersReorganiseCommandsWorkOnTheSelectedLines) {
 // was done.
 TEST_F(SlotReorg, ARepairRefusedForARepeatedUniqueKeyIsReported) {
   const int32_t dupcls = addclass(lib, "dups", kFmtFile, kStock);
-  {
-    short err = 0;
-    filefmt fmt(fmtref{lib, dupcls}, &err);
-    ASSERT_EQ(err, 0);
-    fmt.setinum(1);
-    fmt.setiinfo(1, 1, 0, 0, 0);
-    fmt.setiunique(1);
-    ASSERT_EQ(fmt.save(1), 0);
-  }
+  firstindex(lib, dupcls, true);
   const int32_t dups = slotfor(chan, lib, dupcls, "dups");
   ASSERT_NE(dups, 0);
   fill(dups, 3, true);
@@ -604,15 +598,8 @@ TEST_F(SlotReorg, TheMethodCommandsWorkOnTheSlotsTheyName) {
   ASSERT_EQ(lib->setdmd(nullptr, fn, kDmdReadWrite), 0);
   uchar flag = 9;
   setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
-  {
-    // An index on the name, for the index commands to drop and build.
-    short err = 0;
-    filefmt fmt(fmtref{lib, cls}, &err);
-    ASSERT_EQ(err, 0);
-    fmt.setinum(1);
-    fmt.setiinfo(1, 1, 0, 0, 0);
-    ASSERT_EQ(fmt.save(1), 0);
-  }
+  // An index on the name, for the index commands to drop and build.
+  firstindex(lib, cls, false);
   EXPECT_EQ(dataexamReorganise(loc, str255("stock", kCsetNative), 1, 0, 0, 0, flag), 0);
   EXPECT_EQ(flag, 1);
   EXPECT_EQ(state(slot), 1);

@@ -753,16 +753,6 @@ class RootIdeClasses : public RootIde {
     setnoyesanswer(nullptr);
     RootIde::TearDown();
   }
-  int32_t newclass(const char* name, fmtty type) {
-    int32_t cls = 0;
-    EXPECT_EQ(classdir(host.get()).insert(str255(name, kCsetNative), type, cls), 0);
-    return cls;
-  }
-  fldval classitem(int32_t cls, fmtty type) {
-    fldval v;
-    v.setitemref(rootshell().makeclassitem(loc, fmtref{host.get(), cls}, type), 1);
-    return v;
-  }
   // Operation number's result as a number (-1 when null).
   int32_t opnum(int32_t number, std::vector<fldval> more) {
     fldval& r = op(number, std::move(more));

@@ -64,16 +64,6 @@ class IdeToolOps : public roottest::rootfx {
     v.setlong(n);
     return v;
   }
-  int32_t newclass(const char* name, fmtty type) {
-    int32_t cls = 0;
-    EXPECT_EQ(classdir(host.get()).insert(str255(name, kCsetNative), type, cls), 0);
-    return cls;
-  }
-  fldval classitem(int32_t cls, fmtty type) {
-    fldval v;
-    v.setitemref(rootshell().makeclassitem(loc, fmtref{host.get(), cls}, type), 1);
-    return v;
-  }
   // A task class whose construction installs it as development tool kind.
   void tooltask(const char* name, int kind) {
     const int32_t cls = newclass(name, kFmtTask);

@@ -79,11 +79,6 @@ class IdeWindows : public roottest::rootfx {
       while (tqwnd* w = tqwnd::findWindowOfgnum(kind)) delete w->wfld;
   }
   std::vector<tqwnd*> hidden;
-  int32_t newclass(const char* name, fmtty type) {
-    int32_t cls = 0;
-    EXPECT_EQ(classdir(host.get()).insert(str255(name, kCsetNative), type, cls), 0) << name;
-    return cls;
-  }
   static int16_t gnum(int32_t number) { return tqcGnum(number).run(); }
   // A numbered operation with the further values, asked from outside any
   // method at the host library (so that what it pushes waits).
@@ -91,13 +86,6 @@ class IdeWindows : public roottest::rootfx {
     fldval answer;
     ideop(number, std::move(more), answer);
     return answer;
-  }
-  fldval classitem(int32_t cls, fmtty type) {
-    locptype loc;
-    loc.setfref(host.get(), 0);
-    fldval v;
-    v.setitemref(rootshell().makeclassitem(loc, fmtref{host.get(), cls}, type), 1);
-    return v;
   }
   // The windows front to back, by window number.
   static std::vector<int32_t> order() {

@@ -122,6 +122,8 @@ std::string cr(const std::vector<std::string>& lines) {
   return out;
 }
 
+constexpr uchar kPaged = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
+
 class ReportPrint : public roottest::rootfx {
  protected:
   void SetUp() override {
@@ -244,6 +246,18 @@ class ReportPrint : public roottest::rootfx {
 
   // The parameters print from the class's list sorted on field, whose
   // level has subtotals in steps of interval from start.
+  // The run of a one-record report sorted on amount by intervals of 100,
+  // for asking its interval tests directly; null when it did not open.
+  tqprintRep* intervalrun() {
+    records({"'East','Bath',10"});
+    objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+    textfile(20, 40, kPaged);
+    sortby("lst.amount", 0, 0, 100, 0);
+    repinst* inst = nullptr;
+    EXPECT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+    tqprintRep* run = nullptr;
+    return tqprintRep::next(run) ? run : nullptr;
+  }
   void sortby(const char* field, uchar descending, uchar upper, double interval, double start) {
     fromlist(false);
     grttype& p = gRepParms();
@@ -324,7 +338,6 @@ class ReportPrint : public roottest::rootfx {
   std::string out;
 };
 
-constexpr uchar kPaged = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
 
 // A heading, a record section with two fields and a totals section: every
 // record prints one line below the page header, and the totals follow the
@@ -736,14 +749,8 @@ TEST_F(ReportPrint, DateSortLevelsBreakByTheirIntervalCodes) {
   host->setFiscalYearEnd(end);
   // Day 1 of the day numbers is a Tuesday; start 6 begins weeks on Mondays.
   host->setWeekStart(6);
-  records({"'East','Bath',10"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
-  textfile(20, 40, kPaged);
-  sortby("lst.amount", 0, 0, 100, 0);
-  repinst* inst = nullptr;
-  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
-  tqprintRep* run = nullptr;
-  ASSERT_TRUE(tqprintRep::next(run));
+  tqprintRep* run = intervalrun();
+  ASSERT_NE(run, nullptr);
   ASSERT_EQ(run->start(), 0);
   const auto at = [](int y, int m, int d, int h = -1, int mi = 0) {
     datestamptype t{};
@@ -828,14 +835,8 @@ TEST_F(ReportPrint, StoredSortLinesCarryTheirIntervals) {
 
 // A null value never breaks a level, whatever its intervals.
 TEST_F(ReportPrint, NullValuesNeverBreakALevel) {
-  records({"'East','Bath',10"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
-  textfile(20, 40, kPaged);
-  sortby("lst.amount", 0, 0, 100, 0);
-  repinst* inst = nullptr;
-  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
-  tqprintRep* run = nullptr;
-  ASSERT_TRUE(tqprintRep::next(run));
+  tqprintRep* run = intervalrun();
+  ASSERT_NE(run, nullptr);
   fldval none, number;
   none.setnull(kNumber, 0);
   number.setnum(250, 0);

@@ -88,6 +88,22 @@ class rootfx : public libtest::libenginefx {
     return v.getlong();
   }
 
+  // A new class of the host library.
+  int32_t newclass(const char* name, fmtty type) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(host.get()).insert(str255(name, kCsetNative), type, cls), 0) << name;
+    return cls;
+  }
+  // A class item of the host library's class cls, as the root's groups
+  // make them.
+  fldval classitem(int32_t cls, fmtty type) {
+    locptype at;
+    at.setfref(host.get(), 0);
+    fldval v;
+    v.setitemref(rootshell().makeclassitem(at, fmtref{host.get(), cls}, type), 1);
+    return v;
+  }
+
   // The value of class variable n of the host library's class cls; empty
   // while the class has no row of variables.
   fldval classvalue(int32_t cls, short n) {
