@@ -24,6 +24,13 @@ accented=$("$zemra" "$work/café.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "accented path: exited $rc: $accented"; exit 1; }
 [ "$accented" = "$want_found" ] || { echo "accented path printed: $accented"; exit 1; }
 
+# Method text beyond ASCII keeps its characters on the way in and out.
+"$make" --method "$work/text.lbs" 'show message {[upper("café")] [len("é")] 中}' ||
+  { echo "makeexample --method failed"; exit 1; }
+text=$("$zemra" "$work/text.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] || { echo "text beyond ASCII: exited $rc: $text"; exit 1; }
+[ "$text" = "zemra: CAFÉ 1 ?" ] || { echo "text beyond ASCII printed: $text"; exit 1; }
+
 # A path through a link and ".." names the file the system finds there, as
 # for every other program, not the one the name would give with the link's
 # name and the ".." taken away; "." parts name the folder they stand in.

@@ -37,6 +37,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "platform/osstring.h"
 
 namespace {
 
@@ -107,10 +108,19 @@ bool addfileclass(tqappfileStd& lib) {
   return true;
 }
 
+// The method text comes from the command line in UTF-8, but methods hold
+// their text in the platform's set: a character the set lacks becomes "?".
+// Bytes that are not UTF-8 are taken as they are.
+std::string platformtext(const std::string& utf8) {
+  osstring s;
+  if (!osstring::fromUtf8(utf8, s)) return utf8;
+  return s.toMacRoman('?');
+}
+
 // Builds the method text against the class and stores it as its first
 // method, with one local variable.
 bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
-  std::string t = text;
+  std::string t = platformtext(text);
   for (char& ch : t)
     if (ch == '\n') ch = '\r';
   const fmtref ref{&lib, cls};
