@@ -18,6 +18,7 @@
 #include "core/iface/fmtref.h"
 #include "platform/tqwnd.h"
 #include "plugins/compmanager.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -79,14 +80,11 @@ tqfCopyright::tqfCopyright(uchar startup) : tqwfld(kKind), mStartup(startup) {
 }
 
 tqfCopyright::~tqfCopyright() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 tqfCopyright* tqfCopyright::find() {
-  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
-  return w ? dynamic_cast<tqfCopyright*>(w->wfld) : nullptr;
+  return findwindowfield<tqfCopyright>();
 }
 
 int32_t tqfCopyright::calcStartup() { return countentries(0) + countentries(1); }
@@ -138,14 +136,11 @@ tqfAboutDialog::tqfAboutDialog() : tqwfld(kKind) {
 }
 
 tqfAboutDialog::~tqfAboutDialog() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 tqfAboutDialog* tqfAboutDialog::find() {
-  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
-  return w ? dynamic_cast<tqfAboutDialog*>(w->wfld) : nullptr;
+  return findwindowfield<tqfAboutDialog>();
 }
 
 bool tqfAboutDialog::wClose(uchar, uchar) {

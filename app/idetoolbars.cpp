@@ -6,6 +6,7 @@
 #include "core/util/config.h"
 #include "menus/toolbars.h"
 #include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -50,14 +51,11 @@ tqfToolbarIDE::tqfToolbarIDE() : tqwfld(kKind) {
 }
 
 tqfToolbarIDE::~tqfToolbarIDE() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 tqfToolbarIDE* tqfToolbarIDE::find() {
-  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
-  return w ? static_cast<tqfToolbarIDE*>(w->wfld) : nullptr;
+  return findwindowfield<tqfToolbarIDE>();
 }
 
 void tqfToolbarIDE::select(int16_t line, uchar on) {

@@ -12,6 +12,7 @@
 #include "library/wsindex.h"
 #include "platform/tqwnd.h"
 #include "server/commserver.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -75,9 +76,7 @@ tqfServerConfig::tqfServerConfig(qappn& app) : tqwfld(kKind), mApp(app) {
 }
 
 tqfServerConfig::~tqfServerConfig() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 bool tqfServerConfig::ok() {

@@ -64,10 +64,8 @@ int16_t queuegnum(const locptype& loc, tqcSstack* stack, int32_t number) {
   if (!onmainstack(stack)) return kErrNotMainStack;
   auto* cmd = new (std::nothrow) tqcGnum(number, loc.app);
   if (!cmd) return kErrNoMemory;
-  if (loc.seqn)
-    loc.seqn->pushblock(cmd, 0);
-  else
-    gstack->push(cmd);
+  if (loc.seqn) return loc.seqn->pushblock(cmd, 0);
+  gstack->push(cmd);
   return 0;
 }
 

@@ -135,7 +135,7 @@ int32_t topWindowSerial() {
   const tqwnd* top = tqwnd::topWindow();
   return top ? top->waunq : 0;
 }
-bool windowExists(int32_t) { return false; }
+bool windowExists(int32_t serial) { return serial != 0 && tqwnd::findWindowOfSerial(serial) != nullptr; }
 }  // namespace wndstate
 
 uchar gDefaultDataFileOpened = 0;

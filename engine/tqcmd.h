@@ -183,14 +183,15 @@ class tqcBlock : public tqcmd {
 
 // The window answers the blocks and modal waits need. The serials and the
 // top window are those of every window (window instances and the
-// development environment's own windows alike); whether a window of a
-// serial is open is not answered yet: no modal wait waits.
+// development environment's own windows alike). Only lastwaunq may be
+// asked off the main thread: the others read the window list, which only
+// the main thread touches, so a wait that asks them lies on the main stack.
 namespace wndstate {
 // The serial number the newest window was given (0 before the first).
 int32_t lastwaunq();
 // The serial of the top visible window, 0 when none is open.
 int32_t topWindowSerial();
-// Whether a window of that serial is open.
+// Whether a window of that serial is open, hidden or not.
 bool windowExists(int32_t serial);
 }  // namespace wndstate
 

@@ -1077,7 +1077,11 @@ void tqcSeqn::setreturn(const fldfnxn& target, uchar byref) {
 // ---------------------------------------------------------------------------
 // Stacks and instances
 
-void tqcSeqn::pushblock(tqcmd* cmd, uchar closeWorking) {
+int16_t tqcSeqn::pushblock(tqcmd* cmd, uchar closeWorking) {
+  if (auto* on = dynamic_cast<tqcSstack*>(stack); on && on->isThreaded()) {
+    delete cmd;
+    return kErrNotMainStack;
+  }
   if (closeWorking) workclose();
   threadGMvars::current().flag = 0;
   if (stack) {
@@ -1088,6 +1092,7 @@ void tqcSeqn::pushblock(tqcmd* cmd, uchar closeWorking) {
   } else {
     delete cmd;
   }
+  return 0;
 }
 
 namespace {

@@ -340,7 +340,12 @@ class tqcSeqn : public tqcmd, public runstate {
   void clearreturn();
 
   // --- stacks and instances ---
-  void pushblock(tqcmd* cmd, uchar closeWorking);
+  // Pushes a block that holds the run until the windows opened meanwhile
+  // have gone, then cmd above it (no stack: cmd onto the global stack);
+  // closeWorking closes the working message first. The block reads the
+  // window list, which only the main thread touches: on a thread stack
+  // nothing is pushed, cmd is deleted and the answer is 25171; else 0.
+  int16_t pushblock(tqcmd* cmd, uchar closeWorking);
   bool checkcurtask();
   superinst* instbelow();
   bool clear(appinst* closing);

@@ -27,6 +27,7 @@
 #include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"
 #include "server/taskinst.h"
+#include "windows/ownwindow.h"
 #include "windows/wndopen.h"
 
 tqfClassBrowser* tqfClassBrowser::smBrowserList = nullptr;
@@ -163,9 +164,7 @@ tqfClassBrowser::~tqfClassBrowser() {
       *at = mNextBrowser;
       break;
     }
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 void tqfClassBrowser::rebuildLibraryList() {

@@ -13,6 +13,7 @@
 #include "library/appfmt.h"
 #include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -100,14 +101,11 @@ tqfComponentStore::tqfComponentStore() : tqwfld(kKind) {
 }
 
 tqfComponentStore::~tqfComponentStore() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 tqfComponentStore* tqfComponentStore::find() {
-  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
-  return w ? static_cast<tqfComponentStore*>(w->wfld) : nullptr;
+  return findwindowfield<tqfComponentStore>();
 }
 
 int32_t tqfComponentStore::context(tqwfld*& owner) {

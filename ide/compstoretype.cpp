@@ -6,6 +6,7 @@
 #include "core/util/resources.h"
 #include "ide/classbrowser.h"
 #include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ tqfCompStoreType::tqfCompStoreType(const fmtref& cls, tqfClassBrowser* browser)
 }
 
 tqfCompStoreType::~tqfCompStoreType() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 void tqfCompStoreType::check(int16_t button) {

@@ -21,6 +21,7 @@
 #include "engine/notation/rootsvc.h"
 #include "ide/dfbreorg.h"
 #include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -179,16 +180,13 @@ tqfDataFileBrowser::tqfDataFileBrowser(uchar runtimeMode) : tqwfld(kKind), mRunt
 }
 
 tqfDataFileBrowser::~tqfDataFileBrowser() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
   delete mDataFiles;
   delete mSlotKinds;
 }
 
 tqfDataFileBrowser* tqfDataFileBrowser::find() {
-  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
-  return w ? static_cast<tqfDataFileBrowser*>(w->wfld) : nullptr;
+  return findwindowfield<tqfDataFileBrowser>();
 }
 
 DBRdataFile* tqfDataFileBrowser::fileofline(int32_t line) {

@@ -5,6 +5,7 @@
 #include "core/iface/tqitemref.h"
 #include "core/util/config.h"
 #include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 
 uchar tqfNotationInspector::smSingleWindowMode = 0;
 
@@ -26,14 +27,11 @@ tqwnd* makewindow(tqwfld* fld, CFGgroup settings) {
 tqfInheritanceTree::tqfInheritanceTree() : tqwfld(kKind) { setWind(makewindow(this, kTreeSettings)); }
 
 tqfInheritanceTree::~tqfInheritanceTree() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 tqfInheritanceTree* tqfInheritanceTree::find() {
-  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
-  return w ? static_cast<tqfInheritanceTree*>(w->wfld) : nullptr;
+  return findwindowfield<tqfInheritanceTree>();
 }
 
 void tqfInheritanceTree::select(const fmtref& cls) {
@@ -61,9 +59,7 @@ tqfNotationInspector::tqfNotationInspector(tqitemref* item) : tqwfld(kKind) {
 }
 
 tqfNotationInspector::~tqfNotationInspector() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 void tqfNotationInspector::setroot(tqitemref* item) {

@@ -10,6 +10,7 @@
 #include "core/util/resources.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 
 tqfPropertyInspector* gPropInspector = nullptr;
 
@@ -48,9 +49,7 @@ tqfPropertyInspector::tqfPropertyInspector() : tqwfld(kKind) {
 
 tqfPropertyInspector::~tqfPropertyInspector() {
   if (gPropInspector == this) gPropInspector = nullptr;
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 void tqfPropertyInspector::add(const locptype& loc, tqappfile* library, tqitemref* item, uchar clearfirst) {

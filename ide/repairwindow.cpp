@@ -17,6 +17,7 @@
 #include "ide/repairlog.h"
 #include "platform/tqwnd.h"
 #include "print/prilist.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -56,14 +57,11 @@ tqfRepairlog::tqfRepairlog() : tqwfld(kKind) {
 }
 
 tqfRepairlog::~tqfRepairlog() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 tqfRepairlog* tqfRepairlog::find() {
-  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
-  return w ? static_cast<tqfRepairlog*>(w->wfld) : nullptr;
+  return findwindowfield<tqfRepairlog>();
 }
 
 void tqfRepairlog::click(short button) {

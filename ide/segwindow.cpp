@@ -19,6 +19,7 @@
 #include "engine/notation/rootsvc.h"
 #include "platform/tqwnd.h"
 #include "platform/volumes.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -87,15 +88,12 @@ tqfSdataexam::tqfSdataexam(tqchan* chan) : tqwfld(kKind), mChannel(chan) {
 }
 
 tqfSdataexam::~tqfSdataexam() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
   delete mLines;
 }
 
 tqfSdataexam* tqfSdataexam::find() {
-  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
-  return w ? static_cast<tqfSdataexam*>(w->wfld) : nullptr;
+  return findwindowfield<tqfSdataexam>();
 }
 
 int32_t tqfSdataexam::present(short n, uchar* deletable) const {
@@ -281,15 +279,12 @@ tqfAdataexam::tqfAdataexam(tqfSdataexam* segments) : tqwfld(kKind), mSegments(se
 }
 
 tqfAdataexam::~tqfAdataexam() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
   delete mVolumes;
 }
 
 tqfAdataexam* tqfAdataexam::find() {
-  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
-  return w ? static_cast<tqfAdataexam*>(w->wfld) : nullptr;
+  return findwindowfield<tqfAdataexam>();
 }
 
 void tqfAdataexam::setcurrent(int32_t n) {

@@ -8,6 +8,7 @@
 #include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 #include "windows/wndopen.h"
 
 namespace {
@@ -32,9 +33,7 @@ tqfFmtref::tqfFmtref(int32_t kind, int32_t style, int32_t titleres, const fmtref
 
 tqfFmtref::~tqfFmtref() {
   if (mRegError == 0 && tqappfile::isvalid(mRef.app)) mRef.app->clrwh(mRef.cls, methodslot(fldkind()), this, nullptr);
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 void tqfFmtref::settitle() {

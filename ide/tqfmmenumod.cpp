@@ -14,6 +14,7 @@
 #include "engine/method/instfmt.h"
 #include "library/appfmt.h"
 #include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -148,9 +149,7 @@ tqfMethodManager::tqfMethodManager(const fmtref& cls) : tqwfld(kKind), mRef(cls)
 }
 
 tqfMethodManager::~tqfMethodManager() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 int16_t tqfMethodManager::setFref(const fmtref& cls, uchar force) {
@@ -160,8 +159,7 @@ int16_t tqfMethodManager::setFref(const fmtref& cls, uchar force) {
 }
 
 tqfMethodManager* tqfMethodManager::ofwindow(tqwnd* w) {
-  if (!tqwnd::isValid(w) || w->gnum != kKind || w->wfld == nullptr) return nullptr;
-  return dynamic_cast<tqfMethodManager*>(w->wfld);
+  return windowfieldof<tqfMethodManager>(w);
 }
 
 int16_t doMethodManager(const fmtref& cls) {

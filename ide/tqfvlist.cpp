@@ -9,6 +9,7 @@
 #include "engine/method/handlers.h"
 #include "platform/cursor.h"
 #include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
 }
 
 tqfVlist::~tqfVlist() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 void tqfVlist::setFnXn(const fldfnxn& ref, uchar parameters) {
@@ -64,8 +63,7 @@ void tqfVlist::setWindowTitle() {
 }
 
 tqfVlist* tqfVlist::ofwindow(tqwnd* w) {
-  if (!tqwnd::isValid(w) || w->gnum != kKind || w->wfld == nullptr) return nullptr;
-  return dynamic_cast<tqfVlist*>(w->wfld);
+  return windowfieldof<tqfVlist>(w);
 }
 
 int16_t doVlist(const fldfnxn& ref, uchar modal, uchar parameters) {

@@ -5,6 +5,7 @@
 #include "core/util/config.h"
 #include "engine/tstack.h"
 #include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -24,14 +25,11 @@ tqfDbtlist::tqfDbtlist(int32_t maximum) : tqwfld(kKind), mMaximum(maximum) {
 }
 
 tqfDbtlist::~tqfDbtlist() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 tqfDbtlist* tqfDbtlist::find() {
-  tqwnd* w = tqwnd::findWindowOfgnum(kKind);
-  return w ? static_cast<tqfDbtlist*>(w->wfld) : nullptr;
+  return findwindowfield<tqfDbtlist>();
 }
 
 void tqfDbtlist::stdMess11(int32_t line) {

@@ -78,6 +78,8 @@ std::vector<short>* insttable(const short* more, int count) {
 
 }  // namespace
 
+short* tqiAppinst::tablewith(const short* more, int count) { return insttable(more, count)->data(); }
+
 short* tqiAppinst::attnum0() {
   static std::vector<short>* table = insttable(nullptr, 0);
   return table->data();

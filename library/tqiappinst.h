@@ -41,6 +41,10 @@ class tqiAppinst : public tqitemref {
   static short* objattnum0();
   // The table of an item of level: an object's own, or attnum0.
   static short* tablefor(superinst* level);
+  // A new table of the common numbers, an instance's and count more: for
+  // the items of kinds of instances that answer more of their own. Built
+  // once by each kind and never freed.
+  static short* tablewith(const short* more, int count);
 
   // An instance item of level under parent at attribute number attnum; the
   // level's unique number is kept when the level is alive.

@@ -4,6 +4,7 @@
 #include "platform/tqwnd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 qrect tqwnd::smCurrentWorkingRect;
@@ -16,7 +17,8 @@ std::vector<tqwnd*>& windows() {
   return all;
 }
 
-int32_t lastwaunq = 0;
+// Written by the main thread as it makes windows, read by any thread.
+std::atomic<int32_t> lastwaunq{0};
 
 tqwnd::changedproc windowschanged = nullptr;
 
@@ -94,7 +96,13 @@ tqwnd* tqwnd::findWindowOfgnum(int32_t number) {
 
 int32_t tqwnd::count() { return static_cast<int32_t>(windows().size()); }
 
-int32_t tqwnd::lastserial() { return lastwaunq; }
+int32_t tqwnd::lastserial() { return lastwaunq.load(std::memory_order_relaxed); }
+
+tqwnd* tqwnd::findWindowOfSerial(int32_t serial) {
+  for (tqwnd* w : windows())
+    if (w->waunq == serial) return w;
+  return nullptr;
+}
 
 tqwnd::changedproc tqwnd::setwindowschanged(changedproc proc) {
   const changedproc previous = windowschanged;

@@ -11,6 +11,7 @@
 // main thread makes, orders and deletes windows.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/screen.h"
 #include "platform/types.h"
@@ -48,6 +49,9 @@ class tqwnd {
   // platform is told; without one only the state changes).
   void getwrect(qrect& r) const { r = mRect; }
   void setwrect(const qrect& r, uchar display);
+  // The title the window shows (UTF-8).
+  const std::string& gettitle() const { return mTitle; }
+  void settitle(const std::string& title) { mTitle = title; }
 
   // Brings the window in front of every other one; show: it is made
   // visible too. activate has no effect without a display.
@@ -66,9 +70,13 @@ class tqwnd {
   static tqwnd* topWindow();
   // The frontmost window (visible or not) with that window number, or null.
   static tqwnd* findWindowOfgnum(int32_t number);
+  // The window (visible or not) whose unique number is serial, or null.
+  static tqwnd* findWindowOfSerial(int32_t serial);
   // The number of windows, hidden ones included.
   static int32_t count();
   // The unique number the newest window was given (0 before the first).
+  // The one answer of the window manager that any thread may read: a
+  // method stack of a thread arms a wait with it.
   static int32_t lastserial();
   // What follows a change of the visible windows or of their order (a
   // window shown, hidden, brought forward, sent back or deleted): the shell
@@ -89,4 +97,5 @@ class tqwnd {
  private:
   qrect mRect;
   bool mVisible = false;
+  std::string mTitle;
 };

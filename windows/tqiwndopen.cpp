@@ -2,6 +2,8 @@
 
 #include "windows/tqiwndopen.h"
 
+#include <iterator>
+
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "windows/tqiwndopenobj.h"
@@ -12,10 +14,21 @@ namespace {
 // of fields.
 constexpr short kOpenWindows = 70;
 constexpr short kFieldsGroup = 151;
+
+// What a window item answers besides an instance's: its group of fields,
+// its enter-data state, and the window's own attributes (tqfWndopen's
+// udAttrib).
+constexpr short kWindowAnums[] = {151, 474, 400, 401, 402, 403, 404, 446, 427, 1151, 430, 821, 822, 823};
 }  // namespace
 
+short* tqiWndopen::attnum0() {
+  // Built once, then only read by the items of every thread.
+  static short* const table = tablewith(kWindowAnums, static_cast<int>(std::size(kWindowAnums)));
+  return table;
+}
+
 tqiWndopen::tqiWndopen(wndinst* inst, tqitemref* parent, short attnum, int32_t* ident)
-    : tqiAppinst(inst, kWndopenItem, parent, attnum, tqiAppinst::attnum0(), ident) {}
+    : tqiAppinst(inst, kWndopenItem, parent, attnum, attnum0(), ident) {}
 
 tqiWndopen* tqiWndopen::make(wndinst* inst, tqitemref* parent, short attnum) {
   if (parent == nullptr) parent = makegroup();
@@ -40,9 +53,13 @@ tqitemref* tqiWndopen::dup1(int32_t* ident) const {
 }
 
 bool tqiWndopen::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (a == kFieldsGroup)
-    if (tqfWndopen* const window = getsvar())
-      return tqiWndopenobj::fieldsgroup(*this, window, nullptr, a, b, c, vp, result);
+  tqfWndopen* const window = getsvar();
+  if (window == nullptr) return tqiAppinst::value1(a, b, c, vp, result);
+  if (a == kFieldsGroup) return tqiWndopenobj::fieldsgroup(*this, window, nullptr, a, b, c, vp, result);
+  // The instance answers first (a method of its class may stand for an
+  // attribute), then the window.
+  if (superinst* const at = level(); at && at->attrib(this, a, b, c, vp, result)) return true;
+  if (window->headattrib(this, a, b, c, vp, result)) return true;
   return tqiAppinst::value1(a, b, c, vp, result);
 }
 

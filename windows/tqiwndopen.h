@@ -1,9 +1,9 @@
 #pragma once
 // The notation item of an open window instance (item kind 24): a member of
 // the root's group of open windows, and the item a window instance names
-// itself by. A file of its own because it is the window layer's: only what
-// every instance item answers is here yet; the window's own attributes and
-// its groups of fields come with the window's fields.
+// itself by. A file of its own because it is the window layer's: what
+// every instance item answers, the window's group of fields and the
+// window's own attributes.
 
 #include <cstdint>
 
@@ -15,6 +15,8 @@ class wndinst;
 class tqiWndopen : public tqiAppinst {
  public:
   tqiWndopen(wndinst* inst, tqitemref* parent, short attnum, int32_t* ident);
+  // The attribute table of window items.
+  static short* attnum0();
   // The item of inst under parent (null: a new root's group of open
   // windows) at attribute number attnum; the caller owns it.
   static tqiWndopen* make(wndinst* inst, tqitemref* parent, short attnum);
@@ -25,7 +27,8 @@ class tqiWndopen : public tqiAppinst {
   static tqitemref* makegroup();
 
   tqitemref* dup1(int32_t* ident) const override;
-  // The window's group of fields (151); the rest as every instance item.
+  // The window's group of fields (151); then what the instance answers,
+  // then the window's own attributes; the rest as every instance item.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
   // The item's open window: the window of its instance while the instance

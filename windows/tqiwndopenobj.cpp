@@ -10,6 +10,8 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
+#include "library/appfmt.h"
+#include "library/inherit.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wndopen.h"
@@ -37,6 +39,9 @@ const std::vector<short> kFieldAnums = {
     905, 1146, 1085, 186, 187, 188, 189, 1169, 1177};
 
 bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique; }
+
+// Numbers from this one on are idents; smaller ones are field numbers.
+constexpr int32_t kFirstIdent = 1000;
 
 // The member of the group after at (null: the first), in the order the
 // window walks its fields: a field of the class directly inside the
@@ -101,7 +106,7 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
   using namespace groupops;
   const locptype none;
   const locptype& loc = vp.location ? *vp.location : none;
-  const bool member = b == kOpFindName || b == kOpFirst || b == kOpNext;
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
   if (c != 0 || !tqfld::isValid(window) || (container && !tqfld::isValid(container)) ||
       (b != kOpGroup && !member)) {
     owner.group1(kWndopenobjItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
@@ -125,6 +130,19 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
       window->getUdName(f, own);
       if (own.compare(name, 1) == 0) found = f;
     }
+  } else if (b == kOpFindNumber) {
+    // An ident names the field of the class's record of that ident; a
+    // smaller number the field of that number. Either must lie directly in
+    // the group's container.
+    fldval v;
+    int32_t n = 0;
+    if (owner.getparmval(1, vp, v) && !v.isnull()) n = static_cast<int32_t>(v.getlong());
+    if (n >= kFirstIdent) {
+      classholder cls(window->getfref());
+      n = cls.get() ? cls->findfld(n) : 0;
+    }
+    tqfld* const f = n >= 1 && n <= tqwfld::kMostUdNumber ? window->fldfromnum(static_cast<short>(n)) : nullptr;
+    if (f && f->parent() == (container ? container : window) && (f->state(3) & tqfld::kState3UserDefined)) found = f;
   } else if (b == kOpFirst) {
     found = nextmember(window, container, nullptr);
   } else {

@@ -22,6 +22,7 @@
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "windows/tqiwndopen.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ bool tqfWndopen::wClose(uchar, uchar ask) {
 }
 
 tqfWndopen::~tqfWndopen() {
-  tqwnd* w = mWnd;
-  mWnd = nullptr;
-  delete w;
+  deleteownwindow(this);
 }
 
 bool tqfWndopen::next(tqfWndopen*& w) {
@@ -87,8 +86,7 @@ void tqfWndopen::doUdtotop() {
 }
 
 tqfWndopen* tqfWndopen::ofwindow(tqwnd* w) {
-  if (!tqwnd::isValid(w) || w->gnum != kKind) return nullptr;
-  return dynamic_cast<tqfWndopen*>(w->wfld);
+  return windowfieldof<tqfWndopen>(w);
 }
 
 tqfWndopen* tqfWndopen::udfind(const fmtref& cls, uchar nonPrivateOnly) {

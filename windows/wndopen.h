@@ -16,6 +16,7 @@
 // All of it runs on the main thread.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/iface/fmtref.h"
 #include "core/iface/instance.h"
@@ -129,6 +130,30 @@ class tqfWndopen : public tqfWrfmt {
   int32_t getstartfield() const { return mStartField; }
   void setstartfield(int32_t number) { mStartField = number; }
 
+  // --- title ---
+  // The title is a calculation kept tokenised; the window shows its value.
+  // Tokenises text as the title at the window's location (the tokeniser's
+  // error, nothing changed, when it is no calculation); with evaluate the
+  // window then shows its value.
+  int16_t setwtitle(const strxxx& text, uchar evaluate);
+  // The title calculation as text (empty when there is none).
+  void getwtitle(strxxx& text);
+
+  // --- notation ---
+  // The window's own attributes, asked after its instance's: the title
+  // (400), the outer top and left on the screen (401, 402), the content
+  // height and width (403, 404), visible (446), minimised (427) and
+  // maximised (1151), the start field (430), and the show, minimise and
+  // maximise methods (821 to 823). get, assign and can-assign as each
+  // allows; false for any other attribute, and for a sub-item.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // The window's attributes as its notation item asks them: udAttrib.
+  bool headattrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                  fldval& result) {
+    return udAttrib(item, attribute, operation, subItem, params, result);
+  }
+
  private:
   friend class wndinst;
   // Places the window by the open dimensions (positions 0, 1 and 5).
@@ -143,6 +168,7 @@ class tqfWndopen : public tqfWrfmt {
   uchar mEdEnabled = 0;  // its own state, used while it decides it
   uchar mCurrec = 0;     // the main file's current record as last seen
   int32_t mStartField = 0;
+  std::vector<uchar> mTitle;  // the title calculation's tokens (empty: none)
 };
 
 class wndinst : public appinst {

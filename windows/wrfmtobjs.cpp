@@ -468,10 +468,16 @@ class formatrecords : public classobjects {
     if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return 0;
     return c->getfldident(n);
   }
-  // Fields are asked for by ident; the item is written by it.
+  // Fields are asked for by ident, and the item is written by it; in a
+  // window class a number below the first ident is the field record of
+  // that number, and the item is written by its number.
   short findnumber(const fmtref& cls, int32_t n, bool& numbered) override {
     numbered = false;
-    return findident(cls, n);
+    if (!mWindow || n >= kFirstIdent) return findident(cls, n);
+    classholder c(cls);
+    if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return 0;
+    numbered = true;
+    return static_cast<short>(n);
   }
   short findident(const fmtref& cls, int32_t ident) override {
     classholder c(cls);

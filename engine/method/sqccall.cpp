@@ -152,9 +152,8 @@ int16_t builtincommand(tqcSeqn* s, tqcSstack* stack, int32_t n) {
   if (!onmainstack(stack)) return kErrNotMainStack;
   if (!gnumavailable(n)) return 0;
   auto* cmd = new tqcGnum(n, currenttask());
-  if (s != nullptr) {
-    s->pushblock(cmd, 0);
-  } else if (gstack != nullptr) {
+  if (s != nullptr) return s->pushblock(cmd, 0);
+  if (gstack != nullptr) {
     gstack->push(cmd);
   } else {
     delete cmd;

@@ -253,8 +253,9 @@ int16_t promptfordata(const locptype& loc, tqcSstack* stack, int16_t elsewhere) 
   if (loc.seqn) {
     // Without a data file the method must not go on past this line.
     cmd->waiting = loc.seqn->stack;
-    loc.seqn->pushblock(cmd, 0);
-  } else if (gstack) {
+    return loc.seqn->pushblock(cmd, 0);
+  }
+  if (gstack) {
     gstack->push(cmd);
   } else {
     delete cmd;

@@ -168,9 +168,8 @@ void redrawworking() {
 int16_t queuepromptforinput(sqctype& line, const locptype& loc) {
   auto* cmd = new tqcGnum(kGnumPrompt, loc.app);
   cmd->setprompt(new GENpromptForInputArgs(line, loc));
-  if (loc.seqn != nullptr)
-    loc.seqn->pushblock(cmd, 1);
-  else if (gstack != nullptr)
+  if (loc.seqn != nullptr) return loc.seqn->pushblock(cmd, 1);
+  if (gstack != nullptr)
     gstack->push(cmd);
   else
     delete cmd;

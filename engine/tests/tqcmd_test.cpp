@@ -18,6 +18,7 @@
 #include "engine/tests/progfolder.h"
 #include "engine/tqcmd.h"
 #include "platform/qfile.h"
+#include "platform/tqwnd.h"
 
 namespace fs = std::filesystem;
 
@@ -174,6 +175,21 @@ TEST(CmdModal, AWaitForAClosedWindowRunsAtOnceAndRestoresTheAlternativeStack) {
   m->exec();
   EXPECT_EQ(altstack, &alt);
   altstack = nullptr;
+}
+
+// The wait holds while any window of its serial exists, shown or hidden,
+// and lets go once that window has gone.
+TEST(CmdModal, AWaitHoldsWhileItsWindowIsOpen) {
+  auto* w = new tqwnd(nullptr, qrect{0, 0, 10, 10}, 0, 0);
+  tqwnd other(nullptr, qrect{0, 0, 10, 10}, 0, 0);
+  std::unique_ptr<tqcModal> m(new tqcModal(w->waunq));
+  EXPECT_EQ(m->canexec(), 0) << "a hidden window is open";
+  w->tofront(1, 1);
+  EXPECT_EQ(m->canexec(), 0);
+  EXPECT_TRUE(wndstate::windowExists(other.waunq));
+  delete w;
+  EXPECT_EQ(m->canexec(), 1) << "only the window of its serial counts";
+  EXPECT_FALSE(wndstate::windowExists(0));
 }
 
 TEST(CmdLocmenu, SetparmsReplacesTheParameters) {

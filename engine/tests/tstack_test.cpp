@@ -249,6 +249,29 @@ TEST_F(ThreadStacks, WithoutAPoolWorkGoesToTheMainStackOnlyWhenAskedTo) {
   EXPECT_EQ(mainStack->head, a);
 }
 
+// A block on the windows' going reads the window list, which only the
+// main thread touches: a method of a thread stack cannot push one (nor
+// the command meant to run after it); the main stack's method can.
+TEST_F(ThreadStacks, OnlyAMethodOfTheMainStackPushesABlockOnTheWindows) {
+  pool(1);
+  tqcTstack* thread = stacks().front();
+  tqcSeqn onthread;
+  onthread.stack = thread;
+  EXPECT_EQ(onthread.pushblock(new tqcmd(30), 0), 25171);
+  EXPECT_TRUE(thread->empty());
+  onthread.stack = nullptr;
+
+  tqcSeqn onmain;
+  onmain.stack = mainStack;
+  auto* after = new tqcmd(30);
+  EXPECT_EQ(onmain.pushblock(after, 0), 0);
+  ASSERT_EQ(mainStack->head, after);
+  ASSERT_NE(after->next, nullptr);
+  EXPECT_EQ(after->next->kind, kCmdBlock);
+  EXPECT_EQ(static_cast<tqcBlock*>(after->next)->blockcd, kBlockWindowsGone);
+  onmain.stack = nullptr;
+}
+
 TEST_F(ThreadStacks, WorkGoesToAnIdleStackElseTheLeastRecentlyUsed) {
   pool(3);
   auto all = stacks();

@@ -233,7 +233,8 @@ TEST_F(WindowFields, TheClassObjectsGroupHoldsTheFieldsOutsideContainers) {
       {"isnull(" + objs + ".$next(" + objs + ".box))", "1"},
       {"isnull(" + objs + ".inner)", "1"},
       {"isnull(" + objs + ".1004)", "1"},
-      {"isnull(" + objs + ".2)", "1"},
+      {objs + ".2.$name", "fb"},
+      {"isnull(" + objs + ".4)", "1"},
   };
   for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
   // A contained field is no member to remove (reached through its group

@@ -1,0 +1,156 @@
+// The attributes of an open window instance as methods reach them through
+// its notation item: the title calculation and the title it shows, its
+// place and size, whether it shows, the show, minimise, maximise and close
+// methods; and the objects of a window class and of an open window found
+// by number.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using namespace windowstest;
+
+class WindowAttributes : public fieldsfx {
+ protected:
+  struct step {
+    std::string expr;
+    std::string expected;
+  };
+  // Each expression in turn, with the error code it leaves (0: none).
+  void runall(std::initializer_list<step> steps) {
+    for (const step& s : steps) {
+      const roottest::vars v = run("set #ERRCODE to 0\nset s to " + s.expr + "\nset code to #ERRCODE");
+      EXPECT_EQ(v.s, s.expected) << s.expr;
+      EXPECT_EQ(v.code, 0) << s.expr << ": " << v.msg;
+    }
+  }
+  static qrect rectof(tqfWndopen* w) {
+    qrect r;
+    w->getwnd()->getwrect(r);
+    return r;
+  }
+};
+
+// The title is a calculation: it reads back as the text it was given, and
+// the window shows its value. A text that is no calculation changes
+// nothing.
+TEST_F(WindowAttributes, TheTitleIsACalculationTheWindowShowsTheValueOf) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string at = "$root.$windows.w1.$title";
+  runall({
+      {at, ""},
+      {at + ".$canassign()", "1"},
+      {at + ".$assign('concat(\"ab\",\"cd\")')", "1"},
+      {at, "concat(\"ab\",\"cd\")"},
+  });
+  EXPECT_EQ(w->getwnd()->gettitle(), "abcd");
+  const roottest::vars bad = run("set #ERRCODE to 0\nset s to " + at + ".$assign('concat(')\nset code to #ERRCODE");
+  EXPECT_NE(bad.s, "1");
+  runall({{at, "concat(\"ab\",\"cd\")"}});
+  EXPECT_EQ(w->getwnd()->gettitle(), "abcd");
+}
+
+// Top and left are the window's place on the screen below the menu bar;
+// height and width its size. A size of 0 or less is refused and leaves
+// the window as it was.
+TEST_F(WindowAttributes, PlaceAndSizeMoveAndSizeTheWindow) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  qrect screen;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &screen);
+  const std::string at = "$root.$windows.w1.";
+  runall({
+      {at + "$top.$assign(40)", "1"},
+      {at + "$left.$assign(30)", "1"},
+      {at + "$height.$assign(200)", "1"},
+      {at + "$width.$assign(300)", "1"},
+      {at + "$top", "40"},
+      {at + "$left", "30"},
+      {at + "$height", "200"},
+      {at + "$width", "300"},
+      {at + "$width.$canassign()", "1"},
+  });
+  qrect r = rectof(w);
+  EXPECT_EQ(r.top, screen.top + 40);
+  EXPECT_EQ(r.left, screen.left + 30);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  EXPECT_EQ(r.right - r.left, 300);
+  // Moving keeps the size.
+  runall({{at + "$top.$assign(10)", "1"}, {at + "$height", "200"}});
+  for (const char* size : {"$height", "$width"})
+    for (const char* value : {"0", "-5"}) runall({{at + size + ".$assign(" + value + ")", "0"}});
+  runall({{at + "$height", "200"}, {at + "$width", "300"}});
+}
+
+// A window shows once open; it is neither minimised nor maximised, and the
+// methods that would make it so answer false. Its start field reads back.
+TEST_F(WindowAttributes, StatesAndTheStartField) {
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string at = "$root.$windows.w1.";
+  runall({
+      {at + "$visible", "1"},
+      {at + "$visible.$canassign()", "0"},
+      {at + "$minimized", "0"},
+      {at + "$maximized", "0"},
+      {at + "$minimize()", "0"},
+      {at + "$maximize()", "0"},
+      {at + "$startfield.$assign(2)", "1"},
+      {at + "$startfield", "2"},
+      {at + "$enterdata.$canassign()", "1"},
+  });
+  EXPECT_EQ(open("w1") != nullptr ? tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0)->getstartfield() : 0,
+            2);
+}
+
+// Show brings the window in front of the others.
+TEST_F(WindowAttributes, ShowBringsTheWindowToTheFront) {
+  tqfWndopen* first = open("w1");
+  tqfWndopen* second = open("w2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(tqwnd::topWindow(), second->getwnd());
+  runall({{"$root.$windows.w1.$show()", "1"}});
+  EXPECT_EQ(tqwnd::topWindow(), first->getwnd());
+}
+
+// Close closes the window, from outside it and from its own method
+// through the current window.
+TEST_F(WindowAttributes, CloseClosesTheWindow) {
+  ASSERT_NE(open("w1"), nullptr);
+  runall({{"$root.$windows.w1.$close()", "1"}});
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+
+  method(win, 0, "$shut", "Return $cwind.$close()");
+  ASSERT_NE(open("w2"), nullptr);
+  runall({{"$root.$windows.w2.$shut()", "1"}});
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w2", kCsetNative), 0), nullptr);
+}
+
+// A number below the first ident names the field record of that number
+// of a window class, and the field of that number of an open window; an
+// ident names the field of that ident. Only a member of the group is
+// found: a field inside a container is in the container's group.
+TEST_F(WindowAttributes, ObjectsAreFoundByNumberAndByIdent) {
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string groups[] = {"$clib.$classes.Win.$objs", "$root.$windows.w1.$objs"};
+  for (const std::string& objs : groups)
+    runall({
+        {objs + ".1.$name", "fa"},
+        {objs + ".2.$name", "fb"},
+        {objs + ".1002.$name", "fb"},
+    });
+  runall({{"$root.$windows.w1.$objs.3.$objs.4.$name", "inner"}});
+  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.3.$objs.1.$name").s, "") << "fa is not in the box";
+  for (const std::string& objs : groups)
+    for (const char* none : {".4", ".9", ".1009"}) {
+      const roottest::vars v = run("set s to " + objs + none + ".$name");
+      EXPECT_EQ(v.s, "") << objs << none;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The attributes an open window instance answers of its own through its
+// notation item: its title calculation, its place and size on the screen,
+// whether it shows, and the show, minimise and maximise methods.
+
+#include <string>
+
+#include "core/iface/calcsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "engine/method/wnddims.h"
+#include "engine/notation/valpass.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
+#include "windows/wndopen.h"
+
+namespace {
+
+// The kind of calculation the title is kept as.
+constexpr short kTitleCalc = 1;
+
+// The attributes.
+constexpr short kAttTitle = 400;
+constexpr short kAttTop = 401;
+constexpr short kAttLeft = 402;
+constexpr short kAttHeight = 403;
+constexpr short kAttWidth = 404;
+constexpr short kAttMinimised = 427;
+constexpr short kAttStartField = 430;
+constexpr short kAttVisible = 446;
+constexpr short kAttShow = 821;
+constexpr short kAttMinimise = 822;
+constexpr short kAttMaximise = 823;
+constexpr short kAttMaximised = 1151;
+
+// The operations.
+constexpr short kOpGet = 0;
+constexpr short kOpTypeFirst = 4;
+constexpr short kOpTypeLast = 6;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+constexpr short kOpCalcFlags = 30;
+
+// The commands the show, minimise and maximise methods run, and the open
+// positions they give.
+constexpr short kMinimiseCommand = 1825;
+constexpr short kMaximiseCommand = 1826;
+constexpr int32_t kPosMinimised = 3;
+constexpr int32_t kPosMaximised = 4;
+
+// The screen the window's place is measured on: less the menu bar and the
+// docked strips at the top and the left.
+constexpr uint32_t kPlaceScreen = kScreenLessTop | kScreenLessLeft;
+
+// The title's type: character of up to 255.
+constexpr short kTitleLength = 255;
+
+bool answer(fldval& result, bool yes) {
+  result.setlong(yes ? 1 : 0);
+  return true;
+}
+
+// Parameter 1 of the call as a number; false when there is none.
+bool numberparm(tqitemref* item, valpasstype& vp, int32_t& n) {
+  fldval v;
+  if (!item->getparmval(1, vp, v)) return false;
+  n = static_cast<int32_t>(v.getlong());
+  return true;
+}
+
+}  // namespace
+
+int16_t tqfWndopen::setwtitle(const strxxx& text, uchar evaluate) {
+  const locptype none;
+  const locptype& loc = mInst ? mInst->getloc() : none;
+  std::vector<uchar> tokens;
+  if (text.len() > 0) {
+    handle h;
+    int32_t errstart = 0, errlen = 0;
+    const int16_t err = dmcTokcalc(loc, kTitleCalc, text.cset(), text.chars(), text.len(), h, errstart, errlen);
+    if (err != 0) return err;
+    tokens.assign(h.data(), h.data() + h.used());
+  }
+  mTitle.swap(tokens);
+  if (!evaluate || !tqwnd::isValid(mWnd)) return 0;
+  str255 shown;
+  if (!mTitle.empty()) {
+    fldval v;
+    calcsvc::evalcalc(transof(&loc), loc, kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()), fftAnyChar,
+                      0, v);
+    v.getchar(shown, 0);
+  }
+  shown.convcset(kCsetPlatform);
+  mWnd->settitle(std::string(shown.view()));
+  return 0;
+}
+
+void tqfWndopen::getwtitle(strxxx& text) {
+  text.clear();
+  if (mTitle.empty()) return;
+  const locptype none;
+  const locptype& loc = mInst ? mInst->getloc() : none;
+  fldval v;
+  if (calcsvc::untokcalc(loc, kTitleCalc, mTitle.data(), static_cast<int32_t>(mTitle.size()), v) == 0)
+    v.getchar(text, 0);
+}
+
+bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
+  if (sub != 0 || item == nullptr || !tqwnd::isValid(mWnd)) return false;
+  const bool design = (state(2) & kState2Design) != 0;
+  switch (a) {
+    case kAttTitle:
+      switch (op) {
+        case kOpGet: {
+          str255 text;
+          getwtitle(text);
+          result.setchar(text, 0);
+          return true;
+        }
+        case kOpAssign: {
+          fldval v;
+          str255 text;
+          if (item->getparmval(1, vp, v)) v.getchar(text, 0);
+          // A text that is no calculation leaves the title as it was.
+          if (setwtitle(text, 1) != 0) return false;
+          return answer(result, true);
+        }
+        case kOpCanAssign:
+          return answer(result, true);
+        case kOpCalcFlags:
+          return answer(result, false);
+        default:
+          if (op < kOpTypeFirst || op > kOpTypeLast) return false;
+          tqitemref::finfotofval(op, kCharacter, 0, kTitleLength, result);
+          return true;
+      }
+    case kAttTop:
+    case kAttLeft:
+    case kAttHeight:
+    case kAttWidth: {
+      qrect r;
+      mWnd->getwrect(r);
+      if (op == kOpGet) {
+        qrect S;
+        GDIgetScreenRect(kPlaceScreen, &S);
+        // The window has no frame of its own here: its content fills it.
+        const int32_t n = a == kAttTop      ? r.top - S.top
+                          : a == kAttLeft   ? r.left - S.left
+                          : a == kAttHeight ? r.bottom - r.top
+                                            : r.right - r.left;
+        result.setlong(n);
+        return true;
+      }
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      int32_t n = 0;
+      if (!numberparm(item, vp, n)) return answer(result, false);
+      if (a == kAttTop || a == kAttLeft) {
+        qrect S;
+        GDIgetScreenRect(kPlaceScreen, &S);
+        if (a == kAttTop) {
+          r.bottom += S.top + n - r.top;
+          r.top = S.top + n;
+        } else {
+          r.right += S.left + n - r.left;
+          r.left = S.left + n;
+        }
+      } else {
+        // A size that leaves nothing of the window is refused.
+        if (n <= 0) return answer(result, false);
+        if (a == kAttHeight)
+          r.bottom = r.top + n;
+        else
+          r.right = r.left + n;
+      }
+      mWnd->setwrect(r, 1);
+      return answer(result, true);
+    }
+    case kAttVisible:
+      // Only a drawer is shown or hidden by assignment, and there are no
+      // drawers: the window shows as the commands that open and close it
+      // leave it.
+      if (op == kOpGet) return answer(result, mWnd->isvisible());
+      if (op == kOpCanAssign) return answer(result, false);
+      return false;
+    case kAttMinimised:
+    case kAttMaximised:
+      // A window is neither minimised nor maximised here: the window
+      // manager has one layer of plain windows.
+      if (design || (op != kOpGet && op != kOpCanAssign)) return false;
+      return answer(result, false);
+    case kAttStartField:
+      if (op == kOpGet) {
+        result.setlong(mStartField);
+        return true;
+      }
+      if (op == kOpCanAssign) return answer(result, true);
+      if (op != kOpAssign) return false;
+      {
+        int32_t n = 0;
+        if (!numberparm(item, vp, n)) return answer(result, false);
+        mStartField = n;
+      }
+      return answer(result, true);
+    case kAttShow:
+    case kAttMinimise:
+    case kAttMaximise: {
+      if (design || op != kOpGet || mInst == nullptr) return false;
+      const short opcode = a == kAttShow ? kShowWindowCommand : a == kAttMinimise ? kMinimiseCommand : kMaximiseCommand;
+      wnd_dims_struct dims;
+      dims.clear();
+      dims.position = a == kAttShow ? 0 : a == kAttMinimise ? kPosMinimised : kPosMaximised;
+      str255 name;
+      mInst->getname(name);
+      fmtref cls = getfref();
+      const locptype none;
+      const locptype& loc = vp.location ? *vp.location : none;
+      const int16_t code =
+          doOpenCommand(loc, loc.getStack(), opcode, cls, name, dims, nullptr, 0, loc.seqn, nullptr, 0);
+      return answer(result, code == 0);
+    }
+    default:
+      return false;
+  }
+}
