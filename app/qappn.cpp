@@ -902,12 +902,8 @@ int16_t qappn::doOpendefdata(tqappfile* lib) {
   tqchan* chan = nullptr;
   if (opendata(chan, name, 0, 1, 0, nullptr) == 0) return 0;
   // The user chooses another. The dialog is answered before it returns, so
-  // the stacks need no blocks while it is open; when no file opens, what
-  // was queued to run after one opened goes.
-  const int16_t r = doChangedata(*this, chan, 1, 0, nullptr, 0);
-  if (r != 0) {
-    if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
-    if (gstack) gstack->clear(nullptr, nullptr, 0, 0);
-  }
-  return r;
+  // the stacks need no blocks while it is open. When no file opens, the
+  // command that asked ends what waited for one (tqcGnum::run): a method
+  // whose line gave way to the prompt stops there with the reason.
+  return doChangedata(*this, chan, 1, 0, nullptr, 0);
 }
