@@ -466,6 +466,15 @@ TEST_P(DataCmds, SingleFindOfAMissingKey) {
   }
 }
 
+// A field operand written as a call of the field ("iname (...)", where the
+// value belongs in braces) is notation that names no plain field: the find
+// fails with 8142, whose text says so (it spoke of a row's index number).
+TEST_P(DataCmds, AFindOnANotationThatIsNoPlainFieldSaysSo) {
+  resetvars();
+  EXPECT_EQ(runtext(line(62, "iname (\"i05\")", {}, "\"i05\"")), 8142);
+  EXPECT_NE(std::string(lasttext.view()).find("not a plain field"), std::string::npos) << lasttext.view();
+}
+
 // Insert, edit, an update refused by a clear flag, and delete, each seen
 // afterwards through a find over the whole file.
 TEST_P(DataCmds, PrepareUpdateInsertAndDeleteWrite) {
