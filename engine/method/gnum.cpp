@@ -239,9 +239,10 @@ int16_t tqcGnum::run() {
       // the waiting method's stack when a method gave way to the prompt.
       const int16_t r = gnumsvc().opendefaultdata(app);
       if (waitingrun != nullptr && tqcSeqn::isvalid(waitingrun, waitingseq)) {
-        // The method stops at its line with the reason, where before its
-        // stack was cleared and the run ended without a word.
-        // An error of its own (100 up) is the reason, shown by the method.
+        // The method takes the outcome at its line: it runs the line again
+        // once a data file is open, or stops there with the reason (the
+        // prompt's own error from 100 up, else 25175), reported as any
+        // error is; clearing its stack ended the run without a word.
         if (r != 0)
           waitingrun->promptdone(r >= 100 ? r : kErrPromptNoData);
         else if (dfAnyopen())
