@@ -53,6 +53,31 @@ std::string absolutepath(const char* arg, std::error_code& ec) {
   return out.string();
 }
 
+// What the program takes on its command line. It has no options but this
+// text: an argument that begins with "-" is not taken for a library.
+const char* const kUsage =
+    "usage: zemra [library file ...]\n"
+    "Opens each library file in turn and runs its start-up task; ends once nothing is left to run.\n"
+    "Exit status 0, or 1 when a library did not open, an error stopped a method, or a library's\n"
+    "changed classes could not be written.\n"
+    "  -h, --help   show this text\n"
+    "A library whose name begins with \"-\" is named with its folder: ./-name.lbs\n";
+
+// The answer to an argument that begins with "-": the usage on the
+// standard output for a request of help (status 0), else the option named
+// as unknown and the usage on the error stream (status 2). -1: not an
+// option.
+int option(const char* arg) {
+  if (arg[0] != '-') return -1;
+  const std::string_view opt(arg);
+  if (opt == "-h" || opt == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "zemra: unknown option: %s\n%s", arg, kUsage);
+  return 2;
+}
+
 // Shows the message of a start-up code of 100 or more (smaller codes were
 // shown by the step that failed).
 int failed(int32_t code) {
@@ -75,6 +100,9 @@ int main(int argc, char** argv) {
   for (int fd = 0; fd <= 2; ++fd)
     if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
       return 1;
+  // Options are answered before anything starts.
+  for (int i = 1; i < argc; ++i)
+    if (const int status = option(argv[i]); status >= 0) return status;
   try {
     // The application object first: it stands for the program's static
     // object and is the machine object every later step uses.

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <new>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/appgnum.h"
@@ -52,6 +55,7 @@
 #include "menus/libmenus.h"
 #include "menus/qmenu.h"
 #include "server/taskinst.h"
+#include "platform/qfile.h"
 
 uchar qappn::quorvel = 0;
 uchar qappn::qev = 0;
@@ -65,6 +69,16 @@ constexpr int16_t kErrOpenPrivate = 1578;
 constexpr int16_t kErrOnlyPrivate = 1587;
 constexpr int16_t kErrNameUsed = 25202;
 constexpr int16_t kErrNoUser = 25203;
+// What was named is a folder, not a file.
+constexpr int16_t kErrIsFolder = 1223;
+
+// Whether a name that no file could be opened by names a folder: said so,
+// it is not taken for a library that is not there.
+bool isfolder(const strxxx& path, filevref_struct folder) {
+  std::string os;
+  std::error_code ec;
+  return qfile::fullpath(path.view(), folder, os) && std::filesystem::is_directory(os, ec);
+}
 constexpr int32_t kResStartupTaskName = 19246;
 constexpr int kMaxRenames = 99;
 constexpr int16_t kErrDataNameUsed = 25205;
@@ -593,6 +607,7 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
   uchar converted = 0;
   int16_t err = create ? lib->create(fullpath, folder, 1, converted)
                        : lib->open(fullpath, folder, 1, 0, rtonly, converted);
+  if (err == kErrFileNotFound && !create && isfolder(fullpath, folder)) err = kErrIsFolder;
   if (err) return err;
   // 7.
   if (closeothers) closeallapp(0, 0);
@@ -902,12 +917,8 @@ int16_t qappn::doOpendefdata(tqappfile* lib) {
   tqchan* chan = nullptr;
   if (opendata(chan, name, 0, 1, 0, nullptr) == 0) return 0;
   // The user chooses another. The dialog is answered before it returns, so
-  // the stacks need no blocks while it is open; when no file opens, what
-  // was queued to run after one opened goes.
-  const int16_t r = doChangedata(*this, chan, 1, 0, nullptr, 0);
-  if (r != 0) {
-    if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
-    if (gstack) gstack->clear(nullptr, nullptr, 0, 0);
-  }
-  return r;
+  // the stacks need no blocks while it is open. When no file opens, the
+  // command that asked ends what waited for one (tqcGnum::run): a method
+  // whose line gave way to the prompt stops there with the reason.
+  return doChangedata(*this, chan, 1, 0, nullptr, 0);
 }

@@ -1108,15 +1108,29 @@ void tqcMstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uc
   // Counted here, whoever shows it: the run loop, or a caller that runs a
   // method itself and takes the text (the start-up task's construct).
   sReportedErrors.fetch_add(1, std::memory_order_relaxed);
-  if (errorTextTarget) errorTextTarget->assign(errtext);
   report = 1;
+  (void)errcode;
+  // The text target gets the report as it is shown: its readers (a
+  // start-up, a destruct method run as a library closes) show it, and a
+  // bare error text did not say which method failed, nor where.
+  struct copyout {
+    strxxx* target;
+    strxxx& text;
+    ~copyout() {
+      if (target) target->assign(text);
+    }
+  } copy{errorTextTarget, errtext};
   if (!seqn) return;
   const fmtref& ref = seqn->cref;
   if (ref.cls >= kFirstTempClass || !ref.app) return;
-  // The method's path: class name, "/", the method list and "/" when the
-  // list is not 0, then the method's name.
+  // The method's path: the class's full name, "/", the method list and "/"
+  // when the list is not 0, then the method's name; then the line that
+  // failed (the run's line number is that of the next line).
   str255 cls, name;
-  instfmt::getclassname(ref, cls);
+  if (ref.app->getinternalname().empty())
+    instfmt::getclassname(ref, cls);
+  else
+    ref.getfullname(cls);
   instfmt view(ref);
   view.getseqnname(seqn->owner, seqn->method, name);
   std::string path(cls.view());
@@ -1131,11 +1145,11 @@ void tqcMstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uc
     text.replace(dollar, 1, path);
   else
     text += path;
+  if (seqn->lineno > 1) text += " line " + std::to_string(seqn->lineno - 1);
   text += "//";
   text += errtext.view();
   if (text.size() > 255) text.resize(255);
   errtext.set(text.data(), static_cast<short>(text.size()), errtext.cset());
-  (void)errcode;
 }
 
 // ===================================================================== event loop

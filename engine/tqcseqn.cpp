@@ -720,6 +720,11 @@ void tqcSeqn::clearreturn() {
 [[gnu::hot]] int16_t tqcSeqn::exec1(tqcSstack* onstack, fldval* result) {
   // The handlers' table, made once: asked in line at every run.
   if (!sqcExecarr) initsqcExecarr();
+  if (resumeerror != 0) [[unlikely]] {
+    const int16_t code = resumeerror;
+    resumeerror = 0;
+    return code;
+  }
   if (!linesready) {
     const int16_t r = setssq();
     if (r != 0) return r;
@@ -1093,6 +1098,15 @@ int16_t tqcSeqn::pushblock(tqcmd* cmd, uchar closeWorking) {
     delete cmd;
   }
   return 0;
+}
+
+void tqcSeqn::promptdone(int16_t code) {
+  if (code != 0) {
+    resumeerror = code;
+    return;
+  }
+  nextpos = curpos;
+  if (lineno > 0) --lineno;
 }
 
 namespace {

@@ -186,6 +186,9 @@ struct runstate {
   int32_t taskbelownum = 0;
   int32_t critcount = 0;              // above 0 while the method is inside a critical block
   int16_t lineno = 0;                 // number of the next line
+  // The line that gave way to a prompt (see promptdone) fails with this
+  // code when the run goes on; 0: none.
+  int16_t resumeerror = 0;
   int16_t rstkdepth = 0;              // open loop levels, 0 to kRstkLevels
   int16_t rstkalloc = 0;              // highest level whose holders exist
   uchar optimise = 0;                 // build a fast form when the lines are next set up
@@ -346,6 +349,12 @@ class tqcSeqn : public tqcmd, public runstate {
   // window list, which only the main thread touches: on a thread stack
   // nothing is pushed, cmd is deleted and the answer is 25171; else 0.
   int16_t pushblock(tqcmd* cmd, uchar closeWorking);
+  // The prompt a line gave way to (by pushblock) has run: with code 0 it
+  // did its work and the line runs again, now that it can do its own;
+  // otherwise the line fails with code, as though it had answered it, so
+  // that the method stops there with the error and says why (its handlers
+  // may take it).
+  void promptdone(int16_t code);
   bool checkcurtask();
   superinst* instbelow();
   bool clear(appinst* closing);

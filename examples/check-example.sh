@@ -95,7 +95,7 @@ esac
 failing=$("$zemra" "$work/failing.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "failing start-up: exited $rc: $failing"; exit 1; }
 case "$failing" in
-  "zemra: started"$'\n'"zemra: method not found") ;;
+  "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2//method not found") ;;
   *) echo "failing start-up: printed: $failing"; exit 1 ;;
 esac
 case "$failing" in
@@ -108,8 +108,55 @@ esac
   { echo "makeexample --method failed"; exit 1; }
 opener=$("$zemra" "$work/opener.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "failing start-up opened by a line: exited $rc: $opener"; exit 1; }
-[ "$opener" = "zemra: started"$'\n'"zemra: method not found"$'\n'"zemra: after" ] ||
+[ "$opener" = "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2//method not found"$'\n'"zemra: after" ] ||
   { echo "failing start-up opened by a line printed: $opener"; exit 1; }
+# A line that needs a data file while none is open asks for one; asked
+# with nobody to answer, the method stops there and says why, and the
+# status says so (it used to end without a word, with status 0).
+"$make" --method "$work/nodata.lbs" $'show message {one}\nuse main file {nofile}\nshow message {two}' ||
+  { echo "makeexample --method failed"; exit 1; }
+nodata=$("$zemra" "$work/nodata.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] || { echo "no data file: exited $rc: $nodata"; exit 1; }
+case "$nodata" in
+  "zemra: one"$'\n'*$'\n'"zemra: error in method nodata.Startup_Task/\$construct line 2//no data file is open") ;;
+  *) echo "no data file printed: $nodata"; exit 1 ;;
+esac
+# A calculation that ends on an operator is refused when the method is
+# built, with the error's text, not when it runs.
+if unfinished=$("$make" --method "$work/unfinished.lbs" 'set #S1 to 1+' 2>&1); then
+  echo "an unfinished calculation was built"; exit 1
+fi
+case "$unfinished" in
+  *"an operator or an operand is missing: set #S1 to 1+"*) ;;
+  *) echo "unfinished calculation: printed: $unfinished"; exit 1 ;;
+esac
+# Outside a window the window a method runs in is no object: called, it
+# gives the empty item, whose name is empty (not the name of a value).
+"$make" --method "$work/nowindow.lbs" $'set #S1 to $cwind().$name\nshow message {<[#S1]>}' ||
+  { echo "makeexample --method failed"; exit 1; }
+nowindow=$("$zemra" "$work/nowindow.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$nowindow" = "zemra: <>" ] || { echo "no window: exited $rc: $nowindow"; exit 1; }
+# The program takes no options but its usage: asked for help it shows it
+# and ends well; any other option is named and the usage shown, with a
+# failing status; neither is looked for as a library.
+for help in --help -h; do
+  usage=$("$zemra" "$help" 2>/dev/null); rc=$?
+  [ $rc -eq 0 ] || { echo "$help: exited $rc"; exit 1; }
+  case "$usage" in
+    "usage: zemra "*"--help"*) ;;
+    *) echo "$help printed: $usage"; exit 1 ;;
+  esac
+done
+unknown=$("$zemra" --nosuch "$work/example.lbs" 2>&1); rc=$?
+[ $rc -eq 2 ] || { echo "unknown option: exited $rc: $unknown"; exit 1; }
+case "$unknown" in
+  "zemra: unknown option: --nosuch"$'\n'"usage: zemra "*) ;;
+  *) echo "unknown option printed: $unknown"; exit 1 ;;
+esac
+# A folder named as the library is said to be a folder, not a missing file.
+folder=$("$zemra" "$work/real" 2>&1); rc=$?
+[ $rc -eq 1 ] || { echo "folder: exited $rc: $folder"; exit 1; }
+[ "$folder" = "zemra: $work/real: a folder, not a file (1223)" ] || { echo "folder printed: $folder"; exit 1; }
 # A first library that closes itself at once does not keep the next one
 # named from opening and running.
 "$make" --closing "$work/closing.lbs" || { echo "makeexample --closing failed"; exit 1; }
@@ -132,7 +179,7 @@ reopening=$(timeout 60 "$zemra" "$work/reopening.lbs" 2>&1); rc=$?
   { echo "makeexample --method failed"; exit 1; }
 again=$(timeout 60 "$zemra" "$work/again.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "reopening on every run: exited $rc: $again"; exit 1; }
-want_again=$(for n in $(seq 1 30); do echo "zemra: run $n"; done; echo "zemra: custom attributes call each other too deeply")
+want_again=$(for n in $(seq 1 30); do echo "zemra: run $n"; done; echo "zemra: error in method again.Startup_Task/\$construct line 3//custom attributes call each other too deeply")
 [ "$again" = "$want_again" ] || { echo "reopening on every run printed: $again"; exit 1; }
 # Started with its standard streams closed, the program writes its
 # messages nowhere, not into the files it opens: the library still opens

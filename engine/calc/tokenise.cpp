@@ -195,6 +195,10 @@ int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& 
   level stack[kMaxDepth + 1];
   int depth = 0;
   bool operand = false;
+  // The last token is an operator that still wants its operand ("1+",
+  // "-"): a calculation or a parenthesis that ends there is incomplete, and
+  // would only fail when it runs.
+  bool dangling = false;
   bool pendingsep = false;
   auto fail = [&](int16_t code, int32_t from, int32_t to) {
     errstart = from;
@@ -212,6 +216,7 @@ int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& 
     // marker begins with it: a field list stops at "/" (its qualifiers), and
     // a quoted name its items show (such as "//~//") must still read back.
     if (depth == 0 && terms.any() && !marker && terms.stopsat(text, p, limit)) {
+      if (dangling) return fail(kErrTokOperand, p, p + 1);
       end = p;
       return 0;
     }
@@ -245,6 +250,7 @@ int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& 
         operand = false;
       } else if (code == kOpClose) {
         if (depth == 0) return fail(kErrTokUnopened, p, p + 1);
+        if (dangling) return fail(kErrTokOperand, p, p + 1);
         level& lv = stack[depth];
         switch (lv.fn) {
           case 20: case 35: case 77: case 78: case 79: case 92:
@@ -287,11 +293,13 @@ int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& 
         tokpriv::put(out, static_cast<uchar>(code));
         operand = false;
       }
+      dangling = code != kOpOpen && code != kOpClose && code != kOpSep;
       p = next;
       continue;
     }
 
     // 5. An operand.
+    dangling = false;
     if (pendingsep) {
       tokpriv::put(out, kOpSep);
       pendingsep = false;
@@ -463,6 +471,7 @@ int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& 
     p = next > p ? next : q;
   }
   if (depth > 0) return fail(kErrTokUnclosed, limit, limit + 1);
+  if (dangling) return fail(kErrTokOperand, limit, limit + 1);
   return 0;
 }
 

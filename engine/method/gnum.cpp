@@ -13,6 +13,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/calc/fnhost.h"
+#include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
 #include "engine/method/handlers.h"
 #include "engine/method/promptargs.h"
@@ -20,6 +21,7 @@
 #include "engine/runfrom.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
+#include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 
 // ---------------------------------------------------------------- the service
@@ -83,6 +85,8 @@ namespace {
 
 // An answer whose message is in errstring.
 constexpr int16_t kErrMessageInErrstring = 101;
+// No data file opened for a line that needs one.
+constexpr int16_t kErrPromptNoData = 25175;
 
 serviceslot<gnumservice> gSlot;
 }  // namespace
@@ -108,6 +112,8 @@ tqcmd* tqcGnum::dup() const {
   d->parm2 = parm2;
   d->parm3 = parm3;
   d->waiting = waiting;
+  d->waitingrun = waitingrun;
+  d->waitingseq = waitingseq;
   if (mPrompt) d->setprompt(new GENpromptForInputArgs(*mPrompt));
   if (mList) {
     short err = 0;
@@ -232,8 +238,22 @@ int16_t tqcGnum::run() {
       // again, or run on without one: it goes when none opened. That is
       // the waiting method's stack when a method gave way to the prompt.
       const int16_t r = gnumsvc().opendefaultdata(app);
-      if (r != 0)
-        if (tqcStack* on = waiting ? waiting : gstack) on->clear(nullptr, nullptr, 0, 0);
+      if (waitingrun != nullptr && tqcSeqn::isvalid(waitingrun, waitingseq)) {
+        // The method takes the outcome at its line: it runs the line again
+        // once a data file is open, or stops there with the reason (the
+        // prompt's own error from 100 up, else 25175), reported as any
+        // error is; clearing its stack ended the run without a word.
+        if (r != 0)
+          waitingrun->promptdone(r >= 100 ? r : kErrPromptNoData);
+        else if (dfAnyopen())
+          waitingrun->promptdone(0);
+        return 0;
+      }
+      if (r != 0) {
+        if (waiting) waiting->clear(nullptr, nullptr, 0, 0);
+        if (mainStack && mainStack != waiting) mainStack->clear(nullptr, nullptr, 0, 0);
+        if (gstack && gstack != waiting) gstack->clear(nullptr, nullptr, 0, 0);
+      }
       return r;
     }
     case kGnumOpenLibraries:

@@ -27,6 +27,7 @@ class tqappfile;
 class tqcGnum;
 class tqchan;
 class tqcStack;
+class tqcSeqn;
 
 // What run() answers besides 0 and error codes: the number names no
 // operation, so the error beep sounds.
@@ -252,6 +253,11 @@ class tqcGnum : public tqcmd {
   // For 52: the stack whose queued work waits for the data file (a method
   // that gave way to the prompt); it ends when none opens. Null: gstack.
   tqcStack* waiting = nullptr;
+  // For 52: the run whose line gave way to the prompt (its identity number
+  // tells whether it still lives). It takes the outcome itself: its line
+  // runs again once a data file is open, or fails with 25175.
+  tqcSeqn* waitingrun = nullptr;
+  int32_t waitingseq = 0;
 
  private:
   int16_t quit(bool forced);

@@ -251,8 +251,11 @@ int16_t promptfordata(const locptype& loc, tqcSstack* stack, int16_t elsewhere) 
   auto* cmd = new (std::nothrow) tqcGnum(kGnumDefaultData, loc.app);
   if (!cmd) return kErrClientNoMemory;
   if (loc.seqn) {
-    // Without a data file the method must not go on past this line.
+    // Without a data file the method must not go on past this line: the
+    // run is told how the prompt ended (tqcSeqn::promptdone).
     cmd->waiting = loc.seqn->stack;
+    cmd->waitingrun = loc.seqn;
+    cmd->waitingseq = loc.seqn->seqnum();
     return loc.seqn->pushblock(cmd, 0);
   }
   if (gstack) {

@@ -232,7 +232,12 @@ tqitemref* tqitemref::resolve1(const locptype& loc, tqitemref*& parent, short& e
       delete parent;
       parent = nullptr;
       if (tqitemref* found = runningcontainer(loc, mAnum)) return found;
-      return new tqitemref(kPlainItem, nullptr, mAnum);
+      // Under the root, the item answers its value as an attribute of the
+      // root does: a null reference of the container's kind. With no
+      // parent it answered a null character, so that a call of it, such as
+      // $cwind() outside a window, became a value item (named "value")
+      // rather than the empty item a null reference gives.
+      return new tqitemref(kPlainItem, tqiRoot::make(), mAnum);
     }
   }
   if (mAnum != 0 && parent != nullptr) {

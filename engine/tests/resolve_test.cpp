@@ -517,6 +517,41 @@ TEST(ContextAttributes, NamedAndEmptyWithoutTheirObject) {
 
 namespace {
 
+// A container named at the top of a path with no object to stand for (no
+// method runs, so no window, instance, class or method) answers a null
+// reference, the kind of its attribute's value, so that a call of it gives
+// the empty item: its name is empty, not the name of a value item.
+TEST(ContextAttributes, ContainersWithoutTheirObjectAreNullReferences) {
+  locptype loc;
+  auto value = [&](const char* text, ffttype type) {
+    tqitemref* chain = nullptr;
+    int32_t end = static_cast<int32_t>(std::strlen(text));
+    int32_t errstart = 0, errend = 0;
+    fldval v;
+    EXPECT_EQ(tqitemref::setfromfullname(nullptr, chain, loc, kCsetNative, reinterpret_cast<const uchar*>(text), 0,
+                                         end, nullptr, errstart, errend, 0),
+              0)
+        << text;
+    if (chain != nullptr) {
+      EXPECT_TRUE(chain->value(loc, type, 0, nullptr, 0, v, 0)) << text;
+    }
+    delete chain;
+    return v;
+  };
+  for (const char* container : {"$cwind", "$cinst", "$cclass", "$cmethod"}) {
+    EXPECT_EQ(value(container, valpasstype::kAnyType).gettype(), kItemref) << container;
+    for (const std::string& named : {std::string(container) + "().$name", "$root." + std::string(container) + "().$name"}) {
+      str255 s;
+      value(named.c_str(), kCharacter).getchar(s, 0);
+      EXPECT_EQ(std::string(s.view()), "") << named;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // The tasks the root names are bound each time a path runs: a chain
 // through one that resolved while there was no such task, even twice (from
 // the second time on a chain of plain items keeps what it resolved to), is

@@ -466,6 +466,15 @@ TEST_P(DataCmds, SingleFindOfAMissingKey) {
   }
 }
 
+// A field operand written as a call of the field ("iname (...)", where the
+// value belongs in braces) is notation that names no plain field: the find
+// fails with 8142, whose text says so (it spoke of a row's index number).
+TEST_P(DataCmds, AFindOnANotationThatIsNoPlainFieldSaysSo) {
+  resetvars();
+  EXPECT_EQ(runtext(line(62, "iname (\"i05\")", {}, "\"i05\"")), 8142);
+  EXPECT_NE(std::string(lasttext.view()).find("not a plain field"), std::string::npos) << lasttext.view();
+}
+
 // Insert, edit, an update refused by a clear flag, and delete, each seen
 // afterwards through a find over the whole file.
 TEST_P(DataCmds, PrepareUpdateInsertAndDeleteWrite) {
@@ -1333,8 +1342,10 @@ TEST_P(DataCmds, EditAndInsertFromTheMenuEnterDataAndUpdate) {
 
 // While no data file is open the menu pushes the prompt for one above the
 // command, which then runs again; so do the main file, data mode and bind
-// commands on the main stack, which go on after the prompt has run. On a
-// thread stack they fail.
+// commands on the main stack, whose line runs again once the prompt has
+// opened a data file, and so does its work (the main file is set, where the
+// method used to go on past the line without it). On a thread stack they
+// fail.
 TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
   dfClose(nullptr);
   gm->curdata = nullptr;
@@ -1361,9 +1372,13 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
     dfClose(nullptr);
     gm->curdata = nullptr;
     resetvars();
+    gm->setcprm(fldfnxn());
     EXPECT_EQ(runtext(line(op, "", {}, "items") + "\nset a to 1"), 0) << op;
     EXPECT_EQ(num("a"), 1) << op;  // the method went on
     EXPECT_TRUE(dfAnyopen()) << op;
+    if (op == 160) {
+      EXPECT_TRUE(gm->hasmainfile());
+    }
   }
   EXPECT_EQ(user.asked, 5);
   dfClose(nullptr);
@@ -1383,9 +1398,10 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
 }
 
 // When the prompt opens no data file (the library is not open, so there is
-// no default data file to open), the method that gave way to it ends there:
-// it neither runs on without a data file nor leaves the events queued on
-// gstack to pay for it.
+// no default data file to open), the method that gave way to it ends there
+// with the reason, 25175 (it used to end without a word): it neither runs
+// on without a data file nor leaves the events queued on gstack to pay for
+// it.
 TEST_P(DataCmds, AMethodEndsWhenThePromptOpensNoDataFile) {
   struct notopen : gnumservice {
     int16_t opendefaultdata(tqappfile*) override {
@@ -1400,7 +1416,7 @@ TEST_P(DataCmds, AMethodEndsWhenThePromptOpensNoDataFile) {
     gm->curdata = nullptr;
     resetvars();
     gstack->push(new tqcGnum(kGnumSaveAll));
-    runtext(line(op, "", {}, "items") + "\nset a to 1");
+    EXPECT_EQ(runtext(line(op, "", {}, "items") + "\nset a to 1"), 25175) << op;
     EXPECT_EQ(num("a"), 0) << op;  // the method did not go on
     EXPECT_TRUE(gstack->containsGnum(kGnumSaveAll)) << op;
     gstack->clear(nullptr, nullptr, 0, 0);

@@ -512,8 +512,18 @@ TEST_F(StackRouting, TheMainStackReportNamesTheMethod) {
   mainStack->reportError(failing, c, msg, report);
   mainStack->errorTextTarget = nullptr;
   EXPECT_EQ(report, 1);
-  EXPECT_EQ(text(copy), "division by zero");
+  // A run not yet started has no line; the report is what the target gets,
+  // as the caller that takes it shows it.
   EXPECT_EQ(text(msg), "error in method orders/total//division by zero");
+  EXPECT_EQ(text(copy), text(msg));
+
+  // The class by its full name, and the line that failed (the run's line
+  // number is that of the line after it).
+  app.setinternalname(str255("sales", kCsetNative));
+  failing->lineno = 4;
+  str255 again("division by zero", kCsetNative);
+  mainStack->reportError(failing, c, again, report);
+  EXPECT_EQ(text(again), "error in method sales.orders/total line 3//division by zero");
 
   // A method of a temporary class keeps the text as it is.
   tqcSeqn temp(fmtref{&app, kFirstTempClass + 1}, 0, 1);

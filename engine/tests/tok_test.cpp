@@ -131,7 +131,8 @@ TEST_F(Tok, SquareBracketTexts) {
   EXPECT_EQ(tok(kTokSquare, "a\x1F"), B({'a', 0x1F}));
   // Errors of an embedded calculation come back with their place in the text.
   const failure f = fails(kTokSquare, "ab[1+]");
-  EXPECT_EQ(f.code, 0);
+  EXPECT_EQ(f.code, kErrTokOperand);
+  EXPECT_EQ(f.start, 5);  // the "]" that ends it
   const failure g = fails(kTokSquare, "ab[1 2]");
   EXPECT_EQ(g.code, kErrTokOperand);
   EXPECT_EQ(g.start, 5);
@@ -223,6 +224,14 @@ TEST_F(Tok, ErrorsAndTheirRanges) {
       {"2abc", kErrTokNumber, 0, 4},
       {"nosuchname", kErrTokNotFound, 0, 10},
       {"a b", kErrTokNotFound, 0, 3},
+      // A calculation or a parenthesis that ends on an operator wants an
+      // operand it never gets: refused here, not when it runs.
+      {"1+", kErrTokOperand, 2, 3},
+      {"a-", kErrTokOperand, 2, 3},
+      {"-", kErrTokOperand, 1, 2},
+      {"1 <> ", kErrTokOperand, 5, 6},
+      {"(1+)", kErrTokOperand, 3, 4},
+      {"len(a&)", kErrTokOperand, 6, 7},
   };
   for (auto& c : cases) {
     const failure f = fails(kTokCalc, c.text);
@@ -237,7 +246,7 @@ TEST_F(Tok, ErrorsAndTheirRanges) {
 
 TEST_F(Tok, AcceptedForms) {
   for (const char* text : {"pos('a',)", "date(1)", "date(1,2)", "justify(1,2)", "cell(lst,1,a)", "nameof(a)",
-                           "-(-1)", "a-", "1e+5*2", "lookup(1)", "lookup(1,2,3)"}) {
+                           "-(-1)", "-a", "1e-5*2", "pos('a',)+1", "lookup(1)", "lookup(1,2,3)"}) {
     int16_t err = -1;
     tok(kTokCalc, text, &err);
     EXPECT_EQ(err, 0) << text;

@@ -739,8 +739,9 @@ TEST_F(ThreadMethods, TheMainStackReportsAnErrorWithTheMethodsPath) {
   mainStack->exec();
   const std::string shown = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(mainStack->lastReported, 5000);
-  EXPECT_EQ(std::string(mainStack->lastReportedText.view()), "error in method flow/check//bad value");
-  EXPECT_NE(shown.find("error in method flow/check//bad value"), std::string::npos) << shown;
+  // The path, and the line that raised the error.
+  EXPECT_EQ(std::string(mainStack->lastReportedText.view()), "error in method flow/check line 2//bad value");
+  EXPECT_NE(shown.find("error in method flow/check line 2//bad value"), std::string::npos) << shown;
   EXPECT_TRUE(mainStack->empty());
   EXPECT_EQ(num("c"), 0);
   mainStack->lastReported = 0;
