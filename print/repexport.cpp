@@ -14,6 +14,7 @@
 #include "print/repinst.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
+#include "print/pritextdev.h"
 #include "print/tqexport.h"
 #include "print/tqprintrep.h"
 
@@ -54,7 +55,9 @@ void tqprintRep::showmessage(int32_t number) {
 int32_t tqprintRep::expstart(int32_t marker) {
   if (const int16_t err = tqexport::makeqexport(mExporter, mParms.expformat, owner.app)) return err;
   mExporter->set(0, nullptr, this);
-  if (const int16_t err = mExporter->setExportDevice(destParms.mDevice, jobParms.job)) return err;
+  if (const int16_t err =
+          mExporter->setExportDevice(destParms.mDevice, qqqPRIgetDeviceFile(destParms.mDevice), jobParms.job))
+    return err;
   if (marker > 0) {
     // The fields the section exports, so that a format that needs their
     // number (a record to a line) knows where a record ends.

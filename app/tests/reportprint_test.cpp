@@ -20,7 +20,9 @@
 #include "core/iface/calcsvc.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
+#include "core/util/encodings.h"
 #include "core/util/resources.h"
+#include "platform/clipboard.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
@@ -1127,7 +1129,7 @@ TEST(ExportFormatNames, EveryFormatCodeHasItsOwnName) {
       EXPECT_NE(std::string(a.view()), std::string(b.view())) << names[i] << " and " << names[j];
     }
   }
-  for (const efmttype code : {1, 2, 3, 5}) {
+  for (const efmttype code : {1, 2, 3, 4, 5}) {
     tqexport* exporter = nullptr;
     EXPECT_EQ(tqexport::makeqexport(exporter, code, nullptr), 0) << names[static_cast<size_t>(code - 1)];
     delete exporter;
@@ -1147,6 +1149,100 @@ TEST_F(ReportPrint, ColumnTotalsInASubtotalAreTheGroups) {
   fromlist(true);
   EXPECT_EQ(print(), cr({"Bath      10", "Ely       7", "Sub 17 2 9 7 10", "York      5", "Sub 5 1 5 5 5",
                          "All 22 3"}));
+}
+
+// The bytes of a transfer block: its tag, its length and its data.
+std::string zdtblock(int tag, const std::string& data) {
+  std::string b(1, static_cast<char>(tag));
+  const size_t n = data.size();
+  if (n <= 252) {
+    b += static_cast<char>(n);
+  } else {
+    b += static_cast<char>(254);
+    b += static_cast<char>(n >> 8);
+    b += static_cast<char>(n & 0xFF);
+  }
+  return b + data;
+}
+// The main header block of a transfer stream.
+std::string zdtmain(int fields, int32_t records) {
+  const auto r = static_cast<uint32_t>(records);
+  return zdtblock(240, std::string{0, 2, 0, static_cast<char>(fields), static_cast<char>(r >> 24),
+                                   static_cast<char>(r >> 16), static_cast<char>(r >> 8), static_cast<char>(r)});
+}
+// A number's stored form: the 8-byte real, least significant byte first.
+std::string zdtnumber(double x) {
+  uchar b[8];
+  ctoxreal(x, b);
+  return zdtblock(3, std::string(reinterpret_cast<const char*>(b), 8));
+}
+
+// The transfer format writes every record section as a record of stored
+// values behind the names of its fields, and puts the number of records
+// into the main header at the end: an integer in 4 bytes, most significant
+// first, a number in the 8 bytes of its real, as the data file keeps them;
+// a text of 300 characters takes the long length form. A report without records still writes the header,
+// the names and the end.
+TEST_F(ReportPrint, TransferFormatWritesStoredValuesBehindTheirNames) {
+  str255 var("note", kCsetNative);
+  finfotype info;
+  info.type = kCharacter;
+  info.length = 1000;
+  short fieldno = 0;
+  uchar renamed = 0;
+  ASSERT_EQ(tqclientnames::addlocvar(classloc(host.get(), rep), 121, 0, 0, var, info, fieldno, renamed), 0);
+  const std::string note(300, 'x');
+  records({"'Bath',10,''", "'York',-81.0,'" + note + "'"}, "city,amount,note");
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
+           txt(4, 900, 100, "x"), fld(4, 1000, 600, "lst.city", {kOptHidden}), fld(4, 1000, 600, "lst.amount"),
+           fld(4, 2000, 600, "lst.note"), sec(5, kSecTotals), txt(6, 0, 800, "Total"), sec(7, kSecEnd)});
+  std::string names;
+  for (const char* field : {"lst.city", "lst.amount", "lst.note"}) {
+    str255 name;
+    fldfnxn f = ref(field);
+    ASSERT_TRUE(dmcGetname(f, 1, name));
+    names += zdtblock(241, std::string(name.view()));
+  }
+  names += zdtblock(242, "");
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 4;
+  EXPECT_EQ(print(), "ZDT " + zdtmain(3, 2) + names + zdtblock(243, "") + zdtblock(1, "Bath") + zdtblock(4, std::string{0, 0, 0, 10}) +
+                         zdtblock(1, "") + zdtblock(243, "") + zdtblock(1, "York") + zdtnumber(-81) +
+                         zdtblock(1, note) + zdtblock(244, ""));
+
+  records({});
+  textfile(20, 40, kPaged | PRIdestParmStruct::kAppend);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 4;
+  EXPECT_EQ(print(), "ZDT " + zdtmain(0, 0) + zdtblock(242, "") + zdtblock(244, ""));
+}
+
+// The transfer format's raw bytes go to the text file and the port only:
+// exported to the clipboard, the report shows the format's refusal and is
+// cancelled, and the clipboard is left as it was.
+TEST_F(ReportPrint, TransferFormatRefusesADestinationThatTakesNoBytes) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  ASSERT_TRUE(clipboardclear());
+  ASSERT_TRUE(clipboardput(kClipText, "before"));
+  ASSERT_TRUE(clipboardfinish());
+  shownmessages messages;
+  appservice* was = setappservice(&messages);
+  gPriSetDest(kDevClipboard);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 4;
+  const int16_t got = doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0);
+  setappservice(was);
+  EXPECT_EQ(got, gPriDoError(kPriErrCancel));
+  EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrExportDevice});
+  std::string text;
+  EXPECT_TRUE(clipboardget(kClipText, text));
+  EXPECT_EQ(text, "before");
+  EXPECT_FALSE(PRIisDeviceOpen(kDevClipboard));
 }
 
 }  // namespace
