@@ -275,6 +275,7 @@ uint32_t PRIaddObject(PRIjobStruct* job, PRIobjectStruct* object) {
       err = iPRIinsertObject(job, &obj);
       break;
   }
+  if (err == 0) object->pos = obj.pos;
   return done(job, err);
 }
 

@@ -193,7 +193,9 @@ uint32_t PRIgrowSection(PRIjobStruct* job, int32_t section, int32_t dx, int32_t 
 uint32_t PRIfitSectionOnPage(PRIjobStruct* job, int32_t section);
 uint32_t PRIdeleteSection(PRIjobStruct* job, int32_t section);
 
-// Objects.
+// Objects. The object gets its number and, once placed, its final
+// position in the kind of space it was given in (a text sized from its
+// content, an object moved to the next page).
 uint32_t PRIaddObject(PRIjobStruct* job, PRIobjectStruct* object);
 uint32_t PRIendSlide(PRIjobStruct* job);
 

@@ -10,6 +10,7 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/notation/devicesvc.h"
+#include "platform/fonts.h"
 #include "print/pricurdest.h"
 #include "print/repinst.h"
 #include "print/prijob.h"
@@ -41,6 +42,11 @@ class internalpoint {
  private:
   uchar mKeep;
 };
+
+// The standard font that exported text takes on a destination of pages.
+constexpr int kExportFont = 4;
+// The format whose every field is a line: its fields end their lines.
+constexpr int16_t kFieldPerLine = 3;
 
 bool exportedtype(short type) { return type == kRepField || type == kRepPictureField || type == kRepComponentField; }
 
@@ -176,4 +182,27 @@ void tqprintRep::expend() {
     PRIcloseDevice(destParms.mDevice);
     mExpOpenedDevice = false;
   }
+}
+
+uint32_t tqprintRep::addtext(const uchar* text, int32_t length, uchar endofline, uchar newpage) {
+  fldval value;
+  value.setchar(kCsetNative, text, length, 0);
+  PRIobjectStruct p;
+  p.kind = kPriText;
+  p.value = &value;
+  p.pos = mCurLine;
+  p.spec.font = xFONTstandardFont(kExportFont);
+  p.flags1 = PRIobjectStruct::k1Wrap | PRIobjectStruct::k1WidthFromContent | PRIobjectStruct::k1HeightFromContent;
+  if (const uint32_t err = PRIaddObject(jobParms.job, &p)) return err;
+  mCurLine = p.pos;
+  if (newpage) return PRIstartPage(jobParms.job);
+  // Below the text, as high as it was.
+  const auto down = [this] {
+    const int32_t height = mCurLine.rect.height();
+    mCurLine.rect.top = mCurLine.rect.bottom + 1;
+    mCurLine.rect.bottom += height;
+  };
+  if (mParms.expformat != kFieldPerLine) down();
+  if (endofline) down();
+  return 0;
 }

@@ -142,6 +142,8 @@ int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
   mPageTop = qpripos(kPosJob, qpripage{}, page->job);
   mColumn = 0;
   if (mPaged) mHeaderPrinted = mFooterPrinted = false;
+  // Exported text starts at the top of each page.
+  if (exporting()) mCurLine = mPageTop;
   // The page background (a picture, a fill) is drawn by the devices that
   // draw; the text devices have none.
   return 0;

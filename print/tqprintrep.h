@@ -110,6 +110,12 @@ class tqprintRep : public tqprint {
   int16_t expField(int32_t unused, fldval& value);
   void expend();
   bool exporting() const { return (mParms.flags & grttype::kExport) != 0; }
+  // Text that an exporter sends to a destination that takes no text (a
+  // saved job, the printer): a text object of as many lines as the text
+  // needs at the current line, which then moves below it unless the
+  // format puts a field to a line (it moves once more at the end of a
+  // line); newpage starts a page instead. 0 or a print error.
+  uint32_t addtext(const uchar* text, int32_t length, uchar endofline, uchar newpage);
   // Shows the message of a result number (100 and above).
   static void showmessage(int32_t number);
 

@@ -23,6 +23,7 @@
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
 #include "platform/clipboard.h"
+#include "platform/fonts.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
@@ -32,6 +33,8 @@
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
+#include "print/pagesetup.h"
+#include "print/prisave.h"
 #include "print/repinst.h"
 #include "print/repobjs.h"
 #include "print/repparms.h"
@@ -1243,6 +1246,51 @@ TEST_F(ReportPrint, TransferFormatRefusesADestinationThatTakesNoBytes) {
   EXPECT_TRUE(clipboardget(kClipText, text));
   EXPECT_EQ(text, "before");
   EXPECT_FALSE(PRIisDeviceOpen(kDevClipboard));
+}
+
+// Exported to a destination that takes no text, a saved job, the fields
+// become text on the job's pages from the top of the first: the format of
+// a field per line gives each field its line; a delimited format puts each
+// field below the one before and leaves a line after each record. The job,
+// loaded back to the text file with rows as high as its lines, shows them
+// so.
+TEST_F(ReportPrint, ExportToASavedJobPutsTheFieldsOnItsPages) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
+           fld(4, 1000, 600, "lst.amount"), sec(5, kSecTotals), txt(6, 0, 800, "Total"), sec(7, kSecEnd)});
+  const std::string saved = path("export.rep");
+  const struct {
+    int16_t format;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {3, {"Bath", "10", "York", "5"}},
+      {5, {"Bath;", "10", "", "York;", "5"}},
+  };
+  for (const auto& c : cases) {
+    gPriSetDest(kDevDisk);
+    gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+    fromlist(false);
+    gRepParms().flags |= grttype::kExport;
+    gRepParms().expformat = c.format;
+    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+    PRIdestParmStruct text;
+    PRIinitDestinationParms(&text);
+    text.mDevice = kDevTextFile;
+    text.mTextFile.set(out.c_str(), kCsetNative);
+    text.mLinesPerPage = 20;
+    text.mCharsPerLine = 40;
+    text.mFlags = PRIdestParmStruct::kLimitLine;
+    // A row of the file for a line of the exported text.
+    text.mLineHeight = PRItextHeight(nullptr, xFONTstandardFont(4));
+    PRIparmStruct parms;
+    parms.dest = &text;
+    PRIopen();
+    const uint32_t loaded = PRIloadJob(&parms, saved);
+    PRIclose();
+    ASSERT_EQ(loaded, 0u) << "format " << c.format;
+    EXPECT_EQ(slurp(out), cr(c.expect)) << "format " << c.format;
+  }
+  std::remove(saved.c_str());
 }
 
 }  // namespace
