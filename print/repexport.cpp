@@ -21,8 +21,6 @@
 
 namespace {
 
-// An object's own method that may print, or here export, it.
-constexpr short kMsgPrintObject = 789;
 // Results from this number on are message numbers too.
 constexpr int32_t kFirstMessage = 100;
 // A field's value read in its own type.
@@ -96,7 +94,7 @@ int32_t tqprintRep::expdet(int32_t marker) {
   const wrinfotype& o = mObjs.objs[static_cast<size_t>(marker)];
   if (o.issection()) {
     mExpError = 0;
-    if (mCallPrintOnExport && mInstance != nullptr && mInstance->hascustom(o.field, kMsgPrintObject, 1)) {
+    if (mCallPrintOnExport && hasprintmethod(marker)) {
       fldval answer;
       if (!customattrib(marker, kMsgPrintObject, nullptr, 0, &answer) || answer.getbool() != kBoolTrue) {
         if (!isvalid(this) || mExporter == nullptr) return 0;
@@ -138,7 +136,7 @@ void tqprintRep::expSection(int32_t marker) {
       internalpoint point;
       return mExporter->expfield(mExpFieldNo, v);
     };
-    if (mCallPrintOnExport && mInstance != nullptr && mInstance->hascustom(o.field, kMsgPrintObject, 1)) {
+    if (mCallPrintOnExport && hasprintmethod(i)) {
       mExpFieldWritten = false;
       fldval empty;
       fldval* parms[2] = {&empty, &value};

@@ -207,6 +207,20 @@ short tqprintRep::addfield(const qpripos& line, int32_t object, qpripos& objectP
   if (o.isdata() || o.type == kRepPicture) {
     if (const short code = getf(object, 1, value)) return code;
   }
+  // The object's own print method, given its place and value, may print
+  // it itself.
+  if (hasprintmethod(object)) {
+    fldval where;
+    positionrow(pos, where);
+    fldval* parms[2] = {&where, &value};
+    fldval answer;
+    const bool ran = customattrib(object, kMsgPrintObject, parms, 2, &answer);
+    if (!isvalid(this)) return 0;
+    if (ran && answer.getbool() == kBoolTrue) {
+      objectPos = pos;
+      return 0;
+    }
+  }
   objectPos = pos;
   addfield(object, value, objectPos);
   return 0;

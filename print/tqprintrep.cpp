@@ -5,6 +5,10 @@
 
 #include "print/tqprintrep.h"
 
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "print/tqirepinst.h"
+
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
@@ -389,6 +393,46 @@ bool tqprintRep::customkind(short attnum, short kind) {
   fldval* parms[1] = {&constant};
   fldval result;
   return customattrib(0, attnum, parms, 1, &result) && result.getbool() == kBoolTrue;
+}
+
+bool tqprintRep::hasprintmethod(int32_t object) const {
+  if (mInstance == nullptr || object < 1 || object > mObjs.count()) return false;
+  return mInstance->hascustom(mObjs.objs[static_cast<size_t>(object)].field, kMsgPrintObject, 1);
+}
+
+void tqprintRep::positionrow(const qpripos& pos, fldval& out) {
+  constexpr short kColumns = 9;
+  qlist row;
+  out.setnull(kList, 0);
+  if (row.clear(listVariable) != 0) return;
+  for (short col = 1; col <= kColumns; ++col) {
+    finfotype type;
+    type.type = col == 1 ? kItemref : kInteger;
+    if (row.addcol(col, type, nullptr) != col) {
+      row = qnil;
+      return;
+    }
+  }
+  if (row.insline(0, nullptr, 0) != 1) {
+    row = qnil;
+    return;
+  }
+  lsttype* list = row.getlist();
+  fldval item;
+  if (mInstance != nullptr)
+    item.setitemref(tqiRepinst::make(mInstance, nullptr, 0), 1);
+  else
+    item.setnull(kItemref, 0);
+  list->putcval(1, 1, item);
+  const int32_t cells[] = {pos.kind,     pos.section,       pos.page.v,         pos.page.h,
+                           pos.rect.top, pos.rect.left,     pos.rect.height(),  pos.rect.width()};
+  for (short col = 2; col <= kColumns; ++col) {
+    fldval v;
+    v.setlong(cells[col - 2]);
+    list->putcval(1, col, v);
+  }
+  list->setrow(1);
+  out.setlist(list, 1, 1);
 }
 
 bool tqprintRep::customattrib(int32_t object, short attnum, fldval** parms, short count, fldval* result) {

@@ -189,6 +189,15 @@ class tqprintRep : public tqprint {
   bool customkind(short attnum, short kind);
   // The predefined constants of the section kinds.
   static constexpr short kSectionFirst = 200, kSectionLast = 229;
+  // An object's own method that prints (or exports) it, a section
+  // marker's that prints its section: true when it did.
+  static constexpr short kMsgPrintObject = 789;
+  // Whether the object of index object has its own print method.
+  bool hasprintmethod(int32_t object) const;
+  // A position of this run's job as methods see it: a row of the run's
+  // instance (an item), the position's mode, section, second and first
+  // page numbers, top, left, height and width.
+  void positionrow(const qpripos& pos, fldval& out);
 
   const locptype& instloc() const;
   // Ends the run from printrecord: false, with the converted error of the

@@ -1293,4 +1293,23 @@ TEST_F(ReportPrint, ExportToASavedJobPutsTheFieldsOnItsPages) {
   std::remove(saved.c_str());
 }
 
+// Objects and section markers with their own print method: a method that
+// answers true has printed its object (here nothing), or its whole section;
+// one that answers false leaves the printing to the report. A field's
+// method is given its place and its value; a marker's, its section's
+// place as a row of nine columns.
+TEST_F(ReportPrint, OwnPrintMethodsOfObjectsAndSections) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount"), sec(3, kSecTotals),
+           txt(4, 0, 800, "Total"), sec(5, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print", "if val='Ely'\nReturn kTrue\nend if\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  storetext(host.get(), rep, 1, 0, "$print",
+            "if where.$colcount=9\nif lst.region='West'\nReturn kTrue\nend if\nend if\nReturn kFalse",
+            {{"where", kList}}, 1);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Bath      10", "          7", "Total"}));
+}
+
 }  // namespace
