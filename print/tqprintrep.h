@@ -164,8 +164,14 @@ class tqprintRep : public tqprint {
 
   // Objects and values (repfields.cpp).
   short addfield(const qpripos& line, int32_t object, qpripos& objectPos);
-  void addfield(int32_t object, fldval& value, qpripos& pos);
-  short getf(int32_t object, uchar format, fldval& value);
+  // The print object of an object with its value; colour, when not 0,
+  // the colour its display format names for its text.
+  void addfield(int32_t object, fldval& value, qpripos& pos, int32_t colour = 0);
+  // The value of an object: 0, or its suppression code (1 the line, 2 or
+  // 3 the section). With format, shown as printed: its display format,
+  // options 20, 21, 16 and 12; colour, when given, receives the colour the
+  // display format names (0 none).
+  short getf(int32_t object, uchar format, fldval& value, int32_t* colour = nullptr);
 
   // Breaks and totals (reptotals.cpp).
   int16_t addsavelist(const fldfnxn& field, short calcKind, const uchar* calc, int32_t calcLen, uchar totalled);

@@ -61,6 +61,8 @@ struct object {
   int32_t height = -1;  // points; -n: n lines
   short pagemode = 0;   // section markers: 2 a new page when less than keep is left
   int32_t keep = 0;     // thousandths of an inch
+  const char* format = nullptr;  // fields: the display format
+  int32_t formatmode = 0;
 };
 
 object sec(short line, short kind, std::vector<short> options = {}, short pagemode = 0, int32_t keep = 0) {
@@ -91,6 +93,13 @@ object fld(short line, int32_t left, int32_t width, const char* data, std::vecto
   o.data = data;
   o.options = std::move(options);
   o.text = map;
+  return o;
+}
+
+// A field shown through a display format of a mode.
+object formatted(object o, const char* format, int32_t mode) {
+  o.format = format;
+  o.formatmode = mode;
   return o;
 }
 
@@ -186,6 +195,12 @@ class ReportPrint : public roottest::rootfx {
       record->setlong(convrec::kObjTotal, o.total);
       record->setlong(23, o.pagemode);
       record->setlong(25, o.keep);
+      if (o.format) {
+        fldval f;
+        f.setchar(str255(o.format, kCsetNative), 0);
+        record->putfval(convrec::kObjText36, f);
+        record->setlong(38, o.formatmode);
+      }
       if (o.data) {
         fldfnxn ref;
         int32_t errpos = 0, errlen = 0;
@@ -1310,6 +1325,20 @@ TEST_F(ReportPrint, OwnPrintMethodsOfObjectsAndSections) {
   textfile(20, 40, kPaged);
   fromlist(false);
   EXPECT_EQ(print(), cr({"Bath      10", "          7", "Total"}));
+}
+
+// A field's display format turns its value into the text printed: a
+// number format with a section for negative numbers, a text format that
+// upper-cases and frames the text; a format that is not valid for its
+// mode leaves the value as it is.
+TEST_F(ReportPrint, FieldsPrintThroughTheirDisplayFormats) {
+  records({"'East','Bath',1234567", "'West','Ely',-5"});
+  objects({sec(1, kSecRecord), formatted(fld(2, 0, 800, "lst.city"), "U'<'@@@@'>'", 3),
+           formatted(fld(2, 900, 1500, "lst.amount"), "#,##0.00;(#,##0.00)", 0),
+           formatted(fld(2, 2500, 800, "lst.region"), "#A", 0), sec(3, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"<BATH>   1,234,567.00    East", "< ELY>   (5.00)          West"}));
 }
 
 }  // namespace
