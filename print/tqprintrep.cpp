@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
 #include "library/instlib.h"
+#include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -86,12 +87,15 @@ tqprintRep::tqprintRep(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest,
       mParms.ncolumns = static_cast<int16_t>(kMaxRowWidth / mParms.colwidth);
     if (mParms.ncolumns == 0) mParms.flags &= static_cast<uchar>(~grttype::kColumns);
   }
+  loadPageSetup(true);
   mInstance = new repinst(this, cls, name);
   for (short i = 1; i <= grttype::kLevels; ++i) mParms.sortfields.items[i].ref.setinstlocp(mInstance->getloc());
 }
 
 tqprintRep::~tqprintRep() {
   delete mExporter;
+  destParms.mPageSetup = nullptr;
+  PRIdestroyPageSetup(mPageSetup);
   if (repinst* inst = mInstance) {
     mInstance = nullptr;
     inst->mRun = nullptr;

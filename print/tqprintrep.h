@@ -23,6 +23,7 @@
 
 class repinst;
 class tqexport;
+struct PRIpageSetup;
 class lsttype;
 class strxxx;
 struct locptype;
@@ -118,6 +119,17 @@ class tqprintRep : public tqprint {
   uint32_t addtext(const uchar* text, int32_t length, uchar endofline, uchar newpage);
   // Shows the message of a result number (100 and above).
   static void showmessage(int32_t number);
+
+  // The run's page setup (reppages.cpp), which its job starts with.
+  // With fromClass, the one the class stores replaces it (when it stores
+  // one); answers whether the page setup comes from the class.
+  bool loadPageSetup(bool fromClass);
+  const PRIpageSetup* pagesetup() const { return mPageSetup; }
+  // Sets an item of the run's page setup (a number item, or the text of
+  // 160 and 256): false when it is refused. While the job runs, the change
+  // takes effect at the next page.
+  bool setPageSetupItem(int32_t item, int32_t value);
+  bool setPageSetupText(int32_t item, const strxxx& text);
 
   // Interval breaks (repintervals.cpp). The comparisons answer true when
   // they could decide, with equal set; false when they could not.
@@ -229,6 +241,9 @@ class tqprintRep : public tqprint {
   };
 
   repinst* mInstance = nullptr;  // owned; cleared when the instance goes first
+  PRIpageSetup* mPageSetup = nullptr;  // owned; the job's setup (destParms.mPageSetup)
+  bool mPageSetupFromClass = false;
+  bool mSetupPending = false;  // changed while the job runs, for the next page
   repobjects mObjs;
   grttype mParms;
   int32_t mSections[27] = {};  // per kind the object index of its first marker

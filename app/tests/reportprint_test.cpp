@@ -1341,4 +1341,59 @@ TEST_F(ReportPrint, FieldsPrintThroughTheirDisplayFormats) {
   EXPECT_EQ(print(), cr({"<BATH>   1,234,567.00    East", "< ELY>   (5.00)          West"}));
 }
 
+// A run prints with the page setup its class stores when the class says
+// so, else with the current one; an item changed while the job runs shapes
+// the pages from the next one on, the pages before keep theirs.
+TEST_F(ReportPrint, TheRunsPageSetupComesFromItsClassAndChangesAtTheNextPage) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Record"), sec(3, kSecEnd)});
+  PRIpageSetup* landscape = nullptr;
+  ASSERT_EQ(PRIgetPageSetup(nullptr, landscape), 0);
+  ASSERT_TRUE(PRIsetPageSetupItem(landscape, kPageOrientation, 2));
+  fldval row;
+  ASSERT_EQ(PRIpageSetupToCRB(row, landscape), 0);
+  PRIdestroyPageSetup(landscape);
+  const std::string saved = path("setup.rep");
+  const auto opened = [&](int32_t options) -> tqprintRep* {
+    crbtype* head = settings({}, fldfnxn(), fldfnxn(), {}, options);
+    head->putfval(14, row);
+    store(head);
+    gPriSetDest(kDevDisk);
+    gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+    fromlist(false);
+    repinst* inst = nullptr;
+    EXPECT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+    tqprintRep* run = nullptr;
+    return tqprintRep::next(run) ? run : nullptr;
+  };
+  tqprintRep* run = opened(0);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->pagesetup()->orientation, 1);
+  run->endprint(0);
+
+  run = opened(1 << 11);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->pagesetup()->orientation, 2);
+  EXPECT_TRUE(run->loadPageSetup(true));
+  ASSERT_TRUE(run->printrecord(1));
+  PRIjobStruct* job = run->job();
+  ASSERT_NE(job, nullptr);
+  EXPECT_TRUE(run->setPageSetupItem(kPageOrientation, 1));
+  EXPECT_FALSE(run->setPageSetupItem(kPageOrientation, 9));
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  ASSERT_EQ(job->pages.size(), 2u);
+  const qprirect& first = job->pages[0].paper;
+  const qprirect& second = job->pages[1].paper;
+  EXPECT_GT(first.width(), first.height());
+  EXPECT_LT(second.width(), second.height());
+  EXPECT_EQ(job->setups[static_cast<size_t>(job->pages[0].setupline - 1)].orientation, 2);
+  EXPECT_EQ(job->setups[static_cast<size_t>(job->pages[1].setupline - 1)].orientation, 1);
+  // Outside a page's start the job's setup stays as it is.
+  PRIpageStruct info;
+  info.page = qpripage{1, 2};
+  EXPECT_EQ(PRIchangeJobPageSetup(job, run->pagesetup(), &info), kPriErrSetupFixed);
+  run->endprint(0);
+  std::remove(saved.c_str());
+}
+
 }  // namespace
