@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
 #include "library/instlib.h"
+#include "data/dmclient.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -94,6 +95,7 @@ tqprintRep::tqprintRep(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest,
 
 tqprintRep::~tqprintRep() {
   delete mExporter;
+  if (mOwnsTrans) delete mTrans;
   destParms.mPageSetup = nullptr;
   PRIdestroyPageSetup(mPageSetup);
   if (repinst* inst = mInstance) {
@@ -439,15 +441,32 @@ void tqprintRep::positionrow(const qpripos& pos, fldval& out) {
   out.setlist(list, 1, 1);
 }
 
+void tqprintRep::lendtransaction(ttrans* scope) {
+  if (mOwnsTrans && scope != nullptr) delete mTrans;
+  if (scope != nullptr || !mOwnsTrans) {
+    mTrans = scope;
+    mOwnsTrans = false;
+  }
+}
+
 bool tqprintRep::customattrib(int32_t object, short attnum, fldval** parms, short count, fldval* result) {
   const short field = object > 0 && object <= mObjs.count() ? mObjs.objs[static_cast<size_t>(object)].field : 0;
   if (mInstance == nullptr || !mInstance->hascustom(field, attnum, 1)) return false;
+  // The methods of the run work in a transaction of their own.
+  if (mTrans == nullptr) {
+    mTrans = new ttrans(0);
+    mOwnsTrans = true;
+  }
   // A library whose report is busy in a method cannot close.
   ++busyCount;
   fldval scratch;
-  const bool ran = mInstance->customattrib(nullptr, field, nullptr, attnum, &mInstance->getloc(),
-                                           reinterpret_cast<uchar*>(parms), count > 0 ? -count : 0,
-                                           result != nullptr ? result : &scratch);
+  bool ran = false;
+  {
+    settrans scope(*mTrans);
+    ran = mInstance->customattrib(nullptr, field, nullptr, attnum, &mInstance->getloc(),
+                                  reinterpret_cast<uchar*>(parms), count > 0 ? -count : 0,
+                                  result != nullptr ? result : &scratch);
+  }
   if (!tqprint::isvalid(this)) return true;
   --busyCount;
   checkRecalc();

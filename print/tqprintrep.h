@@ -23,6 +23,7 @@
 
 class repinst;
 class tqexport;
+class ttrans;
 struct PRIpageSetup;
 class lsttype;
 class strxxx;
@@ -119,6 +120,11 @@ class tqprintRep : public tqprint {
   uint32_t addtext(const uchar* text, int32_t length, uchar endofline, uchar newpage);
   // Shows the message of a result number (100 and above).
   static void showmessage(int32_t number);
+
+  // The transaction scope of the run's methods; a scope the caller lends
+  // (null: none) is not the run's to free, and is taken back with null.
+  ttrans* transaction() const { return mTrans; }
+  void lendtransaction(ttrans* scope);
 
   // The run's page setup (reppages.cpp), which its job starts with.
   // With fromClass, the one the class stores replaces it (when it stores
@@ -244,6 +250,11 @@ class tqprintRep : public tqprint {
   PRIpageSetup* mPageSetup = nullptr;  // owned; the job's setup (destParms.mPageSetup)
   bool mPageSetupFromClass = false;
   bool mSetupPending = false;  // changed while the job runs, for the next page
+  // The transaction scope the instance's methods run in: made by the first
+  // method call (the run owns it then), or lent by the report command for
+  // its records (not owned).
+  ttrans* mTrans = nullptr;
+  bool mOwnsTrans = false;
   repobjects mObjs;
   grttype mParms;
   int32_t mSections[27] = {};  // per kind the object index of its first marker

@@ -16,6 +16,7 @@
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/text/machine.h"
@@ -28,6 +29,7 @@
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/filefmt.h"
+#include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "library/inherit.h"
 #include "print/pricurdest.h"
@@ -1394,6 +1396,40 @@ TEST_F(ReportPrint, TheRunsPageSetupComesFromItsClassAndChangesAtTheNextPage) {
   EXPECT_EQ(PRIchangeJobPageSetup(job, run->pagesetup(), &info), kPriErrSetupFixed);
   run->endprint(0);
   std::remove(saved.c_str());
+}
+
+// The instance's methods run in a transaction scope of the run's own,
+// which the first method call makes; the thread's transaction is its own
+// again after each call. A report printed by the command lends the run the
+// command's scope for its records and takes it back at the end, so that a
+// run its end method keeps open holds none of it.
+TEST_F(ReportPrint, InstanceMethodsRunInTheRunsTransactionScope) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  storetext(host.get(), rep, 0, 1, "$printrecord", "Return kTrue");
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  repinst* inst = nullptr;
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  EXPECT_EQ(run->transaction(), nullptr);
+  tqtrans* const before = threadDMvars::current().currtrans;
+  EXPECT_TRUE(run->printrecord(1));
+  ASSERT_NE(run->transaction(), nullptr);
+  EXPECT_NE(run->transaction()->trans(), before);
+  EXPECT_EQ(threadDMvars::current().currtrans, before);
+  run->endprint(0);
+
+  storetext(host.get(), rep, 0, 2, "$endprint", "Return kTrue");
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  EXPECT_EQ(run->transaction(), nullptr);
+  EXPECT_EQ(threadDMvars::current().currtrans, before);
+  run->endprint(0);
+  EXPECT_FALSE(tqprintRep::isvalid(run));
 }
 
 }  // namespace
