@@ -255,24 +255,43 @@ bool tqprintRep::ejectpage(int32_t page, uchar runMethods) {
   return true;
 }
 
+namespace {
+
+crbtype* classhead(classholder& c) {
+  return c.get() != nullptr
+             ? convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns)
+             : nullptr;
+}
+
+}  // namespace
+
+bool tqprintRep::classpagesetup(const fmtref& cls, PRIpageSetup*& setup) {
+  setup = nullptr;
+  classholder c(cls);
+  crbtype* head = classhead(c);
+  if (head == nullptr) return c.get() != nullptr;
+  fldval stored;
+  head->getfval(kHeadPageSetup, 127, 255, stored);
+  // A row of the setup's items; a list of driver records of another
+  // platform holds nothing this one can read, and counts as none.
+  if (stored.gettype() == kList && !stored.isnull() && PRIpageSetupFromCRB(stored, setup) != 0) setup = nullptr;
+  return true;
+}
+
 bool tqprintRep::loadPageSetup(bool fromClass) {
   mPageSetupFromClass = false;
   if (fromClass) {
-    classholder c(owner);
-    crbtype* head = c.get() != nullptr ? convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(),
-                                                        convrec::kHeadColumns)
-                                       : nullptr;
-    if (head != nullptr && (head->getlong(convrec::kHeadOptions) & kOptOwnPageSetup)) {
-      fldval stored;
-      head->getfval(kHeadPageSetup, 127, 255, stored);
-      PRIpageSetup* setup = nullptr;
-      // A row of the setup's items; a list of driver records of another
-      // platform holds nothing this one can read, so the default stands.
-      if (stored.gettype() == kList && !stored.isnull() && PRIpageSetupFromCRB(stored, setup) == 0) {
-        PRIdestroyPageSetup(mPageSetup);
-        mPageSetup = setup;
-        mPageSetupFromClass = true;
-      }
+    bool own = false;
+    {
+      classholder c(owner);
+      crbtype* head = classhead(c);
+      own = head != nullptr && (head->getlong(convrec::kHeadOptions) & kOptOwnPageSetup);
+    }
+    PRIpageSetup* setup = nullptr;
+    if (own && classpagesetup(owner, setup) && setup != nullptr) {
+      PRIdestroyPageSetup(mPageSetup);
+      mPageSetup = setup;
+      mPageSetupFromClass = true;
     }
   }
   if (mPageSetup == nullptr) {

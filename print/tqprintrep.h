@@ -130,6 +130,9 @@ class tqprintRep : public tqprint {
   // With fromClass, the one the class stores replaces it (when it stores
   // one); answers whether the page setup comes from the class.
   bool loadPageSetup(bool fromClass);
+  // The page setup a report class stores (null when it stores none; the
+  // caller frees it); false when the class cannot be read.
+  static bool classpagesetup(const fmtref& cls, PRIpageSetup*& setup);
   const PRIpageSetup* pagesetup() const { return mPageSetup; }
   // Sets an item of the run's page setup (a number item, or the text of
   // 160 and 256): false when it is refused. While the job runs, the change

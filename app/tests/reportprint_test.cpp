@@ -41,6 +41,7 @@
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
+#include "engine/method/dispatch.h"
 #include "print/tqexport.h"
 #include "print/tqprintrep.h"
 #include "windows/wrfmt.h"
@@ -354,6 +355,25 @@ class ReportPrint : public roottest::rootfx {
     c->getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
     c->setalt(kFmtColHeader);
     ASSERT_EQ(host->save(rep, nullptr), 0);
+  }
+
+  // Runs method text as a method that its class's construction calls, so
+  // that what its commands change for the method is undone when it ends;
+  // the value of its class variable n afterwards.
+  double runasmethod(const std::string& text) {
+    const int32_t cls = runner();
+    storetext(host.get(), cls, 0, 1, "work", text, {}, 0);
+    storetext(host.get(), cls, 0, 0, "$construct", "do work", {}, 0);
+    appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    fldval v;
+    if (crbtype* row = vtGetcrb(classloc(host.get(), cls), 121)) row->getfval(2, 127, 255, v);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return x;
   }
 
   int32_t rep = 0;
@@ -1430,6 +1450,74 @@ TEST_F(ReportPrint, InstanceMethodsRunInTheRunsTransactionScope) {
   EXPECT_EQ(threadDMvars::current().currtrans, before);
   run->endprint(0);
   EXPECT_FALSE(tqprintRep::isvalid(run));
+}
+
+// Methods print reports through the report commands: making a report
+// class current (for the rest of the method only), printing the whole
+// report from the list its class names, and printing record by record
+// through a report instance, which the end of the method ends when the
+// method does not. Each command sets the flag.
+TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
+  EXPECT_EQ(sqchandlerof(203), sqcReportCommand);
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
+           fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  threadGMvars::current().setcurrep(fmtref{});
+  textfile(20, 40, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nprint report\nset n to #F"), 1);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), cr({"Bath", "York", "Total     15"}));
+  // The class was current for that method only.
+  EXPECT_EQ(threadGMvars::current().repclass.cls, 0);
+
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecTotals), txt(4, 0, 800, "End"), sec(5, kSecEnd)});
+  const struct {
+    const char* text;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"use report class Sales\nstart report\nprint record\nprint record\nend report\nset n to #F",
+       {"Line", "Line", "End"}},
+      // Left running, the report ends with the method.
+      {"use report class Sales\nstart report\nprint record\nset n to #F", {"Line", "End"}},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_EQ(runasmethod(c.text), 1) << c.text;
+    tqprintRep* left = nullptr;
+    EXPECT_FALSE(tqprintRep::next(left)) << c.text;
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), cr(c.expect)) << c.text;
+  }
+  // With no report running, printing a record fails by the flag.
+  EXPECT_EQ(runasmethod("print record\nset n to #F"), 0);
+}
+
+// Text goes to the open text file, a line ended when asked; a saved job
+// prints to the current destination from its file.
+TEST_F(ReportPrint, MethodsSendTextAndPrintSavedJobs) {
+  textfile(20, 40, kPaged);
+  vars v = run("send text to file (keep open) one\nsend text to file two\nset n to #F");
+  EXPECT_EQ(v.n, 1);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), "one\rtwo");
+
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("job.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  textfile(20, 40, kPaged);
+  run("print job file " + saved);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out).substr(0, 5), "Bath\r");
+  // A file that holds no saved job prints nothing and clears the flag.
+  textfile(20, 40, kPaged);
+  v = run("print job file " + out + "x\nset n to #F");
+  EXPECT_EQ(v.n, 0);
+  std::remove(saved.c_str());
 }
 
 }  // namespace
