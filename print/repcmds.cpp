@@ -1,4 +1,6 @@
-// The report commands of the method language: printing a whole report or
+// The report commands of the method language: the parameters of the next
+// report (record source, export format, margins, columns, copies, the
+// text destinations' page size), printing a whole report or
 // one record at a time through a report instance, making a report class
 // current and its page setup the default, sending text to the text file or
 // the port, opening and closing the printer, printing a saved job; and the
@@ -21,8 +23,12 @@
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
+#include "core/text/number.h"
+#include "core/util/resources.h"
 #include "library/appfmt.h"
+#include "library/fonttab.h"
 #include "library/recentclasses.h"
+#include "print/pagesetupdlg.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -61,6 +67,32 @@ enum : int32_t {
   kTermTextFile = 192,
   kTermReport = 200,
 };
+
+// The report parameter commands.
+enum : int32_t {
+  kOpMainList = 103,
+  kOpExportFormat = 208,
+  kOpLeftMargin = 209,
+  kOpTopMargin = 210,
+  kOpBottomMargin = 211,
+  kOpCopies = 212,
+  kOpRecordSpacing = 213,
+  kOpColumns = 214,
+  kOpColumnWidth = 215,
+  kOpMainFile = 216,
+  kOpLinesPerPage = 217,
+  kOpCharsPerLine = 218,
+  kOpPageSetup = 219,
+  kOpRightMargin = 1830,
+};
+
+constexpr int16_t kErrNotAList = 2865;
+constexpr int16_t kErrNoFileClass = 8139;
+constexpr int16_t kErrBadCount = 8165;
+constexpr int16_t kErrBadFormatName = 8166;
+constexpr int32_t kFirstFormatName = 10001;
+constexpr int32_t kMostCount = 1000;
+constexpr int32_t kMostColumns = 6;
 
 constexpr int16_t kErrNoClass = 8114;
 constexpr int16_t kErrPrinterOpen = 1287;
@@ -250,7 +282,109 @@ int16_t printsavedjob(sqctype& line, const locptype& loc, bool fromValue) {
   return static_cast<int16_t>(gPriDoError(err));
 }
 
+// 208: the export format of a name (matched without case); empty, none.
+int16_t exportformat(const str255& text) {
+  grttype& parms = gRepParms();
+  if (text.empty()) {
+    parms.flags &= static_cast<uchar>(~grttype::kExport);
+    parms.expformat = 0;
+    return 0;
+  }
+  str255 want(text);
+  upps(want);
+  for (int32_t n = kFirstFormatName;; ++n) {
+    str255 name;
+    rstr(n, name);
+    if (name.empty()) return kErrBadFormatName;
+    upps(name);
+    if (name.view() == want.view()) {
+      parms.flags |= grttype::kExport;
+      parms.expformat = static_cast<int16_t>(n - kFirstFormatName + 1);
+      return 0;
+    }
+  }
+}
+
+// A length in centimetres (cm) or inches, in print units.
+int32_t lengthof(const str255& text, bool cm) {
+  double x = 0;
+  short dp = 0;
+  valx(text, x, dp);
+  const bool was = measureincm();
+  setmeasureincm(cm);
+  int32_t thou = 0;
+  PRIconvFromCMorINCH(x, thou);
+  setmeasureincm(was);
+  return repThouToUnits(thou);
+}
+
 }  // namespace
+
+int16_t sqcRepparmsCommand(sqctype& line, const locptype& loc, tqcSstack*) {
+  grttype& parms = gRepParms();
+  str255 text;
+  if (line.sqc != kOpMainList) line.evalsqs(loc, text);
+  switch (line.sqc) {
+    case kOpMainList: {
+      fldfnxn ref;
+      line.sqfdchain(loc, ref);
+      if (!ref.isempty1()) {
+        finfotype info;
+        if (!dmcGetftyp(ref, info, nullptr) || info.type != kList) return kErrNotAList;
+      }
+      parms.flags |= grttype::kFromList;
+      parms.mainlist = ref;
+      return 0;
+    }
+    case kOpExportFormat: return exportformat(text);
+    case kOpLeftMargin: parms.lmargin = lengthof(text, line.sqfl(1)); return 0;
+    case kOpTopMargin: parms.tmargin = lengthof(text, line.sqfl(1)); return 0;
+    case kOpBottomMargin: parms.bmargin = lengthof(text, line.sqfl(1)); return 0;
+    case kOpRightMargin: parms.rmargin = lengthof(text, line.sqfl(1)); return 0;
+    case kOpRecordSpacing: parms.recspacing = lengthof(text, line.sqfl(1)); return 0;
+    case kOpColumnWidth: parms.colwidth = lengthof(text, line.sqfl(1)); return 0;
+    case kOpCopies:
+    case kOpColumns:
+    case kOpLinesPerPage:
+    case kOpCharsPerLine: {
+      int32_t n = 0;
+      if (!vali(text, n) || n < 0 || n > kMostCount) return kErrBadCount;
+      PRIdestParmStruct& dest = gPriCurDest();
+      switch (line.sqc) {
+        case kOpCopies: parms.copies = static_cast<int16_t>(n); break;
+        case kOpColumns:
+          if (n > kMostColumns) return kErrBadCount;
+          parms.ncolumns = static_cast<int16_t>(n);
+          if (n > 0)
+            parms.flags |= grttype::kColumns;
+          else
+            parms.flags &= static_cast<uchar>(~grttype::kColumns);
+          break;
+        case kOpLinesPerPage:
+          dest.mLinesPerPage = static_cast<int16_t>(n);
+          if (n > 0 && line.sqfl(1))
+            dest.mFlags |= PRIdestParmStruct::kFormFeed;
+          else
+            dest.mFlags &= static_cast<uchar>(~PRIdestParmStruct::kFormFeed);
+          break;
+        default: dest.mCharsPerLine = static_cast<int16_t>(n); break;
+      }
+      return 0;
+    }
+    case kOpMainFile: {
+      if (text.empty()) {
+        parms.mainfile = fldfnxn();
+        return 0;
+      }
+      fldfnxn file;
+      if (!sqctype::getfn(loc, text, file, 1)) return kErrNoFileClass;
+      parms.mainfile = file;
+      return 0;
+    }
+    case kOpPageSetup: setflag(gPriDoPageSetup(nullptr)); return 0;
+    default: return 0;
+  }
+}
 
 int16_t sqcReportCommand(sqctype& line, const locptype& loc, tqcSstack*) {
   switch (line.sqc) {
@@ -334,6 +468,7 @@ int16_t addterm(const locptype& loc, int32_t code, int32_t value, const void* da
   return loc.seqn->addterm(&sqcReportTerm, code, value, static_cast<const uchar*>(data), length, 1, nullptr);
 }
 
-const bool gInstalled = (installsqcgroup(sqcReport, sqcReportCommand), true);
+const bool gInstalled =
+    (installsqcgroup(sqcReport, sqcReportCommand), installsqcgroup(sqcRepparms, sqcRepparmsCommand), true);
 
 }  // namespace

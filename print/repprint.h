@@ -34,6 +34,9 @@ void gRepTotals();
 // 203, 206, 207, 227, 228, 1831 and 1832), installed in the dispatch table
 // when the program is loaded. 0 or an error; the outcome in the flag.
 int16_t sqcReportCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
+// The report parameter commands (103, 208 to 219, 1830), installed the
+// same way.
+int16_t sqcRepparmsCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
 // What a report or destination command changed for the running method,
 // undone when it ends (the method's reversal record): code 3 closes the
 // port, 192 the text file; 156 puts back the page setup saved in data, 187

@@ -1520,4 +1520,45 @@ TEST_F(ReportPrint, MethodsSendTextAndPrintSavedJobs) {
   std::remove(saved.c_str());
 }
 
+// The report parameter commands set the parameters of the next report:
+// the export format by its name (without regard to case, none when
+// empty), lengths in inches or centimetres, counts from 0 to 1000 (columns
+// to 6), the main list, which must be a list. A refused value stops the
+// method and changes nothing.
+TEST_F(ReportPrint, ReportParameterCommandsSetTheNextReportsParameters) {
+  EXPECT_EQ(sqchandlerof(214), sqcRepparmsCommand);
+  const struct {
+    const char* text;
+    bool accepted;
+  } lines[] = {
+      {"set export format TRANSFER", true},   {"set export format nothing", false},
+      {"set copies 1000", true},              {"set copies 1001", false},
+      {"set columns 7", false},               {"set columns 3", true},
+      {"set left margin (in centimetres) 2.54", true}, {"set top margin 2", true},
+      {"set main list n", false},             {"set main list lst", true},
+      {"report option 217 (ascending) 60", true},
+  };
+  gRepParms() = qnil;
+  for (const auto& l : lines) {
+    const vars v = run(std::string(l.text) + "\nset n to 1");
+    EXPECT_EQ(v.n, l.accepted ? 1 : 0) << l.text;
+  }
+  const grttype& p = gRepParms();
+  EXPECT_EQ(p.expformat, 4);
+  EXPECT_NE(p.flags & grttype::kExport, 0);
+  EXPECT_EQ(p.copies, 1000);
+  EXPECT_EQ(p.ncolumns, 3);
+  EXPECT_NE(p.flags & grttype::kColumns, 0);
+  EXPECT_EQ(p.lmargin, repThouToUnits(1000));
+  EXPECT_EQ(p.tmargin, repThouToUnits(2000));
+  EXPECT_NE(p.flags & grttype::kFromList, 0);
+  EXPECT_FALSE(p.mainlist.isempty1());
+  EXPECT_EQ(gPriCurDest().mLinesPerPage, 60);
+  EXPECT_NE(gPriCurDest().mFlags & PRIdestParmStruct::kFormFeed, 0);
+  // Empty, the format is none again; no columns leave columns mode.
+  run("set export format\nset columns 0");
+  EXPECT_EQ(p.expformat, 0);
+  EXPECT_EQ(p.flags & (grttype::kExport | grttype::kColumns), 0);
+}
+
 }  // namespace
