@@ -401,9 +401,12 @@ bool tqprintRep::customkind(short attnum, short kind) {
   return customattrib(0, attnum, parms, 1, &result) && result.getbool() == kBoolTrue;
 }
 
-bool tqprintRep::hasprintmethod(int32_t object) const {
+bool tqprintRep::hasprintmethod(int32_t object) {
   if (mInstance == nullptr || object < 1 || object > mObjs.count()) return false;
-  return mInstance->hascustom(mObjs.objs[static_cast<size_t>(object)].field, kMsgPrintObject, 1);
+  if (mPrintMethods.size() != mObjs.objs.size()) mPrintMethods.assign(mObjs.objs.size(), -1);
+  signed char& known = mPrintMethods[static_cast<size_t>(object)];
+  if (known < 0) known = mInstance->hascustom(mObjs.objs[static_cast<size_t>(object)].field, kMsgPrintObject, 1) ? 1 : 0;
+  return known != 0;
 }
 
 void tqprintRep::positionrow(const qpripos& pos, fldval& out) {

@@ -219,8 +219,9 @@ class tqprintRep : public tqprint {
   // An object's own method that prints (or exports) it, a section
   // marker's that prints its section: true when it did.
   static constexpr short kMsgPrintObject = 789;
-  // Whether the object of index object has its own print method.
-  bool hasprintmethod(int32_t object) const;
+  // Whether the object of index object has its own print method (asked of
+  // the instance once per object: every record asks again).
+  bool hasprintmethod(int32_t object);
   // A position of this run's job as methods see it: a row of the run's
   // instance (an item), the position's mode, section, second and first
   // page numbers, top, left, height and width.
@@ -259,6 +260,7 @@ class tqprintRep : public tqprint {
   ttrans* mTrans = nullptr;
   bool mOwnsTrans = false;
   repobjects mObjs;
+  std::vector<signed char> mPrintMethods;  // per object: -1 not asked yet, 0 no, 1 yes
   grttype mParms;
   int32_t mSections[27] = {};  // per kind the object index of its first marker
   int32_t mRecCount = 0;
