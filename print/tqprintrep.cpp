@@ -7,21 +7,20 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "print/tqirepinst.h"
-
+#include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "data/dmclient.h"
+#include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/instlib.h"
-#include "data/dmclient.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
-#include "core/iface/gmvars.h"
-#include "engine/stacks.h"
 #include "print/repinst.h"
 #include "print/tqexport.h"
+#include "print/tqirepinst.h"
 
 namespace {
 
@@ -445,11 +444,14 @@ void tqprintRep::positionrow(const qpripos& pos, fldval& out) {
 }
 
 void tqprintRep::lendtransaction(ttrans* scope) {
-  if (mOwnsTrans && scope != nullptr) delete mTrans;
-  if (scope != nullptr || !mOwnsTrans) {
-    mTrans = scope;
-    mOwnsTrans = false;
+  if (scope == nullptr) {
+    // Taking back a lent scope; one of the run's own stays.
+    if (!mOwnsTrans) mTrans = nullptr;
+    return;
   }
+  if (mOwnsTrans) delete mTrans;
+  mTrans = scope;
+  mOwnsTrans = false;
 }
 
 bool tqprintRep::customattrib(int32_t object, short attnum, fldval** parms, short count, fldval* result) {

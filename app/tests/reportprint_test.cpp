@@ -1561,4 +1561,29 @@ TEST_F(ReportPrint, ReportParameterCommandsSetTheNextReportsParameters) {
   EXPECT_EQ(p.flags & (grttype::kExport | grttype::kColumns), 0);
 }
 
+// The current report class's page setup becomes the current one for the
+// rest of the method: the flag says it did, and the page setup before it
+// is back when the method ends. A class that stores none changes nothing.
+TEST_F(ReportPrint, TheReportClassPageSetupServesTheMethod) {
+  PRIpageSetup* landscape = nullptr;
+  ASSERT_EQ(PRIgetPageSetup(nullptr, landscape), 0);
+  ASSERT_EQ(landscape->orientation, 1);
+  ASSERT_TRUE(PRIsetPageSetupItem(landscape, kPageOrientation, 2));
+  fldval row;
+  ASSERT_EQ(PRIpageSetupToCRB(row, landscape), 0);
+  PRIdestroyPageSetup(landscape);
+  EXPECT_EQ(runasmethod("use report class Sales\nuse report page setup\nset n to #F"), 0);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
+
+  crbtype* head = settings({}, fldfnxn(), fldfnxn(), {});
+  head->putfval(14, row);
+  store(head);
+  EXPECT_EQ(runasmethod("use report class Sales\nuse report page setup\nset n to #F"), 1);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
+  // A method whose end is not run here keeps the class's.
+  run("use report class Sales\nuse report page setup");
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 2);
+  EXPECT_TRUE(PRIsetPageSetupItem(nullptr, kPageOrientation, 1));
+}
+
 }  // namespace
