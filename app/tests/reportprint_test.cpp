@@ -1262,7 +1262,8 @@ TEST_F(ReportPrint, TransferFormatWritesStoredValuesBehindTheirNames) {
 
 // The transfer format's raw bytes go to the text file and the port only:
 // exported to the clipboard, the report shows the format's refusal and is
-// cancelled, and the clipboard is left as it was.
+// cancelled, and the clipboard is left as it was; a delimited format puts
+// its text there.
 TEST_F(ReportPrint, TransferFormatRefusesADestinationThatTakesNoBytes) {
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
@@ -1283,6 +1284,14 @@ TEST_F(ReportPrint, TransferFormatRefusesADestinationThatTakesNoBytes) {
   EXPECT_TRUE(clipboardget(kClipText, text));
   EXPECT_EQ(text, "before");
   EXPECT_FALSE(PRIisDeviceOpen(kDevClipboard));
+  // A delimited format takes the clipboard: its text is the records.
+  gPriSetDest(kDevClipboard);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 2;
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  EXPECT_TRUE(clipboardget(kClipText, text));
+  EXPECT_EQ(text, "Bath\r");
 }
 
 // Exported to a destination that takes no text, a saved job, the fields
