@@ -9,6 +9,7 @@
 #include "core/iface/gmvars.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
+#include "print/tqprintrep.h"
 
 namespace {
 
@@ -84,12 +85,18 @@ int32_t gPriTransmit(int32_t device, const uchar* data, int32_t length) {
   return gPriDoError(err);
 }
 
-int32_t gPriTransmit(int32_t device, const void*, const uchar* text, int32_t length, uchar endofline,
+int32_t gPriTransmit(int32_t device, const void* job, const uchar* text, int32_t length, uchar endofline,
                      uchar newpage) {
-  const uint32_t err = (infoflags(device) & PRIdeviceInfoStruct::kAcceptsText)
-                           ? PRIsendTextToDevice(device, text, length, endofline, newpage)
-                           : static_cast<uint32_t>(kPriErrNoDevice);
-  return gPriDoError(err);
+  if (infoflags(device) & PRIdeviceInfoStruct::kAcceptsText)
+    return gPriDoError(PRIsendTextToDevice(device, text, length, endofline, newpage));
+  if (job == nullptr) return gPriDoError(kPriErrNoDevice);
+  // The job's pages take the text, through the report run that is its
+  // callback; a job of another client has no place for it.
+  PRIprocClass* proc = PRIgetProc(static_cast<PRIjobStruct*>(const_cast<void*>(job)));
+  if (proc == nullptr) return 0;
+  auto* run = dynamic_cast<tqprintRep*>(proc);
+  if (run == nullptr) return gPriDoError(kPriErrNoDevice);
+  return gPriDoError(run->addtext(text, length, endofline, newpage));
 }
 
 int32_t gPriDoError(uint32_t code) {

@@ -30,8 +30,8 @@ int32_t gPriFlush(int32_t device, const void* job);
 // Raw data to a device that takes data; text (with an end of line and a
 // form feed when asked) to one that takes text. Without a job, 2 for a
 // device that takes neither. Text for a device that does not take it
-// would go into the job's report run as a text object; report runs take
-// no such text yet, so that is 2 as well.
+// goes into the job's report run as a text object (0 for a job without a
+// callback; 2 when the callback is not a report run).
 int32_t gPriTransmit(int32_t device, const uchar* data, int32_t length);
 int32_t gPriTransmit(int32_t device, const void* job, const uchar* text, int32_t length, uchar endofline,
                      uchar newpage);

@@ -209,6 +209,29 @@ uint32_t PRIsetPageInfo(PRIjobStruct* job, PRIpageStruct* info) {
   return done(job, iPRIgetPageInfo(job, info));
 }
 
+uint32_t PRIchangeJobPageSetup(PRIjobStruct* job, const PRIpageSetup* setup, PRIpageStruct* page) {
+  if (const uint32_t err = iPRIhaveError(job)) return err;
+  PRIpageRow* row = page != nullptr ? iPRIpage(job, page->page.v) : nullptr;
+  if (row == nullptr || setup == nullptr || !(row->flags & PRIpageRow::kStarting) ||
+      (row->flags & PRIpageRow::kStartAnswered))
+    return kPriErrSetupFixed;
+  // The page's own line of the job's page setups; the pages after it take
+  // their line from the page before them.
+  job->setups.push_back(*setup);
+  row->setupline = static_cast<int32_t>(job->setups.size());
+  if (job->state & PRIjobStruct::kCharCells) return 0;
+  int32_t paper[4], printable[4];
+  if (const int16_t err = xPRIgetPaperDimensions(setup, paper, printable)) return done(job, static_cast<uint32_t>(err));
+  page->paper = qprirect(paper[0], paper[1], paper[2], paper[3]);
+  page->printable = qprirect(printable[0], printable[1], printable[2], printable[3]);
+  page->content = page->printable;
+  page->header = qprirect();
+  page->footer = qprirect();
+  page->job.right = page->job.left + page->content.right - page->content.left;
+  page->job.bottom = page->job.top + page->content.bottom - page->content.top;
+  return 0;
+}
+
 uint32_t PRIcreateSection(PRIjobStruct* job, PRIsectionStruct* section) {
   if (const uint32_t err = iPRIhaveError(job)) return err;
   PRIsectionStruct copy = *section;
@@ -275,6 +298,7 @@ uint32_t PRIaddObject(PRIjobStruct* job, PRIobjectStruct* object) {
       err = iPRIinsertObject(job, &obj);
       break;
   }
+  if (err == 0) object->pos = obj.pos;
   return done(job, err);
 }
 

@@ -193,7 +193,14 @@ uint32_t PRIgrowSection(PRIjobStruct* job, int32_t section, int32_t dx, int32_t 
 uint32_t PRIfitSectionOnPage(PRIjobStruct* job, int32_t section);
 uint32_t PRIdeleteSection(PRIjobStruct* job, int32_t section);
 
-// Objects.
+// The page setup of the pages from the page being started (page, during
+// its start message) on: the page's geometry follows it unless the job
+// prints on a grid of character cells. 15 at any other time.
+uint32_t PRIchangeJobPageSetup(PRIjobStruct* job, const PRIpageSetup* setup, PRIpageStruct* page);
+
+// Objects. The object gets its number and, once placed, its final
+// position in the kind of space it was given in (a text sized from its
+// content, an object moved to the next page).
 uint32_t PRIaddObject(PRIjobStruct* job, PRIobjectStruct* object);
 uint32_t PRIendSlide(PRIjobStruct* job);
 

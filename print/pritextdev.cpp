@@ -159,6 +159,10 @@ uint32_t PRIoutputText::pageToHan(std::string& out) {
   return 0;
 }
 
+qfile* qqqPRIgetDeviceFile(int32_t device) {
+  return device == kDevTextFile ? PRIoutputTextFile::mFile : nullptr;
+}
+
 PRIoutputTextFile::PRIoutputTextFile() {
   mDevice = kDevTextFile;
   mFlags |= kPaged | kAvailable | kMustBeOpen | kCanOpen | kAcceptsText;

@@ -49,6 +49,11 @@ class PRIoutputText : public PRIoutput {
   bool mJobSpace = false;  // the position placed last was in job space
 };
 
+// The open file of device 8 (the text file) or 7 (the port) that exports
+// write into; null when the device is not open or has no file (the port is
+// not built).
+qfile* qqqPRIgetDeviceFile(int32_t device);
+
 class PRIoutputTextFile : public PRIoutputText {
  public:
   PRIoutputTextFile();
@@ -65,6 +70,7 @@ class PRIoutputTextFile : public PRIoutputText {
   uint32_t sendPage() override;
 
  private:
+  friend qfile* qqqPRIgetDeviceFile(int32_t device);
   uint32_t append(const std::string& bytes);
   // The open text file, shared by every object of the class.
   static inline qfile* mFile = nullptr;

@@ -10,17 +10,17 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/notation/devicesvc.h"
+#include "platform/fonts.h"
 #include "print/pricurdest.h"
 #include "print/repinst.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
+#include "print/pritextdev.h"
 #include "print/tqexport.h"
 #include "print/tqprintrep.h"
 
 namespace {
 
-// An object's own method that may print, or here export, it.
-constexpr short kMsgPrintObject = 789;
 // Results from this number on are message numbers too.
 constexpr int32_t kFirstMessage = 100;
 // A field's value read in its own type.
@@ -41,6 +41,11 @@ class internalpoint {
   uchar mKeep;
 };
 
+// The standard font that exported text takes on a destination of pages.
+constexpr int kExportFont = 4;
+// The format whose every field is a line: its fields end their lines.
+constexpr int16_t kFieldPerLine = 3;
+
 bool exportedtype(short type) { return type == kRepField || type == kRepPictureField || type == kRepComponentField; }
 
 }  // namespace
@@ -54,7 +59,9 @@ void tqprintRep::showmessage(int32_t number) {
 int32_t tqprintRep::expstart(int32_t marker) {
   if (const int16_t err = tqexport::makeqexport(mExporter, mParms.expformat, owner.app)) return err;
   mExporter->set(0, nullptr, this);
-  if (const int16_t err = mExporter->setExportDevice(destParms.mDevice, jobParms.job)) return err;
+  if (const int16_t err =
+          mExporter->setExportDevice(destParms.mDevice, qqqPRIgetDeviceFile(destParms.mDevice), jobParms.job))
+    return err;
   if (marker > 0) {
     // The fields the section exports, so that a format that needs their
     // number (a record to a line) knows where a record ends.
@@ -87,7 +94,7 @@ int32_t tqprintRep::expdet(int32_t marker) {
   const wrinfotype& o = mObjs.objs[static_cast<size_t>(marker)];
   if (o.issection()) {
     mExpError = 0;
-    if (mCallPrintOnExport && mInstance != nullptr && mInstance->hascustom(o.field, kMsgPrintObject, 1)) {
+    if (mCallPrintOnExport && hasprintmethod(marker)) {
       fldval answer;
       if (!customattrib(marker, kMsgPrintObject, nullptr, 0, &answer) || answer.getbool() != kBoolTrue) {
         if (!isvalid(this) || mExporter == nullptr) return 0;
@@ -129,7 +136,7 @@ void tqprintRep::expSection(int32_t marker) {
       internalpoint point;
       return mExporter->expfield(mExpFieldNo, v);
     };
-    if (mCallPrintOnExport && mInstance != nullptr && mInstance->hascustom(o.field, kMsgPrintObject, 1)) {
+    if (mCallPrintOnExport && hasprintmethod(i)) {
       mExpFieldWritten = false;
       fldval empty;
       fldval* parms[2] = {&empty, &value};
@@ -173,4 +180,27 @@ void tqprintRep::expend() {
     PRIcloseDevice(destParms.mDevice);
     mExpOpenedDevice = false;
   }
+}
+
+uint32_t tqprintRep::addtext(const uchar* text, int32_t length, uchar endofline, uchar newpage) {
+  fldval value;
+  value.setchar(kCsetNative, text, length, 0);
+  PRIobjectStruct p;
+  p.kind = kPriText;
+  p.value = &value;
+  p.pos = mCurLine;
+  p.spec.font = xFONTstandardFont(kExportFont);
+  p.flags1 = PRIobjectStruct::k1Wrap | PRIobjectStruct::k1WidthFromContent | PRIobjectStruct::k1HeightFromContent;
+  if (const uint32_t err = PRIaddObject(jobParms.job, &p)) return err;
+  mCurLine = p.pos;
+  if (newpage) return PRIstartPage(jobParms.job);
+  // Below the text, as high as it was.
+  const auto down = [this] {
+    const int32_t height = mCurLine.rect.height();
+    mCurLine.rect.top = mCurLine.rect.bottom + 1;
+    mCurLine.rect.bottom += height;
+  };
+  if (mParms.expformat != kFieldPerLine) down();
+  if (endofline) down();
+  return 0;
 }

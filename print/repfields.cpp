@@ -8,6 +8,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/tqtrans.h"
 #include "core/iface/dmc.h"
+#include "core/text/dispfmt.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/resources.h"
@@ -117,8 +118,9 @@ bool isblank(fldval& v) {
 
 }  // namespace
 
-short tqprintRep::getf(int32_t object, uchar format, fldval& value) {
+short tqprintRep::getf(int32_t object, uchar format, fldval& value, int32_t* colour) {
   value = qnil;
+  if (colour != nullptr) *colour = 0;
   wrinfotype& o = mObjs.objs[static_cast<size_t>(object)];
   const locptype& loc = instloc();
   const int32_t n = static_cast<int32_t>(o.calc.size());
@@ -175,7 +177,19 @@ short tqprintRep::getf(int32_t object, uchar format, fldval& value) {
   const short code = static_cast<short>((o.opt(kOptSuppressLine) ? 1 : 0) + (o.opt(kOptSuppressSection) ? 2 : 0));
   if (code != 0 && isblank(value)) return code;
   if (format) {
-    if (o.opt(kOptThousands) || o.opt(kOptParentheses)) {
+    // The display format turns the value into its text (and may name the
+    // colour it shows in); an invalid format leaves the value as it is.
+    int32_t named = 0;
+    if (!o.format.empty()) {
+      fldval work = value;
+      work.makemine1();
+      str255 text;
+      uchar formatted = 0;
+      getchar(work, text, o.format, o.formatmode, formatted, named, 0);
+      if (formatted) value.setchar(text, 0);
+    }
+    if (colour != nullptr) *colour = named;
+    if (named == 0 && (o.opt(kOptThousands) || o.opt(kOptParentheses))) {
       const std::string t = textof(value);
       if (readsasnumber(t) || readsasnumber(std::string(t.begin(), t.end())))
         settext(value, formatnumber(t, o.opt(kOptThousands), o.opt(kOptParentheses)));
@@ -204,15 +218,30 @@ short tqprintRep::addfield(const qpripos& line, int32_t object, qpripos& objectP
   else
     pos.rect.bottom = pos.rect.top + o.height - 1;  // minus the lines, resolved by the font
   fldval value;
+  int32_t colour = 0;
   if (o.isdata() || o.type == kRepPicture) {
-    if (const short code = getf(object, 1, value)) return code;
+    if (const short code = getf(object, 1, value, &colour)) return code;
+  }
+  // The object's own print method, given its place and value, may print
+  // it itself.
+  if (hasprintmethod(object)) {
+    fldval where;
+    positionrow(pos, where);
+    fldval* parms[2] = {&where, &value};
+    fldval answer;
+    const bool ran = customattrib(object, kMsgPrintObject, parms, 2, &answer);
+    if (!isvalid(this)) return 0;
+    if (ran && answer.getbool() == kBoolTrue) {
+      objectPos = pos;
+      return 0;
+    }
   }
   objectPos = pos;
-  addfield(object, value, objectPos);
+  addfield(object, value, objectPos, colour);
   return 0;
 }
 
-void tqprintRep::addfield(int32_t object, fldval& value, qpripos& pos) {
+void tqprintRep::addfield(int32_t object, fldval& value, qpripos& pos, int32_t colour) {
   const wrinfotype& o = mObjs.objs[static_cast<size_t>(object)];
   if (o.opt(kOptHidden)) return;
   PRIobjectStruct p;
@@ -226,6 +255,7 @@ void tqprintRep::addfield(int32_t object, fldval& value, qpripos& pos) {
       p.spec.font = o.font;
       p.spec.style = o.style;
       p.spec.just = static_cast<uchar>(o.just == 3 ? 0 : o.just);
+      if (colour != 0) p.spec.colour = static_cast<uint32_t>(colour);
       const int32_t fh = fontHeight(&o.font);
       const bool wrapAsked = o.opt(kOptWraps) || o.just == 3;
       bool wraps = false;

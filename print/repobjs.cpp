@@ -34,6 +34,7 @@ enum : short {
   kColPosMode = 24,
   kColKeep = 25,
   kColPosOffset = 26,
+  kColFormatMode = 38,
   kColFixedHeight = 62,
 };
 
@@ -137,6 +138,12 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
       o.hasfont = true;
     }
     o.totalfn = r->getlong(convrec::kObjTotal);
+    if (o.type == kRepField || o.type == kRepFieldNoWrap) {
+      fldval format;
+      r->getfval(convrec::kObjText36, kCharacter, 0, format);
+      if (!format.isnull()) format.getchar(o.format, 0);
+      o.formatmode = r->getlong(kColFormatMode);
+    }
     o.section = static_cast<short>(r->getlong(convrec::kObjSection));
     o.pagemode = static_cast<short>(r->getlong(kColPageMode));
     o.posmode = static_cast<short>(r->getlong(kColPosMode));

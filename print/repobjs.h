@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/iface/fmtref.h"
+#include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "platform/fonts.h"
 #include "platform/types.h"
@@ -89,6 +90,10 @@ struct wrinfotype {
   uchar style = 0;
   uchar just = 0;
   int32_t totalfn = 0;  // 1 sum ... 5 maximum; 0 not set
+  // Data fields: the display format (stored form; empty: none) and its
+  // mode (0 number, 1 date, 2 boolean, 3 character).
+  str255 format;
+  int32_t formatmode = 0;
   // Section markers.
   short section = 0;
   short pagemode = 0;

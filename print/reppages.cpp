@@ -5,6 +5,13 @@
 // next one starts. A header or footer printed in the middle of a section
 // leaves that section's state as it found it.
 
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/value/fldval.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "print/pagesetup.h"
 #include "print/prijob.h"
 #include "print/tqprintrep.h"
 
@@ -63,6 +70,11 @@ class REPsaveSectionInfo {
 
 namespace {
 
+// The header column of a report class that holds its page setup, and the
+// bit of its options that says the class's own setup is used.
+constexpr short kHeadPageSetup = 14;
+constexpr int32_t kOptOwnPageSetup = 1 << 11;
+
 // The least content height the header leaves on a page (2 cm).
 constexpr int32_t kMinContent = 20000;
 // The instance's page methods.
@@ -94,6 +106,11 @@ int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
   mPaged = isPaged;
   if (page == nullptr || page->page.h != 1) return 0;
   const int32_t v = page->page.v;
+  // A page setup changed while the job ran shapes the pages from this one.
+  if (mSetupPending) {
+    mSetupPending = false;
+    seterror(static_cast<int32_t>(PRIchangeJobPageSetup(jobParms.job, mPageSetup, page)));
+  }
   if (mEjectPages && v > 1) ejectpage(v - 1, 1);
   qprirect content = page->printable;
   content.left += mParms.lmargin;
@@ -142,6 +159,8 @@ int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
   mPageTop = qpripos(kPosJob, qpripage{}, page->job);
   mColumn = 0;
   if (mPaged) mHeaderPrinted = mFooterPrinted = false;
+  // Exported text starts at the top of each page.
+  if (exporting()) mCurLine = mPageTop;
   // The page background (a picture, a fill) is drawn by the devices that
   // draw; the text devices have none.
   return 0;
@@ -233,5 +252,65 @@ bool tqprintRep::ejectpage(int32_t page, uchar runMethods) {
   if (mPage == 0) return true;
   if (runMethods) custompage(kMsgEjectPage, page);
   seterror(static_cast<int32_t>(PRIejectPage(jobParms.job, page)));
+  return true;
+}
+
+namespace {
+
+crbtype* classhead(classholder& c) {
+  return c.get() != nullptr
+             ? convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns)
+             : nullptr;
+}
+
+}  // namespace
+
+bool tqprintRep::classpagesetup(const fmtref& cls, PRIpageSetup*& setup) {
+  setup = nullptr;
+  classholder c(cls);
+  crbtype* head = classhead(c);
+  if (head == nullptr) return c.get() != nullptr;
+  fldval stored;
+  head->getfval(kHeadPageSetup, 127, 255, stored);
+  // A row of the setup's items; a list of driver records of another
+  // platform holds nothing this one can read, and counts as none.
+  if (stored.gettype() == kList && !stored.isnull() && PRIpageSetupFromCRB(stored, setup) != 0) setup = nullptr;
+  return true;
+}
+
+bool tqprintRep::loadPageSetup(bool fromClass) {
+  mPageSetupFromClass = false;
+  if (fromClass) {
+    bool own = false;
+    {
+      classholder c(owner);
+      crbtype* head = classhead(c);
+      own = head != nullptr && (head->getlong(convrec::kHeadOptions) & kOptOwnPageSetup);
+    }
+    PRIpageSetup* setup = nullptr;
+    if (own && classpagesetup(owner, setup) && setup != nullptr) {
+      PRIdestroyPageSetup(mPageSetup);
+      mPageSetup = setup;
+      mPageSetupFromClass = true;
+    }
+  }
+  if (mPageSetup == nullptr) {
+    PRIopen();
+    PRIgetPageSetup(nullptr, mPageSetup);
+    PRIclose();
+  }
+  destParms.mPageSetup = mPageSetup;
+  return mPageSetupFromClass;
+}
+
+bool tqprintRep::setPageSetupItem(int32_t item, int32_t value) {
+  if (mPageSetup == nullptr || !PRIsetPageSetupItem(mPageSetup, item, value)) return false;
+  if (clientFlags & kStarted) mSetupPending = true;
+  return true;
+}
+
+bool tqprintRep::setPageSetupText(int32_t item, const strxxx& text) {
+  if (mPageSetup == nullptr || !PRIsetPageSetupText(mPageSetup, item, text)) return false;
+  if (clientFlags & kStarted) mSetupPending = true;
   return true;
 }

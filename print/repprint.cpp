@@ -11,6 +11,9 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include <memory>
+
+#include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/dmctables.h"
 #include "engine/method/findtable.h"
@@ -23,6 +26,8 @@
 namespace {
 
 constexpr int16_t kNoMore = 22;
+// The data error of a transaction that is not in order.
+constexpr int16_t kErrTransaction = 27;
 constexpr int32_t kFileLow = 99;
 constexpr int32_t kFileHigh = 256;
 constexpr int32_t kFileLast = 1073737727;
@@ -92,6 +97,8 @@ int16_t printfile(tqprintRep* run, grttype& parms, handle& search) {
   int32_t table = 0;
   stfldtype order;
   sortorder(parms, order);
+  // Built in the caller's transaction, where the records the report's
+  // construction stored are.
   int16_t result = dmcBuildtable(1, file, none, 0, search, &order, table, 0, 1);
   if (result != 0) return result;
   result = dmcFetch(table, fpFirst, 0, 1);
@@ -157,16 +164,25 @@ int16_t doRepprint(uchar endOthers, const fmtref& cls, uchar useSearch, uchar pr
         live = false;
       }
     }
+    // The run's methods work in one transaction scope, this command's
+    // when the run has none yet.
+    std::unique_ptr<ttrans> lent;
+    if (live && run->transaction() == nullptr) {
+      lent = std::make_unique<ttrans>(0);
+      run->lendtransaction(lent.get());
+    }
     if (live) {
       if (rp.flags & grttype::kFromList) {
         if (!rp.mainlist.isempty1()) result = printlist(run, run->parms(), search);
       } else if (!rp.mainfile.isempty1()) {
         result = printfile(run, run->parms(), search);
       }
+      if (!dmcTransok()) result = dmcDataerr(kErrTransaction);
     }
     if (search) dmcDisposesearch(search);
     // A run without records, or one an error left, is ended here.
     if (tqprintRep::isvalid(run)) run->endprint(1);
+    if (lent && tqprintRep::isvalid(run) && run->transaction() == lent.get()) run->lendtransaction(nullptr);
   }
   PRIclose();
   return result;

@@ -10,6 +10,8 @@
 #include "platform/types.h"
 
 class strxxx;
+class sqctype;
+class tqcSstack;
 struct locptype;
 
 // "no current report class"
@@ -28,3 +30,18 @@ int16_t doRepprint(uchar endOthers, const fmtref& cls, uchar useSearch, uchar pr
                    const locptype* loc, uchar* parms, int32_t parmLen);
 // Ends every running report.
 void gRepTotals();
+// The report commands of methods (command numbers 151, 156, 187, 200 to
+// 203, 206, 207, 227, 228, 1831 and 1832), installed in the dispatch table
+// when the program is loaded. 0 or an error; the outcome in the flag.
+int16_t sqcReportCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
+// The report parameter commands (103, 208 to 219, 1830), installed the
+// same way.
+int16_t sqcRepparmsCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
+// What a report or destination command changed for the running method,
+// undone when it ends (the method's reversal record): code 3 closes the
+// port, 192 the text file; 156 puts back the page setup saved in data, 187
+// the current report class, 189 the destination value (and for the screens
+// the option bits of data's one byte); 200 ends the run of the report
+// instance of unique number value. Answers 0.
+int16_t sqcReportTerm(const locptype& loc, tqcSstack* stack, int32_t code, int32_t value, uchar* data,
+                      int32_t length);

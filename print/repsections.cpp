@@ -247,12 +247,30 @@ void tqprintRep::endSection(short nextKind) {
 }
 
 bool tqprintRep::print1section(int32_t marker, uchar newSection, uchar runMethods) {
-  (void)runMethods;
   if (iscancelled() || !checkRecalc()) return false;
   if (marker < 1 || marker > mObjs.count() || !mObjs.objs[static_cast<size_t>(marker)].issection()) return false;
-  const wrinfotype& m = mObjs.objs[static_cast<size_t>(marker)];
   if (newSection || mCurMarker == 0 || mCurMarker != marker) startSection(marker, 0);
   if (mError != 0) return false;
+  // The marker's own print method may print the section itself, at the
+  // place the section has taken; pages it starts meanwhile eject nothing.
+  if (runMethods && hasprintmethod(marker)) {
+    fldval where;
+    positionrow(mCurSection, where);
+    fldval* parms[1] = {&where};
+    fldval answer;
+    const bool ejects = mEjectPages;
+    mEjectPages = false;
+    const bool ran = customattrib(marker, kMsgPrintObject, parms, 1, &answer);
+    if (!isvalid(this)) return true;
+    mEjectPages = ejects;
+    if (ran && answer.getbool() == kBoolTrue) {
+      endSection(0);
+      if (mEjectPages && mPage > 1) ejectpage(mPage - 1, 1);
+      return true;
+    }
+  }
+  // Read after the method: it may have added objects to the class.
+  const wrinfotype& m = mObjs.objs[static_cast<size_t>(marker)];
   // A page is ejected only after the last column of a row.
   const bool ejects = mEjectPages;
   if ((mParms.flags & grttype::kColumns) && mColumn + 1 < mParms.ncolumns) mEjectPages = false;

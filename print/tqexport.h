@@ -2,7 +2,8 @@
 // Exporters: an object per exchange format that writes records of values
 // to a print destination, field by field, between a header and a trailer.
 // What report runs export through; the delimited formats and the one of a
-// field per line are here, written through the destination's text output.
+// field per line are here, written through the destination's text output,
+// and the transfer format, written as raw bytes to the text file or port.
 
 #include <cstdint>
 
@@ -10,11 +11,14 @@
 #include "platform/types.h"
 
 class fldval;
+class qfile;
 class tqappfile;
 
 using efmttype = int32_t;
 using impexpmode = int32_t;
 
+// "the export format cannot write to this destination"
+inline constexpr int16_t kErrExportDevice = 10100;
 // "unknown export format"
 inline constexpr int16_t kErrUnknownFormat = 10108;
 
@@ -38,8 +42,10 @@ class tqexport {
 
   // The mode, the fields (null: keep the object's own) and the owner.
   virtual int16_t set(impexpmode mode, exportlist* list, void* owner);
-  // The output device and the job of a report that exports (null: none).
-  virtual int16_t setExportDevice(int32_t device, void* job);
+  // The output device, its open file (the text file's or the port's; null
+  // for other devices or when it is closed, not owned) and the job of a
+  // report that exports (null: none).
+  virtual int16_t setExportDevice(int32_t device, qfile* file, void* job);
   // Each 0 or an error (100 and above also a message number).
   virtual int16_t expheader() = 0;
   virtual int16_t expfield(short number, fldval& value) = 0;
@@ -60,6 +66,7 @@ class tqexport {
 
   exportlist mList;
   int32_t mDevice = 8;
+  qfile* mFile = nullptr;
   void* mJob = nullptr;
   void* mOwner = nullptr;
   impexpmode mMode = 0;

@@ -151,7 +151,10 @@ int32_t tqprint::repfinish(uchar killJob, uchar endArg, uchar) {
 void tqprint::takeOverJob(tqprint& from) {
   jobParms.job = from.jobParms.job;
   from.jobParms.job = nullptr;
+  // The page setup a client's destination names is its own to free.
+  PRIpageSetup* mine = destParms.mPageSetup;
   destParms = from.destParms;
+  destParms.mPageSetup = mine;
   jobParms.options = from.jobParms.options;
   clientFlags = from.clientFlags;
   from.clientFlags = 0;

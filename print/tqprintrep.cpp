@@ -5,17 +5,22 @@
 
 #include "print/tqprintrep.h"
 
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "data/dmclient.h"
+#include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/instlib.h"
+#include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
-#include "core/iface/gmvars.h"
-#include "engine/stacks.h"
 #include "print/repinst.h"
 #include "print/tqexport.h"
+#include "print/tqirepinst.h"
 
 namespace {
 
@@ -82,12 +87,16 @@ tqprintRep::tqprintRep(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest,
       mParms.ncolumns = static_cast<int16_t>(kMaxRowWidth / mParms.colwidth);
     if (mParms.ncolumns == 0) mParms.flags &= static_cast<uchar>(~grttype::kColumns);
   }
+  loadPageSetup(true);
   mInstance = new repinst(this, cls, name);
   for (short i = 1; i <= grttype::kLevels; ++i) mParms.sortfields.items[i].ref.setinstlocp(mInstance->getloc());
 }
 
 tqprintRep::~tqprintRep() {
   delete mExporter;
+  if (mOwnsTrans) delete mTrans;
+  destParms.mPageSetup = nullptr;
+  PRIdestroyPageSetup(mPageSetup);
   if (repinst* inst = mInstance) {
     mInstance = nullptr;
     inst->mRun = nullptr;
@@ -391,15 +400,78 @@ bool tqprintRep::customkind(short attnum, short kind) {
   return customattrib(0, attnum, parms, 1, &result) && result.getbool() == kBoolTrue;
 }
 
+bool tqprintRep::hasprintmethod(int32_t object) {
+  if (mInstance == nullptr || object < 1 || object > mObjs.count()) return false;
+  if (mPrintMethods.size() != mObjs.objs.size()) mPrintMethods.assign(mObjs.objs.size(), -1);
+  signed char& known = mPrintMethods[static_cast<size_t>(object)];
+  if (known < 0) known = mInstance->hascustom(mObjs.objs[static_cast<size_t>(object)].field, kMsgPrintObject, 1) ? 1 : 0;
+  return known != 0;
+}
+
+void tqprintRep::positionrow(const qpripos& pos, fldval& out) {
+  constexpr short kColumns = 9;
+  qlist row;
+  out.setnull(kList, 0);
+  if (row.clear(listVariable) != 0) return;
+  for (short col = 1; col <= kColumns; ++col) {
+    finfotype type;
+    type.type = col == 1 ? kItemref : kInteger;
+    if (row.addcol(col, type, nullptr) != col) {
+      row = qnil;
+      return;
+    }
+  }
+  if (row.insline(0, nullptr, 0) != 1) {
+    row = qnil;
+    return;
+  }
+  lsttype* list = row.getlist();
+  fldval item;
+  if (mInstance != nullptr)
+    item.setitemref(tqiRepinst::make(mInstance, nullptr, 0), 1);
+  else
+    item.setnull(kItemref, 0);
+  list->putcval(1, 1, item);
+  const int32_t cells[] = {pos.kind,     pos.section,       pos.page.v,         pos.page.h,
+                           pos.rect.top, pos.rect.left,     pos.rect.height(),  pos.rect.width()};
+  for (short col = 2; col <= kColumns; ++col) {
+    fldval v;
+    v.setlong(cells[col - 2]);
+    list->putcval(1, col, v);
+  }
+  list->setrow(1);
+  out.setlist(list, 1, 1);
+}
+
+void tqprintRep::lendtransaction(ttrans* scope) {
+  if (scope == nullptr) {
+    // Taking back a lent scope; one of the run's own stays.
+    if (!mOwnsTrans) mTrans = nullptr;
+    return;
+  }
+  if (mOwnsTrans) delete mTrans;
+  mTrans = scope;
+  mOwnsTrans = false;
+}
+
 bool tqprintRep::customattrib(int32_t object, short attnum, fldval** parms, short count, fldval* result) {
   const short field = object > 0 && object <= mObjs.count() ? mObjs.objs[static_cast<size_t>(object)].field : 0;
   if (mInstance == nullptr || !mInstance->hascustom(field, attnum, 1)) return false;
+  // The methods of the run work in a transaction of their own.
+  if (mTrans == nullptr) {
+    mTrans = new ttrans(0);
+    mOwnsTrans = true;
+  }
   // A library whose report is busy in a method cannot close.
   ++busyCount;
   fldval scratch;
-  const bool ran = mInstance->customattrib(nullptr, field, nullptr, attnum, &mInstance->getloc(),
-                                           reinterpret_cast<uchar*>(parms), count > 0 ? -count : 0,
-                                           result != nullptr ? result : &scratch);
+  bool ran = false;
+  {
+    settrans scope(*mTrans);
+    ran = mInstance->customattrib(nullptr, field, nullptr, attnum, &mInstance->getloc(),
+                                  reinterpret_cast<uchar*>(parms), count > 0 ? -count : 0,
+                                  result != nullptr ? result : &scratch);
+  }
   if (!tqprint::isvalid(this)) return true;
   --busyCount;
   checkRecalc();

@@ -23,6 +23,8 @@
 
 class repinst;
 class tqexport;
+class ttrans;
+struct PRIpageSetup;
 class lsttype;
 class strxxx;
 struct locptype;
@@ -110,8 +112,33 @@ class tqprintRep : public tqprint {
   int16_t expField(int32_t unused, fldval& value);
   void expend();
   bool exporting() const { return (mParms.flags & grttype::kExport) != 0; }
+  // Text that an exporter sends to a destination that takes no text (a
+  // saved job, the printer): a text object of as many lines as the text
+  // needs at the current line, which then moves below it unless the
+  // format puts a field to a line (it moves once more at the end of a
+  // line); newpage starts a page instead. 0 or a print error.
+  uint32_t addtext(const uchar* text, int32_t length, uchar endofline, uchar newpage);
   // Shows the message of a result number (100 and above).
   static void showmessage(int32_t number);
+
+  // The transaction scope of the run's methods; a scope the caller lends
+  // (null: none) is not the run's to free, and is taken back with null.
+  ttrans* transaction() const { return mTrans; }
+  void lendtransaction(ttrans* scope);
+
+  // The run's page setup (reppages.cpp), which its job starts with.
+  // With fromClass, the one the class stores replaces it (when it stores
+  // one); answers whether the page setup comes from the class.
+  bool loadPageSetup(bool fromClass);
+  // The page setup a report class stores (null when it stores none; the
+  // caller frees it); false when the class cannot be read.
+  static bool classpagesetup(const fmtref& cls, PRIpageSetup*& setup);
+  const PRIpageSetup* pagesetup() const { return mPageSetup; }
+  // Sets an item of the run's page setup (a number item, or the text of
+  // 160 and 256): false when it is refused. While the job runs, the change
+  // takes effect at the next page.
+  bool setPageSetupItem(int32_t item, int32_t value);
+  bool setPageSetupText(int32_t item, const strxxx& text);
 
   // Interval breaks (repintervals.cpp). The comparisons answer true when
   // they could decide, with equal set; false when they could not.
@@ -158,8 +185,14 @@ class tqprintRep : public tqprint {
 
   // Objects and values (repfields.cpp).
   short addfield(const qpripos& line, int32_t object, qpripos& objectPos);
-  void addfield(int32_t object, fldval& value, qpripos& pos);
-  short getf(int32_t object, uchar format, fldval& value);
+  // The print object of an object with its value; colour, when not 0,
+  // the colour its display format names for its text.
+  void addfield(int32_t object, fldval& value, qpripos& pos, int32_t colour = 0);
+  // The value of an object: 0, or its suppression code (1 the line, 2 or
+  // 3 the section). With format, shown as printed: its display format,
+  // options 20, 21, 16 and 12; colour, when given, receives the colour the
+  // display format names (0 none).
+  short getf(int32_t object, uchar format, fldval& value, int32_t* colour = nullptr);
 
   // Breaks and totals (reptotals.cpp).
   int16_t addsavelist(const fldfnxn& field, short calcKind, const uchar* calc, int32_t calcLen, uchar totalled);
@@ -183,6 +216,16 @@ class tqprintRep : public tqprint {
   bool customkind(short attnum, short kind);
   // The predefined constants of the section kinds.
   static constexpr short kSectionFirst = 200, kSectionLast = 229;
+  // An object's own method that prints (or exports) it, a section
+  // marker's that prints its section: true when it did.
+  static constexpr short kMsgPrintObject = 789;
+  // Whether the object of index object has its own print method (asked of
+  // the instance once per object: every record asks again).
+  bool hasprintmethod(int32_t object);
+  // A position of this run's job as methods see it: a row of the run's
+  // instance (an item), the position's mode, section, second and first
+  // page numbers, top, left, height and width.
+  void positionrow(const qpripos& pos, fldval& out);
 
   const locptype& instloc() const;
   // Ends the run from printrecord: false, with the converted error of the
@@ -208,7 +251,16 @@ class tqprintRep : public tqprint {
   };
 
   repinst* mInstance = nullptr;  // owned; cleared when the instance goes first
+  PRIpageSetup* mPageSetup = nullptr;  // owned; the job's setup (destParms.mPageSetup)
+  bool mPageSetupFromClass = false;
+  bool mSetupPending = false;  // changed while the job runs, for the next page
+  // The transaction scope the instance's methods run in: made by the first
+  // method call (the run owns it then), or lent by the report command for
+  // its records (not owned).
+  ttrans* mTrans = nullptr;
+  bool mOwnsTrans = false;
   repobjects mObjs;
+  std::vector<signed char> mPrintMethods;  // per object: -1 not asked yet, 0 no, 1 yes
   grttype mParms;
   int32_t mSections[27] = {};  // per kind the object index of its first marker
   int32_t mRecCount = 0;

@@ -16,24 +16,32 @@
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
+#include "core/util/encodings.h"
 #include "core/util/resources.h"
+#include "platform/clipboard.h"
+#include "platform/fonts.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/filefmt.h"
+#include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "library/inherit.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
+#include "print/pagesetup.h"
+#include "print/prisave.h"
 #include "print/repinst.h"
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
+#include "engine/method/dispatch.h"
 #include "print/tqexport.h"
 #include "print/tqprintrep.h"
 #include "windows/wrfmt.h"
@@ -56,6 +64,8 @@ struct object {
   int32_t height = -1;  // points; -n: n lines
   short pagemode = 0;   // section markers: 2 a new page when less than keep is left
   int32_t keep = 0;     // thousandths of an inch
+  const char* format = nullptr;  // fields: the display format
+  int32_t formatmode = 0;
 };
 
 object sec(short line, short kind, std::vector<short> options = {}, short pagemode = 0, int32_t keep = 0) {
@@ -86,6 +96,13 @@ object fld(short line, int32_t left, int32_t width, const char* data, std::vecto
   o.data = data;
   o.options = std::move(options);
   o.text = map;
+  return o;
+}
+
+// A field shown through a display format of a mode.
+object formatted(object o, const char* format, int32_t mode) {
+  o.format = format;
+  o.formatmode = mode;
   return o;
 }
 
@@ -181,6 +198,12 @@ class ReportPrint : public roottest::rootfx {
       record->setlong(convrec::kObjTotal, o.total);
       record->setlong(23, o.pagemode);
       record->setlong(25, o.keep);
+      if (o.format) {
+        fldval f;
+        f.setchar(str255(o.format, kCsetNative), 0);
+        record->putfval(convrec::kObjText36, f);
+        record->setlong(38, o.formatmode);
+      }
       if (o.data) {
         fldfnxn ref;
         int32_t errpos = 0, errlen = 0;
@@ -332,6 +355,25 @@ class ReportPrint : public roottest::rootfx {
     c->getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
     c->setalt(kFmtColHeader);
     ASSERT_EQ(host->save(rep, nullptr), 0);
+  }
+
+  // Runs method text as a method that its class's construction calls, so
+  // that what its commands change for the method is undone when it ends;
+  // the value of its class variable n afterwards.
+  double runasmethod(const std::string& text) {
+    const int32_t cls = runner();
+    storetext(host.get(), cls, 0, 1, "work", text, {}, 0);
+    storetext(host.get(), cls, 0, 0, "$construct", "do work", {}, 0);
+    appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    fldval v;
+    if (crbtype* row = vtGetcrb(classloc(host.get(), cls), 121)) row->getfval(2, 127, 255, v);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return x;
   }
 
   int32_t rep = 0;
@@ -1127,7 +1169,7 @@ TEST(ExportFormatNames, EveryFormatCodeHasItsOwnName) {
       EXPECT_NE(std::string(a.view()), std::string(b.view())) << names[i] << " and " << names[j];
     }
   }
-  for (const efmttype code : {1, 2, 3, 5}) {
+  for (const efmttype code : {1, 2, 3, 4, 5}) {
     tqexport* exporter = nullptr;
     EXPECT_EQ(tqexport::makeqexport(exporter, code, nullptr), 0) << names[static_cast<size_t>(code - 1)];
     delete exporter;
@@ -1147,6 +1189,410 @@ TEST_F(ReportPrint, ColumnTotalsInASubtotalAreTheGroups) {
   fromlist(true);
   EXPECT_EQ(print(), cr({"Bath      10", "Ely       7", "Sub 17 2 9 7 10", "York      5", "Sub 5 1 5 5 5",
                          "All 22 3"}));
+}
+
+// The bytes of a transfer block: its tag, its length and its data.
+std::string zdtblock(int tag, const std::string& data) {
+  std::string b(1, static_cast<char>(tag));
+  const size_t n = data.size();
+  if (n <= 252) {
+    b += static_cast<char>(n);
+  } else {
+    b += static_cast<char>(254);
+    b += static_cast<char>(n >> 8);
+    b += static_cast<char>(n & 0xFF);
+  }
+  return b + data;
+}
+// The main header block of a transfer stream.
+std::string zdtmain(int fields, int32_t records) {
+  const auto r = static_cast<uint32_t>(records);
+  return zdtblock(240, std::string{0, 2, 0, static_cast<char>(fields), static_cast<char>(r >> 24),
+                                   static_cast<char>(r >> 16), static_cast<char>(r >> 8), static_cast<char>(r)});
+}
+// A number's stored form: the 8-byte real, least significant byte first.
+std::string zdtnumber(double x) {
+  uchar b[8];
+  ctoxreal(x, b);
+  return zdtblock(3, std::string(reinterpret_cast<const char*>(b), 8));
+}
+
+// The transfer format writes every record section as a record of stored
+// values behind the names of its fields, and puts the number of records
+// into the main header at the end: an integer in 4 bytes, most significant
+// first, a number in the 8 bytes of its real, as the data file keeps them;
+// a text of 300 characters takes the long length form. A report without records still writes the header,
+// the names and the end.
+TEST_F(ReportPrint, TransferFormatWritesStoredValuesBehindTheirNames) {
+  str255 var("note", kCsetNative);
+  finfotype info;
+  info.type = kCharacter;
+  info.length = 1000;
+  short fieldno = 0;
+  uchar renamed = 0;
+  ASSERT_EQ(tqclientnames::addlocvar(classloc(host.get(), rep), 121, 0, 0, var, info, fieldno, renamed), 0);
+  const std::string note(300, 'x');
+  records({"'Bath',10,''", "'York',-81.0,'" + note + "'"}, "city,amount,note");
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
+           txt(4, 900, 100, "x"), fld(4, 1000, 600, "lst.city", {kOptHidden}), fld(4, 1000, 600, "lst.amount"),
+           fld(4, 2000, 600, "lst.note"), sec(5, kSecTotals), txt(6, 0, 800, "Total"), sec(7, kSecEnd)});
+  std::string names;
+  for (const char* field : {"lst.city", "lst.amount", "lst.note"}) {
+    str255 name;
+    fldfnxn f = ref(field);
+    ASSERT_TRUE(dmcGetname(f, 1, name));
+    names += zdtblock(241, std::string(name.view()));
+  }
+  names += zdtblock(242, "");
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 4;
+  EXPECT_EQ(print(), "ZDT " + zdtmain(3, 2) + names + zdtblock(243, "") + zdtblock(1, "Bath") + zdtblock(4, std::string{0, 0, 0, 10}) +
+                         zdtblock(1, "") + zdtblock(243, "") + zdtblock(1, "York") + zdtnumber(-81) +
+                         zdtblock(1, note) + zdtblock(244, ""));
+
+  records({});
+  textfile(20, 40, kPaged | PRIdestParmStruct::kAppend);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 4;
+  EXPECT_EQ(print(), "ZDT " + zdtmain(0, 0) + zdtblock(242, "") + zdtblock(244, ""));
+}
+
+// The transfer format's raw bytes go to the text file and the port only:
+// exported to the clipboard, the report shows the format's refusal and is
+// cancelled, and the clipboard is left as it was; a delimited format puts
+// its text there.
+TEST_F(ReportPrint, TransferFormatRefusesADestinationThatTakesNoBytes) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  ASSERT_TRUE(clipboardclear());
+  ASSERT_TRUE(clipboardput(kClipText, "before"));
+  ASSERT_TRUE(clipboardfinish());
+  shownmessages messages;
+  appservice* was = setappservice(&messages);
+  gPriSetDest(kDevClipboard);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 4;
+  const int16_t got = doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0);
+  setappservice(was);
+  EXPECT_EQ(got, gPriDoError(kPriErrCancel));
+  EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrExportDevice});
+  std::string text;
+  EXPECT_TRUE(clipboardget(kClipText, text));
+  EXPECT_EQ(text, "before");
+  EXPECT_FALSE(PRIisDeviceOpen(kDevClipboard));
+  // A delimited format takes the clipboard: its text is the records.
+  gPriSetDest(kDevClipboard);
+  fromlist(false);
+  gRepParms().flags |= grttype::kExport;
+  gRepParms().expformat = 2;
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  EXPECT_TRUE(clipboardget(kClipText, text));
+  EXPECT_EQ(text, "Bath\r");
+}
+
+// Exported to a destination that takes no text, a saved job, the fields
+// become text on the job's pages from the top of the first: the format of
+// a field per line gives each field its line; a delimited format puts each
+// field below the one before and leaves a line after each record. The job,
+// loaded back to the text file with rows as high as its lines, shows them
+// so.
+TEST_F(ReportPrint, ExportToASavedJobPutsTheFieldsOnItsPages) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
+           fld(4, 1000, 600, "lst.amount"), sec(5, kSecTotals), txt(6, 0, 800, "Total"), sec(7, kSecEnd)});
+  const std::string saved = path("export.rep");
+  const struct {
+    int16_t format;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {3, {"Bath", "10", "York", "5"}},
+      {5, {"Bath;", "10", "", "York;", "5"}},
+  };
+  for (const auto& c : cases) {
+    gPriSetDest(kDevDisk);
+    gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+    fromlist(false);
+    gRepParms().flags |= grttype::kExport;
+    gRepParms().expformat = c.format;
+    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+    PRIdestParmStruct text;
+    PRIinitDestinationParms(&text);
+    text.mDevice = kDevTextFile;
+    text.mTextFile.set(out.c_str(), kCsetNative);
+    text.mLinesPerPage = 20;
+    text.mCharsPerLine = 40;
+    text.mFlags = PRIdestParmStruct::kLimitLine;
+    // A row of the file for a line of the exported text.
+    text.mLineHeight = PRItextHeight(nullptr, xFONTstandardFont(4));
+    PRIparmStruct parms;
+    parms.dest = &text;
+    PRIopen();
+    const uint32_t loaded = PRIloadJob(&parms, saved);
+    PRIclose();
+    ASSERT_EQ(loaded, 0u) << "format " << c.format;
+    EXPECT_EQ(slurp(out), cr(c.expect)) << "format " << c.format;
+  }
+  std::remove(saved.c_str());
+}
+
+// Objects and section markers with their own print method: a method that
+// answers true has printed its object (here nothing), or its whole section;
+// one that answers false leaves the printing to the report. A field's
+// method is given its place and its value; a marker's, its section's
+// place as a row of nine columns.
+TEST_F(ReportPrint, OwnPrintMethodsOfObjectsAndSections) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount"), sec(3, kSecTotals),
+           txt(4, 0, 800, "Total"), sec(5, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print", "if val='Ely'\nReturn kTrue\nend if\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  storetext(host.get(), rep, 1, 0, "$print",
+            "if where.$colcount=9\nif lst.region='West'\nReturn kTrue\nend if\nend if\nReturn kFalse",
+            {{"where", kList}}, 1);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Bath      10", "          7", "Total"}));
+}
+
+// A field's display format turns its value into the text printed: a
+// number format with a section for negative numbers, a text format that
+// upper-cases and frames the text; a format that is not valid for its
+// mode leaves the value as it is.
+TEST_F(ReportPrint, FieldsPrintThroughTheirDisplayFormats) {
+  records({"'East','Bath',1234567", "'West','Ely',-5"});
+  objects({sec(1, kSecRecord), formatted(fld(2, 0, 800, "lst.city"), "U'<'@@@@'>'", 3),
+           formatted(fld(2, 900, 1500, "lst.amount"), "#,##0.00;(#,##0.00)", 0),
+           formatted(fld(2, 2500, 800, "lst.region"), "#A", 0), sec(3, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"<BATH>   1,234,567.00    East", "< ELY>   (5.00)          West"}));
+}
+
+// A run prints with the page setup its class stores when the class says
+// so, else with the current one; an item changed while the job runs shapes
+// the pages from the next one on, the pages before keep theirs.
+TEST_F(ReportPrint, TheRunsPageSetupComesFromItsClassAndChangesAtTheNextPage) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Record"), sec(3, kSecEnd)});
+  PRIpageSetup* landscape = nullptr;
+  ASSERT_EQ(PRIgetPageSetup(nullptr, landscape), 0);
+  ASSERT_TRUE(PRIsetPageSetupItem(landscape, kPageOrientation, 2));
+  fldval row;
+  ASSERT_EQ(PRIpageSetupToCRB(row, landscape), 0);
+  PRIdestroyPageSetup(landscape);
+  const std::string saved = path("setup.rep");
+  const auto opened = [&](int32_t options) -> tqprintRep* {
+    crbtype* head = settings({}, fldfnxn(), fldfnxn(), {}, options);
+    head->putfval(14, row);
+    store(head);
+    gPriSetDest(kDevDisk);
+    gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+    fromlist(false);
+    repinst* inst = nullptr;
+    EXPECT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+    tqprintRep* run = nullptr;
+    return tqprintRep::next(run) ? run : nullptr;
+  };
+  tqprintRep* run = opened(0);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->pagesetup()->orientation, 1);
+  run->endprint(0);
+
+  run = opened(1 << 11);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->pagesetup()->orientation, 2);
+  EXPECT_TRUE(run->loadPageSetup(true));
+  ASSERT_TRUE(run->printrecord(1));
+  PRIjobStruct* job = run->job();
+  ASSERT_NE(job, nullptr);
+  EXPECT_TRUE(run->setPageSetupItem(kPageOrientation, 1));
+  EXPECT_FALSE(run->setPageSetupItem(kPageOrientation, 9));
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  ASSERT_EQ(job->pages.size(), 2u);
+  const qprirect& first = job->pages[0].paper;
+  const qprirect& second = job->pages[1].paper;
+  EXPECT_GT(first.width(), first.height());
+  EXPECT_LT(second.width(), second.height());
+  EXPECT_EQ(job->setups[static_cast<size_t>(job->pages[0].setupline - 1)].orientation, 2);
+  EXPECT_EQ(job->setups[static_cast<size_t>(job->pages[1].setupline - 1)].orientation, 1);
+  // Outside a page's start the job's setup stays as it is.
+  PRIpageStruct info;
+  info.page = qpripage{1, 2};
+  EXPECT_EQ(PRIchangeJobPageSetup(job, run->pagesetup(), &info), kPriErrSetupFixed);
+  run->endprint(0);
+  std::remove(saved.c_str());
+}
+
+// The instance's methods run in a transaction scope of the run's own,
+// which the first method call makes; the thread's transaction is its own
+// again after each call. A report printed by the command lends the run the
+// command's scope for its records and takes it back at the end, so that a
+// run its end method keeps open holds none of it.
+TEST_F(ReportPrint, InstanceMethodsRunInTheRunsTransactionScope) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  storetext(host.get(), rep, 0, 1, "$printrecord", "Return kTrue");
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  repinst* inst = nullptr;
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  EXPECT_EQ(run->transaction(), nullptr);
+  tqtrans* const before = threadDMvars::current().currtrans;
+  EXPECT_TRUE(run->printrecord(1));
+  ASSERT_NE(run->transaction(), nullptr);
+  EXPECT_NE(run->transaction()->trans(), before);
+  EXPECT_EQ(threadDMvars::current().currtrans, before);
+  run->endprint(0);
+
+  storetext(host.get(), rep, 0, 2, "$endprint", "Return kTrue");
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  EXPECT_EQ(run->transaction(), nullptr);
+  EXPECT_EQ(threadDMvars::current().currtrans, before);
+  run->endprint(0);
+  EXPECT_FALSE(tqprintRep::isvalid(run));
+}
+
+// Methods print reports through the report commands: making a report
+// class current (for the rest of the method only), printing the whole
+// report from the list its class names, and printing record by record
+// through a report instance, which the end of the method ends when the
+// method does not. Each command sets the flag.
+TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
+  EXPECT_EQ(sqchandlerof(203), sqcReportCommand);
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
+           fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  threadGMvars::current().setcurrep(fmtref{});
+  textfile(20, 40, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nprint report\nset n to #F"), 1);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), cr({"Bath", "York", "Total     15"}));
+  // The class was current for that method only.
+  EXPECT_EQ(threadGMvars::current().repclass.cls, 0);
+
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecTotals), txt(4, 0, 800, "End"), sec(5, kSecEnd)});
+  const struct {
+    const char* text;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"use report class Sales\nstart report\nprint record\nprint record\nend report\nset n to #F",
+       {"Line", "Line", "End"}},
+      // Left running, the report ends with the method.
+      {"use report class Sales\nstart report\nprint record\nset n to #F", {"Line", "End"}},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_EQ(runasmethod(c.text), 1) << c.text;
+    tqprintRep* left = nullptr;
+    EXPECT_FALSE(tqprintRep::next(left)) << c.text;
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), cr(c.expect)) << c.text;
+  }
+  // With no report running, printing a record fails by the flag.
+  EXPECT_EQ(runasmethod("print record\nset n to #F"), 0);
+}
+
+// Text goes to the open text file, a line ended when asked; a saved job
+// prints to the current destination from its file.
+TEST_F(ReportPrint, MethodsSendTextAndPrintSavedJobs) {
+  textfile(20, 40, kPaged);
+  vars v = run("send text to file (keep open) one\nsend text to file two\nset n to #F");
+  EXPECT_EQ(v.n, 1);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), "one\rtwo");
+
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("job.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  textfile(20, 40, kPaged);
+  run("print job file " + saved);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out).substr(0, 5), "Bath\r");
+  // A file that holds no saved job prints nothing and clears the flag.
+  textfile(20, 40, kPaged);
+  v = run("print job file " + out + "x\nset n to #F");
+  EXPECT_EQ(v.n, 0);
+  std::remove(saved.c_str());
+}
+
+// The report parameter commands set the parameters of the next report:
+// the export format by its name (without regard to case, none when
+// empty), lengths in inches or centimetres, counts from 0 to 1000 (columns
+// to 6), the main list, which must be a list. A refused value stops the
+// method and changes nothing.
+TEST_F(ReportPrint, ReportParameterCommandsSetTheNextReportsParameters) {
+  EXPECT_EQ(sqchandlerof(214), sqcRepparmsCommand);
+  const struct {
+    const char* text;
+    bool accepted;
+  } lines[] = {
+      {"set export format TRANSFER", true},   {"set export format nothing", false},
+      {"set copies 1000", true},              {"set copies 1001", false},
+      {"set columns 7", false},               {"set columns 3", true},
+      {"set left margin (in centimetres) 2.54", true}, {"set top margin 2", true},
+      {"set main list n", false},             {"set main list lst", true},
+      {"report option 217 (ascending) 60", true},
+  };
+  gRepParms() = qnil;
+  for (const auto& l : lines) {
+    const vars v = run(std::string(l.text) + "\nset n to 1");
+    EXPECT_EQ(v.n, l.accepted ? 1 : 0) << l.text;
+  }
+  const grttype& p = gRepParms();
+  EXPECT_EQ(p.expformat, 4);
+  EXPECT_NE(p.flags & grttype::kExport, 0);
+  EXPECT_EQ(p.copies, 1000);
+  EXPECT_EQ(p.ncolumns, 3);
+  EXPECT_NE(p.flags & grttype::kColumns, 0);
+  EXPECT_EQ(p.lmargin, repThouToUnits(1000));
+  EXPECT_EQ(p.tmargin, repThouToUnits(2000));
+  EXPECT_NE(p.flags & grttype::kFromList, 0);
+  EXPECT_FALSE(p.mainlist.isempty1());
+  EXPECT_EQ(gPriCurDest().mLinesPerPage, 60);
+  EXPECT_NE(gPriCurDest().mFlags & PRIdestParmStruct::kFormFeed, 0);
+  // Empty, the format is none again; no columns leave columns mode.
+  run("set export format\nset columns 0");
+  EXPECT_EQ(p.expformat, 0);
+  EXPECT_EQ(p.flags & (grttype::kExport | grttype::kColumns), 0);
+}
+
+// The current report class's page setup becomes the current one for the
+// rest of the method: the flag says it did, and the page setup before it
+// is back when the method ends. A class that stores none changes nothing.
+TEST_F(ReportPrint, TheReportClassPageSetupServesTheMethod) {
+  PRIpageSetup* landscape = nullptr;
+  ASSERT_EQ(PRIgetPageSetup(nullptr, landscape), 0);
+  ASSERT_EQ(landscape->orientation, 1);
+  ASSERT_TRUE(PRIsetPageSetupItem(landscape, kPageOrientation, 2));
+  fldval row;
+  ASSERT_EQ(PRIpageSetupToCRB(row, landscape), 0);
+  PRIdestroyPageSetup(landscape);
+  EXPECT_EQ(runasmethod("use report class Sales\nuse report page setup\nset n to #F"), 0);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
+
+  crbtype* head = settings({}, fldfnxn(), fldfnxn(), {});
+  head->putfval(14, row);
+  store(head);
+  EXPECT_EQ(runasmethod("use report class Sales\nuse report page setup\nset n to #F"), 1);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
+  // A method whose end is not run here keeps the class's.
+  run("use report class Sales\nuse report page setup");
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 2);
+  EXPECT_TRUE(PRIsetPageSetupItem(nullptr, kPageOrientation, 1));
 }
 
 }  // namespace
