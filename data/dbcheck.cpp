@@ -100,6 +100,53 @@ void markrepaired(tqdbase* db, int32_t kind, int32_t slot = 0, int32_t index = 0
   e.repairlog();
 }
 
+// Logs a finding unless this check (the entries since the data file's last
+// heading) already holds the same one: one damaged index met by every
+// record of a slot is one finding.
+void logonce(tqdbase* db, int32_t kind, int32_t slot, int32_t index) {
+  std::vector<addlogtype> since;
+  addlogtype e(db, kLogEnd);
+  int32_t position = 0;
+  while (addlogtype::next(position, e)) {
+    if (e.type == kLogHeading) since.clear();
+    else since.push_back(e);
+  }
+  for (const addlogtype& o : since)
+    if (o.type == kind && o.slot == slot && o.index == index) return;
+  logit(db, kind, slot, index);
+}
+
+// Damage a step met that the check reports and goes on from: a damaged
+// index (its mark is set when a walk meets it), a broken directory record.
+bool isdamage(int16_t code) {
+  return code == kErrIndexDamaged || code == kErrRecordBroken || code == kErrSlotRecord;
+}
+
+// The damaged indexes of a slot object, each logged once (kind 10). True
+// when it has any.
+bool logdamaged(tqdbase* db, tqslot* s, uchar log) {
+  bool any = false;
+  for (tqindex* idx = s ? s->indexes() : nullptr; idx; idx = idx->next()) {
+    if (!idx->damaged()) continue;
+    any = true;
+    if (log) logonce(db, kLogIndexDamaged, s->number(), idx->number());
+  }
+  return any;
+}
+
+// A slot the check cannot load or read for damage: the damaged indexes of
+// the directories it is found through, else the slot's own damage (an
+// index of its that cannot be read, kind 10 without an index number; its
+// directory record, kind 3), each logged once.
+void logslotdamage(tqdbase* db, int32_t slot, int16_t code, uchar log) {
+  const bool dirs = logdamaged(db, db->hsslot, log) | logdamaged(db, db->hislot, log);
+  if (dirs || !log) return;
+  if (code == kErrIndexDamaged)
+    logonce(db, kLogIndexDamaged, slot, 0);
+  else
+    logonce(db, kLogChains, slot, 0);
+}
+
 // The progress of a walk: every ten units advance the working message by
 // ten and let the user break off (not while repairing).
 struct progress {
@@ -355,9 +402,12 @@ bool leadstorecord(tqdbase* db, tqtrans* tr, int32_t slot, const filptr& rec) {
 
 // Every record of the slot against the listed indexes: a record whose key
 // is not found, or found at another record, is a kind 12 finding. Stops
-// after more than twenty.
-int16_t checkrecordkeys(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, uchar log,
-                        progress& prog) {
+// after more than twenty. Each finding needs repair and sets needs: a
+// check that logged one does not answer that the file is sound.
+// A lookup that meets a damaged index is not a record missing from it: the
+// index is logged damaged (kind 10, needs set) and left out of the rest.
+int16_t checkrecordkeys(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<tqindex*>& list, uchar log,
+                        progress& prog, uchar& needs) {
   if (list.empty()) return 0;
   short err = 0;
   crbtype row(tr, s, err, nullptr);
@@ -368,26 +418,42 @@ int16_t checkrecordkeys(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<t
       tr->clearerr();
       return 0;
     }
-    for (tqindex* idx : list) {
+    for (size_t i = 0; i < list.size();) {
+      tqindex* idx = list[i];
       uchar key[tqindex::kMaxKey + 8] = {};
       idx->getival(tr, &row, key, 0, 0);
       filptr found;
       uchar exact = 0;
       const bool ok = idx->findind(tr, key, found, exact, 0, 0);
-      if (ok && exact && samerecord(found, at)) continue;
+      if (ok && exact && samerecord(found, at)) {
+        ++i;
+        continue;
+      }
+      const bool damaged = !ok && (tr->geterr() == kErrIndexDamaged || idx->damaged());
       tr->clearerr();
+      if (damaged) {
+        needs = 1;
+        if (log) logonce(db, kLogIndexDamaged, s->number(), idx->number());
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      ++i;
       ++findings;
+      needs = 1;
       if (log) logit(db, kLogRecordNoKey, s->number(), idx->number(), row.seqno(), at);
     }
-    return findings > kMaxFindings ? kStop : 0;
+    return findings > kMaxFindings || list.empty() ? kStop : 0;
   });
   return code == kStop ? 0 : code;
 }
 
 // Every key of one index against the records: a key whose record pointer
-// names a segment but leads to no record start is a kind 11 finding. The
-// index is left after twenty.
-int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar log, progress& prog) {
+// names a segment but leads to no record start is a kind 11 finding (needs
+// set, as for kind 12). The
+// index is left after twenty, and when its walk meets damage (logged as a
+// damaged index, kind 10, with needs set).
+int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar log, progress& prog,
+                       uchar& needs) {
   const short kl = idx->keylen();
   if (kl < 1 || kl > tqindex::kMaxKey) return 0;
   cdeftype& def = idx->key();
@@ -407,6 +473,7 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
       const heldblock keep(db->manager(), data);
       if (!leadstorecord(db, tr, s->number(), rec)) {
         ++findings;
+        needs = 1;
         if (log) logit(db, kLogKeyNoRecord, s->number(), idx->number(), seqlast ? xlongat(entry + kl - 4) : 0, pos);
         if (findings >= kMaxFindings) break;
       }
@@ -415,6 +482,11 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
   }
   const int16_t e = tr->geterr();
   tr->clearerr();
+  if (e == kErrIndexDamaged || idx->damaged()) {
+    needs = 1;
+    if (log) logonce(db, kLogIndexDamaged, s->number(), idx->number());
+    return 0;
+  }
   return e;
 }
 
@@ -691,7 +763,16 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     }
     const bool here = !loaded(this, s.number);
     tqslot* obj = getslot(tr, s.number, 1);
-    if (!obj || !obj->readslot(tr, 0, 1)) return pendingor(tr, kErrSlotRecord);
+    if (!obj || !obj->readslot(tr, 0, 1)) {
+      // A check reports a slot it cannot reach and goes on; a repair
+      // that cannot store the chains it rebuilt keeps nothing.
+      const int16_t e = pendingor(tr, kErrSlotRecord);
+      if (repair || !isdamage(e)) return e;
+      tr->clearerr();
+      needs = 1;
+      logslotdamage(this, s.number, e, log);
+      continue;
+    }
     if (repair)
       obj->setchains(s.heads, owned);
     else
@@ -711,7 +792,14 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     if (x.stored == x.blocks || x.stored < 0) continue;
     const bool here = !loaded(this, x.slot);
     tqslot* obj = getslot(tr, x.slot, 1);
-    if (!obj || !obj->readslot(tr, 0, 1)) return pendingor(tr, kErrSlotRecord);
+    if (!obj || !obj->readslot(tr, 0, 1)) {
+      const int16_t e = pendingor(tr, kErrSlotRecord);
+      if (repair || !isdamage(e)) return e;
+      tr->clearerr();
+      needs = 1;
+      logslotdamage(this, x.slot, e, log);
+      continue;
+    }
     for (tqindex* idx = obj->indexes(); idx; idx = idx->next()) {
       if (idx->number() != x.number) continue;
       idx->setblocks(x.blocks);
@@ -907,16 +995,24 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
     for (tqindex* idx = s->indexes(); idx; idx = idx->next()) list.push_back(idx);
     err = rebuild(this, tr, s, list, prog, fixSequence);
   } else {
+    // A dropped index waits to be built, a damaged one to be rebuilt:
+    // neither is walked.
     for (tqindex* idx = s->indexes(); idx; idx = idx->next()) {
-      if (!idx->dropped()) {
+      if (!idx->dropped() && !idx->damaged()) {
         list.push_back(idx);
         continue;
       }
       needs = 1;
-      if (log) logit(this, kLogIndexDropped, slot, idx->number());
+      if (!log) continue;
+      if (idx->dropped())
+        logit(this, kLogIndexDropped, slot, idx->number());
+      else
+        logonce(this, kLogIndexDamaged, slot, idx->number());
     }
-    err = checkrecordkeys(this, tr, s, list, log, prog);
-    for (size_t i = 0; !err && i < list.size(); ++i) err = checkindexkeys(this, tr, s, list[i], log, prog);
+    std::vector<tqindex*> keys = list;
+    err = checkrecordkeys(this, tr, s, keys, log, prog, needs);
+    for (size_t i = 0; !err && i < list.size(); ++i)
+      if (!list[i]->damaged()) err = checkindexkeys(this, tr, s, list[i], log, prog, needs);
   }
   if (!err) unload(this, tr, s, here);
   return err;
@@ -934,28 +1030,60 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
   logit(this, kLogHeading);
   const int32_t count = slots && slots[0] > 0 ? slots[0] : 0;
   uchar needs = 0;
+  bool unmended = false;  // a repair passed over what it could not reach
   if (!datalock(work, 1) || !readhead(work, 0, 1)) {
     code = pendingor(work, kErrDirPending);
   } else {
     if (structure) code = checkstruct(work, 1, repair, needs);
+    // The check reports damage and goes on to the next slot: a slot it
+    // cannot load (a damaged directory index, an index header of its own
+    // that cannot be read) is logged and passed over, also by a repair,
+    // which then cannot answer that all is mended. Damage met while a
+    // repair changes a slot ends the repair, which keeps nothing.
+    auto damaged = [&](int32_t slot, int16_t e) {
+      if (!isdamage(e)) return false;
+      work->clearerr();
+      needs = 1;
+      unmended = repair != 0;
+      logslotdamage(this, slot, e, 1);
+      return true;
+    };
+    auto reachable = [&](int32_t slot) {
+      const bool here = !loaded(this, slot);
+      if (tqslot* s = getslot(work, slot, 1)) {
+        unload(this, work, s, here);
+        return true;
+      }
+      code = pendingor(work, kErrNoSuchSlot);
+      if (damaged(slot, code)) code = 0;
+      return false;
+    };
     if (!code && records && count) {
       for (int32_t i = 1; i <= count && !code; ++i) {
+        if (!reachable(slots[i])) continue;
         uchar more = 0;
         uchar seqlow = 0;
         code = checkrecs(work, slots[i], 1, repair, more, seqlow);
         if (more) needs = 1;
+        if (!repair && damaged(slots[i], code)) {
+          code = 0;
+          continue;
+        }
         if (!code && (indexes || seqlow)) {
           // A repair gives a record whose sequence number another holds
           // a new one: the sequence index could not take both.
           code = checkindexes(work, slots[i], 1, repair, repair, more);
           if (more) needs = 1;
+          if (!repair && damaged(slots[i], code)) code = 0;
         }
       }
     } else if (!code && indexes && count) {
       for (int32_t i = 1; i <= count && !code; ++i) {
+        if (!reachable(slots[i])) continue;
         uchar more = 0;
         code = checkindexes(work, slots[i], 1, repair, repair, more);
         if (more) needs = 1;
+        if (!repair && damaged(slots[i], code)) code = 0;
       }
     }
   }
@@ -967,7 +1095,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
   if (code == kErrCancelled) logit(this, kLogCancelled);
   logit(this, kLogEnd);
   if (code) return code;
-  return needs && !repair ? 1 : 0;
+  return (needs && !repair) || unmended ? 1 : 0;
 }
 
 int16_t tqdbase::quickcheck(tqtrans* tr) {
