@@ -218,6 +218,7 @@ struct slotseen {
   int32_t recblocks = 0;
   int32_t oldblocks = 0;
   filptr heads[kChainCount];
+  bool unreachable = false;  // a repair cannot load it: its blocks stay as they are
 };
 struct indexseen {
   int32_t number = 0;
@@ -549,26 +550,61 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     return e;
   };
   int16_t err = walkdirs();
+  // The repair builds the directories' indexes from their records and walks
+  // the directories again: the index directory's first, which reading the
+  // slot directory needs.
+  bool rebuiltdirs = false;
+  auto rebuilddirs = [&]() -> int16_t {
+    tr->clearerr();
+    rebuiltdirs = true;
+    for (tqslot* dir : {hislot, hsslot}) {
+      uchar more = 0;
+      if (dir)
+        if (const int16_t e = checkindexes(tr, dir->number(), log, 1, 0, more)) return e;
+    }
+    return walkdirs();
+  };
   if (err == kErrIndexDamaged) {
     // An index a directory is walked by is damaged. The check cannot go on
-    // without it and reports it for the repair, which builds the
-    // directories' indexes from their records first and walks them again:
-    // the index directory's first, which reading the slot directory needs.
+    // without it and reports it for the repair.
     tr->clearerr();
     needs = 1;
-    for (tqslot* dir : {hislot, hsslot}) {
-      if (!repair) {
-        for (tqindex* idx = dir ? dir->indexes() : nullptr; idx; idx = idx->next())
-          if (log && idx->damaged()) logit(this, kLogIndexDamaged, dir->number(), idx->number());
-        continue;
-      }
-      uchar more = 0;
-      if (dir && (err = checkindexes(tr, dir->number(), log, 1, 0, more)) != 0) return err;
+    if (!repair) {
+      for (tqslot* dir : {hislot, hsslot})
+        if (dir && log)
+          for (tqindex* idx = dir->indexes(); idx; idx = idx->next())
+            if (idx->damaged()) logonce(this, kLogIndexDamaged, dir->number(), idx->number());
+      return 0;
     }
-    if (!repair) return 0;
-    err = walkdirs();
+    err = rebuilddirs();
   }
   if (err) return err;
+
+  // A repair stores the chains it rebuilds through each slot's object. A
+  // slot that cannot be loaded for a damaged directory index has the
+  // directories' indexes rebuilt first; one that still cannot be loaded
+  // for damage (an index header of its that cannot be read) keeps its
+  // blocks and chains as they are, is logged, and leaves the repair
+  // unfinished (needs set), while the rest is mended.
+  bool unreachable = false;
+  for (size_t i = 0; repair && i < sl.size(); ++i) {
+    slotseen& s = sl[i];
+    const bool here = !loaded(this, s.number);
+    if (tqslot* obj = getslot(tr, s.number, 1)) {
+      unload(this, tr, obj, here);
+      continue;
+    }
+    const int16_t e = pendingor(tr, kErrNoSuchSlot);
+    if (!isdamage(e)) return e;
+    tr->clearerr();
+    if (!rebuiltdirs && (logdamaged(this, hsslot, 0) || logdamaged(this, hislot, 0))) {
+      if ((err = rebuilddirs()) != 0) return err;
+      i = static_cast<size_t>(-1);  // the walk again, over the lists walked anew
+      continue;
+    }
+    s.unreachable = unreachable = true;
+    logslotdamage(this, s.number, e, log);
+  }
   std::unordered_map<int32_t, size_t> slotat, indexat;
   for (size_t i = 0; i < sl.size(); ++i) slotat.emplace(sl[i].number, i);
   for (size_t i = 0; i < il.size(); ++i) indexat.emplace(il[i].number, i);
@@ -579,6 +615,10 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   auto indexof = [&](int32_t n) -> indexseen* {
     auto it = indexat.find(n);
     return it == indexat.end() ? nullptr : &il[it->second];
+  };
+  auto unreachableslot = [&](int32_t n) {
+    auto it = slotat.find(n);
+    return it != slotat.end() && sl[it->second].unreachable;
   };
 
   // 2. The slots that may own blocks of the older format.
@@ -634,11 +674,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       } else if (k0 == kMarkRecord) {
         auto* blk = reinterpret_cast<xrecblk*>(d);
         slotseen* s = slotof(xlongat(d));
-        if (!s || (repair && blk->slots() == 0)) {
+        if (!s || (repair && blk->slots() == 0 && !s->unreachable)) {
           bad = true;
         } else {
           ++s->recblocks;
-          if (repair) {
+          if (repair && !s->unreachable) {
             const short n = blk->slots();
             short chain = xrecblk::ncalcblkc(blk->lowmark(), n);
             if (chain < 0) chain = 0;
@@ -693,7 +733,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       writehead(tr);
     }
   }
-  if (repair) needs = 0;
+  if (repair) needs = unreachable ? 1 : 0;
 
   // 5. Checking: the high-water marks and the free lists against the scan.
   if (!repair) {
@@ -735,6 +775,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
 
   // 6. The chains of every slot.
   for (slotseen& s : sl) {
+    if (s.unreachable) continue;
     const int32_t owned = s.recblocks + s.oldblocks;
     if (!repair) {
       bool sound = true;
@@ -787,9 +828,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     unload(this, tr, obj, here);
   }
 
-  // 7. The block counts of the indexes.
+  // 7. The block counts of the indexes; an index record that names no slot
+  // of the directory (its own record damaged) has no slot to correct.
   for (const indexseen& x : il) {
-    if (x.stored == x.blocks || x.stored < 0) continue;
+    if (x.stored == x.blocks || x.stored < 0 || unreachableslot(x.slot)) continue;
+    if (!slotof(x.slot) && x.slot != kSlotDirNumber && x.slot != kIndexDirNumber) continue;
     const bool here = !loaded(this, x.slot);
     tqslot* obj = getslot(tr, x.slot, 1);
     if (!obj || !obj->readslot(tr, 0, 1)) {
@@ -1035,6 +1078,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
     code = pendingor(work, kErrDirPending);
   } else {
     if (structure) code = checkstruct(work, 1, repair, needs);
+    if (repair && needs) unmended = true;
     // The check reports damage and goes on to the next slot: a slot it
     // cannot load (a damaged directory index, an index header of its own
     // that cannot be read) is logged and passed over, also by a repair,

@@ -706,6 +706,47 @@ TEST_F(IndexCheckTest, ADamagedIndexOfASlotIsLoggedAndTheCheckGoesOn) {
   EXPECT_EQ(held(f), allkept());
 }
 
+// The name index's header in the index directory damaged so that the
+// index cannot be read (its key length 0): the people slot cannot be
+// loaded. The check logs that and ends with nothing pending, answering that
+// repair is needed; the repair mends what it can reach and, passing the
+// slot over, does not answer that all is mended.
+TEST_F(IndexCheckTest, ASlotThatCannotBeLoadedIsLoggedAndPassedOver) {
+  constexpr size_t kKeyLength = 16;  // the key length byte of an index header
+  uchar header[tqindex::kHeaderLen] = {};
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    ASSERT_EQ(f.db->hislot->readdirrec(f.tr.get(), f.db->hicrb, nameindex(f)->dirrec()), 0);
+    fldval v;
+    f.db->hicrb->getfval(kHI4, 127, 0, v);
+    int32_t n = 0;
+    v.getbinary(tqindex::kHeaderLen, header, n);
+    ASSERT_EQ(n, tqindex::kHeaderLen);
+    ASSERT_NE(header[kKeyLength], 0);
+  }
+  std::vector<char> bytes = readfile(path);
+  const std::string want(reinterpret_cast<const char*>(header), sizeof header);
+  const std::string all(bytes.begin(), bytes.end());
+  const size_t at = all.find(want);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(all.find(want, at + 1), std::string::npos);
+  bytes[at + kKeyLength] = 0;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  bool reported = false;
+  for (const addlogtype& e : ofkind(f, kLogIndexDamaged)) reported |= e.slot == slotno && e.state == kLogNeedsRepair;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(kinds(f.db).back(), kLogEnd);
+  EXPECT_EQ(checkall(f, 1), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
+}
+
 TEST_F(IndexCheckTest, DroppedIndexesAreReportedAndBuiltAgain) {
   dfile f;
   ASSERT_EQ(f.open(path, 0), 0);
