@@ -105,6 +105,7 @@ struct slotwork {
 struct walkstate {
   bool remembered = false;  // an engine result of 1 (found something, did not do it)
   bool needed = false;      // in test mode: a tested slot needs the work
+  bool checked = false;     // check data: a check ran in some data file
 };
 
 // The command's own step on the slots of one data file, in single-user
@@ -177,9 +178,11 @@ int16_t step(uint16_t op, const std::string& newname, const uchar (&option)[5], 
       const bool withslots = work.count() > 0;
       const uchar records = withslots && option[3] ? 1 : 0;
       const uchar indexes = withslots && option[4] ? 1 : 0;
-      if (option[2] || records || indexes)
+      if (option[2] || records || indexes) {
+        state.checked = true;
         result = dmcCheckdata(chan, withslots ? work.slots.data() : nullptr, option[2] ? 1 : 0, records, indexes,
                               option[1] ? 1 : 0);
+      }
       return result;
     }
     default:
@@ -265,6 +268,9 @@ int16_t dataexamSlots(const locptype& loc, uint16_t op, const std::string& param
     if (result > 1) return dmcDataerr(result);
     if (result == 1) state.remembered = true;
   }
+  // A check that asked for nothing (no option, or records and indexes of
+  // no slot) checked nothing: its flag does not say the data is sound.
+  if (op == kDataexamCheck && !state.checked) state.remembered = true;
   flag = testonly ? (state.needed ? 1 : 0) : (state.remembered ? 0 : 1);
   return 0;
 }

@@ -53,6 +53,8 @@ const std::vector<field> kStock{{"st_name", kCharacter, 30}, {"st_count", kInteg
 constexpr int32_t kOptTestOnly = 25124;
 constexpr int32_t kOptRepair = 25122;
 constexpr int32_t kOptStructure = 25126;
+constexpr int32_t kOptRecords = 25127;
+constexpr int32_t kOptIndexes = 25128;
 constexpr int32_t kOptNoBlock = 2713;
 constexpr int32_t kOptRebuild = 25119;
 
@@ -354,6 +356,29 @@ TEST_F(DataCommands, CheckDataOfTheStructureCoversEveryOpenDataFile) {
   EXPECT_NE(std::find(headed.begin(), headed.end(), other->dbase()), headed.end());
   EXPECT_EQ(command(line(440, {kOptStructure}, "stock,nosuch")).failed, 25209);
   dfClose(other);
+}
+
+// A check that asks for nothing checks nothing: without the structure,
+// records or indexes options its flag does not say the data is sound.
+TEST_F(DataCommands, CheckDataThatChecksNothingDoesNotSetTheFlag) {
+  struct asked {
+    std::vector<int32_t> options;
+    const char* names;
+    bool flag;
+  };
+  const std::vector<asked> cases{
+      {{}, "", false},
+      {{kOptRepair}, "", false},
+      {{kOptStructure}, "", true},
+      {{kOptRepair, kOptStructure}, "", true},
+      {{kOptRecords, kOptIndexes}, "stock", true},
+  };
+  for (const asked& c : cases) {
+    SCOPED_TRACE(c.options.size());
+    const outcome o = command(line(440, c.options, c.names));
+    EXPECT_TRUE(o.wenton);
+    EXPECT_EQ(o.flag, c.flag);
+  }
 }
 
 // A quick check tells whether problems were found; with repair they are
