@@ -267,6 +267,26 @@ int16_t eachrecord(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog, F each) 
   return 0;
 }
 
+// Walks a directory slot through its record chains instead of an index,
+// calling each(row) for every record that reads: the way through a
+// directory whose index is damaged. Unordered. 0, or 1109 without memory.
+template <class F>
+int16_t walkdirrecords(tqdbase* db, tqtrans* tr, tqslot* dir, F each) {
+  if (!dir) return kErrIndexRecord;
+  short err = 0;
+  crbtype row(tr, dir, err, nullptr);
+  if (err) return kErrRecNoMemory;
+  progress prog(false);
+  return eachrecord(db, tr, dir, prog, [&](const filptr& at) -> int16_t {
+    if (dir->simpleread(tr, &row, at)) {
+      tr->clearerr();
+      return 0;
+    }
+    each(row);
+    return 0;
+  });
+}
+
 // The slot's sequence index, null when it has none.
 tqindex* seqindex(tqslot* s) {
   for (tqindex* idx = s->indexes(); idx; idx = idx->next())
@@ -526,10 +546,13 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // 1. The slots and index records by number.
   std::vector<slotseen> sl;
   std::vector<indexseen> il;
-  auto walkdirs = [&]() -> int16_t {
+  auto walkdirs = [&](bool bychains) -> int16_t {
     sl.clear();
     il.clear();
-    int16_t e = walkdir(tr, hsslot, kSlotIdxSeq, [&](crbtype& row) {
+    auto walk = [&](tqslot* dir, int32_t index, auto each) {
+      return bychains ? walkdirrecords(this, tr, dir, each) : walkdir(tr, dir, index, each);
+    };
+    int16_t e = walk(hsslot, kSlotIdxSeq, [&](crbtype& row) {
       slotseen s;
       s.number = row.getsfval(-1);
       fldval v;
@@ -539,7 +562,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       sl.push_back(s);
     });
     if (!e)
-      e = walkdir(tr, hislot, kIndexIdxSeq, [&](crbtype& row) {
+      e = walk(hislot, kIndexIdxSeq, [&](crbtype& row) {
         if (il.size() == il.capacity()) il.reserve(il.size() + 1000);
         il.push_back(indexseen{row.getsfval(-1), 0});
         uchar hdr[tqindex::kHeaderLen];
@@ -547,9 +570,14 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         il.back().stored = xlongat(hdr + kIndexHeaderBlocks);
         il.back().slot = row.getlong(kHI2);
       });
+    if (bychains) {
+      // In number order, as the indexes give them.
+      std::sort(sl.begin(), sl.end(), [](const slotseen& a, const slotseen& b) { return a.number < b.number; });
+      std::sort(il.begin(), il.end(), [](const indexseen& a, const indexseen& b) { return a.number < b.number; });
+    }
     return e;
   };
-  int16_t err = walkdirs();
+  int16_t err = walkdirs(false);
   // The repair builds the directories' indexes from their records and walks
   // the directories again: the index directory's first, which reading the
   // slot directory needs.
@@ -562,11 +590,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       if (dir)
         if (const int16_t e = checkindexes(tr, dir->number(), log, 1, 0, more)) return e;
     }
-    return walkdirs();
+    return walkdirs(false);
   };
   if (err == kErrIndexDamaged) {
-    // An index a directory is walked by is damaged. The check cannot go on
-    // without it and reports it for the repair.
+    // An index a directory is walked by is damaged. The check reports it
+    // for the repair and goes on through the directories' record chains.
     tr->clearerr();
     needs = 1;
     if (!repair) {
@@ -574,9 +602,10 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         if (dir && log)
           for (tqindex* idx = dir->indexes(); idx; idx = idx->next())
             if (idx->damaged()) logonce(this, kLogIndexDamaged, dir->number(), idx->number());
-      return 0;
+      err = walkdirs(true);
+    } else {
+      err = rebuilddirs();
     }
-    err = rebuilddirs();
   }
   if (err) return err;
 

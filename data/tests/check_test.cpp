@@ -489,9 +489,13 @@ TEST_F(CheckTest, ADamagedIndexOfADirectoryIsReportedAndRebuilt) {
 // The same damage met by a structure check that runs in the caller's
 // started transaction, as a method's does: the names the log shows are read
 // through that transaction, and the damage their lookups meet does not end
-// the check that is reporting it.
-TEST_F(CheckTest, ADamagedDirectoryIndexLeavesNothingPendingInTheCallersTransaction) {
+// the check that is reporting it. The check goes on through the directory's
+// records and finds the other damage of the file too (a block of no known
+// owner).
+TEST_F(CheckTest, ADamagedDirectoryIndexLeavesNothingPendingAndTheCheckGoesOn) {
   std::vector<char> bytes = readfile(path);
+  const int32_t foreign = peopleblocks(bytes).back();
+  ctoxlongC(9999, blockat(bytes, foreign));
   int32_t victim = 0;
   for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
     const uchar* d = blockat(bytes, b);
@@ -510,9 +514,13 @@ TEST_F(CheckTest, ADamagedDirectoryIndexLeavesNothingPendingInTheCallersTransact
   EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
   EXPECT_EQ(f.tr->geterr(), 0);
   bool reported = false;
-  for (const addlogtype& e : entries(f.db))
+  bool bad = false;
+  for (const addlogtype& e : entries(f.db)) {
     if (e.type == kLogIndexDamaged && e.slot == kIndexDirNumber && e.index == kIndexIdxSeq) reported = true;
+    if (e.type == kLogBadBlock && e.pos.segment == 1 && e.pos.block == foreign) bad = true;
+  }
   EXPECT_TRUE(reported);
+  EXPECT_TRUE(bad);
   EXPECT_EQ(f.tr->finish(1, 0, 0), 0);
   threadDMvars::current().currtrans = was;
 }
