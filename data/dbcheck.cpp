@@ -1260,6 +1260,22 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
     if (!r && e.type == kLogRecordBlock) markrepaired(this, kLogRecordBlock, e.slot, 0, e.pos);
     return r;
   };
+  // A slot that cannot be loaded for damage (an index header of its that
+  // cannot be read) is passed over: its entries stay open, so the log
+  // still says it needs repair, and the rest is mended.
+  auto reachable = [&](int32_t slot) {
+    const bool here = !loaded(this, slot);
+    if (tqslot* s = getslot(work, slot, 1)) {
+      unload(this, work, s, here);
+      return true;
+    }
+    code = pendingor(work, kErrNoSuchSlot);
+    if (isdamage(code)) {
+      work->clearerr();
+      code = 0;
+    }
+    return false;
+  };
   if (!datalock(work, 1) || !readhead(work, 0, 1)) code = pendingor(work, kErrDirPending);
   // 1. The structure, once.
   for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
@@ -1272,6 +1288,10 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
   // 2. Sequence numbers, with the record blocks met on the way.
   for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
     if (e.type == kLogSequence) {
+      if (!reachable(e.slot)) {
+        if (code) break;
+        continue;
+      }
       uchar needs = 0;
       uchar seqlow = 0;
       code = checkrecs(work, e.slot, 0, 1, needs, seqlow);
@@ -1299,7 +1319,11 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
     tqslot* s = getslot(work, e.slot, 1);
     if (!s) {
       code = pendingor(work, kErrNoSuchSlot);
-      break;
+      if (!isdamage(code)) break;
+      // Its entries stay open, the rest is mended.
+      work->clearerr();
+      code = 0;
+      continue;
     }
     std::vector<tqindex*> list;
     auto named = [&](int32_t number) {

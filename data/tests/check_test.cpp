@@ -717,8 +717,9 @@ TEST_F(IndexCheckTest, ADamagedIndexOfASlotIsLoggedAndTheCheckGoesOn) {
 // The name index's header in the index directory damaged so that the
 // index cannot be read (its key length 0): the people slot cannot be
 // loaded. The check logs that and ends with nothing pending, answering that
-// repair is needed; the repair mends what it can reach and, passing the
-// slot over, does not answer that all is mended.
+// repair is needed; the repairs (with the check, and from the log) mend
+// what they can reach and, passing the slot over, do not answer that all
+// is mended.
 TEST_F(IndexCheckTest, ASlotThatCannotBeLoadedIsLoggedAndPassedOver) {
   constexpr size_t kKeyLength = 16;  // the key length byte of an index header
   uchar header[tqindex::kHeaderLen] = {};
@@ -751,6 +752,11 @@ TEST_F(IndexCheckTest, ASlotThatCannotBeLoadedIsLoggedAndPassedOver) {
   EXPECT_TRUE(reported);
   EXPECT_EQ(kinds(f.db).back(), kLogEnd);
   EXPECT_EQ(checkall(f, 1), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
+  // Repairing from the log passes the slot over too: no error, and the log
+  // still says it needs repair.
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
   EXPECT_EQ(f.tr->geterr(), 0);
   EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
 }
