@@ -424,9 +424,9 @@ bool leadstorecord(tqdbase* db, tqtrans* tr, int32_t slot, const filptr& rec) {
 // Every record of the slot against the listed indexes: a record whose key
 // is not found, or found at another record, is a kind 12 finding. Stops
 // after more than twenty. Each finding needs repair and sets needs: a
-// check that logged one does not answer that the file is sound.
-// A lookup that meets a damaged index is not a record missing from it: the
-// index is logged damaged (kind 10, needs set) and left out of the rest.
+// check that logged one does not answer that the file is sound. A lookup
+// that meets a damaged index is not a record missing from it: the index is
+// logged damaged (kind 10, needs set) and left out of the rest.
 int16_t checkrecordkeys(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<tqindex*>& list, uchar log,
                         progress& prog, uchar& needs) {
   if (list.empty()) return 0;
@@ -470,9 +470,8 @@ int16_t checkrecordkeys(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<tqindex
 
 // Every key of one index against the records: a key whose record pointer
 // names a segment but leads to no record start is a kind 11 finding (needs
-// set, as for kind 12). The
-// index is left after twenty, and when its walk meets damage (logged as a
-// damaged index, kind 10, with needs set).
+// set, as for kind 12). The index is left after twenty, and when its walk
+// meets damage (logged as a damaged index, kind 10, with needs set).
 int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar log, progress& prog,
                        uchar& needs) {
   const short kl = idx->keylen();
@@ -1117,7 +1116,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
       if (!isdamage(e)) return false;
       work->clearerr();
       needs = 1;
-      unmended = repair != 0;
+      if (repair) unmended = true;
       logslotdamage(this, slot, e, 1);
       return true;
     };
@@ -1185,7 +1184,18 @@ int16_t tqdbase::quickcheck(tqtrans* tr) {
       found = true;
       logit(this, kLogFreeLists);
     }
-    code = walkdir(work, hsslot, kSlotIdxSeq, [&](crbtype& row) {
+    // A directory whose index is damaged is read through its record
+    // chains; the damaged index is a finding of its own.
+    auto walk = [&](tqslot* dir, int32_t index, auto each) -> int16_t {
+      const int16_t r = walkdir(work, dir, index, each);
+      if (r != kErrIndexDamaged) return r;
+      work->clearerr();
+      found = true;
+      logdamaged(this, hsslot, 1);
+      logdamaged(this, hislot, 1);
+      return walkdirrecords(this, work, dir, each);
+    };
+    code = walk(hsslot, kSlotIdxSeq, [&](crbtype& row) {
       xslotinfo info;
       fldval v;
       row.getfval(kHS5, 127, 0, v);
@@ -1195,13 +1205,13 @@ int16_t tqdbase::quickcheck(tqtrans* tr) {
       logit(this, kLogChains, row.getsfval(-1));
     });
     if (!code)
-      code = walkdir(work, hislot, kIndexIdxSeq, [&](crbtype& row) {
+      code = walk(hislot, kIndexIdxSeq, [&](crbtype& row) {
         uchar hdr[tqindex::kHeaderLen];
         getbytes(row, kHI4, hdr, tqindex::kHeaderLen);
         const int32_t kind = hdr[3] ? kLogIndexDropped : hdr[5] ? kLogIndexDamaged : 0;
         if (!kind) return;
         found = true;
-        logit(this, kind, row.getlong(kHI2), row.getsfval(-1));
+        logonce(this, kind, row.getlong(kHI2), row.getsfval(-1));
       });
   }
   code = endwork(this, tr, work, code);

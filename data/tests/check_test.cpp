@@ -491,7 +491,7 @@ TEST_F(CheckTest, ADamagedIndexOfADirectoryIsReportedAndRebuilt) {
 // through that transaction, and the damage their lookups meet does not end
 // the check that is reporting it. The check goes on through the directory's
 // records and finds the other damage of the file too (a block of no known
-// owner).
+// owner); so does the quick check.
 TEST_F(CheckTest, ADamagedDirectoryIndexLeavesNothingPendingAndTheCheckGoesOn) {
   std::vector<char> bytes = readfile(path);
   const int32_t foreign = peopleblocks(bytes).back();
@@ -521,6 +521,14 @@ TEST_F(CheckTest, ADamagedDirectoryIndexLeavesNothingPendingAndTheCheckGoesOn) {
   }
   EXPECT_TRUE(reported);
   EXPECT_TRUE(bad);
+  // The quick check reads the directories through their record chains too.
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->quickcheck(f.tr.get()), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  reported = false;
+  for (const addlogtype& e : entries(f.db))
+    if (e.type == kLogIndexDamaged && e.slot == kIndexDirNumber && e.index == kIndexIdxSeq) reported = true;
+  EXPECT_TRUE(reported);
   EXPECT_EQ(f.tr->finish(1, 0, 0), 0);
   threadDMvars::current().currtrans = was;
 }
