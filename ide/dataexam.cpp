@@ -84,6 +84,34 @@ int32_t fileslot(fldfnxn& ref, tqchan* chan, tqtrans* tr) {
   return slot ? slot->number() : 0;
 }
 
+// The slot a check takes for a file class. The check is there to report
+// damage: a slot the lookup cannot load for damage (an index header of its
+// that cannot be read) is taken by its number, found by name alone, for
+// the check to log; when damage keeps it from being found at all (a
+// damaged directory index, which the structure check reports), damaged is
+// set and no slot is taken. Either way the damage the lookup met is not
+// left in the transaction, where it would end the command.
+int32_t checkslot(fldfnxn& ref, tqchan* chan, tqtrans* tr, bool& damaged) {
+  damaged = false;
+  const short before = tr ? tr->geterr() : 0;
+  auto metdamage = [&] {
+    const short met = tr ? tr->geterr() : 0;
+    if (met == before || (met != kErrIndexDamaged && met != kErrRecordBroken && met != kErrSlotRecord)) return false;
+    tr->clearerr();
+    if (before) tr->seterr(before, 1);
+    return true;
+  };
+  const int32_t slot = fileslot(ref, chan, tr);
+  if (slot || !metdamage()) return slot;
+  str255 name;
+  dmcGetfilename(ref, name);
+  int32_t number = 0;
+  const bool found = chan->dbase()->findslot(tr, name, number);
+  metdamage();
+  damaged = !found;
+  return found ? number : 0;
+}
+
 // The slots a command takes in one data file, each once, with the file
 // class it follows.
 struct slotwork {
@@ -252,6 +280,12 @@ int16_t dataexamSlots(const locptype& loc, uint16_t op, const std::string& param
         dmcGetfilechan(ref.loc, ref.fn, bound, fixed);
         if (!bound) bound = ref.chan ? ref.chan : current;
         if (bound != chan) continue;
+        if (op == kDataexamCheck) {
+          bool damaged = false;
+          const int32_t slot = checkslot(ref, chan, wt.tr, damaged);
+          if (!damaged) work.take(slot, ref);
+          continue;
+        }
         work.take(fileslot(ref, chan, wt.tr), ref);
       }
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/repairlog.h"
+#include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "engine/method/dispatch.h"
@@ -379,6 +381,52 @@ TEST_F(DataCommands, CheckDataThatChecksNothingDoesNotSetTheFlag) {
     EXPECT_TRUE(o.wenton);
     EXPECT_EQ(o.flag, c.flag);
   }
+}
+
+// The slot directory's index by name damaged: the file class named to the
+// check cannot be looked up through it. The check neither stops the method
+// nor says the data is sound: the structure check logs the damaged index,
+// and the repair rebuilds it, after which the class's records check clean.
+TEST_F(DataCommands, CheckDataOfANamedClassGoesOnPastADamagedDirectoryIndex) {
+  const std::string file = path("cmds.df");
+  setcurrent(nullptr);
+  dfClose(chan);
+  chan = nullptr;
+  std::vector<char> bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  int32_t victim = 0;
+  for (size_t b = 1; (b + 1) * 512 <= bytes.size() && !victim; ++b) {
+    const uchar* d = reinterpret_cast<const uchar*>(bytes.data()) + 512 * b;
+    if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == kSlotIdxName) victim = static_cast<int32_t>(b);
+  }
+  ASSERT_NE(victim, 0);
+  // A byte of the block's unused end, which must be zero.
+  ASSERT_EQ(bytes[512 * victim + 400], 0);
+  bytes[512 * victim + 400] = 0x40;
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(dfOpen(file, "CMDS", 0, 0, chan), 0);
+  setcurrent(chan);
+
+  const outcome checked = command(line(440, {kOptStructure, kOptRecords, kOptIndexes}, "stock"));
+  EXPECT_TRUE(checked.wenton);
+  EXPECT_EQ(checked.failed, 0);
+  EXPECT_FALSE(checked.flag);
+  bool reported = false;
+  lsttype* log = tqfRepairlog::rlog();
+  for (int32_t n = 1; n <= log->linecnt(); ++n) {
+    addlogtype e;
+    if (tqfRepairlog::entryof(n, e) && e.type == kLogIndexDamaged && e.index == kSlotIdxName) reported = true;
+  }
+  EXPECT_TRUE(reported);
+  const outcome repaired = command(line(440, {kOptRepair, kOptStructure}, "stock"));
+  EXPECT_TRUE(repaired.wenton);
+  EXPECT_TRUE(repaired.flag);
+  const outcome again = command(line(440, {kOptRecords, kOptIndexes}, "stock"));
+  EXPECT_TRUE(again.wenton);
+  EXPECT_TRUE(again.flag);
 }
 
 // A quick check tells whether problems were found; with repair they are
