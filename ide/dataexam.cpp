@@ -84,30 +84,42 @@ int32_t fileslot(fldfnxn& ref, tqchan* chan, tqtrans* tr) {
   return slot ? slot->number() : 0;
 }
 
-// The slot a check takes for a file class. The check is there to report
-// damage: a slot the lookup cannot load for damage (an index header of its
-// that cannot be read) is taken by its number, found by name alone, for
-// the check to log; when damage keeps it from being found at all (a
-// damaged directory index, which the structure check reports), damaged is
-// set and no slot is taken. Either way the damage the lookup met is not
-// left in the transaction, where it would end the command.
+// The check is there to report damage: damage that its look-ups of slots
+// meet (a damaged directory index, a slot whose index header cannot be
+// read) is not left in the transaction, where it would end the command
+// before the check ran; the check itself reports it.
+class lookupdamage {
+ public:
+  explicit lookupdamage(tqtrans* tr) : mTr(tr), mBefore(tr ? tr->geterr() : 0) {}
+  // Whether damage was met since; the transaction's error is then as it was.
+  bool forget() {
+    const short met = mTr ? mTr->geterr() : 0;
+    if (met == mBefore || (met != kErrIndexDamaged && met != kErrRecordBroken && met != kErrSlotRecord)) return false;
+    mTr->clearerr();
+    if (mBefore) mTr->seterr(mBefore, 1);
+    return true;
+  }
+
+ private:
+  tqtrans* mTr;
+  short mBefore;
+};
+
+// The slot a check takes for a file class: a slot the lookup cannot load
+// for damage is taken by its number, found by name alone, for the check to
+// log; when damage keeps it from being found at all (a damaged directory
+// index, which the structure check reports), damaged is set and no slot is
+// taken.
 int32_t checkslot(fldfnxn& ref, tqchan* chan, tqtrans* tr, bool& damaged) {
   damaged = false;
-  const short before = tr ? tr->geterr() : 0;
-  auto metdamage = [&] {
-    const short met = tr ? tr->geterr() : 0;
-    if (met == before || (met != kErrIndexDamaged && met != kErrRecordBroken && met != kErrSlotRecord)) return false;
-    tr->clearerr();
-    if (before) tr->seterr(before, 1);
-    return true;
-  };
+  lookupdamage met(tr);
   const int32_t slot = fileslot(ref, chan, tr);
-  if (slot || !metdamage()) return slot;
+  if (slot || !met.forget()) return slot;
   str255 name;
   dmcGetfilename(ref, name);
   int32_t number = 0;
   const bool found = chan->dbase()->findslot(tr, name, number);
-  metdamage();
+  met.forget();
   damaged = !found;
   return found ? number : 0;
 }
@@ -246,6 +258,7 @@ int16_t dataexamSlots(const locptype& loc, uint16_t op, const std::string& param
     if (names.empty()) {
       // Every slot of the current data file whose file class is found.
       if (chan == current) {
+        lookupdamage met(wt.tr);
         for (int32_t slot = 0; db->nextslot(wt.tr, slot);) {
           if (db->slotIssystem(wt.tr, slot)) continue;
           str255 name;
@@ -259,6 +272,9 @@ int16_t dataexamSlots(const locptype& loc, uint16_t op, const std::string& param
           ref.set(owner, cls, 0);
           work.take(slot, ref);
         }
+        // The slots a check could not list for damage are left to its
+        // structure check.
+        if (op == kDataexamCheck) met.forget();
       }
     } else {
       for (const std::string& name : names) {

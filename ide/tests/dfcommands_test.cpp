@@ -383,11 +383,12 @@ TEST_F(DataCommands, CheckDataThatChecksNothingDoesNotSetTheFlag) {
   }
 }
 
-// The slot directory's index by name damaged: the file class named to the
-// check cannot be looked up through it. The check neither stops the method
-// nor says the data is sound: the structure check logs the damaged index,
-// and the repair rebuilds it, after which the class's records check clean.
-TEST_F(DataCommands, CheckDataOfANamedClassGoesOnPastADamagedDirectoryIndex) {
+// The slot directory's indexes damaged: the file class named to the check
+// cannot be looked up by name, nor the slots listed by number for a check
+// without names. The check neither stops the method nor says the data is
+// sound: the structure check logs the damaged indexes, and the repair
+// rebuilds them, after which the class's records check clean.
+TEST_F(DataCommands, CheckDataGoesOnPastDamagedDirectoryIndexes) {
   const std::string file = path("cmds.df");
   setcurrent(nullptr);
   dfClose(chan);
@@ -397,30 +398,36 @@ TEST_F(DataCommands, CheckDataOfANamedClassGoesOnPastADamagedDirectoryIndex) {
     std::ifstream in(file, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
   }
-  int32_t victim = 0;
-  for (size_t b = 1; (b + 1) * 512 <= bytes.size() && !victim; ++b) {
-    const uchar* d = reinterpret_cast<const uchar*>(bytes.data()) + 512 * b;
-    if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == kSlotIdxName) victim = static_cast<int32_t>(b);
+  for (int32_t index : {kSlotIdxName, kSlotIdxSeq}) {
+    int32_t victim = 0;
+    for (size_t b = 1; (b + 1) * 512 <= bytes.size() && !victim; ++b) {
+      const uchar* d = reinterpret_cast<const uchar*>(bytes.data()) + 512 * b;
+      if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == index) victim = static_cast<int32_t>(b);
+    }
+    ASSERT_NE(victim, 0) << index;
+    // A byte of the block's unused end, which must be zero.
+    ASSERT_EQ(bytes[512 * victim + 400], 0) << index;
+    bytes[512 * victim + 400] = 0x40;
   }
-  ASSERT_NE(victim, 0);
-  // A byte of the block's unused end, which must be zero.
-  ASSERT_EQ(bytes[512 * victim + 400], 0);
-  bytes[512 * victim + 400] = 0x40;
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_EQ(dfOpen(file, "CMDS", 0, 0, chan), 0);
   setcurrent(chan);
 
-  const outcome checked = command(line(440, {kOptStructure, kOptRecords, kOptIndexes}, "stock"));
-  EXPECT_TRUE(checked.wenton);
-  EXPECT_EQ(checked.failed, 0);
-  EXPECT_FALSE(checked.flag);
-  bool reported = false;
-  lsttype* log = tqfRepairlog::rlog();
-  for (int32_t n = 1; n <= log->linecnt(); ++n) {
-    addlogtype e;
-    if (tqfRepairlog::entryof(n, e) && e.type == kLogIndexDamaged && e.index == kSlotIdxName) reported = true;
+  for (const char* names : {"", "stock"}) {
+    SCOPED_TRACE(names);
+    tqfRepairlog::clearlog();
+    const outcome checked = command(line(440, {kOptStructure, kOptRecords, kOptIndexes}, names));
+    EXPECT_TRUE(checked.wenton);
+    EXPECT_EQ(checked.failed, 0);
+    EXPECT_FALSE(checked.flag);
+    bool reported = false;
+    lsttype* log = tqfRepairlog::rlog();
+    for (int32_t n = 1; n <= log->linecnt(); ++n) {
+      addlogtype e;
+      if (tqfRepairlog::entryof(n, e) && e.type == kLogIndexDamaged && e.slot == kSlotDirNumber) reported = true;
+    }
+    EXPECT_TRUE(reported);
   }
-  EXPECT_TRUE(reported);
   const outcome repaired = command(line(440, {kOptRepair, kOptStructure}, "stock"));
   EXPECT_TRUE(repaired.wenton);
   EXPECT_TRUE(repaired.flag);
