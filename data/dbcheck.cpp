@@ -1211,7 +1211,13 @@ int16_t tqdbase::quickcheck(tqtrans* tr) {
         const int32_t kind = hdr[3] ? kLogIndexDropped : hdr[5] ? kLogIndexDamaged : 0;
         if (!kind) return;
         found = true;
-        logonce(this, kind, row.getlong(kHI2), row.getsfval(-1));
+        // Only a directory's index may have been logged already, by the
+        // walk that met its damage.
+        const int32_t slot = row.getlong(kHI2);
+        if (slot == kSlotDirNumber || slot == kIndexDirNumber)
+          logonce(this, kind, slot, row.getsfval(-1));
+        else
+          logit(this, kind, slot, row.getsfval(-1));
       });
   }
   code = endwork(this, tr, work, code);
