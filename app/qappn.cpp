@@ -901,6 +901,7 @@ int16_t qappn::doOpendefdata(tqappfile* lib) {
   if (!store) return 1;
   str255 name;
   itemtext(store, kItemDefaultData, name);
+  bool fits = true;
   if (name.empty()) {
     // The library's path with the extension of its file name replaced; a
     // "." in a folder name is part of the folder, not an extension.
@@ -910,12 +911,13 @@ int16_t qappn::doOpendefdata(tqappfile* lib) {
     const size_t dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
     if (dot != std::string::npos) path.resize(dot);
     path += ".QD1";
-    // A name that does not fit cannot be the file.
-    if (path.size() > 255) return kErrFileNotFound;
-    name.set(path.c_str(), kCsetPlatform);
+    // A name that does not fit cannot be the file: the user chooses one,
+    // as when the default does not open.
+    fits = path.size() <= 255;
+    if (fits) name.set(path.c_str(), kCsetPlatform);
   }
   tqchan* chan = nullptr;
-  if (opendata(chan, name, 0, 1, 0, nullptr) == 0) return 0;
+  if (fits && opendata(chan, name, 0, 1, 0, nullptr) == 0) return 0;
   // The user chooses another. The dialog is answered before it returns, so
   // the stacks need no blocks while it is open. When no file opens, the
   // command that asked ends what waited for one (tqcGnum::run): a method

@@ -100,6 +100,53 @@ void markrepaired(tqdbase* db, int32_t kind, int32_t slot = 0, int32_t index = 0
   e.repairlog();
 }
 
+// Logs a finding unless this check (the entries since the data file's last
+// heading) already holds the same one: one damaged index met by every
+// record of a slot is one finding.
+void logonce(tqdbase* db, int32_t kind, int32_t slot, int32_t index) {
+  std::vector<addlogtype> since;
+  addlogtype e(db, kLogEnd);
+  int32_t position = 0;
+  while (addlogtype::next(position, e)) {
+    if (e.type == kLogHeading) since.clear();
+    else since.push_back(e);
+  }
+  for (const addlogtype& o : since)
+    if (o.type == kind && o.slot == slot && o.index == index) return;
+  logit(db, kind, slot, index);
+}
+
+// Damage a step met that the check reports and goes on from: a damaged
+// index (its mark is set when a walk meets it), a broken directory record.
+bool isdamage(int16_t code) {
+  return code == kErrIndexDamaged || code == kErrRecordBroken || code == kErrSlotRecord;
+}
+
+// The damaged indexes of a slot object, each logged once (kind 10). True
+// when it has any.
+bool logdamaged(tqdbase* db, tqslot* s, uchar log) {
+  bool any = false;
+  for (tqindex* idx = s ? s->indexes() : nullptr; idx; idx = idx->next()) {
+    if (!idx->damaged()) continue;
+    any = true;
+    if (log) logonce(db, kLogIndexDamaged, s->number(), idx->number());
+  }
+  return any;
+}
+
+// A slot the check cannot load or read for damage: the damaged indexes of
+// the directories it is found through, else the slot's own damage (an
+// index of its that cannot be read, kind 10 without an index number; its
+// directory record, kind 3), each logged once.
+void logslotdamage(tqdbase* db, int32_t slot, int16_t code, uchar log) {
+  const bool dirs = logdamaged(db, db->hsslot, log) | logdamaged(db, db->hislot, log);
+  if (dirs || !log) return;
+  if (code == kErrIndexDamaged)
+    logonce(db, kLogIndexDamaged, slot, 0);
+  else
+    logonce(db, kLogChains, slot, 0);
+}
+
 // The progress of a walk: every ten units advance the working message by
 // ten and let the user break off (not while repairing).
 struct progress {
@@ -171,6 +218,7 @@ struct slotseen {
   int32_t recblocks = 0;
   int32_t oldblocks = 0;
   filptr heads[kChainCount];
+  bool unreachable = false;  // a repair cannot load it: its blocks stay as they are
 };
 struct indexseen {
   int32_t number = 0;
@@ -217,6 +265,26 @@ int16_t eachrecord(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog, F each) 
     }
   }
   return 0;
+}
+
+// Walks a directory slot through its record chains instead of an index,
+// calling each(row) for every record that reads: the way through a
+// directory whose index is damaged. Unordered. 0, or 1109 without memory.
+template <class F>
+int16_t walkdirrecords(tqdbase* db, tqtrans* tr, tqslot* dir, F each) {
+  if (!dir) return kErrIndexRecord;
+  short err = 0;
+  crbtype row(tr, dir, err, nullptr);
+  if (err) return kErrRecNoMemory;
+  progress prog(false);
+  return eachrecord(db, tr, dir, prog, [&](const filptr& at) -> int16_t {
+    if (dir->simpleread(tr, &row, at)) {
+      tr->clearerr();
+      return 0;
+    }
+    each(row);
+    return 0;
+  });
 }
 
 // The slot's sequence index, null when it has none.
@@ -355,9 +423,12 @@ bool leadstorecord(tqdbase* db, tqtrans* tr, int32_t slot, const filptr& rec) {
 
 // Every record of the slot against the listed indexes: a record whose key
 // is not found, or found at another record, is a kind 12 finding. Stops
-// after more than twenty.
-int16_t checkrecordkeys(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, uchar log,
-                        progress& prog) {
+// after more than twenty. Each finding needs repair and sets needs: a
+// check that logged one does not answer that the file is sound. A lookup
+// that meets a damaged index is not a record missing from it: the index is
+// logged damaged (kind 10, needs set) and left out of the rest.
+int16_t checkrecordkeys(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<tqindex*>& list, uchar log,
+                        progress& prog, uchar& needs) {
   if (list.empty()) return 0;
   short err = 0;
   crbtype row(tr, s, err, nullptr);
@@ -368,26 +439,41 @@ int16_t checkrecordkeys(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<t
       tr->clearerr();
       return 0;
     }
-    for (tqindex* idx : list) {
+    for (size_t i = 0; i < list.size();) {
+      tqindex* idx = list[i];
       uchar key[tqindex::kMaxKey + 8] = {};
       idx->getival(tr, &row, key, 0, 0);
       filptr found;
       uchar exact = 0;
       const bool ok = idx->findind(tr, key, found, exact, 0, 0);
-      if (ok && exact && samerecord(found, at)) continue;
+      if (ok && exact && samerecord(found, at)) {
+        ++i;
+        continue;
+      }
+      const bool damaged = !ok && (tr->geterr() == kErrIndexDamaged || idx->damaged());
       tr->clearerr();
+      if (damaged) {
+        needs = 1;
+        if (log) logonce(db, kLogIndexDamaged, s->number(), idx->number());
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        continue;
+      }
+      ++i;
       ++findings;
+      needs = 1;
       if (log) logit(db, kLogRecordNoKey, s->number(), idx->number(), row.seqno(), at);
     }
-    return findings > kMaxFindings ? kStop : 0;
+    return findings > kMaxFindings || list.empty() ? kStop : 0;
   });
   return code == kStop ? 0 : code;
 }
 
 // Every key of one index against the records: a key whose record pointer
-// names a segment but leads to no record start is a kind 11 finding. The
-// index is left after twenty.
-int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar log, progress& prog) {
+// names a segment but leads to no record start is a kind 11 finding (needs
+// set, as for kind 12). The index is left after twenty, and when its walk
+// meets damage (logged as a damaged index, kind 10, with needs set).
+int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar log, progress& prog,
+                       uchar& needs) {
   const short kl = idx->keylen();
   if (kl < 1 || kl > tqindex::kMaxKey) return 0;
   cdeftype& def = idx->key();
@@ -407,6 +493,7 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
       const heldblock keep(db->manager(), data);
       if (!leadstorecord(db, tr, s->number(), rec)) {
         ++findings;
+        needs = 1;
         if (log) logit(db, kLogKeyNoRecord, s->number(), idx->number(), seqlast ? xlongat(entry + kl - 4) : 0, pos);
         if (findings >= kMaxFindings) break;
       }
@@ -415,6 +502,11 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
   }
   const int16_t e = tr->geterr();
   tr->clearerr();
+  if (e == kErrIndexDamaged || idx->damaged()) {
+    needs = 1;
+    if (log) logonce(db, kLogIndexDamaged, s->number(), idx->number());
+    return 0;
+  }
   return e;
 }
 
@@ -453,10 +545,13 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // 1. The slots and index records by number.
   std::vector<slotseen> sl;
   std::vector<indexseen> il;
-  auto walkdirs = [&]() -> int16_t {
+  auto walkdirs = [&](bool bychains) -> int16_t {
     sl.clear();
     il.clear();
-    int16_t e = walkdir(tr, hsslot, kSlotIdxSeq, [&](crbtype& row) {
+    auto walk = [&](tqslot* dir, int32_t index, auto each) {
+      return bychains ? walkdirrecords(this, tr, dir, each) : walkdir(tr, dir, index, each);
+    };
+    int16_t e = walk(hsslot, kSlotIdxSeq, [&](crbtype& row) {
       slotseen s;
       s.number = row.getsfval(-1);
       fldval v;
@@ -466,7 +561,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       sl.push_back(s);
     });
     if (!e)
-      e = walkdir(tr, hislot, kIndexIdxSeq, [&](crbtype& row) {
+      e = walk(hislot, kIndexIdxSeq, [&](crbtype& row) {
         if (il.size() == il.capacity()) il.reserve(il.size() + 1000);
         il.push_back(indexseen{row.getsfval(-1), 0});
         uchar hdr[tqindex::kHeaderLen];
@@ -474,29 +569,70 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         il.back().stored = xlongat(hdr + kIndexHeaderBlocks);
         il.back().slot = row.getlong(kHI2);
       });
+    if (bychains) {
+      // In number order, as the indexes give them.
+      std::sort(sl.begin(), sl.end(), [](const slotseen& a, const slotseen& b) { return a.number < b.number; });
+      std::sort(il.begin(), il.end(), [](const indexseen& a, const indexseen& b) { return a.number < b.number; });
+    }
     return e;
   };
-  int16_t err = walkdirs();
+  int16_t err = walkdirs(false);
+  // The repair builds the directories' indexes from their records and walks
+  // the directories again: the index directory's first, which reading the
+  // slot directory needs.
+  bool rebuiltdirs = false;
+  auto rebuilddirs = [&]() -> int16_t {
+    tr->clearerr();
+    rebuiltdirs = true;
+    for (tqslot* dir : {hislot, hsslot}) {
+      uchar more = 0;
+      if (dir)
+        if (const int16_t e = checkindexes(tr, dir->number(), log, 1, 0, more)) return e;
+    }
+    return walkdirs(false);
+  };
   if (err == kErrIndexDamaged) {
-    // An index a directory is walked by is damaged. The check cannot go on
-    // without it and reports it for the repair, which builds the
-    // directories' indexes from their records first and walks them again:
-    // the index directory's first, which reading the slot directory needs.
+    // An index a directory is walked by is damaged. The check reports it
+    // for the repair and goes on through the directories' record chains.
     tr->clearerr();
     needs = 1;
-    for (tqslot* dir : {hislot, hsslot}) {
-      if (!repair) {
-        for (tqindex* idx = dir ? dir->indexes() : nullptr; idx; idx = idx->next())
-          if (log && idx->damaged()) logit(this, kLogIndexDamaged, dir->number(), idx->number());
-        continue;
-      }
-      uchar more = 0;
-      if (dir && (err = checkindexes(tr, dir->number(), log, 1, 0, more)) != 0) return err;
+    if (!repair) {
+      for (tqslot* dir : {hislot, hsslot})
+        if (dir && log)
+          for (tqindex* idx = dir->indexes(); idx; idx = idx->next())
+            if (idx->damaged()) logonce(this, kLogIndexDamaged, dir->number(), idx->number());
+      err = walkdirs(true);
+    } else {
+      err = rebuilddirs();
     }
-    if (!repair) return 0;
-    err = walkdirs();
   }
   if (err) return err;
+
+  // A repair stores the chains it rebuilds through each slot's object. A
+  // slot that cannot be loaded for a damaged directory index has the
+  // directories' indexes rebuilt first; one that still cannot be loaded
+  // for damage (an index header of its that cannot be read) keeps its
+  // blocks and chains as they are, is logged, and leaves the repair
+  // unfinished (needs set), while the rest is mended.
+  bool unreachable = false;
+  for (size_t i = 0; repair && i < sl.size(); ++i) {
+    slotseen& s = sl[i];
+    const bool here = !loaded(this, s.number);
+    if (tqslot* obj = getslot(tr, s.number, 1)) {
+      unload(this, tr, obj, here);
+      continue;
+    }
+    const int16_t e = pendingor(tr, kErrNoSuchSlot);
+    if (!isdamage(e)) return e;
+    tr->clearerr();
+    if (!rebuiltdirs && (logdamaged(this, hsslot, 0) || logdamaged(this, hislot, 0))) {
+      if ((err = rebuilddirs()) != 0) return err;
+      i = static_cast<size_t>(-1);  // the walk again, over the lists walked anew
+      continue;
+    }
+    s.unreachable = unreachable = true;
+    logslotdamage(this, s.number, e, log);
+  }
   std::unordered_map<int32_t, size_t> slotat, indexat;
   for (size_t i = 0; i < sl.size(); ++i) slotat.emplace(sl[i].number, i);
   for (size_t i = 0; i < il.size(); ++i) indexat.emplace(il[i].number, i);
@@ -507,6 +643,10 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   auto indexof = [&](int32_t n) -> indexseen* {
     auto it = indexat.find(n);
     return it == indexat.end() ? nullptr : &il[it->second];
+  };
+  auto unreachableslot = [&](int32_t n) {
+    auto it = slotat.find(n);
+    return it != slotat.end() && sl[it->second].unreachable;
   };
 
   // 2. The slots that may own blocks of the older format.
@@ -562,11 +702,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       } else if (k0 == kMarkRecord) {
         auto* blk = reinterpret_cast<xrecblk*>(d);
         slotseen* s = slotof(xlongat(d));
-        if (!s || (repair && blk->slots() == 0)) {
+        if (!s || (repair && blk->slots() == 0 && !s->unreachable)) {
           bad = true;
         } else {
           ++s->recblocks;
-          if (repair) {
+          if (repair && !s->unreachable) {
             const short n = blk->slots();
             short chain = xrecblk::ncalcblkc(blk->lowmark(), n);
             if (chain < 0) chain = 0;
@@ -621,7 +761,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       writehead(tr);
     }
   }
-  if (repair) needs = 0;
+  if (repair) needs = unreachable ? 1 : 0;
 
   // 5. Checking: the high-water marks and the free lists against the scan.
   if (!repair) {
@@ -663,6 +803,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
 
   // 6. The chains of every slot.
   for (slotseen& s : sl) {
+    if (s.unreachable) continue;
     const int32_t owned = s.recblocks + s.oldblocks;
     if (!repair) {
       bool sound = true;
@@ -691,7 +832,16 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     }
     const bool here = !loaded(this, s.number);
     tqslot* obj = getslot(tr, s.number, 1);
-    if (!obj || !obj->readslot(tr, 0, 1)) return pendingor(tr, kErrSlotRecord);
+    if (!obj || !obj->readslot(tr, 0, 1)) {
+      // A check reports a slot it cannot reach and goes on; a repair
+      // that cannot store the chains it rebuilt keeps nothing.
+      const int16_t e = pendingor(tr, kErrSlotRecord);
+      if (repair || !isdamage(e)) return e;
+      tr->clearerr();
+      needs = 1;
+      logslotdamage(this, s.number, e, log);
+      continue;
+    }
     if (repair)
       obj->setchains(s.heads, owned);
     else
@@ -706,12 +856,21 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     unload(this, tr, obj, here);
   }
 
-  // 7. The block counts of the indexes.
+  // 7. The block counts of the indexes; an index record that names no slot
+  // of the directory (its own record damaged) has no slot to correct.
   for (const indexseen& x : il) {
-    if (x.stored == x.blocks || x.stored < 0) continue;
+    if (x.stored == x.blocks || x.stored < 0 || unreachableslot(x.slot)) continue;
+    if (!slotof(x.slot) && x.slot != kSlotDirNumber && x.slot != kIndexDirNumber) continue;
     const bool here = !loaded(this, x.slot);
     tqslot* obj = getslot(tr, x.slot, 1);
-    if (!obj || !obj->readslot(tr, 0, 1)) return pendingor(tr, kErrSlotRecord);
+    if (!obj || !obj->readslot(tr, 0, 1)) {
+      const int16_t e = pendingor(tr, kErrSlotRecord);
+      if (repair || !isdamage(e)) return e;
+      tr->clearerr();
+      needs = 1;
+      logslotdamage(this, x.slot, e, log);
+      continue;
+    }
     for (tqindex* idx = obj->indexes(); idx; idx = idx->next()) {
       if (idx->number() != x.number) continue;
       idx->setblocks(x.blocks);
@@ -907,16 +1066,24 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
     for (tqindex* idx = s->indexes(); idx; idx = idx->next()) list.push_back(idx);
     err = rebuild(this, tr, s, list, prog, fixSequence);
   } else {
+    // A dropped index waits to be built, a damaged one to be rebuilt:
+    // neither is walked.
     for (tqindex* idx = s->indexes(); idx; idx = idx->next()) {
-      if (!idx->dropped()) {
+      if (!idx->dropped() && !idx->damaged()) {
         list.push_back(idx);
         continue;
       }
       needs = 1;
-      if (log) logit(this, kLogIndexDropped, slot, idx->number());
+      if (!log) continue;
+      if (idx->dropped())
+        logit(this, kLogIndexDropped, slot, idx->number());
+      else
+        logonce(this, kLogIndexDamaged, slot, idx->number());
     }
-    err = checkrecordkeys(this, tr, s, list, log, prog);
-    for (size_t i = 0; !err && i < list.size(); ++i) err = checkindexkeys(this, tr, s, list[i], log, prog);
+    std::vector<tqindex*> keys = list;
+    err = checkrecordkeys(this, tr, s, keys, log, prog, needs);
+    for (size_t i = 0; !err && i < list.size(); ++i)
+      if (!list[i]->damaged()) err = checkindexkeys(this, tr, s, list[i], log, prog, needs);
   }
   if (!err) unload(this, tr, s, here);
   return err;
@@ -934,28 +1101,61 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
   logit(this, kLogHeading);
   const int32_t count = slots && slots[0] > 0 ? slots[0] : 0;
   uchar needs = 0;
+  bool unmended = false;  // a repair passed over what it could not reach
   if (!datalock(work, 1) || !readhead(work, 0, 1)) {
     code = pendingor(work, kErrDirPending);
   } else {
     if (structure) code = checkstruct(work, 1, repair, needs);
+    if (repair && needs) unmended = true;
+    // The check reports damage and goes on to the next slot: a slot it
+    // cannot load (a damaged directory index, an index header of its own
+    // that cannot be read) is logged and passed over, also by a repair,
+    // which then cannot answer that all is mended. Damage met while a
+    // repair changes a slot ends the repair, which keeps nothing.
+    auto damaged = [&](int32_t slot, int16_t e) {
+      if (!isdamage(e)) return false;
+      work->clearerr();
+      needs = 1;
+      if (repair) unmended = true;
+      logslotdamage(this, slot, e, 1);
+      return true;
+    };
+    auto reachable = [&](int32_t slot) {
+      const bool here = !loaded(this, slot);
+      if (tqslot* s = getslot(work, slot, 1)) {
+        unload(this, work, s, here);
+        return true;
+      }
+      code = pendingor(work, kErrNoSuchSlot);
+      if (damaged(slot, code)) code = 0;
+      return false;
+    };
     if (!code && records && count) {
       for (int32_t i = 1; i <= count && !code; ++i) {
+        if (!reachable(slots[i])) continue;
         uchar more = 0;
         uchar seqlow = 0;
         code = checkrecs(work, slots[i], 1, repair, more, seqlow);
         if (more) needs = 1;
+        if (!repair && damaged(slots[i], code)) {
+          code = 0;
+          continue;
+        }
         if (!code && (indexes || seqlow)) {
           // A repair gives a record whose sequence number another holds
           // a new one: the sequence index could not take both.
           code = checkindexes(work, slots[i], 1, repair, repair, more);
           if (more) needs = 1;
+          if (!repair && damaged(slots[i], code)) code = 0;
         }
       }
     } else if (!code && indexes && count) {
       for (int32_t i = 1; i <= count && !code; ++i) {
+        if (!reachable(slots[i])) continue;
         uchar more = 0;
         code = checkindexes(work, slots[i], 1, repair, repair, more);
         if (more) needs = 1;
+        if (!repair && damaged(slots[i], code)) code = 0;
       }
     }
   }
@@ -967,7 +1167,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
   if (code == kErrCancelled) logit(this, kLogCancelled);
   logit(this, kLogEnd);
   if (code) return code;
-  return needs && !repair ? 1 : 0;
+  return (needs && !repair) || unmended ? 1 : 0;
 }
 
 int16_t tqdbase::quickcheck(tqtrans* tr) {
@@ -984,7 +1184,18 @@ int16_t tqdbase::quickcheck(tqtrans* tr) {
       found = true;
       logit(this, kLogFreeLists);
     }
-    code = walkdir(work, hsslot, kSlotIdxSeq, [&](crbtype& row) {
+    // A directory whose index is damaged is read through its record
+    // chains; the damaged index is a finding of its own.
+    auto walk = [&](tqslot* dir, int32_t index, auto each) -> int16_t {
+      const int16_t r = walkdir(work, dir, index, each);
+      if (r != kErrIndexDamaged) return r;
+      work->clearerr();
+      found = true;
+      logdamaged(this, hsslot, 1);
+      logdamaged(this, hislot, 1);
+      return walkdirrecords(this, work, dir, each);
+    };
+    code = walk(hsslot, kSlotIdxSeq, [&](crbtype& row) {
       xslotinfo info;
       fldval v;
       row.getfval(kHS5, 127, 0, v);
@@ -994,13 +1205,19 @@ int16_t tqdbase::quickcheck(tqtrans* tr) {
       logit(this, kLogChains, row.getsfval(-1));
     });
     if (!code)
-      code = walkdir(work, hislot, kIndexIdxSeq, [&](crbtype& row) {
+      code = walk(hislot, kIndexIdxSeq, [&](crbtype& row) {
         uchar hdr[tqindex::kHeaderLen];
         getbytes(row, kHI4, hdr, tqindex::kHeaderLen);
         const int32_t kind = hdr[3] ? kLogIndexDropped : hdr[5] ? kLogIndexDamaged : 0;
         if (!kind) return;
         found = true;
-        logit(this, kind, row.getlong(kHI2), row.getsfval(-1));
+        // Only a directory's index may have been logged already, by the
+        // walk that met its damage.
+        const int32_t slot = row.getlong(kHI2);
+        if (slot == kSlotDirNumber || slot == kIndexDirNumber)
+          logonce(this, kind, slot, row.getsfval(-1));
+        else
+          logit(this, kind, slot, row.getsfval(-1));
       });
   }
   code = endwork(this, tr, work, code);
@@ -1059,6 +1276,22 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
     if (!r && e.type == kLogRecordBlock) markrepaired(this, kLogRecordBlock, e.slot, 0, e.pos);
     return r;
   };
+  // A slot that cannot be loaded for damage (an index header of its that
+  // cannot be read) is passed over: its entries stay open, so the log
+  // still says it needs repair, and the rest is mended.
+  auto reachable = [&](int32_t slot) {
+    const bool here = !loaded(this, slot);
+    if (tqslot* s = getslot(work, slot, 1)) {
+      unload(this, work, s, here);
+      return true;
+    }
+    code = pendingor(work, kErrNoSuchSlot);
+    if (isdamage(code)) {
+      work->clearerr();
+      code = 0;
+    }
+    return false;
+  };
   if (!datalock(work, 1) || !readhead(work, 0, 1)) code = pendingor(work, kErrDirPending);
   // 1. The structure, once.
   for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
@@ -1071,6 +1304,10 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
   // 2. Sequence numbers, with the record blocks met on the way.
   for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
     if (e.type == kLogSequence) {
+      if (!reachable(e.slot)) {
+        if (code) break;
+        continue;
+      }
       uchar needs = 0;
       uchar seqlow = 0;
       code = checkrecs(work, e.slot, 0, 1, needs, seqlow);
@@ -1098,7 +1335,11 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
     tqslot* s = getslot(work, e.slot, 1);
     if (!s) {
       code = pendingor(work, kErrNoSuchSlot);
-      break;
+      if (!isdamage(code)) break;
+      // Its entries stay open, the rest is mended.
+      work->clearerr();
+      code = 0;
+      continue;
     }
     std::vector<tqindex*> list;
     auto named = [&](int32_t number) {

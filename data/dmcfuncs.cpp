@@ -89,8 +89,7 @@ short dmcGetdmd(fldfnxn& ref, dmdtype& mode, uchar keepdefault) {
   // The instance is found as every transaction finds it; outside one (an
   // IDE command, a start-up task) that is the main stack's, so the mode of
   // a file on a data file does not turn into memory for want of one.
-  tqtrans* t = curr();
-  if (tqclf* c = clientof(t)->findclf(t, loc, fn)) c->getdmd(t, mode, keepdefault);
+  dmdof(curr(), loc, fn, mode, keepdefault);
   return 0;
 }
 
@@ -106,9 +105,14 @@ bool dmcGetfilename(fldfnxn& ref, strxxx& name) {
 short dmcSetdmd(fldfnxn& ref, dmdtype mode, uchar wait) {
   locptype loc{};
   int32_t fn = 0;
-  tqtrans* t = curr();
-  if (!t || !simpleof(ref, loc, fn)) return 0;
-  return t->setdmd(loc, fn, mode, wait);
+  if (!simpleof(ref, loc, fn)) return 0;
+  if (tqtrans* t = curr()) return t->setdmd(loc, fn, mode, wait);
+  // Outside a transaction (an IDE command, a start-up task) the change is
+  // made on the main stack's instance, in a transaction of its own: asked
+  // to change a mode, the call does not answer success having done nothing.
+  ttrans own(1);
+  if (own.err()) return own.err();
+  return own.trans()->setdmd(loc, fn, mode, wait);
 }
 
 bool dmcIsReadOnly(fldfnxn& ref) {

@@ -45,6 +45,9 @@ clftable* clftableof(const tqcSstack* stack, bool create);
 void forEachtable(const std::function<void(clftable&, tqcSstack*)>& fn);
 // The client of a transaction: its own, else the program's dmclient.
 tqclient* clientof(tqtrans* trans);
+// The data mode of a file number as the transaction (null: the main
+// stack's instances) sees it: its instance's, else the file's default.
+void dmdof(tqtrans* trans, const locptype& loc, int32_t fileno, dmdtype& mode, uchar keepdefault);
 // Whether file (slot) names of a library are compared without regard to
 // case: unless its case-sensitive file names preference is on.
 inline bool ignfilecaseof(tqappfile* lib) { return !gCaseSensitiveFileNames(lib); }

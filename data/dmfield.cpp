@@ -10,6 +10,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -189,14 +190,17 @@ short tqtrans::setdmd(const locptype& loc, int32_t fileno, dmdtype mode, uchar w
 }
 
 void tqtrans::getdmd(const locptype& loc, int32_t fileno, dmdtype& mode, uchar keepdefault) {
-  tqclf* c = clientof(this)->findclf(this, loc, fileno);
-  if (c) {
-    c->getdmd(this, mode, keepdefault);
+  dmdof(this, loc, fileno, mode, keepdefault);
+}
+
+void dmdof(tqtrans* trans, const locptype& loc, int32_t fileno, dmdtype& mode, uchar keepdefault) {
+  if (tqclf* c = clientof(trans)->findclf(trans, loc, fileno)) {
+    c->getdmd(trans, mode, keepdefault);
     return;
   }
-  // Without an instance: the variables and declared classes are memory
-  // values.
-  mode = kDmdMemory;
+  // Without an instance: the file's default, as an instance made now would
+  // take it (a file class its own file mode, the variables memory).
+  dmrGetdmd(trans ? trans->stack() : nullptr, loc.app, fileno, mode);
 }
 
 bool tqtrans::getfileslot(const locptype& loc, int32_t fileno, tqchan* chan, int32_t& slot) {

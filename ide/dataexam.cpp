@@ -84,6 +84,46 @@ int32_t fileslot(fldfnxn& ref, tqchan* chan, tqtrans* tr) {
   return slot ? slot->number() : 0;
 }
 
+// The check is there to report damage: damage that its look-ups of slots
+// meet (a damaged directory index, a slot whose index header cannot be
+// read) is not left in the transaction, where it would end the command
+// before the check ran; the check itself reports it.
+class lookupdamage {
+ public:
+  explicit lookupdamage(tqtrans* tr) : mTr(tr), mBefore(tr ? tr->geterr() : 0) {}
+  // Whether damage was met since; the transaction's error is then as it was.
+  bool forget() {
+    const short met = mTr ? mTr->geterr() : 0;
+    if (met == mBefore || (met != kErrIndexDamaged && met != kErrRecordBroken && met != kErrSlotRecord)) return false;
+    mTr->clearerr();
+    if (mBefore) mTr->seterr(mBefore, 1);
+    return true;
+  }
+
+ private:
+  tqtrans* mTr;
+  short mBefore;
+};
+
+// The slot a check takes for a file class: a slot the lookup cannot load
+// for damage is taken by its number, found by name alone, for the check to
+// log; when damage keeps it from being found at all (a damaged directory
+// index, which the structure check reports), damaged is set and no slot is
+// taken.
+int32_t checkslot(fldfnxn& ref, tqchan* chan, tqtrans* tr, bool& damaged) {
+  damaged = false;
+  lookupdamage met(tr);
+  const int32_t slot = fileslot(ref, chan, tr);
+  if (slot || !met.forget()) return slot;
+  str255 name;
+  dmcGetfilename(ref, name);
+  int32_t number = 0;
+  const bool found = chan->dbase()->findslot(tr, name, number);
+  met.forget();
+  damaged = !found;
+  return found ? number : 0;
+}
+
 // The slots a command takes in one data file, each once, with the file
 // class it follows.
 struct slotwork {
@@ -105,6 +145,7 @@ struct slotwork {
 struct walkstate {
   bool remembered = false;  // an engine result of 1 (found something, did not do it)
   bool needed = false;      // in test mode: a tested slot needs the work
+  bool checked = false;     // check data: a check ran in some data file
 };
 
 // The command's own step on the slots of one data file, in single-user
@@ -177,9 +218,11 @@ int16_t step(uint16_t op, const std::string& newname, const uchar (&option)[5], 
       const bool withslots = work.count() > 0;
       const uchar records = withslots && option[3] ? 1 : 0;
       const uchar indexes = withslots && option[4] ? 1 : 0;
-      if (option[2] || records || indexes)
+      if (option[2] || records || indexes) {
+        state.checked = true;
         result = dmcCheckdata(chan, withslots ? work.slots.data() : nullptr, option[2] ? 1 : 0, records, indexes,
                               option[1] ? 1 : 0);
+      }
       return result;
     }
     default:
@@ -215,6 +258,7 @@ int16_t dataexamSlots(const locptype& loc, uint16_t op, const std::string& param
     if (names.empty()) {
       // Every slot of the current data file whose file class is found.
       if (chan == current) {
+        lookupdamage met(wt.tr);
         for (int32_t slot = 0; db->nextslot(wt.tr, slot);) {
           if (db->slotIssystem(wt.tr, slot)) continue;
           str255 name;
@@ -228,6 +272,9 @@ int16_t dataexamSlots(const locptype& loc, uint16_t op, const std::string& param
           ref.set(owner, cls, 0);
           work.take(slot, ref);
         }
+        // The slots a check could not list for damage are left to its
+        // structure check.
+        if (op == kDataexamCheck) met.forget();
       }
     } else {
       for (const std::string& name : names) {
@@ -249,6 +296,12 @@ int16_t dataexamSlots(const locptype& loc, uint16_t op, const std::string& param
         dmcGetfilechan(ref.loc, ref.fn, bound, fixed);
         if (!bound) bound = ref.chan ? ref.chan : current;
         if (bound != chan) continue;
+        if (op == kDataexamCheck) {
+          bool damaged = false;
+          const int32_t slot = checkslot(ref, chan, wt.tr, damaged);
+          if (!damaged) work.take(slot, ref);
+          continue;
+        }
         work.take(fileslot(ref, chan, wt.tr), ref);
       }
     }
@@ -265,6 +318,9 @@ int16_t dataexamSlots(const locptype& loc, uint16_t op, const std::string& param
     if (result > 1) return dmcDataerr(result);
     if (result == 1) state.remembered = true;
   }
+  // A check that asked for nothing (no option, or records and indexes of
+  // no slot) checked nothing: its flag does not say the data is sound.
+  if (op == kDataexamCheck && !state.checked) state.remembered = true;
   flag = testonly ? (state.needed ? 1 : 0) : (state.remembered ? 0 : 1);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/tqtrans.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
@@ -34,18 +35,38 @@ int32_t messageof(int32_t kind) {
 str255 numbertext(int32_t n) { return str255(std::to_string(n).c_str(), kCsetNative); }
 
 // The names come from the data file through the calling thread's current
-// transaction: a check that logs runs in it, holding the data lock.
+// transaction: a check that logs runs in it, holding the data lock. A name
+// is only shown: damage its lookup meets (a damaged directory index, which
+// the check logs on its own) leaves no error in the check's transaction,
+// where it would end the check that is reporting it.
+class lookuptrans {
+ public:
+  lookuptrans() : mTr(threadDMvars::current().currtrans), mSaved(mTr ? mTr->geterr() : 0) {}
+  ~lookuptrans() {
+    if (!mTr || mTr->geterr() == mSaved) return;
+    mTr->clearerr();
+    if (mSaved) mTr->seterr(mSaved, 1);
+  }
+  lookuptrans(const lookuptrans&) = delete;
+  lookuptrans& operator=(const lookuptrans&) = delete;
+  tqtrans* get() const { return mTr; }
+
+ private:
+  tqtrans* mTr;
+  short mSaved;
+};
+
 void slotname(const addlogtype& e, str255& name) {
   name.clear();
-  tqtrans* tr = threadDMvars::current().currtrans;
-  if (e.dbase && tr) e.dbase->getslotname(tr, e.slot, name);
+  const lookuptrans tr;
+  if (e.dbase && tr.get()) e.dbase->getslotname(tr.get(), e.slot, name);
   if (name.len() == 0) name = numbertext(e.slot);
 }
 
 void indexname(const addlogtype& e, str255& name) {
   name.clear();
-  tqtrans* tr = threadDMvars::current().currtrans;
-  if (e.dbase && tr) e.dbase->getindexname(tr, e.index, name);
+  const lookuptrans tr;
+  if (e.dbase && tr.get()) e.dbase->getindexname(tr.get(), e.index, name);
   if (name.len() == 0) name = numbertext(e.index);
 }
 
@@ -151,8 +172,8 @@ void tqfRepairlog::linetext(const addlogtype& e, str255& line) {
       break;
     case kLogHeading: {
       str255 path;
-      tqtrans* tr = threadDMvars::current().currtrans;
-      if (e.dbase) e.dbase->getsegmentname(tr, 1, path, 1);
+      const lookuptrans tr;
+      if (e.dbase) e.dbase->getsegmentname(tr.get(), 1, path, 1);
       message.insertstr(path);
       break;
     }

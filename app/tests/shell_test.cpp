@@ -1247,6 +1247,45 @@ TEST_F(Shell, CheckcurtaskMakesTheGivenOrTheDefaultTaskCurrent) {
 
 // ---------------------------------------------------------------- data files
 
+// The data file the user picks in the open-data-file dialog, once.
+std::string sPickedData;
+bool pickdata(const fileshown&, std::string& path) {
+  if (sPickedData.empty()) return false;
+  path = sPickedData;
+  sPickedData.clear();
+  return true;
+}
+
+// A library whose file name has no extension and whose path is nearly as
+// long as a name may be: its default data file's name (".QD1" added) does
+// not fit. That does not end the opening: the user chooses a data file, as
+// when the default one does not open.
+TEST_F(Shell, ADefaultDataFileNameTooLongToOpenLetsTheUserChoose) {
+  const size_t folder = path("").size();
+  ASSERT_LT(folder + 12, 250u);
+  const std::string sub(254 - folder - 4, 'd');
+  std::filesystem::create_directories(dir / sub);
+  const std::string file = newlib(sub + "/lib");
+  ASSERT_LE(file.size(), 255u);
+  ASSERT_GT(file.size() + 4, 255u);
+  // Made before the library opens: a data file opened while it is open
+  // would become its default data file.
+  const std::string chosen = path("chosen.df");
+  tqchan* made = nullptr;
+  ASSERT_EQ(dfOpen(chosen, "chosen", 1, 0, made), 0);
+  app->closedata(nullptr);
+  ASSERT_EQ(app->dataopen, 0);
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  sPickedData = chosen;
+  setfileanswer(pickdata);
+  EXPECT_EQ(app->doOpendefdata(lib), 0);
+  setfileanswer(nullptr);
+  EXPECT_TRUE(sPickedData.empty());  // the user was asked
+  EXPECT_EQ(app->dataopen, 1);
+  app->closedata(nullptr);
+}
+
 // The default data file sits beside the library with the extension
 // replaced, also when a folder name holds a "."; opening it makes it the
 // default data file of the open libraries and closing the only library

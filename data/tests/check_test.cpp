@@ -288,7 +288,7 @@ TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
   // The indexes still lead into the freed block: the index check finds
   // their keys, and the repair from the log builds them from what is left.
-  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 1);
   int32_t keys = 0;
   for (const addlogtype& e : entries(f.db)) keys += e.type == kLogKeyNoRecord;
   EXPECT_GE(keys, static_cast<int32_t>(lost.size()));
@@ -486,6 +486,53 @@ TEST_F(CheckTest, ADamagedIndexOfADirectoryIsReportedAndRebuilt) {
   }
 }
 
+// The same damage met by a structure check that runs in the caller's
+// started transaction, as a method's does: the names the log shows are read
+// through that transaction, and the damage their lookups meet does not end
+// the check that is reporting it. The check goes on through the directory's
+// records and finds the other damage of the file too (a block of no known
+// owner); so does the quick check.
+TEST_F(CheckTest, ADamagedDirectoryIndexLeavesNothingPendingAndTheCheckGoesOn) {
+  std::vector<char> bytes = readfile(path);
+  const int32_t foreign = peopleblocks(bytes).back();
+  ctoxlongC(9999, blockat(bytes, foreign));
+  int32_t victim = 0;
+  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
+    const uchar* d = blockat(bytes, b);
+    if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == kIndexIdxSeq) victim = b;
+  }
+  ASSERT_NE(victim, 0);
+  ASSERT_EQ(blockat(bytes, victim)[400], 0);
+  blockat(bytes, victim)[400] = 0x40;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  tqtrans* const was = threadDMvars::current().currtrans;
+  threadDMvars::current().currtrans = f.tr.get();
+  ASSERT_EQ(f.tr->start(1), 0);
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  bool reported = false;
+  bool bad = false;
+  for (const addlogtype& e : entries(f.db)) {
+    if (e.type == kLogIndexDamaged && e.slot == kIndexDirNumber && e.index == kIndexIdxSeq) reported = true;
+    if (e.type == kLogBadBlock && e.pos.segment == 1 && e.pos.block == foreign) bad = true;
+  }
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(bad);
+  // The quick check reads the directories through their record chains too.
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->quickcheck(f.tr.get()), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  reported = false;
+  for (const addlogtype& e : entries(f.db))
+    if (e.type == kLogIndexDamaged && e.slot == kIndexDirNumber && e.index == kIndexIdxSeq) reported = true;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(f.tr->finish(1, 0, 0), 0);
+  threadDMvars::current().currtrans = was;
+}
+
 // A record block whose entry count and last entry are damaged so that its
 // free space reads as more than a block can hold: the structure repair puts
 // it back in one of its slot's chains all the same, the record repair gives
@@ -578,9 +625,9 @@ TEST_F(IndexCheckTest, AMissingKeyAndAKeyWithoutARecordAreFoundAndRepairedFromTh
   bogus(f, 1);
   tqfRepairlog::clearlog();
   const std::vector<char> before = readfile(path);
-  // Findings of the index checks are logged; they do not make the check
-  // answer that something needs repair.
-  EXPECT_EQ(checkall(f, 0), 0);
+  // Findings of the index checks are logged and need repair: the check
+  // does not answer that the file is sound.
+  EXPECT_EQ(checkall(f, 0), 1);
   const auto twelve = ofkind(f, kLogRecordNoKey);
   ASSERT_EQ(twelve.size(), 1u);
   EXPECT_EQ(twelve[0].slot, slotno);
@@ -613,7 +660,7 @@ TEST_F(IndexCheckTest, TheChecksOfOneIndexStopAfterTwentyFindings) {
   ASSERT_GT(dropkeys(f, 0, 60).size(), 21u);
   bogus(f, 30);
   tqfRepairlog::clearlog();
-  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 1);
   EXPECT_EQ(ofkind(f, kLogRecordNoKey).size(), 21u);
   EXPECT_EQ(ofkind(f, kLogKeyNoRecord).size(), 20u);
   // With repair the check does not look: it rebuilds every index.
@@ -624,6 +671,102 @@ TEST_F(IndexCheckTest, TheChecksOfOneIndexStopAfterTwentyFindings) {
   EXPECT_EQ(checkall(f, 0), 0);
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
   EXPECT_EQ(held(f), allkept());
+}
+
+// A damaged block of one of the slot's own indexes, met by the check of
+// its records and keys, run as a method runs it: in the caller's started
+// transaction, which is also the one the log reads its names through. The
+// check logs the index damaged once, checks the others, ends with nothing
+// pending and answers that the file needs repair; the repair rebuilds the
+// index and the file then checks clean.
+TEST_F(IndexCheckTest, ADamagedIndexOfASlotIsLoggedAndTheCheckGoesOn) {
+  int32_t name = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    name = f.indexno(kName);
+  }
+  std::vector<char> bytes = readfile(path);
+  int32_t damaged = 0;
+  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()); ++b) {
+    uchar* d = blockat(bytes, b);
+    if (d[510] != kMarkIndex || d[511] != kMarkIndex || xlongat(d) != name || d[400] != 0) continue;
+    // A byte of the block's unused end, which must be zero.
+    d[400] = 0x40;
+    ++damaged;
+  }
+  ASSERT_GT(damaged, 0);
+  writefile(path, bytes);
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  tqtrans* const was = threadDMvars::current().currtrans;
+  threadDMvars::current().currtrans = f.tr.get();
+  ASSERT_EQ(f.tr->start(1), 0);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  const auto ten = ofkind(f, kLogIndexDamaged);
+  ASSERT_EQ(ten.size(), 1u);
+  EXPECT_EQ(ten[0].slot, slotno);
+  EXPECT_EQ(ten[0].index, name);
+  EXPECT_EQ(ten[0].state, kLogNeedsRepair);
+  // The damage is not taken for records missing from the index.
+  for (const addlogtype& e : ofkind(f, kLogRecordNoKey)) EXPECT_NE(e.index, name);
+  EXPECT_EQ(kinds(f.db).back(), kLogEnd);
+  EXPECT_EQ(checkall(f, 1), 0);
+  EXPECT_EQ(f.tr->finish(1, 0, 0), 0);
+  threadDMvars::current().currtrans = was;
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  EXPECT_EQ(held(f), allkept());
+}
+
+// The name index's header in the index directory damaged so that the
+// index cannot be read (its key length 0): the people slot cannot be
+// loaded. The check logs that and ends with nothing pending, answering that
+// repair is needed; the repairs (with the check, and from the log) mend
+// what they can reach and, passing the slot over, do not answer that all
+// is mended.
+TEST_F(IndexCheckTest, ASlotThatCannotBeLoadedIsLoggedAndPassedOver) {
+  constexpr size_t kKeyLength = 16;  // the key length byte of an index header
+  uchar header[tqindex::kHeaderLen] = {};
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    ASSERT_EQ(f.db->hislot->readdirrec(f.tr.get(), f.db->hicrb, nameindex(f)->dirrec()), 0);
+    fldval v;
+    f.db->hicrb->getfval(kHI4, 127, 0, v);
+    int32_t n = 0;
+    v.getbinary(tqindex::kHeaderLen, header, n);
+    ASSERT_EQ(n, tqindex::kHeaderLen);
+    ASSERT_NE(header[kKeyLength], 0);
+  }
+  std::vector<char> bytes = readfile(path);
+  const std::string want(reinterpret_cast<const char*>(header), sizeof header);
+  const std::string all(bytes.begin(), bytes.end());
+  const size_t at = all.find(want);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(all.find(want, at + 1), std::string::npos);
+  bytes[at + kKeyLength] = 0;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  bool reported = false;
+  for (const addlogtype& e : ofkind(f, kLogIndexDamaged)) reported |= e.slot == slotno && e.state == kLogNeedsRepair;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(kinds(f.db).back(), kLogEnd);
+  EXPECT_EQ(checkall(f, 1), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
+  // Repairing from the log passes the slot over too: no error, and the log
+  // still says it needs repair.
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
 }
 
 TEST_F(IndexCheckTest, DroppedIndexesAreReportedAndBuiltAgain) {

@@ -221,6 +221,43 @@ class clientfile : public ::testing::Test {
   locptype loc{};
 };
 
+// A file number without an instance answers the file's default mode, as
+// an instance made now would take it, not memory for every file: the
+// class records of a library are read/write, its internal files read-only.
+TEST_F(clientfile, TheModeOfAFileWithoutAnInstanceIsItsDefault) {
+  struct file {
+    int32_t fn;
+    dmdtype mode;
+  };
+  for (const file& f : std::vector<file>{{1073741823, kDmdReadWrite}, {1073737728, kDmdReadOnly}}) {
+    SCOPED_TRACE(f.fn);
+    ASSERT_EQ(client->findclf(tr, loc, f.fn), nullptr);
+    dmdtype mode = -1;
+    tr->getdmd(loc, f.fn, mode, 0);
+    EXPECT_EQ(mode, f.mode);
+    fldfnxn r = ref(f.fn, 1);
+    mode = -1;
+    EXPECT_EQ(dmcGetdmd(r, mode, 0), 0);
+    EXPECT_EQ(mode, f.mode);
+  }
+  // A declared class answers its instance's mode.
+  dmdtype mode = -1;
+  tr->getdmd(loc, kPeople, mode, 0);
+  EXPECT_EQ(mode, kDmdReadWrite);
+}
+
+// Outside a transaction a mode change is made on the main stack's instance
+// in a transaction of its own; it is not answered done having done nothing.
+TEST_F(clientfile, AModeChangeOutsideATransactionIsMade) {
+  fldfnxn people = ref(kPeople, kName);
+  threadDMvars::current().currtrans = nullptr;
+  EXPECT_EQ(dmcSetdmd(people, kDmdReadOnly, 0), 0);
+  threadDMvars::current().currtrans = tr;
+  dmdtype mode = -1;
+  tr->getdmd(loc, kPeople, mode, 0);
+  EXPECT_EQ(mode, kDmdReadOnly);
+}
+
 TEST_F(clientfile, FindsByIndexFollowTheKeyOrder) {
   addpeople(5);
   struct row {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/repairlog.h"
+#include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "engine/method/dispatch.h"
@@ -53,6 +55,8 @@ const std::vector<field> kStock{{"st_name", kCharacter, 30}, {"st_count", kInteg
 constexpr int32_t kOptTestOnly = 25124;
 constexpr int32_t kOptRepair = 25122;
 constexpr int32_t kOptStructure = 25126;
+constexpr int32_t kOptRecords = 25127;
+constexpr int32_t kOptIndexes = 25128;
 constexpr int32_t kOptNoBlock = 2713;
 constexpr int32_t kOptRebuild = 25119;
 
@@ -354,6 +358,82 @@ TEST_F(DataCommands, CheckDataOfTheStructureCoversEveryOpenDataFile) {
   EXPECT_NE(std::find(headed.begin(), headed.end(), other->dbase()), headed.end());
   EXPECT_EQ(command(line(440, {kOptStructure}, "stock,nosuch")).failed, 25209);
   dfClose(other);
+}
+
+// A check that asks for nothing checks nothing: without the structure,
+// records or indexes options its flag does not say the data is sound.
+TEST_F(DataCommands, CheckDataThatChecksNothingDoesNotSetTheFlag) {
+  struct asked {
+    std::vector<int32_t> options;
+    const char* names;
+    bool flag;
+  };
+  const std::vector<asked> cases{
+      {{}, "", false},
+      {{kOptRepair}, "", false},
+      {{kOptStructure}, "", true},
+      {{kOptRepair, kOptStructure}, "", true},
+      {{kOptRecords, kOptIndexes}, "stock", true},
+  };
+  for (const asked& c : cases) {
+    SCOPED_TRACE(c.options.size());
+    const outcome o = command(line(440, c.options, c.names));
+    EXPECT_TRUE(o.wenton);
+    EXPECT_EQ(o.flag, c.flag);
+  }
+}
+
+// The slot directory's indexes damaged: the file class named to the check
+// cannot be looked up by name, nor the slots listed by number for a check
+// without names. The check neither stops the method nor says the data is
+// sound: the structure check logs the damaged indexes, and the repair
+// rebuilds them, after which the class's records check clean.
+TEST_F(DataCommands, CheckDataGoesOnPastDamagedDirectoryIndexes) {
+  const std::string file = path("cmds.df");
+  setcurrent(nullptr);
+  dfClose(chan);
+  chan = nullptr;
+  std::vector<char> bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (int32_t index : {kSlotIdxName, kSlotIdxSeq}) {
+    int32_t victim = 0;
+    for (size_t b = 1; (b + 1) * 512 <= bytes.size() && !victim; ++b) {
+      const uchar* d = reinterpret_cast<const uchar*>(bytes.data()) + 512 * b;
+      if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == index) victim = static_cast<int32_t>(b);
+    }
+    ASSERT_NE(victim, 0) << index;
+    // A byte of the block's unused end, which must be zero.
+    ASSERT_EQ(bytes[512 * victim + 400], 0) << index;
+    bytes[512 * victim + 400] = 0x40;
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(dfOpen(file, "CMDS", 0, 0, chan), 0);
+  setcurrent(chan);
+
+  for (const char* names : {"", "stock"}) {
+    SCOPED_TRACE(names);
+    tqfRepairlog::clearlog();
+    const outcome checked = command(line(440, {kOptStructure, kOptRecords, kOptIndexes}, names));
+    EXPECT_TRUE(checked.wenton);
+    EXPECT_EQ(checked.failed, 0);
+    EXPECT_FALSE(checked.flag);
+    bool reported = false;
+    lsttype* log = tqfRepairlog::rlog();
+    for (int32_t n = 1; n <= log->linecnt(); ++n) {
+      addlogtype e;
+      if (tqfRepairlog::entryof(n, e) && e.type == kLogIndexDamaged && e.slot == kSlotDirNumber) reported = true;
+    }
+    EXPECT_TRUE(reported);
+  }
+  const outcome repaired = command(line(440, {kOptRepair, kOptStructure}, "stock"));
+  EXPECT_TRUE(repaired.wenton);
+  EXPECT_TRUE(repaired.flag);
+  const outcome again = command(line(440, {kOptRecords, kOptIndexes}, "stock"));
+  EXPECT_TRUE(again.wenton);
+  EXPECT_TRUE(again.flag);
 }
 
 // A quick check tells whether problems were found; with repair they are
