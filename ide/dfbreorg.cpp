@@ -32,6 +32,7 @@
 #include "engine/notation/classline.h"
 #include "engine/stacks.h"
 #include "engine/notation/rootsvc.h"
+#include "ide/dfbrowser.h"
 #include "ide/dfbslots.h"
 #include "library/appfmt.h"
 
@@ -52,6 +53,13 @@ struct readtrans {
 };
 
 str255 numbertext(int32_t n) { return str255(std::to_string(n).c_str(), kCsetNative); }
+
+// The IDE library's browser tool and the data file browser window: the
+// reorganisation state of the slot may have changed.
+void tellbrowsers(tqchan* chan, int32_t slot, tqappfile* lib, int32_t cls) {
+  announcetobrowser(chan->dbase(), "$v4_checkreorg");
+  if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find()) browser->checkReorgStatus(chan, slot, lib, cls);
+}
 
 constexpr int32_t kMsgReorgFailed = 12504;   // "$": the engine's message
 constexpr int32_t kMsgNoFileClass = 14678;   // "$": the slot's name
@@ -109,7 +117,7 @@ int16_t testreorg(uchar quiet, tqchan* chan, int32_t slot, reorginfo& info, tqap
   int16_t code = dmcTestreorg(chan, slot, def, info);
   delete def;
   if (code) code = dmcFileerr(code);
-  if (!quiet) announcetobrowser(chan->dbase(), "$v4_checkreorg");
+  if (!quiet) tellbrowsers(chan, slot, lib, cls);
   return code;
 }
 
@@ -129,7 +137,7 @@ int16_t reorg(tqchan* chan, int32_t slot, reorgmode mode, tqappfile* library, in
     // The engine's refusals of 100 and above are reported as they are: a
     // duplicate key that stopped the work is no success.
     if (code) code = dmcFileerr(code);
-    announcetobrowser(chan->dbase(), "$v4_checkreorg");
+    tellbrowsers(chan, slot, lib, cls);
     if (code < 100 || code == kErrMessageInErrstring || code == kErrDbReadOnly) return code;
     str255 text, message;
     rstr(kMsgReorgFailed, text);
