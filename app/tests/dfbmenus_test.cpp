@@ -10,6 +10,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/client.h"
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -664,6 +665,33 @@ TEST_F(BrowserMenus, ARecentDataFileOpensOrGoesWithShift) {
   ASSERT_EQ(b->datafiles()->linecnt(), 1);
   EXPECT_EQ(b->datafiles()->curline(), 1);
   EXPECT_TRUE(svc.told.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The data file's checks from its menu: the free-block check asks first
+// and tells the count; the quick check of a sound file says so.
+TEST_F(BrowserMenus, TheDataFileChecksAskAndTell) {
+  tqchan* chan = open("CHECKS");
+  ASSERT_NE(chan, nullptr);
+  ASSERT_NE(roottest::newslot(chan->dbase(), "stock", "n", kInteger), 0);
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  answer = false;
+  b->doLocMenu(1114);
+  EXPECT_EQ(asked, std::vector<int32_t>{14674});
+  EXPECT_TRUE(svc.told.empty());
+  answer = true;
+  b->doLocMenu(1114);
+  EXPECT_EQ(svc.told, std::vector<int32_t>{14675});
+  // Single-user mode ended with the check: it can be had again.
+  EXPECT_EQ(chan->client()->setoneuser(chan), 0);
+  chan->client()->clearoneuser(chan, 0);
+  svc.told.clear();
+  b->doLocMenu(1170);
+  EXPECT_EQ(svc.told, std::vector<int32_t>{12534});
 }
 
 }  // namespace
