@@ -61,6 +61,26 @@ void tellbrowsers(tqchan* chan, int32_t slot, tqappfile* lib, int32_t cls) {
   if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find()) browser->checkReorgStatus(chan, slot, lib, cls);
 }
 
+// The file class of a connection, looked for from the library of the slot's
+// own class: a connected slot the data file lacks is made from it.
+class connectedclasses final : public reorgclasses {
+ public:
+  explicit connectedclasses(tqappfile* lib) : mLib(lib) {}
+  rdeftype* classdef(const strxxx& name) override {
+    tqappfile* found = nullptr;
+    int32_t cls = 0;
+    rdeftype* def = nullptr;
+    if (!findslotname(name, mLib, found, cls) || !found->getffmt(cls, def)) {
+      delete def;
+      return nullptr;
+    }
+    return def;
+  }
+
+ private:
+  tqappfile* mLib;
+};
+
 constexpr int32_t kMsgReorgFailed = 12504;   // "$": the engine's message
 constexpr int32_t kMsgNoFileClass = 14678;   // "$": the slot's name
 constexpr int16_t kErrMessageInErrstring = 101;
@@ -132,7 +152,8 @@ int16_t reorg(tqchan* chan, int32_t slot, reorgmode mode, tqappfile* library, in
   if (cls == 0 && !findslotname(name, library, lib, cls)) lib = nullptr;
   rdeftype* def = nullptr;
   if (lib && cls && lib->getffmt(cls, def) && def) {
-    int16_t code = dmcReorg(chan, slot, def, mode, option);
+    connectedclasses classes(lib);
+    int16_t code = dmcReorg(chan, slot, def, mode, option, &classes);
     delete def;
     // The engine's refusals of 100 and above are reported as they are: a
     // duplicate key that stopped the work is no success.
