@@ -24,6 +24,7 @@
 #include "engine/method/gnum.h"
 #include "engine/notation/freeblocks.h"
 #include "engine/notation/rootsvc.h"
+#include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
 #include "ide/dfbslots.h"
 #include "ide/repairlog.h"
@@ -72,6 +73,7 @@ constexpr int32_t kMsgCloseData = 14660;     // "$": the data file's internal na
 constexpr int32_t kMsgCannotClose = 14680;
 constexpr int32_t kMsgAskFreeBlocks = 14674;
 constexpr int32_t kMsgNoProblems = 12534;
+constexpr int32_t kResPrintCommand = 14740;
 
 // The settings of configuration group 17 the save command writes.
 constexpr int32_t kCfgView = 2;
@@ -332,6 +334,28 @@ bool tqfDataFileBrowser::endedit(const strxxx& newName) {
   mEditLine = 0;
   if (!list || !file || line < 1 || line > list->linecnt()) return false;
   return sDFB_newEditText(line, newName, file->channel(), list, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+
+bool tqfDataFileBrowser::canprint(str255& text) const {
+  if (mLevel != 2) return false;
+  rstr(kResPrintCommand, text);
+  return true;
+}
+
+bool tqfDataFileBrowser::printlist() {
+  DBRdataFile* file = currentfile();
+  if (mLevel != 2 || !file || !file->channel()) return false;
+  // The slots on display in the IDE library's slot list form, every line
+  // chosen: that list's printing serves both.
+  short err = 0;
+  lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
+  if (err) return false;
+  sDFB_buildSlotList(file->channel(), &list, mSystemShown ? 1 : 0);
+  for (int32_t line = 1; line <= list.linecnt(); ++line) list.selline(line, 1, 0);
+  return gPrintDFList(&list);
 }
 
 // ---------------------------------------------------------------------------

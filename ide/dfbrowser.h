@@ -197,6 +197,12 @@ class tqfDataFileBrowser : public tqwfld {
   // the icon views, 1 the details view's name column); the line being
   // edited (0: none); the new name, stored through the slot operations.
   bool caneditinplace(short column) const;
+  // Printing from the window's print command: possible at level 2 only,
+  // text the print command's text; the slots on display printed, every
+  // line with its library, slot information, unique lock and access mask.
+  // False at another level or when printing failed (the error was shown).
+  bool canprint(str255& text) const;
+  bool printlist();
   int32_t editingline() const { return mEditLine; }
   bool endedit(const strxxx& newName);
 

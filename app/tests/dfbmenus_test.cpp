@@ -3,6 +3,8 @@
 // what runtime mode takes away, and the slot lines that follow a
 // reorganisation.
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@
 #include "library/filefmt.h"
 #include "platform/keyboard.h"
 #include "platform/tqwnd.h"
+#include "print/pricurdest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
 
 namespace {
 
@@ -692,6 +697,46 @@ TEST_F(BrowserMenus, TheDataFileChecksAskAndTell) {
   svc.told.clear();
   b->doLocMenu(1170);
   EXPECT_EQ(svc.told, std::vector<int32_t>{12534});
+}
+
+}  // namespace
+
+namespace {
+
+// Printing is offered at level 2 only; it prints every slot on display.
+TEST_F(BrowserMenus, TheSlotsOnDisplayPrint) {
+  tqchan* chan = open("PRINTED");
+  ASSERT_NE(chan, nullptr);
+  ASSERT_NE(roottest::newslot(chan->dbase(), "stock", "n", kInteger), 0);
+  ASSERT_NE(roottest::newslot(chan->dbase(), "orders", "n", kInteger), 0);
+  const std::string file = path("slots.txt");
+  PRIopen();
+  const PRIdestParmStruct saved = gPriCurDest();
+  PRIdestParmStruct& d = gPriCurDest();
+  PRIinitDestinationParms(&d);
+  d.mDevice = kDevTextFile;
+  d.mTextFile.set(file.c_str(), kCsetNative);
+  d.mCharsPerLine = 200;
+  d.mLinesPerPage = 60;
+  d.mFlags = PRIdestParmStruct::kLimitLine;
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  str255 text;
+  EXPECT_FALSE(b->canprint(text));
+  EXPECT_FALSE(b->printlist());
+  b->doLocMenu(1154);
+  b->doLocMenu(1154);
+  ASSERT_TRUE(b->canprint(text));
+  EXPECT_EQ(text.view(), "Print the slots");
+  // Nothing chosen: every slot on display prints.
+  EXPECT_TRUE(b->printlist());
+  gPriCurDest() = saved;
+  if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+  std::ifstream in(file, std::ios::binary);
+  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(printed.find("stock"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("orders"), std::string::npos) << printed;
+  PRIclose();
 }
 
 }  // namespace
