@@ -75,11 +75,7 @@ constexpr int32_t kMsgAskFreeBlocks = 14674;
 constexpr int32_t kMsgNoProblems = 12534;
 constexpr int32_t kResPrintCommand = 14740;
 
-// The settings of configuration group 17 the save command writes.
-constexpr int32_t kCfgView = 2;
-constexpr int32_t kCfgBars = 3;
-constexpr int32_t kCfgFileBounds = 1000;
-constexpr int32_t kCfgReorgOption = 1003;
+// The recent data files: items 1050 on of configuration group 17.
 constexpr int32_t kFirstRecent = 1050;
 
 // Separators get temporary command numbers from here while the last one
@@ -420,24 +416,6 @@ void tqfDataFileBrowser::openrecent(int32_t index) {
   show(code);
   reportErrorAndRemoveFromList(index + 1, cfgDataFileBrowser, kFirstRecent);
   rebuildDataFileMenu();
-}
-
-void tqfDataFileBrowser::saveSettings() {
-  qrect r{};
-  mWnd->getwrect(r);
-  CFGsetConfigRect(cfgDataFileBrowser, r);
-  CFGsetConfigLong(cfgDataFileBrowser, kCfgView, mView);
-  CFGsetConfigLong(cfgDataFileBrowser, kCfgBars, mBarFlags);
-  CFGsetConfigLong(cfgDataFileBrowser, kCfgReorgOption, mReorgOption);
-  // The boundaries on display are saved with those kept for the other
-  // column sets.
-  const int set = mBounds.size() == 3 ? 0 : mBounds.size() == 2 ? 1 : 2;
-  for (size_t i = 0; i < mBounds.size() && i < 10; ++i) mSaved[set][i] = mBounds[i];
-  mHeadingsSaved |= 1 << set;
-  constexpr short kCounts[3] = {3, 2, 10};
-  for (int s = 0; s < 3; ++s)
-    if (mHeadingsSaved & (1 << s)) CFGsetConfigArray(cfgDataFileBrowser, kCfgFileBounds + s, mSaved[s], kCounts[s]);
-  CFGsave();
 }
 
 void tqfDataFileBrowser::doLocMenu(int32_t command) {

@@ -246,6 +246,24 @@ void tqfDataFileBrowser::readSettings() {
   if ((mHeadingsSaved & 4) && mSaved[2][9] == 0) mSaved[2][9] = static_cast<short>(mSaved[2][8] + kLastColumnWidth);
 }
 
+void tqfDataFileBrowser::saveSettings() {
+  qrect r{};
+  mWnd->getwrect(r);
+  CFGsetConfigRect(cfgDataFileBrowser, r);
+  CFGsetConfigLong(cfgDataFileBrowser, kCfgView, mView);
+  CFGsetConfigLong(cfgDataFileBrowser, kCfgBars, mBarFlags);
+  CFGsetConfigLong(cfgDataFileBrowser, kCfgReorgOption, mReorgOption);
+  // The boundaries on display are saved with those kept for the other
+  // column sets.
+  const int shownset = columnset(mBounds.size());
+  for (size_t i = 0; i < mBounds.size(); ++i) mSaved[shownset][i] = mBounds[i];
+  mHeadingsSaved |= 1 << shownset;
+  for (int set = 0; set < 3; ++set)
+    if (mHeadingsSaved & (1 << set))
+      CFGsetConfigArray(cfgDataFileBrowser, kCfgFileBounds + set, mSaved[set], static_cast<short>(kColumnsAt[set] + 1));
+  CFGsave();
+}
+
 void tqfDataFileBrowser::setcolumnbounds(const std::vector<short>& bounds) {
   if (bounds.size() == mBounds.size()) mBounds = bounds;
 }
