@@ -3,6 +3,7 @@
 // what runtime mode takes away, and the slot lines that follow a
 // reorganisation.
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -644,12 +645,13 @@ TEST_F(BrowserMenus, RenameEditsTheNameOfTheCurrentSlot) {
   EXPECT_EQ(lineof(slots, "old"), 0);
 }
 
-// A recent data file opens from its line; with shift held its line goes
-// unopened.
+// A recent data file opens from its line and, opened from the browser,
+// becomes its current line; with shift held its line goes unopened.
 TEST_F(BrowserMenus, ARecentDataFileOpensOrGoesWithShift) {
   tqchan* made = open("RECENT");
   ASSERT_NE(made, nullptr);
   dfClose(made);
+  ASSERT_NE(open("AAA"), nullptr);
   const std::string file = path("RECENT.df");
   CFGsetConfigString(cfgDataFileBrowser, 1050, str255(file.c_str(), kCsetNative));
   CFGsetConfigString(cfgDataFileBrowser, 1051, str255(path("missing.df").c_str(), kCsetNative));
@@ -666,10 +668,19 @@ TEST_F(BrowserMenus, ARecentDataFileOpensOrGoesWithShift) {
   CFGgetConfigString(cfgDataFileBrowser, 1051, entry, str255());
   EXPECT_TRUE(entry.empty());
   EXPECT_EQ(ids(menu).back(), 2000);
+  ASSERT_EQ(b->datafiles()->curline(), 1);
   b->doLocMenu(2000);
-  ASSERT_EQ(b->datafiles()->linecnt(), 1);
-  EXPECT_EQ(b->datafiles()->curline(), 1);
+  ASSERT_EQ(b->datafiles()->linecnt(), 2);
+  EXPECT_EQ(b->datafiles()->curline(), 2);
+  EXPECT_EQ(b->currentfile()->channel(), dfFindfile(file));
   EXPECT_TRUE(svc.told.empty());
+  // A file that no longer opens is reported and leaves the list.
+  dfClose(dfFindfile(file));
+  std::remove(file.c_str());
+  b->doLocMenu(2000);
+  EXPECT_EQ(svc.told.size(), 1u);
+  CFGgetConfigString(cfgDataFileBrowser, 1050, entry, str255());
+  EXPECT_TRUE(entry.empty());
 }
 
 }  // namespace
