@@ -24,6 +24,7 @@
 #include "engine/method/gnum.h"
 #include "engine/notation/freeblocks.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/stacks.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
 #include "ide/dfbslots.h"
@@ -330,6 +331,39 @@ bool tqfDataFileBrowser::endedit(const strxxx& newName) {
   mEditLine = 0;
   if (!list || !file || line < 1 || line > list->linecnt()) return false;
   return sDFB_newEditText(line, newName, file->channel(), list, 1);
+}
+
+bool tqfDataFileBrowser::dropfiles(lsttype* files) {
+  if (mLevel != 0 || !files || !gstack) {
+    delete files;
+    return false;
+  }
+  auto* cmd = new tqcGnum(kGnumOpenDataFiles);
+  cmd->setlist(files);
+  gstack->push(cmd);
+  return true;
+}
+
+bool tqfDataFileBrowser::statushelp(short kind, const strxxx& text) {
+  switch (kind) {
+    case 3:
+      mSavedStatus.assign(mStatus);
+      return true;
+    case 2:
+      mStatus.assign(mSavedStatus);
+      return true;
+    case 1:
+      if (!(mBarFlags & kStatusBarBit)) return false;
+      mStatus.assign(text);
+      return true;
+    default:
+      return false;
+  }
+}
+
+const qmenu& tqfDataFileBrowser::backgroundmenu() {
+  menuAboutToShow(kViewMenu);
+  return mViewMenu;
 }
 
 // ---------------------------------------------------------------------------

@@ -203,6 +203,18 @@ class tqfDataFileBrowser : public tqwfld {
   // False at another level or when printing failed (the error was shown).
   bool canprint(str255& text) const;
   bool printlist();
+  // Files dropped on a view (a list of paths and kinds, which the browser
+  // takes): at level 0 queued to be opened as data files (command number
+  // 26); refused, and the list freed, at the other levels.
+  bool dropfiles(lsttype* files);
+  // Help in the status bar: kind 3 saves the status text, kind 2 shows the
+  // saved text again, kind 1 shows text while the status bar is shown.
+  // False for kind 1 with the status bar hidden (the help system shows it
+  // then) and for another kind.
+  bool statushelp(short kind, const strxxx& text);
+  // A right click on the window's background: the view menu, its states
+  // set.
+  const qmenu& backgroundmenu();
   int32_t editingline() const { return mEditLine; }
   bool endedit(const strxxx& newName);
 
@@ -266,6 +278,7 @@ class tqfDataFileBrowser : public tqwfld {
   tqchan* mBrowsed = nullptr;  // the file whose slot kinds or slots are shown
   str255 mTitle;
   str255 mStatus;
+  str255 mSavedStatus;
   DBRview mView = DBRlargeIcons;
   int32_t mBarFlags = kToolbarBit | kStatusBarBit | kMenuBarBit;
   uchar mReorgOption = 1;

@@ -547,6 +547,18 @@ TEST_F(BrowserMenus, TheViewsAndBarsAreSavedAndReadBack) {
   EXPECT_TRUE(bars.ischecked(1191));
   EXPECT_FALSE(bars.ischecked(1192));
   EXPECT_EQ(b->barflags(), tqfDataFileBrowser::kToolbarBit);
+  // Help goes to the help system while the status bar is hidden.
+  EXPECT_FALSE(b->statushelp(1, str255("help", kCsetNative)));
+  b->doLocMenu(1192);
+  const std::string status(b->statustext().view());
+  EXPECT_TRUE(b->statushelp(3, str255()));
+  EXPECT_TRUE(b->statushelp(1, str255("help", kCsetNative)));
+  EXPECT_EQ(b->statustext().view(), "help");
+  EXPECT_TRUE(b->statushelp(2, str255()));
+  EXPECT_EQ(std::string(b->statustext().view()), status);
+  b->doLocMenu(1192);
+  // The window's background offers the view menu.
+  EXPECT_TRUE(b->backgroundmenu().ischecked(1003));
   b->doLocMenu(1195);
   // The details line of a data file: its name after the room for the mark,
   // and its path.
@@ -748,6 +760,46 @@ TEST_F(BrowserMenus, TheSlotsOnDisplayPrint) {
   EXPECT_NE(printed.find("stock"), std::string::npos) << printed;
   EXPECT_NE(printed.find("orders"), std::string::npos) << printed;
   PRIclose();
+}
+
+}  // namespace
+
+namespace {
+
+// Files dropped on the data files are opened as data files; dropped on a
+// lower level they are refused.
+TEST_F(BrowserMenus, DroppedFilesOpenAtTheDataFilesOnly) {
+  tqchan* made = open("DROPPED");
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(roottest::newslot(made->dbase(), "stock", "n", kInteger), 0);
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  auto files = [&] {
+    short err = 0;
+    auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    finfotype text;
+    text.type = kCharacter;
+    text.length = 255;
+    list->addcol(1, text, nullptr);
+    list->addcol(2, text, nullptr);
+    int32_t line = 0;
+    list->insline(line);
+    fldval p;
+    p.setchar(str255(path("DROPPED.df").c_str(), kCsetNative), 0);
+    list->putcval(line, 1, p);
+    return list;
+  };
+  b->doLocMenu(1154);
+  EXPECT_FALSE(b->dropfiles(files()));
+  EXPECT_TRUE(gstack->empty());
+  b->doLocMenu(1000);
+  dfClose(made);
+  ASSERT_EQ(b->datafiles()->linecnt(), 0);
+  EXPECT_TRUE(b->dropfiles(files()));
+  ASSERT_FALSE(gstack->empty());
+  gstack->exec();
+  EXPECT_EQ(b->datafiles()->linecnt(), 1);
+  EXPECT_NE(dfFindfile(path("DROPPED.df")), nullptr);
 }
 
 }  // namespace
