@@ -64,6 +64,7 @@ struct crbdiff {
   std::vector<short> connremoved;  // places 1 to 12 of the connection table
   std::vector<connref> connadded;  // connections the table does not hold yet
   xslotinfo table;                 // the stored connection table
+  std::vector<tqslot*> made;       // connected slots made for the new definition
 
   reorgmode mode() const {
     if (!retyped.empty() || cut || !connremoved.empty()) return kReorgRewrite;
@@ -183,12 +184,13 @@ bool slotnamed(tqdbase* db, tqtrans* tr, const str255& name, int32_t& number) {
 // making used. A class that cannot be had leaves the connection to be
 // resolved later (number -1). 0 or the error.
 int16_t makeconnected(tqdbase* db, tqtrans* tr, tqslot* s, reorgclasses* classes, const str255& name,
-                      int32_t& number) {
+                      int32_t& number, std::vector<tqslot*>& slots) {
   std::unique_ptr<rdeftype> def(classes->classdef(name));
   if (!def) return 0;
   str255 n(name);
   tqslot* made = db->newslot(tr, n, def.get(), 1, 0);
   if (!made) return tr->geterr() ? tr->geterr() : kErrSlotRecord;
+  slots.push_back(made);
   locptype loc{};
   if (!made->checkconns(tr, loc)) return tr->geterr() ? tr->geterr() : kErrSlotRecord;
   if (db->hsslot->readdirrec(tr, db->hscrb, s->record())) return kErrSlotRecord;
@@ -238,7 +240,7 @@ int16_t compareconnections(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* old, r
     c.name = name;
     if (!slotnamed(db, tr, name, c.slot)) return tr->geterr();
     if (c.slot < 0 && classes) {
-      if (const int16_t e = makeconnected(db, tr, s, classes, name, c.slot)) return e;
+      if (const int16_t e = makeconnected(db, tr, s, classes, name, c.slot, d.made)) return e;
       c.made = c.slot > 0;
     }
     now.push_back(c);
@@ -283,6 +285,12 @@ int16_t makediff(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftype
 bool loadedslot(tqdbase* db, int32_t number) {
   for (tqslot* s = db->slots; s; s = s->next())
     if (s->number() == number) return true;
+  return false;
+}
+
+bool loadedslot(tqdbase* db, const tqslot* slot) {
+  for (tqslot* s = db->slots; s; s = s->next())
+    if (s == slot) return true;
   return false;
 }
 
@@ -510,11 +518,12 @@ void reorgcrbs(tqtrans* tr, tqslot* s) {
 // The reorganisation of one slot, its slot record and indexes read, in a
 // started transaction holding the data lock. 0 or the error.
 int16_t reorgslot(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftype* def, reorgmode mode,
-                  uchar pictures, bool& rowschange, reorgclasses* classes) {
+                  uchar pictures, bool& rowschange, reorgclasses* classes, std::vector<tqslot*>& made) {
   crbdiff d;
   // Only a reorganisation that may change the connections makes slots.
-  if (const int16_t e = makediff(db, tr, s, stored, def, pictures, d, mode == kReorgDictionary ? nullptr : classes))
-    return e;
+  const int16_t diffed = makediff(db, tr, s, stored, def, pictures, d, mode == kReorgDictionary ? nullptr : classes);
+  made = d.made;
+  if (diffed) return diffed;
   if (mode == kReorgDictionary) {
     if (!d.defchanged) return 0;
     std::unique_ptr<rdeftype> copy(dictionarydef(stored, def));
@@ -684,6 +693,7 @@ int16_t tqdbase::reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, u
   if (code) return code;
   tqslot* s = nullptr;
   bool rowschange = false;
+  std::vector<tqslot*> made;
   if (!datalock(work, 1) || !readhead(work, 0, 1)) {
     code = pendingor(work, kErrDirPending);
   } else if (!(s = getslot(work, slot, 1))) {
@@ -695,13 +705,19 @@ int16_t tqdbase::reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, u
     if (s->catalogue(work, stored) || !stored) {
       code = pendingor(work, kErrSlotRecord);
     } else {
-      code = reorgslot(this, work, s, stored, copy.get(), mode, pictures, rowschange, classes);
+      code = reorgslot(this, work, s, stored, copy.get(), mode, pictures, rowschange, classes, made);
       if (!code && !work->geterr() && !s->saveslot(work)) code = pendingor(work, kErrSlotRecord);
       if (!code && rowschange) reorgcrbs(work, s);
     }
     delete stored;
   }
-  return endwork(this, tr, work, s, code);
+  const int16_t result = endwork(this, tr, work, s, code);
+  // Slots made for connections went with the failed work: their objects
+  // go too, or their numbers would stay taken.
+  if (result)
+    for (tqslot* m : made)
+      if (loadedslot(this, m)) delslot(m);
+  return result;
 }
 
 int16_t tqdbase::reindex(tqtrans* tr, int32_t slot, uchar fixSequence, uchar recreate) {

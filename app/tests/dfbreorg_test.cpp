@@ -498,6 +498,31 @@ TEST_F(SlotReorg, AConnectedSlotIsMadeFromItsFileClass) {
   EXPECT_EQ(s->connected(1)->number(), made);
 }
 
+// A reorganisation the engine refuses leaves no connected slot behind.
+TEST_F(SlotReorg, ARefusedReorganisationMakesNoConnectedSlot) {
+  const int32_t dups = slotfor(chan, lib, cls, "dups");
+  ASSERT_NE(dups, 0);
+  fill(dups, 5, true);
+  const int32_t dupcls = addclass(lib, "dups", kFmtFile, kStock);
+  firstindex(lib, dupcls, true);
+  const int32_t parent = addclass(lib, "parent", kFmtFile, kStock);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{lib, dupcls}, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_TRUE(fmt.setconnection(parent, 1));
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  EXPECT_EQ(reorg(chan, dups, kReorgAsNeeded, lib, dupcls, 0, 0), 101);
+  ttrans own;
+  int32_t made = 0;
+  EXPECT_FALSE(chan->dbase()->findslot(own.trans(), str255("parent", kCsetNative), made));
+  EXPECT_EQ(state(dups, dupcls), 1);
+  // The data file makes slots as before.
+  EXPECT_NE(roottest::newslot(chan->dbase(), "later", "n", kInteger), 0);
+  EXPECT_NE(slotfor(chan, lib, parent, "parent"), 0);
+}
+
 TEST_F(SlotReorg, TheReorganiseDataCommandAsksAndReportsAsItShould) {
   setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
   // One class: asked first; no leaves the data alone and says nothing more.
