@@ -856,14 +856,11 @@ int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar c
   const bool browser = inbrowser && classbrowser().inbrowsertask();
   const bool wasopen = dfAnyopen();
   // 3. and 4. (10. follows in dataopened, as for the data commands)
-  tqchan* old = threadGMvars::current().curdata;
   if (int16_t err = dfOpen(file, std::string(name.view()), create, 0, chan, readonly)) return err;
   if (browser && wasopen) return 0;
   // 9. It becomes the current data file: the file classes of the open
   // libraries bound to the one before follow it.
-  threadGMvars::current().curdata = chan;
-  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) dmcSetfilechanall(lib, old, chan, 0, 0, 0, 0);
-  threadGMvars::current().mainfollows(chan);
+  dfSetcurrent(chan);
   return 0;
 }
 

@@ -58,6 +58,7 @@ class tqslot;
 class tqtrans;
 class tqunqlocks;
 struct reorginfo;
+class reorgclasses;
 
 // --- layout ---
 inline constexpr short kMaxSegments = 15;
@@ -308,8 +309,11 @@ class tqdbase {
   int16_t testreorg(tqtrans* tr, int32_t slot, rdeftype* def, reorginfo& info);
   // Brings a slot in line with a new record definition (its stored
   // definition, connections, indexes and records) in one transaction: the
-  // file holds all of it or none. mode is a reorgmode, pictures 0 to 2.
-  int16_t reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, uchar pictures);
+  // file holds all of it or none. mode is a reorgmode, pictures 0 to 2; a
+  // connection to a class the file has no slot of gets one made from the
+  // definition classes gives (data/slotreorg.h; null: none is made).
+  int16_t reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, uchar pictures,
+                reorgclasses* classes = nullptr);
   // Builds every index of a slot anew from its records; fixSequence gives
   // records whose sequence numbers repeat new ones, recreate makes each
   // index again from its definition first (not for system slots).

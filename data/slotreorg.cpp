@@ -50,6 +50,7 @@ struct connref {
   int32_t slot = 0;
   short at = 0;
   str255 name;
+  bool made = false;  // its slot was made for this reorganisation
 };
 
 // The difference between a slot's stored definition and a new one.
@@ -63,6 +64,7 @@ struct crbdiff {
   std::vector<short> connremoved;  // places 1 to 12 of the connection table
   std::vector<connref> connadded;  // connections the table does not hold yet
   xslotinfo table;                 // the stored connection table
+  std::vector<tqslot*> made;       // connected slots made for the new definition
 
   reorgmode mode() const {
     if (!retyped.empty() || cut || !connremoved.empty()) return kReorgRewrite;
@@ -176,12 +178,33 @@ bool slotnamed(tqdbase* db, tqtrans* tr, const str255& name, int32_t& number) {
   return true;
 }
 
+// A connection to a class the data file has no slot of: the slot is made
+// from the file class of that name and its own connections are checked;
+// the slot being reorganised reads its directory record again, which the
+// making used. A class that cannot be had leaves the connection to be
+// resolved later (number -1). 0 or the error.
+int16_t makeconnected(tqdbase* db, tqtrans* tr, tqslot* s, reorgclasses* classes, const str255& name,
+                      int32_t& number, std::vector<tqslot*>& slots) {
+  std::unique_ptr<rdeftype> def(classes->classdef(name));
+  if (!def) return 0;
+  str255 n(name);
+  tqslot* made = db->newslot(tr, n, def.get(), 1, 0);
+  if (!made) return tr->geterr() ? tr->geterr() : kErrSlotRecord;
+  slots.push_back(made);
+  locptype loc{};
+  if (!made->checkconns(tr, loc)) return tr->geterr() ? tr->geterr() : kErrSlotRecord;
+  if (db->hsslot->readdirrec(tr, db->hscrb, s->record())) return kErrSlotRecord;
+  number = made->number();
+  return 0;
+}
+
 // The connections: those of the stored table (by the slot each names, or,
 // unresolved, by the name the stored definition gives its place) against
 // the connection names of the new definition. An old one that is not among
 // the new ones is removed, its connection index dropped; a new one that is
 // not among the old ones is added.
-int16_t compareconnections(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* old, rdeftype* fresh, crbdiff& d) {
+int16_t compareconnections(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* old, rdeftype* fresh, crbdiff& d,
+                           reorgclasses* classes) {
   auto names = [](rdeftype* def) {
     std::vector<str255> out;
     short pos = 0;
@@ -216,6 +239,10 @@ int16_t compareconnections(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* old, r
     c.at = ++pos;
     c.name = name;
     if (!slotnamed(db, tr, name, c.slot)) return tr->geterr();
+    if (c.slot < 0 && classes) {
+      if (const int16_t e = makeconnected(db, tr, s, classes, name, c.slot, d.made)) return e;
+      c.made = c.slot > 0;
+    }
     now.push_back(c);
   }
   std::vector<bool> taken(now.size(), false);
@@ -224,7 +251,9 @@ int16_t compareconnections(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* old, r
     for (size_t j = 0; j < now.size() && !matched; ++j) {
       if (taken[j]) continue;
       const connref& n = now[j];
-      const bool same = o.slot > 0 ? n.slot == o.slot : n.slot < 0 && n.name.compare(o.name, 1) == 0;
+      // A place still to be resolved by name stays when its slot was just
+      // made: the resolution after the new table is stored finds it.
+      const bool same = o.slot > 0 ? n.slot == o.slot : (n.slot < 0 || n.made) && n.name.compare(o.name, 1) == 0;
       if (same) taken[j] = matched = true;
     }
     if (matched) continue;
@@ -240,7 +269,7 @@ int16_t compareconnections(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* old, r
 // Builds the difference of slot s (its slot record and indexes read) and
 // the new definition. 0 or the error.
 int16_t makediff(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftype* fresh, uchar pictures,
-                 crbdiff& d) {
+                 crbdiff& d, reorgclasses* classes = nullptr) {
   if (!db->hsslot || !db->hscrb || s->record().segment == 0) return kErrSlotRecord;
   if (db->hsslot->readdirrec(tr, db->hscrb, s->record())) return kErrSlotRecord;
   fldval v5;
@@ -248,7 +277,7 @@ int16_t makediff(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftype
   d.table.fromval(v5);
   comparefields(stored, fresh, pictures, d);
   compareindexes(db, s, fresh, d);
-  if (const int16_t e = compareconnections(db, tr, s, stored, fresh, d)) return e;
+  if (const int16_t e = compareconnections(db, tr, s, stored, fresh, d, classes)) return e;
   if (!d.unique.empty()) d.defchanged = 1;
   return 0;
 }
@@ -256,6 +285,12 @@ int16_t makediff(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftype
 bool loadedslot(tqdbase* db, int32_t number) {
   for (tqslot* s = db->slots; s; s = s->next())
     if (s->number() == number) return true;
+  return false;
+}
+
+bool loadedslot(tqdbase* db, const tqslot* slot) {
+  for (tqslot* s = db->slots; s; s = s->next())
+    if (s == slot) return true;
   return false;
 }
 
@@ -483,9 +518,12 @@ void reorgcrbs(tqtrans* tr, tqslot* s) {
 // The reorganisation of one slot, its slot record and indexes read, in a
 // started transaction holding the data lock. 0 or the error.
 int16_t reorgslot(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftype* def, reorgmode mode,
-                  uchar pictures, bool& rowschange) {
+                  uchar pictures, bool& rowschange, reorgclasses* classes, std::vector<tqslot*>& made) {
   crbdiff d;
-  if (const int16_t e = makediff(db, tr, s, stored, def, pictures, d)) return e;
+  // Only a reorganisation that may change the connections makes slots.
+  const int16_t diffed = makediff(db, tr, s, stored, def, pictures, d, mode == kReorgDictionary ? nullptr : classes);
+  made = d.made;
+  if (diffed) return diffed;
   if (mode == kReorgDictionary) {
     if (!d.defchanged) return 0;
     std::unique_ptr<rdeftype> copy(dictionarydef(stored, def));
@@ -643,7 +681,8 @@ int16_t tqdbase::testreorg(tqtrans* tr, int32_t slot, rdeftype* def, reorginfo& 
   return result;
 }
 
-int16_t tqdbase::reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, uchar pictures) {
+int16_t tqdbase::reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, uchar pictures,
+                       reorgclasses* classes) {
   if (isreadonly()) return kErrDbReadOnly;
   if (!def) return kErrSlotRecord;
   short err = 0;
@@ -654,6 +693,7 @@ int16_t tqdbase::reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, u
   if (code) return code;
   tqslot* s = nullptr;
   bool rowschange = false;
+  std::vector<tqslot*> made;
   if (!datalock(work, 1) || !readhead(work, 0, 1)) {
     code = pendingor(work, kErrDirPending);
   } else if (!(s = getslot(work, slot, 1))) {
@@ -665,13 +705,19 @@ int16_t tqdbase::reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, u
     if (s->catalogue(work, stored) || !stored) {
       code = pendingor(work, kErrSlotRecord);
     } else {
-      code = reorgslot(this, work, s, stored, copy.get(), mode, pictures, rowschange);
+      code = reorgslot(this, work, s, stored, copy.get(), mode, pictures, rowschange, classes, made);
       if (!code && !work->geterr() && !s->saveslot(work)) code = pendingor(work, kErrSlotRecord);
       if (!code && rowschange) reorgcrbs(work, s);
     }
     delete stored;
   }
-  return endwork(this, tr, work, s, code);
+  const int16_t result = endwork(this, tr, work, s, code);
+  // Slots made for connections went with the failed work: their objects
+  // go too, or their numbers would stay taken.
+  if (result)
+    for (tqslot* m : made)
+      if (loadedslot(this, m)) delslot(m);
+  return result;
 }
 
 int16_t tqdbase::reindex(tqtrans* tr, int32_t slot, uchar fixSequence, uchar recreate) {
@@ -725,9 +771,9 @@ int16_t dmcTestreorg(tqchan* chan, int32_t slot, rdeftype* def, reorginfo& info)
   return db ? db->testreorg(threadDMvars::current().currtrans, slot, def, info) : kErrFileNotFound;
 }
 
-int16_t dmcReorg(tqchan* chan, int32_t slot, rdeftype* def, reorgmode mode, uchar pictures) {
+int16_t dmcReorg(tqchan* chan, int32_t slot, rdeftype* def, reorgmode mode, uchar pictures, reorgclasses* classes) {
   tqdbase* db = chan ? chan->dbase() : nullptr;
-  return db ? db->reorg(threadDMvars::current().currtrans, slot, def, mode, pictures) : kErrFileNotFound;
+  return db ? db->reorg(threadDMvars::current().currtrans, slot, def, mode, pictures, classes) : kErrFileNotFound;
 }
 
 int16_t dmcReindex(tqchan* chan, int32_t slot, uchar fixSequence, uchar recreate) {

@@ -10,6 +10,7 @@
 #include "platform/types.h"
 
 class rdeftype;
+class strxxx;
 class tqchan;
 class tqdbase;
 class tqslot;
@@ -53,11 +54,23 @@ struct reorginfo {
 // the slot's stored definition cannot be read, 1201 without a data file.
 int16_t dmcTestreorg(tqchan* chan, int32_t slot, rdeftype* def, reorginfo& info);
 
+// The file classes a reorganisation asks for: the record definition of the
+// class of a name (new, the caller's), or null when there is none. A
+// connection to a class the data file has no slot of yet gets one made
+// from it.
+class reorgclasses {
+ public:
+  virtual ~reorgclasses() = default;
+  virtual rdeftype* classdef(const strxxx& name) = 0;
+};
+
 // Brings slot of the channel's data file in line with def (the caller's,
 // not kept), with the work mode asks for and no less than the difference
-// needs (tqdbase::reorg). pictures 0 to 2. 0 or the error; a failure leaves
-// the file as it was.
-int16_t dmcReorg(tqchan* chan, int32_t slot, rdeftype* def, reorgmode mode, uchar pictures);
+// needs (tqdbase::reorg). pictures 0 to 2; classes (null: none) gives the
+// definitions of connected slots still to be made. 0 or the error; a
+// failure leaves the file as it was.
+int16_t dmcReorg(tqchan* chan, int32_t slot, rdeftype* def, reorgmode mode, uchar pictures,
+                 reorgclasses* classes = nullptr);
 
 // Builds every index of slot anew (tqdbase::reindex).
 int16_t dmcReindex(tqchan* chan, int32_t slot, uchar fixSequence, uchar recreate);

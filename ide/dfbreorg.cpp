@@ -32,6 +32,7 @@
 #include "engine/notation/classline.h"
 #include "engine/stacks.h"
 #include "engine/notation/rootsvc.h"
+#include "ide/dfbrowser.h"
 #include "ide/dfbslots.h"
 #include "library/appfmt.h"
 
@@ -52,6 +53,33 @@ struct readtrans {
 };
 
 str255 numbertext(int32_t n) { return str255(std::to_string(n).c_str(), kCsetNative); }
+
+// The IDE library's browser tool and the data file browser window: the
+// reorganisation state of the slot may have changed.
+void tellbrowsers(tqchan* chan, int32_t slot, tqappfile* lib, int32_t cls) {
+  announcetobrowser(chan->dbase(), "$v4_checkreorg");
+  if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find()) browser->checkReorgStatus(chan, slot, lib, cls);
+}
+
+// The file class of a connection, looked for from the library of the slot's
+// own class: a connected slot the data file lacks is made from it.
+class connectedclasses final : public reorgclasses {
+ public:
+  explicit connectedclasses(tqappfile* lib) : mLib(lib) {}
+  rdeftype* classdef(const strxxx& name) override {
+    tqappfile* found = nullptr;
+    int32_t cls = 0;
+    rdeftype* def = nullptr;
+    if (!findslotname(name, mLib, found, cls) || !found->getffmt(cls, def)) {
+      delete def;
+      return nullptr;
+    }
+    return def;
+  }
+
+ private:
+  tqappfile* mLib;
+};
 
 constexpr int32_t kMsgReorgFailed = 12504;   // "$": the engine's message
 constexpr int32_t kMsgNoFileClass = 14678;   // "$": the slot's name
@@ -109,7 +137,7 @@ int16_t testreorg(uchar quiet, tqchan* chan, int32_t slot, reorginfo& info, tqap
   int16_t code = dmcTestreorg(chan, slot, def, info);
   delete def;
   if (code) code = dmcFileerr(code);
-  if (!quiet) announcetobrowser(chan->dbase(), "$v4_checkreorg");
+  if (!quiet) tellbrowsers(chan, slot, lib, cls);
   return code;
 }
 
@@ -124,12 +152,13 @@ int16_t reorg(tqchan* chan, int32_t slot, reorgmode mode, tqappfile* library, in
   if (cls == 0 && !findslotname(name, library, lib, cls)) lib = nullptr;
   rdeftype* def = nullptr;
   if (lib && cls && lib->getffmt(cls, def) && def) {
-    int16_t code = dmcReorg(chan, slot, def, mode, option);
+    connectedclasses classes(lib);
+    int16_t code = dmcReorg(chan, slot, def, mode, option, &classes);
     delete def;
     // The engine's refusals of 100 and above are reported as they are: a
     // duplicate key that stopped the work is no success.
     if (code) code = dmcFileerr(code);
-    announcetobrowser(chan->dbase(), "$v4_checkreorg");
+    tellbrowsers(chan, slot, lib, cls);
     if (code < 100 || code == kErrMessageInErrstring || code == kErrDbReadOnly) return code;
     str255 text, message;
     rstr(kMsgReorgFailed, text);

@@ -1,5 +1,5 @@
-// The data file browser: its lists, levels, title and status text, and
-// the data files it follows.
+// The data file browser: its lists, levels, views, title and status text,
+// its settings, and the data files it follows.
 
 #include "ide/dfbrowser.h"
 
@@ -9,8 +9,10 @@
 #include "core/data/finfotype.h"
 #include "core/data/lstcells.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
@@ -20,6 +22,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/notation/rootsvc.h"
 #include "ide/dfbreorg.h"
+#include "ide/dfbslots.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -37,6 +40,28 @@ constexpr int32_t kResOneFile = 14670;
 constexpr int32_t kResFiles = 14671;
 constexpr int32_t kResOneSlot = 14672;
 constexpr int32_t kResSlots = 14673;
+constexpr int32_t kResFileColumns = 14667;
+constexpr int32_t kResKindColumns = 14668;
+constexpr int32_t kResSlotColumns = 14669;
+constexpr int32_t kIconCurrentMark = 1659;
+
+// The settings of configuration group 17.
+constexpr int32_t kCfgView = 2;
+constexpr int32_t kCfgBars = 3;
+constexpr int32_t kCfgFileBounds = 1000;  // 1001, 1002: the other two column sets
+constexpr int32_t kCfgReorgOption = 1003;
+
+// The details view's columns at each level, and the width a column starts
+// with when no boundaries were saved for its set.
+constexpr short kColumnsAt[3] = {2, 1, 9};
+constexpr short kColumnWidth = 100;
+constexpr short kLastColumnWidth = 50;
+// The blanks the name column starts with: room for the overlay icon.
+constexpr const char* kIconRoom = "     ";
+
+// The saved array of a column count: 0 for the data file columns, 1 for
+// the slot kind column, 2 for the slot columns.
+int columnset(size_t count) { return count == 3 ? 0 : count == 2 ? 1 : 2; }
 
 lsttype* newlist(std::initializer_list<ffttype> types) {
   short err = 0;
@@ -158,6 +183,24 @@ int32_t DBRdataFile::getSlotNumber(int32_t line, uchar system) const {
   return mBuilt && list ? numberat(list, line, 3) : 0;
 }
 
+tqappfile* DBRdataFile::library(int32_t line, uchar system) const {
+  lsttype* list = system ? mSystemSlots : mUserSlots;
+  return mBuilt && list ? slotlistlibrary(numberat(list, line, 4)) : nullptr;
+}
+
+int32_t DBRdataFile::fileclass(int32_t line, uchar system) const {
+  lsttype* list = system ? mSystemSlots : mUserSlots;
+  return mBuilt && list ? numberat(list, line, 5) : 0;
+}
+
+void DBRdataFile::restate(int32_t line, uchar system) {
+  lsttype* list = system ? mSystemSlots : mUserSlots;
+  if (!mBuilt || !list || line < 1 || line > list->linecnt()) return;
+  int32_t icon = numberat(list, line, 1);
+  addReorgAndDataDictIcon(mChannel, numberat(list, line, 3), icon, library(line, system), fileclass(line, system));
+  putlong(list, line, 1, icon);
+}
+
 // ---------------------------------------------------------------------------
 // The browser
 
@@ -174,9 +217,56 @@ tqfDataFileBrowser::tqfDataFileBrowser(uchar runtimeMode) : tqwfld(kKind), mRunt
     puttext(mSlotKinds, line, 2, text);
   }
   mSlotKinds->setcurline(1);
+  buildMenus();
+  buildTools();
   rebuildDataFileList(nullptr);
+  readSettings();
   initialiseLevel();
+  initialiseView(DBRnoView);
+  setMenuAndToolbarStates();
+  qrect saved{};
+  CFGgetConfigRect(cfgDataFileBrowser, saved);
+  if (saved.left > 0 || saved.top > 0 || saved.right > 0 || saved.bottom > 0) mWnd->setwrect(saved, 0);
   mWnd->tofront(1, 1);
+}
+
+void tqfDataFileBrowser::readSettings() {
+  int32_t v = 0;
+  CFGgetConfigLong(cfgDataFileBrowser, kCfgView, v, DBRlargeIcons);
+  mView = v >= DBRlargeIcons && v <= DBRdetails ? static_cast<DBRview>(v) : DBRlargeIcons;
+  CFGgetConfigLong(cfgDataFileBrowser, kCfgBars, v, kToolbarBit | kStatusBarBit | kMenuBarBit);
+  mBarFlags = v & (kToolbarBit | kStatusBarBit | kMenuBarBit);
+  CFGgetConfigLong(cfgDataFileBrowser, kCfgReorgOption, v, 1);
+  mReorgOption = static_cast<uchar>(v >= 0 && v <= 2 ? v : 1);
+  for (int set = 0; set < 3; ++set) {
+    const short count = static_cast<short>(kColumnsAt[set] + 1);
+    if (!CFGgetConfigArray(cfgDataFileBrowser, kCfgFileBounds + set, mSaved[set], count)) continue;
+    mHeadingsSaved |= 1 << set;
+  }
+  // A last slot column never stored gets a width of its own.
+  if ((mHeadingsSaved & 4) && mSaved[2][9] == 0) mSaved[2][9] = static_cast<short>(mSaved[2][8] + kLastColumnWidth);
+}
+
+void tqfDataFileBrowser::saveSettings() {
+  qrect r{};
+  mWnd->getwrect(r);
+  CFGsetConfigRect(cfgDataFileBrowser, r);
+  CFGsetConfigLong(cfgDataFileBrowser, kCfgView, mView);
+  CFGsetConfigLong(cfgDataFileBrowser, kCfgBars, mBarFlags);
+  CFGsetConfigLong(cfgDataFileBrowser, kCfgReorgOption, mReorgOption);
+  // The boundaries on display are saved with those kept for the other
+  // column sets.
+  const int shownset = columnset(mBounds.size());
+  for (size_t i = 0; i < mBounds.size(); ++i) mSaved[shownset][i] = mBounds[i];
+  mHeadingsSaved |= 1 << shownset;
+  for (int set = 0; set < 3; ++set)
+    if (mHeadingsSaved & (1 << set))
+      CFGsetConfigArray(cfgDataFileBrowser, kCfgFileBounds + set, mSaved[set], static_cast<short>(kColumnsAt[set] + 1));
+  CFGsave();
+}
+
+void tqfDataFileBrowser::setcolumnbounds(const std::vector<short>& bounds) {
+  if (bounds.size() == mBounds.size()) mBounds = bounds;
 }
 
 tqfDataFileBrowser::~tqfDataFileBrowser() {
@@ -240,15 +330,16 @@ void tqfDataFileBrowser::rebuildDataFileList(tqchan* current) {
   mDataFiles->setcurline(at);
 }
 
-void tqfDataFileBrowser::initialiseLevel() {
-  auto counted = [this](int32_t one, int32_t many, int32_t count) {
-    rstr(count == 1 ? one : many, mStatus);
-    if (count != 1) mStatus.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
-  };
+void tqfDataFileBrowser::setStatusBar(int32_t count, int32_t one, int32_t many) {
   mStatus.clear();
+  if (one == 0) return;
+  rstr(count == 1 ? one : many, mStatus);
+  if (count != 1) mStatus.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
+}
+
+void tqfDataFileBrowser::setTitle() {
   if (mLevel == 0) {
     rstr(kResTitle, mTitle);
-    counted(kResOneFile, kResFiles, mDataFiles->linecnt());
     return;
   }
   DBRdataFile* file = currentfile();
@@ -259,10 +350,98 @@ void tqfDataFileBrowser::initialiseLevel() {
     rstr(kResReadOnly, readonly);
     mTitle.concat(readonly);
   }
-  if (mLevel == 2) {
-    lsttype* list = shown();
-    counted(kResOneSlot, kResSlots, list ? list->linecnt() : 0);
+}
+
+void tqfDataFileBrowser::initialiseLevel() {
+  setTitle();
+  // The boundaries of the column set that goes are kept for its next
+  // showing; the new set takes those it kept, else columns of one width.
+  const short columns = kColumnsAt[mLevel];
+  if (!mBounds.empty() && mBounds.size() != static_cast<size_t>(columns + 1)) {
+    const int set = columnset(mBounds.size());
+    for (size_t i = 0; i < mBounds.size(); ++i) mSaved[set][i] = mBounds[i];
+    mHeadingsSaved |= 1 << set;
   }
+  if (mBounds.size() != static_cast<size_t>(columns + 1)) {
+    mBounds.assign(static_cast<size_t>(columns + 1), 0);
+    const int set = columnset(mBounds.size());
+    for (short i = 0; i <= columns; ++i)
+      mBounds[static_cast<size_t>(i)] = mHeadingsSaved & (1 << set) ? mSaved[set][i] : static_cast<short>(i * kColumnWidth);
+  }
+  rstr(mLevel == 0 ? kResFileColumns : mLevel == 1 ? kResKindColumns : kResSlotColumns, mColumnNames);
+  lsttype* list = shown();
+  if (mLevel == 0) {
+    setStatusBar(mDataFiles->linecnt(), kResOneFile, kResFiles);
+    mIcons.overlays = {kIconCurrentMark};
+  } else if (mLevel == 1) {
+    setStatusBar(0, 0, 0);
+    mIcons.overlays.clear();
+  } else {
+    setStatusBar(list ? list->linecnt() : 0, kResOneSlot, kResSlots);
+    mIcons.overlays = {kIconReorgNeeded, kIconReorgAndDictionary, kIconDictionaryOnly};
+  }
+  mDetails.overlays = mIcons.overlays;
+  mDetails.multiselect = mIcons.multiselect = mLevel == 2;
+  mDetails.editnames = mIcons.editnames = mLevel == 2 && !mSystemShown && !mRuntime;
+  mDetails.acceptsdrops = mIcons.acceptsdrops = mLevel == 0;
+  mEditLine = 0;
+}
+
+void tqfDataFileBrowser::initialiseView(DBRview previous) {
+  (void)previous;
+  const bool details = mView == DBRdetails;
+  mDetails.shown = details;
+  mIcons.shown = !details;
+  mIcons.largeicons = mView != DBRsmallIcons;
+  // The list on display runs to the window's edge while the status bar is
+  // hidden.
+  const int32_t style = mBarFlags & kStatusBarBit ? 0 : kNoStatusStyle;
+  (details ? mDetails : mIcons).exstyle = style;
+}
+
+void tqfDataFileBrowser::getLine(int32_t line, fldval& value) {
+  value.setchar(str255(), 0);
+  lsttype* list = shown();
+  if (!list || line < 1 || line > list->linecnt()) return;
+  auto column = [&value](short col, const strxxx& text) {
+    str255 t(text);
+    value.coljustify(t, col);
+  };
+  auto cell = [list, line](short col) {
+    fldval v;
+    list->getcval(line, col, kCharacter, 0, v);
+    str255 t;
+    if (!v.isnull()) v.getchar(t, 0);
+    return t;
+  };
+  str255 name(kIconRoom, kCsetNative);
+  if (!(mLevel == 2 && line == mEditLine)) name.concat(cell(2));
+  column(1, name);
+  if (mLevel == 0) column(2, cell(kPathColumn));
+  if (mLevel != 2) return;
+  DBRdataFile* file = currentfile();
+  const uchar system = mSystemShown ? 1 : 0;
+  tqappfile* lib = file ? file->library(line, system) : nullptr;
+  column(2, lib ? lib->getinternalname() : str255());
+  tqdbase* db = file && file->channel() ? file->channel()->dbase() : nullptr;
+  if (!db) return;
+  readtrans rt;
+  const int32_t slot = numberat(list, line, 3);
+  str255 slotname;
+  int32_t counts[5] = {};
+  uchar sys = 0, unique = 0;
+  db->getslotinfo(rt.tr, slot, slotname, counts[0], counts[1], counts[2], counts[3], counts[4], sys, unique);
+  for (short i = 0; i < 5; ++i)
+    column(static_cast<short>(3 + i), str255(std::to_string(counts[i]).c_str(), kCsetNative));
+  str255 setting;
+  fldval::getpreconst(unique ? 2 : 1, setting);
+  column(8, setting);
+  rdeftype* def = nullptr;
+  db->getslotffmt(rt.tr, slot, def);
+  str255 mask;
+  accessMaskToString(def ? def->accessmask : 0, mask);
+  delete def;
+  column(9, mask);
 }
 
 bool tqfDataFileBrowser::openline() {
@@ -292,8 +471,9 @@ bool tqfDataFileBrowser::up() {
 
 void tqfDataFileBrowser::dataOpened(tqchan* chan, uchar here) {
   DBRdataFile* current = currentfile();
-  rebuildDataFileList(here ? chan : current ? current->channel() : nullptr);
+  rebuildDataFileList(here || mOpeningHere ? chan : current ? current->channel() : nullptr);
   initialiseLevel();
+  setMenuAndToolbarStates();
 }
 
 void tqfDataFileBrowser::dataClosed() {
@@ -313,6 +493,23 @@ void tqfDataFileBrowser::dataClosed() {
     mDataFiles->setcurline(was <= count ? was : count);
   }
   if (mLevel == 0) initialiseLevel();
+  setMenuAndToolbarStates();
+}
+
+void tqfDataFileBrowser::newCurrentDataFile(tqchan* chan) {
+  for (int32_t line = 1; line <= mDataFiles->linecnt(); ++line) {
+    DBRdataFile* file = fileofline(line);
+    const int32_t icon = numberat(mDataFiles, line, kIconColumn);
+    const bool current = file && file->channel() == chan;
+    if (current) putlong(mDataFiles, line, kIconColumn, (icon & 0xFFFF) | kStateCurrent);
+    else if (icon & (7 << 16)) putlong(mDataFiles, line, kIconColumn, icon & 0xFFFF);
+  }
+}
+
+DBRdataFile* tqfDataFileBrowser::fileof(tqchan* chan) {
+  for (auto& [entry, file] : mFiles)
+    if (chan && file->channel() == chan) return file.get();
+  return nullptr;
 }
 
 DBRdataFile* tqfDataFileBrowser::fileof(tqdbase* db) {
@@ -365,6 +562,23 @@ void tqfDataFileBrowser::fileClassChange() {
   }
 }
 
+void tqfDataFileBrowser::checkReorgStatus(tqchan* chan, int32_t slot, tqappfile* library, int32_t cls) {
+  auto recheck = [library, cls](DBRdataFile* file, int32_t line) {
+    if (file->library(line, 0) == library && file->fileclass(line, 0) == cls) file->restate(line, 0);
+  };
+  if (chan) {
+    DBRdataFile* file = fileof(chan);
+    if (!file || !file->built()) return;
+    if (const int32_t line = file->findSlot(slot, 0)) recheck(file, line);
+    return;
+  }
+  for (auto& [entry, file] : mFiles) {
+    if (!file->built()) continue;
+    lsttype* list = file->slots(0);
+    for (int32_t line = 1; list && line <= list->linecnt(); ++line) recheck(file.get(), line);
+  }
+}
+
 namespace {
 
 // The engine's announcements reach the open browser; the browser tool's
@@ -387,6 +601,9 @@ class browserwatch final : public slotdirwatch {
 const bool gWatching = [] {
   static browserwatch watch;
   setslotdirwatch(&watch);
+  setcurrentdatahook([](tqchan* chan) {
+    if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->newCurrentDataFile(chan);
+  });
   return true;
 }();
 

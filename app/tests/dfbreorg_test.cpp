@@ -464,6 +464,65 @@ TEST_F(SlotReorg, AReorganisationTheEngineRefusesIsReportedAndChangesNothing) {
   EXPECT_EQ(state(dups, dupcls), 1);
 }
 
+// A file class that now connects to a class the data file has no slot of:
+// the reorganisation makes that slot from its class, and the connection
+// finds it; the records stay.
+TEST_F(SlotReorg, AConnectedSlotIsMadeFromItsFileClass) {
+  const int32_t parent = addclass(lib, "parent", kFmtFile, kStock);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{lib, cls}, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_TRUE(fmt.setconnection(parent, 1));
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  const str255 parentname("parent", kCsetNative);
+  int32_t made = 0;
+  {
+    ttrans own;
+    ASSERT_FALSE(chan->dbase()->findslot(own.trans(), parentname, made));
+  }
+  EXPECT_NE(state(slot), 0);
+  EXPECT_EQ(reorg(chan, slot, kReorgAsNeeded, lib, cls, 0, 0), 0);
+  ttrans own;
+  ASSERT_TRUE(chan->dbase()->findslot(own.trans(), parentname, made));
+  EXPECT_EQ(state(slot), 0);
+  EXPECT_EQ(state(made, parent), 0);
+  EXPECT_EQ(counts(slot), numbers(kRecords));
+  tqslot* s = chan->dbase()->getslot(own.trans(), slot, 1);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(own.trans()->start(1), 0);
+  EXPECT_TRUE(s->checkconns(own.trans(), locptype{}));
+  EXPECT_EQ(own.trans()->finish(1, 0, 1), 0);
+  ASSERT_NE(s->connected(1), nullptr);
+  EXPECT_EQ(s->connected(1)->number(), made);
+}
+
+// A reorganisation the engine refuses leaves no connected slot behind.
+TEST_F(SlotReorg, ARefusedReorganisationMakesNoConnectedSlot) {
+  const int32_t dups = slotfor(chan, lib, cls, "dups");
+  ASSERT_NE(dups, 0);
+  fill(dups, 5, true);
+  const int32_t dupcls = addclass(lib, "dups", kFmtFile, kStock);
+  firstindex(lib, dupcls, true);
+  const int32_t parent = addclass(lib, "parent", kFmtFile, kStock);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{lib, dupcls}, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_TRUE(fmt.setconnection(parent, 1));
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  EXPECT_EQ(reorg(chan, dups, kReorgAsNeeded, lib, dupcls, 0, 0), 101);
+  ttrans own;
+  int32_t made = 0;
+  EXPECT_FALSE(chan->dbase()->findslot(own.trans(), str255("parent", kCsetNative), made));
+  EXPECT_EQ(state(dups, dupcls), 1);
+  // The data file makes slots as before.
+  EXPECT_NE(roottest::newslot(chan->dbase(), "later", "n", kInteger), 0);
+  EXPECT_NE(slotfor(chan, lib, parent, "parent"), 0);
+}
+
 TEST_F(SlotReorg, TheReorganiseDataCommandAsksAndReportsAsItShould) {
   setfields(lib, cls, {{"st_name", kCharacter, 30}, {"st_count", kCharacter, 10}});
   // One class: asked first; no leaves the data alone and says nothing more.

@@ -48,6 +48,7 @@ bool samename(const std::string& a, const std::string& b) {
 // Set by the application shell while no stack runs.
 dfopenedhook sOpened = nullptr;
 dfclosedhook sClosed = nullptr;
+dfcurrenthook sCurrent = nullptr;
 
 // A file closes: the threads' runtime variables that name its channel
 // forget it. When it was the current data file, the first other open one
@@ -114,6 +115,18 @@ int16_t dfOpen(const std::string& file, const std::string& internal, uchar creat
   if (sOpened) sOpened(chan, file, first);
   return 0;
 }
+
+void dfSetcurrent(tqchan* chan) {
+  threadGMvars& gm = threadGMvars::current();
+  tqchan* old = gm.curdata;
+  if (old == chan) return;
+  gm.curdata = chan;
+  for (tqappfile* lib = nullptr; gNextApp(lib);) dmcSetfilechanall(lib, old, chan, 0, 0, 0, 0);
+  gm.mainfollows(chan);
+  if (sCurrent) sCurrent(chan);
+}
+
+void setcurrentdatahook(dfcurrenthook hook) { sCurrent = hook; }
 
 void setdatafilehooks(dfopenedhook opened, dfclosedhook closed) {
   sOpened = opened;

@@ -56,3 +56,12 @@ bool dfName(const tqchan* chan, std::string& name);
 using dfopenedhook = void (*)(tqchan* chan, const std::string& file, bool first);
 using dfclosedhook = void (*)(bool last);
 void setdatafilehooks(dfopenedhook opened, dfclosedhook closed);
+
+// Makes an open data file (or none) the current one of the running
+// thread: the file classes of every open library bound to the one before
+// follow it unless they are fixed, and so does the main file; then the
+// hook is told (the data file browser marks its line). Nothing when it is
+// current already.
+void dfSetcurrent(tqchan* chan);
+using dfcurrenthook = void (*)(tqchan* chan);
+void setcurrentdatahook(dfcurrenthook hook);

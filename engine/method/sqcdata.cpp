@@ -167,18 +167,6 @@ int16_t savemainconnected(tqcSeqn* run, bool skipmain) {
   return 0;
 }
 
-// The current data file changes; the file classes of every open library
-// bound to the old one follow unless they are fixed, and so does the main
-// file.
-void setgdata(tqchan* chan) {
-  threadGMvars& gm = gmv();
-  tqchan* old = gm.curdata;
-  if (old == chan) return;
-  gm.curdata = chan;
-  for (tqappfile* lib = nullptr; gNextApp(lib);) dmcSetfilechanall(lib, old, chan, 0, 0, 0, 0);
-  gm.mainfollows(chan);
-}
-
 // Finishes the transaction without writing and forgets the prepare.
 void clearpfu() {
   if (dmcTransprepared()) dmcFinishtrans(0, 0);
@@ -334,7 +322,7 @@ SQC_HANDLER(sqcOpendata) {
         r = dfOpen(file, internal, op == 422 ? 1 : 0, closeothers, chan, line.sqfl(2) ? 1 : 0);
       }
       if (r == 0) {
-        setgdata(chan);
+        dfSetcurrent(chan);
         gm.flag = 1;
         return 0;
       }
@@ -364,7 +352,7 @@ SQC_HANDLER(sqcOpendata) {
         if (loc.seqn->addterm(&sqcData, 424, 0, reinterpret_cast<const uchar*>(&old), sizeof old, 0, nullptr))
           return kErrNoTermRoom;
       }
-      setgdata(chan);
+      dfSetcurrent(chan);
       return 0;
     }
     case 430:
@@ -1031,7 +1019,7 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
     }
     case 424: {
       tqchan* chan = payloadptr<tqchan>(data, length);
-      if ((!chan || dmcIsvalid(chan)) && chan != gm.curdata) setgdata(chan);
+      if ((!chan || dmcIsvalid(chan)) && chan != gm.curdata) dfSetcurrent(chan);
       return 0;
     }
     case 430:

@@ -14,6 +14,7 @@
 // subsystem is not built here (design windows, the property tables the
 // browser tool's named requests read) answer false, never success.
 
+#include <functional>
 #include <vector>
 
 #include "core/data/finfotype.h"
@@ -47,6 +48,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/classline.h"
 #include "engine/notation/classlinks.h"
+#include "engine/notation/freeblocks.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/testmerge.h"
@@ -58,6 +60,7 @@
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
+#include "platform/cursor.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/userbreak.h"
@@ -152,6 +155,7 @@ constexpr int32_t kMsgFreeBlocksCounted = 14675;
 constexpr int32_t kMsgNoDataFile = 1201;
 constexpr int32_t kMsgDataReadOnly = 1593;
 constexpr int32_t kMsgNoSingleUser = 1278;
+constexpr intptr_t kCursorWatch = 3;
 
 // The valid class a class item value names: the item it holds, or the
 // chain read back from the item's stored form (a list cell written out),
@@ -530,6 +534,43 @@ void segmentwindow(idecall& call) {
   call.setbool(code == 0);
 }
 
+}  // namespace
+
+int16_t checkfreeblocksreported(tqchan* chan, const std::function<void(int32_t, const strxxx*)>& say,
+                                const std::function<bool()>& ask) {
+  if (chan->dbase()->isreadonly()) {
+    say(kMsgDataReadOnly, nullptr);
+    return -1;
+  }
+  if (chan->client()->setoneuser(chan) != 0) {
+    say(kMsgNoSingleUser, nullptr);
+    return -1;
+  }
+  if (ask && !ask()) {
+    chan->client()->clearoneuser(chan, 0);
+    return -1;
+  }
+  workwind(nullptr, 0, 0, kMsgCheckingDataBlocks, nullptr, 0, 0, nullptr);
+  const intptr_t before = doSetCursor(kCursorWatch);
+  int32_t count = 0;
+  int16_t code = dmcCheckfreeblocks(chan, count);
+  if (code) code = dmcFileerr(code);
+  doSetCursor(before);
+  workclose();
+  if (code < 100) {
+    str255 text;
+    rstr(kMsgFreeBlocksCounted, text);
+    text.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
+    say(kMsgFreeBlocksCounted, &text);
+  } else {
+    say(code, nullptr);
+  }
+  chan->client()->clearoneuser(chan, 0);
+  return code;
+}
+
+namespace {
+
 // Operation 32: checks the free blocks of a data file (rebuilding its free
 // lists and block chains) in single-user mode and says how many there are:
 // in trace mode (p4 not 0) to the trace log, else as a message. True when
@@ -560,29 +601,8 @@ void checkdatablocks(idecall& call) {
     call.setbool(false);
     return;
   }
-  if (chan->dbase()->isreadonly()) {
-    say(kMsgDataReadOnly, nullptr);
-    return;
-  }
-  if (chan->client()->setoneuser(chan) != 0) {
-    say(kMsgNoSingleUser, nullptr);
-    return;
-  }
-  workwind(nullptr, 0, 0, kMsgCheckingDataBlocks, nullptr, 0, 0, nullptr);
-  int32_t count = 0;
-  int16_t code = dmcCheckfreeblocks(chan, count);
-  if (code) code = dmcFileerr(code);
-  workclose();
-  if (code < 100) {
-    str255 text;
-    rstr(kMsgFreeBlocksCounted, text);
-    text.insertstr(str255(std::to_string(count).c_str(), kCsetNative));
-    say(kMsgFreeBlocksCounted, &text);
-  } else {
-    say(code, nullptr);
-  }
-  chan->client()->clearoneuser(chan, 0);
-  call.setbool(code == 0);
+  const int16_t code = checkfreeblocksreported(chan, say, nullptr);
+  if (code >= 0) call.setbool(code == 0);
 }
 
 // Operation 33: a command of the data file browser (p4) with its option
