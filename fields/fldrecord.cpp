@@ -78,7 +78,9 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   mText.justification = just == kOldJustification ? 0 : just;
   mText.colour = colour(record, kColTextColour, mText.colour);
 
-  mBorderKind = static_cast<int16_t>(record->getlong(convrec::kObj3DKind));
+  // A push button's column is its style, which draws its frame: it has
+  // no border of its own.
+  if (kind() != kPushButtonKind) mBorderKind = static_cast<int16_t>(record->getlong(convrec::kObj3DKind));
   const int32_t line = record->getlong(kColLine);
   mBorderLine = static_cast<uchar>(line >= 0 && line < kLineStyles ? line : 0);
   mBorderColour = colour(record, kColBorderColour, mBorderColour);

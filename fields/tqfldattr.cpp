@@ -553,9 +553,9 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       }
       if (can) return answer(penborder);
       if (!given) return answer(false);
-      // Styles past the last count as the first, as the pen takes them.
-      int32_t n = v.getlong();
-      if (n < 1 || n > kLineStyles) n = 1;
+      // As the class record's line style: 1 to 16, others refused.
+      const int32_t n = v.getlong();
+      if (n < 1 || n > kLineStyles) return answer(false);
       mBorderLine = static_cast<uchar>(n - 1);
       return answer(true);
     }
@@ -619,6 +619,8 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       return answer(true);
     }
     case kAttIsField:
+      // Always 1; it cannot be assigned.
+      if (operation == kOpAssign) return false;
       return answer(get);
     case kAttUserInfo:
       if (get) {

@@ -69,6 +69,7 @@ class FieldAttributes : public fieldsfx {
     addfield(kButton, "btn", nullptr, 0, 0, kPushButtonType, 0, 0);
     addfield(kPlain, "plain", nullptr, 0, 0, kScrollBoxType, 0, 0);
     objectdata(kButton, "Save [v]");
+    column(kButton, convrec::kObj3DKind, 1);  // the system push button
   }
   // The text a field shows.
   static std::string showntext(tqfWndopen* w, short n) {
@@ -282,7 +283,7 @@ TEST_F(FieldAttributes, EachKindAnswersItsOwnAttributes) {
       {"$fontsize", size, size, ""},
       {"$fontstyle", "kPlain", "kPlain", ""},
       {"$align", "kLeftJst", "kLeftJst", ""},
-      {"$borderstyle", "kBorderNone", "kButtonNoFrame", ""},
+      {"$borderstyle", "kBorderNone", "kButtonSystem", ""},
       {"$text", "", "Save [v]", ""},
       {"$buttonmode", "", "kButtonNormal", ""},
       {"$edgefloat", "kEFnone", "kEFnone", "kEFnone"},
@@ -352,14 +353,16 @@ TEST_F(FieldAttributes, ValuesOutsideTheirRangeAreRefused) {
       {fa + ".$fontsize", "14"},
       {fa + ".$font.$assign(2)", "1"},
       {fa + ".$font.$assign(0)", "0"},
-      {fa + ".$font.$assign(17)", "0"},
       {fa + ".$font.$assign('no such font')", "0"},
+      {fa + ".$font.$assign(17)", "0"},
       {fa + ".$font", "2"},
       {fa + ".$borderstyle.$assign(kBorderPlain)", "1"},
       {fa + ".$borderstyle.$assign(kCenterJst)", "0"},
       {fa + ".$borderstyle", "kBorderPlain"},
       {fa + ".$bordercolor.$canassign()", "1"},
       {fa + ".$linestyle.$assign(4)", "1"},
+      {fa + ".$linestyle.$assign(17)", "0"},
+      {fa + ".$linestyle.$assign(0)", "0"},
       {fa + ".$linestyle", "4"},
       {fa + ".$backpattern.$assign(16)", "0"},
       {fa + ".$backpattern.$assign(7)", "1"},
@@ -383,8 +386,10 @@ TEST_F(FieldAttributes, ValuesOutsideTheirRangeAreRefused) {
       {fa + ".$contextmenu", "Popup"},
       {fa + ".$userinfo.$assign('kept')", "1"},
       {fa + ".$userinfo", "kept"},
+      {btn + ".$linestyle.$canassign()", "0"},
       {btn + ".$buttonstyle.$assign(kButtonRounded)", "1"},
       {btn + ".$backcolor.$canassign()", "1"},
+      {btn + ".$bordercolor.$canassign()", "1"},
       {btn + ".$buttonstyle.$assign(kBorderPlain)", "0"},
       {btn + ".$buttonstyle", "kButtonRounded"},
       {btn + ".$buttonstyle.$assign(kButtonOldStyle3)", "1"},
