@@ -79,6 +79,8 @@ constexpr short kFirstDragMode = 331;
 constexpr short kLastDragMode = 336;
 constexpr short kFirstDragScope = 390;
 constexpr short kLastDragScope = 393;
+// The drag modes a user chooses from (the others belong to design).
+constexpr short kLastChosenDragMode = 334;
 // The constants of the field types, text styles, alignments, float modes,
 // border kinds (two groups) and background values.
 constexpr short kFirstFieldType = 87;
@@ -91,7 +93,6 @@ constexpr short kOldAlign = 173;
 constexpr short kFirstFloat = 180;
 constexpr short kLastFloat = 199;
 constexpr short kNoBorder = 1400;
-constexpr short kFirstBorder = 1401;
 constexpr short kLastBorder = 1420;
 constexpr short kFirstOldBorder = 473;
 constexpr short kLastOldBorder = 483;
@@ -470,7 +471,7 @@ bool tqfld::udAttribList(tqitemref* item, short attribute, short operation, valp
         attnums::doPropList(result, kFirstFloat, kLastFloat);
         return true;
       case kAttDragMode:
-        attnums::doPropList(result, kFirstDragMode, kFirstDragMode + 3);
+        attnums::doPropList(result, kFirstDragMode, kLastChosenDragMode);
         return true;
       default:
         break;
@@ -747,6 +748,8 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       return answer(true);
     }
     case kAttBorderKind: {
+      // No border (1400) is a border kind too: without it a border once
+      // given could never be taken away again.
       if (get) {
         result.setconstant(kNoBorder, kLastBorder, mBorderKind);
         return true;
