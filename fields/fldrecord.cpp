@@ -51,7 +51,11 @@ uint32_t colour(crbtype* record, short column, uint32_t current) {
 
 void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo) {
   mLibrary = tqappfile::isvalid(lib) ? lib : nullptr;
-  if (userinfo) mUserInfo.makefrom(*userinfo);
+  // Copies: the record and the caller keep their values.
+  if (userinfo) {
+    mUserInfo = *userinfo;
+    mUserInfo.makemine1();
+  }
   // The library's default font until the record names one.
   if (mLibrary) {
     const tqappfile::fonttable& t = mLibrary->getfonttab(false);
@@ -97,7 +101,8 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   record->getfvalp(convrec::kObjTooltip, tip, 0);
   if (tip && !tip->isnull() && !tip->isempty()) {
     if (tip->gettype() == fftCalculation) {
-      mTooltip.makefrom(*tip);
+      mTooltip = *tip;
+      mTooltip.makemine1();
     } else {
       str255 text;
       tip->getchar(text, 0);

@@ -284,6 +284,17 @@ class tqfld {
   // own attributes first and pass the rest here.
   virtual bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                         fldval& result);
+  // The field-style and class-editor side of an attribute, for 416, 417,
+  // 446, 464 to 469, 494, 506, 508, 514, 549, 720 and 721 (field classes
+  // add their own): kExcToNotation turns a stored value into its notation
+  // form (a font entry + 1, a constant), kExcToStored checks a notation
+  // value and turns it into its stored form (false: refused), kExcApply
+  // gives the live field the stored value and hands back the one it had.
+  // False for any other attribute.
+  static constexpr short kExcToNotation = 1;
+  static constexpr short kExcToStored = 2;
+  static constexpr short kExcApply = 3;
+  virtual bool udException(short operation, short attribute, fldval& value);
   // The attributes many field classes share and answer through this call:
   // scroll bars, font, size, style, alignment, border kind, text colour,
   // help id, context menu and two property bits. False for any other.

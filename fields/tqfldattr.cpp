@@ -66,6 +66,8 @@ constexpr short kAttProperty903 = 903;
 constexpr short kAttProperty905 = 905;
 constexpr short kAttBackValue = 1019;
 constexpr short kAttIsField = 1090;
+constexpr short kAttVisible = 446;
+constexpr short kAttEnabled = 506;
 constexpr short kAttUserInfo = 1091;
 
 // The class type of menu classes (the context menu's choices).
@@ -625,7 +627,8 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       return answer(get);
     case kAttUserInfo:
       if (get) {
-        result.makefrom(mUserInfo);
+        result = mUserInfo;
+        result.makemine1();
         return true;
       }
       if (can) return answer(true);
@@ -800,4 +803,133 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
     default:
       return false;
   }
+}
+
+bool tqfld::udException(short operation, short attribute, fldval& value) {
+  const int32_t n = value.getlong();
+  // The value the field had, handed back by kExcApply.
+  fldval old;
+  switch (attribute) {
+    case kAttBackColour:
+    case kAttForeColour:
+    case kAttBorderColour:
+    case kAttTextColour: {
+      if (operation != kExcApply) return true;
+      uint32_t& colour = attribute == kAttBackColour   ? mBackColour
+                         : attribute == kAttForeColour ? mForeColour
+                         : attribute == kAttBorderColour ? mBorderColour
+                                                         : mText.colour;
+      old.setlong(static_cast<int32_t>(colour));
+      colour = static_cast<uint32_t>(n);
+      break;
+    }
+    case kAttDragIcon:
+      if (operation != kExcApply) return true;
+      old.setlong(mDragIcon);
+      mDragIcon = n;
+      break;
+    case kAttPattern:
+      if (operation == kExcToStored) return n >= 0 && n < kPatterns;
+      if (operation != kExcApply) return true;
+      old.setlong(mPattern);
+      mPattern = static_cast<uchar>(n & 0x0F);
+      break;
+    case kAttVisible:
+    case kAttEnabled:
+    case kAttActive: {
+      if (operation == kExcToStored) value.setlong(n != 0 ? 1 : 0);
+      if (operation != kExcApply) return true;
+      if (attribute == kAttVisible) {
+        old.setlong(udInvisible() ? 0 : 1);
+        setbit(state(4), kState4UserInvisible, n == 0);
+      } else if (attribute == kAttEnabled) {
+        old.setlong((state(4) & kState4UserReadOnly) ? 0 : 1);
+        setbit(state(4), kState4UserReadOnly, n == 0);
+        setReadOnly(n == 0);
+      } else {
+        old.setlong((state(2) & kState2Active) ? 1 : 0);
+        setbit(state(2), kState2Active, n != 0);
+      }
+      break;
+    }
+    case kAttFont:
+      // Stored: the font table entry (0 to 15).
+      if (operation == kExcToNotation) {
+        value.setlong(n + 1);
+        return true;
+      }
+      if (operation == kExcToStored) {
+        if (n < 1 || n > kLibraryFonts) return false;
+        value.setlong(n - 1);
+        return true;
+      }
+      old.setlong(mStoredFont ? mStoredFont - 1 : 0);
+      if (n >= 0 && n < kLibraryFonts && mLibrary) {
+        mStoredFont = static_cast<uchar>(n + 1);
+        mText.font.font = mLibrary->getfonttab(false).numbers[n];
+      }
+      break;
+    case kAttFontSize:
+      if (operation == kExcToStored) return gIsFontSizeValid(n, mText.font);
+      if (operation != kExcApply) return true;
+      old.setlong(mText.font.size);
+      mText.font.size = static_cast<int16_t>(n);
+      break;
+    case kAttTextStyle:
+    case kAttAlign:
+    case kAttBorderKind:
+    case kAttDragMode: {
+      // Each is stored as a number and shown as a constant of its range.
+      const short first = attribute == kAttTextStyle ? kFirstTextStyle
+                          : attribute == kAttAlign   ? kFirstAlign
+                          : attribute == kAttBorderKind ? kNoBorder
+                                                        : kFirstDragMode;
+      const short last = attribute == kAttTextStyle ? kLastTextStyle
+                         : attribute == kAttAlign   ? kLastAlign
+                         : attribute == kAttBorderKind ? kLastBorder
+                                                       : kLastDragMode;
+      if (operation == kExcToNotation) {
+        value.setconstant(first, last, n);
+        return true;
+      }
+      if (operation == kExcToStored) {
+        int32_t stored = 0;
+        if (constantof(value, first, last, stored) ||
+            (attribute == kAttBorderKind && constantof(value, kFirstOldBorder, kLastOldBorder, stored))) {
+          value.setlong(stored);
+          return true;
+        }
+        // A text style may be given as a sum of its bits.
+        if (attribute != kAttTextStyle || value.gettype() == kCharacter || value.gettype() == fftConstant || n < 0 ||
+            n >= kStyleLimit)
+          return false;
+        value.setlong(n);
+        return true;
+      }
+      if (attribute == kAttTextStyle) {
+        old.setlong(mText.style);
+        mText.style = static_cast<uint8_t>(n);
+      } else if (attribute == kAttAlign) {
+        old.setlong(mText.justification);
+        mText.justification = n == kOldJustification ? 0 : n;
+      } else if (attribute == kAttBorderKind) {
+        old.setlong(mBorderKind);
+        mBorderKind = static_cast<int16_t>(n);
+      } else {
+        old.setlong(mDragMode);
+        mDragMode = static_cast<uchar>(n);
+      }
+      break;
+    }
+    case kAttLineStyle:
+      // Stored zero-based, as the record keeps it.
+      if (operation != kExcApply) return true;
+      old.setlong(mBorderLine);
+      mBorderLine = static_cast<uchar>(n >= 0 && n < kLineStyles ? n : 0);
+      break;
+    default:
+      return false;
+  }
+  value.makefrom(old);
+  return true;
 }

@@ -271,7 +271,10 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
         hptrlock lock;
         if (mTextCalc.gettype() == fftCalculation) mTextCalc.getcalc(kind, tokens, n, lock);
         if (n > 0 && calcsvc::untokcalc(mTextLoc, kind, tokens, n, text) == 0) result.makefrom(text);
-        else result.makefrom(shown());
+        else {
+          result = shown();
+          result.makemine1();
+        }
         return true;
       }
       if (!given) return answer(result, false);
@@ -324,6 +327,72 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
         udVisChanged();
       }
       return answer(result, true);
+    }
+  }
+}
+
+bool tqfPush::udException(short operation, short attribute, fldval& value) {
+  if (attribute != kAttBorderKind && attribute != kAttStyle) return tqfld::udException(operation, attribute, value);
+  switch (operation) {
+    case kExcToNotation:
+      value.setconstant(kFirstStyle, kLastStyle, value.getlong());
+      return true;
+    case kExcToStored: {
+      uchar ok = 0;
+      const int32_t style = value.getlong(kFirstStyle, kLastStyle, &ok);
+      if (!ok) return false;
+      value.setlong(style);
+      return true;
+    }
+    default: {
+      const int32_t old = mStyle;
+      setbuttonstyle(value.getlong());
+      value.setlong(old);
+      return true;
+    }
+  }
+}
+
+bool tqfUpush::udException(short operation, short attribute, fldval& value) {
+  if (attribute != kAttText) return tqfPush::udException(operation, attribute, value);
+  switch (operation) {
+    case kExcToNotation: {
+      // The stored bytes: the kind, then the tokens.
+      uchar* bytes = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      value.getbinary(bytes, n, lock);
+      fldval text;
+      if (n < 2 || calcsvc::untokcalc(mTextLoc, bytes[0], bytes + 1, n - 1, text) != 0) text.setchar(str255(), 0);
+      value.makefrom(text);
+      return true;
+    }
+    case kExcToStored: {
+      str255 text;
+      value.getchar(text, 0);
+      fldval calc;
+      if (calc.toksetcalc(mTextLoc, 0, text.cset(), text.chars(), text.len()) != 0) return false;
+      uchar* bytes = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      calc.getbinary(bytes, n, lock);
+      value.setbinary(kBinary, bytes, n, 0);
+      return true;
+    }
+    default: {
+      fldval old;
+      uchar* bytes = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      if (mTextCalc.gettype() == fftCalculation) mTextCalc.getbinary(bytes, n, lock);
+      old.setbinary(kBinary, bytes, n, 0);
+      value.getbinary(bytes, n, lock);
+      fldval calc;
+      calc.setbinary(fftCalculation, bytes, n, 0);
+      mTextCalc.makefrom(calc);
+      udSetData(1);
+      value.makefrom(old);
+      return true;
     }
   }
 }

@@ -43,6 +43,9 @@ class tqfPush : public tqfld {
   // attributes; the button's style (494, 538) is its own.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
+  // The style (494, 538) as the constant 730 + style; the rest as every
+  // field's.
+  bool udException(short operation, short attribute, fldval& value) override;
 
  private:
   int32_t mStyle = 0;
@@ -103,6 +106,11 @@ class tqfUpush : public tqfPush {
   // push button.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
+  // The text (444): its calculation as text (kExcToNotation), text
+  // tokenised into the calculation's stored bytes, a binary value
+  // (kExcToStored; text that does not tokenise is refused), and those
+  // bytes made the button's calculation (kExcApply).
+  bool udException(short operation, short attribute, fldval& value) override;
 
  private:
   // The rule bit an enter-data rule attribute stands for.

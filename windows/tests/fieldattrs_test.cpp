@@ -46,8 +46,9 @@ class FieldAttributes : public fieldsfx {
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
-  // Record n's object data becomes the calculation text.
-  void objectdata(short n, const std::string& text) {
+  // Record n's object data (or another calculation column) becomes the
+  // text tokenised with its calculations in square brackets.
+  void objectdata(short n, const std::string& text, short col = convrec::kObjData) {
     classholder c(fmtref{host.get(), win});
     ASSERT_NE(c.get(), nullptr);
     crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
@@ -56,7 +57,7 @@ class FieldAttributes : public fieldsfx {
     ASSERT_EQ(calc.toksetcalc(classloc(host.get(), win), 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
                               static_cast<int32_t>(text.size())),
               0);
-    record->putfval(convrec::kObjData, calc);
+    record->putfval(col, calc);
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
@@ -324,6 +325,26 @@ TEST_F(FieldAttributes, AButtonShowsItsTextCalculation) {
   run("set n to " + btn + ".$text.$assign('Stop [con(]')");
   EXPECT_EQ(run("set s to " + btn + ".$text").s, "Quit [v+1]");
   EXPECT_EQ(showntext(w, kButton), "Quit 6");
+
+  // The field-style side: text becomes the calculation's stored bytes and
+  // back; given to the button, they make its calculation.
+  tqfld* button = w->fldfromnum(kButton);
+  fldval stored;
+  stored.setchar(str255("Go [v*2]", kCsetNative), 0);
+  ASSERT_TRUE(button->udException(tqfld::kExcToStored, 444, stored));
+  EXPECT_EQ(stored.gettype(), kBinary);
+  fldval back(stored);
+  back.makemine1();
+  ASSERT_TRUE(button->udException(tqfld::kExcToNotation, 444, back));
+  str255 t;
+  back.getchar(t, 0);
+  EXPECT_EQ(std::string(t.view()), "Go [v*2]");
+  ASSERT_TRUE(button->udException(tqfld::kExcApply, 444, stored));
+  EXPECT_EQ(showntext(w, kButton), "Go 10");
+  EXPECT_EQ(run("set s to " + btn + ".$text").s, "Go [v*2]");
+  fldval bad;
+  bad.setchar(str255("Go [con(]", kCsetNative), 0);
+  EXPECT_FALSE(button->udException(tqfld::kExcToStored, 444, bad));
 }
 
 // Values that are no constant of their attribute's range, or lie outside
@@ -390,6 +411,7 @@ TEST_F(FieldAttributes, ValuesOutsideTheirRangeAreRefused) {
       {fa + ".$contextmenu", "Popup"},
       {fa + ".$userinfo.$assign('kept')", "1"},
       {fa + ".$userinfo", "kept"},
+      {fa + ".$userinfo", "kept"},
       {btn + ".$linestyle.$canassign()", "0"},
       {btn + ".$buttonstyle.$assign(kButtonRounded)", "1"},
       {btn + ".$backcolor.$canassign()", "1"},
@@ -438,6 +460,32 @@ TEST_F(FieldAttributes, TheRecordGivesTheLook) {
       {fa + ".$nodropcursor", "0"},
       {fa + ".$backtheme", "kBGThemeWhite"},
   });
+}
+
+// Each window of the class takes the tooltip its record holds, also
+// after another window of the class has closed.
+TEST_F(FieldAttributes, EachWindowTakesTheTooltipOfTheRecord) {
+  objectdata(kFa, "Tip [v]", convrec::kObjTooltip);
+  tqfWndopen* first = open("w1");
+  tqfWndopen* second = open("w2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  ASSERT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+  // The class's own record keeps its tooltip too.
+  tqfWndopen* third = open("w3");
+  ASSERT_NE(third, nullptr);
+  for (tqfWndopen* w : {second, third}) {
+    const locptype loc = classloc(host.get(), win);
+    tqfld* fa = w->fldfromnum(kFa);
+    std::unique_ptr<tqitemref> item(w->makeNotation(loc, fa));
+    valpasstype vp(item.get(), loc, nullptr, 0);
+    fldval result;
+    ASSERT_TRUE(w->fldattrib(item.get(), fa, 262, tqfld::kOpGet, 0, vp, result));
+    str255 text;
+    result.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), "Tip [v]");
+  }
 }
 
 // A colour column holding the default colour leaves the field's default
