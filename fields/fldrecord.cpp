@@ -42,6 +42,26 @@ constexpr uchar kState4Bit905 = 0x40;
 constexpr int32_t kMostBackValue = 8;
 constexpr int32_t kLineStyles = 16;
 
+// The field flags (column 13) and the user flags (column 12) a field
+// takes its states from.
+constexpr short kColFieldFlags = 13;
+constexpr uint32_t kFlagInactive = 0x200;
+constexpr uint32_t kFlagDisabledInDesign = 0x800000;
+constexpr uint32_t kFlagProperty723 = 0x40;
+constexpr uint32_t kFlagKeyEvents = 0x10000;  // then mouse, right-mouse, status events
+constexpr uint32_t kFlagNeverCurrent = 0x20000000;
+constexpr uint32_t kFlagState6 = 0x40000000;
+constexpr uint32_t kFlagNot1130 = 0x2;
+constexpr uint32_t kFlag1177 = 0x8;
+constexpr uint32_t kUserInvisible = 0x1;
+constexpr uint32_t kUserReadOnly = 0x2;
+constexpr uint32_t kUser450 = 0x8;
+
+void setbit(uchar& byte, uchar bit, bool on) {
+  if (on) byte |= bit;
+  else byte &= static_cast<uchar>(~bit);
+}
+
 uint32_t colour(crbtype* record, short column, uint32_t current) {
   const auto c = static_cast<uint32_t>(record->getlong(column));
   return c == tqfld::kColourDefault ? current : c;
@@ -63,6 +83,8 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
     mText.font.size = t.defsize;
   }
   if (record == nullptr) return;
+  applyflags(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)),
+             static_cast<uint32_t>(record->getlong(kColFieldFlags)));
   mBackColour = colour(record, convrec::kObjBackground, mBackColour);
   mForeColour = colour(record, convrec::kObjForeground, mForeColour);
   mPattern = static_cast<uchar>(record->getlong(convrec::kObjBorder) & 0x0F);
@@ -120,6 +142,26 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
     const auto id = static_cast<uint32_t>(record->getlong(static_cast<short>(kColFirstCursor + i)));
     if (id != 0 && (id & 0x00FFFFFF) == 0 && (id >> kCursorShift) < kStandardCursorLimit) mCursors[i] = id;
   }
+}
+
+void tqfld::applyflags(uint32_t user, uint32_t flags) {
+  setbit(state(6), 0x02, (flags & kFlagState6) != 0);
+  setbit(state(2), 0x10, !(flags & kFlagInactive));
+  setbit(state(2), 0x20, !(flags & kFlagDisabledInDesign));
+  setbit(state(3), 0x02, (flags & kFlagProperty723) != 0);
+  for (int i = 0; i < 4; ++i)
+    setbit(state(5), static_cast<uchar>(kState5KeyEvents << i), (flags & (kFlagKeyEvents << i)) != 0);
+  setbit(state(1), kState1NeverCurrent, (flags & kFlagNeverCurrent) != 0);
+  setbit(state(5), 0x20, !(flags & kFlagNot1130));
+  setbit(state(5), 0x40, (flags & kFlag1177) != 0);
+  // The user's states; a field class hears of them.
+  setbit(state(4), 0x08, (user & kUser450) != 0);
+  const bool invisible = (user & kUserInvisible) != 0;
+  const bool readonly = (user & kUserReadOnly) != 0;
+  setbit(state(4), kState4UserInvisible, invisible);
+  setbit(state(4), kState4UserReadOnly, readonly);
+  if (readonly) setReadOnly(true);
+  if (invisible || readonly) udVisChanged();
 }
 
 uchar tqfld::lineStyleOfPen(int32_t width, int16_t pattern, bool hairline, bool oneBased) {

@@ -214,12 +214,13 @@ class tqfld {
   static constexpr uint32_t kColourDefault = 0x80000031;
 
   // --- the look and helps of the field ---
-  // Takes the look, helps and cursors of an object record of a window
-  // class (the columns of its font, text style, alignment, text colour,
-  // border, pattern, float, background value, tooltip, help id, context
-  // menu and cursors; colours 0x80000031 and a text style 255 keep the
-  // defaults), the record's user info, and the library whose font table the
-  // font numbers index. A null record takes only the library.
+  // Takes the states, look, helps and cursors of an object record of a
+  // window class (its flag words, the columns of its font, text style,
+  // alignment, text colour, border, pattern, float, background value,
+  // tooltip, help id, context menu and cursors; colours 0x80000031 and a
+  // text style 255 keep the defaults), the record's user info, and the
+  // library whose font table the font numbers index. A null record takes
+  // only the library.
   void applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo);
   // The text specification (font, style, justification, text colour).
   const GDItextSpecStruct& textspec() const { return mText; }
@@ -332,6 +333,11 @@ class tqfld {
   fldval& shown() { return mShown; }
 
  private:
+  // The states of the record's user flags (column 12: invisible 0x1,
+  // read-only 0x2, bit 0x8) and field flags (column 13: inactive 0x200,
+  // disabled in design 0x800000, never current 0x20000000, the event
+  // switches from 0x10000, and the property bits).
+  void applyflags(uint32_t user, uint32_t flags);
   // The common attributes of the look and helps (udAttrib's second half):
   // v is the value given to an assignment (given: one was).
   bool udAttribLook(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result,

@@ -488,6 +488,35 @@ TEST_F(FieldAttributes, EachWindowTakesTheTooltipOfTheRecord) {
   }
 }
 
+// The record's flag words give a field its states: the user's invisible
+// and read-only flags, an inactive field, one that never becomes current,
+// the event switches.
+TEST_F(FieldAttributes, TheRecordGivesTheStates) {
+  column(kFa, convrec::kObjFlags, 0x1);              // invisible
+  column(kFb, convrec::kObjFlags, 0x2);              // read-only
+  column(kFa, 13, 0x200 | 0x20000000 | 0x10000);     // inactive, never current, key events
+  column(kFb, 13, 0x20000);                          // mouse events
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string objs = "$root.$windows.w1.$objs.";
+  runall({
+      {objs + "fa.$visible", "0"},
+      {objs + "fa.$enabled", "1"},
+      {objs + "fa.$active", "0"},
+      {objs + "fa.$nevercurrent", "1"},
+      {objs + "fa.$keyevents", "1"},
+      {objs + "fa.$mouseevents", "0"},
+      {objs + "fb.$visible", "1"},
+      {objs + "fb.$enabled", "0"},
+      {objs + "fb.$active", "1"},
+      {objs + "fb.$nevercurrent", "0"},
+      {objs + "fb.$keyevents", "0"},
+      {objs + "fb.$mouseevents", "1"},
+  });
+  EXPECT_TRUE(w->fldfromnum(kFb)->isReadOnly());
+  EXPECT_FALSE(w->fldfromnum(kFa)->isReadOnly());
+}
+
 // A colour column holding the default colour leaves the field's default
 // colours (the background 0x80000008, the foreground 0x80000005), not
 // the default's own number.
