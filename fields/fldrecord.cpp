@@ -56,6 +56,15 @@ constexpr uint32_t kFlag1177 = 0x8;
 constexpr uint32_t kUserInvisible = 0x1;
 constexpr uint32_t kUserReadOnly = 0x2;
 constexpr uint32_t kUser450 = 0x8;
+constexpr uint32_t kUserHScroll = 0x2000;
+constexpr uint32_t kUserVScroll = 0x4000;
+// The window style bits of the scroll bars.
+constexpr uint32_t kStyleHScroll = 0x100000;
+constexpr uint32_t kStyleVScroll = 0x200000;
+// The drag-and-drop settings (an attribute value of kind 14) and the drag
+// icon.
+constexpr short kColDragDrop = 34;
+constexpr short kColDragIcon = 48;
 
 void setbit(uchar& byte, uchar bit, bool on) {
   if (on) byte |= bit;
@@ -85,6 +94,13 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   if (record == nullptr) return;
   applyflags(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)),
              static_cast<uint32_t>(record->getlong(kColFieldFlags)));
+  attval drag;
+  drag.cfromx(kAttDragDrop, static_cast<uint32_t>(record->getlong(kColDragDrop)));
+  int32_t mode = 0, scope = 0;
+  drag.getdragdrop(mode, scope, mDropFlags);
+  mDragMode = static_cast<uchar>(mode > 0 ? mode : 0);
+  mDragScope = static_cast<uchar>(scope > 0 ? scope : 0);
+  mDragIcon = record->getlong(kColDragIcon);
   mBackColour = colour(record, convrec::kObjBackground, mBackColour);
   mForeColour = colour(record, convrec::kObjForeground, mForeColour);
   mPattern = static_cast<uchar>(record->getlong(convrec::kObjBorder) & 0x0F);
@@ -154,6 +170,8 @@ void tqfld::applyflags(uint32_t user, uint32_t flags) {
   setbit(state(1), kState1NeverCurrent, (flags & kFlagNeverCurrent) != 0);
   setbit(state(5), 0x20, !(flags & kFlagNot1130));
   setbit(state(5), 0x40, (flags & kFlag1177) != 0);
+  if (user & kUserHScroll) mWndStyle |= kStyleHScroll;
+  if (user & kUserVScroll) mWndStyle |= kStyleVScroll;
   // The user's states; a field class hears of them.
   setbit(state(4), 0x08, (user & kUser450) != 0);
   const bool invisible = (user & kUserInvisible) != 0;

@@ -3,9 +3,10 @@
 // field's kind and number, its place in the field tree of its window
 // (parent, siblings, children), its state flags, the validity test that
 // tells a live field from one that is gone, the field or variable it shows
-// with the value it shows of it, and the number of its methods. The
-// field's own window, its painting, focus, keys and mouse come with the
-// window layer.
+// with the value it shows of it, the number of its methods, and its look
+// and helps as its record and the notation set them (text specification,
+// border, pattern, float, cursors, tooltip, user info). The field's own
+// window, its painting, focus, keys and mouse come with the window layer.
 
 #include <cstdint>
 

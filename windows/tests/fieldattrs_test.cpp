@@ -444,6 +444,9 @@ TEST_F(FieldAttributes, TheRecordGivesTheLook) {
   column(kFa, 53, 4 << 24);                   // standard cursor 4
   column(kFa, 54, 5000);                      // a cursor of the library's icons
   column(kFa, 59, 5);                         // the white background theme
+  column(kFa, 34, (1 << 28) | (2 << 24) | 5);  // drag data, range 2, drop flags 5
+  column(kFa, 48, 1234);                      // drag icon
+  column(kFa, 12, 0x2000);                    // a horizontal scroll bar
   ASSERT_NE(open("w1"), nullptr);
   const std::string fa = "$root.$windows.w1.$objs.fa";
   runall({
@@ -459,6 +462,12 @@ TEST_F(FieldAttributes, TheRecordGivesTheLook) {
       {fa + ".$mousecursor", std::to_string(4 << 24)},
       {fa + ".$nodropcursor", "0"},
       {fa + ".$backtheme", "kBGThemeWhite"},
+      {fa + ".$dragmode", "kDragData"},
+      {fa + ".$dragrange", "2"},
+      {fa + ".$dropmode", "5"},
+      {fa + ".$dragiconid", "1234"},
+      {fa + ".$hscroll", "1"},
+      {fa + ".$vscroll", "0"},
   });
 }
 
