@@ -65,6 +65,9 @@ constexpr uint32_t kStyleVScroll = 0x200000;
 // icon.
 constexpr short kColDragDrop = 34;
 constexpr short kColDragIcon = 48;
+// Set: the field takes its text specification from an enclosing subwindow.
+constexpr short kColSubwindowText = 44;
+constexpr uchar kState1SubwindowText = 0x04;
 
 void setbit(uchar& byte, uchar bit, bool on) {
   if (on) byte |= bit;
@@ -101,6 +104,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   mDragMode = static_cast<uchar>(mode > 0 ? mode : 0);
   mDragScope = static_cast<uchar>(scope > 0 ? scope : 0);
   mDragIcon = record->getlong(kColDragIcon);
+  setbit(state(1), kState1SubwindowText, record->getlong(kColSubwindowText) != 0);
   mBackColour = colour(record, convrec::kObjBackground, mBackColour);
   mForeColour = colour(record, convrec::kObjForeground, mForeColour);
   mPattern = static_cast<uchar>(record->getlong(convrec::kObjBorder) & 0x0F);

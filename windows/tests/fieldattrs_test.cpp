@@ -524,6 +524,12 @@ TEST_F(FieldAttributes, TheRecordGivesTheStates) {
   });
   EXPECT_TRUE(w->fldfromnum(kFb)->isReadOnly());
   EXPECT_FALSE(w->fldfromnum(kFa)->isReadOnly());
+  // Column 44: the text specification comes from an enclosing subwindow.
+  EXPECT_FALSE(w->fldfromnum(kFa)->state(1) & 0x04);
+  column(kFa, 44, 1);
+  tqfWndopen* other = open("w2");
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->fldfromnum(kFa)->state(1) & 0x04);
 }
 
 // A colour column holding the default colour leaves the field's default
