@@ -26,6 +26,12 @@ std::string textof(const fldval& value) {
 
 tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfld(kKind, create) {}
 
+bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                       fldval& result) {
+  return udAttribSupport(item, attribute, operation, subItem, params, result) ||
+         tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+}
+
 bool tqfEdit::editable() const { return (state(2) & kState2Active) && !(state(2) & kState2ReadOnly); }
 
 void tqfEdit::setSelection(int32_t first, int32_t last) {

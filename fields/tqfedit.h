@@ -39,6 +39,12 @@ class tqfEdit : public tqfld {
   // Editable: active and not read-only.
   bool editable() const;
 
+  // An entry field answers every field's shared attributes (fonts, text
+  // style, alignment, border kind, scroll bars, ...) before the common
+  // ones.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+
   // The options of a field of a user window: a changed value must not be
   // in its variable's index already (unique check), or it finds a record
   // by it (find on entry).

@@ -3,17 +3,23 @@
 // field's kind and number, its place in the field tree of its window
 // (parent, siblings, children), its state flags, the validity test that
 // tells a live field from one that is gone, the field or variable it shows
-// with the value it shows of it, and the number of its methods. The
-// field's own window, its painting, focus, keys and mouse come with the
-// window layer.
+// with the value it shows of it, the number of its methods, and its look
+// and helps as its record and the notation set them (text specification,
+// border, pattern, float, cursors, tooltip, user info). The field's own
+// window, its painting, focus, keys and mouse come with the window layer.
 
 #include <cstdint>
 
+#include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "platform/fonts.h"
 #include "platform/types.h"
 
+class crbtype;
+struct locptype;
+class tqappfile;
 class tqcmd;
 class tqfld;
 class tqitemref;
@@ -205,12 +211,72 @@ class tqfld {
   uint32_t backcolour() const { return mBackColour; }
   uint32_t forecolour() const { return mForeColour; }
   void setcolours(uint32_t back, uint32_t fore);
+  // The system colour that stands for "keep the default".
+  static constexpr uint32_t kColourDefault = 0x80000031;
+
+  // --- the look and helps of the field ---
+  // Takes the states, look, helps and cursors of an object record of a
+  // window class (its flag words, the columns of its font, text style,
+  // alignment, text colour, border, pattern, float, background value,
+  // tooltip, help id, context menu and cursors; colours 0x80000031 and a
+  // text style 255 keep the defaults), the record's user info, and the
+  // library whose font table the font numbers index. A null record takes
+  // only the library.
+  void applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo);
+  // The text specification (font, style, justification, text colour).
+  const GDItextSpecStruct& textspec() const { return mText; }
+  // The font table entry + 1 the font was chosen as; 0 when it was not.
+  uchar storedfont() const { return mStoredFont; }
+  uchar pattern() const { return mPattern; }
+  int16_t borderkind() const { return mBorderKind; }
+  // The border's line style, zero-based: 0-6 solid 1-7 pixels wide, 7 the
+  // hairline, 8-14 patterned 1-pixel lines, 15 no line.
+  uchar borderline() const { return mBorderLine; }
+  uint32_t bordercolour() const { return mBorderColour; }
+  // How the field's edges follow its parent's size: 0x1 left, 0x2 right,
+  // 0x4 top, 0x8 bottom edge.
+  uchar floatbits() const { return mFloat; }
+  // The window component the field stands as (0: none).
+  int16_t componentid() const { return mComponent; }
+  // The cursor (0), no-drop cursor (1) and drop cursor (2): a standard
+  // cursor number in the high byte, or 0 for none.
+  uint32_t cursor(int which) const { return mCursors[which]; }
+  int32_t helpid() const { return mHelpId; }
+  const str255& contextmenu() const { return mContextMenu; }
+  // The tooltip calculation (empty: none) and the user info.
+  const fldval& tooltip() const { return mTooltip; }
+  const fldval& userinfo() const { return mUserInfo; }
+  // The background value of the field's window (0: its own colours).
+  uchar backvalue() const { return mBackValue; }
+  // The field's number changes (the window renumbers its fields).
+  void setfieldnumber(int32_t n) { mNumber = n; }
+
+  // The conversions of line styles and float modes between their stored
+  // forms and the pen and window bits. A line style of 16 or more counts
+  // as 0; oneBased: 1 to 16.
+  static uchar lineStyleOfPen(int32_t width, int16_t pattern, bool hairline, bool oneBased);
+  // The stored float code (1 right edge, 2 left and right, 4 bottom, 8 top
+  // and bottom) and the window's float bits.
+  static uchar convQfltToFloat(uint32_t stored);
+  static uint32_t convFloatToQflt(uchar bits);
+  // The field type of a field kind (0 entry field, 3 push button, ...);
+  // false for a kind that has none.
+  static bool convQftToType(int32_t kind, short& type);
+  // The entry 1 to 16 of the library's window font table whose name is
+  // name (case ignored); 0 when none.
+  static short gFindFont(tqappfile* lib, const strxxx& name);
+  // Sizes 2 to 255 are valid; 0 only for a theme font drawn by a text
+  // engine that sizes them itself, which this one does not.
+  static bool gIsFontSizeValid(int32_t size, const qfnt& font);
 
   // --- notation ---
   // The operations of an attribute request.
   static constexpr short kOpGet = 0;
   static constexpr short kOpAssign = 9;
   static constexpr short kOpCanAssign = 10;
+  // The possible values (a list of names), and the value as text (fonts).
+  static constexpr short kOpList = 29;
+  static constexpr short kOpText = 690;
   // Answers attribute of the field for the operation (get, assign, can
   // assign): true when answered, result set (for an assignment 1 when it
   // was made, 0 when the value was refused). The new value is parameter 1
@@ -220,6 +286,22 @@ class tqfld {
   // own attributes first and pass the rest here.
   virtual bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                         fldval& result);
+  // The field-style and class-editor side of an attribute, for 416, 417,
+  // 446, 464 to 469, 494, 506, 508, 514, 549, 720 and 721 (field classes
+  // add their own): kExcToNotation turns a stored value into its notation
+  // form (a font entry + 1, a constant), kExcToStored checks a notation
+  // value and turns it into its stored form (false: refused), kExcApply
+  // gives the live field the stored value and hands back the one it had.
+  // False for any other attribute.
+  static constexpr short kExcToNotation = 1;
+  static constexpr short kExcToStored = 2;
+  static constexpr short kExcApply = 3;
+  virtual bool udException(short operation, short attribute, fldval& value);
+  // The attributes many field classes share and answer through this call:
+  // scroll bars, font, size, style, alignment, border kind, text colour,
+  // help id, context menu and two property bits. False for any other.
+  bool udAttribSupport(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                       fldval& result);
   // Set once the field was changed through the notation.
   bool ismodified() const { return (state(3) & kState3Modified) != 0; }
   void modified(uchar on);
@@ -248,12 +330,32 @@ class tqfld {
   // The ancestor's side of remove: a first or last child that is the field
   // moves to its neighbour.
   virtual void remove(tqfld* field);
+  // What the field shows, for field classes whose text is not their data.
+  fldval& shown() { return mShown; }
+
+ private:
+  // The states of the record's user flags (column 12: invisible 0x1,
+  // read-only 0x2, bit 0x8) and field flags (column 13: inactive 0x200,
+  // disabled in design 0x800000, never current 0x20000000, the event
+  // switches from 0x10000, and the property bits).
+  void applyflags(uint32_t user, uint32_t flags);
+  // The common attributes of the look and helps (udAttrib's second half):
+  // v is the value given to an assignment (given: one was).
+  bool udAttribLook(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result,
+                    fldval& v, bool given);
+  // The lists of possible values (kOpList) and the font's name (kOpText).
+  bool udAttribList(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // Assigns a colour attribute (416, 464, 720, 721) from v; the default
+  // colour value stands for def.
+  void setColor(short attribute, fldval& v, uint32_t def);
 
  private:
   static constexpr int32_t kDefaultKind = 1025;
   // The system colours a field's fill takes when none is chosen.
   static constexpr uint32_t kDefaultBackColour = 0x80000008;
   static constexpr uint32_t kDefaultForeColour = 0x80000005;
+  static constexpr uint32_t kDefaultTextColour = 0x80000008;
+  static constexpr uint32_t kDefaultBorderColour = 0x80000006;
   int32_t mKind;
   int32_t mNumber;
   int32_t mUnique;
@@ -276,4 +378,21 @@ class tqfld {
   int32_t mMethod = 0;
   fldfnxn mData;
   fldval mShown;
+  // The look and helps (applyrecord, the notation).
+  tqappfile* mLibrary = nullptr;   // whose font table the font numbers index
+  GDItextSpecStruct mText{qfnt{}, 0, 0, kDefaultTextColour};
+  uchar mStoredFont = 0;
+  uchar mPattern = 0;              // 0-15
+  uchar mBackValue = 0;            // 0-8
+  uchar mBorderLine = 0;
+  uchar mFloat = 0;
+  int16_t mBorderKind = 0;
+  int16_t mComponent = 0;
+  uint32_t mBorderColour = kDefaultBorderColour;
+  uint32_t mWndStyle = 0;          // the scroll-bar bits 0x100000, 0x200000 and extended bit 0x80000
+  uint32_t mCursors[3] = {};
+  int32_t mHelpId = 0;
+  str255 mContextMenu;
+  fldval mTooltip;
+  fldval mUserInfo;
 };

@@ -1,10 +1,22 @@
 // The attributes every field answers through the notation: its name, its
-// number, its place and size, its colours, its visible, enabled and active states, the
-// events it receives, its drag settings and its other flags.
+// number, its place and size, its colours and pattern, its visible,
+// enabled and active states, the events it receives, its drag settings,
+// border, float, tooltip, cursors, user info and other flags; and the
+// attributes many field classes share (fonts, text style, alignment,
+// border kind, scroll bars, text colour, help id, context menu).
 
+#include <string>
+
+#include "core/data/finfotype.h"
+#include "core/data/qlist.h"
+#include "core/iface/appfile.h"
+#include "core/iface/calcsvc.h"
+#include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/fontmetrics.h"
@@ -31,17 +43,89 @@ constexpr short kAttDragIcon = 549;
 constexpr short kAttProperty723 = 723;
 constexpr short kAttEnabledInDesign = 1015;
 constexpr short kAttNeverCurrent = 1107;
+constexpr short kAttTooltip = 262;
+constexpr short kAttPattern = 417;
+constexpr short kAttScrollH = 409;
+constexpr short kAttScrollV = 410;
+constexpr short kAttExStyle = 438;
+constexpr short kAttFieldType = 441;
+constexpr short kAttFont = 465;
+constexpr short kAttFontSize = 466;
+constexpr short kAttTextStyle = 467;
+constexpr short kAttAlign = 468;
+constexpr short kAttLineStyle = 469;
+constexpr short kAttFloat = 470;
+constexpr short kAttBorderKind = 494;
+constexpr short kAttBorderColour = 720;
+constexpr short kAttTextColour = 721;
+constexpr short kAttHelpId = 759;
+constexpr short kAttContextMenu = 760;
+constexpr short kAttCursor = 880;
+constexpr short kAttDropCursor = 882;
+constexpr short kAttProperty903 = 903;
+constexpr short kAttProperty905 = 905;
+constexpr short kAttBackValue = 1019;
+constexpr short kAttIsField = 1090;
+constexpr short kAttVisible = 446;
+constexpr short kAttEnabled = 506;
+constexpr short kAttUserInfo = 1091;
+
+// The class type of menu classes (the context menu's choices).
+constexpr short kMenuClassType = 5;
 
 // A value below this moves a field to 0; sizes are at least 4.
 constexpr int32_t kLeastCoordinate = -30000;
 constexpr int32_t kLeastSize = 4;
-// The colour value that stands for the field's default colour.
-constexpr uint32_t kColourDefault = 0x80000031;
 // The constants of the drag modes and drag scopes.
 constexpr short kFirstDragMode = 331;
 constexpr short kLastDragMode = 336;
 constexpr short kFirstDragScope = 390;
 constexpr short kLastDragScope = 393;
+// The drag modes a user chooses from (the others belong to design).
+constexpr short kLastChosenDragMode = 334;
+// The constants of the field types, text styles, alignments, float modes,
+// border kinds (two groups) and background values.
+constexpr short kFirstFieldType = 87;
+constexpr short kLastFieldType = 129;
+constexpr short kFirstTextStyle = 160;
+constexpr short kLastTextStyle = 163;
+constexpr short kFirstAlign = 170;
+constexpr short kLastAlign = 179;
+constexpr short kOldAlign = 173;
+constexpr short kFirstFloat = 180;
+constexpr short kLastFloat = 199;
+constexpr short kNoBorder = 1400;
+constexpr short kLastBorder = 1420;
+constexpr short kFirstOldBorder = 473;
+constexpr short kLastOldBorder = 483;
+constexpr short kFirstBackValue = 1370;
+constexpr short kLastBackValue = 1378;
+// A text style is a sum of the style bits below 32.
+constexpr int32_t kStyleLimit = 32;
+// The alignment value the old form kept, read as left.
+constexpr int32_t kOldJustification = 3;
+// Border kinds drawn with the field's pen, the only ones with a line
+// style and border colour.
+constexpr int16_t kBorderPen = 1;
+constexpr int16_t kBorderPenShadow = 8;
+// Float codes with one of these bits name a window component; 16 is the
+// component id that stands for none.
+constexpr int32_t kComponentBits = 0xFFF0;
+constexpr int16_t kNoComponent = 16;
+// Window style bits of the scroll bars and the extended style bit of a
+// component field; the component id bits that rule out a scroll bar.
+constexpr uint32_t kStyleHScroll = 0x100000;
+constexpr uint32_t kStyleVScroll = 0x200000;
+constexpr uint32_t kExStyleBit = 0x80000;
+constexpr int16_t kComponentNoHScroll = 0x1000;
+constexpr int16_t kComponentNoVScroll = 0x2000;
+// Standard cursors are numbers below 28, kept in the high byte.
+constexpr int32_t kStandardCursorLimit = 28;
+constexpr int kCursorShift = 24;
+// The most library fonts, line styles and patterns.
+constexpr int kLibraryFonts = 16;
+constexpr int32_t kLineStyles = 16;
+constexpr int32_t kPatterns = 16;
 // A report shown in a window takes no event switches.
 constexpr int32_t kReportFieldKind = 1079;
 
@@ -119,6 +203,7 @@ void tqfld::modified(uchar on) { setbit(state(3), kState3Modified, on != 0); }
 bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                      fldval& result) {
   if (subItem != 0) return false;
+  if (operation == kOpList || operation == kOpText) return udAttribList(item, attribute, operation, params, result);
   if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
   if (operation == kOpAssign) modified(1);
   const bool design = (state(2) & kState2Design) != 0;
@@ -212,15 +297,14 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
     }
     case kAttBackColour:
     case kAttForeColour: {
-      uint32_t& colour = attribute == kAttBackColour ? mBackColour : mForeColour;
       if (operation == kOpGet) {
-        result.setlong(static_cast<int32_t>(colour));
+        result.setlong(static_cast<int32_t>(attribute == kAttBackColour ? mBackColour : mForeColour));
         return true;
       }
-      if (operation == kOpCanAssign) return answer(true);
+      // A window with a background value draws its own colours.
+      if (operation == kOpCanAssign) return answer(mBackValue == 0);
       if (!given) return answer(false);
-      const auto c = static_cast<uint32_t>(v.getlong());
-      colour = c == kColourDefault ? (attribute == kAttBackColour ? kDefaultBackColour : kDefaultForeColour) : c;
+      setColor(attribute, v, attribute == kAttBackColour ? kDefaultBackColour : kDefaultForeColour);
       return answer(true);
     }
     case kAttActive:
@@ -286,6 +370,566 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       return answer(true);
     }
     default:
+      return udAttribLook(item, attribute, operation, params, result, v, given);
+  }
+}
+
+namespace {
+
+// The value of v when it is one of the constants first to last.
+bool constantof(fldval& v, short first, short last, int32_t& out) {
+  uchar ok = 0;
+  const int32_t n = v.getlong(first, last, &ok);
+  if (ok) out = n;
+  return ok != 0;
+}
+
+// The call's location; an empty one when the call has none.
+const locptype& locof(const valpasstype& params) {
+  static const locptype none;
+  return params.location ? *params.location : none;
+}
+
+// The library of a field's font numbers: its own, else the call's.
+tqappfile* libraryof(tqappfile* own, const valpasstype& params) {
+  if (tqappfile::isvalid(own)) return own;
+  tqappfile* const lib = params.location ? params.location->app : nullptr;
+  return tqappfile::isvalid(lib) ? lib : nullptr;
+}
+
+// The name of font entry 1 to 16 of the library's window fonts; empty
+// for none.
+std::string fontname(tqappfile* lib, int32_t entry) {
+  if (lib == nullptr || entry < 1 || entry > kLibraryFonts) return {};
+  return xFONTgetFontName(lib->getfonttab(false).numbers[entry - 1]);
+}
+
+// The attributes udAttribSupport answers.
+bool sharedattribute(short attribute) {
+  switch (attribute) {
+    case kAttScrollH: case kAttScrollV: case kAttFont: case kAttFontSize: case kAttTextStyle: case kAttAlign:
+    case kAttBorderKind: case kAttTextColour: case kAttHelpId: case kAttContextMenu: case kAttProperty903:
+    case kAttProperty905:
+      return true;
+    default:
       return false;
   }
+}
+
+// The entry + 1 of the library's window fonts that is the font number;
+// 0 when the table has none.
+int32_t fontentry(tqappfile* lib, int16_t font) {
+  if (lib == nullptr) return 0;
+  const tqappfile::fonttable& t = lib->getfonttab(false);
+  for (int i = 0; i < kLibraryFonts; ++i)
+    if (t.numbers[i] == font) return i + 1;
+  return 0;
+}
+
+// A one-column list of the names of the library's 16 window fonts, empty
+// names left out.
+void fontlist(tqappfile* lib, fldval& result) {
+  qlist names;
+  finfotype type;
+  type.type = kCharacter;
+  type.length = finfotype::kMaxVarLength;
+  if (names.clear(listVariable) != 0 || names.addcol(1, type, nullptr) != 1) {
+    result.setempty(kList, 0);
+    return;
+  }
+  for (int32_t entry = 1; entry <= kLibraryFonts; ++entry) {
+    const std::string name = fontname(lib, entry);
+    if (name.empty()) continue;
+    const int32_t line = names.insline(0, nullptr, 0);
+    if (line <= 0) break;
+    fldval cell;
+    cell.setchar(str255(name.c_str(), kCsetNative), 0);
+    names.putcval(line, 1, cell);
+  }
+  result.setlist(names.getlist(), 1, 0);
+}
+
+}  // namespace
+
+void tqfld::setColor(short attribute, fldval& v, uint32_t def) {
+  auto c = static_cast<uint32_t>(v.getlong());
+  if (c == kColourDefault) c = def;
+  switch (attribute) {
+    case kAttBackColour: mBackColour = c; break;
+    case kAttForeColour: mForeColour = c; break;
+    case kAttBorderColour: mBorderColour = c; break;
+    default: mText.colour = c; break;
+  }
+}
+
+bool tqfld::udAttribList(tqitemref* item, short attribute, short operation, valpasstype& params,
+                         fldval& result) {
+  if (operation == kOpList) {
+    switch (attribute) {
+      case kAttFieldType:
+        attnums::doPropList(result, kFirstFieldType, kLastFieldType);
+        return true;
+      case kAttFloat:
+        attnums::doPropList(result, kFirstFloat, kLastFloat);
+        return true;
+      case kAttDragMode:
+        attnums::doPropList(result, kFirstDragMode, kLastChosenDragMode);
+        return true;
+      default:
+        break;
+    }
+  }
+  if (attribute == kAttTextColour || attribute == kAttHelpId || attribute == kAttContextMenu)
+    return udAttribSupport(item, attribute, operation, 0, params, result);
+  return false;
+}
+
+bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result,
+                         fldval& v, bool given) {
+  auto answer = [&](bool on) {
+    result.setlong(on ? 1 : 0);
+    return true;
+  };
+  const bool get = operation == kOpGet;
+  const bool can = operation == kOpCanAssign;
+  const bool penborder = mBorderKind == kBorderPen || mBorderKind == kBorderPenShadow;
+  const bool component = mComponent != 0 && mComponent != kNoComponent;
+  switch (attribute) {
+    case kAttTooltip: {
+      if (get) {
+        // The calculation's text; empty when there is none.
+        result.setchar(str255(), 0);
+        short kind = 0;
+        uchar* tokens = nullptr;
+        int32_t n = 0;
+        hptrlock lock;
+        fldval tip(mTooltip);
+        if (tip.gettype() != fftCalculation) return true;
+        tip.getcalc(kind, tokens, n, lock);
+        fldval text;
+        if (n > 0 && calcsvc::untokcalc(locof(params), kind, tokens, n, text) == 0) result.makefrom(text);
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      str255 text;
+      v.getchar(text, 0);
+      if (text.empty()) {
+        mTooltip = fldval();
+        return answer(true);
+      }
+      // Text that does not tokenise leaves the tooltip as it was.
+      fldval calc;
+      if (calc.toksetcalc(locof(params), 0, text.cset(), text.chars(), text.len()) != 0) return answer(false);
+      mTooltip.makefrom(calc);
+      return answer(true);
+    }
+    case kAttPattern: {
+      if (get) {
+        result.setlong(mPattern);
+        return true;
+      }
+      if (can) return answer(mBackValue == 0);
+      if (!given) return answer(false);
+      const int32_t n = v.getlong();
+      if (n < 0 || n >= kPatterns) return answer(false);
+      mPattern = static_cast<uchar>(n);
+      return answer(true);
+    }
+    case kAttExStyle:
+      if (get) return answer(component && (mWndStyle & kExStyleBit));
+      if (can || !given || !component) return answer(can && component);
+      if (v.getlong() != 0) mWndStyle |= kExStyleBit;
+      else mWndStyle &= ~kExStyleBit;
+      return answer(true);
+    case kAttFieldType: {
+      if (!get) return false;
+      short type = 0;
+      if (convQftToType(kind(), type)) result.setconstant(kFirstFieldType, kLastFieldType, type);
+      else result.setlong(0);
+      return true;
+    }
+    case kAttLineStyle: {
+      if (get) {
+        result.setlong(mBorderLine + 1);
+        return true;
+      }
+      if (can) return answer(penborder);
+      if (!given) return answer(false);
+      // As the class record's line style: 1 to 16, others refused.
+      const int32_t n = v.getlong();
+      if (n < 1 || n > kLineStyles) return answer(false);
+      mBorderLine = static_cast<uchar>(n - 1);
+      return answer(true);
+    }
+    case kAttBorderColour:
+      if (get) {
+        result.setlong(static_cast<int32_t>(mBorderColour));
+        return true;
+      }
+      if (can) return answer(penborder);
+      if (!given) return answer(false);
+      setColor(attribute, v, kDefaultBorderColour);
+      return answer(true);
+    case kAttFloat: {
+      if (get) {
+        result.setconstant(kFirstFloat, kLastFloat,
+                           component ? mComponent : static_cast<int32_t>(convFloatToQflt(mFloat)));
+        return true;
+      }
+      if (can) return answer(true);
+      int32_t n = 0;
+      if (!given || !constantof(v, kFirstFloat, kLastFloat, n)) return answer(false);
+      if (n & kComponentBits) {
+        mComponent = static_cast<int16_t>(n);
+      } else {
+        mComponent = kNoComponent;
+        mFloat = convQfltToFloat(static_cast<uint32_t>(n));
+      }
+      return answer(true);
+    }
+    case kAttCursor:
+    case kAttCursor + 1:
+    case kAttDropCursor: {
+      uint32_t& cursor = mCursors[attribute - kAttCursor];
+      if (get) {
+        result.setlong(static_cast<int32_t>(cursor));
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      const int32_t n = v.getlong();
+      if (n == 0) {
+        cursor = 0;
+        return answer(true);
+      }
+      // A standard cursor; a cursor of the library's icons is not found
+      // while the picture manager cannot be asked from here.
+      if (n < 0 || n >= kStandardCursorLimit) return answer(false);
+      cursor = static_cast<uint32_t>(n) << kCursorShift;
+      return answer(true);
+    }
+    case kAttBackValue: {
+      if (get) {
+        result.setconstant(kFirstBackValue, kLastBackValue, mBackValue);
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      int32_t n = 0;
+      if (!v.isempty() && !constantof(v, kFirstBackValue, kLastBackValue, n)) return answer(false);
+      mBackValue = static_cast<uchar>(n);
+      return answer(true);
+    }
+    case kAttIsField:
+      // Always 1; it cannot be assigned.
+      if (operation == kOpAssign) return false;
+      return answer(get);
+    case kAttUserInfo:
+      if (get) {
+        result = mUserInfo;
+        result.makemine1();
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      mUserInfo.makefrom(v);
+      return answer(true);
+    case kAttTextColour:
+    case kAttHelpId:
+    case kAttContextMenu:
+      return udAttribSupport(item, attribute, operation, 0, params, result);
+    default:
+      return false;
+  }
+}
+
+bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                            fldval& result) {
+  if (subItem != 0 || !sharedattribute(attribute)) return false;
+  auto answer = [&](bool on) {
+    result.setlong(on ? 1 : 0);
+    return true;
+  };
+  tqappfile* const lib = libraryof(mLibrary, params);
+  if (operation == kOpList || operation == kOpText) {
+    switch (attribute) {
+      case kAttFont:
+        if (operation == kOpList) fontlist(lib, result);
+        else result.setchar(str255(fontname(lib, mStoredFont ? mStoredFont : fontentry(lib, mText.font.font)).c_str(), kCsetNative), 0);
+        return true;
+      case kAttAlign:
+        // The old alignment is no choice.
+        if (operation != kOpList) return false;
+        attnums::doPropList(result, kFirstAlign, kOldAlign - 1);
+        return true;
+      case kAttContextMenu:
+        if (operation != kOpList) return false;
+        attnums::doPropList(result, lib, kMenuClassType);
+        return true;
+      default:
+        return false;
+    }
+  }
+  if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
+  const bool get = operation == kOpGet;
+  const bool can = operation == kOpCanAssign;
+  fldval v;
+  const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
+  if (operation == kOpAssign) modified(1);
+  switch (attribute) {
+    case kAttScrollH:
+    case kAttScrollV: {
+      const uint32_t bit = attribute == kAttScrollH ? kStyleHScroll : kStyleVScroll;
+      if (get) return answer((mWndStyle & bit) != 0);
+      const int16_t ruledout = attribute == kAttScrollH ? kComponentNoHScroll : kComponentNoVScroll;
+      if (can) return answer((mComponent & ruledout) == 0);
+      if (!given) return answer(false);
+      if (v.getlong() != 0) mWndStyle |= bit;
+      else mWndStyle &= ~bit;
+      return answer(true);
+    }
+    case kAttFont: {
+      if (get) {
+        result.setlong(mStoredFont ? mStoredFont : fontentry(lib, mText.font.font));
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      // A name is looked up in the font table; a number is an entry + 1.
+      int32_t entry = 0;
+      if (v.gettype() == kCharacter) {
+        str255 name;
+        v.getchar(name, 0);
+        entry = gFindFont(lib, name);
+      } else {
+        entry = v.getlong();
+      }
+      if (entry < 1 || entry > kLibraryFonts || lib == nullptr) return answer(false);
+      mStoredFont = static_cast<uchar>(entry);
+      mText.font.font = lib->getfonttab(false).numbers[entry - 1];
+      return answer(true);
+    }
+    case kAttFontSize: {
+      if (get) {
+        result.setlong(mText.font.size);
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      const int32_t n = v.getlong();
+      if (!gIsFontSizeValid(n, mText.font)) return answer(false);
+      mText.font.size = static_cast<int16_t>(n);
+      return answer(true);
+    }
+    case kAttTextStyle: {
+      if (get) {
+        result.setconstant(kFirstTextStyle, kLastTextStyle, mText.style);
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      // One of the constants, or a sum of the style bits.
+      int32_t n = 0;
+      if (!constantof(v, kFirstTextStyle, kLastTextStyle, n)) {
+        if (v.gettype() == kCharacter || v.gettype() == fftConstant) return answer(false);
+        n = v.getlong();
+        if (n < 0 || n >= kStyleLimit) return answer(false);
+      }
+      mText.style = static_cast<uint8_t>(n);
+      return answer(true);
+    }
+    case kAttAlign: {
+      if (get) {
+        result.setconstant(kFirstAlign, kLastAlign, mText.justification);
+        return true;
+      }
+      if (can) return answer(true);
+      int32_t n = 0;
+      if (!given || !constantof(v, kFirstAlign, kLastAlign, n)) return answer(false);
+      mText.justification = n == kOldJustification ? 0 : n;
+      return answer(true);
+    }
+    case kAttBorderKind: {
+      // No border (1400) is a border kind too: without it a border once
+      // given could never be taken away again.
+      if (get) {
+        result.setconstant(kNoBorder, kLastBorder, mBorderKind);
+        return true;
+      }
+      if (can) return answer(true);
+      int32_t n = 0;
+      if (!given || !(constantof(v, kNoBorder, kLastBorder, n) || constantof(v, kFirstOldBorder, kLastOldBorder, n)))
+        return answer(false);
+      mBorderKind = static_cast<int16_t>(n);
+      return answer(true);
+    }
+    case kAttTextColour:
+      if (get) {
+        result.setlong(static_cast<int32_t>(mText.colour));
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      setColor(attribute, v, kDefaultTextColour);
+      return answer(true);
+    case kAttHelpId:
+      if (get) {
+        result.setlong(mHelpId);
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      mHelpId = v.getlong();
+      return answer(true);
+    case kAttContextMenu:
+      if (get) {
+        result.setchar(mContextMenu, 0);
+        return true;
+      }
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      v.getchar(mContextMenu, 0);
+      return answer(true);
+    case kAttProperty903:
+    case kAttProperty905: {
+      const uchar bit = attribute == kAttProperty903 ? 0x80 : 0x40;
+      if (get) return answer((state(4) & bit) != 0);
+      if (can) return answer(true);
+      if (!given) return answer(false);
+      setbit(state(4), bit, v.getlong() != 0);
+      return answer(true);
+    }
+    default:
+      return false;
+  }
+}
+
+bool tqfld::udException(short operation, short attribute, fldval& value) {
+  const int32_t n = value.getlong();
+  // The value the field had, handed back by kExcApply.
+  fldval old;
+  switch (attribute) {
+    case kAttBackColour:
+    case kAttForeColour:
+    case kAttBorderColour:
+    case kAttTextColour: {
+      if (operation != kExcApply) return true;
+      uint32_t& colour = attribute == kAttBackColour   ? mBackColour
+                         : attribute == kAttForeColour ? mForeColour
+                         : attribute == kAttBorderColour ? mBorderColour
+                                                         : mText.colour;
+      old.setlong(static_cast<int32_t>(colour));
+      colour = static_cast<uint32_t>(n);
+      break;
+    }
+    case kAttDragIcon:
+      if (operation != kExcApply) return true;
+      old.setlong(mDragIcon);
+      mDragIcon = n;
+      break;
+    case kAttPattern:
+      if (operation == kExcToStored) return n >= 0 && n < kPatterns;
+      if (operation != kExcApply) return true;
+      old.setlong(mPattern);
+      mPattern = static_cast<uchar>(n & 0x0F);
+      break;
+    case kAttVisible:
+    case kAttEnabled:
+    case kAttActive: {
+      if (operation == kExcToStored) value.setlong(n != 0 ? 1 : 0);
+      if (operation != kExcApply) return true;
+      if (attribute == kAttVisible) {
+        old.setlong(udInvisible() ? 0 : 1);
+        setbit(state(4), kState4UserInvisible, n == 0);
+      } else if (attribute == kAttEnabled) {
+        old.setlong((state(4) & kState4UserReadOnly) ? 0 : 1);
+        setbit(state(4), kState4UserReadOnly, n == 0);
+        setReadOnly(n == 0);
+      } else {
+        old.setlong((state(2) & kState2Active) ? 1 : 0);
+        setbit(state(2), kState2Active, n != 0);
+      }
+      break;
+    }
+    case kAttFont:
+      // Stored: the font table entry (0 to 15).
+      if (operation == kExcToNotation) {
+        value.setlong(n + 1);
+        return true;
+      }
+      if (operation == kExcToStored) {
+        if (n < 1 || n > kLibraryFonts) return false;
+        value.setlong(n - 1);
+        return true;
+      }
+      old.setlong(mStoredFont ? mStoredFont - 1 : 0);
+      if (n >= 0 && n < kLibraryFonts && mLibrary) {
+        mStoredFont = static_cast<uchar>(n + 1);
+        mText.font.font = mLibrary->getfonttab(false).numbers[n];
+      }
+      break;
+    case kAttFontSize:
+      if (operation == kExcToStored) return gIsFontSizeValid(n, mText.font);
+      if (operation != kExcApply) return true;
+      old.setlong(mText.font.size);
+      mText.font.size = static_cast<int16_t>(n);
+      break;
+    case kAttTextStyle:
+    case kAttAlign:
+    case kAttBorderKind:
+    case kAttDragMode: {
+      // Each is stored as a number and shown as a constant of its range.
+      const short first = attribute == kAttTextStyle ? kFirstTextStyle
+                          : attribute == kAttAlign   ? kFirstAlign
+                          : attribute == kAttBorderKind ? kNoBorder
+                                                        : kFirstDragMode;
+      const short last = attribute == kAttTextStyle ? kLastTextStyle
+                         : attribute == kAttAlign   ? kLastAlign
+                         : attribute == kAttBorderKind ? kLastBorder
+                                                       : kLastDragMode;
+      if (operation == kExcToNotation) {
+        value.setconstant(first, last, n);
+        return true;
+      }
+      if (operation == kExcToStored) {
+        int32_t stored = 0;
+        if (constantof(value, first, last, stored) ||
+            (attribute == kAttBorderKind && constantof(value, kFirstOldBorder, kLastOldBorder, stored))) {
+          value.setlong(stored);
+          return true;
+        }
+        // A text style may be given as a sum of its bits.
+        if (attribute != kAttTextStyle || value.gettype() == kCharacter || value.gettype() == fftConstant || n < 0 ||
+            n >= kStyleLimit)
+          return false;
+        value.setlong(n);
+        return true;
+      }
+      if (attribute == kAttTextStyle) {
+        old.setlong(mText.style);
+        mText.style = static_cast<uint8_t>(n);
+      } else if (attribute == kAttAlign) {
+        old.setlong(mText.justification);
+        mText.justification = n == kOldJustification ? 0 : n;
+      } else if (attribute == kAttBorderKind) {
+        old.setlong(mBorderKind);
+        mBorderKind = static_cast<int16_t>(n);
+      } else {
+        old.setlong(mDragMode);
+        mDragMode = static_cast<uchar>(n);
+      }
+      break;
+    }
+    case kAttLineStyle:
+      // Stored zero-based, as the record keeps it.
+      if (operation != kExcApply) return true;
+      old.setlong(mBorderLine);
+      mBorderLine = static_cast<uchar>(n >= 0 && n < kLineStyles ? n : 0);
+      break;
+    default:
+      return false;
+  }
+  value.makefrom(old);
+  return true;
 }

@@ -1,10 +1,13 @@
-// The push buttons: their looks, their enter-data rules and what they make
-// of the after-click step of a click.
+// The push buttons: their looks, their enter-data rules, what they make
+// of the after-click step of a click, and their notation.
 
 #include "fields/tqfpush.h"
 
 #include <new>
 
+#include "core/iface/calcsvc.h"
+#include "core/iface/tqitemref.h"
+#include "core/iface/tqtrans.h"
 #include "engine/tqcfld.h"
 #include "fields/tqwfld.h"
 #include "platform/tqwnd.h"
@@ -54,9 +57,11 @@ void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   else if (role == 2) replace(replacement, kEvCancel, nullptr, key, 0);
 }
 
+// A line-style picker (the mode after the colour picker) starts at line 1.
 tqfUpush::tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules)
     : tqfPush(create), mMode(mode),
-      mRules(rules & (kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData)) {}
+      mRules(rules & (kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData)),
+      mPickerValue(mode == kFirstPicker + 1 ? 1 : 0), mGreyWhenInactive((rules & kNoInactiveLook) ? 0 : 1) {}
 
 void tqfUpush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mMode > 0 && !isPicker()) {
@@ -99,5 +104,295 @@ void tqfUpush::udVisChanged() {
     if (tqwnd::isValid(w) && w == tqwnd::topWindow()) container->setButton(this, 3);
   } else if (mMode == kModeCancel && container->getButton(2) == nullptr) {
     container->setButton(this, 2);
+  }
+}
+
+// --- notation ---
+
+namespace {
+
+constexpr short kAttHeight = 403;
+constexpr short kAttBackColour = 416;
+constexpr short kAttPattern = 417;
+constexpr short kAttForeColour = 464;
+constexpr short kAttFont = 465;
+constexpr short kAttAlign = 468;
+constexpr short kAttBorderKind = 494;
+constexpr short kAttStyle = 538;
+constexpr short kAttBorderColour = 720;
+constexpr short kAttTextColour = 721;
+constexpr short kAttText = 444;
+constexpr short kAttActiveInEnterData = 456;
+constexpr short kAttActiveOutsideEnterData = 457;
+constexpr short kAttNeedsCurrentRecord = 458;
+constexpr short kAttMode = 460;
+constexpr short kAttNoInactiveLook = 461;
+constexpr short kAttPickerValue = 500;
+
+// The constants of the button styles and modes.
+constexpr short kFirstStyle = 730;
+constexpr short kLastStyle = 738;
+constexpr short kFirstMode = 140;
+constexpr short kLastMode = 159;
+// The system push button, which the old styles 2 and 3 are drawn as; the
+// style drawn in the field's own colours; the frameless style.
+constexpr int32_t kStyleSystem = 1;
+constexpr int32_t kStyleOld2 = 2;
+constexpr int32_t kStyleOld3 = 3;
+constexpr int32_t kStyleColoured = 7;
+constexpr int32_t kStyleNoFrame = 0;
+// The picker modes and the ranges of their values.
+constexpr int32_t kModeLinePicker = 13;
+constexpr int32_t kModePatternPicker = 14;
+constexpr int32_t kMostLineStyle = 16;
+constexpr int32_t kMostPattern = 15;
+
+bool answer(fldval& result, bool on) {
+  result.setlong(on ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
+void tqfPush::setbuttonstyle(int32_t style) {
+  mOldStyle = style == kStyleOld2 || style == kStyleOld3;
+  mStyle = mOldStyle ? kStyleSystem : style;
+}
+
+bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                       fldval& result) {
+  if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  if ((attribute >= kAttFont && attribute <= kAttAlign) || attribute == kAttTextColour)
+    return udAttribSupport(item, attribute, operation, subItem, params, result);
+  switch (attribute) {
+    case kAttBackColour:
+    case kAttForeColour:
+    case kAttPattern:
+      // Only the coloured style, and the frameless one on the window's own
+      // background, draw the fill.
+      if (operation == kOpCanAssign)
+        return answer(result, mStyle == kStyleColoured || (mStyle == kStyleNoFrame && backvalue() == 0));
+      // The old styles show their fill's background colour and no pattern.
+      if (operation == kOpGet && mOldStyle && attribute != kAttForeColour) {
+        result.setlong(attribute == kAttPattern ? 0 : static_cast<int32_t>(backcolour()));
+        return true;
+      }
+      break;
+    case kAttBorderColour:
+      if (operation == kOpCanAssign) return answer(result, mStyle == kStyleColoured);
+      break;
+    case kAttBorderKind:
+    case kAttStyle: {
+      if (operation == kOpGet) {
+        result.setconstant(kFirstStyle, kLastStyle, mStyle);
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(result, true);
+      if (operation != kOpAssign) return false;
+      modified(1);
+      fldval v;
+      uchar ok = 0;
+      const int32_t style = item && item->getparmval(1, params, v) ? v.getlong(kFirstStyle, kLastStyle, &ok) : 0;
+      if (!ok) return answer(result, false);
+      setbuttonstyle(style);
+      return answer(result, true);
+    }
+    default:
+      break;
+  }
+  return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+}
+
+uint32_t tqfUpush::rulebit(short attribute) {
+  switch (attribute) {
+    case kAttActiveInEnterData: return kActiveInEnterData;
+    case kAttActiveOutsideEnterData: return kActiveOutsideEnterData;
+    default: return kNeedsCurrentRecord;
+  }
+}
+
+void tqfUpush::settextcalc(const fldval& calc, const locptype& loc) {
+  fldval given(calc);
+  mTextCalc.makefrom(given);
+  mTextLoc = loc;
+}
+
+void tqfUpush::udSetData(uchar) {
+  if (mTextCalc.gettype() != fftCalculation) return;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  mTextCalc.getcalc(kind, tokens, n, lock);
+  fldval text;
+  if (state(2) & kState2Design) {
+    if (n > 0 && calcsvc::untokcalc(mTextLoc, kind, tokens, n, text) == 0) shown().makefrom(text);
+    return;
+  }
+  // A text that cannot be worked out shows empty.
+  shown().setempty(kCharacter, 0);
+  if (n > 0 && calcsvc::evalcalc(transof(&mTextLoc), mTextLoc, kind, tokens, n, kCharacter, 0, text) == 0)
+    shown().makefrom(text);
+}
+
+void tqfUpush::setmode(int32_t mode) {
+  tqwfld* const container = getWrfmtField();
+  if (container && !(state(2) & kState2Design))
+    if (const int32_t role = container->hasButton(this); role == 1 || role == 2)
+      container->setButton(nullptr, static_cast<uint32_t>(role));
+  mMode = mode;
+  // A picker's value stays one its mode can show.
+  if (mMode == kModeLinePicker && (mPickerValue < 1 || mPickerValue > kMostLineStyle)) mPickerValue = 1;
+  if (mMode == kModePatternPicker && mPickerValue > kMostPattern) mPickerValue = 0;
+  if (state(2) & kState2Design) setDefaultButton(mMode == kModeOK, 0);
+  else udVisChanged();
+}
+
+bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                        fldval& result) {
+  const bool own = subItem == 0 && (attribute == kAttText || attribute == kAttMode || attribute == kAttPickerValue ||
+                                    attribute == kAttNoInactiveLook ||
+                                    (attribute >= kAttActiveInEnterData && attribute <= kAttNeedsCurrentRecord));
+  if (!own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
+    return tqfPush::udAttrib(item, attribute, operation, subItem, params, result);
+  if (operation == kOpCanAssign) return answer(result, attribute != kAttPickerValue || isPicker());
+  const bool design = (state(2) & kState2Design) != 0;
+  fldval v;
+  const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
+  if (operation == kOpAssign && design) modified(1);
+  switch (attribute) {
+    case kAttText: {
+      if (operation == kOpGet) {
+        // The calculation's text; a fixed text is what the button shows.
+        fldval text;
+        short kind = 0;
+        uchar* tokens = nullptr;
+        int32_t n = 0;
+        hptrlock lock;
+        if (mTextCalc.gettype() == fftCalculation) mTextCalc.getcalc(kind, tokens, n, lock);
+        if (n > 0 && calcsvc::untokcalc(mTextLoc, kind, tokens, n, text) == 0) result.makefrom(text);
+        else {
+          result = shown();
+          result.makemine1();
+        }
+        return true;
+      }
+      if (!given) return answer(result, false);
+      str255 text;
+      v.getchar(text, 0);
+      fldval calc;
+      // Text that is no calculation goes on to the common attributes.
+      if (calc.toksetcalc(mTextLoc, 0, text.cset(), text.chars(), text.len()) != 0)
+        return tqfPush::udAttrib(item, attribute, operation, subItem, params, result);
+      mTextCalc.makefrom(calc);
+      udSetData(1);
+      return answer(result, true);
+    }
+    case kAttMode: {
+      if (operation == kOpGet) {
+        result.setconstant(kFirstMode, kLastMode, mMode);
+        return true;
+      }
+      uchar ok = 0;
+      const int32_t mode = given ? v.getlong(kFirstMode, kLastMode, &ok) : 0;
+      if (!ok) return answer(result, false);
+      setmode(mode);
+      return answer(result, true);
+    }
+    case kAttPickerValue:
+      if (operation == kOpGet) {
+        result.setlong(mPickerValue);
+        return true;
+      }
+      if (!given) return answer(result, false);
+      mPickerValue = v.getlong();
+      return answer(result, true);
+    case kAttNoInactiveLook: {
+      if (operation == kOpGet) return answer(result, mGreyWhenInactive == 0);
+      if (!given) return answer(result, false);
+      const uchar grey = v.getlong() == 0 ? 1 : 0;
+      if (grey != mGreyWhenInactive) {
+        mGreyWhenInactive = grey;
+        udVisChanged();
+      }
+      return answer(result, true);
+    }
+    default: {
+      const uint32_t bit = rulebit(attribute);
+      if (operation == kOpGet) return answer(result, (mRules & bit) != 0);
+      if (!given) return answer(result, false);
+      const uint32_t rules = v.getlong() != 0 ? (mRules | bit) : (mRules & ~bit);
+      if (rules != mRules) {
+        mRules = rules;
+        udVisChanged();
+      }
+      return answer(result, true);
+    }
+  }
+}
+
+bool tqfPush::udException(short operation, short attribute, fldval& value) {
+  if (attribute != kAttBorderKind && attribute != kAttStyle) return tqfld::udException(operation, attribute, value);
+  switch (operation) {
+    case kExcToNotation:
+      value.setconstant(kFirstStyle, kLastStyle, value.getlong());
+      return true;
+    case kExcToStored: {
+      uchar ok = 0;
+      const int32_t style = value.getlong(kFirstStyle, kLastStyle, &ok);
+      if (!ok) return false;
+      value.setlong(style);
+      return true;
+    }
+    default: {
+      const int32_t old = mStyle;
+      setbuttonstyle(value.getlong());
+      value.setlong(old);
+      return true;
+    }
+  }
+}
+
+bool tqfUpush::udException(short operation, short attribute, fldval& value) {
+  if (attribute != kAttText) return tqfPush::udException(operation, attribute, value);
+  switch (operation) {
+    case kExcToNotation: {
+      // The stored bytes: the kind, then the tokens.
+      uchar* bytes = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      value.getbinary(bytes, n, lock);
+      fldval text;
+      if (n < 2 || calcsvc::untokcalc(mTextLoc, bytes[0], bytes + 1, n - 1, text) != 0) text.setchar(str255(), 0);
+      value.makefrom(text);
+      return true;
+    }
+    case kExcToStored: {
+      str255 text;
+      value.getchar(text, 0);
+      fldval calc;
+      if (calc.toksetcalc(mTextLoc, 0, text.cset(), text.chars(), text.len()) != 0) return false;
+      uchar* bytes = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      calc.getbinary(bytes, n, lock);
+      value.setbinary(kBinary, bytes, n, 0);
+      return true;
+    }
+    default: {
+      fldval old;
+      uchar* bytes = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      if (mTextCalc.gettype() == fftCalculation) mTextCalc.getbinary(bytes, n, lock);
+      old.setbinary(kBinary, bytes, n, 0);
+      value.getbinary(bytes, n, lock);
+      fldval calc;
+      calc.setbinary(fftCalculation, bytes, n, 0);
+      mTextCalc.makefrom(calc);
+      udSetData(1);
+      value.makefrom(old);
+      return true;
+    }
   }
 }

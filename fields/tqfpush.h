@@ -33,7 +33,23 @@ class tqfPush : public tqfld {
   // its dialog, which comes with the property inspector's editors.)
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
+  // The button's style (constant 730 + style): 0 to 8; the old styles 2
+  // and 3 are drawn as 1 and remembered as old.
+  int32_t buttonstyle() const { return mStyle; }
+  void setbuttonstyle(int32_t style);
+  bool oldstyle() const { return mOldStyle != 0; }
+
+  // Fonts, text colour and style answer as every field's shared
+  // attributes; the button's style (494, 538) is its own.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // The style (494, 538) as the constant 730 + style; the rest as every
+  // field's.
+  bool udException(short operation, short attribute, fldval& value) override;
+
  private:
+  int32_t mStyle = 0;
+  uchar mOldStyle = 0;
   uchar mIsDefault = 0;
   uchar mHilited = 0;
   int32_t mFlashes = 0;
@@ -53,6 +69,9 @@ class tqfUpush : public tqfPush {
   static constexpr int32_t kLastPicker = 14;
   static constexpr int32_t kCommandBase = 4999;
 
+  // Column 12's bit that turns the inactive look off.
+  static constexpr uint32_t kNoInactiveLook = 0x80000;
+
   // A button of mode with the rules of the flag bits (others ignored).
   tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules);
 
@@ -71,7 +90,37 @@ class tqfUpush : public tqfPush {
   // on, and not while read-only or invisible. Nothing in design mode.
   void udVisChanged() override;
 
+  // The text calculation (tokens of the record's object data; empty: the
+  // text is fixed) and the location it is evaluated at.
+  void settextcalc(const fldval& calc, const locptype& loc);
+  const fldval& textcalc() const { return mTextCalc; }
+  // Outside design mode the button shows its text calculation's result as
+  // characters (nothing changes without one).
+  void udSetData(uchar redraw) override;
+  // The picker's value: a colour, line style (1 to 16) or pattern (0 to
+  // 15).
+  int32_t pickervalue() const { return mPickerValue; }
+
+  // The text (444), the enter-data rules (456 to 458), the inactive look
+  // (461), the mode (460) and the picker value (500); the rest as every
+  // push button.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // The text (444): its calculation as text (kExcToNotation), text
+  // tokenised into the calculation's stored bytes, a binary value
+  // (kExcToStored; text that does not tokenise is refused), and those
+  // bytes made the button's calculation (kExcApply).
+  bool udException(short operation, short attribute, fldval& value) override;
+
  private:
+  // The rule bit an enter-data rule attribute stands for.
+  static uint32_t rulebit(short attribute);
+  void setmode(int32_t mode);
+
   int32_t mMode;
   uint32_t mRules;
+  fldval mTextCalc;
+  locptype mTextLoc;
+  int32_t mPickerValue = 0;
+  uchar mGreyWhenInactive = 1;
 };

@@ -55,6 +55,44 @@ short tqwfld::findUdName(const strxxx& name) const {
   return 0;
 }
 
+bool tqwfld::insUdName(const tqfld* field, const strxxx& name) {
+  const int32_t n = field ? field->fieldnumber() : 0;
+  if (n < 1 || n > kMostUdNumber) return false;
+  if (n > static_cast<int32_t>(mUdNames.size())) return setUdName(field, name);
+  // The last name cannot move past the highest number.
+  if (mUdNames.size() >= static_cast<size_t>(kMostUdNumber)) return false;
+  mUdNames.insert(mUdNames.begin() + (n - 1), str255(name));
+  return true;
+}
+
+bool tqwfld::delUdName(const tqfld* field) {
+  const int32_t n = field ? field->fieldnumber() : 0;
+  if (n < 1 || n > static_cast<int32_t>(mUdNames.size())) return false;
+  mUdNames.erase(mUdNames.begin() + (n - 1));
+  if (state(2) & kState2Design) return true;
+  // The fields keep the numbers their names have now: a walk of the whole
+  // tree, each field before its children.
+  for (tqfld* f = firstchild(); f != nullptr;) {
+    if (f->fieldnumber() > n) f->setfieldnumber(f->fieldnumber() - 1);
+    if (f->firstchild()) {
+      f = f->firstchild();
+      continue;
+    }
+    while (f != nullptr && f != this && f->nextsibling() == nullptr) f = f->parent();
+    f = (f == nullptr || f == this) ? nullptr : f->nextsibling();
+  }
+  return true;
+}
+
+bool tqwfld::moveUdName(short from, short to) {
+  const auto count = static_cast<short>(mUdNames.size());
+  if (from < 1 || from > count || to < 1 || to > count) return false;
+  const str255 name(mUdNames[static_cast<size_t>(from - 1)]);
+  mUdNames.erase(mUdNames.begin() + (from - 1));
+  mUdNames.insert(mUdNames.begin() + (to - 1), name);
+  return true;
+}
+
 namespace {
 tqfld* live(tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique ? f : nullptr; }
 }  // namespace

@@ -53,6 +53,17 @@ class tqwfld : public tqfld {
   bool setUdName(const tqfld* field, const strxxx& name);
   // The number whose name is name (case ignored); 0 when none.
   short findUdName(const strxxx& name) const;
+  // A new field of field's number takes name: past the last name it is
+  // put there; otherwise it goes in at that number and the names from it
+  // on move one number up. False for a field of no such number.
+  bool insUdName(const tqfld* field, const strxxx& name);
+  // The name of field's number goes, the names after it moving one number
+  // down; outside design mode every field of the window above that number
+  // is renumbered one down with them. False when the number has no name.
+  bool delUdName(const tqfld* field);
+  // Name from moves to number to, the names between closing up; false
+  // (nothing moved) when either number has no name.
+  bool moveUdName(short from, short to);
   static constexpr int32_t kMostUdNumber = 16383;
 
   // A window's top field never becomes current itself.

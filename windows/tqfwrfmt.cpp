@@ -53,6 +53,7 @@ constexpr uint32_t kFlagFindOnEntry = 0x20;
 constexpr short kAttCanAssign = 10;
 constexpr short kLastCommonAttribute = 59;
 constexpr short kAttRedraw = 327;
+constexpr short kAttContainer = 473;
 
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
@@ -87,8 +88,9 @@ void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst,
 }
 
 // The field class by the record's field type; the types whose class is
-// not built yet are plain fields.
-tqfld* makefield(crbtype* record, FLDcreateStruct& create) {
+// not built yet are plain fields. A push button's text is the record's
+// object data, a calculation evaluated at loc.
+tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
   const int32_t type = record ? static_cast<int32_t>(record->getlong(convrec::kObjType)) : -1;
   const auto flags = record ? static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) : 0u;
   if (type == kTypeEntry) {
@@ -99,8 +101,14 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create) {
     edit->setentryflags(options);
     return edit;
   }
-  if (type == kTypePush)
-    return new tqfUpush(&create, static_cast<int32_t>(record->getlong(kObjButtonMode)), flags);
+  if (type == kTypePush) {
+    auto* push = new tqfUpush(&create, static_cast<int32_t>(record->getlong(kObjButtonMode)), flags);
+    push->setbuttonstyle(static_cast<int32_t>(record->getlong(convrec::kObj3DKind)));
+    fldval* text = nullptr;
+    record->getfvalp(convrec::kObjData, text, 0);
+    if (text) push->settextcalc(*text, loc);
+    return push;
+  }
   return new tqfld(&create);
 }
 
@@ -141,7 +149,7 @@ void tqfWrfmt::makefields(const locptype& loc) {
     create.fieldnumber = n;
     create.parent = this;
     create.insertafter = last;
-    tqfld* f = makefield(record, create);
+    tqfld* f = makefield(record, create, loc);
     last = f;
     made[n] = f;
     f->state(3) |= tqfld::kState3UserDefined;
@@ -160,9 +168,10 @@ void tqfWrfmt::makefields(const locptype& loc) {
                    static_cast<int32_t>(record->getlong(convrec::kObjLeft)),
                    static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
                    static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
-      f->setcolours(static_cast<uint32_t>(record->getlong(convrec::kObjBackground)),
-                    static_cast<uint32_t>(record->getlong(convrec::kObjForeground)));
     }
+    fldval info;
+    c->getuserinfo(n, info);
+    f->applyrecord(record, mRef.app, loc, &info);
   }
   // Contained fields move into their containers.
   const std::vector<short> in = containers(*c.get());
@@ -240,6 +249,15 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     const bool again = item->getparmcount(vp) < 1 || !item->getparmval(1, vp, data) || data.getlong() != 0;
     if (again) field->udSetData(1);
     value.setlong(1);
+    return true;
+  }
+  // The field's container as an item; empty at the window's own level.
+  if (attribute == kAttContainer && op == tqfld::kOpGet && extra == 0) {
+    tqfld* const container = field->parent();
+    const locptype none;
+    tqitemref* const owner =
+        container && container != this ? makeNotation(vp.location ? *vp.location : none, container) : nullptr;
+    value.setitemref(owner, owner ? 1 : 0);
     return true;
   }
   return field->udAttrib(item, attribute, op, extra, vp, value);

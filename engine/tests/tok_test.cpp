@@ -817,11 +817,11 @@ TEST_F(Tok, PathsLongerThanATokenCanHoldAreRefusedAsTheyAreRead) {
 }
 
 TEST_F(Tok, AStoredPathWithAnUnnamedAttributeReadsAsDead) {
-  // $root.<attribute 500>.$name: attribute 500 has no name. Leaving it out
+  // $root.<attribute 999>.$name: attribute 999 has no name. Leaving it out
   // of the text gave "$root.$name", which tokenises to another path.
   tqitemref* root = tqitemref::makeroot();
   ASSERT_NE(root, nullptr);
-  tqitemref* unnamed = root->makeattitem(loc, 500, 0);
+  tqitemref* unnamed = root->makeattitem(loc, 999, 0);
   ASSERT_NE(unnamed, nullptr);
   tqitemref* leaf = unnamed->makeattitem(loc, 1, 0);  // $name
   ASSERT_NE(leaf, nullptr);

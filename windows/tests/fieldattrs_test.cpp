@@ -1,16 +1,21 @@
 // The attributes of the fields of an open window as methods reach them
 // through the window's group of fields: the field's place and size, its
-// states and flags, its drag settings, and the refusals of values out of
-// range.
+// states and flags, its drag settings, its look (fonts, text style,
+// alignment, border, pattern, float, background theme, cursors), a push
+// button's text and settings, and the refusals of values out of range.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "core/data/qlist.h"
+#include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
-#include "windows/tests/windowsfx.h"
+#include "library/fonttab.h"
 #include "platform/fontmetrics.h"
+#include "windows/tests/windowsfx.h"
+#include "windows/tqiwndopenobj.h"
 
 namespace {
 
@@ -30,6 +35,51 @@ class FieldAttributes : public fieldsfx {
     record->setlong(convrec::kObjWidth, width);
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // Gives column col of record n of the window class a number.
+  void column(short n, short col, int32_t value) {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    record->setlong(col, value);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // Record n's object data (or another calculation column) becomes the
+  // text tokenised with its calculations in square brackets.
+  void objectdata(short n, const std::string& text, short col = convrec::kObjData) {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    fldval calc;
+    ASSERT_EQ(calc.toksetcalc(classloc(host.get(), win), 0, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                              static_cast<int32_t>(text.size())),
+              0);
+    record->putfval(col, calc);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // A push button "btn" (field 5) whose text is the calculation, and a
+  // field "plain" (6) of a type whose class stands in as a plain field.
+  static constexpr short kButton = 5;
+  static constexpr short kPlain = 6;
+  static constexpr int32_t kScrollBoxType = 17;
+  void addbuttonandplain() {
+    addfield(kButton, "btn", nullptr, 0, 0, kPushButtonType, 0, 0);
+    addfield(kPlain, "plain", nullptr, 0, 0, kScrollBoxType, 0, 0);
+    objectdata(kButton, "Save [v]");
+    column(kButton, convrec::kObj3DKind, 1);  // the system push button
+  }
+  // The text a field shows.
+  static std::string showntext(tqfWndopen* w, short n) {
+    tqfld* f = w->fldfromnum(n);
+    if (f == nullptr) return "<none>";
+    fldval v(f->getshown());
+    str255 t;
+    v.getchar(t, 0);
+    return std::string(t.view());
   }
   struct step {
     std::string expr;
@@ -211,6 +261,350 @@ TEST_F(FieldAttributes, AFieldsMethodAnswersForItsAttribute) {
       {"$root.$windows.w1.$objs.fa.$top", "77"},
       {"$root.$windows.w1.$objs.fb.$top", "5"},
   });
+}
+
+// Each kind answers its own attributes: an entry field and a push button
+// the shared ones (fonts, text style, alignment), a field whose class
+// stands in as a plain field only the common ones; a push button answers
+// its border style as its button style and its text as the calculation
+// of its text.
+TEST_F(FieldAttributes, EachKindAnswersItsOwnAttributes) {
+  addbuttonandplain();
+  loadfonttab(host.get(), false, false);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string font = std::to_string(host->getfonttab(false).defentry + 1);
+  const std::string size = std::to_string(host->getfonttab(false).defsize);
+  struct row {
+    const char* attribute;
+    std::string entry, button, plain;
+  };
+  const row rows[] = {
+      {"$fieldtype", "kEntry", "kPushButton", "0"},
+      {"$font", font, font, ""},
+      {"$fontsize", size, size, ""},
+      {"$fontstyle", "kPlain", "kPlain", ""},
+      {"$align", "kLeftJst", "kLeftJst", ""},
+      {"$borderstyle", "kBorderNone", "kButtonSystem", ""},
+      {"$text", "", "Save [v]", ""},
+      {"$buttonmode", "", "kButtonNormal", ""},
+      {"$edgefloat", "kEFnone", "kEFnone", "kEFnone"},
+      {"$backtheme", "kBGThemeNone", "kBGThemeNone", "kBGThemeNone"},
+      {"$backpattern", "0", "0", "0"},
+      {"$mousecursor", "0", "0", "0"},
+      {"$helpid", "0", "0", "0"},
+      {"$contextmenu", "", "", ""},
+      {"$font.$canassign()", "1", "1", "0"},
+      {"$bordercolor.$canassign()", "0", "0", "0"},
+  };
+  const std::string objs = "$root.$windows.w1.$objs.";
+  for (const row& r : rows) {
+    EXPECT_EQ(run("set s to " + objs + "fa." + r.attribute).s, r.entry) << r.attribute;
+    EXPECT_EQ(run("set s to " + objs + "btn." + r.attribute).s, r.button) << r.attribute;
+    EXPECT_EQ(run("set s to " + objs + "plain." + r.attribute).s, r.plain) << r.attribute;
+  }
+}
+
+// A push button shows its text with the calculations in its square
+// brackets worked out; a new text is tokenised afresh, and text that does
+// not tokenise leaves the old one.
+TEST_F(FieldAttributes, AButtonShowsItsTextCalculation) {
+  addbuttonandplain();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(showntext(w, kButton), "Save 0");
+  const std::string btn = "$root.$windows.w1.$objs.btn";
+  run("set n to $root.$windows.w1.$setv(5)");
+  EXPECT_EQ(run("set s to " + btn + ".$redraw(kTrue)").s, "1");
+  EXPECT_EQ(showntext(w, kButton), "Save 5");
+  runall({
+      {btn + ".$text.$canassign()", "1"},
+      {btn + ".$text.$assign('Quit [v+1]')", "1"},
+      {btn + ".$text", "Quit [v+1]"},
+  });
+  EXPECT_EQ(showntext(w, kButton), "Quit 6");
+  run("set n to " + btn + ".$text.$assign('Stop [con(]')");
+  EXPECT_EQ(run("set s to " + btn + ".$text").s, "Quit [v+1]");
+  EXPECT_EQ(showntext(w, kButton), "Quit 6");
+
+  // The field-style side: text becomes the calculation's stored bytes and
+  // back; given to the button, they make its calculation.
+  tqfld* button = w->fldfromnum(kButton);
+  fldval stored;
+  stored.setchar(str255("Go [v*2]", kCsetNative), 0);
+  ASSERT_TRUE(button->udException(tqfld::kExcToStored, 444, stored));
+  EXPECT_EQ(stored.gettype(), kBinary);
+  fldval back(stored);
+  back.makemine1();
+  ASSERT_TRUE(button->udException(tqfld::kExcToNotation, 444, back));
+  str255 t;
+  back.getchar(t, 0);
+  EXPECT_EQ(std::string(t.view()), "Go [v*2]");
+  ASSERT_TRUE(button->udException(tqfld::kExcApply, 444, stored));
+  EXPECT_EQ(showntext(w, kButton), "Go 10");
+  EXPECT_EQ(run("set s to " + btn + ".$text").s, "Go [v*2]");
+  fldval bad;
+  bad.setchar(str255("Go [con(]", kCsetNative), 0);
+  EXPECT_FALSE(button->udException(tqfld::kExcToStored, 444, bad));
+}
+
+// Values that are no constant of their attribute's range, or lie outside
+// its limits, are refused and the attribute keeps its value.
+TEST_F(FieldAttributes, ValuesOutsideTheirRangeAreRefused) {
+  addbuttonandplain();
+  loadfonttab(host.get(), false, false);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string fa = "$root.$windows.w1.$objs.fa";
+  const std::string btn = "$root.$windows.w1.$objs.btn";
+  runall({
+      {fa + ".$align.$assign(kCenterJst)", "1"},
+      {fa + ".$align.$assign(kBold)", "0"},
+      {fa + ".$align.$assign(99)", "0"},
+      {fa + ".$align", "kCenterJst"},
+      {fa + ".$align.$assign(kOldJst)", "1"},
+      {fa + ".$align", "kLeftJst"},
+      {fa + ".$fontstyle.$assign(kBold)", "1"},
+      {fa + ".$fontstyle", "kBold"},
+      {fa + ".$fontstyle.$assign(3)", "1"},
+      {fa + ".$fontstyle.$assign(32)", "0"},
+      {fa + ".$fontstyle.$assign('thick')", "0"},
+      {fa + ".$fontstyle", "3"},
+      {fa + ".$fontsize.$assign(14)", "1"},
+      {fa + ".$fontsize.$assign(1)", "0"},
+      {fa + ".$fontsize.$assign(256)", "0"},
+      {fa + ".$fontsize", "14"},
+      {fa + ".$font.$assign(2)", "1"},
+      {fa + ".$font.$assign(0)", "0"},
+      {fa + ".$font.$assign('no such font')", "0"},
+      {fa + ".$font.$assign(17)", "0"},
+      {fa + ".$font", "2"},
+      {fa + ".$borderstyle.$assign(kBorderPlain)", "1"},
+      {fa + ".$borderstyle.$assign(kCenterJst)", "0"},
+      {fa + ".$borderstyle", "kBorderPlain"},
+      {fa + ".$bordercolor.$canassign()", "1"},
+      {fa + ".$borderstyle.$assign(kBorderNone)", "1"},
+      {fa + ".$bordercolor.$canassign()", "0"},
+      {fa + ".$borderstyle.$assign(kBorderPlain)", "1"},
+      {fa + ".$bordercolor.$canassign()", "1"},
+      {fa + ".$linestyle.$assign(4)", "1"},
+      {fa + ".$linestyle.$assign(17)", "0"},
+      {fa + ".$linestyle.$assign(0)", "0"},
+      {fa + ".$linestyle", "4"},
+      {fa + ".$backpattern.$assign(16)", "0"},
+      {fa + ".$backpattern.$assign(7)", "1"},
+      {fa + ".$backpattern", "7"},
+      {fa + ".$edgefloat.$assign(kEFrightBottom)", "1"},
+      {fa + ".$edgefloat.$assign(3)", "0"},
+      {fa + ".$edgefloat", "kEFrightBottom"},
+      {fa + ".$backtheme.$assign(kBGThemeWhite)", "1"},
+      {fa + ".$backtheme.$assign(kCenterJst)", "0"},
+      {fa + ".$backtheme", "kBGThemeWhite"},
+      {fa + ".$backcolor.$canassign()", "0"},
+      {fa + ".$mousecursor.$assign(3)", "1"},
+      {fa + ".$mousecursor", std::to_string(3 << 24)},
+      {fa + ".$mousecursor.$assign(99)", "0"},
+      {fa + ".$mousecursor", std::to_string(3 << 24)},
+      {fa + ".$mousecursor.$assign(0)", "1"},
+      {fa + ".$mousecursor", "0"},
+      {fa + ".$helpid.$assign(42)", "1"},
+      {fa + ".$helpid", "42"},
+      {fa + ".$contextmenu.$assign('Popup')", "1"},
+      {fa + ".$contextmenu", "Popup"},
+      {fa + ".$userinfo.$assign('kept')", "1"},
+      {fa + ".$userinfo", "kept"},
+      {fa + ".$userinfo", "kept"},
+      {btn + ".$linestyle.$canassign()", "0"},
+      {btn + ".$buttonstyle.$assign(kButtonRounded)", "1"},
+      {btn + ".$backcolor.$canassign()", "1"},
+      {btn + ".$bordercolor.$canassign()", "1"},
+      {btn + ".$buttonstyle.$assign(kBorderPlain)", "0"},
+      {btn + ".$buttonstyle", "kButtonRounded"},
+      {btn + ".$buttonstyle.$assign(kButtonOldStyle3)", "1"},
+      {btn + ".$buttonstyle", "kButtonSystem"},
+      {btn + ".$buttonmode.$assign(kButtonCancel)", "1"},
+      {btn + ".$buttonmode.$assign(kBold)", "0"},
+      {btn + ".$buttonmode", "kButtonCancel"},
+      {btn + ".$activeoutside.$assign(kTrue)", "1"},
+      {btn + ".$activeoutside", "1"},
+      {btn + ".$pickervalue.$canassign()", "0"},
+  });
+}
+
+// The class record gives a field its look; a colour or text style left at
+// the default keeps the field's own default.
+TEST_F(FieldAttributes, TheRecordGivesTheLook) {
+  loadfonttab(host.get(), false, false);
+  column(kFa, 16, (10 << 16) | 4);            // font entry 5, 10 points
+  column(kFa, 17, 255);                       // the default style
+  column(kFa, 18, 2);                         // centred
+  column(kFa, 19, 3);                         // line style 4
+  column(kFa, 20, 6);                         // pattern
+  column(kFa, 21, 5);                         // right and bottom edges follow
+  column(kFa, 32, static_cast<int32_t>(tqfld::kColourDefault));
+  column(kFa, 42, 2);                         // sunken
+  column(kFa, 53, 4 << 24);                   // standard cursor 4
+  column(kFa, 54, 5000);                      // a cursor of the library's icons
+  column(kFa, 59, 5);                         // the white background theme
+  column(kFa, 34, (1 << 28) | (2 << 24) | 5);  // drag data, range 2, drop flags 5
+  column(kFa, 48, 1234);                      // drag icon
+  column(kFa, 12, 0x2000);                    // a horizontal scroll bar
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string fa = "$root.$windows.w1.$objs.fa";
+  runall({
+      {fa + ".$font", "5"},
+      {fa + ".$fontsize", "10"},
+      {fa + ".$fontstyle", "kPlain"},
+      {fa + ".$align", "kCenterJst"},
+      {fa + ".$linestyle", "4"},
+      {fa + ".$backpattern", "6"},
+      {fa + ".$edgefloat", "kEFrightBottom"},
+      {fa + ".$textcolor", std::to_string(static_cast<int32_t>(0x80000008))},
+      {fa + ".$borderstyle", "kBorderSunken"},
+      {fa + ".$mousecursor", std::to_string(4 << 24)},
+      {fa + ".$nodropcursor", "0"},
+      {fa + ".$backtheme", "kBGThemeWhite"},
+      {fa + ".$dragmode", "kDragData"},
+      {fa + ".$dragrange", "2"},
+      {fa + ".$dropmode", "5"},
+      {fa + ".$dragiconid", "1234"},
+      {fa + ".$hscroll", "1"},
+      {fa + ".$vscroll", "0"},
+  });
+}
+
+// Each window of the class takes the tooltip its record holds, also
+// after another window of the class has closed.
+TEST_F(FieldAttributes, EachWindowTakesTheTooltipOfTheRecord) {
+  objectdata(kFa, "Tip [v]", convrec::kObjTooltip);
+  tqfWndopen* first = open("w1");
+  tqfWndopen* second = open("w2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  run("set n to $root.$windows.$remove($root.$windows.$findname('w1'))");
+  ASSERT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+  // The class's own record keeps its tooltip too.
+  tqfWndopen* third = open("w3");
+  ASSERT_NE(third, nullptr);
+  for (tqfWndopen* w : {second, third}) {
+    const locptype loc = classloc(host.get(), win);
+    tqfld* fa = w->fldfromnum(kFa);
+    std::unique_ptr<tqitemref> item(w->makeNotation(loc, fa));
+    valpasstype vp(item.get(), loc, nullptr, 0);
+    fldval result;
+    ASSERT_TRUE(w->fldattrib(item.get(), fa, 262, tqfld::kOpGet, 0, vp, result));
+    str255 text;
+    result.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), "Tip [v]");
+  }
+}
+
+// The record's flag words give a field its states: the user's invisible
+// and read-only flags, an inactive field, one that never becomes current,
+// the event switches.
+TEST_F(FieldAttributes, TheRecordGivesTheStates) {
+  column(kFa, convrec::kObjFlags, 0x1);              // invisible
+  column(kFb, convrec::kObjFlags, 0x2);              // read-only
+  column(kFa, 13, 0x200 | 0x20000000 | 0x10000);     // inactive, never current, key events
+  column(kFb, 13, 0x20000);                          // mouse events
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string objs = "$root.$windows.w1.$objs.";
+  runall({
+      {objs + "fa.$visible", "0"},
+      {objs + "fa.$enabled", "1"},
+      {objs + "fa.$active", "0"},
+      {objs + "fa.$nevercurrent", "1"},
+      {objs + "fa.$keyevents", "1"},
+      {objs + "fa.$mouseevents", "0"},
+      {objs + "fb.$visible", "1"},
+      {objs + "fb.$enabled", "0"},
+      {objs + "fb.$active", "1"},
+      {objs + "fb.$nevercurrent", "0"},
+      {objs + "fb.$keyevents", "0"},
+      {objs + "fb.$mouseevents", "1"},
+  });
+  EXPECT_TRUE(w->fldfromnum(kFb)->isReadOnly());
+  EXPECT_FALSE(w->fldfromnum(kFa)->isReadOnly());
+  // Column 44: the text specification comes from an enclosing subwindow.
+  EXPECT_FALSE(w->fldfromnum(kFa)->state(1) & 0x04);
+  column(kFa, 44, 1);
+  tqfWndopen* other = open("w2");
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->fldfromnum(kFa)->state(1) & 0x04);
+}
+
+// A colour column holding the default colour leaves the field's default
+// colours (the background 0x80000008, the foreground 0x80000005), not
+// the default's own number.
+TEST_F(FieldAttributes, ADefaultColourKeepsTheFieldsDefault) {
+  column(kFa, convrec::kObjForeground, static_cast<int32_t>(tqfld::kColourDefault));
+  column(kFa, convrec::kObjBackground, static_cast<int32_t>(tqfld::kColourDefault));
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string fa = "$root.$windows.w1.$objs.fa";
+  runall({
+      {fa + ".$forecolor", std::to_string(static_cast<int32_t>(0x80000005))},
+      {fa + ".$backcolor", std::to_string(static_cast<int32_t>(0x80000008))},
+  });
+}
+
+// What the property inspector and the item ask directly: the lists of
+// choices, the font's name, the tooltip (which the live item does not
+// list by name) and the container of a field.
+TEST_F(FieldAttributes, ChoicesTooltipAndContainerThroughTheItem) {
+  loadfonttab(host.get(), false, false);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const locptype loc = classloc(host.get(), win);
+  tqfld* fa = w->fldfromnum(kFa);
+  std::unique_ptr<tqitemref> item(w->makeNotation(loc, fa));
+  ASSERT_NE(item, nullptr);
+  auto call = [&](tqfld* f, short attribute, short op, fldval* parm, fldval& result) {
+    fldval* parms[1] = {parm};
+    valpasstype vp(item.get(), loc, reinterpret_cast<uchar*>(parms), parm ? -1 : 0);
+    return w->fldattrib(item.get(), f, attribute, op, 0, vp, result);
+  };
+  auto lines = [](fldval& list) {
+    qlist l(list.getlist(0, 1, 0));
+    return l.linecnt();
+  };
+  fldval result;
+  ASSERT_TRUE(call(fa, 468, tqfld::kOpList, nullptr, result));
+  EXPECT_EQ(lines(result), 3);  // left, right, centred: not the old form
+  ASSERT_TRUE(call(fa, 441, tqfld::kOpList, nullptr, result));
+  EXPECT_GT(lines(result), 20);
+  ASSERT_TRUE(call(fa, 465, tqfld::kOpList, nullptr, result));
+  int32_t named = 0;
+  for (int entry = 1; entry <= 16; ++entry)
+    if (!xFONTgetFontName(host->getfonttab(false).numbers[entry - 1]).empty()) ++named;
+  EXPECT_EQ(lines(result), named);
+  fldval two;
+  two.setlong(2);
+  ASSERT_TRUE(call(fa, 465, tqfld::kOpAssign, &two, result));
+  ASSERT_TRUE(call(fa, 465, tqfld::kOpText, nullptr, result));
+  str255 name;
+  result.getchar(name, 0);
+  EXPECT_EQ(std::string(name.view()), xFONTgetFontName(host->getfonttab(false).numbers[1]));
+
+  // The tooltip is text with calculations; text that does not tokenise
+  // is refused.
+  fldval tip;
+  tip.setchar(str255("Value [v]", kCsetNative), 0);
+  ASSERT_TRUE(call(fa, 262, tqfld::kOpAssign, &tip, result));
+  EXPECT_EQ(result.getlong(), 1);
+  fldval bad;
+  bad.setchar(str255("Value [con(]", kCsetNative), 0);
+  ASSERT_TRUE(call(fa, 262, tqfld::kOpAssign, &bad, result));
+  EXPECT_EQ(result.getlong(), 0);
+  ASSERT_TRUE(call(fa, 262, tqfld::kOpGet, nullptr, result));
+  result.getchar(name, 0);
+  EXPECT_EQ(std::string(name.view()), "Value [v]");
+
+  // inner lies in box; fa in the window itself.
+  ASSERT_TRUE(call(w->fldfromnum(kInner), 473, tqfld::kOpGet, nullptr, result));
+  auto* container = dynamic_cast<tqiWndopenobj*>(result.getliveitem());
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(container->getfld(), w->fldfromnum(kBox));
+  ASSERT_TRUE(call(fa, 473, tqfld::kOpGet, nullptr, result));
+  EXPECT_EQ(result.getliveitem(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,243 @@
+// What a field takes from its object record beyond its place and data: its
+// text specification, border, pattern, float, background value, helps and
+// cursors; and the small conversions the record and the notation share
+// (line styles, float codes, field types, the font table).
+
+#include <string>
+
+#include "core/data/crbtype.h"
+#include "core/iface/appfile.h"
+#include "fields/tqfld.h"
+#include "library/attval.h"
+#include "library/convrecords.h"
+
+namespace {
+
+// Object record columns read here (the others are named in convrecords.h).
+constexpr short kColTextStyle = 17;
+constexpr short kColJustification = 18;
+constexpr short kColLine = 19;
+constexpr short kColFloat = 21;
+constexpr short kColBorderColour = convrec::kObjColour31;
+constexpr short kColTextColour = convrec::kObjColour32;
+constexpr short kColHelpId = 51;
+constexpr short kColContextMenu = 52;
+constexpr short kColFirstCursor = 53;
+constexpr short kColBackValue = 59;
+constexpr short kColStyle56 = 56;
+constexpr short kColStyle57 = 57;
+
+// A text style of 255 keeps the default; the justification 3 is the old
+// form of 0.
+constexpr int32_t kStyleDefault = 255;
+constexpr int32_t kOldJustification = 3;
+// Float codes with one of these bits name a window component instead.
+constexpr uint32_t kComponentBits = 0xFFF0;
+// Standard cursors are numbers below 28, kept in the high byte.
+constexpr uint32_t kStandardCursorLimit = 28;
+constexpr int kCursorShift = 24;
+constexpr uchar kState4Bit903 = 0x80;
+constexpr uchar kState4Bit905 = 0x40;
+// The most background values and line styles.
+constexpr int32_t kMostBackValue = 8;
+constexpr int32_t kLineStyles = 16;
+
+// The field flags (column 13) and the user flags (column 12) a field
+// takes its states from.
+constexpr short kColFieldFlags = 13;
+constexpr uint32_t kFlagInactive = 0x200;
+constexpr uint32_t kFlagDisabledInDesign = 0x800000;
+constexpr uint32_t kFlagProperty723 = 0x40;
+constexpr uint32_t kFlagKeyEvents = 0x10000;  // then mouse, right-mouse, status events
+constexpr uint32_t kFlagNeverCurrent = 0x20000000;
+constexpr uint32_t kFlagState6 = 0x40000000;
+constexpr uint32_t kFlagNot1130 = 0x2;
+constexpr uint32_t kFlag1177 = 0x8;
+constexpr uint32_t kUserInvisible = 0x1;
+constexpr uint32_t kUserReadOnly = 0x2;
+constexpr uint32_t kUser450 = 0x8;
+constexpr uint32_t kUserHScroll = 0x2000;
+constexpr uint32_t kUserVScroll = 0x4000;
+// The window style bits of the scroll bars.
+constexpr uint32_t kStyleHScroll = 0x100000;
+constexpr uint32_t kStyleVScroll = 0x200000;
+// The drag-and-drop settings (an attribute value of kind 14) and the drag
+// icon.
+constexpr short kColDragDrop = 34;
+constexpr short kColDragIcon = 48;
+// Set: the field takes its text specification from an enclosing subwindow.
+constexpr short kColSubwindowText = 44;
+constexpr uchar kState1SubwindowText = 0x04;
+
+void setbit(uchar& byte, uchar bit, bool on) {
+  if (on) byte |= bit;
+  else byte &= static_cast<uchar>(~bit);
+}
+
+uint32_t colour(crbtype* record, short column, uint32_t current) {
+  const auto c = static_cast<uint32_t>(record->getlong(column));
+  return c == tqfld::kColourDefault ? current : c;
+}
+
+}  // namespace
+
+void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo) {
+  mLibrary = tqappfile::isvalid(lib) ? lib : nullptr;
+  // Copies: the record and the caller keep their values.
+  if (userinfo) {
+    mUserInfo = *userinfo;
+    mUserInfo.makemine1();
+  }
+  // The library's default font until the record names one.
+  if (mLibrary) {
+    const tqappfile::fonttable& t = mLibrary->getfonttab(false);
+    mText.font.font = t.numbers[t.defentry >= 0 && t.defentry < tqappfile::kFontEntries ? t.defentry : 0];
+    mText.font.size = t.defsize;
+  }
+  if (record == nullptr) return;
+  applyflags(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)),
+             static_cast<uint32_t>(record->getlong(kColFieldFlags)));
+  attval drag;
+  drag.cfromx(kAttDragDrop, static_cast<uint32_t>(record->getlong(kColDragDrop)));
+  int32_t mode = 0, scope = 0;
+  drag.getdragdrop(mode, scope, mDropFlags);
+  mDragMode = static_cast<uchar>(mode > 0 ? mode : 0);
+  mDragScope = static_cast<uchar>(scope > 0 ? scope : 0);
+  mDragIcon = record->getlong(kColDragIcon);
+  setbit(state(1), kState1SubwindowText, record->getlong(kColSubwindowText) != 0);
+  mBackColour = colour(record, convrec::kObjBackground, mBackColour);
+  mForeColour = colour(record, convrec::kObjForeground, mForeColour);
+  mPattern = static_cast<uchar>(record->getlong(convrec::kObjBorder) & 0x0F);
+  const int32_t back = record->getlong(kColBackValue);
+  mBackValue = static_cast<uchar>(back >= 0 && back <= kMostBackValue ? back : 0);
+
+  // The font: an entry of the library's window fonts with its size.
+  attval font;
+  font.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+  if (font.font() < tqappfile::kFontEntries && font.size() > 0) {
+    mStoredFont = static_cast<uchar>(font.font() + 1);
+    mText.font = font.fnt(mLibrary, false);
+  }
+  const int32_t style = record->getlong(kColTextStyle);
+  if (style != kStyleDefault) mText.style = static_cast<uint8_t>(style & 0x1F);
+  const int32_t just = record->getlong(kColJustification);
+  mText.justification = just == kOldJustification ? 0 : just;
+  mText.colour = colour(record, kColTextColour, mText.colour);
+
+  // A push button's column is its style, which draws its frame: it has
+  // no border of its own.
+  if (kind() != kPushButtonKind) mBorderKind = static_cast<int16_t>(record->getlong(convrec::kObj3DKind));
+  const int32_t line = record->getlong(kColLine);
+  mBorderLine = static_cast<uchar>(line >= 0 && line < kLineStyles ? line : 0);
+  mBorderColour = colour(record, kColBorderColour, mBorderColour);
+  if (record->getlong(kColStyle56)) state(4) |= kState4Bit903;
+  if (record->getlong(kColStyle57)) state(4) |= kState4Bit905;
+
+  const auto flt = static_cast<uint32_t>(record->getlong(kColFloat));
+  if (flt & kComponentBits) mComponent = static_cast<int16_t>(flt);
+  else mFloat = convQfltToFloat(flt);
+
+  // The tooltip is a calculation; a record of an older class may still
+  // hold its text, which is tokenised here.
+  fldval* tip = nullptr;
+  record->getfvalp(convrec::kObjTooltip, tip, 0);
+  if (tip && !tip->isnull() && !tip->isempty()) {
+    if (tip->gettype() == fftCalculation) {
+      mTooltip = *tip;
+      mTooltip.makemine1();
+    } else {
+      str255 text;
+      tip->getchar(text, 0);
+      fldval calc;
+      if (calc.toksetcalc(loc, 0, text.cset(), text.chars(), text.len()) == 0) mTooltip.makefrom(calc);
+    }
+  }
+  mHelpId = record->getlong(kColHelpId);
+  fldval* menu = nullptr;
+  record->getfvalp(kColContextMenu, menu, 0);
+  if (menu) menu->getchar(mContextMenu, 0);
+  // Only the standard cursors can be found without the picture manager:
+  // a cursor of the library's icons is not set.
+  for (int i = 0; i < 3; ++i) {
+    const auto id = static_cast<uint32_t>(record->getlong(static_cast<short>(kColFirstCursor + i)));
+    if (id != 0 && (id & 0x00FFFFFF) == 0 && (id >> kCursorShift) < kStandardCursorLimit) mCursors[i] = id;
+  }
+}
+
+void tqfld::applyflags(uint32_t user, uint32_t flags) {
+  setbit(state(6), 0x02, (flags & kFlagState6) != 0);
+  setbit(state(2), 0x10, !(flags & kFlagInactive));
+  setbit(state(2), 0x20, !(flags & kFlagDisabledInDesign));
+  setbit(state(3), 0x02, (flags & kFlagProperty723) != 0);
+  for (int i = 0; i < 4; ++i)
+    setbit(state(5), static_cast<uchar>(kState5KeyEvents << i), (flags & (kFlagKeyEvents << i)) != 0);
+  setbit(state(1), kState1NeverCurrent, (flags & kFlagNeverCurrent) != 0);
+  setbit(state(5), 0x20, !(flags & kFlagNot1130));
+  setbit(state(5), 0x40, (flags & kFlag1177) != 0);
+  if (user & kUserHScroll) mWndStyle |= kStyleHScroll;
+  if (user & kUserVScroll) mWndStyle |= kStyleVScroll;
+  // The user's states; a field class hears of them.
+  setbit(state(4), 0x08, (user & kUser450) != 0);
+  const bool invisible = (user & kUserInvisible) != 0;
+  const bool readonly = (user & kUserReadOnly) != 0;
+  setbit(state(4), kState4UserInvisible, invisible);
+  setbit(state(4), kState4UserReadOnly, readonly);
+  if (readonly) setReadOnly(true);
+  if (invisible || readonly) udVisChanged();
+}
+
+uchar tqfld::lineStyleOfPen(int32_t width, int16_t pattern, bool hairline, bool oneBased) {
+  uchar style = 0;
+  if (hairline) style = 7;
+  else if (pattern == 15) style = 15;
+  else if (pattern != 0) style = static_cast<uchar>(pattern - 12);
+  else style = static_cast<uchar>(width > 0 ? width - 1 : 0);
+  return oneBased ? static_cast<uchar>(style + 1) : style;
+}
+
+uchar tqfld::convQfltToFloat(uint32_t stored) {
+  uchar bits = 0;
+  if (stored & 0x1) bits = 2;
+  else if (stored & 0x2) bits = 3;
+  if (stored & 0x4) bits |= 8;
+  else if (stored & 0x8) bits |= 0xC;
+  return bits;
+}
+
+uint32_t tqfld::convFloatToQflt(uchar bits) {
+  uint32_t stored = 0;
+  if ((bits & 0x3) == 0x3) stored = 2;
+  else if (bits & 0x2) stored = 1;
+  if ((bits & 0xC) == 0xC) stored += 8;
+  else if (bits & 0x8) stored += 4;
+  return stored;
+}
+
+bool tqfld::convQftToType(int32_t kind, short& type) {
+  static constexpr struct {
+    int32_t kind;
+    short type;
+  } kTypes[] = {{1028, 0},  {1073, 0},  {1029, 15}, {1030, 16}, {1032, 3},  {1033, 1},  {1034, 2},  {1035, 4},
+                {1036, 21}, {1063, 21}, {1037, 24}, {1038, 5},  {1039, 20}, {1040, 6},  {1074, 6},  {1041, 8},
+                {1042, 11}, {1043, 9},  {1044, 7},  {1046, 12}, {1047, 18}, {1051, 13}, {1052, 14}, {1075, 14},
+                {1053, 23}, {1056, 25}, {1060, 17}, {1062, 26}, {1065, 19}, {1066, 22}, {1079, 28}, {1080, 29},
+                {1081, 27}, {1082, 30}, {1084, 82}, {1085, 83}, {1086, 32}};
+  for (const auto& t : kTypes)
+    if (t.kind == kind) {
+      type = t.type;
+      return true;
+    }
+  return false;
+}
+
+short tqfld::gFindFont(tqappfile* lib, const strxxx& name) {
+  if (!tqappfile::isvalid(lib) || name.empty()) return 0;
+  const tqappfile::fonttable& t = lib->getfonttab(false);
+  for (short entry = 1; entry <= 16; ++entry) {
+    const std::string font = xFONTgetFontName(t.numbers[entry - 1]);
+    if (!font.empty() && str255(font.c_str(), kCsetNative).compare(name, 1) == 0) return entry;
+  }
+  return 0;
+}
+
+bool tqfld::gIsFontSizeValid(int32_t size, const qfnt&) { return size >= 2 && size <= 255; }
