@@ -3,11 +3,15 @@
 #include "app/prefsmenu.h"
 
 #include <algorithm>
+#include <memory>
 
-#include "app/qrtime.h"
+#include "app/qappn.h"
 #include "core/iface/instance.h"
+#include "core/iface/locptype.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/notation/tqirootprefs.h"
+#include "ide/propinsp.h"
 #include "library/taskprefs.h"
 
 namespace {
@@ -58,16 +62,24 @@ std::vector<appinst*> prefsTasks() {
 }
 
 int16_t execPrefsMenuItem(const tqcGnum& cmd) {
-  const bool runtime = !qrtime::isdevelopment();
+  // The runtime-only version, as the command numbers' tests read it.
+  const qappn* shell = qappn::shell();
+  const bool runtime = shell == nullptr || shell->rtonly != 0;
   const bool submenu = cmd.parm2 == kPrefsSubmenu;
   const int32_t item = submenu ? cmd.parm3 : 0;
   if (submenu && item < 1) return 0;
   // The task's number, oldest first; 0 is the environment's options.
   const int32_t n = runtime ? (submenu ? item : 1) : (submenu ? item - 1 : 0);
-  // The development environment's options dialog is not in this program.
-  if (n == 0) return kErrCmdUnavailable;
+  if (n == 0) return doOptions();
   const std::vector<appinst*> tasks = prefsTasks();
   if (n > static_cast<int32_t>(tasks.size())) return 0;
   tasks[static_cast<size_t>(n - 1)]->customattrib(kMsgPrefs);
   return 0;
+}
+
+int16_t doOptions() {
+  // The inspector keeps its own copy of the item.
+  std::unique_ptr<tqitemref> prefs(tqiRootprefs::makegroup());
+  doPropInspector(locptype{}, nullptr, nullptr, prefs.get(), 1);
+  return doPropertyInspector();
 }

@@ -27,3 +27,7 @@ std::vector<appinst*> prefsTasks();
 // its preferences method. An item beyond the list does nothing.
 inline constexpr int32_t kPrefsSubmenu = 118;
 int16_t execPrefsMenuItem(const tqcGnum& cmd);
+// The development environment's options: the property inspector shows the
+// program's preferences (the root's preferences item) and comes to the
+// front. Answers 0.
+int16_t doOptions();

@@ -9,6 +9,8 @@
 #include "app/prefsmenu.h"
 #include "app/tests/rootfixture.h"
 #include "engine/method/gnum.h"
+#include "ide/propinsp.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -84,6 +86,39 @@ TEST_F(PrefsMenu, TheCommandRunsThePreferencesOfTheChosenTask) {
   // With no task listed the command does nothing.
   run("set n to $root.$tasks.$remove($root.$tasks.a1)\nset n to $root.$tasks.$remove($root.$tasks.a2)");
   EXPECT_EQ(choose(0, 0), "");
+}
+
+// In the development environment the application menu's own item and the
+// submenu's first one open the environment's options: the inspector shows
+// the program's preferences and comes to the front. Submenu item n chooses
+// task n - 1.
+TEST_F(PrefsMenu, TheEnvironmentsOptionsComeFirstInTheDevelopmentEnvironment) {
+  addtask("Offers", "a1");
+  addtask("Offers", "a2");
+  app->rtonly = 0;
+  const struct {
+    int32_t menu;
+    int32_t item;
+    std::string ran;
+    bool options;
+  } cases[] = {
+      {0, 0, "", true},
+      {kPrefsSubmenu, 1, "", true},
+      {kPrefsSubmenu, 2, "a1;", false},
+      {kPrefsSubmenu, 3, "a2;", false},
+      {kPrefsSubmenu, 4, "", false},
+  };
+  for (const auto& c : cases) {
+    delete gPropInspector;
+    EXPECT_EQ(choose(c.menu, c.item), c.ran) << c.menu << "/" << c.item;
+    ASSERT_EQ(gPropInspector != nullptr, c.options) << c.menu << "/" << c.item;
+    if (!c.options) continue;
+    ASSERT_EQ(gPropInspector->objects().size(), 1u);
+    EXPECT_EQ(std::string(gPropInspector->objects()[0].name.view()), "$root.$prefs");
+    EXPECT_EQ(tqwnd::topWindow(), gPropInspector->getwnd());
+  }
+  delete gPropInspector;
+  app->rtonly = 1;
 }
 
 }  // namespace
