@@ -53,6 +53,9 @@ constexpr int16_t kFileMenu = 1;
 constexpr intptr_t kEditMenu = 2;
 constexpr intptr_t kPasteFromFile = 7;
 constexpr int16_t kShowProperties = 4;
+// The help menu's lines of the libraries.
+constexpr int32_t kFirstLibraryHelp = 29080;
+constexpr int32_t kLastLibraryHelp = 29179;
 // The tool kind of the IDE's browser.
 constexpr short kBrowserTool = 9;
 
@@ -251,6 +254,12 @@ class shellgnum final : public gnumservice {
       case 4000:
         return execPrefsMenuItem(cmd);
       default:
+        // The help of the library whose help menu line this is; a line
+        // the menu no longer has shows nothing.
+        if (cmd.number >= kFirstLibraryHelp && cmd.number <= kLastLibraryHelp) {
+          tqhelp::doLibraryHelp(static_cast<int16_t>(cmd.number));
+          return 0;
+        }
         return kErrCmdUnavailable;
     }
   }

@@ -757,7 +757,8 @@ void qmenu::rebuildbuiltin(mhantype& r) {
       buildOpenLibmenu(*this);
       break;
     case kMenuHelp:
-      // The help system builds its menu; it has no lines of its own here.
+      // The help system builds its menu from the open libraries.
+      sShell.get().rebuildhelpmenu(*this);
       break;
     default:
       if (r.resno != 0) {
@@ -1029,6 +1030,7 @@ bool menushellservice::aboutline(strxxx& name) {
 bool menushellservice::rebuildwndmenu(qmenu&) { return true; }
 void menushellservice::testdesktopmode(int16_t) {}
 void menushellservice::installstdmenu(int32_t) {}
+void menushellservice::rebuildhelpmenu(qmenu&) {}
 
 menushellservice* setmenushellservice(menushellservice* service) { return sShell.set(service); }
 menushellservice& menushell() { return sShell.get(); }

@@ -218,6 +218,8 @@ class menushellservice {
   // Puts built-in menu number back in the bar after a menu instance left
   // its place (built-in: it stays out).
   virtual void installstdmenu(int32_t number);
+  // Fills the built-in Help menu (117; built-in: it stays empty).
+  virtual void rebuildhelpmenu(qmenu& menu);
 };
 menushellservice* setmenushellservice(menushellservice* service);
 menushellservice& menushell();

@@ -21,6 +21,7 @@
 #include "fields/tqfedit.h"
 #include "fields/tqwfld.h"
 #include "ide/tqffmtref.h"
+#include "library/recentclasses.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "platform/clipboard.h"
@@ -480,6 +481,11 @@ class GnumBrowser : public GnumShell {
   }
   void TearDown() override {
     qbase::cleanUpTools();
+    // The browser's class is a recent class of the development
+    // environment, which alone may forget it.
+    app->rtonly = 0;
+    setRecmenu(kRecReset, fmtref{});
+    app->rtonly = 1;
     GnumShell::TearDown();
   }
   void openbrowser() {

@@ -178,7 +178,7 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // and fields (8009), dialogs and windows of
 // the application (60, 67, 92, 669), the editions window (1912), the
 // development environment (1550), export and import (1700, 1820), tools
-// (10152) and help (29052, 29080-29179, 32000).
+// (10152) and help (29052, 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
     case 60: case 67:
@@ -189,7 +189,7 @@ bool elsewhere(int32_t n) {
     case 29052: case 32000:
       return true;
     default:
-      return within(n, 29080, 29179);
+      return false;
   }
 }
 
@@ -378,6 +378,8 @@ int16_t tqcGnum::run() {
   if (within(number, 5900, 5920)) return gnumsvc().recentclass(number, key.isshift() ? 1 : 0);
   if (within(number, 8500, 8520)) return gnumsvc().windowmenu(number, key.isshift() ? 1 : 0);
   if (within(number, 5930, 5950)) return closelistedlibrary();
+  // The help menu's line of a library.
+  if (within(number, 29080, 29179)) return gnumsvc().shellcommand(*this);
   // The development tools and add-ins; one that is not there was reported.
   if (within(number, 5980, 5999) || within(number, 24501, 24599)) {
     gnumsvc().exectool(number, 0);
