@@ -16,6 +16,7 @@
 #include "app/tests/rootfixture.h"
 #include "core/iface/gmvars.h"
 #include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/stacks.h"
 #include "fields/tqfedit.h"
@@ -461,6 +462,33 @@ TEST_F(GnumShell, ReorganisingDataWithoutADataFileOpensOneFirst) {
   ASSERT_NE(below, nullptr);
   EXPECT_EQ(below->number, 1200);
   gstack->forceclear();
+}
+
+// The numbers whose windows and subsystems this program does not have yet
+// answer that the command is not available (which exec shows), never a
+// silent success; a help menu line no library has shows nothing.
+TEST_F(GnumShell, NumbersWithoutTheirSubsystemSayTheyAreUnavailable) {
+  const struct {
+    int32_t number;
+    int16_t answer;
+    const char* what;
+  } rows[] = {
+      {60, kErrCmdUnavailable, "the catalog window"},
+      {67, kErrCmdUnavailable, "a message with no receiver named"},
+      {92, kErrCmdUnavailable, "choosing the import file"},
+      {669, kErrCmdUnavailable, "the icon editor"},
+      {1550, kErrCmdUnavailable, "the designer's deferred drop"},
+      {1700, kErrCmdUnavailable, "exporting data"},
+      {1820, kErrCmdUnavailable, "importing data"},
+      {1912, kErrCmdUnavailable, "the editions window"},
+      {8009, kErrCmdUnavailable, "the report editor's field list"},
+      {10152, kErrCmdUnavailable, "a toolbar control's command"},
+      {29052, kErrCmdUnavailable, "help on the item under the pointer"},
+      {32000, kErrCmdUnavailable, "a message with no receiver named"},
+      {29080, 0, "the help of a library no menu line names"},
+      {29179, 0, "the help of a library no menu line names"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(gnum(r.number), r.answer) << r.number << ": " << r.what;
 }
 
 // A task of the host library installed as the IDE's browser tool (kind
