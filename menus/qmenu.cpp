@@ -751,6 +751,7 @@ void qmenu::rebuildbuiltin(mhantype& r) {
       }
       addline(id, text, key, 1, 0, 0, icon);
       addline(0, str255(), qkey{}, 0, 0, 0, 0);
+      sShell.get().rebuildprefsmenu(*this);
       break;
     }
     case kMenuOpenLibraries:
@@ -1031,6 +1032,7 @@ bool menushellservice::rebuildwndmenu(qmenu&) { return true; }
 void menushellservice::testdesktopmode(int16_t) {}
 void menushellservice::installstdmenu(int32_t) {}
 void menushellservice::rebuildhelpmenu(qmenu&) {}
+void menushellservice::rebuildprefsmenu(qmenu&) {}
 
 menushellservice* setmenushellservice(menushellservice* service) { return sShell.set(service); }
 menushellservice& menushell() { return sShell.get(); }
