@@ -23,6 +23,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "core/value/fldval.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
 #include "fields/fieldedwc.h"
@@ -51,6 +52,12 @@ constexpr int32_t kResNoWindowToAsk = 25112;
 constexpr int16_t kFileMenu = 1;
 constexpr intptr_t kEditMenu = 2;
 constexpr intptr_t kPasteFromFile = 7;
+constexpr int16_t kShowProperties = 4;
+// The help menu's lines of the libraries.
+constexpr int32_t kFirstLibraryHelp = 29080;
+constexpr int32_t kLastLibraryHelp = 29179;
+// The tool kind of the IDE's browser.
+constexpr short kBrowserTool = 9;
 
 // Every visible window comes to the front, the hindmost first, so that
 // they keep their order in front of any other program's windows.
@@ -211,6 +218,19 @@ class shellgnum final : public gnumservice {
         if (tqfld::isValid(cur) && cur->WndProc(tqfld::kMsgEditCommand, kEditMenu, kPasteFromFile) != 0) return 0;
         return doPasteFFileDlog();
       }
+      case 66: {
+        // The properties of what is being designed: the IDE's browser
+        // shows them when it is there; else the field the user works in
+        // is asked, as the File menu's commands ask it.
+        if (!mApp.rtonly && qbase::getToolTask(kBrowserTool) != nullptr) {
+          fldval result;
+          qbase::callEnterpriseBrowser(str255("$v4_showproperties", kCsetNative), result, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, kBrowserTool);
+          return 0;
+        }
+        SendMenuMessage(kFileMenu, kShowProperties);
+        return 0;
+      }
       // The File menu's revert, print and save go to the field the user
       // works in; after a revert or a save its lines may read otherwise.
       case 75:
@@ -234,6 +254,12 @@ class shellgnum final : public gnumservice {
       case 4000:
         return execPrefsMenuItem(cmd);
       default:
+        // The help of the library whose help menu line this is; a line
+        // the menu no longer has shows nothing.
+        if (cmd.number >= kFirstLibraryHelp && cmd.number <= kLastLibraryHelp) {
+          tqhelp::doLibraryHelp(static_cast<int16_t>(cmd.number));
+          return 0;
+        }
         return kErrCmdUnavailable;
     }
   }

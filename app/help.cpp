@@ -3,6 +3,7 @@
 
 #include "app/help.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/qappn.h"
@@ -12,6 +13,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
+#include "menus/qmenu.h"
 #include "platform/qfile.h"
 #include "server/tqitaskopen.h"
 
@@ -25,6 +27,11 @@ constexpr short kHelpTool = 6;
 constexpr short kHelpAttribute = 245;
 constexpr int16_t kDesktopRuntime = 2;
 constexpr int32_t kResDefaultHelpFont = 29000;
+// The Help menu's own lines, and the ids of its library lines.
+constexpr int32_t kResWhatsThisLine = 29052;
+constexpr int32_t kResLastHelpLine = 29054;
+constexpr int32_t kFirstLibraryHelpId = 29080;
+constexpr size_t kMostLibraryHelpLines = 100;
 constexpr uchar kDefaultHelpFontSize = 8;
 
 int16_t desktopmode() {
@@ -124,6 +131,60 @@ bool tqhelp::openHelpTopics(uchar library) {
     info.library = app ? app->topapp() : nullptr;
   }
   return newOpenContextHelp(info);
+}
+
+void tqhelp::getAPPHelpMenuLineText(tqappfile* lib, str255& text) {
+  text.clear();
+  if (!tqappfile::isvalid(lib)) return;
+  fldval v;
+  str255 property;
+  if (lib->getmisc(kHelpProperty, v) == 0) v.getchar(property, 0);
+  const short semi = property.pos(';', property.cset());
+  if (semi > 0) text.copy(property, static_cast<short>(semi + 1), property.len());
+}
+
+std::vector<tqhelp::libraryline> tqhelp::buildLibraryList() {
+  std::vector<libraryline> lines;
+  qappn* app = qappn::shell();
+  if (app == nullptr) return lines;
+  for (tqappfile* lib = nullptr; app->nextapp(lib);) {
+    lib->sethelpmenuid(0);
+    libraryline line{str255(), lib};
+    getAPPHelpMenuLineText(lib, line.text);
+    if (!line.text.empty()) lines.push_back(line);
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const libraryline& a, const libraryline& b) { return a.text.view() < b.text.view(); });
+  return lines;
+}
+
+bool tqhelp::doLibraryHelp(int16_t id) {
+  qappn* app = qappn::shell();
+  if (app == nullptr) return false;
+  tqappfile* lib = nullptr;
+  while (app->nextapp(lib) && lib->gethelpmenuid() != id) {
+  }
+  if (lib == nullptr) return false;
+  hlpContextInfo info;
+  info.setEmpty();
+  getAPPHelpName(lib, info.text[2]);
+  if (!info.text[2].empty()) newOpenContextHelp(info);
+  return true;
+}
+
+void tqhelp::rebuildMenu(qmenu& menu) {
+  if (desktopmode() != kDesktopRuntime) menu.addrstr(kResWhatsThisLine, 1);
+  std::vector<libraryline> lines = buildLibraryList();
+  if (lines.size() > kMostLibraryHelpLines) lines.resize(kMostLibraryHelpLines);
+  int32_t id = kFirstLibraryHelpId;
+  for (libraryline& line : lines) {
+    checkamps(line.text);
+    menu.addline(id, line.text, qkey{}, 1, 0, 0, 0);
+    line.library->sethelpmenuid(static_cast<int16_t>(id));
+    ++id;
+  }
+  if (!lines.empty()) menu.addline(0, str255(), qkey{}, 0, 0, 0, 0);
+  menu.addrstr(kResLastHelpLine, 1);
 }
 
 // The outside help viewer is sent Apple events on the platforms that have

@@ -6,9 +6,11 @@
 // platform does not have: asking one answers that the help was not shown.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/text/strxxx.h"
 
+class qmenu;
 class tqappfile;
 
 // The help context of a place: its context number (old help), the library
@@ -65,6 +67,24 @@ class tqhelp {
   // current field's library comes with the field layer). False when there
   // was nothing to show.
   static bool openHelpTopics(uchar library);
+  // The library's line in the help menu: its help property after the
+  // first ";" (empty without one).
+  static void getAPPHelpMenuLineText(tqappfile* lib, str255& text);
+  // The libraries with a help menu line, sorted by the line's text; every
+  // open library's help menu id is cleared first.
+  struct libraryline {
+    str255 text;
+    tqappfile* library;
+  };
+  static std::vector<libraryline> buildLibraryList();
+  // Shows the help of the open library whose help menu id is id (its help
+  // file, when it names one); false when no library has that id.
+  static bool doLibraryHelp(int16_t id);
+  // The built-in Help menu (117): outside desktop mode 2 the line of string
+  // 29052 first; a line per library of buildLibraryList, at most 100, with
+  // ids from 29080 (which become the libraries' help menu ids), a separator
+  // after them; the line of string 29054 last.
+  static void rebuildMenu(qmenu& menu);
   // The outside viewer of old help files: none here, so false.
   static bool oldOpenContextHelp(const strxxx& file, int32_t context);
   static bool windowContext(const strxxx& file, int32_t context);

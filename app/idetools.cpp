@@ -10,6 +10,7 @@
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qbase.h"
+#include "app/qrtime.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
@@ -21,6 +22,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
 #include "menus/qmenu.h"
+#include "server/taskinst.h"
 #include "server/tqitaskopen.h"
 
 namespace {
@@ -28,6 +30,8 @@ namespace {
 constexpr int kToolsMost = 10;
 constexpr short kAddInKind = 7;
 constexpr short kQuorvelKind = 8;
+// The IDE's browser tool, which the IDE's windows tell of their events.
+constexpr short kBrowserKind = 9;
 // Order numbers by kind.
 constexpr int16_t kOrderNumbers[] = {2, 3, 4, 5, 6, 7, 8, 9, 1, 10};
 constexpr int32_t kFirstAddIn = 24501;
@@ -211,6 +215,35 @@ void qbase::doExecTool(appinst* task, int32_t member, uchar* params, int32_t len
   fldval result;
   item->value1(member != 0 ? static_cast<short>(member) : kToolMember, 0, 0, vp, result);
   delete item;
+}
+
+void qbase::callEnterpriseBrowser(const strxxx& method, fldval& result, tqitemref* item, fldval* p1, fldval* p2,
+                                  fldval* p3, fldval* p4, short kind) {
+  if (kind != kQuorvelKind && kind != kBrowserKind) return;
+  appinst* task = getToolTask(kind);
+  if (task == nullptr) return;
+  superinst* const before = threadGMvars::current().curtask;
+  const int32_t beforeident = superinst::isvalid(before) ? before->ident() : 0;
+  const uchar designmode = qrtime::getbuildmd();
+  fldval itemvalue;
+  std::vector<fldval*> params;
+  if (item != nullptr) {
+    itemvalue.setitemref(item->dup(nullptr), 1);
+    params.push_back(&itemvalue);
+  }
+  for (fldval* p : {p1, p2, p3, p4}) {
+    if (p == nullptr) break;
+    params.push_back(p);
+  }
+  fldval name;
+  name.setchar(method, 0);
+  task->customattrib(nullptr, 0, &name, 0, &task->getloc(), params.empty() ? nullptr : reinterpret_cast<uchar*>(params.data()),
+                     -static_cast<int32_t>(params.size()), &result);
+  // The method may have made another task current, or ended the one that
+  // was: then the built-in task takes its place.
+  appinst* back = superinst::isvalid(before, beforeident) ? before->gettop() : nullptr;
+  taskinst::checkcurtask(back, 0);
+  grtime().setbuildmd(designmode, 0, 0);
 }
 
 uchar qbase::adhocInstalled() { return sBASadhocInstalled; }

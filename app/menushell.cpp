@@ -1,8 +1,10 @@
 // What the built-in menus ask of the shell: the About line named after the
-// application's about method, the Window menu's lines, and the desktop mode
+// application's about method, the Window menu's lines, the Help menu's, the preferences line, and the desktop mode
 // a menu being installed may switch to. The Window menu follows every
 // change of the windows.
 
+#include "app/help.h"
+#include "app/prefsmenu.h"
 #include "app/qbase.h"
 #include "app/qrtime.h"
 #include "app/timerseq.h"
@@ -28,6 +30,8 @@ class shellmenus : public menushellservice {
     if (auto* app = dynamic_cast<qbase*>(&gxmachine())) app->testDesktopMode(modes);
   }
   void installstdmenu(int32_t number) override { grtime().installstdmenu(number, nullptr); }
+  void rebuildhelpmenu(qmenu& menu) override { tqhelp::rebuildMenu(menu); }
+  void rebuildprefsmenu(qmenu& menu) override { rebuildPrefsMenu(menu); }
 };
 
 const bool kInstalled = (setmenushellservice(new shellmenus), tqwnd::setwindowschanged(rebuildWindowMenus), true);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class appinst;
+class qmenu;
 class tqcGnum;
 
 // Adds a task to the list (a task listed already stays where it is) and
@@ -27,3 +28,16 @@ std::vector<appinst*> prefsTasks();
 // its preferences method. An item beyond the list does nothing.
 inline constexpr int32_t kPrefsSubmenu = 118;
 int16_t execPrefsMenuItem(const tqcGnum& cmd);
+// The application menu's preferences line (command 4000, its text string
+// 118) and its submenu (menu 118): in the development environment the line
+// is always enabled and has a submenu once a task is listed, whose first
+// item is the environment's options (string 1); at runtime the line is
+// enabled once a task is listed and has a submenu once two are. An item per
+// task, oldest first, named by the task's attribute 1020, else by its
+// library's name; each runs command 4000 for its place in the submenu.
+// Rebuilt as the application menu is, and as tasks are listed or leave.
+void rebuildPrefsMenu(qmenu& appmenu);
+// The development environment's options: the property inspector shows the
+// program's preferences (the root's preferences item) and comes to the
+// front. Answers 0.
+int16_t doOptions();

@@ -388,14 +388,19 @@ int32_t qappn::appcount() const {
   return n;
 }
 
-// A library counts when all is set or its start-up task is not an IDE task
-// (no task is one in this build). Of those, the last without a private task;
-// else the component store's library when there is one; else the last with
-// a private task; else null.
-tqappfile* qappn::defaultapp(uchar) const {
+// A library counts when all is set or its start-up task is not a task of
+// the development environment (its attribute 328). Of those, the last
+// without a private task; else the component store's library when there is
+// one; else the last with a private task; else null.
+tqappfile* qappn::defaultapp(uchar all) const {
   tqappfile* shared = nullptr;
   tqappfile* privat = nullptr;
-  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) (lib->getprivate() ? privat : shared) = lib;
+  for (tqappfile* lib = mFirst; lib; lib = lib->getnextapp()) {
+    const appinst* task = lib->getstartuptask();
+    if (!all && task != nullptr && superinst::isvalid(task) && (task->gettaskflags() & appinst::kTaskShared) != 0)
+      continue;
+    (lib->getprivate() ? privat : shared) = lib;
+  }
   if (shared) return shared;
   if (gCSTlibrary && tqappfile::isvalid(gCSTlibrary->library())) return gCSTlibrary->library();
   return privat;

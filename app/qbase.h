@@ -40,8 +40,10 @@ struct startstep {
 };
 
 class appinst;
+class fldval;
 class superinst;
 class strxxx;
+class tqitemref;
 
 class qbase : public xmachine {
  public:
@@ -107,6 +109,14 @@ class qbase : public xmachine {
   // kind 4 turns over adhocInstalled.
   static int16_t execTool(int32_t command, int32_t member);
   static void doExecTool(appinst* task, int32_t member, uchar* params, int32_t length);
+  // Runs the method named method of the task of the IDE's browser tool
+  // (kind 9) or of the tool of kind 8, with the item (when given, as an
+  // item reference) and then the values p1 to p4 up to the first null as
+  // its parameters; its return value goes into result. Nothing happens, the
+  // result left as it was, for another kind or without that tool. The
+  // current task and the design mode are as they were afterwards.
+  static void callEnterpriseBrowser(const strxxx& method, fldval& result, tqitemref* item, fldval* p1, fldval* p2,
+                                    fldval* p3, fldval* p4, short kind);
   static uchar adhocInstalled();
 
   uchar measureflag = 0;  // copied from the first preference flag

@@ -387,18 +387,19 @@ void appinst::choosetask(appinst* task) {
       case kInstSubwindow:
         return;  // no task, never private
       default: {
-        // Objects belong to the built-in task, so that no task's end takes
-        // them along; tables and everything else to the current task. (A
-        // task stands for itself as the task of what it makes: the task
-        // it could name in its place is not kept yet.) Without a built-in
-        // task, as when no shell runs, objects take the current task too.
+        // Tables belong to the current task; objects to the built-in
+        // task's related task, so that no task's end takes them along;
+        // everything else to the current task's related task. Without a
+        // built-in task, as when no shell runs, objects take the current
+        // task's too.
         if (mType == kInstObject && builtintask != nullptr) {
-          found = builtintask;
+          found = builtintask->relatedtask();
           break;
         }
         threadGMvars* gm = threadGMvars::installed();
         superinst* current = gm ? gm->curtask : nullptr;
         found = isvalid(current) ? current->gettop() : nullptr;
+        if (found != nullptr && mType != kInstTable) found = found->relatedtask();
         break;
       }
     }
@@ -406,6 +407,17 @@ void appinst::choosetask(appinst* task) {
   if (found == nullptr) return;
   settask(found, found->mRef.cls);
   setprivate(found->isprivate());
+}
+
+appinst* appinst::relatedtask() {
+  if (mRelated != nullptr && isvalid(mRelated, mRelatedIdent, 1, 0)) return mRelated;
+  mRelated = nullptr;
+  return this;
+}
+
+void appinst::setrelatedtask(appinst* task) {
+  mRelated = task == this ? nullptr : task;
+  mRelatedIdent = mRelated ? mRelated->ident() : 0;
 }
 
 appinst* appinst::gettaskinst() const {

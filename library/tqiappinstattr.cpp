@@ -239,9 +239,64 @@ bool appinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
       if (op != 0) return false;
       result.setlong(1);
       return true;
+    case kRelatedTask:
+    case kCanBeActive:
+    case kIdeTask:
+      return taskattrib(item, attnum, op, block, result);
     default:
       return false;
   }
+}
+
+bool appinst::taskattrib(tqitemref* item, short attnum, short op, valpasstype& block, fldval& result) {
+  if (mType != kInstTask && mType != kInstRemoteTask) return false;
+  if (op == 10) {
+    result.setlong(1);
+    return true;
+  }
+  if (op == 0) {
+    if (attnum == kRelatedTask) {
+      tqitemref* related = maketaskitem(relatedtask(), nullptr, 0);
+      if (related == nullptr) return false;
+      result.setitemref(related, 1);
+    } else {
+      const uchar bit = attnum == kCanBeActive ? kTaskNoActivate : kTaskShared;
+      const bool on = (mTaskFlags & bit) != 0;
+      result.setlong(on == (attnum == kIdeTask) ? 1 : 0);
+    }
+    return true;
+  }
+  if (op != 9) return false;
+  // Only the current task changes itself; the related task and whether it
+  // may be active may also be changed on the built-in task, which is never
+  // a task of the development environment.
+  const bool builtin = this == builtintask;
+  bool allowed = this == currenttask() || (builtin && attnum != kIdeTask);
+  if (attnum == kIdeTask && builtin) allowed = false;
+  fldval param;
+  const bool given = item != nullptr && item->getparmval(1, block, param);
+  if (allowed && attnum == kRelatedTask) {
+    // Only an item of a live task will do.
+    tqitemref* named = given ? param.getliveitem() : nullptr;
+    auto* taskitem = named != nullptr && named->kind() == tqitemref::kTaskopenItem
+                         ? dynamic_cast<tqiAppinst*>(named)
+                         : nullptr;
+    superinst* level = taskitem ? taskitem->level() : nullptr;
+    appinst* task = level ? level->gettop() : nullptr;
+    allowed = task != nullptr && (task->gettype() == kInstTask || task->gettype() == kInstRemoteTask);
+    if (allowed) setrelatedtask(task);
+  } else if (allowed) {
+    double value = 0;
+    short dp = 0;
+    if (given) param.getnum(value, dp);
+    const uchar bit = attnum == kCanBeActive ? kTaskNoActivate : kTaskShared;
+    // The flag of 326 is kept the other way round: every task but the
+    // built-in one starts able to become active.
+    const bool set = (value != 0) == (attnum == kIdeTask);
+    mTaskFlags = set ? static_cast<uchar>(mTaskFlags | bit) : static_cast<uchar>(mTaskFlags & ~bit);
+  }
+  result.setlong(allowed ? 1 : 0);
+  return true;
 }
 
 bool appinst::attrib(short attnum, locptype* loc, uchar* params, int32_t paramLen, fldval* result) {

@@ -751,13 +751,15 @@ void qmenu::rebuildbuiltin(mhantype& r) {
       }
       addline(id, text, key, 1, 0, 0, icon);
       addline(0, str255(), qkey{}, 0, 0, 0, 0);
+      sShell.get().rebuildprefsmenu(*this);
       break;
     }
     case kMenuOpenLibraries:
       buildOpenLibmenu(*this);
       break;
     case kMenuHelp:
-      // The help system builds its menu; it has no lines of its own here.
+      // The help system builds its menu from the open libraries.
+      sShell.get().rebuildhelpmenu(*this);
       break;
     default:
       if (r.resno != 0) {
@@ -1029,6 +1031,8 @@ bool menushellservice::aboutline(strxxx& name) {
 bool menushellservice::rebuildwndmenu(qmenu&) { return true; }
 void menushellservice::testdesktopmode(int16_t) {}
 void menushellservice::installstdmenu(int32_t) {}
+void menushellservice::rebuildhelpmenu(qmenu&) {}
+void menushellservice::rebuildprefsmenu(qmenu&) {}
 
 menushellservice* setmenushellservice(menushellservice* service) { return sShell.set(service); }
 menushellservice& menushell() { return sShell.get(); }

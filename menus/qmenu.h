@@ -218,6 +218,11 @@ class menushellservice {
   // Puts built-in menu number back in the bar after a menu instance left
   // its place (built-in: it stays out).
   virtual void installstdmenu(int32_t number);
+  // Fills the built-in Help menu (117; built-in: it stays empty).
+  virtual void rebuildhelpmenu(qmenu& menu);
+  // Gives the application menu (101) its preferences line (command 4000)
+  // and that line's submenu (built-in: none).
+  virtual void rebuildprefsmenu(qmenu& menu);
 };
 menushellservice* setmenushellservice(menushellservice* service);
 menushellservice& menushell();

@@ -134,7 +134,9 @@ void taskinst::setdefaulttask(tqappfile* library) {
 
 // ---------------------------------------------------------------- the active task
 
-bool taskinst::canbeactive(const appinst* task) { return task != nullptr && task != builtintask; }
+bool taskinst::canbeactive(const appinst* task) {
+  return task != nullptr && (task->gettaskflags() & kTaskNoActivate) == 0;
+}
 
 void taskinst::activate(appinst* task, uchar on) {
   // The task's menus and toolbars would be installed after its method 306
@@ -175,6 +177,7 @@ int16_t taskinst::initialize() {
   str255 name;
   name.copy(text, 2, text.len());
   builtintask = new taskinst(fmtref{}, &name);
+  builtintask->settaskflags(kTaskNoActivate);
   activetask = builtintask;
   return 0;
 }

@@ -69,7 +69,8 @@ class taskinst : public appinst {
   static void setdefaulttask(tqappfile* library);
 
   // Whether the task may become the active task when only an allowed one
-  // may: every task but the built-in task.
+  // may: its attribute 326, on for every task but the built-in task to
+  // begin with.
   static bool canbeactive(const appinst* task);
   // Makes task the active task: the active task is deactivated (and so is
   // each task its methods make active), then task is activated, or the

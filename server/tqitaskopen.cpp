@@ -1,12 +1,37 @@
-// The notation item of an open task, and its installation as the maker the
-// instances ask for the task of an instance.
+// The notation item of an open task, with the attributes a task answers
+// besides an instance's, and its installation as the maker the instances
+// ask for the task of an instance.
 
 #include "server/tqitaskopen.h"
 
+#include <vector>
+
 #include "core/iface/instance.h"
+#include "engine/notation/attnums.h"
+
+namespace {
+
+// An instance's table and the task's own numbers; built once, then only
+// read by the items of every thread.
+short* tasktable() {
+  static std::vector<short>* table = [] {
+    auto* t = new std::vector<short>;
+    short* inst = tqiAppinst::attnum0();
+    attnums::ensureCounted(inst);
+    t->push_back(0);
+    for (short i = 1; i <= inst[0]; ++i) t->push_back(inst[i]);
+    for (short a : {appinst::kRelatedTask, appinst::kCanBeActive, appinst::kIdeTask}) t->push_back(a);
+    t->push_back(0);
+    attnums::countAndSortAnums(t->data());
+    return t;
+  }();
+  return table->data();
+}
+
+}  // namespace
 
 tqiTaskopen::tqiTaskopen(appinst* task, tqitemref* parent, short attnum, int32_t* ident)
-    : tqiAppinst(task, kTaskopenItem, parent, attnum, tqiAppinst::attnum0(), ident) {}
+    : tqiAppinst(task, kTaskopenItem, parent, attnum, tasktable(), ident) {}
 
 tqiTaskopen* tqiTaskopen::make(appinst* task, tqitemref* parent, short attnum) {
   return new tqiTaskopen(task, parent, attnum, nullptr);

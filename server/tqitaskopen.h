@@ -1,7 +1,8 @@
 #pragma once
 // The notation item of an open task (item kind 55). A file of its own
-// because it is the task layer's: only what every instance item answers is
-// here yet; the task's own attributes come with the rest of the task layer.
+// because it is the task layer's: what every instance item answers, and the
+// task's related task, whether it may be active and whether it belongs to
+// the development environment (appinst::kRelatedTask and the two after it).
 
 #include <cstdint>
 

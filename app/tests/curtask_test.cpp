@@ -513,4 +513,86 @@ TEST_F(CurTask, TheApplicationObjectMakesAndEndsTheBuiltInTask) {
   EXPECT_NE(appinst::builtintask, nullptr);
 }
 
+// A task's attributes: whether it belongs to the development environment
+// and whether it may become the active task, changed only by the current
+// task (the second also on the built-in task, the first never there).
+TEST_F(CurTask, TheCurrentTaskChangesItsOwnTaskFlags) {
+  appinst* builtin = appinst::builtintask;
+  current() = w1;
+  const struct {
+    const char* path;
+    int answer;
+  } steps[] = {
+      {"$root.$tasks.w1.$idetask", 0},
+      {"$root.$tasks.w1.$canbeactive", 1},
+      {"$root.$builtintask.$canbeactive", 0},
+      {"$root.$builtintask.$idetask", 0},
+      // Another task is not changed.
+      {"$root.$tasks.w2.$idetask.$assign(1)", 0},
+      {"$root.$tasks.w2.$canbeactive.$assign(0)", 0},
+      {"$root.$tasks.w2.$idetask", 0},
+      {"$root.$tasks.w2.$canbeactive", 1},
+      {"$root.$tasks.w1.$idetask.$assign(1)", 1},
+      {"$root.$tasks.w1.$idetask", 1},
+      {"$root.$tasks.w1.$canbeactive.$assign(0)", 1},
+      {"$root.$tasks.w1.$canbeactive", 0},
+      {"$root.$builtintask.$idetask.$assign(1)", 0},
+      {"$root.$builtintask.$canbeactive.$assign(1)", 1},
+      {"$root.$builtintask.$canbeactive", 1},
+  };
+  for (const auto& s : steps) {
+    current() = w1;
+    EXPECT_EQ(run(std::string("set n to ") + s.path).n, s.answer) << s.path;
+  }
+  EXPECT_TRUE(w1->gettaskflags() & appinst::kTaskShared);
+  EXPECT_FALSE(w2->gettaskflags() & appinst::kTaskShared);
+  EXPECT_FALSE(taskinst::canbeactive(w1));
+  EXPECT_TRUE(taskinst::canbeactive(w2));
+  EXPECT_TRUE(taskinst::canbeactive(builtin));
+  // A task that may not be active is not made active when only an allowed
+  // one may be.
+  EXPECT_EQ(taskinst::checkactivetask(w1, 1), 0);
+  EXPECT_NE(appinst::activetask, w1);
+  builtin->settaskflags(appinst::kTaskNoActivate);
+}
+
+// What a task makes belongs to its related task, the task itself until
+// another live task is named; objects belong to the built-in task's
+// related task. A name that is no task changes nothing, and a related
+// task that closes is forgotten.
+TEST_F(CurTask, WhatATaskMakesBelongsToItsRelatedTask) {
+  appinst* builtin = appinst::builtintask;
+  auto made = [&](superinst* task, fmtty type) {
+    current() = task;
+    auto* inst = new appinst(fmtref{}, nullptr, nullptr, type, nullptr);
+    appinst* owner = inst->gettaskinst();
+    inst->forceclose(0);
+    return owner;
+  };
+  auto related = [&](const char* task) {
+    current() = w1;
+    return run(std::string("set s to ") + task + ".$relatedtask().$name").s;
+  };
+  EXPECT_EQ(related("$root.$tasks.w1"), "w1");
+  EXPECT_EQ(made(w1, kInstWindow), w1);
+  current() = w1;
+  EXPECT_EQ(run("set n to $root.$tasks.w1.$relatedtask.$assign($root.$libs)").n, 0);
+  EXPECT_EQ(run("set n to $root.$tasks.w2.$relatedtask.$assign($root.$tasks.w1)").n, 0) << "not the current task";
+  EXPECT_EQ(related("$root.$tasks.w1"), "w1");
+  EXPECT_EQ(related("$root.$tasks.w2"), "w2");
+  EXPECT_EQ(run("set n to $root.$tasks.w1.$relatedtask.$assign($root.$tasks.w2)").n, 1);
+  EXPECT_EQ(w1->relatedtask(), w2);
+  EXPECT_EQ(made(w1, kInstWindow), w2);
+  EXPECT_EQ(made(w1, kInstTable), w1) << "a table belongs to the current task";
+  EXPECT_EQ(made(w1, kInstObject), builtin);
+  current() = w1;
+  EXPECT_EQ(run("set n to $root.$builtintask.$relatedtask.$assign($root.$tasks.w1)").n, 1);
+  EXPECT_EQ(made(w2, kInstObject), w1);
+  // The related task goes: the task stands for itself again.
+  w2->forceclose(0);
+  EXPECT_EQ(w1->relatedtask(), w1);
+  EXPECT_EQ(made(w1, kInstWindow), w1);
+  builtin->setrelatedtask(builtin);
+}
+
 }  // namespace

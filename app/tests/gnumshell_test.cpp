@@ -16,10 +16,13 @@
 #include "app/tests/rootfixture.h"
 #include "core/iface/gmvars.h"
 #include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
+#include "engine/notation/tqirootprefs.h"
 #include "engine/stacks.h"
 #include "fields/tqfedit.h"
 #include "fields/tqwfld.h"
 #include "ide/tqffmtref.h"
+#include "library/recentclasses.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "platform/clipboard.h"
@@ -459,6 +462,114 @@ TEST_F(GnumShell, ReorganisingDataWithoutADataFileOpensOneFirst) {
   ASSERT_NE(below, nullptr);
   EXPECT_EQ(below->number, 1200);
   gstack->forceclear();
+}
+
+// The numbers whose windows and subsystems this program does not have yet
+// answer that the command is not available (which exec shows), never a
+// silent success; a help menu line no library has shows nothing.
+TEST_F(GnumShell, NumbersWithoutTheirSubsystemSayTheyAreUnavailable) {
+  const struct {
+    int32_t number;
+    int16_t answer;
+    const char* what;
+  } rows[] = {
+      {60, kErrCmdUnavailable, "the catalog window"},
+      {67, kErrCmdUnavailable, "a message with no receiver named"},
+      {92, kErrCmdUnavailable, "choosing the import file"},
+      {669, kErrCmdUnavailable, "the icon editor"},
+      {1550, kErrCmdUnavailable, "the designer's deferred drop"},
+      {1700, kErrCmdUnavailable, "exporting data"},
+      {1820, kErrCmdUnavailable, "importing data"},
+      {1912, kErrCmdUnavailable, "the editions window"},
+      {8009, kErrCmdUnavailable, "the report editor's field list"},
+      {10152, kErrCmdUnavailable, "a toolbar control's command"},
+      {29052, kErrCmdUnavailable, "help on the item under the pointer"},
+      {32000, kErrCmdUnavailable, "a message with no receiver named"},
+      {29080, 0, "the help of a library no menu line names"},
+      {29179, 0, "the help of a library no menu line names"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(gnum(r.number), r.answer) << r.number << ": " << r.what;
+}
+
+// A task of the host library installed as the IDE's browser tool (kind
+// 9), whose methods log what they are asked.
+class GnumBrowser : public GnumShell {
+ protected:
+  void SetUp() override {
+    GnumShell::SetUp();
+    // Only the IDE's libraries may install tools.
+    host->setidelibrary(1);
+    ASSERT_EQ(classdir(host.get()).insert(str255("Browser", kCsetNative), kFmtTask, browser), 0);
+    addvar(host.get(), browser, 121, "log", kCharacter);
+    storetext(host.get(), browser, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeBrowser)");
+    storetext(host.get(), browser, 0, 1, "$v4_showproperties",
+              "set log to concat(log,'shown in ',$thistask.$name,';')");
+    storetext(host.get(), browser, 0, 2, "$v4_echo", "Return concat(a.$name,'/',b,'/',c)",
+              {{"a", kItemref}, {"b", kCharacter}, {"c", kCharacter}}, 3);
+  }
+  void TearDown() override {
+    qbase::cleanUpTools();
+    // The browser's class is a recent class of the development
+    // environment, which alone may forget it.
+    app->rtonly = 0;
+    setRecmenu(kRecReset, fmtref{});
+    app->rtonly = 1;
+    GnumShell::TearDown();
+  }
+  void openbrowser() {
+    run("make r refer to $root.$tasks.$add('Browser','b1')");
+    ASSERT_NE(qbase::getToolTask(9), nullptr);
+  }
+  std::string log() {
+    fldval v = classvalue(browser, 1);
+    return libtest::textval(v);
+  }
+  int32_t browser = 0;
+};
+
+// The properties of what is being designed (66): the IDE's browser shows
+// them when its tool is there, outside the runtime-only version; otherwise
+// the field the user works in is asked (the File menu's line 4). The
+// browser's method runs in its task; the current task is the same after.
+TEST_F(GnumBrowser, ThePropertiesGoToTheBrowserWhenItIsThere) {
+  recwindow front(4001, 1);
+  const std::vector<heard> asked{{4001, 0, 1, 4}};
+  app->rtonly = 0;
+  EXPECT_EQ(gnum(66), 0);
+  EXPECT_EQ(gHeard, asked) << "no browser";
+  openbrowser();
+  superinst* const before = threadGMvars::current().curtask;
+  gHeard.clear();
+  EXPECT_EQ(gnum(66), 0);
+  EXPECT_TRUE(gHeard.empty());
+  EXPECT_EQ(log(), "shown in b1;");
+  EXPECT_EQ(threadGMvars::current().curtask, before);
+  app->rtonly = 1;
+  gHeard.clear();
+  EXPECT_EQ(gnum(66), 0);
+  EXPECT_EQ(gHeard, asked) << "the runtime-only version";
+  EXPECT_EQ(log(), "shown in b1;");
+}
+
+// A call of the browser passes the item first, then the values up to the
+// first null, and gives back the method's return value; another kind, or
+// a kind with no tool, leaves the result as it was.
+TEST_F(GnumBrowser, TheBrowserGetsTheItemAndTheValuesUpToTheFirstNull) {
+  openbrowser();
+  std::unique_ptr<tqitemref> prefs(tqiRootprefs::makegroup());
+  fldval x, z;
+  x.setchar(str255("x", kCsetNative), 0);
+  z.setchar(str255("z", kCsetNative), 0);
+  const str255 echo("$v4_echo", kCsetNative);
+  fldval result;
+  qbase::callEnterpriseBrowser(echo, result, prefs.get(), &x, nullptr, &z, nullptr, 9);
+  EXPECT_EQ(libtest::textval(result), "$prefs/x/");
+  for (short kind : {short(8), short(7)}) {
+    fldval left;
+    left.setchar(str255("left", kCsetNative), 0);
+    qbase::callEnterpriseBrowser(echo, left, prefs.get(), &x, &z, nullptr, nullptr, kind);
+    EXPECT_EQ(libtest::textval(left), "left") << kind;
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "engine/tstack.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tests/progfolder.h"
+#include "menus/qmenu.h"
 #include "ide/idetrees.h"
 #include "platform/screen.h"
 #include "print/pricurdest.h"
@@ -379,6 +380,78 @@ TEST_F(RootIde, HelpTopicsShowTheIDEsOrTheTopLibrarysHelp) {
   app->rtonly = 1;
   app->closeapp(lib, 0);
   app->sweepclosed(1);
+  qbase::cleanUpTools();
+}
+
+// The Help menu lists the libraries with a help line (their help property
+// after its ";"), sorted by the line's text, between its own first line
+// (not in desktop mode 2) and its last one. A library's line shows that
+// library's help through the help tool; the lines follow the menu built
+// last, and a number no library has shows nothing.
+TEST_F(RootIde, TheHelpMenuListsTheLibrariesAndTheirLinesShowTheirHelp) {
+  enginetest::progfolder folder("helpmenu");
+  int32_t cls = 0;
+  ASSERT_NO_FATAL_FAILURE(helptool(cls));
+  run("make r refer to $root.$tasks.$add('Helper','h1')");
+  ASSERT_NE(qbase::getToolTask(6), nullptr);
+  std::vector<tqappfile*> libs;
+  for (const auto& [file, help] : {std::pair{"beta.lbs", "beta;B&eta"}, std::pair{"plain.lbs", "plain"},
+                                   std::pair{"alpha.lbs", "alpha;Alpha"}}) {
+    const std::string path = newlib(file);
+    tqappfile* lib = nullptr;
+    ASSERT_EQ(app->openapp(lib, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0,
+                           0, 0),
+              0);
+    fldval prop;
+    prop.setchar(str255(help, kCsetNative), 0);
+    ASSERT_EQ(lib->setmisc(37, prop, 1), 0);
+    libs.push_back(lib);
+  }
+  mhanreset();
+  qmenu menu;
+  ASSERT_TRUE(menu.open(kMenuHelp, static_cast<int32_t>(0)));
+  auto lines = [&] {
+    menu.rebuild();
+    std::string out;
+    mhantype* r = qmenu::record(menu.index());
+    for (int16_t i = 1; i <= r->linecount(); ++i) {
+      const int32_t id = r->lines[i].id;
+      str255 text;
+      if (id != 0) menu.gettext(id, text);
+      out += id == 0 ? std::string("- ") : std::to_string(id) + ":" + std::string(text.view()) + " ";
+    }
+    return out;
+  };
+  auto shown = [&](int32_t number) {
+    fldval none;
+    none.setchar(str255(), 0);
+    for (short v : {short(1), short(2)})
+      if (crbtype* row = vtGetcrb(classloc(host.get(), cls), 121)) row->putfval(v, none);
+    EXPECT_EQ(tqcGnum(number).run(), 0) << number;
+    fldval f = classvalue(cls, 1);
+    return libtest::textval(f);
+  };
+  ASSERT_EQ(app->desktopmode, 2);
+  EXPECT_EQ(lines(), "29080:Alpha 29081:Beta - 29051:Help topics ");
+  EXPECT_EQ(libs[2]->gethelpmenuid(), 29080);
+  EXPECT_EQ(libs[0]->gethelpmenuid(), 29081);
+  EXPECT_EQ(libs[1]->gethelpmenuid(), 0);
+  EXPECT_EQ(shown(29080), (folder.dir / "help" / "alpha" / "alpha.ohf").string());
+  EXPECT_EQ(shown(29081), (folder.dir / "help" / "beta" / "beta.ohf").string());
+  EXPECT_EQ(shown(29082), "") << "no library has the line";
+  // Outside desktop mode 2 the menu starts with its own line; a library
+  // that closes leaves it.
+  app->rtonly = 0;
+  app->setDesktopMode(4);
+  app->closeapp(libs[2], 0);
+  app->sweepclosed(1);
+  EXPECT_EQ(lines(), "29052:Help on an item 29080:Beta - 29051:Help topics ");
+  EXPECT_EQ(shown(29080), (folder.dir / "help" / "beta" / "beta.ohf").string());
+  EXPECT_EQ(shown(29081), "");
+  app->setDesktopMode(2);
+  app->rtonly = 1;
+  menu.close();
+  mhanreset();
   qbase::cleanUpTools();
 }
 

@@ -285,6 +285,23 @@ TEST_F(Shell, OpenuserAndCloseuser) {
 
 // ---------------------------------------------------------------- opening and closing
 
+// A library whose start-up task belongs to the development environment
+// (its attribute 328) is not the default library unless every library
+// counts.
+TEST_F(Shell, ALibraryOfTheEnvironmentsTasksIsNoDefault) {
+  tqappfile* a = open(newlib("a.lbs"));
+  tqappfile* b = open(newlib("b.lbs"));
+  ASSERT_TRUE(a && b);
+  appinst task(fmtref{}, nullptr, nullptr, kInstTask, nullptr);
+  b->setstartuptask(&task);
+  EXPECT_EQ(app->defaultapp(0), b);
+  task.settaskflags(appinst::kTaskShared);
+  EXPECT_EQ(app->defaultapp(0), a);
+  EXPECT_EQ(app->defaultapp(1), b);
+  b->setstartuptask(nullptr);
+  EXPECT_EQ(app->closeallapp(1, 1), 1);
+}
+
 TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
   const std::string a = newlib("a.lbs"), b = newlib("b.lbs");
   tqappfile* first = open(a);

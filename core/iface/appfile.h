@@ -190,6 +190,9 @@ class tqappfile {
   void setprivate(appinst* task) { mPrivateTask = task; }
   appinst* getstartuptask() const { return mStartupTask; }
   void setstartuptask(appinst* task) { mStartupTask = task; }
+  // The id of the library's line in the help menu built last (0: none).
+  int16_t gethelpmenuid() const { return mHelpMenuId; }
+  void sethelpmenuid(int16_t id) { mHelpMenuId = id; }
 
   // The first year of the 100-year window that two-digit years fall into;
   // 1980 when the setting is 0 or negative.
@@ -431,6 +434,7 @@ class tqappfile {
   tqappfile* mNextApp = nullptr;
   int16_t mCurUser = -1;
   int16_t mCurUinfo = -1;
+  int16_t mHelpMenuId = 0;
   uchar mCannotClose = 0;
   uchar mUpdateCheck = 0;
   appinst* mPrivateTask = nullptr;

@@ -272,6 +272,7 @@ class appinst : public superinst {
   static constexpr uchar kOwnsRow = 0x40;       // owns its class row
   // Task flags (kept on task instances).
   static constexpr uchar kTaskShared = 0x01;    // instances of the task may be seen by other shared tasks
+  static constexpr uchar kTaskNoActivate = 0x02;  // the task may not become the active task
 
   // An instance with no class, of type 0 and no task, in the global list.
   appinst();
@@ -327,6 +328,11 @@ class appinst : public superinst {
   void setloclibrary(tqappfile* lib) { mLoc.app = lib; }
   uchar gettaskflags() const { return mTaskFlags; }
   void settaskflags(uchar flags) { mTaskFlags = flags; }
+  // A task's related task: the task that what it makes belongs to (see
+  // choosetask). The task itself until another is set, and again once the
+  // one set has gone.
+  appinst* relatedtask();
+  void setrelatedtask(appinst* task);
   // The task instance (null: none, or not alive).
   appinst* gettaskinst() const;
 
@@ -350,8 +356,16 @@ class appinst : public superinst {
   // --- notation (library/tqiappinstattr.cpp) ---
   using superinst::attrib;
   // The level's built-in attributes, then the top level's own (name,
-  // private flag, close, can close).
+  // private flag, close, can close) and a task's (below).
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
+  // A task's attributes: its related task (an item of a live task), whether
+  // it may become the active task, whether it belongs to the development
+  // environment (then it sees the instances of other such tasks, and
+  // switches to them without task events). Each is changed by the current
+  // task only; the first two also on the built-in task.
+  static constexpr short kRelatedTask = 325;
+  static constexpr short kCanBeActive = 326;
+  static constexpr short kIdeTask = 328;
   // Runs built-in attribute attnum (operation 0) with parameters; false when
   // not answered or when the instance may not take attributes now.
   bool attrib(short attnum, locptype* loc, uchar* params, int32_t paramLen, fldval* result);
@@ -485,6 +499,8 @@ class appinst : public superinst {
   void unlink();
   // Sets the task and private flag from the class type (see instance.cpp).
   void choosetask(appinst* task);
+  // Attributes 325, 326 and 328 of a task (false for other instances).
+  bool taskattrib(tqitemref* item, short attnum, short op, valpasstype& block, fldval& result);
 
   appinst* mNextInst = nullptr;  // towards the newest
   appinst* mPrevInst = nullptr;  // towards the oldest
@@ -492,6 +508,8 @@ class appinst : public superinst {
   handle mTermHan;
   uchar mFlags = 0;
   uchar mTaskFlags = 0;
+  appinst* mRelated = nullptr;  // with its unique number; null: the task itself
+  int32_t mRelatedIdent = 0;
   int32_t mErrCode = 0;
   str255* mErrText = nullptr;  // owned, made on demand
   crbtype* mFmtCrb = nullptr;  // the instance's class row; owned with kOwnsRow

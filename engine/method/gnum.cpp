@@ -182,12 +182,12 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (8009), dialogs and windows of
-// the application (60, 66, 67, 92, 669), the editions window (1912), the
+// the application (60, 67, 92, 669), the editions window (1912), the
 // development environment (1550), export and import (1700, 1820), tools
-// (10152) and help (29052, 29080-29179, 32000).
+// (10152) and help (29052, 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
-    case 60: case 66: case 67:
+    case 60: case 67:
     case 92:
     case 669:
     case 1550: case 1700: case 1820: case 1912:
@@ -195,7 +195,7 @@ bool elsewhere(int32_t n) {
     case 29052: case 32000:
       return true;
     default:
-      return within(n, 29080, 29179);
+      return false;
   }
 }
 
@@ -355,11 +355,11 @@ int16_t tqcGnum::run() {
       return gnumsvc().idetoolbars();
     // The shell's: 10 the about box, 50 every window to the front, 62 the
     // next class window (shift: the previous one), 64 the page setup, 65
-    // paste from file, 75, 77 and 78 the File menu's revert, print and save,
-    // 90 the report's destination, 91 its text file and 93 its port, 1200
-    // the reorganisation of the current data file and 4000 the preferences
-    // of a task.
-    case 10: case 50: case 62: case 64: case 65: case 75: case 77: case 78:
+    // paste from file, 66 the properties of what is being designed, 75, 77
+    // and 78 the File menu's revert, print and save, 90 the report's
+    // destination, 91 its text file and 93 its port, 1200 the
+    // reorganisation of the current data file and 4000 the preferences.
+    case 10: case 50: case 62: case 64: case 65: case 66: case 75: case 77: case 78:
     case 90: case 91: case 93: case 1200: case 4000:
       return gnumsvc().shellcommand(*this);
     case 1527:
@@ -398,6 +398,8 @@ int16_t tqcGnum::run() {
   if (within(number, 5900, 5920)) return gnumsvc().recentclass(number, key.isshift() ? 1 : 0);
   if (within(number, 8500, 8520)) return gnumsvc().windowmenu(number, key.isshift() ? 1 : 0);
   if (within(number, 5930, 5950)) return closelistedlibrary();
+  // The help menu's line of a library.
+  if (within(number, 29080, 29179)) return gnumsvc().shellcommand(*this);
   // The development tools and add-ins; one that is not there was reported.
   if (within(number, 5980, 5999) || within(number, 24501, 24599)) {
     gnumsvc().exectool(number, 0);

@@ -202,8 +202,9 @@ class gnumservice {
   virtual int16_t findandreplace(uchar again);
   // The numbers whose windows, menus and dialogs the application shell
   // holds (tqcGnum::run lists them: the about box, the windows, paste from
-  // file, the File menu's commands, the page setup and the report's
-  // destination). 0, or the operation's error (built-in: not available).
+  // file, the File menu's commands, the page setup, the report's
+  // destination, the help menu's library lines). 0, or the operation's
+  // error (built-in: not available).
   virtual int16_t shellcommand(tqcGnum& cmd);
 };
 

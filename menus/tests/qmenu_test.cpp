@@ -172,11 +172,12 @@ TEST_F(Menus, LinesFromStringsCollapseSeparatorsAndFollowTheCommandTests) {
 
 TEST_F(Menus, TheApplicationMenuAndTheStandardMenusOfTheCatalogue) {
   qmenu::setresourcereader(nullptr);
-  // The application menu: the About line and a separator; its title is the
-  // system's application-menu symbol.
+  // The application menu: the About line, a separator and the shell's
+  // preferences line (disabled while no task offers preferences); its title
+  // is the system's application-menu symbol.
   qmenu app;
   ASSERT_TRUE(app.open(kMenuApplication, static_cast<int32_t>(0)));
-  EXPECT_EQ(lines(app), (std::vector<std::string>{"10:About zemra...", "-!"}));
+  EXPECT_EQ(lines(app), (std::vector<std::string>{"10:About zemra...", "-!", "4000:Preferences...!"}));
   str255 title;
   app.gettext(0, title);
   EXPECT_EQ(title.view(), std::string(1, '\x14'));
