@@ -483,7 +483,7 @@ namespace {
 // The items whose bytes come straight from a row, written into out: the
 // sequence number or a connection as an integer, which ends every index
 // key (its marker and the number, as the row gives them), and a field read
-// whole whose bytes need no shaping (no start, no upper case, no weights),
+// whole whose bytes need no shaping but upper case (no start, no weights),
 // the rest of the item zeros, as shapeitem would give them from a copy
 // (the row writes at most the item's length). False for any other item,
 // which is left as it was.
@@ -508,13 +508,14 @@ bool loadplain(const cdefitem& it, crbtype* row, const NATordering* weights, uch
     return true;
   }
   const bool chars = ischartype(it.type);
-  if ((it.start > 0 && it.start + it.len <= 256 && chars) || (it.upper && chars) || (isweighted(it.type) && weights))
-    return false;
+  if ((it.start > 0 && it.start + it.len <= 256 && chars) || (isweighted(it.type) && weights)) return false;
   int32_t n = 0;
   if (!direct->fixedcrbval(it.field, it.type, marker, it.len, out, n))
     direct->setupcrbval(locptype{}, it.field, it.type, marker, it.len, out, n);
   n = std::clamp<int32_t>(n, 0, it.len);
   if (it.len > n) std::memset(out + n, 0, static_cast<size_t>(it.len - n));
+  // The characters after the marker, in place (shapeitem's case rule).
+  if (it.upper && chars && n > marker) csetclass::convcase(kCsetNative, out + marker, n - marker, 1);
   return true;
 }
 

@@ -835,12 +835,19 @@ bool crbtype::fixedcrbval(short i, dfttype t, uchar flag, int32_t maxlen, uchar*
   // unmeasured.
   if (!mRecordSet || i < 1 || i > mFcnt || !out) return false;
   const crbfld& f = mFlds[i];
-  if (f.type == kSequence || (!f.packed && (f.flags & crbfld::kSet)) || getdftlen(t) <= 0) return false;
+  if (f.type == kSequence || (!f.packed && (f.flags & crbfld::kSet))) return false;
   const uchar* data = nullptr;
   int32_t n = 0;
   const uchar b = leaddata(i, data, n);
   uchar wide[4];
-  if (!data || leadclass(b) != kClassFixed || !itembytes(t, leadtype(b), data, n, wide)) return false;
+  if (!data) return false;
+  // A variable-length item of the type asked (a name, say) is its bytes as
+  // they lie, as setupcrbval copies them.
+  if (leadclass(b) == kClassVariable) {
+    if (leadtype(b) != t) return false;
+  } else if (getdftlen(t) <= 0 || leadclass(b) != kClassFixed || !itembytes(t, leadtype(b), data, n, wide)) {
+    return false;
+  }
   int32_t w = 0;
   if (flag && maxlen > 0) out[w++] = 1;
   const int32_t copy = std::max<int32_t>(0, std::min<int32_t>(n, maxlen - w));

@@ -496,9 +496,9 @@ class crbtype {
   crbtype* libgetcrbptr(short i, crbtype*& row);
   // The bytes of field i in stored type t (after a presence byte with flag).
   void setupcrbval(const locptype& loc, short i, dfttype t, uchar flag, int32_t maxlen, uchar* out, int32_t& outlen);
-  // setupcrbval for the commonest key item of a record read or written:
-  // field i stored inline in exactly the fixed-length type t (or a short
-  // integer for an integer), its value not set since; false, nothing
+  // setupcrbval for the commonest key items of a record read or written:
+  // field i stored inline in exactly the type t (a fixed-length one, or a
+  // short integer for an integer), its value not set since; false, nothing
   // written, for any other field.
   bool fixedcrbval(short i, dfttype t, uchar flag, int32_t maxlen, uchar* out, int32_t& outlen);
 

@@ -132,10 +132,12 @@ bool csetclass::convcase(uchar cs, uchar* p, int32_t n, uchar*& out, int32_t& ou
 }
 
 bool csetclass::convcase(uchar cs, uchar* p, int32_t n, uchar upper) {
-  uchar* out;
-  int32_t outlen;
-  tempbuf buf;
-  return convcase(cs, p, n, out, outlen, buf, 1, upper);
+  // In place: no work buffer (every upper-cased key and name comes here).
+  if (n == 0) return true;
+  if (cs < 1 || cs > 3) return false;
+  const uchar* table = upper ? upperArray(cs) : lowerArray(cs);
+  for (int32_t i = 0; i < n; ++i) p[i] = table[p[i]];
+  return true;
 }
 
 uchar csetclass::convcase(uchar cs, uchar ch, uchar upper) {
@@ -147,31 +149,33 @@ short csetclass::compare(uchar cs1, const uchar* p1, int32_t len1, uchar cs2, co
                          uchar ignorecase) {
   if (len1 == 0) return len2 == 0 ? 0 : -1;
   if (len2 == 0) return 1;
-  tempbuf buf;
-  if (cs1 != cs2) {
-    // Bring the texts into one set: the neutral text goes to the other's set.
-    uchar* out;
-    int32_t outlen;
-    if (cs2 == kCsetNeutral) {
-      if (convcset(cs2, const_cast<uchar*>(p2), len2, cs1, out, outlen, buf, 0)) p2 = out;
-      cs2 = cs1;
+  // The texts in one set, byte by byte.
+  auto inset = [&](uchar cs, const uchar* a, const uchar* b) -> short {
+    const int32_t n = len1 < len2 ? len1 : len2;
+    if (ignorecase && cs >= 1 && cs <= 3) {
+      const uchar* up = upperArray(cs);
+      for (int32_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) continue;
+        const uchar x = up[a[i]], y = up[b[i]];
+        if (x != y) return x < y ? -1 : 1;
+      }
     } else {
-      if (convcset(cs1, const_cast<uchar*>(p1), len1, cs2, out, outlen, buf, 0)) p1 = out;
-      cs1 = cs2;
+      for (int32_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
     }
+    if (len1 == len2) return 0;
+    return len1 < len2 ? -1 : 1;
+  };
+  // Texts of one set (the usual case) need no work buffer.
+  if (cs1 == cs2) return inset(cs1, p1, p2);
+  // Bring the texts into one set: the neutral text goes to the other's set.
+  tempbuf buf;
+  uchar* out;
+  int32_t outlen;
+  if (cs2 == kCsetNeutral) {
+    if (convcset(cs2, const_cast<uchar*>(p2), len2, cs1, out, outlen, buf, 0)) p2 = out;
+    return inset(cs1, p1, p2);
   }
-  const int32_t n = len1 < len2 ? len1 : len2;
-  if (ignorecase && cs1 >= 1 && cs1 <= 3) {
-    const uchar* up = upperArray(cs1);
-    for (int32_t i = 0; i < n; ++i) {
-      if (p1[i] == p2[i]) continue;
-      const uchar a = up[p1[i]], b = up[p2[i]];
-      if (a != b) return a < b ? -1 : 1;
-    }
-  } else {
-    for (int32_t i = 0; i < n; ++i)
-      if (p1[i] != p2[i]) return p1[i] < p2[i] ? -1 : 1;
-  }
-  if (len1 == len2) return 0;
-  return len1 < len2 ? -1 : 1;
+  if (convcset(cs1, const_cast<uchar*>(p1), len1, cs2, out, outlen, buf, 0)) p1 = out;
+  return inset(cs2, p1, p2);
 }

@@ -210,6 +210,7 @@ TEST(CompareDefinition, KeyBytesOfTheCommonTypes) {
     finfotype field;
     fldval (*value)();
     bytes key;
+    uchar upper = 0;
   };
   const golden cases[] = {
       {info(kInteger, 0, 0), [] { return lng(-5); }, {1, 0xFF, 0xFF, 0xFF, 0xFB}},
@@ -227,11 +228,16 @@ TEST(CompareDefinition, KeyBytesOfTheCommonTypes) {
       {info(kDate, kDatetime, 0), [] { return date(2004, 5, 3, 10, 0); }, {1, 0x07, 0xD5, 5, 3, 11, 0, 1, 1}},
       {info(kDate, kDatetime, 0), [] { return date(2004, 5, 3); }, {1, 0x07, 0xD5, 5, 3, 1, 0, 1, 1}},
       {info(kBoolean, 0, 0), [] { return boolean(kBoolTrue); }, {1, 2}},
+      // Upper case: the characters after the marker, the zeros past them kept.
+      {info(kCharacter, 0, 4), [] { return chr("ab"); }, {1, 'A', 'B', 0, 0}, 1},
+      {info(kCharacter, 0, 4), [] { return chr("abcdef"); }, {1, 'A', 'B', 'C', 'D'}, 1},
+      {info(kCharacter, 0, 4), [] { return chr(""); }, {1, 0, 0, 0, 0}, 1},
+      {info(kCharacter, 0, 4), [] { return nul(kCharacter); }, {0, 0, 0, 0, 0}, 1},
   };
   for (const golden& g : cases) {
     cdeftype d;
     finfotype f = g.field;
-    ASSERT_EQ(d.additem(nullptr, 1, f, 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(d.additem(nullptr, 1, f, 0, 0, g.upper, 0, 0), 1);
     ASSERT_EQ(d.getkeylen(), static_cast<short>(g.key.size())) << "type " << g.field.type;
     EXPECT_EQ(keysof(g.field, own({g.value()}), d)[0], g.key) << "type " << g.field.type;
     // The same key from the value as a record read holds it: only in the
@@ -265,6 +271,18 @@ TEST(CompareDefinition, AValuePutOverTheRecordReadIsTheKey) {
     ctoxlongC(p[1], want.data() + 1);
     EXPECT_EQ(k, want) << p[0] << " read, " << p[1] << " put";
   }
+  // So too for a name read from its record bytes, upper-cased.
+  finfotype c = info(kCharacter, 0, 4);
+  cdeftype u;
+  ASSERT_EQ(u.additem(nullptr, 1, c, 0, 0, 1, 0, 0), 1);
+  onefield r(c);
+  r.put(chr("ab"));
+  r.row->recunset(1, 0);
+  r.row->recset(1);
+  r.put(chr("xyz"));
+  bytes k(5, 0xEE);
+  u.loadbuf(r.row.get(), k.data(), 0, 0);
+  EXPECT_EQ(k, (bytes{1, 'X', 'Y', 'Z', 0}));
 }
 
 TEST(CompareDefinition, StartAndUpperCaseShapeACharacterItem) {
