@@ -85,9 +85,10 @@ class fmtPrintClass : public printClass {
   // reports print first.
   int32_t printHead(uchar withMethods);
   // Each field, line or tool of the class under its heading (the resource
-  // with the name put in): its properties, then with withMethods its
-  // methods; an inherited one's heading is styled in styleSpec's style.
-  int32_t printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods);
+  // with the name put in): its properties (a zero-terminated list of
+  // attribute numbers), then with withMethods its methods; an inherited
+  // one's heading is styled in styleSpec's style.
+  int32_t printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods, const short* properties);
   // One variable as a row of the variables table.
   struct varline {
     int32_t number = 0;

@@ -83,10 +83,14 @@ constexpr int32_t kFirstAddedPlatform = 100;
 constexpr short kConstFalse = 1;
 constexpr short kConstTrue = 2;
 
-// A field's or line's properties have no list of their own in this build
-// (the property table's lists by field kind are not built): only the
-// headings of the properties are printed.
-constexpr short kNoProperties[] = {0};
+// The properties a line, control or field of a class answers from its
+// record: its name; a menu line's number, text and enabled state;
+// a window or remote form field's number, type, data name and place and
+// size; a report object's type and data name.
+constexpr short kMenuLineProps[] = {1, 440, 444, 506, 0};
+constexpr short kToolbarControlProps[] = {1, 0};
+constexpr short kWindowFieldProps[] = {1, 440, 441, 443, 401, 402, 403, 404, 0};
+constexpr short kReportObjectProps[] = {1, 441, 443, 0};
 
 str255 rtext(int32_t n) {
   str255 s;
@@ -123,7 +127,8 @@ int32_t fmtPrintClass::printHead(uchar withMethods) {
   return 0;
 }
 
-int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods) {
+int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods,
+                                   const short* properties) {
   std::unique_ptr<instMVlist> fields(instMVlist::makeFieldsList(mLoc, 1, 1, 0));
   int32_t result = 0;
   for (int32_t i = 1; fields && i <= fields->linecnt() && result == 0; ++i) {
@@ -137,7 +142,7 @@ int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, u
     const bool inherited = fields->isInherited(i);
     setInheritedStyles(inherited ? 1 : 0, styleSpec);
     setSubHeader(&heading);
-    result = printProperties(kNoProperties, field, 0);
+    result = printProperties(properties, field, 0);
     if (result == 0 && withMethods) result = printMethods(field, inherited ? 1 : 0, &name);
     setInheritedStyles(0, styleSpec);
     setSubHeader(static_cast<str255*>(nullptr));
@@ -148,12 +153,14 @@ int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, u
 int32_t fmtPrintMenuClass::print(uchar withMethods) {
   if (const int32_t err = printHead(withMethods)) return err;
   // A line's methods are printed whether or not the class's methods are.
-  return printFields(mToolbar ? kToolbarControlHeading : kMenuLineHeading, kHeadingSpec, 1);
+  return mToolbar ? printFields(kToolbarControlHeading, kHeadingSpec, 1, kToolbarControlProps)
+                  : printFields(kMenuLineHeading, kHeadingSpec, 1, kMenuLineProps);
 }
 
 int32_t fmtPrintWinRepClass::print(uchar withMethods) {
   if (const int32_t err = printHead(withMethods)) return err;
-  return printFields(kFieldHeading, kTitleSpec, withMethods);
+  return printFields(kFieldHeading, kTitleSpec, withMethods,
+                     type() == kFmtReport ? kReportObjectProps : kWindowFieldProps);
 }
 
 int32_t fmtPrintFileClass::print(uchar withMethods) {

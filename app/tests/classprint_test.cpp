@@ -35,6 +35,7 @@
 #include "library/memberlist.h"
 #include "library/systable.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -153,15 +154,25 @@ class ClassPrint : public roottest::rootfx {
   // each value as the class item answers it.
   std::vector<std::string> propertyrows(int32_t cls, fmtty type) {
     const short listed[] = {1, 102, 2, 140, 141, 142, 180, 145, 164, 957, 143, 1052, 1091, 25};
-    std::vector<std::pair<std::string, std::string>> props;
     const fmtref ref{host.get(), cls};
     const locptype at(nullptr, ref);
-    std::unique_ptr<tqiAppfmt> item(tqiAppfmt::make(at, ref, type, nullptr, 0));
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(at, ref, type, nullptr, 0));
+    return itemrows(item.get(), at, listed, std::size(listed));
+  }
+  // The same for field (line) n of a class.
+  std::vector<std::string> fieldrows(int32_t cls, fmtty type, short n, std::vector<short> listed) {
+    const fmtref ref{host.get(), cls};
+    const locptype at(nullptr, ref);
+    std::unique_ptr<tqitemref> item(tqiAppfmtobj::make(at, ref, type, n, 0, nullptr, 0));
+    return itemrows(item.get(), at, listed.data(), listed.size());
+  }
+  std::vector<std::string> itemrows(tqitemref* item, const locptype& at, const short* listed, size_t count) {
+    std::vector<std::pair<std::string, std::string>> props;
     EXPECT_NE(item, nullptr);
-    for (short a : listed) {
+    for (size_t i = 0; item != nullptr && i < count; ++i) {
       str255 name;
-      attnums::getanumtext(a, name);
-      fldval v = libtest::askitem(item.get(), at, a, 0, 0, {}, false, nullptr);
+      attnums::getanumtext(listed[i], name);
+      fldval v = libtest::askitem(item, at, listed[i], 0, 0, {}, false, nullptr);
       std::string shown;
       if (!v.isnull()) {
         v.conv(kCharacter, 0);
@@ -667,6 +678,12 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   const std::string fieldheadings =
       row().at(2, "Field property").at(22, "Value").at(52, "Field property").at(72, "Value").str();
   append(want, {"", "", row().at(2, "menu line Open").str(), fieldheadings});
+  // A line's properties: its name, number, text and enabled state.
+  const std::vector<std::string> line = fieldrows(menu, kFmtMenu, 1, {1, 440, 444, 506});
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_EQ(line[0].substr(52, 6), "$order");
+  EXPECT_NE(line[1].find("Open"), std::string::npos);
+  append(want, line);
   append(want, method("Open.$event", {{0, "set cv to 'e'"}}));
   append(want, {"", row().at(2, res(3207)).str()});
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), menu}, nullptr, 0));
@@ -677,6 +694,12 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   append(want, propertyrows(window, kFmtWindow));
   append(want, variables("class variables", {{"cv", kCharacter}}));
   append(want, {"", "", row().at(2, "field Button").str(), fieldheadings});
+  // A field's: its name, number, type, data name, place and size.
+  const std::vector<std::string> field = fieldrows(window, kFmtWindow, 1, {1, 440, 441, 443, 401, 402, 403, 404});
+  ASSERT_EQ(field.size(), 4u);
+  EXPECT_EQ(field[0].substr(52, 5), "$name");
+  EXPECT_NE(field[0].find("Button"), std::string::npos);
+  append(want, field);
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), window}, nullptr, 0));
   expectpage(slurp(out), want);
 }
