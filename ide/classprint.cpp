@@ -37,6 +37,9 @@ namespace {
 constexpr int32_t kTitleText = 5100;
 constexpr int32_t kKindText = 5100;
 constexpr int32_t kKindTextRemote = 5081;
+// The system table's own kind text: kKindText + its type is the remote
+// task class's.
+constexpr int32_t kKindTextSystemTable = 5116;
 constexpr int32_t kSharedJobTitle = 5168;
 // Printing of several classes stopped at a class ("$": its full name).
 constexpr int32_t kMsgPrintingStopped = 5169;
@@ -85,15 +88,6 @@ constexpr short kClassProps[] = {1, 102, 2, 140, 141, 142, 180, 145, 154, 164, 9
 // as a binary value and the find-and-replace method.
 constexpr short kUnlistedProps[] = {154, 990};
 
-// A value as text (empty for null).
-void valuetext(const fldval& value, str255& out) {
-  out.setlen(0);
-  if (value.isnull()) return;
-  fldval v = value;
-  v.conv(kCharacter, 0);
-  v.getchar(out, 0);
-}
-
 str255 numtext(int32_t n) {
   str255 s;
   s.set(std::to_string(n).c_str(), kCsetNative);
@@ -136,7 +130,16 @@ fmtPrintClass* fmtPrintClass::make(tqwfld* from, const fmtref& cls, uint32_t& er
       p = new fmtPrintCodeBasedClass(from, cls, error);
       break;
     case kFmtSchema: p = new fmtPrintSchemaClass(from, cls, error); break;
-    default: return nullptr;  // search and query classes and "#STYLES" are not printed yet
+    case kFmtSearch: p = new fmtPrintSearchClass(from, cls, error); break;
+    case kFmtSystemTable: {
+      // Of the system tables only the table of field styles prints.
+      str255 name;
+      cls.app->getname(cls.cls, name);
+      if (name.view() != fmtStylesRepClass::kTableName) return nullptr;
+      p = new fmtStylesRepClass(from, cls, error);
+      break;
+    }
+    default: return nullptr;  // query classes are not printed yet
   }
   return p;
 }
@@ -156,7 +159,9 @@ int32_t fmtPrintClass::printSelectedObjects(uchar) { return 0; }
 int32_t fmtPrintClass::setFmtTitle(str255* title) {
   if (title != nullptr) return setTitle(0, title);
   int32_t kind = 0;
-  if (mType >= kFmtFile && mType <= kFmtSystemTable)
+  if (mType == kFmtSystemTable)
+    kind = kKindTextSystemTable;
+  else if (mType >= kFmtFile && mType <= kFmtSystemTable)
     kind = kKindText + mType;
   else if (mType >= kFmtRemoteTask && mType <= kFmtFolder)
     kind = kKindTextRemote + mType;
@@ -172,6 +177,14 @@ int32_t fmtPrintClass::setFmtTitle(str255* title) {
 }
 
 const short* fmtPrintClass::classProperties() { return kClassProps; }
+
+void fmtPrintClass::valuetext(const fldval& value, str255& out) {
+  out.setlen(0);
+  if (value.isnull()) return;
+  fldval v = value;
+  v.conv(kCharacter, 0);
+  v.getchar(out, 0);
+}
 
 void fmtPrintClass::testyorn(uchar flag, str255& text) { rstr(flag ? kYes : kNo, text); }
 
@@ -227,36 +240,46 @@ int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumbe
     attnums::getanumtext(*a, name);
     entries.push_back({std::string(name.view()), *a});
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const entry& x, const entry& y) {
-    return std::lexicographical_compare(x.name.begin(), x.name.end(), y.name.begin(), y.name.end(),
-                                        [](char p, char q) { return std::tolower(p) < std::tolower(q); });
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const entry& x, const entry& y) { return namebefore(x.name, y.name); });
   // Which class properties the class inherits, from its class row.
   std::shared_ptr<crbtype> row;
   std::unique_ptr<appfmt> fmt;
   if (fieldNumber == 0)
     if (auto* lib = tqappfileStd::openstore(mClass.app); lib && lib->getfmt(mClass.cls, row, 0) == 0 && row)
       fmt = std::make_unique<appfmt>(mClass, row.get());
-  const size_t n = entries.size(), half = (n + 1) / 2;
+  const int32_t result = printHalves(entries.size(), [&](size_t at, int16_t column) -> uint32_t {
+    const entry& e = entries[at];
+    const bool inherited = fmt && fmt->isInherited(e.anum);
+    setInheritedStyles(inherited ? 1 : 0, kBodySpec);
+    const uint32_t err = text(e.name, column);
+    setInheritedStyles(0, kBodySpec);
+    if (err != 0) return err;
+    fldval value;
+    item->value(e.anum, 0, 0, mLoc, static_cast<ffttype>(127), 255, nullptr, 0, value, 0);
+    str255 shown;
+    valuetext(value, shown);
+    return text(shown, static_cast<int16_t>(column + 1));
+  });
+  setInheritedStyles(0, kBodySpec);
+  return result;
+}
+
+bool fmtPrintClass::namebefore(const std::string& x, const std::string& y) {
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                      [](char p, char q) { return std::tolower(p) < std::tolower(q); });
+}
+
+int32_t fmtPrintClass::printHalves(size_t n, const std::function<uint32_t(size_t, int16_t)>& cell) {
+  const size_t half = (n + 1) / 2;
   for (size_t k = 0; k < half; ++k) {
     for (size_t side = 0; side < 2; ++side) {
       const size_t at = k + side * half;
       if (at >= n) break;
-      const entry& e = entries[at];
-      const bool inherited = fmt && fmt->isInherited(e.anum);
-      setInheritedStyles(inherited ? 1 : 0, kBodySpec);
-      const int16_t column = static_cast<int16_t>(2 * side);
-      if (const uint32_t err = text(e.name, column)) return static_cast<int32_t>(err);
-      setInheritedStyles(0, kBodySpec);
-      fldval value;
-      item->value(e.anum, 0, 0, mLoc, static_cast<ffttype>(127), 255, nullptr, 0, value, 0);
-      str255 shown;
-      valuetext(value, shown);
-      if (const uint32_t err = text(shown, static_cast<int16_t>(column + 1))) return static_cast<int32_t>(err);
+      if (const uint32_t err = cell(at, static_cast<int16_t>(2 * side))) return static_cast<int32_t>(err);
     }
     newLine();
   }
-  setInheritedStyles(0, kBodySpec);
   return 0;
 }
 

@@ -9,7 +9,9 @@
 // A printer lives for one job, or, when several classes share a job, from
 // its class's call until the next class's printer takes the job over.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@
 #include "core/text/strxxx.h"
 #include "print/prilist.h"
 
+class fldval;
 class instMVlist;
+class lsttype;
 class rdeftype;
 class seqnrec1;
 class tqwfld;
@@ -69,6 +73,8 @@ class fmtPrintClass : public printClass {
   static const short* classProperties();
   // "Yes" or "No".
   static void testyorn(uchar flag, str255& text);
+  // A value as text (empty for null).
+  static void valuetext(const fldval& value, str255& out);
 
   const fmtref& cls() const { return mClass; }
   fmtty type() const { return mType; }
@@ -79,9 +85,10 @@ class fmtPrintClass : public printClass {
   // reports print first.
   int32_t printHead(uchar withMethods);
   // Each field, line or tool of the class under its heading (the resource
-  // with the name put in): its properties, then with withMethods its
-  // methods; an inherited one's heading is styled in styleSpec's style.
-  int32_t printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods);
+  // with the name put in): its properties (a zero-terminated list of
+  // attribute numbers), then with withMethods its methods; an inherited
+  // one's heading is styled in styleSpec's style.
+  int32_t printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods, const short* properties);
   // One variable as a row of the variables table.
   struct varline {
     int32_t number = 0;
@@ -95,6 +102,12 @@ class fmtPrintClass : public printClass {
   int32_t printVariableLines(const std::vector<varline>& lines, int32_t titleResource);
   int32_t printOneMethod(const fmtref& from, short group, short method, bool inherited, const str255* prefix,
                          int32_t& errors);
+  // n entries in two halves side by side: entry k of the first half and
+  // entry half + k on row k; cell prints an entry in the columns from
+  // column (its name) and column + 1 (its value), 0 or an error.
+  int32_t printHalves(size_t n, const std::function<uint32_t(size_t at, int16_t column)>& cell);
+  // Property names in listing order: by name, case ignored.
+  static bool namebefore(const std::string& x, const std::string& y);
   // Sets columns from a heading and a column definition resource.
   void columns(int32_t headings, int32_t layout);
   uint32_t text(const str255& value, int16_t column);
@@ -145,6 +158,33 @@ class fmtPrintFileClass : public fmtPrintClass {
  public:
   using fmtPrintClass::fmtPrintClass;
   int32_t print(uchar withMethods) override;
+};
+
+// Search classes: one row per line, with its field, its comparison and
+// its value.
+class fmtPrintSearchClass : public fmtPrintClass {
+ public:
+  using fmtPrintClass::fmtPrintClass;
+  int32_t print(uchar withMethods) override;
+};
+
+// The library's table of field styles (the system table "#STYLES"): each
+// style's properties, then those of each of its platforms.
+class fmtStylesRepClass : public fmtPrintClass {
+ public:
+  using fmtPrintClass::fmtPrintClass;
+  int32_t print(uchar withMethods) override;
+  // The name of the one system table that prints.
+  static constexpr const char* kTableName = "#STYLES";
+
+ private:
+  struct property {
+    std::string name;
+    std::string value;
+  };
+  // One style (its line of the style list) or one of its platforms (a line
+  // of its platform lines): the properties sorted by name in two halves.
+  int32_t printStyle(lsttype* styles, int32_t line, lsttype* platforms, int32_t platformLine);
 };
 
 // Schema classes: one row per column.

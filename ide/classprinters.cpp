@@ -1,21 +1,31 @@
 // What each kind of class prints after its title and properties: the
 // variables and methods of code-based classes, the lines of menus and
 // toolbars, the fields of windows, reports and remote forms, the fields,
-// indexes, connections and size estimate of file classes, and the columns
-// of schema classes.
+// indexes, connections and size estimate of file classes, the columns of
+// schema classes, the lines of search classes and the library's table of
+// field styles.
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/calcsvc.h"
+#include "core/iface/dmc.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "fields/fieldstyles.h"
 #include "ide/classprint.h"
 #include "ide/dfbreorg.h"
 #include "library/appfmt.h"
 #include "library/filefmt.h"
 #include "library/memberlist.h"
 #include "sql/schemafmt.h"
+#include "sql/srchfmt.h"
 
 namespace {
 
@@ -49,14 +59,38 @@ constexpr int32_t kConnectionsWidth = 4 * 25400;
 // Schema classes.
 constexpr int32_t kSchemaHeadings = 5132;
 constexpr int32_t kSchemaLayout = 5133;
+// Search classes; a line's value of this kind is a comparison list that
+// no comparison type reads, not a calculation.
+constexpr int32_t kSearchHeadings = 5130;
+constexpr int32_t kSearchLayout = 5131;
+constexpr short kComparisonList = 7;
+// Style tables: the headings of a style's and of a platform's properties.
+constexpr int32_t kStyleHeadings = 5151;
+constexpr int32_t kPlatformHeadings = 5152;
+constexpr int32_t kPropsLayout = 5140;
+// The properties of a style, one per property bit of its mask from 0x1 up
+// and one per column of its platform lines (STYfieldstyles::kPropColumns):
+// font, size, style, alignment, text colour, foreground, background,
+// pattern, background theme, border colour, border style.
+constexpr short kStylePropAtts[11] = {465, 466, 467, 468, 721, 464, 416, 417, 1019, 720, 494};
+constexpr short kAttName = 1, kAttDesc = 2, kAttIdent = 25;
+// The constants of alignments and of the built-in platforms (their value
+// is the platform number minus 1); added platforms are numbered from 100.
+constexpr short kFirstAlignment = 170, kLastAlignment = 179;
+constexpr short kFirstPlatform = 650, kLastPlatform = 654;
+constexpr int32_t kFirstAddedPlatform = 100;
 // The predefined constants kFalse and kTrue.
 constexpr short kConstFalse = 1;
 constexpr short kConstTrue = 2;
 
-// A field's or line's properties have no list of their own in this build
-// (the property table's lists by field kind are not built): only the
-// headings of the properties are printed.
-constexpr short kNoProperties[] = {0};
+// The properties a line, control or field of a class answers from its
+// record: its name; a menu line's number, text and enabled state;
+// a window or remote form field's number, type, data name and place and
+// size; a report object's type and data name.
+constexpr short kMenuLineProps[] = {1, 440, 444, 506, 0};
+constexpr short kToolbarControlProps[] = {1, 0};
+constexpr short kWindowFieldProps[] = {1, 440, 441, 443, 401, 402, 403, 404, 0};
+constexpr short kReportObjectProps[] = {1, 441, 443, 0};
 
 str255 rtext(int32_t n) {
   str255 s;
@@ -93,7 +127,8 @@ int32_t fmtPrintClass::printHead(uchar withMethods) {
   return 0;
 }
 
-int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods) {
+int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods,
+                                   const short* properties) {
   std::unique_ptr<instMVlist> fields(instMVlist::makeFieldsList(mLoc, 1, 1, 0));
   int32_t result = 0;
   for (int32_t i = 1; fields && i <= fields->linecnt() && result == 0; ++i) {
@@ -107,7 +142,7 @@ int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, u
     const bool inherited = fields->isInherited(i);
     setInheritedStyles(inherited ? 1 : 0, styleSpec);
     setSubHeader(&heading);
-    result = printProperties(kNoProperties, field, 0);
+    result = printProperties(properties, field, 0);
     if (result == 0 && withMethods) result = printMethods(field, inherited ? 1 : 0, &name);
     setInheritedStyles(0, styleSpec);
     setSubHeader(static_cast<str255*>(nullptr));
@@ -118,12 +153,14 @@ int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, u
 int32_t fmtPrintMenuClass::print(uchar withMethods) {
   if (const int32_t err = printHead(withMethods)) return err;
   // A line's methods are printed whether or not the class's methods are.
-  return printFields(mToolbar ? kToolbarControlHeading : kMenuLineHeading, kHeadingSpec, 1);
+  return mToolbar ? printFields(kToolbarControlHeading, kHeadingSpec, 1, kToolbarControlProps)
+                  : printFields(kMenuLineHeading, kHeadingSpec, 1, kMenuLineProps);
 }
 
 int32_t fmtPrintWinRepClass::print(uchar withMethods) {
   if (const int32_t err = printHead(withMethods)) return err;
-  return printFields(kFieldHeading, kTitleSpec, withMethods);
+  return printFields(kFieldHeading, kTitleSpec, withMethods,
+                     type() == kFmtReport ? kReportObjectProps : kWindowFieldProps);
 }
 
 int32_t fmtPrintFileClass::print(uchar withMethods) {
@@ -298,4 +335,141 @@ int32_t fmtPrintSchemaClass::print(uchar) {
     newLine();
   }
   return 0;
+}
+
+int32_t fmtPrintSearchClass::print(uchar) {
+  if (const int32_t err = setFmtTitle(nullptr)) return err;
+  if (const int32_t err = printProperties(classProperties(), 0, 0)) return err;
+  short err = 0;
+  srchfmt search(cls(), &err);
+  if (err != 0) return 0;
+  columns(kSearchHeadings, kSearchLayout);
+  const locptype at(nullptr, cls());
+  const short count = search.getfcnt(0);
+  // An empty search still prints its one numbered row.
+  for (short n = 1; n <= std::max<short>(count, 1); ++n) {
+    str255 field, comparison, value;
+    if (n <= count) {
+      search.setnum(n);
+      qinfotype line;
+      search.getqinfo(line);
+      const bool comparing = line.type >= kSrchLineFirstComparison && line.type <= kSrchLineLastComparison;
+      if (comparing || line.type == kSrchLineField) dmcGetname(line.field, 0, field);
+      line.qtptext(comparison);
+      if (!line.value.empty() && line.kind != kComparisonList) {
+        fldval shown;
+        if (calcsvc::untokcalc(at, line.kind, line.value.data(), static_cast<int32_t>(line.value.size()), shown) == 0)
+          valuetext(shown, value);
+      }
+    }
+    testPage(1);
+    uint32_t e = number(n, 0);
+    if (e == 0) e = text(field, 1);
+    if (e == 0) e = text(comparison, 2);
+    if (e == 0) e = text(value, 3);
+    if (e != 0) return static_cast<int32_t>(e);
+    newLine();
+  }
+  return 0;
+}
+
+namespace {
+
+// The platform lines of a style line (null when it has none).
+lsttype* platformlines(lsttype* styles, int32_t line) {
+  fldval* lines = nullptr;
+  styles->getcvalp(line, STYfieldstyles::kColPlatforms, lines, 0);
+  if (lines == nullptr || lines->gettype() != kList || lines->getkind() <= fvNull) return nullptr;
+  return lines->getlist(0, 1, 0);
+}
+
+std::string cell(lsttype* list, int32_t line, short column, ffttype type) {
+  fldval v;
+  list->getcval(line, column, type, 0, v);
+  str255 shown;
+  fmtPrintClass::valuetext(v, shown);
+  return std::string(shown.view());
+}
+
+std::string attname(short anum) {
+  str255 name;
+  attnums::getanumtext(anum, name);
+  return std::string(name.view());
+}
+
+}  // namespace
+
+int32_t fmtStylesRepClass::print(uchar) {
+  if (const int32_t err = setFmtTitle(nullptr)) return err;
+  STYfieldstyles* table = gSTYgetStyleTable(cls().app);
+  if (table == nullptr) return 0;
+  if (table->styles() == nullptr) gSTYloadStyleTable(cls().app, false);
+  lsttype* styles = table->styles();
+  // Every line of the style list is a style: the numbers of deleted styles
+  // are not given again, so the numbers have gaps.
+  for (int32_t line = 1; styles != nullptr && line <= styles->linecnt(); ++line) {
+    if (const int32_t err = printStyle(styles, line, nullptr, 0)) return err;
+    lsttype* platforms = platformlines(styles, line);
+    for (int32_t p = 1; platforms != nullptr && p <= platforms->linecnt(); ++p)
+      if (const int32_t err = printStyle(styles, line, platforms, p)) return err;
+  }
+  return 0;
+}
+
+int32_t fmtStylesRepClass::printStyle(lsttype* styles, int32_t line, lsttype* platforms, int32_t platformLine) {
+  columns(platforms == nullptr ? kStyleHeadings : kPlatformHeadings, kPropsLayout);
+  std::vector<property> props;
+  if (platforms == nullptr) {
+    // The style: its name, description and number, and which properties
+    // it sets.
+    props.push_back({attname(kAttName), cell(styles, line, STYfieldstyles::kColName, kCharacter)});
+    props.push_back({attname(kAttDesc), cell(styles, line, STYfieldstyles::kColDesc, kCharacter)});
+    props.push_back({attname(kAttIdent), cell(styles, line, STYfieldstyles::kColNumber, kInteger)});
+    fldval maskvalue;
+    styles->getcval(line, STYfieldstyles::kColMask, kInteger, 0, maskvalue);
+    const auto mask = static_cast<uint32_t>(maskvalue.getlong());
+    for (size_t bit = 0; bit < std::size(kStylePropAtts); ++bit) {
+      str255 yorn;
+      testyorn((mask >> bit) & 1U, yorn);
+      props.push_back({attname(kStylePropAtts[bit]), std::string(yorn.view())});
+    }
+  } else {
+    // A platform: its name, then its value of each property.
+    fldval idvalue;
+    platforms->getcval(platformLine, STYfieldstyles::kPlatId, kInteger, 0, idvalue);
+    const int32_t id = idvalue.getlong();
+    std::string name = cell(platforms, platformLine, STYfieldstyles::kPlatName, kCharacter);
+    short constant = 0;
+    if (id < kFirstAddedPlatform && fldval::ctopreconst(kFirstPlatform, kLastPlatform, id - 1, constant)) {
+      str255 builtin;
+      fldval::getpreconst(constant, builtin);
+      name = std::string(builtin.view());
+    }
+    if (name.empty()) name = std::to_string(id);
+    props.push_back({attname(kAttName), name});
+    for (size_t k = 0; k < std::size(kStylePropAtts); ++k) {
+      const short column = STYfieldstyles::kPropColumns[k];
+      std::string value;
+      if (column == STYfieldstyles::kPlatFont) {
+        value = cell(platforms, platformLine, column, kCharacter);
+      } else {
+        fldval v;
+        platforms->getcval(platformLine, column, kInteger, 0, v);
+        value = std::to_string(v.getlong());
+        if (column == STYfieldstyles::kPlatJust &&
+            fldval::ctopreconst(kFirstAlignment, kLastAlignment, v.getlong(), constant)) {
+          str255 shown;
+          fldval::getpreconst(constant, shown);
+          value = std::string(shown.view());
+        }
+      }
+      props.push_back({attname(kStylePropAtts[k]), value});
+    }
+  }
+  std::stable_sort(props.begin(), props.end(),
+                   [](const property& x, const property& y) { return namebefore(x.name, y.name); });
+  return printHalves(props.size(), [&](size_t at, int16_t column) -> uint32_t {
+    const uint32_t err = text(props[at].name, column);
+    return err != 0 ? err : text(props[at].value, static_cast<int16_t>(column + 1));
+  });
 }

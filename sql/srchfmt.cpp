@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
@@ -13,6 +15,7 @@
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/findtable.h"
 #include "engine/method/instfmt.h"
@@ -163,6 +166,30 @@ class itemsink {
 };
 
 }  // namespace
+
+void qinfotype::qtptext(strxxx& text) const {
+  // The entry of the comparison texts ("$" between entries) of each line
+  // type: calculation, AND, OR, then the comparisons in their type order.
+  static constexpr short kEntries[] = {0, 0, 8, 0, 9, 10, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 17, 18};
+  constexpr int32_t kComparisonTexts = 6001;
+  text.setlen(0);
+  if (type < 0 || type >= static_cast<short>(sizeof kEntries / sizeof kEntries[0]) || kEntries[type] == 0) return;
+  str255 all;
+  rstr(kComparisonTexts, all);
+  const std::string_view texts = all.view();
+  size_t from = 0;
+  for (short n = 1; n < kEntries[type]; ++n) {
+    const size_t at = texts.find('$', from);
+    if (at == std::string_view::npos) {
+      text.set("???", kCsetNative);
+      return;
+    }
+    from = at + 1;
+  }
+  const size_t end = texts.find('$', from);
+  const std::string entry(texts.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+  text.set(entry.c_str(), kCsetNative);
+}
 
 short srchcomparisoncode(short type) {
   if (type < kSrchLineFirstComparison || type > kSrchLineLastComparison) return 0;

@@ -10,6 +10,7 @@
 
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "library/heldfmt.h"
@@ -38,6 +39,11 @@ struct qinfotype {
   // 0 a constant, 1 a calculation, 7 a comparison list, 16 a text.
   short kind = 0;
   uchar calc = 0;
+
+  // The text of the line's comparison (or of its kind, for calculation
+  // and connector lines): an entry of the comparison texts; empty for
+  // other lines, "???" when the texts have no such entry.
+  void qtptext(strxxx& text) const;
 };
 
 // The data manager's comparison code of a logical comparison type (10 to

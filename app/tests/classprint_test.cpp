@@ -1,7 +1,8 @@
 // Class printing to the text file device: a code class's title,
 // properties in two halves, variables and methods with their indented
-// lines and structure errors; file and schema classes; several classes in
-// one job, and the job a failing class ends; the print class command.
+// lines and structure errors; file, schema and search classes and the
+// table of field styles; several classes in one job, and the job a
+// failing class ends; the print class command.
 //
 // The destination is one millimetre a character, so a column definition's
 // widths are character counts: column c starts 2 + the widths and gaps of
@@ -20,20 +21,27 @@
 #include "app/tests/rootfixture.h"
 #include "core/data/fieldtext.h"
 #include "core/iface/appsvc.h"
+#include "core/data/lsttype.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
 #include "core/iface/fmtprint.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
+#include "fields/fieldstyles.h"
 #include "ide/classprint.h"
 #include "ide/dfbreorg.h"
 #include "library/filefmt.h"
 #include "library/inherit.h"
 #include "library/memberlist.h"
+#include "library/systable.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/tqprint.h"
 #include "sql/schemafmt.h"
+#include "sql/srchfmt.h"
 
 namespace {
 
@@ -146,15 +154,25 @@ class ClassPrint : public roottest::rootfx {
   // each value as the class item answers it.
   std::vector<std::string> propertyrows(int32_t cls, fmtty type) {
     const short listed[] = {1, 102, 2, 140, 141, 142, 180, 145, 164, 957, 143, 1052, 1091, 25};
-    std::vector<std::pair<std::string, std::string>> props;
     const fmtref ref{host.get(), cls};
     const locptype at(nullptr, ref);
-    std::unique_ptr<tqiAppfmt> item(tqiAppfmt::make(at, ref, type, nullptr, 0));
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(at, ref, type, nullptr, 0));
+    return itemrows(item.get(), at, listed, std::size(listed));
+  }
+  // The same for field (line) n of a class.
+  std::vector<std::string> fieldrows(int32_t cls, fmtty type, short n, std::vector<short> listed) {
+    const fmtref ref{host.get(), cls};
+    const locptype at(nullptr, ref);
+    std::unique_ptr<tqitemref> item(tqiAppfmtobj::make(at, ref, type, n, 0, nullptr, 0));
+    return itemrows(item.get(), at, listed.data(), listed.size());
+  }
+  std::vector<std::string> itemrows(tqitemref* item, const locptype& at, const short* listed, size_t count) {
+    std::vector<std::pair<std::string, std::string>> props;
     EXPECT_NE(item, nullptr);
-    for (short a : listed) {
+    for (size_t i = 0; item != nullptr && i < count; ++i) {
       str255 name;
-      attnums::getanumtext(a, name);
-      fldval v = libtest::askitem(item.get(), at, a, 0, 0, {}, false, nullptr);
+      attnums::getanumtext(listed[i], name);
+      fldval v = libtest::askitem(item, at, listed[i], 0, 0, {}, false, nullptr);
       std::string shown;
       if (!v.isnull()) {
         v.conv(kCharacter, 0);
@@ -473,6 +491,164 @@ TEST_F(ClassPrint, SchemaColumnsPrintLengthsAndFlagsAsConstants) {
   expectpage(slurp(out), want);
 }
 
+TEST_F(ClassPrint, SearchLinesPrintTheirFieldComparisonAndValue) {
+  const int32_t file = add("Stock", kFmtFile);
+  {
+    short err = 0;
+    filefmt f(fmtref{host.get(), file}, &err);
+    ASSERT_EQ(err, 0);
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 20;
+    f.setnum(1);
+    f.setname(str255("s_name", kCsetNative));
+    f.setfinfo(info);
+    info.type = kNumber;
+    f.setnum(2);
+    f.setname(str255("s_qty", kCsetNative));
+    f.setfinfo(info);
+    ASSERT_EQ(f.save(1), 0);
+  }
+  host->addlfarr(file);
+  const int32_t cls = add("Finder", kFmtSearch);
+  const int32_t empty = add("Nothing", kFmtSearch);
+  const fmtref ref{host.get(), cls};
+  const locptype at(nullptr, ref);
+  {
+    short err = 0;
+    srchfmt s(ref, &err);
+    ASSERT_EQ(err, 0);
+    // type, field, calculation (empty: none)
+    const struct {
+      short type;
+      const char* field;
+      const char* calc;
+    } lines[] = {{13, "s_name", "'abc'"}, {kSrchLineAnd, "", ""},     {10, "s_qty", "5"},
+                 {18, "s_name", "'a*'"},  {kSrchLineCalc, "", "s_qty>2"}, {16, "s_qty", ""}};
+    short n = 0;
+    for (const auto& l : lines) {
+      qinfotype q;
+      q.type = l.type;
+      if (*l.field != 0) {
+        ASSERT_TRUE(tqclientsvc::findname(at, str255(l.field, kCsetNative), q.field, 0));
+      }
+      if (*l.calc != 0) {
+        handle tokens;
+        int32_t es = 0, ee = 0;
+        const std::string calc = l.calc;
+        ASSERT_EQ(dmcTokcalc(at, 1, kCsetNative, reinterpret_cast<const uchar*>(calc.data()),
+                             static_cast<int32_t>(calc.size()), tokens, es, ee),
+                  0);
+        q.kind = 1;
+        q.calc = 1;
+        q.value.assign(tokens.data(), tokens.data() + tokens.used());
+        tokens.alloc(0);
+      }
+      s.setnum(++n);
+      s.setqinfo(q);
+    }
+    ASSERT_EQ(s.save(1), 0);
+  }
+  const auto head = [&](int32_t c) {
+    std::vector<std::string> want = {titleline("search class " + fullname(c)), "",
+                                     row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                     ""};
+    append(want, propertyrows(c, kFmtSearch));
+    // 4:R4,20,24,60: starts 2 8 30 56.
+    append(want, {"", "", row().right(5, "No").at(8, "Field").at(30, "Comparison").at(56, "Value").str()});
+    return want;
+  };
+  std::vector<std::string> want = head(cls);
+  append(want, {row().right(5, "1").at(8, "s_name").at(30, "equal to").at(56, "'abc'").str(),
+                row().right(5, "2").at(30, "and").str(),
+                row().right(5, "3").at(8, "s_qty").at(30, "greater than or equal to").at(56, "5").str(),
+                // A like comparison has a text of its own too.
+                row().right(5, "4").at(8, "s_name").at(30, "like").at(56, "'a*'").str(),
+                row().right(5, "5").at(30, "calculation").at(56, "s_qty>2").str(),
+                row().right(5, "6").at(8, "s_qty").at(30, "is null").str()});
+  EXPECT_TRUE(fmtprint::print(ref, nullptr, 1));
+  expectpage(slurp(out), want);
+  // A search with no lines prints one numbered row.
+  want = head(empty);
+  want.push_back(row().right(5, "1").str());
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), empty}, nullptr, 1));
+  expectpage(slurp(out), want);
+}
+
+TEST_F(ClassPrint, TheStyleTablePrintsEachStyleThenItsPlatforms) {
+  ASSERT_EQ(gSTYloadStyleTable(host.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(host.get());
+  int32_t gone = 0, body = 0, tablet = 0;
+  ASSERT_EQ(t->addstyle(str255("Gone", kCsetNative), gone, 1), 1);
+  ASSERT_EQ(t->addstyle(str255("Body", kCsetNative), body, 1), 1);
+  ASSERT_EQ(t->addplatform(str255("Tablet", kCsetNative), tablet), 1);
+  // Style 1 is deleted: the table holds style 2 alone, which still prints.
+  ASSERT_EQ(t->delstyle(1), 1);
+  body = t->findstyleln(2);
+  ASSERT_EQ(body, 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize | STYfieldstyles::kPropJust));
+  t->styles()->putcval(body, STYfieldstyles::kColMask, mask);
+  fldval desc;
+  desc.setchar(str255("running text", kCsetNative), 0);
+  t->styles()->putcval(body, STYfieldstyles::kColDesc, desc);
+  ASSERT_EQ(t->setstyleattr(body, 4, STYfieldstyles::kPlatSize, 12), 1);
+  ASSERT_EQ(t->setstyleattr(body, 4, STYfieldstyles::kPlatJust, 1), 1);
+  ASSERT_EQ(t->setstyleattr(body, 4, STYfieldstyles::kPlatFont, str255("Courier", kCsetNative)), 1);
+  ASSERT_EQ(t->setstyleattr(body, 100, STYfieldstyles::kPlatSize, 18), 1);
+  ASSERT_EQ(gSTYsaveStyleTable(host.get()), 0);
+  int32_t cls = 0;
+  ASSERT_EQ(findsystable(host.get(), str255("#STYLES", kCsetNative), cls), 0);
+
+  // The properties of a style or platform sorted by name, in two halves
+  // (4:18,28,18,28).
+  const auto listing = [&](const char* headings, std::vector<std::pair<short, std::string>> props) {
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const auto& [anum, value] : props) {
+      str255 name;
+      attnums::getanumtext(anum, name);
+      named.emplace_back(std::string(name.view()), value);
+    }
+    std::sort(named.begin(), named.end(), [](const auto& x, const auto& y) {
+      return std::lexicographical_compare(x.first.begin(), x.first.end(), y.first.begin(), y.first.end(),
+                                          [](char p, char q) { return std::tolower(p) < std::tolower(q); });
+    });
+    const std::string h = headings;
+    std::vector<std::string> rows = {"", "",
+                                     row().at(2, h + " property").at(22, "Value").at(52, h + " property")
+                                         .at(72, "Value").str()};
+    const size_t half = (named.size() + 1) / 2;
+    for (size_t k = 0; k < half; ++k) {
+      row r;
+      r.at(2, named[k].first).at(22, named[k].second);
+      if (k + half < named.size()) r.at(52, named[k + half].first).at(72, named[k + half].second);
+      rows.push_back(r.str());
+    }
+    return rows;
+  };
+  str255 right, left, windows;
+  fldval::getpreconst(171, right);
+  fldval::getpreconst(170, left);
+  fldval::getpreconst(653, windows);
+  const std::string yes = res(3269), no = res(3268);
+  std::vector<std::string> want = {titleline("system table " + fullname(cls))};
+  std::vector<std::string> style =
+      listing("Style", {{1, "Body"}, {2, "running text"}, {25, "2"}, {465, no}, {466, yes}, {467, no},
+                        {468, yes}, {721, no}, {464, no}, {416, no}, {417, no}, {1019, no}, {720, no}, {494, no}});
+  // The first headings are the page's, a line apart from what follows.
+  style.erase(style.begin());
+  style.insert(style.begin() + 2, "");
+  append(want, style);
+  append(want, listing("Platform", {{1, std::string(windows.view())}, {465, "Courier"}, {466, "12"},
+                                    {467, "0"}, {468, std::string(right.view())}, {721, "0"}, {464, "0"},
+                                    {416, "0"}, {417, "0"}, {1019, "0"}, {720, "0"}, {494, "0"}}));
+  append(want, listing("Platform", {{1, "Tablet"}, {465, ""}, {466, "18"}, {467, "0"}, {468, std::string(left.view())},
+                                    {721, "0"}, {464, "0"}, {416, "0"}, {417, "0"}, {1019, "0"}, {720, "0"},
+                                    {494, "0"}}));
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  expectpage(slurp(out), want);
+}
+
 TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   const auto withline = [&](const char* name, fmtty type, const char* line) {
     const int32_t cls = add(name, type);
@@ -502,6 +678,12 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   const std::string fieldheadings =
       row().at(2, "Field property").at(22, "Value").at(52, "Field property").at(72, "Value").str();
   append(want, {"", "", row().at(2, "menu line Open").str(), fieldheadings});
+  // A line's properties: its name, number, text and enabled state.
+  const std::vector<std::string> line = fieldrows(menu, kFmtMenu, 1, {1, 440, 444, 506});
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_EQ(line[0].substr(52, 6), "$order");
+  EXPECT_NE(line[1].find("Open"), std::string::npos);
+  append(want, line);
   append(want, method("Open.$event", {{0, "set cv to 'e'"}}));
   append(want, {"", row().at(2, res(3207)).str()});
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), menu}, nullptr, 0));
@@ -512,6 +694,12 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   append(want, propertyrows(window, kFmtWindow));
   append(want, variables("class variables", {{"cv", kCharacter}}));
   append(want, {"", "", row().at(2, "field Button").str(), fieldheadings});
+  // A field's: its name, number, type, data name, place and size.
+  const std::vector<std::string> field = fieldrows(window, kFmtWindow, 1, {1, 440, 441, 443, 401, 402, 403, 404});
+  ASSERT_EQ(field.size(), 4u);
+  EXPECT_EQ(field[0].substr(52, 5), "$name");
+  EXPECT_NE(field[0].find("Button"), std::string::npos);
+  append(want, field);
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), window}, nullptr, 0));
   expectpage(slurp(out), want);
 }
@@ -519,11 +707,14 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
 TEST_F(ClassPrint, LockedAndUnprintableClassesPrintNothingAndAnswerFalse) {
   const int32_t locked = add("Closed", kFmtCode);
   ASSERT_EQ(fmtref({host.get(), locked}).setprot(), 0);
-  const int32_t search = add("Finder", kFmtSearch);
+  const int32_t query = add("Finder", kFmtQuery);
+  const int32_t table = add("#ICONS", kFmtSystemTable);
   // A protected class prints nothing and shows nothing.
   EXPECT_FALSE(fmtprint::print(fmtref{host.get(), locked}, nullptr, 1));
-  // A kind without a printer prints nothing and is no success.
-  EXPECT_FALSE(fmtprint::print(fmtref{host.get(), search}, nullptr, 1));
+  // A kind without a printer, and a system table other than the table of
+  // field styles, print nothing and are no success.
+  EXPECT_FALSE(fmtprint::print(fmtref{host.get(), query}, nullptr, 1));
+  EXPECT_FALSE(fmtprint::print(fmtref{host.get(), table}, nullptr, 1));
   EXPECT_NE(access(out.c_str(), F_OK), 0);
   EXPECT_TRUE(shell.shown.empty());
   EXPECT_TRUE(noclientleft());
@@ -558,7 +749,7 @@ TEST_F(ClassPrint, SeveralClassesShareOneJob) {
 }
 
 TEST_F(ClassPrint, AFailingClassEndsTheSharedJobAndTellsTheUser) {
-  const int32_t a = add("Alpha", kFmtCode), b = add("Beta", kFmtSearch), c = add("Gamma", kFmtCode);
+  const int32_t a = add("Alpha", kFmtCode), b = add("Beta", kFmtQuery), c = add("Gamma", kFmtCode);
   const fmtref classes[] = {{host.get(), a}, {host.get(), b}, {host.get(), c}};
   EXPECT_FALSE(fmtprint::printSeveral(classes, 3, nullptr, 1));
   // What printed before the failing class went out, the job is ended (no
@@ -588,9 +779,9 @@ TEST_F(ClassPrint, AFailingClassEndsTheSharedJobAndTellsTheUser) {
 
 TEST_F(ClassPrint, ThePrintClassCommandSetsTheFlag) {
   const int32_t cls = add("Target", kFmtCode);
-  const int32_t search = add("Finder", kFmtSearch);
+  const int32_t query = add("Finder", kFmtQuery);
   (void)cls;
-  (void)search;
+  (void)query;
   EXPECT_EQ(buildmessage("print class Target"), "");
   vars v = run("print class Target\nset n to #F");
   EXPECT_EQ(v.n, 1);

@@ -1229,12 +1229,12 @@ TEST_F(RootIdeCells, PrintingTheSelectedClassesSharesOneJob) {
   std::remove(unpaged.c_str());
   d.mFlags = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
 
-  // A search class can print as far as the class list tells, but has no
+  // A query class can print as far as the class list tells, but has no
   // printer yet: printing stops there and says so. The list value is
   // given a new list (it takes over the one the call returns).
-  int32_t search = 0;
-  ASSERT_EQ(classdir(tqappfileStd::openstore(cells)).insert(str255("Finder", kCsetNative), kFmtSearch, search), 0);
-  listv = classlinelist({{cellitem(thing, kFmtObject), true}, {cellitem(search, kFmtSearch), true},
+  int32_t query = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(cells)).insert(str255("Finder", kCsetNative), kFmtQuery, query), 0);
+  listv = classlinelist({{cellitem(thing, kFmtObject), true}, {cellitem(query, kFmtQuery), true},
                          {cellitem(win, kFmtWindow), true}});
   const std::string second = path("stopped.txt");
   d.mTextFile.set(second.c_str(), kCsetNative);
