@@ -54,7 +54,13 @@ bool asknoyes(int32_t message, uchar) {
 
 bool askmessage(short kind, const strxxx& title, const strxxx& text) {
   const std::string t = ostext::macRomanToUtf8(title.chars(), title.len());
-  const std::string m = ostext::macRomanToUtf8(text.chars(), text.len());
+  // "//" breaks the line of a message box; on the terminal it becomes a
+  // line break too, so that the text after it reads on the next line.
+  str255 lines(text);
+  lines.replaceDoubleSlashWithNewLine();
+  std::string m = ostext::macRomanToUtf8(lines.chars(), lines.len());
+  for (char& c : m)
+    if (c == '\r') c = '\n';
   std::fprintf(stderr, "zemra: %s%s%s%s\n", t.c_str(), t.empty() ? "" : ": ", m.c_str(), kind != 0 ? ": no" : "");
   return false;
 }

@@ -1107,6 +1107,10 @@ void tqcSeqn::promptdone(int16_t code) {
   }
   nextpos = curpos;
   if (lineno > 0) --lineno;
+  // Giving way cleared the flag; the prompt did the line's work, so the
+  // line that runs again (and leaves the flag as it finds it, or sets it
+  // itself) reports success.
+  threadGMvars::current().flag = 1;
 }
 
 namespace {

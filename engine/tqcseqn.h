@@ -350,10 +350,10 @@ class tqcSeqn : public tqcmd, public runstate {
   // nothing is pushed, cmd is deleted and the answer is 25171; else 0.
   int16_t pushblock(tqcmd* cmd, uchar closeWorking);
   // The prompt a line gave way to (by pushblock) has run: with code 0 it
-  // did its work and the line runs again, now that it can do its own;
-  // otherwise the line fails with code, as though it had answered it, so
-  // that the method stops there with the error and says why (its handlers
-  // may take it).
+  // did its work (the flag is set) and the line runs again, now that it
+  // can do its own; otherwise the line fails with code, as though it had
+  // answered it, so that the method stops there with the error and says
+  // why (its handlers may take it).
   void promptdone(int16_t code);
   bool checkcurtask();
   superinst* instbelow();

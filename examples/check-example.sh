@@ -95,7 +95,7 @@ esac
 failing=$("$zemra" "$work/failing.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "failing start-up: exited $rc: $failing"; exit 1; }
 case "$failing" in
-  "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2//method not found") ;;
+  "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2"$'\n'"method not found") ;;
   *) echo "failing start-up: printed: $failing"; exit 1 ;;
 esac
 case "$failing" in
@@ -108,7 +108,7 @@ esac
   { echo "makeexample --method failed"; exit 1; }
 opener=$("$zemra" "$work/opener.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "failing start-up opened by a line: exited $rc: $opener"; exit 1; }
-[ "$opener" = "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2//method not found"$'\n'"zemra: after" ] ||
+[ "$opener" = "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2"$'\n'"method not found"$'\n'"zemra: after" ] ||
   { echo "failing start-up opened by a line printed: $opener"; exit 1; }
 # A line that needs a data file while none is open asks for one; asked
 # with nobody to answer, the method stops there and says why, and the
@@ -118,7 +118,7 @@ opener=$("$zemra" "$work/opener.lbs" 2>&1); rc=$?
 nodata=$("$zemra" "$work/nodata.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "no data file: exited $rc: $nodata"; exit 1; }
 case "$nodata" in
-  "zemra: one"$'\n'*$'\n'"zemra: error in method nodata.Startup_Task/\$construct line 2//no data file is open") ;;
+  "zemra: one"$'\n'*$'\n'"zemra: error in method nodata.Startup_Task/\$construct line 2"$'\n'"no data file is open") ;;
   *) echo "no data file printed: $nodata"; exit 1 ;;
 esac
 # A calculation that ends on an operator is refused when the method is
@@ -179,7 +179,7 @@ reopening=$(timeout 60 "$zemra" "$work/reopening.lbs" 2>&1); rc=$?
   { echo "makeexample --method failed"; exit 1; }
 again=$(timeout 60 "$zemra" "$work/again.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "reopening on every run: exited $rc: $again"; exit 1; }
-want_again=$(for n in $(seq 1 30); do echo "zemra: run $n"; done; echo "zemra: error in method again.Startup_Task/\$construct line 3//custom attributes call each other too deeply")
+want_again=$(for n in $(seq 1 30); do echo "zemra: run $n"; done; echo "zemra: error in method again.Startup_Task/\$construct line 3"$'\n'"custom attributes call each other too deeply")
 [ "$again" = "$want_again" ] || { echo "reopening on every run printed: $again"; exit 1; }
 # Started with its standard streams closed, the program writes its
 # messages nowhere, not into the files it opens: the library still opens

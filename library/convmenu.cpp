@@ -130,7 +130,7 @@ bool convertmenulines(tqappfileStd* lib, int32_t number, crbtype* row, uchar fro
     }
     if (!target) continue;
     fldval text;
-    if (text.toksetcalc(loc, kKindText, 0, reinterpret_cast<const uchar*>(title.data()),
+    if (text.toksetcalc(loc, kKindText, kCsetNative, reinterpret_cast<const uchar*>(title.data()),
                         static_cast<int32_t>(title.size())) == 0)
       target->putfval(kLineText, text);
     fldval flagsval;
@@ -146,7 +146,7 @@ bool convertmenulines(tqappfileStd* lib, int32_t number, crbtype* row, uchar fro
         target->putfval(kLineShortcut, s);
         // The method keeps the title without its shortcut.
         fldval name;
-        if (name.toksetcalc(loc, kKindText, 0, reinterpret_cast<const uchar*>(title.data()),
+        if (name.toksetcalc(loc, kKindText, kCsetNative, reinterpret_cast<const uchar*>(title.data()),
                             static_cast<int32_t>(title.size())) == 0)
           methods->putcval(line, 1, name);
       }
@@ -191,7 +191,7 @@ bool convertmenucascades(tqappfileStd* lib, int32_t menu) {
     hptrlock lock;
     p->getcalc(kind, tokens, n, lock);
     fldval cascade;
-    if (cascade.toksetcalc(loc, kind, 0, reinterpret_cast<const uchar*>(menuname.data()),
+    if (cascade.toksetcalc(loc, kind, kCsetNative, reinterpret_cast<const uchar*>(menuname.data()),
                            static_cast<int32_t>(menuname.size())) != 0)
       continue;
     line->putfval(kLineCascade, cascade);

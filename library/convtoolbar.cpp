@@ -59,7 +59,7 @@ std::string text(lsttype* list, int32_t n, short c) {
 // tokenise (the column is then left).
 bool puttext(crbtype* row, short column, const locptype& loc, const std::string& t) {
   fldval v;
-  if (v.toksetcalc(loc, kKindText, 0, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size())) != 0)
+  if (v.toksetcalc(loc, kKindText, kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size())) != 0)
     return false;
   row->putfval(column, v);
   return true;

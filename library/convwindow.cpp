@@ -218,7 +218,7 @@ void finishrecord(crbtype* r, int32_t t, bool report, const locptype& loc) {
     const size_t at = text.find('/');
     const std::string kept = at == std::string::npos ? text : text.substr(at + 1);
     fldval v;
-    if (v.toksetcalc(loc, 1, 0, reinterpret_cast<const uchar*>(kept.data()), static_cast<int32_t>(kept.size())) == 0)
+    if (v.toksetcalc(loc, 1, kCsetNative, reinterpret_cast<const uchar*>(kept.data()), static_cast<int32_t>(kept.size())) == 0)
       r->putfval(kObjData, v);
   }
   if (report) {
@@ -244,7 +244,7 @@ void convertrichtext(crbtype* r, const locptype& loc, passstate& st) {
     return;
   }
   fldval v;
-  if (v.toksetcalc(loc, kWindowText, 0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())) == 0)
+  if (v.toksetcalc(loc, kWindowText, kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())) == 0)
     r->putfval(kObjData, v);
   else
     st.waiting = true;

@@ -49,17 +49,17 @@ bool valueof(tqitemref* item, valpasstype& vp, short first, short k, fldval& v) 
 }
 
 // A value's text stored in a column of a record as a calculation of text
-// tokenised at the class (flag: the tokeniser's flag); false when it does
-// not tokenise.
-bool puttext(crbtype* rec, short column, const fmtref& cls, fldval& v, uchar flag) {
+// tokenised at the class from the text's own character set; false when it
+// does not tokenise.
+bool puttext(crbtype* rec, short column, const fmtref& cls, fldval& v) {
   str255 text;
   v.getchar(text, 0);
   const std::string t(text.view());
   locptype at;
   at.set(cls);
   fldval calc;
-  if (calc.toksetcalc(at, kKindText, flag, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size())) !=
-      0)
+  if (calc.toksetcalc(at, kKindText, text.cset(), reinterpret_cast<const uchar*>(t.data()),
+                      static_cast<int32_t>(t.size())) != 0)
     return false;
   rec->putfval(column, calc);
   return true;
@@ -226,7 +226,7 @@ class classlines : public classobjects {
     fldval v;
     bool done = item != nullptr && item->getparmval(1, vp, v);
     if (done && a == kAttText) {
-      done = puttext(rec, convrec::kLineText, cls, v, 0);
+      done = puttext(rec, convrec::kLineText, cls, v);
       if (done) namefromtext(*c.get(), n, v);
     } else if (done) {
       rec->setlong(column, v.getlong() != 0 ? 1 : 0);
@@ -244,7 +244,7 @@ class classlines : public classobjects {
   static void fillline(appfmt& fmt, crbtype& rec, const fmtref& cls, short n, tqitemref* item, valpasstype& vp,
                        short first) {
     fldval v;
-    if (valueof(item, vp, first, 1, v) && puttext(&rec, convrec::kLineText, cls, v, 0)) namefromtext(fmt, n, v);
+    if (valueof(item, vp, first, 1, v) && puttext(&rec, convrec::kLineText, cls, v)) namefromtext(fmt, n, v);
     rec.setlong(convrec::kLineEnabled, !valueof(item, vp, first, 2, v) || v.getlong() != 0 ? 1 : 0);
     rec.setlong(convrec::kLineChecked, valueof(item, vp, first, 3, v) && v.getlong() != 0 ? 1 : 0);
   }
@@ -261,7 +261,7 @@ class classlines : public classobjects {
     if (valueof(item, vp, first, 1, v) && v.getlong() >= 1) type = v.getlong() - 1;
     rec.setlong(convrec::kToolType, type);
     const bool calculated = type >= kFirstCalcTool && type <= kLastCalcTool;
-    if (valueof(item, vp, first, 2, v)) puttext(&rec, convrec::kToolText, cls, v, calculated ? 1 : 0);
+    if (valueof(item, vp, first, 2, v)) puttext(&rec, convrec::kToolText, cls, v);
     if (valueof(item, vp, first, 3, v)) rec.setlong(convrec::kToolIcon, v.getlong());
     if (calculated) {
       const int32_t width = valueof(item, vp, first, 4, v) ? v.getlong() : 0;

@@ -103,11 +103,21 @@ int32_t tqprintRep::expdet(int32_t marker) {
     } else {
       expSection(marker);
     }
-    if (mExpError != 0) return mExpError;
+    if (mExpError != 0) return expfailed(mExpError);
   }
   if (iscancelled()) return 0;
-  if (const int16_t err = mExporter->expendrec()) return err;
-  return gPriFlush(destParms.mDevice, jobParms.job);
+  if (const int16_t err = mExporter->expendrec()) return expfailed(err);
+  // The destination is flushed once, by the trailer at the end of the
+  // export (or here when a record fails), not after every record: a sync
+  // per record made a large export wait on the disk for each one.
+  return 0;
+}
+
+int32_t tqprintRep::expfailed(int32_t err) {
+  // What the records before this one wrote is kept; the error is the one
+  // the caller sees.
+  gPriFlush(destParms.mDevice, jobParms.job);
+  return err;
 }
 
 void tqprintRep::expSection(int32_t marker) {

@@ -108,6 +108,8 @@ class tqprintRep : public tqprint {
   // object's own method; the trailer and the end. Each 0 or an error.
   int32_t expstart(int32_t marker);
   int32_t expdet(int32_t marker);
+  // Flushes the export's destination after a record failed; gives err.
+  int32_t expfailed(int32_t err);
   void expSection(int32_t marker);
   int16_t expField(int32_t unused, fldval& value);
   void expend();

@@ -539,6 +539,13 @@ TEST_F(CurTask, TheCurrentTaskChangesItsOwnTaskFlags) {
       {"$root.$builtintask.$idetask.$assign(1)", 0},
       {"$root.$builtintask.$canbeactive.$assign(1)", 1},
       {"$root.$builtintask.$canbeactive", 1},
+      // Its private flag, set only by the task itself, and its task.
+      {"$root.$tasks.w1.$private", 0},
+      {"$root.$tasks.w2.$private.$assign(1)", 0},
+      {"$root.$tasks.w1.$private.$assign(1)", 1},
+      {"$root.$tasks.w1.$private", 1},
+      {"$root.$tasks.w1.$private.$assign(0)", 1},
+      {"$root.$tasks.w1.$validate('x')", 1},
   };
   for (const auto& s : steps) {
     current() = w1;

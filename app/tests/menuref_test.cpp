@@ -237,7 +237,7 @@ TEST_F(MenuClassLines, ALineRecordGivesTheLineText) {
     loc.cls = cls + locptype::kClassBase;
     fldval text;
     const std::string open = "Open file";
-    ASSERT_EQ(text.toksetcalc(loc, 16, 0, reinterpret_cast<const uchar*>(open.data()), static_cast<int32_t>(open.size())), 0);
+    ASSERT_EQ(text.toksetcalc(loc, 16, kCsetNative, reinterpret_cast<const uchar*>(open.data()), static_cast<int32_t>(open.size())), 0);
     line->putfval(convrec::kLineText, text);
   }
   const fmtref menu{lib.get(), cls};

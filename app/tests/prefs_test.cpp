@@ -119,6 +119,27 @@ bytes storedrow(const char* name) {
   return cat({{0x00, 0x81, 0x05}, bytes(name, name + 5), {0x67, 0x07, 0x8C, 0x50}, record80(), {0xE0}});
 }
 
+// With nobody to answer, a message goes to the standard error stream; its
+// line breaks ("//") break the line there too, while the "//" of an address
+// stays.
+TEST(HeadlessMessage, ItsLineBreaksBreakTheLine) {
+  const struct {
+    const char* title;
+    const char* text;
+    short kind;
+    const char* printed;
+  } cases[] = {
+      {"", "error in method m line 2//method not found", 0, "zemra: error in method m line 2\nmethod not found\n"},
+      {"Ask", "one//two//three", 1, "zemra: Ask: one\ntwo\nthree: no\n"},
+      {"", "see http://example", 0, "zemra: see http://example\n"},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(askmessage(c.kind, str255(c.title, kCsetNative), str255(c.text, kCsetNative)));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.printed) << c.text;
+  }
+}
+
 TEST_F(PortProfile, BothFormsGiveTheSettingsRecord) {
   const bytes dediv = cat({{'D', 'e', 'D', 'I', 'V'}, bytes(27, 0xAA), record80(), {1, 2, 3}});
   const bytes vtr = cat({{'V', 'T', 'R', '4', '0'}, storedrow("DeDIV")});

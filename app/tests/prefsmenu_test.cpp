@@ -159,6 +159,15 @@ TEST_F(PrefsMenu, ThePreferencesLineAndItsSubmenuFollowTheTasks) {
   EXPECT_EQ(submenu(), "") << "one task: the line chooses it";
   addtask("Offers", "a2");
   EXPECT_EQ(submenu(), "host.lbs>1 host.lbs>2 ");
+  // A task names its own line by its method $prefstext.
+  int32_t named = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Named", kCsetNative), kFmtTask, named), 0);
+  storetext(host.get(), named, 0, 0, "$prefs", "set #S1 to concat(#S1,'named;')");
+  storetext(host.get(), named, 0, 1, "$prefstext", "Return 'Mine'");
+  addtask("Named", "n1");
+  EXPECT_EQ(submenu(), "host.lbs>1 host.lbs>2 Mine>3 ");
+  run("set n to $root.$tasks.$remove($root.$tasks.n1)");
+  EXPECT_EQ(submenu(), "host.lbs>1 host.lbs>2 ");
   app->rtonly = 0;
   appmenu.rebuild();
   EXPECT_EQ(submenu(), "zemra>1 host.lbs>2 host.lbs>3 ");

@@ -25,6 +25,7 @@
 #include "core/util/resources.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
+#include "platform/qfile.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
@@ -919,7 +920,11 @@ TEST_F(ReportPrint, ExportWritesARecordPerRecordSection) {
     fromlist(true);
     gRepParms().flags |= grttype::kExport;
     gRepParms().expformat = c.format;
+    const int32_t flushes = qfile::flushcount();
     EXPECT_EQ(print(), cr(c.expect)) << "format " << c.format << " quoted " << int(c.quoted);
+    // One flush at the end of the export (and one as the file closes), not
+    // one per record.
+    EXPECT_LE(qfile::flushcount() - flushes, 2) << "format " << c.format;
   }
   host->setquotedExport(0);
 }

@@ -1915,7 +1915,7 @@ TEST_F(ShellData, ASearchClassSelectsWhatItsLinesDescribe) {
         if (r.lines[i].value && q.type == kSrchLineCalc) {
           fldval calc;
           const auto* t = reinterpret_cast<const uchar*>(r.lines[i].value);
-          ASSERT_EQ(calc.toksetcalc(tname.loc, 1, 0, t, static_cast<int32_t>(std::strlen(r.lines[i].value))), 0);
+          ASSERT_EQ(calc.toksetcalc(tname.loc, 1, kCsetNative, t, static_cast<int32_t>(std::strlen(r.lines[i].value))), 0);
           short kind = 0;
           uchar* p = nullptr;
           int32_t len = 0;

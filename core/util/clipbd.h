@@ -37,7 +37,9 @@ inline constexpr fmtty kClipFmtCodeClass = 7;
 inline constexpr short kClipMaxPending = 7;
 
 // Errors.
-inline constexpr int16_t kErrClipFull = 1222;  // seven entries are already pending
+// Seven entries are already pending. The code stands apart from the file
+// layer's, where 1222 is an alias whose target cannot be reached.
+inline constexpr int16_t kErrClipFull = 1225;
 inline constexpr int16_t kErrClipIo = 1043;    // the platform clipboard could not write or read a format
 
 // True for the formats that hold a class record.

@@ -320,6 +320,13 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
     case 1:
     case 2: {
       str255 text;
+      // The item a container at the top of a path stands for when there is
+      // none names no object: its own name is empty, as a call of it gives.
+      const tqitemref* subject = f == 1 ? askedof(this, vp, 1) : nullptr;
+      if (subject != nullptr && subject->anum() == e && attgroup::standsfornocontainer(*subject)) {
+        result.setchar(text, 0);
+        return;
+      }
       if (e != 0) {
         if (f == 1)
           attnums::getanumtext(e, text);
@@ -330,8 +337,12 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       return;
     }
     case 3:
-      if (tqitemref* p = askedof(this, vp, 3); p && vp.location)
-        p->fullname(*vp.location, result, vp.option, 1, 1);
+      if (tqitemref* p = askedof(this, vp, 3); p && vp.location) {
+        if (attgroup::standsfornocontainer(*p))
+          result.setchar(str255(), 0);
+        else
+          p->fullname(*vp.location, result, vp.option, 1, 1);
+      }
       return;
     case 4:
     case 5:

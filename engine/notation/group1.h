@@ -92,4 +92,10 @@ bool derivesadddesc(short groupanum, short op, short descid);
 // replaced by the name of op.
 void deriveadddesc(strxxx& text, short op);
 
+// Whether item is what a container attribute at the top of a path ($cwind,
+// $cinst, ...) resolves to when the running method has no such container:
+// an item that stands for no object, so that it has no name either
+// (defined with the resolution, engine/notation/resolve.cpp).
+bool standsfornocontainer(const tqitemref& item);
+
 }  // namespace attgroup

@@ -172,6 +172,11 @@ tqitemref* referenceslot(short anum) {
 
 }  // namespace
 
+bool attgroup::standsfornocontainer(const tqitemref& item) {
+  const tqitemref* up = item.validparent();
+  return up != nullptr && up->kind() == tqiRoot::kRootKind && containerattop(item, up);
+}
+
 bool tqitemref::isresolved1(uchar) const {
   if (mKind >= kFirstUnresolved && mKind <= kLastUnresolved) return false;
   switch (mAnum) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/util/clipbd.h"
+#include "core/util/resources.h"
 #include "engine/method/clipfield.h"
 #include "engine/tests/flowfixture.h"
 #include "platform/clipboard.h"
@@ -120,6 +121,13 @@ TEST_F(ClipStaging, AnEighthEntryIsRefusedAndEmptiesThePendingArray) {
   EXPECT_EQ(pendingClipboardCount(), kClipMaxPending);
   EXPECT_EQ(stage(kClipFmtText, "eighth", 0), kErrClipFull);
   EXPECT_EQ(pendingClipboardCount(), 0);
+  // The refusal's code and text are the clipboard's own, not those of the
+  // file layer's 1222 (an alias whose target cannot be reached).
+  str255 text;
+  rstr(kErrClipFull, text);
+  EXPECT_NE(std::string(text.view()).find("clipboard"), std::string::npos);
+  rstr(1222, text);
+  EXPECT_NE(std::string(text.view()).find("alias"), std::string::npos);
   // A commit now has nothing pending.
   EXPECT_EQ(stage(0, "", 1), 0);
   EXPECT_FALSE(clipboardhas(kClipText));

@@ -1344,8 +1344,8 @@ TEST_P(DataCmds, EditAndInsertFromTheMenuEnterDataAndUpdate) {
 // command, which then runs again; so do the main file, data mode and bind
 // commands on the main stack, whose line runs again once the prompt has
 // opened a data file, and so does its work (the main file is set, where the
-// method used to go on past the line without it). On a thread stack they
-// fail.
+// method used to go on past the line without it), the flag saying so. On a
+// thread stack they fail.
 TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
   dfClose(nullptr);
   gm->curdata = nullptr;
@@ -1373,9 +1373,11 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
     gm->curdata = nullptr;
     resetvars();
     gm->setcprm(fldfnxn());
+    gm->flag = 0;
     EXPECT_EQ(runtext(line(op, "", {}, "items") + "\nset a to 1"), 0) << op;
     EXPECT_EQ(num("a"), 1) << op;  // the method went on
     EXPECT_TRUE(dfAnyopen()) << op;
+    EXPECT_EQ(gm->flag, 1) << op;  // the line did its work
     if (op == 160) {
       EXPECT_TRUE(gm->hasmainfile());
     }

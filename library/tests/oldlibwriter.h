@@ -237,7 +237,7 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
     lsttype* list = recordlist(c.v3fields);
     for (const auto& [line, column, text] : c.v3fieldtexts) {
       fldval v;
-      v.toksetcalc(at(&lib, n), kCalcText, 0, reinterpret_cast<const uchar*>(text.data()),
+      v.toksetcalc(at(&lib, n), kCalcText, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
                    static_cast<int32_t>(text.size()));
       list->putcval(line, column, v);
     }
@@ -253,7 +253,7 @@ inline int32_t addclass(tqappfileStd& lib, const oldclass& c) {
     for (const auto& [line, column, text] : c.v3backgroundtexts) {
       constexpr short kWindowText = 14;
       fldval v;
-      v.toksetcalc(at(&lib, n), kWindowText, 0, reinterpret_cast<const uchar*>(text.data()),
+      v.toksetcalc(at(&lib, n), kWindowText, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
                    static_cast<int32_t>(text.size()));
       list->putcval(line, column, v);
     }

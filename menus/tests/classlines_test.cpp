@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/iface/calcsvc.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/stacks.h"
 #include "engine/method/instfmt.h"
@@ -246,6 +248,30 @@ TEST_F(ClassLines, ALinesTextAndStatesAreReadAndAssigned) {
   ASSERT_EQ(value("Return $clib.$classes.mMain.$objs.$remove($clib.$classes.mMain.$objs.Close)"), "1");
   EXPECT_EQ(askitem(gone.get(), at, 571, 9, 0, {numparm(1)}, true, nullptr).getlong(), 0);
   EXPECT_EQ(askitem(gone.get(), at, 571, 0, 0, {}, false, nullptr).getlong(), 0);
+}
+
+TEST_F(ClassLines, ALineTextInThePlatformSetIsStoredInTheNativeSet) {
+  // A map in which platform 'q' is native 0xE0, so that a text kept in the
+  // wrong set shows.
+  xmachine& m = gxmachine();
+  uchar swap[256];
+  for (int i = 0; i < 256; ++i) swap[i] = static_cast<uchar>(i);
+  swap[0xE0] = 'q';
+  swap['q'] = 0xE0;
+  m.toPlatform.set(1, swap);
+  m.fromPlatform = m.toPlatform;
+  m.fromPlatform.invert();
+  const locptype at = classloc(menu);
+  std::unique_ptr<tqitemref> line(tqiAppfmtobj::make(at, menu, kFmtMenu, 1, 0, nullptr, 0));
+  fldval text;
+  text.setchar(str255("q1", kCsetPlatform), 0);
+  EXPECT_EQ(askitem(line.get(), at, 444, 9, 0, {std::move(text)}, true, nullptr).getlong(), 1);
+  fldval v = askitem(line.get(), at, 444, 0, 0, {}, false, nullptr);
+  str255 s;
+  v.getchar(s, 0);
+  s.convcset(kCsetNative);
+  EXPECT_EQ(std::string(s.view()), "\xE0" "1");
+  ASSERT_EQ(csetclass::initialise(), 0);
 }
 
 TEST_F(ClassLines, AFullMenuTakesNoLine) {

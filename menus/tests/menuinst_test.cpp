@@ -65,7 +65,7 @@ class MenuInstances : public libtest::InstFieldFixture {
     auto settext = [&](crbtype* rec, const std::string& text) {
       if (text.empty()) return;  // no calculation
       fldval calc;
-      ASSERT_EQ(calc.toksetcalc(loc, 16, 0, reinterpret_cast<const uchar*>(text.data()),
+      ASSERT_EQ(calc.toksetcalc(loc, 16, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
                                 static_cast<int32_t>(text.size())),
                 0);
       rec->putfval(convrec::kLineText, calc);

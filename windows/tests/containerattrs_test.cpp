@@ -125,6 +125,10 @@ TEST_F(ContainerAttributes, OutsideAWindowThereIsNoWindow) {
     SCOPED_TRACE(type);
     EXPECT_EQ(run("set n to isnull($cwind)", {}, nullptr, type).n, 1);
     EXPECT_EQ(run("set s to $cwind.$objs.fa.$visible", {}, nullptr, type).s, "");
+    EXPECT_EQ(run("set s to $cwind.$name", {}, nullptr, type).s, "");
+    EXPECT_EQ(run("set s to $cwind().$name", {}, nullptr, type).s, "");
+    EXPECT_EQ(run("set s to $cwind.$fullname", {}, nullptr, type).s, "");
+    EXPECT_EQ(run("set s to $cwind().$fullname", {}, nullptr, type).s, "");
     EXPECT_EQ(run("set n to isnull($cinst)", {}, nullptr, type).n, 0);
     EXPECT_EQ(run("set s to $cmethod.$name", {}, nullptr, type).s, "$construct");
     const std::string own = run("set s to $cclass.$name", {}, nullptr, type).s;

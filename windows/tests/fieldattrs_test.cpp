@@ -230,6 +230,17 @@ TEST_F(FieldAttributes, SwitchesAndDragSettings) {
       {fa + ".$dragmode", "kDragData"},
       {fa + ".$dropmode.$assign(3)", "1"},
       {fa + ".$dropmode", "3"},
+      {fa + ".$dragrange.$assign(kDragRangeTask)", "1"},
+      {fa + ".$dragrange", "kDragRangeTask"},
+      {fa + ".$dragrange.$assign(kDragRangeClass)", "1"},
+      {fa + ".$dragrange", "kDragRangeClass"},
+      {fa + ".$dragrange.$assign(kDragData)", "0"},
+      {fa + ".$dragrange", "kDragRangeClass"},
+      // A border kind of older libraries gives the border style of its name.
+      {fa + ".$borderstyle.$assign(kOldBorderSunken)", "1"},
+      {fa + ".$borderstyle", "kBorderSunken"},
+      {fa + ".$borderstyle.$assign(kOldBorderShadow)", "1"},
+      {fa + ".$borderstyle", "kBorderShadow"},
   });
 }
 
@@ -463,7 +474,7 @@ TEST_F(FieldAttributes, TheRecordGivesTheLook) {
       {fa + ".$nodropcursor", "0"},
       {fa + ".$backtheme", "kBGThemeWhite"},
       {fa + ".$dragmode", "kDragData"},
-      {fa + ".$dragrange", "2"},
+      {fa + ".$dragrange", "kDragRangeWindow"},
       {fa + ".$dropmode", "5"},
       {fa + ".$dragiconid", "1234"},
       {fa + ".$hscroll", "1"},

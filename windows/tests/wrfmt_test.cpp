@@ -63,7 +63,7 @@ class V3Rect : public ::testing::Test {
   }
   void settext(crbtype* r, const std::string& text) {
     fldval v;
-    v.toksetcalc(loc, 16, 0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()));
+    v.toksetcalc(loc, 16, kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()));
     r->putfval(kObjData, v);
   }
   qfnt font() {
