@@ -134,6 +134,17 @@ TEST_F(IdeSwitchOps, SwitchesAnswerAndKeepWhatTheyAreGiven) {
   EXPECT_EQ(gResolveRowVars, 1);
 }
 
+// The test call of a web-service method (135) needs a remote task to run
+// the method, which cannot run one yet: false for a library, the result
+// left as it was without one.
+TEST_F(IdeSwitchOps, TheWebServiceTestCallSaysItDidNotRun) {
+  const roottest::vars v = run(
+      "make r refer to $clib\nset s to $root.$modes.$idecall(kIdeBrowser,135,r,'svc')\n"
+      "set msg to $root.$modes.$idecall(kIdeBrowser,135,1,'svc')");
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(v.msg, "");
+}
+
 // A library that is not one of the development environment's changes no
 // switch and reaches no browser tool.
 TEST_F(IdeSwitchOps, OtherCallersChangeNothing) {
