@@ -264,6 +264,9 @@ class shellroot final : public rootshellservice {
     return qbase::installTool(kind, name, number, help, flag);
   }
   appinst* tooltask(short kind) override { return qbase::getToolTask(kind); }
+  void callbrowser(const strxxx& method, fldval& answer, fldval* v1, fldval* v2, fldval* v3, short kind) override {
+    qbase::callEnterpriseBrowser(method, answer, nullptr, v1, v2, v3, nullptr, kind);
+  }
   void recordrecent(const fmtref& cls, uchar method) override {
     setRecmenu(method ? kRecMethods : kRecDesign, cls);
   }

@@ -23,6 +23,7 @@
 #include "engine/notation/rootsvc.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
+#include "library/filefmt.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -603,6 +604,11 @@ const bool gWatching = [] {
   setslotdirwatch(&watch);
   setcurrentdatahook([](tqchan* chan) {
     if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->newCurrentDataFile(chan);
+  });
+  // A file class's access mask changed through its notation: every slot
+  // line of that class is tested again.
+  setreorgcheck([](tqappfile* library, int32_t cls) {
+    if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->checkReorgStatus(nullptr, 0, library, cls);
   });
   return true;
 }();

@@ -4,6 +4,7 @@
 #include "library/filefmt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 
@@ -22,6 +23,7 @@
 #include "engine/notation/valpass.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/tqiappfmthooks.h"
 #include "platform/errors.h"
 
 namespace {
@@ -724,9 +726,9 @@ bool filefmt::headattrib(tqitemref* item, short attnum, short op, short flag, va
   fldval v;
   parm1(item, params, v);
   if (attnum == kAttribAccessMask) {
+    // The class item's answer has the data file browser recheck the slots
+    // of the class once the change is saved.
     setaccessmask(v.getlong());
-    // The data file browser rechecks whether the file needs reorganising
-    // once it exists; nothing else depends on the mask here.
     result.setlong(1);
     return true;
   }
@@ -736,3 +738,41 @@ bool filefmt::headattrib(tqitemref* item, short attnum, short op, short flag, va
   result.setlong(ok ? 1 : 0);
   return true;
 }
+
+namespace {
+
+std::atomic<reorgcheckproc> gReorgCheck{nullptr};
+
+// What the class item asks of a file class's header (the access mask and
+// the file mode): an assignment is saved at once, as every change the item
+// makes to a class is; one the library cannot keep fails (0) and the class
+// in memory goes back to what the library holds. A changed access mask
+// then has the data file browser recheck the slots of the class.
+bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
+  short err = 0;
+  filefmt fmt(cls, &err);
+  if (err) return false;
+  const int32_t mask = fmt.getaccessmask();
+  dmdtype mode = 0;
+  fmt.getfilemode(mode);
+  if (!fmt.headattrib(vp.item, a, b, c, vp, result)) return false;
+  if (b != kOpAssign || result.getlong() == 0) return true;
+  if (fmt.save(1) != 0) {
+    fmt.setaccessmask(mask);
+    fmt.setfilemode(mode);
+    result.setlong(0);
+    return true;
+  }
+  if (a == kAttribAccessMask)
+    if (const reorgcheckproc check = gReorgCheck.load()) check(cls.app, cls.cls);
+  return true;
+}
+
+const bool gInstalled = [] {
+  setheadattribanswer(kFmtFile, &answerhead);
+  return true;
+}();
+
+}  // namespace
+
+reorgcheckproc setreorgcheck(reorgcheckproc proc) { return gReorgCheck.exchange(proc); }

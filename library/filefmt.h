@@ -202,3 +202,11 @@ class filefmt : public appfmt {
   short mInd = 0;
   short mError = 0;
 };
+
+// The data file browser's recheck of the slots made from a file class of a
+// library (cls its class number), after the class's record access mask was
+// changed through its notation. The development environment installs it
+// when the program is loaded (ide/dfbrowser.cpp); without it there is no
+// browser to tell. Answers the previous one.
+using reorgcheckproc = void (*)(tqappfile* library, int32_t cls);
+reorgcheckproc setreorgcheck(reorgcheckproc proc);

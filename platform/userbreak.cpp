@@ -27,3 +27,5 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar flag) {
 }
 
 void setbreaktest(breaktestproc proc) { sProc = proc; }
+
+uchar gDoNotSetCursor = 0;

@@ -27,3 +27,8 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar);
 // for a break). While one is installed timedesc asks it on every call, so
 // that a test decides exactly when the break comes.
 void setbreaktest(breaktestproc proc);
+
+// While set, the user-break test leaves the mouse cursor as it is (no watch
+// while a method runs). The development environment sets it through the
+// modes item; only the main thread touches it.
+extern uchar gDoNotSetCursor;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
+#include "engine/notation/rootsvc.h"
+#include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "ide/dfbreorg.h"
@@ -394,6 +397,57 @@ TEST_F(BrowserMenus, ASlotLineFollowsItsReorganisation) {
   setfields(lib, cls, {{"g", kInteger, 0}});
   b->checkReorgStatus(nullptr, 0, lib, cls + 1);
   EXPECT_EQ(state(slots, 1), 0);
+}
+
+// A file class's access mask assigned through its class item is saved, and
+// the open browser tests the class's slot lines again: a change the class
+// took meanwhile shows.
+TEST_F(BrowserMenus, AnAccessMaskChangedThroughNotationRetestsTheClassesSlots) {
+  tqchan* chan = open("MASK");
+  ASSERT_NE(chan, nullptr);
+  int32_t cls = 0;
+  {
+    auto made = make("mask.lbs");
+    cls = classandslot(made.get(), chan, "masked", kSame);
+    made->close();
+  }
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, str255(path("mask.lbs").c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr,
+                         nullptr, 0, 0, 0),
+            0);
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  b->doLocMenu(1154);
+  b->doLocMenu(1154);
+  lsttype* slots = b->shown();
+  ASSERT_NE(slots, nullptr);
+  ASSERT_EQ(state(slots, 1), 0);
+  setfields(lib, cls, {{"f", kInteger, 0}});
+  ASSERT_EQ(state(slots, 1), 0);
+  // The class item's assignment, as a method's $accessmask.$assign reaches it.
+  locptype at;
+  at.setfref(lib, 0);
+  std::unique_ptr<tqitemref> item(rootshell().makeclassitem(at, fmtref{lib, cls}, kFmtFile));
+  ASSERT_NE(item, nullptr);
+  fldval six;
+  six.setlong(6);
+  std::vector<fldval*> parms{&six};
+  valpasstype vp(item.get(), at, reinterpret_cast<uchar*>(parms.data()), -1);
+  fldval result;
+  ASSERT_TRUE(item->value1(kAttribAccessMask, 9, 0, vp, result));
+  EXPECT_EQ(result.getlong(), 1);
+  // The line shows the class's change already: testing it again by hand
+  // changes nothing.
+  const int32_t after = state(slots, 1);
+  EXPECT_NE(after, 0);
+  b->checkReorgStatus(nullptr, 0, lib, cls);
+  EXPECT_EQ(state(slots, 1), after);
+  valpasstype none(item.get(), at, nullptr, 0);
+  ASSERT_TRUE(item->value1(kAttribAccessMask, 0, 0, none, result));
+  EXPECT_EQ(result.getlong(), 6);
+  short err = 0;
+  filefmt saved(fmtref{lib, cls}, &err);
+  EXPECT_EQ(saved.getaccessmask(), 6);
 }
 
 TEST_F(BrowserMenus, RuntimeModeTakesAwayWhatChangesDataFiles) {

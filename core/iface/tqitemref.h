@@ -53,6 +53,12 @@ using ffttype = int32_t;
 // the group's code knows it runs on behalf of the base.
 // Only touched by the stack that holds the execution turn (see threadCritical).
 extern uchar inattribs;
+// The row-variable switch: while set, a value pointer asked for through an
+// item reference resolves an unresolved item or list cell first, as though
+// the caller had asked for resolution. Set by the development environment
+// through the modes item; read by the transaction's value pointers. Only
+// touched by the stack that holds the execution turn.
+extern uchar gResolveRowVars;
 
 class tqitemref {
 public:

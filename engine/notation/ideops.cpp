@@ -10,9 +10,11 @@
 // with its wizards and the inheritance tree are reached through the IDE's
 // tool service, open window instances through the window group service,
 // the development tools through the command numbers' service, and the data
-// file browser's slot commands through the shell. Operations whose
-// subsystem is not built here (design windows, the property tables the
-// browser tool's named requests read) answer false, never success.
+// file browser's slot commands through the shell, the browser tool through
+// the shell's tool calls. Operations whose subsystem is not built here
+// (design windows, the property tables the browser tool's named requests
+// read, the documentation generator, the character maps of fonts, the test
+// call of a remote task's web-service method) answer false, never success.
 
 #include <functional>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
 #include "core/iface/appfile.h"
+#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/client.h"
 #include "core/iface/dmc.h"
@@ -48,6 +51,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/classline.h"
 #include "engine/notation/classlinks.h"
+#include "engine/notation/compsvc.h"
 #include "engine/notation/freeblocks.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
@@ -87,6 +91,14 @@ constexpr int32_t kPropertyNameLength = 255;
 constexpr int32_t kPropertyValueLength = 100000000;
 // The text a tool task's method name begins with in a tool call.
 constexpr int32_t kResToolMethodPrefix = 24503;
+// The IDE's setting that keeps the browser's width from being asked.
+constexpr CFGgroup kBrowserSettings = static_cast<CFGgroup>(508);
+constexpr int32_t kBrowserWidthOff = 4;
+// The class type of object classes (the web-service client of 136).
+constexpr short kObjectType = 11;
+// The line counts a data grid cell may show.
+constexpr int32_t kGridMinLines = 2;
+constexpr int32_t kGridMaxLinesLimit = 100;
 
 // The recent lists: libraries in group 4, data files in group 17, items
 // 1050 on.
@@ -759,6 +771,52 @@ void inspectitems(idecall& call) {
   if (call.has(5) && call.num(5) == 1) tools.showinspector();
 }
 
+// Operation 58: the browser tool's width, asked of the tool of kind 8 once
+// and kept; nothing while the IDE's setting (item 4 of group 508) turns the
+// browser's width off. One call asks at most once: a tool that answers no
+// width (or a negative one) is asked again by the next call, never in a
+// loop.
+void browserwidth(idecall& call) {
+  int32_t off = 0;
+  CFGgetConfigLong(kBrowserSettings, kBrowserWidthOff, off, 0);
+  if (off != 0) return;
+  if (tqiRootmodes::smBrowserWidth < 0) {
+    fldval answer;
+    answer.setnull(kInteger, 0);
+    rootshell().callbrowser(str255("$eb_width", kCsetNative), answer, nullptr, nullptr, nullptr, kQuorvelTool);
+    if (!answer.isnull()) tqiRootmodes::smBrowserWidth = answer.getlong();
+  }
+  call.result.setlong(tqiRootmodes::smBrowserWidth);
+}
+
+// Operation 136: for the component store's own library, the web-service
+// client's object class ("wclient" of the open library "WSC") as a class
+// item the result owns; null (character) for every other caller or when
+// the class is not there or is no object class.
+void webclientclass(idecall& call) {
+  fldval& result = call.result;
+  result.setnull(kCharacter, 0);
+  const locptype& loc = *call.vp.location;
+  tqappfile* store = compstore().storelibrary();
+  if (store == nullptr || loc.app != store) return;
+  const str255 libname("WSC", kCsetNative), clsname("wclient", kCsetNative);
+  tqappfile* wsc = gFirstApp();
+  while (wsc != nullptr && wsc->getinternalname().compare(libname, 1) != 0) wsc = wsc->getnextapp();
+  int32_t cls = 0;
+  fmtty type = 0;
+  if (wsc == nullptr || !wsc->find(clsname, cls, type, 1, 1) || type != kObjectType) return;
+  if (tqitemref* item = rootshell().makeclassitem(loc, fmtref{wsc, cls}, kObjectType)) result.setitemref(item, 1);
+}
+
+// The caller the component store's operation 136 names: the store's own
+// library, which is no library of the development environment.
+bool storecall(idecall& call, const locptype* loc) {
+  int32_t kind = 0;
+  tqappfile* store = compstore().storelibrary();
+  return store != nullptr && loc != nullptr && loc->app == store && call.has(2) &&
+         call.constant(1, kFirstToolConst, kLastToolConst, kind) && kind == kIdeOperations && call.num(2) == 136;
+}
+
 // The numbered operations (tool kind 9); false when the number names none
 // this program does.
 bool ideoperation(idecall& call, int32_t op) {
@@ -1250,6 +1308,71 @@ bool ideoperation(idecall& call, int32_t op) {
       result.setnull(kCharacter, 0);
       tqcWSSnotif::doNotifyWSS(kWSSSoapAction, nullptr, nullptr, 0, &result);
       return true;
+    case 135:
+      // The test call of a web-service method runs a remote task's method,
+      // which the remote task layer cannot run yet: false with a library,
+      // nothing without one.
+      if (call.library(3)) call.setbool(false);
+      return true;
+    case 136:
+      webclientclass(call);
+      return true;
+    // The browser tool.
+    case 55: {
+      fldval p3;
+      tqitemref* item = call.val(3, p3) ? p3.getitemref(0, 1) : nullptr;
+      if (item == nullptr) return true;
+      // The tool runs in its own task: an item a method named by a path
+      // goes to it resolved at the caller's location.
+      tqitemref* made = nullptr;
+      if (!item->isresolved(0) && (!item->resolve(*call.vp.location, made, 0) || made == nullptr)) {
+        delete made;
+        return true;
+      }
+      fldval owned, p4, p5, answer;
+      owned.setitemref(made != nullptr ? made : item->dup(nullptr), 1);
+      p4.setlong(call.num(4));
+      p5.setlong(call.num(5));
+      rootshell().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, kIdeOperations);
+      return true;
+    }
+    case 58:
+      browserwidth(call);
+      return true;
+    case 138: {
+      fldval p3, answer;
+      call.val(3, p3);
+      rootshell().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr,
+                              kIdeOperations);
+      call.setbool(true);
+      return true;
+    }
+    // Program switches.
+    case 63:
+    case 64: {
+      uchar& on = op == 63 ? gDoNotSetCursor : gDisableScrollToView;
+      const uchar before = on;
+      on = call.num(3) != 0 ? 1 : 0;
+      call.setbool(before != 0);
+      return true;
+    }
+    case 101: {
+      // A count a grid cannot show (none, negative, or more lines than a
+      // cell may have) leaves the switch as it was.
+      const int32_t lines = call.num(3);
+      if (lines >= kGridMinLines && lines <= kGridMaxLinesLimit) gGridMaxLines = static_cast<short>(lines);
+      return true;
+    }
+    case 139:
+      gResolveRowVars = call.num(3) != 0 ? 1 : 0;
+      call.setbool(true);
+      return true;
+    case 100:
+    case 102:
+      // The documentation generator and the character maps of fonts are
+      // not built: nothing is generated or read, and the answer says so.
+      call.setbool(false);
+      return true;
     default:
       return false;
   }
@@ -1276,10 +1399,15 @@ bool namedrequest(idecall& call, const str255& name) {
 
 }  // namespace
 
+int32_t tqiRootmodes::smBrowserWidth = -1;
+uchar gDisableScrollToView = 0;
+short gGridMaxLines = kGridMaxLinesDefault;
+
 bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   idecall call(*this, vp, result);
-  // Only the development environment's own libraries are answered.
-  if (!rootshell().idecaller(vp.location)) {
+  // Only the development environment's own libraries are answered, and the
+  // component store's library for the one operation that names it.
+  if (!rootshell().idecaller(vp.location) && !(a == 177 && storecall(call, vp.location))) {
     call.setbool(false);
     return true;
   }

@@ -102,6 +102,11 @@ class rootshellservice {
   virtual uchar installtool(short kind, const strxxx& name, int32_t number, const strxxx& help, uchar flag);
   // The task of the installed tool of a kind; null when there is none.
   virtual appinst* tooltask(short kind);
+  // Calls the method of that name of the browser tool (kind 9) or of the
+  // tool of kind 8 with the values up to the first null; the method's
+  // return value goes to answer. Without such a tool (built in: always)
+  // nothing runs and answer is left as it was.
+  virtual void callbrowser(const strxxx& method, fldval& answer, fldval* v1, fldval* v2, fldval* v3, short kind);
 
   // --- the recent classes ---
   // Records a class in the recent classes, as designed (method clear) or

@@ -30,4 +30,17 @@ class tqiRootmodes : public tqitemref {
   // Installing a tool (168), the start-up operations (176), the tool calls
   // and IDE operations (177); engine/notation/ideops.cpp.
   bool processIdeCall(short a, valpasstype& vp, fldval& result);
+
+  // The width the browser tool gave when first asked (operation 58), -1
+  // until then. Only the main thread touches it.
+  static int32_t smBrowserWidth;
 };
+
+// Program switches the development environment sets through the modes
+// item (its IDE operations) for the field layers above: list fields do not
+// scroll a line into view while gDisableScrollToView is set, and a data
+// grid cell whose class gives no usable line count shows up to
+// gGridMaxLines lines of text. Only the main thread touches them.
+extern uchar gDisableScrollToView;
+inline constexpr short kGridMaxLinesDefault = 5;
+extern short gGridMaxLines;

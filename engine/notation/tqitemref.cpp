@@ -28,6 +28,7 @@
 // Both flags are only touched by the stack that holds the execution turn
 // (see threadCritical).
 uchar inattribs = 0;
+uchar gResolveRowVars = 0;
 uchar tqitemref::canshowfldno = 0;
 uchar tqitemref::untokextfiles = 0;
 
