@@ -534,6 +534,42 @@ TEST_F(CheckTest, ADamagedDirectoryIndexLeavesNothingPendingAndTheCheckGoesOn) {
   threadDMvars::current().currtrans = was;
 }
 
+// A block of the index directory's index by slot number damaged: every
+// slot's indexes are found through that index, the directories' own too.
+// The file still opens (the directories' index records are found through
+// their record chains), so that the check reports the damaged index and a
+// repair rebuilds it; the file then checks clean with every record.
+TEST_F(CheckTest, AFileWhoseIndexBySlotIsDamagedOpensForItsRepair) {
+  std::vector<char> bytes = readfile(path);
+  int32_t victim = 0;
+  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
+    const uchar* d = blockat(bytes, b);
+    if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == kIndexIdxSlot) victim = b;
+  }
+  ASSERT_NE(victim, 0);
+  ASSERT_EQ(blockat(bytes, victim)[400], 0);
+  blockat(bytes, victim)[400] = 0x40;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  bool reported = false;
+  for (const addlogtype& e : entries(f.db))
+    reported |= e.type == kLogIndexDamaged && e.slot == kIndexDirNumber && e.index == kIndexIdxSlot;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  f.close();
+  dfile g;
+  ASSERT_EQ(g.open(path, 0), 0);
+  EXPECT_EQ(held(g), allkept());
+}
+
 // A record block whose entry count and last entry are damaged so that its
 // free space reads as more than a block can hold: the structure repair puts
 // it back in one of its slot's chains all the same, the record repair gives
