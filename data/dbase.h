@@ -360,6 +360,11 @@ class tqdbase {
   filptr& genfreeptr() { return mGenFree; }   // offset 36
   uint32_t freecount() const { return mFreeCount; }
   uchar fcdam() const { return mFcDam; }
+  // A repair runs: a slot whose index header cannot be read loads with the
+  // index made anew from its key definition and marked damaged, for the
+  // repair to build it from the records (tqindex::readindex).
+  uchar repairing() const { return mRepairing; }
+  void setrepairing(uchar on) { mRepairing = on; }
   short segcount() const { return mSegCount; }
   // Size, high-water mark and free list head of segment i (1 to 15).
   int32_t segsize(short i) const { return i >= 1 && i <= kMaxSegments ? mSegSize[i] : 0; }
@@ -447,6 +452,7 @@ class tqdbase {
   filptr mGenFree;      // 36
   uint32_t mFreeCount = 0;    // wraps
   uchar mFcDam = 0;
+  uchar mRepairing = 0;
   short mSegCount = 0;
   int32_t mSegSize[kMaxSegments + 1] = {};
   int32_t mSegHigh[kMaxSegments + 1] = {};

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -146,6 +147,25 @@ void logslotdamage(tqdbase* db, int32_t slot, int16_t code, uchar log) {
   else
     logonce(db, kLogChains, slot, 0);
 }
+
+// While a repair runs, a slot whose index header cannot be read still
+// loads, the index made anew from its key definition and marked damaged,
+// so that the repair can build it from the records. The slots the repair
+// gives back after a failure are read as any other reader reads them.
+class repairscope {
+ public:
+  repairscope(tqdbase* db, uchar repair) : mDb(db), mWas(db->repairing()) {
+    if (repair) mDb->setrepairing(1);
+  }
+  ~repairscope() { end(); }
+  void end() { mDb->setrepairing(mWas); }
+  repairscope(const repairscope&) = delete;
+  repairscope& operator=(const repairscope&) = delete;
+
+ private:
+  tqdbase* mDb;
+  uchar mWas;
+};
 
 // The progress of a walk: every ten units advance the working message by
 // ten and let the user break off (not while repairing).
@@ -393,6 +413,8 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
   });
   if (code) return code;
   for (tqindex* idx : list) {
+    // The slot was logged without the index whose header could not be read.
+    if (idx->headerreset()) markrepaired(db, kLogIndexDamaged, s->number(), 0);
     markrepaired(db, kLogIndexDropped, s->number(), idx->number());
     for (int32_t kind : {kLogIndexDamaged, kLogKeyNoRecord, kLogRecordNoKey})
       markrepaired(db, kind, s->number(), idx->number());
@@ -615,10 +637,15 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // blocks and chains as they are, is logged, and leaves the repair
   // unfinished (needs set), while the rest is mended.
   bool unreachable = false;
+  // Indexes whose header could not be read start empty: the blocks of
+  // their old trees are freed by the scan.
+  std::unordered_set<int32_t> reset;
   for (size_t i = 0; repair && i < sl.size(); ++i) {
     slotseen& s = sl[i];
     const bool here = !loaded(this, s.number);
     if (tqslot* obj = getslot(tr, s.number, 1)) {
+      for (tqindex* idx = obj->indexes(); idx; idx = idx->next())
+        if (idx->headerreset()) reset.insert(idx->number());
       unload(this, tr, obj, here);
       continue;
     }
@@ -725,7 +752,8 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
           }
         }
       } else if (k0 == kMarkIndex) {
-        if (indexseen* x = indexof(xlongat(d)))
+        indexseen* x = indexof(xlongat(d));
+        if (x && !reset.count(x->number))
           ++x->blocks;
         else
           bad = true;
@@ -1099,6 +1127,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
   int16_t code = starttrans(tr, work);
   if (code) return code;
   logit(this, kLogHeading);
+  repairscope scope(this, repair);
   const int32_t count = slots && slots[0] > 0 ? slots[0] : 0;
   uchar needs = 0;
   bool unmended = false;  // a repair passed over what it could not reach
@@ -1163,6 +1192,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
   // the slots in use then follow the disk.
   const bool own = work != tr;
   code = endwork(this, tr, work, code);
+  scope.end();
   if (code && repair && own) forgetrepairs(this, tr);
   if (code == kErrCancelled) logit(this, kLogCancelled);
   logit(this, kLogEnd);
@@ -1234,6 +1264,7 @@ int16_t tqdbase::checkfreeblocks(tqtrans* tr, int32_t& count, uchar) {
   int16_t code = starttrans(tr, work);
   if (code) return code;
   uchar needs = 0;
+  repairscope scope(this, 1);
   if (!datalock(work, 1) || !readhead(work, 0, 1))
     code = pendingor(work, kErrDirPending);
   else
@@ -1292,10 +1323,15 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
     }
     return false;
   };
+  repairscope scope(this, 1);
   if (!datalock(work, 1) || !readhead(work, 0, 1)) code = pendingor(work, kErrDirPending);
   // 1. The structure, once.
+  // A slot logged with an index whose header could not be read (kind 10
+  // without an index number) needs it too: the blocks of that index's old
+  // tree belong to no tree any longer.
   for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
-    if (e.type != kLogFreeLists && e.type != kLogChains && e.type != kLogBadBlock && e.type != kLogBadChainBlock)
+    if (e.type != kLogFreeLists && e.type != kLogChains && e.type != kLogBadBlock && e.type != kLogBadChainBlock &&
+        !(e.type == kLogIndexDamaged && e.index == 0))
       continue;
     uchar needs = 0;
     code = checkstruct(work, 0, 1, needs);
@@ -1349,6 +1385,12 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
     for (const addlogtype& o : left) {
       if (o.slot != e.slot || o.type < kLogIndexDropped || o.type > kLogRecordNoKey) continue;
       if (o.type <= kLogIndexDamaged || e.type >= kLogKeyNoRecord) named(o.index);
+      // A slot that could not be loaded was logged without the index whose
+      // header could not be read: loaded for the repair, that index is
+      // marked damaged.
+      if (o.type == kLogIndexDamaged && o.index == 0)
+        for (tqindex* idx = s->indexes(); idx; idx = idx->next())
+          if (idx->damaged()) named(idx->number());
     }
     progress prog(false);
     code = s->readslot(work, 0, 1) ? rebuild(this, work, s, list, prog, 1) : pendingor(work, kErrSlotRecord);
@@ -1357,6 +1399,7 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
   }
   const bool own = work != tr;
   code = endwork(this, tr, work, code);
+  scope.end();
   if (code && own) forgetrepairs(this, tr);
   return code;
 }

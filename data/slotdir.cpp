@@ -22,6 +22,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
+#include "data/dbcheck.h"
 #include "data/slotreorg.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
@@ -710,6 +711,50 @@ bool buildindexes(tqtrans* tr, tqslot* dir, crbtype* row, const filptr* records,
   return good && !tr->geterr();
 }
 
+// The directories' index records found through the index directory's
+// record chains: the way when the index by slot number (or another index
+// met while it is walked) is found damaged. The file then opens, the
+// damaged index stays marked (and gives 1262 to whatever finds through it),
+// and a check or repair can reach the damage. False, with the error
+// recorded, when that does not give the four indexes of the directories.
+bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
+  tr->clearerr();
+  auto has = [](tqslot* dir, int32_t number) {
+    for (tqindex* ix = dir->indexes(); ix; ix = ix->next())
+      if (ix->number() == number) return ix;
+    return static_cast<tqindex*>(nullptr);
+  };
+  // Whichever index met the damage is marked; the walk names it.
+  std::vector<filptr> records;
+  if (slotrecords(db, tr, db->hislot, records)) return fail(tr, kErrIndexDamaged);
+  for (const filptr& at : records) {
+    if (db->hislot->simpleread(tr, db->hicrb, at)) {
+      tr->clearerr();
+      continue;
+    }
+    const int32_t owner = db->hicrb->getlong(kHI2);
+    tqslot* dir = owner == kIndexDirNumber ? db->hislot : owner == kSlotDirNumber ? db->hsslot : nullptr;
+    const int32_t number = db->hicrb->getsfval(-1);
+    if (!dir || has(dir, number)) continue;
+    tqindex* ix = nullptr;
+    if (!dir->addindex(tr, ix, number, at, 1)) return false;
+  }
+  for (int32_t n : {kIndexIdxSeq, kIndexIdxSlot})
+    if (!has(db->hislot, n)) return fail(tr, kErrIndexDamaged);
+  for (int32_t n : {kSlotIdxSeq, kSlotIdxName})
+    if (!has(db->hsslot, n)) return fail(tr, kErrIndexDamaged);
+  // The index by slot number is walked for every slot's indexes: when the
+  // walk that failed did not mark what it met, it is marked here, so that
+  // the checks report it and a repair rebuilds the directories' indexes.
+  tqindex* byslot = has(db->hislot, kIndexIdxSlot);
+  bool marked = false;
+  for (tqslot* dir : {db->hislot, db->hsslot})
+    for (tqindex* ix = dir->indexes(); ix; ix = ix->next()) marked |= ix->damaged() != 0;
+  if (!marked) byslot->setinddam(tr, 1, 0);
+  if (db->hislot->checkcrbind(db->hicrb) || db->hsslot->checkcrbind(db->hscrb)) return fail(tr, kErrDirNoMemory);
+  return !tr->geterr();
+}
+
 }  // namespace
 
 bool tqdbase::setupHI(tqtrans* tr) {
@@ -777,7 +822,9 @@ bool tqdbase::setupHI(tqtrans* tr) {
     tqindex* idx = nullptr;
     if (!hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr()) || hislot->checkcrbind(hicrb)) code = kErrDirBootstrap;
   }
-  if (!code && (!hislot->readindexes(tr, 1) || !hsslot->readindexes(tr, 1))) code = kErrDirBootstrap;
+  if (!code && (!hislot->readindexes(tr, 1) || !hsslot->readindexes(tr, 1)) &&
+      !(tr->geterr() == kErrIndexDamaged && !created && dirindexesbychains(this, tr)))
+    code = kErrDirBootstrap;
 
   if (!code && created) {
     finfotype seq;

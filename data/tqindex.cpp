@@ -213,7 +213,7 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
   mDefchanged = 0;
   mPendblk = 0;
   clearpath();
-  if (!headerusable()) {
+  if (!headerusable() && !(db->repairing() && resetheader())) {
     // A header that does not agree with its key definition, or whose blocks
     // could not hold two entries, would have every later step read past
     // the entries: the index is refused. No row builds keys by the refused
@@ -223,6 +223,36 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
+  return true;
+}
+
+bool tqindex::resetheader() {
+  tqdbase* db = dbase();
+  const short kl = mKeydef.getkeylen();
+  if (!db || mKeydef.getitemcount() < 1 || kl < 1 || kl > kMaxKey || kl > crbind::kKeyMax) return false;
+  mFirstfield = mKeydef.item(1).field;
+  mKeylen = kl;
+  mEntlen = static_cast<short>(kl + 4);
+  setipb(0, mEntlen, mEpb, mSplit);
+  // The old root cannot be trusted: the index starts empty, and the
+  // structure repair frees the blocks of its old tree.
+  mRoot = filptr{};
+  mDamaged = 1;
+  mHeaderReset = 1;
+  return headerusable();
+}
+
+bool tqindex::adoptkey(const cdeftype& key, uchar unique) {
+  mKeydef = key;
+  mKeydef.setnatorder(dbase() ? dbase()->ordering() : nullptr);
+  mUnique = unique ? 1 : 0;
+  if (!resetheader()) {
+    mKeydef.clearitems();
+    return false;
+  }
+  // Nothing is written here: emptying the index before its rebuild writes
+  // the header and the definition. Until then a reader that is no repair
+  // still finds the index unreadable, never empty.
   return true;
 }
 

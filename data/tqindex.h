@@ -215,6 +215,14 @@ class tqindex {
   uchar dropped() const { return mDropped; }
   uchar incomplete() const { return mIncomplete; }
   uchar damaged() const { return mDamaged; }
+  // The header could not be read when a repair loaded the index: it was
+  // made anew, and the blocks of its old tree belong to no tree.
+  uchar headerreset() const { return mHeaderReset; }
+  // A repair gives an index whose header and definition cannot be read the
+  // key of the record definition's index it stands for (tqslot::readindexes):
+  // the header made anew, the index empty and marked damaged. False when
+  // the key cannot make a header.
+  bool adoptkey(const cdeftype& key, uchar unique);
   uchar headerchanged() const { return mHdrchanged; }
   uchar defchanged() const { return mDefchanged; }
   int32_t blkcount() const { return mBlkcount; }
@@ -287,6 +295,9 @@ class tqindex {
   static bool sameptr(const filptr& a, const filptr& b);
   // Whether the header read is one this index can work with.
   bool headerusable() const;
+  // Makes a header that cannot be read anew from the key definition, the
+  // index marked damaged; false when the definition cannot give one.
+  bool resetheader();
   // Reads and holds every block of the path, checking that each level's
   // entry leads to the next level's block; false (nothing held) otherwise.
   bool holdpath(tqtrans* trans, uchar** blocks);
@@ -356,6 +367,7 @@ class tqindex {
   uchar mDropped = 0;
   uchar mIncomplete = 0;
   uchar mDamaged = 0;
+  uchar mHeaderReset = 0;
   filptr mDirrec;
   filptr mRoot;
   short mKeylen = 0;

@@ -247,6 +247,70 @@ int16_t tqslot::checkcrbind() {
   return 0;
 }
 
+bool tqslot::keepunread(tqtrans* tr, int32_t number, const filptr& at, std::vector<tqindex*>& unread) {
+  // Only a repair keeps such an index, and only of a slot of the user's:
+  // the directories' indexes are found through the header.
+  if (!mDb->repairing() || mNumber <= kIndexDirNumber || !tr || tr->geterr() != tqindex::kErrBroken) return false;
+  uchar ok = 0;
+  auto* index = new (std::nothrow) tqindex(tr, this, number, at, ok);
+  if (!index) return false;
+  tr->clearerr();
+  if (!mIndexes) {
+    mIndexes = index;
+  } else {
+    tqindex* last = mIndexes;
+    while (last->next()) last = last->next();
+    last->next() = index;
+    index->prev() = last;
+  }
+  unread.push_back(index);
+  return true;
+}
+
+bool tqslot::adoptunread(tqtrans* tr, const std::vector<tqindex*>& unread) {
+  // The keys the slot's indexes are made with (the record sequence, one per
+  // connection, then those of the record definition) that no index read
+  // has, in that order: each unreadable index takes the next of them.
+  std::vector<std::pair<cdeftype, uchar>> missing;
+  auto have = [&](const cdeftype& key) {
+    for (tqindex* ix = mIndexes; ix; ix = ix->next())
+      if (std::find(unread.begin(), unread.end(), ix) == unread.end() && ix->key().issame(key, 0)) return true;
+    return false;
+  };
+  auto want = [&](cdeftype& key, uchar unique) {
+    if (!have(key)) missing.emplace_back(key, unique);
+  };
+  finfotype seq;
+  seq.type = kSequence;
+  {
+    cdeftype key(mDb->ordering());
+    fieldkey(-1, seq, 0, 0, key);
+    want(key, 1);
+  }
+  for (short c = 1; c <= mConnCount; ++c) {
+    cdeftype key(mDb->ordering());
+    fieldkey(static_cast<short>(-1 - c), seq, 1, 0, key);
+    want(key, 0);
+  }
+  rdeftype* def = nullptr;
+  if (!catalogue(tr, def) && def) {
+    for (short n = 1; n <= def->indcnt(); ++n) {
+      cdeftype key(mDb->ordering());
+      uchar unique = 0;
+      def->getind(n, unique, key);
+      want(key, unique);
+    }
+  }
+  delete def;
+  if (tr) tr->clearerr();
+  bool all = unread.size() <= missing.size();
+  for (size_t i = 0; all && i < unread.size(); ++i) all = unread[i]->adoptkey(missing[i].first, missing[i].second);
+  if (all) return true;
+  for (tqindex* ix : unread) delindex(ix);
+  if (tr) tr->seterr(tqindex::kErrBroken, 1);
+  return false;
+}
+
 bool tqslot::readindexes(tqtrans* tr, uchar wait) {
   if (!mDb || !mDb->hislot || !mDb->hicrb) return true;
   tqslot* hi = mDb->hislot;
@@ -255,6 +319,7 @@ bool tqslot::readindexes(tqtrans* tr, uchar wait) {
   crbind* byslot = nullptr;
   for (crbind* ib = row->indexes(); ib; ib = ib->next)
     if (ib->index && ib->index->number() == kIndexIdxSlot) byslot = ib;
+  std::vector<tqindex*> unread;  // a repair's indexes whose header and definition cannot be read
   if (byslot) {
     fldval v;
     v.setlong(mNumber);
@@ -276,7 +341,7 @@ bool tqslot::readindexes(tqtrans* tr, uchar wait) {
         const uchar held = own.segment == at.segment && own.block == at.block && own.offset == at.offset ? 1 : 0;
         if (!ix->readindex(tr, held)) return false;
       } else if (!addindex(tr, ix, number, at, 1)) {
-        return false;
+        if (!keepunread(tr, number, at, unread)) return false;
       }
       r = hi->find(2, tr, row, byslot, wait, nullptr, 0);
     }
@@ -285,6 +350,7 @@ bool tqslot::readindexes(tqtrans* tr, uchar wait) {
       return false;
     }
   }
+  if (!unread.empty() && !adoptunread(tr, unread)) return false;
   const int16_t err = checkcrbind();
   if (err) {
     if (tr) tr->seterr(err, 1);
@@ -880,6 +946,12 @@ tqindex* tqslot::newindex(tqtrans* tr, uchar unique, cdeftype& key, int32_t numb
 tqindex* tqslot::newindex(tqtrans* tr, short field, finfotype& type, uchar addseq, uchar unique, uchar upper,
                           int32_t number) {
   cdeftype key(mDb ? mDb->ordering() : nullptr);
+  fieldkey(field, type, addseq, upper, key);
+  str255 none;
+  return newindex(tr, unique, key, number, none);
+}
+
+void tqslot::fieldkey(short field, finfotype& type, uchar addseq, uchar upper, cdeftype& key) {
   key.setmaxkeylen(cdeftype::kMaxKeyIndex);
   // The field's index length is part of its type information (0: the whole
   // field). A system field (the sequence number, a connection) has no null
@@ -891,8 +963,6 @@ tqindex* tqslot::newindex(tqtrans* tr, short field, finfotype& type, uchar addse
     seq.type = kSequence;
     key.additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
   }
-  str255 none;
-  return newindex(tr, unique, key, number, none);
 }
 
 // ---------------------------------------------------------------------------

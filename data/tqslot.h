@@ -195,6 +195,13 @@ class tqslot final : public crbslot {
   // Brings the index objects in step with the index directory and every
   // row buffer's key buffers in step with the indexes.
   bool readindexes(tqtrans* tr, uchar wait);
+  // While a repair runs: an index whose header and definition cannot be
+  // read is kept (unread), and is then given the key it stands for
+  // (adoptunread); false when there is none for it, 1262 recorded.
+  bool keepunread(tqtrans* tr, int32_t number, const filptr& at, std::vector<tqindex*>& unread);
+  bool adoptunread(tqtrans* tr, const std::vector<tqindex*>& unread);
+  // The key of an index on one field (and the sequence number after it).
+  static void fieldkey(short field, finfotype& type, uchar addseq, uchar upper, cdeftype& key);
   // Makes a buffer's key buffers match the slot's indexes (every buffer's
   // without an argument); 0 or 1109.
   int16_t checkcrbind(crbtype* row) override;

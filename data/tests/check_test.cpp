@@ -17,6 +17,7 @@
 #include "data/dbcheck.h"
 #include "data/repairlog.h"
 #include "data/slotdir.h"
+#include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmvars.h"
 #include "core/util/resources.h"
@@ -533,6 +534,42 @@ TEST_F(CheckTest, ADamagedDirectoryIndexLeavesNothingPendingAndTheCheckGoesOn) {
   threadDMvars::current().currtrans = was;
 }
 
+// A block of the index directory's index by slot number damaged: every
+// slot's indexes are found through that index, the directories' own too.
+// The file still opens (the directories' index records are found through
+// their record chains), so that the check reports the damaged index and a
+// repair rebuilds it; the file then checks clean with every record.
+TEST_F(CheckTest, AFileWhoseIndexBySlotIsDamagedOpensForItsRepair) {
+  std::vector<char> bytes = readfile(path);
+  int32_t victim = 0;
+  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
+    const uchar* d = blockat(bytes, b);
+    if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == kIndexIdxSlot) victim = b;
+  }
+  ASSERT_NE(victim, 0);
+  ASSERT_EQ(blockat(bytes, victim)[400], 0);
+  blockat(bytes, victim)[400] = 0x40;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  bool reported = false;
+  for (const addlogtype& e : entries(f.db))
+    reported |= e.type == kLogIndexDamaged && e.slot == kIndexDirNumber && e.index == kIndexIdxSlot;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  f.close();
+  dfile g;
+  ASSERT_EQ(g.open(path, 0), 0);
+  EXPECT_EQ(held(g), allkept());
+}
+
 // A record block whose entry count and last entry are damaged so that its
 // free space reads as more than a block can hold: the structure repair puts
 // it back in one of its slot's chains all the same, the record repair gives
@@ -722,51 +759,103 @@ TEST_F(IndexCheckTest, ADamagedIndexOfASlotIsLoggedAndTheCheckGoesOn) {
   EXPECT_EQ(held(f), allkept());
 }
 
-// The name index's header in the index directory damaged so that the
-// index cannot be read (its key length 0): the people slot cannot be
-// loaded. The check logs that and ends with nothing pending, answering that
-// repair is needed; the repairs (with the check, and from the log) mend
-// what they can reach and, passing the slot over, do not answer that all
-// is mended.
-TEST_F(IndexCheckTest, ASlotThatCannotBeLoadedIsLoggedAndPassedOver) {
+// The name index's record in the index directory damaged so that the
+// index cannot be read: its header's key length 0, or its header and its
+// key definition both unreadable. The people slot cannot be loaded: the
+// check logs that, ends with nothing pending and answers that repair is
+// needed. A repair (with the check, or from the log) loads the slot with
+// the index made anew (from its definition, or from the record
+// definition's index it stands for), builds it from the records, frees the
+// blocks of its old tree, and the file then checks clean with every
+// record it held.
+TEST_F(IndexCheckTest, ASlotWhoseIndexCannotBeReadIsLoggedAndRepaired) {
   constexpr size_t kKeyLength = 16;  // the key length byte of an index header
-  uchar header[tqindex::kHeaderLen] = {};
-  {
+  struct damage {
+    const char* what;
+    bool definition;  // the key definition is made unreadable too
+    bool fromlog;     // repaired from the log, else by the check with repair
+  };
+  const damage cases[] = {
+      {"key length, check repairs", false, false},
+      {"key length, log repairs", false, true},
+      {"header and definition, check repairs", true, false},
+      {"header and definition, log repairs", true, true},
+  };
+  const std::vector<char> sound = readfile(path);
+  for (const damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    writefile(path, sound);
+    uchar header[tqindex::kHeaderLen] = {};
+    uchar def[cdeftype::kXindpReadMax] = {};
+    int32_t deflen = 0;
+    int32_t name = 0;
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      name = nameindex(f)->number();
+      ASSERT_EQ(f.db->hislot->readdirrec(f.tr.get(), f.db->hicrb, nameindex(f)->dirrec()), 0);
+      fldval v;
+      f.db->hicrb->getfval(kHI4, 127, 0, v);
+      int32_t n = 0;
+      v.getbinary(tqindex::kHeaderLen, header, n);
+      ASSERT_EQ(n, tqindex::kHeaderLen);
+      ASSERT_NE(header[kKeyLength], 0);
+      fldval d;
+      f.db->hicrb->getfval(kHI5, 127, 0, d);
+      d.getbinary(cdeftype::kXindpReadMax, def, deflen);
+      ASSERT_GT(deflen, 2);
+    }
+    std::vector<char> bytes = readfile(path);
+    auto blocksof = [&](const std::vector<char>& b) {
+      int32_t n = 0;
+      for (int32_t k = 1; (k + 1) * 512 <= static_cast<int32_t>(b.size()); ++k) {
+        const uchar* d = reinterpret_cast<const uchar*>(b.data()) + 512 * k;
+        if (d[510] == kMarkIndex && xlongat(d) == name) ++n;
+      }
+      return n;
+    };
+    const int32_t treeblocks = blocksof(bytes);
+    ASSERT_GT(treeblocks, 0);
+    auto damageat = [&](const uchar* what, size_t len, size_t byte, char to) {
+      const std::string want(reinterpret_cast<const char*>(what), len);
+      const std::string all(bytes.begin(), bytes.end());
+      const size_t at = all.find(want);
+      ASSERT_NE(at, std::string::npos);
+      ASSERT_EQ(all.find(want, at + 1), std::string::npos);
+      for (size_t k = byte; k < (c.definition ? len : byte + 1); ++k) bytes[at + k] = to;
+    };
+    damageat(header, sizeof header, kKeyLength, 0);
+    if (c.definition) damageat(def, static_cast<size_t>(deflen), 0, 0);
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
     dfile f;
-    ASSERT_EQ(f.open(path, 0), 0);
-    ASSERT_EQ(f.db->hislot->readdirrec(f.tr.get(), f.db->hicrb, nameindex(f)->dirrec()), 0);
-    fldval v;
-    f.db->hicrb->getfval(kHI4, 127, 0, v);
-    int32_t n = 0;
-    v.getbinary(tqindex::kHeaderLen, header, n);
-    ASSERT_EQ(n, tqindex::kHeaderLen);
-    ASSERT_NE(header[kKeyLength], 0);
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 1);
+    EXPECT_EQ(f.tr->geterr(), 0);
+    bool reported = false;
+    for (const addlogtype& e : ofkind(f, kLogIndexDamaged)) reported |= e.slot == slotno && e.state == kLogNeedsRepair;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(kinds(f.db).back(), kLogEnd);
+    EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
+    if (c.fromlog)
+      EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+    else
+      EXPECT_EQ(checkall(f, 1), 0);
+    EXPECT_EQ(f.tr->geterr(), 0);
+    EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    f.close();
+    // The slot loads again as any reader loads it, with every record
+    // found by a walk of the sequence index and through the name index.
+    dfile g;
+    ASSERT_EQ(g.open(path, 0), 0);
+    EXPECT_EQ(held(g), allkept());
+    g.close();
+    // The old tree was freed, not left beside the new one.
+    EXPECT_LE(blocksof(readfile(path)), treeblocks);
   }
-  std::vector<char> bytes = readfile(path);
-  const std::string want(reinterpret_cast<const char*>(header), sizeof header);
-  const std::string all(bytes.begin(), bytes.end());
-  const size_t at = all.find(want);
-  ASSERT_NE(at, std::string::npos);
-  ASSERT_EQ(all.find(want, at + 1), std::string::npos);
-  bytes[at + kKeyLength] = 0;
-  writefile(path, bytes);
-  tqfRepairlog::clearlog();
-  dfile f;
-  ASSERT_EQ(f.openfile(path, 0), 0);
-  EXPECT_EQ(checkall(f, 0), 1);
-  EXPECT_EQ(f.tr->geterr(), 0);
-  bool reported = false;
-  for (const addlogtype& e : ofkind(f, kLogIndexDamaged)) reported |= e.slot == slotno && e.state == kLogNeedsRepair;
-  EXPECT_TRUE(reported);
-  EXPECT_EQ(kinds(f.db).back(), kLogEnd);
-  EXPECT_EQ(checkall(f, 1), 1);
-  EXPECT_EQ(f.tr->geterr(), 0);
-  EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
-  // Repairing from the log passes the slot over too: no error, and the log
-  // still says it needs repair.
-  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
-  EXPECT_EQ(f.tr->geterr(), 0);
-  EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
 }
 
 TEST_F(IndexCheckTest, DroppedIndexesAreReportedAndBuiltAgain) {
