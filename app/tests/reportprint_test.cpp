@@ -32,6 +32,7 @@
 #include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "library/inherit.h"
+#include "platform/serialports.h"
 #include "print/portlist.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -1566,16 +1567,28 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
     EXPECT_FALSE(PRIisDeviceOpen(kDevPort)) << c.text;
     EXPECT_EQ(gPriCurDest().mDevice, kDevScreen) << c.text;
   }
-  // A port of the list does not open: the flag false and the device's
-  // error (the standard names count while the machine lists no port).
-  int32_t number = -1;
-  if (gPortNameToNumber(str255("modem port", kCsetNative), &number) == 0) {
+  // A port of the list does not open (no port device is built): the flag
+  // false, the port closed, its name and number kept. Without ports the standard names
+  // count, the first as port 0.
+  const struct {
+    serialportlister lister;
+    const char* name;
+    int32_t number;
+  } ports[] = {
+      {[] { return std::vector<xSerialPort>{}; }, "modem port", 0},
+      {[] { return std::vector<xSerialPort>{{"ttyACM0", "/dev/ttyACM0"}, {"ttyUSB0", "/dev/ttyUSB0"}}; },
+       "4 (ttyUSB0)", 3},
+  };
+  for (const auto& p : ports) {
+    setserialportlister(p.lister);
     gm.errcode = 0;
-    EXPECT_EQ(runasmethod("open port  modem port \nset n to 1+#F"), 1);
-    EXPECT_EQ(gm.errcode, 101650);
+    gPriCurDest().mPort.mPortNumber = -1;
+    EXPECT_EQ(runasmethod(std::string("open port  ") + p.name + " \nset n to 1+#F"), 1) << p.name;
     EXPECT_FALSE(PRIisDeviceOpen(kDevPort));
-    EXPECT_EQ(gPriCurDest().mPort.mPortName.view(), "modem port");
+    EXPECT_EQ(gPriCurDest().mPort.mPortName.view(), p.name);
+    EXPECT_EQ(gPriCurDest().mPort.mPortNumber, p.number) << p.name;
   }
+  setserialportlister(nullptr);
   // Printing to the printer, which is not built, is no success either.
   gm.errcode = 0;
   records({"'East','Bath',10"});
