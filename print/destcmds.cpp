@@ -119,7 +119,10 @@ void screenoptions(sqctype& line, const locptype& loc) {
       d.mWindowRect[3] = static_cast<int16_t>(r.right);
     }
   }
-  if (line.sqfl(1)) d.mFlags |= kFrame;
+  if (line.sqfl(1))
+    d.mFlags |= kFrame;
+  else
+    d.mFlags &= static_cast<uchar>(~kFrame);
   if (!line.sqfl(3)) d.mFlags2 |= kWait;
   if (line.sqfl(4)) d.mFlags2 |= kQuiet;
 }
