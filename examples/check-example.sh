@@ -193,4 +193,14 @@ closed=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "closed error stream: exited $rc"; exit 1; }
 closed=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 [ "$closed" = "$want_found" ] || { echo "after a closed error stream printed: $closed"; exit 1; }
+# A method sends its printed text to a text file it names and closes; the
+# file holds the text, lines ended as asked. Setting the port's options
+# while no port is open stops the method with the error's text.
+"$make" --method "$work/printed.lbs" "output to text file"$'\n'"open text file {$work/printed.txt}"$'\nsend text to file (keep open) one\nsend text to file two\nclose text file\nshow message {printed [#F]}\nset port options {9600}\nshow message {not reached}' ||
+  { echo "makeexample --method failed"; exit 1; }
+printed=$("$zemra" "$work/printed.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] || { echo "printing to a text file: exited $rc: $printed"; exit 1; }
+[ "$printed" = "zemra: printed 1"$'\n'"zemra: error in method printed.Startup_Task/\$construct line 7//the port is not open" ] ||
+  { echo "printing to a text file printed: $printed"; exit 1; }
+[ "$(cat "$work/printed.txt")" = $'one\rtwo' ] || { echo "the text file holds: $(od -c "$work/printed.txt")"; exit 1; }
 echo ok

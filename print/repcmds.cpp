@@ -421,8 +421,12 @@ int16_t sqcReportCommand(sqctype& line, const locptype& loc, tqcSstack*) {
 
 int16_t sqcReportTerm(const locptype&, tqcSstack*, int32_t code, int32_t value, uchar* data, int32_t length) {
   switch (code) {
-    case kTermPort: gPriCloseDest(kDevPort); break;
-    case kTermTextFile: gPriCloseDest(kDevTextFile); break;
+    case kTermPort:
+    case kTermTextFile: {
+      const int32_t device = code == kTermPort ? kDevPort : kDevTextFile;
+      if (PRIisDeviceOpen(device)) gPriCloseDest(device);
+      break;
+    }
     case kTermPageSetup: {
       PRIpageSetup* saved = nullptr;
       if (length != static_cast<int32_t>(sizeof saved) || data == nullptr) break;

@@ -33,6 +33,8 @@
 #include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "library/inherit.h"
+#include "platform/serialports.h"
+#include "print/portlist.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -1505,6 +1507,101 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
   }
   // With no report running, printing a record fails by the flag.
   EXPECT_EQ(runasmethod("print record\nset n to #F"), 0);
+}
+
+// A method sends its output to a text file it opens, prints a report
+// there and closes the file; when it ends the destination it changed is
+// the one before again.
+TEST_F(ReportPrint, MethodsChooseTheTextFileAsTheirDestination) {
+  EXPECT_EQ(sqchandlerof(5), sqcDestinationCommand);
+  EXPECT_EQ(sqchandlerof(192), sqcDeviceCommand);
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
+           fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  threadGMvars::current().setcurrep(fmtref{});
+  std::remove(out.c_str());
+  gPriSetDest(kDevScreen);
+  PRIdestParmStruct& d = gPriCurDest();
+  d.mLinesPerPage = 20;
+  d.mCharsPerLine = 40;
+  d.mFlags = kPaged;
+  d.mFlags2 = 0x03;
+  EXPECT_EQ(runasmethod("output to text file\nopen text file " + out +
+                        "\nset n to #F\nuse report class Sales\nprint report\nclose text file"),
+            1);
+  EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile));
+  EXPECT_EQ(slurp(out), cr({"Bath", "York", "Total     15"}));
+  EXPECT_EQ(d.mTextFile.view(), out);
+  // The screen again, with its wait and quiet bits.
+  EXPECT_EQ(d.mDevice, kDevScreen);
+  EXPECT_EQ(d.mFlags2 & 0x03, 0x03);
+
+  // Left open, the text file is closed when the method ends.
+  std::remove(out.c_str());
+  EXPECT_EQ(runasmethod("output to text file\nopen text file " + out +
+                        "\nuse report class Sales\nprint report\nset n to #F"),
+            1);
+  EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile));
+  EXPECT_EQ(slurp(out), cr({"Bath", "York", "Total     15"}));
+  EXPECT_EQ(d.mDevice, kDevScreen);
+}
+
+// The devices this machine has not got answer with their error, never a
+// silent success; the commands still built elsewhere say so.
+TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
+  gPriSetDest(kDevScreen);
+  threadGMvars& gm = threadGMvars::current();
+  const struct {
+    const char* text;
+    double n;          // the flag, or 0 when the method stopped
+    int32_t errcode;   // the runtime error afterwards
+  } cases[] = {
+      // A port of no name in the list: the flag false, nothing else.
+      {"open port COM1\nset n to 1+#F", 1, 0},
+      {"set port options 9600\nset n to 1", 0, 108162},
+      // No editions: the destination stays, the flag false.
+      {"output to edition x\nset n to 1+#F", 1, 0},
+      {"output to window field x\nset n to 1", 0, 108261},
+      {"close import file\nset n to 1", 0, 108261},
+  };
+  for (const auto& c : cases) {
+    gm.errcode = 0;
+    EXPECT_EQ(runasmethod(c.text), c.n) << c.text;
+    EXPECT_EQ(gm.errcode, c.errcode) << c.text << " " << gm.errtext.view();
+    EXPECT_FALSE(PRIisDeviceOpen(kDevPort)) << c.text;
+    EXPECT_EQ(gPriCurDest().mDevice, kDevScreen) << c.text;
+  }
+  // A port of the list does not open (no port device is built): the flag
+  // false, the port closed, its name and number kept. Without ports the standard names
+  // count, the first as port 0.
+  const struct {
+    serialportlister lister;
+    const char* name;
+    int32_t number;
+  } ports[] = {
+      {[] { return std::vector<xSerialPort>{}; }, "modem port", 0},
+      {[] { return std::vector<xSerialPort>{{"ttyACM0", "/dev/ttyACM0"}, {"ttyUSB0", "/dev/ttyUSB0"}}; },
+       "4 (ttyUSB0)", 3},
+  };
+  for (const auto& p : ports) {
+    setserialportlister(p.lister);
+    gm.errcode = 0;
+    gPriCurDest().mPort.mPortNumber = -1;
+    EXPECT_EQ(runasmethod(std::string("open port  ") + p.name + " \nset n to 1+#F"), 1) << p.name;
+    EXPECT_FALSE(PRIisDeviceOpen(kDevPort));
+    EXPECT_EQ(gPriCurDest().mPort.mPortName.view(), p.name);
+    EXPECT_EQ(gPriCurDest().mPort.mPortNumber, p.number) << p.name;
+  }
+  setserialportlister(nullptr);
+  // Printing to the printer, which is not built, is no success either.
+  gm.errcode = 0;
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  EXPECT_EQ(runasmethod("output to printer\nuse report class Sales\nprint report\nset n to 1"), 0);
+  EXPECT_GT(gm.errcode, 100000);
+  EXPECT_EQ(gPriCurDest().mDevice, kDevScreen);
 }
 
 // Text goes to the open text file, a line ended when asked; a saved job
