@@ -68,6 +68,7 @@
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "fuzz/forgedfile.h"
+#include "platform/locale.h"
 #include "platform/qfile.h"
 
 namespace fuzzslotdir {
@@ -221,6 +222,12 @@ bool setup() {
   gKeptJournal = gKeptPath + "-journal";
   // Only this process uses the files: a lock is never waited for.
   qfile::setwaitsemproc(&neverwait);
+  // A rename and an added slot stamp their directory records with the time,
+  // and the length of a stored date depends on its value (the record may
+  // move or grow a continuation for it): with the clock, the same input took
+  // other paths from one minute to the next. The time stands still.
+  static const systemtime kClock{2026, 3, 14, 15, 9, 26};
+  setSystemTimeOverride(&kClock);
   if (dmConnect(gClient)) return false;
   fuzzfile::smallcache(gman);
   if (dmCreateDbase(gClient, filename(), filevref_struct{}, 0, 0, nullptr)) return false;

@@ -4,6 +4,9 @@
 // it defines entry points of the fuzz programs, which the ordinary tests
 // (compiling the targets in under names of their own) leave out.
 
+#include <sys/personality.h>
+#include <unistd.h>
+
 #include <vector>
 
 // The tests name the entry point of each target they compile in by a macro
@@ -17,8 +20,19 @@
 // the run's time, and a third of the runs per CPU-second. The plain
 // schedule reaches at least as much coverage in the same time; -entropic=1
 // on the command line brings the entropic one back.
+//
+// The data manager keys its block cache and its marks of checked blocks by
+// the addresses of its file objects, and its rows' registry by theirs: with
+// the layout of memory drawn anew for every process, the same inputs in the
+// same order met other collisions there, and so other code, from one run of
+// the program to the next. The program starts itself again once with the
+// layout fixed (a child it starts keeps it); where that cannot be done it
+// goes on as it is.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (!argc || !argv || *argc < 1) return 0;
+  const int persona = ::personality(0xffffffff);
+  if (persona != -1 && !(persona & ADDR_NO_RANDOMIZE) && ::personality(persona | ADDR_NO_RANDOMIZE) != -1)
+    ::execv("/proc/self/exe", *argv);
   static char plain[] = "-entropic=0";
   static std::vector<char*> args;
   args.assign(*argv, *argv + *argc);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "fuzz/replay.h"
+#include "platform/locale.h"
 
 #define LLVMFuzzerTestOneInput replay_header
 #include "fuzz/fuzz_header.cpp"
@@ -149,6 +150,39 @@ TEST(FuzzSlotdirReplay, NoKeyBufferOutgrowsItsIndex) {
       },
       lines);
   expectdone(status, lines, " key buffers too short");
+}
+
+// The directory target's rename stamps the renamed slot's record with the
+// time, whose stored length depends on its value: an input takes the same
+// way, and leaves the same file, whatever the clock says when it runs (two
+// runs of the same inputs in the same order otherwise reach other code).
+TEST(FuzzSlotdirReplay, AnInputLeavesTheSameFileWhateverTheClock) {
+  const uint8_t rename[] = {fuzzslotdir::work(fuzzslotdir::kWalk, fuzzslotdir::kRename, false)};
+  auto fileat = [&](const systemtime& clock) {
+    std::vector<std::string> lines;
+    const int status = fuzzreplay::inchild(
+        [&](int fd) {
+          setSystemTimeOverride(&clock);
+          fuzzslotdir::replay_slotdir(rename, sizeof rename);
+          std::string bytes;
+          if (!fuzzslotdir::gKept || !fuzzslotdir::gKeptFile.readall(bytes)) fuzzreplay::sayline(fd, "no kept file");
+          // The file's bytes, a line of hex digits.
+          std::string hex;
+          for (unsigned char c : bytes) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+          fuzzreplay::sayline(fd, hex);
+          fuzzreplay::sayline(fd, "done");
+        },
+        lines);
+    EXPECT_NE(status, -1);
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(lines.size(), 2u) << lines.front();
+    return lines.empty() ? std::string() : lines.front();
+  };
+  const systemtime one{2020, 1, 1, 0, 0, 0};
+  const systemtime other{2031, 12, 31, 23, 59, 59};
+  const std::string first = fileat(one);
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(first == fileat(other)) << "the renamed file differs with the clock";
 }
 
 // The data file targets write each input's image only where it differs from
