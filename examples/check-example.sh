@@ -200,7 +200,7 @@ closed=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
   { echo "makeexample --method failed"; exit 1; }
 printed=$("$zemra" "$work/printed.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "printing to a text file: exited $rc: $printed"; exit 1; }
-[ "$printed" = "zemra: printed 1"$'\n'"zemra: error in method printed.Startup_Task/\$construct line 7//the port is not open" ] ||
+[ "$printed" = "zemra: printed 1"$'\n'"zemra: error in method printed.Startup_Task/\$construct line 7"$'\n'"the port is not open" ] ||
   { echo "printing to a text file printed: $printed"; exit 1; }
 [ "$(cat "$work/printed.txt")" = $'one\rtwo' ] || { echo "the text file holds: $(od -c "$work/printed.txt")"; exit 1; }
 echo ok
