@@ -4,7 +4,9 @@
 
 #include "library/tqiappinst.h"
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "core/data/rdeftype.h"
@@ -78,7 +80,13 @@ std::vector<short>* insttable(const short* more, int count) {
 
 }  // namespace
 
-short* tqiAppinst::tablewith(const short* more, int count) { return insttable(more, count)->data(); }
+short* tqiAppinst::tablewith(const short* more, int count) {
+  // A plain array, so that the caller's one pointer keeps the whole table.
+  std::unique_ptr<std::vector<short>> t(insttable(more, count));
+  auto* out = new short[t->size()];
+  std::copy(t->begin(), t->end(), out);
+  return out;
+}
 
 short* tqiAppinst::attnum0() {
   static std::vector<short>* table = insttable(nullptr, 0);
