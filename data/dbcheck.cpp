@@ -402,6 +402,37 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
   return s->saveslot(tr) ? 0 : pendingor(tr, kErrSlotRecord);
 }
 
+// Whether entry k of a record block with sound offsets can be read as a
+// fragment of the block's kind: its header byte names that kind and its
+// length fits a last fragment (header and 4 to 493 bytes) or another one
+// (header, next pointer and at least one byte). The reader refuses the whole
+// block when one entry cannot, so a repair must find each such entry.
+bool soundentry(const xrecblk* blk, short k) {
+  const short len = blk->fgl(k);
+  if (len <= 0) return true;
+  const uchar h = blk->b[blk->entry(k)];
+  const uchar kind = (blk->word() & kValueBlockBit) ? kFragValue : kFragRecord;
+  if ((h & kFragKindMask) != kind || len > 1 + kFragLastMax) return false;
+  return (h & kFragLastBit) ? len - 1 >= kFragLastMin : len >= 6;
+}
+
+// Gives entry k of a record block up: its bytes leave the block and the
+// fragments below it move up by its length, so that it is an unused entry
+// of length 0 and every other entry keeps its bytes. (A mark in the header
+// byte alone would leave an entry the reader refuses, and with it every
+// record of the block.)
+void giveupentry(xrecblk* blk, short k) {
+  const short len = blk->fgl(k);
+  if (len <= 0) return;
+  const short n = blk->slots();
+  const short low = blk->lowmark();
+  const short off = blk->entry(k);
+  std::memmove(blk->b + low + len, blk->b + low, static_cast<size_t>(off - low));
+  std::memset(blk->b + low, 0, static_cast<size_t>(len));
+  blk->setentry(k, static_cast<short>(off + len));
+  for (short j = static_cast<short>(k + 1); j <= n; ++j) blk->setentry(j, static_cast<short>(blk->entry(j) + len));
+}
+
 // Whether a record pointer of an index key leads to a record start of the
 // slot: a record block of the slot with sound offsets, an entry within its
 // count, at or above its lowest offset, whose flag byte starts a record.
@@ -959,6 +990,20 @@ int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar re
     return false;
   };
   for (short k = n; k >= 1; --k) {
+    if (!soundentry(blk, k)) {
+      // An entry the reader cannot take as a fragment (a damaged header
+      // byte): given up when repairing, so that the block's other records
+      // read again.
+      bad = 1;
+      const filptr at{block.segment, k, block.block};
+      if (log) logit(this, kLogShortEntry, slot, 0, 0, at);
+      if (repair) {
+        giveupentry(blk, k);
+        mManager->writeblk(d);
+        markrepaired(this, kLogShortEntry, slot, 0, at);
+      }
+      continue;
+    }
     const short len = blk->fgl(k);
     if (len <= 0) continue;
     const short off = blk->entry(k);
@@ -984,8 +1029,10 @@ int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar re
       ++records;
       continue;
     }
-    // The entry is given up: no longer a record start.
-    d[off] = 0x42;
+    // The entry is given up: no longer a record start, and no entry the
+    // reader would refuse the block for.
+    giveupentry(blk, k);
+    bytes -= std::max(0, len - (last ? 1 : 5));
     mManager->writeblk(d);
     markrepaired(this, kind, slot, 0, at);
   }

@@ -439,6 +439,54 @@ TEST_F(CheckTest, ARecordBlockWithBrokenOffsetsIsFoundAndItsEntriesGivenUp) {
   EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 0);
 }
 
+// A damaged header byte of one record's entry: the reader refuses the
+// whole block for it, so the indexes walked through the block fail. The
+// check finds the entry (kind 6); the repair gives that entry up by moving
+// the block's other fragments over it, and every other record of the block
+// reads and is indexed again. A header byte marked in place (0x42) would
+// leave the block refused, and all its records out of the rebuilt indexes.
+TEST_F(CheckTest, ADamagedEntryHeaderCostsOnlyItsOwnRecord) {
+  std::vector<char> bytes = readfile(path);
+  int32_t victim = 0;
+  short entry = 0;
+  for (int32_t b : peopleblocks(bytes)) {
+    const auto* blk = reinterpret_cast<const xrecblk*>(blockat(bytes, b));
+    if (blk->slots() < 4) continue;
+    for (short k = 2; k <= blk->slots() && !entry; ++k)
+      if (blk->fgl(k) > 0 && blk->b[blk->entry(k)] == (kFragFirstBit | kFragLastBit)) entry = k;
+    if (entry) {
+      victim = b;
+      break;
+    }
+  }
+  ASSERT_NE(entry, 0);
+  int32_t lost = -1;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    ASSERT_EQ(f.slot->simpleread(f.tr.get(), f.row.get(), filptr{1, entry, victim}), 0);
+    lost = f.get().code / 3;
+  }
+  auto* blk = reinterpret_cast<xrecblk*>(blockat(bytes, victim));
+  blk->b[blk->entry(entry)] ^= 0xFF;
+  writefile(path, bytes);
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 1);
+  bool found = false;
+  for (const addlogtype& e : entries(f.db))
+    found |= e.type == kLogShortEntry && e.pos.block == victim && e.pos.offset == entry;
+  EXPECT_TRUE(found);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 1), 0);
+  std::set<int32_t> want = allkept();
+  want.erase(lost);
+  EXPECT_EQ(held(f), want);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
 // A damaged block of an index a directory is walked by (of the index
 // directory or of the slot directory): the check cannot walk the directory
 // by it, so it reports the index damaged instead of failing; the repair
