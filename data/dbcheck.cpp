@@ -15,7 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/value/fldval.h"
@@ -400,6 +403,70 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
   for (const brokenkey& b : broken) logit(db, kLogRecordNoKey, s->number(), b.index, b.seq, b.at);
   for (const brokenkey& b : unreadable) logit(db, kLogFragChain, s->number(), 0, b.seq, b.at);
   return s->saveslot(tr) ? 0 : pendingor(tr, kErrSlotRecord);
+}
+
+// The indexes the slot's stored definition asks for that the slot has
+// none of (their index records lost with a damaged block of the index
+// directory, which the structure repair freed), made anew and empty, and
+// the sequence index when it is gone: a repair that rebuilds only the
+// indexes still listed would answer that all is mended while a find by such
+// a field fails. Each made index is logged as one that was dropped (kind
+// 9), which the rebuild marks repaired. seqmade: the sequence index was
+// made, so that the rebuild gives every record its number again. 0 or the
+// error.
+int16_t recreatemissing(tqdbase* db, tqtrans* tr, tqslot* s, uchar& seqmade) {
+  seqmade = 0;
+  if (s->issystem()) return 0;
+  rdeftype* stored = nullptr;
+  if (s->catalogue(tr, stored) || !stored) {
+    delete stored;
+    return 0;
+  }
+  std::vector<tqindex*> made;
+  bool hasseq = false;
+  for (tqindex* idx = s->indexes(); idx; idx = idx->next()) hasseq |= idx->firstfield() == -1;
+  int16_t code = 0;
+  if (!hasseq) {
+    finfotype seq;
+    seq.type = kSequence;
+    if (tqindex* idx = s->newindex(tr, -1, seq, 0, 1, 0, 0)) {
+      made.push_back(idx);
+      seqmade = 1;
+    } else {
+      code = pendingor(tr, kErrIndexRecord);
+    }
+  }
+  for (short n = 1; !code && n <= stored->indcnt(); ++n) {
+    short field = 0, length = 0, start = 0;
+    uchar unique = 0, upper = 0, nonull = 0;
+    stored->getind(n, field, length, start, unique, upper, nonull);
+    if (field <= 0) continue;
+    finfotype info;
+    stored->getfinfo(field, info);
+    if (info.type == kSequence) continue;
+    cdeftype key(db->ordering());
+    stored->getind(n, unique, key);
+    bool have = false;
+    for (tqindex* idx = s->indexes(); idx && !have; idx = idx->next())
+      have = idx->firstfield() > 0 && key.issame(idx->key(), 0);
+    if (have) continue;
+    str255 name;
+    stored->getindname(n, name);
+    tqindex* idx = s->newindex(tr, unique, key, 0, name);
+    if (!idx) {
+      code = pendingor(tr, kErrIndexRecord);
+      break;
+    }
+    made.push_back(idx);
+  }
+  delete stored;
+  if (code) return code;
+  for (tqindex* idx : made) {
+    idx->setinddam(tr, 0, 1);
+    logit(db, kLogIndexDropped, s->number(), idx->number());
+  }
+  if (!made.empty() && s->checkcrbind()) return kErrRecNoMemory;
+  return 0;
 }
 
 // Whether entry k of a record block with sound offsets can be read as a
@@ -1110,8 +1177,10 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
   std::vector<tqindex*> list;
   int16_t err = 0;
   if (repair) {
-    for (tqindex* idx = s->indexes(); idx; idx = idx->next()) list.push_back(idx);
-    err = rebuild(this, tr, s, list, prog, fixSequence);
+    uchar seqmade = 0;
+    err = recreatemissing(this, tr, s, seqmade);
+    for (tqindex* idx = s->indexes(); !err && idx; idx = idx->next()) list.push_back(idx);
+    if (!err) err = rebuild(this, tr, s, list, prog, fixSequence || seqmade ? 1 : 0);
   } else {
     // A dropped index waits to be built, a damaged one to be rebuilt:
     // neither is walked.

@@ -817,6 +817,48 @@ TEST_F(IndexCheckTest, ASlotThatCannotBeLoadedIsLoggedAndPassedOver) {
   EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
 }
 
+// The last record block of the index directory, which holds the record of
+// the slot's last index (of the code), its owner damaged: the structure
+// repair frees the block, and the index's record goes with it. The repair
+// makes the index the slot's stored definition asks for anew and builds
+// it, so that finds by code work after a repair that answers that all is
+// mended, and a check then finds the file sound.
+TEST_F(IndexCheckTest, AnIndexWhoseRecordIsLostIsMadeAgainByTheRepair) {
+  std::vector<char> bytes = readfile(path);
+  int32_t last = 0;
+  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()); ++b)
+    if (blockat(bytes, b)[510] == kRecBlockKind && xlongat(blockat(bytes, b)) == kIndexDirNumber) last = b;
+  ASSERT_NE(last, 0);
+  uchar* d = blockat(bytes, last);
+  ASSERT_EQ(reinterpret_cast<xrecblk*>(d)->slots(), 1);
+  for (int i = 0; i < 4; ++i) d[i] ^= 0xFF;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  int32_t slots[] = {1, slotno};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 1);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 1), 0);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  f.slot = f.db->getslot(f.tr.get(), slotno, 1);
+  ASSERT_NE(f.slot, nullptr);
+  ASSERT_NE(f.indexno(kName), 0);
+  ASSERT_NE(f.indexno(kCode), 0);
+  short err = 0;
+  f.row = std::make_unique<crbtype>(f.tr.get(), f.slot, err, nullptr);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(held(f), allkept());
+  int16_t end = 0;
+  const auto bycode = f.walk(f.indexno(kCode), true, end);
+  EXPECT_EQ(end, tqindex::kNone);
+  ASSERT_EQ(bycode.size(), allkept().size());
+  for (size_t i = 1; i < bycode.size(); ++i) EXPECT_LT(bycode[i - 1].second.code, bycode[i].second.code);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
 TEST_F(IndexCheckTest, DroppedIndexesAreReportedAndBuiltAgain) {
   dfile f;
   ASSERT_EQ(f.open(path, 0), 0);
