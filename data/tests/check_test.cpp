@@ -445,6 +445,8 @@ TEST_F(CheckTest, ARecordBlockWithBrokenOffsetsIsFoundAndItsEntriesGivenUp) {
 // the block's other fragments over it, and every other record of the block
 // reads and is indexed again. A header byte marked in place (0x42) would
 // leave the block refused, and all its records out of the rebuilt indexes.
+// Before the repair, a find that meets the block answers that a record is
+// broken (1264), not that the index that led there is damaged.
 TEST_F(CheckTest, ADamagedEntryHeaderCostsOnlyItsOwnRecord) {
   std::vector<char> bytes = readfile(path);
   int32_t victim = 0;
@@ -472,6 +474,13 @@ TEST_F(CheckTest, ADamagedEntryHeaderCostsOnlyItsOwnRecord) {
   writefile(path, bytes);
   dfile f;
   ASSERT_EQ(f.open(path, 0), 0);
+  // A walk that meets the block names the records as broken, and the index
+  // that led there keeps no damage mark.
+  int16_t end = 0;
+  f.walk(f.indexno(kName), true, end);
+  EXPECT_EQ(end, kErrRecordBroken);
+  f.tr->clearerr();
+  for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged()) << ix->number();
   EXPECT_EQ(checkall(f, 0), 1);
   bool found = false;
   for (const addlogtype& e : entries(f.db))
