@@ -978,6 +978,26 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     unload(this, tr, obj, here);
   }
 
+  // A freed block of the index directory may have held index records of a
+  // slot: the indexes its stored definition asks for are made again and
+  // built here, so that every road of the repair (from the log too) leaves
+  // them usable.
+  for (size_t i = 0; repair && i < sl.size(); ++i) {
+    if (sl[i].unreachable) continue;
+    const bool here = !loaded(this, sl[i].number);
+    tqslot* obj = getslot(tr, sl[i].number, 1);
+    if (!obj || !obj->readslot(tr, 0, 1)) return pendingor(tr, kErrSlotRecord);
+    std::vector<tqindex*> before;
+    for (tqindex* idx = obj->indexes(); idx; idx = idx->next()) before.push_back(idx);
+    uchar seqmade = 0;
+    if ((err = recreatemissing(this, tr, obj, seqmade)) != 0) return err;
+    std::vector<tqindex*> made;
+    for (tqindex* idx = obj->indexes(); idx; idx = idx->next())
+      if (seqmade || std::find(before.begin(), before.end(), idx) == before.end()) made.push_back(idx);
+    if (!made.empty() && (err = rebuild(this, tr, obj, made, prog, seqmade)) != 0) return err;
+    unload(this, tr, obj, here);
+  }
+
   // 8. The free chains are whole again.
   if (repair) {
     mFcDam = 0;

@@ -868,6 +868,36 @@ TEST_F(IndexCheckTest, AnIndexWhoseRecordIsLostIsMadeAgainByTheRepair) {
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
 }
 
+// The same damage repaired from the log of a check: the structure repair
+// that frees the block makes the lost index again and builds it.
+TEST_F(IndexCheckTest, AnIndexWhoseRecordIsLostIsMadeAgainFromTheLog) {
+  std::vector<char> bytes = readfile(path);
+  int32_t last = 0;
+  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()); ++b)
+    if (blockat(bytes, b)[510] == kRecBlockKind && xlongat(blockat(bytes, b)) == kIndexDirNumber) last = b;
+  ASSERT_NE(last, 0);
+  for (int i = 0; i < 4; ++i) blockat(bytes, last)[i] ^= 0xFF;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  int32_t slots[] = {1, slotno};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 1);
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  f.slot = f.db->getslot(f.tr.get(), slotno, 1);
+  ASSERT_NE(f.slot, nullptr);
+  ASSERT_NE(f.indexno(kCode), 0);
+  short err = 0;
+  f.row = std::make_unique<crbtype>(f.tr.get(), f.slot, err, nullptr);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(held(f), allkept());
+  int16_t end = 0;
+  EXPECT_EQ(f.walk(f.indexno(kCode), true, end).size(), allkept().size());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 0);
+}
+
 TEST_F(IndexCheckTest, DroppedIndexesAreReportedAndBuiltAgain) {
   dfile f;
   ASSERT_EQ(f.open(path, 0), 0);
