@@ -16,7 +16,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/value/fldval.h"
@@ -422,6 +425,101 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
   for (const brokenkey& b : broken) logit(db, kLogRecordNoKey, s->number(), b.index, b.seq, b.at);
   for (const brokenkey& b : unreadable) logit(db, kLogFragChain, s->number(), 0, b.seq, b.at);
   return s->saveslot(tr) ? 0 : pendingor(tr, kErrSlotRecord);
+}
+
+// The indexes the slot's stored definition asks for that the slot has
+// none of (their index records lost with a damaged block of the index
+// directory, which the structure repair freed), made anew and empty, and
+// the sequence index when it is gone: a repair that rebuilds only the
+// indexes still listed would answer that all is mended while a find by such
+// a field fails. Each made index is logged as one that was dropped (kind
+// 9), which the rebuild marks repaired. seqmade: the sequence index was
+// made, so that the rebuild gives every record its number again. 0 or the
+// error.
+int16_t recreatemissing(tqdbase* db, tqtrans* tr, tqslot* s, uchar& seqmade) {
+  seqmade = 0;
+  if (s->issystem()) return 0;
+  rdeftype* stored = nullptr;
+  if (s->catalogue(tr, stored) || !stored) {
+    delete stored;
+    return 0;
+  }
+  std::vector<tqindex*> made;
+  bool hasseq = false;
+  for (tqindex* idx = s->indexes(); idx; idx = idx->next()) hasseq |= idx->firstfield() == -1;
+  int16_t code = 0;
+  if (!hasseq) {
+    finfotype seq;
+    seq.type = kSequence;
+    if (tqindex* idx = s->newindex(tr, -1, seq, 0, 1, 0, 0)) {
+      made.push_back(idx);
+      seqmade = 1;
+    } else {
+      code = pendingor(tr, kErrIndexRecord);
+    }
+  }
+  for (short n = 1; !code && n <= stored->indcnt(); ++n) {
+    short field = 0, length = 0, start = 0;
+    uchar unique = 0, upper = 0, nonull = 0;
+    stored->getind(n, field, length, start, unique, upper, nonull);
+    if (field <= 0) continue;
+    finfotype info;
+    stored->getfinfo(field, info);
+    if (info.type == kSequence) continue;
+    cdeftype key(db->ordering());
+    stored->getind(n, unique, key);
+    bool have = false;
+    for (tqindex* idx = s->indexes(); idx && !have; idx = idx->next())
+      have = idx->firstfield() > 0 && key.issame(idx->key(), 0);
+    if (have) continue;
+    str255 name;
+    stored->getindname(n, name);
+    tqindex* idx = s->newindex(tr, unique, key, 0, name);
+    if (!idx) {
+      code = pendingor(tr, kErrIndexRecord);
+      break;
+    }
+    made.push_back(idx);
+  }
+  delete stored;
+  if (code) return code;
+  for (tqindex* idx : made) {
+    idx->setinddam(tr, 0, 1);
+    logit(db, kLogIndexDropped, s->number(), idx->number());
+  }
+  if (!made.empty() && s->checkcrbind()) return kErrRecNoMemory;
+  return 0;
+}
+
+// Whether entry k of a record block with sound offsets can be read as a
+// fragment of the block's kind: its header byte names that kind and its
+// length fits a last fragment (header and 4 to 493 bytes) or another one
+// (header, next pointer and at least one byte). The reader refuses the whole
+// block when one entry cannot, so a repair must find each such entry.
+bool soundentry(const xrecblk* blk, short k) {
+  const short len = blk->fgl(k);
+  if (len <= 0) return true;
+  const uchar h = blk->b[blk->entry(k)];
+  const uchar kind = (blk->word() & kValueBlockBit) ? kFragValue : kFragRecord;
+  if ((h & kFragKindMask) != kind || len > 1 + kFragLastMax) return false;
+  return (h & kFragLastBit) ? len - 1 >= kFragLastMin : len >= 6;
+}
+
+// Gives entry k of a record block up: its bytes leave the block and the
+// fragments below it move up by its length, so that it is an unused entry
+// of length 0 and every other entry keeps its bytes. (A mark in the header
+// byte alone would leave an entry the reader refuses, and with it every
+// record of the block.)
+void giveupentry(xrecblk* blk, short k) {
+  const short len = blk->fgl(k);
+  if (len <= 0) return;
+  const short n = blk->slots();
+  const short low = blk->lowmark();
+  const short off = blk->entry(k);
+  std::memmove(blk->b + low + len, blk->b + low, static_cast<size_t>(off - low));
+  std::memset(blk->b + low, 0, static_cast<size_t>(len));
+  blk->setentry(k, static_cast<short>(off + len));
+  for (short j = static_cast<short>(k + 1); j <= n; ++j) blk->setentry(j, static_cast<short>(blk->entry(j) + len));
 }
 
 // Whether a record pointer of an index key leads to a record start of the
@@ -908,6 +1006,26 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     unload(this, tr, obj, here);
   }
 
+  // A freed block of the index directory may have held index records of a
+  // slot: the indexes its stored definition asks for are made again and
+  // built here, so that every road of the repair (from the log too) leaves
+  // them usable.
+  for (size_t i = 0; repair && i < sl.size(); ++i) {
+    if (sl[i].unreachable) continue;
+    const bool here = !loaded(this, sl[i].number);
+    tqslot* obj = getslot(tr, sl[i].number, 1);
+    if (!obj || !obj->readslot(tr, 0, 1)) return pendingor(tr, kErrSlotRecord);
+    std::vector<tqindex*> before;
+    for (tqindex* idx = obj->indexes(); idx; idx = idx->next()) before.push_back(idx);
+    uchar seqmade = 0;
+    if ((err = recreatemissing(this, tr, obj, seqmade)) != 0) return err;
+    std::vector<tqindex*> made;
+    for (tqindex* idx = obj->indexes(); idx; idx = idx->next())
+      if (seqmade || std::find(before.begin(), before.end(), idx) == before.end()) made.push_back(idx);
+    if (!made.empty() && (err = rebuild(this, tr, obj, made, prog, seqmade)) != 0) return err;
+    unload(this, tr, obj, here);
+  }
+
   // 8. The free chains are whole again.
   if (repair) {
     mFcDam = 0;
@@ -987,6 +1105,20 @@ int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar re
     return false;
   };
   for (short k = n; k >= 1; --k) {
+    if (!soundentry(blk, k)) {
+      // An entry the reader cannot take as a fragment (a damaged header
+      // byte): given up when repairing, so that the block's other records
+      // read again.
+      bad = 1;
+      const filptr at{block.segment, k, block.block};
+      if (log) logit(this, kLogShortEntry, slot, 0, 0, at);
+      if (repair) {
+        giveupentry(blk, k);
+        mManager->writeblk(d);
+        markrepaired(this, kLogShortEntry, slot, 0, at);
+      }
+      continue;
+    }
     const short len = blk->fgl(k);
     if (len <= 0) continue;
     const short off = blk->entry(k);
@@ -1012,8 +1144,10 @@ int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar re
       ++records;
       continue;
     }
-    // The entry is given up: no longer a record start.
-    d[off] = 0x42;
+    // The entry is given up: no longer a record start, and no entry the
+    // reader would refuse the block for.
+    giveupentry(blk, k);
+    bytes -= std::max(0, len - (last ? 1 : 5));
     mManager->writeblk(d);
     markrepaired(this, kind, slot, 0, at);
   }
@@ -1091,8 +1225,10 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
   std::vector<tqindex*> list;
   int16_t err = 0;
   if (repair) {
-    for (tqindex* idx = s->indexes(); idx; idx = idx->next()) list.push_back(idx);
-    err = rebuild(this, tr, s, list, prog, fixSequence);
+    uchar seqmade = 0;
+    err = recreatemissing(this, tr, s, seqmade);
+    for (tqindex* idx = s->indexes(); !err && idx; idx = idx->next()) list.push_back(idx);
+    if (!err) err = rebuild(this, tr, s, list, prog, fixSequence || seqmade ? 1 : 0);
   } else {
     // A dropped index waits to be built, a damaged one to be rebuilt:
     // neither is walked.

@@ -518,7 +518,17 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
   tqdmanager* cache = mDb->manager();
   const int32_t mark = mNumber > 0 ? -mNumber : 0;
   if (!cache->checkedas(data, mark)) {
-    if (!soundrecblock(at, b, cnt)) return false;
+    if (!soundrecblock(at, b, cnt)) {
+      // A block of the slot whose entries cannot be read, with the file
+      // held still, is damage of the slot's records, not of the index or
+      // chain that led here: the record is broken (1264) and the slot
+      // marked, so that the answer names what is damaged.
+      if (filesteady(mDb)) {
+        setdatadam(tr, 1, 0);
+        mReadErr = kErrRecordBroken;
+      }
+      return false;
+    }
     if (mark) cache->setcheckedas(data, mark);
   }
   low = b->lowmark();

@@ -440,6 +440,63 @@ TEST_F(CheckTest, ARecordBlockWithBrokenOffsetsIsFoundAndItsEntriesGivenUp) {
   EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 0);
 }
 
+// A damaged header byte of one record's entry: the reader refuses the
+// whole block for it, so the indexes walked through the block fail. The
+// check finds the entry (kind 6); the repair gives that entry up by moving
+// the block's other fragments over it, and every other record of the block
+// reads and is indexed again. A header byte marked in place (0x42) would
+// leave the block refused, and all its records out of the rebuilt indexes.
+// Before the repair, a find that meets the block answers that a record is
+// broken (1264), not that the index that led there is damaged.
+TEST_F(CheckTest, ADamagedEntryHeaderCostsOnlyItsOwnRecord) {
+  std::vector<char> bytes = readfile(path);
+  int32_t victim = 0;
+  short entry = 0;
+  for (int32_t b : peopleblocks(bytes)) {
+    const auto* blk = reinterpret_cast<const xrecblk*>(blockat(bytes, b));
+    if (blk->slots() < 4) continue;
+    for (short k = 2; k <= blk->slots() && !entry; ++k)
+      if (blk->fgl(k) > 0 && blk->b[blk->entry(k)] == (kFragFirstBit | kFragLastBit)) entry = k;
+    if (entry) {
+      victim = b;
+      break;
+    }
+  }
+  ASSERT_NE(entry, 0);
+  int32_t lost = -1;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    ASSERT_EQ(f.slot->simpleread(f.tr.get(), f.row.get(), filptr{1, entry, victim}), 0);
+    lost = f.get().code / 3;
+  }
+  auto* blk = reinterpret_cast<xrecblk*>(blockat(bytes, victim));
+  blk->b[blk->entry(entry)] ^= 0xFF;
+  writefile(path, bytes);
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  // A walk that meets the block names the records as broken, and the index
+  // that led there keeps no damage mark.
+  int16_t end = 0;
+  f.walk(f.indexno(kName), true, end);
+  EXPECT_EQ(end, kErrRecordBroken);
+  f.tr->clearerr();
+  for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged()) << ix->number();
+  EXPECT_EQ(checkall(f, 0), 1);
+  bool found = false;
+  for (const addlogtype& e : entries(f.db))
+    found |= e.type == kLogShortEntry && e.pos.block == victim && e.pos.offset == entry;
+  EXPECT_TRUE(found);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 1), 0);
+  std::set<int32_t> want = allkept();
+  want.erase(lost);
+  EXPECT_EQ(held(f), want);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
 // A damaged block of an index a directory is walked by (of the index
 // directory or of the slot directory): the check cannot walk the directory
 // by it, so it reports the index damaged instead of failing; the repair
@@ -856,6 +913,78 @@ TEST_F(IndexCheckTest, ASlotWhoseIndexCannotBeReadIsLoggedAndRepaired) {
     // The old tree was freed, not left beside the new one.
     EXPECT_LE(blocksof(readfile(path)), treeblocks);
   }
+}
+
+// The last record block of the index directory, which holds the record of
+// the slot's last index (of the code), its owner damaged: the structure
+// repair frees the block, and the index's record goes with it. The repair
+// makes the index the slot's stored definition asks for anew and builds
+// it, so that finds by code work after a repair that answers that all is
+// mended, and a check then finds the file sound.
+TEST_F(IndexCheckTest, AnIndexWhoseRecordIsLostIsMadeAgainByTheRepair) {
+  std::vector<char> bytes = readfile(path);
+  int32_t last = 0;
+  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()); ++b)
+    if (blockat(bytes, b)[510] == kRecBlockKind && xlongat(blockat(bytes, b)) == kIndexDirNumber) last = b;
+  ASSERT_NE(last, 0);
+  uchar* d = blockat(bytes, last);
+  ASSERT_EQ(reinterpret_cast<xrecblk*>(d)->slots(), 1);
+  for (int i = 0; i < 4; ++i) d[i] ^= 0xFF;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  int32_t slots[] = {1, slotno};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 1);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 1), 0);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  f.slot = f.db->getslot(f.tr.get(), slotno, 1);
+  ASSERT_NE(f.slot, nullptr);
+  ASSERT_NE(f.indexno(kName), 0);
+  ASSERT_NE(f.indexno(kCode), 0);
+  short err = 0;
+  f.row = std::make_unique<crbtype>(f.tr.get(), f.slot, err, nullptr);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(held(f), allkept());
+  int16_t end = 0;
+  const auto bycode = f.walk(f.indexno(kCode), true, end);
+  EXPECT_EQ(end, tqindex::kNone);
+  ASSERT_EQ(bycode.size(), allkept().size());
+  for (size_t i = 1; i < bycode.size(); ++i) EXPECT_LT(bycode[i - 1].second.code, bycode[i].second.code);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
+// The same damage repaired from the log of a check: the structure repair
+// that frees the block makes the lost index again and builds it.
+TEST_F(IndexCheckTest, AnIndexWhoseRecordIsLostIsMadeAgainFromTheLog) {
+  std::vector<char> bytes = readfile(path);
+  int32_t last = 0;
+  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()); ++b)
+    if (blockat(bytes, b)[510] == kRecBlockKind && xlongat(blockat(bytes, b)) == kIndexDirNumber) last = b;
+  ASSERT_NE(last, 0);
+  for (int i = 0; i < 4; ++i) blockat(bytes, last)[i] ^= 0xFF;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  int32_t slots[] = {1, slotno};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 1);
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
+  f.slot = f.db->getslot(f.tr.get(), slotno, 1);
+  ASSERT_NE(f.slot, nullptr);
+  ASSERT_NE(f.indexno(kCode), 0);
+  short err = 0;
+  f.row = std::make_unique<crbtype>(f.tr.get(), f.slot, err, nullptr);
+  ASSERT_EQ(err, 0);
+  EXPECT_EQ(held(f), allkept());
+  int16_t end = 0;
+  EXPECT_EQ(f.walk(f.indexno(kCode), true, end).size(), allkept().size());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 0);
 }
 
 TEST_F(IndexCheckTest, DroppedIndexesAreReportedAndBuiltAgain) {
