@@ -847,12 +847,17 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
       // line called raised it, and the line fails with it: the codes the
       // system records itself carry their offset) keeps the text it was
       // raised with, whatever the system's own text for the code says.
+      // A code whose own text has a "$" for a detail (a print error's
+      // prefix), raised with its offset and the detail filled in, keeps
+      // that text too: its own would show the placeholder unfilled.
       if (code == kErrMessageInErrstring && !errstring.empty())
         text.assign(errstring);
       else if (gm.errcode == code && !gm.errtext.empty())
         text.assign(gm.errtext);
       else
         rstr(code, text);
+      if (gm.errcode == code + 100000 && !gm.errtext.empty() && text.view().find('$') != std::string_view::npos)
+        text.assign(gm.errtext);
       // A code of no text of its own that is the thread's error already
       // keeps its text too: without it the error would be shown with
       // nothing to say what failed.

@@ -21,10 +21,8 @@
 #include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/findtable.h"
-#include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
-#include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "ide/dataexam.h"
 #include "ide/dfbrowser.h"
@@ -62,44 +60,6 @@ class watchcursor {
  private:
   intptr_t mBefore;
 };
-
-// The line that last gave way for the default data file: its run (by
-// identity and creation number) and its position. Only the main stack runs
-// these lines, so one record serves.
-struct waitingline {
-  const tqcSeqn* run = nullptr;
-  int32_t sequence = 0;
-  int32_t pos = 0;
-};
-waitingline sWaiting;
-
-// Without a current data file the line runs again once the library's
-// default data file is open (or the user chose one). When the line comes
-// back still without one, the opening failed: the line fails, where asking
-// again would ask for ever.
-int16_t waitfordata(const locptype& loc, tqcSstack* stack) {
-  tqcSeqn* run = loc.liverun();
-  if (run && sWaiting.run == run && sWaiting.sequence == run->sequence && sWaiting.pos == run->curpos) {
-    sWaiting = waitingline{};
-    return kErrNoDataFile;
-  }
-  auto* cmd = new (std::nothrow) tqcGnum(kGnumDefaultData, loc.app);
-  if (!cmd) return kErrClientNoMemory;
-  // Onto the stack the method lies on, above it, so that it runs first.
-  tqcStack* on = run && run->stack ? run->stack : stack;
-  if (!on) on = gstack;
-  if (!on) {
-    delete cmd;
-    return kErrCmdUnavailable;
-  }
-  if (run) {
-    sWaiting = waitingline{run, run->sequence, run->curpos};
-    run->nextpos = run->curpos;
-    if (run->lineno > 0) --run->lineno;
-  }
-  on->push(cmd);
-  return 0;
-}
 
 // The slot commands 432 to 437 and 440: the first parameter as text and
 // the options, for the one walk over the open data files.
@@ -203,8 +163,7 @@ SQC_HANDLER(sqcDataexamCommand) {
     case kDataexamBuildIndexes:
     case kQuickCheck:
     case kDataexamCheck:
-      if (!gmv().curdata) return waitfordata(loc, stack);
-      sWaiting = waitingline{};
+      if (!gmv().curdata) return promptfordata(loc, stack, kErrNoDataFile);
       return op == kQuickCheck ? quickcheck(line) : slotcommand(line, loc, op);
     case kOpenLog:
       if (!line.sqfl(1)) {

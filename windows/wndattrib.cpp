@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
@@ -125,8 +126,13 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
           fldval v;
           str255 text;
           if (item->getparmval(1, vp, v)) v.getchar(text, 0);
-          // A text that is no calculation leaves the title as it was.
-          if (setwtitle(text, 1) != 0) return false;
+          // A text that is no calculation leaves the title as it was, and
+          // says why: dropped without a word, the method could not tell
+          // that its title was never set.
+          if (const int16_t err = setwtitle(text, 1)) {
+            setrterror(err);
+            return false;
+          }
           return answer(result, true);
         }
         case kOpCanAssign:

@@ -243,10 +243,14 @@ int16_t tqcGnum::run() {
         // once a data file is open, or stops there with the reason (the
         // prompt's own error from 100 up, else 25175), reported as any
         // error is; clearing its stack ended the run without a word.
+        // A prompt that ends without an error but leaves no current data
+        // file stops the line as well: run again, the line would only give
+        // way to the prompt again, and going on it would run without one.
+        const bool open = dfAnyopen() && threadGMvars::current().curdata != nullptr;
         if (r != 0)
           waitingrun->promptdone(r >= 100 ? r : kErrPromptNoData);
-        else if (dfAnyopen())
-          waitingrun->promptdone(0);
+        else
+          waitingrun->promptdone(open ? 0 : kErrPromptNoData);
         return 0;
       }
       if (r != 0) {

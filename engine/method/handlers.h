@@ -27,6 +27,11 @@ inline constexpr int16_t kErrNotMainStack = 25171;
 
 // True when the stack is the main method stack.
 bool onmainstack(const tqcSstack* stack);
+// For a data command while the data file it needs is not open: on the main
+// stack the run gives way to the prompt for one, its line running again
+// once a data file is open or failing with 25175 when none opens; the
+// answer is 0 then. Off the main stack the answer is elsewhere (sqcdata.cpp).
+int16_t promptfordata(const locptype& loc, tqcSstack* stack, int16_t elsewhere);
 
 // Declares (or, followed by a body, defines) a handler with the parameter
 // names line, loc and stack.

@@ -230,31 +230,6 @@ class convertswitches {
   static inline qfile::canconvertproc sOuter = nullptr;
 };
 
-// While no data file is open: on the main stack the method gives way to
-// the prompt for one (the library's default data file, else the user's
-// choice) and goes on after this command once it has run; elsewhere the
-// error.
-int16_t promptfordata(const locptype& loc, tqcSstack* stack, int16_t elsewhere) {
-  if (!onmainstack(stack)) return elsewhere;
-  auto* cmd = new (std::nothrow) tqcGnum(kGnumDefaultData, loc.app);
-  if (!cmd) return kErrClientNoMemory;
-  if (loc.seqn) {
-    // Without a data file the method must not go on past this line: the
-    // run is told how the prompt ended (tqcSeqn::promptdone).
-    cmd->waiting = loc.seqn->stack;
-    cmd->waitingrun = loc.seqn;
-    cmd->waitingseq = loc.seqn->seqnum();
-    return loc.seqn->pushblock(cmd, 0);
-  }
-  if (gstack) {
-    gstack->push(cmd);
-  } else {
-    delete cmd;
-    return kErrCmdUnavailable;
-  }
-  return 0;
-}
-
 int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op, const fldfnxn* given);
 
 constexpr int16_t kSelNothing = 3;
@@ -278,6 +253,31 @@ int16_t remotename(std::string& file, bool isopen) {
 }
 
 }  // namespace
+
+// While no data file is open: on the main stack the method gives way to
+// the prompt for one (the library's default data file, else the user's
+// choice); its line runs again once a data file is open, and fails with
+// 25175 when none opens (gnum.cpp, command 52). Elsewhere the error.
+int16_t promptfordata(const locptype& loc, tqcSstack* stack, int16_t elsewhere) {
+  if (!onmainstack(stack)) return elsewhere;
+  auto* cmd = new (std::nothrow) tqcGnum(kGnumDefaultData, loc.app);
+  if (!cmd) return kErrClientNoMemory;
+  if (loc.seqn) {
+    // Without a data file the method must not go on past this line: the
+    // run is told how the prompt ended (tqcSeqn::promptdone).
+    cmd->waiting = loc.seqn->stack;
+    cmd->waitingrun = loc.seqn;
+    cmd->waitingseq = loc.seqn->seqnum();
+    return loc.seqn->pushblock(cmd, 0);
+  }
+  if (gstack) {
+    gstack->push(cmd);
+  } else {
+    delete cmd;
+    return kErrCmdUnavailable;
+  }
+  return 0;
+}
 
 // ------------------------------------------------------------------ data files
 

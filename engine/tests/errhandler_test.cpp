@@ -5,7 +5,11 @@
 
 #include <cstring>
 
+#include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
+#include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
+#include "engine/method/handlers.h"
 #include "engine/tests/flowfixture.h"
 
 using namespace flowtest;
@@ -253,6 +257,26 @@ TEST_F(Handlers, RaiseErrorSetsTheThreadsError) {
   resetvars();
   EXPECT_EQ(run(1, false), 1234);
   EXPECT_NE(std::string(lasttext.view()).find("my text"), std::string::npos) << std::string(lasttext.view());
+}
+
+// A command that fails with a code it raised itself, its offset on and its
+// text made whole (a print error's prefix with the detail in place of the
+// "$" of the prefix's own text), keeps that text: the prefix's text from
+// the catalogue would show the placeholder unfilled.
+TEST_F(Handlers, ACodeRaisedWithItsTextKeepsTheText) {
+  static const char* const kText = "print error: the page or section of an object cannot be found";
+  const sqchandler before = installsqcgroup(sqcDataexam, [](sqctype&, const locptype&, tqcSstack*) -> int16_t {
+    const str255 text(kText, kCsetNative);
+    setrterror(101650, text);
+    threadGMvars::current().seterror(101650, text);
+    return 1650;
+  });
+  EXPECT_EQ(storetext(1, "quick check data"), "");
+  resetvars();
+  EXPECT_EQ(run(1, false), 1650);
+  installsqcgroup(sqcDataexam, before);
+  EXPECT_NE(std::string(lasttext.view()).find(kText), std::string::npos) << std::string(lasttext.view());
+  EXPECT_EQ(std::string(lasttext.view()).find('$'), std::string::npos) << std::string(lasttext.view());
 }
 
 }  // namespace

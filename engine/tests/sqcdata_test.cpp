@@ -1405,26 +1405,32 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
 // on without a data file nor leaves the events queued on gstack to pay for
 // it.
 TEST_P(DataCmds, AMethodEndsWhenThePromptOpensNoDataFile) {
+  // 1: the application's answer for a library not on the open list; 0: a
+  // prompt that ended without an error but opened nothing.
   struct notopen : gnumservice {
     int16_t opendefaultdata(tqappfile*) override {
       ++asked;
-      return 1;  // the application's answer for a library not on the open list
+      return answer;
     }
+    int16_t answer = 1;
     int asked = 0;
   } user;
   gnumservice* before = setgnumservice(&user);
-  for (const unsigned short op : {160, 430}) {
-    dfClose(nullptr);
-    gm->curdata = nullptr;
-    resetvars();
-    gstack->push(new tqcGnum(kGnumSaveAll));
-    EXPECT_EQ(runtext(line(op, "", {}, "items") + "\nset a to 1"), 25175) << op;
-    EXPECT_EQ(num("a"), 0) << op;  // the method did not go on
-    EXPECT_TRUE(gstack->containsGnum(kGnumSaveAll)) << op;
-    gstack->clear(nullptr, nullptr, 0, 0);
-    EXPECT_FALSE(dfAnyopen()) << op;
+  for (const int16_t answer : {1, 0}) {
+    for (const unsigned short op : {160, 430}) {
+      user.answer = answer;
+      dfClose(nullptr);
+      gm->curdata = nullptr;
+      resetvars();
+      gstack->push(new tqcGnum(kGnumSaveAll));
+      EXPECT_EQ(runtext(line(op, "", {}, "items") + "\nset a to 1"), 25175) << op;
+      EXPECT_EQ(num("a"), 0) << op;  // the method did not go on
+      EXPECT_TRUE(gstack->containsGnum(kGnumSaveAll)) << op;
+      gstack->clear(nullptr, nullptr, 0, 0);
+      EXPECT_FALSE(dfAnyopen()) << op;
+    }
   }
-  EXPECT_EQ(user.asked, 2);
+  EXPECT_EQ(user.asked, 4);
   setgnumservice(before);
   tqchan* again = nullptr;
   ASSERT_EQ(dfOpen(folder + "/cmds.df", "cmds", 0, 1, again), 0);

@@ -468,30 +468,39 @@ TEST_F(DataCommands, QuickCheckFindsAndRepairsDamage) {
 }
 
 // Without a current data file the line waits for the library's default
-// data file to open and then runs again; when none opens it fails rather
-// than asking again and again.
+// data file to open and then runs again. When none opens, whether the
+// prompt was cancelled (its answer 1) or ended with nothing open, the
+// method stops at the line with 25175 rather than asking again and again
+// or ending without a word.
 TEST_F(DataCommands, WithoutACurrentDataFileTheLineRunsAgainOnceOneIsOpen) {
   struct opener : gnumservice {
-    explicit opener(tqchan* c) : chan(c) {}
+    opener(tqchan* c, int16_t a) : chan(c), answer(a) {}
     int16_t opendefaultdata(tqappfile*) override {
       ++asked;
-      if (!chan) return 0;  // nothing opened, and no error shown
-      setcurrent(chan);
-      return 0;
+      if (chan) setcurrent(chan);
+      return answer;
     }
     tqchan* chan;
+    int16_t answer;
     int asked = 0;
   };
-  for (const bool opens : {true, false}) {
-    opener svc(opens ? chan : nullptr);
-    gnumservice* was = setgnumservice(&svc);
-    setcurrent(nullptr);
-    const outcome o = command(line(439));
-    setgnumservice(was);
-    EXPECT_EQ(svc.asked, 1) << opens;
-    EXPECT_EQ(o.wenton, opens) << opens;
-    EXPECT_EQ(o.flag, opens) << opens;
-    EXPECT_EQ(o.failed, opens ? 0 : 25175) << opens;
+  struct row {
+    bool opens;
+    int16_t answer;
+  };
+  for (const row r : {row{true, 0}, row{false, 0}, row{false, 1}}) {
+    for (const unsigned short op : {439, 440}) {
+      opener svc(r.opens ? chan : nullptr, r.answer);
+      gnumservice* was = setgnumservice(&svc);
+      setcurrent(nullptr);
+      const outcome o = command(line(op));
+      setgnumservice(was);
+      const std::string what = std::to_string(op) + " answer " + std::to_string(r.answer);
+      EXPECT_EQ(svc.asked, 1) << what;
+      EXPECT_EQ(o.wenton, r.opens) << what;
+      EXPECT_EQ(o.failed, r.opens ? 0 : 25175) << what;
+      setcurrent(chan);
+    }
   }
 }
 

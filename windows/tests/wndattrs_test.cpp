@@ -37,7 +37,7 @@ class WindowAttributes : public fieldsfx {
 
 // The title is a calculation: it reads back as the text it was given, and
 // the window shows its value. A text that is no calculation changes
-// nothing.
+// nothing and fails with the calculation's error.
 TEST_F(WindowAttributes, TheTitleIsACalculationTheWindowShowsTheValueOf) {
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
@@ -49,10 +49,25 @@ TEST_F(WindowAttributes, TheTitleIsACalculationTheWindowShowsTheValueOf) {
       {at, "concat(\"ab\",\"cd\")"},
   });
   EXPECT_EQ(w->getwnd()->gettitle(), "abcd");
-  const roottest::vars bad = run("set #ERRCODE to 0\nset s to " + at + ".$assign('concat(')\nset code to #ERRCODE");
-  EXPECT_NE(bad.s, "1");
-  runall({{at, "concat(\"ab\",\"cd\")"}});
-  EXPECT_EQ(w->getwnd()->gettitle(), "abcd");
+  // Refused, by either form of assignment, with the calculation's own
+  // error: a plain word is a name that is not found. Dropped without a
+  // word, the method could not tell its title was never set.
+  struct refused {
+    std::string lines;
+    int32_t code;  // 0: any error
+  };
+  for (const refused& r : {refused{"set s to " + at + ".$assign('concat(')", 0},
+                           refused{"set s to " + at + ".$assign('Hi')", 835},
+                           refused{"set " + at + " to 'Hi'", 835}}) {
+    const roottest::vars bad = run("set #ERRCODE to 0\nset s to ''\n" + r.lines + "\nset code to #ERRCODE");
+    EXPECT_NE(bad.s, "1") << r.lines;
+    if (r.code != 0)
+      EXPECT_EQ(bad.code, r.code) << r.lines;
+    else
+      EXPECT_NE(bad.code, 0) << r.lines;
+    runall({{at, "concat(\"ab\",\"cd\")"}});
+    EXPECT_EQ(w->getwnd()->gettitle(), "abcd");
+  }
 }
 
 // Top and left are the window's place on the screen below the menu bar;
@@ -152,5 +167,6 @@ TEST_F(WindowAttributes, ObjectsAreFoundByNumberAndByIdent) {
       EXPECT_EQ(v.s, "") << objs << none;
     }
 }
+
 
 }  // namespace
