@@ -900,6 +900,55 @@ TEST_F(BlockCache, TheDirtyBlocksPassedMoveToTheFrontInTheirOrder) {
   man->deldbase(db, 0);
 }
 
+// A data file closed and another opened whose segment object takes the
+// freed one's address (the allocator hands the same memory back), with the
+// same bytes in a block the closed file's index had found sound and with
+// other bytes in a block still cached at the close: the new file's block
+// carries no mark (its check is not skipped) and the cached block is read
+// from the new file. The close drops the file's blocks and forgets every
+// mark, so the address alone never carries one file's state to another.
+TEST_F(BlockCache, AFileOpenedAtAClosedOnesAddressTakesNoneOfItsState) {
+  // The new file: block 4 as the old one will have it, block 5 another tag.
+  std::vector<uchar> bytes(512, 0);
+  ctoxlongC(4, bytes.data());
+  for (int i = 8; i < 500; ++i) bytes[static_cast<size_t>(i)] = static_cast<uchar>(i * 7);
+  man->deldbase(sized("opened.df1", kCacheBlocks + 40, 0), 0);
+  poke("opened.df1", 4 * 512, bytes);
+  pokelong("opened.df1", 5 * 512, 5005);
+  tqdbase* old = sized("closed.df1", kCacheBlocks + 40, 0);
+  poke("closed.df1", 4 * 512, bytes);
+  const qfile* at = old->segfile(1);
+  {
+    auto tr = trans();
+    void* d = nullptr;
+    ASSERT_TRUE(man->read(tr.get(), old, 1, 4, d, 0));
+    man->setcheckedas(d, 7);
+    for (int32_t b = kCacheBlocks + 39; b > 20; --b) ASSERT_EQ(tagof(old, tr.get(), b), b);
+    ASSERT_FALSE(cached(old, 4));
+    ASSERT_NE(man->keptmark(at, 4), nullptr) << "the mark is kept while the file is open";
+    ASSERT_EQ(tagof(old, tr.get(), 5), 5);
+    ASSERT_TRUE(cached(old, 5));
+  }
+  man->deldbase(old, 0);
+  tqdbase* db = nullptr;
+  for (int tries = 0; tries < 64; ++tries) {
+    db = open("opened.df1");
+    ASSERT_NE(db, nullptr);
+    if (db->segfile(1) == at) break;
+    man->deldbase(db, 0);
+    db = nullptr;
+  }
+  if (!db) GTEST_SKIP() << "the allocator never gave the freed address back";
+  EXPECT_EQ(man->keptmark(db->segfile(1), 4), nullptr);
+  auto tr = trans();
+  void* d = nullptr;
+  ASSERT_TRUE(man->read(tr.get(), db, 1, 4, d, 0));
+  EXPECT_EQ(std::vector<uchar>(static_cast<uchar*>(d), static_cast<uchar*>(d) + 512), bytes);
+  EXPECT_FALSE(man->checkedas(d, 7)) << "the new file's block is checked again";
+  EXPECT_EQ(tagof(db, tr.get(), 5), 5005);
+  man->deldbase(db, 0);
+}
+
 TEST_F(BlockCache, AReadAheadNeverMakesThePoolWriteItsDirtyBlocks) {
   tqdbase* db = sized("nowrite.df1", kCacheBlocks + 200);
   auto tr = trans();
