@@ -117,6 +117,9 @@ tqdmanager::~tqdmanager() {
   while (mDbases) deldbase(mDbases, 0);
   termblk();
   termcalc();
+  // A manager made by hand and made the process's current one must not stay
+  // current once gone: the next dmStart would work on freed memory.
+  if (gman == this) gman = nullptr;
 }
 
 short tqdmanager::initcalc() { return calcsvc::initcalc(); }

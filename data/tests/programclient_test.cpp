@@ -2,7 +2,8 @@
 // starts the data manager on first use, its channels on one data file share
 // it and the last one closes it, and a data manager that ends releases it.
 // A file of its own because these tests make and end the process's data
-// manager, which the other client tests keep for their whole run.
+// manager, which the other client tests keep for their whole run. Also: a
+// data manager made by hand as the current one leaves none behind it.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
+#include "data/tests/records_fixture.h"
 #include "data/tqchan.h"
 #include "platform/qfile.h"
 
@@ -147,6 +149,50 @@ TEST_F(programclient, AnEndingDataManagerReleasesTheProgramsClient) {
   EXPECT_EQ(dmclient.manager(), gman);
   EXPECT_TRUE(isopen(again->dbase()));
   EXPECT_EQ(dmclient.delchan(nullptr, again), 0);
+}
+
+// A data manager made by hand and made the current one (as a file of a test
+// of its own does) that ends leaves no current manager behind: the next
+// connection starts a new one and makes, opens and adds a slot to a file on it. A
+// stale one was freed memory to the next dmStart, whose reads of it gave
+// lengths of any size.
+TEST(endedmanager, TheNextConnectionStartsANewDataManager) {
+  if (gman || dmclient.manager()) GTEST_SKIP() << "a data manager is running already";
+  char tmpl[] = "/tmp/endedmanXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string folder = tmpl;
+  {
+    rectest::dfile d;
+    ASSERT_EQ(d.create(folder + "/first.df"), 0);
+    ASSERT_EQ(d.open(folder + "/first.df", 1, 0, true), 0);
+    ASSERT_EQ(d.insert(0, 5), 0);
+    EXPECT_EQ(gman, d.man.get());
+  }
+  const bool stale = gman != nullptr;
+  gman = nullptr;  // so that a failure here does not take the later tests with it
+  ASSERT_FALSE(stale) << "the ended data manager is still the current one";
+
+  tqclient* client = nullptr;
+  ASSERT_EQ(dmConnect(client), 0);
+  ASSERT_NE(gman, nullptr);
+  const str255 path((folder + "/second.df").c_str(), kCsetPlatform);
+  ASSERT_EQ(dmCreateDbase(client, path, filevref_struct{}, 0, 0, nullptr), 0);
+  tqdbase* db = nullptr;
+  ASSERT_EQ(gman->adddbase(client, db, path, filevref_struct{}, 0, 0, 0, nullptr), 0);
+  {
+    tqtrans tr(gman, client, nullptr, nullptr);
+    rdeftype* def = rectest::peopledef();
+    str255 name("people", kCsetNative);
+    tqslot* slot = db->newslot(&tr, name, def, 0, 0);
+    delete def;
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->records(), 0);
+  }
+  EXPECT_EQ(gman->deldbase(db, 0), 0);
+  EXPECT_EQ(dmDisconnect(client), 0);
+  EXPECT_EQ(gman, nullptr);
+  const std::string cmd = "rm -rf '" + folder + "'";
+  (void)!std::system(cmd.c_str());
 }
 
 }  // namespace
