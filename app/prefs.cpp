@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/iface/fmtref.h"
+#include "core/text/termtext.h"
 #include "core/util/resources.h"
 #include "platform/ostext.h"
 
@@ -54,13 +55,7 @@ bool asknoyes(int32_t message, uchar) {
 
 bool askmessage(short kind, const strxxx& title, const strxxx& text) {
   const std::string t = ostext::macRomanToUtf8(title.chars(), title.len());
-  // "//" breaks the line of a message box; on the terminal it becomes a
-  // line break too, so that the text after it reads on the next line.
-  str255 lines(text);
-  lines.replaceDoubleSlashWithNewLine();
-  std::string m = ostext::macRomanToUtf8(lines.chars(), lines.len());
-  for (char& c : m)
-    if (c == '\r') c = '\n';
+  const std::string m = terminaltext(text);
   std::fprintf(stderr, "zemra: %s%s%s%s\n", t.c_str(), t.empty() ? "" : ": ", m.c_str(), kind != 0 ? ": no" : "");
   return false;
 }

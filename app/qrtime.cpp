@@ -31,8 +31,8 @@ namespace {
 
 // The text of a small code: this message with the number in its "$".
 constexpr int32_t kErrNumberText = 1501;
-// Codes that are never recorded as the current error: they leave it as it
-// is.
+// Codes that are not recorded as the current error when they come without a
+// text: they leave it as it is.
 constexpr int32_t kErrIgnoredFirst = 1650;
 constexpr int32_t kErrIgnoredLast = 1681;
 // Codes raised through the fatal-error path carry this offset.
@@ -100,9 +100,12 @@ void qrtime::seterrcode(int32_t code, const strxxx* text) {
   switchStack use(stack);
   if (stack) stack->setpending(0);
   const int32_t n = code > kErrFatalOffset ? code - kErrFatalOffset : code;
-  if (n >= kErrIgnoredFirst && n <= kErrIgnoredLast) return;
+  const bool hastext = text && !text->empty();
+  // Only without a text of their own: a print error comes with its
+  // message, and its code is the number of that message's leading text.
+  if (!hastext && n >= kErrIgnoredFirst && n <= kErrIgnoredLast) return;
   str255 msg;
-  if (text && !text->empty()) {
+  if (hastext) {
     msg.assign(*text);
   } else if (code != 0) {
     if (n == kErrDataManager) {

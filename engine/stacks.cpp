@@ -15,6 +15,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "core/text/termtext.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
@@ -30,7 +31,6 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "platform/locale.h"
-#include "platform/ostext.h"
 
 tqcStack* gstack = nullptr;
 tqcMstack* mainStack = nullptr;
@@ -1073,8 +1073,7 @@ void tqcMstack::exec() {
   if (errcode) {
     lastReported = errcode;
     lastReportedText.assign(errtext);
-    std::string shown = ostext::macRomanToUtf8(errtext.chars(), errtext.len());
-    std::fprintf(stderr, "error %d: %s\n", static_cast<int>(errcode), shown.c_str());
+    std::fprintf(stderr, "error %d: %s\n", static_cast<int>(errcode), terminaltext(errtext).c_str());
   }
 }
 

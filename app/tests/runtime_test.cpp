@@ -35,6 +35,8 @@
 #include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
 #include "plugins/tests/bundles.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
@@ -160,6 +162,21 @@ TEST_F(Runtime, ErrorCodeTextAndIgnoredCodes) {
   }
   qrtime::seterrcode(1682);
   EXPECT_EQ(qrtime::geterrcode(), 1682);
+  // With a text of their own (a print error's message) they are recorded,
+  // with the text.
+  for (int32_t c : {1650, 101650, 101681}) {
+    SCOPED_TRACE(c);
+    const str255 given("the port cannot be opened//it is busy", kCsetNative);
+    qrtime::seterrcode(c, &given);
+    int32_t code = -1;
+    str255 text;
+    qrtime::geterrcode(code, text);
+    EXPECT_EQ(code, c);
+    EXPECT_EQ(std::string(text.view()), "the port cannot be opened\rit is busy");
+  }
+  // So a print error reaches the current error with its message.
+  EXPECT_EQ(gPriDoError(kPriErrNoDevice), 1650);
+  EXPECT_EQ(qrtime::geterrcode(), 101650);
   qrtime::seterrcode(0);
 }
 

@@ -227,6 +227,25 @@ TEST(Constants, FindByValueText) {
   EXPECT_EQ(n, 9);
 }
 
+TEST(Constants, TheButtonFocusValuesAreNamed) {
+  // The values of a library's can-focus-buttons preference, found both by
+  // value and by name within their range.
+  const struct {
+    const char* name;
+    int32_t value;
+    short number;
+  } cases[] = {{"kButtonFocusDefault", 0, 470}, {"kButtonFocusNever", 1, 471}, {"kButtonFocusAlways", 2, 472}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    short n = 0;
+    EXPECT_TRUE(fldval::ctopreconst(470, 472, c.value, n));
+    EXPECT_EQ(n, c.number);
+    n = 0;
+    EXPECT_TRUE(fldval::ctopreconst(470, 472, str255(c.name, kCsetPlatform), n));
+    EXPECT_EQ(n, c.number);
+  }
+}
+
 // ---------------------------------------------------------------- values
 
 TEST(Constants, SetByName) {

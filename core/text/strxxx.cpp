@@ -1,6 +1,6 @@
 // strxxx's operations: setting, character-set conversion, editing, searching
 // and comparing; binval; and free helpers on texts (blank stripping, hex
-// digits, tab columns, gerror).
+// digits, tab columns, gerror, a message's terminal form).
 
 #include "core/text/strxxx.h"
 
@@ -8,9 +8,11 @@
 
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "core/text/termtext.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "platform/errors.h"
+#include "platform/ostext.h"
 
 namespace {
 short clampcount(int32_t have, int32_t room) {
@@ -491,6 +493,15 @@ void hex2intcat(uchar* out, const uchar* text) {
     *out++ = static_cast<uchar>(16 * (digit(p[0]) - 1) + (digit(p[1]) - 1));
     if (!p[1]) break;  // an odd last digit: never read past the terminator
   }
+}
+
+std::string terminaltext(const strxxx& text) {
+  str255 lines(text);
+  lines.replaceDoubleSlashWithNewLine();
+  std::string m = ostext::macRomanToUtf8(lines.chars(), lines.len());
+  for (char& c : m)
+    if (c == '\r') c = '\n';
+  return m;
 }
 
 void striptabch(strxxx& s) {

@@ -629,6 +629,13 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
   int32_t best = -1;
   sqctype1 bestline;
   bool perfect = false;
+  // The error of the first stretch of words a slot before the last
+  // refuses before any stretch from the same place fits it (as in
+  // "set a to 1", where "a" names nothing): when no
+  // division reaches the end of the line with an error of its own, this
+  // tells the user more than that the parameters do not fit.
+  int16_t earlyerr = 0;
+  str255 earlytext;
 
   // Depth-first over the divisions: earlier slots change slowest, each
   // slot is tried empty first and then one word longer at a time; the last
@@ -664,6 +671,7 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
     }
     s.end = s.start;
     if (cmd == 169 && s.kind == 'F') s.end = wordend(s.start, textend);
+    bool accepted = false;  // some stretch of words from here fitted the slot
     for (;;) {
       // No stretch before the last ends at or between the two semicolons
       // of a ";;": the line text writes a parameter holding them in braces
@@ -673,10 +681,14 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
       const bool atmarker = s.end - s.start >= 1 && s.end[-1] == ';' &&
                             ((s.end < textend && *s.end == ';') || (s.end - s.start >= 2 && s.end[-2] == ';'));
       if (!atmarker && s.parmok(loc, info, line, textstart, textend)) {
+        accepted = accepted || s.end > s.start;
         self(self, i + 1, s.end);
         if (perfect) return;
       } else if (s.tokerr != 0 && s.end >= textend) {
         noteslottokerr(s.tokerr);
+      } else if (s.tokerr != 0 && s.end > s.start && !accepted && earlyerr == 0) {
+        earlyerr = s.tokerr;
+        if (earlyerr == notparse::kErrParmCount) earlytext.assign(errstring);
       }
       if (s.end >= textend) return;
       s.end = wordend(s.end, textend);
@@ -684,7 +696,13 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
   };
   search(search, 0, textstart);
   if (perfect) return true;
-  if (best < 0) return false;
+  if (best < 0) {
+    if (slottokerr == 0 && earlyerr != 0) {
+      slottokerr = earlyerr;
+      slottoktext.assign(earlytext);
+    }
+    return false;
+  }
   line = bestline;
   return true;
 }

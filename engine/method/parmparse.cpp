@@ -520,7 +520,11 @@ bool parmpos::okfield(const locptype& loc, const sqcinfo& info, sqctype1& line, 
       str255 name;
       name.set(p, static_cast<short>(n), cset);
       fldfnxn ref;
-      if (!tqclientnames::findname(loc, name, ref, info.opkind == sqcinfo::kOpNameFlag ? 1 : 0)) return false;
+      if (!tqclientnames::findname(loc, name, ref, info.opkind == sqcinfo::kOpNameFlag ? 1 : 0)) {
+        // Kept for the line's message should no other division fit.
+        tokerr = kErrTokNotFound;
+        return false;
+      }
       if (second)
         line.setsqfd2(loc, ref);
       else

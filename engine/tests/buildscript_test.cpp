@@ -409,6 +409,21 @@ TEST_F(BuildscriptTest, ALineOfTheCommandWithABadCalculationSaysWhatIsWrong) {
   EXPECT_EQ(k.result, 0) << k.message;
 }
 
+TEST_F(BuildscriptTest, AnUnknownNameBeforeTheLastParameterIsReportedAsOne) {
+  // The variable set names nothing: the name's own error says what is wrong,
+  // though the stretch holding it does not reach the end of the line.
+  for (const char* line : {"set nosuch to 1", "set nosuch to %a+1"}) {
+    SCOPED_TRACE(line);
+    const built b = build(line);
+    EXPECT_EQ(b.result, 1);
+    EXPECT_EQ(b.message, failtext(835, line));
+    EXPECT_TRUE(b.commands.empty());
+  }
+  // A known name and a calculation that fits no division keep the general
+  // message.
+  EXPECT_EQ(build("set %a to (1 +").message, failtext(24062, "set %a to (1 +"));
+}
+
 TEST_F(BuildscriptTest, ANumberThatCannotBeReadIsReportedAsOne) {
   // Past the number range the tokeniser refuses the literal under the code
   // it shares with text after a name: the message says it is the number.
@@ -550,7 +565,7 @@ TEST_F(BuildscriptTest, WithoutAutomaticVariablesUnknownNamesFail) {
   const built b = build("set %a to 1");
   gDMRcanAutoCreateTempVariable = 1;
   EXPECT_EQ(b.result, 1);
-  EXPECT_EQ(b.message, failtext(24062, "set %a to 1"));
+  EXPECT_EQ(b.message, failtext(835, "set %a to 1"));
 }
 
 TEST_F(BuildscriptTest, TheTemporaryClassIsACodeClassOfTheLibrary) {

@@ -741,7 +741,8 @@ TEST_F(ThreadMethods, TheMainStackReportsAnErrorWithTheMethodsPath) {
   EXPECT_EQ(mainStack->lastReported, 5000);
   // The path, and the line that raised the error.
   EXPECT_EQ(std::string(mainStack->lastReportedText.view()), "error in method flow/check line 2//bad value");
-  EXPECT_NE(shown.find("error in method flow/check line 2//bad value"), std::string::npos) << shown;
+  // The terminal breaks the line at "//" as a message box does.
+  EXPECT_NE(shown.find("error 5000: error in method flow/check line 2\nbad value\n"), std::string::npos) << shown;
   EXPECT_TRUE(mainStack->empty());
   EXPECT_EQ(num("c"), 0);
   mainStack->lastReported = 0;
