@@ -83,8 +83,10 @@ int16_t tqfWndopen::setwtitle(const strxxx& text, uchar evaluate) {
     handle h;
     int32_t errstart = 0, errlen = 0;
     const int16_t err = dmcTokcalc(loc, kTitleCalc, text.cset(), text.chars(), text.len(), h, errstart, errlen);
+    if (err == 0) tokens.assign(h.data(), h.data() + h.used());
+    // A handle is freed by its holder, also after a refused calculation.
+    h.alloc(0);
     if (err != 0) return err;
-    tokens.assign(h.data(), h.data() + h.used());
   }
   mTitle.swap(tokens);
   if (!evaluate || !tqwnd::isValid(mWnd)) return 0;
