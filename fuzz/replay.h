@@ -44,7 +44,18 @@ struct target {
 inline std::ostream& operator<<(std::ostream& out, const target& t) { return out << t.name; }
 
 // The fuzz/ folder of the sources (this header's own folder).
-inline std::filesystem::path fuzzfolder() { return std::filesystem::path(__FILE__).parent_path(); }
+inline std::filesystem::path fuzzfolder() {
+  std::filesystem::path here(__FILE__);
+  // The compiler cache names sources relative to the build folder, which is
+  // also where the build puts the test programs: a relative name is taken
+  // from the program's folder, so that it runs from anywhere.
+  if (here.is_relative()) {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) here = exe.parent_path() / here;
+  }
+  return here.parent_path();
+}
 
 // The files of a folder, in name order (none when there is no folder).
 inline std::vector<std::filesystem::path> filesof(const std::filesystem::path& dir) {
