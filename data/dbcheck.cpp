@@ -888,6 +888,17 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     }
   }
   if (repair) needs = unreachable ? 1 : 0;
+  // A slot that cannot be read: a check reports it and goes on (0); a
+  // repair, which cannot store what it rebuilt for it, keeps nothing and
+  // ends with the error, as does an error that is no damage.
+  auto passover = [&](int32_t slot) -> int16_t {
+    const int16_t e = pendingor(tr, kErrSlotRecord);
+    if (repair || !isdamage(e)) return e;
+    tr->clearerr();
+    needs = 1;
+    logslotdamage(this, slot, e, log);
+    return 0;
+  };
 
   // 5. Checking: the high-water marks and the free lists against the scan.
   if (!repair) {
@@ -959,13 +970,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     const bool here = !loaded(this, s.number);
     tqslot* obj = getslot(tr, s.number, 1);
     if (!obj || !obj->readslot(tr, 0, 1)) {
-      // A check reports a slot it cannot reach and goes on; a repair
-      // that cannot store the chains it rebuilt keeps nothing.
-      const int16_t e = pendingor(tr, kErrSlotRecord);
-      if (repair || !isdamage(e)) return e;
-      tr->clearerr();
-      needs = 1;
-      logslotdamage(this, s.number, e, log);
+      if (const int16_t e = passover(s.number)) return e;
       continue;
     }
     if (repair)
@@ -990,11 +995,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     const bool here = !loaded(this, x.slot);
     tqslot* obj = getslot(tr, x.slot, 1);
     if (!obj || !obj->readslot(tr, 0, 1)) {
-      const int16_t e = pendingor(tr, kErrSlotRecord);
-      if (repair || !isdamage(e)) return e;
-      tr->clearerr();
-      needs = 1;
-      logslotdamage(this, x.slot, e, log);
+      if (const int16_t e = passover(x.slot)) return e;
       continue;
     }
     for (tqindex* idx = obj->indexes(); idx; idx = idx->next()) {
