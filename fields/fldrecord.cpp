@@ -1,5 +1,5 @@
 // What a field takes from its object record beyond its place and data: its
-// text specification, border, pattern, float, background value, helps and
+// text settings, border, pattern, float, background value, helps and
 // cursors; and the small conversions the record and the notation share
 // (line styles, float codes, field types, the font table).
 
@@ -65,7 +65,7 @@ constexpr uint32_t kStyleVScroll = 0x200000;
 // icon.
 constexpr short kColDragDrop = 34;
 constexpr short kColDragIcon = 48;
-// Set: the field takes its text specification from an enclosing subwindow.
+// Set: the field takes its text settings from an enclosing subwindow.
 constexpr short kColSubwindowText = 44;
 constexpr uchar kState1SubwindowText = 0x04;
 

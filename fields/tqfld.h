@@ -4,7 +4,7 @@
 // (parent, siblings, children), its state flags, the validity test that
 // tells a live field from one that is gone, the field or variable it shows
 // with the value it shows of it, the number of its methods, and its look
-// and helps as its record and the notation set them (text specification,
+// and helps as its record and the notation set them (text settings,
 // border, pattern, float, cursors, tooltip, user info). The field's own
 // window, its painting, focus, keys and mouse come with the window layer.
 
@@ -223,7 +223,7 @@ class tqfld {
   // library whose font table the font numbers index. A null record takes
   // only the library.
   void applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo);
-  // The text specification (font, style, justification, text colour).
+  // The text settings (font, style, justification, text colour).
   const GDItextSpecStruct& textspec() const { return mText; }
   // The font table entry + 1 the font was chosen as; 0 when it was not.
   uchar storedfont() const { return mStoredFont; }

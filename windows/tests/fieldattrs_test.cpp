@@ -535,7 +535,7 @@ TEST_F(FieldAttributes, TheRecordGivesTheStates) {
   });
   EXPECT_TRUE(w->fldfromnum(kFb)->isReadOnly());
   EXPECT_FALSE(w->fldfromnum(kFa)->isReadOnly());
-  // Column 44: the text specification comes from an enclosing subwindow.
+  // Column 44: the text settings come from an enclosing subwindow.
   EXPECT_FALSE(w->fldfromnum(kFa)->state(1) & 0x04);
   column(kFa, 44, 1);
   tqfWndopen* other = open("w2");
