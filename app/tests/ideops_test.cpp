@@ -77,11 +77,6 @@ class RootIde : public roottest::rootfx {
     ideop(number, std::move(more), answer);
     return answer;
   }
-  static fldval num(int32_t n) {
-    fldval v;
-    v.setlong(n);
-    return v;
-  }
   static fldval text(const char* t) {
     fldval v;
     v.setchar(str255(t, kCsetNative), 0);

@@ -56,14 +56,7 @@ class IdeSwitchOps : public roottest::rootfx {
   // A numbered operation; the result starts as given and is kept until the
   // next call.
   fldval& op(int32_t number, std::vector<fldval> more, int32_t start = -7) {
-    answer.setlong(start);
-    ideop(number, std::move(more), answer);
-    return answer;
-  }
-  static fldval num(int32_t n) {
-    fldval v;
-    v.setlong(n);
-    return v;
+    return opfrom(number, std::move(more), answer, start);
   }
   static fldval text(const char* t) {
     fldval v;

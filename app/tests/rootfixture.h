@@ -210,6 +210,18 @@ class rootfx : public libtest::libenginefx {
     return task;
   }
 
+  static fldval num(int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  }
+  // The numbered IDE operation with answer set to start first, so that a
+  // result the operation leaves alone shows as that value.
+  fldval& opfrom(int32_t number, std::vector<fldval> more, fldval& answer, int32_t start) {
+    answer.setlong(start);
+    ideop(number, std::move(more), answer);
+    return answer;
+  }
   // Asks the modes item for the numbered IDE operation with the further
   // values, from outside any method at the host library (so that what it
   // pushes waits); answer gets its result.

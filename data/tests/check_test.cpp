@@ -43,6 +43,15 @@ void writefile(const std::string& p, const std::vector<char>& b) {
   std::ofstream(p, std::ios::binary | std::ios::trunc).write(b.data(), static_cast<std::streamsize>(b.size()));
 }
 uchar* blockat(std::vector<char>& f, int32_t b) { return reinterpret_cast<uchar*>(f.data()) + 512 * b; }
+
+// The first index block of the index numbered index (0 when there is none).
+int32_t firstindexblock(std::vector<char>& f, int32_t index) {
+  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(f.size()); ++b) {
+    const uchar* d = blockat(f, b);
+    if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == index) return b;
+  }
+  return 0;
+}
 void putptr(uchar* at, const filptr& p) {
   uchar* q = at;
   cfmfptrC(1, p, q);
@@ -511,11 +520,7 @@ TEST_F(CheckTest, ADamagedIndexOfADirectoryIsReportedAndRebuilt) {
     SCOPED_TRACE(damaged.size() == 2 ? "both" : damaged[0].first == kIndexIdxSeq ? "index directory" : "slot directory");
     std::vector<char> bytes = sound;
     for (const auto& [index, directory] : damaged) {
-      int32_t victim = 0;
-      for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
-        const uchar* d = blockat(bytes, b);
-        if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == index) victim = b;
-      }
+      const int32_t victim = firstindexblock(bytes, index);
       ASSERT_NE(victim, 0);
       // A byte of the block's unused end, which must be zero.
       ASSERT_EQ(blockat(bytes, victim)[400], 0);
@@ -554,11 +559,7 @@ TEST_F(CheckTest, ADamagedDirectoryIndexLeavesNothingPendingAndTheCheckGoesOn) {
   std::vector<char> bytes = readfile(path);
   const int32_t foreign = peopleblocks(bytes).back();
   ctoxlongC(9999, blockat(bytes, foreign));
-  int32_t victim = 0;
-  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
-    const uchar* d = blockat(bytes, b);
-    if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == kIndexIdxSeq) victim = b;
-  }
+  const int32_t victim = firstindexblock(bytes, kIndexIdxSeq);
   ASSERT_NE(victim, 0);
   ASSERT_EQ(blockat(bytes, victim)[400], 0);
   blockat(bytes, victim)[400] = 0x40;
@@ -598,11 +599,7 @@ TEST_F(CheckTest, ADamagedDirectoryIndexLeavesNothingPendingAndTheCheckGoesOn) {
 // repair rebuilds it; the file then checks clean with every record.
 TEST_F(CheckTest, AFileWhoseIndexBySlotIsDamagedOpensForItsRepair) {
   std::vector<char> bytes = readfile(path);
-  int32_t victim = 0;
-  for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
-    const uchar* d = blockat(bytes, b);
-    if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == kIndexIdxSlot) victim = b;
-  }
+  const int32_t victim = firstindexblock(bytes, kIndexIdxSlot);
   ASSERT_NE(victim, 0);
   ASSERT_EQ(blockat(bytes, victim)[400], 0);
   blockat(bytes, victim)[400] = 0x40;
