@@ -13,7 +13,7 @@ class qappn;
 class str255;
 class strxxx;
 class sqctype;
-class locptype;
+struct locptype;
 class tqcSstack;
 
 // Set once the queue has been worked off; libraries queued later open at once.

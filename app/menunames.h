@@ -8,7 +8,7 @@
 #include "core/text/strxxx.h"
 #include "platform/types.h"
 
-class locptype;
+struct locptype;
 
 // The name of a menu class (with a library) or of a built-in menu (without
 // one); empty for a built-in menu that cannot be named.

@@ -9,7 +9,7 @@
 
 #include "platform/types.h"
 
-class locptype;
+struct locptype;
 class tqappfile;
 
 // The command number of the select-user command (for the library).

@@ -82,7 +82,10 @@ class objectinst : public appinst {
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
 
   // The stored form: the record of the instance's stored row; a
-  // self-contained object's own level carries its class record.
+  // self-contained object's own level carries its class record. The
+  // level-by-level forms of every instance stay reachable beside these.
+  using superinst::getdisklen;
+  using superinst::todisk;
   int32_t getdisklen();
   void todisk(uchar* bytes);
   // The same record made once, into form (empty for none). Writers of an

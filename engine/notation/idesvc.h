@@ -15,7 +15,7 @@
 #include "platform/types.h"
 
 class fldval;
-class locptype;
+struct locptype;
 class tqappfile;
 class tqchan;
 class tqcmd;
