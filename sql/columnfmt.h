@@ -1,0 +1,52 @@
+#pragma once
+// The class record of a class whose content is a list of columns (schema
+// and query classes): a current-column cursor over the field list, the
+// columns' permanent idents from 32001 up, and each column's definition row,
+// whose cells the kinds of class read in their own way.
+
+#include <cstdint>
+
+#include "core/iface/fmtref.h"
+#include "core/util/fldfnxn.h"
+#include "library/heldfmt.h"
+
+class crbtype;
+class rdeftype;
+
+class columnfmt : public heldfmt {
+ public:
+  // --- the cursor; most operations act on the current column (0: none) ---
+  short getColumnCount();
+  short getColumnNumber() const { return mCurrent; }
+  void setColumnNumber(short n) { mCurrent = n; }
+  void getName(strxxx& name);
+  // The column of a name becomes current (none when no column has it).
+  bool findName(const strxxx& name);
+  // A value from 1 to the column count is a column number, which becomes
+  // current; any other is looked up as a column's ident (the found column,
+  // or none, becomes current).
+  bool findIdent(int32_t v);
+  // The current column's ident (0 without one).
+  int32_t getIdent();
+  // Deletes the current column (the other columns keep their idents); no
+  // column is current afterwards.
+  void deleteColumn();
+
+  // Idents are handed out from here up, so that no ident is ever a column
+  // number.
+  static constexpr int32_t kFirstIdent = 32001;
+
+ protected:
+  // error 1 when there is no such class or it is not of the given type.
+  columnfmt(const fmtref& cls, fmtty type, short* error) : heldfmt(cls, type, error) {}
+  // The definition row of column n read through the kind's definition of
+  // columns cells; null without such a column.
+  crbtype* definitionwith(short n, rdeftype* def, short columns);
+  // A new empty line before the current column (at the end without one),
+  // made current, with the next ident of the header row head (whose cells
+  // 1 and 2 are the initialised marker and the next ident): 0, or the
+  // error of the list or of a header that cannot be read.
+  short newcolumn(crbtype* head);
+
+  short mCurrent = 0;
+};
