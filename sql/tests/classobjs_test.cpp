@@ -1,4 +1,4 @@
-// The objects of search and schema classes as methods reach them through
+// The objects of search, schema and query classes as methods reach them through
 // notation: a class's objects group found by name, number and ident,
 // walked and emptied, and object items that keep naming their object while
 // other objects are deleted before it.
@@ -19,6 +19,7 @@
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tests/instfixture.h"
+#include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
 
@@ -256,6 +257,77 @@ TEST_F(ClassObjects, ColumnsAreAddedAtTheEndOrBeforeOrAfterAMember) {
                                                                      {"tags", 32003},
                                                                      {"notes", 32006},
                                                                      {"size", 32004}}));
+}
+
+// The columns of a query class through its objects group: added with the
+// schema class and column they draw, named by their idents, refused when
+// the pair is drawn already or the schema is not named, their properties
+// read and assigned under the same checks, and removed.
+TEST_F(ClassObjects, QueryColumnsAreAddedReadAssignedAndRemovedThroughNotation) {
+  const fmtref roster = addclass("roster", kFmtQuery);
+  const std::string objs = "$clib.$classes.roster.$objs";
+  EXPECT_EQ(value("Return " + objs + ".$add('people','name','  who ','the name').$name"), "32001");
+  EXPECT_EQ(value("Return " + objs + ".$add('people','age').$ident"), "32002");
+  EXPECT_EQ(value("Return " + objs + ".$addbefore(" + objs + ".1,'people','tags').$schemacolumn"), "tags");
+  // The same pair again, or no schema class, adds nothing.
+  EXPECT_EQ(value("Return isnull(" + objs + ".$add('people','age'))"), "1");
+  EXPECT_EQ(value("Return isnull(" + objs + ".$add('','age'))"), "1");
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {objs + ".$count()", "3"},
+      {objs + ".1.$schemacolumn", "tags"},
+      {objs + ".32001.$schemaclass", "people"},
+      {objs + ".32001.$alias", "who"},
+      {objs + ".32001.$desc", "the name"},
+      {objs + ".32001.$order", "2"},
+      {objs + ".$next(" + objs + ".32001).$schemacolumn", "age"},
+      // Their names are their idents, so they are not found by name.
+      {"isnull(" + objs + ".$findname('32001'))", "1"},
+      {objs + ".2.$alias.$canassign()", "1"},
+      {objs + ".2.$name.$canassign()", "0"},
+      // A pair another column draws is refused; the column keeps its own.
+      {objs + ".32002.$schemacolumn.$assign('name')", "0"},
+      {objs + ".32002.$schemaclass.$assign('')", "0"},
+      {objs + ".32002.$schemacolumn.$assign('born')", "1"},
+      {objs + ".32002.$alias.$assign('when')", "1"},
+      {objs + ".32002.$desc.$assign('the day')", "1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(value("Return " + c.expr), c.expected) << c.expr;
+  {
+    short err = 0;
+    queryfmt fmt(roster, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_TRUE(fmt.findIdent(32002));
+    str255 schema, column, alias;
+    fldval desc;
+    fmt.getSchemaName(schema);
+    fmt.getColumnName(column);
+    fmt.getAlias(alias);
+    fmt.getDesc(desc);
+    EXPECT_EQ(std::string(schema.view()) + "." + std::string(column.view()) + "/" + std::string(alias.view()) +
+                  "/" + textval(desc),
+              "people.born/when/the day");
+  }
+  EXPECT_EQ(value("Return " + objs + ".$remove(" + objs + ".32003)"), "1");
+  EXPECT_EQ(value("Return concat(" + objs + ".$count(),'/'," + objs + ".1.$ident)"), "2/32001");
+}
+
+// A query class's extra query text is read and assigned through the class
+// item, and kept by the class.
+TEST_F(ClassObjects, TheExtraQueryTextOfAQueryClassIsKept) {
+  const fmtref roster = addclass("roster", kFmtQuery);
+  const std::string cls = "$clib.$classes.roster";
+  EXPECT_EQ(value("Return " + cls + ".$extraquerytext.$canassign()"), "1");
+  EXPECT_EQ(value("Return " + cls + ".$extraquerytext.$assign('ORDER BY name')"), "1");
+  EXPECT_EQ(value("Return " + cls + ".$extraquerytext"), "ORDER BY name");
+  short err = 0;
+  queryfmt fmt(roster, &err);
+  ASSERT_EQ(err, 0);
+  fldval text;
+  fmt.getExtraQueryText(text);
+  EXPECT_EQ(textval(text), "ORDER BY name");
 }
 
 TEST_F(ClassObjects, SearchLinesAreKnownByTheirNumbers) {
