@@ -1,6 +1,6 @@
 // Class printing to the text file device: a code class's title,
 // properties in two halves, variables and methods with their indented
-// lines and structure errors; file, schema and search classes and the
+// lines and structure errors; file, schema, query and search classes and the
 // table of field styles; several classes in one job, and the job a
 // failing class ends; the print class command.
 //
@@ -40,6 +40,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/tqprint.h"
+#include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
 
@@ -487,6 +488,37 @@ TEST_F(ClassPrint, SchemaColumnsPrintLengthsAndFlagsAsConstants) {
   // A character column shows its maximum length.
   want.push_back(row().right(5, "2").at(8, "code").at(26, typetext(kCharacter, 12, false)).at(40, "12")
                      .at(76, std::string(no.view()).substr(0, 8)).at(86, std::string(no.view()).substr(0, 8)).str());
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  expectpage(slurp(out), want);
+}
+
+TEST_F(ClassPrint, QueryColumnsPrintTheSchemaAndColumnTheyDraw) {
+  const int32_t cls = add("Roster", kFmtQuery);
+  {
+    short err = 0;
+    queryfmt q(fmtref{host.get(), cls}, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(q.insertColumn(str255("Orders", kCsetNative), str255("id", kCsetNative), str255(" ref ", kCsetNative)),
+              0);
+    fldval desc;
+    desc.setchar(str255("the key", kCsetNative), 0);
+    q.setDesc(desc);
+    q.setColumnNumber(0);
+    ASSERT_EQ(q.insertColumn(str255("Orders", kCsetNative), str255("code", kCsetNative), str255()), 0);
+    ASSERT_EQ(q.save(1), 0);
+  }
+  std::vector<std::string> want = {titleline("query class " + fullname(cls)), "",
+                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   ""};
+  append(want, propertyrows(cls, kFmtQuery));
+  // 5:R4,20,16,14,26: starts 2 8 30 48 64.
+  want.push_back("");
+  want.push_back("");
+  want.push_back(
+      row().right(5, "No").at(8, "Schema class").at(30, "Column").at(48, "Alias").at(64, "Description").str());
+  // The alias prints without its outer blanks.
+  want.push_back(row().right(5, "1").at(8, "Orders").at(30, "id").at(48, "ref").at(64, "the key").str());
+  want.push_back(row().right(5, "2").at(8, "Orders").at(30, "code").str());
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
   expectpage(slurp(out), want);
 }
