@@ -314,6 +314,26 @@ TEST_F(ClassObjects, QueryColumnsAreAddedReadAssignedAndRemovedThroughNotation) 
   EXPECT_EQ(value("Return concat(" + objs + ".$count(),'/'," + objs + ".1.$ident)"), "2/32001");
 }
 
+// A query column takes a copy of another query column named by its item,
+// not its ident or name; a pair drawn already is not copied.
+TEST_F(ClassObjects, AQueryColumnCopiesAnotherNamedByItsItem) {
+  addclass("roster", kFmtQuery);
+  addclass("spare", kFmtQuery);
+  const std::string roster = "$clib.$classes.roster.$objs", spare = "$clib.$classes.spare.$objs";
+  EXPECT_EQ(value("Return " + roster + ".$add('people','name','who').$ident"), "32001");
+  EXPECT_EQ(value("Return " + roster + ".$add('people','age').$ident"), "32002");
+  EXPECT_EQ(value("Return " + spare + ".$add('people','tags','labels','what it has').$ident"), "32001");
+  EXPECT_EQ(value("make ref refer to " + spare + ".32001\nReturn " + roster + ".32002.$assign(ref)"), "1");
+  EXPECT_EQ(value("Return concat(" + roster + ".32002.$schemacolumn,'/'," + roster + ".32002.$alias,'/'," + roster +
+                  ".32002.$desc,'/'," + roster + ".32002.$name)"),
+            "tags/labels/what it has/32002");
+  EXPECT_EQ(value("make ref refer to " + roster + ".32002\nReturn " + roster + ".32001.$assign(ref)"), "0");
+  // An item of another kind is no column to copy.
+  EXPECT_EQ(value("make ref refer to $clib.$classes.people.$objs.age\nReturn " + roster + ".32001.$assign(ref)"),
+            "0");
+  EXPECT_EQ(value("Return " + roster + ".32001.$schemacolumn"), "name");
+}
+
 // A query class's extra query text is read and assigned through the class
 // item, and kept by the class.
 TEST_F(ClassObjects, TheExtraQueryTextOfAQueryClassIsKept) {
