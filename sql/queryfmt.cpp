@@ -28,13 +28,14 @@ constexpr short kDefAlias = 3;
 constexpr short kDefDesc = 4;
 constexpr short kDefColumns = 4;
 
-// Built once, never freed.
+// Built once, never freed. The extra query text and the description are
+// values of any type, which a binary cell keeps as it is given.
 rdeftype* headdef() {
-  static rdeftype* def = heldfmt::makerowdef({kInteger, kInteger, kCharacter});
+  static rdeftype* def = heldfmt::makerowdef({kInteger, kInteger, kBinary});
   return def;
 }
 rdeftype* columndef() {
-  static rdeftype* def = heldfmt::makerowdef({kCharacter, kCharacter, kCharacter, kCharacter});
+  static rdeftype* def = heldfmt::makerowdef({kCharacter, kCharacter, kCharacter, kBinary});
   return def;
 }
 
@@ -51,9 +52,14 @@ void trimmed(const strxxx& in, strxxx& out) {
   out.assign(str255(kept.c_str(), in.cset()));
 }
 
+// A copy of a value cell (empty character when nothing is kept).
 void readcell(crbtype* row, short cell, fldval& out) {
-  out.setchar(str255(), 0);
-  if (row) row->getfval(cell, kCharacter, 0, out);
+  out.setempty(kCharacter, 0);
+  fldval* held = nullptr;
+  if (row) row->getfvalp(cell, held, 0);
+  if (held == nullptr || held->isnull()) return;
+  out = *held;
+  out.makemine1();
 }
 
 void writecell(crbtype* row, short cell, const fldval& in) {

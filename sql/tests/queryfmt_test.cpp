@@ -73,6 +73,11 @@ TEST_F(QueryClasses, ColumnsDrawnFromASchemaClassAreReadBackAfterReopening) {
     ASSERT_EQ(fmt->insertColumn(s("people"), s("age"), str255()), 0);
     fmt->setDesc(chars("years lived"));
     fmt->setExtraQueryText(chars("WHERE age > 3"));
+    // A description of another type is kept as it is.
+    fmt->setColumnNumber(1);
+    fldval number;
+    number.setlong(42);
+    fmt->setDesc(number);
     ASSERT_EQ(fmt->save(1), 0);
   }
   ASSERT_EQ(lib->close(), 0);
@@ -85,7 +90,7 @@ TEST_F(QueryClasses, ColumnsDrawnFromASchemaClassAreReadBackAfterReopening) {
     const char* column;
     const char* alias;
     const char* desc;
-  } want[] = {{32001, "name", "who", ""}, {32002, "age", "", "years lived"}};
+  } want[] = {{32001, "name", "who", "42"}, {32002, "age", "", "years lived"}};
   for (short n = 1; n <= 2; ++n) {
     const auto& w = want[n - 1];
     fmt->setColumnNumber(n);
@@ -103,6 +108,7 @@ TEST_F(QueryClasses, ColumnsDrawnFromASchemaClassAreReadBackAfterReopening) {
     EXPECT_EQ(text(column), w.column);
     EXPECT_EQ(text(alias), w.alias);
     EXPECT_EQ(textval(desc), w.desc);
+    EXPECT_EQ(desc.gettype(), n == 1 ? kInteger : kCharacter) << n;
   }
   fldval extra;
   fmt->getExtraQueryText(extra);
