@@ -22,6 +22,7 @@
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
+#include "sql/tablefmt.h"
 
 namespace libtest {
 namespace {
@@ -348,6 +349,53 @@ TEST_F(ClassObjects, TheExtraQueryTextOfAQueryClassIsKept) {
   fldval text;
   fmt.getExtraQueryText(text);
   EXPECT_EQ(textval(text), "ORDER BY name");
+}
+
+// A table class is marked initialised when first opened, keeps the SQL
+// class it serves as it is given, and offers the library's schema and query
+// classes by name to choose from.
+TEST_F(ClassObjects, ATableClassKeepsTheSqlClassItServes) {
+  const fmtref table = addclass("rows", kFmtTable);
+  struct marked : tablefmt {
+    using tablefmt::tablefmt;
+    int32_t marker() { return headwith(heldfmt::makerowdef({kInteger, kCharacter, kInteger}), 3)->getlong(1); }
+  };
+  {
+    short err = -1;
+    marked fmt(table, &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(fmt.marker(), 1);
+    str255 name;
+    fmt.getSqlClassName(name);
+    EXPECT_EQ(std::string(name.view()), "");
+  }
+  const std::string cls = "$clib.$classes.rows";
+  EXPECT_EQ(value("Return " + cls + ".$sqlclass.$canassign()"), "1");
+  // A name that is no class of the library is kept as it is.
+  EXPECT_EQ(value("Return " + cls + ".$sqlclass.$assign('nosuch')"), "1");
+  EXPECT_EQ(value("Return " + cls + ".$sqlclass"), "nosuch");
+  {
+    short err = 0;
+    tablefmt fmt(table, &err);
+    str255 name;
+    fmt.getSqlClassName(name);
+    EXPECT_EQ(std::string(name.view()), "nosuch");
+  }
+  addclass("B", kFmtSchema);
+  addclass("C", kFmtQuery);
+  addclass("A", kFmtSchema);
+  addclass("D", kFmtSearch);
+  std::unique_ptr<tqiAppfmt> item(tqiAppfmt::make(classloc(table), table, kFmtTable, nullptr, 0));
+  fldval choices = askitem(item.get(), classloc(probe), 371, 29, 0, {}, false, nullptr);
+  lsttype* list = choices.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  std::vector<std::string> names;
+  for (int32_t n = 1; n <= list->linecnt(); ++n) {
+    fldval v;
+    list->getcval(n, 1, kCharacter, 0, v);
+    names.push_back(textval(v));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "people"}));
 }
 
 TEST_F(ClassObjects, SearchLinesAreKnownByTheirNumbers) {
