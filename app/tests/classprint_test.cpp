@@ -739,13 +739,13 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
 TEST_F(ClassPrint, LockedAndUnprintableClassesPrintNothingAndAnswerFalse) {
   const int32_t locked = add("Closed", kFmtCode);
   ASSERT_EQ(fmtref({host.get(), locked}).setprot(), 0);
-  const int32_t query = add("Finder", kFmtQuery);
+  const int32_t folder = add("Finder", kFmtFolder);
   const int32_t table = add("#ICONS", kFmtSystemTable);
   // A protected class prints nothing and shows nothing.
   EXPECT_FALSE(fmtprint::print(fmtref{host.get(), locked}, nullptr, 1));
   // A kind without a printer, and a system table other than the table of
   // field styles, print nothing and are no success.
-  EXPECT_FALSE(fmtprint::print(fmtref{host.get(), query}, nullptr, 1));
+  EXPECT_FALSE(fmtprint::print(fmtref{host.get(), folder}, nullptr, 1));
   EXPECT_FALSE(fmtprint::print(fmtref{host.get(), table}, nullptr, 1));
   EXPECT_NE(access(out.c_str(), F_OK), 0);
   EXPECT_TRUE(shell.shown.empty());
@@ -781,7 +781,7 @@ TEST_F(ClassPrint, SeveralClassesShareOneJob) {
 }
 
 TEST_F(ClassPrint, AFailingClassEndsTheSharedJobAndTellsTheUser) {
-  const int32_t a = add("Alpha", kFmtCode), b = add("Beta", kFmtQuery), c = add("Gamma", kFmtCode);
+  const int32_t a = add("Alpha", kFmtCode), b = add("Beta", kFmtFolder), c = add("Gamma", kFmtCode);
   const fmtref classes[] = {{host.get(), a}, {host.get(), b}, {host.get(), c}};
   EXPECT_FALSE(fmtprint::printSeveral(classes, 3, nullptr, 1));
   // What printed before the failing class went out, the job is ended (no
@@ -811,9 +811,9 @@ TEST_F(ClassPrint, AFailingClassEndsTheSharedJobAndTellsTheUser) {
 
 TEST_F(ClassPrint, ThePrintClassCommandSetsTheFlag) {
   const int32_t cls = add("Target", kFmtCode);
-  const int32_t query = add("Finder", kFmtQuery);
+  const int32_t folder = add("Finder", kFmtFolder);
   (void)cls;
-  (void)query;
+  (void)folder;
   EXPECT_EQ(buildmessage("print class Target"), "");
   vars v = run("print class Target\nset n to #F");
   EXPECT_EQ(v.n, 1);
