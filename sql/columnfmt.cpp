@@ -3,10 +3,12 @@
 
 #include "sql/columnfmt.h"
 
+#include <string>
+#include <string_view>
+
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/value/fldval.h"
-#include "platform/errors.h"
 
 namespace {
 
@@ -21,7 +23,9 @@ short columnfmt::getColumnCount() { return row() ? getfldcnt(0) : 0; }
 
 void columnfmt::getName(strxxx& name) {
   name.setlen(0);
-  if (mCurrent >= 1 && mCurrent <= getColumnCount()) getfldname(mCurrent, name);
+  fldval v;
+  linecell(mCurrent, kFldColName, v);
+  if (!v.isnull()) v.getchar(name, 0);
 }
 
 bool columnfmt::findName(const strxxx& name) {
@@ -40,7 +44,38 @@ bool columnfmt::findIdent(int32_t v) {
 }
 
 int32_t columnfmt::getIdent() {
-  return mCurrent >= 1 && mCurrent <= getColumnCount() ? getfldident(mCurrent) : 0;
+  fldval v;
+  linecell(mCurrent, kFldColIdent, v);
+  return v.isnull() ? 0 : v.getlong();
+}
+
+void columnfmt::linecell(short n, short cell, fldval& out) {
+  out.setempty(kCharacter, 0);
+  if (!row() || n < 1 || n > getColumnCount()) return;
+  lsttype* list = fieldlist(kFmtColFields, 0);
+  fldval* held = nullptr;
+  if (list) list->getcvalp(n, cell, held, 0);
+  if (held == nullptr || held->isnull()) return;
+  out = *held;
+  out.makemine1();
+}
+
+void columnfmt::setlinecell(short n, short cell, const fldval& in) {
+  if (!row() || n < 1 || n > getColumnCount()) return;
+  fldval copy = in;
+  copy.makemine1();
+  fieldlist(kFmtColFields, 1)->putcval(n, cell, copy);
+  setalt(kFmtColFields);
+}
+
+void columnfmt::setlinename(short n, const strxxx& name) {
+  const std::string_view t = name.view();
+  const size_t first = t.find_first_not_of(' ');
+  const std::string kept =
+      first == std::string_view::npos ? std::string() : std::string(t.substr(first, t.find_last_not_of(' ') - first + 1));
+  fldval v;
+  v.setchar(str255(kept.c_str(), name.cset()), 0);
+  setlinecell(n, kFldColName, v);
 }
 
 void columnfmt::deleteColumn() {
@@ -64,14 +99,18 @@ short columnfmt::newcolumn(crbtype* head) {
   if (!head) return kErrClassRowNotLoaded;
   setalt(kFmtColFields);
   lsttype* list = fieldlist(kFmtColFields, 1);
-  if (list->linecnt() >= kMaxColumns && list->setfinalline(kMaxColumns - 1, 0)) merror();
+  // A full class takes no column: making room by cutting the last one off
+  // would lose it without a word.
+  if (list->linecnt() >= kMaxColumns) return kErrListFull;
   const int32_t count = list->linecnt();
   const int32_t at = mCurrent >= 1 && mCurrent <= count ? mCurrent : count + 1;
   if (const short err = list->lstexp(count + 1, at)) return err;
   mCurrent = static_cast<short>(at);
   const int32_t next = head->getlong(kHeadNextIdent);
   const int32_t ident = next < kFirstIdent ? kFirstIdent : next;
-  setfldident(mCurrent, ident);
+  fldval v;
+  v.setlong(ident);
+  setlinecell(mCurrent, kFldColIdent, v);
   head->setlong(kHeadNextIdent, ident + 1);
   head->setlong(kHeadInit, 1);
   setalt(kFmtColHeader);

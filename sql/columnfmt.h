@@ -11,6 +11,7 @@
 #include "library/heldfmt.h"
 
 class crbtype;
+class fldval;
 class rdeftype;
 
 class columnfmt : public heldfmt {
@@ -44,9 +45,18 @@ class columnfmt : public heldfmt {
   crbtype* definitionwith(short n, rdeftype* def, short columns);
   // A new empty line before the current column (at the end without one),
   // made current, with the next ident of the header row head (whose cells
-  // 1 and 2 are the initialised marker and the next ident): 0, or the
-  // error of the list or of a header that cannot be read.
+  // 1 and 2 are the initialised marker and the next ident): 0, 8187 when
+  // the class holds 32000 columns already, or the error of the list or of
+  // a header that cannot be read.
   short newcolumn(crbtype* head);
+  // A copy of a cell of line n of the field list (empty without the line),
+  // and storing one. Columns are lines of the field list up to 32000: they
+  // are reached by line, as a class's field numbers from 8192 up name the
+  // fields of its superclass and its background instead.
+  void linecell(short n, short cell, fldval& out);
+  void setlinecell(short n, short cell, const fldval& in);
+  // The name of line n as every field name is kept, without outer blanks.
+  void setlinename(short n, const strxxx& name);
 
   short mCurrent = 0;
 };

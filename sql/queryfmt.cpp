@@ -237,7 +237,7 @@ short queryfmt::insertColumn(const strxxx& schema, const strxxx& column, const s
   if (const short err = newcolumn(head())) return err;
   // A query column is named by its ident.
   const std::string digits = std::to_string(getIdent());
-  setfldname(mCurrent, str255(digits.c_str(), kCsetNative));
+  setlinename(mCurrent, str255(digits.c_str(), kCsetNative));
   setSchemaName(schema, 0);
   setColumnName(column, 0);
   setAlias(alias);
@@ -254,12 +254,12 @@ short queryfmt::copyColumn(queryfmt& source) {
   source.getAlias(alias);
   fldval desc, info;
   source.getDesc(desc);
-  source.getuserinfo(from, info);
+  source.linecell(from, kFldColUserInfo, info);
   setSchemaName(schema, 0);
   setColumnName(column, 0);
   setAlias(alias);
   setDesc(desc);
-  setuserinfo(mCurrent, info);
+  setlinecell(mCurrent, kFldColUserInfo, info);
   return 0;
 }
 

@@ -54,7 +54,8 @@ class queryfmt : public columnfmt {
   short setColumnName(const strxxx& name, uchar check);
   // A new column before the current one (at the end without one), made
   // current and named by its ident's digits: 0, 1296 for an empty schema
-  // name, 1297 when a column already draws this column of this schema.
+  // name, 1297 when a column already draws this column of this schema,
+  // 8187 when the class holds 32000 columns.
   short insertColumn(const strxxx& schema, const strxxx& column, const strxxx& alias);
   // Copies the source's current column onto this one's (not its ident or
   // name): 0, or 1297 when a column here already draws the same column of

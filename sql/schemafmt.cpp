@@ -85,7 +85,7 @@ short schemafmt::setName(const strxxx& name) {
     mCurrent = other;
     return kErrColumnNameUsed;
   }
-  if (mCurrent >= 1 && mCurrent <= getColumnCount()) setfldname(mCurrent, trimmed);
+  setlinename(mCurrent, trimmed);
   return 0;
 }
 

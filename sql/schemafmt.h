@@ -50,7 +50,8 @@ class schemafmt : public columnfmt {
   void setNoNulls(uchar on);
   bool canBePrimaryKey();
   // A new column before the current one (at the end without one), made
-  // current, with the next ident of the header: 0, 1294 or 1295.
+  // current, with the next ident of the header: 0, 1294 or 1295, or 8187
+  // when the class is full.
   short insertColumn(const strxxx& name, ffttype type, short subtype, const strxxx& desc, uchar primaryKey,
                      uchar noNulls, int32_t maxLength);
 

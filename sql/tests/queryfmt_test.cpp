@@ -182,6 +182,40 @@ TEST_F(QueryClasses, SettersRefuseAnEmptySchemaAndAPairDrawnTwice) {
   }
 }
 
+// A class of 32000 columns takes no more: none of those it has is cut off
+// to make room.
+TEST_F(QueryClasses, AFullColumnClassRefusesAColumnAndKeepsItsOwn) {
+  struct filled : queryfmt {
+    using queryfmt::queryfmt;
+    void fill(int32_t count) {
+      ASSERT_EQ(fieldlist(kFmtColFields, 1)->lstexp(count, count + 1), 0);
+      fldval v;
+      v.setlong(99999);
+      setlinecell(static_cast<short>(count), kFldColIdent, v);
+    }
+  };
+  short err = 0;
+  filled fmt(roster, &err);
+  ASSERT_EQ(err, 0);
+  fmt.fill(32000);
+  fmt.setColumnNumber(0);
+  EXPECT_EQ(fmt.insertColumn(s("people"), s("name"), str255()), kErrListFull);
+  EXPECT_EQ(fmt.getColumnCount(), 32000);
+  fmt.setColumnNumber(32000);
+  EXPECT_EQ(fmt.getIdent(), 99999);
+  // Room again once a column goes.
+  fmt.deleteColumn();
+  fmt.setColumnNumber(0);
+  EXPECT_EQ(fmt.insertColumn(s("people"), s("name"), str255()), 0);
+  EXPECT_EQ(fmt.getColumnCount(), 32000);
+  // A column past the first 8191 is named by its ident like any other.
+  str255 name;
+  fmt.getName(name);
+  EXPECT_EQ(fmt.getColumnNumber(), 32000);
+  EXPECT_EQ(text(name), std::to_string(fmt.getIdent()));
+  EXPECT_GE(fmt.getIdent(), 32001);
+}
+
 TEST_F(QueryClasses, ACopiedColumnTakesTheSourcesPairAliasAndDescriptionButKeepsItsIdent) {
   int32_t n = 0;
   ASSERT_EQ(lib->insert(s("other"), kFmtQuery, n), 0);
