@@ -119,6 +119,7 @@ constexpr short kAttName = 1;
 constexpr short kAttDesc = 2;
 constexpr short kAttTen = 10;
 constexpr short kAttNumber = 440;
+constexpr short kAttUserInfo = 1091;
 constexpr short kAttType = 630;
 constexpr short kAttSubtype = 631;
 constexpr short kAttLength = 632;
@@ -170,17 +171,43 @@ class columnobjects : public classobjects {
   }
 
  protected:
-  // The attributes every column answers alike when read.
-  static bool sharedget(short n, short a, fldval& result) {
-    if (a == kAttTen) {
-      result.setlong(1);
-      return true;
+  // What every column answers alike: attribute 10, its number (assigned,
+  // it changes places with the column at that number) and its user info.
+  // Column n is current in fmt.
+  static bool shared(short a) { return a == kAttTen || a == kAttNumber || a == kAttUserInfo; }
+  static bool sharedattrib(F& fmt, const fmtref& cls, short n, short a, short b, tqitemref* item,
+                           valpasstype& vp, fldval& result) {
+    if (n < 1 || n > fmt.getColumnCount()) return false;
+    switch (b) {
+      case kOpGet:
+        if (a == kAttUserInfo)
+          fmt.getUserInfo(result);
+        else
+          result.setlong(a == kAttNumber ? n : 1);
+        return true;
+      case kOpAssign: {
+        fldval v;
+        if (a == kAttTen || item == nullptr || !item->getparmval(1, vp, v)) return false;
+        if (a == kAttNumber) {
+          const int32_t to = v.getlong();
+          // A place outside the columns is not handled.
+          if (to < 1 || to > fmt.getColumnCount()) return false;
+          fmt.setOrder(static_cast<short>(to));
+        } else {
+          fmt.setUserInfo(v);
+        }
+        const bool saved = fmt.save(1) == 0;
+        if (saved) fmtref(cls).redrawmods(1);
+        result.setlong(saved ? 1 : 0);
+        return true;
+      }
+      case kOpCanAssign:
+        if (a == kAttTen) return false;
+        result.setlong(1);
+        return true;
+      default:
+        return false;
     }
-    if (a == kAttNumber) {
-      result.setlong(n);
-      return true;
-    }
-    return false;
   }
 };
 
@@ -238,9 +265,10 @@ class schemacolumns : public columnobjects<schemafmt> {
     if (!fmt) return false;
     const bool there = n >= 1 && n <= fmt->getColumnCount();
     fmt->setColumnNumber(there ? n : static_cast<short>(0));
+    if (shared(a)) return sharedattrib(*fmt, cls, n, a, b, item, vp, result);
     switch (b) {
       case kOpGet:
-        return there && get(*fmt, n, a, result);
+        return there && get(*fmt, a, result);
       case kOpAssign:
         if (a != kAttName && a != kAttDesc && !istypeattribute(a)) return false;
         // Refused for a column that is not there.
@@ -265,7 +293,7 @@ class schemacolumns : public columnobjects<schemafmt> {
   }
 
  private:
-  static bool get(schemafmt& fmt, short n, short a, fldval& result) {
+  static bool get(schemafmt& fmt, short a, fldval& result) {
     str255 text;
     switch (a) {
       case kAttName:
@@ -287,7 +315,7 @@ class schemacolumns : public columnobjects<schemafmt> {
         return true;
       }
       default:
-        return sharedget(n, a, result);
+        return false;
     }
   }
 
@@ -369,6 +397,7 @@ class querycolumns : public columnobjects<queryfmt> {
     if (!fmt) return false;
     const bool there = n >= 1 && n <= fmt->getColumnCount();
     fmt->setColumnNumber(there ? n : static_cast<short>(0));
+    if (shared(a)) return sharedattrib(*fmt, cls, n, a, b, item, vp, result);
     const bool assignable =
         a == kAttDesc || a == kAttSchemaName || a == kAttColumnName || a == kAttAlias;
     if (a == kAttCopyFrom && b == kOpGet) {
@@ -377,7 +406,7 @@ class querycolumns : public columnobjects<queryfmt> {
     }
     switch (b) {
       case kOpGet:
-        return there && get(*fmt, n, a, result);
+        return there && get(*fmt, a, result);
       case kOpAssign: {
         if (!assignable) return false;
         const bool done = there && assign(*fmt, a, item, vp) && fmt->save(1) == 0;
@@ -395,7 +424,7 @@ class querycolumns : public columnobjects<queryfmt> {
   }
 
  private:
-  static bool get(queryfmt& fmt, short n, short a, fldval& result) {
+  static bool get(queryfmt& fmt, short a, fldval& result) {
     str255 text;
     switch (a) {
       case kAttName: fmt.getName(text); break;
@@ -403,7 +432,7 @@ class querycolumns : public columnobjects<queryfmt> {
       case kAttSchemaName: fmt.getSchemaName(text); break;
       case kAttColumnName: fmt.getColumnName(text); break;
       case kAttAlias: fmt.getAlias(text); break;
-      default: return sharedget(n, a, result);
+      default: return false;
     }
     result.setchar(text, 0);
     return true;

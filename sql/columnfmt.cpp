@@ -85,6 +85,18 @@ void columnfmt::deleteColumn() {
   mCurrent = 0;
 }
 
+void columnfmt::setOrder(short n) {
+  const short count = getColumnCount();
+  if (mCurrent < 1 || mCurrent > count || n < 1 || n > count || n == mCurrent) return;
+  fieldlist(kFmtColFields, 1)->swaplines(mCurrent, n);
+  setalt(kFmtColFields);
+  mCurrent = n;
+}
+
+void columnfmt::getUserInfo(fldval& info) { linecell(mCurrent, kFldColUserInfo, info); }
+
+void columnfmt::setUserInfo(const fldval& info) { setlinecell(mCurrent, kFldColUserInfo, info); }
+
 crbtype* columnfmt::definitionwith(short n, rdeftype* def, short columns) {
   if (!row() || n < 1 || n > getColumnCount()) return nullptr;
   lsttype* list = fieldlist(kFmtColFields, 0);

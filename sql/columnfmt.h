@@ -32,6 +32,12 @@ class columnfmt : public heldfmt {
   // Deletes the current column (the other columns keep their idents); no
   // column is current afterwards.
   void deleteColumn();
+  // The current column and column n (1 to the count, not the current one)
+  // exchange places, and n becomes current; otherwise nothing happens.
+  void setOrder(short n);
+  // The information of any type kept with the current column.
+  void getUserInfo(fldval& info);
+  void setUserInfo(const fldval& info);
 
   // Idents are handed out from here up, so that no ident is ever a column
   // number.

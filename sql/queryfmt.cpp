@@ -254,12 +254,12 @@ short queryfmt::copyColumn(queryfmt& source) {
   source.getAlias(alias);
   fldval desc, info;
   source.getDesc(desc);
-  source.linecell(from, kFldColUserInfo, info);
+  source.getUserInfo(info);
   setSchemaName(schema, 0);
   setColumnName(column, 0);
   setAlias(alias);
   setDesc(desc);
-  setlinecell(mCurrent, kFldColUserInfo, info);
+  setUserInfo(info);
   return 0;
 }
 

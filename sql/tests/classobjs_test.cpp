@@ -315,6 +315,30 @@ TEST_F(ClassObjects, QueryColumnsAreAddedReadAssignedAndRemovedThroughNotation) 
   EXPECT_EQ(value("Return concat(" + objs + ".$count(),'/'," + objs + ".1.$ident)"), "2/32001");
 }
 
+// Schema and query columns alike change places by their number, exchanging
+// with the column at the new place, and keep information of any type.
+TEST_F(ClassObjects, ColumnsExchangePlacesByNumberAndKeepUserInfo) {
+  addclass("roster", kFmtQuery);
+  const std::string roster = "$clib.$classes.roster.$objs";
+  for (const char* column : {"name", "age", "tags"})
+    EXPECT_EQ(value("Return isnull(" + roster + ".$add('people','" + column + "'))"), "0");
+  for (const std::string& objs : {std::string("$clib.$classes.people.$objs"), roster}) {
+    const std::string third = objs + ".32003";
+    EXPECT_EQ(value("Return " + third + ".$order.$canassign()"), "1") << objs;
+    EXPECT_EQ(value("Return " + third + ".$order.$assign(1)"), "1") << objs;
+    EXPECT_EQ(value("Return concat(" + objs + ".1.$ident,'/'," + objs + ".2.$ident,'/'," + objs + ".3.$ident)"),
+              "32003/32002/32001")
+        << objs;
+    EXPECT_EQ(value("Return " + third + ".$order"), "1") << objs;
+    // A place outside the columns moves nothing.
+    run("Return " + third + ".$order.$assign(4)");
+    EXPECT_EQ(value("Return " + third + ".$order"), "1") << objs;
+    EXPECT_EQ(value("Return " + objs + ".32002.$userinfo.$assign(42)"), "1") << objs;
+    EXPECT_EQ(value("Return " + objs + ".32002.$userinfo+1"), "43") << objs;
+  }
+  EXPECT_EQ(columns(), (std::vector<std::pair<std::string, int32_t>>{{"tags", 32003}, {"age", 32002}, {"name", 32001}}));
+}
+
 // A query column takes a copy of another query column named by its item,
 // not its ident or name; a pair drawn already is not copied.
 TEST_F(ClassObjects, AQueryColumnCopiesAnotherNamedByItsItem) {
