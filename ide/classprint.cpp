@@ -130,6 +130,7 @@ fmtPrintClass* fmtPrintClass::make(tqwfld* from, const fmtref& cls, uint32_t& er
       p = new fmtPrintCodeBasedClass(from, cls, error);
       break;
     case kFmtSchema: p = new fmtPrintSchemaClass(from, cls, error); break;
+    case kFmtQuery: p = new fmtPrintQueryClass(from, cls, error); break;
     case kFmtSearch: p = new fmtPrintSearchClass(from, cls, error); break;
     case kFmtSystemTable: {
       // Of the system tables only the table of field styles prints.
@@ -139,7 +140,7 @@ fmtPrintClass* fmtPrintClass::make(tqwfld* from, const fmtref& cls, uint32_t& er
       p = new fmtStylesRepClass(from, cls, error);
       break;
     }
-    default: return nullptr;  // query classes are not printed yet
+    default: return nullptr;
   }
   return p;
 }

@@ -193,3 +193,10 @@ class fmtPrintSchemaClass : public fmtPrintClass {
   using fmtPrintClass::fmtPrintClass;
   int32_t print(uchar withMethods) override;
 };
+
+// Query classes: one row per column, the schema class and column it draws.
+class fmtPrintQueryClass : public fmtPrintClass {
+ public:
+  using fmtPrintClass::fmtPrintClass;
+  int32_t print(uchar withMethods) override;
+};

@@ -2,8 +2,8 @@
 // variables and methods of code-based classes, the lines of menus and
 // toolbars, the fields of windows, reports and remote forms, the fields,
 // indexes, connections and size estimate of file classes, the columns of
-// schema classes, the lines of search classes and the library's table of
-// field styles.
+// schema and query classes, the lines of search classes and the library's
+// table of field styles.
 
 #include <algorithm>
 #include <memory>
@@ -24,6 +24,7 @@
 #include "library/appfmt.h"
 #include "library/filefmt.h"
 #include "library/memberlist.h"
+#include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
 
@@ -59,6 +60,9 @@ constexpr int32_t kConnectionsWidth = 4 * 25400;
 // Schema classes.
 constexpr int32_t kSchemaHeadings = 5132;
 constexpr int32_t kSchemaLayout = 5133;
+// Query classes.
+constexpr int32_t kQueryHeadings = 5149;
+constexpr int32_t kQueryLayout = 5150;
 // Search classes; a line's value of this kind is a comparison list that
 // no comparison type reads, not a calculation.
 constexpr int32_t kSearchHeadings = 5130;
@@ -331,6 +335,35 @@ int32_t fmtPrintSchemaClass::print(uchar) {
     if (e == 0) e = text(desc, 4);
     if (e == 0) e = text(key, 5);
     if (e == 0) e = text(nonull, 6);
+    if (e != 0) return static_cast<int32_t>(e);
+    newLine();
+  }
+  return 0;
+}
+
+int32_t fmtPrintQueryClass::print(uchar) {
+  if (const int32_t err = setFmtTitle(nullptr)) return err;
+  if (const int32_t err = printProperties(classProperties(), 0, 0)) return err;
+  short err = 0;
+  queryfmt query(cls(), &err);
+  if (err != 0) return 0;
+  columns(kQueryHeadings, kQueryLayout);
+  const short count = query.getColumnCount();
+  for (short c = 1; c <= count; ++c) {
+    query.setColumnNumber(c);
+    str255 schema, column, alias, desc;
+    query.getSchemaName(schema);
+    query.getColumnName(column);
+    query.getAlias(alias);
+    fldval d;
+    query.getDesc(d);
+    if (!d.isnull()) d.getchar(desc, 0);
+    testPage(1);
+    uint32_t e = number(c, 0);
+    if (e == 0) e = text(schema, 1);
+    if (e == 0) e = text(column, 2);
+    if (e == 0) e = text(alias, 3);
+    if (e == 0) e = text(desc, 4);
     if (e != 0) return static_cast<int32_t>(e);
     newLine();
   }

@@ -1,8 +1,11 @@
-// What the lines of search classes and the columns of schema classes answer
-// the class item's objects group and the class object items: how many there
-// are, their idents, finding one by number or ident (columns also by
-// name), adding and deleting one, and the column properties: name,
-// description, number, and type, subtype and length.
+// What the lines of search classes and the columns of schema and query
+// classes answer the class item's objects group and the class object items:
+// how many there are, their idents, finding one by number or ident (schema
+// columns also by name), adding and deleting one, and the column
+// properties: of schema columns the name, description, number, and type,
+// subtype and length; of query columns the schema and column they draw,
+// the alias and the description. And the extra query text of a query
+// class, which the class item asks of its header.
 
 #include <memory>
 
@@ -14,6 +17,9 @@
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
 #include "library/classobjs.h"
+#include "library/tqiappfmthooks.h"
+#include "library/tqiappfmtobj.h"
+#include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
 
@@ -113,6 +119,7 @@ constexpr short kAttName = 1;
 constexpr short kAttDesc = 2;
 constexpr short kAttTen = 10;
 constexpr short kAttNumber = 440;
+constexpr short kAttUserInfo = 1091;
 constexpr short kAttType = 630;
 constexpr short kAttSubtype = 631;
 constexpr short kAttLength = 632;
@@ -131,14 +138,18 @@ constexpr ffttype kUnsupportedType = 38;
 // Columns of these types name a class.
 bool namesclass(ffttype type) { return type == kList || type == kRow || type == kObject; }
 
-class schemacolumns : public classobjects {
+// What schema and query columns share: they are counted, known by their
+// idents, found by number or ident and removed in the same way, and answer
+// their number and attribute 10 alike.
+template <class F>
+class columnobjects : public classobjects {
  public:
   int32_t count(const fmtref& cls) override {
-    auto fmt = opened<schemafmt>(cls);
+    auto fmt = opened<F>(cls);
     return fmt ? fmt->getColumnCount() : -1;
   }
   int32_t ident(const fmtref& cls, short n) override {
-    auto fmt = opened<schemafmt>(cls);
+    auto fmt = opened<F>(cls);
     if (!fmt || n < 1 || n > fmt->getColumnCount()) return 0;
     fmt->setColumnNumber(n);
     return fmt->getIdent();
@@ -148,19 +159,63 @@ class schemacolumns : public classobjects {
     return findident(cls, n);
   }
   short findident(const fmtref& cls, int32_t ident) override {
-    auto fmt = opened<schemafmt>(cls);
+    auto fmt = opened<F>(cls);
     return fmt && fmt->findIdent(ident) ? fmt->getColumnNumber() : static_cast<short>(0);
   }
-  short findname(const fmtref& cls, const strxxx& name) override {
-    auto fmt = opened<schemafmt>(cls);
-    return fmt && fmt->findName(name) ? fmt->getColumnNumber() : static_cast<short>(0);
-  }
   bool remove(const fmtref& cls, short n) override {
-    auto fmt = opened<schemafmt>(cls);
+    auto fmt = opened<F>(cls);
     if (!fmt || n < 1 || n > fmt->getColumnCount()) return false;
     fmt->setColumnNumber(n);
     fmt->deleteColumn();
     return fmt->save(1) == 0;
+  }
+
+ protected:
+  // What every column answers alike: attribute 10, its number (assigned,
+  // it changes places with the column at that number) and its user info.
+  // Column n is current in fmt.
+  static bool shared(short a) { return a == kAttTen || a == kAttNumber || a == kAttUserInfo; }
+  static bool sharedattrib(F& fmt, const fmtref& cls, short n, short a, short b, tqitemref* item,
+                           valpasstype& vp, fldval& result) {
+    if (n < 1 || n > fmt.getColumnCount()) return false;
+    switch (b) {
+      case kOpGet:
+        if (a == kAttUserInfo)
+          fmt.getUserInfo(result);
+        else
+          result.setlong(a == kAttNumber ? n : 1);
+        return true;
+      case kOpAssign: {
+        fldval v;
+        if (a == kAttTen || item == nullptr || !item->getparmval(1, vp, v)) return false;
+        if (a == kAttNumber) {
+          const int32_t to = v.getlong();
+          // A place outside the columns is not handled.
+          if (to < 1 || to > fmt.getColumnCount()) return false;
+          fmt.setOrder(static_cast<short>(to));
+        } else {
+          fmt.setUserInfo(v);
+        }
+        const bool saved = fmt.save(1) == 0;
+        if (saved) fmtref(cls).redrawmods(1);
+        result.setlong(saved ? 1 : 0);
+        return true;
+      }
+      case kOpCanAssign:
+        if (a == kAttTen) return false;
+        result.setlong(1);
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+class schemacolumns : public columnobjects<schemafmt> {
+ public:
+  short findname(const fmtref& cls, const strxxx& name) override {
+    auto fmt = opened<schemafmt>(cls);
+    return fmt && fmt->findName(name) ? fmt->getColumnNumber() : static_cast<short>(0);
   }
   bool addable(short& desc, short& least, short& greatest) const override {
     desc = kDescAddColumn;
@@ -210,9 +265,10 @@ class schemacolumns : public classobjects {
     if (!fmt) return false;
     const bool there = n >= 1 && n <= fmt->getColumnCount();
     fmt->setColumnNumber(there ? n : static_cast<short>(0));
+    if (shared(a)) return sharedattrib(*fmt, cls, n, a, b, item, vp, result);
     switch (b) {
       case kOpGet:
-        return there && get(*fmt, n, a, result);
+        return there && get(*fmt, a, result);
       case kOpAssign:
         if (a != kAttName && a != kAttDesc && !istypeattribute(a)) return false;
         // Refused for a column that is not there.
@@ -237,7 +293,7 @@ class schemacolumns : public classobjects {
   }
 
  private:
-  static bool get(schemafmt& fmt, short n, short a, fldval& result) {
+  static bool get(schemafmt& fmt, short a, fldval& result) {
     str255 text;
     switch (a) {
       case kAttName:
@@ -247,12 +303,6 @@ class schemacolumns : public classobjects {
       case kAttDesc:
         fmt.getDesc(text);
         result.setchar(text, 0);
-        return true;
-      case kAttTen:
-        result.setlong(1);
-        return true;
-      case kAttNumber:
-        result.setlong(n);
         return true;
       case kAttType:
       case kAttSubtype:
@@ -299,11 +349,165 @@ class schemacolumns : public classobjects {
   }
 };
 
+// Query columns: the schema class and column they draw, the alias; the
+// description of adding one.
+constexpr short kAttCopyFrom = 9;
+constexpr short kAttExtraText = 136;
+constexpr short kAttSchemaName = 137;
+constexpr short kAttColumnName = 138;
+constexpr short kAttAlias = 139;
+constexpr short kDescAddQueryColumn = 1987;
+constexpr short kKindQueryColumn = 83;
+
+// Query columns are named by their idents, so they are not found by name.
+class querycolumns : public columnobjects<queryfmt> {
+ public:
+  short findname(const fmtref&, const strxxx&) override { return 0; }
+  bool addable(short& desc, short& least, short& greatest) const override {
+    desc = kDescAddQueryColumn;
+    least = 1;
+    greatest = 4;
+    return true;
+  }
+  // The values: schema class, column name, alias (texts), description.
+  short add(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) override {
+    if (item == nullptr) return 0;
+    const short given = item->getparmcount(vp);
+    str255 texts[3];
+    fldval v, desc;
+    for (short k = 0; k < 3; ++k)
+      if (first + k <= given && item->getparmval(static_cast<short>(first + k), vp, v) && !v.isnull())
+        v.getchar(texts[k], 0);
+    if (first + 3 <= given) item->getparmval(static_cast<short>(first + 3), vp, desc);
+    auto fmt = opened<queryfmt>(cls);
+    if (!fmt) return 0;
+    fmt->setColumnNumber(position >= 1 && position <= fmt->getColumnCount() ? position : static_cast<short>(0));
+    if (fmt->insertColumn(texts[0], texts[1], texts[2]) != 0) return 0;
+    if (first + 3 <= given) fmt->setDesc(desc);
+    const short n = fmt->getColumnNumber();
+    if (fmt->save(1) != 0) return 0;
+    fmtref(cls).redrawmods(1);
+    return n;
+  }
+
+  bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                 fldval& result) override {
+    if (c != 0) return false;
+    auto fmt = opened<queryfmt>(cls);
+    if (!fmt) return false;
+    const bool there = n >= 1 && n <= fmt->getColumnCount();
+    fmt->setColumnNumber(there ? n : static_cast<short>(0));
+    if (shared(a)) return sharedattrib(*fmt, cls, n, a, b, item, vp, result);
+    const bool assignable =
+        a == kAttDesc || a == kAttSchemaName || a == kAttColumnName || a == kAttAlias;
+    if (a == kAttCopyFrom && b == kOpGet) {
+      result.setlong(there && copyfrom(*fmt, item, vp) && fmt->save(1) == 0 ? 1 : 0);
+      return true;
+    }
+    switch (b) {
+      case kOpGet:
+        return there && get(*fmt, a, result);
+      case kOpAssign: {
+        if (!assignable) return false;
+        const bool done = there && assign(*fmt, a, item, vp) && fmt->save(1) == 0;
+        if (done) fmtref(cls).redrawmods(1);
+        result.setlong(done ? 1 : 0);
+        return true;
+      }
+      case kOpCanAssign:
+        if (!there || (!assignable && a != kAttName)) return false;
+        result.setlong(assignable ? 1 : 0);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  static bool get(queryfmt& fmt, short a, fldval& result) {
+    str255 text;
+    switch (a) {
+      case kAttName: fmt.getName(text); break;
+      case kAttDesc: fmt.getDesc(result); return true;
+      case kAttSchemaName: fmt.getSchemaName(text); break;
+      case kAttColumnName: fmt.getColumnName(text); break;
+      case kAttAlias: fmt.getAlias(text); break;
+      default: return false;
+    }
+    result.setchar(text, 0);
+    return true;
+  }
+
+  // The schema class, column name or alias checked as the class keeps
+  // them, or the description, from parameter 1; false when refused.
+  static bool assign(queryfmt& fmt, short a, tqitemref* item, valpasstype& vp) {
+    fldval v;
+    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
+    if (a == kAttDesc) {
+      fmt.setDesc(v);
+      return true;
+    }
+    str255 text;
+    if (!v.isnull()) v.getchar(text, 0);
+    if (a == kAttSchemaName) return fmt.setSchemaName(text, 1) == 0;
+    if (a == kAttColumnName) return fmt.setColumnName(text, 1) == 0;
+    fmt.setAlias(text);
+    return true;
+  }
+
+  // Copies onto the column the query column that parameter 1, an item of
+  // a query column, names.
+  static bool copyfrom(queryfmt& fmt, tqitemref* item, valpasstype& vp) {
+    fldval v;
+    if (item == nullptr || !item->getparmval(1, vp, v)) return false;
+    auto* source = dynamic_cast<tqiAppfmtobj*>(v.getitemref(0, 1));
+    if (source == nullptr || source->kind() != kKindQueryColumn || !fmtref::isvalid(source->fref())) return false;
+    const short from = source->getfldno();
+    if (from == 0) return false;
+    // The source may be another column of this class: it is read through
+    // a record of its own over the same loaded class.
+    auto other = opened<queryfmt>(source->fref());
+    if (!other || from > other->getColumnCount()) return false;
+    other->setColumnNumber(from);
+    return fmt.copyColumn(*other) == 0;
+  }
+};
+
+// The extra query text of a query class's header: an assignment is saved at
+// once, as every change the class item makes to a class is.
+bool answerqueryhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (a != kAttExtraText || c != 0) return false;
+  auto fmt = opened<queryfmt>(cls);
+  if (!fmt) return false;
+  switch (b) {
+    case kOpGet:
+      fmt->getExtraQueryText(result);
+      return true;
+    case kOpAssign: {
+      fldval v;
+      if (vp.item == nullptr || !vp.item->getparmval(1, vp, v)) return false;
+      fmt->setExtraQueryText(v);
+      const bool saved = fmt->save(1) == 0;
+      if (saved) fmtref(cls).redrawmods(1);
+      result.setlong(saved ? 1 : 0);
+      return true;
+    }
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    default:
+      return false;
+  }
+}
+
 const bool kInstalled = [] {
   static searchlines search;
   static schemacolumns schema;
+  static querycolumns query;
   setclassobjects(kFmtSearch, &search);
   setclassobjects(kFmtSchema, &schema);
+  setclassobjects(kFmtQuery, &query);
+  setheadattribanswer(kFmtQuery, &answerqueryhead);
   return true;
 }();
 

@@ -17,8 +17,6 @@
 namespace {
 
 // Header cells of a schema class.
-constexpr short kHeadInit = 1;
-constexpr short kHeadNextIdent = 2;
 constexpr short kHeadTable = 3;
 constexpr short kHeadNoCreate = 4;  // stored inverted: 0 means create
 constexpr short kHeadColumns = 4;
@@ -32,8 +30,6 @@ constexpr short kDefMaxLength = 7;
 constexpr short kDefColumns = 7;
 constexpr int32_t kFlagPrimaryKey = 1;
 constexpr int32_t kFlagNoNulls = 4;
-constexpr int32_t kFirstIdent = 32001;
-constexpr short kMaxColumns = 32000;
 constexpr int32_t kNoLimit = 100000000;
 
 // Built once, never freed.
@@ -51,19 +47,11 @@ bool takesclass(ffttype t) { return t == kList || t == kRow || t == kObject; }
 
 }  // namespace
 
-schemafmt::schemafmt(const fmtref& cls, short* error) : heldfmt(cls, kFmtSchema, error) {}
+schemafmt::schemafmt(const fmtref& cls, short* error) : columnfmt(cls, kFmtSchema, error) {}
 
 crbtype* schemafmt::head() { return headwith(headdef(), kHeadColumns); }
 
-crbtype* schemafmt::definition(short n) {
-  if (!row() || n < 1 || n > getColumnCount()) return nullptr;
-  lsttype* list = fieldlist(kFmtColFields, 0);
-  fldval* v = nullptr;
-  if (list) list->getcvalp(n, kFldColDefinition, v, 1);
-  short err = 0;
-  crbtype* d = v ? headrowof(v, columndef(), kDefColumns, err) : nullptr;
-  return err ? nullptr : d;
-}
+crbtype* schemafmt::definition(short n) { return definitionwith(n, columndef(), kDefColumns); }
 
 void schemafmt::getServerTableName(strxxx& name) { celltext(head(), kHeadTable, name); }
 
@@ -84,39 +72,6 @@ void schemafmt::setCreateInstanceWhenSubtype(uchar on) {
   h->setlong(kHeadNoCreate, on ? 0 : 1);
 }
 
-short schemafmt::getColumnCount() { return row() ? getfldcnt(0) : 0; }
-
-void schemafmt::getName(strxxx& name) {
-  name.setlen(0);
-  if (mCurrent >= 1 && mCurrent <= getColumnCount()) getfldname(mCurrent, name);
-}
-
-bool schemafmt::findName(const strxxx& name) {
-  mCurrent = row() ? findfld(name, 0, 0) : static_cast<short>(0);
-  return mCurrent != 0;
-}
-
-bool schemafmt::findIdent(int32_t v) {
-  const short count = getColumnCount();
-  if (v > 0 && v <= count) {
-    mCurrent = static_cast<short>(v);
-    return true;
-  }
-  mCurrent = count > 0 ? findfld(v) : static_cast<short>(0);
-  return mCurrent != 0;
-}
-
-int32_t schemafmt::getIdent() {
-  return mCurrent >= 1 && mCurrent <= getColumnCount() ? getfldident(mCurrent) : 0;
-}
-
-void schemafmt::deleteColumn() {
-  if (mCurrent < 1 || mCurrent > getColumnCount()) return;
-  setalt(kFmtColFields);
-  fieldlist(kFmtColFields, 1)->delline(mCurrent);
-  mCurrent = 0;
-}
-
 short schemafmt::setName(const strxxx& name) {
   // Names are kept without their outer blanks, as every field name is.
   str255 plain(name);
@@ -130,7 +85,7 @@ short schemafmt::setName(const strxxx& name) {
     mCurrent = other;
     return kErrColumnNameUsed;
   }
-  if (mCurrent >= 1 && mCurrent <= getColumnCount()) setfldname(mCurrent, trimmed);
+  setlinename(mCurrent, trimmed);
   return 0;
 }
 
@@ -220,24 +175,12 @@ void schemafmt::setNoNulls(uchar on) {
 
 short schemafmt::insertColumn(const strxxx& name, ffttype type, short subtype, const strxxx& desc, uchar primaryKey,
                               uchar nonulls, int32_t maxLength) {
-  crbtype* h = head();
-  if (!h) return kErrClassRowNotLoaded;
-  setalt(kFmtColFields);
-  lsttype* list = fieldlist(kFmtColFields, 1);
-  if (list->linecnt() >= kMaxColumns && list->setfinalline(kMaxColumns - 1, 0)) merror();
-  const int32_t count = list->linecnt();
-  const int32_t at = mCurrent >= 1 && mCurrent <= count ? mCurrent : count + 1;
-  if (const short err = list->lstexp(count + 1, at)) return err;
-  mCurrent = static_cast<short>(at);
-  const int32_t ident = h->getlong(kHeadNextIdent) < kFirstIdent ? kFirstIdent : h->getlong(kHeadNextIdent);
-  setfldident(mCurrent, ident);
-  h->setlong(kHeadNextIdent, ident + 1);
-  h->setlong(kHeadInit, 1);
-  setalt(kFmtColHeader);
+  if (const short err = newcolumn(head())) return err;
+  const short at = mCurrent;
   if (const short err = setName(name)) {
     // The new line stays out of the list when its name is refused.
     const short taken = mCurrent;
-    list->delline(at);
+    fieldlist(kFmtColFields, 1)->delline(at);
     mCurrent = taken > at ? static_cast<short>(taken - 1) : taken;
     return err;
   }

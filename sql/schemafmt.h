@@ -8,7 +8,7 @@
 
 #include "core/iface/fmtref.h"
 #include "core/util/fldfnxn.h"
-#include "library/heldfmt.h"
+#include "sql/columnfmt.h"
 
 class crbtype;
 class fldval;
@@ -18,7 +18,7 @@ class rdeftype;
 inline constexpr int16_t kErrColumnNoName = 1294;
 inline constexpr int16_t kErrColumnNameUsed = 1295;
 
-class schemafmt : public heldfmt {
+class schemafmt : public columnfmt {
  public:
   // The loaded class row of a schema class of a library kept in a file (its
   // load count raised while the object lives); error 1 when there is no such
@@ -31,22 +31,7 @@ class schemafmt : public heldfmt {
   bool getCreateInstanceWhenSubtype();
   void setCreateInstanceWhenSubtype(uchar on);
 
-  // --- columns; most operations act on the current column (0: none) ---
-  short getColumnCount();
-  short getColumnNumber() const { return mCurrent; }
-  void setColumnNumber(short n) { mCurrent = n; }
-  void getName(strxxx& name);
-  // The column of a name becomes current (none when no column has it).
-  bool findName(const strxxx& name);
-  // A value from 1 to the column count is a column number, which becomes
-  // current; any other is looked up as a column's ident (the found column,
-  // or none, becomes current).
-  bool findIdent(int32_t v);
-  // The current column's ident (0 without one).
-  int32_t getIdent();
-  // Deletes the current column (the other columns keep their idents); no
-  // column is current afterwards.
-  void deleteColumn();
+  // --- columns, the current one (the cursor is the column class's) ---
   // 0, 1294 for an empty name, 1295 when another column has it (that
   // column becomes current).
   short setName(const strxxx& name);
@@ -65,7 +50,8 @@ class schemafmt : public heldfmt {
   void setNoNulls(uchar on);
   bool canBePrimaryKey();
   // A new column before the current one (at the end without one), made
-  // current, with the next ident of the header: 0, 1294 or 1295.
+  // current, with the next ident of the header: 0, 1294 or 1295, or 8187
+  // when the class is full.
   short insertColumn(const strxxx& name, ffttype type, short subtype, const strxxx& desc, uchar primaryKey,
                      uchar noNulls, int32_t maxLength);
 
@@ -76,5 +62,4 @@ class schemafmt : public heldfmt {
  private:
   crbtype* head();
   crbtype* definition(short n);
-  short mCurrent = 0;
 };

@@ -1,6 +1,6 @@
 // Class printing to the text file device: a code class's title,
 // properties in two halves, variables and methods with their indented
-// lines and structure errors; file, schema and search classes and the
+// lines and structure errors; file, schema, query and search classes and the
 // table of field styles; several classes in one job, and the job a
 // failing class ends; the print class command.
 //
@@ -40,6 +40,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/tqprint.h"
+#include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
 
@@ -491,6 +492,37 @@ TEST_F(ClassPrint, SchemaColumnsPrintLengthsAndFlagsAsConstants) {
   expectpage(slurp(out), want);
 }
 
+TEST_F(ClassPrint, QueryColumnsPrintTheSchemaAndColumnTheyDraw) {
+  const int32_t cls = add("Roster", kFmtQuery);
+  {
+    short err = 0;
+    queryfmt q(fmtref{host.get(), cls}, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(q.insertColumn(str255("Orders", kCsetNative), str255("id", kCsetNative), str255(" ref ", kCsetNative)),
+              0);
+    fldval desc;
+    desc.setchar(str255("the key", kCsetNative), 0);
+    q.setDesc(desc);
+    q.setColumnNumber(0);
+    ASSERT_EQ(q.insertColumn(str255("Orders", kCsetNative), str255("code", kCsetNative), str255()), 0);
+    ASSERT_EQ(q.save(1), 0);
+  }
+  std::vector<std::string> want = {titleline("query class " + fullname(cls)), "",
+                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   ""};
+  append(want, propertyrows(cls, kFmtQuery));
+  // 5:R4,20,16,14,26: starts 2 8 30 48 64.
+  want.push_back("");
+  want.push_back("");
+  want.push_back(
+      row().right(5, "No").at(8, "Schema class").at(30, "Column").at(48, "Alias").at(64, "Description").str());
+  // The alias prints without its outer blanks.
+  want.push_back(row().right(5, "1").at(8, "Orders").at(30, "id").at(48, "ref").at(64, "the key").str());
+  want.push_back(row().right(5, "2").at(8, "Orders").at(30, "code").str());
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  expectpage(slurp(out), want);
+}
+
 TEST_F(ClassPrint, SearchLinesPrintTheirFieldComparisonAndValue) {
   const int32_t file = add("Stock", kFmtFile);
   {
@@ -707,13 +739,13 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
 TEST_F(ClassPrint, LockedAndUnprintableClassesPrintNothingAndAnswerFalse) {
   const int32_t locked = add("Closed", kFmtCode);
   ASSERT_EQ(fmtref({host.get(), locked}).setprot(), 0);
-  const int32_t query = add("Finder", kFmtQuery);
+  const int32_t folder = add("Finder", kFmtFolder);
   const int32_t table = add("#ICONS", kFmtSystemTable);
   // A protected class prints nothing and shows nothing.
   EXPECT_FALSE(fmtprint::print(fmtref{host.get(), locked}, nullptr, 1));
   // A kind without a printer, and a system table other than the table of
   // field styles, print nothing and are no success.
-  EXPECT_FALSE(fmtprint::print(fmtref{host.get(), query}, nullptr, 1));
+  EXPECT_FALSE(fmtprint::print(fmtref{host.get(), folder}, nullptr, 1));
   EXPECT_FALSE(fmtprint::print(fmtref{host.get(), table}, nullptr, 1));
   EXPECT_NE(access(out.c_str(), F_OK), 0);
   EXPECT_TRUE(shell.shown.empty());
@@ -749,7 +781,7 @@ TEST_F(ClassPrint, SeveralClassesShareOneJob) {
 }
 
 TEST_F(ClassPrint, AFailingClassEndsTheSharedJobAndTellsTheUser) {
-  const int32_t a = add("Alpha", kFmtCode), b = add("Beta", kFmtQuery), c = add("Gamma", kFmtCode);
+  const int32_t a = add("Alpha", kFmtCode), b = add("Beta", kFmtFolder), c = add("Gamma", kFmtCode);
   const fmtref classes[] = {{host.get(), a}, {host.get(), b}, {host.get(), c}};
   EXPECT_FALSE(fmtprint::printSeveral(classes, 3, nullptr, 1));
   // What printed before the failing class went out, the job is ended (no
@@ -779,9 +811,9 @@ TEST_F(ClassPrint, AFailingClassEndsTheSharedJobAndTellsTheUser) {
 
 TEST_F(ClassPrint, ThePrintClassCommandSetsTheFlag) {
   const int32_t cls = add("Target", kFmtCode);
-  const int32_t query = add("Finder", kFmtQuery);
+  const int32_t folder = add("Finder", kFmtFolder);
   (void)cls;
-  (void)query;
+  (void)folder;
   EXPECT_EQ(buildmessage("print class Target"), "");
   vars v = run("print class Target\nset n to #F");
   EXPECT_EQ(v.n, 1);

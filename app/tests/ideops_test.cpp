@@ -1179,7 +1179,7 @@ TEST_F(RootIdeCells, TheLibrarysOwnClassIsNeverProtected) {
 }
 
 // Operation 7 prints the selected printable classes into one text file
-// job; a class that cannot print stops it with a message and false.
+// job, passing over the unselected and unprintable lines.
 TEST_F(RootIdeCells, PrintingTheSelectedClassesSharesOneJob) {
   const std::string file = path("classes.txt");
   PRIopen();
@@ -1224,19 +1224,21 @@ TEST_F(RootIdeCells, PrintingTheSelectedClassesSharesOneJob) {
   std::remove(unpaged.c_str());
   d.mFlags = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
 
-  // A query class can print as far as the class list tells, but has no
-  // printer yet: printing stops there and says so. The list value is
-  // given a new list (it takes over the one the call returns).
+  // A query class prints in its place in the job, between the others.
+  // The list value is given a new list (it takes over the one the call
+  // returns).
   int32_t query = 0;
   ASSERT_EQ(classdir(tqappfileStd::openstore(cells)).insert(str255("Finder", kCsetNative), kFmtQuery, query), 0);
   listv = classlinelist({{cellitem(thing, kFmtObject), true}, {cellitem(query, kFmtQuery), true},
                          {cellitem(win, kFmtWindow), true}});
-  const std::string second = path("stopped.txt");
+  const std::string second = path("withquery.txt");
   d.mTextFile.set(second.c_str(), kCsetNative);
-  EXPECT_EQ(opnum(7, {listv}), 0);
+  EXPECT_EQ(opnum(7, {listv}), 1);
   text = slurp(second);
   EXPECT_TRUE(titled(text, thing)) << text;
-  EXPECT_FALSE(titled(text, win)) << text;
+  EXPECT_TRUE(titled(text, query)) << text;
+  EXPECT_TRUE(titled(text, win)) << text;
+  EXPECT_LT(text.find("query class"), text.find("window class"));
   std::remove(second.c_str());
   // No job is left open behind the operation.
   tqprint* client = nullptr;

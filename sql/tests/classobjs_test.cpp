@@ -1,4 +1,4 @@
-// The objects of search and schema classes as methods reach them through
+// The objects of search, schema and query classes as methods reach them through
 // notation: a class's objects group found by name, number and ident,
 // walked and emptied, and object items that keep naming their object while
 // other objects are deleted before it.
@@ -19,8 +19,10 @@
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tests/instfixture.h"
+#include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
+#include "sql/tablefmt.h"
 
 namespace libtest {
 namespace {
@@ -256,6 +258,168 @@ TEST_F(ClassObjects, ColumnsAreAddedAtTheEndOrBeforeOrAfterAMember) {
                                                                      {"tags", 32003},
                                                                      {"notes", 32006},
                                                                      {"size", 32004}}));
+}
+
+// The columns of a query class through its objects group: added with the
+// schema class and column they draw, named by their idents, refused when
+// the pair is drawn already or the schema is not named, their properties
+// read and assigned under the same checks, and removed.
+TEST_F(ClassObjects, QueryColumnsAreAddedReadAssignedAndRemovedThroughNotation) {
+  const fmtref roster = addclass("roster", kFmtQuery);
+  const std::string objs = "$clib.$classes.roster.$objs";
+  EXPECT_EQ(value("Return " + objs + ".$add('people','name','  who ','the name').$name"), "32001");
+  EXPECT_EQ(value("Return " + objs + ".$add('people','age').$ident"), "32002");
+  EXPECT_EQ(value("Return " + objs + ".$addbefore(" + objs + ".1,'people','tags').$schemacolumn"), "tags");
+  // The same pair again, or no schema class, adds nothing.
+  EXPECT_EQ(value("Return isnull(" + objs + ".$add('people','age'))"), "1");
+  EXPECT_EQ(value("Return isnull(" + objs + ".$add('','age'))"), "1");
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {objs + ".$count()", "3"},
+      {objs + ".1.$schemacolumn", "tags"},
+      {objs + ".32001.$schemaclass", "people"},
+      {objs + ".32001.$alias", "who"},
+      {objs + ".32001.$desc", "the name"},
+      {objs + ".32001.$order", "2"},
+      {objs + ".$next(" + objs + ".32001).$schemacolumn", "age"},
+      // Their names are their idents, so they are not found by name.
+      {"isnull(" + objs + ".$findname('32001'))", "1"},
+      {objs + ".2.$alias.$canassign()", "1"},
+      {objs + ".2.$name.$canassign()", "0"},
+      // A pair another column draws is refused; the column keeps its own.
+      {objs + ".32002.$schemacolumn.$assign('name')", "0"},
+      {objs + ".32002.$schemaclass.$assign('')", "0"},
+      {objs + ".32002.$schemacolumn.$assign('born')", "1"},
+      {objs + ".32002.$alias.$assign('when')", "1"},
+      {objs + ".32002.$desc.$assign('the day')", "1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(value("Return " + c.expr), c.expected) << c.expr;
+  {
+    short err = 0;
+    queryfmt fmt(roster, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_TRUE(fmt.findIdent(32002));
+    str255 schema, column, alias;
+    fldval desc;
+    fmt.getSchemaName(schema);
+    fmt.getColumnName(column);
+    fmt.getAlias(alias);
+    fmt.getDesc(desc);
+    EXPECT_EQ(std::string(schema.view()) + "." + std::string(column.view()) + "/" + std::string(alias.view()) +
+                  "/" + textval(desc),
+              "people.born/when/the day");
+  }
+  EXPECT_EQ(value("Return " + objs + ".$remove(" + objs + ".32003)"), "1");
+  EXPECT_EQ(value("Return concat(" + objs + ".$count(),'/'," + objs + ".1.$ident)"), "2/32001");
+}
+
+// Schema and query columns alike change places by their number, exchanging
+// with the column at the new place, and keep information of any type.
+TEST_F(ClassObjects, ColumnsExchangePlacesByNumberAndKeepUserInfo) {
+  addclass("roster", kFmtQuery);
+  const std::string roster = "$clib.$classes.roster.$objs";
+  for (const char* column : {"name", "age", "tags"})
+    EXPECT_EQ(value("Return isnull(" + roster + ".$add('people','" + column + "'))"), "0");
+  for (const std::string& objs : {std::string("$clib.$classes.people.$objs"), roster}) {
+    const std::string third = objs + ".32003";
+    EXPECT_EQ(value("Return " + third + ".$order.$canassign()"), "1") << objs;
+    EXPECT_EQ(value("Return " + third + ".$order.$assign(1)"), "1") << objs;
+    EXPECT_EQ(value("Return concat(" + objs + ".1.$ident,'/'," + objs + ".2.$ident,'/'," + objs + ".3.$ident)"),
+              "32003/32002/32001")
+        << objs;
+    EXPECT_EQ(value("Return " + third + ".$order"), "1") << objs;
+    // A place outside the columns moves nothing.
+    run("Return " + third + ".$order.$assign(4)");
+    EXPECT_EQ(value("Return " + third + ".$order"), "1") << objs;
+    EXPECT_EQ(value("Return " + objs + ".32002.$userinfo.$assign(42)"), "1") << objs;
+    EXPECT_EQ(value("Return " + objs + ".32002.$userinfo+1"), "43") << objs;
+  }
+  EXPECT_EQ(columns(), (std::vector<std::pair<std::string, int32_t>>{{"tags", 32003}, {"age", 32002}, {"name", 32001}}));
+}
+
+// A query column takes a copy of another query column named by its item,
+// not its ident or name; a pair drawn already is not copied.
+TEST_F(ClassObjects, AQueryColumnCopiesAnotherNamedByItsItem) {
+  addclass("roster", kFmtQuery);
+  addclass("spare", kFmtQuery);
+  const std::string roster = "$clib.$classes.roster.$objs", spare = "$clib.$classes.spare.$objs";
+  EXPECT_EQ(value("Return " + roster + ".$add('people','name','who').$ident"), "32001");
+  EXPECT_EQ(value("Return " + roster + ".$add('people','age').$ident"), "32002");
+  EXPECT_EQ(value("Return " + spare + ".$add('people','tags','labels','what it has').$ident"), "32001");
+  EXPECT_EQ(value("make ref refer to " + spare + ".32001\nReturn " + roster + ".32002.$assign(ref)"), "1");
+  EXPECT_EQ(value("Return concat(" + roster + ".32002.$schemacolumn,'/'," + roster + ".32002.$alias,'/'," + roster +
+                  ".32002.$desc,'/'," + roster + ".32002.$name)"),
+            "tags/labels/what it has/32002");
+  EXPECT_EQ(value("make ref refer to " + roster + ".32002\nReturn " + roster + ".32001.$assign(ref)"), "0");
+  // An item of another kind is no column to copy.
+  EXPECT_EQ(value("make ref refer to $clib.$classes.people.$objs.age\nReturn " + roster + ".32001.$assign(ref)"),
+            "0");
+  EXPECT_EQ(value("Return " + roster + ".32001.$schemacolumn"), "name");
+}
+
+// A query class's extra query text is read and assigned through the class
+// item, and kept by the class.
+TEST_F(ClassObjects, TheExtraQueryTextOfAQueryClassIsKept) {
+  const fmtref roster = addclass("roster", kFmtQuery);
+  const std::string cls = "$clib.$classes.roster";
+  EXPECT_EQ(value("Return " + cls + ".$extraquerytext.$canassign()"), "1");
+  EXPECT_EQ(value("Return " + cls + ".$extraquerytext.$assign('ORDER BY name')"), "1");
+  EXPECT_EQ(value("Return " + cls + ".$extraquerytext"), "ORDER BY name");
+  short err = 0;
+  queryfmt fmt(roster, &err);
+  ASSERT_EQ(err, 0);
+  fldval text;
+  fmt.getExtraQueryText(text);
+  EXPECT_EQ(textval(text), "ORDER BY name");
+}
+
+// A table class is marked initialised when first opened, keeps the SQL
+// class it serves as it is given, and offers the library's schema and query
+// classes by name to choose from.
+TEST_F(ClassObjects, ATableClassKeepsTheSqlClassItServes) {
+  const fmtref table = addclass("rows", kFmtTable);
+  struct marked : tablefmt {
+    using tablefmt::tablefmt;
+    int32_t marker() { return headwith(heldfmt::makerowdef({kInteger, kCharacter, kInteger}), 3)->getlong(1); }
+  };
+  {
+    short err = -1;
+    marked fmt(table, &err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(fmt.marker(), 1);
+    str255 name;
+    fmt.getSqlClassName(name);
+    EXPECT_EQ(std::string(name.view()), "");
+  }
+  const std::string cls = "$clib.$classes.rows";
+  EXPECT_EQ(value("Return " + cls + ".$sqlclass.$canassign()"), "1");
+  // A name that is no class of the library is kept as it is.
+  EXPECT_EQ(value("Return " + cls + ".$sqlclass.$assign('nosuch')"), "1");
+  EXPECT_EQ(value("Return " + cls + ".$sqlclass"), "nosuch");
+  {
+    short err = 0;
+    tablefmt fmt(table, &err);
+    str255 name;
+    fmt.getSqlClassName(name);
+    EXPECT_EQ(std::string(name.view()), "nosuch");
+  }
+  addclass("B", kFmtSchema);
+  addclass("C", kFmtQuery);
+  addclass("A", kFmtSchema);
+  addclass("D", kFmtSearch);
+  std::unique_ptr<tqiAppfmt> item(tqiAppfmt::make(classloc(table), table, kFmtTable, nullptr, 0));
+  fldval choices = askitem(item.get(), classloc(probe), 371, 29, 0, {}, false, nullptr);
+  lsttype* list = choices.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  std::vector<std::string> names;
+  for (int32_t n = 1; n <= list->linecnt(); ++n) {
+    fldval v;
+    list->getcval(n, 1, kCharacter, 0, v);
+    names.push_back(textval(v));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "people"}));
 }
 
 TEST_F(ClassObjects, SearchLinesAreKnownByTheirNumbers) {
