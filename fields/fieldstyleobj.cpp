@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/data/finfotype.h"
+#include "core/data/qlist.h"
 #include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
+constexpr short kOpList = 29;
 constexpr short kAttFieldStyle = 887;
 // The most background value and pattern a field keeps.
 constexpr int32_t kMostBackValue = 8;
@@ -319,6 +322,23 @@ bool tqfld::udAttribStyle(tqitemref* item, short attribute, short operation, sho
       case kOpCanAssign:
         result.setlong(t ? 1 : 0);
         return true;
+      case kOpList: {
+        // The styles the field can take: a first line for none, then those
+        // with values on the platform that suit its field type.
+        qlist names;
+        finfotype type;
+        type.type = kCharacter;
+        type.length = finfotype::kMaxVarLength;
+        if (!t || names.clear(listVariable) != 0 || names.addcol(1, type, nullptr) != 1) {
+          result.setempty(kList, 0);
+          return true;
+        }
+        short fieldtype = STYfieldstyles::kNoFieldType;
+        if (!convQftToType(kind(), fieldtype)) fieldtype = STYfieldstyles::kNoFieldType;
+        t->buildStyleList(names, fieldtype, str255(), str255());
+        result.setlist(names.getlist(), 1, 0);
+        return true;
+      }
       case kOpAssign: {
         fldval v;
         str255 name;

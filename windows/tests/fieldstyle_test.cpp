@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "core/data/qlist.h"
+#include "engine/notation/valpass.h"
 
 #include "fields/fieldstyles.h"
 #include "fields/tqfld.h"
@@ -146,6 +151,35 @@ TEST_F(FieldStyleOnFields, TheRecordsStyleByName) {
   EXPECT_EQ(get(rec + ".$fieldstyle.$assign('')"), "1");
   EXPECT_EQ(recordcolumn(kFa, kColFieldStyle), 0);
   EXPECT_EQ(get(rec + ".$fieldstyle"), "");
+}
+
+// The styles a field can take: none first, then those with values on the
+// platform; a style tied to another field type is left out.
+TEST_F(FieldStyleOnFields, TheStylesAFieldCanTake) {
+  int32_t bare = 0, button = 0;
+  ASSERT_EQ(t->addstyle(str255("Bare", kCsetNative), bare, 1), 1);
+  ASSERT_EQ(t->addstyle(str255("Buttons", kCsetNative), button, 1), 1);
+  ASSERT_EQ(t->setstyleattr(button, 4, STYfieldstyles::kPlatSize, 8), 1);
+  ASSERT_EQ(t->setStyleFldType(button, kPushButtonType, str255(), str255()), 1);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const locptype loc = classloc(host.get(), win);
+  tqfld* f = w->fldfromnum(kFa);
+  std::unique_ptr<tqitemref> item(w->makeNotation(loc, f));
+  valpasstype vp(item.get(), loc, nullptr, 0);
+  fldval result;
+  ASSERT_TRUE(w->fldattrib(item.get(), f, 887, tqfld::kOpList, 0, vp, result));
+  qlist names(result.getlist(0, 1, 0));
+  std::vector<std::string> got;
+  for (int32_t l = 2; l <= names.linecnt(); l++) {
+    fldval cell;
+    names.getcval(l, 1, kCharacter, 0, cell);
+    str255 s;
+    cell.getchar(s, 0);
+    got.push_back(std::string(s.view()));
+  }
+  names = qnil;  // the result owns the list
+  EXPECT_EQ(got, (std::vector<std::string>{"Big"}));
 }
 
 // The tooltip of a live field can be named.
