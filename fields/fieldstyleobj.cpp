@@ -267,6 +267,14 @@ void STYfieldstyles::objStyleRequest(tqfld* field, bool deleted) {
   objApplyProps(field, kPropAll);
 }
 
+void STYfieldstyles::forgetfields() {
+  for (tqfld* f : tqfld::livelist()) {
+    if (f->mStyleLib != mLib) continue;
+    f->mStyle = STYstyleCache();
+    f->mStyleLib = nullptr;
+  }
+}
+
 void STYfieldstyles::reloadStyle(int32_t number, uchar deleted) {
   for (tqfld* f : tqfld::livelist()) {
     if (!tqfld::isValid(f) || f->mStyleLib != mLib || f->mStyle.number == 0) continue;

@@ -123,7 +123,10 @@ const bool gInstalled = [] {
 
 }  // namespace
 
-STYfieldstyles::~STYfieldstyles() { droplists(); }
+STYfieldstyles::~STYfieldstyles() {
+  droplists();
+  forgetfields();
+}
 
 void STYfieldstyles::droplists() {
   mStyles = qnil;

@@ -341,6 +341,9 @@ class STYfieldstyles {
     int32_t borderstyle = 0;
     std::vector<std::pair<int16_t, fldval>> custom;
   };
+  // The live fields bound to this table's styles let go of it (their save
+  // lines go with the table), so that none frees a line of another's.
+  void forgetfields();
   // Assigns a value to one of the field's attributes through its own
   // notation (the guard off); or reads one (assign false).
   bool fieldattrib(tqfld* field, int16_t attribute, bool assign, fldval& value);

@@ -182,6 +182,44 @@ TEST_F(FieldStyleOnFields, TheStylesAFieldCanTake) {
   EXPECT_EQ(got, (std::vector<std::string>{"Big"}));
 }
 
+// A custom property of a style tied to entry fields reaches an entry
+// field through its own notation, is guarded and given back; a push
+// button, of another type, neither takes nor guards it.
+TEST_F(FieldStyleOnFields, CustomPropertiesReachFieldsOfTheirType) {
+  constexpr short kButton = 5;
+  constexpr int16_t kHelpId = 759;
+  addfield(kButton, "btn", nullptr, 0, 0, kPushButtonType, 0, 0);
+  column(kButton, kColFieldStyle, number);
+  column(kFa, 51, 5);
+  column(kButton, 51, 6);
+  ASSERT_EQ(t->setStyleFldType(line, 0, str255(), str255()), 1);
+  fldval help;
+  help.setlong(77);
+  ASSERT_EQ(t->addCustomProp(line, kHelpId, 0, &help), 1);
+  ASSERT_EQ(t->save(), 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string btn = "$root.$windows.w1.$objs.btn";
+  EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 77);
+  EXPECT_EQ(get(fa + ".$helpid.$assign(3)"), "0");
+  EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 77);
+  // The button takes the built-in properties but not the custom one.
+  EXPECT_EQ(w->fldfromnum(kButton)->textspec().font.size, 24);
+  EXPECT_EQ(w->fldfromnum(kButton)->helpid(), 6);
+  EXPECT_EQ(get(btn + ".$helpid.$assign(8)"), "1");
+  EXPECT_EQ(w->fldfromnum(kButton)->helpid(), 8);
+  // A new value of the style reaches the field; without the style the
+  // field has its own again.
+  fldval other;
+  other.setlong(88);
+  ASSERT_EQ(t->setCustomProp(line, 0, kHelpId, &other), 1);
+  EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 88);
+  EXPECT_EQ(get(fa + ".$fieldstyle.$assign('')"), "1");
+  EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 5);
+  EXPECT_EQ(get(fa + ".$helpid.$assign(3)"), "1");
+  EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 3);
+}
+
 // The tooltip of a live field can be named.
 TEST_F(FieldStyleOnFields, ALiveFieldsTooltipCanBeNamed) {
   ASSERT_NE(open("w1"), nullptr);
