@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/data/lsttype.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
+#include "fields/tqfld.h"
 #include "library/tests/libfixture.h"
 
 namespace {
@@ -587,6 +589,38 @@ TEST_F(FieldStyles, StylesCopyAndMapBetweenLibraries) {
   ASSERT_EQ(a->setstyleattr(1, 1, STYfieldstyles::kPlatSize, 3), 1);
   EXPECT_EQ(STYfieldstyles::copyStyle(a, 1, a, 1, 4, 1), 1);
   EXPECT_EQ(platvalue(a, 1, 1, STYfieldstyles::kPlatSize), 8);
+}
+
+}  // namespace
+
+namespace {
+
+// A field bound to a style of a library lets go of the binding when the
+// library goes and its table with it: the save line it held belongs to no
+// table any more, and a table made later at the same place must not have
+// it freed by the field.
+TEST_F(FieldStyles, AFieldLetsGoOfTheTableOfAClosedLibrary) {
+  auto lib = make("closing.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Big"), line, 1), 1);
+  fldval mask;
+  mask.setlong(STYfieldstyles::kPropSize);
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 20), 1);
+  std::unique_ptr<tqfld> field(new tqfld(nullptr));
+  field->bindstyle(1, lib.get(), lib.get());
+  ASSERT_EQ(field->stylebinding().number, 1);
+  EXPECT_NE(field->stylebinding().saveline, 0);
+  EXPECT_EQ(field->textspec().font.size, 20);
+  const tqappfile* gone = lib.get();
+  lib->close();
+  lib.reset();
+  EXPECT_EQ(gSTYfindStyleTable(gone), nullptr);
+  EXPECT_EQ(field->stylebinding().number, 0);
+  EXPECT_EQ(field->stylebinding().saveline, 0);
+  EXPECT_EQ(field->stylelibrary(), nullptr);
 }
 
 }  // namespace
