@@ -120,9 +120,12 @@ bool STYfieldstyles::fieldattrib(tqfld* field, int16_t attribute, bool assign, f
   fldval* parms[1] = {&value};
   valpasstype vp(&item, loc, assign ? reinterpret_cast<uchar*>(parms) : nullptr, assign ? -1 : 0);
   fldval result;
+  // The style's values are no change the field's user made.
+  const bool wasmodified = field->ismodified();
   mOwnAccess = true;
   const bool done = field->udAttrib(&item, attribute, assign ? kOpAssign : kOpGet, 0, vp, result);
   mOwnAccess = false;
+  field->modified(wasmodified ? 1 : 0);
   if (!assign && done) value = result;
   return done;
 }
