@@ -178,7 +178,6 @@ TEST_F(FieldStyleOnFields, TheStylesAFieldCanTake) {
     cell.getchar(s, 0);
     got.push_back(std::string(s.view()));
   }
-  names = qnil;  // the result owns the list
   EXPECT_EQ(got, (std::vector<std::string>{"Big"}));
 }
 
