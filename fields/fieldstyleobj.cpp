@@ -165,7 +165,7 @@ uchar STYfieldstyles::objSaveProps(tqfld* field, uint32_t mask) {
   if (fresh & kPropPattern) s.pattern = field->mPattern;
   if (fresh & kPropBackValue) s.backvalue = field->mBackValue;
   if (fresh & kPropBorderColour) s.bordercolour = field->mBorderColour;
-  if (fresh & kPropBorderStyle) s.borderstyle = field->mBorderKind;
+  if (fresh & kPropBorderStyle) s.borderstyle = field->styleborder();
   if (fresh & kPropCustom) s.custom = std::move(custom);
   return 1;
 }
@@ -192,7 +192,7 @@ uchar STYfieldstyles::objApplyProps(tqfld* field, uint32_t mask) {
   if (apply & kPropBackValue)
     field->mBackValue = static_cast<uchar>(entry->backvalue >= 0 && entry->backvalue <= kMostBackValue ? entry->backvalue : 0);
   if (apply & kPropBorderColour) field->mBorderColour = entry->bordercolour;
-  if (apply & kPropBorderStyle) field->mBorderKind = static_cast<int16_t>(entry->borderstyle);
+  if (apply & kPropBorderStyle) field->setstyleborder(entry->borderstyle);
   if (apply & kPropCustom) {
     // Copied first: an assignment may refill the cache.
     const int32_t line = entry->index;
@@ -234,7 +234,7 @@ uchar STYfieldstyles::objRestoreProps(tqfld* field) {
   if (saved & kPropPattern) field->mPattern = static_cast<uchar>(s.pattern);
   if (saved & kPropBackValue) field->mBackValue = static_cast<uchar>(s.backvalue);
   if (saved & kPropBorderColour) field->mBorderColour = s.bordercolour;
-  if (saved & kPropBorderStyle) field->mBorderKind = static_cast<int16_t>(s.borderstyle);
+  if (saved & kPropBorderStyle) field->setstyleborder(s.borderstyle);
   std::vector<std::pair<int16_t, fldval>> custom;
   if (saved & kPropCustom) custom = std::move(s.custom);
   // What is given back is no longer kept: a later save keeps the values

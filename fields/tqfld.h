@@ -231,6 +231,10 @@ class tqfld {
   uchar storedfont() const { return mStoredFont; }
   uchar pattern() const { return mPattern; }
   int16_t borderkind() const { return mBorderKind; }
+  // The border style a field style sets and takes back (494): the border
+  // kind, for a push button its button style.
+  virtual int32_t styleborder() const { return mBorderKind; }
+  virtual void setstyleborder(int32_t style) { mBorderKind = static_cast<int16_t>(style); }
   // The border's line style, zero-based: 0-6 solid 1-7 pixels wide, 7 the
   // hairline, 8-14 patterned 1-pixel lines, 15 no line.
   uchar borderline() const { return mBorderLine; }

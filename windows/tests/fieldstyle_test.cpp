@@ -219,6 +219,28 @@ TEST_F(FieldStyleOnFields, CustomPropertiesReachFieldsOfTheirType) {
   EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 3);
 }
 
+// A style's border style is a push button's button style (its border
+// style attribute): it shows while the style holds and the button's own
+// comes back.
+TEST_F(FieldStyleOnFields, AButtonTakesTheStylesBorderStyleAsItsStyle) {
+  constexpr short kButton = 5;
+  addfield(kButton, "btn", nullptr, 0, 0, kPushButtonType, 0, 0);
+  column(kButton, convrec::kObj3DKind, 7);  // the rounded style
+  column(kButton, kColFieldStyle, number);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize | STYfieldstyles::kPropBorderStyle));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBorderStyle, 4), 1);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string btn = "$root.$windows.w1.$objs.btn";
+  EXPECT_EQ(get(btn + ".$buttonstyle"), "kButtonHeading");
+  EXPECT_EQ(get(btn + ".$borderstyle.$assign(kButtonSystem)"), "0");
+  EXPECT_EQ(get(btn + ".$buttonstyle"), "kButtonHeading");
+  EXPECT_EQ(get(btn + ".$fieldstyle.$assign('')"), "1");
+  EXPECT_EQ(get(btn + ".$buttonstyle"), "kButtonRounded");
+}
+
 // The tooltip of a live field can be named.
 TEST_F(FieldStyleOnFields, ALiveFieldsTooltipCanBeNamed) {
   ASSERT_NE(open("w1"), nullptr);
