@@ -123,7 +123,10 @@ const bool gInstalled = [] {
 
 }  // namespace
 
-STYfieldstyles::~STYfieldstyles() { droplists(); }
+STYfieldstyles::~STYfieldstyles() {
+  droplists();
+  forgetfields();
+}
 
 void STYfieldstyles::droplists() {
   mStyles = qnil;
@@ -283,6 +286,8 @@ uchar STYfieldstyles::addstyle(const strxxx& name, int32_t& line, uchar save) {
   if (save) this->save();
   return 1;
 }
+
+STYfieldstyles* gSTYfindStyleTable(const tqappfile* lib) { return lib ? kept(lib) : nullptr; }
 
 STYfieldstyles* gSTYgetStyleTable(tqappfile* lib) {
   if (!tqappfile::isvalid(lib)) return nullptr;
@@ -621,22 +626,10 @@ void STYfieldstyles::getplatinfo(int32_t line, STYstyleProps*& entry) {
   if (has(8)) entry->backvalue = value(8);
   if (has(9)) entry->bordercolour = static_cast<uint32_t>(value(9));
   if (has(10)) entry->borderstyle = value(10);
-  // The custom property list: 4 bytes per property, its attribute number
-  // and kind, in the machine's order.
-  entry->custom.clear();
+  // The custom property list, and the platform's values of it.
+  entry->custom = getcustomlist(line);
   entry->customvalues.reset();
-  fldval* list = nullptr;
-  if (mStyles.colcnt() >= kColCustom) mStyles.getcvalp(line, kColCustom, list, 0);
-  if (list && list->gettype() == kBinary && list->getbinlen() >= 4) {
-    std::vector<uchar> bytes(static_cast<size_t>(list->getbinlen()));
-    int32_t n = 0;
-    list->getbinary(static_cast<int32_t>(bytes.size()), bytes.data(), n);
-    for (int32_t i = 0; i + 4 <= n; i += 4) {
-      int16_t attribute = 0, kind = 0;
-      std::memcpy(&attribute, bytes.data() + i, 2);
-      std::memcpy(&kind, bytes.data() + i + 2, 2);
-      entry->custom.emplace_back(attribute, kind);
-    }
+  if (!entry->custom.empty()) {
     fldval* values = nullptr;
     lines->getcvalp(at, kPlatCustom, values, 0);
     if (holdslist(values)) entry->customvalues.reset(values->getlist(1, 1, 0));
@@ -665,6 +658,7 @@ void STYfieldstyles::deleteFromCache(int32_t line) {
 void STYfieldstyles::styleChanged(int32_t style, uchar isNumber, uchar deleted, uchar clearCache) {
   const int32_t number = style == 0 || isNumber ? style : getstylehead(style, kColNumber);
   if (!deleted && clearCache) clearTheCache(number == 0 ? 0 : findstyleln(number));
+  reloadStyle(number, deleted);
 }
 
 STYstyleProps* STYfieldstyles::getStyleProps(const strxxx* name, int32_t number) {
@@ -871,4 +865,275 @@ void gGetStyleTable(tqappfile* lib, uchar letter, fldval* result) {
     copy->putcval(line, STYfieldstyles::kColPlatforms, rv);
   }
   result->setlist(copy, 1, 0);
+}
+
+// --- custom properties ---
+
+namespace {
+
+// The attributes of a style's own properties (and of its list of them):
+// none of them can be a custom property.
+constexpr int16_t kStyleAttrs[] = {1, 894, 466, 467, 468, 721, 464, 416, 417, 1019, 720, 494, 1138};
+constexpr int16_t kAttFont = 465;
+constexpr int32_t kMostFontRefLine = 511, kMostFontRefProp = 63;
+
+}  // namespace
+
+std::vector<std::pair<int16_t, int16_t>> STYfieldstyles::getcustomlist(int32_t line) {
+  std::vector<std::pair<int16_t, int16_t>> list;
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt() || mStyles.colcnt() < kColCustom) return list;
+  fldval* v = nullptr;
+  mStyles.getcvalp(line, kColCustom, v, 0);
+  if (!v || v->gettype() != kBinary || v->isnull() || v->getbinlen() < 4) return list;
+  std::vector<uchar> bytes(static_cast<size_t>(v->getbinlen()));
+  int32_t n = 0;
+  v->getbinary(static_cast<int32_t>(bytes.size()), bytes.data(), n);
+  list.reserve(static_cast<size_t>(n / 4));
+  for (int32_t i = 0; i + 4 <= n; i += 4) {
+    const uchar* p = bytes.data() + i;
+    list.emplace_back(static_cast<int16_t>(p[0] << 8 | p[1]), static_cast<int16_t>(p[2] << 8 | p[3]));
+  }
+  return list;
+}
+
+namespace {
+
+// A copy of value k of a custom value row.
+void copycell(lsttype* row, short k, fldval& out) {
+  fldval* v = nullptr;
+  row->getcvalp(1, k, v, 0);
+  if (v) out = *v;
+}
+
+// Column 9 of a style line from a list in host order.
+void putcustomlist(qlist& styles, int32_t line, const std::vector<std::pair<int16_t, int16_t>>& list) {
+  std::vector<uchar> bytes;
+  bytes.reserve(list.size() * 4);
+  for (const auto& [attribute, kind] : list) {
+    const auto a = static_cast<uint16_t>(attribute), k = static_cast<uint16_t>(kind);
+    bytes.insert(bytes.end(), {static_cast<uchar>(a >> 8), static_cast<uchar>(a), static_cast<uchar>(k >> 8),
+                               static_cast<uchar>(k)});
+  }
+  fldval v;
+  if (bytes.empty()) v.setbinary(kBinary, qnil, 0);
+  else v.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+  styles.putcval(line, STYfieldstyles::kColCustom, v);
+}
+
+}  // namespace
+
+lsttype* STYfieldstyles::customrow(lsttype* lines, int16_t at, short n, ffttype type) {
+  if (!lines || at < 1) return nullptr;
+  fldval* v = nullptr;
+  lines->getcvalp(at, kPlatCustom, v, 1);
+  if (!v) return nullptr;
+  if (!holdslist(v)) {
+    qlist made;
+    if (made.clear(listVariable) != 0) return nullptr;
+    v->setlist(made.getlist(), 1, 0);  // the line's value owns it now
+  }
+  lsttype* row = v->getlist(0, 1, 0);
+  if (!row) return nullptr;
+  if (row->colcnt() < n) {
+    // A new column may empty the row: its values go back in.
+    std::vector<fldval> kept(static_cast<size_t>(row->linecnt() >= 1 ? row->colcnt() : 0));
+    for (short col = 1; col <= static_cast<short>(kept.size()); col++) copycell(row, col, kept[col - 1]);
+    while (row->colcnt() < n) {
+      finfotype t = coltype(type, 0, type == kCharacter ? finfotype::kMaxVarLength : 0);
+      if (row->addcol(static_cast<short>(row->colcnt() + 1), t, nullptr) == 0) return nullptr;
+    }
+    if (row->linecnt() < 1 && !kept.empty()) {
+      int32_t added = 0;
+      if (row->insline(1, nullptr, 0, added) != 0) return nullptr;
+      for (short col = 1; col <= static_cast<short>(kept.size()); col++) row->putcval(1, col, kept[col - 1]);
+    }
+  }
+  if (row->linecnt() < 1) {
+    int32_t added = 0;
+    if (row->insline(1, nullptr, 0, added) != 0) return nullptr;
+  }
+  return row;
+}
+
+int16_t STYfieldstyles::findCustomProp(int32_t line, int16_t attribute, STYstyleProps*& entry) {
+  getplatinfo(line, entry);
+  if (!entry || entry->number == 0) return 0;
+  for (size_t k = entry->custom.size(); k > 0; k--)
+    if (entry->custom[k - 1].first == attribute) return static_cast<int16_t>(k);
+  return 0;
+}
+
+uchar STYfieldstyles::getCustomProp(int32_t line, int16_t platform, int16_t attribute, fldval* value) {
+  STYstyleProps* entry = nullptr;
+  const int16_t k = findCustomProp(line, attribute, entry);
+  if (!k || !value) return 0;
+  value->setnull(kCharacter, 0);
+  if (platform == 0 || platform == mPlatform) {
+    if (entry->customvalues && entry->customvalues->colcnt() >= k && entry->customvalues->linecnt() >= 1)
+      copycell(entry->customvalues.get(), k, *value);
+    return 1;
+  }
+  lsttype* lines = platformlines(line, false);
+  const int16_t at = findplatformln(lines, platform);
+  fldval* row = nullptr;
+  if (at) lines->getcvalp(at, kPlatCustom, row, 0);
+  if (holdslist(row)) {
+    lsttype* l = row->getlist(0, 1, 0);
+    if (l && l->colcnt() >= k && l->linecnt() >= 1) copycell(l, k, *value);
+  }
+  return 1;
+}
+
+uchar STYfieldstyles::setCustomProp(int32_t line, int16_t platform, int16_t attribute, fldval* value) {
+  STYstyleProps* entry = nullptr;
+  const int16_t k = findCustomProp(line, attribute, entry);
+  if (!k || !value) return 0;
+  lsttype* lines = nullptr;
+  const int16_t at = getplatformln(line, platform == 0 ? mPlatform : platform, lines, 1);
+  lsttype* row = customrow(lines, at, k, value->gettype());
+  if (!row) return 0;
+  fldval copy;
+  copy = *value;
+  row->putcval(1, k, copy);
+  if (platform == 0 || platform == mPlatform) styleChanged(line, 0, 0, 1);
+  return 1;
+}
+
+uchar STYfieldstyles::addCustomProp(int32_t line, int16_t attribute, int16_t kind, fldval* value) {
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt() || attribute <= 0 || !value) return 0;
+  checkColumns();
+  fldval stored;
+  stored = *value;
+  if (kind == kFontKind) {
+    // A font is kept by its name, so that each platform names its own.
+    const int32_t position = value->getlong();
+    str255 name;
+    if (tqappfile::isvalid(mLib) && position >= 1 && position <= tqappfile::kFontEntries)
+      name = str255(xFONTgetFontName(mLib->getfonttab(false).numbers[position - 1]).c_str(), kCsetNative);
+    stored.setchar(name, 0);
+  }
+  std::vector<std::pair<int16_t, int16_t>> list = getcustomlist(line);
+  size_t k = 0;
+  for (size_t i = 0; i < list.size() && !k; i++)
+    if (list[i].first == attribute) k = i + 1;
+  lsttype* lines = nullptr;
+  if (k) {
+    // Already one: only the current platform's value changes.
+    const int16_t at = getplatformln(line, mPlatform, lines, 1);
+    lsttype* row = customrow(lines, at, static_cast<short>(k), stored.gettype());
+    if (!row) return 0;
+    row->putcval(1, static_cast<short>(k), stored);
+  } else {
+    list.emplace_back(attribute, kind);
+    k = list.size();
+    putcustomlist(mStyles, line, list);
+    // Every known platform gets a line and the value.
+    for (int16_t id = 1; id <= kMacPlatform; id++) getplatformln(line, id, lines, 1);
+    for (int32_t p = 1; mPlatforms.isvalid() && p <= mPlatforms.linecnt(); p++)
+      getplatformln(line, static_cast<int16_t>(cellint(mPlatforms.getlist(), p, 1)), lines, 1);
+    lines = platformlines(line, true);
+    for (int32_t p = 1; lines && p <= lines->linecnt(); p++) {
+      lsttype* row = customrow(lines, static_cast<int16_t>(p), static_cast<short>(k), stored.gettype());
+      if (!row) return 0;
+      fldval copy;
+      copy = stored;
+      row->putcval(1, static_cast<short>(k), copy);
+    }
+  }
+  fldval ids;
+  ids.setlong(1);
+  mStyles.putcval(line, kColIds, ids);
+  styleChanged(line, 0, 0, 1);
+  return 1;
+}
+
+uchar STYfieldstyles::delCustomProp(int32_t line, int16_t attribute) {
+  std::vector<std::pair<int16_t, int16_t>> list = getcustomlist(line);
+  size_t k = 0;
+  for (size_t i = list.size(); i > 0 && !k; i--)
+    if (list[i - 1].first == attribute) k = i;
+  if (!k) return 0;
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(k - 1));
+  putcustomlist(mStyles, line, list);
+  // The later properties keep their values: value k goes from every row.
+  lsttype* lines = platformlines(line, true);
+  for (int32_t p = 1; lines && p <= lines->linecnt(); p++) {
+    fldval* v = nullptr;
+    lines->getcvalp(p, kPlatCustom, v, 1);
+    lsttype* row = holdslist(v) ? v->getlist(0, 1, 0) : nullptr;
+    if (!row || row->colcnt() < static_cast<short>(k)) continue;
+    // Taking out a column empties the row: the other values go back in.
+    std::vector<fldval> kept;
+    for (short col = 1; row->linecnt() >= 1 && col <= row->colcnt(); col++) {
+      if (col == static_cast<short>(k)) continue;
+      kept.emplace_back();
+      copycell(row, col, kept.back());
+    }
+    row->delcol(static_cast<short>(k));
+    int32_t added = 0;
+    if (kept.empty() || row->insline(1, nullptr, 0, added) != 0) continue;
+    for (short col = 1; col <= static_cast<short>(kept.size()); col++) row->putcval(1, col, kept[col - 1]);
+  }
+  styleChanged(line, 0, 0, 1);
+  return 1;
+}
+
+uchar STYfieldstyles::canAddCustomProp(int32_t line, int16_t attribute, int32_t fieldtype) {
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt() || attribute <= 0 || attribute == kAttFont) return 0;
+  int32_t own = kNoFieldType;
+  if (getStyleFldType(line, own, nullptr, nullptr) && own != fieldtype) return 0;
+  for (int16_t a : kStyleAttrs)
+    if (a == attribute) return 0;
+  return 1;
+}
+
+uchar STYfieldstyles::setStyleFldType(int32_t line, int32_t type, const strxxx& library, const strxxx& control) {
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt()) return 0;
+  checkColumns();
+  int32_t own = kNoFieldType;
+  if (getStyleFldType(line, own, nullptr, nullptr)) return isStyleOfFldType(line, type, library, control);
+  fldval v;
+  v.setlong(static_cast<int32_t>(static_cast<uint32_t>(getstylehead(line, kColMask)) | kPropCustom));
+  mStyles.putcval(line, kColMask, v);
+  v.setlong(type == kNoFieldType ? 0 : type + 1);
+  mStyles.putcval(line, kColFieldType, v);
+  v.setchar(library, 0);
+  mStyles.putcval(line, kColLibrary, v);
+  v.setchar(control, 0);
+  mStyles.putcval(line, kColControl, v);
+  styleChanged(line, 0, 0, 1);
+  return 1;
+}
+
+uchar STYfieldstyles::removeStyleFldType(int32_t line) {
+  int32_t own = kNoFieldType;
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt() || !getStyleFldType(line, own, nullptr, nullptr))
+    return 0;
+  fldval v;
+  v.setlong(static_cast<int32_t>(static_cast<uint32_t>(getstylehead(line, kColMask)) & ~kPropCustom));
+  mStyles.putcval(line, kColMask, v);
+  for (short col = kColFieldType; col <= kColCustom; col++) {
+    fldval none;
+    none.setnull(kCharacter, 0);
+    mStyles.putcval(line, col, none);
+  }
+  styleChanged(line, 0, 0, 1);
+  return 1;
+}
+
+uchar STYfieldstyles::getFontName(int16_t font, strxxx& name) {
+  name.clear();
+  if (font >= 0) return 0;
+  const int32_t n = -static_cast<int32_t>(font);
+  const int32_t line = n % kFontRefLines, k = n / kFontRefLines;
+  if (line < 1 || line > kMostFontRefLine || k < 1 || k > kMostFontRefProp) return 0;
+  STYstyleProps* entry = nullptr;
+  getplatinfo(line, entry);
+  if (!entry || entry->number == 0 || static_cast<size_t>(k) > entry->custom.size()) return 0;
+  if (entry->customvalues && entry->customvalues->colcnt() >= k && entry->customvalues->linecnt() >= 1) {
+    fldval v;
+    entry->customvalues->getcval(1, static_cast<short>(k), kCharacter, 0, v);
+    v.getchar(name, 0);
+  }
+  return 1;
 }

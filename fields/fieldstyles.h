@@ -13,10 +13,24 @@
 
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "platform/fonts.h"
 
 class tqappfile;
+class tqfld;
+class tqitemref;
 class fldval;
+class valpasstype;
+
+// What a field keeps of the style it is bound to: the style number (0:
+// none), the cache index it was last found at (a hint), its line of the
+// table's save cache (0: none) and the style's properties it takes.
+struct STYstyleCache {
+  int32_t number = 0;
+  int32_t index = 0;
+  int32_t saveline = 0;
+  uint32_t supported = 0;
+};
 
 // One style's values for the table's current platform, in the form
 // fields and text drawing use them: an entry of the table's style cache.
@@ -64,7 +78,14 @@ class STYfieldstyles {
                                              kPlatBackValue,  kPlatBorderColour, kPlatBorderStyle};
   // Property bits of a style's mask (column 4).
   static constexpr uint32_t kPropFont = 0x1, kPropSize = 0x2, kPropStyle = 0x4, kPropJust = 0x8,
-                            kPropTextColour = 0x10, kPropCustom = 0x8000000;
+                            kPropTextColour = 0x10, kPropForeColour = 0x20, kPropBackColour = 0x40,
+                            kPropPattern = 0x80, kPropBackValue = 0x100, kPropBorderColour = 0x200,
+                            kPropBorderStyle = 0x400, kPropCustom = 0x8000000;
+  static constexpr uint32_t kPropText = kPropFont | kPropSize | kPropStyle | kPropJust | kPropTextColour;
+  // Every property but the custom ones, and every one.
+  static constexpr uint32_t kPropBuiltIn = 0x7FFFFFF, kPropAll = 0xFFFFFFF;
+  // The kind of a custom property that names a font (its value: the name).
+  static constexpr int16_t kFontKind = 11;
   // The field type a style is bound to when it is tied to none.
   static constexpr int32_t kNoFieldType = 255;
   static constexpr int32_t kComponentField = 14;
@@ -190,9 +211,12 @@ class STYfieldstyles {
   void setplatform(int16_t platform);
   // Tells of a change of a style (a number with isNumber, else a line; 0:
   // every style): its cache entry, or the whole cache, is cleared unless
-  // the style was deleted. The open windows that show styles are told by
-  // the window layer, which is not built: the cache is all there is.
+  // the style was deleted, and the live fields bound to it take it again
+  // (or their own values back, when it was deleted).
   void styleChanged(int32_t style, uchar isNumber, uchar deleted, uchar clearCache);
+  // The style on the field's binding changed (deleted: it is gone): the
+  // live fields bound to it of this table's library follow it.
+  void reloadStyle(int32_t number, uchar deleted);
   // Clears one entry of the cache (a line), or all (0).
   void clearTheCache(int32_t line);
   // Removes a deleted style line's entry: the later ones move one down.
@@ -201,6 +225,80 @@ class STYfieldstyles {
   // a number, the entry that holds that style (index: where it was found).
   STYstyleProps* getPropsPtrFromCache(int32_t& index, int32_t number);
   int32_t cachelength() const { return static_cast<int32_t>(mCache.size()); }
+
+  // --- custom properties ---
+  // A style's custom property list (column 9: 4 bytes each, a big-endian
+  // attribute number and kind) in host order; empty for a line out of
+  // range or a style without one.
+  std::vector<std::pair<int16_t, int16_t>> getcustomlist(int32_t line);
+  // The position (from 1) of an attribute among the custom properties of
+  // the style on a line, searched from the last; 0 when absent.
+  int16_t findCustomProp(int32_t line, int16_t attribute, STYstyleProps*& entry);
+  // The value of a custom property on a platform (0: the current one): 1,
+  // or 0 when the style has no such property. A platform without a line
+  // gives a null value.
+  uchar getCustomProp(int32_t line, int16_t platform, int16_t attribute, fldval* value);
+  // Sets the value of a custom property on a platform (its line made when
+  // missing); fields bound to the style take it when it is the current
+  // platform's. 1, or 0 when the style has no such property. Not written.
+  uchar setCustomProp(int32_t line, int16_t platform, int16_t attribute, fldval* value);
+  // Makes an attribute of a kind a custom property of a style with a
+  // value, or, when it is one already, gives it the value on the current
+  // platform. A new one takes the value on every known platform (lines
+  // made for those the style lacks). A font-kind value is a position in
+  // the library's font table and is kept as the font's name. 1, or 0 for a
+  // line out of range or an attribute that cannot be one. Not written.
+  uchar addCustomProp(int32_t line, int16_t attribute, int16_t kind, fldval* value);
+  // Removes a custom property and its value on every platform; the later
+  // ones keep theirs. 1, or 0 when the style has no such property.
+  uchar delCustomProp(int32_t line, int16_t attribute);
+  // Whether an attribute of a field of a field type may become a custom
+  // property of a style: not the font, not one of the style's own
+  // properties, and a field of the style's type when it has one.
+  uchar canAddCustomProp(int32_t line, int16_t attribute, int32_t fieldtype);
+  // Ties a style to a field type (its custom properties belong to it): 1
+  // when done or already so, 0 for another type or a line out of range.
+  uchar setStyleFldType(int32_t line, int32_t type, const strxxx& library, const strxxx& control);
+  // Unties it, dropping its custom properties: 1, or 0 when it had no type.
+  uchar removeStyleFldType(int32_t line);
+  // The font name a style font reference -(line + 512 * k) stands for: the
+  // value of custom property k of the style on that line. 1, or 0 when it
+  // is no such reference.
+  uchar getFontName(int16_t font, strxxx& name);
+  static constexpr int32_t kFontRefLines = 512;
+
+  // --- styles on fields ---
+  // The field's style library becomes lib; the number of a style of the
+  // class's library as lib numbers it (0: none there).
+  static int32_t objInitStyleCache(tqfld* field, int32_t number, tqappfile* lib, tqappfile* classLib);
+  // Binds the style of a name (when given) or a number, or unbinds (none
+  // found): the field first gets back its own values. 1.
+  uchar objSetStyle(tqfld* field, const strxxx* name, int32_t number);
+  // The style's properties the field takes: justification only when the
+  // field takes one, custom ones only for a field of the style's type.
+  uint32_t objSupportedStyleFlags(tqfld* field, STYstyleProps* entry);
+  // Saves the field's own values of the mask's properties it takes, then
+  // gives it the style's: font, size, style byte, justification, text
+  // colour, the fill's colours and pattern, background value, border
+  // colour and border style, then the custom properties through its own
+  // notation. 1, or 0 when unbound or the style has no values.
+  uchar objApplyProps(tqfld* field, uint32_t mask);
+  // Keeps the field's own values of the mask's properties not kept yet.
+  uchar objSaveProps(tqfld* field, uint32_t mask);
+  // Gives the field back its own kept values: 1, or 0 when none are kept.
+  uchar objRestoreProps(tqfld* field);
+  // Frees the field's save line and unbinds it (its style library stays).
+  uchar objDeleteStyle(tqfld* field);
+  // What the field does when its style changed (restores, takes the
+  // style's values again) or was deleted (restores, unbinds).
+  void objStyleRequest(tqfld* field, bool deleted);
+  // The notation guard: an assignment to a property the bound style gives
+  // the field is ignored (result 0, handled), and a can-assign query
+  // answers 0. False for anything else, so the field answers itself.
+  bool udAttrib(short attribute, short operation, short index, fldval& value, const STYstyleCache& binding);
+  // Save-cache lines: taken from the free list or added; put back.
+  int32_t allocSaveCache();
+  int32_t freeSaveCache(int32_t line);
 
   tqappfile* library() const { return mLib; }
   lsttype* styles() const { return mStyles.getlist(); }
@@ -226,7 +324,37 @@ class STYfieldstyles {
   // Sets a platform line's column from a value; true when it changed.
   bool setcolumn(int32_t line, int16_t platform, short column, fldval& value, uchar& ok);
 
+  // A field's own values kept while a style overrides them: the mask of
+  // those kept (on the free list: the next free line), the values, and the
+  // custom properties' attribute numbers and values.
+  struct savedvalues {
+    uint32_t saved = 0;
+    str255 font;
+    qfnt fontrecord;
+    int16_t size = 0;
+    uchar fontstyle = 0;
+    int32_t justification = 0;
+    uint32_t textcolour = 0, forecolour = 0, backcolour = 0;
+    uint16_t pattern = 0;
+    int32_t backvalue = 0;
+    uint32_t bordercolour = 0;
+    int32_t borderstyle = 0;
+    std::vector<std::pair<int16_t, fldval>> custom;
+  };
+  // The live fields bound to this table's styles let go of it (their save
+  // lines go with the table), so that none frees a line of another's.
+  void forgetfields();
+  // Assigns a value to one of the field's attributes through its own
+  // notation (the guard off); or reads one (assign false).
+  bool fieldattrib(tqfld* field, int16_t attribute, bool assign, fldval& value);
+  // The custom value row of a platform line for editing, with at least n
+  // columns; null without one.
+  lsttype* customrow(lsttype* lines, int16_t at, short n, ffttype type);
+
   tqappfile* mLib;
+  std::vector<savedvalues> mSaved;  // line i at i - 1
+  int32_t mFreeSaved = 0;
+  bool mOwnAccess = false;          // the table itself reads or writes a field's custom properties
   int32_t mNextStyle = 0;
   int32_t mNextPlatform = 0;
   qlist mStyles;
@@ -245,6 +373,8 @@ void gGetStyleTable(tqappfile* lib, uchar letter, fldval* result);
 
 // The library's table (made empty on first use; null without a library).
 STYfieldstyles* gSTYgetStyleTable(tqappfile* lib);
+// The table the library has; null when it has none yet.
+STYfieldstyles* gSTYfindStyleTable(const tqappfile* lib);
 // Reads the library's table (see STYfieldstyles::load): 1 or 0.
 uchar gSTYloadStyleTable(tqappfile* lib, bool writedefaults = true);
 // Writes the library's table into #STYLES. 0 or an error.

@@ -22,7 +22,6 @@
 namespace {
 constexpr uchar kState2Active = 0x10;
 constexpr uchar kState2EnabledInDesign = 0x20;
-constexpr uchar kState4TakesJustification = 0x10;
 constexpr uchar kState6OneBefore = 0x40;
 
 // The events the current field's checks send.
@@ -83,6 +82,10 @@ tqfld::tqfld(int32_t kind, FLDcreateStruct* create)
 
 tqfld::~tqfld() {
   livefields().erase(this);
+  // The style table keeps a line of own values for a styled field while
+  // its library is open.
+  if (mStyle.saveline)
+    if (STYfieldstyles* t = gSTYfindStyleTable(mStyleLib)) t->freeSaveCache(mStyle.saveline);
   // A field that goes tells nobody: it is simply no longer current.
   if (smCurField == this) smCurField = nullptr;
   if (smFocusField == this) smFocusField = nullptr;
@@ -92,6 +95,13 @@ tqfld::~tqfld() {
 }
 
 bool tqfld::isValid(const tqfld* field) { return field && livefields().count(field) != 0; }
+
+std::vector<tqfld*> tqfld::livelist() {
+  std::vector<tqfld*> all;
+  all.reserve(livefields().size());
+  for (const tqfld* f : livefields()) all.push_back(const_cast<tqfld*>(f));
+  return all;
+}
 
 void tqfld::insert(tqfld* parent, tqfld* after) {
   mParent = parent;

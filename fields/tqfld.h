@@ -9,11 +9,13 @@
 // window, its painting, focus, keys and mouse come with the window layer.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "fields/fieldstyles.h"
 #include "platform/fonts.h"
 #include "platform/types.h"
 
@@ -229,6 +231,10 @@ class tqfld {
   uchar storedfont() const { return mStoredFont; }
   uchar pattern() const { return mPattern; }
   int16_t borderkind() const { return mBorderKind; }
+  // The border style a field style sets and takes back (494): the border
+  // kind, for a push button its button style.
+  virtual int32_t styleborder() const { return mBorderKind; }
+  virtual void setstyleborder(int32_t style) { mBorderKind = static_cast<int16_t>(style); }
   // The border's line style, zero-based: 0-6 solid 1-7 pixels wide, 7 the
   // hairline, 8-14 patterned 1-pixel lines, 15 no line.
   uchar borderline() const { return mBorderLine; }
@@ -248,6 +254,18 @@ class tqfld {
   const fldval& userinfo() const { return mUserInfo; }
   // The background value of the field's window (0: its own colours).
   uchar backvalue() const { return mBackValue; }
+  // The field style the field is bound to, and the library whose style
+  // table the binding refers to (null: none).
+  const STYstyleCache& stylebinding() const { return mStyle; }
+  tqappfile* stylelibrary() const { return mStyleLib; }
+  // Binds the style of a number of the class's library (column 47 of its
+  // record) as lib numbers it, and gives the field the style's values: a
+  // window calls it once the field has taken its record.
+  void bindstyle(int32_t number, tqappfile* lib, tqappfile* classLib);
+  // The live fields, in no order.
+  static std::vector<tqfld*> livelist();
+  // The state bit that lets a field take a justification.
+  static constexpr uchar kState4TakesJustification = 0x10;
   // The field's number changes (the window renumbers its fields).
   void setfieldnumber(int32_t n) { mNumber = n; }
 
@@ -286,6 +304,12 @@ class tqfld {
   // own attributes first and pass the rest here.
   virtual bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                         fldval& result);
+  // The field's style attribute (887: its style's name; assigning a name
+  // binds that style) and the guard of its style: an assignment to a
+  // property the bound style gives is ignored. Runs before udAttrib; true
+  // when answered.
+  bool udAttribStyle(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                     fldval& result);
   // The field-style and class-editor side of an attribute, for 416, 417,
   // 446, 464 to 469, 494, 506, 508, 514, 549, 720 and 721 (field classes
   // add their own): kExcToNotation turns a stored value into its notation
@@ -395,4 +419,8 @@ class tqfld {
   str255 mContextMenu;
   fldval mTooltip;
   fldval mUserInfo;
+  // The field style (the style table sets the look it gives).
+  STYstyleCache mStyle;
+  tqappfile* mStyleLib = nullptr;
+  friend class STYfieldstyles;
 };

@@ -8,6 +8,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/tqitemref.h"
 #include "core/iface/tqtrans.h"
+#include "engine/notation/attnums.h"
 #include "engine/tqcfld.h"
 #include "fields/tqwfld.h"
 #include "platform/tqwnd.h"
@@ -164,6 +165,11 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
   if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
   if ((attribute >= kAttFont && attribute <= kAttAlign) || attribute == kAttTextColour)
     return udAttribSupport(item, attribute, operation, subItem, params, result);
+  // The choices of the button's style.
+  if (operation == kOpList && (attribute == kAttStyle || attribute == kAttBorderKind)) {
+    attnums::doPropList(result, kFirstStyle, kLastStyle);
+    return true;
+  }
   switch (attribute) {
     case kAttBackColour:
     case kAttForeColour:

@@ -37,6 +37,9 @@ class tqfPush : public tqfld {
   // and 3 are drawn as 1 and remembered as old.
   int32_t buttonstyle() const { return mStyle; }
   void setbuttonstyle(int32_t style);
+  // An old style comes back as old (style 2 is drawn as the system one).
+  int32_t styleborder() const override { return mOldStyle ? 2 : mStyle; }
+  void setstyleborder(int32_t style) override { setbuttonstyle(style); }
   bool oldstyle() const { return mOldStyle != 0; }
 
   // Fonts, text colour and style answer as every field's shared

@@ -30,6 +30,9 @@
 
 namespace {
 
+// The column of an object record that names the field style it takes.
+constexpr short kColFieldStyle = 47;
+
 // The stages of the handler walk of a field's event.
 enum : short {
   kStageStart = 0,
@@ -172,6 +175,8 @@ void tqfWrfmt::makefields(const locptype& loc) {
     fldval info;
     c->getuserinfo(n, info);
     f->applyrecord(record, mRef.app, loc, &info);
+    // The field style the record names takes over the properties it sets.
+    if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), mRef.app, mRef.app);
   }
   // Contained fields move into their containers.
   const std::vector<short> in = containers(*c.get());
@@ -260,6 +265,7 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     value.setitemref(owner, owner ? 1 : 0);
     return true;
   }
+  if (field->udAttribStyle(item, attribute, op, extra, vp, value)) return true;
   return field->udAttrib(item, attribute, op, extra, vp, value);
 }
 

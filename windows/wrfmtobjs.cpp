@@ -19,6 +19,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "fields/fieldstyles.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classobjs.h"
@@ -191,6 +192,9 @@ constexpr short kAttNumber = 440;
 constexpr short kAttType = 441;
 constexpr short kAttIsBack = 442;
 constexpr short kAttData = 443;
+// The field style a record takes (by name), kept by number in column 47.
+constexpr short kAttFieldStyle = 887;
+constexpr short kObjFieldStyle = 47;
 // The data name of an object record.
 constexpr short kObjData = 9;
 constexpr short kAttTop = 401;
@@ -238,7 +242,9 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
                   valpasstype& vp, fldval& result) {
   const bool back = number > kFirstBackground;
   const bool bound = window && a >= kAttTop && a <= kAttWidth;
-  if (c != 0 || !(a == kAttName || a == kAttNumber || a == kAttType || a == kAttIsBack || a == kAttData || bound))
+  const bool styled = window && a == kAttFieldStyle;
+  if (c != 0 ||
+      !(a == kAttName || a == kAttNumber || a == kAttType || a == kAttIsBack || a == kAttData || bound || styled))
     return false;
   if (a == kAttName && b != kOpAssign && b != kOpCanAssign) return false;
   classholder h(cls);
@@ -259,6 +265,11 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         result.setlong(type == kBackComponent ? kComponent : type);
       } else if (a == kAttIsBack) {
         result.setlong(back && window ? 1 : 0);
+      } else if (a == kAttFieldStyle) {
+        str80 name;
+        if (STYfieldstyles* t = gSTYgetStyleTable(cls.app))
+          t->getStyleName(static_cast<int32_t>(record->getlong(kObjFieldStyle)), name);
+        result.setchar(name, 0);
       } else if (a == kAttData) {
         fldfnxn data;
         record->getfnxn(kObjData, classloc(cls), data);
@@ -277,10 +288,19 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         result.setlong(a == kAttType || (a == kAttName && back) ? 0 : 1);
       return true;
     case kOpAssign: {
-      if (a != kAttName && a != kAttNumber && a != kAttData && !bound) return false;
+      if (a != kAttName && a != kAttNumber && a != kAttData && !bound && !styled) return false;
       fldval v;
       bool done = item != nullptr && item->getparmval(1, vp, v);
-      if (done && a == kAttData) {
+      if (done && styled) {
+        // A style of the class's library by name; an empty name takes none.
+        str255 name;
+        v.getchar(name, 0);
+        stripblank(name, 1, 1);
+        STYfieldstyles* t = gSTYgetStyleTable(cls.app);
+        const int32_t number = t && !name.empty() ? t->getStyleID(name) : 0;
+        done = t != nullptr && (name.empty() || number != 0);
+        if (done) record->setlong(kObjFieldStyle, number);
+      } else if (done && a == kAttData) {
         // A name of a field or variable at the class; an empty one clears it.
         fldfnxn data;
         const locptype at = classloc(cls);

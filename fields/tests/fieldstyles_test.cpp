@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/data/lsttype.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
+#include "fields/tqfld.h"
 #include "library/tests/libfixture.h"
 
 namespace {
@@ -587,6 +589,87 @@ TEST_F(FieldStyles, StylesCopyAndMapBetweenLibraries) {
   ASSERT_EQ(a->setstyleattr(1, 1, STYfieldstyles::kPlatSize, 3), 1);
   EXPECT_EQ(STYfieldstyles::copyStyle(a, 1, a, 1, 4, 1), 1);
   EXPECT_EQ(platvalue(a, 1, 1, STYfieldstyles::kPlatSize), 8);
+}
+
+}  // namespace
+
+namespace {
+
+// A field bound to a style of a library lets go of the binding when the
+// library goes and its table with it: the save line it held belongs to no
+// table any more, and a table made later at the same place must not have
+// it freed by the field.
+TEST_F(FieldStyles, AFieldLetsGoOfTheTableOfAClosedLibrary) {
+  auto lib = make("closing.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Big"), line, 1), 1);
+  fldval mask;
+  mask.setlong(STYfieldstyles::kPropSize);
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 20), 1);
+  std::unique_ptr<tqfld> field(new tqfld(nullptr));
+  field->bindstyle(1, lib.get(), lib.get());
+  ASSERT_EQ(field->stylebinding().number, 1);
+  EXPECT_NE(field->stylebinding().saveline, 0);
+  EXPECT_EQ(field->textspec().font.size, 20);
+  const tqappfile* gone = lib.get();
+  lib->close();
+  lib.reset();
+  EXPECT_EQ(gSTYfindStyleTable(gone), nullptr);
+  EXPECT_EQ(field->stylebinding().number, 0);
+  EXPECT_EQ(field->stylebinding().saveline, 0);
+  EXPECT_EQ(field->stylelibrary(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every property a style can set lands where the field keeps it, and the
+// field's own values come back exactly when the style goes.
+TEST_F(FieldStyles, EachPropertyGoesToItsPlaceAndComesBack) {
+  auto lib = make("props.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("All"), line, 1), 1);
+  fldval mask;
+  mask.setlong(0x7FF);
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatFont, nm("Courier")), 1);
+  const struct {
+    short column;
+    int32_t value;
+  } values[] = {{STYfieldstyles::kPlatSize, 14},          {STYfieldstyles::kPlatStyle, 3},
+                {STYfieldstyles::kPlatJust, 1},           {STYfieldstyles::kPlatTextColour, 0x0A0B0C},
+                {STYfieldstyles::kPlatForeColour, 0x111111}, {STYfieldstyles::kPlatBackColour, 0x222222},
+                {STYfieldstyles::kPlatPattern, 7},        {STYfieldstyles::kPlatBackValue, 4},
+                {STYfieldstyles::kPlatBorderColour, 0x333333}, {STYfieldstyles::kPlatBorderStyle, 2}};
+  for (const auto& v : values) ASSERT_EQ(t->setstyleattr(line, 4, v.column, v.value), 1) << v.column;
+
+  std::unique_ptr<tqfld> field(new tqfld(nullptr));
+  auto look = [&] {
+    const GDItextSpecStruct& s = field->textspec();
+    return std::vector<int64_t>{s.font.font,        s.font.size,          s.style,
+                                s.justification,    s.colour,             field->forecolour(),
+                                field->backcolour(), field->pattern(),     field->backvalue(),
+                                field->bordercolour(), field->borderkind()};
+  };
+  const std::vector<int64_t> own = look();
+  field->bindstyle(1, lib.get(), lib.get());
+  EXPECT_EQ(look(), (std::vector<int64_t>{xFONTgetFontNumber("Courier"), 14, 3, 1, 0x0A0B0C, 0x111111, 0x222222, 7,
+                                          4, 0x333333, 2}));
+  ASSERT_EQ(t->objSetStyle(field.get(), nullptr, 0), 1);
+  EXPECT_EQ(look(), own);
+  EXPECT_EQ(field->stylebinding().number, 0);
+  // A field that takes no justification keeps its own under the style.
+  field->state(4) &= static_cast<uchar>(~tqfld::kState4TakesJustification);
+  field->bindstyle(1, lib.get(), lib.get());
+  EXPECT_EQ(field->textspec().justification, own[3]);
+  EXPECT_EQ(field->textspec().font.size, 14);
+  lib->close();
 }
 
 }  // namespace

@@ -618,4 +618,22 @@ TEST_F(FieldAttributes, ChoicesTooltipAndContainerThroughTheItem) {
   EXPECT_EQ(result.getliveitem(), nullptr);
 }
 
+// A push button's style offers its constants as choices, under either
+// number it answers to.
+TEST_F(FieldAttributes, AButtonsStyleOffersItsChoices) {
+  addbuttonandplain();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const locptype loc = classloc(host.get(), win);
+  tqfld* btn = w->fldfromnum(kButton);
+  std::unique_ptr<tqitemref> item(w->makeNotation(loc, btn));
+  valpasstype vp(item.get(), loc, nullptr, 0);
+  for (short attribute : {538, 494}) {
+    fldval result;
+    ASSERT_TRUE(w->fldattrib(item.get(), btn, attribute, tqfld::kOpList, 0, vp, result)) << attribute;
+    qlist l(result.getlist(0, 1, 0));
+    EXPECT_EQ(l.linecnt(), 9) << attribute;
+  }
+}
+
 }  // namespace

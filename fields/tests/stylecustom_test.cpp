@@ -1,0 +1,192 @@
+// The custom properties of field styles: the list's stored bytes and its
+// reading, values per platform, adding, re-adding and deleting, the field
+// type a style is tied to, which attributes can be one, and style font
+// references.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "core/iface/appfile.h"
+#include "fields/fieldstyles.h"
+#include "library/fonttab.h"
+#include "library/tests/libfixture.h"
+#include "platform/fonts.h"
+
+namespace {
+
+using libtest::nm;
+
+class StyleCustom : public libtest::libfx {
+ protected:
+  void SetUp() override {
+    libtest::libfx::SetUp();
+    lib = make("custom.lbs");
+    ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+    t = gSTYgetStyleTable(lib.get());
+    ASSERT_EQ(t->addstyle(nm("Fancy"), line, 0), 1);
+    // Values on platform 2 and 4 only, so that adding makes the others.
+    ASSERT_EQ(t->setstyleattr(line, 2, STYfieldstyles::kPlatSize, 9), 1);
+    ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 10), 1);
+    ASSERT_EQ(t->setStyleFldType(line, 0, str255(), str255()), 1);
+  }
+  void TearDown() override {
+    if (lib) lib->close();
+    lib.reset();
+    libtest::libfx::TearDown();
+  }
+  // Column 9's bytes.
+  std::vector<uchar> stored() {
+    fldval* v = nullptr;
+    t->styles()->getcvalp(line, STYfieldstyles::kColCustom, v, 0);
+    std::vector<uchar> b;
+    if (!v || v->isnull()) return b;
+    b.resize(static_cast<size_t>(v->getbinlen()));
+    int32_t n = 0;
+    v->getbinary(static_cast<int32_t>(b.size()), b.data(), n);
+    b.resize(static_cast<size_t>(n));
+    return b;
+  }
+  int32_t value(int16_t platform, int16_t attribute) {
+    fldval v;
+    EXPECT_EQ(t->getCustomProp(line, platform, attribute, &v), 1);
+    return v.getlong();
+  }
+  fldval num(int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  }
+  std::unique_ptr<tqappfileStd> lib;
+  STYfieldstyles* t = nullptr;
+  int32_t line = 0;
+};
+
+// The list is 4 bytes a property, the attribute number and the kind
+// big-endian; written by hand in that form it reads back as numbers, not
+// as their bytes turned round.
+TEST_F(StyleCustom, TheListIsStoredBigEndianAndReadSo) {
+  fldval one = num(7), two = num(1);
+  ASSERT_EQ(t->addCustomProp(line, 470, 5, &one), 1);
+  ASSERT_EQ(t->addCustomProp(line, 1053, 2, &two), 1);
+  EXPECT_EQ(stored(), (std::vector<uchar>{0x01, 0xD6, 0x00, 0x05, 0x04, 0x1D, 0x00, 0x02}));
+  EXPECT_EQ(t->getstylehead(line, STYfieldstyles::kColIds), 1);
+
+  // A list of another table, as its bytes were stored.
+  const uchar bytes[] = {0x02, 0x1A, 0x00, 0x03};
+  fldval raw;
+  raw.setbinary(kBinary, bytes, 4, 0);
+  t->styles()->putcval(line, STYfieldstyles::kColCustom, raw);
+  t->clearTheCache(0);
+  STYstyleProps* entry = nullptr;
+  t->getplatinfo(line, entry);
+  ASSERT_EQ(entry->custom.size(), 1u);
+  EXPECT_EQ(entry->custom[0].first, 538);
+  EXPECT_EQ(entry->custom[0].second, 3);
+}
+
+// The list and the values reach #STYLES and come back with the library.
+TEST_F(StyleCustom, CustomPropertiesAreWhatTheLibraryReopensWith) {
+  fldval v = num(42);
+  ASSERT_EQ(t->addCustomProp(line, 470, 5, &v), 1);
+  ASSERT_EQ(t->save(), 0);
+  lib->close();
+  lib.reset();
+  tqappfileStd again;
+  ASSERT_EQ(openlib(again, "custom.lbs"), 0);
+  STYfieldstyles* back = gSTYgetStyleTable(&again);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getcustomlist(1), (std::vector<std::pair<int16_t, int16_t>>{{470, 5}}));
+  fldval got;
+  ASSERT_EQ(back->getCustomProp(1, 3, 470, &got), 1);
+  EXPECT_EQ(got.getlong(), 42);
+  again.close();
+}
+
+// A new property takes its value on every known platform, lines made for
+// those the style lacked; adding it again changes the current platform's
+// value only; setting one platform leaves the others.
+TEST_F(StyleCustom, ValuesArePerPlatform) {
+  int32_t added = 0;
+  ASSERT_EQ(t->addplatform(nm("Kiosk"), added), 1);
+  fldval v = num(5);
+  ASSERT_EQ(t->addCustomProp(line, 470, 5, &v), 1);
+  for (int16_t p : {1, 2, 3, 4, 100}) EXPECT_EQ(value(p, 470), 5) << p;
+  fldval again = num(6);
+  ASSERT_EQ(t->addCustomProp(line, 470, 5, &again), 1);
+  EXPECT_EQ(t->getcustomlist(line).size(), 1u);
+  EXPECT_EQ(value(0, 470), 6);
+  EXPECT_EQ(value(1, 470), 5);
+  fldval other = num(8);
+  ASSERT_EQ(t->setCustomProp(line, 3, 470, &other), 1);
+  EXPECT_EQ(value(3, 470), 8);
+  EXPECT_EQ(value(4, 470), 6);
+  fldval none;
+  EXPECT_EQ(t->getCustomProp(line, 0, 999, &none), 0);
+  EXPECT_EQ(t->setCustomProp(line, 0, 999, &other), 0);
+}
+
+// Deleting the middle property leaves the last with its own values on
+// every platform; removing the field type drops them all.
+TEST_F(StyleCustom, DeletingKeepsTheLaterValues) {
+  for (int16_t a : {470, 538, 1053}) {
+    fldval v = num(a);
+    ASSERT_EQ(t->addCustomProp(line, a, 5, &v), 1);
+  }
+  fldval other = num(77);
+  ASSERT_EQ(t->setCustomProp(line, 1, 1053, &other), 1);
+  ASSERT_EQ(t->delCustomProp(line, 538), 1);
+  EXPECT_EQ(t->delCustomProp(line, 538), 0);
+  EXPECT_EQ(t->getcustomlist(line), (std::vector<std::pair<int16_t, int16_t>>{{470, 5}, {1053, 5}}));
+  EXPECT_EQ(value(1, 1053), 77);
+  EXPECT_EQ(value(4, 1053), 1053);
+  EXPECT_EQ(value(2, 470), 470);
+
+  ASSERT_EQ(t->removeStyleFldType(line), 1);
+  EXPECT_TRUE(t->getcustomlist(line).empty());
+  EXPECT_EQ(t->getstylehead(line, STYfieldstyles::kColMask) & STYfieldstyles::kPropCustom, 0);
+  int32_t type = 0;
+  EXPECT_EQ(t->getStyleFldType(line, type, nullptr, nullptr), 0);
+  EXPECT_EQ(type, STYfieldstyles::kNoFieldType);
+  EXPECT_EQ(t->removeStyleFldType(line), 0);
+}
+
+// Not the font, nor a style's own property, nor for a field of another
+// type; another type cannot be set on a style that has one.
+TEST_F(StyleCustom, WhatCanBecomeACustomProperty) {
+  struct ask {
+    int16_t attribute;
+    int32_t fieldtype;
+    uchar can;
+  };
+  for (const ask& a : {ask{470, 0, 1}, ask{538, 0, 1}, ask{470, 3, 0}, ask{465, 0, 0}, ask{466, 0, 0},
+                       ask{494, 0, 0}, ask{1138, 0, 0}, ask{0, 0, 0}})
+    EXPECT_EQ(t->canAddCustomProp(line, a.attribute, a.fieldtype), a.can) << a.attribute << " " << a.fieldtype;
+  EXPECT_EQ(t->canAddCustomProp(99, 470, 0), 0);
+  EXPECT_EQ(t->setStyleFldType(line, 0, str255(), str255()), 1);
+  EXPECT_EQ(t->setStyleFldType(line, 3, str255(), str255()), 0);
+  fldval v = num(1);
+  EXPECT_EQ(t->addCustomProp(line, 0, 5, &v), 0);
+  EXPECT_EQ(t->addCustomProp(99, 470, 5, &v), 0);
+}
+
+// A font-kind property keeps the font's name; -(line + 512 k) names it.
+TEST_F(StyleCustom, AStyleFontReferenceNamesTheFont) {
+  loadfonttab(lib.get(), false, false);
+  const std::string want = xFONTgetFontName(lib->getfonttab(false).numbers[2]);
+  ASSERT_FALSE(want.empty());
+  fldval plain = num(1), font = num(3);
+  ASSERT_EQ(t->addCustomProp(line, 470, 5, &plain), 1);
+  ASSERT_EQ(t->addCustomProp(line, 1053, STYfieldstyles::kFontKind, &font), 1);
+  str255 name;
+  EXPECT_EQ(t->getFontName(static_cast<int16_t>(-(line + 512 * 2)), name), 1);
+  EXPECT_EQ(std::string(name.view()), want);
+  EXPECT_EQ(t->getFontName(static_cast<int16_t>(-(line + 512 * 3)), name), 0);
+  EXPECT_EQ(t->getFontName(static_cast<int16_t>(-(line + 1 + 512)), name), 0);
+  EXPECT_EQ(t->getFontName(3, name), 0);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Field styles on the fields of open windows: a field whose record names
+// a style of the library shows the style's values, assignments to them are
+// ignored while the style gives them, the field's own values come back
+// when the style is taken away or deleted, and a changed style reaches the
+// open windows; the style's name through $fieldstyle on the class's record
+// and on the live field; the tooltip named on a live field.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/qlist.h"
+#include "engine/notation/valpass.h"
+
+#include "fields/fieldstyles.h"
+#include "fields/tqfld.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using namespace windowstest;
+
+constexpr short kColFieldStyle = 47;
+constexpr uint32_t kStyleText = 0x112233, kStyleBack = 0x445566, kOwnBack = 0x010203;
+
+class FieldStyleOnFields : public fieldsfx {
+ protected:
+  void SetUp() override {
+    fieldsfx::SetUp();
+    t = gSTYgetStyleTable(host.get());
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->addstyle(str255("Big", kCsetNative), line, 1), 1);
+    fldval mask;
+    mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize | STYfieldstyles::kPropTextColour |
+                                      STYfieldstyles::kPropBackColour | STYfieldstyles::kPropJust));
+    t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+    ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 24), 1);
+    ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatTextColour, static_cast<int32_t>(kStyleText)), 1);
+    ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, static_cast<int32_t>(kStyleBack)), 1);
+    ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatJust, 2), 1);
+    number = t->getstylehead(line, STYfieldstyles::kColNumber);
+    column(kFa, 16, (10 << 16) | 0);  // font entry 1, 10 points
+    column(kFa, convrec::kObjBackground, static_cast<int32_t>(kOwnBack));
+    column(kFa, kColFieldStyle, number);
+  }
+  void column(short n, short col, int32_t value) {
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    record->setlong(col, value);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  int32_t recordcolumn(short n, short col) {
+    classholder c(fmtref{host.get(), win});
+    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    return record ? static_cast<int32_t>(record->getlong(col)) : -1;
+  }
+  std::string get(const std::string& expr) { return run("set s to " + expr).s; }
+
+  STYfieldstyles* t = nullptr;
+  int32_t line = 0;
+  int32_t number = 0;
+  const std::string fa = "$root.$windows.w1.$objs.fa";
+};
+
+// The style's size, text colour, fill and alignment win over the record's;
+// what the style does not set stays the field's own.
+TEST_F(FieldStyleOnFields, AFieldShowsItsStylesLook) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* f = w->fldfromnum(kFa);
+  EXPECT_EQ(f->textspec().font.size, 24);
+  EXPECT_EQ(f->textspec().colour, kStyleText);
+  EXPECT_EQ(f->textspec().justification, 2);
+  EXPECT_EQ(f->backcolour(), kStyleBack);
+  EXPECT_EQ(get(fa + ".$fieldstyle"), "Big");
+  EXPECT_EQ(get(fa + ".$fontsize"), "24");
+  EXPECT_EQ(get(fa + ".$align"), "kCenterJst");
+  // A field without a style keeps its own.
+  EXPECT_EQ(get("$root.$windows.w1.$objs.fb.$fieldstyle"), "");
+  EXPECT_NE(w->fldfromnum(kFb)->textspec().colour, kStyleText);
+}
+
+// While the style gives the size, an assignment to it is ignored (and may
+// not be made); the font, which the style leaves, takes one.
+TEST_F(FieldStyleOnFields, AssignmentsToTheStylesPropertiesAreIgnored) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(get(fa + ".$fontsize.$assign(9)"), "0");
+  EXPECT_EQ(get(fa + ".$fontsize"), "24");
+  EXPECT_EQ(get(fa + ".$textcolor.$assign(5)"), "0");
+  EXPECT_EQ(w->fldfromnum(kFa)->textspec().colour, kStyleText);
+  EXPECT_EQ(get(fa + ".$fontsize.$canassign"), "0");
+  EXPECT_EQ(get(fa + ".$fontstyle.$canassign"), "1");
+  EXPECT_EQ(get(fa + ".$fontstyle.$assign(kBold)"), "1");
+  EXPECT_EQ(get(fa + ".$fontstyle"), "kBold");
+}
+
+// Taking the style away gives the field back its own values; naming it
+// again gives the style's; a name of no style is refused.
+TEST_F(FieldStyleOnFields, TheOwnValuesComeBackWhenTheStyleGoes) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* f = w->fldfromnum(kFa);
+  EXPECT_EQ(get(fa + ".$fieldstyle.$assign('')"), "1");
+  EXPECT_EQ(get(fa + ".$fieldstyle"), "");
+  EXPECT_EQ(f->textspec().font.size, 10);
+  EXPECT_EQ(f->backcolour(), kOwnBack);
+  EXPECT_EQ(f->textspec().justification, 0);
+  EXPECT_EQ(get(fa + ".$fontsize.$assign(12)"), "1");
+  EXPECT_EQ(get(fa + ".$fieldstyle.$assign('Big')"), "1");
+  EXPECT_EQ(f->textspec().font.size, 24);
+  EXPECT_EQ(get(fa + ".$fieldstyle.$assign('Nothing')"), "0");
+  EXPECT_EQ(get(fa + ".$fieldstyle"), "Big");
+  EXPECT_EQ(get(fa + ".$fieldstyle.$assign('')"), "1");
+  EXPECT_EQ(f->textspec().font.size, 12);
+}
+
+// A changed style reaches the open window's field; a deleted one leaves
+// it with its own values and no style.
+TEST_F(FieldStyleOnFields, OpenWindowsFollowTheirStyle) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* f = w->fldfromnum(kFa);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 30), 1);
+  EXPECT_EQ(f->textspec().font.size, 30);
+  EXPECT_EQ(get(fa + ".$fontsize"), "30");
+  ASSERT_EQ(t->delstyle(number), 1);
+  EXPECT_EQ(f->textspec().font.size, 10);
+  EXPECT_EQ(f->backcolour(), kOwnBack);
+  EXPECT_EQ(f->stylebinding().number, 0);
+  EXPECT_EQ(get(fa + ".$fontsize.$assign(14)"), "1");
+  EXPECT_EQ(f->textspec().font.size, 14);
+}
+
+// The class's record names its style by number; $fieldstyle reads and
+// assigns it by name.
+TEST_F(FieldStyleOnFields, TheRecordsStyleByName) {
+  const std::string rec = "$clib.$classes.Win.$objs.fa";
+  ASSERT_EQ(t->addstyle(str255("Small", kCsetNative), line, 1), 1);
+  const int32_t small = t->getstylehead(line, STYfieldstyles::kColNumber);
+  EXPECT_EQ(get(rec + ".$fieldstyle"), "Big");
+  EXPECT_EQ(get(rec + ".$fieldstyle.$assign('Small')"), "1");
+  EXPECT_EQ(recordcolumn(kFa, kColFieldStyle), small);
+  EXPECT_EQ(get(rec + ".$fieldstyle.$assign('Nothing')"), "0");
+  EXPECT_EQ(recordcolumn(kFa, kColFieldStyle), small);
+  EXPECT_EQ(get(rec + ".$fieldstyle.$assign('')"), "1");
+  EXPECT_EQ(recordcolumn(kFa, kColFieldStyle), 0);
+  EXPECT_EQ(get(rec + ".$fieldstyle"), "");
+}
+
+// The styles a field can take: none first, then those with values on the
+// platform; a style tied to another field type is left out.
+TEST_F(FieldStyleOnFields, TheStylesAFieldCanTake) {
+  int32_t bare = 0, button = 0;
+  ASSERT_EQ(t->addstyle(str255("Bare", kCsetNative), bare, 1), 1);
+  ASSERT_EQ(t->addstyle(str255("Buttons", kCsetNative), button, 1), 1);
+  ASSERT_EQ(t->setstyleattr(button, 4, STYfieldstyles::kPlatSize, 8), 1);
+  ASSERT_EQ(t->setStyleFldType(button, kPushButtonType, str255(), str255()), 1);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const locptype loc = classloc(host.get(), win);
+  tqfld* f = w->fldfromnum(kFa);
+  std::unique_ptr<tqitemref> item(w->makeNotation(loc, f));
+  valpasstype vp(item.get(), loc, nullptr, 0);
+  fldval result;
+  ASSERT_TRUE(w->fldattrib(item.get(), f, 887, tqfld::kOpList, 0, vp, result));
+  qlist names(result.getlist(0, 1, 0));
+  std::vector<std::string> got;
+  for (int32_t l = 2; l <= names.linecnt(); l++) {
+    fldval cell;
+    names.getcval(l, 1, kCharacter, 0, cell);
+    str255 s;
+    cell.getchar(s, 0);
+    got.push_back(std::string(s.view()));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"Big"}));
+}
+
+// A custom property of a style tied to entry fields reaches an entry
+// field through its own notation, is guarded and given back; a push
+// button, of another type, neither takes nor guards it.
+TEST_F(FieldStyleOnFields, CustomPropertiesReachFieldsOfTheirType) {
+  constexpr short kButton = 5;
+  constexpr int16_t kHelpId = 759;
+  addfield(kButton, "btn", nullptr, 0, 0, kPushButtonType, 0, 0);
+  column(kButton, kColFieldStyle, number);
+  column(kFa, 51, 5);
+  column(kButton, 51, 6);
+  ASSERT_EQ(t->setStyleFldType(line, 0, str255(), str255()), 1);
+  fldval help;
+  help.setlong(77);
+  ASSERT_EQ(t->addCustomProp(line, kHelpId, 0, &help), 1);
+  ASSERT_EQ(t->save(), 0);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string btn = "$root.$windows.w1.$objs.btn";
+  EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 77);
+  EXPECT_EQ(get(fa + ".$helpid.$assign(3)"), "0");
+  EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 77);
+  // The button takes the built-in properties but not the custom one.
+  EXPECT_EQ(w->fldfromnum(kButton)->textspec().font.size, 24);
+  EXPECT_EQ(w->fldfromnum(kButton)->helpid(), 6);
+  EXPECT_EQ(get(btn + ".$helpid.$assign(8)"), "1");
+  EXPECT_EQ(w->fldfromnum(kButton)->helpid(), 8);
+  // A new value of the style reaches the field; without the style the
+  // field has its own again.
+  fldval other;
+  other.setlong(88);
+  ASSERT_EQ(t->setCustomProp(line, 0, kHelpId, &other), 1);
+  EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 88);
+  EXPECT_EQ(get(fa + ".$fieldstyle.$assign('')"), "1");
+  EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 5);
+  EXPECT_EQ(get(fa + ".$helpid.$assign(3)"), "1");
+  EXPECT_EQ(w->fldfromnum(kFa)->helpid(), 3);
+}
+
+// A style's border style is a push button's button style (its border
+// style attribute): it shows while the style holds and the button's own
+// comes back.
+TEST_F(FieldStyleOnFields, AButtonTakesTheStylesBorderStyleAsItsStyle) {
+  constexpr short kButton = 5;
+  addfield(kButton, "btn", nullptr, 0, 0, kPushButtonType, 0, 0);
+  column(kButton, convrec::kObj3DKind, 7);  // the rounded style
+  column(kButton, kColFieldStyle, number);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize | STYfieldstyles::kPropBorderStyle));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBorderStyle, 4), 1);
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string btn = "$root.$windows.w1.$objs.btn";
+  EXPECT_EQ(get(btn + ".$buttonstyle"), "kButtonHeading");
+  EXPECT_EQ(get(btn + ".$borderstyle.$assign(kButtonSystem)"), "0");
+  EXPECT_EQ(get(btn + ".$buttonstyle"), "kButtonHeading");
+  EXPECT_EQ(get(btn + ".$fieldstyle.$assign('')"), "1");
+  EXPECT_EQ(get(btn + ".$buttonstyle"), "kButtonRounded");
+}
+
+// The tooltip of a live field can be named.
+TEST_F(FieldStyleOnFields, ALiveFieldsTooltipCanBeNamed) {
+  ASSERT_NE(open("w1"), nullptr);
+  EXPECT_EQ(get(fa + ".$tooltip.$assign('Press [2*3]')"), "1");
+  EXPECT_EQ(get(fa + ".$tooltip"), "Press [2*3]");
+}
+
+}  // namespace
