@@ -20,6 +20,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "fields/tblconvert.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classobjs.h"
@@ -33,9 +34,11 @@ namespace {
 // The low half of an object link names the container's record.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
 
+constexpr int32_t kComplexGrid = 12;
+
 // Field types whose records hold records of their own: complex grid,
 // scroll box, tab pane, group box, page pane.
-bool holdsrecords(int32_t type) { return type == 12 || type == 17 || type == 23 || type == 24 || type == 27; }
+bool holdsrecords(int32_t type) { return type == kComplexGrid || type == 17 || type == 23 || type == 24 || type == 27; }
 
 using wrrec::recordof;
 using wrrec::store;
@@ -314,11 +317,27 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
   }
 }
 
+// The grid lines a complex grid record's format holds; -1 when it holds
+// no list of them.
+int32_t gridlines(crbtype& grid) {
+  fldval* v = nullptr;
+  grid.getfvalp(convrec::kObjStyle, v, 0);
+  // A row the class has not read yet is still in its stored form.
+  const bool row = v != nullptr && (v->getkind() == fvRowBuffer || v->getkind() == fvRowField);
+  crbtype* format = row ? convrec::rowin(v, tblformatdef(), kTblColumns) : nullptr;
+  if (format == nullptr) return -1;
+  fldval* lines = nullptr;
+  format->getfvalp(kTblGridLines, lines, 0);
+  lsttype* list = lines != nullptr && lines->getkind() == fvList ? lines->getlist(0, 1, 0) : nullptr;
+  return list != nullptr ? list->linecnt() : -1;
+}
+
 // The link of a record added inside field record container, from the
 // place the call gives in it at parameter first (first moves past it): a
 // scroll box or group box takes no place, a tab pane or page pane a page
-// from 1. False for a place that is not valid, or a container of another
-// kind (a complex grid's places are not made here).
+// from 1, a complex grid a part (none, header, heading or row) and a
+// column from 0 to one past its last grid line. False for a place that is
+// not valid, or a container of another kind.
 bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, short& first, int32_t& link) {
   if (container < 1 || container > fmt.getfldcnt(0)) return false;
   crbtype* record = recordof(fmt, container, 0);
@@ -334,6 +353,22 @@ bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, sho
       if (first > item->getparmcount(vp) || !item->getparmval(first, vp, v) || v.getlong() < 1) return false;
       link = container + (v.getlong() << 16);
       ++first;
+      return true;
+    }
+    case kComplexGrid: {
+      fldval part, column;
+      if (first + 1 > item->getparmcount(vp) || !item->getparmval(first, vp, part) ||
+          !item->getparmval(static_cast<short>(first + 1), vp, column))
+        return false;
+      const int32_t p = part.getlong();
+      if (p != 0 && p != kTblPartHeader && p != kTblPartHeading && p != kTblPartRows) return false;
+      // A grid without a list of grid lines has the columns of none and one
+      // more.
+      const int32_t lines = gridlines(*record);
+      const int32_t at = column.getlong();
+      if (at < 0 || at > (lines < 0 ? 2 : lines + 1)) return false;
+      link = container + (p << 16) + (at << 24);
+      first = static_cast<short>(first + 2);
       return true;
     }
     default:
