@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/tests/rootfixture.h"
 #include "core/data/crbtype.h"
@@ -197,6 +198,19 @@ TEST_F(ReportRecords, TheLibraryKeepsThem) {
          {objs + ".1001.$sectiontype", "2"},
          {objs + ".1003.$height", "0.500"},
          {objs + ".1004.$linenumber", "6"}});
+}
+
+// The report instances open from a report class are the members of its
+// instances group: counted, found by name, walked from the oldest.
+TEST_F(ReportRecords, TheClassesReportInstancesAreItsInstances) {
+  const std::string insts = "$clib.$classes.Rep.$insts";
+  check({{"$root.$reports.$add('Rep','r1').$name", "r1"},
+         {"$root.$reports.$add('Rep','r2').$name", "r2"},
+         {insts + ".$count()", "2"},
+         {insts + ".r2.$name", "r2"},
+         {"isnull(" + insts + ".r3)", "1"},
+         {insts + ".$first().$name", "r1"},
+         {insts + ".$next(" + insts + ".$first()).$name", "r2"}});
 }
 
 }  // namespace
