@@ -5,14 +5,17 @@
 #include "windows/wrrecords.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/attval.h"
+#include "library/convert.h"
 #include "library/convrecords.h"
 #include "library/fonttab.h"
 #include "library/inherit.h"
@@ -344,6 +347,95 @@ bool assignlength(const lengthattr& l, crbtype& record, int32_t type, int32_t se
   return true;
 }
 
+// The object data as text (444, and 1065, a section's print condition).
+constexpr short kAttText = 444;
+constexpr short kAttPrintIf = 1065;
+constexpr int32_t kPictureObject = 72;
+constexpr int32_t kBackgroundField = 19;
+constexpr int32_t kStartSection = 0;
+constexpr int32_t kEndSection = 25;
+constexpr short kCalcFlag = 2;
+
+bool ispicture(crbtype& record, int32_t type) {
+  return type == kPictureObject || (type == kBackgroundField && record.getlong(convrec::kObjStyle) == kPictureObject);
+}
+
+// The kind of calculation the object data of a record is: the kind it was
+// stored with, else the one its field type starts with.
+short datakind(crbtype& record, int32_t type) {
+  fldval* v = nullptr;
+  record.getfvalp(convrec::kObjData, v, 0);
+  if (v != nullptr && !v->isnull() && !v->isempty() && v->gettype() == fftCalculation) {
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v->getcalc(kind, tokens, n, lock);
+    return kind;
+  }
+  switch (type) {
+    case 0: return bitof(record, 1, kCalcFlag) != 0 ? 1 : 0;
+    case 1:
+    case 2:
+    case 3:
+    case 7: return 0;
+    case 5:
+    case 6:
+    case 12:
+    case 22:
+    case 30:
+    case kSectionRecord: return 1;
+    case 8:
+    case 9:
+    case 11: return 28;
+    case 10:
+    case 64: return 14;
+    case 13: return 9;
+    default: return 16;
+  }
+}
+
+// Reads, assigns or asks about the object data of a record as text; an
+// empty text clears it, one that does not tokenise is refused.
+bool textattrib(tqitemref* item, const fmtref& cls, crbtype& record, int32_t type, int32_t section, short a, short b,
+                valpasstype& vp, fldval& result, bool& changed) {
+  const bool none = ispicture(record, type) ||
+                    (a == kAttPrintIf && type == kSectionRecord && (section == kStartSection || section == kEndSection));
+  locptype at;
+  at.set(cls);
+  if (b == kOpCanAssign) {
+    result.setlong(none ? 0 : 1);
+    return true;
+  }
+  if (b == kOpGet) {
+    fldval* v = nullptr;
+    record.getfvalp(convrec::kObjData, v, 0);
+    const std::string text = none ? std::string() : calcvaluetext(at, v);
+    result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    return true;
+  }
+  fldval given;
+  if (none || item == nullptr || !item->getparmval(1, vp, given)) {
+    result.setlong(0);
+    return true;
+  }
+  uchar* p = nullptr;
+  int32_t n = 0;
+  uchar cs = kCsetNative;
+  hptrlock lock;
+  given.getchar(p, n, lock, cs, 0);
+  fldval calc;
+  if (n <= 0) {
+    calc.setnull(fftCalculation, 0);
+  } else if (calc.toksetcalc(at, datakind(record, type), cs, p, n) != 0) {
+    result.setlong(0);
+    return true;
+  }
+  record.putfval(convrec::kObjData, calc);
+  changed = true;
+  return true;
+}
+
 }  // namespace
 
 bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
@@ -356,7 +448,9 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   for (const sectionattr& s : kSections)
     if (s.attribute == a) sect = &s;
   constexpr short kAttTotal = 535;
-  if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal) return false;
+  const bool text = a == kAttText || a == kAttPrintIf;
+  if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text)
+    return false;
   classholder h(cls);
   if (h.get() == nullptr || number < 1 || number > h->getfldcnt(0)) return false;
   appfmt& fmt = *h.get();
@@ -365,6 +459,15 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
   const int32_t section = type == kSectionRecord ? static_cast<int32_t>(record->getlong(convrec::kObjSection)) : -1;
 
+  if (text) {
+    bool changed = false;
+    if (!textattrib(item, cls, *record, type, section, a, b, vp, result, changed)) return false;
+    if (changed) {
+      fmt.setalt(kFmtColFields);
+      result.setlong(store(cls) ? 1 : 0);
+    }
+    return true;
+  }
   // Whether the record takes the attribute at all.
   bool takes = true;
   if (length != nullptr)

@@ -4,7 +4,7 @@
 // in the user's unit (centimetres or inches), the lines of a report class
 // moved and cleared, and the attributes of report records beyond their
 // identity (place and size, colours, font, pattern and pen, the options of
-// their flag words, section settings and total kind).
+// their flag words, their data as text, section settings and total kind).
 
 #include <cstdint>
 
@@ -40,8 +40,8 @@ void deletelines(appfmt& fmt, int32_t first, int32_t last);
 
 // The attributes of report record number of report class cls that the
 // identity attributes leave: place and size in the user's unit, the
-// report line, attribute values, flag options, section settings and the
-// total kind. False when not answered.
+// report line, attribute values, flag options, the object data as text,
+// section settings and the total kind. False when not answered.
 bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                   fldval& result);
 

@@ -183,11 +183,37 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
   EXPECT_EQ(column(1002, convrec::kObjHeight), -3);
 }
 
+// The object data reads as the text of its calculation and takes a new
+// one, of the kind the record keeps; an empty text clears it, a text that
+// does not tokenise is refused. A picture object has no text, and the
+// first and last sections no print condition.
+TEST_F(ReportRecords, TheObjectDataIsTheTextOfItsCalculation) {
+  addfour();
+  check({{objs + ".$add(kBackPicture,4,0,1,1).$ident", "1005"},
+         {objs + ".$add(kSectionMarker,6,0,0,0).$ident", "1006"},
+         {objs + ".1002.$text.$assign('1+2')", "1"},
+         {objs + ".1002.$text", "1+2"},
+         {objs + ".1003.$text.$assign('Total')", "1"},
+         {objs + ".1003.$text", "Total"},
+         {objs + ".1002.$text.$assign('')", "1"},
+         {objs + ".1002.$text", ""},
+         {objs + ".1005.$text.$canassign()", "0"},
+         {objs + ".1005.$text.$assign('x')", "0"},
+         {objs + ".1001.$printif.$assign('1=1')", "1"},
+         {objs + ".1001.$printif", "1=1"},
+         {objs + ".1001.$printif.$assign('1+)')", "0"},
+         {objs + ".1001.$printif", "1=1"},
+         {objs + ".1006.$sectiontype", "25"},
+         {objs + ".1006.$printif.$canassign()", "0"},
+         {objs + ".1006.$printif", ""}});
+}
+
 // What a method adds and assigns is in the library when it is opened
 // again.
 TEST_F(ReportRecords, TheLibraryKeepsThem) {
   addfour();
   check({{objs + ".1002.$left.$assign(0.5)", "1"},
+         {objs + ".1003.$text.$assign('Page')", "1"},
          {objs + ".1001.$sectiontype.$assign(2)", "1"},
          {objs + ".$insertlines(1,1)", "1"}});
   host->close();
@@ -197,6 +223,7 @@ TEST_F(ReportRecords, TheLibraryKeepsThem) {
          {objs + ".1002.$linenumber", "3"},
          {objs + ".1001.$sectiontype", "2"},
          {objs + ".1003.$height", "0.500"},
+         {objs + ".1003.$text", "Page"},
          {objs + ".1004.$linenumber", "6"}});
 }
 
