@@ -360,19 +360,9 @@ bool ispicture(crbtype& record, int32_t type) {
   return type == kPictureObject || (type == kBackgroundField && record.getlong(convrec::kObjStyle) == kPictureObject);
 }
 
-// The kind of calculation the object data of a record is: the kind it was
-// stored with, else the one its field type starts with.
-short datakind(crbtype& record, int32_t type) {
-  fldval* v = nullptr;
-  record.getfvalp(convrec::kObjData, v, 0);
-  if (v != nullptr && !v->isnull() && !v->isempty() && v->gettype() == fftCalculation) {
-    short kind = 0;
-    uchar* tokens = nullptr;
-    int32_t n = 0;
-    hptrlock lock;
-    v->getcalc(kind, tokens, n, lock);
-    return kind;
-  }
+// The kind of calculation a record of a type holds as its data (an entry
+// field's depends on whether it is calculated).
+short defaultkind(crbtype& record, int32_t type) {
   switch (type) {
     case 0: return bitof(record, 1, kCalcFlag) != 0 ? 1 : 0;
     case 1:
@@ -393,6 +383,22 @@ short datakind(crbtype& record, int32_t type) {
     case 13: return 9;
     default: return 16;
   }
+}
+
+// The kind of calculation the object data of a record is: the kind it was
+// stored with, else the one its field type starts with.
+short datakind(crbtype& record, int32_t type) {
+  fldval* v = nullptr;
+  record.getfvalp(convrec::kObjData, v, 0);
+  if (v != nullptr && !v->isnull() && !v->isempty() && v->gettype() == fftCalculation) {
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v->getcalc(kind, tokens, n, lock);
+    return kind;
+  }
+  return defaultkind(record, type);
 }
 
 // Reads, assigns or asks about the object data of a record as text; an
@@ -512,7 +518,14 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     done = assignlength(*length, *record, type, section, given);
   } else if (done && flag != nullptr) {
     const bool on = given.getlong() != 0;
+    const short was = defaultkind(*record, type);
     setbit(*record, flag->word, flag->bit, inverted ? !on : on);
+    // Data of the kind the record no longer takes goes.
+    if (defaultkind(*record, type) != was) {
+      fldval none;
+      none.setnull(fftCalculation, 0);
+      record->putfval(convrec::kObjData, none);
+    }
     // An object no longer floating has no offset.
     if (a == 565 && !on) record->setlong(kColOffset, 0);
   } else if (done && kind != nullptr) {

@@ -185,7 +185,8 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
 
 // The object data reads as the text of its calculation and takes a new
 // one, of the kind the record keeps; an empty text clears it, a text that
-// does not tokenise is refused. A picture object has no text, and the
+// does not tokenise is refused, and data of a kind the record no longer
+// takes goes. A picture object has no text, and the
 // first and last sections no print condition.
 TEST_F(ReportRecords, TheObjectDataIsTheTextOfItsCalculation) {
   addfour();
@@ -199,6 +200,14 @@ TEST_F(ReportRecords, TheObjectDataIsTheTextOfItsCalculation) {
          {objs + ".1002.$text", ""},
          {objs + ".1005.$text.$canassign()", "0"},
          {objs + ".1005.$text.$assign('x')", "0"},
+         // A calculated entry field's data is a calculation of another
+         // kind: the text it held goes.
+         {objs + ".1002.$text.$assign('total')", "1"},
+         {objs + ".1002.$calculated.$assign(1)", "1"},
+         {objs + ".1002.$text", ""},
+         {objs + ".1002.$text.$assign('1+2')", "1"},
+         {objs + ".1002.$calculated.$assign(1)", "1"},
+         {objs + ".1002.$text", "1+2"},
          {objs + ".1001.$printif.$assign('1=1')", "1"},
          {objs + ".1001.$printif", "1=1"},
          {objs + ".1001.$printif.$assign('1+)')", "0"},
