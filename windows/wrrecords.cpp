@@ -123,6 +123,8 @@ constexpr int32_t kFooterSection = 23;
 // First flag word: floating (option 22), has a total.
 constexpr int32_t kFloatingBit = 26;
 constexpr int32_t kTotalBit = 20;
+// Second flag word: the record is locked.
+constexpr int32_t kLockBit = 6;
 // A height from -1 to -10 is a number of text lines.
 constexpr int32_t kMostLines = 10;
 constexpr int32_t kLastLine = 999;
@@ -454,8 +456,11 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   for (const sectionattr& s : kSections)
     if (s.attribute == a) sect = &s;
   constexpr short kAttTotal = 535;
+  constexpr short kAttGroup = 722;
+  constexpr short kAttLock = 723;
   const bool text = a == kAttText || a == kAttPrintIf;
-  if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text)
+  if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text &&
+      a != kAttGroup && a != kAttLock)
     return false;
   classholder h(cls);
   if (h.get() == nullptr || number < 1 || number > h->getfldcnt(0)) return false;
@@ -495,8 +500,14 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   // The first-page option of the first-page section reads inverted.
   const bool inverted = flag != nullptr && (flag->inverted || (a == 780 && section == kFirstPageSection));
 
+  // A locked record keeps its attribute values.
+  const bool locked = bitof(*record, 2, kLockBit) != 0;
   if (b == kOpGet) {
-    if (length != nullptr) {
+    if (a == kAttGroup) {
+      result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjGroup)));
+    } else if (a == kAttLock) {
+      result.setlong(locked ? 1 : 0);
+    } else if (length != nullptr) {
       readlength(*length, *record, result);
     } else if (flag != nullptr) {
       const int32_t on = bitof(*record, flag->word, flag->bit);
@@ -514,7 +525,17 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
 
   fldval given;
   bool done = item != nullptr && item->getparmval(1, vp, given);
-  if (done && length != nullptr) {
+  if (done && a == kAttGroup) {
+    // The ident of another record of the class, or none.
+    const int32_t ident = given.getlong();
+    done = ident == 0 || (ident != fmt.getfldident(number) && fmt.findfld(ident) != 0);
+    // Looking through the class's records may have moved this one.
+    record = done ? recordof(fmt, number, 1) : nullptr;
+    if (record != nullptr) record->setlong(convrec::kObjGroup, ident);
+    done = record != nullptr;
+  } else if (done && a == kAttLock) {
+    setbit(*record, 2, kLockBit, given.getlong() != 0);
+  } else if (done && length != nullptr) {
     done = assignlength(*length, *record, type, section, given);
   } else if (done && flag != nullptr) {
     const bool on = given.getlong() != 0;
@@ -530,7 +551,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     if (a == 565 && !on) record->setlong(kColOffset, 0);
   } else if (done && kind != nullptr) {
     uint32_t value = 0;
-    done = kindvalue(kind->kind, type == kSectionRecord, given.getlong(), value);
+    done = !locked && kindvalue(kind->kind, type == kSectionRecord, given.getlong(), value);
     if (done) {
       auto word = static_cast<uint32_t>(record->getlong(kind->column));
       attval(kind->kind, value).ctox(kind->kind, word);

@@ -131,7 +131,8 @@ TEST_F(ReportRecords, LinesAreInsertedAndDeleted) {
 }
 
 // Each attribute of a report object reads what it was given; a value out
-// of its range is refused and leaves it. Section settings belong to
+// of its range is refused and leaves it, and a locked object keeps its
+// look. An object's group is another object of the class, or none. Section settings belong to
 // sections, and a first-page section keeps its first-page option
 // inverted, a section its pattern.
 TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
@@ -157,6 +158,10 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
       {f + "$font", "3", "1", "3"},             {f + "$font", "17", "0", "3"},
       {f + "$fontstyle", "5", "1", "5"},        {f + "$fontstyle", "32", "0", "5"},
       {f + "$totalmode", "3", "1", "3"},        {f + "$totalmode", "6", "0", "3"},
+      {f + "$objectgroup", "1003", "1", "1003"}, {f + "$objectgroup", "1002", "0", "1003"},
+      {f + "$objectgroup", "999", "0", "1003"},  {f + "$objectgroup", "0", "1", "0"},
+      {f + "$designlocked", "1", "1", "1"},      {f + "$backcolor", "7", "0", "255"},
+      {f + "$designlocked", "0", "1", "0"},
       {f + "$visible", "0", "1", "0"},          {s + "$sectiontype", "2", "1", "2"},
       {s + "$sectiontype", "30", "0", "2"},     {s + "$pagemode", "3", "1", "3"},
       {s + "$startmode", "1", "1", "1"},        {s + "$pagemodedistance", "1.25", "1", "1.250"},
