@@ -193,6 +193,7 @@ constexpr kindattr kKinds[] = {
     {466, kAttSize, convrec::kObjFont},
     {564, kAttExtra, convrec::kObjFont},
     {467, kAttStyle, 17},
+    {468, kAttJust, 18},
 };
 
 const kindattr* kindof(short a) {
@@ -200,6 +201,12 @@ const kindattr* kindof(short a) {
     if (k.attribute == a) return &k;
   return nullptr;
 }
+
+// The justification older libraries kept for what is now option 63 of a
+// report record (second flag word, bit 27): it reads as left, and giving
+// it stores left and turns the option on.
+constexpr int32_t kOldJust = 3;
+constexpr int32_t kOldJustBit = 27;
 
 // The value an attribute kind takes from a number given for it, and the
 // number it reads as; false for a value outside its range.
@@ -226,6 +233,10 @@ bool kindvalue(attribtype kind, bool section, int32_t given, uint32_t& stored) {
       if (given < 0 || given > 31) return false;
       stored = static_cast<uint32_t>(given);
       return true;
+    case kAttJust:
+      if (given < 0 || given > 9) return false;
+      stored = static_cast<uint32_t>(given == kOldJust ? 0 : given);
+      return true;
     default:
       stored = static_cast<uint32_t>(given);
       return true;
@@ -242,6 +253,7 @@ int32_t kindread(attribtype kind, bool section, uint32_t word) {
     case kAttSize: return v.size();
     case kAttExtra: return static_cast<int32_t>(v.value());
     case kAttStyle: return v.sty();
+    case kAttJust: return v.jst() == kOldJust ? 0 : v.jst();
     default: return static_cast<int32_t>(v.value());
   }
 }
@@ -556,6 +568,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
       auto word = static_cast<uint32_t>(record->getlong(kind->column));
       attval(kind->kind, value).ctox(kind->kind, word);
       record->setlong(kind->column, static_cast<int32_t>(word));
+      if (kind->kind == kAttJust && given.getlong() == kOldJust) setbit(*record, 2, kOldJustBit, true);
     }
   } else if (done && sect != nullptr) {
     const int32_t v = given.getlong();

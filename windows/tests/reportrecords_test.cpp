@@ -157,6 +157,8 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
       {f + "$linestyle", "2", "1", "2"},        {f + "$linestyle", "0", "0", "2"},
       {f + "$font", "3", "1", "3"},             {f + "$font", "17", "0", "3"},
       {f + "$fontstyle", "5", "1", "5"},        {f + "$fontstyle", "32", "0", "5"},
+      {f + "$align", "kCenterJst", "1", "2"},    {f + "$align", "kOldJst", "1", "0"},
+      {f + "$align", "10", "0", "0"},
       {f + "$totalmode", "3", "1", "3"},        {f + "$totalmode", "6", "0", "3"},
       {f + "$objectgroup", "1003", "1", "1003"}, {f + "$objectgroup", "1002", "0", "1003"},
       {f + "$objectgroup", "999", "0", "1003"},  {f + "$objectgroup", "0", "1", "0"},
@@ -183,6 +185,7 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
   EXPECT_EQ(flags & 1u, 1u) << "invisible";
   EXPECT_EQ(flags & (1u << 20), 1u << 20) << "has a total";
   EXPECT_EQ(flags & (1u << 26), 1u << 26) << "an offset given makes it floating";
+  EXPECT_EQ(static_cast<uint32_t>(column(1002, 13)) & (1u << 27), 1u << 27) << "the old justification's option";
   EXPECT_EQ(static_cast<uint32_t>(column(1001, convrec::kObjFlags)) & (1u << 28), 0u);
   EXPECT_EQ(column(1001, convrec::kObjBorder), 12);
   EXPECT_EQ(column(1002, convrec::kObjHeight), -3);
