@@ -317,6 +317,33 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
   }
 }
 
+// The user information kept with record number (background objects from
+// 16385): any value, read, assigned (and saved) and always assignable.
+bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+              fldval& result) {
+  constexpr short kAttUserInfo = 1091;
+  if (a != kAttUserInfo || c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  if (b == kOpGet) {
+    h->getuserinfo(number, result);
+    return true;
+  }
+  fldval v;
+  bool done = item != nullptr && item->getparmval(1, vp, v);
+  if (done) {
+    v.makemine1();
+    h->setuserinfo(number, v);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
 // The grid lines a complex grid record's format holds; -1 when it holds
 // no list of them.
 int32_t gridlines(crbtype& grid) {
@@ -452,7 +479,9 @@ class backrecords : public classobjects {
   }
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
-    return recordattrib(item, cls, static_cast<short>(kFirstBackground + n), true, a, b, c, vp, result);
+    const auto number = static_cast<short>(kFirstBackground + n);
+    return userinfo(item, cls, number, a, b, c, vp, result) ||
+           recordattrib(item, cls, number, true, a, b, c, vp, result);
   }
 
  private:
@@ -614,7 +643,8 @@ class formatrecords : public classobjects {
   }
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
-    return fieldlistname(cls, n, a, b, c, result) || recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
+    return fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
+           recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result));
   }
   // Report lines inserted before a line or deleted from it.

@@ -230,6 +230,7 @@ TEST_F(ReportRecords, TheObjectDataIsTheTextOfItsCalculation) {
 TEST_F(ReportRecords, TheLibraryKeepsThem) {
   addfour();
   check({{objs + ".1002.$left.$assign(0.5)", "1"},
+         {objs + ".1004.$userinfo.$assign('kept')", "1"},
          {objs + ".1003.$text.$assign('Page')", "1"},
          {objs + ".1001.$sectiontype.$assign(2)", "1"},
          {objs + ".$insertlines(1,1)", "1"}});
@@ -241,6 +242,7 @@ TEST_F(ReportRecords, TheLibraryKeepsThem) {
          {objs + ".1001.$sectiontype", "2"},
          {objs + ".1003.$height", "0.500"},
          {objs + ".1003.$text", "Page"},
+         {objs + ".1004.$userinfo", "kept"},
          {objs + ".1004.$linenumber", "6"}});
 }
 
