@@ -34,8 +34,8 @@ bool store(const fmtref& cls) {
   return true;
 }
 
-// Centimetres go through hundredths of a millimetre rounded first, so that
-// a length reads back the same whichever way it was entered.
+// Centimetres are first rounded to whole hundredths of a millimetre, the
+// finest step three decimals of a centimetre show.
 void ctomeas(int32_t stored, double& out) {
   if (measureincm())
     out = static_cast<double>(std::lround(static_cast<double>(stored) * 254.0 / 100.0)) / 1000.0;
@@ -47,16 +47,11 @@ bool cfmmeas(double value, int32_t& stored, bool allowNegative) {
   constexpr double kMost = 30000.0;
   double t = value * 1000.0;
   if (measureincm()) t = t * 100.0 / 254.0;
-  if (!std::isfinite(t) || t > kMost + 0.5 || t < (allowNegative ? -kMost - 0.5 : -0.5)) {
+  if (!std::isfinite(t) || t > kMost || t < (allowNegative ? -kMost : 0.0)) {
     stored = -1;
     return false;
   }
-  const auto r = static_cast<int32_t>(std::lround(t));
-  if (r > kMost || r < (allowNegative ? -kMost : 0)) {
-    stored = -1;
-    return false;
-  }
-  stored = r;
+  stored = static_cast<int32_t>(std::lround(t));
   return true;
 }
 

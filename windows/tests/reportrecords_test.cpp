@@ -13,6 +13,7 @@
 #include "library/convrecords.h"
 #include "library/fonttab.h"
 #include "library/inherit.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -58,6 +59,41 @@ class ReportRecords : public roottest::rootfx {
   int32_t rep = 0;
   const std::string objs = "$clib.$classes.Rep.$objs";
 };
+
+// Lengths between thousandths of an inch and the user's unit: the range is
+// 0 to 30000 thousandths, -30000 up when negative lengths are allowed.
+TEST(ReportLengths, ConvertBetweenThousandthsAndTheUsersUnit) {
+  const bool was = measureincm();
+  const struct {
+    bool cm;
+    double value;
+    bool negative;
+    bool ok;
+    int32_t stored;
+  } cases[] = {
+      {false, 1.5, false, true, 1500},      {false, 30.0, false, true, 30000},
+      {false, 30.001, false, false, -1},    {false, -1.0, false, false, -1},
+      {false, -1.0, true, true, -1000},     {false, -30.001, true, false, -1},
+      {true, 2.54, false, true, 1000},      {true, 76.2, false, true, 30000},
+      {true, 76.3, false, false, -1},       {false, 0.0004, false, true, 0},
+  };
+  for (const auto& c : cases) {
+    setmeasureincm(c.cm);
+    int32_t stored = 7;
+    EXPECT_EQ(wrrec::cfmmeas(c.value, stored, c.negative), c.ok) << c.value;
+    EXPECT_EQ(stored, c.stored) << c.value;
+  }
+  double out = 0;
+  setmeasureincm(false);
+  wrrec::ctomeas(1000, out);
+  EXPECT_DOUBLE_EQ(out, 1.0);
+  setmeasureincm(true);
+  wrrec::ctomeas(1000, out);
+  EXPECT_DOUBLE_EQ(out, 2.54);
+  wrrec::ctomeas(1, out);
+  EXPECT_DOUBLE_EQ(out, 0.003) << "rounded to hundredths of a millimetre";
+  setmeasureincm(was);
+}
 
 // Objects and sections go at the end, or before or after a member, with
 // their line, their left and width in inches or centimetres, a height in
