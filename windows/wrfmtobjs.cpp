@@ -3,9 +3,14 @@
 // item's objects group and the class object items: the group holds the
 // records that lie in no other (a record inside a container belongs to the
 // container's group), found by ident and by name (case ignored), walked in
-// record order, named and deleted; a window class's fields added; each
-// record's field type, number (a window field's place in the tab order),
-// background flag and data name, and a window record's bounds. A window class's background objects are a group of their own.
+// record order, named and deleted; a window class's fields added (also in
+// a container's place: a page, a complex grid's part and column), a report
+// class's objects and sections added and its lines inserted and deleted;
+// each record's field type, number (a window field's place in the tab
+// order), background flag, data name and user information, and a window
+// record's bounds (a report record's other attributes are in
+// wrrecords.cpp). A window class's background objects are a group of their
+// own.
 
 #include <algorithm>
 #include <cmath>
@@ -389,8 +394,7 @@ bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, sho
         return false;
       const int32_t p = part.getlong();
       if (p != 0 && p != kTblPartHeader && p != kTblPartHeading && p != kTblPartRows) return false;
-      // A grid without a list of grid lines has the columns of none and one
-      // more.
+      // A grid without a list of grid lines takes columns 0 to 2.
       const int32_t lines = gridlines(*record);
       const int32_t at = column.getlong();
       if (at < 0 || at > (lines < 0 ? 2 : lines + 1)) return false;
