@@ -118,6 +118,9 @@ constexpr int32_t kFooterSection = 23;
 // First flag word: floating (option 22), has a total.
 constexpr int32_t kFloatingBit = 26;
 constexpr int32_t kTotalBit = 20;
+// The greatest button style and border style.
+constexpr int32_t kMostButtonStyle = 8;
+constexpr int32_t kMostBorderStyle = 12;
 // Second flag word: the record is locked.
 constexpr int32_t kLockBit = 6;
 // A height from -1 to -10 is a number of text lines.
@@ -463,11 +466,12 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   for (const sectionattr& s : kSections)
     if (s.attribute == a) sect = &s;
   constexpr short kAttTotal = 535;
+  constexpr short kAttBorder = 494;
   constexpr short kAttGroup = 722;
   constexpr short kAttLock = 723;
   const bool text = a == kAttText || a == kAttPrintIf;
   if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text &&
-      a != kAttGroup && a != kAttLock)
+      a != kAttGroup && a != kAttLock && a != kAttBorder)
     return false;
   classholder h(cls);
   if (h.get() == nullptr || number < 1 || number > h->getfldcnt(0)) return false;
@@ -484,6 +488,14 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
       fmt.setalt(kFmtColFields);
       result.setlong(store(cls) ? 1 : 0);
     }
+    return true;
+  }
+  // Buttons keep a button style in the column others keep a border style
+  // in; a positioned section has neither.
+  const bool button = type >= 1 && type <= 3;
+  if (a == kAttBorder && type == kSectionRecord && section == kPositionedSection) {
+    if (b == kOpAssign) return false;
+    result.setlong(0);
     return true;
   }
   // Whether the record takes the attribute at all.
@@ -510,7 +522,10 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   // A locked record keeps its attribute values.
   const bool locked = bitof(*record, 2, kLockBit) != 0;
   if (b == kOpGet) {
-    if (a == kAttGroup) {
+    if (a == kAttBorder) {
+      const auto v = static_cast<int32_t>(record->getlong(convrec::kObj3DKind));
+      result.setlong(button && (v == 2 || v == 3) ? 1 : v);
+    } else if (a == kAttGroup) {
       result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjGroup)));
     } else if (a == kAttLock) {
       result.setlong(locked ? 1 : 0);
@@ -532,7 +547,11 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
 
   fldval given;
   bool done = item != nullptr && item->getparmval(1, vp, given);
-  if (done && a == kAttGroup) {
+  if (done && a == kAttBorder) {
+    const int32_t v = given.getlong();
+    done = v >= 0 && v <= (button ? kMostButtonStyle : kMostBorderStyle);
+    if (done) record->setlong(convrec::kObj3DKind, button && (v == 2 || v == 3) ? 1 : v);
+  } else if (done && a == kAttGroup) {
     // The ident of another record of the class, or none.
     const int32_t ident = given.getlong();
     done = ident == 0 || (ident != fmt.getfldident(number) && fmt.findfld(ident) != 0);

@@ -200,6 +200,7 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
       {f + "$objectgroup", "999", "0", "1003"},  {f + "$objectgroup", "0", "1", "0"},
       {f + "$designlocked", "1", "1", "1"},      {f + "$backcolor", "7", "0", "255"},
       {f + "$designlocked", "0", "1", "0"},
+      {f + "$borderstyle", "kBorderSunken", "1", "2"}, {f + "$borderstyle", "13", "0", "2"},
       {f + "$visible", "0", "1", "0"},          {s + "$sectiontype", "2", "1", "2"},
       {s + "$sectiontype", "30", "0", "2"},     {s + "$pagemode", "3", "1", "3"},
       {s + "$startmode", "1", "1", "1"},        {s + "$pagemodedistance", "1.25", "1", "1.250"},
@@ -211,7 +212,12 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
     EXPECT_EQ(eval(c.target + ".$assign(" + c.value + ")"), c.result) << c.target << " " << c.value;
     EXPECT_EQ(eval(c.target), c.read) << c.target << " " << c.value;
   }
-  check({{f + "$sectiontype.$canassign()", "0"},
+  check({{objs + ".$add(kPushButton,8,0,0,0).$borderstyle.$assign(kButtonOldStyle2)", "1"},
+         {objs + ".1005.$borderstyle", "1"},
+         {objs + ".1005.$borderstyle.$assign(9)", "0"},
+         {objs + ".$add(kSectionMarker,9,0,0,0).$sectiontype.$assign(kPositionedSection)", "1"},
+         {objs + ".1006.$borderstyle", "0"},
+         {f + "$sectiontype.$canassign()", "0"},
          {f + "$printheight.$canassign()", "0"},
          {s + "$firstpage.$canassign()", "1"},
          {objs + ".1004.$firstpage.$canassign()", "0"}});
