@@ -101,6 +101,16 @@ class classobjects {
     (void)vp;
     return 0;
   }
+  // Inserts count empty lines before line `line` (insert) or deletes count
+  // lines from it, for a class format whose objects lie on lines, and
+  // saves the class; false when it has no lines or the values are refused.
+  virtual bool lines(const fmtref& cls, bool insert, int32_t line, int32_t count) {
+    (void)cls;
+    (void)insert;
+    (void)line;
+    (void)count;
+    return false;
+  }
   // The properties of object n that the class format answers (attribute a,
   // operation b, sub-operation c, asked of item); false when not answered.
   virtual bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,

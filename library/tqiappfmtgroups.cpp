@@ -525,6 +525,13 @@ bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short
     const short first = b == kOpAdd ? 1 : 2;
     n = container == 0 ? objects->add(asker, ref, position, first, vp)
                        : objects->addinside(asker, ref, container, position, first, vp);
+  } else if (c == 0 && (b == kOpInsertLines || b == kOpDeleteLines) && container == 0) {
+    // The line and the number of lines; a class without lines refuses.
+    fldval line, count;
+    const bool given = asker->getparmcount(vp) == 2 && asker->getparmval(1, vp, line) &&
+                       asker->getparmval(2, vp, count);
+    answer(result, given && objects->lines(ref, b == kOpInsertLines, line.getlong(), count.getlong()));
+    return true;
   } else if (c == 0) {
     const int32_t count = objects->count(ref);
     switch (b) {

@@ -15,6 +15,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -22,14 +23,10 @@ constexpr int32_t kSectionRecord = 80;
 // A section of this type marks a place inside another section: walks over
 // sections pass it by.
 constexpr int32_t kInnerSection = 26;
-// Report lines from 0 to 1000; a record on the last line stays there.
-constexpr int32_t kLastReportLine = 1000;
 // The data name of an object record.
 constexpr short kObjData = 9;
 
-crbtype* recordof(appfmt& fmt, short n, uchar forChange) {
-  return convrec::definitionrow(fmt.getfldcrb(n, forChange), n, convrec::objectdef(), convrec::kObjColumns);
-}
+using wrrec::recordof;
 
 int32_t lineof(appfmt& fmt, short n) {
   crbtype* record = recordof(fmt, n, 0);
@@ -43,18 +40,7 @@ int32_t sectionof(appfmt& fmt, short n) {
   return static_cast<int32_t>(record->getlong(convrec::kObjSection));
 }
 
-// Moves every record on line `line` or below it one line down; records
-// past the last line go.
-void insertline(appfmt& fmt, int32_t line) {
-  for (short n = fmt.getfldcnt(0); n >= 1; --n) {
-    const int32_t at = lineof(fmt, n);
-    if (at > kLastReportLine) {
-      fmt.deletefld(n);
-    } else if (at >= line && at < kLastReportLine) {
-      recordof(fmt, n, 1)->setlong(convrec::kObjTop, at + 1);
-    }
-  }
-}
+using wrrec::insertline;
 
 class sectioncopy : public sectioncopier {
  public:

@@ -3,11 +3,17 @@
 // item's objects group and the class object items: the group holds the
 // records that lie in no other (a record inside a container belongs to the
 // container's group), found by ident and by name (case ignored), walked in
-// record order, named and deleted; a window class's fields added; each
-// record's field type, number (a window field's place in the tab order),
-// background flag and data name, and a window record's bounds. A window class's background objects are a group of their own.
+// record order, named and deleted; a window class's fields added (also in
+// a container's place: a page, a complex grid's part and column), a report
+// class's objects and sections added and its lines inserted and deleted;
+// each record's field type, number (a window field's place in the tab
+// order), background flag, data name and user information, and a window
+// record's bounds (a report record's other attributes are in
+// wrrecords.cpp). A window class's background objects are a group of their
+// own.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -20,35 +26,28 @@
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "fields/fieldstyles.h"
+#include "fields/tblconvert.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classobjs.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "windows/tqfwrfmt.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
 // The low half of an object link names the container's record.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
 
+constexpr int32_t kComplexGrid = 12;
+
 // Field types whose records hold records of their own: complex grid,
 // scroll box, tab pane, group box, page pane.
-bool holdsrecords(int32_t type) { return type == 12 || type == 17 || type == 23 || type == 24 || type == 27; }
+bool holdsrecords(int32_t type) { return type == kComplexGrid || type == 17 || type == 23 || type == 24 || type == 27; }
 
-// The object record of record number n (background objects from 16385).
-crbtype* recordof(appfmt& fmt, short n, uchar forChange) {
-  const int32_t line = n >= kFirstBackground ? n - kFirstBackground : n;
-  return convrec::definitionrow(fmt.getfldcrb(n, forChange), line, convrec::objectdef(), convrec::kObjColumns);
-}
-
-// Writes the class back to its library; false when that fails.
-bool store(const fmtref& cls) {
-  tqappfileStd* lib = tqappfileStd::openstore(cls.app);
-  if (lib == nullptr || lib->save(cls.cls, nullptr) != 0) return false;
-  fmtref(cls).redrawmods(1);
-  return true;
-}
+using wrrec::recordof;
+using wrrec::store;
 
 // Deletes field record n. The links of the records after it follow it: a
 // link to a record after n names it by its new number, a link to n itself
@@ -141,6 +140,14 @@ constexpr int32_t kComponent = 14;
 constexpr int32_t kBackComponent = 75;
 // The most records either list holds.
 constexpr int32_t kMostRecords = 16383;
+// Report classes: sections and ad-hoc lines, lines 0 to 1000, the kinds
+// of section a new one takes.
+constexpr int32_t kSectionType = 80;
+constexpr int32_t kAdhocType = 81;
+constexpr int32_t kLastReportLine = 1000;
+constexpr int32_t kPositionedSection = 26;
+constexpr int32_t kRecordSection = 13;
+constexpr int32_t kTotalsSection = 24;
 
 // The values of a call from parameter first on (at most kAddValues, the
 // absent ones 0); false without the first (the field type).
@@ -335,11 +342,54 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
   }
 }
 
+// The user information kept with record number (background objects from
+// 16385): any value, read, assigned (and saved) and always assignable.
+bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+              fldval& result) {
+  constexpr short kAttUserInfo = 1091;
+  if (a != kAttUserInfo || c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  classholder h(cls);
+  if (h.get() == nullptr) return false;
+  if (b == kOpGet) {
+    h->getuserinfo(number, result);
+    return true;
+  }
+  fldval v;
+  bool done = item != nullptr && item->getparmval(1, vp, v);
+  if (done) {
+    v.makemine1();
+    h->setuserinfo(number, v);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+// The grid lines a complex grid record's format holds; -1 when it holds
+// no list of them.
+int32_t gridlines(crbtype& grid) {
+  fldval* v = nullptr;
+  grid.getfvalp(convrec::kObjStyle, v, 0);
+  // A row the class has not read yet is still in its stored form.
+  const bool row = v != nullptr && (v->getkind() == fvRowBuffer || v->getkind() == fvRowField);
+  crbtype* format = row ? convrec::rowin(v, tblformatdef(), kTblColumns) : nullptr;
+  if (format == nullptr) return -1;
+  fldval* lines = nullptr;
+  format->getfvalp(kTblGridLines, lines, 0);
+  lsttype* list = lines != nullptr && lines->getkind() == fvList ? lines->getlist(0, 1, 0) : nullptr;
+  return list != nullptr ? list->linecnt() : -1;
+}
+
 // The link of a record added inside field record container, from the
 // place the call gives in it at parameter first (first moves past it): a
 // scroll box or group box takes no place, a tab pane or page pane a page
-// from 1. False for a place that is not valid, or a container of another
-// kind (a complex grid's places are not made here).
+// from 1, a complex grid a part (none, header, heading or row) and a
+// column from 0 to one past its last grid line. False for a place that is
+// not valid, or a container of another kind.
 bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, short& first, int32_t& link) {
   if (container < 1 || container > fmt.getfldcnt(0)) return false;
   crbtype* record = recordof(fmt, container, 0);
@@ -355,6 +405,21 @@ bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, sho
       if (first > item->getparmcount(vp) || !item->getparmval(first, vp, v) || v.getlong() < 1) return false;
       link = container + (v.getlong() << 16);
       ++first;
+      return true;
+    }
+    case kComplexGrid: {
+      fldval part, column;
+      if (first + 1 > item->getparmcount(vp) || !item->getparmval(first, vp, part) ||
+          !item->getparmval(static_cast<short>(first + 1), vp, column))
+        return false;
+      const int32_t p = part.getlong();
+      if (p != 0 && p != kTblPartHeader && p != kTblPartHeading && p != kTblPartRows) return false;
+      // A grid without a list of grid lines takes columns 0 to 2.
+      const int32_t lines = gridlines(*record);
+      const int32_t at = column.getlong();
+      if (at < 0 || at > (lines < 0 ? 2 : lines + 1)) return false;
+      link = container + (p << 16) + (at << 24);
+      first = static_cast<short>(first + 2);
       return true;
     }
     default:
@@ -438,7 +503,9 @@ class backrecords : public classobjects {
   }
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
-    return recordattrib(item, cls, static_cast<short>(kFirstBackground + n), true, a, b, c, vp, result);
+    const auto number = static_cast<short>(kFirstBackground + n);
+    return userinfo(item, cls, number, a, b, c, vp, result) ||
+           recordattrib(item, cls, number, true, a, b, c, vp, result);
   }
 
  private:
@@ -547,12 +614,13 @@ class formatrecords : public classobjects {
     classholder c(cls);
     return c.get() != nullptr && deletefield(*c.get(), n) && store(cls);
   }
-  // Fields are added to a window class's own objects group.
+  // Fields are added to a window class's own objects group, objects and
+  // sections to a report class's.
   bool addable(short& desc, short& least, short& greatest) const override {
-    desc = mWindow ? kDescAddRecord : static_cast<short>(0);
-    least = mWindow ? 1 : 0;
-    greatest = mWindow ? kAddValues : 0;
-    return mWindow;
+    desc = kDescAddRecord;
+    least = 1;
+    greatest = kAddValues;
+    return true;
   }
   // A field before record position (0: at the end), in the window or
   // inside a container, given its default name; links to the records
@@ -566,7 +634,8 @@ class formatrecords : public classobjects {
   }
   short addwith(tqitemref* item, const fmtref& cls, short container, short position, short first,
                 valpasstype& vp) {
-    if (!mWindow || item == nullptr) return 0;
+    if (item == nullptr) return 0;
+    if (!mWindow) return container == 0 ? addreport(item, cls, position, first, vp) : static_cast<short>(0);
     classholder c(cls);
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
@@ -598,7 +667,21 @@ class formatrecords : public classobjects {
   }
   bool objattrib(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
                  fldval& result) override {
-    return fieldlistname(cls, n, a, b, c, result) || recordattrib(item, cls, n, mWindow, a, b, c, vp, result);
+    return fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
+           recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
+           (!mWindow && wrrec::reportattrib(item, cls, n, a, b, c, vp, result));
+  }
+  // Report lines inserted before a line or deleted from it.
+  bool lines(const fmtref& cls, bool insert, int32_t line, int32_t count) override {
+    if (mWindow || line < 0 || line > kLastReportLine || count < 1) return false;
+    classholder c(cls);
+    if (c.get() == nullptr) return false;
+    if (insert) {
+      for (int32_t k = 0; k < count && k <= kLastReportLine; ++k) wrrec::insertline(*c.get(), line);
+    } else {
+      wrrec::deletelines(*c.get(), line, std::min(kLastReportLine, line + count - 1));
+    }
+    return store(cls);
   }
 
  private:
@@ -611,6 +694,96 @@ class formatrecords : public classobjects {
     const int32_t to = link & kLinkRecordMask;
     if (to < from) return;
     recordof(fmt, k, 1)->setlong(convrec::kObjLink, (link & ~kLinkRecordMask) | (to + 1));
+  }
+
+  // An object or section of a report class before record position (0: at
+  // the end): the type, then its line, left, height and width, lengths in
+  // the user's unit and a text object's height from -1 to -10 in lines. A
+  // section takes the kind that follows the section before it.
+  static short addreport(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) {
+    double values[kAddValues] = {};
+    const short given = item->getparmcount(vp);
+    for (short k = 0; k < kAddValues; ++k) {
+      fldval v;
+      if (first + k > given || !item->getparmval(static_cast<short>(first + k), vp, v)) {
+        if (k == 0) return 0;
+        continue;
+      }
+      short dp = 0;
+      uchar ok = 1;
+      v.getnum(values[k], dp, &ok);
+      if (!ok) return 0;
+    }
+    const auto type = static_cast<int32_t>(values[0]);
+    if (values[0] != type || !reporttype(type)) return 0;
+    const double line = values[1];
+    if (line < 0 || line > kLastReportLine || line != std::floor(line)) return 0;
+    int32_t left = 0, width = 0, height = 0;
+    if (!wrrec::cfmmeas(values[2], left) || !wrrec::cfmmeas(values[4], width, type == kLineType)) return 0;
+    const bool text = type == 0 || type == 64 || type == 74;
+    if (text && values[3] < 0 && values[3] >= -kMostLines) {
+      height = static_cast<int32_t>(std::lround(values[3]));
+    } else {
+      int32_t thou = 0;
+      if (!wrrec::cfmmeas(values[3], thou)) return 0;
+      height = (thou * 72 + 500) / 1000;
+    }
+    classholder c(cls);
+    if (c.get() == nullptr) return 0;
+    appfmt& fmt = *c.get();
+    if (fmt.getfldcnt(0) >= kMostRecords) return 0;
+    const int32_t ident = newident(fmt);
+    const short n = fmt.insertfld(position);
+    if (n == 0) return 0;
+    fmt.setfldident(n, ident);
+    // Worked out before the record is taken for change, as reading the
+    // records before it may move it.
+    const int32_t section = type == kSectionType ? newsectiontype(fmt, n, static_cast<int32_t>(line)) : 0;
+    crbtype* record = recordof(fmt, n, 1);
+    if (record == nullptr) return 0;
+    record->setlong(convrec::kObjType, type);
+    record->setlong(convrec::kObjTop, static_cast<int32_t>(line));
+    record->setlong(convrec::kObjLeft, left);
+    record->setlong(convrec::kObjWidth, width);
+    record->setlong(convrec::kObjHeight, height);
+    record->setlong(convrec::kObjLink, 0);
+    record->setlong(kObjFlags2, static_cast<int32_t>(record->getlong(kObjFlags2)) | kNewColours);
+    if (type == kSectionType) record->setlong(convrec::kObjSection, section);
+    if (type < kFirstBackType) fmt.setdefaultfldname(n);
+    fmt.setalt(kFmtColFields);
+    return store(cls) ? n : static_cast<short>(0);
+  }
+  // The types of objects a report class holds: fields, background objects,
+  // sections and ad-hoc lines; external components are made through the
+  // component manager.
+  static bool reporttype(int32_t type) {
+    if (type == kComponent || type == kBackComponent) return false;
+    return (type >= 0 && type <= 32 && type != 10 && type != 31) || type == 64 || (type >= 68 && type <= 74) ||
+           type == kSectionType || type == kAdhocType;
+  }
+  // The kind of a new section at record n on a line, from the section before it
+  // (the nearest earlier record on a line above that is a section, not a
+  // positioned one): a record section after the top ones, the totals after
+  // the record section, the end after the totals, else the next kind.
+  static int32_t newsectiontype(appfmt& fmt, short n, int32_t line) {
+    int32_t before = 0;
+    for (short k = static_cast<short>(n - 1); k >= 1 && before == 0; --k) {
+      crbtype* record = recordof(fmt, k, 0);
+      if (record == nullptr || record->getlong(convrec::kObjType) != kSectionType ||
+          record->getlong(convrec::kObjTop) >= line)
+        continue;
+      const auto s = static_cast<int32_t>(record->getlong(convrec::kObjSection));
+      if (s != kPositionedSection) before = s;
+    }
+    switch (before) {
+      case 0:
+      case 2:
+      case 3:
+      case 25: return kRecordSection;
+      case kRecordSection: return kTotalsSection;
+      case kTotalsSection: return 25;
+      default: return before + 1;
+    }
   }
 
   classobjects* mBack;

@@ -29,6 +29,8 @@ inline constexpr short kOpAddBefore = 45;  // add with a position in front
 inline constexpr short kOpAddAfter = 46;
 inline constexpr short kOpNext = 47;
 inline constexpr short kOpRemove = 49;     // remove (close)
+inline constexpr short kOpInsertLines = 55;  // lines of a report class
+inline constexpr short kOpDeleteLines = 56;
 }  // namespace groupops
 
 namespace attgroup {

@@ -7,6 +7,7 @@
 // commands that act on it, and the item that names a field.
 
 #include "engine/notation/valpass.h"
+#include "fields/tblconvert.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/tqiwndopenobj.h"
 
@@ -330,6 +331,60 @@ TEST_F(WindowFields, RecordsAreAddedInsideContainers) {
   EXPECT_EQ(link(5), kBox + 1);
   EXPECT_EQ(link(kFirstBackground + 1), kBox + 1);
   EXPECT_EQ(run("set s to " + box + ".$count()").s, "3");
+}
+
+// A complex grid takes records in one of its parts and columns: the part
+// (none, header, heading or rows) and a column from 0 to one past its
+// last grid line, or to 2 when it has no list of grid lines, go into the
+// new record's link. Another part or column adds nothing.
+TEST_F(WindowFields, RecordsAreAddedInAComplexGridsPartsAndColumns) {
+  addfield(kFa, "fa", nullptr, 0, 0, 12);
+  addfield(kFb, "fb", nullptr, 0, 0, 12);
+  {
+    // fa's format has two grid lines; fb has none.
+    classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* grid = convrec::definitionrow(c->getfldcrb(kFa, 1), kFa, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(grid, nullptr);
+    short err = 0;
+    auto* format = new crbtype(tblformatdef(), 0, 0, err);
+    ASSERT_EQ(err, 0);
+    format->initrec(0);
+    auto* lines = new lsttype(listVariable, tblgridlinedef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    lines->lstexp(2, 0);
+    fldval v;
+    v.setlist(lines, 1, 0);
+    format->putfval(kTblGridLines, v);
+    fldval* style = nullptr;
+    grid->getfvalp(convrec::kObjStyle, style, 1);
+    ASSERT_NE(style, nullptr);
+    style->setcrbptr(format, 1);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  const std::string fa = "$clib.$classes.Win.$objs.fa.$objs";
+  const std::string fb = "$clib.$classes.Win.$objs.fb.$objs";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {fa + ".$add(kGridRow,3,kEntry,1,2,3,4).$ident", "1005"},
+      {fa + ".$add(kGridHeader,0,kEntry,1,2,3,4).$ident", "1006"},
+      {"isnull(" + fa + ".$add(kGridRow,4,kEntry,1,2,3,4))", "1"},
+      {"isnull(" + fa + ".$add(3,1,kEntry,1,2,3,4))", "1"},
+      {"isnull(" + fa + ".$add(kGridRow,-1,kEntry,1,2,3,4))", "1"},
+      {"isnull(" + fa + ".$add(kGridRow))", "1"},
+      {fa + ".$count()", "2"},
+      {fb + ".$add(kGridHeading,2,kEntry,1,2,3,4).$ident", "1007"},
+      {"isnull(" + fb + ".$add(kGridHeading,3,kEntry,1,2,3,4))", "1"},
+      {"$clib.$classes.Win.$bobjs.$count()", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.expr).s, c.expected) << c.expr;
+  // fa, fb, box, inner, then the three added.
+  EXPECT_EQ(link(5), (3 << 24) | (4 << 16) | kFa);
+  EXPECT_EQ(link(6), (1 << 16) | kFa);
+  EXPECT_EQ(link(7), (2 << 24) | (2 << 16) | kFb);
 }
 
 // Removing a field record moves the records after it up by one and their

@@ -1,0 +1,304 @@
+// Objects and sections of a report class added, placed and changed
+// through its objects group and their items: lengths in the user's unit,
+// report lines inserted and deleted, and what the library keeps of them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/crbtype.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/fonttab.h"
+#include "library/inherit.h"
+#include "windows/wrrecords.h"
+
+namespace {
+
+struct evalcase {
+  std::string expr;
+  std::string expected;
+};
+
+class ReportRecords : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    wascm = measureincm();
+    setmeasureincm(false);
+    rep = newclass("Rep", kFmtReport);
+  }
+  void TearDown() override {
+    setmeasureincm(wascm);
+    rootfx::TearDown();
+  }
+  std::string eval(const std::string& expr) { return run("set s to " + expr).s; }
+  void check(const std::vector<evalcase>& cases) {
+    for (const auto& c : cases) EXPECT_EQ(eval(c.expr), c.expected) << c.expr;
+  }
+  // A section on line 0 (1001), an entry field on line 2 (1002), a text
+  // object on line 3 (1003) and a section on line 5 (1004).
+  void addfour() {
+    check({{objs + ".$add(kSectionMarker,0,0,0,0).$ident", "1001"},
+           {objs + ".$add(kEntry,2,1.5,-2,2.25).$ident", "1002"},
+           {objs + ".$add(kBackText,3,0.25,0.5,1).$ident", "1003"},
+           {objs + ".$add(kSectionMarker,5,0,0,0).$ident", "1004"}});
+  }
+  // A column of the object record of the report object with an ident.
+  int32_t column(int32_t ident, short col) {
+    classholder c(fmtref{host.get(), rep});
+    if (c.get() == nullptr) return -1;
+    const short n = c->findfld(ident);
+    crbtype* record = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    return record != nullptr ? static_cast<int32_t>(record->getlong(col)) : -1;
+  }
+
+  bool wascm = false;
+  int32_t rep = 0;
+  const std::string objs = "$clib.$classes.Rep.$objs";
+};
+
+// Lengths between thousandths of an inch and the user's unit: the range is
+// 0 to 30000 thousandths, -30000 up when negative lengths are allowed.
+TEST(ReportLengths, ConvertBetweenThousandthsAndTheUsersUnit) {
+  const bool was = measureincm();
+  const struct {
+    bool cm;
+    double value;
+    bool negative;
+    bool ok;
+    int32_t stored;
+  } cases[] = {
+      {false, 1.5, false, true, 1500},      {false, 30.0, false, true, 30000},
+      {false, 30.001, false, false, -1},    {false, -1.0, false, false, -1},
+      {false, -1.0, true, true, -1000},     {false, -30.001, true, false, -1},
+      {true, 2.54, false, true, 1000},      {true, 76.2, false, true, 30000},
+      {true, 76.3, false, false, -1},       {false, 0.0004, false, true, 0},
+  };
+  for (const auto& c : cases) {
+    setmeasureincm(c.cm);
+    int32_t stored = 7;
+    EXPECT_EQ(wrrec::cfmmeas(c.value, stored, c.negative), c.ok) << c.value;
+    EXPECT_EQ(stored, c.stored) << c.value;
+  }
+  double out = 0;
+  setmeasureincm(false);
+  wrrec::ctomeas(1000, out);
+  EXPECT_DOUBLE_EQ(out, 1.0);
+  setmeasureincm(true);
+  wrrec::ctomeas(1000, out);
+  EXPECT_DOUBLE_EQ(out, 2.54);
+  wrrec::ctomeas(1, out);
+  EXPECT_DOUBLE_EQ(out, 0.003) << "rounded to hundredths of a millimetre";
+  setmeasureincm(was);
+}
+
+// Objects and sections go at the end, or before or after a member, with
+// their line, their left and width in inches or centimetres, a height in
+// points or (text objects) in lines; a new section follows on from the
+// one before it. A component, a type that is no object, a line past the
+// last, a length out of range or a height in lines of another type adds
+// nothing.
+TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
+  addfour();
+  check({
+      {objs + ".1002.$linenumber", "2"},
+      {objs + ".1002.$left", "1.500"},
+      {objs + ".1002.$width", "2.250"},
+      // Two lines of a font of size 0: two points a line.
+      {objs + ".1002.$height", "0.055"},
+      {objs + ".1003.$height", "0.500"},
+      {objs + ".1001.$sectiontype", "13"},
+      {objs + ".1004.$sectiontype", "24"},
+      {"len(" + objs + ".1002.$name)>0", "1"},
+      {objs + ".$addafter(" + objs + ".1004,kSectionMarker,9,0,0,0).$sectiontype", "25"},
+      {objs + ".$addbefore(" + objs + ".1002,kBackLine,2,0,0,-1).$width", "-1.000"},
+      {objs + ".$next(" + objs + ".$first()).$ident", "1006"},
+      {"isnull(" + objs + ".$add(kComponent,1,1,1,1))", "1"},
+      {"isnull(" + objs + ".$add(10,1,1,1,1))", "1"},
+      {"isnull(" + objs + ".$add(kEntry,1001,1,1,1))", "1"},
+      {"isnull(" + objs + ".$add(kEntry,-1,1,1,1))", "1"},
+      {"isnull(" + objs + ".$add(kEntry,1.5,1,1,1))", "1"},
+      {"isnull(" + objs + ".$add(kEntry,1,31,1,1))", "1"},
+      {"isnull(" + objs + ".$add(kEntry,1,1,1,-1))", "1"},
+      {"isnull(" + objs + ".$add(kEntry,1,1,-11,1))", "1"},
+      {"isnull(" + objs + ".$add(kCheckbox,1,1,-2,1))", "1"},
+      {"isnull(" + objs + ".$add('x',1,1,1,1))", "1"},
+      {objs + ".$count()", "6"},
+  });
+  // The same lengths in centimetres, and one given in them.
+  setmeasureincm(true);
+  check({{objs + ".1002.$left", "3.810"},
+         {objs + ".$add(kEntry,4,2.54,0,1.27).$width", "1.270"},
+         {objs + ".1007.$left", "2.540"}});
+  setmeasureincm(false);
+  EXPECT_EQ(eval(objs + ".1007.$left"), "1.000");
+  EXPECT_EQ(column(1007, convrec::kObjWidth), 500);
+  EXPECT_EQ(column(1003, convrec::kObjHeight), 36) << "half an inch in points";
+}
+
+// Lines inserted before a line move the objects from it down, lines
+// deleted take their objects and move those below up; a line outside 0 to
+// 1000, no lines or a call without both values changes nothing.
+TEST_F(ReportRecords, LinesAreInsertedAndDeleted) {
+  addfour();
+  check({
+      {objs + ".$insertlines(2,3)", "1"},
+      {objs + ".1001.$linenumber", "0"},
+      {objs + ".1002.$linenumber", "5"},
+      {objs + ".1003.$linenumber", "6"},
+      {objs + ".1004.$linenumber", "8"},
+      {objs + ".$deletelines(5,1)", "1"},
+      {"isnull(" + objs + ".1002)", "1"},
+      {objs + ".1003.$linenumber", "5"},
+      {objs + ".1004.$linenumber", "7"},
+      {objs + ".$deletelines(0,5)", "1"},
+      {objs + ".$count()", "2"},
+      {objs + ".1003.$linenumber", "0"},
+      {objs + ".1004.$linenumber", "2"},
+      {objs + ".$insertlines(1001,1)", "0"},
+      {objs + ".$insertlines(-1,1)", "0"},
+      {objs + ".$insertlines(0,0)", "0"},
+      {objs + ".$deletelines(1)", "0"},
+      {objs + ".1004.$linenumber", "2"},
+  });
+}
+
+// Each attribute of a report object reads what it was given; a value out
+// of its range is refused and leaves it, and a locked object keeps its
+// look. An object's group is another object of the class, or none. Section settings belong to
+// sections, and a first-page section keeps its first-page option
+// inverted, a section its pattern.
+TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
+  addfour();
+  const std::string f = objs + ".1002.";
+  const std::string s = objs + ".1001.";
+  const struct {
+    std::string target;
+    std::string value;
+    std::string result;  // of the assignment
+    std::string read;
+  } cases[] = {
+      {f + "$left", "0.75", "1", "0.750"},      {f + "$left", "31", "0", "0.750"},
+      {f + "$width", "3", "1", "3.000"},        {f + "$height", "1", "1", "1.000"},
+      {f + "$fontsize", "10", "1", "10"},       {f + "$height", "-3", "1", "0.500"},
+      {f + "$fontsize", "256", "0", "10"},      {f + "$linenumber", "7", "1", "7"},
+      {f + "$linenumber", "1000", "0", "7"},    {f + "$lineoffset", "0.25", "1", "0.250"},
+      {f + "$floating", "0", "1", "0"},         {f + "$lineoffset", "0", "1", "0.000"},
+      {f + "$backcolor", "255", "1", "255"},    {f + "$forecolor", "65280", "1", "65280"},
+      {f + "$bordercolor", "1", "1", "1"},      {f + "$textcolor", "2", "1", "2"},
+      {f + "$backpattern", "3", "1", "3"},      {f + "$backpattern", "16", "0", "3"},
+      {f + "$linestyle", "2", "1", "2"},        {f + "$linestyle", "0", "0", "2"},
+      {f + "$font", "3", "1", "3"},             {f + "$font", "17", "0", "3"},
+      {f + "$fontstyle", "5", "1", "5"},        {f + "$fontstyle", "32", "0", "5"},
+      {f + "$align", "kCenterJst", "1", "2"},    {f + "$align", "kOldJst", "1", "0"},
+      {f + "$align", "10", "0", "0"},
+      {f + "$totalmode", "3", "1", "3"},        {f + "$totalmode", "6", "0", "3"},
+      {f + "$objectgroup", "1003", "1", "1003"}, {f + "$objectgroup", "1002", "0", "1003"},
+      {f + "$objectgroup", "999", "0", "1003"},  {f + "$objectgroup", "0", "1", "0"},
+      {f + "$designlocked", "1", "1", "1"},      {f + "$backcolor", "7", "0", "255"},
+      {f + "$designlocked", "0", "1", "0"},
+      {f + "$borderstyle", "kBorderSunken", "1", "2"}, {f + "$borderstyle", "13", "0", "2"},
+      {f + "$visible", "0", "1", "0"},          {s + "$sectiontype", "2", "1", "2"},
+      {s + "$sectiontype", "30", "0", "2"},     {s + "$pagemode", "3", "1", "3"},
+      {s + "$startmode", "1", "1", "1"},        {s + "$pagemodedistance", "1.25", "1", "1.250"},
+      {s + "$startmodedistance", "0.5", "1", "0.500"}, {s + "$printheight", "2", "1", "2.000"},
+      {s + "$recordspacing", "1", "1", "1"},    {s + "$firstpage", "1", "1", "1"},
+      {s + "$backpattern", "3", "1", "3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(eval(c.target + ".$assign(" + c.value + ")"), c.result) << c.target << " " << c.value;
+    EXPECT_EQ(eval(c.target), c.read) << c.target << " " << c.value;
+  }
+  check({{objs + ".$add(kPushButton,8,0,0,0).$borderstyle.$assign(kButtonOldStyle2)", "1"},
+         {objs + ".1005.$borderstyle", "1"},
+         {objs + ".1005.$borderstyle.$assign(9)", "0"},
+         {objs + ".$add(kSectionMarker,9,0,0,0).$sectiontype.$assign(kPositionedSection)", "1"},
+         {objs + ".1006.$borderstyle", "0"},
+         {f + "$sectiontype.$canassign()", "0"},
+         {f + "$printheight.$canassign()", "0"},
+         {s + "$firstpage.$canassign()", "1"},
+         {objs + ".1004.$firstpage.$canassign()", "0"}});
+  // What they keep: the fields' flag words and the section's inverted
+  // forms.
+  const auto flags = static_cast<uint32_t>(column(1002, convrec::kObjFlags));
+  EXPECT_EQ(flags & 1u, 1u) << "invisible";
+  EXPECT_EQ(flags & (1u << 20), 1u << 20) << "has a total";
+  EXPECT_EQ(flags & (1u << 26), 1u << 26) << "an offset given makes it floating";
+  EXPECT_EQ(static_cast<uint32_t>(column(1002, 13)) & (1u << 27), 1u << 27) << "the old justification's option";
+  EXPECT_EQ(static_cast<uint32_t>(column(1001, convrec::kObjFlags)) & (1u << 28), 0u);
+  EXPECT_EQ(column(1001, convrec::kObjBorder), 12);
+  EXPECT_EQ(column(1002, convrec::kObjHeight), -3);
+}
+
+// The object data reads as the text of its calculation and takes a new
+// one, of the kind the record keeps; an empty text clears it, a text that
+// does not tokenise is refused, and data of a kind the record no longer
+// takes goes. A picture object has no text, and the
+// first and last sections no print condition.
+TEST_F(ReportRecords, TheObjectDataIsTheTextOfItsCalculation) {
+  addfour();
+  check({{objs + ".$add(kBackPicture,4,0,1,1).$ident", "1005"},
+         {objs + ".$add(kSectionMarker,6,0,0,0).$ident", "1006"},
+         {objs + ".1002.$text.$assign('1+2')", "1"},
+         {objs + ".1002.$text", "1+2"},
+         {objs + ".1003.$text.$assign('Total')", "1"},
+         {objs + ".1003.$text", "Total"},
+         {objs + ".1002.$text.$assign('')", "1"},
+         {objs + ".1002.$text", ""},
+         {objs + ".1005.$text.$canassign()", "0"},
+         {objs + ".1005.$text.$assign('x')", "0"},
+         // A calculated entry field's data is a calculation of another
+         // kind: the text it held goes.
+         {objs + ".1002.$text.$assign('total')", "1"},
+         {objs + ".1002.$calculated.$assign(1)", "1"},
+         {objs + ".1002.$text", ""},
+         {objs + ".1002.$text.$assign('1+2')", "1"},
+         {objs + ".1002.$calculated.$assign(1)", "1"},
+         {objs + ".1002.$text", "1+2"},
+         {objs + ".1001.$printif.$assign('1=1')", "1"},
+         {objs + ".1001.$printif", "1=1"},
+         {objs + ".1001.$printif.$assign('1+)')", "0"},
+         {objs + ".1001.$printif", "1=1"},
+         {objs + ".1006.$sectiontype", "25"},
+         {objs + ".1006.$printif.$canassign()", "0"},
+         {objs + ".1006.$printif", ""}});
+}
+
+// What a method adds and assigns is in the library when it is opened
+// again.
+TEST_F(ReportRecords, TheLibraryKeepsThem) {
+  addfour();
+  check({{objs + ".1002.$left.$assign(0.5)", "1"},
+         {objs + ".1004.$userinfo.$assign('kept')", "1"},
+         {objs + ".1003.$text.$assign('Page')", "1"},
+         {objs + ".1001.$sectiontype.$assign(2)", "1"},
+         {objs + ".$insertlines(1,1)", "1"}});
+  host->close();
+  ASSERT_EQ(openlib(*host, "host.lbs"), 0);
+  check({{objs + ".$count()", "4"},
+         {objs + ".1002.$left", "0.500"},
+         {objs + ".1002.$linenumber", "3"},
+         {objs + ".1001.$sectiontype", "2"},
+         {objs + ".1003.$height", "0.500"},
+         {objs + ".1003.$text", "Page"},
+         {objs + ".1004.$userinfo", "kept"},
+         {objs + ".1004.$linenumber", "6"}});
+}
+
+// The report instances open from a report class are the members of its
+// instances group: counted, found by name, walked from the oldest.
+TEST_F(ReportRecords, TheClassesReportInstancesAreItsInstances) {
+  const std::string insts = "$clib.$classes.Rep.$insts";
+  check({{"$root.$reports.$add('Rep','r1').$name", "r1"},
+         {"$root.$reports.$add('Rep','r2').$name", "r2"},
+         {insts + ".$count()", "2"},
+         {insts + ".r2.$name", "r2"},
+         {"isnull(" + insts + ".r3)", "1"},
+         {insts + ".$first().$name", "r1"},
+         {insts + ".$next(" + insts + ".$first()).$name", "r2"}});
+}
+
+}  // namespace

@@ -1,0 +1,615 @@
+// The object records of window and report classes as the class notation
+// works on them: lengths in the user's unit, the lines of a report class,
+// and the attributes of report records beyond their identity.
+
+#include "windows/wrrecords.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/value/fldval.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/attval.h"
+#include "library/convert.h"
+#include "library/convrecords.h"
+#include "library/fonttab.h"
+#include "library/inherit.h"
+
+namespace wrrec {
+
+crbtype* recordof(appfmt& fmt, short n, uchar forChange) {
+  const int32_t line = n >= kFirstBackground ? n - kFirstBackground : n;
+  return convrec::definitionrow(fmt.getfldcrb(n, forChange), line, convrec::objectdef(), convrec::kObjColumns);
+}
+
+bool store(const fmtref& cls) {
+  tqappfileStd* lib = tqappfileStd::openstore(cls.app);
+  if (lib == nullptr || lib->save(cls.cls, nullptr) != 0) return false;
+  fmtref(cls).redrawmods(1);
+  return true;
+}
+
+// Centimetres are first rounded to whole hundredths of a millimetre, the
+// finest step three decimals of a centimetre show.
+void ctomeas(int32_t stored, double& out) {
+  if (measureincm())
+    out = static_cast<double>(std::lround(static_cast<double>(stored) * 254.0 / 100.0)) / 1000.0;
+  else
+    out = static_cast<double>(stored) / 1000.0;
+}
+
+bool cfmmeas(double value, int32_t& stored, bool allowNegative) {
+  constexpr double kMost = 30000.0;
+  double t = value * 1000.0;
+  if (measureincm()) t = t * 100.0 / 254.0;
+  if (!std::isfinite(t) || t > kMost || t < (allowNegative ? -kMost : 0.0)) {
+    stored = -1;
+    return false;
+  }
+  stored = static_cast<int32_t>(std::lround(t));
+  return true;
+}
+
+namespace {
+
+constexpr int32_t kLastReportLine = 1000;
+
+int32_t lineof(appfmt& fmt, short n) {
+  crbtype* record = recordof(fmt, n, 0);
+  return record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjTop)) : 0;
+}
+
+}  // namespace
+
+void insertline(appfmt& fmt, int32_t line) {
+  for (short n = fmt.getfldcnt(0); n >= 1; --n) {
+    const int32_t at = lineof(fmt, n);
+    if (at > kLastReportLine) {
+      fmt.deletefld(n);
+    } else if (at >= line && at < kLastReportLine) {
+      recordof(fmt, n, 1)->setlong(convrec::kObjTop, at + 1);
+    }
+  }
+  fmt.setalt(kFmtColFields);
+}
+
+void deletelines(appfmt& fmt, int32_t first, int32_t last) {
+  if (last < first) return;
+  for (short n = fmt.getfldcnt(0); n >= 1; --n) {
+    const int32_t at = lineof(fmt, n);
+    if (at > last)
+      recordof(fmt, n, 1)->setlong(convrec::kObjTop, at - (last - first + 1));
+    else if (at >= first)
+      fmt.deletefld(n);
+  }
+  fmt.setalt(kFmtColFields);
+}
+
+namespace {
+
+constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+
+// Record columns the report attributes use besides those the conversion
+// names.
+constexpr short kColPen = 19;
+constexpr short kColOffset = 8;
+constexpr short kColPageMode = 23;
+constexpr short kColStartMode = 24;
+constexpr short kColPageDistance = 25;
+constexpr short kColStartDistance = 26;
+constexpr short kColPrintHeight = 62;
+constexpr short kColResolution = 63;
+constexpr short kColBorderColour = 31;
+constexpr short kColTextColour = 32;
+constexpr short kObjFlags2 = 13;
+
+constexpr int32_t kSectionRecord = 80;
+constexpr int32_t kLineType = 70;
+constexpr int32_t kPositionedSection = 26;
+constexpr int32_t kFirstPageSection = 2;
+constexpr int32_t kFooterSection = 23;
+// First flag word: floating (option 22), has a total.
+constexpr int32_t kFloatingBit = 26;
+constexpr int32_t kTotalBit = 20;
+// The greatest button style and border style.
+constexpr int32_t kMostButtonStyle = 8;
+constexpr int32_t kMostBorderStyle = 12;
+// Second flag word: the record is locked.
+constexpr int32_t kLockBit = 6;
+// A height from -1 to -10 is a number of text lines.
+constexpr int32_t kMostLines = 10;
+constexpr int32_t kLastLine = 999;
+
+bool istext(int32_t type) { return type == 0 || type == 64 || type == 74; }
+
+// A positioned section takes its fill and border from the section it is
+// placed in: it refuses the colours, the pattern and the pen.
+bool takeskind(int32_t type, int32_t section, attribtype kind) {
+  if (type != kSectionRecord || section != kPositionedSection) return true;
+  return !(kind == kAttForeColour || kind == kAttBackColour || kind == kAttBorderColour || kind == kAttTextColour ||
+           kind == kAttPattern || kind == kAttLine);
+}
+
+// An option of a flag word: the attribute, the word (1 or 2), the bit,
+// whether it reads inverted, and the only field types that take it (none
+// listed: every type).
+struct flagbit {
+  short attribute;
+  short word;
+  short bit;
+  bool inverted;
+  int32_t types[3];
+  short typecount;
+};
+
+constexpr flagbit kFlags[] = {
+    {446, 1, 0, true, {}, 0},    {448, 1, 2, false, {}, 0},  {452, 1, 5, false, {}, 0},
+    {455, 1, 8, false, {}, 0},   {462, 1, 12, false, {}, 0}, {552, 1, 20, false, {}, 0},
+    {553, 1, 21, false, {}, 0},  {554, 1, 22, false, {}, 0}, {555, 1, 23, false, {}, 0},
+    {556, 1, 24, false, {}, 0},  {557, 1, 25, false, {}, 0}, {565, 1, 26, false, {}, 0},
+    {563, 1, 27, false, {}, 0},  {780, 1, 28, false, {}, 0}, {471, 2, 2, false, {}, 0},
+    {566, 2, 7, false, {0, 64, 74}, 3}, {567, 2, 8, true, {}, 0},
+    {915, 2, 15, false, {0, 6, 14}, 3}, {1022, 2, 25, false, {}, 0}, {1071, 2, 27, false, {}, 0},
+};
+
+const flagbit* flagof(short a) {
+  for (const flagbit& f : kFlags)
+    if (f.attribute == a) return &f;
+  return nullptr;
+}
+
+bool typetakes(const flagbit& f, int32_t type) {
+  if (f.typecount == 0) return true;
+  for (short k = 0; k < f.typecount; ++k)
+    if (f.types[k] == type) return true;
+  return false;
+}
+
+// Attribute values: the attribute, its kind and the record column the
+// kind is stored in.
+struct kindattr {
+  short attribute;
+  attribtype kind;
+  short column;
+};
+
+constexpr kindattr kKinds[] = {
+    {416, kAttBackColour, convrec::kObjBackground},
+    {464, kAttForeColour, convrec::kObjForeground},
+    {720, kAttBorderColour, kColBorderColour},
+    {721, kAttTextColour, kColTextColour},
+    {417, kAttPattern, convrec::kObjBorder},
+    {469, kAttLine, kColPen},
+    {465, kAttFont, convrec::kObjFont},
+    {466, kAttSize, convrec::kObjFont},
+    {564, kAttExtra, convrec::kObjFont},
+    {467, kAttStyle, 17},
+    {468, kAttJust, 18},
+};
+
+const kindattr* kindof(short a) {
+  for (const kindattr& k : kKinds)
+    if (k.attribute == a) return &k;
+  return nullptr;
+}
+
+// The justification older libraries kept for what is now option 63 of a
+// report record (second flag word, bit 27): it reads as left, and giving
+// it stores left and turns the option on.
+constexpr int32_t kOldJust = 3;
+constexpr int32_t kOldJustBit = 27;
+
+// The value an attribute kind takes from a number given for it, and the
+// number it reads as; false for a value outside its range.
+bool kindvalue(attribtype kind, bool section, int32_t given, uint32_t& stored) {
+  switch (kind) {
+    case kAttPattern:
+      if (given < 0 || given > 15) return false;
+      stored = static_cast<uint32_t>(section ? 15 - given : given);
+      return true;
+    case kAttLine:
+    case kAttFont:
+      if (given < 1 || given > 16) return false;
+      stored = static_cast<uint32_t>(given - 1);
+      return true;
+    case kAttSize:
+      if (given < 0 || given > 255) return false;
+      stored = static_cast<uint32_t>(given);
+      return true;
+    case kAttExtra:
+      if (given < 0 || given > 72) return false;
+      stored = static_cast<uint32_t>(given);
+      return true;
+    case kAttStyle:
+      if (given < 0 || given > 31) return false;
+      stored = static_cast<uint32_t>(given);
+      return true;
+    case kAttJust:
+      if (given < 0 || given > 9) return false;
+      stored = static_cast<uint32_t>(given == kOldJust ? 0 : given);
+      return true;
+    default:
+      stored = static_cast<uint32_t>(given);
+      return true;
+  }
+}
+
+int32_t kindread(attribtype kind, bool section, uint32_t word) {
+  attval v;
+  v.cfromx(kind, word);
+  switch (kind) {
+    case kAttPattern: return section ? 15 - v.pat() : v.pat();
+    case kAttLine: return static_cast<int32_t>(v.value()) + 1;
+    case kAttFont: return v.font() + 1;
+    case kAttSize: return v.size();
+    case kAttExtra: return static_cast<int32_t>(v.value());
+    case kAttStyle: return v.sty();
+    case kAttJust: return v.jst() == kOldJust ? 0 : v.jst();
+    default: return static_cast<int32_t>(v.value());
+  }
+}
+
+// Lengths: how each is stored and which column holds it.
+enum class unit { thousandths, points, line };
+
+struct lengthattr {
+  short attribute;
+  short column;
+  unit stored;
+  bool sectiononly;
+};
+
+constexpr lengthattr kLengths[] = {
+    {402, convrec::kObjLeft, unit::thousandths, false},
+    {404, convrec::kObjWidth, unit::thousandths, false},
+    {403, convrec::kObjHeight, unit::points, false},
+    {550, convrec::kObjTop, unit::line, false},
+    {551, kColOffset, unit::points, false},
+    {560, kColPageDistance, unit::thousandths, false},
+    {562, kColStartDistance, unit::thousandths, false},
+    {1066, kColPrintHeight, unit::thousandths, true},
+};
+
+const lengthattr* lengthof(short a) {
+  for (const lengthattr& l : kLengths)
+    if (l.attribute == a) return &l;
+  return nullptr;
+}
+
+int32_t pointstothou(int32_t points) { return points * 1000 / 72; }
+int32_t thoutopoints(int32_t thou) { return (thou * 72 + 500) / 1000; }
+
+// Section settings: the attribute, its column and its greatest value.
+struct sectionattr {
+  short attribute;
+  short column;
+  int32_t most;
+};
+
+constexpr sectionattr kSections[] = {
+    {558, convrec::kObjSection, 29},
+    {559, kColPageMode, 9},
+    {561, kColStartMode, 9},
+};
+
+int32_t bitof(crbtype& record, short word, short bit) {
+  const auto w = static_cast<uint32_t>(record.getlong(word == 1 ? static_cast<short>(convrec::kObjFlags) : kObjFlags2));
+  return static_cast<int32_t>((w >> bit) & 1u);
+}
+
+void setbit(crbtype& record, short word, short bit, bool on) {
+  const short column = word == 1 ? static_cast<short>(convrec::kObjFlags) : kObjFlags2;
+  auto w = static_cast<uint32_t>(record.getlong(column));
+  w = on ? (w | (1u << bit)) : (w & ~(1u << bit));
+  record.setlong(column, static_cast<int32_t>(w));
+}
+
+void readlength(const lengthattr& l, crbtype& record, fldval& result) {
+  const auto stored = static_cast<int32_t>(record.getlong(l.column));
+  if (l.stored == unit::line) {
+    result.setlong(stored);
+    return;
+  }
+  int32_t v = stored;
+  if (l.stored == unit::points) {
+    if (v < 0 && l.attribute == 403) {
+      // A height in text lines reads as the lines in the record's font.
+      attval size;
+      size.cfromx(kAttSize, static_cast<uint32_t>(record.getlong(convrec::kObjFont)));
+      v = -v * (size.size() + 2);
+    }
+    v = pointstothou(v);
+  }
+  double out = 0;
+  ctomeas(v, out);
+  result.setnum(out, 3);
+}
+
+// Stores a length given in the user's unit; false when it is refused.
+bool assignlength(const lengthattr& l, crbtype& record, int32_t type, int32_t section, fldval& given) {
+  double x = 0;
+  short dp = 0;
+  uchar ok = 1;
+  given.getnum(x, dp, &ok);
+  if (!ok) return false;
+  if (l.stored == unit::line) {
+    if (x < 0 || x > kLastLine || x != std::floor(x)) return false;
+    record.setlong(l.column, static_cast<int32_t>(x));
+    return true;
+  }
+  if (l.attribute == 403 && istext(type) && x < 0 && x >= -kMostLines) {
+    // A number of text lines.
+    record.setlong(l.column, static_cast<int32_t>(std::lround(x)));
+    return true;
+  }
+  const bool negative = (type == kLineType && l.attribute == 404) ||
+                        (l.attribute == 562 && section == kPositionedSection);
+  int32_t t = 0;
+  if (!cfmmeas(x, t, negative)) return false;
+  record.setlong(l.column, l.stored == unit::points ? thoutopoints(t) : t);
+  // Giving a floating offset makes the object floating.
+  if (l.attribute == 551) setbit(record, 1, kFloatingBit, true);
+  return true;
+}
+
+// The object data as text (444, and 1065, a section's print condition).
+constexpr short kAttText = 444;
+constexpr short kAttPrintIf = 1065;
+constexpr int32_t kPictureObject = 72;
+constexpr int32_t kBackgroundField = 19;
+constexpr int32_t kStartSection = 0;
+constexpr int32_t kEndSection = 25;
+constexpr short kCalcFlag = 2;
+
+bool ispicture(crbtype& record, int32_t type) {
+  return type == kPictureObject || (type == kBackgroundField && record.getlong(convrec::kObjStyle) == kPictureObject);
+}
+
+// The kind of calculation a record of a type holds as its data (an entry
+// field's depends on whether it is calculated).
+short defaultkind(crbtype& record, int32_t type) {
+  switch (type) {
+    case 0: return bitof(record, 1, kCalcFlag) != 0 ? 1 : 0;
+    case 1:
+    case 2:
+    case 3:
+    case 7: return 0;
+    case 5:
+    case 6:
+    case 12:
+    case 22:
+    case 30:
+    case kSectionRecord: return 1;
+    case 8:
+    case 9:
+    case 11: return 28;
+    case 10:
+    case 64: return 14;
+    case 13: return 9;
+    default: return 16;
+  }
+}
+
+// The kind of calculation the object data of a record is: the kind it was
+// stored with, else the one its field type starts with.
+short datakind(crbtype& record, int32_t type) {
+  fldval* v = nullptr;
+  record.getfvalp(convrec::kObjData, v, 0);
+  if (v != nullptr && !v->isnull() && !v->isempty() && v->gettype() == fftCalculation) {
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v->getcalc(kind, tokens, n, lock);
+    return kind;
+  }
+  return defaultkind(record, type);
+}
+
+// Reads, assigns or asks about the object data of a record as text; an
+// empty text clears it, one that does not tokenise is refused.
+bool textattrib(tqitemref* item, const fmtref& cls, crbtype& record, int32_t type, int32_t section, short a, short b,
+                valpasstype& vp, fldval& result, bool& changed) {
+  const bool none = ispicture(record, type) ||
+                    (a == kAttPrintIf && type == kSectionRecord && (section == kStartSection || section == kEndSection));
+  locptype at;
+  at.set(cls);
+  if (b == kOpCanAssign) {
+    result.setlong(none ? 0 : 1);
+    return true;
+  }
+  if (b == kOpGet) {
+    fldval* v = nullptr;
+    record.getfvalp(convrec::kObjData, v, 0);
+    const std::string text = none ? std::string() : calcvaluetext(at, v);
+    result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    return true;
+  }
+  fldval given;
+  if (none || item == nullptr || !item->getparmval(1, vp, given)) {
+    result.setlong(0);
+    return true;
+  }
+  uchar* p = nullptr;
+  int32_t n = 0;
+  uchar cs = kCsetNative;
+  hptrlock lock;
+  given.getchar(p, n, lock, cs, 0);
+  fldval calc;
+  if (n <= 0) {
+    calc.setnull(fftCalculation, 0);
+  } else if (calc.toksetcalc(at, datakind(record, type), cs, p, n) != 0) {
+    result.setlong(0);
+    return true;
+  }
+  record.putfval(convrec::kObjData, calc);
+  changed = true;
+  return true;
+}
+
+}  // namespace
+
+bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+                  fldval& result) {
+  if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
+  const lengthattr* length = lengthof(a);
+  const flagbit* flag = length == nullptr ? flagof(a) : nullptr;
+  const kindattr* kind = length == nullptr && flag == nullptr ? kindof(a) : nullptr;
+  const sectionattr* sect = nullptr;
+  for (const sectionattr& s : kSections)
+    if (s.attribute == a) sect = &s;
+  constexpr short kAttTotal = 535;
+  constexpr short kAttBorder = 494;
+  constexpr short kAttGroup = 722;
+  constexpr short kAttLock = 723;
+  const bool text = a == kAttText || a == kAttPrintIf;
+  if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text &&
+      a != kAttGroup && a != kAttLock && a != kAttBorder)
+    return false;
+  classholder h(cls);
+  if (h.get() == nullptr || number < 1 || number > h->getfldcnt(0)) return false;
+  appfmt& fmt = *h.get();
+  crbtype* record = recordof(fmt, number, b == kOpAssign);
+  if (record == nullptr) return false;
+  const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+  const int32_t section = type == kSectionRecord ? static_cast<int32_t>(record->getlong(convrec::kObjSection)) : -1;
+
+  if (text) {
+    bool changed = false;
+    if (!textattrib(item, cls, *record, type, section, a, b, vp, result, changed)) return false;
+    if (changed) {
+      fmt.setalt(kFmtColFields);
+      result.setlong(store(cls) ? 1 : 0);
+    }
+    return true;
+  }
+  // Buttons keep a button style in the column others keep a border style
+  // in; a positioned section has neither.
+  const bool button = type >= 1 && type <= 3;
+  if (a == kAttBorder && type == kSectionRecord && section == kPositionedSection) {
+    if (b == kOpAssign) return false;
+    result.setlong(0);
+    return true;
+  }
+  // Whether the record takes the attribute at all.
+  bool takes = true;
+  if (length != nullptr)
+    takes = !length->sectiononly || type == kSectionRecord;
+  else if (flag != nullptr)
+    takes = typetakes(*flag, type);
+  else if (kind != nullptr)
+    takes = takeskind(type, section, kind->kind);
+  else if (sect != nullptr)
+    takes = type == kSectionRecord;
+  if (b == kOpCanAssign) {
+    bool can = takes;
+    if (flag != nullptr && a == 462) can = can && record->getlong(kColResolution) == 0;
+    if (flag != nullptr && a == 780) can = can && (section == kFirstPageSection || section == kFooterSection);
+    result.setlong(can ? 1 : 0);
+    return true;
+  }
+  if (!takes) return false;
+  // The first-page option of the first-page section reads inverted.
+  const bool inverted = flag != nullptr && (flag->inverted || (a == 780 && section == kFirstPageSection));
+
+  // A locked record keeps its attribute values.
+  const bool locked = bitof(*record, 2, kLockBit) != 0;
+  if (b == kOpGet) {
+    if (a == kAttBorder) {
+      const auto v = static_cast<int32_t>(record->getlong(convrec::kObj3DKind));
+      result.setlong(button && (v == 2 || v == 3) ? 1 : v);
+    } else if (a == kAttGroup) {
+      result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjGroup)));
+    } else if (a == kAttLock) {
+      result.setlong(locked ? 1 : 0);
+    } else if (length != nullptr) {
+      readlength(*length, *record, result);
+    } else if (flag != nullptr) {
+      const int32_t on = bitof(*record, flag->word, flag->bit);
+      result.setlong(inverted ? 1 - on : on);
+    } else if (kind != nullptr) {
+      result.setlong(kindread(kind->kind, type == kSectionRecord,
+                              static_cast<uint32_t>(record->getlong(kind->column))));
+    } else if (sect != nullptr) {
+      result.setlong(static_cast<int32_t>(record->getlong(sect->column)));
+    } else {
+      result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjTotal)));
+    }
+    return true;
+  }
+
+  fldval given;
+  bool done = item != nullptr && item->getparmval(1, vp, given);
+  if (done && a == kAttBorder) {
+    const int32_t v = given.getlong();
+    done = v >= 0 && v <= (button ? kMostButtonStyle : kMostBorderStyle);
+    if (done) record->setlong(convrec::kObj3DKind, button && (v == 2 || v == 3) ? 1 : v);
+  } else if (done && a == kAttGroup) {
+    // The ident of another record of the class, or none.
+    const int32_t ident = given.getlong();
+    done = ident == 0 || (ident != fmt.getfldident(number) && fmt.findfld(ident) != 0);
+    // Looking through the class's records may have moved this one.
+    record = done ? recordof(fmt, number, 1) : nullptr;
+    if (record != nullptr) record->setlong(convrec::kObjGroup, ident);
+    done = record != nullptr;
+  } else if (done && a == kAttLock) {
+    setbit(*record, 2, kLockBit, given.getlong() != 0);
+  } else if (done && length != nullptr) {
+    done = assignlength(*length, *record, type, section, given);
+  } else if (done && flag != nullptr) {
+    const bool on = given.getlong() != 0;
+    const short was = defaultkind(*record, type);
+    setbit(*record, flag->word, flag->bit, inverted ? !on : on);
+    // Data of the kind the record no longer takes goes.
+    if (defaultkind(*record, type) != was) {
+      fldval none;
+      none.setnull(fftCalculation, 0);
+      record->putfval(convrec::kObjData, none);
+    }
+    // An object no longer floating has no offset.
+    if (a == 565 && !on) record->setlong(kColOffset, 0);
+  } else if (done && kind != nullptr) {
+    uint32_t value = 0;
+    done = !locked && kindvalue(kind->kind, type == kSectionRecord, given.getlong(), value);
+    if (done) {
+      auto word = static_cast<uint32_t>(record->getlong(kind->column));
+      attval(kind->kind, value).ctox(kind->kind, word);
+      record->setlong(kind->column, static_cast<int32_t>(word));
+      if (kind->kind == kAttJust && given.getlong() == kOldJust) setbit(*record, 2, kOldJustBit, true);
+    }
+  } else if (done && sect != nullptr) {
+    const int32_t v = given.getlong();
+    done = v >= 0 && v <= sect->most;
+    if (done) {
+      // A positioned section that becomes another kind with the plain
+      // colours loses the pattern it was given as a part of its section.
+      constexpr int32_t kPlain = static_cast<int32_t>(0x80000031);
+      if (a == 558 && section == kPositionedSection && v != kPositionedSection &&
+          record->getlong(convrec::kObjForeground) == kPlain && record->getlong(convrec::kObjBackground) == kPlain)
+        record->setlong(convrec::kObjBorder, 0);
+      record->setlong(sect->column, v);
+    }
+  } else if (done) {
+    const int32_t v = given.getlong();
+    done = v >= 0 && v <= 5;
+    if (done) {
+      record->setlong(convrec::kObjTotal, v);
+      setbit(*record, 1, kTotalBit, v != 0);
+    }
+  }
+  if (done) {
+    fmt.setalt(kFmtColFields);
+    done = store(cls);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+}  // namespace wrrec
