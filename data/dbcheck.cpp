@@ -644,6 +644,24 @@ void unload(tqdbase* db, tqtrans* tr, tqslot* s, bool here) {
   db->delslot(s);
 }
 
+// Loads a slot to see that a check can reach it, and unloads it again when
+// the check loaded it; each(slot) sees it while it is loaded. 0 when it
+// loads; otherwise the error. Damage that kept it from loading (isdamage)
+// is taken back from the transaction and left to the caller, which logs it
+// (logslotdamage) or mends what it can first.
+template <class F>
+int16_t reachslot(tqdbase* db, tqtrans* tr, int32_t slot, F each) {
+  const bool here = !loaded(db, slot);
+  if (tqslot* s = db->getslot(tr, slot, 1)) {
+    each(s);
+    unload(db, tr, s, here);
+    return 0;
+  }
+  const int16_t e = pendingor(tr, kErrNoSuchSlot);
+  if (isdamage(e)) tr->clearerr();
+  return e;
+}
+
 // After a check or repair that failed and was taken back: every user slot
 // in use follows the disk again (its indexes may have been rebuilt).
 void forgetrepairs(tqdbase* db, tqtrans* tr) {
@@ -738,24 +756,24 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // Indexes whose header could not be read start empty: the blocks of
   // their old trees are freed by the scan.
   std::unordered_set<int32_t> reset;
-  for (size_t i = 0; repair && i < sl.size(); ++i) {
+  // A check loads every slot too, as a check naming the slot does, so that
+  // an index header of a slot's that cannot be read is reported; the slot's
+  // blocks and chains are still checked from its directory entry.
+  for (size_t i = 0; i < sl.size(); ++i) {
     slotseen& s = sl[i];
-    const bool here = !loaded(this, s.number);
-    if (tqslot* obj = getslot(tr, s.number, 1)) {
+    const int16_t e = reachslot(this, tr, s.number, [&](tqslot* obj) {
       for (tqindex* idx = obj->indexes(); idx; idx = idx->next())
         if (idx->headerreset()) reset.insert(idx->number());
-      unload(this, tr, obj, here);
-      continue;
-    }
-    const int16_t e = pendingor(tr, kErrNoSuchSlot);
+    });
+    if (!e) continue;
     if (!isdamage(e)) return e;
-    tr->clearerr();
-    if (!rebuiltdirs && (logdamaged(this, hsslot, 0) || logdamaged(this, hislot, 0))) {
+    if (repair && !rebuiltdirs && (logdamaged(this, hsslot, 0) || logdamaged(this, hislot, 0))) {
       if ((err = rebuilddirs()) != 0) return err;
       i = static_cast<size_t>(-1);  // the walk again, over the lists walked anew
       continue;
     }
-    s.unreachable = unreachable = true;
+    needs = 1;
+    if (repair) s.unreachable = unreachable = true;
     logslotdamage(this, s.number, e, log);
   }
   std::unordered_map<int32_t, size_t> slotat, indexat;
@@ -1287,12 +1305,8 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
       return true;
     };
     auto reachable = [&](int32_t slot) {
-      const bool here = !loaded(this, slot);
-      if (tqslot* s = getslot(work, slot, 1)) {
-        unload(this, work, s, here);
-        return true;
-      }
-      code = pendingor(work, kErrNoSuchSlot);
+      code = reachslot(this, work, slot, [](tqslot*) {});
+      if (!code) return true;
       if (damaged(slot, code)) code = 0;
       return false;
     };

@@ -884,9 +884,16 @@ TEST_F(IndexCheckTest, ASlotWhoseIndexCannotBeReadIsLoggedAndRepaired) {
     tqfRepairlog::clearlog();
     dfile f;
     ASSERT_EQ(f.openfile(path, 0), 0);
-    EXPECT_EQ(checkall(f, 0), 1);
+    // A check of the structure alone, naming no slot, notices it as well.
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
     EXPECT_EQ(f.tr->geterr(), 0);
     bool reported = false;
+    for (const addlogtype& e : ofkind(f, kLogIndexDamaged)) reported |= e.slot == slotno && e.state == kLogNeedsRepair;
+    EXPECT_TRUE(reported);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 0), 1);
+    EXPECT_EQ(f.tr->geterr(), 0);
+    reported = false;
     for (const addlogtype& e : ofkind(f, kLogIndexDamaged)) reported |= e.slot == slotno && e.state == kLogNeedsRepair;
     EXPECT_TRUE(reported);
     EXPECT_EQ(kinds(f.db).back(), kLogEnd);
