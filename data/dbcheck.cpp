@@ -719,13 +719,35 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // the directories again: the index directory's first, which reading the
   // slot directory needs.
   bool rebuiltdirs = false;
+  // An index of the directories that stood in for a header that could not
+  // be read has its old tree's blocks left over once it is built: the scan
+  // frees the blocks of its number that are not in its new tree.
+  std::unordered_set<int32_t> stoodin;
+  std::unordered_set<uint64_t> newtree;
+  auto blockkey = [](const filptr& p) { return (static_cast<uint64_t>(p.segment) << 32) | static_cast<uint32_t>(p.block); };
   auto rebuilddirs = [&]() -> int16_t {
     tr->clearerr();
     rebuiltdirs = true;
+    std::vector<tqindex*> standins;
+    for (tqslot* dir : {hislot, hsslot})
+      for (tqindex* idx = dir ? dir->indexes() : nullptr; idx; idx = idx->next())
+        if (idx->standsin()) standins.push_back(idx);
     for (tqslot* dir : {hislot, hsslot}) {
       uchar more = 0;
       if (dir)
         if (const int16_t e = checkindexes(tr, dir->number(), log, 1, 0, more)) return e;
+    }
+    for (tqindex* idx : standins) {
+      if (idx->standsin()) continue;  // not built
+      stoodin.insert(idx->number());
+      filptr pos;
+      uchar* d = nullptr;
+      idx->fstlstind(1, tr, pos, d);
+      if (idx->root().segment) newtree.insert(blockkey(idx->root()));
+      for (int32_t steps = 0; pos.segment && steps < kMaxWalk; ++steps) {
+        for (short l = 1; l <= idx->depth(); ++l) newtree.insert(blockkey(idx->pathat(l)));
+        if (!idx->nxtprvind(1, tr, pos, d)) return pendingor(tr, kErrIndexDamaged);
+      }
     }
     return walkdirs(false);
   };
@@ -762,7 +784,8 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   for (size_t i = 0; i < sl.size(); ++i) {
     slotseen& s = sl[i];
     const int16_t e = reachslot(this, tr, s.number, [&](tqslot* obj) {
-      for (tqindex* idx = obj->indexes(); idx; idx = idx->next())
+      if (obj == hsslot || obj == hislot) return;  // their indexes are built before the scan
+      for (tqindex* idx = obj->indexes(); repair && idx; idx = idx->next())
         if (idx->headerreset()) reset.insert(idx->number());
     });
     if (!e) continue;
@@ -869,7 +892,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         }
       } else if (k0 == kMarkIndex) {
         indexseen* x = indexof(xlongat(d));
-        if (x && !reset.count(x->number))
+        if (x && !reset.count(x->number) && (!stoodin.count(x->number) || newtree.count(blockkey(here))))
           ++x->blocks;
         else
           bad = true;

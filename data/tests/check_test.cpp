@@ -624,6 +624,104 @@ TEST_F(CheckTest, AFileWhoseIndexBySlotIsDamagedOpensForItsRepair) {
   EXPECT_EQ(held(g), allkept());
 }
 
+// The header of the index directory's index by index number cannot be read
+// (its key length 0, or the whole header zero). The file opens all the
+// same, that index standing in empty and damaged: a find and an insert
+// through it answer 1262, a new slot (whose index records it would take) is
+// refused, and nothing of it reaches the disk. The check reports it; the
+// repair builds it, frees the blocks of its old tree, and the file then
+// checks clean with every record.
+TEST_F(CheckTest, AFileWhoseIndexByIndexNumberCannotBeReadOpensForItsRepair) {
+  constexpr size_t kKeyLength = 16;  // the key length byte of an index header
+  const std::vector<char> sound = readfile(path);
+  uchar header[tqindex::kHeaderLen] = {};
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    tqindex* ix = f.db->hislot->indexes();
+    while (ix && ix->number() != kIndexIdxSeq) ix = ix->next();
+    ASSERT_NE(ix, nullptr);
+    ASSERT_EQ(f.db->hislot->readdirrec(f.tr.get(), f.db->hicrb, ix->dirrec()), 0);
+    fldval v;
+    f.db->hicrb->getfval(kHI4, 127, 0, v);
+    int32_t n = 0;
+    v.getbinary(tqindex::kHeaderLen, header, n);
+    ASSERT_EQ(n, tqindex::kHeaderLen);
+    ASSERT_NE(header[kKeyLength], 0);
+  }
+  auto treeblocks = [](const std::vector<char>& b) {
+    int32_t n = 0;
+    for (int32_t k = 1; (k + 1) * 512 <= static_cast<int32_t>(b.size()); ++k) {
+      const uchar* d = reinterpret_cast<const uchar*>(b.data()) + 512 * k;
+      if (d[510] == kMarkIndex && xlongat(d) == kIndexIdxSeq) ++n;
+    }
+    return n;
+  };
+  const int32_t before = treeblocks(sound);
+  ASSERT_GT(before, 0);
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole header" : "key length");
+    std::vector<char> bytes = sound;
+    {
+      const std::string want(reinterpret_cast<const char*>(header), sizeof header);
+      const std::string all(bytes.begin(), bytes.end());
+      const size_t at = all.find(want);
+      ASSERT_NE(at, std::string::npos);
+      ASSERT_EQ(all.find(want, at + 1), std::string::npos);
+      for (size_t k = whole ? 0 : kKeyLength; k < (whole ? sizeof header : kKeyLength + 1); ++k) bytes[at + k] = 0;
+    }
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      tqindex* ix = f.db->hislot->indexes();
+      while (ix && ix->number() != kIndexIdxSeq) ix = ix->next();
+      ASSERT_NE(ix, nullptr);
+      EXPECT_TRUE(ix->damaged());
+      EXPECT_EQ(f.db->hislot->find(0, f.tr.get(), f.db->hicrb, kIndexIdxSeq, 1, nullptr, 0), tqindex::kErrBroken);
+      f.tr->clearerr();
+      uchar key[tqindex::kMaxKey] = {};
+      ASSERT_EQ(f.tr->start(1), 0);
+      EXPECT_EQ(ix->insertind(f.tr.get(), key, filptr{1, 1, 1}), tqindex::kErrBroken);
+      EXPECT_EQ(f.tr->finish(1, 0, 0), 0);
+      rdeftype* def = peopledef();
+      str255 more("more", kCsetNative);
+      EXPECT_EQ(f.db->newslot(f.tr.get(), more, def, 0, 0), nullptr);
+      delete def;
+      EXPECT_EQ(f.tr->geterr(), kErrIndexRecord);
+      f.tr->clearerr();
+      // The records are there through the slot's own indexes.
+      EXPECT_EQ(held(f), allkept());
+    }
+    EXPECT_EQ(readfile(path), bytes);
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
+      bool reported = false;
+      for (const addlogtype& e : entries(f.db))
+        reported |= e.type == kLogIndexDamaged && e.slot == kIndexDirNumber && e.index == kIndexIdxSeq;
+      EXPECT_TRUE(reported);
+      EXPECT_EQ(readfile(path), bytes);
+      EXPECT_EQ(checkall(f, 1), 0);
+      EXPECT_EQ(f.tr->geterr(), 0);
+    }
+    EXPECT_LE(treeblocks(readfile(path)), before);
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    EXPECT_EQ(held(f), allkept());
+    EXPECT_EQ(f.db->hislot->find(0, f.tr.get(), f.db->hicrb, kIndexIdxSeq, 1, nullptr, 0), 0);
+    rdeftype* def = peopledef();
+    str255 more("more", kCsetNative);
+    EXPECT_NE(f.db->newslot(f.tr.get(), more, def, 0, 0), nullptr);
+    delete def;
+  }
+}
+
 // A record block whose entry count and last entry are damaged so that its
 // free space reads as more than a block can hold: the structure repair puts
 // it back in one of its slot's chains all the same, the record repair gives
