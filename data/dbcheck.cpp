@@ -821,6 +821,54 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     s.oldblocksok = s.info.b[xslotinfo::kOldLayout] && !s.info.b[xslotinfo::kStructure];
   }
 
+  // A record block whose owner names no slot is the slot's all the same
+  // when that slot's chains lead to it (its chain's head, or the next
+  // pointer of the block before it) and no other slot's do: the repair
+  // keeps its records and writes the owner back. Two slots that lead to it,
+  // or none, leave the owner unknown, and the block is freed as before.
+  // The directories' blocks are not given back so: what their records
+  // describe (an index's tree) has been walked without them by now.
+  std::unordered_map<uint64_t, int32_t> ledto;  // block: the slot, or -1 for more than one
+  if (repair) {
+    int64_t blocks = 0;
+    for (short seg = 1; seg <= mSegCount; ++seg) blocks += mSegSize[seg];
+    for (const slotseen& s : sl) {
+      if (s.unreachable) continue;
+      for (short c = 0; c < kChainCount; ++c) {
+        filptr p = fptrat(mPtrForm, s.info.b + xslotinfo::kChains + 4 * c);
+        walkseen seen;
+        for (int64_t steps = 0; p.segment && steps <= blocks && !seen.again(p); ++steps) {
+          if ((err = prog.tick()) != 0) return err;
+          uchar* d = nullptr;
+          if (!readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
+          const int32_t owner = xlongat(d);
+          if (owner != s.number) {
+            if (!slotof(owner)) {
+              auto [it, added] = ledto.emplace(blockkey(p), s.number);
+              if (!added && it->second != s.number) it->second = -1;
+            }
+            break;
+          }
+          p = fptrat(mPtrForm, d + 4);
+          p.offset = 0;
+        }
+      }
+    }
+  }
+  // Whether a record block's entry table can be taken as it stands: entries
+  // whose offsets fall from 510 and stay above the table.
+  auto soundtable = [](const xrecblk* blk) {
+    const short n = blk->slots();
+    if (n < 1 || n > kRecMaxSlots) return false;
+    short above = kRecMark;
+    for (short k = 1; k <= n; ++k) {
+      const short off = blk->entry(k);
+      if (off > above || off < kRecTable + 2 * n) return false;
+      above = off;
+    }
+    return true;
+  };
+
   // 3. Repairing: the free lists start empty, marked damaged until the end.
   // The whole repair is one transaction: nothing of it is committed before
   // its end (the cache writes blocks it must give up under the journal), so
@@ -868,6 +916,21 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       } else if (k0 == kMarkRecord) {
         auto* blk = reinterpret_cast<xrecblk*>(d);
         slotseen* s = slotof(xlongat(d));
+        if (!s && repair) {
+          auto it = ledto.find(blockkey(here));
+          if (it != ledto.end() && it->second > kIndexDirNumber && soundtable(blk)) {
+            s = slotof(it->second);
+            ctoxlongC(it->second, d);
+            // Logged with the slot it was given back to: kept, not freed.
+            logit(this, kLogBadBlock, it->second, 0, 0, here);
+            markrepaired(this, kLogBadBlock, it->second, 0, here);
+            mManager->writeblk(d);
+          } else if (it != ledto.end() && log) {
+            // A chain led to it, but it cannot be given back for certain:
+            // the log shows it freed with its records.
+            logit(this, kLogBadBlock, 0, 0, 0, here);
+          }
+        }
         if (!s || (repair && blk->slots() == 0 && !s->unreachable)) {
           bad = true;
         } else {

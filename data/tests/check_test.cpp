@@ -233,10 +233,16 @@ TEST_F(CheckTest, AChainThatPointsToItselfEndsTheWalkAndIsRebuilt) {
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
 }
 
+// A record block naming a slot that does not exist, which no slot's chain
+// leads to (the block before it in its chain leads past it): its owner
+// cannot be known, and the repair frees it with its records.
 TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
   std::vector<char> bytes = readfile(path);
   const std::vector<int32_t> blocks = peopleblocks(bytes);
-  const int32_t foreign = blocks.back();
+  int32_t foreign = 0;
+  for (int32_t b : blocks)
+    if (xlongat(blockat(bytes, b) + 8) != 0) foreign = b;
+  ASSERT_NE(foreign, 0);
   // The block's records, which the repair gives up with it.
   std::set<int32_t> inblock;
   {
@@ -260,6 +266,12 @@ TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
       if (f.row->currpos().block == foreign) lost.insert(f.get().code / 3);
   }
   ASSERT_EQ(lost.size(), inblock.size());
+  {
+    filptr prev;
+    ctofptrC(1, blockat(bytes, foreign) + 8, prev);
+    ASSERT_EQ(prev.segment, 1);
+    std::memcpy(blockat(bytes, prev.block) + 4, blockat(bytes, foreign) + 4, 4);
+  }
   ctoxlongC(9999, blockat(bytes, foreign));
   bytes[512 * foreign + 509] = 1;  // not a zero block once freed
   writefile(path, bytes);
@@ -309,6 +321,77 @@ TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
 
   EXPECT_EQ(held(f), left);
   for (int32_t n : lost) EXPECT_NE(f.findname(personof(n).name), tqindex::kExact);
+}
+
+// A record block of the people whose header is damaged: its owner (with
+// its chain pointers, or with the whole start of the block). The people's
+// chains lead to it (the block before it, or the slot's chain head), and
+// no other slot's do, so the repair gives it back to the people with its
+// records and logs it kept (kind 13 with the slot, repaired). When its
+// entry table is damaged too, the records cannot be taken as they stand:
+// the block is freed with them as before, logged as freed, and the rest of
+// the file is kept.
+TEST_F(CheckTest, ARecordBlockWhoseOwnerIsDamagedKeepsItsRecordsWhenItsChainLeadsToIt) {
+  struct damage {
+    const char* what;
+    bool head;    // the block is the first of its chain
+    int bytes;    // the bytes flipped from the block's start
+    bool kept;
+  };
+  const damage cases[] = {
+      {"owner", false, 4, true},
+      {"owner and chain pointers", false, 12, true},
+      {"owner of a chain's first block", true, 4, true},
+      {"owner, pointers, count and entry table", false, 48, false},
+  };
+  const std::vector<char> sound = readfile(path);
+  for (const damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<char> bytes = sound;
+    int32_t victim = 0;
+    for (int32_t b : peopleblocks(bytes))
+      if ((xlongat(blockat(bytes, b) + 8) == 0) == c.head && xwordat(blockat(bytes, b) + 12) & 0x7FF) victim = b;
+    ASSERT_NE(victim, 0);
+    std::set<int32_t> inblock;
+    writefile(path, bytes);
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      f.row->recset(0);
+      for (int16_t r = f.slot->find(0, f.tr.get(), f.row.get(), 1, 1, nullptr, 0); r == 0;
+           r = f.slot->find(2, f.tr.get(), f.row.get(), 1, 1, nullptr, 0))
+        if (f.row->currpos().block == victim) inblock.insert(f.get().code / 3);
+    }
+    ASSERT_FALSE(inblock.empty());
+    for (int i = 0; i < c.bytes; ++i) blockat(bytes, victim)[i] ^= 0xFF;
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      EXPECT_EQ(checkall(f, 0), 1);
+      tqfRepairlog::clearlog();
+      EXPECT_EQ(checkall(f, 1), 0);
+      bool kept = false;
+      bool freed = false;
+      for (const addlogtype& e : entries(f.db)) {
+        if (e.type != kLogBadBlock || e.pos.block != victim) continue;
+        kept |= e.slot == slotno && e.state == kLogRepaired;
+        freed |= e.slot == 0 && e.state == kLogFreed;
+      }
+      EXPECT_EQ(kept, c.kept);
+      EXPECT_EQ(freed, !c.kept);
+    }
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    std::set<int32_t> want = allkept();
+    if (!c.kept)
+      for (int32_t n : inblock) want.erase(n);
+    EXPECT_EQ(held(f), want);
+  }
 }
 
 TEST_F(CheckTest, AWrongFreeCountAloneIsCorrectedWithANote) {
