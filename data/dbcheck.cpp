@@ -644,6 +644,24 @@ void unload(tqdbase* db, tqtrans* tr, tqslot* s, bool here) {
   db->delslot(s);
 }
 
+// Loads a slot to see that a check can reach it, and unloads it again when
+// the check loaded it; each(slot) sees it while it is loaded. 0 when it
+// loads; otherwise the error. Damage that kept it from loading (isdamage)
+// is taken back from the transaction and left to the caller, which logs it
+// (logslotdamage) or mends what it can first.
+template <class F>
+int16_t reachslot(tqdbase* db, tqtrans* tr, int32_t slot, F each) {
+  const bool here = !loaded(db, slot);
+  if (tqslot* s = db->getslot(tr, slot, 1)) {
+    each(s);
+    unload(db, tr, s, here);
+    return 0;
+  }
+  const int16_t e = pendingor(tr, kErrNoSuchSlot);
+  if (isdamage(e)) tr->clearerr();
+  return e;
+}
+
 // After a check or repair that failed and was taken back: every user slot
 // in use follows the disk again (its indexes may have been rebuilt).
 void forgetrepairs(tqdbase* db, tqtrans* tr) {
@@ -701,13 +719,35 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // the directories again: the index directory's first, which reading the
   // slot directory needs.
   bool rebuiltdirs = false;
+  // An index of the directories that stood in for a header that could not
+  // be read has its old tree's blocks left over once it is built: the scan
+  // frees the blocks of its number that are not in its new tree.
+  std::unordered_set<int32_t> stoodin;
+  std::unordered_set<uint64_t> newtree;
+  auto blockkey = [](const filptr& p) { return (static_cast<uint64_t>(p.segment) << 32) | static_cast<uint32_t>(p.block); };
   auto rebuilddirs = [&]() -> int16_t {
     tr->clearerr();
     rebuiltdirs = true;
+    std::vector<tqindex*> standins;
+    for (tqslot* dir : {hislot, hsslot})
+      for (tqindex* idx = dir ? dir->indexes() : nullptr; idx; idx = idx->next())
+        if (idx->standsin()) standins.push_back(idx);
     for (tqslot* dir : {hislot, hsslot}) {
       uchar more = 0;
       if (dir)
         if (const int16_t e = checkindexes(tr, dir->number(), log, 1, 0, more)) return e;
+    }
+    for (tqindex* idx : standins) {
+      if (idx->standsin()) continue;  // not built
+      stoodin.insert(idx->number());
+      filptr pos;
+      uchar* d = nullptr;
+      idx->fstlstind(1, tr, pos, d);
+      if (idx->root().segment) newtree.insert(blockkey(idx->root()));
+      for (int32_t steps = 0; pos.segment && steps < kMaxWalk; ++steps) {
+        for (short l = 1; l <= idx->depth(); ++l) newtree.insert(blockkey(idx->pathat(l)));
+        if (!idx->nxtprvind(1, tr, pos, d)) return pendingor(tr, kErrIndexDamaged);
+      }
     }
     return walkdirs(false);
   };
@@ -738,24 +778,25 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // Indexes whose header could not be read start empty: the blocks of
   // their old trees are freed by the scan.
   std::unordered_set<int32_t> reset;
-  for (size_t i = 0; repair && i < sl.size(); ++i) {
+  // A check loads every slot too, as a check naming the slot does, so that
+  // an index header of a slot's that cannot be read is reported; the slot's
+  // blocks and chains are still checked from its directory entry.
+  for (size_t i = 0; i < sl.size(); ++i) {
     slotseen& s = sl[i];
-    const bool here = !loaded(this, s.number);
-    if (tqslot* obj = getslot(tr, s.number, 1)) {
-      for (tqindex* idx = obj->indexes(); idx; idx = idx->next())
+    const int16_t e = reachslot(this, tr, s.number, [&](tqslot* obj) {
+      if (obj == hsslot || obj == hislot) return;  // their indexes are built before the scan
+      for (tqindex* idx = obj->indexes(); repair && idx; idx = idx->next())
         if (idx->headerreset()) reset.insert(idx->number());
-      unload(this, tr, obj, here);
-      continue;
-    }
-    const int16_t e = pendingor(tr, kErrNoSuchSlot);
+    });
+    if (!e) continue;
     if (!isdamage(e)) return e;
-    tr->clearerr();
-    if (!rebuiltdirs && (logdamaged(this, hsslot, 0) || logdamaged(this, hislot, 0))) {
+    if (repair && !rebuiltdirs && (logdamaged(this, hsslot, 0) || logdamaged(this, hislot, 0))) {
       if ((err = rebuilddirs()) != 0) return err;
       i = static_cast<size_t>(-1);  // the walk again, over the lists walked anew
       continue;
     }
-    s.unreachable = unreachable = true;
+    needs = 1;
+    if (repair) s.unreachable = unreachable = true;
     logslotdamage(this, s.number, e, log);
   }
   std::unordered_map<int32_t, size_t> slotat, indexat;
@@ -779,6 +820,54 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     if (s.number > kOldLayoutLastSlot) break;
     s.oldblocksok = s.info.b[xslotinfo::kOldLayout] && !s.info.b[xslotinfo::kStructure];
   }
+
+  // A record block whose owner names no slot is the slot's all the same
+  // when that slot's chains lead to it (its chain's head, or the next
+  // pointer of the block before it) and no other slot's do: the repair
+  // keeps its records and writes the owner back. Two slots that lead to it,
+  // or none, leave the owner unknown, and the block is freed as before.
+  // The directories' blocks are not given back so: what their records
+  // describe (an index's tree) has been walked without them by now.
+  std::unordered_map<uint64_t, int32_t> ledto;  // block: the slot, or -1 for more than one
+  if (repair) {
+    int64_t blocks = 0;
+    for (short seg = 1; seg <= mSegCount; ++seg) blocks += mSegSize[seg];
+    for (const slotseen& s : sl) {
+      if (s.unreachable) continue;
+      for (short c = 0; c < kChainCount; ++c) {
+        filptr p = fptrat(mPtrForm, s.info.b + xslotinfo::kChains + 4 * c);
+        walkseen seen;
+        for (int64_t steps = 0; p.segment && steps <= blocks && !seen.again(p); ++steps) {
+          if ((err = prog.tick()) != 0) return err;
+          uchar* d = nullptr;
+          if (!readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
+          const int32_t owner = xlongat(d);
+          if (owner != s.number) {
+            if (!slotof(owner)) {
+              auto [it, added] = ledto.emplace(blockkey(p), s.number);
+              if (!added && it->second != s.number) it->second = -1;
+            }
+            break;
+          }
+          p = fptrat(mPtrForm, d + 4);
+          p.offset = 0;
+        }
+      }
+    }
+  }
+  // Whether a record block's entry table can be taken as it stands: entries
+  // whose offsets fall from 510 and stay above the table.
+  auto soundtable = [](const xrecblk* blk) {
+    const short n = blk->slots();
+    if (n < 1 || n > kRecMaxSlots) return false;
+    short above = kRecMark;
+    for (short k = 1; k <= n; ++k) {
+      const short off = blk->entry(k);
+      if (off > above || off < kRecTable + 2 * n) return false;
+      above = off;
+    }
+    return true;
+  };
 
   // 3. Repairing: the free lists start empty, marked damaged until the end.
   // The whole repair is one transaction: nothing of it is committed before
@@ -827,6 +916,21 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       } else if (k0 == kMarkRecord) {
         auto* blk = reinterpret_cast<xrecblk*>(d);
         slotseen* s = slotof(xlongat(d));
+        if (!s && repair) {
+          auto it = ledto.find(blockkey(here));
+          if (it != ledto.end() && it->second > kIndexDirNumber && soundtable(blk)) {
+            s = slotof(it->second);
+            ctoxlongC(it->second, d);
+            // Logged with the slot it was given back to: kept, not freed.
+            logit(this, kLogBadBlock, it->second, 0, 0, here);
+            markrepaired(this, kLogBadBlock, it->second, 0, here);
+            mManager->writeblk(d);
+          } else if (it != ledto.end() && log) {
+            // A chain led to it, but it cannot be given back for certain:
+            // the log shows it freed with its records.
+            logit(this, kLogBadBlock, 0, 0, 0, here);
+          }
+        }
         if (!s || (repair && blk->slots() == 0 && !s->unreachable)) {
           bad = true;
         } else {
@@ -851,7 +955,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         }
       } else if (k0 == kMarkIndex) {
         indexseen* x = indexof(xlongat(d));
-        if (x && !reset.count(x->number))
+        if (x && !reset.count(x->number) && (!stoodin.count(x->number) || newtree.count(blockkey(here))))
           ++x->blocks;
         else
           bad = true;
@@ -1287,12 +1391,8 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
       return true;
     };
     auto reachable = [&](int32_t slot) {
-      const bool here = !loaded(this, slot);
-      if (tqslot* s = getslot(work, slot, 1)) {
-        unload(this, work, s, here);
-        return true;
-      }
-      code = pendingor(work, kErrNoSuchSlot);
+      code = reachslot(this, work, slot, [](tqslot*) {});
+      if (!code) return true;
       if (damaged(slot, code)) code = 0;
       return false;
     };

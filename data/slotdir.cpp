@@ -711,6 +711,32 @@ bool buildindexes(tqtrans* tr, tqslot* dir, crbtype* row, const filptr* records,
   return good && !tr->geterr();
 }
 
+// How the directories' four indexes are made: the field a key is on, its
+// type, whether the sequence number follows it, unique, upper case.
+struct dirindex {
+  short field = -1;
+  finfotype type;
+  uchar addseq = 0;
+  uchar unique = 0;
+  uchar upper = 0;
+};
+dirindex dirindexof(int32_t number) {
+  dirindex d;
+  d.type.type = kSequence;
+  d.unique = 1;
+  if (number == kIndexIdxSlot) {
+    d = dirindex{kHI2, {}, 1, 0, 0};
+    d.type.type = kInteger;
+  } else if (number == kSlotIdxName) {
+    d = dirindex{kHS2, {}, 1, 0, 1};
+    d.type.type = kCharacter;
+    d.type.length = kDirNameLength;
+    d.type.indexed = 1;
+    d.type.indexlength = kSlotNameKeyChars;
+  }
+  return d;
+}
+
 // The directories' index records found through the index directory's
 // record chains: the way when the index by slot number (or another index
 // met while it is walked) is found damaged. The file then opens, the
@@ -737,7 +763,21 @@ bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
     const int32_t number = db->hicrb->getsfval(-1);
     if (!dir || has(dir, number)) continue;
     tqindex* ix = nullptr;
-    if (!dir->addindex(tr, ix, number, at, 1)) return false;
+    if (dir->addindex(tr, ix, number, at, 1)) continue;
+    // One of the four whose header cannot be read stands in with the key
+    // the directory makes it with, empty and damaged, so that the file
+    // opens for a check and a repair; nothing of it is written until the
+    // repair builds it.
+    const bool own = number == kIndexIdxSeq || number == kIndexIdxSlot ? dir == db->hislot
+                     : number == kSlotIdxSeq || number == kSlotIdxName ? dir == db->hsslot
+                                                                       : false;
+    if (!own || tr->geterr() != tqindex::kErrBroken) return false;
+    tr->clearerr();
+    const dirindex d = dirindexof(number);
+    finfotype type = d.type;
+    cdeftype key(db->ordering());
+    tqslot::fieldkey(d.field, type, d.addseq, d.upper, key);
+    if (!dir->addstandin(tr, number, at, key, d.unique)) return false;
   }
   for (int32_t n : {kIndexIdxSeq, kIndexIdxSlot})
     if (!has(db->hislot, n)) return fail(tr, kErrIndexDamaged);
@@ -827,20 +867,14 @@ bool tqdbase::setupHI(tqtrans* tr) {
     code = kErrDirBootstrap;
 
   if (!code && created) {
-    finfotype seq;
-    seq.type = kSequence;
-    finfotype slotno;
-    slotno.type = kInteger;
-    finfotype slotname;
-    slotname.type = kCharacter;
-    slotname.length = kDirNameLength;
-    slotname.indexed = 1;
-    slotname.indexlength = kSlotNameKeyChars;
-    if (!hislot->newindex(tr, -1, seq, 0, 1, 0, kIndexIdxSeq) ||
-        !hislot->newindex(tr, kHI2, slotno, 1, 0, 0, kIndexIdxSlot) ||
-        !hsslot->newindex(tr, -1, seq, 0, 1, 0, kSlotIdxSeq) ||
-        !hsslot->newindex(tr, kHS2, slotname, 1, 0, 1, kSlotIdxName))
-      code = tr->geterr() ? tr->geterr() : kErrDirBootstrap;
+    for (int32_t n : {kIndexIdxSeq, kIndexIdxSlot, kSlotIdxSeq, kSlotIdxName}) {
+      const dirindex d = dirindexof(n);
+      finfotype type = d.type;
+      if (!(n <= kIndexIdxSlot ? hislot : hsslot)->newindex(tr, d.field, type, d.addseq, d.unique, d.upper, n)) {
+        code = tr->geterr() ? tr->geterr() : kErrDirBootstrap;
+        break;
+      }
+    }
     // The records of both directories were written before the indexes
     // that hold them existed: the indexes are built from the records before
     // the directories read their index sets again (which finds a

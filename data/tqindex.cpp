@@ -213,6 +213,15 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
   mDefchanged = 0;
   mPendblk = 0;
   clearpath();
+  // A stand-in keeps its key while the header on disk still cannot be
+  // read, and takes the header once it can (another user repaired it).
+  if (mStandin && !headerusable()) {
+    if (mStandkey && standin(mStandkey->key, mStandkey->unique)) return true;
+    trans->seterr(kErrBroken, 1);
+    return false;
+  }
+  mStandin = 0;
+  mStandkey.reset();
   if (!headerusable() && !(db->repairing() && resetheader())) {
     // A header that does not agree with its key definition, or whose blocks
     // could not hold two entries, would have every later step read past
@@ -242,6 +251,18 @@ bool tqindex::resetheader() {
   return headerusable();
 }
 
+bool tqindex::standin(const cdeftype& key, uchar unique) {
+  if (!mStandkey || &mStandkey->key != &key) {
+    auto kept = std::make_unique<standkey>(standkey{key, unique});
+    if (!adoptkey(kept->key, unique)) return false;
+    mStandkey = std::move(kept);
+  } else if (!adoptkey(key, unique)) {
+    return false;
+  }
+  mStandin = 1;
+  return true;
+}
+
 bool tqindex::adoptkey(const cdeftype& key, uchar unique) {
   mKeydef = key;
   mKeydef.setnatorder(dbase() ? dbase()->ordering() : nullptr);
@@ -268,6 +289,13 @@ void tqindex::setupnew(short first, uchar isunique, const filptr& rootblock) {
 }
 
 bool tqindex::saveindex(tqtrans* trans) {
+  // A stand-in's header is no header to store.
+  if (mStandin) {
+    mHdrchanged = 0;
+    mDefchanged = 0;
+    mPendblk = 0;
+    return true;
+  }
   tqdbase* db = dbase();
   if (!db || !db->hicrb || !db->hislot) {
     trans->seterr(kErrBroken, 1);
@@ -326,6 +354,7 @@ bool tqindex::saveindex(tqtrans* trans) {
 }
 
 void tqindex::writeindex(tqtrans* trans, uchar defchanged) {
+  if (mStandin) return;  // nothing of a stand-in is stored
   mHdrchanged = 1;
   if (defchanged) mDefchanged = 1;
   if (mSlot) {
@@ -392,6 +421,8 @@ bool tqindex::clearind(tqtrans* trans) {
   mDropped = 0;
   mIncomplete = 0;
   mDamaged = 0;
+  mStandin = 0;  // emptied, the header in memory is the one to store
+  mStandkey.reset();
   mBlkcount = kCountCleared;
   mPendblk = 0;
   clearpath();
@@ -670,6 +701,7 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   clearpath();
   pos = filptr{};
   data = nullptr;
+  if (mStandin) return standinread();
   if (isnullptr(mRoot)) return true;
   filptr blk = mRoot;
   bool plain = false;
@@ -790,6 +822,7 @@ bool tqindex::fstlst1(uchar first, tqtrans* trans, filptr& pos, uchar*& data) {
   clearpath();
   pos = filptr{};
   data = nullptr;
+  if (mStandin) return standinread();
   if (isnullptr(mRoot)) return true;
   filptr blk = mRoot;
   for (;;) {
@@ -928,6 +961,7 @@ int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {
     trans->clearerr();
     return kErrDbReadOnly;
   }
+  if (mStandin) return kErrBroken;
   if (isnullptr(mRoot)) {
     filptr blk;
     uchar* d = nullptr;

@@ -44,6 +44,7 @@
 // answers that reason and marks nothing.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/data/cdeftype.h"
 #include "core/util/encodings.h"
@@ -223,6 +224,14 @@ class tqindex {
   // the header made anew, the index empty and marked damaged. False when
   // the key cannot make a header.
   bool adoptkey(const cdeftype& key, uchar unique);
+  // An index of the directories whose header cannot be read when the file
+  // opens stands in with the key the directory makes it with: empty and
+  // marked damaged in memory only. Finds, inserts and deletes through it
+  // answer 1262, and nothing of it is written (the bytes on disk stay as
+  // they are) until a repair empties and builds it. False when the key
+  // cannot make a header.
+  bool standin(const cdeftype& key, uchar unique);
+  uchar standsin() const { return mStandin; }
   uchar headerchanged() const { return mHdrchanged; }
   uchar defchanged() const { return mDefchanged; }
   int32_t blkcount() const { return mBlkcount; }
@@ -286,6 +295,11 @@ class tqindex {
   // pending before: they answer through a null position).
   void findind0(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
   void fstlst0(uchar first, tqtrans* trans, filptr& pos, uchar*& data);
+  // What a read through a stand-in gives: no block, as damage (false).
+  bool standinread() {
+    mReadErr = 0;
+    return false;
+  }
   // One search of a key without retry; false when a block could not be read.
   bool descend(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
   // One walk to the first or last entry without retry.
@@ -368,6 +382,13 @@ class tqindex {
   uchar mIncomplete = 0;
   uchar mDamaged = 0;
   uchar mHeaderReset = 0;
+  uchar mStandin = 0;
+  // The key a stand-in was made with, kept for a read of the header again.
+  struct standkey {
+    cdeftype key;
+    uchar unique = 0;
+  };
+  std::unique_ptr<standkey> mStandkey;
   filptr mDirrec;
   filptr mRoot;
   short mKeylen = 0;

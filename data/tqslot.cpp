@@ -125,14 +125,7 @@ void tqslot::delcrb(crbtype* row) {
   row->slotprev() = nullptr;
 }
 
-bool tqslot::addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr record, uchar held) {
-  uchar ok = 0;
-  index = new (std::nothrow) tqindex(tr, this, number, record, ok);
-  if (!index) {
-    if (tr) tr->seterr(kErrRecNoMemory, 1);
-    return false;
-  }
-  // At the end of the list.
+void tqslot::appendindex(tqindex* index) {
   if (!mIndexes) {
     mIndexes = index;
   } else {
@@ -141,6 +134,16 @@ bool tqslot::addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr recor
     last->next() = index;
     index->prev() = last;
   }
+}
+
+bool tqslot::addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr record, uchar held) {
+  uchar ok = 0;
+  index = new (std::nothrow) tqindex(tr, this, number, record, ok);
+  if (!index) {
+    if (tr) tr->seterr(kErrRecNoMemory, 1);
+    return false;
+  }
+  appendindex(index);
   if (mDb && mDb->hislot && mDb->hicrb && !index->readindex(tr, held)) {
     delindex(index);
     index = nullptr;
@@ -255,16 +258,23 @@ bool tqslot::keepunread(tqtrans* tr, int32_t number, const filptr& at, std::vect
   auto* index = new (std::nothrow) tqindex(tr, this, number, at, ok);
   if (!index) return false;
   tr->clearerr();
-  if (!mIndexes) {
-    mIndexes = index;
-  } else {
-    tqindex* last = mIndexes;
-    while (last->next()) last = last->next();
-    last->next() = index;
-    index->prev() = last;
-  }
+  appendindex(index);
   unread.push_back(index);
   return true;
+}
+
+bool tqslot::addstandin(tqtrans* tr, int32_t number, const filptr& at, const cdeftype& key, uchar unique) {
+  uchar ok = 0;
+  auto* index = new (std::nothrow) tqindex(tr, this, number, at, ok);
+  if (!index) {
+    if (tr) tr->seterr(kErrRecNoMemory, 1);
+    return false;
+  }
+  appendindex(index);
+  if (index->standin(key, unique)) return true;
+  delindex(index);
+  if (tr) tr->seterr(tqindex::kErrBroken, 1);
+  return false;
 }
 
 bool tqslot::adoptunread(tqtrans* tr, const std::vector<tqindex*>& unread) {

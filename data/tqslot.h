@@ -188,6 +188,8 @@ class tqslot final : public crbslot {
   // held, the index directory's row stands on record, just read, and the
   // header is taken from it as it is.
   bool addindex(tqtrans* tr, tqindex*& index, int32_t number, filptr record, uchar held = 0);
+  // Appends an index object to the list.
+  void appendindex(tqindex* index);
   // Takes an index object out of the list and deletes it; true.
   bool delindex(tqindex* index);
   // Takes every row buffer's key buffer of an index away.
@@ -200,6 +202,10 @@ class tqslot final : public crbslot {
   // (adoptunread); false when there is none for it, 1262 recorded.
   bool keepunread(tqtrans* tr, int32_t number, const filptr& at, std::vector<tqindex*>& unread);
   bool adoptunread(tqtrans* tr, const std::vector<tqindex*>& unread);
+  // An index of a directory whose header cannot be read, made as a stand-in
+  // with the key given (tqindex::standin) and appended; false, 1262 or
+  // 1109 recorded, when it cannot be.
+  bool addstandin(tqtrans* tr, int32_t number, const filptr& at, const cdeftype& key, uchar unique);
   // The key of an index on one field (and the sequence number after it).
   static void fieldkey(short field, finfotype& type, uchar addseq, uchar upper, cdeftype& key);
   // Makes a buffer's key buffers match the slot's indexes (every buffer's

@@ -274,7 +274,8 @@ void addlogtype::repairlog() {
         if (e.index == index) state = kLogRepaired;
         break;
       case kLogBadBlock:
-        if (samepos(e.pos, pos)) state = kLogFreed;
+        // A block given back to the slot named is kept; any other is freed.
+        if (samepos(e.pos, pos)) state = slot ? kLogRepaired : kLogFreed;
         break;
       default:
         break;

@@ -233,10 +233,16 @@ TEST_F(CheckTest, AChainThatPointsToItselfEndsTheWalkAndIsRebuilt) {
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
 }
 
+// A record block naming a slot that does not exist, which no slot's chain
+// leads to (the block before it in its chain leads past it): its owner
+// cannot be known, and the repair frees it with its records.
 TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
   std::vector<char> bytes = readfile(path);
   const std::vector<int32_t> blocks = peopleblocks(bytes);
-  const int32_t foreign = blocks.back();
+  int32_t foreign = 0;
+  for (int32_t b : blocks)
+    if (xlongat(blockat(bytes, b) + 8) != 0) foreign = b;
+  ASSERT_NE(foreign, 0);
   // The block's records, which the repair gives up with it.
   std::set<int32_t> inblock;
   {
@@ -260,6 +266,12 @@ TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
       if (f.row->currpos().block == foreign) lost.insert(f.get().code / 3);
   }
   ASSERT_EQ(lost.size(), inblock.size());
+  {
+    filptr prev;
+    ctofptrC(1, blockat(bytes, foreign) + 8, prev);
+    ASSERT_EQ(prev.segment, 1);
+    std::memcpy(blockat(bytes, prev.block) + 4, blockat(bytes, foreign) + 4, 4);
+  }
   ctoxlongC(9999, blockat(bytes, foreign));
   bytes[512 * foreign + 509] = 1;  // not a zero block once freed
   writefile(path, bytes);
@@ -309,6 +321,77 @@ TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
 
   EXPECT_EQ(held(f), left);
   for (int32_t n : lost) EXPECT_NE(f.findname(personof(n).name), tqindex::kExact);
+}
+
+// A record block of the people whose header is damaged: its owner (with
+// its chain pointers, or with the whole start of the block). The people's
+// chains lead to it (the block before it, or the slot's chain head), and
+// no other slot's do, so the repair gives it back to the people with its
+// records and logs it kept (kind 13 with the slot, repaired). When its
+// entry table is damaged too, the records cannot be taken as they stand:
+// the block is freed with them as before, logged as freed, and the rest of
+// the file is kept.
+TEST_F(CheckTest, ARecordBlockWhoseOwnerIsDamagedKeepsItsRecordsWhenItsChainLeadsToIt) {
+  struct damage {
+    const char* what;
+    bool head;    // the block is the first of its chain
+    int bytes;    // the bytes flipped from the block's start
+    bool kept;
+  };
+  const damage cases[] = {
+      {"owner", false, 4, true},
+      {"owner and chain pointers", false, 12, true},
+      {"owner of a chain's first block", true, 4, true},
+      {"owner, pointers, count and entry table", false, 48, false},
+  };
+  const std::vector<char> sound = readfile(path);
+  for (const damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<char> bytes = sound;
+    int32_t victim = 0;
+    for (int32_t b : peopleblocks(bytes))
+      if ((xlongat(blockat(bytes, b) + 8) == 0) == c.head && xwordat(blockat(bytes, b) + 12) & 0x7FF) victim = b;
+    ASSERT_NE(victim, 0);
+    std::set<int32_t> inblock;
+    writefile(path, bytes);
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      f.row->recset(0);
+      for (int16_t r = f.slot->find(0, f.tr.get(), f.row.get(), 1, 1, nullptr, 0); r == 0;
+           r = f.slot->find(2, f.tr.get(), f.row.get(), 1, 1, nullptr, 0))
+        if (f.row->currpos().block == victim) inblock.insert(f.get().code / 3);
+    }
+    ASSERT_FALSE(inblock.empty());
+    for (int i = 0; i < c.bytes; ++i) blockat(bytes, victim)[i] ^= 0xFF;
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      EXPECT_EQ(checkall(f, 0), 1);
+      tqfRepairlog::clearlog();
+      EXPECT_EQ(checkall(f, 1), 0);
+      bool kept = false;
+      bool freed = false;
+      for (const addlogtype& e : entries(f.db)) {
+        if (e.type != kLogBadBlock || e.pos.block != victim) continue;
+        kept |= e.slot == slotno && e.state == kLogRepaired;
+        freed |= e.slot == 0 && e.state == kLogFreed;
+      }
+      EXPECT_EQ(kept, c.kept);
+      EXPECT_EQ(freed, !c.kept);
+    }
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    std::set<int32_t> want = allkept();
+    if (!c.kept)
+      for (int32_t n : inblock) want.erase(n);
+    EXPECT_EQ(held(f), want);
+  }
 }
 
 TEST_F(CheckTest, AWrongFreeCountAloneIsCorrectedWithANote) {
@@ -624,6 +707,104 @@ TEST_F(CheckTest, AFileWhoseIndexBySlotIsDamagedOpensForItsRepair) {
   EXPECT_EQ(held(g), allkept());
 }
 
+// The header of the index directory's index by index number cannot be read
+// (its key length 0, or the whole header zero). The file opens all the
+// same, that index standing in empty and damaged: a find and an insert
+// through it answer 1262, a new slot (whose index records it would take) is
+// refused, and nothing of it reaches the disk. The check reports it; the
+// repair builds it, frees the blocks of its old tree, and the file then
+// checks clean with every record.
+TEST_F(CheckTest, AFileWhoseIndexByIndexNumberCannotBeReadOpensForItsRepair) {
+  constexpr size_t kKeyLength = 16;  // the key length byte of an index header
+  const std::vector<char> sound = readfile(path);
+  uchar header[tqindex::kHeaderLen] = {};
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    tqindex* ix = f.db->hislot->indexes();
+    while (ix && ix->number() != kIndexIdxSeq) ix = ix->next();
+    ASSERT_NE(ix, nullptr);
+    ASSERT_EQ(f.db->hislot->readdirrec(f.tr.get(), f.db->hicrb, ix->dirrec()), 0);
+    fldval v;
+    f.db->hicrb->getfval(kHI4, 127, 0, v);
+    int32_t n = 0;
+    v.getbinary(tqindex::kHeaderLen, header, n);
+    ASSERT_EQ(n, tqindex::kHeaderLen);
+    ASSERT_NE(header[kKeyLength], 0);
+  }
+  auto treeblocks = [](const std::vector<char>& b) {
+    int32_t n = 0;
+    for (int32_t k = 1; (k + 1) * 512 <= static_cast<int32_t>(b.size()); ++k) {
+      const uchar* d = reinterpret_cast<const uchar*>(b.data()) + 512 * k;
+      if (d[510] == kMarkIndex && xlongat(d) == kIndexIdxSeq) ++n;
+    }
+    return n;
+  };
+  const int32_t before = treeblocks(sound);
+  ASSERT_GT(before, 0);
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole header" : "key length");
+    std::vector<char> bytes = sound;
+    {
+      const std::string want(reinterpret_cast<const char*>(header), sizeof header);
+      const std::string all(bytes.begin(), bytes.end());
+      const size_t at = all.find(want);
+      ASSERT_NE(at, std::string::npos);
+      ASSERT_EQ(all.find(want, at + 1), std::string::npos);
+      for (size_t k = whole ? 0 : kKeyLength; k < (whole ? sizeof header : kKeyLength + 1); ++k) bytes[at + k] = 0;
+    }
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      tqindex* ix = f.db->hislot->indexes();
+      while (ix && ix->number() != kIndexIdxSeq) ix = ix->next();
+      ASSERT_NE(ix, nullptr);
+      EXPECT_TRUE(ix->damaged());
+      EXPECT_EQ(f.db->hislot->find(0, f.tr.get(), f.db->hicrb, kIndexIdxSeq, 1, nullptr, 0), tqindex::kErrBroken);
+      f.tr->clearerr();
+      uchar key[tqindex::kMaxKey] = {};
+      ASSERT_EQ(f.tr->start(1), 0);
+      EXPECT_EQ(ix->insertind(f.tr.get(), key, filptr{1, 1, 1}), tqindex::kErrBroken);
+      EXPECT_EQ(f.tr->finish(1, 0, 0), 0);
+      rdeftype* def = peopledef();
+      str255 more("more", kCsetNative);
+      EXPECT_EQ(f.db->newslot(f.tr.get(), more, def, 0, 0), nullptr);
+      delete def;
+      EXPECT_EQ(f.tr->geterr(), kErrIndexRecord);
+      f.tr->clearerr();
+      // The records are there through the slot's own indexes.
+      EXPECT_EQ(held(f), allkept());
+    }
+    EXPECT_EQ(readfile(path), bytes);
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
+      bool reported = false;
+      for (const addlogtype& e : entries(f.db))
+        reported |= e.type == kLogIndexDamaged && e.slot == kIndexDirNumber && e.index == kIndexIdxSeq;
+      EXPECT_TRUE(reported);
+      EXPECT_EQ(readfile(path), bytes);
+      EXPECT_EQ(checkall(f, 1), 0);
+      EXPECT_EQ(f.tr->geterr(), 0);
+    }
+    EXPECT_LE(treeblocks(readfile(path)), before);
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    EXPECT_EQ(held(f), allkept());
+    EXPECT_EQ(f.db->hislot->find(0, f.tr.get(), f.db->hicrb, kIndexIdxSeq, 1, nullptr, 0), 0);
+    rdeftype* def = peopledef();
+    str255 more("more", kCsetNative);
+    EXPECT_NE(f.db->newslot(f.tr.get(), more, def, 0, 0), nullptr);
+    delete def;
+  }
+}
+
 // A record block whose entry count and last entry are damaged so that its
 // free space reads as more than a block can hold: the structure repair puts
 // it back in one of its slot's chains all the same, the record repair gives
@@ -884,9 +1065,16 @@ TEST_F(IndexCheckTest, ASlotWhoseIndexCannotBeReadIsLoggedAndRepaired) {
     tqfRepairlog::clearlog();
     dfile f;
     ASSERT_EQ(f.openfile(path, 0), 0);
-    EXPECT_EQ(checkall(f, 0), 1);
+    // A check of the structure alone, naming no slot, notices it as well.
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
     EXPECT_EQ(f.tr->geterr(), 0);
     bool reported = false;
+    for (const addlogtype& e : ofkind(f, kLogIndexDamaged)) reported |= e.slot == slotno && e.state == kLogNeedsRepair;
+    EXPECT_TRUE(reported);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 0), 1);
+    EXPECT_EQ(f.tr->geterr(), 0);
+    reported = false;
     for (const addlogtype& e : ofkind(f, kLogIndexDamaged)) reported |= e.slot == slotno && e.state == kLogNeedsRepair;
     EXPECT_TRUE(reported);
     EXPECT_EQ(kinds(f.db).back(), kLogEnd);

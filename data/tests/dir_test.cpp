@@ -1435,6 +1435,23 @@ TEST_F(DirTest, AnIndexWhoseKeyNamesAFieldPastTheRecordsIsRefused) {
       EXPECT_GT(code, 0);
       continue;
     }
+    if (f.slot == kSlotDirNumber) {
+      // An index of the directories that cannot be read stands in empty
+      // and damaged, so that the file opens for its repair: a find through
+      // it answers that it is damaged, and the directory's other index
+      // still finds the slot by number.
+      tqindex* ix = db->hsslot->indexes();
+      while (ix && ix->number() != f.index) ix = ix->next();
+      ASSERT_NE(ix, nullptr);
+      EXPECT_TRUE(ix->damaged());
+      EXPECT_EQ(db->hsslot->find(0, tr, db->hscrb, f.index, 1, nullptr, 0), tqindex::kErrBroken);
+      tr->seterr(0, 1);
+      EXPECT_NE(db->getslot(tr, 513, 1), nullptr);
+      EXPECT_EQ(db->hscrb->fcnt(), kHScount);
+      close();
+      std::remove(path.c_str());
+      continue;
+    }
     c = db->getslot(tr, 513, 1);
     if (f.refused) {
       // The slot is not given out with an index that cannot be used.
