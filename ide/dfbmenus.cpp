@@ -402,6 +402,11 @@ void tqfDataFileBrowser::opendatafile(uchar create) {
 void tqfDataFileBrowser::closecurrent() {
   DBRdataFile* file = currentfile();
   if (!file || !file->channel()) return;
+  // A file a method marked as one the user may not close stays open.
+  if (!dfClosable(file->channel())) {
+    show(kMsgCannotClose);
+    return;
+  }
   rootshell().closedata(file->channel());
 }
 

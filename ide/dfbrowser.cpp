@@ -45,6 +45,9 @@ constexpr int32_t kResFileColumns = 14667;
 constexpr int32_t kResKindColumns = 14668;
 constexpr int32_t kResSlotColumns = 14669;
 constexpr int32_t kIconCurrentMark = 1659;
+// The tool kind of the environment's browser tool, which the engine's
+// announcements of slots are for.
+constexpr short kBrowserTool = 9;
 
 // The settings of configuration group 17.
 constexpr int32_t kCfgView = 2;
@@ -507,6 +510,13 @@ void tqfDataFileBrowser::newCurrentDataFile(tqchan* chan) {
   }
 }
 
+void tqfDataFileBrowser::newInternalName(tqchan* chan) {
+  for (int32_t line = 1; line <= mDataFiles->linecnt(); ++line)
+    if (DBRdataFile* file = fileofline(line); file && file->channel() == chan)
+      puttext(mDataFiles, line, kNameColumn, internalname(chan));
+  if (mLevel != 0) setTitle();
+}
+
 DBRdataFile* tqfDataFileBrowser::fileof(tqchan* chan) {
   for (auto& [entry, file] : mFiles)
     if (chan && file->channel() == chan) return file.get();
@@ -582,11 +592,14 @@ void tqfDataFileBrowser::checkReorgStatus(tqchan* chan, int32_t slot, tqappfile*
 
 namespace {
 
-// The engine's announcements reach the open browser; the browser tool's
-// requests have no receiver in this program.
+// The engine's announcements reach the environment's browser tool, when
+// one is installed, and the open browser.
 class browserwatch final : public slotdirwatch {
  public:
-  void callbrowser(const str255&, fldval*, fldval*, fldval*, fldval*) override {}
+  void callbrowser(const str255& method, fldval* p1, fldval* p2, fldval* p3, fldval* p4) override {
+    fldval answer;
+    rootshell().callbrowser(method, answer, p1, p2, p3, p4, kBrowserTool);
+  }
   void newSlot(tqdbase* db, int32_t slot) override {
     if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->newSlot(db, slot);
   }

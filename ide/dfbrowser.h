@@ -224,6 +224,9 @@ class tqfDataFileBrowser : public tqwfld {
   void dataClosed();
   // The current data file changed: its line carries the mark.
   void newCurrentDataFile(tqchan* chan);
+  // A data file got a new internal name: its line shows it, and so does
+  // the title while its slots are shown.
+  void newInternalName(tqchan* chan);
   // The engine's announcements for the data file db: a slot was made, was
   // renamed, the slots of list (list[0] the count) were deleted.
   void newSlot(tqdbase* db, int32_t slot);

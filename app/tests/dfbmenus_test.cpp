@@ -857,3 +857,86 @@ TEST_F(BrowserMenus, DroppedFilesOpenAtTheDataFilesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data file a method marked as one the user may not close stays open
+// when the browser's close command, or the delete key, asks for it: the
+// browser says why (14680). Opening another data file that closes the
+// others leaves it open too; once the method allows it, it closes.
+TEST_F(BrowserMenus, ADataFileTheUserMayNotCloseStaysOpen) {
+  tqchan* kept = open("KEPT");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(open("OTHER"), nullptr);
+  roottest::vars v = run(
+      "set n to $root.$datafiles.KEPT.$usercanclose\n"
+      "set code to $root.$datafiles.KEPT.$usercanclose.$assign(0)\n"
+      "set s to concat($root.$datafiles.KEPT.$usercanclose,$root.$datafiles.OTHER.$usercanclose,"
+      "$root.$datafiles.KEPT.$usercanclose.$canassign)");
+  EXPECT_EQ(v.n, 1) << v.msg;
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "011");
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  lsttype* files = b->datafiles();
+  files->setcurline(lineof(files, "KEPT"));
+  b->doLocMenu(1112);
+  EXPECT_EQ(svc.told, std::vector<int32_t>{14680});
+  EXPECT_EQ(dfFind("KEPT"), kept);
+  answer = true;
+  b->key(vkDelete);
+  EXPECT_EQ(asked, std::vector<int32_t>{14660});
+  EXPECT_EQ(svc.told, (std::vector<int32_t>{14680, 14680}));
+  EXPECT_EQ(dfFind("KEPT"), kept);
+  EXPECT_EQ(files->linecnt(), 2);
+  // Opening a data file that closes the others passes it over.
+  tqchan* third = nullptr;
+  ASSERT_EQ(app->opendata(third, str255(path("THIRD.df").c_str(), kCsetPlatform), 1, 1, 0, nullptr), 0);
+  EXPECT_EQ(dfFind("OTHER"), nullptr);
+  EXPECT_EQ(dfFind("KEPT"), kept);
+  // Allowed again, it closes.
+  EXPECT_EQ(run("set n to $root.$datafiles.KEPT.$usercanclose.$assign(1)").n, 1);
+  files->setcurline(lineof(files, "KEPT"));
+  svc.told.clear();
+  b->doLocMenu(1112);
+  EXPECT_TRUE(svc.told.empty());
+  EXPECT_EQ(dfFind("KEPT"), nullptr);
+  EXPECT_EQ(lineof(files, "KEPT"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A data file's internal name assigned through its notation: the browser's
+// line and, while its slots are shown, the title follow. A name that cannot
+// be an internal name, or another open file's, changes nothing; the file's
+// own name answers as assigned.
+TEST_F(BrowserMenus, ANewInternalNameReachesTheBrowser) {
+  tqchan* one = open("ONE");
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(open("TWO"), nullptr);
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  lsttype* files = b->datafiles();
+  files->setcurline(lineof(files, "ONE"));
+  ASSERT_TRUE(b->openline());
+  EXPECT_NE(b->title().view().find("ONE"), std::string_view::npos);
+  EXPECT_EQ(run("set n to $root.$datafiles.ONE.$name.$assign('RENAMED')").n, 1);
+  EXPECT_EQ(dfFind("RENAMED"), one);
+  EXPECT_EQ(dfFind("ONE"), nullptr);
+  EXPECT_NE(lineof(files, "RENAMED"), 0);
+  EXPECT_EQ(lineof(files, "ONE"), 0);
+  EXPECT_NE(b->title().view().find("RENAMED"), std::string_view::npos);
+  const struct {
+    const char* name;
+    int answer;
+  } rows[] = {{"", 0}, {"9lives", 0}, {"a.b", 0}, {"a$b", 0}, {"a(b", 0}, {"a]b", 0}, {"TWO", 0}, {"two", 0},
+              {"RENAMED", 1}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(run("set n to $root.$datafiles.RENAMED.$name.$assign(" + quoted(r.name) + ")").n, r.answer) << r.name;
+    EXPECT_EQ(dfFind("RENAMED"), one) << r.name;
+  }
+}
+
+}  // namespace

@@ -783,7 +783,8 @@ void browserwidth(idecall& call) {
   if (tqiRootmodes::smBrowserWidth < 0) {
     fldval answer;
     answer.setnull(kInteger, 0);
-    rootshell().callbrowser(str255("$eb_width", kCsetNative), answer, nullptr, nullptr, nullptr, kQuorvelTool);
+    rootshell().callbrowser(str255("$eb_width", kCsetNative), answer, nullptr, nullptr, nullptr, nullptr,
+                            kQuorvelTool);
     if (!answer.isnull()) tqiRootmodes::smBrowserWidth = answer.getlong();
   }
   call.result.setlong(tqiRootmodes::smBrowserWidth);
@@ -1333,7 +1334,8 @@ bool ideoperation(idecall& call, int32_t op) {
       owned.setitemref(made != nullptr ? made : item->dup(nullptr), 1);
       p4.setlong(call.num(4));
       p5.setlong(call.num(5));
-      rootshell().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, kIdeOperations);
+      rootshell().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, nullptr,
+                              kIdeOperations);
       return true;
     }
     case 58:
@@ -1342,7 +1344,7 @@ bool ideoperation(idecall& call, int32_t op) {
     case 138: {
       fldval p3, answer;
       call.val(3, p3);
-      rootshell().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr,
+      rootshell().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr, nullptr,
                               kIdeOperations);
       call.setbool(true);
       return true;
