@@ -20,7 +20,9 @@
 #include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/tqiappfile.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
 #include "library/filefmt.h"
@@ -510,6 +512,14 @@ void tqfDataFileBrowser::newCurrentDataFile(tqchan* chan) {
   }
 }
 
+tqitemref* tqfDataFileBrowser::dragitem(int32_t line) {
+  DBRdataFile* file = mLevel == 0 ? fileofline(line) : nullptr;
+  if (!file || !file->channel()) return nullptr;
+  locptype at;
+  at.setfref(rootshell().topapp(), 0);
+  return tqiDatafile::make(at, file->channel(), nullptr, 0);
+}
+
 void tqfDataFileBrowser::newInternalName(tqchan* chan) {
   for (int32_t line = 1; line <= mDataFiles->linecnt(); ++line)
     if (DBRdataFile* file = fileofline(line); file && file->channel() == chan)
@@ -622,6 +632,11 @@ const bool gWatching = [] {
   // line of that class is tested again.
   setreorgcheck([](tqappfile* library, int32_t cls) {
     if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->checkReorgStatus(nullptr, 0, library, cls);
+  });
+  // A class command made, renamed or deleted a file class: every slot line
+  // finds its file class again.
+  setfileclasschange([](tqappfile*) {
+    if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->fileClassChange();
   });
   return true;
 }();

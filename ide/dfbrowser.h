@@ -29,6 +29,7 @@ class lsttype;
 class tqappfile;
 class tqchan;
 class tqdbase;
+class tqitemref;
 
 // The display form of the views.
 enum DBRview : int32_t { DBRnoView = 0, DBRlargeIcons = 1, DBRsmallIcons = 2, DBRdetails = 3 };
@@ -215,6 +216,10 @@ class tqfDataFileBrowser : public tqwfld {
   // A right click on the window's background: the view menu, its states
   // set.
   const qmenu& backgroundmenu();
+  // The notation item of a line to drag (the caller owns it): at level 0
+  // the data file's, made for the top library; none elsewhere (slots have
+  // no notation item of their own yet).
+  tqitemref* dragitem(int32_t line);
   int32_t editingline() const { return mEditLine; }
   bool endedit(const strxxx& newName);
 
