@@ -24,6 +24,7 @@
 #include "library/recentclasses.h"
 #include "library/tqiappfmt.h"
 #include "library/wsindex.h"
+#include "menus/menumsg.h"
 #include "engine/tstack.h"
 #include "engine/method/datafiles.h"
 #include "ide/dfbreorg.h"
@@ -77,6 +78,8 @@ class shellroot final : public rootshellservice {
   void closedata(tqchan* chan) override {
     if (qappn* app = qappn::shell(); app && chan) app->closedata(chan, 1);
   }
+  void seteditmenu() override { UpdateEditMenu(nullptr); }
+  void setfilemenu() override { SetFileMenu(); }
   bool renamedata(tqchan* chan, const strxxx& name) override {
     qappn* app = qappn::shell();
     std::string old;

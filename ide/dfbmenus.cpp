@@ -30,6 +30,7 @@
 #include "ide/dfbslots.h"
 #include "ide/repairlog.h"
 #include "ide/segwindow.h"
+#include "menus/menumsg.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -473,7 +474,8 @@ void tqfDataFileBrowser::doLocMenu(int32_t command) {
   lsttype* slots = usershown();
   switch (command) {
     case kCmdUp:
-      up();
+      // Another level offers its own Edit lines.
+      if (up()) UpdateEditMenu(this);
       break;
     case kCmdLargeIcons:
     case kCmdSmallIcons:
@@ -521,7 +523,7 @@ void tqfDataFileBrowser::doLocMenu(int32_t command) {
       rename();
       break;
     case kCmdOpen:
-      openline();
+      if (openline()) UpdateEditMenu(this);
       break;
     case kCmdSaveSettings:
       saveSettings();

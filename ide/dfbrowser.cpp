@@ -403,6 +403,7 @@ void tqfDataFileBrowser::initialiseView(DBRview previous) {
   // hidden.
   const int32_t style = mBarFlags & kStatusBarBit ? 0 : kNoStatusStyle;
   (details ? mDetails : mIcons).exstyle = style;
+  mToolbarTopBorder = (mBarFlags & kMenuBarBit) != 0;
 }
 
 void tqfDataFileBrowser::getLine(int32_t line, fldval& value) {

@@ -151,6 +151,10 @@ class tqfDataFileBrowser : public tqwfld {
   // overlay icon. Empty for a line out of range.
   void getLine(int32_t line, fldval& value);
   int32_t barflags() const { return mBarFlags; }
+  // Whether the toolbar draws a border at its top edge: while the menu bar
+  // is shown, to part the two; with the menu bar hidden the toolbar is the
+  // window's top edge.
+  bool toolbartopborder() const { return mToolbarTopBorder; }
   uchar reorgoption() const { return mReorgOption; }
 
   // The menus of the menu bar (and their sub-menus) by menu bar id; the
@@ -289,6 +293,7 @@ class tqfDataFileBrowser : public tqwfld {
   str255 mSavedStatus;
   DBRview mView = DBRlargeIcons;
   int32_t mBarFlags = kToolbarBit | kStatusBarBit | kMenuBarBit;
+  bool mToolbarTopBorder = true;
   uchar mReorgOption = 1;
   DBRviewstate mDetails;
   DBRviewstate mIcons;

@@ -32,6 +32,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "menus/qmenu.h"
 #include "platform/keyboard.h"
 #include "platform/tqwnd.h"
 #include "print/pricurdest.h"
@@ -594,7 +595,9 @@ TEST_F(BrowserMenus, TheViewsAndBarsAreSavedAndReadBack) {
   EXPECT_EQ(b->detailsview().exstyle, 0);
   b->doLocMenu(1192);
   EXPECT_EQ(b->detailsview().exstyle, tqfDataFileBrowser::kNoStatusStyle);
+  EXPECT_TRUE(b->toolbartopborder());
   b->doLocMenu(1190);
+  EXPECT_FALSE(b->toolbartopborder()) << "the menu bar hidden";
   b->menuAboutToShow(tqfDataFileBrowser::kBarsMenu);
   const qmenu& bars = *b->menu(tqfDataFileBrowser::kBarsMenu);
   EXPECT_FALSE(bars.ischecked(1190));
@@ -664,6 +667,7 @@ TEST_F(BrowserMenus, TheViewsAndBarsAreSavedAndReadBack) {
   EXPECT_TRUE(b->detailsview().shown);
   EXPECT_EQ(b->detailsview().exstyle, tqfDataFileBrowser::kNoStatusStyle);
   EXPECT_EQ(b->barflags(), tqfDataFileBrowser::kToolbarBit);
+  EXPECT_FALSE(b->toolbartopborder());
   EXPECT_EQ(b->reorgoption(), 0);
   EXPECT_EQ(b->columnbounds(), (std::vector<short>{0, 120, 300}));
   qrect back{};
@@ -937,6 +941,31 @@ TEST_F(BrowserMenus, ANewInternalNameReachesTheBrowser) {
     EXPECT_EQ(run("set n to $root.$datafiles.RENAMED.$name.$assign(" + quoted(r.name) + ")").n, r.answer) << r.name;
     EXPECT_EQ(dfFind("RENAMED"), one) << r.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Opening a level, and going up one, sets the Edit menu again for the
+// browser, which offers no Edit line; a level that does not change leaves
+// the menu alone.
+TEST_F(BrowserMenus, AnotherLevelSetsTheEditMenuAgain) {
+  ASSERT_NE(open("EDITED"), nullptr);
+  mhanreset();
+  qmenu edit;
+  ASSERT_TRUE(edit.open(kMenuEdit, static_cast<int32_t>(0)));
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  for (int32_t command : {1154, 1000}) {
+    edit.enable(2, 1);
+    b->doLocMenu(command);
+    EXPECT_FALSE(edit.isenabled(2)) << command;
+  }
+  edit.enable(2, 1);
+  b->doLocMenu(1000);
+  EXPECT_TRUE(edit.isenabled(2)) << "up from the data files";
+  mhanreset();
 }
 
 }  // namespace

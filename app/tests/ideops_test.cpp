@@ -24,6 +24,7 @@
 #include "library/recentclasses.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/classline.h"
+#include "engine/notation/devicesvc.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
@@ -1603,6 +1604,57 @@ TEST_F(RootIdeClasses, TheSelectedSlotsAreDeletedWhenTheUserAgrees) {
   EXPECT_TRUE(exists("kept"));
   setappservice(before);
   dfClose(chan);
+}
+
+}  // namespace
+
+namespace {
+
+// The standard menus brought up to date through the IDE operations: 59
+// gives the Edit menu the state no field allows (every Edit line and paste
+// from file off, their texts kept, the find lines on); 65 names the current
+// report device in the installed File menu's destination line. Both leave
+// the result as it was.
+TEST_F(RootIde, TheEditAndFileMenusAreBroughtUpToDate) {
+  mhanreset();
+  qmenu edit, find, file;
+  ASSERT_TRUE(edit.open(kMenuEdit, static_cast<int32_t>(0)));
+  ASSERT_TRUE(find.open(104, static_cast<int32_t>(0)));
+  ASSERT_TRUE(file.open(kMenuFile, static_cast<int32_t>(0)));
+  file.install(kMenuFile);
+  const std::vector<int32_t> lines{1, 2, 3, 4, 5, 6, 65};
+  std::vector<std::string> texts;
+  for (int32_t id : lines) {
+    edit.enable(id, 1);
+    str255 t;
+    edit.gettext(id, t);
+    texts.emplace_back(t.view());
+  }
+  find.enable(3000, 0);
+  find.enable(3004, 0);
+  fldval answer;
+  EXPECT_EQ(opfrom(59, {}, answer, 7).getlong(), 7);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_FALSE(edit.isenabled(lines[i])) << lines[i];
+    str255 t;
+    edit.gettext(lines[i], t);
+    EXPECT_EQ(t.view(), texts[i]) << lines[i];
+  }
+  EXPECT_TRUE(find.isenabled(3000));
+  EXPECT_TRUE(find.isenabled(3004));
+  // The same through a method's call.
+  edit.enable(2, 1);
+  run("set n to $root.$modes.$idecall(kIdeBrowser,59)");
+  EXPECT_FALSE(edit.isenabled(2));
+
+  file.settext(90, str255("old", kCsetNative));
+  EXPECT_EQ(opfrom(65, {}, answer, 7).getlong(), 7);
+  str255 destination, device;
+  file.gettext(90, destination);
+  printdevices().getdevicename(printdevices().currentdevice(), device);
+  EXPECT_NE(destination.view(), "old");
+  EXPECT_NE(destination.view().find(device.view()), std::string_view::npos);
+  mhanreset();
 }
 
 }  // namespace

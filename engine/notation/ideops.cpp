@@ -1175,6 +1175,15 @@ bool ideoperation(idecall& call, int32_t op) {
       }
       return true;
     }
+    // The standard menus brought up to date: the Edit menu as for no field
+    // (its field event 106 run at once), the File menu from the field the
+    // user works in.
+    case 59:
+      rootshell().seteditmenu();
+      return true;
+    case 65:
+      rootshell().setfilemenu();
+      return true;
     case 67:
       call.setbool(getkeystate(kKeyOption) || getkeystate(kKeyControl) || getkeystate(kKeyPhysicalControl));
       return true;

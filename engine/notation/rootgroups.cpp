@@ -59,6 +59,8 @@ int16_t rootshellservice::opendata(tqchan*& chan, const strxxx&, uchar, const st
   return kErrShellNotBuilt;
 }
 void rootshellservice::closedata(tqchan*) {}
+void rootshellservice::seteditmenu() {}
+void rootshellservice::setfilemenu() {}
 bool rootshellservice::renamedata(tqchan*, const strxxx&) { return false; }
 superinst* rootshellservice::webservicetask() { return nullptr; }
 bool rootshellservice::inbrowsertask() { return false; }

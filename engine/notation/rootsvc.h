@@ -100,6 +100,12 @@ class rootshellservice {
   // The same for a class item its class hands over to open an instance.
   virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
 
+  // --- the standard menus ---
+  // The Edit menu's lines as no field allows them (built in: no menus,
+  // nothing), and the File menu's from the field the user works in.
+  virtual void seteditmenu();
+  virtual void setfilemenu();
+
   // --- the development tools ---
   // Installs a tool of a kind for the current task (qbase::installTool);
   // built in: nothing can be installed, 0.
