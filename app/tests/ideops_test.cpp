@@ -1658,3 +1658,46 @@ TEST_F(RootIde, TheEditAndFileMenusAreBroughtUpToDate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read-only class of a library under version control (a design run
+// only) is marked checked out by operation 51, and the browser tool hears
+// of it with the class's item; asking only, or a class checked out
+// already, marks nothing and tells no one.
+TEST_F(RootIdeClasses, MarkingAReadOnlyClassCheckedOutTellsTheBrowserTool) {
+  struct development : appservice {
+    bool isdevelopment() override { return true; }
+  } design;
+  appservice* before = setappservice(&design);
+  int32_t tool = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Browser", kCsetNative), kFmtTask, tool), 0);
+  addvar(host.get(), tool, 121, "log", kCharacter);
+  storetext(host.get(), tool, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeBrowser)");
+  storetext(host.get(), tool, 0, 1, "$v4_checkedout", "set log to concat(log,a.$name,';')", {{"a", kItemref}}, 1);
+  run("make r refer to $root.$tasks.$add('Browser','b1')");
+  ASSERT_NE(qbase::getToolTask(9), nullptr);
+  auto log = [&] {
+    fldval v = classvalue(tool, 1);
+    return libtest::textval(v);
+  };
+  const int32_t object = newclass("Locked", kFmtObject);
+  fldval on;
+  on.setchar(str255("server", kCsetNative), 0);
+  ASSERT_EQ(host->setmisc(40, on, 1), 0);
+  EXPECT_EQ(opnum(51, {classitem(object, kFmtObject), num(1)}), 1);
+  EXPECT_EQ(host->getflag(object) & 0x20, 0);
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(opnum(51, {classitem(object, kFmtObject)}), 1);
+  EXPECT_EQ(host->getflag(object) & 0x20, 0x20);
+  EXPECT_EQ(log(), "Locked;");
+  EXPECT_EQ(opnum(51, {classitem(object, kFmtObject)}), 0);
+  EXPECT_EQ(log(), "Locked;");
+  qbase::cleanUpTools();
+  setappservice(before);
+  app->rtonly = 0;
+  setRecmenu(kRecReset, fmtref{});
+  app->rtonly = 1;
+}
+
+}  // namespace

@@ -966,10 +966,16 @@ bool ideoperation(idecall& call, int32_t op) {
         call.setbool(c.isReadOnlyClass());
         return true;
       }
-      // A read-only class is marked checked out; the class browser has
-      // no class lists yet to show the mark in.
+      // A read-only class is marked checked out, and the browser tool is
+      // told (the class browser has no class lines yet to show the mark).
       const bool readonly = c.isReadOnlyClass();
-      if (readonly) c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
+      if (readonly) {
+        c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
+        fldval item, answer;
+        item.setitemref(rootshell().makeclassitem(locptype{}, c, type), 1);
+        rootshell().callbrowser(str255("$v4_checkedout", kCsetNative), answer, &item, nullptr, nullptr, nullptr,
+                                kIdeOperations);
+      }
       call.setbool(readonly);
       return true;
     }
