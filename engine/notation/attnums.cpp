@@ -157,7 +157,8 @@ namespace {
 std::atomic<bool> sharedbuilt{false};
 void buildSharedTables() {
   static const bool built = [] {
-    for (short* table : {attnum0, attnumObjsextra, attnumReportpos, attnumReporttotal, attnumHistory, attnumAppfile, attnumDatafile, attnumall0})
+    for (short* table : {attnum0, attnumObjsextra, attnumReportpos, attnumReporttotal, attnumHistory, attnumAppfile,
+                         attnumDatafile, attnumall0})
       countAndSortAnums(table);
     tqiRoot::initialise();
     sharedbuilt.store(true, std::memory_order_release);
@@ -168,7 +169,8 @@ void buildSharedTables() {
 
 bool isSharedTable(const short* table) {
   return table == attnum0 || table == attnumObjsextra || table == attnumReportpos || table == attnumReporttotal ||
-         table == attnumHistory || table == attnumAppfile || table == attnumDatafile || table == attnumall0 || table == tqiRoot::attnum0;
+         table == attnumHistory || table == attnumAppfile || table == attnumDatafile || table == attnumall0 ||
+         table == tqiRoot::attnum0;
 }
 }  // namespace
 
