@@ -634,9 +634,15 @@ const bool gWatching = [] {
   setreorgcheck([](tqappfile* library, int32_t cls) {
     if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->checkReorgStatus(nullptr, 0, library, cls);
   });
-  // A class command made, renamed or deleted a file class: every slot line
-  // finds its file class again.
+  // A class command made, renamed or deleted a file class: the browser
+  // tool refreshes its own data browser (not in the runtime-only version),
+  // and every slot line finds its file class again.
   setfileclasschange([](tqappfile*) {
+    if (!rootshell().runtimeonly()) {
+      fldval answer;
+      rootshell().callbrowser(str255("$v4_databrowserupdate", kCsetNative), answer, nullptr, nullptr, nullptr,
+                              nullptr, kBrowserTool);
+    }
     if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->fileClassChange();
   });
   return true;

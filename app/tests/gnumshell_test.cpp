@@ -514,6 +514,7 @@ class GnumBrowser : public GnumShell {
               {{"n", kInteger}, {"b", kCharacter}, {"c", kCharacter}, {"a", kItemref}}, 4);
     storetext(host.get(), browser, 0, 5, "$v4_internalNameChanged", "set log to concat(log,b,' is ',c,';')",
               {{"c", kCharacter}, {"b", kCharacter}}, 2);
+    storetext(host.get(), browser, 0, 6, "$v4_databrowserupdate", "set log to concat(log,'data;')");
   }
   void TearDown() override {
     qbase::cleanUpTools();
@@ -605,6 +606,27 @@ TEST_F(GnumBrowser, TheBrowserHearsOfNewSlotsAndNames) {
   EXPECT_EQ(run("set n to $root.$datafiles.LATER.$name.$assign('LAST')").n, 1);
   EXPECT_EQ(log(), renamed + "HEARD is LATER;");
   dfClose(chan);
+}
+
+// A file class made, renamed or deleted by the class commands has the
+// browser tool refresh its data browser; another class does not.
+TEST_F(GnumBrowser, TheBrowserRefreshesItsDataAfterAFileClassChanged) {
+  openbrowser();
+  app->rtonly = 0;
+  fmtref cls{host.get(), 0};
+  str255 name("stock", kCsetNative), other("elsewhere", kCsetNative), task("Helper", kCsetNative);
+  ASSERT_EQ(cls.dofcmd(101, &name), 0);
+  EXPECT_EQ(log(), "data;");
+  ASSERT_EQ(cls.dofcmd(70, &other), 0);
+  ASSERT_EQ(cls.dofcmd(75, nullptr), 0);
+  EXPECT_EQ(log(), "data;data;data;");
+  fmtref code{host.get(), 0};
+  ASSERT_EQ(code.dofcmd(107, &task), 0);
+  EXPECT_EQ(log(), "data;data;data;");
+  // The runtime-only version has no browser to tell.
+  app->rtonly = 1;
+  ASSERT_EQ(cls.dofcmd(101, &name), 0);
+  EXPECT_EQ(log(), "data;data;data;");
 }
 
 }  // namespace
