@@ -124,7 +124,7 @@ int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonl
   rstr(create ? kResTitleCreate : kResTitleOpen, shown.title);
   rstr(kResProposedName, shown.proposed);
   const bool opened = askuntilopened(shown, [&](const std::string& path) {
-    if (closeothers && dfAnyopen()) app.closedata(nullptr);
+    if (closeothers && dfAnyopen()) app.closedata(nullptr, 1);
     return app.opendata(chan, str255(path.c_str(), kCsetPlatform), create, 0, readonly, internal);
   });
   return opened ? 0 : 1;

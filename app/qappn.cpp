@@ -840,7 +840,7 @@ int16_t qappn::opendata(tqchan*& chan, const strxxx& path, uchar create, uchar c
   // 1. A file open already is closed first, so that it opens again in the
   // mode asked for (channels on one file share its open mode).
   if (closeall) {
-    closedata(nullptr);
+    closedata(nullptr, 1);
   } else if (tqchan* same = dfFindfile(file)) {
     closedata(same);
   }
@@ -892,9 +892,9 @@ void qappn::dataclosed(bool last) {
   }
 }
 
-void qappn::closedata(tqchan* chan) {
+void qappn::closedata(tqchan* chan, uchar onlyclosable) {
   // The events follow in dataclosed, as for the data commands.
-  if (chan || dfAnyopen()) dfClose(chan);
+  if (chan || dfAnyopen()) dfClose(chan, onlyclosable);
 }
 
 int16_t qappn::doOpendefdata(tqappfile* lib) {

@@ -138,8 +138,9 @@ class qappn : public qbase {
   // open library's default data file. 0 or an error code.
   int16_t opendata(tqchan*& chan, const strxxx& path, uchar create, uchar closeall, uchar readonly,
                    const strxxx* internal, uchar inbrowser = 0);
-  // Closes one data file (null: all); the last one runs event 35.
-  void closedata(tqchan* chan);
+  // Closes one data file (null: all); the last one runs event 35. With
+  // onlyclosable, a file the user may not close stays open.
+  void closedata(tqchan* chan, uchar onlyclosable = 0);
   // Opens the default data file of a library (null: the default library):
   // its setting, else the library's path with its extension replaced by
   // ".QD1". 1 without an open library, else 0 or the open error.

@@ -24,8 +24,11 @@
 #include "library/recentclasses.h"
 #include "library/tqiappfmt.h"
 #include "library/wsindex.h"
+#include "menus/menumsg.h"
 #include "engine/tstack.h"
+#include "engine/method/datafiles.h"
 #include "ide/dfbreorg.h"
+#include "ide/dfbrowser.h"
 #include "ide/dfbslots.h"
 #include "platform/cursor.h"
 #include "print/portlist.h"
@@ -37,6 +40,8 @@ namespace {
 
 // The application's switch that keeps fields from setting the cursor.
 constexpr short kCursorLock = 672;
+// The tool kind of the environment's browser tool.
+constexpr short kBrowserTool = 9;
 
 class shellroot final : public rootshellservice {
  public:
@@ -71,7 +76,29 @@ class shellroot final : public rootshellservice {
     return app->opendata(chan, path, create, 0, 0, &internal);
   }
   void closedata(tqchan* chan) override {
-    if (qappn* app = qappn::shell(); app && chan) app->closedata(chan);
+    if (qappn* app = qappn::shell(); app && chan) app->closedata(chan, 1);
+  }
+  void seteditmenu() override { UpdateEditMenu(nullptr); }
+  void setfilemenu() override { SetFileMenu(); }
+  bool renamedata(tqchan* chan, const strxxx& name) override {
+    qappn* app = qappn::shell();
+    std::string old;
+    if (!app || !dfName(chan, old)) return false;
+    str255 wanted(name);
+    if (!qappn::gCreateDefaultInternalName(wanted, 1)) return false;
+    // The name of an open file: this one's own changes nothing.
+    const std::string newname(wanted.view());
+    if (tqchan* same = dfFind(newname)) return same == chan;
+    if (dfRename(chan, newname) != 0) return false;
+    if (!app->rtonly) {
+      fldval now, was, answer;
+      now.setchar(wanted, 0);
+      was.setchar(str255(old.c_str(), kCsetNative), 0);
+      qbase::callEnterpriseBrowser(str255("$v4_internalNameChanged", kCsetNative), answer, nullptr, &now, &was,
+                                   nullptr, nullptr, kBrowserTool);
+    }
+    if (tqfDataFileBrowser* browser = tqfDataFileBrowser::find()) browser->newInternalName(chan);
+    return true;
   }
   tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type) override {
     return tqiAppfmt::make(loc, cls, static_cast<fmtty>(type), nullptr, 0);
@@ -264,8 +291,9 @@ class shellroot final : public rootshellservice {
     return qbase::installTool(kind, name, number, help, flag);
   }
   appinst* tooltask(short kind) override { return qbase::getToolTask(kind); }
-  void callbrowser(const strxxx& method, fldval& answer, fldval* v1, fldval* v2, fldval* v3, short kind) override {
-    qbase::callEnterpriseBrowser(method, answer, nullptr, v1, v2, v3, nullptr, kind);
+  void callbrowser(const strxxx& method, fldval& answer, fldval* v1, fldval* v2, fldval* v3, fldval* v4,
+                   short kind) override {
+    qbase::callEnterpriseBrowser(method, answer, nullptr, v1, v2, v3, v4, kind);
   }
   void recordrecent(const fmtref& cls, uchar method) override {
     setRecmenu(method ? kRecMethods : kRecDesign, cls);

@@ -30,6 +30,7 @@
 #include "ide/dfbslots.h"
 #include "ide/repairlog.h"
 #include "ide/segwindow.h"
+#include "menus/menumsg.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -402,6 +403,11 @@ void tqfDataFileBrowser::opendatafile(uchar create) {
 void tqfDataFileBrowser::closecurrent() {
   DBRdataFile* file = currentfile();
   if (!file || !file->channel()) return;
+  // A file a method marked as one the user may not close stays open.
+  if (!dfClosable(file->channel())) {
+    show(kMsgCannotClose);
+    return;
+  }
   rootshell().closedata(file->channel());
 }
 
@@ -468,7 +474,8 @@ void tqfDataFileBrowser::doLocMenu(int32_t command) {
   lsttype* slots = usershown();
   switch (command) {
     case kCmdUp:
-      up();
+      // Another level offers its own Edit lines.
+      if (up()) UpdateEditMenu(this);
       break;
     case kCmdLargeIcons:
     case kCmdSmallIcons:
@@ -516,7 +523,7 @@ void tqfDataFileBrowser::doLocMenu(int32_t command) {
       rename();
       break;
     case kCmdOpen:
-      openline();
+      if (openline()) UpdateEditMenu(this);
       break;
     case kCmdSaveSettings:
       saveSettings();

@@ -20,7 +20,9 @@
 #include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
+#include "core/iface/locptype.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/tqiappfile.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
 #include "library/filefmt.h"
@@ -45,6 +47,9 @@ constexpr int32_t kResFileColumns = 14667;
 constexpr int32_t kResKindColumns = 14668;
 constexpr int32_t kResSlotColumns = 14669;
 constexpr int32_t kIconCurrentMark = 1659;
+// The tool kind of the environment's browser tool, which the engine's
+// announcements of slots are for.
+constexpr short kBrowserTool = 9;
 
 // The settings of configuration group 17.
 constexpr int32_t kCfgView = 2;
@@ -398,6 +403,7 @@ void tqfDataFileBrowser::initialiseView(DBRview previous) {
   // hidden.
   const int32_t style = mBarFlags & kStatusBarBit ? 0 : kNoStatusStyle;
   (details ? mDetails : mIcons).exstyle = style;
+  mToolbarTopBorder = (mBarFlags & kMenuBarBit) != 0;
 }
 
 void tqfDataFileBrowser::getLine(int32_t line, fldval& value) {
@@ -507,6 +513,21 @@ void tqfDataFileBrowser::newCurrentDataFile(tqchan* chan) {
   }
 }
 
+tqitemref* tqfDataFileBrowser::dragitem(int32_t line) {
+  DBRdataFile* file = mLevel == 0 ? fileofline(line) : nullptr;
+  if (!file || !file->channel()) return nullptr;
+  locptype at;
+  at.setfref(rootshell().topapp(), 0);
+  return tqiDatafile::make(at, file->channel(), nullptr, 0);
+}
+
+void tqfDataFileBrowser::newInternalName(tqchan* chan) {
+  for (int32_t line = 1; line <= mDataFiles->linecnt(); ++line)
+    if (DBRdataFile* file = fileofline(line); file && file->channel() == chan)
+      puttext(mDataFiles, line, kNameColumn, internalname(chan));
+  if (mLevel != 0) setTitle();
+}
+
 DBRdataFile* tqfDataFileBrowser::fileof(tqchan* chan) {
   for (auto& [entry, file] : mFiles)
     if (chan && file->channel() == chan) return file.get();
@@ -582,11 +603,14 @@ void tqfDataFileBrowser::checkReorgStatus(tqchan* chan, int32_t slot, tqappfile*
 
 namespace {
 
-// The engine's announcements reach the open browser; the browser tool's
-// requests have no receiver in this program.
+// The engine's announcements reach the environment's browser tool, when
+// one is installed, and the open browser.
 class browserwatch final : public slotdirwatch {
  public:
-  void callbrowser(const str255&, fldval*, fldval*, fldval*, fldval*) override {}
+  void callbrowser(const str255& method, fldval* p1, fldval* p2, fldval* p3, fldval* p4) override {
+    fldval answer;
+    rootshell().callbrowser(method, answer, p1, p2, p3, p4, kBrowserTool);
+  }
   void newSlot(tqdbase* db, int32_t slot) override {
     if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->newSlot(db, slot);
   }
@@ -609,6 +633,17 @@ const bool gWatching = [] {
   // line of that class is tested again.
   setreorgcheck([](tqappfile* library, int32_t cls) {
     if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->checkReorgStatus(nullptr, 0, library, cls);
+  });
+  // A class command made, renamed or deleted a file class: the browser
+  // tool refreshes its own data browser (not in the runtime-only version),
+  // and every slot line finds its file class again.
+  setfileclasschange([](tqappfile*) {
+    if (!rootshell().runtimeonly()) {
+      fldval answer;
+      rootshell().callbrowser(str255("$v4_databrowserupdate", kCsetNative), answer, nullptr, nullptr, nullptr,
+                              nullptr, kBrowserTool);
+    }
+    if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->fileClassChange();
   });
   return true;
 }();

@@ -29,6 +29,7 @@ class lsttype;
 class tqappfile;
 class tqchan;
 class tqdbase;
+class tqitemref;
 
 // The display form of the views.
 enum DBRview : int32_t { DBRnoView = 0, DBRlargeIcons = 1, DBRsmallIcons = 2, DBRdetails = 3 };
@@ -150,6 +151,10 @@ class tqfDataFileBrowser : public tqwfld {
   // overlay icon. Empty for a line out of range.
   void getLine(int32_t line, fldval& value);
   int32_t barflags() const { return mBarFlags; }
+  // Whether the toolbar draws a border at its top edge: while the menu bar
+  // is shown, to part the two; with the menu bar hidden the toolbar is the
+  // window's top edge.
+  bool toolbartopborder() const { return mToolbarTopBorder; }
   uchar reorgoption() const { return mReorgOption; }
 
   // The menus of the menu bar (and their sub-menus) by menu bar id; the
@@ -215,6 +220,10 @@ class tqfDataFileBrowser : public tqwfld {
   // A right click on the window's background: the view menu, its states
   // set.
   const qmenu& backgroundmenu();
+  // The notation item of a line to drag (the caller owns it): at level 0
+  // the data file's, made for the top library; none elsewhere (slots have
+  // no notation item of their own yet).
+  tqitemref* dragitem(int32_t line);
   int32_t editingline() const { return mEditLine; }
   bool endedit(const strxxx& newName);
 
@@ -224,6 +233,9 @@ class tqfDataFileBrowser : public tqwfld {
   void dataClosed();
   // The current data file changed: its line carries the mark.
   void newCurrentDataFile(tqchan* chan);
+  // A data file got a new internal name: its line shows it, and so does
+  // the title while its slots are shown.
+  void newInternalName(tqchan* chan);
   // The engine's announcements for the data file db: a slot was made, was
   // renamed, the slots of list (list[0] the count) were deleted.
   void newSlot(tqdbase* db, int32_t slot);
@@ -281,6 +293,7 @@ class tqfDataFileBrowser : public tqwfld {
   str255 mSavedStatus;
   DBRview mView = DBRlargeIcons;
   int32_t mBarFlags = kToolbarBit | kStatusBarBit | kMenuBarBit;
+  bool mToolbarTopBorder = true;
   uchar mReorgOption = 1;
   DBRviewstate mDetails;
   DBRviewstate mIcons;

@@ -262,7 +262,10 @@ int16_t newclass(fmtref& ref, fmtty type, strxxx* text, uchar skipcheck, int32_t
   }
   if (const short err = dir.insert(name, type, number)) return err;
   // A new file class's file number is known to the data manager at once.
-  if (type == kFmtFile) lib->addlfarr(number);
+  if (type == kFmtFile) {
+    lib->addlfarr(number);
+    fileclasschanged(lib);
+  }
   if (folder != 0) clsitem::setinfonumber(lib, number, kItemFolder, folder);
   // 6. An internal class of the Quorvel mode.
   if (isquorvel() && gCBRinternalQuorvelClass)
@@ -304,6 +307,8 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
     if (!err) fmt.getfilemode(mode);
     if (!err && mode != kDmdRemove) lib->addlfarr(ref.cls);
   }
+  // Slots of the old name lose the class, slots of the new one find it.
+  if (type == kFmtFile) fileclasschanged(lib);
   if (cmd == 71) {
     const int16_t replaced = findreplace().doFindAndReplace(lib, old, name);
     if (replaced > 1) return replaced;
@@ -350,6 +355,7 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
     }
   }
   if (fileclass) lib->clearoneuser(0);
+  if (fileclass && !err) fileclasschanged(lib);
   return err;
 }
 
@@ -379,7 +385,10 @@ int16_t duplicate(tqappfileStd* lib, fmtref& ref, strxxx* text) {
   }
   fmtty type = 0;
   dir.getty(made.cls, type);
-  if (type == kFmtFile) lib->addlfarr(made.cls);
+  if (type == kFmtFile) {
+    lib->addlfarr(made.cls);
+    fileclasschanged(lib);
+  }
   ref = made;
   return 0;
 }

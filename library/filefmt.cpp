@@ -776,3 +776,13 @@ const bool gInstalled = [] {
 }  // namespace
 
 reorgcheckproc setreorgcheck(reorgcheckproc proc) { return gReorgCheck.exchange(proc); }
+
+namespace {
+std::atomic<fileclasschangeproc> gFileClassChange{nullptr};
+}  // namespace
+
+fileclasschangeproc setfileclasschange(fileclasschangeproc proc) { return gFileClassChange.exchange(proc); }
+
+void fileclasschanged(tqappfile* library) {
+  if (const fileclasschangeproc tell = gFileClassChange.load()) tell(library);
+}

@@ -210,3 +210,12 @@ class filefmt : public appfmt {
 // browser to tell. Answers the previous one.
 using reorgcheckproc = void (*)(tqappfile* library, int32_t cls);
 reorgcheckproc setreorgcheck(reorgcheckproc proc);
+
+// The data file browser's search for the file classes of its slots again,
+// and the browser tool's refresh of its own, after a class command made,
+// renamed or deleted a file class of library.
+// Installed as the recheck above is; answers the previous one. The class
+// commands call fileclasschanged, which does nothing without one.
+using fileclasschangeproc = void (*)(tqappfile* library);
+fileclasschangeproc setfileclasschange(fileclasschangeproc proc);
+void fileclasschanged(tqappfile* library);

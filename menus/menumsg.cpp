@@ -1,5 +1,5 @@
 // The File menu's destination field, the menu message sent to it, and the
-// File menu's lines brought up to date.
+// File and Edit menus' lines brought up to date.
 
 #include "menus/menumsg.h"
 
@@ -16,6 +16,11 @@ namespace {
 constexpr int32_t kMsgMenuCommand = 1039;
 constexpr int32_t kMsgMenuState = 1038;
 constexpr intptr_t kFileMenuKind = 1;
+constexpr intptr_t kEditMenuKind = 2;
+constexpr int32_t kMenuFind = 104;
+// The Edit menu's line strings, by line id (its layout, from 165).
+constexpr int32_t kResEditLine[FLDeditState::kLines + 1] = {0, 166, 168, 169, 170, 171, 173};
+constexpr int32_t kLinePasteFromFile = 65, kLineFind = 3000, kLineFindAgain = 3004;
 constexpr int32_t kMenuDevFile = 102;
 constexpr int32_t kResSave = 104, kResPrint = 109, kResRevert = 105, kResDestination = 107;
 constexpr int32_t kLineSave = 78, kLinePrint = 77, kLineRevert = 75, kLineDestination = 90;
@@ -121,3 +126,32 @@ void SetFileMenu() {
     }
   }
 }
+
+FLDeditState::FLDeditState() {
+  for (int32_t line = 1; line <= kLines; ++line) readline(kResEditLine[line], text[line]);
+}
+
+void SetEditMenu(const FLDeditState& state) {
+  for (int32_t number : {kMenuFind, int32_t{kMenuEdit}}) {
+    qmenu menu;
+    if (!menu.open(number)) continue;
+    for (int32_t line = 1; line <= FLDeditState::kLines; ++line)
+      setline(menu, line, state.enabled[line], state.text[line]);
+    menu.enable(kLinePasteFromFile, state.pastefromfile);
+    menu.enable(kLineFind, state.find);
+    menu.enable(kLineFindAgain, state.find);
+  }
+}
+
+void UpdateEditMenu(tqfld* field) {
+  FLDeditState state;
+  if (field != nullptr && tqfld::isValid(field)) {
+    const intptr_t record = reinterpret_cast<intptr_t>(&state);
+    if (field->WndProc(kMsgMenuState, kEditMenuKind, record) == 0) {
+      tqwfld* wf = field->getWrfmtField();
+      if (wf != nullptr && wf != field) wf->WndProc(kMsgMenuState, kEditMenuKind, record);
+    }
+  }
+  SetEditMenu(state);
+}
+

@@ -47,3 +47,29 @@ struct FLDfileState {
 // (string 107 with the name at its "$"), in menu 103 too when the File menu
 // is 102. Nothing without an installed File menu.
 void SetFileMenu();
+
+// What the Edit menu's lines allow, as the field the user works in fills
+// it (window message 1038 with 2 and the record): lines 1 undo, 2 cut, 3
+// copy, 4 paste, 5 clear and 6 select all (indexed by line id; their texts
+// start as the Edit menu's own), line 65 (paste from file), and whether the
+// find lines (3000 and 3004) may be enabled. Every line starts disabled
+// but the find lines.
+struct FLDeditState {
+  static constexpr int32_t kLines = 6;
+  uchar enabled[kLines + 1] = {};  // [0] unused
+  str255 text[kLines + 1];
+  uchar pastefromfile = 0;
+  uchar find = 1;
+  FLDeditState();
+};
+
+// Applies a filled Edit state to the Find (104) and Edit (105) menus that
+// are open: lines 1 to 6 take its enabled flags and texts, line 65 its own
+// flag, and the find lines are disabled while the state clears find.
+void SetEditMenu(const FLDeditState& state);
+
+// Brings the Edit menu up to date for a field (null: none): a new state,
+// filled by the field (or else its window field) when there is one, is
+// applied. Without a field every Edit line but the find lines is disabled.
+void UpdateEditMenu(tqfld* field);
+

@@ -32,6 +32,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "menus/qmenu.h"
 #include "platform/keyboard.h"
 #include "platform/tqwnd.h"
 #include "print/pricurdest.h"
@@ -594,7 +595,9 @@ TEST_F(BrowserMenus, TheViewsAndBarsAreSavedAndReadBack) {
   EXPECT_EQ(b->detailsview().exstyle, 0);
   b->doLocMenu(1192);
   EXPECT_EQ(b->detailsview().exstyle, tqfDataFileBrowser::kNoStatusStyle);
+  EXPECT_TRUE(b->toolbartopborder());
   b->doLocMenu(1190);
+  EXPECT_FALSE(b->toolbartopborder()) << "the menu bar hidden";
   b->menuAboutToShow(tqfDataFileBrowser::kBarsMenu);
   const qmenu& bars = *b->menu(tqfDataFileBrowser::kBarsMenu);
   EXPECT_FALSE(bars.ischecked(1190));
@@ -664,6 +667,7 @@ TEST_F(BrowserMenus, TheViewsAndBarsAreSavedAndReadBack) {
   EXPECT_TRUE(b->detailsview().shown);
   EXPECT_EQ(b->detailsview().exstyle, tqfDataFileBrowser::kNoStatusStyle);
   EXPECT_EQ(b->barflags(), tqfDataFileBrowser::kToolbarBit);
+  EXPECT_FALSE(b->toolbartopborder());
   EXPECT_EQ(b->reorgoption(), 0);
   EXPECT_EQ(b->columnbounds(), (std::vector<short>{0, 120, 300}));
   qrect back{};
@@ -854,6 +858,114 @@ TEST_F(BrowserMenus, DroppedFilesOpenAtTheDataFilesOnly) {
   gstack->exec();
   EXPECT_EQ(b->datafiles()->linecnt(), 1);
   EXPECT_NE(dfFindfile(path("DROPPED.df")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A data file a method marked as one the user may not close stays open
+// when the browser's close command, or the delete key, asks for it: the
+// browser says why (14680). Opening another data file that closes the
+// others leaves it open too; once the method allows it, it closes.
+TEST_F(BrowserMenus, ADataFileTheUserMayNotCloseStaysOpen) {
+  tqchan* kept = open("KEPT");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(open("OTHER"), nullptr);
+  roottest::vars v = run(
+      "set n to $root.$datafiles.KEPT.$usercanclose\n"
+      "set code to $root.$datafiles.KEPT.$usercanclose.$assign(0)\n"
+      "set s to concat($root.$datafiles.KEPT.$usercanclose,$root.$datafiles.OTHER.$usercanclose,"
+      "$root.$datafiles.KEPT.$usercanclose.$canassign)");
+  EXPECT_EQ(v.n, 1) << v.msg;
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "011");
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  lsttype* files = b->datafiles();
+  files->setcurline(lineof(files, "KEPT"));
+  b->doLocMenu(1112);
+  EXPECT_EQ(svc.told, std::vector<int32_t>{14680});
+  EXPECT_EQ(dfFind("KEPT"), kept);
+  answer = true;
+  b->key(vkDelete);
+  EXPECT_EQ(asked, std::vector<int32_t>{14660});
+  EXPECT_EQ(svc.told, (std::vector<int32_t>{14680, 14680}));
+  EXPECT_EQ(dfFind("KEPT"), kept);
+  EXPECT_EQ(files->linecnt(), 2);
+  // Opening a data file that closes the others passes it over.
+  tqchan* third = nullptr;
+  ASSERT_EQ(app->opendata(third, str255(path("THIRD.df").c_str(), kCsetPlatform), 1, 1, 0, nullptr), 0);
+  EXPECT_EQ(dfFind("OTHER"), nullptr);
+  EXPECT_EQ(dfFind("KEPT"), kept);
+  // Allowed again, it closes.
+  EXPECT_EQ(run("set n to $root.$datafiles.KEPT.$usercanclose.$assign(1)").n, 1);
+  files->setcurline(lineof(files, "KEPT"));
+  svc.told.clear();
+  b->doLocMenu(1112);
+  EXPECT_TRUE(svc.told.empty());
+  EXPECT_EQ(dfFind("KEPT"), nullptr);
+  EXPECT_EQ(lineof(files, "KEPT"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A data file's internal name assigned through its notation: the browser's
+// line and, while its slots are shown, the title follow. A name that cannot
+// be an internal name, or another open file's, changes nothing; the file's
+// own name answers as assigned.
+TEST_F(BrowserMenus, ANewInternalNameReachesTheBrowser) {
+  tqchan* one = open("ONE");
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(open("TWO"), nullptr);
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  lsttype* files = b->datafiles();
+  files->setcurline(lineof(files, "ONE"));
+  ASSERT_TRUE(b->openline());
+  EXPECT_NE(b->title().view().find("ONE"), std::string_view::npos);
+  EXPECT_EQ(run("set n to $root.$datafiles.ONE.$name.$assign('RENAMED')").n, 1);
+  EXPECT_EQ(dfFind("RENAMED"), one);
+  EXPECT_EQ(dfFind("ONE"), nullptr);
+  EXPECT_NE(lineof(files, "RENAMED"), 0);
+  EXPECT_EQ(lineof(files, "ONE"), 0);
+  EXPECT_NE(b->title().view().find("RENAMED"), std::string_view::npos);
+  const struct {
+    const char* name;
+    int answer;
+  } rows[] = {{"", 0}, {"9lives", 0}, {"a.b", 0}, {"a$b", 0}, {"a(b", 0}, {"a]b", 0}, {"TWO", 0}, {"two", 0},
+              {"RENAMED", 1}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(run("set n to $root.$datafiles.RENAMED.$name.$assign(" + quoted(r.name) + ")").n, r.answer) << r.name;
+    EXPECT_EQ(dfFind("RENAMED"), one) << r.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Opening a level, and going up one, sets the Edit menu again for the
+// browser, which offers no Edit line; a level that does not change leaves
+// the menu alone.
+TEST_F(BrowserMenus, AnotherLevelSetsTheEditMenuAgain) {
+  ASSERT_NE(open("EDITED"), nullptr);
+  mhanreset();
+  qmenu edit;
+  ASSERT_TRUE(edit.open(kMenuEdit, static_cast<int32_t>(0)));
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  for (int32_t command : {1154, 1000}) {
+    edit.enable(2, 1);
+    b->doLocMenu(command);
+    EXPECT_FALSE(edit.isenabled(2)) << command;
+  }
+  edit.enable(2, 1);
+  b->doLocMenu(1000);
+  EXPECT_TRUE(edit.isenabled(2)) << "up from the data files";
+  mhanreset();
 }
 
 }  // namespace

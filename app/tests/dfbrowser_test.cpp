@@ -1,6 +1,7 @@
 // The data file browser: one window in one mode, its three levels, and the
 // data files it follows as they open and close.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "data/tqslot.h"
 #include "data/dmclient.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "ide/dfbreorg.h"
@@ -218,6 +220,60 @@ TEST_F(DataBrowser, ASlotFindsItsFileClassAgainWhenALibraryCloses) {
   EXPECT_EQ(v.getlong(), 0);
   slots->getcval(1, 5, kInteger, 0, v);
   EXPECT_EQ(v.getlong(), 0);
+}
+
+// A file class made, renamed or deleted by the class commands: the slot
+// lines find their file classes again at once.
+TEST_F(DataBrowser, ASlotFollowsTheClassCommandsOnItsFileClass) {
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, str255(path("classes.lbs").c_str(), kCsetPlatform), filevref_struct{}, 1, 0, 0, nullptr,
+                         nullptr, 0, 0, 0),
+            0);
+  tqchan* chan = open("SLOTS");
+  ASSERT_NE(chan, nullptr);
+  ASSERT_NE(roottest::newslot(chan->dbase(), "stock", "n", kInteger), 0);
+  doDataexam(0);
+  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  ASSERT_NE(browser, nullptr);
+  ASSERT_TRUE(browser->openline());
+  ASSERT_TRUE(browser->openline());
+  lsttype* slots = browser->shown();
+  ASSERT_NE(slots, nullptr);
+  ASSERT_EQ(slots->linecnt(), 1);
+  auto named = [&] {
+    fldval v;
+    slots->getcval(1, 4, kInteger, 0, v);
+    return slotlistlibrary(v.getlong()) == lib;
+  };
+  EXPECT_FALSE(named());
+  fmtref cls{lib, 0};
+  str255 name("stock", kCsetNative);
+  ASSERT_EQ(cls.dofcmd(101, &name), 0);
+  EXPECT_TRUE(named()) << "made";
+  str255 other("elsewhere", kCsetNative);
+  ASSERT_EQ(cls.dofcmd(70, &other), 0);
+  EXPECT_FALSE(named()) << "renamed away";
+  ASSERT_EQ(cls.dofcmd(70, &name), 0);
+  EXPECT_TRUE(named()) << "renamed back";
+  ASSERT_EQ(cls.dofcmd(75, nullptr), 0);
+  EXPECT_FALSE(named()) << "deleted";
+}
+
+// A data file line dragged gives the data file's notation item; a line of
+// the other levels, or no line, gives none.
+TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
+  tqchan* chan = open("DRAGGED");
+  ASSERT_NE(chan, nullptr);
+  doDataexam(0);
+  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  ASSERT_NE(browser, nullptr);
+  std::unique_ptr<tqitemref> item(browser->dragitem(1));
+  tqiDatafile* file = tqiDatafile::itemof(item.get());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->channel(), chan);
+  EXPECT_EQ(browser->dragitem(2), nullptr);
+  ASSERT_TRUE(browser->openline());
+  EXPECT_EQ(browser->dragitem(1), nullptr);
 }
 
 }  // namespace

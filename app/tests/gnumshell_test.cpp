@@ -15,6 +15,9 @@
 #include "app/storedpict.h"
 #include "app/tests/rootfixture.h"
 #include "core/iface/gmvars.h"
+#include "data/dbase.h"
+#include "data/tqchan.h"
+#include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/notation/tqirootprefs.h"
@@ -506,6 +509,12 @@ class GnumBrowser : public GnumShell {
               "set log to concat(log,'shown in ',$thistask.$name,';')");
     storetext(host.get(), browser, 0, 2, "$v4_echo", "Return concat(a.$name,'/',b,'/',c)",
               {{"a", kItemref}, {"b", kCharacter}, {"c", kCharacter}}, 3);
+    storetext(host.get(), browser, 0, 3, "$v4_newslot", "set log to concat(log,'new slot;')", {{"a", kItemref}}, 1);
+    storetext(host.get(), browser, 0, 4, "$v4_slotnamechange", "set log to concat(log,'slot ',n,' ',b,' to ',c,';')",
+              {{"n", kInteger}, {"b", kCharacter}, {"c", kCharacter}, {"a", kItemref}}, 4);
+    storetext(host.get(), browser, 0, 5, "$v4_internalNameChanged", "set log to concat(log,b,' is ',c,';')",
+              {{"c", kCharacter}, {"b", kCharacter}}, 2);
+    storetext(host.get(), browser, 0, 6, "$v4_databrowserupdate", "set log to concat(log,'data;')");
   }
   void TearDown() override {
     qbase::cleanUpTools();
@@ -570,6 +579,54 @@ TEST_F(GnumBrowser, TheBrowserGetsTheItemAndTheValuesUpToTheFirstNull) {
     qbase::callEnterpriseBrowser(echo, left, prefs.get(), &x, &z, nullptr, nullptr, kind);
     EXPECT_EQ(libtest::textval(left), "left") << kind;
   }
+}
+
+// The data manager's announcements of slots reach the browser tool with
+// their values in order; so does a data file's new internal name, new name
+// first.
+TEST_F(GnumBrowser, TheBrowserHearsOfNewSlotsAndNames) {
+  openbrowser();
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("heard.df"), "HEARD", 1, 0, chan), 0);
+  const int32_t slot = roottest::newslot(chan->dbase(), "first", "n", kInteger);
+  ASSERT_NE(slot, 0);
+  EXPECT_EQ(log(), "new slot;");
+  {
+    ttrans own;
+    str255 name("second", kCsetNative);
+    ASSERT_EQ(chan->dbase()->setslotname(own.trans(), slot, name), 0);
+  }
+  const std::string renamed = "new slot;slot " + std::to_string(slot) + " first to second;";
+  EXPECT_EQ(log(), renamed);
+  app->rtonly = 0;
+  EXPECT_EQ(run("set n to $root.$datafiles.HEARD.$name.$assign('LATER')").n, 1);
+  EXPECT_EQ(log(), renamed + "HEARD is LATER;");
+  // The runtime-only version has no browser to tell.
+  app->rtonly = 1;
+  EXPECT_EQ(run("set n to $root.$datafiles.LATER.$name.$assign('LAST')").n, 1);
+  EXPECT_EQ(log(), renamed + "HEARD is LATER;");
+  dfClose(chan);
+}
+
+// A file class made, renamed or deleted by the class commands has the
+// browser tool refresh its data browser; another class does not.
+TEST_F(GnumBrowser, TheBrowserRefreshesItsDataAfterAFileClassChanged) {
+  openbrowser();
+  app->rtonly = 0;
+  fmtref cls{host.get(), 0};
+  str255 name("stock", kCsetNative), other("elsewhere", kCsetNative), task("Helper", kCsetNative);
+  ASSERT_EQ(cls.dofcmd(101, &name), 0);
+  EXPECT_EQ(log(), "data;");
+  ASSERT_EQ(cls.dofcmd(70, &other), 0);
+  ASSERT_EQ(cls.dofcmd(75, nullptr), 0);
+  EXPECT_EQ(log(), "data;data;data;");
+  fmtref code{host.get(), 0};
+  ASSERT_EQ(code.dofcmd(107, &task), 0);
+  EXPECT_EQ(log(), "data;data;data;");
+  // The runtime-only version has no browser to tell.
+  app->rtonly = 1;
+  ASSERT_EQ(cls.dofcmd(101, &name), 0);
+  EXPECT_EQ(log(), "data;data;data;");
 }
 
 }  // namespace

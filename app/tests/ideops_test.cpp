@@ -24,6 +24,7 @@
 #include "library/recentclasses.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/classline.h"
+#include "engine/notation/devicesvc.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
@@ -1605,6 +1606,100 @@ TEST_F(RootIdeClasses, TheSelectedSlotsAreDeletedWhenTheUserAgrees) {
   EXPECT_TRUE(exists("kept"));
   setappservice(before);
   dfClose(chan);
+}
+
+}  // namespace
+
+namespace {
+
+// The standard menus brought up to date through the IDE operations: 59
+// gives the Edit menu the state no field allows (every Edit line and paste
+// from file off, their texts kept, the find lines on); 65 names the current
+// report device in the installed File menu's destination line. Both leave
+// the result as it was.
+TEST_F(RootIde, TheEditAndFileMenusAreBroughtUpToDate) {
+  mhanreset();
+  qmenu edit, find, file;
+  ASSERT_TRUE(edit.open(kMenuEdit, static_cast<int32_t>(0)));
+  ASSERT_TRUE(find.open(104, static_cast<int32_t>(0)));
+  ASSERT_TRUE(file.open(kMenuFile, static_cast<int32_t>(0)));
+  file.install(kMenuFile);
+  const std::vector<int32_t> lines{1, 2, 3, 4, 5, 6, 65};
+  std::vector<std::string> texts;
+  for (int32_t id : lines) {
+    edit.enable(id, 1);
+    str255 t;
+    edit.gettext(id, t);
+    texts.emplace_back(t.view());
+  }
+  find.enable(3000, 0);
+  find.enable(3004, 0);
+  fldval answer;
+  EXPECT_EQ(opfrom(59, {}, answer, 7).getlong(), 7);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_FALSE(edit.isenabled(lines[i])) << lines[i];
+    str255 t;
+    edit.gettext(lines[i], t);
+    EXPECT_EQ(t.view(), texts[i]) << lines[i];
+  }
+  EXPECT_TRUE(find.isenabled(3000));
+  EXPECT_TRUE(find.isenabled(3004));
+  // The same through a method's call.
+  edit.enable(2, 1);
+  run("set n to $root.$modes.$idecall(kIdeBrowser,59)");
+  EXPECT_FALSE(edit.isenabled(2));
+
+  file.settext(90, str255("old", kCsetNative));
+  EXPECT_EQ(opfrom(65, {}, answer, 7).getlong(), 7);
+  str255 destination, device;
+  file.gettext(90, destination);
+  printdevices().getdevicename(printdevices().currentdevice(), device);
+  EXPECT_NE(destination.view(), "old");
+  EXPECT_NE(destination.view().find(device.view()), std::string_view::npos);
+  mhanreset();
+}
+
+}  // namespace
+
+namespace {
+
+// A read-only class of a library under version control (a design run
+// only) is marked checked out by operation 51, and the browser tool hears
+// of it with the class's item; asking only, or a class checked out
+// already, marks nothing and tells no one.
+TEST_F(RootIdeClasses, MarkingAReadOnlyClassCheckedOutTellsTheBrowserTool) {
+  struct development : appservice {
+    bool isdevelopment() override { return true; }
+  } design;
+  appservice* before = setappservice(&design);
+  int32_t tool = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Browser", kCsetNative), kFmtTask, tool), 0);
+  addvar(host.get(), tool, 121, "log", kCharacter);
+  storetext(host.get(), tool, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeBrowser)");
+  storetext(host.get(), tool, 0, 1, "$v4_checkedout", "set log to concat(log,a.$name,';')", {{"a", kItemref}}, 1);
+  run("make r refer to $root.$tasks.$add('Browser','b1')");
+  ASSERT_NE(qbase::getToolTask(9), nullptr);
+  auto log = [&] {
+    fldval v = classvalue(tool, 1);
+    return libtest::textval(v);
+  };
+  const int32_t object = newclass("Locked", kFmtObject);
+  fldval on;
+  on.setchar(str255("server", kCsetNative), 0);
+  ASSERT_EQ(host->setmisc(40, on, 1), 0);
+  EXPECT_EQ(opnum(51, {classitem(object, kFmtObject), num(1)}), 1);
+  EXPECT_EQ(host->getflag(object) & 0x20, 0);
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(opnum(51, {classitem(object, kFmtObject)}), 1);
+  EXPECT_EQ(host->getflag(object) & 0x20, 0x20);
+  EXPECT_EQ(log(), "Locked;");
+  EXPECT_EQ(opnum(51, {classitem(object, kFmtObject)}), 0);
+  EXPECT_EQ(log(), "Locked;");
+  qbase::cleanUpTools();
+  setappservice(before);
+  app->rtonly = 0;
+  setRecmenu(kRecReset, fmtref{});
+  app->rtonly = 1;
 }
 
 }  // namespace

@@ -246,7 +246,13 @@ TEST_F(RootGroups, DataFilesOpenFindWalkAndClose) {
   EXPECT_EQ(v.code, 25228);
   EXPECT_NE(v.msg.find("not a data file"), std::string::npos) << v.msg;
 
-  v = run("make r refer to $root.$datafiles.$findname('first')\nset n to $root.$datafiles.$remove(r)\n"
+  // A file the user may not close stays, and says so.
+  v = run("make r refer to $root.$datafiles.$findname('first')\nset code to r.$usercanclose.$assign(0)\n"
+          "set n to $root.$datafiles.$remove(r)\nset s to r.$name");
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "First");
+  v = run("make r refer to $root.$datafiles.$findname('first')\nset n to r.$usercanclose.$assign(1)\nset n to $root.$datafiles.$remove(r)\n"
           "set code to $root.$datafiles.$remove(r)\nset s to $root.$datafiles.$first().$name");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 0);

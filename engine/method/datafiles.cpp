@@ -23,6 +23,7 @@ struct openfile {
   std::string internal;
   tqchan* chan = nullptr;
   std::string file;  // the path it was opened by
+  bool closable = true;
 };
 
 // Opened and closed by the main stack only; read by any stack, so locked.
@@ -97,7 +98,7 @@ int16_t dfOpen(const std::string& file, const std::string& internal, uchar creat
   // short it would name another.
   if (file.size() > 255) return kErrFileNotFound;
   const std::string name = internal.empty() ? dfDefaultinternal(file) : internal;
-  if (closeothers) dfClose(nullptr);
+  if (closeothers) dfClose(nullptr, 1);
   if (dfFind(name)) return kErrInternalNameUsed;
   const str255 path(file.c_str(), kCsetPlatform);
   if (create) {
@@ -150,13 +151,13 @@ tqchan* dfFindfile(const std::string& file) {
   return nullptr;
 }
 
-void dfClose(tqchan* chan) {
+void dfClose(tqchan* chan, uchar onlyclosable) {
   std::vector<tqchan*> closing;
   {
     std::lock_guard<std::mutex> g(gLock);
     auto& all = files();
     for (auto it = all.begin(); it != all.end();) {
-      if (!chan || it->chan == chan) {
+      if ((!chan || it->chan == chan) && (it->closable || !onlyclosable)) {
         closing.push_back(it->chan);
         it = all.erase(it);
       } else {
@@ -198,4 +199,33 @@ bool dfName(const tqchan* chan, std::string& name) {
       return true;
     }
   return false;
+}
+
+bool dfClosable(const tqchan* chan) {
+  std::lock_guard<std::mutex> g(gLock);
+  for (const openfile& f : files())
+    if (chan && f.chan == chan) return f.closable;
+  return false;
+}
+
+bool dfSetclosable(const tqchan* chan, bool closable) {
+  std::lock_guard<std::mutex> g(gLock);
+  for (openfile& f : files())
+    if (chan && f.chan == chan) {
+      f.closable = closable;
+      return true;
+    }
+  return false;
+}
+
+int16_t dfRename(const tqchan* chan, const std::string& internal) {
+  std::lock_guard<std::mutex> g(gLock);
+  openfile* mine = nullptr;
+  for (openfile& f : files()) {
+    if (chan && f.chan == chan) mine = &f;
+    else if (samename(f.internal, internal)) return kErrInternalNameUsed;
+  }
+  if (!mine) return kErrDataFileNotOpen;
+  mine->internal = internal;
+  return 0;
 }

@@ -40,7 +40,19 @@ tqchan* dfFind(const std::string& internal);
 // when none.
 tqchan* dfFindfile(const std::string& file);
 // Closes one data file (null: all of them); files not open are passed over.
-void dfClose(tqchan* chan);
+// With onlyclosable, a file marked as one the user may not close stays
+// open.
+void dfClose(tqchan* chan, uchar onlyclosable = 0);
+// Whether the user may close an open data file (every file may when it
+// opens; a method can take that away). False for a file not open.
+bool dfClosable(const tqchan* chan);
+// Marks an open data file as one the user may close or not; false when it
+// is not open.
+bool dfSetclosable(const tqchan* chan, bool closable);
+// Gives an open data file a new internal name: 25205 when another open
+// file has that name (compared without regard to case), 25213 when the
+// file is not open, else 0.
+int16_t dfRename(const tqchan* chan, const std::string& internal);
 // True when any data file is open.
 bool dfAnyopen();
 // Steps cursor to the next open data file in opening order (from the first

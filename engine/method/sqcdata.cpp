@@ -339,7 +339,7 @@ SQC_HANDLER(sqcOpendata) {
         chan = dfFind(name);
         if (!chan) return 0;
       }
-      dfClose(chan);
+      dfClose(chan, 1);
       gm.flag = 1;
       return 0;
     }

@@ -40,6 +40,7 @@ short attnumReportpos[] = {0, ATTNUMS_COMMON, 611, 612, 613, 614, 197, 198, 199,
 short attnumReporttotal[] = {0, ATTNUMS_COMMON, 615, 616, 617, 618, 53, 0};
 short attnumHistory[] = {0, ATTNUMS_COMMON, 620, 0};
 short attnumAppfile[] = {0, ATTNUMS_COMMON, 108, 109, 110, 111, 112, 115, 116, 125, 113, 118, 119, 120, 126, 954, 955, 0};
+short attnumDatafile[] = {0, ATTNUMS_COMMON, 1038, 0};
 // The table of context attributes, whose object is only known when the path
 // runs: it holds every attribute such an object may answer.
 short attnumall0[] = {0, ATTNUMS_COMMON,
@@ -156,7 +157,8 @@ namespace {
 std::atomic<bool> sharedbuilt{false};
 void buildSharedTables() {
   static const bool built = [] {
-    for (short* table : {attnum0, attnumObjsextra, attnumReportpos, attnumReporttotal, attnumHistory, attnumAppfile, attnumall0})
+    for (short* table : {attnum0, attnumObjsextra, attnumReportpos, attnumReporttotal, attnumHistory, attnumAppfile,
+                         attnumDatafile, attnumall0})
       countAndSortAnums(table);
     tqiRoot::initialise();
     sharedbuilt.store(true, std::memory_order_release);
@@ -167,7 +169,8 @@ void buildSharedTables() {
 
 bool isSharedTable(const short* table) {
   return table == attnum0 || table == attnumObjsextra || table == attnumReportpos || table == attnumReporttotal ||
-         table == attnumHistory || table == attnumAppfile || table == attnumall0 || table == tqiRoot::attnum0;
+         table == attnumHistory || table == attnumAppfile || table == attnumDatafile || table == attnumall0 ||
+         table == tqiRoot::attnum0;
 }
 }  // namespace
 

@@ -58,6 +58,7 @@ extern short attnumReportpos[];    // common + the report position numbers
 extern short attnumReporttotal[];  // common + the report total numbers
 extern short attnumHistory[];      // common + 620
 extern short attnumAppfile[];      // common + a library's class groups
+extern short attnumDatafile[];     // common + whether the user may close the data file
 extern short attnumall0[];         // every attribute an object reached through a context attribute may answer
 
 // The table for an item made with an attribute number and no table.

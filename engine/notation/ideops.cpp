@@ -783,7 +783,8 @@ void browserwidth(idecall& call) {
   if (tqiRootmodes::smBrowserWidth < 0) {
     fldval answer;
     answer.setnull(kInteger, 0);
-    rootshell().callbrowser(str255("$eb_width", kCsetNative), answer, nullptr, nullptr, nullptr, kQuorvelTool);
+    rootshell().callbrowser(str255("$eb_width", kCsetNative), answer, nullptr, nullptr, nullptr, nullptr,
+                            kQuorvelTool);
     if (!answer.isnull()) tqiRootmodes::smBrowserWidth = answer.getlong();
   }
   call.result.setlong(tqiRootmodes::smBrowserWidth);
@@ -965,10 +966,16 @@ bool ideoperation(idecall& call, int32_t op) {
         call.setbool(c.isReadOnlyClass());
         return true;
       }
-      // A read-only class is marked checked out; the class browser has
-      // no class lists yet to show the mark in.
+      // A read-only class is marked checked out, and the browser tool is
+      // told (the class browser has no class lines yet to show the mark).
       const bool readonly = c.isReadOnlyClass();
-      if (readonly) c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
+      if (readonly) {
+        c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
+        fldval item, answer;
+        item.setitemref(rootshell().makeclassitem(locptype{}, c, type), 1);
+        rootshell().callbrowser(str255("$v4_checkedout", kCsetNative), answer, &item, nullptr, nullptr, nullptr,
+                                kIdeOperations);
+      }
       call.setbool(readonly);
       return true;
     }
@@ -1174,6 +1181,15 @@ bool ideoperation(idecall& call, int32_t op) {
       }
       return true;
     }
+    // The standard menus brought up to date: the Edit menu as for no field
+    // (its field event 106 run at once), the File menu from the field the
+    // user works in.
+    case 59:
+      rootshell().seteditmenu();
+      return true;
+    case 65:
+      rootshell().setfilemenu();
+      return true;
     case 67:
       call.setbool(getkeystate(kKeyOption) || getkeystate(kKeyControl) || getkeystate(kKeyPhysicalControl));
       return true;
@@ -1333,7 +1349,8 @@ bool ideoperation(idecall& call, int32_t op) {
       owned.setitemref(made != nullptr ? made : item->dup(nullptr), 1);
       p4.setlong(call.num(4));
       p5.setlong(call.num(5));
-      rootshell().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, kIdeOperations);
+      rootshell().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, nullptr,
+                              kIdeOperations);
       return true;
     }
     case 58:
@@ -1342,7 +1359,7 @@ bool ideoperation(idecall& call, int32_t op) {
     case 138: {
       fldval p3, answer;
       call.val(3, p3);
-      rootshell().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr,
+      rootshell().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr, nullptr,
                               kIdeOperations);
       call.setbool(true);
       return true;

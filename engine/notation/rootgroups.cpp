@@ -59,6 +59,9 @@ int16_t rootshellservice::opendata(tqchan*& chan, const strxxx&, uchar, const st
   return kErrShellNotBuilt;
 }
 void rootshellservice::closedata(tqchan*) {}
+void rootshellservice::seteditmenu() {}
+void rootshellservice::setfilemenu() {}
+bool rootshellservice::renamedata(tqchan*, const strxxx&) { return false; }
 superinst* rootshellservice::webservicetask() { return nullptr; }
 bool rootshellservice::inbrowsertask() { return false; }
 bool rootshellservice::runtimeonly() { return true; }
@@ -105,7 +108,7 @@ bool rootshellservice::portlist(qlist&) { return false; }
 bool rootshellservice::profilelist(qlist&) { return false; }
 uchar rootshellservice::installtool(short, const strxxx&, int32_t, const strxxx&, uchar) { return 0; }
 appinst* rootshellservice::tooltask(short) { return nullptr; }
-void rootshellservice::callbrowser(const strxxx&, fldval&, fldval*, fldval*, fldval*, short) {}
+void rootshellservice::callbrowser(const strxxx&, fldval&, fldval*, fldval*, fldval*, fldval*, short) {}
 // Without the library layer nothing is kept.
 void rootshellservice::recordrecent(const fmtref&, uchar) {}
 void rootshellservice::recentclasslines(lsttype*, int32_t) {}

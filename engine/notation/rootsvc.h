@@ -61,8 +61,12 @@ class rootshellservice {
   // Opens (create: creates) the data file at path under the internal name
   // (empty: derived from the file name); 0 and chan, or an error code.
   virtual int16_t opendata(tqchan*& chan, const strxxx& path, uchar create, const strxxx& internal);
-  // Closes an open data file.
+  // Closes an open data file, unless it is one the user may not close.
   virtual void closedata(tqchan* chan);
+  // Gives an open data file a new internal name, and tells the browser
+  // tool and the data file browser. False for a name that cannot be an
+  // internal name or is another open file's (built in: always).
+  virtual bool renamedata(tqchan* chan, const strxxx& name);
 
   // --- tasks ---
   // The task the web-service server runs in (null: none).
@@ -96,6 +100,12 @@ class rootshellservice {
   // The same for a class item its class hands over to open an instance.
   virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
 
+  // --- the standard menus ---
+  // The Edit menu's lines as no field allows them (built in: no menus,
+  // nothing), and the File menu's from the field the user works in.
+  virtual void seteditmenu();
+  virtual void setfilemenu();
+
   // --- the development tools ---
   // Installs a tool of a kind for the current task (qbase::installTool);
   // built in: nothing can be installed, 0.
@@ -106,7 +116,8 @@ class rootshellservice {
   // tool of kind 8 with the values up to the first null; the method's
   // return value goes to answer. Without such a tool (built in: always)
   // nothing runs and answer is left as it was.
-  virtual void callbrowser(const strxxx& method, fldval& answer, fldval* v1, fldval* v2, fldval* v3, short kind);
+  virtual void callbrowser(const strxxx& method, fldval& answer, fldval* v1, fldval* v2, fldval* v3, fldval* v4,
+                           short kind);
 
   // --- the recent classes ---
   // Records a class in the recent classes, as designed (method clear) or

@@ -11,6 +11,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
 
@@ -19,6 +20,9 @@ namespace {
 constexpr short kLibraryGroup = 68;
 constexpr short kDataGroup = 69;
 constexpr short kAttName = 1;
+constexpr short kAttUserCanClose = 1038;
+constexpr short kAssign = 9;
+constexpr short kCanAssign = 10;
 // The class type the group of all classes passes.
 constexpr fmtty kAllClasses = 21;
 
@@ -116,7 +120,7 @@ void tqiAppfile::name1(const locptype& loc, fldval& name, uchar& separate, uchar
 // ---------------------------------------------------------------- data files
 
 tqiDatafile::tqiDatafile(tqchan* chan, tqitemref* parent, short anum, int32_t* ident)
-    : tqitemref(kDatafileItem, parent, anum, nullptr, ident), mChan(chan) {}
+    : tqitemref(kDatafileItem, parent, anum, attnums::attnumDatafile, ident), mChan(chan) {}
 
 tqiDatafile* tqiDatafile::make(const locptype&, tqchan* chan, tqitemref* parent, short anum) {
   if (parent == nullptr) parent = makegroup();
@@ -154,6 +158,38 @@ bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& res
     if (dfName(mChan, name)) {
       result.setchar(str255(name.c_str(), kCsetNative), 0);
       return true;
+    }
+  }
+  if (a == kAttName && c == 0 && (b == kAssign || b == kCanAssign)) {
+    if (b == kCanAssign) {
+      result.setlong(1);
+      return true;
+    }
+    // The shell checks the name and tells the browsers.
+    fldval p;
+    str255 name;
+    if (getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
+    tqchan* chan = channel();
+    result.setlong(chan && rootshell().renamedata(chan, name) ? 1 : 0);
+    return true;
+  }
+  if (a == kAttUserCanClose && c == 0) {
+    tqchan* chan = channel();
+    switch (b) {
+      case 0:
+        result.setlong(chan && dfClosable(chan) ? 1 : 0);
+        return true;
+      case kCanAssign:
+        result.setlong(chan ? 1 : 0);
+        return true;
+      case kAssign: {
+        fldval p;
+        const bool on = getparmval(1, vp, p) && !p.isnull() && p.getlong() != 0;
+        result.setlong(chan && dfSetclosable(chan, on) ? 1 : 0);
+        return true;
+      }
+      default:
+        break;
     }
   }
   return tqitemref::value1(a, b, c, vp, result);

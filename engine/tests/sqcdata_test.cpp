@@ -742,6 +742,24 @@ TEST_P(DataCmds, DataFilesByInternalName) {
   EXPECT_EQ(dfFind("cmds"), chan);
 }
 
+// A data file marked as one the user may not close stays open when the
+// close command names it or closes every file; the others close.
+TEST_P(DataCmds, TheCloseCommandLeavesAFileTheUserMayNotClose) {
+  ASSERT_EQ(runtext(line(422, "", {25102}, folder + "/second.df,second")), 0);
+  ASSERT_TRUE(dfClosable(chan));
+  ASSERT_TRUE(dfSetclosable(chan, false));
+  EXPECT_EQ(runtext(line(423, "", {}, "cmds") + "\nset a to 0\nif flag true\nset a to 1\nend if"), 0);
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(dfFind("cmds"), chan);
+  EXPECT_EQ(runtext(line(423, "", {}, "")), 0);
+  EXPECT_EQ(dfFind("second"), nullptr);
+  EXPECT_EQ(dfFind("cmds"), chan);
+  EXPECT_FALSE(dfClosable(chan));
+  ASSERT_TRUE(dfSetclosable(chan, true));
+  EXPECT_FALSE(dfSetclosable(nullptr, true));
+  EXPECT_FALSE(dfClosable(nullptr));
+}
+
 // The system values 11 to 20 name the segments of the current data file,
 // whole paths: the first is the file it was opened from, one it does not
 // have is empty, another data file made current gives its own, and with no
