@@ -147,6 +147,22 @@ class Shared : public ::testing::Test {
   tqdmanager* saved = nullptr;
 };
 
+// A file's own data manager is current while the file is used and the one
+// current before it is current again once the file goes: it was lost (and
+// leaked), no manager being current afterwards.
+TEST_F(Shared, AFileOfItsOwnPutsBackTheCurrentDataManager) {
+  short err = 0;
+  tqdmanager current(err);
+  ASSERT_EQ(err, 0);
+  gman = &current;
+  {
+    dfile f;
+    ASSERT_EQ(f.create(path), 0);
+    EXPECT_EQ(gman, f.man.get());
+  }
+  EXPECT_EQ(gman, &current);
+}
+
 // Another process grows the file from about 90 blocks to a few thousand in
 // three commits; after each the reader, which only reads and never takes
 // the data lock itself, finds every record through every index, and leaves
