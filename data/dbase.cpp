@@ -56,7 +56,7 @@ tqdbase::tqdbase(rawopen, tqdmanager* man, qfile& segment1, uchar multiUser, uch
 
 void tqdbase::initfields(tqdmanager* man, qfile& segment1, uchar multiUser, uchar readOnly, uchar library) {
   mManager = man;
-  mSegs[1] = segment1;
+  mSegs[1] = std::move(segment1);
   mMultiUser = multiUser ? 1 : 0;
   mReadOnly = readOnly ? 1 : 0;
   mLibrary = library ? 1 : 0;
@@ -66,7 +66,11 @@ void tqdbase::initfields(tqdmanager* man, qfile& segment1, uchar multiUser, ucha
 }
 
 tqdbase* dbrawopen(tqdmanager* man, qfile& segment1, uchar multiUser, uchar readOnly, uchar library) {
-  return new (std::nothrow) tqdbase(tqdbase::rawopen{}, man, segment1, multiUser, readOnly, library);
+  // The data file's segment 1 is a descriptor of its own: the caller's
+  // stays open for the caller to close.
+  qfile own;
+  if (own.share(segment1) != 0) return nullptr;
+  return new (std::nothrow) tqdbase(tqdbase::rawopen{}, man, own, multiUser, readOnly, library);
 }
 
 bool tqdbase::readblk(tqtrans* tr, short seg, int32_t block, uchar*& data, uchar force) {

@@ -493,6 +493,7 @@ class tqdbase {
 
 // The bare data file over segment 1, without the open's version check,
 // header reading and directories: the layers below the directories are
-// tested on it. It is in the manager's list like any data file.
+// tested on it. It is in the manager's list like any data file, with a
+// descriptor of segment 1 of its own (the caller's stays open).
 // Answers null (1109) without memory; delete it with tqdmanager::deldbase.
 tqdbase* dbrawopen(tqdmanager* man, qfile& segment1, uchar multiUser, uchar readOnly, uchar library);

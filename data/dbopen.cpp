@@ -275,7 +275,9 @@ short tqdmanager::adddbase(tqclient* client, tqdbase*& result, const strxxx& nam
   if (multiUser && qfile::testlocking()) return kErrNoRangeLocks;
   qfile seg1;
   if (file) {
-    seg1 = *file;
+    // Segment 1 is another descriptor of the caller's file, which the
+    // caller closes: the data file closes only its own.
+    if (const short e = seg1.share(*file)) return e;
   } else {
     // A name that resolved is opened by the path it resolved to: the open
     // would resolve the same name again, asking the system about each of

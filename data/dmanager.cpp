@@ -229,11 +229,10 @@ short tqdmanager::deldbase(tqdbase* db, uchar keep) {
   else if (mDbases == db) mDbases = db->mNext;
   if (db->mNext) db->mNext->mPrev = db->mPrev;
   db->mNext = db->mPrev = nullptr;
-  if (keep) {
-    // Segment 1 belongs to the caller: its blocks go, its file stays open.
-    freeblk(db->mSegs[1]);
-    db->mSegs[1].setnull();
-  }
+  // A segment 1 the caller supplied is the data file's own descriptor of
+  // the caller's file: it closes with the data file, the caller's stays
+  // open whether kept or not.
+  (void)keep;
   delete db;
   return 0;
 }

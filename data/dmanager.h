@@ -148,8 +148,9 @@ class tqdmanager {
   // Puts an open data file at the head of the list (called by the data
   // file's constructor); 0.
   short adddbase(tqdbase* db);
-  // Unlinks a data file and deletes it. With keep, segment 1's file stays
-  // open for the caller who supplied it (its blocks are dropped). 0.
+  // Unlinks a data file and deletes it; 0. A segment 1 the caller supplied
+  // stays open for the caller, kept or not (keep): the data file holds a
+  // descriptor of its own.
   short deldbase(tqdbase* db, uchar keep);
   // Opens a data file (or finds it open in the process) by name in a
   // folder, or over an open file the caller supplies; 0 and the data file,

@@ -183,7 +183,7 @@ struct dbsegimpl {
       return;
     }
     newpath = path;
-    db->mSegs[n] = file;
+    db->mSegs[n] = std::move(file);
     db->mSegCount = n;
     db->mSegSize[n] = size;
     db->mSegHigh[n] = 0;  // block 0 of a new segment is usable
@@ -366,11 +366,9 @@ void tqdbase::getsegmentname(tqtrans*, short n, str255& name, uchar full) {
 }
 
 void tqdbase::getsegmentqfile(tqtrans*, short n, qfile& file) {
-  if (n < 1 || n > mSegCount || !mSegs[n].isopen()) {
-    file = qfile{};
-    return;
-  }
-  file = mSegs[n];
+  // The caller's object is another descriptor of the segment's file, its
+  // own to close.
+  if (n < 1 || n > mSegCount || !mSegs[n].isopen() || file.share(mSegs[n]) != 0) file.close();
 }
 
 void tqdbase::getblockcounts(tqtrans* tr, int32_t& total, int32_t& free, int32_t& system) {

@@ -193,6 +193,10 @@ void appinst::forceclose(uchar destruct) {
   } else if (destruct) {
     this->destruct(mFlags & kWithFields);
   }
+  // Closed without its destruct, the instance still runs what its construct
+  // left to undo: the records hold what they restore (and own what they
+  // carry), so freeing them unrun would leave the changes and lose that.
+  if (!mTermHan.isnull() && isvalid(this, 0, 1, 0) && tqappfile::isvalid(mRef.app)) runtermination(this);
   delete this;
 }
 

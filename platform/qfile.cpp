@@ -721,7 +721,12 @@ int16_t qfile::share(const qfile& from) {
   if (&from == this) return 0;
   close();
   if (from.mRemote) {
-    *this = from;
+    from.mRemote->incUsage();
+    mRemote = from.mRemote;
+    mSeg = from.mSeg;
+    mRemoteExclusive = from.mRemoteExclusive;
+    mReadonly = from.mReadonly;
+    mMark = 0;
     return 0;
   }
   if (from.mFd < 0) return kErrFileNotOpen;

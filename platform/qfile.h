@@ -73,13 +73,17 @@ struct qfilepiece {
 class qfile {
  public:
   qfile() = default;
-  // A copy refers to the same open file (the same descriptor): whichever
-  // copy closes it closes it for both. A copy of a remote segment holds a
-  // use of its connection, which stays open while any segment holds one.
-  qfile(const qfile& other);
-  qfile& operator=(const qfile& other);
-  // Closing a local file is always explicit; a remote segment gives back
-  // its use of the connection.
+  // One object owns its descriptor: a copy would hold the same number, and
+  // closing either would leave the other holding a number the system gives
+  // to the next file opened. Another descriptor of the same open file is
+  // had through share(). A move hands the file over (the source is closed
+  // after it); a move onto an open file closes that file first.
+  qfile(const qfile&) = delete;
+  qfile& operator=(const qfile&) = delete;
+  qfile(qfile&& other) noexcept;
+  qfile& operator=(qfile&& other) noexcept;
+  // Closes what is open: a local file's descriptor, or a remote segment's
+  // use of its connection.
   virtual ~qfile();
   // The same open file (two closed objects are not the same).
   bool operator==(const qfile& other) const {
@@ -171,7 +175,9 @@ class qfile {
   int16_t doDeleteZDSSegment();
   // Makes this object another descriptor of the same open file as from
   // (closing what it had open): the two share their locks and the file
-  // stays open until both are closed. 1202 when from is not open.
+  // stays open until both are closed. A remote segment's other object holds
+  // a use of its connection, which stays open while any segment holds one.
+  // 1202 when from is not open.
   int16_t share(const qfile& from);
   bool isreadonly() const { return mReadonly; }
   // Changes how an open file is shared with other processes (exclusive, or
@@ -324,6 +330,8 @@ class qfile {
   int16_t doOpenZDS(std::string_view name, uchar readonly, uchar exclusive);
   int16_t takeZDSSegment(qZMDSFile* client, uint32_t n, bool create, bool readonly, bool exclusive);
   void doCloseZDSSegment();
+  // Takes over other's file and leaves other closed without closing it.
+  void takefrom(qfile& other) noexcept;
 
   int mFd = -1;
   bool mReadonly = false;

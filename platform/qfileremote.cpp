@@ -4,35 +4,35 @@
 
 #include "platform/qfile.h"
 
-qfile::qfile(const qfile& other)
-    : mFd(other.mFd),
-      mReadonly(other.mReadonly),
-      mWritablefd(other.mWritablefd),
-      mPath(other.mPath),
-      mMark(other.mMark),
-      mRemote(other.mRemote),
-      mSeg(other.mSeg),
-      mRemoteExclusive(other.mRemoteExclusive) {
-  if (mRemote) mRemote->incUsage();
-}
-
-qfile& qfile::operator=(const qfile& other) {
-  if (this == &other) return *this;
-  // The new use first: other may be the last holder of the same client.
-  if (other.mRemote) other.mRemote->incUsage();
-  doCloseZDSSegment();
+void qfile::takefrom(qfile& other) noexcept {
   mFd = other.mFd;
   mReadonly = other.mReadonly;
   mWritablefd = other.mWritablefd;
-  mPath = other.mPath;
+  mPath = std::move(other.mPath);
   mMark = other.mMark;
-  mRemote = other.mRemote;
+  mRemote = other.mRemote;  // the use of the connection goes with it
   mSeg = other.mSeg;
   mRemoteExclusive = other.mRemoteExclusive;
+  other.mFd = -1;
+  other.mReadonly = false;
+  other.mWritablefd = false;
+  other.mPath.clear();
+  other.mMark = 0;
+  other.mRemote = nullptr;
+  other.mSeg = qZMDSFileSegment{};
+  other.mRemoteExclusive = false;
+}
+
+qfile::qfile(qfile&& other) noexcept { takefrom(other); }
+
+qfile& qfile::operator=(qfile&& other) noexcept {
+  if (this == &other) return *this;
+  close();
+  takefrom(other);
   return *this;
 }
 
-qfile::~qfile() { doCloseZDSSegment(); }
+qfile::~qfile() { close(); }
 
 void qfile::doCloseZDSSegment() {
   if (!mRemote) return;

@@ -1691,10 +1691,9 @@ TEST_F(ReportPrint, TheReportClassPageSetupServesTheMethod) {
   store(head);
   EXPECT_EQ(runasmethod("use report class Sales\nuse report page setup\nset n to #F"), 1);
   EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
-  // A method whose end is not run here keeps the class's.
+  // So does a construct method whose instance closes without its destruct.
   run("use report class Sales\nuse report page setup");
-  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 2);
-  EXPECT_TRUE(PRIsetPageSetupItem(nullptr, kPageOrientation, 1));
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
 }
 
 }  // namespace

@@ -207,6 +207,39 @@ TEST_F(Runtime, MethodsSeeTheErrorAsHashVariables) {
   qrtime::seterrcode(0);
 }
 
+// A text that eval cannot read leaves the reader's code as the current
+// error, and its message with the place of the fault in front (start and
+// end, each followed by a colon) as #ERRTEXT: the text was the bare message.
+TEST_F(Runtime, AnUnreadableEvalTextLeavesTheReadersErrorWithItsPlace) {
+  qrtime::seterrcode(0);
+  storetext(1, "show message {[eval('1+')]}\nset a to #ERRCODE\nset s to #ERRTEXT");
+  EXPECT_EQ(run(1, false), 0);
+  const double code = num("a");
+  EXPECT_GE(code, 800);
+  EXPECT_LE(code, 825);
+  str255 reason;
+  rstr(static_cast<int32_t>(code), reason);
+  const std::string shown = text("s");
+  const std::string tail = std::string(reason.view());
+  ASSERT_GT(shown.size(), tail.size()) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
+  const std::string place = shown.substr(0, shown.size() - tail.size());
+  size_t digits = 0;
+  int colons = 0;
+  for (char c : place) {
+    if (c == ':') {
+      EXPECT_GT(digits, 0u) << shown;
+      digits = 0;
+      ++colons;
+    } else {
+      EXPECT_TRUE(c >= '0' && c <= '9') << shown;
+      ++digits;
+    }
+  }
+  EXPECT_EQ(colons, 2) << shown;
+  qrtime::seterrcode(0);
+}
+
 // A handler reads the error it was started for as #ERRCODE and #ERRTEXT,
 // and the method it resumes still sees that error: a raised error as given,
 // a failed command with the offset of a failure. They read what an earlier

@@ -147,6 +147,44 @@ class Shared : public ::testing::Test {
   tqdmanager* saved = nullptr;
 };
 
+// A file's own data manager is current while the file is used and the one
+// current before it is current again once the file goes: it was lost (and
+// leaked), no manager being current afterwards.
+TEST_F(Shared, AFileOfItsOwnPutsBackTheCurrentDataManager) {
+  short err = 0;
+  tqdmanager current(err);
+  ASSERT_EQ(err, 0);
+  gman = &current;
+  {
+    dfile f;
+    ASSERT_EQ(f.create(path), 0);
+    EXPECT_EQ(gman, f.man.get());
+  }
+  EXPECT_EQ(gman, &current);
+}
+
+// A caller's object for a segment is a descriptor of its own: closing it
+// leaves the data file's open. It shared the file's descriptor number, so
+// closing it closed the data file's and the next write went nowhere.
+TEST_F(Shared, ClosingACallersObjectOfASegmentLeavesTheDataFileOpen) {
+  makefile(10);
+  dfile a;
+  ASSERT_EQ(a.open(path, 0), 0);
+  qfile mine;
+  a.db->getsegmentqfile(a.tr.get(), 1, mine);
+  ASSERT_TRUE(mine.isopen());
+  EXPECT_EQ(mine.getlength(), a.db->segfile(1)->getlength());
+  EXPECT_EQ(mine.close(), 0);
+  qfile none;
+  a.db->getsegmentqfile(a.tr.get(), 2, none);
+  EXPECT_FALSE(none.isopen());
+  EXPECT_EQ(a.insert(10, 20), 0);
+  a.close();
+  dfile b;
+  ASSERT_EQ(b.open(path, 0), 0);
+  readall(b, 20, true);
+}
+
 // Another process grows the file from about 90 blocks to a few thousand in
 // three commits; after each the reader, which only reads and never takes
 // the data lock itself, finds every record through every index, and leaves

@@ -76,8 +76,19 @@ struct dfile {
   tqslot* slot = nullptr;
   std::unique_ptr<tqtrans> tr;
   std::unique_ptr<crbtype> row;
+  // The data manager that was current before this file's became current:
+  // current again when the file goes, so that it neither points at a
+  // manager deleted here nor loses the one it had.
+  tqdmanager* before = nullptr;
+  bool madecurrent = false;
 
-  ~dfile() { close(); }
+  dfile() = default;
+  dfile(const dfile&) = delete;
+  dfile& operator=(const dfile&) = delete;
+  ~dfile() {
+    close();
+    if (madecurrent && gman == man.get()) gman = before;
+  }
   // The data manager of this file (made on first use) as the current one:
   // 0 or the error.
   short manager() {
@@ -86,7 +97,11 @@ struct dfile {
       man = std::make_unique<tqdmanager>(err);
       if (err || man->addclient(client)) return err ? err : 1;
     }
-    gman = man.get();
+    if (gman != man.get()) {
+      if (!madecurrent) before = gman;
+      madecurrent = true;
+      gman = man.get();
+    }
     return 0;
   }
   // Makes a new data file at path: 0 or the error.

@@ -409,7 +409,9 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
       str255 text2;
       rstr(terr, text2, kCsetNative);
       message.concat(text2);
-      setrterror(terr);
+      // The reader's message with its place in front is the current
+      // error's text: a method reads it in #ERRTEXT.
+      setrterror(terr, message);
       errstring = message;
     }
     return kErrCalcTokenise;

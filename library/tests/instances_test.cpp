@@ -271,19 +271,27 @@ TEST_F(Instances, APrivateInstanceOfAnotherTaskCannotBeClosedFromItUnlessShared)
   EXPECT_TRUE(inst->canclose(0, mine, 0));
 }
 
-TEST_F(Instances, ReversibleWorkOfTheConstructMethodIsUndoneWhenDestructed) {
+// Closed with its destruct or without it (forceclose(0)), the instance
+// undoes what its construct method did reversibly.
+TEST_F(Instances, ReversibleWorkOfTheConstructMethodIsUndoneWhenClosed) {
   const fmtref cls = addclass("tidy", kFmtObject);
   addvar(cls, 121, "state");
   method(cls, "$construct",
          methodtext::cmdname(10) + "\nSet state to 5\n" + methodtext::cmdname(11) + "\nSet state to state+1");
-  setclassnum(cls, "state", 1);
-  appinst* inst = newinst(cls);
-  fldval result;
-  ASSERT_TRUE(inst->construct(inst->getloc(), nullptr, 0, result, 0));
-  EXPECT_EQ(classnum(cls, "state"), 6);  // kept while the instance lives
-  EXPECT_TRUE(inst->hastermhan());
-  inst->close(1, 0, 0);
-  EXPECT_EQ(classnum(cls, "state"), 1);
+  for (uchar destruct : {1, 0}) {
+    SCOPED_TRACE(static_cast<int>(destruct));
+    setclassnum(cls, "state", 1);
+    appinst* inst = newinst(cls);
+    fldval result;
+    ASSERT_TRUE(inst->construct(inst->getloc(), nullptr, 0, result, 0));
+    EXPECT_EQ(classnum(cls, "state"), 6);  // kept while the instance lives
+    EXPECT_TRUE(inst->hastermhan());
+    if (destruct)
+      inst->close(1, 0, 0);
+    else
+      inst->forceclose(0);
+    EXPECT_EQ(classnum(cls, "state"), 1);
+  }
 }
 
 TEST_F(Instances, DeferredErrorsRefuseConstructionAndMessages) {

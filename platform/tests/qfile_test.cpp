@@ -415,8 +415,13 @@ TEST_F(FileSharing, ASharedDescriptorKeepsTheLocksAfterTheFirstIsClosed) {
   ASSERT_TRUE(f.setsem(7));
   ASSERT_EQ(g.share(f), 0);
   EXPECT_FALSE(f == g);
-  qfile copy = f;
-  EXPECT_TRUE(copy == f);
+  // A move hands the file over: the source holds nothing after it.
+  qfile moved(std::move(f));
+  EXPECT_FALSE(f.isopen());
+  EXPECT_TRUE(moved.isopen());
+  f = std::move(moved);
+  EXPECT_FALSE(moved.isopen());
+  EXPECT_TRUE(f.setsem(7));  // still the same open: its lock is held
   f.close();
   EXPECT_TRUE(inchild([&] {
     qfile h;

@@ -381,8 +381,10 @@ TEST_F(Remote, SegmentsShareOneConnectionAndItStaysWhileAnyHoldsAUse) {
   ASSERT_EQ(seg2.write("two", 0, 3), 0);
   EXPECT_EQ(slurp("DATA.2"), "two");
   EXPECT_EQ(stub->connections(), 1);
-  // A copy holds a use of its own; equal segments are the same file.
-  qfile copy = seg1;
+  // A shared object holds a use of its own; equal segments are the same
+  // file.
+  qfile copy;
+  ASSERT_EQ(copy.share(seg1), 0);
   EXPECT_TRUE(copy == seg1);
   EXPECT_FALSE(copy == seg2);
   seg1.close();
