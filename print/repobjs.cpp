@@ -18,6 +18,9 @@ namespace {
 
 // The header column whose low byte holds the call-on-export setting.
 constexpr short kHeadCallPrintOnExport = 49;
+// The bit of the header's options a class made since sections had fills
+// carries; without it, sections fill plainly.
+constexpr int32_t kOptSectionFills = 1 << 16;
 
 constexpr short kErrNoClass = 230;
 
@@ -103,6 +106,8 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
   if (c.get() == nullptr) return kErrNoClass;
   crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
   callPrintOnExport = head != nullptr && (head->getlong(kHeadCallPrintOnExport) & 0xFF) != 0;
+  const uchar plain = head == nullptr || (head->getlong(convrec::kHeadOptions) & kOptSectionFills) == 0;
+  pageFillMode = getPageFillInfo(head, pageFill);
   const short count = c->getfldcnt(0);
   std::vector<wrinfotype> read;
   for (short n = 1; n <= count; ++n) {
@@ -151,6 +156,7 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
     o.posoffset = r->getlong(kColPosOffset);
     o.fixedheight = r->getlong(kColFixedHeight);
     readoptions(o, r);
+    if (o.issection() && o.section != kSecPositioned) o.hasfill = getSectionFillInfo(r, plain, o.fill);
     o.offset = o.opt(kOptFloating) ? r->getlong(kColOffset) : 0;
     read.push_back(std::move(o));
   }

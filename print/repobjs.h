@@ -13,6 +13,7 @@
 #include "core/util/fldfnxn.h"
 #include "platform/fonts.h"
 #include "platform/types.h"
+#include "print/repfill.h"
 
 struct locptype;
 
@@ -101,6 +102,9 @@ struct wrinfotype {
   int32_t keep = 0;       // thousandths of an inch
   int32_t posoffset = 0;  // thousandths of an inch
   int32_t fixedheight = 0;
+  // Section markers but positioned ones: the section's fill and border.
+  bool hasfill = false;
+  repfill fill;
 
   bool opt(short n) const { return n > 0 && n < 256 && options.test(static_cast<size_t>(n)); }
   bool issection() const { return type == kRepSection; }
@@ -117,6 +121,10 @@ class repobjects {
   // The class's setting: while exporting, sections and objects with their
   // own print method are called.
   bool callPrintOnExport = false;
+  // The page's background fill and border, and where they go (255 none,
+  // else as getPageFillInfo gives).
+  uchar pageFillMode = 255;
+  repfill pageFill;
   // The index of an object by ident; 0 when none.
   int32_t findident(int32_t ident) const;
   int32_t count() const { return static_cast<int32_t>(objs.size()) - 1; }

@@ -33,11 +33,18 @@ class REPsaveSectionInfo {
         mMarker(run->mCurMarker),
         mPageMode(run->mCurPageMode),
         mCreated(run->mCreated),
-        mSkip(run->mSkipSection) {
+        mSkip(run->mSkipSection),
+        mFillOpen(run->mFillOpen),
+        mFillCreated(run->mFillCreated),
+        mFill(run->mSectionFill) {
     run->mColumn = 0;
     run->mCurMarker = 0;
     run->mCreated = false;
     run->mSkipSection = false;
+    // The header's own fill is a section of the next number; the one
+    // open stays in the job as it is.
+    run->mFillOpen = run->mFillCreated = false;
+    ++run->mFillSection;
   }
   ~REPsaveSectionInfo() {
     mRun->mColumn = mColumn;
@@ -53,6 +60,10 @@ class REPsaveSectionInfo {
     mRun->mCurPageMode = mPageMode;
     mRun->mCreated = mCreated;
     mRun->mSkipSection = mSkip;
+    mRun->mFillOpen = mFillOpen;
+    mRun->mFillCreated = mFillCreated;
+    mRun->mSectionFill = mFill;
+    --mRun->mFillSection;
   }
   REPsaveSectionInfo(const REPsaveSectionInfo&) = delete;
   REPsaveSectionInfo& operator=(const REPsaveSectionInfo&) = delete;
@@ -65,7 +76,8 @@ class REPsaveSectionInfo {
   short mCurKind, mStartedKind, mPrevKind;
   int32_t mMarker;
   short mPageMode;
-  bool mCreated, mSkip;
+  bool mCreated, mSkip, mFillOpen, mFillCreated;
+  repfill mFill;
 };
 
 namespace {
@@ -77,6 +89,8 @@ constexpr int32_t kOptOwnPageSetup = 1 << 11;
 
 // The least content height the header leaves on a page (2 cm).
 constexpr int32_t kMinContent = 20000;
+// The job section of a page's fill.
+constexpr int32_t kPageFillSection = 1;
 // The instance's page methods.
 constexpr short kMsgStartPage = 776;
 constexpr short kMsgEndPage = 777;
@@ -117,6 +131,7 @@ int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
   content.top += mParms.tmargin;
   content.right -= mParms.rmargin;
   content.bottom -= mParms.bmargin;
+  const qprirect background = content;
   const int32_t width = content.right - content.left;
   mPage = v;
   if (mPaged || v == 1) {
@@ -161,8 +176,21 @@ int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
   if (mPaged) mHeaderPrinted = mFooterPrinted = false;
   // Exported text starts at the top of each page.
   if (exporting()) mCurLine = mPageTop;
-  // The page background (a picture, a fill) is drawn by the devices that
-  // draw; the text devices have none.
+  if (!mPaged) {
+    mPageFillMode = 255;
+    return 0;
+  }
+  // The page's fill and border lie under everything the page prints, in
+  // a section that grows with nothing but the page.
+  mPageFillMode = mObjs.pageFillMode;
+  if (mPageFillMode != 255) {
+    PRIsectionStruct s;
+    s.ident = kPageFillSection;
+    const qprirect& r = mPageFillMode == 2 ? content : mPageFillMode == 1 ? page->paper : background;
+    s.pos = qpripos(kPosPaper, page->page, r);
+    s.flags = PRIsectionStruct::kGrowDown;
+    seterror(static_cast<int32_t>(createFillObj(jobParms.job, &s, mObjs.pageFill)));
+  }
   return 0;
 }
 
@@ -185,6 +213,10 @@ int32_t tqprintRep::pagereadymsg(PRIpageStruct* page) {
       PRIsetPageInfo(jobParms.job, page);
       mPageTop = qpripos(kPosJob, qpripage{}, page->job);
     }
+  }
+  if (mPageFillMode != 255) {
+    PRIdeleteSection(jobParms.job, kPageFillSection);
+    mPageFillMode = 255;
   }
   const int32_t err = mError;
   if (kept != 0) mError = kept;

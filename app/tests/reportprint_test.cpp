@@ -69,6 +69,7 @@ struct object {
   int32_t keep = 0;     // thousandths of an inch
   const char* format = nullptr;  // fields: the display format
   int32_t formatmode = 0;
+  std::vector<std::pair<short, int32_t>> columns;  // further columns of the record as stored
 };
 
 object sec(short line, short kind, std::vector<short> options = {}, short pagemode = 0, int32_t keep = 0) {
@@ -201,6 +202,7 @@ class ReportPrint : public roottest::rootfx {
       record->setlong(convrec::kObjTotal, o.total);
       record->setlong(23, o.pagemode);
       record->setlong(25, o.keep);
+      for (const auto& [column, value] : o.columns) record->setlong(column, value);
       if (o.format) {
         fldval f;
         f.setchar(str255(o.format, kCsetNative), 0);
@@ -1695,6 +1697,157 @@ TEST_F(ReportPrint, TheReportClassPageSetupServesTheMethod) {
   run("use report class Sales\nuse report page setup");
   EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 2);
   EXPECT_TRUE(PRIsetPageSetupItem(nullptr, kPageOrientation, 1));
+}
+
+
+// The objects of page 1 of a saved job, each as its stored row: kind,
+// rectangle, fill and border cells.
+struct savedobj {
+  int32_t kind = 0, poskind = 0;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t pattern = 0, fore = 0, back = 0;
+  std::vector<int32_t> border;
+};
+std::vector<savedobj> savedpage1(const std::string& bytes) {
+  std::vector<savedobj> out;
+  auto be32 = [&](size_t at) {
+    return static_cast<int32_t>((uint32_t(uchar(bytes[at])) << 24) | (uint32_t(uchar(bytes[at + 1])) << 16) |
+                                (uint32_t(uchar(bytes[at + 2])) << 8) | uint32_t(uchar(bytes[at + 3])));
+  };
+  auto list = [&](int32_t at, int32_t len) {
+    short err = 0;
+    auto l = std::make_unique<lsttype>(nullptr, reinterpret_cast<const uchar*>(bytes.data()) + at, len, err, 0,
+                                       nullptr, kListTrustNone);
+    EXPECT_EQ(err, 0);
+    return l;
+  };
+  auto cell = [](lsttype& l, int32_t line, short col) {
+    fldval v;
+    l.getcval(line, col, kInteger, 0, v);
+    return v.getlong();
+  };
+  if (bytes.size() < 8) return out;
+  const int32_t offset = be32(4);
+  auto pages = list(offset, static_cast<int32_t>(bytes.size()) - offset);
+  // Page line 1: where its objects lie (columns 4 and 5).
+  auto objs = list(cell(*pages, 1, 4), cell(*pages, 1, 5));
+  for (int32_t n = 1; n <= objs->linecnt(); ++n) {
+    savedobj o;
+    o.kind = cell(*objs, n, 2);
+    o.poskind = cell(*objs, n, 4);
+    o.left = cell(*objs, n, 8);
+    o.top = cell(*objs, n, 9);
+    o.right = cell(*objs, n, 10);
+    o.bottom = cell(*objs, n, 11);
+    o.pattern = cell(*objs, n, 15);
+    o.fore = cell(*objs, n, 16);
+    o.back = cell(*objs, n, 17);
+    fldval b;
+    objs->getcval(n, 18, 127, 0, b);
+    if (lsttype* bl = b.getlist(0, 1, 0)) {
+      for (short c = 1; c <= 8; ++c) o.border.push_back(cell(*bl, 1, c));
+    }
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
+// Section and page fills with their borders: the text file shows the
+// report's text only, as it would without them; a saved job keeps each
+// fill as a bordered object under what it lies under (the page's inside
+// the margins, each record section's over the section's own lines), and
+// loaded and saved again it gives the same bytes.
+TEST_F(ReportPrint, SectionAndPageFillsAndBorders) {
+  records({"'East','Bath',10", "'West','York',5"});
+  // Record sections: pattern 1 in two colours, a hairline border in blue.
+  object record = sec(1, kSecRecord);
+  record.columns = {{20, 0x0E}, {14, 0x00112233}, {15, 0x00445566}, {42, 1}, {19, 7}, {31, 0x000000FF}};
+  // The totals section has neither (pattern bits 0: no fill).
+  object totals = sec(3, kSecTotals);
+  objects({record, fld(2, 0, 800, "lst.city"), totals, txt(4, 0, 800, "Total"), sec(5, kSecEnd)});
+  crbtype* head = settings({{convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}, 1 << 16);
+  // The page: pattern bits 1 (pattern 14), a 3-pixel border in the
+  // default colour, inside the margins.
+  for (const auto& [column, value] : std::vector<std::pair<short, int32_t>>{
+           {13, 1}, {18, 0x00FF0000}, {12, 0x0000FF00}, {32, 1}, {54, 2}, {55, int32_t(0x80000031)}, {53, 0}})
+    head->setlong(column, value);
+  store(head);
+
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Bath", "York", "Total"}));
+
+  const std::string saved = path("fills.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  const std::string bytes = slurp(saved);
+  std::vector<savedobj> fills, texts;
+  for (savedobj& o : savedpage1(bytes)) (o.kind == kPriBorder ? fills : texts).push_back(o);
+  ASSERT_EQ(fills.size(), 3u);
+  ASSERT_EQ(texts.size(), 3u);
+  // The page's fill first, under everything.
+  EXPECT_EQ(fills[0].pattern, 14);
+  EXPECT_EQ(fills[0].fore, 0x00FF0000);
+  EXPECT_EQ(fills[0].back, 0x0000FF00);
+  EXPECT_EQ(fills[0].border, (std::vector<int32_t>{1, 3, 0, 0, 2, 2, 2, int32_t(0x80000034)}));
+  // Inside the margins (none here) of a letter page printable to 1 cm
+  // from its edges, in paper coordinates.
+  EXPECT_EQ(fills[0].poskind, kPosPaper);
+  EXPECT_EQ((std::vector<int32_t>{fills[0].left, fills[0].top, fills[0].right, fills[0].bottom}),
+            (std::vector<int32_t>{10000, 10000, 205899, 269399}));
+  // A record section's: the hairline is one print unit wide (negative:
+  // in print units), in the border's colour.
+  for (size_t i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fills[i].pattern, 1);
+    EXPECT_EQ(fills[i].fore, 0x00445566);
+    EXPECT_EQ(fills[i].back, 0x00112233);
+    EXPECT_EQ(fills[i].border, (std::vector<int32_t>{1, -1, 0, 0x000000FF, 2, 2, 2, int32_t(0x80000034)}));
+    // Over the record's line, from its top to the next section's.
+    EXPECT_EQ(fills[i].poskind, texts[i - 1].poskind);
+    EXPECT_EQ(fills[i].top, texts[i - 1].top);
+    EXPECT_EQ(fills[i].bottom + 1, texts[i].top);
+  }
+
+  PRIdestParmStruct again;
+  PRIinitDestinationParms(&again);
+  again.mDevice = kDevDisk;
+  const std::string resaved = path("again.rep");
+  again.mDiskFile.set(resaved.c_str(), kCsetNative);
+  PRIparmStruct parms;
+  parms.dest = &again;
+  PRIopen();
+  EXPECT_EQ(PRIloadJob(&parms, saved), 0u);
+  PRIclose();
+  EXPECT_EQ(slurp(resaved), bytes);
+  std::remove(saved.c_str());
+  std::remove(resaved.c_str());
+}
+
+// A class made before sections had fills (its options without bit 16)
+// fills every section plainly: an empty fill, and a border in the plain
+// text colour whatever colour the record names.
+TEST_F(ReportPrint, OldClassesFillTheirSectionsPlainly) {
+  records({"'East','Bath',10"});
+  object record = sec(1, kSecRecord);
+  record.columns = {{20, 0x0E}, {14, 0x00112233}, {42, 1}, {19, 0}, {31, 0x000000FF}};
+  objects({record, fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("plain.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  std::vector<savedobj> fills;
+  for (savedobj& o : savedpage1(slurp(saved)))
+    if (o.kind == kPriBorder) fills.push_back(o);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].pattern, 15);
+  EXPECT_EQ(fills[0].fore, 0);
+  EXPECT_EQ(fills[0].back, 0);
+  EXPECT_EQ(fills[0].border, (std::vector<int32_t>{1, 1, 0, int32_t(0x80000008), 2, 2, 2, int32_t(0x80000034)}));
+  std::remove(saved.c_str());
 }
 
 }  // namespace
