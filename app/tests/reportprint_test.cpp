@@ -1850,4 +1850,83 @@ TEST_F(ReportPrint, OldClassesFillTheirSectionsPlainly) {
   std::remove(saved.c_str());
 }
 
+
+// A report instance's attributes through its notation item: the measures
+// of its parameters in centimetres or inches up to 30 inches, copies up to
+// 999 (stored even when above), columns up to 99, switches, its pages, and
+// the page setup items of the run's own page setup, which leave the
+// current page setup as it is.
+TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  repinst* inst = nullptr;
+  str255 name("r1", kCsetNative);
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, &name, 0, nullptr, nullptr, 0, &inst), 0);
+  ASSERT_NE(inst, nullptr);
+  tqprintRep* going = inst->run();
+  const std::string r = "$root.$reports.r1";
+  const struct {
+    const char* text;  // sets n, code and s
+    double n, code;
+    const char* s;
+  } cases[] = {
+      // Measures: assigned and read back (n holds no decimals); 100
+      // (1,000,000 print units in centimetres, more in inches) and a
+      // negative measure are refused.
+      {"set code to R.$topmargin.$assign(2.5)\nset n to R.$topmargin*10\n"
+       "set s to concat(R.$topmargin.$assign(100),R.$leftmargin.$assign(-1),R.$topmargin)", 25, 1, "002.500"},
+      {"set code to R.$rightmargin.$assign(1)\nset n to (R.$rightmargin+R.$bottommargin.$assign(0.5)+R.$bottommargin)*2\n"
+       "set s to concat(R.$columnwidth.$assign(5),R.$columnwidth,R.$recordspacing.$assign(0.25),R.$recordspacing)",
+       5, 1, "15.00010.250"},
+      // Copies: 1000 is stored and answered false.
+      {"set n to R.$recordcopies.$assign(3)\nset code to R.$recordcopies\n"
+       "set s to concat(R.$recordcopies.$assign(1000),R.$recordcopies)", 1, 3, "01000"},
+      {"set n to R.$columns.$assign(4)\nset code to R.$columns\n"
+       "set s to concat(R.$columns.$assign(100),R.$columns,R.$incolumns.$assign(kTrue),R.$incolumns)", 1, 4, "0411"},
+      // Read-only: the export switch and the page area.
+      {"set n to R.$export\nset code to R.$export.$assign(1)\n"
+       "set s to concat(R.$areawidth.$assign(1),R.$areawidth.$canassign(),R.$pagecount)", 0, 0, "000"},
+      // Pages: none started yet; the same page is no change, a lower one
+      // is refused.
+      {"set n to R.$pagenumber\nset code to R.$pagenumber.$assign(0)\nset s to R.$pagenumber.$assign(-1)", 0, 1, "0"},
+      {"set n to R.$ejectpages\nset code to R.$ejectpages.$assign(kFalse)\nset s to R.$ejectpages", 1, 1, "0"},
+      {"set n to R.$widepages.$assign(kTrue)+R.$widepages.$assign(kFalse)\nset code to R.$callonexport.$assign(kTrue)\n"
+       "set s to concat(R.$callonexport,R.$classpagesetup,R.$classpagesetup.$canassign())", 2, 1, "101"},
+      // The run's page setup.
+      {"set n to R.$paperwidth.$assign(20)\nset code to R.$paperwidth\nset s to R.$copies.$assign(2)", 1, 20, "1"},
+  };
+  const int32_t globalWidth = PRIgetPageSetupItem(nullptr, 4);
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    for (size_t at; (at = text.find('R')) != std::string::npos && text.compare(at, 2, "R.") == 0;)
+      text.replace(at, 1, r);
+    SCOPED_TRACE(text);
+    const vars v = run(text);
+    EXPECT_DOUBLE_EQ(v.n, c.n);
+    EXPECT_DOUBLE_EQ(v.code, c.code);
+    EXPECT_EQ(v.s, c.s);
+  }
+  // Stored in the run's own parameters and page setup.
+  EXPECT_EQ(going->parms().copies, 1000);
+  EXPECT_EQ(going->parms().ncolumns, 4);
+  EXPECT_EQ(PRIgetPageSetupItem(const_cast<PRIpageSetup*>(going->pagesetup()), 64), 2);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, 4), globalWidth);
+  going->parms().copies = 1;
+
+  // Once the records print, what shapes the layout is refused; copies,
+  // margins and page setup items still take.
+  ASSERT_TRUE(going->printrecord(1));
+  const vars v = run("set n to " + r + ".$columns.$assign(2)\nset code to " + r + ".$columnwidth.$assign(3)\n"
+                     "set s to concat(" + r + ".$incolumns.$assign(kFalse)," + r + ".$topmargin.$assign(1)," + r +
+                     ".$recordcopies.$assign(1)," + r + ".$pagenumber," + r + ".$pagenumber.$assign(2)," + r +
+                     ".$pagenumber)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "011112");
+  EXPECT_EQ(going->parms().ncolumns, 4);
+  inst->forceclose(1);
+}
+
 }  // namespace
