@@ -11,11 +11,13 @@
 #include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
 #include "platform/fonts.h"
 #include "platform/types.h"
 #include "print/repfill.h"
 
 struct locptype;
+class crbtype;
 
 // Object types of report classes.
 enum : short {
@@ -125,9 +127,18 @@ class repobjects {
   // else as getPageFillInfo gives).
   uchar pageFillMode = 255;
   repfill pageFill;
+  // The page's background picture: its data (none when the class has no
+  // picture), its alignment, resolutions (dots per inch) and offsets
+  // (thousandths of an inch).
+  bool hasPagePicture = false;
+  fldval pagePicture;
+  int32_t pictAlign = 0, pictHres = 72, pictVres = 72, pictH = 0, pictV = 0;
   // The index of an object by ident; 0 when none.
   int32_t findident(int32_t ident) const;
   int32_t count() const { return static_cast<int32_t>(objs.size()) - 1; }
+
+ private:
+  void readPagePicture(crbtype* head);
 };
 
 // Measures in print units: points and thousandths of an inch.

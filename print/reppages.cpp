@@ -7,11 +7,13 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "print/pagesetup.h"
+#include "print/pictsvc.h"
 #include "print/prijob.h"
 #include "print/tqprintrep.h"
 
@@ -91,6 +93,10 @@ constexpr int32_t kOptOwnPageSetup = 1 << 11;
 constexpr int32_t kMinContent = 20000;
 // The job section of a page's fill.
 constexpr int32_t kPageFillSection = 1;
+// Bits of a background picture's alignment: the picture fills the page
+// area (no size of its own); it keeps the size it is given.
+constexpr int32_t kPictStretch = 0x40;
+constexpr int32_t kPictKeepSize = 0x80;
 // The instance's page methods.
 constexpr short kMsgStartPage = 776;
 constexpr short kMsgEndPage = 777;
@@ -180,6 +186,7 @@ int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
     mPageFillMode = 255;
     return 0;
   }
+  if (mObjs.hasPagePicture) addPagePicture(page, background);
   // The page's fill and border lie under everything the page prints, in
   // a section that grows with nothing but the page.
   mPageFillMode = mObjs.pageFillMode;
@@ -192,6 +199,46 @@ int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
     seterror(static_cast<int32_t>(createFillObj(jobParms.job, &s, mObjs.pageFill)));
   }
   return 0;
+}
+
+void tqprintRep::addPagePicture(PRIpageStruct* page, const qprirect& area) {
+  PRIobjectStruct o;
+  o.kind = kPriPicture;
+  o.value = &mObjs.pagePicture;
+  o.hres = mObjs.pictHres;
+  o.vres = mObjs.pictVres;
+  const int32_t align = mObjs.pictAlign;
+  if (!(align & kPictStretch)) o.flags1 |= PRIobjectStruct::k1WidthFromContent | PRIobjectStruct::k1HeightFromContent;
+  if (align & kPictKeepSize) o.flags3 |= PRIobjectStruct::k3KeepSize;
+  qprirect r = area;
+  if ((o.flags1 & PRIobjectStruct::k1WidthFromContent) && !(o.flags3 & PRIobjectStruct::k3KeepSize)) {
+    // Placed as the picture manager aligns a picture on the screen, then
+    // moved by the picture's offsets; the job gives it its size.
+    uchar* data = nullptr;
+    int32_t length = 0;
+    hptrlock lock;
+    mObjs.pagePicture.getbinary(data, length, lock);
+    qrect bounds;
+    if (data != nullptr && printpictures().bounds(data, length, bounds)) {
+      // The picture's pixels at its resolution as screen pixels.
+      auto topixels = [](int32_t n, int32_t resolution) {
+        return PRIconvToScreen(sPRIconvFrom(n, resolution <= 0 ? 72 : resolution));
+      };
+      const qrect pict{0, 0, topixels(bounds.bottom - bounds.top + 1, o.vres) - 1,
+                       topixels(bounds.right - bounds.left + 1, o.hres) - 1};
+      const qrect area{PRIconvToScreen(r.top), PRIconvToScreen(r.left), PRIconvToScreen(r.bottom),
+                       PRIconvToScreen(r.right)};
+      qrect frame = area;
+      if (printpictures().align(frame, pict, align)) {
+        // Moved by what the alignment moved it, so that a picture at the
+        // area's corner starts at the corner itself.
+        r.offset(sPRIconvFrom(frame.left - area.left, 72), sPRIconvFrom(frame.top - area.top, 72));
+      }
+    }
+    r.offset(repThouToUnits(mObjs.pictH), repThouToUnits(mObjs.pictV));
+  }
+  o.pos = qpripos(kPosPaper, page->page, r);
+  seterror(static_cast<int32_t>(PRIaddObject(jobParms.job, &o)));
 }
 
 int32_t tqprintRep::pagereadymsg(PRIpageStruct* page) {

@@ -184,6 +184,9 @@ class tqprintRep : public tqprint {
   bool ejectpage(int32_t page, uchar runMethods);
   void start1page(int32_t page);
   void end1page(int32_t page);
+  // The class's background picture on the page, over area (the page inside
+  // its margins, paper coordinates).
+  void addPagePicture(PRIpageStruct* page, const qprirect& area);
 
   // Objects and values (repfields.cpp).
   short addfield(const qpripos& line, int32_t object, qpripos& objectPos);

@@ -25,6 +25,9 @@
 #include "core/util/resources.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
+#include "platform/pixmap.h"
+#include "app/storedpict.h"
+#include "core/data/rdeftype.h"
 #include "platform/qfile.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
@@ -1927,6 +1930,87 @@ TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
   EXPECT_EQ(v.s, "011112");
   EXPECT_EQ(going->parms().ncolumns, 4);
   inst->forceclose(1);
+}
+
+
+// A report class's background picture on each page of a saved job: a
+// picture object over the page inside its margins, sized from the
+// picture's bounds at its resolutions, placed by its alignment (here in
+// the middle) and moved by its offsets (thousandths of an inch); the text
+// file shows the report's text only.
+TEST_F(ReportPrint, BackgroundPicturePrintsOnEachPage) {
+  HPIXMAP pm = GDIcreateHPIXMAP(100, 50, 32);
+  ownedhandle picture;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, picture.h));
+  GDIdeleteHPIXMAP(pm);
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  static rdeftype* pictdef =
+      convrec::columnsdef(6, "B", [](short n) -> ffttype { return n == 6 ? kPicture : kInteger; });
+  struct placed {
+    int32_t left, top, width, height;
+  };
+  auto printwith = [&](int32_t align, int32_t dx, int32_t dy, int32_t dpi) {
+    crbtype* head = settings({{convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}, 1 << 16);
+    short err = 0;
+    auto* row = new crbtype(pictdef, 0, 0, err);
+    row->initrec(0);
+    for (const auto& [column, value] : std::vector<std::pair<short, int32_t>>{{1, align}, {2, dpi}, {3, dpi}, {4, dx}, {5, dy}})
+      row->setlong(column, value);
+    fldval data;
+    data.setbinary(kPicture, picture.h.data(), picture.h.used(), 0);
+    row->putfval(6, data);
+    fldval rv;
+    rv.setcrbptr(row, 1);
+    head->putfval(56, rv);
+    store(head);
+    const std::string saved = path("picture.rep");
+    gPriSetDest(kDevDisk);
+    gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+    fromlist(false);
+    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+    std::vector<placed> out;
+    for (const savedobj& o : savedpage1(slurp(saved))) {
+      if (o.kind != kPriPicture) continue;
+      EXPECT_EQ(o.poskind, kPosPaper);
+      out.push_back({o.left, o.top, o.right - o.left + 1, o.bottom - o.top + 1});
+    }
+    std::remove(saved.c_str());
+    return out;
+  };
+  // 100 by 50 pixels at 72 dots per inch, in the middle of a letter page
+  // printable from 1 cm (10,000 units) inside its edges: 195,900 by
+  // 259,400 units, in whole screen pixels of 25,400 / 72 units.
+  const std::vector<placed> middle = printwith(0x11, 0, 0, 72);
+  ASSERT_EQ(middle.size(), 1u);
+  EXPECT_EQ(middle[0].width, 35278);
+  EXPECT_EQ(middle[0].height, 17639);
+  const int32_t pixel = 353;
+  EXPECT_NEAR(middle[0].left, 10000 + (195900 - 35278) / 2, pixel);
+  EXPECT_NEAR(middle[0].top, 10000 + (259400 - 17639) / 2, pixel);
+  // Moved by its offsets: 100 and 50 thousandths of an inch.
+  const std::vector<placed> moved = printwith(0x11, 100, 50, 72);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].left - middle[0].left, 2540);
+  EXPECT_EQ(moved[0].top - middle[0].top, 1270);
+  // At 144 dots per inch it is half the size; top left by its alignment
+  // 0 it starts at the page area's corner.
+  const std::vector<placed> corner = printwith(0, 0, 0, 144);
+  ASSERT_EQ(corner.size(), 1u);
+  EXPECT_EQ(corner[0].left, 10000);
+  EXPECT_EQ(corner[0].top, 10000);
+  EXPECT_EQ(corner[0].width, 17639);
+  EXPECT_EQ(corner[0].height, 8819);
+  // Bit 6 of the alignment: the picture covers the whole page area.
+  const std::vector<placed> stretched = printwith(0x40, 0, 0, 72);
+  ASSERT_EQ(stretched.size(), 1u);
+  EXPECT_EQ(stretched[0].left, 10000);
+  EXPECT_EQ(stretched[0].width, 195900);
+  EXPECT_EQ(stretched[0].height, 259400);
+
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Bath"}));
 }
 
 }  // namespace
