@@ -17,8 +17,13 @@ constexpr uint32_t kColourDefault = 0x80000031;
 constexpr uint32_t kColourShadow = 0x80000034;
 constexpr uint32_t kColourPlainText = 0x80000008;
 constexpr int32_t kInsetWidth = 2;
+// The system colours of shapes whose record names none: fill foreground,
+// fill background and line.
+constexpr uint32_t kColourShapeFore = 0x8000002E;
+constexpr uint32_t kColourShapeBack = 0x8000002F;
+constexpr uint32_t kColourShapeLine = 0x80000030;
 
-// Columns of a section marker record.
+// Columns of a section marker record (and of a shape's).
 enum : short {
   kSecColInsets = 3,  // a row: top, left, bottom, right
   kSecColBack = 14,
@@ -68,7 +73,7 @@ bool getSectionFillInfo(crbtype* record, uchar plain, repfill& fill) {
     has = true;
   } else {
     fill.pattern = static_cast<uint16_t>(~static_cast<uint32_t>(record->getlong(kSecColPattern)) & 0xF);
-    if (fill.pattern != 15) {
+    if (fill.pattern != kFillNone) {
       fill.back = static_cast<uint32_t>(record->getlong(kSecColBack));
       fill.fore = static_cast<uint32_t>(record->getlong(kSecColFore));
       has = true;
@@ -108,6 +113,20 @@ uchar getPageFillInfo(crbtype* head, repfill& fill) {
     has = true;
   }
   return has ? static_cast<uchar>(head->getlong(kHeadColExtent)) : static_cast<uchar>(255);
+}
+
+void getShapeFill(crbtype* record, repfill& fill) {
+  fill = repfill{};
+  if (record == nullptr) return;
+  auto colour = [&](short column, uint32_t standsfor) {
+    const auto c = static_cast<uint32_t>(record->getlong(column));
+    return c == kColourDefault ? standsfor : c;
+  };
+  fill.pattern = static_cast<uint16_t>(record->getlong(kSecColPattern));
+  fill.fore = colour(kSecColFore, kColourShapeFore);
+  fill.back = colour(kSecColBack, kColourShapeBack);
+  setborder(fill.border, static_cast<short>(record->getlong(kSecColBorderStyle)),
+            static_cast<short>(record->getlong(kSecColLineStyle)), colour(kSecColBorderColour, kColourShapeLine));
 }
 
 uint32_t createFillObj(PRIjobStruct* job, PRIsectionStruct* section, const repfill& fill) {

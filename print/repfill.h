@@ -11,10 +11,13 @@
 class crbtype;
 struct PRIjobStruct;
 
-// A fill and its border. Pattern 15 is no fill; border style 0 no border.
+// The fill pattern that fills nothing.
+inline constexpr uint16_t kFillNone = 15;
+
+// A fill and its border. Border style 0 is no border.
 struct repfill {
   PRIborder border;
-  uint16_t pattern = 15;
+  uint16_t pattern = kFillNone;
   uint32_t fore = 0, back = 0;
   qprirect insets{0, 0, 0, 0};  // moved in from the section's sides
 };
@@ -28,6 +31,11 @@ bool getSectionFillInfo(crbtype* record, uchar plain, repfill& fill);
 // fill nor border, else where the fill goes (0 inside the margins, 1 the
 // paper, 2 the page's content).
 uchar getPageFillInfo(crbtype* head, repfill& fill);
+
+// The fill, colours and pen of a shape object's record (rectangles, ovals,
+// lines, borders): colours left to the default take the shapes' own
+// system colours.
+void getShapeFill(crbtype* record, repfill& fill);
 
 // Creates section (at its position, with its flags) in the job and adds
 // the fill's border object over it: 0 or a print error.

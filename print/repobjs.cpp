@@ -170,6 +170,7 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
     o.fixedheight = r->getlong(kColFixedHeight);
     readoptions(o, r);
     if (o.issection() && o.section != kSecPositioned) o.hasfill = getSectionFillInfo(r, plain, o.fill);
+    if (o.isshape()) getShapeFill(r, o.fill);
     o.offset = o.opt(kOptFloating) ? r->getlong(kColOffset) : 0;
     read.push_back(std::move(o));
   }

@@ -104,12 +104,16 @@ struct wrinfotype {
   int32_t keep = 0;       // thousandths of an inch
   int32_t posoffset = 0;  // thousandths of an inch
   int32_t fixedheight = 0;
-  // Section markers but positioned ones: the section's fill and border.
+  // Section markers but positioned ones: the section's fill and border
+  // (hasfill); shapes: their fill, colours and pen.
   bool hasfill = false;
   repfill fill;
 
   bool opt(short n) const { return n > 0 && n < 256 && options.test(static_cast<size_t>(n)); }
   bool issection() const { return type == kRepSection; }
+  bool isshape() const {
+    return type == kRepRoundRect || type == kRepOval || type == kRepLine || type == kRepRect || type == kRepBorder;
+  }
   bool isdata() const { return type <= kRepText || type == kRepFieldNoWrap; }
 };
 

@@ -2013,4 +2013,46 @@ TEST_F(ReportPrint, BackgroundPicturePrintsOnEachPage) {
   EXPECT_EQ(print(), cr({"Bath"}));
 }
 
+
+// Shapes print with their fill, colours and pen: colours the record leaves
+// to the default become the shapes' system colours; a rectangle outlined
+// in the hairline goes in twice, its fill under a pen that draws nothing,
+// then the outline with no fill.
+TEST_F(ReportPrint, ShapesCarryTheirFillColoursAndPen) {
+  records({"'East','Bath',10"});
+  object box;
+  box.type = kRepRect;
+  box.line = 2;
+  box.width = 1000;
+  box.height = 10;
+  box.columns = {{20, 3}, {15, 0x00ABCDEF}, {14, int32_t(0x80000031)}, {42, 1}, {19, 2}, {31, int32_t(0x80000031)}};
+  object hair = box;
+  hair.left = 1500;
+  hair.columns = {{20, 4}, {15, 0x00000011}, {14, 0x00000022}, {42, 1}, {19, 7}, {31, 0x00000033}};
+  objects({sec(1, kSecRecord), box, hair, fld(2, 3000, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("shapes.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  std::vector<savedobj> rects;
+  for (savedobj& o : savedpage1(slurp(saved)))
+    if (o.kind == kPriRect) rects.push_back(o);
+  std::remove(saved.c_str());
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0].pattern, 3);
+  EXPECT_EQ(rects[0].fore, 0x00ABCDEF);
+  EXPECT_EQ(rects[0].back, int32_t(0x8000002F));
+  EXPECT_EQ(rects[0].border, (std::vector<int32_t>{1, 3, 0, int32_t(0x80000030), 2, 2, 2, int32_t(0x80000034)}));
+  // The hairline rectangle: its fill, then its outline, at one place.
+  EXPECT_EQ(rects[1].pattern, 4);
+  EXPECT_EQ(rects[1].fore, 0x11);
+  EXPECT_EQ(rects[1].back, 0x22);
+  EXPECT_EQ(rects[1].border, (std::vector<int32_t>{1, 1, 15, 0, 2, 2, 2, int32_t(0x80000034)}));
+  EXPECT_EQ(rects[2].pattern, 15);
+  EXPECT_EQ(rects[2].border, (std::vector<int32_t>{1, -1, 0, 0x33, 2, 2, 2, int32_t(0x80000034)}));
+  EXPECT_EQ((std::vector<int32_t>{rects[1].left, rects[1].top, rects[1].right, rects[1].bottom}),
+            (std::vector<int32_t>{rects[2].left, rects[2].top, rects[2].right, rects[2].bottom}));
+}
+
 }  // namespace
