@@ -18,6 +18,10 @@
 namespace {
 
 constexpr short kRead = 0;
+// The totals a total attribute answers: the count, then sum to greatest.
+constexpr short kTotalCount = 53;
+constexpr short kTotalSum = 615;
+constexpr short kTotalGreatest = 618;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
 
@@ -37,6 +41,7 @@ enum : short {
   kAttRightMargin = 568,
   kAttEjectPages = 779,
   kAttPageNumber = 781,
+  kAttRecordCount = 788,
   kAttAreaWidth = 790,
   kAttAreaHeight = 791,
   kAttPageCount = 797,
@@ -48,7 +53,7 @@ enum : short {
 constexpr short kReportAnums[] = {
     kAttTopMargin, kAttLeftMargin,   kAttBottomMargin, kAttRecordSpacing, kAttCopies,     kAttColumnsMode,
     kAttColumns,   kAttColumnWidth,  kAttExport,       kAttExportFormat,  kAttWidePages,  kAttRightMargin,
-    kAttEjectPages, kAttPageNumber,  kAttAreaWidth,    kAttAreaHeight,    kAttPageCount,  kAttCallOnExport,
+    kAttEjectPages, kAttPageNumber,  kAttRecordCount, kAttAreaWidth,    kAttAreaHeight,    kAttPageCount,  kAttCallOnExport,
     kAttClassPageSetup, 134,         165,              166,               167,            170,
     178,           179,              1119,             1120,              1152};
 
@@ -187,6 +192,12 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
     }
   }
 
+  // The record count, and its totals while a subtotal or the totals print.
+  if (attnum == kAttRecordCount && (op == kTotalCount || (op >= kTotalSum && op <= kTotalGreatest))) {
+    if (!totalattrib(op, nullptr, nullptr, 0, result)) result.setlong(0);
+    return true;
+  }
+
   // The rest are numbers and switches: read, assigned, and whether they
   // may be assigned.
   const bool assign = op == kAssign;
@@ -266,6 +277,14 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
         if (n == run->mPage) return answer(true);
         return answer(run->startpage(n, 1));
       }
+    case kAttRecordCount:
+      if (op == kRead) return give(run->mRecCount);
+      if (op == kAssign) {
+        const int32_t n = number();
+        if (ok) run->mRecCount = n;
+        return answer(ok != 0);
+      }
+      return answer(true);
     case kAttPageCount:
       if (op == kRead) return give(run->getpcount());
       return answer(false);

@@ -1929,6 +1929,14 @@ TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.s, "011112");
   EXPECT_EQ(going->parms().ncolumns, 4);
+  // The record count: one record printed, then assigned; outside a
+  // subtotal or the totals it has no totals.
+  const vars count = run("set n to " + r + ".$total\nset code to " + r + ".$total.$assign(5)\nset s to concat(" + r +
+                         ".$total," + r + ".$total.$sum)");
+  EXPECT_EQ(count.n, 1);
+  EXPECT_EQ(count.code, 1);
+  EXPECT_EQ(count.s, "50");
+  EXPECT_EQ(going->getreccount(), 5);
   inst->forceclose(1);
 }
 
@@ -2053,6 +2061,18 @@ TEST_F(ReportPrint, ShapesCarryTheirFillColoursAndPen) {
   EXPECT_EQ(rects[2].border, (std::vector<int32_t>{1, -1, 0, 0x33, 2, 2, 2, int32_t(0x80000034)}));
   EXPECT_EQ((std::vector<int32_t>{rects[1].left, rects[1].top, rects[1].right, rects[1].bottom}),
             (std::vector<int32_t>{rects[2].left, rects[2].top, rects[2].right, rects[2].bottom}));
+}
+
+
+// In the totals the record count's own totals are the report's: the
+// number of records.
+TEST_F(ReportPrint, TheRecordCountHasItsTotalsInTheTotals) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount", {kOptTotalled}),
+           sec(3, kSecTotals), txt(4, 0, 3000, "[$cinst.$total.$count] of [$cinst.$total]"), sec(5, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Bath      10", "York      5", "Ely       7", "3 of 3"}));
 }
 
 }  // namespace
