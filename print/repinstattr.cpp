@@ -4,13 +4,16 @@
 
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 #include "core/iface/tqitemref.h"
 #include "core/value/fldval.h"
 #include "engine/notation/pagesvc.h"
+#include "engine/notation/tqidevice.h"
 #include "engine/notation/valpass.h"
 #include "library/fonttab.h"
 #include "print/pagesetup.h"
+#include "print/prioutput.h"
 #include "print/repinst.h"
 #include "print/tqirepinst.h"
 #include "print/tqprintrep.h"
@@ -27,6 +30,7 @@ constexpr short kCanAssign = 10;
 
 // Attribute numbers.
 enum : short {
+  kAttDevice = 127,
   kAttTopMargin = 520,
   kAttLeftMargin = 521,
   kAttBottomMargin = 522,
@@ -54,7 +58,7 @@ constexpr short kReportAnums[] = {
     kAttTopMargin, kAttLeftMargin,   kAttBottomMargin, kAttRecordSpacing, kAttCopies,     kAttColumnsMode,
     kAttColumns,   kAttColumnWidth,  kAttExport,       kAttExportFormat,  kAttWidePages,  kAttRightMargin,
     kAttEjectPages, kAttPageNumber,  kAttRecordCount, kAttAreaWidth,    kAttAreaHeight,    kAttPageCount,  kAttCallOnExport,
-    kAttClassPageSetup, 134,         165,              166,               167,            170,
+    kAttClassPageSetup, kAttDevice,  134,         165,              166,               167,            170,
     178,           179,              1119,             1120,              1152};
 
 // The largest margin, column width or record spacing: 30 inches.
@@ -198,6 +202,12 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
     return true;
   }
 
+  // An attribute of the destination device is the device item's.
+  if (attnum == kAttDevice && op != kRead && op != kAssign && op != kCanAssign) {
+    std::unique_ptr<tqiDevice> device(tqiDevice::make(run->destParms.mDevice, nullptr, 0));
+    return device->value1(op, 0, 0, block, result);
+  }
+
   // The rest are numbers and switches: read, assigned, and whether they
   // may be assigned.
   const bool assign = op == kAssign;
@@ -255,10 +265,16 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
       if (op == kRead) return answer((p.flags & grttype::kWide) != 0);
       if (op == kCanAssign) return answer(true);
       if (run->mStarted) return answer(false);
-      // The live switch: the job the run starts may spread a page over up
-      // to 8 pages side by side.
-      run->jobParms.options = static_cast<uchar>(flag() ? run->jobParms.options | PRIparmStruct::kHorzPages
-                                                        : run->jobParms.options & ~PRIparmStruct::kHorzPages);
+      // The live switch (the job the run starts may spread a page over up
+      // to 8 pages side by side) and the parameters' bit, which reading
+      // gives, change together.
+      if (flag()) {
+        run->jobParms.options |= PRIparmStruct::kHorzPages;
+        p.flags |= grttype::kWide;
+      } else {
+        run->jobParms.options &= static_cast<uchar>(~PRIparmStruct::kHorzPages);
+        p.flags &= static_cast<uchar>(~grttype::kWide);
+      }
       return answer(true);
     case kAttEjectPages:
       if (op == kRead) return answer(run->mEjectPages);
@@ -276,6 +292,28 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
         if (!ok || n < run->mPage) return answer(false);
         if (n == run->mPage) return answer(true);
         return answer(run->startpage(n, 1));
+      }
+    case kAttDevice:
+      // The run's destination device, as a device item; another device
+      // (an item or a number of the table) only before the run starts.
+      if (op == kRead) {
+        result.setitemref(tqiDevice::make(run->destParms.mDevice, nullptr, 0), 1);
+        return true;
+      }
+      if (op == kCanAssign || run->mStarted) return answer(op == kCanAssign && !run->mStarted);
+      {
+        int32_t n = 0;
+        if (value.gettype() == kItemref) {
+          tqitemref* device = value.getitemref(0, 1);
+          if (device == nullptr || device->kind() != tqitemref::kDeviceItem) return answer(false);
+          n = static_cast<tqiDevice*>(device)->device();
+        } else {
+          n = number();
+        }
+        PRIdeviceInfoStruct info;
+        if (!ok || PRIgetDeviceInfo(n, &info) != 0) return answer(false);
+        run->destParms.mDevice = n;
+        return answer(true);
       }
     case kAttRecordCount:
       if (op == kRead) return give(run->mRecCount);

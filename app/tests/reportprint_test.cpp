@@ -1895,8 +1895,15 @@ TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
       // is refused.
       {"set n to R.$pagenumber\nset code to R.$pagenumber.$assign(0)\nset s to R.$pagenumber.$assign(-1)", 0, 1, "0"},
       {"set n to R.$ejectpages\nset code to R.$ejectpages.$assign(kFalse)\nset s to R.$ejectpages", 1, 1, "0"},
-      {"set n to R.$widepages.$assign(kTrue)+R.$widepages.$assign(kFalse)\nset code to R.$callonexport.$assign(kTrue)\n"
-       "set s to concat(R.$callonexport,R.$classpagesetup,R.$classpagesetup.$canassign())", 2, 1, "101"},
+      {"set n to R.$widepages.$assign(kTrue)+R.$widepages\nset code to R.$widepages.$assign(kFalse)-R.$widepages\n"
+       "set s to concat(R.$callonexport.$assign(kTrue),R.$callonexport,R.$classpagesetup,R.$classpagesetup.$canassign())",
+       2, 1, "1101"},
+      // The destination device: the text file; the base device, by number;
+      // the printer, which is not built, is refused; the disk, by its item.
+      {"set n to R.$thisdevice.$ident\nset code to R.$thisdevice.$assign(9)\n"
+       "set s to concat(R.$thisdevice.$ident,R.$thisdevice.$assign(1),R.$thisdevice.$assign($root.$devices.$findident(4)),"
+       "R.$thisdevice.$ident,R.$thisdevice.$assign(8))",
+       8, 1, "90141"},
       // The run's page setup.
       {"set n to R.$paperwidth.$assign(20)\nset code to R.$paperwidth\nset s to R.$copies.$assign(2)", 1, 20, "1"},
   };
@@ -1924,10 +1931,10 @@ TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
   const vars v = run("set n to " + r + ".$columns.$assign(2)\nset code to " + r + ".$columnwidth.$assign(3)\n"
                      "set s to concat(" + r + ".$incolumns.$assign(kFalse)," + r + ".$topmargin.$assign(1)," + r +
                      ".$recordcopies.$assign(1)," + r + ".$pagenumber," + r + ".$pagenumber.$assign(2)," + r +
-                     ".$pagenumber)");
+                     ".$pagenumber," + r + ".$thisdevice.$assign(9)," + r + ".$thisdevice.$canassign())");
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(v.code, 0);
-  EXPECT_EQ(v.s, "011112");
+  EXPECT_EQ(v.s, "01111200");
   EXPECT_EQ(going->parms().ncolumns, 4);
   // The record count: one record printed, then assigned; outside a
   // subtotal or the totals it has no totals.
