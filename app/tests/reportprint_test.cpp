@@ -1755,8 +1755,8 @@ std::vector<savedobj> savedpage1(const std::string& bytes) {
   return out;
 }
 
-// Section and page fills with their borders: the text file shows the
-// report's text only, as it would without them; a saved job keeps each
+// Section and page fills with their borders: the text file and the
+// clipboard show the report's text only, as they would without them; a saved job keeps each
 // fill as a bordered object under what it lies under (the page's inside
 // the margins, each record section's over the section's own lines), and
 // loaded and saved again it gives the same bytes.
@@ -1779,6 +1779,13 @@ TEST_F(ReportPrint, SectionAndPageFillsAndBorders) {
   textfile(20, 40, kPaged);
   fromlist(false);
   EXPECT_EQ(print(), cr({"Bath", "York", "Total"}));
+  // So does the clipboard.
+  gPriSetDest(kDevClipboard);
+  fromlist(false);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  std::string clip;
+  EXPECT_TRUE(clipboardget(kClipText, clip));
+  EXPECT_EQ(clip, cr({"Bath", "York", "Total"}));
 
   const std::string saved = path("fills.rep");
   gPriSetDest(kDevDisk);
