@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
 #include "platform/userbreak.h"
+#include "print/pictsvc.h"
 #include "print/pristore.h"
 
 namespace {
@@ -373,12 +376,27 @@ uint32_t iPRIinsertObject(PRIjobStruct* job, PRIobjectStruct* object) {
 
 uint32_t iPRIinsertImage(PRIjobStruct* job, PRIobjectStruct* object) {
   if (object->value == nullptr) return kPriErrNoValue;
-  // Sizing a picture from its content needs the picture's bounds, which
-  // the drawing layer does not read yet: such a request is refused rather
-  // than placed at a wrong size.
-  if ((object->flags1 & (PRIobjectStruct::k1WidthFromContent | PRIobjectStruct::k1HeightFromContent)) &&
-      !(object->flags3 & PRIobjectStruct::k3KeepSize))
-    return kPriErrNoValue;
+  const bool wide = (object->flags1 & PRIobjectStruct::k1WidthFromContent) != 0;
+  const bool high = (object->flags1 & PRIobjectStruct::k1HeightFromContent) != 0;
+  if ((wide || high) && !(object->flags3 & PRIobjectStruct::k3KeepSize)) {
+    // The size of a picture from its bounds at its resolutions. Pixel
+    // maps are not held in values here, and a picture the picture manager
+    // cannot size is refused rather than placed at a wrong size.
+    if (object->kind != kPriPicture) return kPriErrNoValue;
+    uchar* data = nullptr;
+    int32_t length = 0;
+    hptrlock lock;
+    object->value->getbinary(data, length, lock);
+    qrect bounds;
+    if (data == nullptr || !printpictures().bounds(data, length, bounds)) return kPriErrNoValue;
+    // Pixels at a resolution (0: 72 to the inch) to print units.
+    auto units = [](int32_t pixels, int32_t resolution) {
+      return pixels == 0 ? 0 : sPRIconvFrom(pixels, resolution == 0 ? 72 : resolution);
+    };
+    qprirect& r = object->pos.rect;
+    if (wide) r.right = r.left + units(bounds.right - bounds.left + 1, object->hres) - 1;
+    if (high) r.bottom = r.top + units(bounds.bottom - bounds.top + 1, object->vres) - 1;
+  }
   return iPRIinsertObject(job, object);
 }
 

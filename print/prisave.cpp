@@ -266,7 +266,9 @@ PRIobjectRow getobject(lsttype& list, int32_t line) {
   o.pos.rect = getrect(list, line, kObjLeft);
   fldval v;
   list.getcval(line, kObjValue, 127, 0, v);
-  if (!v.isnull() && v.gettype() != fftNone) {
+  // A cell never given a value reads as an empty binary: the object (a
+  // shape, a border) had none, and saved again it still has none.
+  if (!v.isnull() && v.gettype() != fftNone && !(v.gettype() == kBinary && v.isempty())) {
     row.value = v;
     row.value.makemine1();
     row.hasvalue = true;

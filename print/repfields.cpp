@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "print/prijob.h"
+#include "fields/linestyle.h"
 #include "print/tqprintrep.h"
 
 namespace {
@@ -283,7 +284,27 @@ void tqprintRep::addfield(int32_t object, fldval& value, qpripos& pos, int32_t c
     case kRepBorder: p.kind = kPriBorder; break;
     default: return;  // pictures and component objects are not drawn on these devices
   }
-  if (p.kind != kPriText) p.flags1 |= PRIobjectStruct::k1Offscreen;
+  if (o.isshape()) {
+    p.fillpattern = o.fill.pattern;
+    p.fillfore = o.fill.fore;
+    p.fillback = o.fill.back;
+    p.border = o.fill.border;
+    // Drawn off screen first, but for a plain line.
+    const bool dashed = o.fill.border.penpattern >= kPenDashFirst && o.fill.border.penpattern <= kPenDashLast;
+    if (p.kind != kPriLine || dashed) p.flags1 |= PRIobjectStruct::k1Offscreen;
+    if ((p.kind == kPriRect || p.kind == kPriRoundRect || p.kind == kPriOval) && o.fill.border.units) {
+      // A hairline outline goes straight onto the device: the fill first,
+      // with a pen that draws nothing, then the outline over it.
+      PRIobjectStruct fill = p;
+      fill.border.penwidth = 1;
+      fill.border.penpattern = kPenNone;
+      fill.border.pencolour = 0;
+      fill.border.units = 0;
+      seterror(static_cast<int32_t>(PRIaddObject(jobParms.job, &fill)));
+      p.fillpattern = kFillNone;
+      p.flags1 &= static_cast<uchar>(~PRIobjectStruct::k1Offscreen);
+    }
+  }
   seterror(static_cast<int32_t>(PRIaddObject(jobParms.job, &p)));
   pos = p.pos;
 }

@@ -36,6 +36,8 @@ class repinst : public appinst {
   // The run's total of the field (or of the list's column) while it
   // prints a subtotal or totals section.
   bool totalattrib(short op, fldfnxn* field, lsttype* list, short column, fldval& result) override;
+  // The run's attributes (repinstattr.cpp), then an instance's.
+  bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
 
   tqprintRep* run() const { return mRun; }
 

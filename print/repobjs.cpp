@@ -18,8 +18,23 @@ namespace {
 
 // The header column whose low byte holds the call-on-export setting.
 constexpr short kHeadCallPrintOnExport = 49;
+// The bit of the header's options a class made since sections had fills
+// carries; without it, sections fill plainly.
+constexpr int32_t kOptSectionFills = 1 << 16;
 
 constexpr short kErrNoClass = 230;
+
+// The header column of the class's background picture (a row), and its
+// columns.
+constexpr short kHeadBackPicture = 56;
+enum : short {
+  kPictColAlign = 1,
+  kPictColHres = 2,
+  kPictColVres = 3,
+  kPictColH = 4,
+  kPictColV = 5,
+  kPictColData = 6,
+};
 
 // Columns of an object record a run reads besides those the conversion
 // names.
@@ -103,6 +118,9 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
   if (c.get() == nullptr) return kErrNoClass;
   crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
   callPrintOnExport = head != nullptr && (head->getlong(kHeadCallPrintOnExport) & 0xFF) != 0;
+  const uchar plain = head == nullptr || (head->getlong(convrec::kHeadOptions) & kOptSectionFills) == 0;
+  pageFillMode = getPageFillInfo(head, pageFill);
+  readPagePicture(head);
   const short count = c->getfldcnt(0);
   std::vector<wrinfotype> read;
   for (short n = 1; n <= count; ++n) {
@@ -151,6 +169,8 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
     o.posoffset = r->getlong(kColPosOffset);
     o.fixedheight = r->getlong(kColFixedHeight);
     readoptions(o, r);
+    if (o.issection() && o.section != kSecPositioned) o.hasfill = getSectionFillInfo(r, plain, o.fill);
+    if (o.isshape()) getShapeFill(r, o.fill);
     o.offset = o.opt(kOptFloating) ? r->getlong(kColOffset) : 0;
     read.push_back(std::move(o));
   }
@@ -161,6 +181,23 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
   });
   for (wrinfotype& o : read) objs.push_back(std::move(o));
   return 0;
+}
+
+void repobjects::readPagePicture(crbtype* head) {
+  hasPagePicture = false;
+  pagePicture.setnull(kBinary, 0);
+  fldval* v = nullptr;
+  if (head != nullptr) head->getfvalp(kHeadBackPicture, v, 0);
+  crbtype* row = v != nullptr && v->gettype() == fftRowBuffer ? v->getcrbptr(0) : nullptr;
+  if (row == nullptr) return;
+  row->getfval(kPictColData, kBinary, 0, pagePicture);
+  if (pagePicture.isnull() || pagePicture.getbinlen() == 0) return;
+  hasPagePicture = true;
+  pictAlign = row->getlong(kPictColAlign);
+  pictHres = row->getlong(kPictColHres);
+  pictVres = row->getlong(kPictColVres);
+  pictH = row->getlong(kPictColH);
+  pictV = row->getlong(kPictColV);
 }
 
 int32_t repobjects::findident(int32_t ident) const {

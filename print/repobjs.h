@@ -11,10 +11,13 @@
 #include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
 #include "platform/fonts.h"
 #include "platform/types.h"
+#include "print/repfill.h"
 
 struct locptype;
+class crbtype;
 
 // Object types of report classes.
 enum : short {
@@ -101,9 +104,16 @@ struct wrinfotype {
   int32_t keep = 0;       // thousandths of an inch
   int32_t posoffset = 0;  // thousandths of an inch
   int32_t fixedheight = 0;
+  // Section markers but positioned ones: the section's fill and border
+  // (hasfill); shapes: their fill, colours and pen.
+  bool hasfill = false;
+  repfill fill;
 
   bool opt(short n) const { return n > 0 && n < 256 && options.test(static_cast<size_t>(n)); }
   bool issection() const { return type == kRepSection; }
+  bool isshape() const {
+    return type == kRepRoundRect || type == kRepOval || type == kRepLine || type == kRepRect || type == kRepBorder;
+  }
   bool isdata() const { return type <= kRepText || type == kRepFieldNoWrap; }
 };
 
@@ -117,9 +127,22 @@ class repobjects {
   // The class's setting: while exporting, sections and objects with their
   // own print method are called.
   bool callPrintOnExport = false;
+  // The page's background fill and border, and where they go (255 none,
+  // else as getPageFillInfo gives).
+  uchar pageFillMode = 255;
+  repfill pageFill;
+  // The page's background picture: its data (none when the class has no
+  // picture), its alignment, resolutions (dots per inch) and offsets
+  // (thousandths of an inch).
+  bool hasPagePicture = false;
+  fldval pagePicture;
+  int32_t pictAlign = 0, pictHres = 72, pictVres = 72, pictH = 0, pictV = 0;
   // The index of an object by ident; 0 when none.
   int32_t findident(int32_t ident) const;
   int32_t count() const { return static_cast<int32_t>(objs.size()) - 1; }
+
+ private:
+  void readPagePicture(crbtype* head);
 };
 
 // Measures in print units: points and thousandths of an inch.

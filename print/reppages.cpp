@@ -7,11 +7,13 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "print/pagesetup.h"
+#include "print/pictsvc.h"
 #include "print/prijob.h"
 #include "print/tqprintrep.h"
 
@@ -33,11 +35,18 @@ class REPsaveSectionInfo {
         mMarker(run->mCurMarker),
         mPageMode(run->mCurPageMode),
         mCreated(run->mCreated),
-        mSkip(run->mSkipSection) {
+        mSkip(run->mSkipSection),
+        mFillOpen(run->mFillOpen),
+        mFillCreated(run->mFillCreated),
+        mFill(run->mSectionFill) {
     run->mColumn = 0;
     run->mCurMarker = 0;
     run->mCreated = false;
     run->mSkipSection = false;
+    // The header's own fill is a section of the next number; the one
+    // open stays in the job as it is.
+    run->mFillOpen = run->mFillCreated = false;
+    ++run->mFillSection;
   }
   ~REPsaveSectionInfo() {
     mRun->mColumn = mColumn;
@@ -53,6 +62,10 @@ class REPsaveSectionInfo {
     mRun->mCurPageMode = mPageMode;
     mRun->mCreated = mCreated;
     mRun->mSkipSection = mSkip;
+    mRun->mFillOpen = mFillOpen;
+    mRun->mFillCreated = mFillCreated;
+    mRun->mSectionFill = mFill;
+    --mRun->mFillSection;
   }
   REPsaveSectionInfo(const REPsaveSectionInfo&) = delete;
   REPsaveSectionInfo& operator=(const REPsaveSectionInfo&) = delete;
@@ -65,7 +78,8 @@ class REPsaveSectionInfo {
   short mCurKind, mStartedKind, mPrevKind;
   int32_t mMarker;
   short mPageMode;
-  bool mCreated, mSkip;
+  bool mCreated, mSkip, mFillOpen, mFillCreated;
+  repfill mFill;
 };
 
 namespace {
@@ -77,6 +91,12 @@ constexpr int32_t kOptOwnPageSetup = 1 << 11;
 
 // The least content height the header leaves on a page (2 cm).
 constexpr int32_t kMinContent = 20000;
+// The job section of a page's fill.
+constexpr int32_t kPageFillSection = 1;
+// Bits of a background picture's alignment: the picture fills the page
+// area (no size of its own); it keeps the size it is given.
+constexpr int32_t kPictStretch = 0x40;
+constexpr int32_t kPictKeepSize = 0x80;
 // The instance's page methods.
 constexpr short kMsgStartPage = 776;
 constexpr short kMsgEndPage = 777;
@@ -117,6 +137,7 @@ int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
   content.top += mParms.tmargin;
   content.right -= mParms.rmargin;
   content.bottom -= mParms.bmargin;
+  const qprirect background = content;
   const int32_t width = content.right - content.left;
   mPage = v;
   if (mPaged || v == 1) {
@@ -161,9 +182,63 @@ int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {
   if (mPaged) mHeaderPrinted = mFooterPrinted = false;
   // Exported text starts at the top of each page.
   if (exporting()) mCurLine = mPageTop;
-  // The page background (a picture, a fill) is drawn by the devices that
-  // draw; the text devices have none.
+  if (!mPaged) {
+    mPageFillMode = 255;
+    return 0;
+  }
+  if (mObjs.hasPagePicture) addPagePicture(page, background);
+  // The page's fill and border lie under everything the page prints, in
+  // a section that grows with nothing but the page.
+  mPageFillMode = mObjs.pageFillMode;
+  if (mPageFillMode != 255) {
+    PRIsectionStruct s;
+    s.ident = kPageFillSection;
+    const qprirect& r = mPageFillMode == 2 ? content : mPageFillMode == 1 ? page->paper : background;
+    s.pos = qpripos(kPosPaper, page->page, r);
+    s.flags = PRIsectionStruct::kGrowDown;
+    seterror(static_cast<int32_t>(createFillObj(jobParms.job, &s, mObjs.pageFill)));
+  }
   return 0;
+}
+
+void tqprintRep::addPagePicture(PRIpageStruct* page, const qprirect& area) {
+  PRIobjectStruct o;
+  o.kind = kPriPicture;
+  o.value = &mObjs.pagePicture;
+  o.hres = mObjs.pictHres;
+  o.vres = mObjs.pictVres;
+  const int32_t align = mObjs.pictAlign;
+  if (!(align & kPictStretch)) o.flags1 |= PRIobjectStruct::k1WidthFromContent | PRIobjectStruct::k1HeightFromContent;
+  if (align & kPictKeepSize) o.flags3 |= PRIobjectStruct::k3KeepSize;
+  qprirect r = area;
+  if ((o.flags1 & PRIobjectStruct::k1WidthFromContent) && !(o.flags3 & PRIobjectStruct::k3KeepSize)) {
+    // Placed as the picture manager aligns a picture on the screen, then
+    // moved by the picture's offsets; the job gives it its size.
+    uchar* data = nullptr;
+    int32_t length = 0;
+    hptrlock lock;
+    mObjs.pagePicture.getbinary(data, length, lock);
+    qrect bounds;
+    if (data != nullptr && printpictures().bounds(data, length, bounds)) {
+      // The picture's pixels at its resolution as screen pixels.
+      auto topixels = [](int32_t n, int32_t resolution) {
+        return PRIconvToScreen(sPRIconvFrom(n, resolution <= 0 ? 72 : resolution));
+      };
+      const qrect pict{0, 0, topixels(bounds.bottom - bounds.top + 1, o.vres) - 1,
+                       topixels(bounds.right - bounds.left + 1, o.hres) - 1};
+      const qrect area{PRIconvToScreen(r.top), PRIconvToScreen(r.left), PRIconvToScreen(r.bottom),
+                       PRIconvToScreen(r.right)};
+      qrect frame = area;
+      if (printpictures().align(frame, pict, align)) {
+        // Moved by what the alignment moved it, so that a picture at the
+        // area's corner starts at the corner itself.
+        r.offset(sPRIconvFrom(frame.left - area.left, 72), sPRIconvFrom(frame.top - area.top, 72));
+      }
+    }
+    r.offset(repThouToUnits(mObjs.pictH), repThouToUnits(mObjs.pictV));
+  }
+  o.pos = qpripos(kPosPaper, page->page, r);
+  seterror(static_cast<int32_t>(PRIaddObject(jobParms.job, &o)));
 }
 
 int32_t tqprintRep::pagereadymsg(PRIpageStruct* page) {
@@ -185,6 +260,10 @@ int32_t tqprintRep::pagereadymsg(PRIpageStruct* page) {
       PRIsetPageInfo(jobParms.job, page);
       mPageTop = qpripos(kPosJob, qpripage{}, page->job);
     }
+  }
+  if (mPageFillMode != 255) {
+    PRIdeleteSection(jobParms.job, kPageFillSection);
+    mPageFillMode = 255;
   }
   const int32_t err = mError;
   if (kept != 0) mError = kept;

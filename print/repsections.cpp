@@ -99,7 +99,12 @@ void tqprintRep::startSection(int32_t marker, uchar create) {
   const int32_t keep = repThouToUnits(m.keep);
   const int32_t offset = repThouToUnits(m.posoffset);
   mStartedKind = kind;
-  if (kind != kSecPositioned) mCurKind = kind;
+  if (kind != kSecPositioned) {
+    mCurKind = kind;
+    mFillOpen = m.hasfill;
+    mFillCreated = false;
+    if (m.hasfill) mSectionFill = m.fill;
+  }
   bool area = false;
   const bool inArea = paged() || !mHeaderPrinted;
   if (kind == kSecHeader && inArea) {
@@ -206,6 +211,11 @@ void tqprintRep::createSection(uchar fitOnPage, uchar growDown) {
                                (growRight ? PRIsectionStruct::kGrowRight : 0));
   seterror(static_cast<int32_t>(PRIcreateSection(jobParms.job, &s)));
   mCreated = true;
+  if (mFillOpen && !mFillCreated && mStartedKind != kSecPositioned) {
+    s.ident = mFillSection;
+    seterror(static_cast<int32_t>(createFillObj(jobParms.job, &s, mSectionFill)));
+    mFillCreated = true;
+  }
 }
 
 void tqprintRep::endSection(short nextKind) {
@@ -239,11 +249,29 @@ void tqprintRep::endSection(short nextKind) {
   if (mCreated) PRIdeleteSection(job, ident);
   // A positioned section that follows takes its place from this one's
   // position, which is the last section's from here on.
-  (void)nextKind;
   mLastSection = mCurSection;
   mPrevKind = mCurKind;
   mCurMarker = 0;
   mCreated = false;
+  if (mFillOpen) {
+    // The fill reaches the bottom of the section, or of the positioned
+    // sections that continue it.
+    if (mFillCreated) {
+      PRIsectionStruct f;
+      f.ident = mFillSection;
+      if (PRIgetSectionInfo(job, &f) == 0) {
+        qpripos last = mLastSection;
+        if (last.kind != f.pos.kind) PRIconvPos(job, &last, f.pos.kind);
+        // A growth of (1, 1) leaves a section as it is.
+        if (const int32_t dy = last.rect.bottom - f.pos.rect.bottom; dy != 0)
+          PRIgrowSection(job, mFillSection, 1, dy + 1);
+      }
+    }
+    if (nextKind != kSecPositioned) {
+      if (mFillCreated) PRIdeleteSection(job, mFillSection);
+      mFillOpen = mFillCreated = false;
+    }
+  }
 }
 
 bool tqprintRep::print1section(int32_t marker, uchar newSection, uchar runMethods) {

@@ -10,7 +10,7 @@
 #include "print/tqprintrep.h"
 
 tqiRepinst::tqiRepinst(appinst* inst, tqitemref* parent, short attnum, int32_t* ident)
-    : tqiAppinst(inst, kRepinstItem, parent, attnum, tqiAppinst::attnum0(), ident) {}
+    : tqiAppinst(inst, kRepinstItem, parent, attnum, tqiRepinst::attnum0(), ident) {}
 
 tqiRepinst* tqiRepinst::make(appinst* inst, tqitemref* parent, short attnum) {
   return new tqiRepinst(inst, parent, attnum, nullptr);

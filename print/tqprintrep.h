@@ -184,6 +184,9 @@ class tqprintRep : public tqprint {
   bool ejectpage(int32_t page, uchar runMethods);
   void start1page(int32_t page);
   void end1page(int32_t page);
+  // The class's background picture on the page, over area (the page inside
+  // its margins, paper coordinates).
+  void addPagePicture(PRIpageStruct* page, const qprirect& area);
 
   // Objects and values (repfields.cpp).
   short addfield(const qpripos& line, int32_t object, qpripos& objectPos);
@@ -284,6 +287,15 @@ class tqprintRep : public tqprint {
   int32_t mCurMarker = 0;  // the object index of the current section; 0 none
   short mCurPageMode = 0;
   bool mCreated = false;
+  // The current section's fill: open from its start to its end (through
+  // the positioned sections that follow it), made in the job with the
+  // section as a section of its own, numbered mFillSection.
+  repfill mSectionFill;
+  bool mFillOpen = false, mFillCreated = false;
+  int16_t mFillSection = 2;  // raised while a header or footer prints inside a section
+  // The page fill mode of the page being started (255 none): the page's
+  // fill lies in job section 1 until the page is set up.
+  uchar mPageFillMode = 255;
   // Flags.
   bool mRecordSpacing = false, mFooterOnPage1 = false, mSkipSection = false, mForceGroupStart = true;
   bool mEjectPages = true, mStarted = false, mRecalc = true, mPaged = false, mHeaderPrinted = false;

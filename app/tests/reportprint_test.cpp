@@ -25,6 +25,9 @@
 #include "core/util/resources.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
+#include "platform/pixmap.h"
+#include "app/storedpict.h"
+#include "core/data/rdeftype.h"
 #include "platform/qfile.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
@@ -69,6 +72,7 @@ struct object {
   int32_t keep = 0;     // thousandths of an inch
   const char* format = nullptr;  // fields: the display format
   int32_t formatmode = 0;
+  std::vector<std::pair<short, int32_t>> columns;  // further columns of the record as stored
 };
 
 object sec(short line, short kind, std::vector<short> options = {}, short pagemode = 0, int32_t keep = 0) {
@@ -201,6 +205,7 @@ class ReportPrint : public roottest::rootfx {
       record->setlong(convrec::kObjTotal, o.total);
       record->setlong(23, o.pagemode);
       record->setlong(25, o.keep);
+      for (const auto& [column, value] : o.columns) record->setlong(column, value);
       if (o.format) {
         fldval f;
         f.setchar(str255(o.format, kCsetNative), 0);
@@ -1694,6 +1699,393 @@ TEST_F(ReportPrint, TheReportClassPageSetupServesTheMethod) {
   // So does a construct method whose instance closes without its destruct.
   run("use report class Sales\nuse report page setup");
   EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
+}
+
+
+// The objects of page 1 of a saved job, each as its stored row: kind,
+// rectangle, fill and border cells.
+struct savedobj {
+  int32_t kind = 0, poskind = 0;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t pattern = 0, fore = 0, back = 0;
+  std::vector<int32_t> border;
+};
+std::vector<savedobj> savedpage1(const std::string& bytes) {
+  std::vector<savedobj> out;
+  auto be32 = [&](size_t at) {
+    return static_cast<int32_t>((uint32_t(uchar(bytes[at])) << 24) | (uint32_t(uchar(bytes[at + 1])) << 16) |
+                                (uint32_t(uchar(bytes[at + 2])) << 8) | uint32_t(uchar(bytes[at + 3])));
+  };
+  auto list = [&](int32_t at, int32_t len) {
+    short err = 0;
+    auto l = std::make_unique<lsttype>(nullptr, reinterpret_cast<const uchar*>(bytes.data()) + at, len, err, 0,
+                                       nullptr, kListTrustNone);
+    EXPECT_EQ(err, 0);
+    return l;
+  };
+  auto cell = [](lsttype& l, int32_t line, short col) {
+    fldval v;
+    l.getcval(line, col, kInteger, 0, v);
+    return v.getlong();
+  };
+  if (bytes.size() < 8) return out;
+  const int32_t offset = be32(4);
+  auto pages = list(offset, static_cast<int32_t>(bytes.size()) - offset);
+  // Page line 1: where its objects lie (columns 4 and 5).
+  auto objs = list(cell(*pages, 1, 4), cell(*pages, 1, 5));
+  for (int32_t n = 1; n <= objs->linecnt(); ++n) {
+    savedobj o;
+    o.kind = cell(*objs, n, 2);
+    o.poskind = cell(*objs, n, 4);
+    o.left = cell(*objs, n, 8);
+    o.top = cell(*objs, n, 9);
+    o.right = cell(*objs, n, 10);
+    o.bottom = cell(*objs, n, 11);
+    o.pattern = cell(*objs, n, 15);
+    o.fore = cell(*objs, n, 16);
+    o.back = cell(*objs, n, 17);
+    fldval b;
+    objs->getcval(n, 18, 127, 0, b);
+    if (lsttype* bl = b.getlist(0, 1, 0)) {
+      for (short c = 1; c <= 8; ++c) o.border.push_back(cell(*bl, 1, c));
+    }
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
+// Section and page fills with their borders: the text file and the
+// clipboard show the report's text only, as they would without them; a saved job keeps each
+// fill as a bordered object under what it lies under (the page's inside
+// the margins, each record section's over the section's own lines), and
+// loaded and saved again it gives the same bytes.
+TEST_F(ReportPrint, SectionAndPageFillsAndBorders) {
+  records({"'East','Bath',10", "'West','York',5"});
+  // Record sections: pattern 1 in two colours, a hairline border in blue.
+  object record = sec(1, kSecRecord);
+  record.columns = {{20, 0x0E}, {14, 0x00112233}, {15, 0x00445566}, {42, 1}, {19, 7}, {31, 0x000000FF}};
+  // The totals section has neither (pattern bits 0: no fill).
+  object totals = sec(3, kSecTotals);
+  objects({record, fld(2, 0, 800, "lst.city"), totals, txt(4, 0, 800, "Total"), sec(5, kSecEnd)});
+  crbtype* head = settings({{convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}, 1 << 16);
+  // The page: pattern bits 1 (pattern 14), a 3-pixel border in the
+  // default colour, inside the margins.
+  for (const auto& [column, value] : std::vector<std::pair<short, int32_t>>{
+           {13, 1}, {18, 0x00FF0000}, {12, 0x0000FF00}, {32, 1}, {54, 2}, {55, int32_t(0x80000031)}, {53, 0}})
+    head->setlong(column, value);
+  store(head);
+
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Bath", "York", "Total"}));
+  // So does the clipboard.
+  gPriSetDest(kDevClipboard);
+  fromlist(false);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  std::string clip;
+  EXPECT_TRUE(clipboardget(kClipText, clip));
+  EXPECT_EQ(clip, cr({"Bath", "York", "Total"}));
+
+  const std::string saved = path("fills.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  const std::string bytes = slurp(saved);
+  std::vector<savedobj> fills, texts;
+  for (savedobj& o : savedpage1(bytes)) (o.kind == kPriBorder ? fills : texts).push_back(o);
+  ASSERT_EQ(fills.size(), 3u);
+  ASSERT_EQ(texts.size(), 3u);
+  // The page's fill first, under everything.
+  EXPECT_EQ(fills[0].pattern, 14);
+  EXPECT_EQ(fills[0].fore, 0x00FF0000);
+  EXPECT_EQ(fills[0].back, 0x0000FF00);
+  EXPECT_EQ(fills[0].border, (std::vector<int32_t>{1, 3, 0, 0, 2, 2, 2, int32_t(0x80000034)}));
+  // Inside the margins (none here) of a letter page printable to 1 cm
+  // from its edges, in paper coordinates.
+  EXPECT_EQ(fills[0].poskind, kPosPaper);
+  EXPECT_EQ((std::vector<int32_t>{fills[0].left, fills[0].top, fills[0].right, fills[0].bottom}),
+            (std::vector<int32_t>{10000, 10000, 205899, 269399}));
+  // A record section's: the hairline is one print unit wide (negative:
+  // in print units), in the border's colour.
+  for (size_t i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fills[i].pattern, 1);
+    EXPECT_EQ(fills[i].fore, 0x00445566);
+    EXPECT_EQ(fills[i].back, 0x00112233);
+    EXPECT_EQ(fills[i].border, (std::vector<int32_t>{1, -1, 0, 0x000000FF, 2, 2, 2, int32_t(0x80000034)}));
+    // Over the record's line, from its top to the next section's.
+    EXPECT_EQ(fills[i].poskind, texts[i - 1].poskind);
+    EXPECT_EQ(fills[i].top, texts[i - 1].top);
+    EXPECT_EQ(fills[i].bottom + 1, texts[i].top);
+  }
+
+  PRIdestParmStruct again;
+  PRIinitDestinationParms(&again);
+  again.mDevice = kDevDisk;
+  const std::string resaved = path("again.rep");
+  again.mDiskFile.set(resaved.c_str(), kCsetNative);
+  PRIparmStruct parms;
+  parms.dest = &again;
+  PRIopen();
+  EXPECT_EQ(PRIloadJob(&parms, saved), 0u);
+  PRIclose();
+  EXPECT_EQ(slurp(resaved), bytes);
+  std::remove(saved.c_str());
+  std::remove(resaved.c_str());
+}
+
+// A class made before sections had fills (its options without bit 16)
+// fills every section plainly: an empty fill, and a border in the plain
+// text colour whatever colour the record names.
+TEST_F(ReportPrint, OldClassesFillTheirSectionsPlainly) {
+  records({"'East','Bath',10"});
+  object record = sec(1, kSecRecord);
+  record.columns = {{20, 0x0E}, {14, 0x00112233}, {42, 1}, {19, 0}, {31, 0x000000FF}};
+  objects({record, fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("plain.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  std::vector<savedobj> fills;
+  for (savedobj& o : savedpage1(slurp(saved)))
+    if (o.kind == kPriBorder) fills.push_back(o);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].pattern, 15);
+  EXPECT_EQ(fills[0].fore, 0);
+  EXPECT_EQ(fills[0].back, 0);
+  EXPECT_EQ(fills[0].border, (std::vector<int32_t>{1, 1, 0, int32_t(0x80000008), 2, 2, 2, int32_t(0x80000034)}));
+  std::remove(saved.c_str());
+}
+
+
+// A report instance's attributes through its notation item: the measures
+// of its parameters in centimetres or inches up to 30 inches, copies up to
+// 999 (stored even when above), columns up to 99, switches, its pages, and
+// the page setup items of the run's own page setup, which leave the
+// current page setup as it is.
+TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  repinst* inst = nullptr;
+  str255 name("r1", kCsetNative);
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, &name, 0, nullptr, nullptr, 0, &inst), 0);
+  ASSERT_NE(inst, nullptr);
+  tqprintRep* going = inst->run();
+  const std::string r = "$root.$reports.r1";
+  const struct {
+    const char* text;  // sets n, code and s
+    double n, code;
+    const char* s;
+  } cases[] = {
+      // Measures: assigned and read back (n holds no decimals); 100
+      // (1,000,000 print units in centimetres, more in inches) and a
+      // negative measure are refused.
+      {"set code to R.$topmargin.$assign(2.5)\nset n to R.$topmargin*10\n"
+       "set s to concat(R.$topmargin.$assign(100),R.$leftmargin.$assign(-1),R.$topmargin)", 25, 1, "002.500"},
+      {"set code to R.$rightmargin.$assign(1)\nset n to (R.$rightmargin+R.$bottommargin.$assign(0.5)+R.$bottommargin)*2\n"
+       "set s to concat(R.$columnwidth.$assign(5),R.$columnwidth,R.$recordspacing.$assign(0.25),R.$recordspacing)",
+       5, 1, "15.00010.250"},
+      // Copies: 1000 is stored and answered false.
+      {"set n to R.$recordcopies.$assign(3)\nset code to R.$recordcopies\n"
+       "set s to concat(R.$recordcopies.$assign(1000),R.$recordcopies)", 1, 3, "01000"},
+      {"set n to R.$columns.$assign(4)\nset code to R.$columns\n"
+       "set s to concat(R.$columns.$assign(100),R.$columns,R.$incolumns.$assign(kTrue),R.$incolumns)", 1, 4, "0411"},
+      // Read-only: the export switch and the page area.
+      {"set n to R.$export\nset code to R.$export.$assign(1)\n"
+       "set s to concat(R.$areawidth.$assign(1),R.$areawidth.$canassign(),R.$pagecount)", 0, 0, "000"},
+      // Pages: none started yet; the same page is no change, a lower one
+      // is refused.
+      {"set n to R.$pagenumber\nset code to R.$pagenumber.$assign(0)\nset s to R.$pagenumber.$assign(-1)", 0, 1, "0"},
+      {"set n to R.$ejectpages\nset code to R.$ejectpages.$assign(kFalse)\nset s to R.$ejectpages", 1, 1, "0"},
+      {"set n to R.$widepages.$assign(kTrue)+R.$widepages\nset code to R.$widepages.$assign(kFalse)-R.$widepages\n"
+       "set s to concat(R.$callonexport.$assign(kTrue),R.$callonexport,R.$classpagesetup,R.$classpagesetup.$canassign())",
+       2, 1, "1101"},
+      // The destination device: the text file; the base device, by number;
+      // the printer, which is not built, is refused; the disk, by its item.
+      {"set n to R.$thisdevice.$ident\nset code to R.$thisdevice.$assign(9)\n"
+       "set s to concat(R.$thisdevice.$ident,R.$thisdevice.$assign(1),R.$thisdevice.$assign($root.$devices.$findident(4)),"
+       "R.$thisdevice.$ident,R.$thisdevice.$assign(8))",
+       8, 1, "90141"},
+      // The run's page setup.
+      {"set n to R.$paperwidth.$assign(20)\nset code to R.$paperwidth\nset s to R.$copies.$assign(2)", 1, 20, "1"},
+  };
+  const int32_t globalWidth = PRIgetPageSetupItem(nullptr, 4);
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    for (size_t at; (at = text.find('R')) != std::string::npos && text.compare(at, 2, "R.") == 0;)
+      text.replace(at, 1, r);
+    SCOPED_TRACE(text);
+    const vars v = run(text);
+    EXPECT_DOUBLE_EQ(v.n, c.n);
+    EXPECT_DOUBLE_EQ(v.code, c.code);
+    EXPECT_EQ(v.s, c.s);
+  }
+  // Stored in the run's own parameters and page setup.
+  EXPECT_EQ(going->parms().copies, 1000);
+  EXPECT_EQ(going->parms().ncolumns, 4);
+  EXPECT_EQ(PRIgetPageSetupItem(const_cast<PRIpageSetup*>(going->pagesetup()), 64), 2);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, 4), globalWidth);
+  going->parms().copies = 1;
+
+  // Once the records print, what shapes the layout is refused; copies,
+  // margins and page setup items still take.
+  ASSERT_TRUE(going->printrecord(1));
+  const vars v = run("set n to " + r + ".$columns.$assign(2)\nset code to " + r + ".$columnwidth.$assign(3)\n"
+                     "set s to concat(" + r + ".$incolumns.$assign(kFalse)," + r + ".$topmargin.$assign(1)," + r +
+                     ".$recordcopies.$assign(1)," + r + ".$pagenumber," + r + ".$pagenumber.$assign(2)," + r +
+                     ".$pagenumber," + r + ".$thisdevice.$assign(9)," + r + ".$thisdevice.$canassign())");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "01111200");
+  EXPECT_EQ(going->parms().ncolumns, 4);
+  // The record count: one record printed, then assigned; outside a
+  // subtotal or the totals it has no totals.
+  const vars count = run("set n to " + r + ".$total\nset code to " + r + ".$total.$assign(5)\nset s to concat(" + r +
+                         ".$total," + r + ".$total.$sum)");
+  EXPECT_EQ(count.n, 1);
+  EXPECT_EQ(count.code, 1);
+  EXPECT_EQ(count.s, "50");
+  EXPECT_EQ(going->getreccount(), 5);
+  inst->forceclose(1);
+}
+
+
+// A report class's background picture on each page of a saved job: a
+// picture object over the page inside its margins, sized from the
+// picture's bounds at its resolutions, placed by its alignment (here in
+// the middle) and moved by its offsets (thousandths of an inch); the text
+// file shows the report's text only.
+TEST_F(ReportPrint, BackgroundPicturePrintsOnEachPage) {
+  HPIXMAP pm = GDIcreateHPIXMAP(100, 50, 32);
+  ownedhandle picture;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, picture.h));
+  GDIdeleteHPIXMAP(pm);
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  static rdeftype* pictdef =
+      convrec::columnsdef(6, "B", [](short n) -> ffttype { return n == 6 ? kPicture : kInteger; });
+  struct placed {
+    int32_t left, top, width, height;
+  };
+  auto printwith = [&](int32_t align, int32_t dx, int32_t dy, int32_t dpi) {
+    crbtype* head = settings({{convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}, 1 << 16);
+    short err = 0;
+    auto* row = new crbtype(pictdef, 0, 0, err);
+    row->initrec(0);
+    for (const auto& [column, value] : std::vector<std::pair<short, int32_t>>{{1, align}, {2, dpi}, {3, dpi}, {4, dx}, {5, dy}})
+      row->setlong(column, value);
+    fldval data;
+    data.setbinary(kPicture, picture.h.data(), picture.h.used(), 0);
+    row->putfval(6, data);
+    fldval rv;
+    rv.setcrbptr(row, 1);
+    head->putfval(56, rv);
+    store(head);
+    const std::string saved = path("picture.rep");
+    gPriSetDest(kDevDisk);
+    gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+    fromlist(false);
+    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+    std::vector<placed> out;
+    for (const savedobj& o : savedpage1(slurp(saved))) {
+      if (o.kind != kPriPicture) continue;
+      EXPECT_EQ(o.poskind, kPosPaper);
+      out.push_back({o.left, o.top, o.right - o.left + 1, o.bottom - o.top + 1});
+    }
+    std::remove(saved.c_str());
+    return out;
+  };
+  // 100 by 50 pixels at 72 dots per inch, in the middle of a letter page
+  // printable from 1 cm (10,000 units) inside its edges: 195,900 by
+  // 259,400 units, in whole screen pixels of 25,400 / 72 units.
+  const std::vector<placed> middle = printwith(0x11, 0, 0, 72);
+  ASSERT_EQ(middle.size(), 1u);
+  EXPECT_EQ(middle[0].width, 35278);
+  EXPECT_EQ(middle[0].height, 17639);
+  const int32_t pixel = 353;
+  EXPECT_NEAR(middle[0].left, 10000 + (195900 - 35278) / 2, pixel);
+  EXPECT_NEAR(middle[0].top, 10000 + (259400 - 17639) / 2, pixel);
+  // Moved by its offsets: 100 and 50 thousandths of an inch.
+  const std::vector<placed> moved = printwith(0x11, 100, 50, 72);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].left - middle[0].left, 2540);
+  EXPECT_EQ(moved[0].top - middle[0].top, 1270);
+  // At 144 dots per inch it is half the size; top left by its alignment
+  // 0 it starts at the page area's corner.
+  const std::vector<placed> corner = printwith(0, 0, 0, 144);
+  ASSERT_EQ(corner.size(), 1u);
+  EXPECT_EQ(corner[0].left, 10000);
+  EXPECT_EQ(corner[0].top, 10000);
+  EXPECT_EQ(corner[0].width, 17639);
+  EXPECT_EQ(corner[0].height, 8819);
+  // Bit 6 of the alignment: the picture covers the whole page area.
+  const std::vector<placed> stretched = printwith(0x40, 0, 0, 72);
+  ASSERT_EQ(stretched.size(), 1u);
+  EXPECT_EQ(stretched[0].left, 10000);
+  EXPECT_EQ(stretched[0].width, 195900);
+  EXPECT_EQ(stretched[0].height, 259400);
+
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Bath"}));
+}
+
+
+// Shapes print with their fill, colours and pen: colours the record leaves
+// to the default become the shapes' system colours; a rectangle outlined
+// in the hairline goes in twice, its fill under a pen that draws nothing,
+// then the outline with no fill.
+TEST_F(ReportPrint, ShapesCarryTheirFillColoursAndPen) {
+  records({"'East','Bath',10"});
+  object box;
+  box.type = kRepRect;
+  box.line = 2;
+  box.width = 1000;
+  box.height = 10;
+  box.columns = {{20, 3}, {15, 0x00ABCDEF}, {14, int32_t(0x80000031)}, {42, 1}, {19, 2}, {31, int32_t(0x80000031)}};
+  object hair = box;
+  hair.left = 1500;
+  hair.columns = {{20, 4}, {15, 0x00000011}, {14, 0x00000022}, {42, 1}, {19, 7}, {31, 0x00000033}};
+  objects({sec(1, kSecRecord), box, hair, fld(2, 3000, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("shapes.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  std::vector<savedobj> rects;
+  for (savedobj& o : savedpage1(slurp(saved)))
+    if (o.kind == kPriRect) rects.push_back(o);
+  std::remove(saved.c_str());
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0].pattern, 3);
+  EXPECT_EQ(rects[0].fore, 0x00ABCDEF);
+  EXPECT_EQ(rects[0].back, int32_t(0x8000002F));
+  EXPECT_EQ(rects[0].border, (std::vector<int32_t>{1, 3, 0, int32_t(0x80000030), 2, 2, 2, int32_t(0x80000034)}));
+  // The hairline rectangle: its fill, then its outline, at one place.
+  EXPECT_EQ(rects[1].pattern, 4);
+  EXPECT_EQ(rects[1].fore, 0x11);
+  EXPECT_EQ(rects[1].back, 0x22);
+  EXPECT_EQ(rects[1].border, (std::vector<int32_t>{1, 1, 15, 0, 2, 2, 2, int32_t(0x80000034)}));
+  EXPECT_EQ(rects[2].pattern, 15);
+  EXPECT_EQ(rects[2].border, (std::vector<int32_t>{1, -1, 0, 0x33, 2, 2, 2, int32_t(0x80000034)}));
+  EXPECT_EQ((std::vector<int32_t>{rects[1].left, rects[1].top, rects[1].right, rects[1].bottom}),
+            (std::vector<int32_t>{rects[2].left, rects[2].top, rects[2].right, rects[2].bottom}));
+}
+
+
+// In the totals the record count's own totals are the report's: the
+// number of records.
+TEST_F(ReportPrint, TheRecordCountHasItsTotalsInTheTotals) {
+  records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount", {kOptTotalled}),
+           sec(3, kSecTotals), txt(4, 0, 3000, "[$cinst.$total.$count] of [$cinst.$total]"), sec(5, kSecEnd)});
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Bath      10", "York      5", "Ely       7", "3 of 3"}));
 }
 
 }  // namespace

@@ -33,4 +33,12 @@ class pagesetupservice {
 };
 
 pagesetupservice* setpagesetupservice(pagesetupservice* service);
+
+class tqitemref;
+class valpasstype;
+// The page setup attributes (134 the whole setup as a row, 165 to 179 and
+// 1119, 1120, 1152 its items) of page, as item answers attribute a with
+// operation b (0 read, 9 assign, 10 whether it may be assigned): true when
+// a is one of them and b one of these.
+bool pagesetupattrib(pagesetupservice& page, tqitemref& item, short a, short b, valpasstype& vp, fldval& result);
 pagesetupservice& pagesetup();

@@ -71,7 +71,10 @@ pagesetupservice& pagesetup() { return slot().get(); }
 
 bool tqiRootprefs::processPageSetup(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0) return false;
-  pagesetupservice& page = pagesetup();
+  return pagesetupattrib(pagesetup(), *this, a, b, vp, result);
+}
+
+bool pagesetupattrib(pagesetupservice& page, tqitemref& item, short a, short b, valpasstype& vp, fldval& result) {
   if (a == 134) {
     switch (b) {
       case kRead:
@@ -82,7 +85,7 @@ bool tqiRootprefs::processPageSetup(short a, short b, short c, valpasstype& vp, 
         return true;
       case kAssign: {
         fldval row;
-        const bool took = getparmval(1, vp, row) && page.assignrow(row);
+        const bool took = item.getparmval(1, vp, row) && page.assignrow(row);
         result.setlong(took ? 1 : 0);
         return true;
       }
@@ -128,7 +131,7 @@ bool tqiRootprefs::processPageSetup(short a, short b, short c, valpasstype& vp, 
     }
     case kAssign: {
       fldval p;
-      if (!getparmval(1, vp, p)) p.setnull(kCharacter, 0);
+      if (!item.getparmval(1, vp, p)) p.setnull(kCharacter, 0);
       bool took = false;
       if (text) {
         str255 t;

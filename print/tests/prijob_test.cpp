@@ -16,6 +16,10 @@
 #include "core/value/fldval.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
+#include "print/pristore.h"
+#include "app/storedpict.h"
+#include "core/util/handle.h"
+#include "platform/pixmap.h"
 
 namespace {
 
@@ -824,6 +828,70 @@ TEST_F(PrintJob, JobSpaceBeyondTheLastPageNumberIsOnNoPage) {
   const std::string out = slurp(path);
   EXPECT_EQ(out.size(), static_cast<size_t>(INT16_MAX - 2 + 2));
   EXPECT_EQ(out.substr(out.size() - 2), "y\r");
+}
+
+
+// A picture that takes its size from its content gets its bounds at its
+// resolutions (0: 72 to the inch); keeping its size, it keeps the one
+// given. A picture no one can size and a pixel map in a value are refused.
+TEST_F(PrintJob, PicturesTakeTheirSizeFromTheirBounds) {
+  HPIXMAP pm = GDIcreateHPIXMAP(40, 20, 32);
+  ownedhandle picture;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, picture.h));
+  GDIdeleteHPIXMAP(pm);
+  // A saved job keeps every object (a text device keeps text only).
+  PRIdestParmStruct d;
+  PRIinitDestinationParms(&d);
+  d.mDevice = kDevDisk;
+  const std::string saved = dir + "/pictures.rep";
+  d.mDiskFile.set(saved.c_str(), kCsetNative);
+  ASSERT_EQ(start(&d), 0u);
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  fldval good, junk;
+  good.setbinary(kPicture, picture.h.data(), picture.h.used(), 0);
+  const uchar bytes[] = {1, 2, 3};
+  junk.setbinary(kPicture, bytes, 3, 0);
+  const struct {
+    int32_t kind;
+    fldval* value;
+    uchar flags1, flags3;
+    int32_t hres, vres;
+    uint32_t err;
+    int32_t width, height;  // of the object placed
+  } cases[] = {
+      {kPriPicture, &good, PRIobjectStruct::k1WidthFromContent | PRIobjectStruct::k1HeightFromContent, 0, 72, 144, 0,
+       14111, 3528},
+      {kPriPicture, &good, PRIobjectStruct::k1WidthFromContent, 0, 0, 0, 0, 14111, 1000},
+      {kPriPicture, &good, PRIobjectStruct::k1HeightFromContent, PRIobjectStruct::k3KeepSize, 72, 72, 0, 2000, 1000},
+      {kPriPicture, &junk, PRIobjectStruct::k1WidthFromContent, 0, 72, 72, kPriErrNoValue, 0, 0},
+      {kPriBitmap, &good, PRIobjectStruct::k1WidthFromContent, 0, 72, 72, kPriErrNoValue, 0, 0},
+      {kPriPicture, nullptr, 0, 0, 72, 72, kPriErrNoValue, 0, 0},
+  };
+  size_t placed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " flags " << int(c.flags1) << " err " << c.err);
+    PRIobjectStruct o;
+    o.kind = c.kind;
+    o.value = c.value;
+    o.flags1 = c.flags1;
+    o.flags3 = c.flags3;
+    o.hres = c.hres;
+    o.vres = c.vres;
+    o.pos = qpripos(kPosContent, qpripage{1, 1}, qprirect(100, 200, 2099, 1199));
+    EXPECT_EQ(PRIaddObject(job, &o), c.err);
+    if (c.err != 0) continue;
+    const PRIpageRow* page = iPRIpage(job, 1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->objects.size(), ++placed);
+    const qprirect& r = page->objects.back().rec.pos.rect;
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 200);
+    EXPECT_EQ(r.width(), c.width);
+    EXPECT_EQ(r.height(), c.height);
+  }
+  PRIkillJob(job);
+  job = nullptr;
+  std::remove(saved.c_str());
 }
 
 }  // namespace

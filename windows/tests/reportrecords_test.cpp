@@ -205,7 +205,7 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
       {s + "$sectiontype", "30", "0", "2"},     {s + "$pagemode", "3", "1", "3"},
       {s + "$startmode", "1", "1", "1"},        {s + "$pagemodedistance", "1.25", "1", "1.250"},
       {s + "$startmodedistance", "0.5", "1", "0.500"}, {s + "$printheight", "2", "1", "2.000"},
-      {s + "$recordspacing", "1", "1", "1"},    {s + "$firstpage", "1", "1", "1"},
+      {s + "$keeprecordspacing", "1", "1", "1"},    {s + "$firstpage", "1", "1", "1"},
       {s + "$backpattern", "3", "1", "3"},
   };
   for (const auto& c : cases) {

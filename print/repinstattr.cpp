@@ -1,0 +1,341 @@
+// The attributes of a report instance: the run's pages, counts and flags,
+// the measures and switches of its copy of the report parameters, and its
+// own page setup, read and assigned through the instance's notation item.
+
+#include <cmath>
+#include <iterator>
+#include <memory>
+
+#include "core/iface/tqitemref.h"
+#include "core/value/fldval.h"
+#include "engine/notation/pagesvc.h"
+#include "engine/notation/tqidevice.h"
+#include "engine/notation/valpass.h"
+#include "library/fonttab.h"
+#include "print/pagesetup.h"
+#include "print/prioutput.h"
+#include "print/repinst.h"
+#include "print/tqirepinst.h"
+#include "print/tqprintrep.h"
+
+namespace {
+
+constexpr short kRead = 0;
+// The totals a total attribute answers: the count, then sum to greatest.
+constexpr short kTotalCount = 53;
+constexpr short kTotalSum = 615;
+constexpr short kTotalGreatest = 618;
+constexpr short kAssign = 9;
+constexpr short kCanAssign = 10;
+
+// Attribute numbers.
+enum : short {
+  kAttDevice = 127,
+  kAttTopMargin = 520,
+  kAttLeftMargin = 521,
+  kAttBottomMargin = 522,
+  kAttRecordSpacing = 523,
+  kAttCopies = 524,
+  kAttColumnsMode = 525,
+  kAttColumns = 526,
+  kAttColumnWidth = 527,
+  kAttExport = 528,
+  kAttExportFormat = 529,
+  kAttWidePages = 534,
+  kAttRightMargin = 568,
+  kAttEjectPages = 779,
+  kAttPageNumber = 781,
+  kAttRecordCount = 788,
+  kAttAreaWidth = 790,
+  kAttAreaHeight = 791,
+  kAttPageCount = 797,
+  kAttCallOnExport = 1051,
+  kAttClassPageSetup = 1069,
+};
+
+// What a report instance's item answers besides an instance's.
+constexpr short kReportAnums[] = {
+    kAttTopMargin, kAttLeftMargin,   kAttBottomMargin, kAttRecordSpacing, kAttCopies,     kAttColumnsMode,
+    kAttColumns,   kAttColumnWidth,  kAttExport,       kAttExportFormat,  kAttWidePages,  kAttRightMargin,
+    kAttEjectPages, kAttPageNumber,  kAttRecordCount, kAttAreaWidth,    kAttAreaHeight,    kAttPageCount,  kAttCallOnExport,
+    kAttClassPageSetup, kAttDevice,  134,         165,              166,               167,            170,
+    178,           179,              1119,             1120,              1152};
+
+// The largest margin, column width or record spacing: 30 inches.
+constexpr int32_t kMaxMeasure = 762000;
+constexpr short kMeasurePlaces = 3;
+constexpr int16_t kMaxCopies = 999;
+constexpr int16_t kMaxColumns = 99;
+constexpr short kFirstExportFormat = 273;
+constexpr short kLastExportFormat = 289;
+
+// The run's own page setup as the page setup attributes see it; while the
+// job runs, an item changed takes effect from the next page.
+class runpagesetup final : public pagesetupservice {
+ public:
+  runpagesetup(tqprintRep* run, PRIpageSetup* setup) : mRun(run), mSetup(setup) {}
+  bool readrow(fldval& result) override {
+    return mSetup != nullptr && PRIpageSetupToCRB(result, mSetup) == 0;
+  }
+  bool assignrow(fldval& row) override {
+    PRIpageSetup* setup = nullptr;
+    if (mSetup == nullptr || PRIpageSetupFromCRB(row, setup) != 0 || setup == nullptr) return false;
+    *mSetup = *setup;
+    PRIdestroyPageSetup(setup);
+    return true;
+  }
+  bool getitem(int32_t code, int32_t& value) override {
+    value = mSetup != nullptr ? PRIgetPageSetupItem(mSetup, code) : 0;
+    return mSetup != nullptr;
+  }
+  bool setitem(int32_t code, int32_t value) override { return mRun->setPageSetupItem(code, value); }
+  bool gettext(int32_t code, strxxx& text) override {
+    return mSetup != nullptr && PRIgetPageSetupText(mSetup, code, text);
+  }
+  bool settext(int32_t code, const strxxx& text) override { return mRun->setPageSetupText(code, text); }
+  bool tocmorinch(int32_t length, double& out) override {
+    PRIconvToCMorINCH(length, out);
+    return true;
+  }
+  bool fromcmorinch(double in, int32_t& length) override {
+    PRIconvFromCMorINCH(in, length);
+    return true;
+  }
+
+ private:
+  tqprintRep* mRun;
+  PRIpageSetup* mSetup;  // the run's; null when it has none
+};
+
+// A measure of the report parameters (print units, 25,400 to the inch)
+// in the user's centimetres or inches, and back (false when it does not
+// fit a measure at all). The page setup's own conversion works in
+// thousandths of an inch, too coarse for these.
+double unitstocmorinch(int32_t units) {
+  const double inches = units / 25400.0;
+  return measureincm() ? inches * 2.54 : inches;
+}
+bool cmorinchtounits(double x, int32_t& units) {
+  const double v = (measureincm() ? x / 2.54 : x) * 25400.0;
+  if (!std::isfinite(v) || std::fabs(v) >= 2.0e9) return false;
+  units = static_cast<int32_t>(std::lround(v));
+  return true;
+}
+
+// Parameter 1 of an assignment; false without one.
+bool parm1(tqitemref* item, valpasstype& block, fldval& value) {
+  return item != nullptr && item->getparmval(1, block, value);
+}
+
+}  // namespace
+
+short* tqiRepinst::attnum0() {
+  // Built once, then only read by the items of every thread.
+  static short* const table = tablewith(kReportAnums, static_cast<int>(std::size(kReportAnums)));
+  return table;
+}
+
+bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
+  tqprintRep* const run = mRun;
+  if (run == nullptr || sub != 0 || item == nullptr) return appinst::attrib(item, attnum, op, sub, block, result);
+  const bool jobStarted = (run->clientFlags & tqprint::kStarted) != 0;
+  grttype& p = run->mParms;
+  fldval value;
+
+  // The page setup of the run: the whole row only before the job starts.
+  if (attnum == 134 && jobStarted) return false;
+  if (attnum == 134 || (attnum >= 165 && attnum <= 179) || attnum == 1119 || attnum == 1120 || attnum == 1152) {
+    runpagesetup setup(run, run->mPageSetup);
+    if (pagesetupattrib(setup, *item, attnum, op, block, result)) return true;
+    return appinst::attrib(item, attnum, op, sub, block, result);
+  }
+
+  // Measures in centimetres or inches.
+  int32_t* measure = nullptr;
+  switch (attnum) {
+    case kAttTopMargin: measure = &p.tmargin; break;
+    case kAttLeftMargin: measure = &p.lmargin; break;
+    case kAttBottomMargin: measure = &p.bmargin; break;
+    case kAttRightMargin: measure = &p.rmargin; break;
+    case kAttColumnWidth: measure = &p.colwidth; break;
+    case kAttRecordSpacing: measure = &p.recspacing; break;
+    default: break;
+  }
+  if (measure != nullptr) {
+    switch (op) {
+      case kRead: result.setnum(unitstocmorinch(*measure), kMeasurePlaces); return true;
+      case kCanAssign: result.setlong(1); return true;
+      case kAssign: {
+        double x = 0;
+        short places = 0;
+        uchar ok = 0;
+        if (parm1(item, block, value) && !value.isnull()) {
+          ok = 1;
+          value.getnum(x, places, &ok);
+        }
+        int32_t units = -1;
+        if (ok && !cmorinchtounits(x, units)) ok = 0;
+        const bool took = ok && units >= 0 && units <= kMaxMeasure && !(attnum == kAttColumnWidth && run->mStarted);
+        if (took) *measure = units;
+        result.setlong(took ? 1 : 0);
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+  if (attnum == kAttAreaWidth || attnum == kAttAreaHeight) {
+    switch (op) {
+      case kRead: {
+        const qprirect& r = run->mPageTop.rect;
+        result.setnum(unitstocmorinch(attnum == kAttAreaWidth ? r.width() : r.height()), kMeasurePlaces);
+        return true;
+      }
+      case kAssign: case kCanAssign: result.setlong(0); return true;
+      default: return false;
+    }
+  }
+
+  // The record count, and its totals while a subtotal or the totals print.
+  if (attnum == kAttRecordCount && (op == kTotalCount || (op >= kTotalSum && op <= kTotalGreatest))) {
+    if (!totalattrib(op, nullptr, nullptr, 0, result)) result.setlong(0);
+    return true;
+  }
+
+  // An attribute of the destination device is the device item's.
+  if (attnum == kAttDevice && op != kRead && op != kAssign && op != kCanAssign) {
+    std::unique_ptr<tqiDevice> device(tqiDevice::make(run->destParms.mDevice, nullptr, 0));
+    return device->value1(op, 0, 0, block, result);
+  }
+
+  // The rest are numbers and switches: read, assigned, and whether they
+  // may be assigned.
+  const bool assign = op == kAssign;
+  if (op != kRead && op != kAssign && op != kCanAssign) return appinst::attrib(item, attnum, op, sub, block, result);
+  if (assign && !parm1(item, block, value)) value.setnull(kInteger, 0);
+  uchar ok = 1;
+  auto number = [&]() { return value.isnull() ? 0 : value.getlong(&ok); };
+  auto flag = [&]() { return !value.isnull() && value.getbool() == kBoolTrue; };
+  auto answer = [&](bool yes) {
+    result.setlong(yes ? 1 : 0);
+    return true;
+  };
+  auto give = [&](int32_t n) {
+    result.setlong(n);
+    return true;
+  };
+  switch (attnum) {
+    case kAttCopies:
+      if (op == kRead) return give(p.copies);
+      if (op == kCanAssign) return answer(true);
+      {
+        const int32_t n = number();
+        if (ok) p.copies = static_cast<int16_t>(n);
+        return answer(ok && n <= kMaxCopies);
+      }
+    case kAttColumnsMode:
+      if (op == kRead) return answer((p.flags & grttype::kColumns) != 0);
+      if (op == kCanAssign || run->mStarted) return answer(op == kCanAssign);
+      p.flags = static_cast<uchar>(flag() ? p.flags | grttype::kColumns : p.flags & ~grttype::kColumns);
+      return answer(true);
+    case kAttColumns:
+      if (op == kRead) return give(p.ncolumns);
+      if (op == kCanAssign) return answer(true);
+      {
+        const int32_t n = number();
+        if (run->mStarted || !ok || n > kMaxColumns) return answer(false);
+        p.ncolumns = static_cast<int16_t>(n);
+        return answer(true);
+      }
+    case kAttExport:
+      if (op == kRead) return answer((p.flags & grttype::kExport) != 0);
+      return answer(false);
+    case kAttExportFormat:
+      if (op == kRead) {
+        result.setconstant(kFirstExportFormat, kLastExportFormat, p.expformat);
+        return true;
+      }
+      if (op == kAssign && !run->mStarted) {
+        uchar isconst = 0;
+        const int32_t f = value.getlong(kFirstExportFormat, kLastExportFormat, &isconst);
+        if (isconst) p.expformat = static_cast<int16_t>(f);
+      }
+      return answer(true);
+    case kAttWidePages:
+      if (op == kRead) return answer((p.flags & grttype::kWide) != 0);
+      if (op == kCanAssign) return answer(true);
+      if (run->mStarted) return answer(false);
+      // The live switch (the job the run starts may spread a page over up
+      // to 8 pages side by side) and the parameters' bit, which reading
+      // gives, change together.
+      if (flag()) {
+        run->jobParms.options |= PRIparmStruct::kHorzPages;
+        p.flags |= grttype::kWide;
+      } else {
+        run->jobParms.options &= static_cast<uchar>(~PRIparmStruct::kHorzPages);
+        p.flags &= static_cast<uchar>(~grttype::kWide);
+      }
+      return answer(true);
+    case kAttEjectPages:
+      if (op == kRead) return answer(run->mEjectPages);
+      if (op == kCanAssign) return answer(true);
+      if (const bool on = flag(); on != run->mEjectPages) {
+        run->mEjectPages = on;
+        if (on) run->ejectpage(0, 1);
+      }
+      return answer(true);
+    case kAttPageNumber:
+      if (op == kRead) return give(run->mPage);
+      if (op == kCanAssign) return answer(true);
+      {
+        const int32_t n = number();
+        if (!ok || n < run->mPage) return answer(false);
+        if (n == run->mPage) return answer(true);
+        return answer(run->startpage(n, 1));
+      }
+    case kAttDevice:
+      // The run's destination device, as a device item; another device
+      // (an item or a number of the table) only before the run starts.
+      if (op == kRead) {
+        result.setitemref(tqiDevice::make(run->destParms.mDevice, nullptr, 0), 1);
+        return true;
+      }
+      if (op == kCanAssign || run->mStarted) return answer(op == kCanAssign && !run->mStarted);
+      {
+        int32_t n = 0;
+        if (value.gettype() == kItemref) {
+          tqitemref* device = value.getitemref(0, 1);
+          if (device == nullptr || device->kind() != tqitemref::kDeviceItem) return answer(false);
+          n = static_cast<tqiDevice*>(device)->device();
+        } else {
+          n = number();
+        }
+        PRIdeviceInfoStruct info;
+        if (!ok || PRIgetDeviceInfo(n, &info) != 0) return answer(false);
+        run->destParms.mDevice = n;
+        return answer(true);
+      }
+    case kAttRecordCount:
+      if (op == kRead) return give(run->mRecCount);
+      if (op == kAssign) {
+        const int32_t n = number();
+        if (ok) run->mRecCount = n;
+        return answer(ok != 0);
+      }
+      return answer(true);
+    case kAttPageCount:
+      if (op == kRead) return give(run->getpcount());
+      return answer(false);
+    case kAttCallOnExport:
+      if (op == kRead) return answer(run->mCallPrintOnExport);
+      if (op == kAssign) run->mCallPrintOnExport = flag();
+      return answer(true);
+    case kAttClassPageSetup:
+      if (op == kRead) return answer(run->mPageSetupFromClass);
+      if (jobStarted) return answer(false);
+      if (op == kAssign) run->loadPageSetup(flag());
+      return answer(true);
+    default: break;
+  }
+  return appinst::attrib(item, attnum, op, sub, block, result);
+}
