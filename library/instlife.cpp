@@ -193,6 +193,14 @@ void appinst::forceclose(uchar destruct) {
   } else if (destruct) {
     this->destruct(mFlags & kWithFields);
   }
+  // Closed without its destruct method, the instance still undoes what its
+  // construct method's reversible work left with it: dropping the records
+  // unrun would keep that work and leak what the records hold.
+  if (!mTermHan.isnull() && tqappfile::isvalid(mRef.app)) {
+    instDestroyNotify watch(this);
+    runtermination(this);
+    if (!watch.alive()) return;
+  }
   delete this;
 }
 

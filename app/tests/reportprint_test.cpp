@@ -1691,10 +1691,10 @@ TEST_F(ReportPrint, TheReportClassPageSetupServesTheMethod) {
   store(head);
   EXPECT_EQ(runasmethod("use report class Sales\nuse report page setup\nset n to #F"), 1);
   EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
-  // A method whose end is not run here keeps the class's.
+  // A construct method's instance that closes without its destruct method
+  // puts the page setup back as it goes.
   run("use report class Sales\nuse report page setup");
-  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 2);
-  EXPECT_TRUE(PRIsetPageSetupItem(nullptr, kPageOrientation, 1));
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
 }
 
 }  // namespace

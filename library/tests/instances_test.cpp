@@ -284,6 +284,12 @@ TEST_F(Instances, ReversibleWorkOfTheConstructMethodIsUndoneWhenDestructed) {
   EXPECT_TRUE(inst->hastermhan());
   inst->close(1, 0, 0);
   EXPECT_EQ(classnum(cls, "state"), 1);
+  // Closed without its destruct method, the instance undoes that work too.
+  appinst* quiet = newinst(cls);
+  ASSERT_TRUE(quiet->construct(quiet->getloc(), nullptr, 0, result, 0));
+  EXPECT_EQ(classnum(cls, "state"), 6);
+  quiet->forceclose(0);
+  EXPECT_EQ(classnum(cls, "state"), 1);
 }
 
 TEST_F(Instances, DeferredErrorsRefuseConstructionAndMessages) {
