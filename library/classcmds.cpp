@@ -498,6 +498,7 @@ classeditorservice& classeditors() { return sClassEditors.get(); }
 int16_t menucmdservice::installmenu(const fmtref&) { return kErrCmdUnavailable; }
 int16_t menucmdservice::removemenus(bool) { return kErrCmdUnavailable; }
 int16_t menucmdservice::installtoolbar(const fmtref&) { return kErrCmdUnavailable; }
+appinst* menucmdservice::findopen(const fmtref&, fmtty) { return nullptr; }
 
 namespace {
 serviceslot<menucmdservice> sMenuCmds;

@@ -21,6 +21,7 @@
 #include "library/appfmt.h"
 #include "library/classlinks.h"
 #include "library/instlib.h"
+#include "library/menucmds.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappinst.h"
 #include "library/windowopen.h"
@@ -115,9 +116,15 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
   const fmtref& ref = item.fref();
   if (!fmtref::isvalid(ref)) return false;
   const fmtty type = item.fmttype();
-  // Find-or-open answers an open task, report instance or window of the
-  // class first. (Menus and toolbars have no instances of their own in this
-  // build.)
+  // Find-or-open answers an open task, report instance, menu, toolbar or
+  // window of the class first.
+  if (a == kFindOrOpen && (type == kFmtMenu || type == kFmtToolbar)) {
+    // Both keep an item of their own kind, which the copy is made of.
+    if (appinst* open = menucmds().findopen(ref, type)) {
+      result.setitemref(tqiAppinst::make(open), 1);
+      return true;
+    }
+  }
   if (a == kFindOrOpen && type == kFmtTask) {
     if (appinst* task = firstinstance(ref, kInstTask)) {
       result.setitemref(maketaskitem(task, nullptr, 0), 1);

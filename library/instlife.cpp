@@ -193,10 +193,14 @@ void appinst::forceclose(uchar destruct) {
   } else if (destruct) {
     this->destruct(mFlags & kWithFields);
   }
-  // Closed without its destruct, the instance still runs what its construct
-  // left to undo: the records hold what they restore (and own what they
-  // carry), so freeing them unrun would leave the changes and lose that.
-  if (!mTermHan.isnull() && isvalid(this, 0, 1, 0) && tqappfile::isvalid(mRef.app)) runtermination(this);
+  // Closed without its destruct method, the instance still undoes what its
+  // construct method's reversible work left with it: dropping the records
+  // unrun would keep that work and leak what the records hold.
+  if (!mTermHan.isnull() && isvalid(this, 0, 1, 0) && tqappfile::isvalid(mRef.app)) {
+    instDestroyNotify watch(this);
+    runtermination(this);
+    if (!watch.alive()) return;
+  }
   delete this;
 }
 

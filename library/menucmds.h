@@ -1,14 +1,17 @@
 #pragma once
 // What the class commands ask of the menu layer: installing a menu class's
 // instance in the bar, taking installed menu instances out of it, and
-// opening a toolbar class's instance on its toolbar. A
-// file of its own because the menus sit above the libraries and install
+// opening a toolbar class's instance on its toolbar; and what the class
+// item's find-or-open asks: the open instance of a menu or toolbar class.
+// A file of its own because the menus sit above the libraries and install
 // their answers here (setmenucmdservice). The built-in answers say the
-// menu bar is not there (kErrCmdUnavailable).
+// menu bar is not there (kErrCmdUnavailable, no instance).
 
 #include <cstdint>
 
-struct fmtref;
+#include "core/iface/appfile.h"  // fmtref, fmtty
+
+class appinst;
 
 class menucmdservice {
  public:
@@ -23,6 +26,10 @@ class menucmdservice {
   // Opens an instance of cls on its toolbar unless one is open. 0 or an
   // error.
   virtual int16_t installtoolbar(const fmtref& cls);
+  // The first instance of a menu class among the user menus of the bar, or
+  // of a toolbar class on one of the program's toolbars, that the current
+  // task may see; null when none is open.
+  virtual appinst* findopen(const fmtref& cls, fmtty type);
 };
 
 menucmdservice* setmenucmdservice(menucmdservice* service);

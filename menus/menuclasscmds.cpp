@@ -7,6 +7,7 @@
 #include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "library/appfmt.h"
 #include "library/menucmds.h"
 #include "menus/menuinst.h"
 #include "menus/toolgroupinst.h"
@@ -55,6 +56,16 @@ class menucmds : public menucmdservice {
     // reported its error), leaves no instance.
     toolgroupinst::open(cls, nullptr, -1, 1, nullptr, nullptr, 0, nullptr);
     return 0;
+  }
+  appinst* findopen(const fmtref& cls, fmtty type) override {
+    if (type == kFmtToolbar) return toolgroupinst::find(cls, 0);
+    // Only the user menus of the bar count: not those listed at no place,
+    // nor one standing in for a built-in menu.
+    for (menuinst* m = nullptr; menuinst::next(m, 0, 0, 0);)
+      if (m->getposn() > menuinst::kLastStandard && m->getfref().app == cls.app && m->getfref().cls == cls.cls &&
+          !m->checkprivate(0))
+        return m;
+    return nullptr;
   }
 };
 

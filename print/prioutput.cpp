@@ -12,6 +12,7 @@
 #include "print/pristore.h"
 #include "print/prisave.h"
 #include "print/pritextdev.h"
+#include "print/tqprint.h"
 
 namespace {
 
@@ -374,6 +375,11 @@ class tabledevices final : public printdeviceservice {
   int16_t getdeviceinfo(int32_t n, PRIdeviceInfoStruct& info) override { return PRIgetDeviceInfo(n, &info); }
   int16_t getdevicename(int32_t n, strxxx& name) override { return PRIgetDeviceName(n, name); }
   int32_t currentdevice() override { return gPriCurDest().mDevice; }
+  bool jobshowsprogress() override {
+    for (tqprint* client = nullptr; tqprint::next(client);)
+      if (client->clientFlags & tqprint::kWorkMessage) return true;
+    return false;
+  }
 };
 
 const bool kInstalled = (setprintdeviceservice(new tabledevices), true);

@@ -100,6 +100,20 @@ TEST_F(RootMenus, MenusInstallFindWalkAndGo) {
   EXPECT_EQ(v.msg, "m3");
   EXPECT_EQ(v.n, 2);
   EXPECT_EQ(got(), 44);
+
+  // Find-or-open gives the class's first menu in the bar rather than a new
+  // one; menus that are open but out of the bar do not count.
+  v = run("make r refer to $clib.$classes.Actions.$openonce('m4')\nset s to r.$name\n"
+          "set n to $root.$menus.$count()");
+  EXPECT_EQ(v.s, "m3");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(openinstances(actions), 3);
+  v = run("set n to $root.$menus.$remove($root.$menus.$findname('m2'))\n"
+          "set n to $root.$menus.$remove($root.$menus.$findname('m3'))\n"
+          "make r refer to $clib.$classes.Actions.$openonce('m5')\nset s to r.$name\nset n to $root.$menus.$count()");
+  EXPECT_EQ(v.s, "m5");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(openinstances(actions), 4);
 }
 
 // The names of the toolbar instances on a toolbar of the manager.
@@ -179,6 +193,12 @@ TEST_F(RootMenus, ToolbarsOpenOnTheirDockingAreasAndClose) {
   ASSERT_EQ(plain.dofcmd(46, nullptr), 0);
   EXPECT_EQ(openinstances(plain), 0);
   EXPECT_EQ(onbar(0), (std::vector<std::string>{"o1", "t1"}));
+
+  // Find-or-open gives the class's open toolbar rather than a new one.
+  v = run("make r refer to $clib.$classes.Tools.$openonce('t9')\nset s to r.$name\n"
+          "set n to $root.$toolbars.$count()");
+  EXPECT_EQ(v.s, "t1");
+  EXPECT_EQ(v.n, 3);
 
   appinst::closeall(host.get(), 1, 0);
   for (int16_t bar = 0; bar < toolbarManager::kToolbars; ++bar) EXPECT_TRUE(gTLBmanager->instances(bar).empty());

@@ -51,6 +51,14 @@ std::string coltext(lsttype& list, int32_t line, short col) {
   return std::string(s.view());
 }
 
+// Whether column 2 of the list line names the kind of file that string
+// resource res names.
+bool sIsFile(lsttype& list, int32_t line, int32_t res) {
+  str255 kind;
+  rstr(res, kind);
+  return str255(coltext(list, line, 2).c_str(), kCsetNative).compare(kind) == 0;
+}
+
 }  // namespace
 
 int16_t tqcGnum::quit(bool forced) {
@@ -88,9 +96,6 @@ int16_t tqcGnum::openfiles() {
   parm2 = 0;
   if (!list) return 0;
   gnumservice& svc = gnumsvc();
-  str255 libkind, datakind;
-  rstr(kResFileKindLibrary, libkind);
-  rstr(kResFileKindData, datakind);
   // Starting a library makes its start-up task current; number 27 puts
   // back the task that was current before.
   superinst* const previous = threadGMvars::current().curtask;
@@ -100,10 +105,9 @@ int16_t tqcGnum::openfiles() {
     if (path.empty()) continue;
     bool library = number == kGnumOpenLibraries;
     if (number == kGnumOpenFiles) {
-      const str255 kind(coltext(*list, line, 2).c_str(), kCsetNative);
-      if (kind.compare(libkind) == 0)
+      if (sIsFile(*list, line, kResFileKindLibrary))
         library = true;
-      else if (kind.compare(datakind) != 0)
+      else if (!sIsFile(*list, line, kResFileKindData))
         continue;
     }
     const str255 name(path.c_str(), kCsetNative);

@@ -19,6 +19,7 @@
 #include "engine/method/handlers.h"
 #include "engine/method/promptargs.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/devicesvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 
@@ -85,8 +86,7 @@ void readtitle(sqctype& line, short& kind, uchar*& tokens, int32_t& len, hptrloc
 }
 
 // Print jobs that show their own progress keep the working message away.
-// The print engine is not part of this build, so no print job runs.
-bool printjobshowsprogress() { return false; }
+bool printjobshowsprogress() { return printdevices().jobshowsprogress(); }
 
 // 140, 141, 142: a message box; the yes/no boxes set the flag.
 int16_t messagebox(sqctype& line, const locptype& loc, tqcSstack* stack, uint16_t op) {

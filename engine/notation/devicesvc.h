@@ -1,7 +1,8 @@
 #pragma once
 // What the device items and the root's group of devices need of the print
 // engine's table of output devices: the information record of a device
-// number and its name. A file of its own because the print engine sits
+// number and its name; and what the working-message command needs of its
+// jobs: whether one shows its own progress. A file of its own because the print engine sits
 // above the notation core and installs its answers here
 // (setprintdeviceservice); the record is declared here, the lowest layer
 // that reads it.
@@ -50,6 +51,9 @@ class printdeviceservice {
   virtual int16_t getdevicename(int32_t n, strxxx& name);
   // The report device of the calling method stack (built-in: the screen, 3).
   virtual int32_t currentdevice();
+  // True while a print job shows its own working message, which a method's
+  // working message must then leave alone (built-in: no job runs, false).
+  virtual bool jobshowsprogress();
 };
 
 printdeviceservice* setprintdeviceservice(printdeviceservice* service);

@@ -16,6 +16,7 @@
 
 int16_t printdeviceservice::getdeviceinfo(int32_t, PRIdeviceInfoStruct&) { return kErrNoDevice; }
 int32_t printdeviceservice::currentdevice() { return 3; }
+bool printdeviceservice::jobshowsprogress() { return false; }
 int16_t printdeviceservice::getdevicename(int32_t, strxxx& name) {
   name.setlen(0);
   return kErrNoDevice;

@@ -11,6 +11,7 @@
 #include "core/data/finfotype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/instance.h"
+#include "core/iface/tqitemref.h"
 #include "engine/edwc.h"
 #include "engine/method/handlers.h"
 
@@ -382,6 +383,20 @@ TEST_F(Edwc, EventParametersForCalculations) {
   code.fvaltext(200, codetext, cut, nullptr);
   EXPECT_EQ(text.substr(0, codetext.len()), std::string(codetext.view()));
   EXPECT_EQ(text.substr(text.size() - 3), std::string(1, static_cast<char>(fsch)) + " 9");
+
+  // An item reference parameter gives a reference chain to its item; any
+  // other value, or a missing parameter, gives none.
+  fldval target;
+  target.setlong(4);
+  item.setitemref(tqitemref::makefldval(target), 1);
+  e->addParameter(4, item, 1);
+  fldfnxn chain;
+  ASSERT_EQ(tqcEdwc::evparmsGetchain(4, chain), 1);
+  EXPECT_NE(chain.getitemref(), nullptr);
+  fldfnxn none;
+  EXPECT_EQ(tqcEdwc::evparmsGetchain(2, none), 0);
+  EXPECT_EQ(tqcEdwc::evparmsGetchain(6, none), 0);
+  EXPECT_EQ(none.getitemref(), nullptr);
   mainStack->forceclear();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/promptargs.h"
+#include "engine/notation/devicesvc.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 
@@ -138,6 +139,26 @@ TEST_F(MessageCmds, AWorkingMessageInALoopOpensOnceAndClosesWithItsMethod) {
   shell.calls.clear();
   EXPECT_EQ(runtext(kWorking + " {one}\n" + kWorking + " (cancel button) {two}"), 0);
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"open one||000", "inc 111", "open two||010", "inc 111", "close"}));
+}
+
+// A print job that shows its own progress.
+class printingjob : public printdeviceservice {
+ public:
+  bool jobshowsprogress() override { return showing; }
+  bool showing = true;
+};
+
+TEST_F(MessageCmds, AWorkingMessageLeavesAPrintJobsProgressAlone) {
+  printingjob job;
+  printdeviceservice* previous = setprintdeviceservice(&job);
+  EXPECT_EQ(runtext(kWorking + " Busy {step}"), 0);
+  EXPECT_TRUE(shell.calls.empty());
+  EXPECT_FALSE(shell.shown);
+  // Once the job no longer shows it, the line opens its own.
+  job.showing = false;
+  EXPECT_EQ(runtext(kWorking + " Busy {step}"), 0);
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"open step|Busy|000", "inc 111", "close"}));
+  setprintdeviceservice(previous);
 }
 
 TEST_F(MessageCmds, RedrawEvaluatesTheTextAgainAndCutsTheTitlesParameters) {

@@ -11,6 +11,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
+#include "engine/notation/devicesvc.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/tqprint.h"
@@ -75,6 +76,8 @@ TEST_F(PrintClient, RunsItsJobAndGoesWithIt) {
   // The working message's command stands for the client while it runs.
   EXPECT_EQ(wwcmd, c->workCommand);
   EXPECT_TRUE(c->clientFlags & tqprint::kWorkMessage);
+  // ...and keeps a method's working message away until the job ends.
+  EXPECT_TRUE(printdevices().jobshowsprogress());
   line(c, "one");
   line(c, "two");
   // Pages go out as they end.
@@ -82,6 +85,7 @@ TEST_F(PrintClient, RunsItsJobAndGoesWithIt) {
   EXPECT_EQ(c->end(0), 0);
   EXPECT_FALSE(tqprint::isvalid(c));
   EXPECT_EQ(wwcmd, nullptr);
+  EXPECT_FALSE(printdevices().jobshowsprogress());
   EXPECT_EQ(slurp(), "one\rtwo\r");
 }
 
