@@ -485,6 +485,37 @@ TEST_F(ClassCmds, MakesSubclassesOfTheTypesThatHaveThem) {
   other->close();
 }
 
+// A superclass that has a $subclassed class method is told of every
+// subclass made of it: the method runs on the main stack afterwards, with
+// an item of the new class; a superclass without one is told nothing.
+TEST_F(ClassCmds, ASuperclassIsToldOfEachSubclassMadeOfIt) {
+  const int32_t parent = add("Parent", kFmtObject);
+  addvar(lib.get(), parent, 121, "cv_seen", kCharacter);
+  storetext(lib.get(), parent, 0, 0, "$subclassed", "Set cv_seen to concat(cv_seen,pClass.$name,';')",
+            {{"pClass", kItemref}});
+  storetext(lib.get(), parent, 0, 1, "$seen", "Return cv_seen");
+  ASSERT_EQ(lib->save(parent, nullptr), 0);
+  const int32_t quiet = add("Quiet", kFmtObject);
+  int32_t code = 0;
+  str255 text;
+  // Makes a subclass, then runs what it queued.
+  const auto subclass = [&](int32_t super, const char* name) {
+    fmtref made;
+    ASSERT_EQ((fmtref{lib.get(), super}).makesubclass(nm(name), nullptr, made, 0), 0);
+    mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0) << text.view();
+  };
+  subclass(parent, "One");
+  subclass(quiet, "Other");
+  subclass(parent, "Two");
+  auto* s = new tqcSeqn(fmtref{lib.get(), parent}, 0, 1);
+  mainStack->push(s);
+  fldval result;
+  mainStack->exec1(s, &result, code, text);
+  EXPECT_EQ(code, 0) << text.view();
+  EXPECT_EQ(textval(result), "One;Two;");
+}
+
 // A library opened under a name other than its file's is known by that
 // name in full class names: they are written with it and resolve through
 // it, from a superclass name, a subclass made from another library and a
