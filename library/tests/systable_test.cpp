@@ -10,6 +10,7 @@
 #include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
 #include "core/util/palette.h"
+#include "engine/notation/compsvc.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/colortables.h"
@@ -417,6 +418,16 @@ TEST_F(SysTables, VersionControlAndSystemFolder) {
   EXPECT_FALSE((fmtref{lib.get(), a}.isReadOnlyClass()));
   fmtref::smAllowEditIfNotCheckedOut = 0;
   EXPECT_FALSE((fmtref{lib.get(), 0}.isReadOnlyClass()));
+  // The component store library's classes are never read-only.
+  struct storeof : compstoreservice {
+    tqappfile* store = nullptr;
+    tqappfile* storelibrary() override { return store; }
+  } stores;
+  stores.store = lib.get();
+  compstoreservice* before = setcompstoreservice(&stores);
+  EXPECT_FALSE((fmtref{lib.get(), a}.isReadOnlyClass()));
+  setcompstoreservice(before);
+  EXPECT_TRUE((fmtref{lib.get(), a}.isReadOnlyClass()));
   setappservice(nullptr);
   EXPECT_FALSE((fmtref{lib.get(), a}.isReadOnlyClass()));  // a run without design
 
