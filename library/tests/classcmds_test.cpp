@@ -17,6 +17,7 @@
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/compsvc.h"
 #include "engine/stacks.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tqcseqn.h"
@@ -483,6 +484,49 @@ TEST_F(ClassCmds, MakesSubclassesOfTheTypesThatHaveThem) {
   ASSERT_TRUE(classdir(lib.get()).getsuperclass(plain.cls, super, nullptr));
   EXPECT_EQ(super.cls, parent);
   other->close();
+}
+
+// The component store follows renamed, copied and deleted classes: a
+// renamed class and a new copy are renewed in it (the store renews those it
+// lists), and deleting a class it lists (flag 0x8 or 0x10) renews the
+// library's entries, while deleting any other class leaves them.
+TEST_F(ClassCmds, TheComponentStoreFollowsClassChanges) {
+  struct recorder : compstoreservice {
+    std::vector<std::string> calls;
+    tqappfile* mine = nullptr;
+    void resetLibraryClass(const fmtref& c, uchar always) override {
+      calls.push_back("class " + std::to_string(c.cls) + (always ? " always" : ""));
+    }
+    void resetLibrary(tqappfile* l) override { calls.push_back(l == mine ? "library" : "another library"); }
+  } store;
+  store.mine = lib.get();
+  compstoreservice* before = setcompstoreservice(&store);
+  const int32_t listed = add("Listed", kFmtWindow), sub = add("Sub", kFmtWindow), plain = add("Plain", kFmtWindow);
+  ASSERT_EQ(classdir(lib.get()).setflag(listed, 0x8), 0);
+  ASSERT_EQ(classdir(lib.get()).setflag(sub, 0x10), 0);
+  struct {
+    const char* name;
+    int32_t cls;
+    short cmd;
+    const char* text;
+    std::function<std::vector<std::string>(const fmtref&)> calls;
+  } const cases[] = {
+      {"rename", listed, 70, "Renamed", [](const fmtref& r) { return std::vector<std::string>{"class " + std::to_string(r.cls)}; }},
+      {"same name", listed, 70, "Renamed", [](const fmtref&) { return std::vector<std::string>{}; }},
+      {"copy", plain, 73, "Copy", [](const fmtref& r) { return std::vector<std::string>{"class " + std::to_string(r.cls)}; }},
+      {"delete unlisted", plain, 74, nullptr, [](const fmtref&) { return std::vector<std::string>{}; }},
+      {"delete listed", listed, 74, nullptr, [](const fmtref&) { return std::vector<std::string>{"library"}; }},
+      {"delete subwindow", sub, 75, nullptr, [](const fmtref&) { return std::vector<std::string>{"library"}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.calls.clear();
+    fmtref ref{lib.get(), c.cls};
+    str255 text = nm(c.text ? c.text : "");
+    ASSERT_EQ(ref.dofcmd(c.cmd, c.text ? &text : nullptr), 0);
+    EXPECT_EQ(store.calls, c.calls(ref));  // for a copy, ref names the new class
+  }
+  setcompstoreservice(before);
 }
 
 // A superclass that has a $subclassed class method is told of every
