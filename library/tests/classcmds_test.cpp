@@ -309,6 +309,36 @@ TEST_F(ClassCmds, TheBinaryFormRoundTrips) {
   EXPECT_EQ(classdir(lib.get()).getflag(locked) & 1, 1);
 }
 
+// A class written from another's binary form takes its class variables
+// too: values held under the old definitions go, and its methods (the
+// form's) run over the new ones, also when the old ones were in use.
+TEST_F(ClassCmds, AClassWrittenFromABinaryFormTakesItsVariables) {
+  const int32_t src = add("Source", kFmtObject);
+  addvar(lib.get(), src, 121, "cv_total", kInteger);
+  storetext(lib.get(), src, 0, 0, "$add", "Set cv_total to cv_total+7\nReturn cv_total");
+  ASSERT_EQ(lib->save(src, nullptr), 0);
+  const int32_t dst = add("Target", kFmtObject);
+  addvar(lib.get(), dst, 121, "cv_mine", kCharacter);
+  storetext(lib.get(), dst, 0, 0, "$mine", "Set cv_mine to 'abc'\nReturn cv_mine");
+  ASSERT_EQ(lib->save(dst, nullptr), 0);
+  const auto runfirst = [&](int32_t cls) {
+    auto* s = new tqcSeqn(fmtref{lib.get(), cls}, 0, 0);
+    mainStack->push(s);
+    int32_t code = 0;
+    str255 text;
+    fldval result;
+    mainStack->exec1(s, &result, code, text);
+    EXPECT_EQ(code, 0) << text.view();
+    return textval(result);
+  };
+  EXPECT_EQ(runfirst(dst), "abc");  // the target's variables are in use
+  ownedhandle form;
+  ASSERT_EQ((fmtref{lib.get(), src}).getbinary(form.h), 0);
+  ASSERT_EQ((fmtref{lib.get(), dst}).setbinary(form.h), 0);
+  EXPECT_EQ(runfirst(dst), "7");
+  EXPECT_EQ(runfirst(dst), "14");
+}
+
 // Forms that cannot be written are refused, the class unchanged; newer and
 // older versions are told to the user.
 TEST_F(ClassCmds, BinaryFormsThatCannotBeWrittenChangeNothing) {
