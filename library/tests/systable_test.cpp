@@ -3,6 +3,7 @@
 // in a library; and a library's colour table and colour map.
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -15,6 +16,7 @@
 #include "library/classdir.h"
 #include "library/colortables.h"
 #include "library/dformtab.h"
+#include "library/fonttab.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
 #include "platform/gdicolor.h"
@@ -395,6 +397,38 @@ TEST(ClassRefs, SystemTableNames) {
   for (const row& r : rows) EXPECT_EQ(fmtref::tableNameToTableId(str255(r.name, kCsetNative)), r.id) << r.name;
   for (short t : {2, 3, 5, 6, 8, 10, 11, 32, 33}) EXPECT_TRUE(fmtref::hasinstances(t)) << t;
   for (short t : {1, 4, 7, 9, 12, 13, 14, 34, 0}) EXPECT_FALSE(fmtref::hasinstances(t)) << t;
+}
+
+// A table's name taken by a class of another type: each table's saver
+// refuses with 1212 and writes nothing, the class left as it was.
+TEST_F(SysTables, ANameTakenByAnotherClassIsRefused) {
+  auto lib = make("taken.lbs");
+  struct {
+    const char* name;
+    std::function<int16_t()> save;
+  } const cases[] = {
+      {"#COLORS", [&] { return savecoltab(lib.get()); }},
+      {"#COLORMAP", [&] { return savecolormap(lib.get()); }},
+      {"#DFORMS", [&] { return savedformtab(lib.get()); }},
+      {"#MXWFONTS", [&] { return GENfontTable(lib.get(), str255("#MXWFONTS", kCsetNative)).save(); }},
+      {"#MXRFONTS", [&] { return savefonttab(lib.get(), true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t n = table(lib.get(), c.name, kFmtCode);
+    ownedhandle before;
+    ASSERT_EQ(lib->classbytes(n, before.h), 0);
+    EXPECT_EQ(c.save(), 1212);
+    int32_t found = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(classdir(lib.get()).find(str255(c.name, kCsetNative), found, type, 1, 1));
+    EXPECT_EQ(found, n);
+    EXPECT_EQ(type, kFmtCode);
+    ownedhandle after;
+    ASSERT_EQ(lib->classbytes(n, after.h), 0);
+    EXPECT_EQ(std::vector<uchar>(after.h.data(), after.h.data() + after.h.used()),
+              std::vector<uchar>(before.h.data(), before.h.data() + before.h.used()));
+  }
 }
 
 TEST_F(SysTables, VersionControlAndSystemFolder) {
