@@ -3,10 +3,10 @@
 // record work: read the source class's row (its stored bytes, about the
 // same size) and insert a new record of those bytes with the name, type,
 // flags, dates, description and superclass columns, in one transaction on
-// a file. Both sides write to a file in /tmp with their own durability
-// (the library store makes every step of the copy its own transaction;
-// SQLite runs one, synchronous FULL). The copy is deleted again outside the
-// timing on both sides.
+// a file. Both sides write to a file in /tmp and sync at commit: the copy
+// is one transaction of the library store (its flushes are counted), and
+// SQLite runs one with synchronous FULL. The copy is deleted again outside
+// the timing on both sides.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

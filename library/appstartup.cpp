@@ -1,5 +1,6 @@
-// The start-up of an opened library: its start-up task and the select-user
-// command; the component store's update method.
+// The start-up of an opened library: the update check against the
+// component store library, its start-up task and the select-user command;
+// the component store's update method.
 
 #include "library/appstartup.h"
 
@@ -17,14 +18,29 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
+#include "engine/method/instfmt.h"
+#include "engine/notation/compsvc.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "engine/tqcseqn.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 
 namespace {
 constexpr short kItemStartupTask = 36;
+// The update check: the store's version (its item 40), the version a
+// library was last checked against (item 49), the store's class of update
+// methods and their names, the question, and the text of a file name that
+// exempts its library.
+constexpr short kItemStoreVersion = 40;
+constexpr short kItemCheckedVersion = 49;
+constexpr int32_t kResUpdateClass = 22567;
+constexpr int32_t kResCheckMethod = 22568;
+constexpr int32_t kResUpdateQuestion = 22569;
+constexpr int32_t kResUpdateMethod = 22570;
+constexpr int32_t kResNoUpdateMark = 22571;
 
 // Start-ups whose task could not be looked for or read, or whose library
 // closed because nobody could log on, for the program's exit status.
@@ -54,14 +70,73 @@ tqcSstack* currentstack() {
 void queueselectuser(tqappfile* lib) {
   if (tqcSstack* s = currentstack()) s->push(new tqcGnum(kGnumSelectUser, lib));
 }
+
+// A header item; whether it holds anything (not when it cannot be read).
+bool headeritem(tqappfile* lib, short item, fldval& v) {
+  return lib->getmisc(item, v) == 0 && !v.isnull() && !v.isempty();
+}
+
+// The update check of a library the application opened, in Quorvel mode
+// with the component store library open: unless the library's file name
+// holds the text that exempts it, or it was last checked against the
+// store's present version (its item 49 equals the store's item 40), the
+// store's update method is asked whether the library needs updating. When
+// it does, the user is asked: yes queues the update, no closes the
+// library; either way the start-up ends there (true). When it does not,
+// the library records the store's version.
+bool updatecheck(tqappfile* lib, bool run) {
+  if (!isquorvel() || !lib->getupdatecheck()) return false;
+  tqappfile* store = compstore().storelibrary();
+  if (!tqappfile::isvalid(store) || store == lib) return false;
+  str255 file;
+  lib->getappname(file, 0);
+  file.convcase(1);
+  str255 exempt;
+  rstr(kResNoUpdateMark, exempt);
+  if (!exempt.empty() && file.pos(exempt) > 0) return false;
+  fldval checked, current;
+  const bool any = headeritem(lib, kItemCheckedVersion, checked);
+  headeritem(store, kItemStoreVersion, current);
+  if (any) {
+    str255 a, b;
+    checked.getchar(a, 0);
+    current.getchar(b, 0);
+    if (a.compare(b) == 0) return false;
+  }
+  if (callQvlUpdateMethod(lib, kResCheckMethod, 0, 0)) {
+    str255 path;
+    lib->getappname(path, 1);
+    str255 question;
+    rstr(kResUpdateQuestion, question);
+    // The question and the path together stay within 255 characters: the
+    // path's start gives way to "...".
+    if (question.len() + path.len() > 255) {
+      const int keep = 255 - question.len() - 3;
+      str255 cut("...", kCsetNative);
+      if (keep > 0) cut.concat(path.chars() + path.len() - keep, static_cast<short>(keep), path.cset());
+      path = cut;
+    }
+    question.insertstr(path);
+    if (noyesText(kResUpdateQuestion, question, 1))
+      callQvlUpdateMethod(lib, kResUpdateMethod, run ? 1 : 0, 1);
+    else
+      gnumsvc().closeapp(lib, 0);
+    return true;
+  }
+  if (!tqappfile::isvalid(lib)) return true;
+  lib->setmisc(kItemCheckedVersion, current, 1);
+  return false;
+}
 }  // namespace
 
 appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* loc, const uchar* params,
                    int32_t length) {
   if (!tqappfile::isvalid(lib)) return nullptr;
-  // 1. The icon library is looked up again (with the icon subsystem).
-  // 2. The update check needs the component store library, which is not
-  // part of this build: it never applies.
+  // 1. The icon library is looked up again.
+  lib->iconAppChanged();
+  // 2. The update check: it may end the start-up (the update is queued, or
+  // the library closed).
+  if (updatecheck(lib, run || openflag)) return nullptr;
   bool selectran = false;
   appinst* task = nullptr;
   // 3.
@@ -142,4 +217,31 @@ int32_t failedstartups() { return sFailedStartups.load(std::memory_order_relaxed
 
 void countfailedstartup() { sFailedStartups.fetch_add(1, std::memory_order_relaxed); }
 
-bool callQvlUpdateMethod(tqappfile*, int32_t, int32_t, uchar) { return false; }
+bool callQvlUpdateMethod(tqappfile* lib, int32_t resource, int32_t flag, uchar runlater) {
+  tqappfile* store = compstore().storelibrary();
+  if (!tqappfile::isvalid(store) || !tqappfile::isvalid(lib) || !mainStack) return false;
+  str255 name;
+  rstr(kResUpdateClass, name);
+  int32_t cls = 0;
+  fmtty type = 0;
+  if (name.empty() || !store->find(name, cls, type, 1, 1)) return false;
+  const fmtref updater{store, cls};
+  rstr(resource, name);
+  const short method = name.empty() ? kNoMethod : instfmt(updater).fastfindname(0, name);
+  if (method < 0) return false;
+  auto* call = new tqcSeqn(updater, 0, method);
+  locptype loc;
+  loc.setfref(store, 0);
+  fldval library, given;
+  library.setitemref(tqiAppfile::make(loc, lib, nullptr, 0), 1);
+  given.setlong(flag);
+  fldval* values[] = {&library, &given};
+  call->setparameters(2, values, 0);
+  mainStack->push(call);
+  if (runlater) return false;
+  fldval result;
+  int32_t code = 0;
+  str255 text;
+  mainStack->exec1(call, &result, code, text);
+  return code == 0 && result.getlong() != 0;
+}

@@ -37,6 +37,6 @@ void countfailedstartup();
 
 // Calls the update method of the component store library on lib with flag;
 // with runlater it is queued and the answer is false, else its result. A
-// missing class or method answers false. The component store library is
-// not part of this build, so the class is always missing.
+// missing class or method (or no component store library) answers false.
+// The method gets two parameters: an item of lib and the flag.
 bool callQvlUpdateMethod(tqappfile* lib, int32_t resource, int32_t flag, uchar runlater);

@@ -40,6 +40,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/classline.h"
+#include "engine/notation/compsvc.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -83,6 +84,9 @@ constexpr int32_t kFlagProtected = 1;
 // The flags of an internal class: 0x800 set, 0x780 cleared.
 constexpr int32_t kFlagInternal = 0x800;
 constexpr int32_t kFlagsInternalCleared = 0x780;
+// The flags of a class the component store lists (as an entry, as a
+// subwindow).
+constexpr int32_t kFlagsStoreListed = 0x8 | 0x10;
 constexpr short kItemDesc = 3;
 constexpr short kItemFolder = 15;
 constexpr short kHeaderStartupTask = 36;
@@ -294,6 +298,7 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
   if (const short err = dir.setname(ref.cls, name)) return err;
   setRecmenu(kRecRename, ref);
   classeditors().classrenamed(ref);
+  compstore().resetLibraryClass(ref, 0);
   // The data manager knows a file class's file by the class's name: it is
   // declared again under the new one, unless it was removed.
   fmtty type = 0;
@@ -338,10 +343,13 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   if (fileclass && lib->setoneuser() != 0) return kErrNotAlone;
   int32_t fileno = 0;
   if (fileclass) lib->getfn(ref.cls, fileno);
+  const bool listed = (dir.getflag(ref.cls) & kFlagsStoreListed) != 0;
   const int16_t err = dir.deleet(ref.cls);
   if (!err) {
     setRecmenu(kRecDelete, ref);
     classeditors().classdeleted(ref);
+    // A class the component store lists takes its entries with it.
+    if (listed && !temp) compstore().resetLibrary(lib);
     // The data manager forgets the class's variables (a class made later
     // under the number starts without them) and a file class's file.
     locptype at;
@@ -389,6 +397,7 @@ int16_t duplicate(tqappfileStd* lib, fmtref& ref, strxxx* text) {
     lib->addlfarr(made.cls);
     fileclasschanged(lib);
   }
+  compstore().resetLibraryClass(made, 0);
   ref = made;
   return 0;
 }

@@ -34,6 +34,8 @@
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "engine/method/instfmt.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -41,6 +43,7 @@
 #include "library/dformtab.h"
 #include "library/instlib.h"
 #include "library/systable.h"
+#include "library/tqiappfmt.h"
 #include "platform/errors.h"
 
 namespace {
@@ -56,6 +59,8 @@ constexpr short kSuperItems[] = {9, 13, 14};
 constexpr short kItemSuperName = 9;
 constexpr short kItemCreated = 6;
 constexpr short kItemChanged = 7;
+// The class method a superclass runs when a subclass is made of it.
+constexpr short kAnumSubclassed = 309;
 // The flag bits a class takes from the superclass information.
 constexpr int32_t kInheritedFlags = 0x8 | 0x10;
 constexpr int32_t kFlagNeverTurned = 0x40;
@@ -375,6 +380,19 @@ int16_t fmtref::makesubclass(const strxxx& name, tqappfile* lib, fmtref& out, uc
   if (err) {
     if (made.cls != 0) instfmt::release(made);
     return err;
+  }
+  // A superclass that has a method for it is told of its new subclass: the
+  // method runs on the main stack after this, with the new class's item.
+  const short told = instfmt(*this).findattribno(0, kAnumSubclassed, 0, nullptr);
+  if (told != kNoMethod && mainStack) {
+    auto* call = new tqcSeqn(*this, 0, told);
+    locptype loc;
+    loc.setfref(target, 0);
+    fldval item;
+    item.setitemref(tqiAppfmt::make(loc, made, type, nullptr, 0), 1);
+    fldval* values[] = {&item};
+    call->setparameters(1, values, 0);
+    mainStack->push(call);
   }
   classbrowser().informchanged(made, kItemSuperName);
   out = made;

@@ -17,6 +17,7 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/compsvc.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -100,6 +101,8 @@ bool fmtref::isReadOnlyClass() const {
   // A run without design changes no class, so nothing is read-only in it.
   if (!isdevelopment()) return false;
   if (!isvalid(*this) || tqappfile::istempnumber(cls) || smAllowEditIfNotCheckedOut) return false;
+  // The component store library's classes are the store's own.
+  if (app == compstore().storelibrary()) return false;
   tqappfileStd* lib = tqappfileStd::openstore(app);
   if (!lib) return false;
   fldval setting;

@@ -107,6 +107,9 @@ void putformat(const handle& h, int32_t i, const std::string& text) {
   const size_t n = text.size() < kStoredMax ? text.size() : kStoredMax;
   e[0] = static_cast<uchar>(n);
   std::memcpy(e + 1, text.data(), n);
+  // The rest of the entry is cleared: a shorter format leaves none of the
+  // one it replaced in the stored table.
+  std::memset(e + 1 + n, 0, static_cast<size_t>(kDformEntry - 5) - n);
 }
 
 // The block's header for n entries: kind, second byte, lengths of the

@@ -312,14 +312,27 @@ void GENfontList::clear() {
 }
 
 int16_t listfonts(qlist& list, bool printer, bool decorate, bool themefonts, bool namesonly) {
-  // The drawing layer that would list the theme fonts is not part of this
-  // build: it lists none, as when its first theme font cannot be named.
-  (void)themefonts;
   GENfontList& fonts = printer ? GENfontList::printer() : GENfontList::screen();
   fonts.buildFontList();
   std::vector<const GENfontList::font*> all;
   for (int b = 0; b < 16; b++)
     for (const GENfontList::font& f : fonts.bucket(b)) all.push_back(&f);
+  // The theme fonts by their names (ThemeLabel and so on), up to the first
+  // that cannot be named; never outline fonts.
+  std::vector<GENfontList::font> themes;
+  for (int i = 0; themefonts && i < kThemeFonts; i++) {
+    qfnt spec;
+    spec.font = static_cast<int16_t>(xFONTthemeFontId(i));
+    spec.flags = kQfntTheme;
+    unsigned char text[255];
+    const int16_t n = GDIgetFontName(&spec, text, sizeof text);
+    if (n <= 0) break;
+    GENfontList::font f;
+    f.name.set(text, n, kCsetPlatform);
+    f.name.convcset(kCsetNative);
+    themes.push_back(f);
+  }
+  for (const GENfontList::font& f : themes) all.push_back(&f);
   if (namesonly) {
     for (const GENfontList::font* f : all) GENfontList::insertSingleColFont(list, f->name);
     return 0;

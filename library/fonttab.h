@@ -122,8 +122,8 @@ class GENfontList {
 // into the one-column sorted list as it is; otherwise the list is made
 // afresh with a name column and a scalable boolean, sorted by name, and
 // with decorate each name is led by the text-drawing codes of an outline
-// icon (scalable fonts) and a tab to position 20. The drawing layer's theme
-// fonts are added when themefonts is set and that layer lists them.
+// icon (scalable fonts) and a tab to position 20. With themefonts the 16
+// theme fonts are added too, by name (ThemeLabel), as fonts not scalable.
 int16_t listfonts(qlist& list, bool printer, bool decorate, bool themefonts, bool namesonly);
 
 // Loads #MXRFONTS (report) or #MXWFONTS into the library's font numbers; a

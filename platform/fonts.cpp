@@ -5,6 +5,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <map>
 
@@ -106,4 +108,35 @@ std::vector<xFONTfamily> xFONTlistFamilies() {
   if (wanted) FcObjectSetDestroy(wanted);
   if (pattern) FcPatternDestroy(pattern);
   return out;
+}
+
+namespace {
+// The theme font table: each entry's name and theme font id, in table order.
+struct themefont {
+  const char* name;
+  int32_t id;
+};
+constexpr themefont kThemeTable[kThemeFonts] = {
+    {"Label", 6},           {"PushButton", 105},        {"Application", 5},   {"System", 0},
+    {"EmphasizedSystem", 4}, {"SmallSystem", 1},        {"SmallEmphasizedSystem", 2}, {"MenuTitle", 100},
+    {"MenuItem", 101},      {"MenuItemMark", 102},      {"MenuItemCmdKey", 103}, {"WindowTitle", 104},
+    {"UtilityWindowTitle", 106}, {"AlertHeader", 107}, {"Views", 3},          {"FixedWidth", 200},
+};
+}  // namespace
+
+int32_t xFONTthemeFontId(int i) { return i >= 0 && i < kThemeFonts ? kThemeTable[i].id : -1; }
+
+int16_t GDIgetFontName(const qfnt* spec, unsigned char* out, int16_t capacity) {
+  if (spec == nullptr || out == nullptr || capacity <= 0) return 0;
+  std::string name;
+  if (spec->flags & kQfntTheme) {
+    for (const themefont& t : kThemeTable)
+      if (t.id == spec->font) name = std::string("Theme") + t.name;
+    if (name.empty()) return 0;
+  } else {
+    name = xFONTgetFontName(spec->font);
+  }
+  const size_t n = std::min(name.size(), static_cast<size_t>(capacity));
+  std::memcpy(out, name.data(), n);
+  return static_cast<int16_t>(n);
 }

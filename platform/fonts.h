@@ -1,9 +1,9 @@
 #pragma once
 // Fonts as the layers above name them: the 8-byte font record, the text
 // format record, the append-only table that turns font names into font
-// numbers, the standard font records, and the families installed on the
-// machine (listed through fontconfig). Drawing and measuring text are not
-// here.
+// numbers, the standard font records, the names of the theme fonts, and the
+// families installed on the machine (listed through fontconfig). Drawing
+// and measuring text are not here.
 
 #include <cstdint>
 #include <string>
@@ -52,3 +52,13 @@ struct xFONTfamily {
 };
 // The installed families, each once, in the order the platform lists them.
 std::vector<xFONTfamily> xFONTlistFamilies();
+
+// The theme fonts (the appearance's own fonts), entries 0 to 15 of the
+// theme font table: the theme font id of entry i (-1 outside the table).
+inline constexpr int kThemeFonts = 16;
+int32_t xFONTthemeFontId(int i);
+// The name of a font record into out (at most capacity bytes, no
+// terminator), its length the result: a font number's name, or for a theme
+// font "Theme" and its entry's name (ThemeLabel); 0 for null and for a
+// theme font id the table does not hold.
+int16_t GDIgetFontName(const qfnt* spec, unsigned char* out, int16_t capacity);

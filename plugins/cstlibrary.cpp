@@ -81,6 +81,9 @@ class storeservice final : public compstoreservice {
   void resetLibraryClass(const fmtref& cls, uchar always) override {
     if (gCSTlibrary) gCSTlibrary->resetLibraryClass(cls, always);
   }
+  void resetLibrary(tqappfile* lib) override {
+    if (gCSTlibrary) gCSTlibrary->resetLibrary(lib);
+  }
 };
 
 const bool kInstalled = (setcompstoreservice(new storeservice), true);
@@ -239,6 +242,13 @@ void CSTlibrary::closeLibrary(tqappfile* lib, uchar) {
     if (fmtref::hasinstances(kListKinds[i]))
       mKinds[i].erase(std::remove_if(mKinds[i].begin(), mKinds[i].end(), of), mKinds[i].end());
   mSubwindows.erase(std::remove_if(mSubwindows.begin(), mSubwindows.end(), of), mSubwindows.end());
+}
+
+void CSTlibrary::resetLibrary(tqappfile* lib) {
+  // As for one class: the store's own library stays.
+  if (!tqappfile::isvalid(lib) || lib == mLibrary) return;
+  closeLibrary(lib, 0);
+  openLibrary(lib, 1);
 }
 
 void CSTlibrary::resetLibraryClass(const fmtref& cls, uchar always) {

@@ -85,6 +85,8 @@ class CSTlibrary {
   // taken out and put in again. Unless always, nothing for a class with
   // neither store flag.
   void resetLibraryClass(const fmtref& cls, uchar always);
+  // Renews the entries of a whole user library (taken out, put in again).
+  void resetLibrary(tqappfile* lib);
 
   tqappfile* library() const { return mLibrary; }
   int32_t customcount() const { return static_cast<int32_t>(mCustom.size()); }

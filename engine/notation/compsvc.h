@@ -46,6 +46,9 @@ class compstoreservice {
   // even when the class carries neither store flag); nothing without a
   // store.
   virtual void resetLibraryClass(const fmtref& cls, uchar always);
+  // Has the store renew its entries for a user library (after a class it
+  // listed was deleted); nothing without a store.
+  virtual void resetLibrary(tqappfile* lib);
 };
 
 compstoreservice* setcompstoreservice(compstoreservice* service);

@@ -1453,6 +1453,7 @@ void givecomplib(EXTCompItem* lib, short a, valpasstype& vp, fldval& result) {
 tqappfile* compstoreservice::storelibrary() { return nullptr; }
 bool compstoreservice::exists() { return false; }
 void compstoreservice::resetLibraryClass(const fmtref&, uchar) {}
+void compstoreservice::resetLibrary(tqappfile*) {}
 
 namespace {
 serviceslot<compstoreservice>& storeslot() {

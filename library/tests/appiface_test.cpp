@@ -20,7 +20,13 @@
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "data/vartables.h"
+#include "engine/method/gnum.h"
+#include "engine/notation/compsvc.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "library/appfmt.h"
+#include "library/appstartup.h"
 #include "library/filefmt.h"
 #include "library/tests/instfixture.h"
 
@@ -522,6 +528,173 @@ TEST(LibrarySettings, CenturyDefaultAndFormatTableBounds) {
   mem.setformat(4, 0, s("x"));
   EXPECT_EQ(text(mem.getformat(tqappfile::kInputMasks, 30)), "");
   EXPECT_EQ(text(mem.getformat(-1, 0)), "");
+}
+
+// The start-up of an opened library looks its icon library (header item 47)
+// up again, so the icons of the library it names are used from then on.
+TEST_F(LibraryInterface, TheStartUpFindsTheIconLibraryItNames) {
+  auto icons = make("pics.lib");
+  auto user = make("user.lib");
+  fldval v;
+  v.setchar(s("pics"), 0);
+  ASSERT_EQ(user->setmisc(47, v, 1), 0);
+  user->setcuruser(0);
+  dostartup(user.get(), 1, 1, nullptr, nullptr, 0);
+  EXPECT_EQ(user->getIconApp(), icons.get());
+  user->close();
+  icons->close();
+}
+
+// The component store library for the update check, and the closing of a
+// library that the user would not have updated.
+class storeanswers : public compstoreservice {
+ public:
+  tqappfile* storelibrary() override { return store; }
+  tqappfile* store = nullptr;
+};
+class closings : public gnumservice {
+ public:
+  bool closeapp(tqappfile* app, uchar) override {
+    closed.push_back(app);
+    return true;
+  }
+  std::vector<tqappfile*> closed;
+};
+class asking : public session {
+ public:
+  bool noyestext(int32_t message, const strxxx& text, uchar) override {
+    asked.push_back(message);
+    question = std::string(text.view());
+    return yes;
+  }
+  bool yes = false;
+  std::vector<int32_t> asked;
+  std::string question;
+};
+
+// In Quorvel mode a library the application opens is checked against the
+// component store library's version: the store's check method (given an
+// item of the library and 0) says whether it needs updating; if so the
+// user is asked, and yes queues the store's update method (with the
+// library and the run flag) while no closes the library, the start-up
+// ending there either way; if not, the library records the store's version
+// (item 49 takes the store's item 40) and is not checked again until that
+// changes. A library whose file name holds the exempting text is never
+// checked.
+TEST_F(LibraryInterface, TheUpdateCheckAsksTheComponentStore) {
+  auto store = make("store.lib");
+  fldval version;
+  version.setlong(7);
+  ASSERT_EQ(store->setmisc(40, version, 1), 0);
+  int32_t updater = 0;
+  ASSERT_EQ(store->insert(s("Update_Library"), kFmtCode, updater), 0);
+  libenginefx::addvar(store.get(), updater, 121, "cv_log", kCharacter);
+  libenginefx::addvar(store.get(), updater, 121, "cv_answer", kInteger);
+  storetext(store.get(), updater, 0, 0, "$check",
+            "Set cv_log to concat(cv_log,'check ',pLib.$name,' ',pFlag,';')\nReturn cv_answer",
+            {{"pLib", kItemref}, {"pFlag", kInteger}}, 2);
+  storetext(store.get(), updater, 0, 1, "$update", "Set cv_log to concat(cv_log,'update ',pLib.$name,' ',pFlag,';')",
+            {{"pLib", kItemref}, {"pFlag", kInteger}}, 2);
+  storetext(store.get(), updater, 0, 2, "$log", "Return cv_log");
+  storetext(store.get(), updater, 0, 3, "$set", "Set cv_answer to pAnswer\nSet cv_log to ''", {{"pAnswer", kInteger}}, 1);
+  ASSERT_EQ(store->save(updater, nullptr), 0);
+
+  asking ui;
+  ui.quorvel = true;
+  setappservice(&ui);
+  storeanswers stores;
+  stores.store = store.get();
+  compstoreservice* oldstore = setcompstoreservice(&stores);
+  closings closer;
+  gnumservice* oldgnum = setgnumservice(&closer);
+
+  // Runs a method of the store's class with a number; its result as text.
+  const auto call = [&](short method, int32_t parm) {
+    auto* run = new tqcSeqn(fmtref{store.get(), updater}, 0, method);
+    fldval p;
+    p.setlong(parm);
+    fldval* values[] = {&p};
+    run->setparameters(1, values, 0);
+    mainStack->push(run);
+    fldval out;
+    int32_t code = 0;
+    str255 err;
+    mainStack->exec1(run, &out, code, err);
+    EXPECT_EQ(code, 0) << err.view();
+    return textval(out);
+  };
+  const auto item49 = [](tqappfile* app) {
+    fldval v;
+    app->getmisc(49, v);
+    return textval(v);
+  };
+
+  struct {
+    const char* name;
+    const char* file;
+    int32_t checked;      // item 49 before (0: none)
+    int32_t needed;       // what $check answers
+    bool yes;
+    std::string log;      // what the store's methods saw
+    bool asked, closed, started;
+    const char* after;    // item 49 after
+  } const cases[] = {
+      {"up to date", "lib1.lib", 0, 0, false, "check User 0;", false, false, true, "7"},
+      {"checked before", "lib2.lib", 7, 1, false, "", false, false, true, "7"},
+      {"older version", "lib3.lib", 6, 0, false, "check User 0;", false, false, true, "7"},
+      {"updated", "lib4.lib", 0, 1, true, "check User 0;update User 1;", true, false, false, "0"},
+      {"refused", "lib5.lib", 6, 1, false, "check User 0;", true, true, false, "6"},
+      {"exempt", "a_zemra_no_update.lib", 0, 1, false, "", false, false, true, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto user = make(c.file);
+    fldval v;
+    v.setlong(c.checked);
+    ASSERT_EQ(user->setmisc(49, v, 1), 0);
+    int32_t task = 0;
+    ASSERT_EQ(user->insert(s("Starter"), kFmtTask, task), 0);
+    v.setchar(s("Starter"), 0);
+    ASSERT_EQ(user->setmisc(36, v, 1), 0);
+    user->setinternalname(s("User"));
+    user->setcuruser(0);
+    user->setupdatecheck(true);
+    call(3, c.needed);
+    ui.yes = c.yes;
+    ui.asked.clear();
+    closer.closed.clear();
+    appinst* started = dostartup(user.get(), 1, 0, nullptr, nullptr, 0);
+    int32_t code = 0;
+    str255 err;
+    mainStack->exec1(nullptr, nullptr, code, err);  // what was queued
+    EXPECT_EQ(call(2, 0), c.log);
+    EXPECT_EQ(!ui.asked.empty(), c.asked);
+    if (c.asked) {
+      EXPECT_EQ(ui.asked, std::vector<int32_t>{22569});
+      EXPECT_NE(ui.question.find(c.file), std::string::npos) << ui.question;
+    }
+    EXPECT_EQ(closer.closed, c.closed ? std::vector<tqappfile*>{user.get()} : std::vector<tqappfile*>{});
+    EXPECT_EQ(started != nullptr, c.started);
+    if (started) letgo(started);
+    EXPECT_EQ(item49(user.get()), c.after);
+    user->close();
+  }
+  // Without Quorvel mode nothing is checked.
+  ui.quorvel = false;
+  {
+    auto user = make("lib6.lib");
+    user->setcuruser(0);
+    user->setupdatecheck(true);
+    call(3, 1);
+    dostartup(user.get(), 1, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(call(2, 0), "");
+    EXPECT_EQ(item49(user.get()), "0");
+    user->close();
+  }
+  setgnumservice(oldgnum);
+  setcompstoreservice(oldstore);
+  setappservice(nullptr);
+  store->close();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/iface/fmtref.h"
 #include "core/util/linktab.h"
 #include "library/attval.h"
 #include "library/fmthelpers.h"
@@ -130,6 +131,38 @@ TEST(ClassHelpers, ArraysSubtypesAndModes) {
     const bool expect = m == 0 || m == 1 || (m >= 4 && m <= 9);
     EXPECT_EQ(linktabtype(m).canalt(), expect) << m;
   }
+}
+
+// The attributes a notation path may leave out: a fixed set always, the
+// class groups of a library only while the program setting allows it.
+TEST(ClassHelpers, AttributesThatMayBeOmitted) {
+  const uchar setting = omitfmtgroup;
+  for (const uchar on : {uchar{0}, uchar{1}}) {
+    omitfmtgroup = on;
+    for (short a : {60, 64, 68, 69, 71, 72, 79, 87, 108, 146, 149, 156, 319, 491}) EXPECT_TRUE(getanumcanomit(a)) << a;
+    for (short a : {109, 110, 111, 112, 115, 116, 118, 119, 120, 125, 126, 153, 954, 955})
+      EXPECT_EQ(getanumcanomit(a), on != 0) << a;
+    for (short a : {0, 1, 59, 61, 107, 113, 117, 154, 320, 956}) EXPECT_FALSE(getanumcanomit(a)) << a;
+  }
+  omitfmtgroup = setting;
+}
+
+// A link table: mappings found again, a cleared range reads 0 and can be
+// mapped again, numbers far apart and many of one block all kept.
+TEST(ClassHelpers, LinkTableMappings) {
+  linktabtype t(1, 121);
+  EXPECT_EQ(t.get(5), 0);
+  for (int32_t k : {5, 261, 517, 773, 1029, 70000}) t.set(k, k + 1);  // five share a home slot
+  for (int32_t k : {5, 261, 517, 773, 1029, 70000}) EXPECT_EQ(t.get(k), k + 1) << k;
+  t.set(261, 9);
+  EXPECT_EQ(t.get(261), 9);
+  t.clearrange(200, 800);
+  for (int32_t k : {261, 517, 773}) EXPECT_EQ(t.get(k), 0) << k;
+  EXPECT_EQ(t.get(5), 6);
+  EXPECT_EQ(t.get(1029), 1030);
+  t.set(517, 3);
+  EXPECT_EQ(t.get(517), 3);
+  EXPECT_EQ(t.getfn(), 121);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/compsvc.h"
 #include "engine/stacks.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tqcseqn.h"
@@ -308,6 +309,36 @@ TEST_F(ClassCmds, TheBinaryFormRoundTrips) {
   EXPECT_EQ(classdir(lib.get()).getflag(locked) & 1, 1);
 }
 
+// A class written from another's binary form takes its class variables
+// too: values held under the old definitions go, and its methods (the
+// form's) run over the new ones, also when the old ones were in use.
+TEST_F(ClassCmds, AClassWrittenFromABinaryFormTakesItsVariables) {
+  const int32_t src = add("Source", kFmtObject);
+  addvar(lib.get(), src, 121, "cv_total", kInteger);
+  storetext(lib.get(), src, 0, 0, "$add", "Set cv_total to cv_total+7\nReturn cv_total");
+  ASSERT_EQ(lib->save(src, nullptr), 0);
+  const int32_t dst = add("Target", kFmtObject);
+  addvar(lib.get(), dst, 121, "cv_mine", kCharacter);
+  storetext(lib.get(), dst, 0, 0, "$mine", "Set cv_mine to 'abc'\nReturn cv_mine");
+  ASSERT_EQ(lib->save(dst, nullptr), 0);
+  const auto runfirst = [&](int32_t cls) {
+    auto* s = new tqcSeqn(fmtref{lib.get(), cls}, 0, 0);
+    mainStack->push(s);
+    int32_t code = 0;
+    str255 text;
+    fldval result;
+    mainStack->exec1(s, &result, code, text);
+    EXPECT_EQ(code, 0) << text.view();
+    return textval(result);
+  };
+  EXPECT_EQ(runfirst(dst), "abc");  // the target's variables are in use
+  ownedhandle form;
+  ASSERT_EQ((fmtref{lib.get(), src}).getbinary(form.h), 0);
+  ASSERT_EQ((fmtref{lib.get(), dst}).setbinary(form.h), 0);
+  EXPECT_EQ(runfirst(dst), "7");
+  EXPECT_EQ(runfirst(dst), "14");
+}
+
 // Forms that cannot be written are refused, the class unchanged; newer and
 // older versions are told to the user.
 TEST_F(ClassCmds, BinaryFormsThatCannotBeWrittenChangeNothing) {
@@ -483,6 +514,80 @@ TEST_F(ClassCmds, MakesSubclassesOfTheTypesThatHaveThem) {
   ASSERT_TRUE(classdir(lib.get()).getsuperclass(plain.cls, super, nullptr));
   EXPECT_EQ(super.cls, parent);
   other->close();
+}
+
+// The component store follows renamed, copied and deleted classes: a
+// renamed class and a new copy are renewed in it (the store renews those it
+// lists), and deleting a class it lists (flag 0x8 or 0x10) renews the
+// library's entries, while deleting any other class leaves them.
+TEST_F(ClassCmds, TheComponentStoreFollowsClassChanges) {
+  struct recorder : compstoreservice {
+    std::vector<std::string> calls;
+    tqappfile* mine = nullptr;
+    void resetLibraryClass(const fmtref& c, uchar always) override {
+      calls.push_back("class " + std::to_string(c.cls) + (always ? " always" : ""));
+    }
+    void resetLibrary(tqappfile* l) override { calls.push_back(l == mine ? "library" : "another library"); }
+  } store;
+  store.mine = lib.get();
+  compstoreservice* before = setcompstoreservice(&store);
+  const int32_t listed = add("Listed", kFmtWindow), sub = add("Sub", kFmtWindow), plain = add("Plain", kFmtWindow);
+  ASSERT_EQ(classdir(lib.get()).setflag(listed, 0x8), 0);
+  ASSERT_EQ(classdir(lib.get()).setflag(sub, 0x10), 0);
+  struct {
+    const char* name;
+    int32_t cls;
+    short cmd;
+    const char* text;
+    std::function<std::vector<std::string>(const fmtref&)> calls;
+  } const cases[] = {
+      {"rename", listed, 70, "Renamed", [](const fmtref& r) { return std::vector<std::string>{"class " + std::to_string(r.cls)}; }},
+      {"same name", listed, 70, "Renamed", [](const fmtref&) { return std::vector<std::string>{}; }},
+      {"copy", plain, 73, "Copy", [](const fmtref& r) { return std::vector<std::string>{"class " + std::to_string(r.cls)}; }},
+      {"delete unlisted", plain, 74, nullptr, [](const fmtref&) { return std::vector<std::string>{}; }},
+      {"delete listed", listed, 74, nullptr, [](const fmtref&) { return std::vector<std::string>{"library"}; }},
+      {"delete subwindow", sub, 75, nullptr, [](const fmtref&) { return std::vector<std::string>{"library"}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.calls.clear();
+    fmtref ref{lib.get(), c.cls};
+    str255 text = nm(c.text ? c.text : "");
+    ASSERT_EQ(ref.dofcmd(c.cmd, c.text ? &text : nullptr), 0);
+    EXPECT_EQ(store.calls, c.calls(ref));  // for a copy, ref names the new class
+  }
+  setcompstoreservice(before);
+}
+
+// A superclass that has a $subclassed class method is told of every
+// subclass made of it: the method runs on the main stack afterwards, with
+// an item of the new class; a superclass without one is told nothing.
+TEST_F(ClassCmds, ASuperclassIsToldOfEachSubclassMadeOfIt) {
+  const int32_t parent = add("Parent", kFmtObject);
+  addvar(lib.get(), parent, 121, "cv_seen", kCharacter);
+  storetext(lib.get(), parent, 0, 0, "$subclassed", "Set cv_seen to concat(cv_seen,pClass.$name,';')",
+            {{"pClass", kItemref}});
+  storetext(lib.get(), parent, 0, 1, "$seen", "Return cv_seen");
+  ASSERT_EQ(lib->save(parent, nullptr), 0);
+  const int32_t quiet = add("Quiet", kFmtObject);
+  int32_t code = 0;
+  str255 text;
+  // Makes a subclass, then runs what it queued.
+  const auto subclass = [&](int32_t super, const char* name) {
+    fmtref made;
+    ASSERT_EQ((fmtref{lib.get(), super}).makesubclass(nm(name), nullptr, made, 0), 0);
+    mainStack->exec1(nullptr, nullptr, code, text);
+    EXPECT_EQ(code, 0) << text.view();
+  };
+  subclass(parent, "One");
+  subclass(quiet, "Other");
+  subclass(parent, "Two");
+  auto* s = new tqcSeqn(fmtref{lib.get(), parent}, 0, 1);
+  mainStack->push(s);
+  fldval result;
+  mainStack->exec1(s, &result, code, text);
+  EXPECT_EQ(code, 0) << text.view();
+  EXPECT_EQ(textval(result), "One;Two;");
 }
 
 // A library opened under a name other than its file's is known by that

@@ -3,7 +3,9 @@
 // and default entry, saving entries back, font values of attributes, the
 // installed font lists and stored lengths as text.
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,82 @@ TEST(FontLists, SortedInsertAndDecoratedNames) {
   }
   EXPECT_TRUE(seen);
   all = qnil;
+}
+
+// Theme fonts are listed by their names after the machine's fonts, sorted
+// with them in the full list (not scalable: led only by the move), and
+// inserted in order into a names-only list.
+TEST(FontLists, ThemeFontsByName) {
+  const std::vector<std::string> themes = {
+      "ThemeLabel",       "ThemePushButton",  "ThemeApplication",   "ThemeSystem",
+      "ThemeEmphasizedSystem", "ThemeSmallSystem", "ThemeSmallEmphasizedSystem", "ThemeMenuTitle",
+      "ThemeMenuItem",    "ThemeMenuItemMark", "ThemeMenuItemCmdKey", "ThemeWindowTitle",
+      "ThemeUtilityWindowTitle", "ThemeAlertHeader", "ThemeViews", "ThemeFixedWidth"};
+  qlist plain, with;
+  ASSERT_EQ(listfonts(plain, false, false, false, false), 0);
+  ASSERT_EQ(listfonts(with, false, true, true, false), 0);
+  EXPECT_EQ(with.linecnt(), plain.linecnt() + 16);
+  const std::string move("\x1B\x03\x14\x00\x00\x00", 6);
+  std::set<std::string> found;
+  std::string before;
+  for (int32_t i = 1; i <= with.linecnt(); i++) {
+    std::string text = cell1(with, i);
+    const size_t at = text.rfind(move);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string name = text.substr(at + move.size());
+    EXPECT_LE(nat(before.c_str()).compare(nat(name.c_str())), 0) << before << " / " << name;
+    before = name;
+    if (name.rfind("Theme", 0) != 0 || std::find(themes.begin(), themes.end(), name) == themes.end()) continue;
+    found.insert(name);
+    EXPECT_EQ(at, 0u) << name;  // no outline icon
+    fldval v;
+    with.getcval(i, 2, kBoolean, 0, v);
+    EXPECT_EQ(v.getbool(), 1) << name;  // false
+  }
+  EXPECT_EQ(found.size(), 16u);
+
+  qlist names;
+  ASSERT_EQ(names.clear(listVariable), 0);
+  finfotype type;
+  type.type = kCharacter;
+  type.length = 255;
+  ASSERT_EQ(names.addcol(1, type, nullptr), 1);
+  ASSERT_EQ(listfonts(names, false, false, true, true), 0);
+  std::set<std::string> named;
+  for (int32_t i = 1; i <= names.linecnt(); i++) {
+    named.insert(cell1(names, i));
+    if (i > 1) {
+      EXPECT_LE(nat(cell1(names, i - 1).c_str()).compare(nat(cell1(names, i).c_str()), 1), 0);
+    }
+  }
+  for (const std::string& t : themes) EXPECT_EQ(named.count(t), 1u) << t;
+}
+
+// The name of a font record: a number's name, "Theme" and the table's name
+// for a theme font (cut to the room given), nothing for a theme id the table
+// does not hold or for no record.
+TEST(FontLists, NamesOfFontRecords) {
+  unsigned char out[64];
+  qfnt label;
+  label.font = 6;
+  label.flags = kQfntTheme;
+  EXPECT_EQ(GDIgetFontName(&label, out, 64), 10);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 10), "ThemeLabel");
+  EXPECT_EQ(GDIgetFontName(&label, out, 7), 7);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 7), "ThemeLa");
+  qfnt fixed = label;
+  fixed.font = 200;
+  EXPECT_EQ(GDIgetFontName(&fixed, out, 64), 15);
+  qfnt unknown = label;
+  unknown.font = 7;
+  EXPECT_EQ(GDIgetFontName(&unknown, out, 64), 0);
+  EXPECT_EQ(GDIgetFontName(nullptr, out, 64), 0);
+  qfnt plain;
+  plain.font = xFONTgetFontNumber("DejaVu Sans");
+  EXPECT_EQ(GDIgetFontName(&plain, out, 64), 11);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 11), "DejaVu Sans");
+  for (int i = 0; i < kThemeFonts; i++) EXPECT_GE(xFONTthemeFontId(i), 0) << i;
+  EXPECT_EQ(xFONTthemeFontId(16), -1);
 }
 
 TEST(StoredLengths, AsText) {

@@ -3,6 +3,7 @@
 // in a library; and a library's colour table and colour map.
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -10,10 +11,12 @@
 #include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
 #include "core/util/palette.h"
+#include "engine/notation/compsvc.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/colortables.h"
 #include "library/dformtab.h"
+#include "library/fonttab.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
 #include "platform/gdicolor.h"
@@ -396,6 +399,122 @@ TEST(ClassRefs, SystemTableNames) {
   for (short t : {1, 4, 7, 9, 12, 13, 14, 34, 0}) EXPECT_FALSE(fmtref::hasinstances(t)) << t;
 }
 
+// The bytes a table's class holds (column 10 of its class row).
+std::vector<uchar> tablebytes(tqappfileStd* lib, const char* name) {
+  int32_t n = 0;
+  fmtty type = 0;
+  if (!classdir(lib).find(str255(name, kCsetNative), n, type, 1, 1)) return {};
+  ownedhandle h;
+  if (lib->classbytes(n, h.h) != 0) return {};
+  crbtype* row = nullptr;
+  if (appfmt::fmtcrb(h.h.data(), h.h.used(), row) != 0) return {};
+  fldval* v = nullptr;
+  row->getfvalp(kFmtColSysTable, v, 0);
+  std::vector<uchar> out = v ? binval(*v) : std::vector<uchar>{};
+  delete row;
+  return out;
+}
+
+// The common header as the tables write it: kind, second byte, the two
+// words 0, header length H, then the lengths of the records area, the
+// record data, the pointer table and the method area (machine order).
+std::vector<uchar> tableheader(uchar kind, uchar second, uint16_t h, uint32_t r) {
+  std::vector<uchar> b(24, 0);
+  b[0] = kind;
+  b[1] = second;
+  std::memcpy(b.data() + 6, &h, 2);
+  const uint32_t lengths[4] = {r, 1, 0, 1};
+  std::memcpy(b.data() + 8, lengths, 16);
+  return b;
+}
+template <typename T>
+void append(std::vector<uchar>& b, T v) {
+  const size_t at = b.size();
+  b.resize(at + sizeof v);
+  std::memcpy(b.data() + at, &v, sizeof v);
+}
+
+// The colour table, the colour map and the display formats as written,
+// byte for byte: each its header, its records area, then the one byte of
+// the method area and of the record data.
+TEST_F(SysTables, TablesAsStored) {
+  auto lib = make("golden.lbs");
+  for (int c = 0; c < 256; c++) lib->setcoltab(c, 0x80000031);
+  setcolval(lib.get(), 1, 0x0000FF);
+  setcolval(lib.get(), 255, 0x123456);
+  ASSERT_EQ(savecoltab(lib.get()), 0);
+  std::vector<uchar> colours = tableheader(4, 0, 24, 1026);
+  append<uint16_t>(colours, 255);
+  for (int c = 0; c < 256; c++) append<uint32_t>(colours, c == 1 ? 0x0000FF : c == 255 ? 0x123456 : 0x80000031);
+  colours.push_back(0);
+  colours.push_back(0);
+  EXPECT_EQ(tablebytes(lib.get(), "#COLORS"), colours);
+
+  lib->getcolormap().clear();
+  lib->getcolormap().setcolorconstant(2015, 1);  // colour number 1: white's palette entry
+  ASSERT_EQ(savecolormap(lib.get()), 0);
+  std::vector<uchar> map = tableheader(3, 0, 24, 546);
+  append<uint16_t>(map, 0);
+  const uint16_t white = static_cast<uint16_t>(currentpalette().findindexfromcolor(0xFFFFFF));
+  for (int e = 1; e <= 272; e++) append<uint16_t>(map, e == 2 ? white : 0);
+  map.push_back(0);
+  map.push_back(0);
+  EXPECT_EQ(tablebytes(lib.get(), "#COLORMAP"), map);
+
+  ASSERT_EQ(loaddformtab(lib.get(), nullptr), 0);
+  uint16_t defaults = 0;
+  std::memcpy(&defaults, lib->getdforms().data() + 24, 2);
+  ASSERT_GT(defaults, 2);
+  for (int i = defaults; i >= 1; i--) setdformval(lib.get(), i, str255("", kCsetNative));
+  setdformval(lib.get(), 1, str255("abc", kCsetNative));
+  setdformval(lib.get(), 2, str255("x", kCsetNative));
+  ASSERT_EQ(savedformtab(lib.get()), 0);
+  std::vector<uchar> forms = tableheader(3, 13, 40, 2 * 38);
+  append<uint16_t>(forms, 2);
+  forms.resize(40, 0);
+  for (const char* f : {"abc", "x"}) {
+    std::vector<uchar> entry(38, 0);
+    entry[4] = static_cast<uchar>(std::strlen(f));
+    std::memcpy(entry.data() + 5, f, std::strlen(f));
+    forms.insert(forms.end(), entry.begin(), entry.end());
+  }
+  forms.push_back(0);
+  forms.push_back(0);
+  EXPECT_EQ(tablebytes(lib.get(), "#DFORMS"), forms);
+}
+
+// A table's name taken by a class of another type: each table's saver
+// refuses with 1212 and writes nothing, the class left as it was.
+TEST_F(SysTables, ANameTakenByAnotherClassIsRefused) {
+  auto lib = make("taken.lbs");
+  struct {
+    const char* name;
+    std::function<int16_t()> save;
+  } const cases[] = {
+      {"#COLORS", [&] { return savecoltab(lib.get()); }},
+      {"#COLORMAP", [&] { return savecolormap(lib.get()); }},
+      {"#DFORMS", [&] { return savedformtab(lib.get()); }},
+      {"#MXWFONTS", [&] { return GENfontTable(lib.get(), str255("#MXWFONTS", kCsetNative)).save(); }},
+      {"#MXRFONTS", [&] { return savefonttab(lib.get(), true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t n = table(lib.get(), c.name, kFmtCode);
+    ownedhandle before;
+    ASSERT_EQ(lib->classbytes(n, before.h), 0);
+    EXPECT_EQ(c.save(), 1212);
+    int32_t found = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(classdir(lib.get()).find(str255(c.name, kCsetNative), found, type, 1, 1));
+    EXPECT_EQ(found, n);
+    EXPECT_EQ(type, kFmtCode);
+    ownedhandle after;
+    ASSERT_EQ(lib->classbytes(n, after.h), 0);
+    EXPECT_EQ(std::vector<uchar>(after.h.data(), after.h.data() + after.h.used()),
+              std::vector<uchar>(before.h.data(), before.h.data() + before.h.used()));
+  }
+}
+
 TEST_F(SysTables, VersionControlAndSystemFolder) {
   // Version control concerns design, which only a development run has.
   struct development : appservice {
@@ -417,6 +536,16 @@ TEST_F(SysTables, VersionControlAndSystemFolder) {
   EXPECT_FALSE((fmtref{lib.get(), a}.isReadOnlyClass()));
   fmtref::smAllowEditIfNotCheckedOut = 0;
   EXPECT_FALSE((fmtref{lib.get(), 0}.isReadOnlyClass()));
+  // The component store library's classes are never read-only.
+  struct storeof : compstoreservice {
+    tqappfile* store = nullptr;
+    tqappfile* storelibrary() override { return store; }
+  } stores;
+  stores.store = lib.get();
+  compstoreservice* before = setcompstoreservice(&stores);
+  EXPECT_FALSE((fmtref{lib.get(), a}.isReadOnlyClass()));
+  setcompstoreservice(before);
+  EXPECT_TRUE((fmtref{lib.get(), a}.isReadOnlyClass()));
   setappservice(nullptr);
   EXPECT_FALSE((fmtref{lib.get(), a}.isReadOnlyClass()));  // a run without design
 
