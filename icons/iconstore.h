@@ -3,11 +3,13 @@
 // of a library (reached through its iconCRB), holding pages of up to 20
 // icons reached by icon id. Every table operation is written once and
 // forwards to the library table when the store was made over one. The
-// picture manager reads pages through it; icon data files themselves are
-// not opened yet, so a store without a table answers as one with no file
-// open (fetches give 1, changes write nothing).
+// picture manager reads pages through it. An icon data file (a native data
+// file with the slots LOOKUP and PAGES) is opened by open() and read
+// through its own transaction; a store with neither table nor file answers
+// as one with no file open (fetches give 1, changes write nothing).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 class fldval;
 class iconCRB;
 class tqappfile;
+struct iconfile;
 
 // The answer of the fetches when the id or the page is there; 1 is none.
 inline constexpr int16_t kIconFound = 21;
@@ -62,6 +65,17 @@ class pagedZemraPic {
   virtual ~pagedZemraPic();
   pagedZemraPic(const pagedZemraPic&) = delete;
   pagedZemraPic& operator=(const pagedZemraPic&) = delete;
+
+  // Opens an icon data file by path (the search location): its proxy
+  // library is made and announced as an icon file's, and LOOKUP and PAGES
+  // are bound. The flags are the data manager's open flags (many users,
+  // read-only, library); all clear opens the file for editing. 0, the data
+  // manager's code when the file cannot be opened, 1 when either slot is
+  // missing (the file is then closed again). Not for a store over a table.
+  int16_t open(const strxxx& path, uchar multiuser, uchar readonly, uchar library);
+  // Closes the file (the proxy library goes, its going announced first).
+  void close();
+  bool isopen() const { return mFile != nullptr; }
 
   // kIconFound with the page that holds the icon id, else 1.
   virtual int16_t fetchLookup(int32_t id, int32_t& pageid);
@@ -122,8 +136,19 @@ class pagedZemraPic {
   str255 setname;
 
  private:
+  // The reads of an open file, inside its transaction.
+  int16_t filefetchLookup(int32_t id, int32_t& pageid);
+  int16_t filefetchPage(int32_t pageid);
+  int16_t filefetchPage(const strxxx& name);
+  void filegetPageFvals(fldval& value, uchar alpha);
+  void filefetchIconIdArray(int32_t pageid, BMPlookup (&entries)[kIconCells]);
+  int32_t filegetNextPageID();
+  // The current page row into flags and page name.
+  void readpagerow();
+
   iconCRB* mTable;
   std::string mPath;
+  std::unique_ptr<iconfile> mFile;
 };
 
 // Hot spots as stored: four points, each a big-endian 32-bit number, the
@@ -131,9 +156,21 @@ class pagedZemraPic {
 void makeHotSpotsFval(fldval* value, const iconpoint* points);
 // The four points of a value; false (points untouched) when it holds none.
 bool getHotSpotsFromFval(fldval* value, iconpoint (&points)[4]);
+// The hot spots of a value into an entry, (h, v) each; false (the entry
+// untouched) when it holds none.
+bool getHotSpotsInto(fldval* value, BMPlookup& entry);
 
 // Opens an icon data file for the picture manager; null when it cannot.
 using iconfileopener = pagedZemraPic* (*)(const std::string& path);
+// The picture manager's opener: a new store over the file opened for
+// reading, null when it cannot be opened (or the path is longer than a
+// path holds).
+pagedZemraPic* gOpenIconFile(const std::string& path);
+// How the application object learns of an icon file's proxy library: told
+// with opened set when the file opens, clear before it closes. None
+// installed: nobody is told.
+using iconfilenotifier = void (*)(tqappfile* lib, bool opened);
+void gSetIconFileNotifier(iconfilenotifier notifier);
 // Makes the store over a library's #ICONS table; null when it has none.
 using iconlibmaker = pagedZemraPic* (*)(tqappfile* lib);
 // The open library whose icons a library uses (its icon library), or null.
