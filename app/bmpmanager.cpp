@@ -439,6 +439,10 @@ BMPmanager::BMPmanager(iconfileopener opener, iconlibmaker libmaker) : mOpener(o
     rstr(slot == 0 ? 3298 : 3299, rel);
     std::string path;
     if (!mOpener || !qfile::insertZemraFolder(rel.view(), path)) continue;
+    // A program folder without the file has nothing to open: only a file
+    // that is there and cannot be opened is reported.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;
     mProgram[slot] = mOpener(path);
     if (mProgram[slot]) continue;
     // The failure names the file: the text's "$" becomes the path.
