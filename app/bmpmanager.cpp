@@ -643,12 +643,12 @@ P* BMPmanager::cachedpage(std::list<P*>& pages, int threshold, tqappfile* lib, p
   return page;
 }
 
-template <typename P>
-void BMPmanager::detachpages(std::list<P*>& pages, std::list<P*>& detached, const tqappfile* lib) {
+template <typename P, typename Which>
+void BMPmanager::detachpages(std::list<P*>& pages, std::list<P*>& detached, Which which) {
   for (auto it = pages.end(); it != pages.begin();) {
     --it;
     P* p = *it;
-    if (isstandard(p) || p->mLibrary != lib) continue;
+    if (isstandard(p) || !which(p)) continue;
     it = pages.erase(it);
     if (p->mUse > 0) {
       p->mDetached = true;
@@ -660,8 +660,9 @@ void BMPmanager::detachpages(std::list<P*>& pages, std::list<P*>& detached, cons
 }
 
 void BMPmanager::releasePages(const tqappfile* lib) {
-  detachpages(mPages, mDetached, lib);
-  detachpages(mCursorPages, mDetachedCursors, lib);
+  auto of = [lib](const auto* p) { return p->mLibrary == lib; };
+  detachpages(mPages, mDetached, of);
+  detachpages(mCursorPages, mDetachedCursors, of);
 }
 
 void BMPmanager::addHashIcons(tqappfile* lib) {
@@ -702,6 +703,9 @@ pagedZemraPic* BMPmanager::userDefFiles(const std::string& path, bool open) {
     pagedZemraPic* s = *it;
     mUserFiles.erase(it);
     releasePages(s->library());
+    // Cursor pages of an icon file belong to no library: they go by their
+    // store, which is about to be deleted.
+    detachpages(mCursorPages, mDetachedCursors, [s](const CURpage* p) { return p->mStore == s; });
     delete s;
   }
   return nullptr;

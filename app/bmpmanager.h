@@ -254,9 +254,10 @@ class BMPmanager {
   // idle page loaded afresh.
   template <typename P>
   P* cachedpage(std::list<P*>& pages, int threshold, tqappfile* lib, pagedZemraPic* store, int32_t pageid);
-  // Pages of a library leave the list: detached while in use, else deleted.
-  template <typename P>
-  void detachpages(std::list<P*>& pages, std::list<P*>& detached, const tqappfile* lib);
+  // The pages which picks leave the list: detached while in use, else
+  // deleted.
+  template <typename P, typename Which>
+  void detachpages(std::list<P*>& pages, std::list<P*>& detached, Which which);
   static bool isstandard(const BMPpage*) { return false; }
   static bool isstandard(const CURpage* p) { return p->standard(); }
   void loadpage(BMPpage* p, int32_t pageid, pagedZemraPic* store) { p->load(pageid, store, false, isprogram(store)); }

@@ -356,6 +356,26 @@ TEST_F(Pictures, StandardAndStoredCursors) {
   made->release();
 }
 
+// Cursor pages of a user icon file belong to no library: closing the file
+// must still take them, or they would keep the closed file's cursors and
+// a pointer to its deleted store.
+TEST_F(Pictures, CursorPagesGoWithTheirIconFile) {
+  static char proxy;
+  auto* user = new fakestore(reinterpret_cast<tqappfile*>(&proxy), true, "/icons/cursors.df1");
+  user->addpage(3, kPageCursors, 400, 4, pagepicture(96, 128, 16));
+  user->addpage(4, kPageCursors, 500, 4, pagepicture(96, 128, 16));
+  mgr.addUserStore(user);
+  mgr.getCUR(401, 0, nullptr)->release();
+  CURref* held = mgr.getCUR(500, 0, nullptr);
+  ASSERT_NE(held, &gDeadCursorRef);
+  EXPECT_EQ(mgr.cursorpagecount(), 3);
+  EXPECT_EQ(mgr.userDefFiles("/icons/cursors.df1", false), nullptr);
+  EXPECT_EQ(mgr.cursorpagecount(), 1);  // the standard page
+  EXPECT_EQ(mgr.getCUR(401, 0, nullptr), &gDeadCursorRef);
+  mgr.reloadAll();
+  held->release();  // the detached page goes with its last use
+}
+
 }  // namespace
 
 namespace {
