@@ -103,22 +103,6 @@ uint32_t gAddBmpSize(uint32_t id, int32_t size) {
   }
 }
 
-qrect gGetIndexedRect(int32_t i, int32_t size) {
-  switch (size) {
-    case 1: return qrect{0, 16 * i, 15, 16 * i + 15};
-    case 2: return qrect{0, 320 + 32 * i, 31, 351 + 32 * i};
-    case 3: return qrect{32, 48 * i, 79, 48 * i + 47};
-    default: return qrect{};
-  }
-}
-
-qrect gGetCursorIndexedRect(int32_t cell) {
-  const int32_t row = cell / 4, k = cell % 4;
-  static constexpr int32_t kLeft[4] = {0, 16, 32, 64};
-  const int32_t side = k < 2 ? 16 : 32;
-  return qrect{32 * row, kLeft[k], 32 * row + side - 1, kLeft[k] + side - 1};
-}
-
 namespace {
 // One axis of the placement: n pixels in lo..hi (inclusive) at the start,
 // at the end (one pixel inside) or centred.

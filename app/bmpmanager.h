@@ -36,10 +36,6 @@ uint32_t gAddBmpSize(uint32_t id, int32_t size);
 // The colour that draws an icon untinted.
 inline constexpr uint32_t kNoTint = 0xFFFFFFFF;
 
-// Cell i of a size without the layout shifts (inclusive rectangle).
-qrect gGetIndexedRect(int32_t i, int32_t size);
-// Cursor cell 4r + 2 large + colour: 16 x 16 at 0 / 16, 32 x 32 at 32 / 64.
-qrect gGetCursorIndexedRect(int32_t cell);
 // Places a source size in a destination: 0 left/top, 1 right/bottom (one
 // pixel inside the inclusive edge), 2 centred.
 qrect BMPadjustRect(const qrect& source, const qrect& destination, int32_t horizontal, int32_t vertical);

@@ -1,7 +1,7 @@
 // The icon store's table operations: in library mode each forwards to the
 // library's icon table, with an icon data file open it reads the file
 // (icons/iconfile.cpp), else it answers as a store with no file open. The
-// hot spots' stored form.
+// cell rectangles of a page and the hot spots' stored form.
 
 #include "icons/iconstore.h"
 
@@ -9,6 +9,22 @@
 #include "icons/iconcrb.h"
 #include "icons/iconfile.h"
 #include "core/iface/appfile.h"
+
+qrect gGetIndexedRect(int32_t i, int32_t size) {
+  switch (size) {
+    case 1: return qrect{0, 16 * i, 15, 16 * i + 15};
+    case 2: return qrect{0, 320 + 32 * i, 31, 351 + 32 * i};
+    case 3: return qrect{32, 48 * i, 79, 48 * i + 47};
+    default: return qrect{};
+  }
+}
+
+qrect gGetCursorIndexedRect(int32_t cell) {
+  const int32_t row = cell / 4, k = cell % 4;
+  static constexpr int32_t kLeft[4] = {0, 16, 32, 64};
+  const int32_t side = k < 2 ? 16 : 32;
+  return qrect{32 * row, kLeft[k], 32 * row + side - 1, kLeft[k] + side - 1};
+}
 
 pagedZemraPic::pagedZemraPic(iconCRB* table) : mTable(table) {
   if (mTable) mTable->setstore(this);

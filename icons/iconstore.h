@@ -15,6 +15,7 @@
 
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
+#include "platform/screen.h"
 
 class fldval;
 class iconCRB;
@@ -31,6 +32,13 @@ inline constexpr int32_t kPageStates = 0x0001, kPage16 = 0x0002, kPage32 = 0x000
                          kPageSysColours = 0x0010, kPageGreenKey = 0x0020, kPageSingle = 0x0040,
                          kPageCursors = 0x0080, kPageTrueColour = 0x0100, kPageAlpha = 0x0200,
                          kPageGrayDisabled = 0x0400;
+
+// Cell i of a size (1 16, 2 32, 3 48 pixels) in the full page layout,
+// without the shifts of a page that lacks the smaller sizes (inclusive).
+qrect gGetIndexedRect(int32_t i, int32_t size);
+// Cursor cell 4r + 2 large + colour: 16 x 16 at 0 / 16, 32 x 32 at 32 / 64,
+// top 32r.
+qrect gGetCursorIndexedRect(int32_t cell);
 
 // A point of a cursor's hot spot, relative to its cell.
 struct iconpoint {
