@@ -5,8 +5,9 @@
 // forwards to the library table when the store was made over one. The
 // picture manager reads pages through it. An icon data file (a native data
 // file with the slots LOOKUP and PAGES) is opened by open() and read
-// through its own transaction; a store with neither table nor file answers
-// as one with no file open (fetches give 1, changes write nothing).
+// through its own transaction; its changes, like those of a store with
+// neither table nor file, write nothing yet (such a store's fetches give
+// 1).
 
 #include <cstdint>
 #include <memory>
