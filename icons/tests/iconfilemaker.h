@@ -72,7 +72,11 @@ inline void make(const str255& path, const std::vector<icon>& icons, const std::
   addfield(ld, 4, "lookup_icondefsize", kInteger);
   addfield(ld, 5, "lookup_origwidth", kInteger, 32);
   addfield(ld, 6, "lookup_origheight", kInteger, 32);
-  addfield(ld, 7, "lookup_options", kInteger);
+  // Column 7, the options, has no name and no type of its own (type
+  // code 0).
+  finfotype options;
+  options.type = 0;
+  ld.setfinfo(7, options);
   addfield(ld, 8, "lookup_hotspots", kBinary, 0, 100);
   ld.buildnameind();
   addfield(pd, 1, "page_id", kInteger, 0, 0, true);
