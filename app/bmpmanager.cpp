@@ -103,22 +103,6 @@ uint32_t gAddBmpSize(uint32_t id, int32_t size) {
   }
 }
 
-qrect gGetIndexedRect(int32_t i, int32_t size) {
-  switch (size) {
-    case 1: return qrect{0, 16 * i, 15, 16 * i + 15};
-    case 2: return qrect{0, 320 + 32 * i, 31, 351 + 32 * i};
-    case 3: return qrect{32, 48 * i, 79, 48 * i + 47};
-    default: return qrect{};
-  }
-}
-
-qrect gGetCursorIndexedRect(int32_t cell) {
-  const int32_t row = cell / 4, k = cell % 4;
-  static constexpr int32_t kLeft[4] = {0, 16, 32, 64};
-  const int32_t side = k < 2 ? 16 : 32;
-  return qrect{32 * row, kLeft[k], 32 * row + side - 1, kLeft[k] + side - 1};
-}
-
 namespace {
 // One axis of the placement: n pixels in lo..hi (inclusive) at the start,
 // at the end (one pixel inside) or centred.
@@ -439,6 +423,10 @@ BMPmanager::BMPmanager(iconfileopener opener, iconlibmaker libmaker) : mOpener(o
     rstr(slot == 0 ? 3298 : 3299, rel);
     std::string path;
     if (!mOpener || !qfile::insertZemraFolder(rel.view(), path)) continue;
+    // A program folder without the file has nothing to open: only a file
+    // that is there and cannot be opened is reported.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;
     mProgram[slot] = mOpener(path);
     if (mProgram[slot]) continue;
     // The failure names the file: the text's "$" becomes the path.
@@ -639,12 +627,12 @@ P* BMPmanager::cachedpage(std::list<P*>& pages, int threshold, tqappfile* lib, p
   return page;
 }
 
-template <typename P>
-void BMPmanager::detachpages(std::list<P*>& pages, std::list<P*>& detached, const tqappfile* lib) {
+template <typename P, typename Which>
+void BMPmanager::detachpages(std::list<P*>& pages, std::list<P*>& detached, Which which) {
   for (auto it = pages.end(); it != pages.begin();) {
     --it;
     P* p = *it;
-    if (isstandard(p) || p->mLibrary != lib) continue;
+    if (isstandard(p) || !which(p)) continue;
     it = pages.erase(it);
     if (p->mUse > 0) {
       p->mDetached = true;
@@ -656,8 +644,9 @@ void BMPmanager::detachpages(std::list<P*>& pages, std::list<P*>& detached, cons
 }
 
 void BMPmanager::releasePages(const tqappfile* lib) {
-  detachpages(mPages, mDetached, lib);
-  detachpages(mCursorPages, mDetachedCursors, lib);
+  auto of = [lib](const auto* p) { return p->mLibrary == lib; };
+  detachpages(mPages, mDetached, of);
+  detachpages(mCursorPages, mDetachedCursors, of);
 }
 
 void BMPmanager::addHashIcons(tqappfile* lib) {
@@ -698,6 +687,9 @@ pagedZemraPic* BMPmanager::userDefFiles(const std::string& path, bool open) {
     pagedZemraPic* s = *it;
     mUserFiles.erase(it);
     releasePages(s->library());
+    // Cursor pages of an icon file belong to no library: they go by their
+    // store, which is about to be deleted.
+    detachpages(mCursorPages, mDetachedCursors, [s](const CURpage* p) { return p->mStore == s; });
     delete s;
   }
   return nullptr;

@@ -36,10 +36,6 @@ uint32_t gAddBmpSize(uint32_t id, int32_t size);
 // The colour that draws an icon untinted.
 inline constexpr uint32_t kNoTint = 0xFFFFFFFF;
 
-// Cell i of a size without the layout shifts (inclusive rectangle).
-qrect gGetIndexedRect(int32_t i, int32_t size);
-// Cursor cell 4r + 2 large + colour: 16 x 16 at 0 / 16, 32 x 32 at 32 / 64.
-qrect gGetCursorIndexedRect(int32_t cell);
 // Places a source size in a destination: 0 left/top, 1 right/bottom (one
 // pixel inside the inclusive edge), 2 centred.
 qrect BMPadjustRect(const qrect& source, const qrect& destination, int32_t horizontal, int32_t vertical);
@@ -254,9 +250,10 @@ class BMPmanager {
   // idle page loaded afresh.
   template <typename P>
   P* cachedpage(std::list<P*>& pages, int threshold, tqappfile* lib, pagedZemraPic* store, int32_t pageid);
-  // Pages of a library leave the list: detached while in use, else deleted.
-  template <typename P>
-  void detachpages(std::list<P*>& pages, std::list<P*>& detached, const tqappfile* lib);
+  // The pages which picks leave the list: detached while in use, else
+  // deleted.
+  template <typename P, typename Which>
+  void detachpages(std::list<P*>& pages, std::list<P*>& detached, Which which);
   static bool isstandard(const BMPpage*) { return false; }
   static bool isstandard(const CURpage* p) { return p->standard(); }
   void loadpage(BMPpage* p, int32_t pageid, pagedZemraPic* store) { p->load(pageid, store, false, isprogram(store)); }

@@ -13,6 +13,7 @@
 #include "data/dmanager.h"
 #include "data/dmctables.h"
 #include "data/tqchan.h"
+#include "icons/iconfile.h"
 
 namespace {
 constexpr int32_t kGroupSlotName = 3296;
@@ -63,24 +64,7 @@ lookuppicture::~lookuppicture() {
 bool lookuppicture::bindslot(int32_t fileno, int32_t resource) {
   str255 name;
   rstr(resource, name);
-  int32_t number = 0;
-  tqdbase* db = mChan->dbase();
-  if (!db || !db->findslot(mTrans.trans(), name, number)) return false;
-  rdeftype* def = nullptr;
-  db->getslotffmt(mTrans.trans(), number, def);
-  if (!def) return false;
-  if (dmcSetfileno(mLoc, fileno, name, kDmdReadOnly, mChan, 1) != 0) {
-    delete def;
-    return false;
-  }
-  dmcSetfilechan(mLoc, fileno, mChan, 1);
-  tqclf* clf = dmcFindclf(mLoc, fileno);
-  if (!clf) {
-    delete def;
-    return false;
-  }
-  clf->setffmt(def);
-  return true;
+  return gBindDataSlot(mChan, mLoc, fileno, name, kDmdReadOnly);
 }
 
 void lookuppicture::preparePicList() {

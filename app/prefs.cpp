@@ -14,8 +14,12 @@
 
 void mess(short code, uchar beep) {
   (void)beep;
+  // Message 101 is the last error's own text, which names what failed.
   str255 text;
-  rstr(code, text);
+  if (code == 101 && !errstring.empty())
+    text.set(errstring);
+  else
+    rstr(code, text);
   std::fprintf(stderr, "zemra: %s (%d)\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), code);
 }
 

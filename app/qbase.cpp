@@ -186,10 +186,14 @@ int16_t qbase::Start(StartParms&) {
   // 10.
   stacksStart();
   step(10, "global command stack", stepstate::ran);
-  // 11. The libraries' icon tables are reached through stores over them;
-  // icon data files are not opened yet.
+  // 11. The icon data files' proxy libraries join the application's list
+  // of icon libraries while their files are open; the libraries' icon
+  // tables are reached through stores over them.
+  gSetIconFileNotifier([](tqappfile* lib, bool opened) {
+    if (qappn* app = qappn::shell()) opened ? app->addIconAppFile(lib) : app->removeIconAppFile(lib);
+  });
   if (!gBMPmanager) {
-    gBMPmanager = new BMPmanager(nullptr, gNewLibraryIconStore);
+    gBMPmanager = new BMPmanager(gOpenIconFile, gNewLibraryIconStore);
     gBMPmanager->setIconAppFinder([](tqappfile* lib) { return lib ? lib->getIconApp() : nullptr; });
   }
   step(11, "picture manager", stepstate::ran);

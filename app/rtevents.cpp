@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "app/bmpmanager.h"
 #include "app/copyright.h"
 #include "app/firstlibs.h"
 #include "app/lookups.h"
@@ -247,6 +248,9 @@ void qrtime::quit() {
   // without it every such change was lost when the program ended.
   prefs.store();
   savesettings();
+  // The picture manager goes with the runtime: its icon files close.
+  delete gBMPmanager;
+  gBMPmanager = nullptr;
   if (gstack) gstack->forceclear();
   if (mainStack) {
     mainStack->forceclear();

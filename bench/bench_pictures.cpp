@@ -2,9 +2,11 @@
 // picture layer (a kind 10 picture made from a 32-bit pixmap, and decoded
 // back into one), beside libpng called directly on the same pixels with the
 // same settings: colour type 2, 8 bits, no interlace, libpng's default
-// compression level and filters, rows written one at a time and read into
-// 4-byte pixels with a leading filler. Both encoders must give the same PNG
-// bytes (checked before timing), so the work compared is the same.
+// compression level and filters, rows written one at a time from the
+// pixmap's own 4-byte pixels (libpng strips the leading filler) and read
+// into 4-byte pixels with a leading filler, a new buffer each time on both
+// sides. Both encoders must give the same PNG bytes (checked before
+// timing), so the work compared is the same.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -39,24 +41,13 @@ HPIXMAP samplePixmap() {
   return pm;
 }
 
-// The same pixels packed as 3-byte rows, as a direct caller keeps them.
-std::vector<png_byte> packedRows(HPIXMAP pm) {
-  std::vector<png_byte> rgb(static_cast<size_t>(kSide) * kSide * 3);
-  for (int32_t y = 0; y < kSide; y++)
-    for (int32_t x = 0; x < kSide; x++) {
-      const uint8_t* p = pm->pixels.data() + static_cast<size_t>(y) * pm->rowbytes + x * 4;
-      std::memcpy(rgb.data() + (static_cast<size_t>(y) * kSide + x) * 3, p + 1, 3);
-    }
-  return rgb;
-}
-
 void appendBytes(png_structp png, png_bytep data, png_size_t n) {
   auto* out = static_cast<std::vector<png_byte>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + n);
 }
 void noFlush(png_structp) {}
 
-bool directEncode(const std::vector<png_byte>& rgb, std::vector<png_byte>& out) {
+bool directEncode(HPIXMAP pm, std::vector<png_byte>& out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -67,7 +58,8 @@ bool directEncode(const std::vector<png_byte>& rgb, std::vector<png_byte>& out) 
   png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int32_t y = 0; y < kSide; y++) png_write_row(png, rgb.data() + static_cast<size_t>(y) * kSide * 3);
+  png_set_filler(png, 0, PNG_FILLER_BEFORE);
+  for (int32_t y = 0; y < kSide; y++) png_write_row(png, pm->pixels.data() + static_cast<size_t>(y) * pm->rowbytes);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -104,11 +96,10 @@ bool directDecode(const png_byte* data, size_t length, std::vector<png_byte>& pi
 
 struct fixture {
   HPIXMAP pm = samplePixmap();
-  std::vector<png_byte> rgb = packedRows(pm);
   std::vector<png_byte> png;
   ownedhandle picture;
   fixture() {
-    if (!directEncode(rgb, png) || !GDIpixmapToColorShared(pm, picture.h) ||
+    if (!directEncode(pm, png) || !GDIpixmapToColorShared(pm, picture.h) ||
         static_cast<size_t>(picture.h.used() - kBody) != png.size() ||
         std::memcmp(picture.h.data() + kBody, png.data(), png.size()) != 0) {
       std::fprintf(stderr, "the two encoders differ: the comparison would not be fair\n");
@@ -136,8 +127,8 @@ void BM_LibpngEncode(benchmark::State& state) {
   fixture& f = data();
   for (auto _ : state) {
     std::vector<png_byte> out;
-    out.reserve(f.png.size() + 4096);
-    if (!directEncode(f.rgb, out)) state.SkipWithError("encode failed");
+    out.reserve(4096);  // as the picture's first room: both grow as the PNG comes
+    if (!directEncode(f.pm, out)) state.SkipWithError("encode failed");
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(state.iterations() * kSide * kSide * 3);

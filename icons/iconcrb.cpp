@@ -402,14 +402,7 @@ void iconCRB::fetchIconIdArray(BMPlookup (&entries)[kIconCells], int32_t pageId)
     e.options = cellint(mIcons, line, kIconOptions);
     fldval* hot = nullptr;
     mIcons->getcvalp(line, kIconHotSpots, hot, 0);
-    iconpoint points[4];
-    if (hot && getHotSpotsFromFval(hot, points)) {
-      e.hashotspots = true;
-      for (int k = 0; k < 4; k++) {
-        e.hotspots[k][0] = points[k].h;
-        e.hotspots[k][1] = points[k].v;
-      }
-    }
+    if (hot) getHotSpotsInto(hot, e);
     filled++;
   }
 }

@@ -1,12 +1,30 @@
 // The icon store's table operations: in library mode each forwards to the
-// library's icon table; without a table (icon data files are not opened
-// yet) it answers as a store with no file open. The hot spots' stored
-// form.
+// library's icon table, with an icon data file open it reads the file
+// (icons/iconfile.cpp), else it answers as a store with no file open. The
+// cell rectangles of a page and the hot spots' stored form.
 
 #include "icons/iconstore.h"
 
 #include "core/value/fldval.h"
 #include "icons/iconcrb.h"
+#include "icons/iconfile.h"
+#include "core/iface/appfile.h"
+
+qrect gGetIndexedRect(int32_t i, int32_t size) {
+  switch (size) {
+    case 1: return qrect{0, 16 * i, 15, 16 * i + 15};
+    case 2: return qrect{0, 320 + 32 * i, 31, 351 + 32 * i};
+    case 3: return qrect{32, 48 * i, 79, 48 * i + 47};
+    default: return qrect{};
+  }
+}
+
+qrect gGetCursorIndexedRect(int32_t cell) {
+  const int32_t row = cell / 4, k = cell % 4;
+  static constexpr int32_t kLeft[4] = {0, 16, 32, 64};
+  const int32_t side = k < 2 ? 16 : 32;
+  return qrect{32 * row, kLeft[k], 32 * row + side - 1, kLeft[k] + side - 1};
+}
 
 pagedZemraPic::pagedZemraPic(iconCRB* table) : mTable(table) {
   if (mTable) mTable->setstore(this);
@@ -14,13 +32,16 @@ pagedZemraPic::pagedZemraPic(iconCRB* table) : mTable(table) {
 
 pagedZemraPic::~pagedZemraPic() {
   if (mTable && mTable->store() == this) mTable->setstore(nullptr);
+  close();
 }
 
 int16_t pagedZemraPic::fetchLookup(int32_t id, int32_t& pageid) {
-  return mTable ? mTable->fetchLookup(id, pageid) : kIconNone;
+  if (mTable) return mTable->fetchLookup(id, pageid);
+  return mFile ? filefetchLookup(id, pageid) : kIconNone;
 }
 
 int16_t pagedZemraPic::fetchPage(int32_t pageid) {
+  if (mFile) return filefetchPage(pageid);
   if (!mTable) {
     flags = 0;
     return kIconNone;
@@ -31,6 +52,7 @@ int16_t pagedZemraPic::fetchPage(int32_t pageid) {
 }
 
 int16_t pagedZemraPic::fetchPage(const strxxx& name) {
+  if (mFile) return filefetchPage(name);
   if (!mTable) return kIconNone;
   const int16_t found = mTable->fetchPage(name);
   if (found == kIconFound) pagename = mTable->pagename();
@@ -63,6 +85,10 @@ void pagedZemraPic::getPageFvals(fldval& value, uchar alpha) {
     mTable->getPageFvals(value, alpha);
     return;
   }
+  if (mFile) {
+    filegetPageFvals(value, alpha);
+    return;
+  }
   value.setempty(kPicture, 0);
 }
 
@@ -71,10 +97,17 @@ void pagedZemraPic::fetchIconIdArray(int32_t pageid, BMPlookup (&entries)[kIconC
     mTable->fetchIconIdArray(entries, pageid);
     return;
   }
+  if (mFile) {
+    filefetchIconIdArray(pageid, entries);
+    return;
+  }
   for (BMPlookup& e : entries) e = BMPlookup();
 }
 
-int32_t pagedZemraPic::getNextPageID() { return mTable ? mTable->getNextPageID() : 0; }
+int32_t pagedZemraPic::getNextPageID() {
+  if (mTable) return mTable->getNextPageID();
+  return mFile ? filegetNextPageID() : 0;
+}
 
 int16_t pagedZemraPic::insertLookup(int32_t view, int32_t oldId, int32_t newId, int32_t& pageId, int16_t pos,
                                     const iconpoint* hotSpots, uchar insertNew, int16_t width, int16_t height) {
@@ -128,8 +161,11 @@ void pagedZemraPic::prepareForIconArray(qlist list, int32_t kinds, int32_t pageI
   if (mTable) mTable->prepareForIconArray(list, kinds, pageId, idColumn, textColumn, withText);
 }
 
-tqappfile* pagedZemraPic::library() { return mTable ? mTable->library() : nullptr; }
-bool pagedZemraPic::isIconFile() { return false; }
+tqappfile* pagedZemraPic::library() {
+  if (mTable) return mTable->library();
+  return mFile ? mFile->lib.get() : nullptr;
+}
+bool pagedZemraPic::isIconFile() { return mFile != nullptr; }
 const std::string& pagedZemraPic::path() { return mPath; }
 
 void makeHotSpotsFval(fldval* value, const iconpoint* points) {
@@ -154,6 +190,17 @@ bool getHotSpotsFromFval(fldval* value, iconpoint (&points)[4]) {
   for (int k = 0; k < 4; k++) {
     points[k].v = static_cast<int16_t>(bytes[4 * k] << 8 | bytes[4 * k + 1]);
     points[k].h = static_cast<int16_t>(bytes[4 * k + 2] << 8 | bytes[4 * k + 3]);
+  }
+  return true;
+}
+
+bool getHotSpotsInto(fldval* value, BMPlookup& entry) {
+  iconpoint points[4];
+  if (!getHotSpotsFromFval(value, points)) return false;
+  entry.hashotspots = true;
+  for (int k = 0; k < 4; k++) {
+    entry.hotspots[k][0] = points[k].h;
+    entry.hotspots[k][1] = points[k].v;
   }
   return true;
 }

@@ -3,20 +3,25 @@
 // of a library (reached through its iconCRB), holding pages of up to 20
 // icons reached by icon id. Every table operation is written once and
 // forwards to the library table when the store was made over one. The
-// picture manager reads pages through it; icon data files themselves are
-// not opened yet, so a store without a table answers as one with no file
-// open (fetches give 1, changes write nothing).
+// picture manager reads pages through it. An icon data file (a native data
+// file with the slots LOOKUP and PAGES) is opened by open() and read
+// through its own transaction; its changes, like those of a store with
+// neither table nor file, write nothing yet (such a store's fetches give
+// 1).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
+#include "platform/screen.h"
 
 class fldval;
 class iconCRB;
 class tqappfile;
+struct iconfile;
 
 // The answer of the fetches when the id or the page is there; 1 is none.
 inline constexpr int16_t kIconFound = 21;
@@ -28,6 +33,13 @@ inline constexpr int32_t kPageStates = 0x0001, kPage16 = 0x0002, kPage32 = 0x000
                          kPageSysColours = 0x0010, kPageGreenKey = 0x0020, kPageSingle = 0x0040,
                          kPageCursors = 0x0080, kPageTrueColour = 0x0100, kPageAlpha = 0x0200,
                          kPageGrayDisabled = 0x0400;
+
+// Cell i of a size (1 16, 2 32, 3 48 pixels) in the full page layout,
+// without the shifts of a page that lacks the smaller sizes (inclusive).
+qrect gGetIndexedRect(int32_t i, int32_t size);
+// Cursor cell 4r + 2 large + colour: 16 x 16 at 0 / 16, 32 x 32 at 32 / 64,
+// top 32r.
+qrect gGetCursorIndexedRect(int32_t cell);
 
 // A point of a cursor's hot spot, relative to its cell.
 struct iconpoint {
@@ -62,6 +74,17 @@ class pagedZemraPic {
   virtual ~pagedZemraPic();
   pagedZemraPic(const pagedZemraPic&) = delete;
   pagedZemraPic& operator=(const pagedZemraPic&) = delete;
+
+  // Opens an icon data file by path (the search location): its proxy
+  // library is made and announced as an icon file's, and LOOKUP and PAGES
+  // are bound. The flags are the data manager's open flags (many users,
+  // read-only, library); all clear opens the file for editing. 0, the data
+  // manager's code when the file cannot be opened, 1 when either slot is
+  // missing (the file is then closed again). Not for a store over a table.
+  int16_t open(const strxxx& path, uchar multiuser, uchar readonly, uchar library);
+  // Closes the file (the proxy library goes, its going announced first).
+  void close();
+  bool isopen() const { return mFile != nullptr; }
 
   // kIconFound with the page that holds the icon id, else 1.
   virtual int16_t fetchLookup(int32_t id, int32_t& pageid);
@@ -122,8 +145,19 @@ class pagedZemraPic {
   str255 setname;
 
  private:
+  // The reads of an open file, inside its transaction.
+  int16_t filefetchLookup(int32_t id, int32_t& pageid);
+  int16_t filefetchPage(int32_t pageid);
+  int16_t filefetchPage(const strxxx& name);
+  void filegetPageFvals(fldval& value, uchar alpha);
+  void filefetchIconIdArray(int32_t pageid, BMPlookup (&entries)[kIconCells]);
+  int32_t filegetNextPageID();
+  // The current page row into flags and page name.
+  void readpagerow();
+
   iconCRB* mTable;
   std::string mPath;
+  std::unique_ptr<iconfile> mFile;
 };
 
 // Hot spots as stored: four points, each a big-endian 32-bit number, the
@@ -131,9 +165,21 @@ class pagedZemraPic {
 void makeHotSpotsFval(fldval* value, const iconpoint* points);
 // The four points of a value; false (points untouched) when it holds none.
 bool getHotSpotsFromFval(fldval* value, iconpoint (&points)[4]);
+// The hot spots of a value into an entry, (h, v) each; false (the entry
+// untouched) when it holds none.
+bool getHotSpotsInto(fldval* value, BMPlookup& entry);
 
 // Opens an icon data file for the picture manager; null when it cannot.
 using iconfileopener = pagedZemraPic* (*)(const std::string& path);
+// The picture manager's opener: a new store over the file opened for
+// reading, null when it cannot be opened (or the path is longer than a
+// path holds).
+pagedZemraPic* gOpenIconFile(const std::string& path);
+// How the application object learns of an icon file's proxy library: told
+// with opened set when the file opens, clear before it closes. None
+// installed: nobody is told.
+using iconfilenotifier = void (*)(tqappfile* lib, bool opened);
+void gSetIconFileNotifier(iconfilenotifier notifier);
 // Makes the store over a library's #ICONS table; null when it has none.
 using iconlibmaker = pagedZemraPic* (*)(tqappfile* lib);
 // The open library whose icons a library uses (its icon library), or null.

@@ -9,16 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
 #include "app/storedpict.h"
 #include "core/iface/gmvars.h"
+#include "data/dmanager.h"
 #include "icons/iconcrb.h"
+#include "icons/tests/iconfilemaker.h"
 #include "library/tests/libfixture.h"
 #include "core/util/resources.h"
 #include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -352,6 +356,26 @@ TEST_F(Pictures, StandardAndStoredCursors) {
   made->release();
 }
 
+// Cursor pages of a user icon file belong to no library: closing the file
+// must still take them, or they would keep the closed file's cursors and
+// a pointer to its deleted store.
+TEST_F(Pictures, CursorPagesGoWithTheirIconFile) {
+  static char proxy;
+  auto* user = new fakestore(reinterpret_cast<tqappfile*>(&proxy), true, "/icons/cursors.df1");
+  user->addpage(3, kPageCursors, 400, 4, pagepicture(96, 128, 16));
+  user->addpage(4, kPageCursors, 500, 4, pagepicture(96, 128, 16));
+  mgr.addUserStore(user);
+  mgr.getCUR(401, 0, nullptr)->release();
+  CURref* held = mgr.getCUR(500, 0, nullptr);
+  ASSERT_NE(held, &gDeadCursorRef);
+  EXPECT_EQ(mgr.cursorpagecount(), 3);
+  EXPECT_EQ(mgr.userDefFiles("/icons/cursors.df1", false), nullptr);
+  EXPECT_EQ(mgr.cursorpagecount(), 1);  // the standard page
+  EXPECT_EQ(mgr.getCUR(401, 0, nullptr), &gDeadCursorRef);
+  mgr.reloadAll();
+  held->release();  // the detached page goes with its last use
+}
+
 }  // namespace
 
 namespace {
@@ -485,9 +509,52 @@ TEST_F(Pictures, IconsInsideText) {
 
 namespace {
 
+// A program folder of the test's own while it lives, with an icons folder.
+class programfolder {
+ public:
+  programfolder() : mSaved(qfile::programFolder()) {
+    char tmpl[] = "/tmp/bmpprogXXXXXX";
+    if (mkdtemp(tmpl)) mFolder = tmpl;
+    (void)!std::system(("mkdir '" + mFolder + "/icons'").c_str());
+    qfile::setProgramFolder(mFolder);
+  }
+  ~programfolder() {
+    qfile::setProgramFolder(mSaved);
+    (void)!std::system(("rm -rf '" + mFolder + "'").c_str());
+  }
+  std::string icons() const { return mFolder + "/icons/"; }
+  void touch(const char* name) const { (void)!std::system(("touch '" + icons() + name + "'").c_str()); }
+
+ private:
+  std::string mSaved, mFolder;
+};
+
 TEST(PictureManager, ProgramIconFilesThatDoNotOpen) {
+  static int asked = 0;
+  iconfileopener none = [](const std::string&) -> pagedZemraPic* {
+    asked++;
+    return nullptr;
+  };
+  programfolder folder;
+  {
+    // Not there: nothing to open and nothing to report.
+    errstring.clear();
+    asked = 0;
+    BMPmanager mgr(none);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(errstring.empty()) << std::string(errstring.view());
+  }
+  folder.touch("ZEMRAPIC.DF1");
+  folder.touch("USERPIC.DF1");
   errstring.clear();
-  BMPmanager mgr([](const std::string&) -> pagedZemraPic* { return nullptr; });
+  asked = 0;
+  testing::internal::CaptureStderr();
+  BMPmanager mgr(none);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(asked, 2);
+  // Each failure is shown naming its file.
+  for (const char* name : {"USERPIC.DF1", "ZEMRAPIC.DF1"})
+    EXPECT_NE(shown.find("the icon file " + folder.icons() + name + " cannot be opened"), std::string::npos) << shown;
   // The last failure named: the first program file, opened second.
   const std::string text(errstring.view());
   EXPECT_EQ(text.rfind("the icon file ", 0), 0u) << text;
@@ -563,6 +630,100 @@ TEST_F(LibraryIcons, StoredIconsAreFoundWhenTheLibraryOpensAgain) {
     mgr.deleteHashIcons(&lib);
   }
   lib.close();
+}
+
+}  // namespace
+
+namespace {
+
+// Icon data files written by the data manager and opened by the manager
+// itself from the program's icons folder: the program files are searched
+// before the user files, user files in the order of their icon set names,
+// and a state page's cells are drawn from the file's page picture.
+class IconDataFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (gman || dmclient.manager()) GTEST_SKIP() << "a data manager is running already";
+    folder = std::make_unique<programfolder>();
+  }
+  void TearDown() override {
+    if (gman) dmDisconnect(&dmclient);
+    folder.reset();
+  }
+  void make(const std::string& name, const std::vector<iconfilemaker::icon>& icons,
+            const std::vector<iconfilemaker::page>& pages) {
+    iconfilemaker::make(str255((folder->icons() + name).c_str(), kCsetPlatform), icons, pages);
+  }
+  std::unique_ptr<programfolder> folder;
+};
+
+uint32_t drawn(BMPref* r, ePicModes mode, bool disabled) {
+  HPIXMAP target = canvas(16, 16);
+  r->draw(target, qrect{0, 0, 15, 15}, 1, mode, disabled, 0, 0, kNoTint, false);
+  const uint32_t colour = GDIpixelColour(*target, 5, 5);
+  GDIdeleteHPIXMAP(target);
+  return colour;
+}
+
+TEST_F(IconDataFiles, FoundByIdAndDrawnFromTheirPages) {
+  const std::vector<uchar> pic = pagepicture(320, 16, 16);
+  // A state page: icon 11 in the first row of five cells, 12 in the second.
+  make("ZEMRAPIC.DF1", {{11, 1, 1, 1}, {12, 1, 6, 1}}, {{1, kPage16 | kPageStates, "States", pic}});
+  make("USERPIC.DF1", {{11, 4, 2, 1}, {30, 4, 3, 1}}, {{4, kPage16, "Second", pic}});
+  make("BETA.DF1", {{11, 1, 1, 1}, {20, 1, 2, 1}}, {{1, kPage16, "Beta", pic}});
+  make("alpha.df1", {{20, 3, 4, 1}}, {{3, kPage16, "Alpha", pic}});
+
+  errstring.clear();
+  BMPmanager mgr(gOpenIconFile);
+  EXPECT_TRUE(errstring.empty()) << std::string(errstring.view());
+  pagedZemraPic* first = mgr.userDefFiles(folder->icons() + "alpha.df1", true);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isIconFile());
+  EXPECT_EQ(std::string(first->setname.view()), "ALPHA");
+
+  // Both program files and a user file hold 11: the first program file is
+  // searched first.
+  BMPref* r = mgr.getBMP(0x1000000B, 0, nullptr);
+  ASSERT_NE(r, &gDeadRef);
+  EXPECT_EQ(r->page()->store()->path(), folder->icons() + "ZEMRAPIC.DF1");
+  EXPECT_EQ(r->page()->library(), nullptr);
+  EXPECT_TRUE(r->hasMode(3));
+  struct {
+    ePicModes mode;
+    bool disabled;
+    int cell;
+  } states[] = {{0, false, 0}, {1, false, 1}, {2, false, 2}, {0, true, 2}, {1, true, 4}};
+  for (const auto& s : states) EXPECT_EQ(drawn(r, s.mode, s.disabled), cellcolour(s.cell)) << s.mode << s.disabled;
+  BMPref* second = mgr.getBMP(12, 0, nullptr);
+  ASSERT_NE(second, &gDeadRef);
+  EXPECT_EQ(second->page(), r->page());  // one load serves the page's icons
+  EXPECT_EQ(drawn(second, 1, false), cellcolour(6));
+  second->release();
+  r->release();
+  BMPref* thirty = mgr.getBMP(30, 0, nullptr);
+  EXPECT_EQ(thirty->page()->store()->path(), folder->icons() + "USERPIC.DF1");
+  EXPECT_EQ(drawn(thirty, 0, false), cellcolour(2));
+  thirty->release();
+
+  // Icon 20 is in both user files: ALPHA comes before BETA. Its page is
+  // shared by every library.
+  BMPref* twenty = mgr.getBMP(20, 0, nullptr);
+  ASSERT_NE(twenty, &gDeadRef);
+  EXPECT_EQ(twenty->page()->store(), first);
+  EXPECT_EQ(twenty->page()->library(), first->library());
+  EXPECT_EQ(drawn(twenty, 0, false), cellcolour(3));
+  EXPECT_EQ(mgr.getBMP(20, 0, libA()), twenty);
+  twenty->release();
+  twenty->release();
+
+  // Closed, its pages go and the next file answers.
+  EXPECT_EQ(mgr.userDefFiles(folder->icons() + "alpha.df1", false), nullptr);
+  BMPref* again = mgr.getBMP(20, 0, nullptr);
+  ASSERT_NE(again, &gDeadRef);
+  EXPECT_EQ(std::string(again->page()->store()->setname.view()), "BETA");
+  EXPECT_EQ(drawn(again, 0, false), cellcolour(1));
+  again->release();
+  EXPECT_EQ(mgr.getBMP(99, 0, nullptr), &gDeadRef);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/client.h"
 #include "core/iface/tqtrans.h"
 #include "data/dbase.h"
@@ -136,7 +137,31 @@ TEST_F(PictureLookup, RowsInGroupOrderWithTheirPictures) {
   EXPECT_FALSE(lp.getNextImage(true, v));
 }
 
+// The development environment is present, or not.
+class withide : public appservice {
+ public:
+  bool development = true;
+  bool isdevelopment() override { return development; }
+};
+
 TEST_F(PictureLookup, FilesThatCannotBeUsed) {
+  // The failure is shown, naming the file, only with the development
+  // environment.
+  withide ide;
+  appservice* saved = setappservice(&ide);
+  for (bool development : {true, false}) {
+    ide.development = development;
+    testing::internal::CaptureStderr();
+    lookuppicture gone(str255((folder + "/gone.df").c_str(), kCsetPlatform));
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(gone.open());
+    if (development)
+      EXPECT_NE(shown.find(folder + "/gone.df cannot be opened as a picture lookup file"), std::string::npos) << shown;
+    else
+      EXPECT_EQ(shown, "");
+  }
+  setappservice(saved);
+
   lookuppicture missing(str255((folder + "/none.df").c_str(), kCsetPlatform));
   EXPECT_FALSE(missing.open());
   picFvals v;

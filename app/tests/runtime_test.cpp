@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/bmpmanager.h"
 #include "app/firstlibs.h"
 #include "app/hashvals.h"
 #include "app/prefs.h"
@@ -854,6 +855,15 @@ TEST_F(Runtime, QuitLetsTheComponentLibrariesGo) {
   const std::vector<std::string> after = log.of("alpha");
   ASSERT_EQ(after.size(), before + 1);
   EXPECT_EQ(after.back(), "message a0000");
+}
+
+// Quit deletes the picture manager, and with it the icon files it holds.
+TEST_F(Runtime, QuitDeletesThePictureManager) {
+  BMPmanager* const started = gBMPmanager;
+  gBMPmanager = new BMPmanager();
+  event(kEvQuit);
+  EXPECT_EQ(gBMPmanager, nullptr);
+  gBMPmanager = started;
 }
 
 // What a run changed in the application object's preferences record is in
