@@ -121,6 +121,8 @@ tqdmanager* tqindex::cache() const {
   return db ? db->manager() : nullptr;
 }
 
+void tqindex::setblocks(int32_t blocks) { mPendblk = countgap(blocks, mBlkcount); }
+
 void tqindex::writeblk(uchar* data) const {
   if (tqdmanager* man = cache()) man->writeblk(data);
 }

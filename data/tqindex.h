@@ -248,7 +248,7 @@ class tqindex {
   void setdropped(uchar on) { mDropped = on ? 1 : 0; }
   // A corrected count of the blocks in use (saved with the header; a count
   // stored as unknown stays so).
-  void setblocks(int32_t blocks) { mPendblk = blocks - mBlkcount; }
+  void setblocks(int32_t blocks);
   // The same readers under their longer names.
   int32_t getnumber() const { return mNumber; }
   short getfirstfield() const { return mFirstfield; }

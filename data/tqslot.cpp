@@ -807,9 +807,7 @@ bool tqslot::emptyall(tqtrans* work) {
     mChains[c] = filptr{};
   }
   mLastSeq = 0;
-  // The block count comes from the slot record, which a damaged file may
-  // hold at the lowest count: its negation does not fit 32 bits.
-  mPendingBlocks = static_cast<int32_t>(std::clamp<int64_t>(-int64_t{mBlocks}, INT32_MIN, INT32_MAX));
+  mPendingBlocks = countgap(0, mBlocks);
   mRecords = 0;
   mDataBytes = 0;
   mLongest = 0;

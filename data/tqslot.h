@@ -97,6 +97,12 @@ inline constexpr int16_t kErrRecordLocked = 1028;   // another user holds the re
 inline int32_t movedcount(int32_t count, int64_t by) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{count} + by, 0, INT32_MAX));
 }
+// The change from one such count to another, worked out in 64 bits and kept
+// within 32: a damaged count at either end of the range has a difference
+// 32 bits cannot hold.
+inline int32_t countgap(int32_t to, int32_t from) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from, INT32_MIN, INT32_MAX));
+}
 
 // Block layout.
 inline constexpr short kRecBlockSize = 512;
@@ -384,13 +390,13 @@ class tqslot final : public crbslot {
   // the scan found, with the data damaged flag cleared (saved with the slot).
   void setchains(const filptr* heads, int32_t blocks) {
     std::copy(heads, heads + kChainCount, mChains);
-    mPendingBlocks = blocks - mBlocks;
+    mPendingBlocks = countgap(blocks, mBlocks);
     mDamaged = 0;
     mChanged = 1;
   }
   // A corrected block count (saved with the slot).
   void setblocks(int32_t blocks) {
-    mPendingBlocks = blocks - mBlocks;
+    mPendingBlocks = countgap(blocks, mBlocks);
     mChanged = 1;
   }
   // Copies the slot record held in memory (counts, sequence number, flags,
