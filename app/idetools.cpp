@@ -179,6 +179,19 @@ appinst* qbase::getToolTask(short kind) {
   return nullptr;
 }
 
+int32_t qbase::getIconFromAddInToolName(const strxxx& name, tqappfile*& lib) {
+  dropended();
+  lib = nullptr;
+  for (const addin& a : sAddIns) {
+    auto* task = dynamic_cast<appinst*>(superinst::find(a.task));
+    tqappfile* app = task ? task->getfref().app : nullptr;
+    if (!tqappfile::isvalid(app) || app->getinternalname().compare(name, 1) != 0) continue;
+    lib = app;
+    return a.flags;
+  }
+  return 0;
+}
+
 int16_t qbase::execTool(int32_t command, int32_t member) {
   dropended();
   if (command >= kFirstAddIn && command <= kLastAddIn) {

@@ -32,11 +32,14 @@
 #include "platform/errors.h"
 #include "server/tqitaskopen.h"
 #include "server/commserver.h"
+#include "sql/objectfmt.h"
 
 namespace {
 
 // The application's switch that keeps fields from setting the cursor.
 constexpr short kCursorLock = 672;
+// Object classes are the classes that name their editor.
+constexpr short kObjectClass = 11;
 
 class shellroot final : public rootshellservice {
  public:
@@ -75,6 +78,17 @@ class shellroot final : public rootshellservice {
   }
   tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type) override {
     return tqiAppfmt::make(loc, cls, static_cast<fmtty>(type), nullptr, 0);
+  }
+  int32_t editoricon(const fmtref& cls, short type) override {
+    // Remote task classes keep no editor yet: only object classes name one.
+    if (type != kObjectClass || !fmtref::isvalid(cls)) return 0;
+    short error = 0;
+    objectfmt fmt(cls, &error);
+    if (error != 0) return 0;
+    str255 editor;
+    fmt.getEditor(editor);
+    tqappfile* lib = nullptr;
+    return editor.empty() ? 0 : qbase::getIconFromAddInToolName(editor, lib);
   }
   bool idecaller(const locptype* loc) override {
     return loc && tqappfile::isvalid(loc->app) && loc->app->isidelibrary();

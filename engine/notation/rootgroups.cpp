@@ -133,6 +133,7 @@ bool rootshellservice::setzdbserver(const strxxx&) { return false; }
 bool rootshellservice::haslistener() { return false; }
 bool rootshellservice::idecaller(const locptype*) { return false; }
 tqitemref* rootshellservice::makeclassitem(const locptype&, const fmtref&, short) { return nullptr; }
+int32_t rootshellservice::editoricon(const fmtref&, short) { return 0; }
 bool rootshellservice::listenerrunning() { return false; }
 bool rootshellservice::serverstarted() { return false; }
 bool rootshellservice::startserver() { return false; }

@@ -89,6 +89,9 @@ class rootshellservice {
   // A class item for a class of the given stored type at loc, owned by the
   // caller; null while class items cannot be made.
   virtual tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type);
+  // The icon of the add-in tool that edits a class (an object class's
+  // editor); 0 when the class names none or that tool has no icon.
+  virtual int32_t editoricon(const fmtref& cls, short type);
   // Whether the checked-out marks of classes may be changed now, cls the
   // first to change (asking the user when the library keeps check-out
   // records). Built in: false.
