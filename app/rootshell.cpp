@@ -402,6 +402,10 @@ class shellroot final : public rootshellservice {
   bool haslistener() override { return COMMhasListener(); }
   bool serverstarted() override { return COMMserverStarted(); }
   bool startserver() override { return COMMstartServer(); }
+  void needwsdl(uchar newurl) override {
+    if (newurl) WSindex::newWebServiceUrl();
+    WSindex::needNewWSDLAll();
+  }
 
  private:
   std::map<short, uchar> mFlags;

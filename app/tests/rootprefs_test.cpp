@@ -621,3 +621,67 @@ TEST_F(RootPrefs, TheScreenReportWindowReadsAsItWasWritten) {
 }
 
 }  // namespace
+
+#include "engine/tqcmd.h"
+#include "library/wsindex.h"
+
+namespace {
+
+// Whether both descriptions of a service of lib are to be made again.
+bool stale(tqappfile* lib, const char* name) {
+  WSindex::service* s = lib->getWebServiceIndex()->isService(str255(name, kCsetNative));
+  return s != nullptr && s->stale[0] && s->stale[1];
+}
+// Marks both descriptions of the service made.
+void madewsdl(tqappfile* lib, const char* name) {
+  fldval none;
+  for (int form = 0; form < 2; ++form)
+    lib->getWebServiceIndex()->setNewWSDL(str255(name, kCsetNative), none, form);
+}
+
+// A new service address, connection text or strictness makes every web
+// service describe itself again; a new address also gives the services
+// their new addresses. The same value again changes nothing.
+TEST_F(RootPrefs, WebServiceSettingsMakeTheDescriptionsAgain) {
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(newlib("ws.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(lib->getWebServiceIndex()->addServiceIfNecessary(str255("orders", kCsetNative)), nullptr);
+  run("set n to $root.$prefs.$wsaddress.$assign('')\nset n to $root.$prefs.$wsconnection.$assign('')\n"
+      "set n to $root.$prefs.$strictwsdl.$assign(1)");
+
+  const struct {
+    const char* line;
+    bool again;
+  } cases[] = {
+      {"set n to $root.$prefs.$wsaddress.$assign('http://shop.example')", true},
+      {"set n to $root.$prefs.$wsaddress.$assign('http://shop.example')", false},
+      {"set n to $root.$prefs.$wsconnection.$assign('a,b:c')", true},
+      {"set n to $root.$prefs.$wsconnection.$assign('a,b,c')", false},
+      {"set n to $root.$prefs.$strictwsdl.$assign(0)", true},
+      {"set n to $root.$prefs.$strictwsdl.$assign(0)", false},
+  };
+  for (const auto& c : cases) {
+    madewsdl(lib, "orders");
+    ASSERT_FALSE(stale(lib, "orders"));
+    run(c.line);
+    EXPECT_EQ(stale(lib, "orders"), c.again) << c.line;
+  }
+  const WSindex::service* s = lib->getWebServiceIndex()->isService(str255("orders", kCsetNative));
+  ASSERT_NE(s, nullptr);
+  const std::string uri(s->uri.begin(), s->uri.end());
+  EXPECT_NE(uri.find("http://shop.example"), std::string::npos) << uri;
+  run("set n to $root.$prefs.$wsaddress.$assign('')\nset n to $root.$prefs.$wsconnection.$assign('')\n"
+      "set n to $root.$prefs.$strictwsdl.$assign(1)");
+}
+
+// The web-service log opens only when asked as a method, with parentheses.
+TEST_F(RootPrefs, TheWebServiceLogOpensAsAMethod) {
+  const uchar server = tqcWSSnotif::smServerFlag;
+  tqcWSSnotif::smServerFlag = 1;
+  const vars v = run("set n to $root.$prefs.$openwslog()\nset s to $root.$prefs.$openwslog");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "");
+  tqcWSSnotif::smServerFlag = server;
+}
+
+}  // namespace

@@ -137,6 +137,7 @@ int32_t rootshellservice::editoricon(const fmtref&, short) { return 0; }
 bool rootshellservice::listenerrunning() { return false; }
 bool rootshellservice::serverstarted() { return false; }
 bool rootshellservice::startserver() { return false; }
+void rootshellservice::needwsdl(uchar) {}
 tqappfile* rootshellservice::topapp() { return nullptr; }
 bool rootshellservice::setcursorid(uint32_t, tqappfile*) { return false; }
 int32_t rootshellservice::cursorid(intptr_t) { return 0; }

@@ -224,6 +224,10 @@ class rootshellservice {
   // Starts the server on the port the configuration store gives; false
   // when it could not start.
   virtual bool startserver();
+  // The web services' descriptions must be made again (their port,
+  // address, connection or strictness changed); with newurl the services'
+  // addresses are made again first.
+  virtual void needwsdl(uchar newurl);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

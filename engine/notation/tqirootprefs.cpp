@@ -70,6 +70,7 @@ struct recordflag {
   int32_t item;
   int32_t bit;
 };
+constexpr short kStrictWsdl = 1176;
 constexpr recordflag kRecordFlags[] = {
     {235, cfgPrefTips, 1},         {249, cfgPrefTips, 2},  {641, cfgPrefOptionFlags, 2},
     {642, cfgPrefOptionFlags, 1},  {644, cfgPrefOptionFlags, 16}, {1159, 1036, 0},
@@ -210,7 +211,10 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     const uchar on = f.bit ? (word & f.bit) != 0 : word != 0;
     const bool took = flagpref(b, on, 1, *this, vp, result, [&](uchar v) {
       const int32_t now = recordlong(f.item);
-      return rootshell().setpref(f.item, f.bit ? (v ? now | f.bit : now & ~f.bit) : v);
+      const bool stored = rootshell().setpref(f.item, f.bit ? (v ? now | f.bit : now & ~f.bit) : v);
+      // Strict descriptions change every web service's description.
+      if (stored && a == kStrictWsdl && v != on) rootshell().needwsdl(0);
+      return stored;
     });
     return took || tqitemref::value1(a, b, c, vp, result);
   }
