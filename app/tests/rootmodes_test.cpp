@@ -374,3 +374,28 @@ TEST_F(RootModes, AnObjectClassEditedByAnAddInShowsTheAddInsIcon) {
 }
 
 }  // namespace
+
+#include "platform/screen.h"
+
+namespace {
+
+// The screen's height and width are what the reserved strips at its edges
+// leave of it, all four taken off.
+TEST_F(RootModes, TheScreenSizeIsWhatTheReservedStripsLeave) {
+  const vars before = run("set n to $root.$modes.$height\nset code to $root.$modes.$width");
+  qrect main;
+  doGetMainScreen(&main);
+  EXPECT_GT(before.n, 0);
+  EXPECT_LE(before.n, main.bottom - main.top + 1);
+  EXPECT_EQ(before.code, main.right - main.left + 1 - GDIgetScreenRestriction(3) - GDIgetScreenRestriction(4));
+  const int32_t strips[4] = {GDIrestrictScreenRect(1, GDIgetScreenRestriction(1) + 30),
+                             GDIrestrictScreenRect(2, GDIgetScreenRestriction(2) + 10),
+                             GDIrestrictScreenRect(3, GDIgetScreenRestriction(3) + 20),
+                             GDIrestrictScreenRect(4, GDIgetScreenRestriction(4) + 5)};
+  const vars after = run("set n to $root.$modes.$height\nset code to $root.$modes.$width");
+  for (short n = 1; n <= 4; ++n) GDIrestrictScreenRect(n, strips[n - 1]);
+  EXPECT_EQ(after.n, before.n - 40);
+  EXPECT_EQ(after.code, before.code - 25);
+}
+
+}  // namespace
