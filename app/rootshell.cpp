@@ -8,6 +8,7 @@
 
 #include "app/bmpmanager.h"
 #include "app/datadialog.h"
+#include "app/help.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qbase.h"
@@ -133,6 +134,20 @@ class shellroot final : public rootshellservice {
     qappn* app = qappn::shell();
     if (!app) return false;
     app->prefs.setLong(item, value);
+    return true;
+  }
+  bool gethelpfont(strxxx& text) override {
+    gHLPdata().getHelpFontAndSize(text);
+    return true;
+  }
+  bool sethelpfont(const strxxx& text) override {
+    if (text.empty()) {
+      gHLPdata().setDefaultHelpFont();
+    } else {
+      HLPfont font;
+      tqhelp::extractFontAndSize(text, font);
+      gHLPdata().setHelpFont(font);
+    }
     return true;
   }
   bool setpreftext(int32_t item, const strxxx& value) override {

@@ -685,3 +685,34 @@ TEST_F(RootPrefs, TheWebServiceLogOpensAsAMethod) {
 }
 
 }  // namespace
+
+#include "app/help.h"
+
+namespace {
+
+// The help bar's font, as its name, ";" and its size: an empty text gives
+// the default font back; a size with more digits than a byte holds is the
+// largest size, where the digits were multiplied past what a number holds.
+TEST_F(RootPrefs, TheHelpFontIsSetFromItsTextAndTheDefaultComesBack) {
+  str255 dflt;
+  gHLPdata().setDefaultHelpFont();
+  gHLPdata().getHelpFontAndSize(dflt);
+  const struct {
+    const char* text;
+    std::string reads;
+  } cases[] = {
+      {"Courier;12", "Courier;12"},
+      {"Mono;999999999999999999999", "Mono;255"},
+      {"Serif", "Serif;8"},
+      {"", std::string(dflt.view())},
+  };
+  for (const auto& c : cases) {
+    const vars v = run(std::string("set n to $root.$prefs.$helpfont.$assign('") + c.text +
+                       "')\nset s to $root.$prefs.$helpfont\nset code to $root.$prefs.$helpfont.$canassign");
+    EXPECT_EQ(v.n, 1) << c.text;
+    EXPECT_EQ(v.s, c.reads) << c.text;
+    EXPECT_EQ(v.code, 1) << c.text;
+  }
+}
+
+}  // namespace

@@ -87,6 +87,8 @@ bool rootshellservice::getpreftext(int32_t, strxxx& value) {
 }
 bool rootshellservice::setpref(int32_t, int32_t) { return false; }
 bool rootshellservice::setpreftext(int32_t, const strxxx&) { return false; }
+bool rootshellservice::gethelpfont(strxxx&) { return false; }
+bool rootshellservice::sethelpfont(const strxxx&) { return false; }
 bool rootshellservice::getappflag(short, uchar& on) {
   on = 0;
   return false;

@@ -166,6 +166,12 @@ class rootshellservice {
   // Changes an item of the record; false when there is no record.
   virtual bool setpref(int32_t item, int32_t value);
   virtual bool setpreftext(int32_t item, const strxxx& value);
+  // The help bar's font as its text (name, ";", size); false without the
+  // help data.
+  virtual bool gethelpfont(strxxx& text);
+  // Takes a help font from its text, an empty text restoring the default;
+  // false without the help data.
+  virtual bool sethelpfont(const strxxx& text);
   // A flag of the application object that the record does not keep, by
   // the attribute that names it; false when there is none.
   virtual bool getappflag(short anum, uchar& on);

@@ -259,6 +259,9 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 643:
       if (processTranslateOutput(b, c, vp, result)) return true;
       break;
+    case 647:
+      if (processHelpFont(b, c, vp, result)) return true;
+      break;
     case 99:
     case 292:
       if (processPerInch(a, b, c, vp, result)) return true;
@@ -704,6 +707,26 @@ bool tqiRootprefs::processTranslateOutput(short b, short, valpasstype&, fldval& 
   if (b != kRead && b != kCanAssign && b != kAssign) return false;
   result.setlong(0);
   return true;
+}
+
+bool tqiRootprefs::processHelpFont(short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  switch (b) {
+    case kRead: {
+      str255 text;
+      if (!shell.gethelpfont(text)) return false;
+      result.setchar(text, 0);
+      return true;
+    }
+    case kCanAssign:
+      result.setlong(1);
+      return true;
+    case kAssign:
+      result.setlong(shell.sethelpfont(param1text(*this, vp)) ? 1 : 0);
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool tqiRootprefs::processPerInch(short a, short b, short, valpasstype& vp, fldval& result) {
