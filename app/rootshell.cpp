@@ -30,6 +30,7 @@
 #include "ide/dfbslots.h"
 #include "platform/cursor.h"
 #include "print/portlist.h"
+#include "print/tqexport.h"
 #include "platform/errors.h"
 #include "server/tqitaskopen.h"
 #include "server/commserver.h"
@@ -39,6 +40,8 @@ namespace {
 
 // The application's switch that keeps fields from setting the cursor.
 constexpr short kCursorLock = 672;
+// The preference that has exports write nulls as empty values.
+constexpr short kExportNullsAsEmpty = 677;
 // Object classes are the classes that name their editor.
 constexpr short kObjectClass = 11;
 
@@ -160,12 +163,21 @@ class shellroot final : public rootshellservice {
   // they last while the program runs.
   bool getappflag(short anum, uchar& on) override {
     on = 0;
+    // Exports write empty values for nulls: the exporter's own switch.
+    if (anum == kExportNullsAsEmpty) {
+      on = tqexport::mExportNullsAsEmpty ? 1 : 0;
+      return true;
+    }
     if (!qappn::shell()) return false;
     const auto it = mFlags.find(anum);
     on = it == mFlags.end() ? 0 : it->second;
     return true;
   }
   bool setappflag(short anum, uchar on) override {
+    if (anum == kExportNullsAsEmpty) {
+      tqexport::mExportNullsAsEmpty = on != 0;
+      return true;
+    }
     if (!qappn::shell()) return false;
     mFlags[anum] = on ? 1 : 0;
     return true;

@@ -716,3 +716,35 @@ TEST_F(RootPrefs, TheHelpFontIsSetFromItsTextAndTheDefaultComesBack) {
 }
 
 }  // namespace
+
+#include "core/text/locdata.h"
+#include "print/tqexport.h"
+
+namespace {
+
+// The running language is read only; the one for the next start is refused
+// with its message while no language data is loaded, and the language
+// stays. Exports' nulls-as-empty switch is the exporter's.
+TEST_F(RootPrefs, LanguagesAndTheExportOfNulls) {
+  str255 running;
+  gLOCdata().getCurrentLanguage(running);
+  vars v = run("set s to $root.$prefs.$language\nset n to $root.$prefs.$language.$canassign\n"
+               "set code to $root.$prefs.$nextlanguage.$assign('FRENCH')\nset msg to $root.$prefs.$nextlanguage");
+  EXPECT_EQ(v.s, running.view());
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.msg, "");
+
+  const bool saved = tqexport::mExportNullsAsEmpty;
+  tqexport::mExportNullsAsEmpty = false;
+  v = run("set n to $root.$prefs.$exportnullsempty.$assign(2)\nset code to $root.$prefs.$exportnullsempty");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_TRUE(tqexport::mExportNullsAsEmpty);
+  v = run("set n to $root.$prefs.$exportnullsempty.$assign(0)\nset code to $root.$prefs.$exportnullsempty");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_FALSE(tqexport::mExportNullsAsEmpty);
+  tqexport::mExportNullsAsEmpty = saved;
+}
+
+}  // namespace

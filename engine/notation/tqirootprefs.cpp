@@ -10,6 +10,7 @@
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
+#include "core/text/locdata.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -432,6 +433,11 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       if (b == kAssign) return true;
       break;
+    case 674:
+    case 675:
+      if (processLanguage(a, b, c, vp, result)) return true;
+      break;
+    case 677:
     case 650:
     case 651:
     case 652:
@@ -707,6 +713,34 @@ bool tqiRootprefs::processTranslateOutput(short b, short, valpasstype&, fldval& 
   if (b != kRead && b != kCanAssign && b != kAssign) return false;
   result.setlong(0);
   return true;
+}
+
+bool tqiRootprefs::processLanguage(short a, short b, short, valpasstype& vp, fldval& result) {
+  // 674 is the running language, 675 the one chosen for the next start.
+  constexpr short kNextLanguage = 675;
+  switch (b) {
+    case kRead: {
+      str255 name;
+      if (a == kNextLanguage)
+        gLOCdata().getNewLanguage(name);
+      else
+        gLOCdata().getCurrentLanguage(name);
+      result.setchar(name, 0);
+      return true;
+    }
+    case kCanAssign:
+      result.setlong(a == kNextLanguage ? 1 : 0);
+      return true;
+    case kAssign: {
+      if (a != kNextLanguage) return false;
+      const int16_t error = gLOCdata().setLanguage(param1text(*this, vp));
+      if (error != 0) rootshell().showmessage(error);
+      result.setlong(error == 0 ? 1 : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 bool tqiRootprefs::processHelpFont(short b, short, valpasstype& vp, fldval& result) {
