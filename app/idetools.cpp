@@ -17,6 +17,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
@@ -325,6 +326,23 @@ int32_t qbase::findIdeTool(const strxxx& file, uchar* canopen) {
     return line;
   }
   return 0;
+}
+
+void qbase::getIdeToolsText(fldval& result) {
+  loadIdeToolsList();
+  std::string text;
+  for (int32_t line = 1; line <= sIdeToolsList.linecnt(); ++line) {
+    fldval v;
+    sIdeToolsList.getcval(line, 3, kInteger, 0, v);
+    if (v.getlong() == 0) continue;
+    sIdeToolsList.getcval(line, 2, kCharacter, 0, v);
+    str255 name;
+    v.getchar(name, 0);
+    name.convcase(0);
+    if (!text.empty()) text.push_back(static_cast<char>(fsch));
+    text.append(name.view());
+  }
+  result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
 }
 
 int32_t qbase::toolOpened(appinst* task) {

@@ -105,6 +105,9 @@ class qbase : public xmachine {
   static void loadIdeToolsList();
   static void saveIdeToolsList();
   static int32_t findIdeTool(const strxxx& file, uchar* canopen);
+  // The file names of the IDE tools that may be opened at start-up, each
+  // in lower case, separated by the parameter separator.
+  static void getIdeToolsText(fldval& result);
   static int32_t toolOpened(appinst* task);
   static void removeBuiltinTool(appinst* task);
   // Runs a tool: command 5980 + the kind of an installed tool, or the id

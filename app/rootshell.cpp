@@ -139,6 +139,10 @@ class shellroot final : public rootshellservice {
     app->prefs.setLong(item, value);
     return true;
   }
+  bool idetoolstext(fldval& result) override {
+    qbase::getIdeToolsText(result);
+    return true;
+  }
   bool gethelpfont(strxxx& text) override {
     gHLPdata().getHelpFontAndSize(text);
     return true;

@@ -748,3 +748,43 @@ TEST_F(RootPrefs, LanguagesAndTheExportOfNulls) {
 }
 
 }  // namespace
+
+#include "app/qbase.h"
+#include "core/data/finfotype.h"
+#include "core/data/qlist.h"
+
+namespace {
+
+// The IDE tools preference: the stored tools list's file names of the tools
+// opened at start-up, in lower case, separated by the parameter separator.
+TEST_F(RootPrefs, TheIdeToolsTextNamesTheToolsOpenedAtStartUp) {
+  qlist tools;
+  ASSERT_EQ(tools.clear(listVariable), 0);
+  const ffttype types[] = {kCharacter, kCharacter, kInteger};
+  for (short c = 1; c <= 3; ++c) {
+    finfotype type;
+    type.type = types[c - 1];
+    type.length = c < 3 ? 255 : 0;
+    tools.addcol(c, type, nullptr);
+  }
+  for (const auto& [file, opens] : {std::pair<const char*, int>{"Tools.LBS", 1}, {"other.lbs", 0}, {"Third.lbs", 1}}) {
+    const int32_t line = tools.insline(0, nullptr, 0);
+    ASSERT_GT(line, 0);
+    fldval v;
+    v.setchar(str255(file, kCsetNative), 0);
+    tools.putcval(line, 2, v);
+    v.setlong(opens);
+    tools.putcval(line, 3, v);
+  }
+  fldval whole;
+  whole.setlist(tools.getlist(), 0, 0);
+  CFGsetConfigItem(cfgIdeTools, 1100, whole);
+  qbase::cleanUpTools();
+  const vars v = run("set s to $root.$prefs.$idetools");
+  EXPECT_EQ(v.s, std::string("tools.lbs") + static_cast<char>(fsch) + "third.lbs");
+  fldval none;
+  CFGsetConfigItem(cfgIdeTools, 1100, none);
+  qbase::cleanUpTools();
+}
+
+}  // namespace

@@ -89,6 +89,7 @@ bool rootshellservice::setpref(int32_t, int32_t) { return false; }
 bool rootshellservice::setpreftext(int32_t, const strxxx&) { return false; }
 bool rootshellservice::gethelpfont(strxxx&) { return false; }
 bool rootshellservice::sethelpfont(const strxxx&) { return false; }
+bool rootshellservice::idetoolstext(fldval&) { return false; }
 bool rootshellservice::getappflag(short, uchar& on) {
   on = 0;
   return false;

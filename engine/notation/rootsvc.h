@@ -172,6 +172,8 @@ class rootshellservice {
   // Takes a help font from its text, an empty text restoring the default;
   // false without the help data.
   virtual bool sethelpfont(const strxxx& text);
+  // The text of the IDE tools menu into result; false without the shell.
+  virtual bool idetoolstext(fldval& result);
   // A flag of the application object that the record does not keep, by
   // the attribute that names it; false when there is none.
   virtual bool getappflag(short anum, uchar& on);

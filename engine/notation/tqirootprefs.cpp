@@ -433,6 +433,14 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       if (b == kAssign) return true;
       break;
+    case 961:
+      // The IDE tools menu's text; common for everything else.
+      if (b == kRead && shell.idetoolstext(result)) return true;
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      break;
     case 674:
     case 675:
       if (processLanguage(a, b, c, vp, result)) return true;
