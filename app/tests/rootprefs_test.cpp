@@ -788,3 +788,24 @@ TEST_F(RootPrefs, TheIdeToolsTextNamesTheToolsOpenedAtStartUp) {
 }
 
 }  // namespace
+
+#include "platform/screen.h"
+
+namespace {
+
+// Full-screen mode takes the low byte of the value; the single-instance
+// setting, which this platform does not keep, reads 0 and takes nothing.
+TEST_F(RootPrefs, FullScreenTakesTheLowByteAndSingleInstanceTakesNothing) {
+  const uchar saved = getFullScreenMode();
+  const std::vector<assigncase> cases = {
+      {"$fullscreen", "1", 1, 1},   {"$fullscreen", "256", 1, 0}, {"$fullscreen", "257", 1, 1},
+      {"$fullscreen", "0", 1, 0},   {"$singleinstance", "1", 0, 0},
+  };
+  expectassignments(cases, [&](const std::string& t) { return run(t); });
+  const vars v = run("set n to $root.$prefs.$fullscreen.$canassign\nset code to $root.$prefs.$singleinstance.$canassign");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  setFullScreenMode(saved);
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -432,6 +433,30 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       if (b == kAssign) return true;
+      break;
+    case 925:
+      // Full-screen mode, from the low byte of the value.
+      if (b == kRead || b == kCanAssign) {
+        result.setlong(b == kRead ? (getFullScreenMode() ? 1 : 0) : 1);
+        return true;
+      }
+      if (b == kAssign) {
+        setFullScreenMode(static_cast<uchar>(param1long(*this, vp) & 0xFF));
+        result.setlong(1);
+        return true;
+      }
+      break;
+    case 934:
+      // Whether a second start of the program goes to this one: this
+      // platform keeps no such setting, so it reads 0 and takes none.
+      if (b == kRead || b == kCanAssign || b == kAssign) {
+        if (b == kAssign) {
+          fldval ignored;
+          param1(*this, vp, ignored);
+        }
+        result.setlong(0);
+        return true;
+      }
       break;
     case 961:
       // The IDE tools menu's text; common for everything else.
