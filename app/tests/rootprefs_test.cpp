@@ -691,8 +691,9 @@ TEST_F(RootPrefs, TheWebServiceLogOpensAsAMethod) {
 namespace {
 
 // The help bar's font, as its name, ";" and its size: an empty text gives
-// the default font back; a size with more digits than a byte holds is the
-// largest size, where the digits were multiplied past what a number holds.
+// the default font back; a size beyond what a byte holds is the largest
+// size, where it wrapped (256 gave a size of 0) and its digits were
+// multiplied past what a number holds.
 TEST_F(RootPrefs, TheHelpFontIsSetFromItsTextAndTheDefaultComesBack) {
   str255 dflt;
   gHLPdata().setDefaultHelpFont();
@@ -702,6 +703,7 @@ TEST_F(RootPrefs, TheHelpFontIsSetFromItsTextAndTheDefaultComesBack) {
     std::string reads;
   } cases[] = {
       {"Courier;12", "Courier;12"},
+      {"Mono;256", "Mono;255"},
       {"Mono;999999999999999999999", "Mono;255"},
       {"Serif", "Serif;8"},
       {"", std::string(dflt.view())},
