@@ -249,7 +249,8 @@ TEST_F(RootMenus, DockingAreasShowFlagAndSetTheirBarsAndWalkTheirToolbars) {
   CFGsetConfigLong(cfgToolbarOptions, tqfToolbar::kOptionsItem, tqfToolbar::kOptionsDefault);
 
   // The toolbars docked in area 3, in opening order: by number, first and
-  // next; one docked elsewhere ends the walk, and by name any is found.
+  // next; one docked elsewhere ends the walk, and by name (or by a path
+  // that names it) any is found.
   v = run("make r refer to $root.$toolbars.$add('Tools','a',3)\nmake r refer to $root.$toolbars.$add('Tools','b',1)\n"
           "make r refer to $root.$toolbars.$add('Tools','c',3)\n"
           "set n to " + area3 + ".$dockedbars.$count()\nset s to " + area3 + ".$dockedbars.$findident(2).$name\n"
@@ -259,10 +260,11 @@ TEST_F(RootMenus, DockingAreasShowFlagAndSetTheirBarsAndWalkTheirToolbars) {
   EXPECT_EQ(v.s, "c");
   EXPECT_EQ(v.msg, "c");
   EXPECT_EQ(v.code, 0);
-  v = run("set s to " + area3 + ".$dockedbars.$findname('b').$name\nset n to " + area1 +
+  v = run("set s to concat(" + area3 + ".$dockedbars.$findname('b').$name," + area3 +
+          ".$dockedbars.$findname('$root.$toolbars.c').$name)\nset n to " + area1 +
           ".$dockedbars.$count()\nset msg to len(" + area5 + ".$dockedbars.$first().$name)\n"
           "set code to len(" + area3 + ".$dockedbars.$findident(3).$name)");
-  EXPECT_EQ(v.s, "b");
+  EXPECT_EQ(v.s, "bc");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.msg, "0");
   EXPECT_EQ(v.code, 0);

@@ -1293,9 +1293,10 @@ bool tqiToolbar::dockedgroup(short a, short b, short c, valpasstype& vp, fldval&
   if (c == 0 && handled) {
     appinst* inst = nullptr;
     if (b == kOpFindName) {
-      // By name among all toolbar instances, not only this area's.
+      // By name among all toolbar instances, not only this area's, and
+      // else by the name read as a notation path.
       const locptype none;
-      inst = appinst::find(kInstToolbar, vp.location ? *vp.location : none, parmtext(*this, 1, vp), 0);
+      inst = appinst::find(kInstToolbar, vp.location ? *vp.location : none, parmtext(*this, 1, vp), 1);
       if (!groupmember(inst)) inst = nullptr;
     } else {
       const std::vector<appinst*> here = toolbarinsts().docked(area());
