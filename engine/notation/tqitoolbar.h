@@ -38,11 +38,9 @@ class tqiToolbar : public tqitemref {
   short area() const { return mArea; }
 
  private:
-  // Attribute 211: the toolbar instances docked in the area.
+  // Attribute 211: the toolbar instances docked in the area (with the
+  // root's toolbar groups, whose lookups it shares).
   bool dockedgroup(short a, short b, short c, valpasstype& vp, fldval& result);
 
- public:
-
- private:
   short mArea;
 };
