@@ -209,8 +209,11 @@ void tqhelp::extractFontAndSize(const strxxx& text, HLPfont& font) {
   if (semi != std::string_view::npos && semi >= 1) {
     font.name.set(t.data(), static_cast<short>(semi), text.cset());
     int32_t size = 0;
-    for (size_t i = semi + 1; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) size = size * 10 + (t[i] - '0');
-    font.size = static_cast<uchar>(size);
+    // A size holds a byte: more digits than that cannot grow it further.
+    constexpr int32_t kMostSize = 255;
+    for (size_t i = semi + 1; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+      size = std::min(size * 10 + (t[i] - '0'), kMostSize + 1);
+    font.size = static_cast<uchar>(std::min(size, kMostSize));
   } else {
     font.name = text;
     font.size = kDefaultHelpFontSize;

@@ -17,6 +17,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
+#include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
@@ -179,6 +180,19 @@ appinst* qbase::getToolTask(short kind) {
   return nullptr;
 }
 
+int32_t qbase::getIconFromAddInToolName(const strxxx& name, tqappfile*& lib) {
+  dropended();
+  lib = nullptr;
+  for (const addin& a : sAddIns) {
+    auto* task = dynamic_cast<appinst*>(superinst::find(a.task));
+    tqappfile* app = task ? task->getfref().app : nullptr;
+    if (!tqappfile::isvalid(app) || app->getinternalname().compare(name, 1) != 0) continue;
+    lib = app;
+    return a.flags;
+  }
+  return 0;
+}
+
 int16_t qbase::execTool(int32_t command, int32_t member) {
   dropended();
   if (command >= kFirstAddIn && command <= kLastAddIn) {
@@ -312,6 +326,23 @@ int32_t qbase::findIdeTool(const strxxx& file, uchar* canopen) {
     return line;
   }
   return 0;
+}
+
+void qbase::getIdeToolsText(fldval& result) {
+  loadIdeToolsList();
+  std::string text;
+  for (int32_t line = 1; line <= sIdeToolsList.linecnt(); ++line) {
+    fldval v;
+    sIdeToolsList.getcval(line, 3, kInteger, 0, v);
+    if (v.getlong() == 0) continue;
+    sIdeToolsList.getcval(line, 2, kCharacter, 0, v);
+    str255 name;
+    v.getchar(name, 0);
+    name.convcase(0);
+    if (!text.empty()) text.push_back(static_cast<char>(fsch));
+    text.append(name.view());
+  }
+  result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
 }
 
 int32_t qbase::toolOpened(appinst* task) {

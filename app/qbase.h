@@ -43,6 +43,7 @@ class appinst;
 class fldval;
 class superinst;
 class strxxx;
+class tqappfile;
 class tqitemref;
 
 class qbase : public xmachine {
@@ -89,6 +90,10 @@ class qbase : public xmachine {
   // message 21290 (no task), 21291 (an add-in already), 21292 (no id left)
   // or 21293 (no place for its name in the configuration store).
   static int32_t installAddInTool(const strxxx& name, int32_t flags, const strxxx& help);
+  // The flags an add-in was installed with (its class icon) for the add-in
+  // whose task's library has that internal name, case ignored, with that
+  // library in lib; 0 (lib null) when there is none.
+  static int32_t getIconFromAddInToolName(const strxxx& name, tqappfile*& lib);
   // The task of the tool of a kind; null when none is installed or its
   // task has ended (a tool lives as long as its task).
   static appinst* getToolTask(short kind);
@@ -100,6 +105,9 @@ class qbase : public xmachine {
   static void loadIdeToolsList();
   static void saveIdeToolsList();
   static int32_t findIdeTool(const strxxx& file, uchar* canopen);
+  // The file names of the IDE tools that may be opened at start-up, each
+  // in lower case, separated by the parameter separator.
+  static void getIdeToolsText(fldval& result);
   static int32_t toolOpened(appinst* task);
   static void removeBuiltinTool(appinst* task);
   // Runs a tool: command 5980 + the kind of an installed tool, or the id

@@ -8,6 +8,7 @@
 
 #include "app/bmpmanager.h"
 #include "app/datadialog.h"
+#include "app/help.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qbase.h"
@@ -32,9 +33,11 @@
 #include "ide/dfbslots.h"
 #include "platform/cursor.h"
 #include "print/portlist.h"
+#include "print/tqexport.h"
 #include "platform/errors.h"
 #include "server/tqitaskopen.h"
 #include "server/commserver.h"
+#include "sql/objectfmt.h"
 
 namespace {
 
@@ -42,6 +45,10 @@ namespace {
 constexpr short kCursorLock = 672;
 // The tool kind of the environment's browser tool.
 constexpr short kBrowserTool = 9;
+// The preference that has exports write nulls as empty values.
+constexpr short kExportNullsAsEmpty = 677;
+// Object classes are the classes that name their editor.
+constexpr short kObjectClass = 11;
 
 class shellroot final : public rootshellservice {
  public:
@@ -103,6 +110,17 @@ class shellroot final : public rootshellservice {
   tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type) override {
     return tqiAppfmt::make(loc, cls, static_cast<fmtty>(type), nullptr, 0);
   }
+  int32_t editoricon(const fmtref& cls, short type) override {
+    // Remote task classes keep no editor yet: only object classes name one.
+    if (type != kObjectClass || !fmtref::isvalid(cls)) return 0;
+    short error = 0;
+    objectfmt fmt(cls, &error);
+    if (error != 0) return 0;
+    str255 editor;
+    fmt.getEditor(editor);
+    tqappfile* lib = nullptr;
+    return editor.empty() ? 0 : qbase::getIconFromAddInToolName(editor, lib);
+  }
   bool idecaller(const locptype* loc) override {
     return loc && tqappfile::isvalid(loc->app) && loc->app->isidelibrary();
   }
@@ -148,6 +166,24 @@ class shellroot final : public rootshellservice {
     app->prefs.setLong(item, value);
     return true;
   }
+  bool idetoolstext(fldval& result) override {
+    qbase::getIdeToolsText(result);
+    return true;
+  }
+  bool gethelpfont(strxxx& text) override {
+    gHLPdata().getHelpFontAndSize(text);
+    return true;
+  }
+  bool sethelpfont(const strxxx& text) override {
+    if (text.empty()) {
+      gHLPdata().setDefaultHelpFont();
+    } else {
+      HLPfont font;
+      tqhelp::extractFontAndSize(text, font);
+      gHLPdata().setHelpFont(font);
+    }
+    return true;
+  }
   bool setpreftext(int32_t item, const strxxx& value) override {
     qappn* app = qappn::shell();
     if (!app) return false;
@@ -158,12 +194,21 @@ class shellroot final : public rootshellservice {
   // they last while the program runs.
   bool getappflag(short anum, uchar& on) override {
     on = 0;
+    // Exports write empty values for nulls: the exporter's own switch.
+    if (anum == kExportNullsAsEmpty) {
+      on = tqexport::mExportNullsAsEmpty ? 1 : 0;
+      return true;
+    }
     if (!qappn::shell()) return false;
     const auto it = mFlags.find(anum);
     on = it == mFlags.end() ? 0 : it->second;
     return true;
   }
   bool setappflag(short anum, uchar on) override {
+    if (anum == kExportNullsAsEmpty) {
+      tqexport::mExportNullsAsEmpty = on != 0;
+      return true;
+    }
     if (!qappn::shell()) return false;
     mFlags[anum] = on ? 1 : 0;
     return true;
@@ -416,6 +461,10 @@ class shellroot final : public rootshellservice {
   bool haslistener() override { return COMMhasListener(); }
   bool serverstarted() override { return COMMserverStarted(); }
   bool startserver() override { return COMMstartServer(); }
+  void needwsdl(uchar newurl) override {
+    if (newurl) WSindex::newWebServiceUrl();
+    WSindex::needNewWSDLAll();
+  }
 
  private:
   std::map<short, uchar> mFlags;

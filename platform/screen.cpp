@@ -9,7 +9,12 @@
 namespace {
 // The reserved strips, indexes 1 to 4 (index 0 unused).
 std::atomic<int32_t> sGDIscreenSubs[5];
+// 1 while the program is in full-screen mode.
+std::atomic<uchar> gFullScreenMode{0};
 }  // namespace
+
+uchar getFullScreenMode() { return gFullScreenMode.load(); }
+void setFullScreenMode(uchar mode) { gFullScreenMode.store(mode); }
 
 void doGetMainScreen(qrect* r) {
   *r = qrect{0, 0, kDefaultScreenHeight - 1, kDefaultScreenWidth - 1};

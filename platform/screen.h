@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/types.h"
+
 // A rectangle in global coordinates; right and bottom are inclusive.
 struct qrect {
   int32_t top = 0;
@@ -45,4 +47,9 @@ int32_t GDIgetScreenRestriction(short n);
 bool GDIintersectRect(qrect* out, const qrect* a, const qrect* b);
 // Whether the menu bar shows, and its height (0 when it does not show).
 bool IsMenuBarVisible();
+// Full-screen mode: the menu bar is hidden while it is on. This platform
+// shows no menu bar of its own across the screen, so switching the mode
+// moves no strip of the screen and no window.
+uchar getFullScreenMode();
+void setFullScreenMode(uchar mode);
 int32_t GetThemeMenuBarHeight();

@@ -675,3 +675,44 @@ TEST_F(RootGroups, ASendToAllCanPassOverMembersWithoutTheAttribute) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole-group methods over real members: a list of the members made in
+// the group's order and a message sent to each of them, over libraries
+// (one private to another task, which neither holds), data files and tasks.
+TEST_F(RootGroups, GroupsMakeListsOfAndSendToTheirVisibleMembers) {
+  for (const char* name : {"one.lbs", "two.lbs", "three.lbs"}) {
+    tqappfile* lib = nullptr;
+    ASSERT_EQ(app->openapp(lib, libtest::nm(newlib(name)), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  }
+  appinst other;
+  app->findapp(str255("two", kCsetNative))->setprivate(&other);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  run("make r refer to $root.$datafiles.$add(" + quoted(path("a.df1")) + ",1,'Alpha')\n"
+      "make r refer to $root.$datafiles.$add(" + quoted(path("b.df1")) + ",1,'Beta')\n"
+      "make r refer to $root.$tasks.$add('Worker','w1')\nmake r refer to $root.$tasks.$add('Worker','w2')");
+
+  const struct {
+    const char* group;
+    const char* names;
+    int count;
+  } cases[] = {
+      {"$libs", "one/three/", 2},
+      {"$datafiles", "Alpha/Beta/", 2},
+      {"$tasks", "w1/w2/", 2},
+  };
+  for (const auto& c : cases) {
+    const std::string g = std::string("$root.") + c.group;
+    const vars v = run("set lst to " + g + ".$makelist($ref.$name)\nset n to lst.$linecount\nset s to ''\n"
+                       "for code from 1 to lst.$linecount step 1\nset s to concat(s,lst.[code].1,'/')\nend for\n"
+                       "set code to " + g + ".$sendall($ref.$name)");
+    EXPECT_EQ(v.s, c.names) << c.group;
+    EXPECT_EQ(v.n, c.count) << c.group;
+    EXPECT_EQ(v.code, c.count) << c.group;
+  }
+  app->findapp(str255("two", kCsetNative), 1, &other)->setprivate(nullptr);
+}
+
+}  // namespace

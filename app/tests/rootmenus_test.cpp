@@ -1,13 +1,15 @@
 // The root's groups of installed menus and toolbars as methods use them:
 // installing menu classes at positions and toolbar classes on docking
-// areas, finding and walking them, and taking them out again; and the
-// class commands that open and close toolbar instances.
+// areas, finding and walking them, and taking them out again; the class
+// commands that open and close toolbar instances; and the docking areas'
+// bars and the toolbars docked in each.
 
 #include <string>
 
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "core/util/config.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "menus/menuinst.h"
@@ -202,6 +204,92 @@ TEST_F(RootMenus, ToolbarsOpenOnTheirDockingAreasAndClose) {
 
   appinst::closeall(host.get(), 1, 0);
   for (int16_t bar = 0; bar < toolbarManager::kToolbars; ++bar) EXPECT_TRUE(gTLBmanager->instances(bar).empty());
+  if (mine) {
+    delete gTLBmanager;
+    gTLBmanager = nullptr;
+  }
+}
+
+// The docking areas' bars through the preferences' docking area items: the
+// shown state, the bar flag and the display options, and the group of the
+// toolbars docked in one area.
+TEST_F(RootMenus, DockingAreasShowFlagAndSetTheirBarsAndWalkTheirToolbars) {
+  const bool mine = gTLBmanager == nullptr;
+  if (mine) gTLBmanager = new toolbarManager;
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Tools", kCsetNative), kFmtToolbar, cls), 0);
+  const std::string area1 = "$root.$prefs.$dockingareas.$findident(1)";
+  const std::string area3 = "$root.$prefs.$dockingareas.$findident(3)";
+  const std::string area5 = "$root.$prefs.$dockingareas.$findident(5)";
+
+  // Only exactly 1 shows a bar: 2 hides it as 0 does.
+  vars v = run("set n to " + area1 + ".$visible.$assign(2)\nset code to " + area1 + ".$visible\nset s to " +
+               area1 + ".$visible.$canassign");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "1");
+  EXPECT_FALSE(gTLBmanager->visibleToolbar(0));
+  v = run("set n to " + area1 + ".$visible.$assign(1)\nset code to " + area1 + ".$visible");
+  EXPECT_EQ(v.code, 1);
+  EXPECT_TRUE(gTLBmanager->visibleToolbar(0));
+
+  // The bar flag is bit 1 of the bar's flag byte; the floating area cannot
+  // be hidden or flagged and says it is both.
+  v = run("set n to " + area3 + ".$barflag.$assign(1)\nset code to " + area3 + ".$barflag\nset s to " + area5 +
+          ".$visible.$assign(0)\nset msg to " + area5 + ".$barflag.$assign(1)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(gTLBmanager->toolbar(2)->flags(), 2);
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(v.msg, "0");
+  EXPECT_TRUE(gTLBmanager->visibleToolbar(4));
+  EXPECT_EQ(gTLBmanager->toolbar(4)->flags(), 0);
+  v = run("set n to " + area5 + ".$visible\nset code to " + area5 + ".$barflag\nset s to " + area5 +
+          ".$barflag.$canassign");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "0");
+
+  // The first option alone marks an edge bar for repainting; all three go
+  // by bits 7, 6 and 5, the third never on a side bar; bit 8 takes the
+  // stored defaults whatever the other bits say.
+  CFGsetConfigLong(cfgToolbarOptions, tqfToolbar::kOptionsItem, 0xF1F);
+  gTLBmanager->toolbar(0)->takerepaint();
+  v = run("set n to " + area1 + ".$baroption1.$assign(1)\nset code to " + area1 + ".$baroptions\nset s to " +
+          area3 + ".$baroptions.$assign(224)\nset msg to " + area3 + ".$baroptions");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 128);
+  EXPECT_TRUE(gTLBmanager->toolbar(0)->takerepaint());
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, "192");
+  v = run("set n to " + area1 + ".$baroptions.$assign(256)\nset code to " + area1 + ".$baroptions\nset s to " +
+          area5 + ".$baroptions.$assign(480)\nset msg to " + area5 + ".$baroptions");
+  EXPECT_EQ(v.code, 224);
+  EXPECT_EQ(v.msg, "0");
+  CFGsetConfigLong(cfgToolbarOptions, tqfToolbar::kOptionsItem, tqfToolbar::kOptionsDefault);
+
+  // The toolbars docked in area 3, in opening order: by number, first and
+  // next; one docked elsewhere ends the walk, and by name (or by a path
+  // that names it) any is found.
+  v = run("make r refer to $root.$toolbars.$add('Tools','a',3)\nmake r refer to $root.$toolbars.$add('Tools','b',1)\n"
+          "make r refer to $root.$toolbars.$add('Tools','c',3)\n"
+          "set n to " + area3 + ".$dockedbars.$count()\nset s to " + area3 + ".$dockedbars.$findident(2).$name\n"
+          "set msg to " + area3 + ".$dockedbars.$next(" + area3 + ".$dockedbars.$first()).$name\n"
+          "set code to len(" + area3 + ".$dockedbars.$next($root.$toolbars.$findname('b')).$name)");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "c");
+  EXPECT_EQ(v.msg, "c");
+  EXPECT_EQ(v.code, 0);
+  v = run("set s to concat(" + area3 + ".$dockedbars.$findname('b').$name," + area3 +
+          ".$dockedbars.$findname('$root.$toolbars.c').$name)\nset n to " + area1 +
+          ".$dockedbars.$count()\nset msg to len(" + area5 + ".$dockedbars.$first().$name)\n"
+          "set code to len(" + area3 + ".$dockedbars.$findident(3).$name)");
+  EXPECT_EQ(v.s, "bc");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.msg, "0");
+  EXPECT_EQ(v.code, 0);
+
+  appinst::closeall(host.get(), 1, 0);
   if (mine) {
     delete gTLBmanager;
     gTLBmanager = nullptr;

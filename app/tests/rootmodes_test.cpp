@@ -331,3 +331,71 @@ TEST_F(RootModes, TheCursorIsSetByIdAndReadAsItsConstant) {
 }
 
 }  // namespace
+
+#include "core/util/config.h"
+#include "engine/notation/classline.h"
+#include "library/classdir.h"
+#include "sql/objectfmt.h"
+
+namespace {
+
+// An object class whose editor is an add-in tool shows the icon the add-in
+// was installed with; the editor is named by its library's internal name,
+// case ignored. Without such an add-in the class keeps its type's icon.
+TEST_F(RootModes, AnObjectClassEditedByAnAddInShowsTheAddInsIcon) {
+  host->setidelibrary(1);
+  host->setinternalname(str255("Tooling", kCsetNative));
+  const int32_t thing = newclass("Thing", kFmtObject);
+  {
+    short error = 0;
+    objectfmt fmt(fmtref{host.get(), thing}, &error);
+    ASSERT_EQ(error, 0);
+    fmt.setEditor(str255("TOOLING", kCsetNative));
+  }
+  fmtty type = kFmtObject;
+  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), thing}, type), 1712);
+
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Adder", kCsetNative), kFmtTask, cls), 0);
+  addvar(host.get(), cls, 121, "got", kNumber);
+  storetext(host.get(), cls, 0, 0, "$construct", "set got to $root.$modes.$installtool(kIdeTool7,'Tool',3000,'')");
+  for (int32_t i = 1000; i <= 1099; ++i) CFGsetConfigString(cfgIdeTools, i, str255());
+  run("make r refer to $root.$tasks.$add('Adder','a1')");
+  tqappfile* lib = nullptr;
+  EXPECT_EQ(qbase::getIconFromAddInToolName(str255("tooling", kCsetNative), lib), 3000);
+  EXPECT_EQ(lib, host.get());
+  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), thing}, type), 3000);
+  // Another class type does not ask for its editor.
+  type = kFmtCode;
+  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), thing}, type), 1709);
+  qbase::cleanUpTools();
+  type = kFmtObject;
+  EXPECT_EQ(sGetClassIcnEx(fmtref{host.get(), thing}, type), 1712);
+}
+
+}  // namespace
+
+#include "platform/screen.h"
+
+namespace {
+
+// The screen's height and width are what the reserved strips at its edges
+// leave of it, all four taken off.
+TEST_F(RootModes, TheScreenSizeIsWhatTheReservedStripsLeave) {
+  const vars before = run("set n to $root.$modes.$height\nset code to $root.$modes.$width");
+  qrect main;
+  doGetMainScreen(&main);
+  EXPECT_GT(before.n, 0);
+  EXPECT_LE(before.n, main.bottom - main.top + 1);
+  EXPECT_EQ(before.code, main.right - main.left + 1 - GDIgetScreenRestriction(3) - GDIgetScreenRestriction(4));
+  const int32_t strips[4] = {GDIrestrictScreenRect(1, GDIgetScreenRestriction(1) + 30),
+                             GDIrestrictScreenRect(2, GDIgetScreenRestriction(2) + 10),
+                             GDIrestrictScreenRect(3, GDIgetScreenRestriction(3) + 20),
+                             GDIrestrictScreenRect(4, GDIgetScreenRestriction(4) + 5)};
+  const vars after = run("set n to $root.$modes.$height\nset code to $root.$modes.$width");
+  for (short n = 1; n <= 4; ++n) GDIrestrictScreenRect(n, strips[n - 1]);
+  EXPECT_EQ(after.n, before.n - 40);
+  EXPECT_EQ(after.code, before.code - 25);
+}
+
+}  // namespace

@@ -621,3 +621,193 @@ TEST_F(RootPrefs, TheScreenReportWindowReadsAsItWasWritten) {
 }
 
 }  // namespace
+
+#include "engine/tqcmd.h"
+#include "library/wsindex.h"
+
+namespace {
+
+// Whether both descriptions of a service of lib are to be made again.
+bool stale(tqappfile* lib, const char* name) {
+  WSindex::service* s = lib->getWebServiceIndex()->isService(str255(name, kCsetNative));
+  return s != nullptr && s->stale[0] && s->stale[1];
+}
+// Marks both descriptions of the service made.
+void madewsdl(tqappfile* lib, const char* name) {
+  fldval none;
+  for (int form = 0; form < 2; ++form)
+    lib->getWebServiceIndex()->setNewWSDL(str255(name, kCsetNative), none, form);
+}
+
+// A new service address, connection text or strictness makes every web
+// service describe itself again; a new address also gives the services
+// their new addresses. The same value again changes nothing.
+TEST_F(RootPrefs, WebServiceSettingsMakeTheDescriptionsAgain) {
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(newlib("ws.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(lib->getWebServiceIndex()->addServiceIfNecessary(str255("orders", kCsetNative)), nullptr);
+  run("set n to $root.$prefs.$wsaddress.$assign('')\nset n to $root.$prefs.$wsconnection.$assign('')\n"
+      "set n to $root.$prefs.$strictwsdl.$assign(1)");
+
+  const struct {
+    const char* line;
+    bool again;
+  } cases[] = {
+      {"set n to $root.$prefs.$wsaddress.$assign('http://shop.example')", true},
+      {"set n to $root.$prefs.$wsaddress.$assign('http://shop.example')", false},
+      {"set n to $root.$prefs.$wsconnection.$assign('a,b:c')", true},
+      {"set n to $root.$prefs.$wsconnection.$assign('a,b,c')", false},
+      {"set n to $root.$prefs.$strictwsdl.$assign(0)", true},
+      {"set n to $root.$prefs.$strictwsdl.$assign(0)", false},
+  };
+  for (const auto& c : cases) {
+    madewsdl(lib, "orders");
+    ASSERT_FALSE(stale(lib, "orders"));
+    run(c.line);
+    EXPECT_EQ(stale(lib, "orders"), c.again) << c.line;
+  }
+  const WSindex::service* s = lib->getWebServiceIndex()->isService(str255("orders", kCsetNative));
+  ASSERT_NE(s, nullptr);
+  const std::string uri(s->uri.begin(), s->uri.end());
+  EXPECT_NE(uri.find("http://shop.example"), std::string::npos) << uri;
+  run("set n to $root.$prefs.$wsaddress.$assign('')\nset n to $root.$prefs.$wsconnection.$assign('')\n"
+      "set n to $root.$prefs.$strictwsdl.$assign(1)");
+}
+
+// The web-service log opens only when asked as a method, with parentheses.
+TEST_F(RootPrefs, TheWebServiceLogOpensAsAMethod) {
+  const uchar server = tqcWSSnotif::smServerFlag;
+  tqcWSSnotif::smServerFlag = 1;
+  const vars v = run("set n to $root.$prefs.$openwslog()\nset s to $root.$prefs.$openwslog");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "");
+  tqcWSSnotif::smServerFlag = server;
+}
+
+}  // namespace
+
+#include "app/help.h"
+
+namespace {
+
+// The help bar's font, as its name, ";" and its size: an empty text gives
+// the default font back; a size beyond what a byte holds is the largest
+// size, where it wrapped (256 gave a size of 0) and its digits were
+// multiplied past what a number holds.
+TEST_F(RootPrefs, TheHelpFontIsSetFromItsTextAndTheDefaultComesBack) {
+  str255 dflt;
+  gHLPdata().setDefaultHelpFont();
+  gHLPdata().getHelpFontAndSize(dflt);
+  const struct {
+    const char* text;
+    std::string reads;
+  } cases[] = {
+      {"Courier;12", "Courier;12"},
+      {"Mono;256", "Mono;255"},
+      {"Mono;999999999999999999999", "Mono;255"},
+      {"Serif", "Serif;8"},
+      {"", std::string(dflt.view())},
+  };
+  for (const auto& c : cases) {
+    const vars v = run(std::string("set n to $root.$prefs.$helpfont.$assign('") + c.text +
+                       "')\nset s to $root.$prefs.$helpfont\nset code to $root.$prefs.$helpfont.$canassign");
+    EXPECT_EQ(v.n, 1) << c.text;
+    EXPECT_EQ(v.s, c.reads) << c.text;
+    EXPECT_EQ(v.code, 1) << c.text;
+  }
+}
+
+}  // namespace
+
+#include "core/text/locdata.h"
+#include "print/tqexport.h"
+
+namespace {
+
+// The running language is read only; the one for the next start is refused
+// with its message while no language data is loaded, and the language
+// stays. Exports' nulls-as-empty switch is the exporter's.
+TEST_F(RootPrefs, LanguagesAndTheExportOfNulls) {
+  str255 running;
+  gLOCdata().getCurrentLanguage(running);
+  vars v = run("set s to $root.$prefs.$language\nset n to $root.$prefs.$language.$canassign\n"
+               "set code to $root.$prefs.$nextlanguage.$assign('FRENCH')\nset msg to $root.$prefs.$nextlanguage");
+  EXPECT_EQ(v.s, running.view());
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.msg, "");
+
+  const bool saved = tqexport::mExportNullsAsEmpty;
+  tqexport::mExportNullsAsEmpty = false;
+  v = run("set n to $root.$prefs.$exportnullsempty.$assign(2)\nset code to $root.$prefs.$exportnullsempty");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_TRUE(tqexport::mExportNullsAsEmpty);
+  v = run("set n to $root.$prefs.$exportnullsempty.$assign(0)\nset code to $root.$prefs.$exportnullsempty");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_FALSE(tqexport::mExportNullsAsEmpty);
+  tqexport::mExportNullsAsEmpty = saved;
+}
+
+}  // namespace
+
+#include "app/qbase.h"
+#include "core/data/finfotype.h"
+#include "core/data/qlist.h"
+
+namespace {
+
+// The IDE tools preference: the stored tools list's file names of the tools
+// opened at start-up, in lower case, separated by the parameter separator.
+TEST_F(RootPrefs, TheIdeToolsTextNamesTheToolsOpenedAtStartUp) {
+  qlist tools;
+  ASSERT_EQ(tools.clear(listVariable), 0);
+  const ffttype types[] = {kCharacter, kCharacter, kInteger};
+  for (short c = 1; c <= 3; ++c) {
+    finfotype type;
+    type.type = types[c - 1];
+    type.length = c < 3 ? 255 : 0;
+    tools.addcol(c, type, nullptr);
+  }
+  for (const auto& [file, opens] : {std::pair<const char*, int>{"Tools.LBS", 1}, {"other.lbs", 0}, {"Third.lbs", 1}}) {
+    const int32_t line = tools.insline(0, nullptr, 0);
+    ASSERT_GT(line, 0);
+    fldval v;
+    v.setchar(str255(file, kCsetNative), 0);
+    tools.putcval(line, 2, v);
+    v.setlong(opens);
+    tools.putcval(line, 3, v);
+  }
+  fldval whole;
+  whole.setlist(tools.getlist(), 0, 0);
+  CFGsetConfigItem(cfgIdeTools, 1100, whole);
+  qbase::cleanUpTools();
+  const vars v = run("set s to $root.$prefs.$idetools");
+  EXPECT_EQ(v.s, std::string("tools.lbs") + static_cast<char>(fsch) + "third.lbs");
+  fldval none;
+  CFGsetConfigItem(cfgIdeTools, 1100, none);
+  qbase::cleanUpTools();
+}
+
+}  // namespace
+
+#include "platform/screen.h"
+
+namespace {
+
+// Full-screen mode takes the low byte of the value; the single-instance
+// setting, which this platform does not keep, reads 0 and takes nothing.
+TEST_F(RootPrefs, FullScreenTakesTheLowByteAndSingleInstanceTakesNothing) {
+  const uchar saved = getFullScreenMode();
+  const std::vector<assigncase> cases = {
+      {"$fullscreen", "1", 1, 1},   {"$fullscreen", "256", 1, 0}, {"$fullscreen", "257", 1, 1},
+      {"$fullscreen", "0", 1, 0},   {"$singleinstance", "1", 0, 0},
+  };
+  expectassignments(cases, [&](const std::string& t) { return run(t); });
+  const vars v = run("set n to $root.$prefs.$fullscreen.$canassign\nset code to $root.$prefs.$singleinstance.$canassign");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  setFullScreenMode(saved);
+}
+
+}  // namespace

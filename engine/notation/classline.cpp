@@ -77,8 +77,11 @@ int32_t sGetClassIcnEx(const fmtref& cls, fmtty& type) {
     const int32_t stored = v.isnull() ? 0 : v.getlong();
     if (stored != 0) return stored & 0x0FFFFFFF;
     // Object and remote task classes whose editor is an add-in tool take
-    // its icon; no add-in tools exist in this build.
-    if (type != 11 && type != 32 && cls.isQUorvelClass()) {
+    // its icon (remote tasks the one after it).
+    if (type == 11 || type == 32) {
+      const int32_t tool = rootshell().editoricon(cls, type);
+      if (tool != 0) id = type == 32 ? tool + 1 : tool;
+    } else if (cls.isQUorvelClass()) {
       switch (type) {
         case 2: id = 1668; break;
         case 33: id = 1669; break;

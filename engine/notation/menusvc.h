@@ -2,8 +2,9 @@
 // What the root's groups of installed menus and of installed toolbars need
 // of the menu layer: finding and walking the menu instances, installing a
 // menu class at a position, taking an installed menu out of the bar,
-// opening or moving a toolbar instance on a docking area, and the notation
-// items of both. A file of its own because the menus sit above the
+// opening or moving a toolbar instance on a docking area, the docking bar
+// of each area (shown, flag, display options, the instances docked in it),
+// and the notation items of both. A file of its own because the menus sit above the
 // notation core and install their answers here (setmenuinstservice,
 // settoolbarinstservice).
 //
@@ -11,6 +12,7 @@
 // found or installed, nothing is removed, no item is made.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -65,6 +67,23 @@ class toolbarinstservice {
   // owns), at attribute number attnum; null (parent freed) while none can
   // be made.
   virtual tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum);
+
+  // The docking bar of area 1 to 5: false while the area has none.
+  virtual bool hasbar(int16_t area);
+  // Whether the bar of the area is shown, and showing or hiding it.
+  virtual bool barshown(int16_t area);
+  virtual void showbar(int16_t area, bool on);
+  // The bar's flag byte.
+  virtual uchar barflags(int16_t area);
+  virtual void setbarflags(int16_t area, uchar flags);
+  // The bar's three display options, its defaults with defaults; false
+  // without a bar.
+  virtual bool baroptions(int16_t area, uchar options[3], bool defaults);
+  // Sets them (redrawn) and marks the bar for repainting with repaint.
+  virtual bool setbaroptions(int16_t area, const uchar options[3], bool repaint);
+  // The toolbar instances docked in the area, in instance order, without
+  // those a window owns.
+  virtual std::vector<appinst*> docked(int16_t area);
 };
 
 toolbarinstservice* settoolbarinstservice(toolbarinstservice* service);

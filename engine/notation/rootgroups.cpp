@@ -33,6 +33,7 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqidevice.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqitoolbar.h"
 #include "engine/notation/restparms.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/windsvc.h"
@@ -89,6 +90,9 @@ bool rootshellservice::getpreftext(int32_t, strxxx& value) {
 }
 bool rootshellservice::setpref(int32_t, int32_t) { return false; }
 bool rootshellservice::setpreftext(int32_t, const strxxx&) { return false; }
+bool rootshellservice::gethelpfont(strxxx&) { return false; }
+bool rootshellservice::sethelpfont(const strxxx&) { return false; }
+bool rootshellservice::idetoolstext(fldval&) { return false; }
 bool rootshellservice::getappflag(short, uchar& on) {
   on = 0;
   return false;
@@ -135,9 +139,11 @@ bool rootshellservice::setzdbserver(const strxxx&) { return false; }
 bool rootshellservice::haslistener() { return false; }
 bool rootshellservice::idecaller(const locptype*) { return false; }
 tqitemref* rootshellservice::makeclassitem(const locptype&, const fmtref&, short) { return nullptr; }
+int32_t rootshellservice::editoricon(const fmtref&, short) { return 0; }
 bool rootshellservice::listenerrunning() { return false; }
 bool rootshellservice::serverstarted() { return false; }
 bool rootshellservice::startserver() { return false; }
+void rootshellservice::needwsdl(uchar) {}
 tqappfile* rootshellservice::topapp() { return nullptr; }
 bool rootshellservice::setcursorid(uint32_t, tqappfile*) { return false; }
 int32_t rootshellservice::cursorid(intptr_t) { return 0; }
@@ -1264,6 +1270,68 @@ bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& res
       break;
   }
   group1(kToolgroupinstItem, kToolbarParmCounts, 0, 0, a, b, c, vp, result);
+  return true;
+}
+
+// ---------------------------------------------------------------- the toolbars docked in one area
+
+bool toolbarinstservice::hasbar(int16_t) { return false; }
+bool toolbarinstservice::barshown(int16_t) { return false; }
+void toolbarinstservice::showbar(int16_t, bool) {}
+uchar toolbarinstservice::barflags(int16_t) { return 0; }
+void toolbarinstservice::setbarflags(int16_t, uchar) {}
+bool toolbarinstservice::baroptions(int16_t, uchar*, bool) { return false; }
+bool toolbarinstservice::setbaroptions(int16_t, const uchar*, bool) { return false; }
+std::vector<appinst*> toolbarinstservice::docked(int16_t) { return {}; }
+
+bool tqiToolbar::dockedgroup(short a, short b, short c, valpasstype& vp, fldval& result) {
+  constexpr short kOpPrevious = 43;
+  constexpr short kOpNextAlso = 48;
+  const bool walk = b == kOpPrevious || b == kOpNext || b == kOpNextAlso;
+  const bool handled = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || walk;
+  if (c == 0 && b == kOpGroup) {
+    result.setitemref(vp.item ? vp.item->findparent(a, a) : nullptr, 0);
+    return true;
+  }
+  if (c == 0 && handled) {
+    appinst* inst = nullptr;
+    if (b == kOpFindName) {
+      // By name among all toolbar instances, not only this area's, and
+      // else by the name read as a notation path.
+      const locptype none;
+      inst = appinst::find(kInstToolbar, vp.location ? *vp.location : none, parmtext(*this, 1, vp), 1);
+      if (!groupmember(inst)) inst = nullptr;
+    } else {
+      const std::vector<appinst*> here = toolbarinsts().docked(area());
+      if (b == kOpFindNumber) {
+        const int32_t n = parmlong(*this, 1, vp);
+        if (n >= 1 && static_cast<size_t>(n) <= here.size()) inst = here[static_cast<size_t>(n - 1)];
+      } else if (b == kOpFirst) {
+        if (!here.empty()) inst = here.front();
+      } else if (getparmcount(vp) >= 1) {
+        fldval holder;
+        tqitemref* item = getparmval(1, vp, holder) ? holder.getliveitem() : nullptr;
+        if (item != nullptr) {
+          // A toolbar no longer open starts the walk again; one docked in
+          // another area ends it.
+          appinst* after = toolbarofitem(item);
+          if (after == nullptr) {
+            if (!here.empty()) inst = here.front();
+          } else {
+            const auto at = std::find(here.begin(), here.end(), after);
+            if (at != here.end() && at + 1 != here.end()) inst = *(at + 1);
+          }
+        }
+      }
+    }
+    if (inst != nullptr) {
+      tqitemref* member = toolbarinsts().makeitem(inst, memberparent(a, vp), 0);
+      if (member != nullptr && b == kOpFindNumber) member->setbynumber(1);
+      result.setitemref(member, member ? 1 : 0);
+      return true;
+    }
+  }
+  group1(kToolgroupinstItem, 0, handled ? 1 : 0, 0, a, b, c, vp, result);
   return true;
 }
 

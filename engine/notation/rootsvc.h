@@ -93,6 +93,9 @@ class rootshellservice {
   // A class item for a class of the given stored type at loc, owned by the
   // caller; null while class items cannot be made.
   virtual tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type);
+  // The icon of the add-in tool that edits a class (an object class's
+  // editor); 0 when the class names none or that tool has no icon.
+  virtual int32_t editoricon(const fmtref& cls, short type);
   // Whether the checked-out marks of classes may be changed now, cls the
   // first to change (asking the user when the library keeps check-out
   // records). Built in: false.
@@ -174,6 +177,14 @@ class rootshellservice {
   // Changes an item of the record; false when there is no record.
   virtual bool setpref(int32_t item, int32_t value);
   virtual bool setpreftext(int32_t item, const strxxx& value);
+  // The help bar's font as its text (name, ";", size); false without the
+  // help data.
+  virtual bool gethelpfont(strxxx& text);
+  // Takes a help font from its text, an empty text restoring the default;
+  // false without the help data.
+  virtual bool sethelpfont(const strxxx& text);
+  // The text of the IDE tools menu into result; false without the shell.
+  virtual bool idetoolstext(fldval& result);
   // A flag of the application object that the record does not keep, by
   // the attribute that names it; false when there is none.
   virtual bool getappflag(short anum, uchar& on);
@@ -232,6 +243,10 @@ class rootshellservice {
   // Starts the server on the port the configuration store gives; false
   // when it could not start.
   virtual bool startserver();
+  // The web services' descriptions must be made again (their port,
+  // address, connection or strictness changed); with newurl the services'
+  // addresses are made again first.
+  virtual void needwsdl(uchar newurl);
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -10,6 +10,7 @@
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
+#include "core/text/locdata.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -19,6 +20,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
+#include "platform/screen.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ struct recordflag {
   int32_t item;
   int32_t bit;
 };
+constexpr short kStrictWsdl = 1176;
 constexpr recordflag kRecordFlags[] = {
     {235, cfgPrefTips, 1},         {249, cfgPrefTips, 2},  {641, cfgPrefOptionFlags, 2},
     {642, cfgPrefOptionFlags, 1},  {644, cfgPrefOptionFlags, 16}, {1159, 1036, 0},
@@ -210,7 +213,10 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     const uchar on = f.bit ? (word & f.bit) != 0 : word != 0;
     const bool took = flagpref(b, on, 1, *this, vp, result, [&](uchar v) {
       const int32_t now = recordlong(f.item);
-      return rootshell().setpref(f.item, f.bit ? (v ? now | f.bit : now & ~f.bit) : v);
+      const bool stored = rootshell().setpref(f.item, f.bit ? (v ? now | f.bit : now & ~f.bit) : v);
+      // Strict descriptions change every web service's description.
+      if (stored && a == kStrictWsdl && v != on) rootshell().needwsdl(0);
+      return stored;
     });
     return took || tqitemref::value1(a, b, c, vp, result);
   }
@@ -254,6 +260,9 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       break;
     case 643:
       if (processTranslateOutput(b, c, vp, result)) return true;
+      break;
+    case 647:
+      if (processHelpFont(b, c, vp, result)) return true;
       break;
     case 99:
     case 292:
@@ -425,6 +434,43 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       if (b == kAssign) return true;
       break;
+    case 925:
+      // Full-screen mode, from the low byte of the value.
+      if (b == kRead || b == kCanAssign) {
+        result.setlong(b == kRead ? (getFullScreenMode() ? 1 : 0) : 1);
+        return true;
+      }
+      if (b == kAssign) {
+        setFullScreenMode(static_cast<uchar>(param1long(*this, vp) & 0xFF));
+        result.setlong(1);
+        return true;
+      }
+      break;
+    case 934:
+      // Whether a second start of the program goes to this one: this
+      // platform keeps no such setting, so it reads 0 and takes none.
+      if (b == kRead || b == kCanAssign || b == kAssign) {
+        if (b == kAssign) {
+          fldval ignored;
+          param1(*this, vp, ignored);
+        }
+        result.setlong(0);
+        return true;
+      }
+      break;
+    case 961:
+      // The IDE tools menu's text; common for everything else.
+      if (b == kRead && shell.idetoolstext(result)) return true;
+      if (b == kCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      break;
+    case 674:
+    case 675:
+      if (processLanguage(a, b, c, vp, result)) return true;
+      break;
+    case 677:
     case 650:
     case 651:
     case 652:
@@ -700,6 +746,54 @@ bool tqiRootprefs::processTranslateOutput(short b, short, valpasstype&, fldval& 
   if (b != kRead && b != kCanAssign && b != kAssign) return false;
   result.setlong(0);
   return true;
+}
+
+bool tqiRootprefs::processLanguage(short a, short b, short, valpasstype& vp, fldval& result) {
+  // 674 is the running language, 675 the one chosen for the next start.
+  constexpr short kNextLanguage = 675;
+  switch (b) {
+    case kRead: {
+      str255 name;
+      if (a == kNextLanguage)
+        gLOCdata().getNewLanguage(name);
+      else
+        gLOCdata().getCurrentLanguage(name);
+      result.setchar(name, 0);
+      return true;
+    }
+    case kCanAssign:
+      result.setlong(a == kNextLanguage ? 1 : 0);
+      return true;
+    case kAssign: {
+      if (a != kNextLanguage) return false;
+      const int16_t error = gLOCdata().setLanguage(param1text(*this, vp));
+      if (error != 0) rootshell().showmessage(error);
+      result.setlong(error == 0 ? 1 : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool tqiRootprefs::processHelpFont(short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  switch (b) {
+    case kRead: {
+      str255 text;
+      if (!shell.gethelpfont(text)) return false;
+      result.setchar(text, 0);
+      return true;
+    }
+    case kCanAssign:
+      result.setlong(1);
+      return true;
+    case kAssign:
+      result.setlong(shell.sethelpfont(param1text(*this, vp)) ? 1 : 0);
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool tqiRootprefs::processPerInch(short a, short b, short, valpasstype& vp, fldval& result) {

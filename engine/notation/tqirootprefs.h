@@ -48,6 +48,8 @@ class tqiRootprefs : public tqitemref {
   bool processMaxCachedClasses(short b, short c, valpasstype& vp, fldval& result);
   bool processLockTiming(short b, short c, valpasstype& vp, fldval& result);
   bool processTranslateOutput(short b, short c, valpasstype& vp, fldval& result);
+  bool processHelpFont(short b, short c, valpasstype& vp, fldval& result);
+  bool processLanguage(short a, short b, short c, valpasstype& vp, fldval& result);
   bool processServerPort(short b, short c, valpasstype& vp, fldval& result);
   bool processServerMaxRequests(short b, short c, valpasstype& vp, fldval& result);
   bool processTimeslice(short b, short c, valpasstype& vp, fldval& result);

@@ -11,6 +11,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/valpass.h"
+#include "engine/tqcmd.h"
 #include "engine/tstack.h"
 
 namespace {
@@ -27,6 +28,8 @@ constexpr short kFirstLogLevel = 1560;
 constexpr short kLastLogLevel = 1565;
 constexpr int32_t kItemLogLevel = 1040;
 constexpr int32_t kItemLogRecords = 1041;
+// The web-service server task's notification that opens its log.
+constexpr WSSnotif kOpenLog = 11;
 
 bool canassign(short b, fldval& result) {
   if (b != kCanAssign) return false;
@@ -56,6 +59,7 @@ bool tqiRootprefs::processServerPort(short b, short, valpasstype& vp, fldval& re
     CFGsetConfigString(cfgPrefs, cfgPrefWebPort, port);
     CFGsave();
     rootshellservice& shell = rootshell();
+    shell.needwsdl(0);
     // A server already listening keeps its port until the program starts
     // again; one not yet started starts now.
     const bool existed = shell.haslistener();
@@ -137,6 +141,7 @@ bool tqiRootprefs::processWebserviceProperty(short a, short b, short, valpasstyp
     if (a == 1166 && !validateWebserviceconnection(text)) return true;
     CFGsetConfigString(cfgPrefs, item, text);
     CFGsave();
+    rootshell().needwsdl(a == 1165 ? 1 : 0);
   }
   result.setlong(1);
   return true;
@@ -163,9 +168,9 @@ bool tqiRootprefs::processWebserviceLogging(short, short b, short, valpasstype& 
 
 bool tqiRootprefs::processOpenWebServiceLog(short, short b, short c, valpasstype& vp, fldval& result) {
   if (b != 0 || c != 0 || vp.parmlen == 0) return false;
-  // The web-service log comes with the web services, which are not built:
-  // nothing is opened.
-  result.setlong(0);
+  // The web-service server task opens its log.
+  tqcWSSnotif::doNotifyWSS(kOpenLog, nullptr, nullptr, 0, nullptr);
+  result.setlong(1);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
+#include "engine/notation/menusvc.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/valpass.h"
@@ -114,34 +115,97 @@ bool tqiToolbar::value1(short a, short b, short c, valpasstype& vp, fldval& resu
       break;
     case kAttShown:
     case kAttBarFlag:
+    case kAttOption1: {
       if (c != 0 || mArea == 0) break;
-      // Without a bar: shown and flagged, and nothing can change it.
+      if (b != kRead && b != kAssign && b != kCanAssign) break;
+      toolbarinstservice& bars = toolbarinsts();
+      // Areas 1 to 4 are the bars that can be shown, hidden and flagged.
+      const bool showable = mArea >= kFirstArea && mArea <= 4;
+      const bool bar = bars.hasbar(mArea);
+      bool on = false;
+      if (b == kAssign && getparmcount(vp) >= 1) {
+        fldval p;
+        // Only exactly 1 turns a switch on.
+        on = getparmval(1, vp, p) && !p.isnull() && p.getlong() == 1;
+      }
+      if (a == kAttOption1) {
+        uchar options[3] = {0, 0, 0};
+        if (b == kRead) {
+          if (!bars.baroptions(mArea, options, false)) break;
+          result.setlong(options[0]);
+        } else if (b == kAssign) {
+          bool done = bars.baroptions(mArea, options, false);
+          if (done) {
+            options[0] = on ? 1 : 0;
+            done = bars.setbaroptions(mArea, options, showable);
+          }
+          result.setlong(done ? 1 : 0);
+        } else {
+          result.setlong(1);
+        }
+        return true;
+      }
+      // Without the toolbar manager no bar can be shown, hidden or flagged,
+      // so neither is offered.
+      if (b == kCanAssign) {
+        result.setlong(showable && bar ? 1 : 0);
+        return true;
+      }
+      if (a == kAttShown) {
+        if (b == kRead) {
+          result.setlong(showable && bar ? (bars.barshown(mArea) ? 1 : 0) : 1);
+        } else {
+          if (showable && bar) bars.showbar(mArea, on);
+          result.setlong(showable && bar ? 1 : 0);
+        }
+        return true;
+      }
+      // The bar flag is bit 1 of the bar's flag byte.
+      constexpr uchar kBarFlagBit = 2;
       if (b == kRead) {
+        result.setlong(showable && bar ? ((bars.barflags(mArea) & kBarFlagBit) ? 1 : 0) : 1);
+      } else {
+        const bool done = showable && bar;
+        if (done) {
+          const uchar flags = bars.barflags(mArea);
+          bars.setbarflags(mArea, static_cast<uchar>(on ? flags | kBarFlagBit : flags & ~kBarFlagBit));
+        }
+        result.setlong(done ? 1 : 0);
+      }
+      return true;
+    }
+    case kAttOptions: {
+      // Three option bits: the first is bit 7, the second bit 6, the third
+      // bit 5; bit 8 asks for the bar's defaults.
+      if (c != 0) break;
+      toolbarinstservice& bars = toolbarinsts();
+      uchar options[3] = {0, 0, 0};
+      if (!bars.baroptions(mArea, options, false)) break;
+      if (b == kRead) {
+        result.setlong(options[0] * 128 + options[1] * 64 + options[2] * 32);
+        return true;
+      }
+      if (b == kAssign) {
+        fldval p;
+        const int32_t n = getparmval(1, vp, p) && !p.isnull() ? p.getlong() : 0;
+        if (n & 256) {
+          bars.baroptions(mArea, options, true);
+        } else {
+          options[0] = (n >> 7) & 1;
+          options[1] = (n >> 6) & 1;
+          options[2] = (n >> 5) & 1;
+        }
+        result.setlong(bars.setbaroptions(mArea, options, false) ? 1 : 0);
+        return true;
+      }
+      if (b == kCanAssign) {
         result.setlong(1);
         return true;
       }
-      if (b == kCanAssign || b == kAssign) {
-        if (b == kAssign) {
-          fldval ignored;
-          getparmval(1, vp, ignored);
-        }
-        result.setlong(0);
-        return true;
-      }
       break;
-    case kAttOption1:
-    case kAttOptions:
-      // The display options are the bar's: an area without a bar has none.
-      if (c == 0 && b == kAssign) {
-        result.setlong(0);
-        return true;
-      }
-      break;
+    }
     case kAttDocked:
-      // The toolbar instances docked in the area: none without a bar.
-      group1(kToolgroupinstItem, 0, b == 40 || b == 41 || b == 42 || b == 43 || b == 47 || b == 48, 0, a, b, c, vp,
-             result);
-      return true;
+      return dockedgroup(a, b, c, vp, result);
     default:
       break;
   }

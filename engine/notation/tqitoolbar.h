@@ -5,10 +5,9 @@
 // areas (attribute 653). A file of its own because the item stands for a
 // place the toolbar manager keeps, not an object of the notation core.
 //
-// The toolbar manager and its docking bars come with the menus and
-// toolbars subsystem, which is not built: every area is without a bar, so
-// the item answers its number and name, the answers the areas give
-// without a bar, and refuses (0) what would change a bar.
+// The docking bars are the toolbar manager's, reached through the menu
+// layer's toolbar service: while there is no manager every area is without
+// a bar and the item gives the answers of an area without one.
 
 #include <cstdint>
 
@@ -39,5 +38,9 @@ class tqiToolbar : public tqitemref {
   short area() const { return mArea; }
 
  private:
+  // Attribute 211: the toolbar instances docked in the area (with the
+  // root's toolbar groups, whose lookups it shares).
+  bool dockedgroup(short a, short b, short c, valpasstype& vp, fldval& result);
+
   short mArea;
 };
