@@ -713,6 +713,81 @@ TEST_F(RootGroups, GroupsMakeListsOfAndSendToTheirVisibleMembers) {
     EXPECT_EQ(v.code, c.count) << c.group;
   }
   app->findapp(str255("two", kCsetNative), 1, &other)->setprivate(nullptr);
+
+// Another library's classes as a method of the host library sees them
+// through notation: only those marked always visible, until the host lets
+// its code see the rest ($seeinternalclasses, kept in the host library);
+// then every class but the internal ones is counted, found by name, made
+// into an instance and has its methods called, and turning it off hides
+// them again. The other library always sees all its own classes.
+TEST_F(RootGroups, AnotherLibrarysClassesAreSeenWhenTheCallingLibraryAllowsIt) {
+  int32_t obj = 0, open = 0, hidden = 0, win = 0, probe = 0, tools = 0;
+  {
+    auto lib = make("peer.lbs");
+    classdir dir(lib.get());
+    ASSERT_EQ(dir.insert(str255("Obj", kCsetNative), kFmtObject, obj), 0);
+    ASSERT_EQ(dir.insert(str255("Open", kCsetNative), kFmtCode, open), 0);
+    ASSERT_EQ(dir.insert(str255("Hidden", kCsetNative), kFmtCode, hidden), 0);
+    ASSERT_EQ(dir.insert(str255("Win", kCsetNative), kFmtWindow, win), 0);
+    ASSERT_EQ(dir.insert(str255("Probe", kCsetNative), kFmtCode, probe), 0);
+    ASSERT_EQ(dir.insert(str255("Tools", kCsetNative), kFmtCode, tools), 0);
+    ASSERT_EQ(dir.setflag(open, 2), 0);
+    ASSERT_EQ(dir.setflag(hidden, 1), 0);
+    storetext(lib.get(), obj, 0, 0, "$twice", "Return p*2", {{"p", kNumber}}, 1);
+    storetext(lib.get(), tools, 0, 0, "$add1", "Return p+1", {{"p", kNumber}}, 1);
+    addvar(lib.get(), probe, 121, "seen", kNumber);
+    storetext(lib.get(), probe, 0, 0, "$construct", "set seen to $root.$libs.peer.$classes.$count()");
+    lib->close();
+  }
+  vars v = run("make r refer to $root.$libs.$add(" + quoted(path("peer.lbs")) + ",0,'','',code)\nset s to r.$name");
+  ASSERT_EQ(v.s, "peer");
+  tqappfile* peer = app->findapp(str255("peer", kCsetNative));
+  ASSERT_NE(peer, nullptr);
+
+  const std::string look =
+      "set n to $root.$libs.peer.$classes.$count()*10+$root.$libs.peer.$codeclasses.$count()\n"
+      "set s to ''\nmake r refer to $root.$libs.peer.$classes.$first()\nwhile r.$name<>'#\?\?\?'\n"
+      "set s to concat(s,r.$name,'/')\nmake r refer to $root.$libs.peer.$classes.$next(r)\nend while\n"
+      "set msg to concat($root.$libs.peer.$classes.$findname('Obj').$name,'/',"
+      "$root.$libs.peer.$objectclasses.$findname('Obj').$name,'/',$root.$libs.peer.$classes.$findname('Open').$name,"
+      "'/',$root.$libs.peer.$classes.$findname('Hidden').$name)\n";
+  v = run(look);
+  EXPECT_EQ(v.n, 11);
+  EXPECT_EQ(v.s, "Open/");
+  EXPECT_EQ(v.msg, "//Open/");
+
+  v = run("set n to $clib.$seeinternalclasses.$canassign\nset $clib.$seeinternalclasses to kTrue\n"
+          "set code to $clib.$seeinternalclasses*10+$root.$libs.peer.$seeinternalclasses");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 10);  // the host's flag; the other library's is its own
+  v = run(look);
+  EXPECT_EQ(v.n, 53);  // the internal class stays hidden
+  EXPECT_EQ(v.s, "Obj/Open/Probe/Tools/Win/");
+  EXPECT_EQ(v.msg, "Obj/Obj/Open/");
+
+  // An instance of the other library's object class, and its method.
+  v = run("set o to $root.$libs.peer.$objectclasses.Obj.$newref()\nset n to o.$twice(21)\n"
+          "set code to $root.$libs.peer.$classes.Obj.$new().$twice(5)\ncall peer.Tools/$add1 (99) into msg",
+          {{"o", fftObjectReference}});
+  EXPECT_EQ(v.n, 42);
+  EXPECT_EQ(v.code, 10);
+  EXPECT_EQ(v.msg, "100");  // a class method of the other library
+
+  // The other library's own code sees every one of its classes, the
+  // internal one too, whatever the host allows.
+  appinst* inst = new appinst(fmtref{peer, probe}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  crbtype* row = vtGetcrb(classloc(peer, probe), 121);
+  ASSERT_NE(row, nullptr);
+  fldval seen;
+  row->getfval(1, 127, 255, seen);
+  EXPECT_EQ(seen.getlong(), 6);
+
+  v = run("set $clib.$seeinternalclasses to kFalse\n" + look);
+  EXPECT_EQ(v.n, 11);
+  EXPECT_EQ(v.msg, "//Open/");
 }
 
 }  // namespace

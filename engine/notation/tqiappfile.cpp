@@ -21,6 +21,11 @@ constexpr short kLibraryGroup = 68;
 constexpr short kDataGroup = 69;
 constexpr short kAttName = 1;
 constexpr short kAttUserCanClose = 1038;
+// Whether the library's code may see the classes of other libraries that
+// are not marked always visible; kept in the library's misc item 44, which
+// the class groups read for the calling library.
+constexpr short kAttSeesInternal = 105;
+constexpr short kMiscSeesInternal = 44;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
 // The class type the group of all classes passes.
@@ -101,6 +106,31 @@ bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& resu
     if (tqappfile* lib = library()) {
       result.setchar(lib->getinternalname(), 0);
       return true;
+    }
+  }
+  if (a == kAttSeesInternal && c == 0) {
+    tqappfile* lib = library();
+    switch (b) {
+      case 0:
+        if (lib == nullptr) break;
+        {
+          fldval v;
+          lib->getmisc(kMiscSeesInternal, v);
+          result.setbool(!v.isnull() && v.getlong() != 0 ? kBoolTrue : kBoolFalse, 0);
+        }
+        return true;
+      case kCanAssign:
+        result.setlong(1);
+        return true;
+      case kAssign: {
+        fldval p;
+        fldval v;
+        v.setlong(getparmval(1, vp, p) && !p.isnull() && p.getlong() != 0 ? 1 : 0);
+        result.setlong(lib != nullptr && lib->setmisc(kMiscSeesInternal, v, 1) == 0 ? 1 : 0);
+        return true;
+      }
+      default:
+        break;
     }
   }
   return tqitemref::value1(a, b, c, vp, result);

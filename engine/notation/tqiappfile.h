@@ -8,7 +8,8 @@
 // base does.
 //
 // Only what the groups and paths need is answered here (the name the
-// path shows, the group above, a library's class groups), and of a data
+// path shows, the group above, a library's class groups and whether its
+// code sees the classes other libraries keep to themselves), and of a data
 // file its new internal name and whether the user may close it; every
 // other attribute goes to the item base until the library and data file
 // attributes are built.
