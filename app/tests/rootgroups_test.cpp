@@ -713,6 +713,7 @@ TEST_F(RootGroups, GroupsMakeListsOfAndSendToTheirVisibleMembers) {
     EXPECT_EQ(v.code, c.count) << c.group;
   }
   app->findapp(str255("two", kCsetNative), 1, &other)->setprivate(nullptr);
+}
 
 // Another library's classes as a method of the host library sees them
 // through notation: only those marked always visible, until the host lets
