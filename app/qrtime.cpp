@@ -90,7 +90,13 @@ int16_t qrtime::Start(StartParms& parms) {
   return err;
 }
 
-bool qrtime::isdevelopment() { return false; }
+// Development mode is the application object's copy of the runtime-only
+// flag being clear; with no application object there is no environment to
+// develop in.
+bool qrtime::isdevelopment() {
+  const qappn* app = qappn::shell();
+  return app != nullptr && app->rtonly == 0;
+}
 
 // ---------------------------------------------------------------- errors
 

@@ -21,7 +21,10 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "core/iface/dmrhooks.h"
 #include "data/dbase.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
 #include "data/dbcheck.h"
 #include "data/slotreorg.h"
 #include "data/tqindex.h"
@@ -1238,10 +1241,13 @@ bool slotoldlayout(tqdbase* db, tqtrans* tr, int32_t number, uchar& old) {
 }
 
 void tqdbase::getDataFileItemRef(fldval& value) {
-  // The notation item of a data file comes with the notation item classes
-  // of data files; until they exist there is no item to give and the value
-  // is left as it is.
-  (void)value;
+  // The first user channel of this process's client on this file names it;
+  // the item class of data files lives in the notation layer.
+  for (tqchan* chan = dmcNextchan(nullptr, 1); chan; chan = dmcNextchan(chan, 1)) {
+    if (chan->dbase() != this) continue;
+    if (tqitemref* item = dmrMakeDatafileitem(chan)) value.setitemref(item, 1);
+    return;
+  }
 }
 
 // ---------------------------------------------------------------------------

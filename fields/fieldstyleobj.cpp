@@ -24,6 +24,7 @@ constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpList = 29;
 constexpr short kAttFieldStyle = 887;
+constexpr short kAttButtonStyle = 538;
 // The most background value and pattern a field keeps.
 constexpr int32_t kMostBackValue = 8;
 constexpr uint16_t kPatterns = 16;
@@ -290,7 +291,11 @@ bool STYfieldstyles::udAttrib(short attribute, short operation, short index, fld
                               const STYstyleCache& binding) {
   if (mOwnAccess || binding.number == 0 || index != 0 || (operation != kOpAssign && operation != kOpCanAssign))
     return false;
-  const uint32_t bit = propertybit(attribute);
+  uint32_t bit = propertybit(attribute);
+  // The button style is the border style by another name (both read and
+  // set the one style the record keeps): while the style gives it, an
+  // assignment under either name would be undone when the style goes.
+  if (attribute == kAttButtonStyle && (binding.supported & kPropBorderStyle)) bit = kPropBorderStyle;
   if (!(binding.supported & bit)) return false;
   if (bit == kPropCustom) {
     int32_t at = binding.index;

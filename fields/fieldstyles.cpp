@@ -97,6 +97,10 @@ class fieldstyletables : public styletableservice {
  public:
   bool load(tqappfile* lib, bool writedefaults) override { return gSTYloadStyleTable(lib, writedefaults) != 0; }
   int16_t save(tqappfile* lib) override { return gSTYsaveStyleTable(lib); }
+  int16_t saveifchanged(tqappfile* lib) override {
+    STYfieldstyles* t = kept(lib);
+    return t ? t->saveifchanged() : 0;
+  }
   lsttype* styles(tqappfile* lib) override {
     STYfieldstyles* t = kept(lib);
     return t ? t->styles() : nullptr;
@@ -213,8 +217,14 @@ bool STYfieldstyles::readold() {
 
 bool STYfieldstyles::load(bool writedefaults) {
   if (!tqappfile::isvalid(mLib)) return false;
-  if (readstored()) return true;
+  // What is read counts as written: only a later change is written again
+  // when the library closes (a table never stored stays so until then).
+  if (readstored()) {
+    if (!storedform(mStored)) mStored.clear();
+    return true;
+  }
   const bool old = readold();
+  if (!storedform(mStored)) mStored.clear();
   if (!writedefaults) return false;
   if (save() != 0) return false;
   if (old) {
@@ -227,19 +237,17 @@ bool STYfieldstyles::load(bool writedefaults) {
   return true;
 }
 
-int16_t STYfieldstyles::save() {
-  if (!tqappfile::isvalid(mLib)) return 1;
+bool STYfieldstyles::storedform(std::vector<uchar>& b) {
   const int32_t l1 = storedlen(mStyles);
   const int32_t l2 = storedlen(mPlatforms);
-  if (l1 < 0 || l2 < 0) return kErrSysTableNoMemory;
+  if (l1 < 0 || l2 < 0) return false;
   const int64_t payload = int64_t{kPayloadHead} + l1 + l2;
   // Header, payload, then the one byte each of the method area and the
   // record data area.
-  std::vector<uchar> b;
   try {
     b.assign(static_cast<size_t>(fmtptr::kHeader + payload + 2), 0);
   } catch (const std::bad_alloc&) {
-    return kErrSysTableNoMemory;
+    return false;
   }
   b[fmtptr::kKind] = kStylesKind;
   const uint16_t headerlen = fmtptr::kHeader;
@@ -255,7 +263,24 @@ int16_t STYfieldstyles::save() {
   if (l1 > 0) mStyles.todisk(p + 12);
   putbig(p + 12 + l1, static_cast<uint32_t>(l2));
   if (l2 > 0) mPlatforms.todisk(p + 16 + l1);
-  return putsystable(mLib, str255(kStylesName, kCsetNative), b.data(), static_cast<int32_t>(b.size()));
+  return true;
+}
+
+int16_t STYfieldstyles::save() {
+  if (!tqappfile::isvalid(mLib)) return 1;
+  std::vector<uchar> b;
+  if (!storedform(b)) return kErrSysTableNoMemory;
+  const int16_t err = putsystable(mLib, str255(kStylesName, kCsetNative), b.data(), static_cast<int32_t>(b.size()));
+  if (err == 0) mStored = std::move(b);
+  return err;
+}
+
+int16_t STYfieldstyles::saveifchanged() {
+  // A table never read nor written holds nothing of the library's.
+  if (!tqappfile::isvalid(mLib) || mStored.empty()) return 0;
+  std::vector<uchar> b;
+  if (!storedform(b)) return kErrSysTableNoMemory;
+  return b == mStored ? 0 : save();
 }
 
 int32_t STYfieldstyles::findstyleln(int32_t number) {
@@ -584,9 +609,12 @@ STYstyleProps* STYfieldstyles::getPropsPtrFromCache(int32_t& index, int32_t numb
       return &mCache[i];
     }
   }
-  index = 0;
+  // Not cached yet: the entry of the style's line is filled, and the hint
+  // names it (0 when the style has nothing for this platform), so that the
+  // next lookup finds it at once.
   STYstyleProps* entry = nullptr;
   getplatinfo(findstyleln(number), entry);
+  index = entry != nullptr && entry->number == number ? entry->index : 0;
   return entry;
 }
 

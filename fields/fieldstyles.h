@@ -115,6 +115,10 @@ class STYfieldstyles {
   // name is a class of another type, 1109 without memory for the payload,
   // or the class's error.
   int16_t save();
+  // Writes the table when it differs from what was last read or written
+  // (changes that operations leave for the next save); 0 when there was
+  // nothing to write (or the table was never read), else as save.
+  int16_t saveifchanged();
 
   // The first line of the style of a number, or of a name (compared
   // exactly); 0 when none.
@@ -351,7 +355,13 @@ class STYfieldstyles {
   // columns; null without one.
   lsttype* customrow(lsttype* lines, int16_t at, short n, ffttype type);
 
+  // The stored form of #STYLES for the table as it stands: the header, the
+  // payload and the two one-byte areas. False without memory.
+  bool storedform(std::vector<uchar>& b);
+
   tqappfile* mLib;
+  // The payload as last read or written, which saveifchanged compares.
+  std::vector<uchar> mStored;
   std::vector<savedvalues> mSaved;  // line i at i - 1
   int32_t mFreeSaved = 0;
   bool mOwnAccess = false;          // the table itself reads or writes a field's custom properties

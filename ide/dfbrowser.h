@@ -150,6 +150,8 @@ class tqfDataFileBrowser : public tqwfld {
   // the column escape, the name after five blanks that leave room for the
   // overlay icon. Empty for a line out of range.
   void getLine(int32_t line, fldval& value);
+  // Which bars are shown. The window has no bar fields of its own: this is
+  // the record the bars sub-menu's marks and the views' style follow.
   int32_t barflags() const { return mBarFlags; }
   // Whether the toolbar draws a border at its top edge: while the menu bar
   // is shown, to part the two; with the menu bar hidden the toolbar is the
@@ -261,7 +263,6 @@ class tqfDataFileBrowser : public tqwfld {
   void buildTools();
   void removeLastSeparator(qmenu& menu);
   void setSlotMenuStates(qmenu& menu);
-  void showbars();
   void opendatafile(uchar create);
   void closecurrent();
   void checkfreeblocks();

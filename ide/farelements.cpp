@@ -246,10 +246,12 @@ int16_t FARseqsvarstype::searchSchemaClass(const fmtref& cls, bool readonly) {
       if (r != kStepNone) break;
     }
     item.position = 4;
+    // Through the current column: a column is a line of the field list,
+    // which field numbers past 8191 do not name.
     fldval user;
-    schema.getuserinfo(c, user);
+    schema.getUserInfo(user);
     r = searchUserInfo(user, readonly, [&](fldval& v) {
-      schema.setuserinfo(c, v);
+      schema.setUserInfo(v);
       changed = true;
     });
   }

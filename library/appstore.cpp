@@ -513,8 +513,13 @@ short tqappfileStd::close() {
   if (!mDb) return tqappfile::close();
   // Altered classes are written back before the file goes; then the
   // classes leave memory, so that a later open reads them afresh.
-  const short err = saveall();
-  // The icon table goes with the file it was read from.
+  // What the style table's operations left for the next save is written
+  // with the file; the table and the icon table go with the file they were
+  // read from (a field bound to a style lets go of it).
+  short err = mReadOnly ? 0 : styletables().saveifchanged(this);
+  const short saved = saveall();
+  if (err == 0) err = saved;
+  styletables().drop(this);
   icontables().drop(this);
   instfmt::closeapp(this);
   closedata();

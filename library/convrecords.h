@@ -181,7 +181,11 @@ rdeftype* menulinedef();
 // The row held in a value, read through def (made when the value holds
 // none); null when it cannot be made.
 crbtype* rowin(fldval* v, rdeftype* def, short columns);
-// The definition row of line n of a fields list, read through def.
+// The definition row of line n of a fields list, read through def. The
+// row lives in the list's one buffer for the line read last: reading
+// another line of the list (a value evaluated meanwhile may read the
+// class's other records) leaves the pointer standing for nothing, so take
+// it again after anything that may read the class.
 crbtype* definitionrow(lsttype* list, int32_t line, rdeftype* def, short columns);
 
 }  // namespace convrec

@@ -17,6 +17,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/edwc.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
@@ -155,6 +156,8 @@ class libraryhooks : public dmrservice {
   }
 
   tqappfile* findlibrary(const strxxx& name) override { return ::findlibrary(name); }
+
+  tqitemref* makedatafileitem(tqchan* chan) override { return tqiDatafile::make(locptype{}, chan, nullptr, 0); }
 
   tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum) override {
     tqitemref* made = tqiAppfmtproc::make(loc, cls, g, n, nullptr, loc.getsuperinst(), 0);

@@ -17,6 +17,7 @@ serviceslot<styletableservice>& slot() {
 
 bool styletableservice::load(tqappfile*, bool) { return false; }
 int16_t styletableservice::save(tqappfile*) { return kErrCmdUnavailable; }
+int16_t styletableservice::saveifchanged(tqappfile*) { return 0; }
 lsttype* styletableservice::styles(tqappfile*) { return nullptr; }
 lsttype* styletableservice::platforms(tqappfile*) { return nullptr; }
 void styletableservice::drop(tqappfile*) {}

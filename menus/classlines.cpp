@@ -5,6 +5,7 @@
 // deleting them. Both keep their lines in the class's field list, each
 // line with an ident of its own from 1001 up.
 
+#include <functional>
 #include <string>
 
 #include "core/data/crbtype.h"
@@ -109,6 +110,9 @@ void gettext(crbtype* rec, short column, const fmtref& cls, fldval& result) {
   if (n > 0 && calcsvc::untokcalc(at, kind, tokens, n, text) == 0) result.makefrom(text);
 }
 
+// The record of the line being made, read again at each use.
+using linerecord = std::function<crbtype*()>;
+
 // Attributes of a menu line besides its name.
 constexpr short kAttNumber = 440;
 constexpr short kAttText = 444;
@@ -170,15 +174,18 @@ class classlines : public classobjects {
     fmt.setfldident(n, ident);
     rdeftype* def = mTools ? convrec::tooldef() : convrec::menulinedef();
     const short columns = mTools ? static_cast<short>(convrec::kToolColumns) : static_cast<short>(convrec::kLineColumns);
-    crbtype* rec = convrec::definitionrow(fmt.getfldcrb(n, 1), n, def, columns);
-    if (rec == nullptr) {
+    // The record is taken afresh for every change: reading a value may
+    // reach other lines of the class, and the class keeps one buffer for
+    // the line read last.
+    const linerecord rec = [&] { return convrec::definitionrow(fmt.getfldcrb(n, 1), n, def, columns); };
+    if (rec() == nullptr) {
       fmt.deletefld(n);
       return 0;
     }
     if (mTools)
-      filltool(fmt, *rec, cls, n, item, vp, first);
+      filltool(fmt, rec, cls, n, item, vp, first);
     else
-      fillline(fmt, *rec, cls, n, item, vp, first);
+      fillline(fmt, rec, cls, n, item, vp, first);
     fmt.setalt(kFmtColFields);
     fmtref(cls).redrawmods(1);
     return store(cls) ? n : static_cast<short>(0);
@@ -225,6 +232,12 @@ class classlines : public classobjects {
     }
     fldval v;
     bool done = item != nullptr && item->getparmval(1, vp, v);
+    // Reading the value may reach other lines of the class, and the class
+    // keeps one buffer for the line read last: the record is taken again.
+    if (done) {
+      rec = convrec::definitionrow(c->getfldcrb(n, 1), n, convrec::menulinedef(), convrec::kLineColumns);
+      done = rec != nullptr;
+    }
     if (done && a == kAttText) {
       done = puttext(rec, convrec::kLineText, cls, v);
       if (done) namefromtext(*c.get(), n, v);
@@ -241,35 +254,37 @@ class classlines : public classobjects {
   }
 
   // A menu line: its text (naming the line), enabled, checked.
-  static void fillline(appfmt& fmt, crbtype& rec, const fmtref& cls, short n, tqitemref* item, valpasstype& vp,
-                       short first) {
+  static void fillline(appfmt& fmt, const linerecord& rec, const fmtref& cls, short n, tqitemref* item,
+                       valpasstype& vp, short first) {
     fldval v;
-    if (valueof(item, vp, first, 1, v) && puttext(&rec, convrec::kLineText, cls, v)) namefromtext(fmt, n, v);
-    rec.setlong(convrec::kLineEnabled, !valueof(item, vp, first, 2, v) || v.getlong() != 0 ? 1 : 0);
-    rec.setlong(convrec::kLineChecked, valueof(item, vp, first, 3, v) && v.getlong() != 0 ? 1 : 0);
+    if (valueof(item, vp, first, 1, v) && puttext(rec(), convrec::kLineText, cls, v)) namefromtext(fmt, n, v);
+    const int32_t enabled = !valueof(item, vp, first, 2, v) || v.getlong() != 0 ? 1 : 0;
+    rec()->setlong(convrec::kLineEnabled, enabled);
+    const int32_t checked = valueof(item, vp, first, 3, v) && v.getlong() != 0 ? 1 : 0;
+    rec()->setlong(convrec::kLineChecked, checked);
   }
 
   // A tool: enabled, of the type value 1 gives (counted from 1); a
   // calculation tool takes its calculation, icon and width, any other its
   // text, icon, enabled and checked state.
-  static void filltool(appfmt& fmt, crbtype& rec, const fmtref& cls, short n, tqitemref* item, valpasstype& vp,
-                       short first) {
+  static void filltool(appfmt& fmt, const linerecord& rec, const fmtref& cls, short n, tqitemref* item,
+                       valpasstype& vp, short first) {
     fmt.setdefaultfldname(n);
-    rec.setlong(convrec::kToolEnabled, 1);
+    rec()->setlong(convrec::kToolEnabled, 1);
     fldval v;
     int32_t type = 0;
     if (valueof(item, vp, first, 1, v) && v.getlong() >= 1) type = v.getlong() - 1;
-    rec.setlong(convrec::kToolType, type);
+    rec()->setlong(convrec::kToolType, type);
     const bool calculated = type >= kFirstCalcTool && type <= kLastCalcTool;
-    if (valueof(item, vp, first, 2, v)) puttext(&rec, convrec::kToolText, cls, v);
-    if (valueof(item, vp, first, 3, v)) rec.setlong(convrec::kToolIcon, v.getlong());
+    if (valueof(item, vp, first, 2, v)) puttext(rec(), convrec::kToolText, cls, v);
+    if (valueof(item, vp, first, 3, v)) rec()->setlong(convrec::kToolIcon, v.getlong());
     if (calculated) {
       const int32_t width = valueof(item, vp, first, 4, v) ? v.getlong() : 0;
-      rec.setlong(convrec::kToolWidth, width != 0 ? width : kDefaultCalcWidth);
+      rec()->setlong(convrec::kToolWidth, width != 0 ? width : kDefaultCalcWidth);
       return;
     }
-    if (valueof(item, vp, first, 4, v)) rec.setlong(convrec::kToolEnabled, v.getlong() != 0 ? 1 : 0);
-    if (valueof(item, vp, first, 5, v)) rec.setlong(convrec::kToolChecked, v.getlong() != 0 ? 1 : 0);
+    if (valueof(item, vp, first, 4, v)) rec()->setlong(convrec::kToolEnabled, v.getlong() != 0 ? 1 : 0);
+    if (valueof(item, vp, first, 5, v)) rec()->setlong(convrec::kToolChecked, v.getlong() != 0 ? 1 : 0);
   }
 
   bool mTools;

@@ -12,6 +12,8 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/valpass.h"
+#include "library/tqiappfmthooks.h"
 #include "platform/errors.h"
 
 namespace {
@@ -45,6 +47,29 @@ rdeftype* columndef() {
 // Types that take a class name: lists, rows and objects.
 bool takesclass(ffttype t) { return t == kList || t == kRow || t == kObject; }
 
+constexpr short kAttServerTable = 364;
+constexpr short kAttCreateInstance = 1160;
+constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+
+// What the class item asks of a schema class's header: an assignment is
+// saved at once, as every change the item makes to a class is; one the
+// library cannot keep answers 0.
+bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
+  short err = 0;
+  schemafmt fmt(cls, &err);
+  if (err) return false;
+  if (!fmt.headattrib(vp.item, a, b, c, vp, result)) return false;
+  if (b == kOpAssign && result.getlong() != 0 && fmt.save(1) != 0) result.setlong(0);
+  return true;
+}
+
+const bool gInstalled = [] {
+  setheadattribanswer(kFmtSchema, &answerhead);
+  return true;
+}();
+
 }  // namespace
 
 schemafmt::schemafmt(const fmtref& cls, short* error) : columnfmt(cls, kFmtSchema, error) {}
@@ -70,6 +95,41 @@ void schemafmt::setCreateInstanceWhenSubtype(uchar on) {
   if (!h) return;
   setalt(kFmtColHeader);
   h->setlong(kHeadNoCreate, on ? 0 : 1);
+}
+
+bool schemafmt::headattrib(tqitemref* item, short attnum, short op, short flag, valpasstype& params,
+                           fldval& result) {
+  if ((attnum != kAttServerTable && attnum != kAttCreateInstance) || flag != 0) return false;
+  switch (op) {
+    case kOpGet:
+      if (attnum == kAttServerTable) {
+        str255 name;
+        getServerTableName(name);
+        result.setchar(name, 0);
+      } else {
+        result.setlong(getCreateInstanceWhenSubtype() ? 1 : 0);
+      }
+      return true;
+    case kOpAssign: {
+      fldval v;
+      if (!parm1(item, params, v)) return false;
+      if (attnum == kAttServerTable) {
+        str255 name;
+        if (!v.isnull()) v.getchar(name, 0);
+        setServerTableName(name);
+      } else {
+        setCreateInstanceWhenSubtype(v.getlong() != 0 ? 1 : 0);
+      }
+      fmtref(mRef).redrawmods(1);
+      result.setlong(1);
+      return true;
+    }
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    default:
+      return false;
+  }
 }
 
 short schemafmt::setName(const strxxx& name) {

@@ -13,6 +13,8 @@
 class crbtype;
 class fldval;
 class rdeftype;
+class tqitemref;
+class valpasstype;
 
 // Errors of the column names (texts in resources/core/sqlclasses.txt).
 inline constexpr int16_t kErrColumnNoName = 1294;
@@ -30,6 +32,10 @@ class schemafmt : public columnfmt {
   // Stored inverted: a header never written means yes.
   bool getCreateInstanceWhenSubtype();
   void setCreateInstanceWhenSubtype(uchar on);
+  // The class's own attributes through notation: 364 the server table
+  // name, 1160 the create-instance flag; operations 0 (get), 9 (assign,
+  // result 1) and 10 (can assign, 1). False for anything else.
+  bool headattrib(tqitemref* item, short attnum, short op, short flag, valpasstype& params, fldval& result);
 
   // --- columns, the current one (the cursor is the column class's) ---
   // 0, 1294 for an empty name, 1295 when another column has it (that

@@ -298,6 +298,13 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
       if (a != kAttName && a != kAttNumber && a != kAttData && !bound && !styled) return false;
       fldval v;
       bool done = item != nullptr && item->getparmval(1, vp, v);
+      // Reading the value may reach other records of the class, and the
+      // class keeps one buffer for the record read last: the record is
+      // taken again.
+      if (done) {
+        record = recordof(fmt, number, 1);
+        done = record != nullptr;
+      }
       if (done && styled) {
         // A style of the class's library by name; an empty name takes none.
         str255 name;
@@ -312,6 +319,8 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         fldfnxn data;
         const locptype at = classloc(cls);
         done = item->getparmval(1, vp, at, data) == 0;
+        if (done) record = recordof(fmt, number, 1);
+        done = done && record != nullptr;
         if (done) record->setfnxn(kObjData, at, data);
       } else if (done && a == kAttNumber) {
         // Another place in the tab order: a field record's number.

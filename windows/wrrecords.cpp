@@ -415,8 +415,8 @@ short datakind(crbtype& record, int32_t type) {
 
 // Reads, assigns or asks about the object data of a record as text; an
 // empty text clears it, one that does not tokenise is refused.
-bool textattrib(tqitemref* item, const fmtref& cls, crbtype& record, int32_t type, int32_t section, short a, short b,
-                valpasstype& vp, fldval& result, bool& changed) {
+bool textattrib(const fmtref& cls, crbtype& record, int32_t type, int32_t section, short a, short b,
+                fldval* given, fldval& result, bool& changed) {
   const bool none = ispicture(record, type) ||
                     (a == kAttPrintIf && type == kSectionRecord && (section == kStartSection || section == kEndSection));
   locptype at;
@@ -432,8 +432,7 @@ bool textattrib(tqitemref* item, const fmtref& cls, crbtype& record, int32_t typ
     result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
     return true;
   }
-  fldval given;
-  if (none || item == nullptr || !item->getparmval(1, vp, given)) {
+  if (none || given == nullptr) {
     result.setlong(0);
     return true;
   }
@@ -441,7 +440,7 @@ bool textattrib(tqitemref* item, const fmtref& cls, crbtype& record, int32_t typ
   int32_t n = 0;
   uchar cs = kCsetNative;
   hptrlock lock;
-  given.getchar(p, n, lock, cs, 0);
+  given->getchar(p, n, lock, cs, 0);
   fldval calc;
   if (n <= 0) {
     calc.setnull(fftCalculation, 0);
@@ -473,6 +472,11 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text &&
       a != kAttGroup && a != kAttLock && a != kAttBorder)
     return false;
+  // The new value is read before the record: reading it may reach other
+  // records of this class, and the class keeps one buffer for the record
+  // read last, so a record taken before would then stand for another.
+  fldval given;
+  const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
   classholder h(cls);
   if (h.get() == nullptr || number < 1 || number > h->getfldcnt(0)) return false;
   appfmt& fmt = *h.get();
@@ -483,7 +487,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
 
   if (text) {
     bool changed = false;
-    if (!textattrib(item, cls, *record, type, section, a, b, vp, result, changed)) return false;
+    if (!textattrib(cls, *record, type, section, a, b, have ? &given : nullptr, result, changed)) return false;
     if (changed) {
       fmt.setalt(kFmtColFields);
       result.setlong(store(cls) ? 1 : 0);
@@ -545,8 +549,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     return true;
   }
 
-  fldval given;
-  bool done = item != nullptr && item->getparmval(1, vp, given);
+  bool done = have;
   if (done && a == kAttBorder) {
     const int32_t v = given.getlong();
     done = v >= 0 && v <= (button ? kMostButtonStyle : kMostBorderStyle);

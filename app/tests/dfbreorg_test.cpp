@@ -20,6 +20,7 @@
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "engine/notation/classline.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "data/tqindex.h"
@@ -229,6 +230,38 @@ TEST_F(SlotClasses, TheStateOfASlotFollowsItsFileClass) {
   EXPECT_EQ(reorgstateicon(1), 1656);
   EXPECT_EQ(reorgstateicon(2), 1657);
   EXPECT_EQ(reorgstateicon(3), 1658);
+}
+
+// The browser tool hears of a change to the slots with the notation item
+// of the data file it happened in, among several open ones.
+TEST_F(SlotClasses, TheBrowserToolIsToldTheDataFileOfASlotChange) {
+  tqchan* one = nullptr;
+  tqchan* two = nullptr;
+  ASSERT_EQ(dfOpen(path("one.df"), "ONE", 1, 0, one), 0);
+  ASSERT_EQ(dfOpen(path("two.df"), "TWO", 1, 0, two), 0);
+  struct told : slotdirwatch {
+    std::vector<std::pair<std::string, tqchan*>> calls;
+    void callbrowser(const str255& method, fldval* p1, fldval* p2, fldval* p3, fldval* p4) override {
+      // The data file is the last parameter given.
+      fldval* df = p4 ? p4 : p3 ? p3 : p2 ? p2 : p1;
+      tqiDatafile* item = df ? tqiDatafile::itemof(df->getitemref(0, 1)) : nullptr;
+      calls.emplace_back(std::string(method.view()), item ? item->channel() : nullptr);
+    }
+    void newSlot(tqdbase*, int32_t) override {}
+    void setSlotName(tqdbase*, int32_t) override {}
+    void setUniqueLock(tqdbase*, int32_t) override {}
+    void deleteSlots(tqdbase*, int32_t*) override {}
+  } watch;
+  slotdirwatch* was = setslotdirwatch(&watch);
+  const int32_t slot = roottest::newslot(two->dbase(), "stock", "n", kInteger);
+  ASSERT_NE(slot, 0);
+  {
+    ttrans own;
+    EXPECT_EQ(two->dbase()->setslotname(own.trans(), slot, str255("goods", kCsetNative)), 0);
+  }
+  setslotdirwatch(was);
+  const std::vector<std::pair<std::string, tqchan*>> heard{{"$v4_newslot", two}, {"$v4_slotnamechange", two}};
+  EXPECT_EQ(watch.calls, heard);
 }
 
 TEST_F(SlotClasses, AccessMasksReadAsRunsOfNumbers) {

@@ -555,6 +555,41 @@ TEST_F(FindReplace, TheColumnsOfASchemaClass) {
   host->clrwh(cls, 0, &win, nullptr);
 }
 
+// A column past the first 8191 lines is searched and replaced as any
+// other: its user information is its own, not a superclass field's.
+TEST_F(FindReplace, AColumnPastTheFirst8191IsSearchedByItsLine) {
+  const int32_t cls = add("Wide", kFmtSchema);
+  const fmtref ref{host.get(), cls};
+  struct wide : schemafmt {
+    using schemafmt::schemafmt;
+    short fill(int32_t count) { return fieldlist(kFmtColFields, 1)->lstexp(count, 0); }
+  };
+  constexpr short kLast = 8200;
+  {
+    short err = 0;
+    wide s(ref, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(s.insertColumn(str255("first", kCsetNative), kCharacter, 0, str255("", kCsetNative), 0, 0, 10), 0);
+    ASSERT_EQ(s.fill(kLast), 0);
+    ASSERT_EQ(s.getColumnCount(), kLast);
+    s.setColumnNumber(kLast);
+    fldval info;
+    info.setchar(str255("old info", kCsetNative), 0);
+    s.setUserInfo(info);
+    ASSERT_EQ(s.save(1), 0);
+  }
+  call("'old info','new info'", "Wide");
+  short err = 0;
+  schemafmt s(ref, &err);
+  ASSERT_EQ(err, 0);
+  s.setColumnNumber(kLast);
+  fldval info;
+  s.getUserInfo(info);
+  str255 text;
+  info.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "new info");
+}
+
 TEST_F(FindReplace, TheLinesOfASearchClass) {
   const int32_t cls = add("Few", kFmtSearch);
   const fmtref ref{host.get(), cls};

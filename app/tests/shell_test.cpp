@@ -1430,6 +1430,19 @@ TEST_F(Shell, CommandNumbersSetTheDesktopMode) {
   app->rtonly = was;
 }
 
+// Development mode is the application object's runtime-only copy being
+// clear; the layers below ask it through the shell's service.
+TEST_F(Shell, DevelopmentModeFollowsTheRuntimeOnlyCopy) {
+  const uchar was = app->rtonly;
+  for (uchar runtimeonly : {uchar{0}, uchar{1}}) {
+    SCOPED_TRACE(int(runtimeonly));
+    app->rtonly = runtimeonly;
+    EXPECT_EQ(qrtime::isdevelopment(), runtimeonly == 0);
+    EXPECT_EQ(isdevelopment(), runtimeonly == 0);
+  }
+  app->rtonly = was;
+}
+
 // ---------------------------------------------------------------- conversion
 
 std::vector<int32_t> gAsked;

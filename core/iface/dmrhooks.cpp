@@ -96,6 +96,8 @@ tqitemref* dmrservice::makecustomatt(tqitemref*, const uchar*, int32_t) { return
 // Libraries are known by name in the library layer.
 tqappfile* dmrservice::findlibrary(const strxxx&) { return nullptr; }
 tqitemref* dmrservice::makemethoditem(const locptype&, const fmtref&, short, short, short) { return nullptr; }
+// Data file items belong to the notation layer.
+tqitemref* dmrservice::makedatafileitem(tqchan*) { return nullptr; }
 bool dmrservice::getitemclass(tqitemref*, fmtref& cls) {
   cls = fmtref();
   return false;
@@ -241,6 +243,8 @@ tqappfile* dmrFindlibrary(const strxxx& name) { return name.empty() ? nullptr : 
 tqitemref* dmrMakeMethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum) {
   return cls.app != nullptr ? service().makemethoditem(loc, cls, g, n, attnum) : nullptr;
 }
+
+tqitemref* dmrMakeDatafileitem(tqchan* chan) { return chan != nullptr ? service().makedatafileitem(chan) : nullptr; }
 
 tqitemref* dmrMakeCustomatt(tqitemref* parent, const uchar* name, int32_t len) {
   return parent != nullptr && name != nullptr && len > 0 ? service().makecustomatt(parent, name, len) : nullptr;

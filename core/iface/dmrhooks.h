@@ -27,6 +27,7 @@ class strxxx;
 class superinst;
 class tqappfile;
 class tqcSstack;
+class tqchan;
 class tqitemref;
 class valpasstype;
 struct fmtref;
@@ -123,6 +124,9 @@ class dmrservice {
   // attribute number attnum; null when there is no such item class. The
   // caller owns it.
   virtual tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum);
+  // A new data file item (kind 30) for a channel, without parent; null when
+  // there is no such item class. The caller owns it.
+  virtual tqitemref* makedatafileitem(tqchan* chan);
   // The class a class item (kind 11) names; false when it names none.
   virtual bool getitemclass(tqitemref* item, fmtref& cls);
   // The report-position attributes of a list row; false when not handled.
@@ -204,6 +208,7 @@ tqitemref* dmrMakeAppinst(superinst* level, short attnum);
 tqitemref* dmrMakeCustomatt(tqitemref* parent, const uchar* name, int32_t len);
 tqappfile* dmrFindlibrary(const strxxx& name);
 tqitemref* dmrMakeMethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum);
+tqitemref* dmrMakeDatafileitem(tqchan* chan);
 // The schema, table or query class (types 9, 10, 12) a notation item
 // names; false (ref empty) otherwise.
 bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar resolve);

@@ -673,3 +673,115 @@ TEST_F(FieldStyles, EachPropertyGoesToItsPlaceAndComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a style gives a field its border style, the style guard refuses an
+// assignment to it under both its names (494 and the button style, 538);
+// a style without it leaves both to the field.
+TEST_F(FieldStyles, TheGuardKeepsTheBorderStyleUnderBothNames) {
+  auto lib = make("guard.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t bordered = 0, sized = 0;
+  ASSERT_EQ(t->addstyle(nm("Bordered"), bordered, 1), 1);
+  ASSERT_EQ(t->addstyle(nm("Sized"), sized, 1), 1);
+  fldval mask;
+  mask.setlong(STYfieldstyles::kPropBorderStyle);
+  t->styles()->putcval(bordered, STYfieldstyles::kColMask, mask);
+  mask.setlong(STYfieldstyles::kPropSize);
+  t->styles()->putcval(sized, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(bordered, 4, STYfieldstyles::kPlatBorderStyle, 2), 1);
+  ASSERT_EQ(t->setstyleattr(sized, 4, STYfieldstyles::kPlatSize, 20), 1);
+  const struct {
+    int32_t style;
+    short attribute;
+    bool guarded;
+  } cases[] = {{1, 494, true}, {1, 538, true}, {1, 466, false}, {2, 494, false}, {2, 538, false}, {2, 466, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.style << " " << c.attribute);
+    std::unique_ptr<tqfld> field(new tqfld(nullptr));
+    field->bindstyle(c.style, lib.get(), lib.get());
+    ASSERT_EQ(field->stylebinding().number, c.style);
+    for (short op : {short{9}, short{10}}) {
+      fldval v;
+      v.setlong(5);
+      EXPECT_EQ(t->udAttrib(c.attribute, op, 0, v, field->stylebinding()), c.guarded) << op;
+      if (c.guarded) {
+        EXPECT_EQ(v.getlong(), 0);
+      }
+    }
+  }
+}
+
+// An entry filled again after its line was cleared is where the hint
+// points next, so the lookups after it go straight to it.
+TEST_F(FieldStyles, ARefilledEntryIsWhereTheHintPoints) {
+  auto lib = make("hint.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  for (const char* name : {"One", "Two", "Three"}) ASSERT_EQ(t->addstyle(nm(name), line, 1), 1);
+  fldval mask;
+  mask.setlong(STYfieldstyles::kPropSize);
+  for (int32_t l = 1; l <= 3; ++l) {
+    t->styles()->putcval(l, STYfieldstyles::kColMask, mask);
+    ASSERT_EQ(t->setstyleattr(l, 4, STYfieldstyles::kPlatSize, 10 + l), 1);
+  }
+  t->clearTheCache(0);
+  int32_t hint = 0;
+  STYstyleProps* e = t->getPropsPtrFromCache(hint, 3);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->font.size, 13);
+  EXPECT_EQ(hint, 3);
+  t->clearTheCache(3);
+  hint = 3;
+  e = t->getPropsPtrFromCache(hint, 3);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->number, 3);
+  EXPECT_EQ(hint, 3);
+  // A style that is not there leaves no hint.
+  hint = 2;
+  t->getPropsPtrFromCache(hint, 99);
+  EXPECT_EQ(hint, 0);
+}
+
+// Closing a library writes what the table's operations left for the next
+// save and lets go of the table; a table that did not change is not
+// written, so a library that never had one still has none.
+TEST_F(FieldStyles, ClosingWritesWhatChangedAndLetsGoOfTheTable) {
+  tqappfileStd lib;
+  {
+    auto made = make("closes.lbs");
+  }
+  ASSERT_EQ(openlib(lib, "closes.lbs"), 0);
+  ASSERT_NE(gSTYfindStyleTable(&lib), nullptr);
+  lib.close();
+  EXPECT_EQ(gSTYfindStyleTable(&lib), nullptr);
+  ASSERT_EQ(openlib(lib, "closes.lbs"), 0);
+  int32_t number = 0;
+  EXPECT_EQ(findsystable(&lib, nm("#STYLES"), number), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(&lib);
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Typed"), line, 1), 1);
+  fldval mask;
+  mask.setlong(STYfieldstyles::kPropSize);
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 20), 1);
+  // A field type is set without a save of its own.
+  ASSERT_EQ(t->setStyleFldType(line, 3, str255(), str255()), 1);
+  std::unique_ptr<tqfld> field(new tqfld(nullptr));
+  field->bindstyle(1, &lib, &lib);
+  ASSERT_EQ(field->stylebinding().number, 1);
+  lib.close();
+  EXPECT_EQ(gSTYfindStyleTable(&lib), nullptr);
+  EXPECT_EQ(field->stylebinding().number, 0);
+  ASSERT_EQ(openlib(lib, "closes.lbs"), 0);
+  t = gSTYgetStyleTable(&lib);
+  int32_t type = 0;
+  EXPECT_EQ(t->getStyleFldType(t->findstyleln(1), type, nullptr, nullptr), 1);
+  EXPECT_EQ(type, 3);
+  lib.close();
+}
+
+}  // namespace

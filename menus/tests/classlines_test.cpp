@@ -250,6 +250,44 @@ TEST_F(ClassLines, ALinesTextAndStatesAreReadAndAssigned) {
   EXPECT_EQ(askitem(gone.get(), at, 571, 0, 0, {}, false, nullptr).getlong(), 0);
 }
 
+// A value read from another line of the class while a line is assigned or
+// added lands on that line, and the line read from keeps its own.
+TEST_F(ClassLines, AValueReadFromAnotherLineLandsOnTheLineAssigned) {
+  const std::string m = "$clib.$classes.mMain.$objs";
+  const std::string t = "$clib.$classes.tBar.$objs";
+  const struct {
+    std::string expr;
+    std::string expected;
+  } cases[] = {
+      {m + ".1.$text.$assign('First [f]')", "1"},
+      {m + ".1.$enabled.$assign(1)", "1"},
+      {m + ".3.$enabled.$assign(0)", "1"},
+      {m + ".2.$text.$assign(" + m + ".1.$text)", "1"},
+      {m + ".2.$enabled.$assign(" + m + ".1.$enabled)", "1"},
+      {m + ".2.$text", "First [f]"},
+      {m + ".2.$enabled", "1"},
+      {m + ".1.$text", "First [f]"},
+      {m + ".$add(" + m + ".1.$text," + m + ".3.$enabled).$ident", "1004"},
+      {m + ".4.$text", "First [f]"},
+      {m + ".4.$enabled", "0"},
+      {m + ".3.$text", ""},
+      {m + ".1.$enabled", "1"},
+      {t + ".$add(2," + t + ".1.$name," + t + ".1.$ident,0,1).$ident", "1003"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(value("Return " + c.expr), c.expected) << c.expr;
+  classholder b(bar);
+  ASSERT_NE(b.get(), nullptr);
+  crbtype* tool = convrec::definitionrow(b->getfldcrb(3, 0), 3, convrec::tooldef(), convrec::kToolColumns);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->getlong(convrec::kToolType), 1);
+  EXPECT_EQ(tool->getlong(convrec::kToolIcon), 1001);
+  EXPECT_EQ(tool->getlong(convrec::kToolEnabled), 0);
+  EXPECT_EQ(tool->getlong(convrec::kToolChecked), 1);
+  tool = convrec::definitionrow(b->getfldcrb(1, 0), 1, convrec::tooldef(), convrec::kToolColumns);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->getlong(convrec::kToolIcon), 0);
+}
+
 TEST_F(ClassLines, ALineTextInThePlatformSetIsStoredInTheNativeSet) {
   // A map in which platform 'q' is native 0xE0, so that a text kept in the
   // wrong set shows.

@@ -375,6 +375,32 @@ TEST_F(ClassObjects, TheExtraQueryTextOfAQueryClassIsKept) {
   EXPECT_EQ(textval(text), "ORDER BY name");
 }
 
+// A schema class answers its own attributes through the class item: the
+// server table name and the create-instance flag are read, assigned and
+// kept by the class.
+TEST_F(ClassObjects, ASchemaClassAnswersItsTableNameAndCreateInstanceFlag) {
+  const fmtref tags = addclass("tags", kFmtSchema);
+  const std::string cls = "$clib.$classes.tags";
+  EXPECT_EQ(value("Return " + cls + ".$createinstance"), "1");
+  const struct {
+    const char* text;
+    const char* answer;
+  } steps[] = {
+      {".$servertablename.$canassign()", "1"},        {".$servertablename.$assign('TAGS_T')", "1"},
+      {".$servertablename", "TAGS_T"},                {".$createinstance.$canassign()", "1"},
+      {".$createinstance.$assign(0)", "1"},           {".$createinstance", "0"},
+      {".$servertablename.$name", "$servertablename"},
+  };
+  for (const auto& s : steps) EXPECT_EQ(value("Return " + cls + s.text), s.answer) << s.text;
+  short err = 0;
+  schemafmt fmt(tags, &err);
+  ASSERT_EQ(err, 0);
+  str255 name;
+  fmt.getServerTableName(name);
+  EXPECT_EQ(std::string(name.view()), "TAGS_T");
+  EXPECT_FALSE(fmt.getCreateInstanceWhenSubtype());
+}
+
 // A table class is marked initialised when first opened, keeps the SQL
 // class it serves as it is given, and offers the library's schema and query
 // classes by name to choose from.

@@ -233,6 +233,29 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
   EXPECT_EQ(column(1002, convrec::kObjHeight), -3);
 }
 
+// A value read from another object of the same class while it is being
+// assigned leaves the record assigned to where it was: each attribute
+// copied from one object to the other lands on the one assigned, and the
+// other keeps its own.
+TEST_F(ReportRecords, AnAttributeCopiedFromAnotherObjectOfTheClassLandsOnItsTarget) {
+  addfour();
+  const std::string from = objs + ".1003.", to = objs + ".1002.";
+  const struct {
+    const char* attribute;
+    const char* given;
+  } cases[] = {{"$backcolor", "255"}, {"$designlocked", "1"}, {"$borderstyle", "kBorderSunken"}, {"$text", "'Total'"},
+               {"$linenumber", "4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    const std::string a = c.attribute;
+    ASSERT_EQ(eval(from + a + ".$assign(" + c.given + ")"), "1");
+    const std::string other = eval(from + a);
+    EXPECT_EQ(eval(to + a + ".$assign(" + from + a + ")"), "1");
+    EXPECT_EQ(eval(to + a), other);
+    EXPECT_EQ(eval(from + a), other);
+  }
+}
+
 // The object data reads as the text of its calculation and takes a new
 // one, of the kind the record keeps; an empty text clears it, a text that
 // does not tokenise is refused, and data of a kind the record no longer
