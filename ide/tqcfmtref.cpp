@@ -192,6 +192,16 @@ class classeditoranswers : public classeditorservice {
   void classrenamed(const fmtref& cls) override {
     for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
   }
+  bool usedbywindows(const fmtref& cls) override {
+    // Window instances and the window and report design windows: each
+    // uses the class it shows.
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+      if (w->gnum != tqwnd::kWindowInstance && w->gnum != kEditWindow && w->gnum != kEditReport) continue;
+      const fmtref shown = classofwindow(w);
+      if (shown.app == cls.app && shown.cls == cls.cls) return true;
+    }
+    return false;
+  }
   void classdeleted(const fmtref& cls) override {
     std::vector<tqfMethodManager*> found;
     for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
