@@ -38,7 +38,6 @@ class tqfChangetables : public tqwfld {
   int32_t maxchars() const { return mMaxChars; }
   // List line n (1 to 30): the entry's number, a tab stop and its text.
   const str255& line(short n) const;
-  short currentline() const { return mCurrent; }
 
   // Stores the edit text in the current entry (when there is one); then,
   // for another index, makes it current and puts its text in the edit field.

@@ -12,6 +12,7 @@
 #include "core/util/resources.h"
 #include "engine/method/handlers.h"
 #include "ide/classbrowser.h"
+#include "ide/fmttabdialogs.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -157,6 +158,7 @@ void closeLibraryEditors(tqappfile* lib) {
     if (tqfFmtref* editor = tqfFmtref::ofwindow(w); editor && (!lib || editor->needsApp(lib))) found.push_back(editor);
     if (tqfMethodManager* m = tqfMethodManager::ofwindow(w); m && (!lib || m->needsApp(lib))) found.push_back(m);
     if (tqfVlist* v = tqfVlist::ofwindow(w); v && (!lib || v->getref().loc.app == lib)) found.push_back(v);
+    if (auto* t = dynamic_cast<tqfChangetables*>(w->wfld); t && (!lib || t->needsApp(lib))) found.push_back(t);
   }
   for (tqwfld* f : found) delete f;
 }

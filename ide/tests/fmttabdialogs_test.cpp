@@ -10,6 +10,7 @@
 #include "core/iface/fmtref.h"
 #include "core/util/resources.h"
 #include "ide/fmttabdialogs.h"
+#include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
 #include "library/classdir.h"
 #include "library/dformtab.h"
@@ -90,7 +91,10 @@ TEST_F(TableWindows, OneWindowPerTableAndLibrary) {
   tqfChangetables* second = findChangetables(661, other.get());
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
-  second->cancel();
+  // When its library closes, the window goes with the library's editors.
+  closeLibraryEditors(other.get());
+  EXPECT_EQ(findChangetables(661, other.get()), nullptr);
+  EXPECT_EQ(findChangetables(661, lib.get()), first);
 
   // What the window shows: the title with the library's name, the 30 lines
   // (number, a tab stop at 32, the entry), entry 1 in the edit field.
@@ -237,7 +241,7 @@ TEST_F(TableWindows, DateFormats) {
   getdformval(lib.get(), 1, out, true);
   EXPECT_EQ(text(out), std::string(31, 'q'));
   EXPECT_TRUE(w->ok());
-  getdformval(lib.get(), 1, out, true);
+  // Saved: read back from the library it is the same.
   loaddformtab(lib.get(), nullptr);
   getdformval(lib.get(), 1, out, true);
   EXPECT_EQ(text(out), std::string(31, 'q'));

@@ -95,7 +95,8 @@ TEST_F(FormatTables, StoredBytesOfEachTable) {
     EXPECT_EQ(stored(lib.get(), t.name), block(blob)) << t.name;
   }
   // The largest table: 30 entries of 80 characters.
-  for (short i = 1; i <= 30; i++) settablestr(lib.get(), kMasks, i, native(std::string(80, static_cast<char>('A' + i % 26))));
+  for (short i = 1; i <= 30; i++)
+    settablestr(lib.get(), kMasks, i, native(std::string(80, static_cast<char>('A' + i % 26))));
   ASSERT_EQ(saveformtable(lib.get(), kMasks), 0);
   EXPECT_EQ(stored(lib.get(), "#MASKS").size(), 24u + kFormTableBytes + 2);
 }
@@ -137,7 +138,8 @@ TEST_F(FormatTables, DefaultsWhenTheLibraryHasNone) {
         EXPECT_FALSE(want.empty()) << r.first + i - 1;
         str255 message;
         // Every default is a valid format or mask of its table.
-        const short valid = r.kind == kMasks ? isvalidmaskstring(want, message) : isvalidformatstring(want, r.kind, message);
+        const short valid =
+            r.kind == kMasks ? isvalidmaskstring(want, message) : isvalidformatstring(want, r.kind, message);
         EXPECT_NE(valid, 0) << std::string(want.view()) << ": " << std::string(message.view());
       }
     }
@@ -178,7 +180,8 @@ TEST_F(FormatTables, ShortAndDamagedStoredTables) {
   for (short i = 1; i <= 30; i++) settablestr(lib.get(), kTexts, i, native("was"));
   // A table that ends after entry 5 (the last one running past the end).
   const std::vector<uchar> shortblob = {30, 1, 'a', 0, 2, 'b', 'c', 1, 'd', 5, 'e', 'f'};
-  ASSERT_EQ(putsystablearea(lib.get(), native("#TFORMS"), 3, shortblob.data(), static_cast<int32_t>(shortblob.size())), 0);
+  const int32_t shortlength = static_cast<int32_t>(shortblob.size());
+  ASSERT_EQ(putsystablearea(lib.get(), native("#TFORMS"), 3, shortblob.data(), shortlength), 0);
   loadformtable(lib.get(), kTexts, nullptr);
   const char* want[] = {"a", "", "bc", "d", "ef", "was", "was"};
   for (short i = 1; i <= 7; i++) EXPECT_EQ(entry(lib.get(), kTexts, i), want[i - 1]) << i;
