@@ -30,6 +30,7 @@
 #include "fields/tqfld.h"
 #include "ide/dfbreorg.h"
 #include "ide/farwindow.h"
+#include "ide/fmttabdialogs.h"
 #include "library/appstartup.h"
 #include "library/recentclasses.h"
 #include "menus/menumsg.h"
@@ -262,6 +263,10 @@ class shellgnum final : public gnumservice {
         }
         return kErrCmdUnavailable;
     }
+  }
+  int16_t formattable(int32_t number, tqappfile* app) override {
+    if (number == 660) return doChangedates(app);
+    return doChangeformats(static_cast<short>(number - 660), app);
   }
   // Find again is only there while the window is open.
   int16_t findandreplace(uchar again) override {

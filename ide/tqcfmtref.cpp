@@ -12,6 +12,7 @@
 #include "core/util/resources.h"
 #include "engine/method/handlers.h"
 #include "ide/classbrowser.h"
+#include "ide/fmttabdialogs.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -157,6 +158,7 @@ void closeLibraryEditors(tqappfile* lib) {
     if (tqfFmtref* editor = tqfFmtref::ofwindow(w); editor && (!lib || editor->needsApp(lib))) found.push_back(editor);
     if (tqfMethodManager* m = tqfMethodManager::ofwindow(w); m && (!lib || m->needsApp(lib))) found.push_back(m);
     if (tqfVlist* v = tqfVlist::ofwindow(w); v && (!lib || v->getref().loc.app == lib)) found.push_back(v);
+    if (auto* t = dynamic_cast<tqfChangetables*>(w->wfld); t && (!lib || t->needsApp(lib))) found.push_back(t);
   }
   for (tqwfld* f : found) delete f;
 }
@@ -191,6 +193,16 @@ class classeditoranswers : public classeditorservice {
   }
   void classrenamed(const fmtref& cls) override {
     for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
+  }
+  bool usedbywindows(const fmtref& cls) override {
+    // Window instances and the window and report design windows: each
+    // uses the class it shows.
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+      if (w->gnum != tqwnd::kWindowInstance && w->gnum != kEditWindow && w->gnum != kEditReport) continue;
+      const fmtref shown = classofwindow(w);
+      if (shown.app == cls.app && shown.cls == cls.cls) return true;
+    }
+    return false;
   }
   void classdeleted(const fmtref& cls) override {
     std::vector<tqfMethodManager*> found;

@@ -41,7 +41,8 @@ inline constexpr int16_t kFmtrefBeep = -1;
 // editor for a class of a library the class browser does not list.
 int16_t doTopwndmod();
 
-// Closes every class-editor window, method editor, method manager and
-// variable list that shows a class (or the variables or fields) of lib
-// (every library's for null), without asking.
+// Closes every class-editor window, method editor, method manager,
+// variable list and format table window that shows a class (or the
+// variables, fields or tables) of lib (every library's for null), without
+// asking.
 void closeLibraryEditors(tqappfile* lib);

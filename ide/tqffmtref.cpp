@@ -7,6 +7,7 @@
 #include "core/iface/appfile.h"
 #include "core/text/machine.h"
 #include "core/util/resources.h"
+#include "ide/fmttabdialogs.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 #include "windows/wndopen.h"
@@ -133,4 +134,5 @@ void gSetReadOnlyClassFlagInDesignWindows(const fmtref& cls) {
   if (cls.app == nullptr) return;
   const bool readonly = cls.isReadOnlyClass();
   for (tqfFmtref* editor = nullptr; next(editor, cls, 1, 1);) editor->setreadonly(readonly);
+  gSetReadOnlyInTableWindows(cls, readonly);
 }

@@ -69,6 +69,7 @@ constexpr int16_t kErrMethodRunning = 1559;
 constexpr int16_t kErrNameExists = 1562;
 constexpr int16_t kErrDesignOpen = 1564;
 constexpr int16_t kErrFileClass = 1565;
+constexpr int16_t kErrTempInUse = 1598;
 constexpr int16_t kErrNoMethods = 1566;
 constexpr int16_t kErrNotAlone = 1571;
 constexpr int16_t kErrProtected = 1572;
@@ -336,6 +337,7 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
     closeinstances(&ref, 0);
   } else {
     if (lib->getwh(ref.cls, 0) || lib->getwh(ref.cls, 1)) return kErrDesignOpen;
+    if (temp && classeditors().usedbywindows(ref)) return kErrTempInUse;
     if (type == kFmtFile) return kErrFileClass;
   }
   if (hasinstance(ref)) return kErrInstances;
@@ -496,6 +498,7 @@ void classeditorservice::classrenamed(const fmtref&) {}
 void classeditorservice::classdeleted(const fmtref&) {}
 int16_t classeditorservice::openmethodmanager(const fmtref&) { return kErrCmdUnavailable; }
 int16_t classeditorservice::doVlist(const fldfnxn&) { return kErrCmdUnavailable; }
+bool classeditorservice::usedbywindows(const fmtref&) { return false; }
 
 namespace {
 serviceslot<classeditorservice> sClassEditors;

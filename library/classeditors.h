@@ -43,6 +43,10 @@ class classeditorservice {
   // Opens the variable list window on ref (a file's fields at the row of
   // the field it names, or a scope of variables); 0 or an error code.
   virtual int16_t doVlist(const fldfnxn& ref);
+  // Whether an open window instance, window design or report design window
+  // uses cls, a temporary class about to be deleted (it would be left over
+  // a class that is gone). The built-in answer: none does.
+  virtual bool usedbywindows(const fmtref& cls);
 };
 
 classeditorservice* setclasseditorservice(classeditorservice* service);

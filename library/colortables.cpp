@@ -20,32 +20,12 @@ constexpr uchar kColorMapKind = 3;
 static_assert(kColorsSection == 2 + 4 * tqappfile::kColours);
 constexpr uint16_t kColorsCount = 255;
 
-// Writes bytes as the first section (the records area) of a new block of
-// the kind into the system table class of a name, made when missing.
 int16_t writetable(tqappfile* app, const char* name, uchar kind, const uchar* bytes, int32_t n) {
-  ownedhandle block;
-  fmtptr view;
-  if (view.newfmt(block.h, kind, 0, fmtptr::kHeader, 0)) return kErrSysTableNoMemory;
-  const int32_t at = view.aprocah(fmtptr::kRecords, 0, n);
-  if (at < 0) return kErrSysTableNoMemory;
-  std::memcpy(block.h.data() + at, bytes, static_cast<size_t>(n));
-  return putsystable(app, str255(name, kCsetNative), block.h.data(), static_cast<int32_t>(view.getlength()));
+  return putsystablearea(app, str255(name, kCsetNative), kind, bytes, n);
 }
 
-// The first section of a system table class: true with its bytes and the
-// kind byte when the class exists, is a system table and its block reads.
 bool readtable(tqappfile* app, const char* name, uchar kind, std::vector<uchar>& section, uchar& kindbyte) {
-  int32_t number = 0;
-  if (findsystable(app, str255(name, kCsetNative), number) != 0) return false;
-  short err = 0;
-  otablefmt table(fmtref{app, number}, kind, 0, err);
-  if (err) return false;
-  const int32_t start = table.headerlen();
-  const int32_t length = static_cast<int32_t>(table.records());
-  const uchar* p = table.han().data();
-  section.assign(p + start, p + start + length);
-  kindbyte = table.kind();
-  return true;
+  return getsystablearea(app, str255(name, kCsetNative), kind, section, kindbyte);
 }
 
 }  // namespace

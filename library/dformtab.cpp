@@ -13,6 +13,7 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "library/colortables.h"
+#include "library/fmttables.h"
 #include "library/fonttab.h"
 #include "library/iconsvc.h"
 #include "library/stylesvc.h"
@@ -274,8 +275,20 @@ void reloadtable(tqappfile* lib, const strxxx& name) {
     case 22:
       icontables().reload(lib);
       break;
+    case 9:
+      loadformtable(lib, 4, nullptr);
+      break;
+    case 10:
+      loadformtable(lib, 3, nullptr);
+      break;
+    case 12:
+      loadformtable(lib, 2, nullptr);
+      break;
+    case 18:
+      loadformtable(lib, 1, nullptr);
+      break;
     default:
-      break;  // the format and component tables are kept elsewhere or not at all
+      break;  // the component tables are kept elsewhere or not at all
   }
 }
 

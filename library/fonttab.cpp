@@ -17,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "library/colortables.h"
 #include "library/dformtab.h"
+#include "library/fmttables.h"
 #include "library/systable.h"
 #include "platform/fonts.h"
 
@@ -442,6 +443,7 @@ void setupfnts(tqappfile* lib, bool writedefaults) {
   loadcoltab(lib, writedefaults);
   loaddformtab(lib, nullptr, writedefaults);
   loadcolormap(lib);
+  for (short kind = 1; kind <= 4; kind++) loadformtable(lib, kind, nullptr, writedefaults);
 }
 
 // ---------------------------------------------------------------------------

@@ -132,8 +132,8 @@ void loadfonttab(tqappfile* lib, bool report, bool writedefaults = true);
 // Writes the entries that came from the stored table back to it (names of
 // their font numbers, the kind's default size, family 49). 0 or an error.
 int16_t savefonttab(tqappfile* lib, bool report);
-// Loads the library's tables: fonts, colours, display formats and colour
-// map. The library store's open loads them with writedefaults clear, so that
+// Loads the library's tables: fonts, colours, display formats, colour
+// map and the four format tables. The library store's open loads them with writedefaults clear, so that
 // opening a library never writes to it: a missing table is kept as its
 // defaults in memory until the table is saved.
 void setupfnts(tqappfile* lib, bool writedefaults = true);

@@ -517,3 +517,29 @@ int16_t getsystable(tqappfile* app, const strxxx& name, std::vector<uchar>& bloc
   if (tqappfileStd* lib = tqappfileStd::openstore(app)) lib->unload(number);
   return 0;
 }
+
+int16_t putsystablearea(tqappfile* app, const strxxx& name, uchar kind, const uchar* bytes, int32_t n) {
+  ownedhandle block;
+  fmtptr view;
+  if (view.newfmt(block.h, kind, 0, fmtptr::kHeader, 0)) return kErrSysTableNoMemory;
+  const int32_t at = view.aprocah(fmtptr::kRecords, 0, n);
+  if (at < 0) return kErrSysTableNoMemory;
+  std::memcpy(block.h.data() + at, bytes, static_cast<size_t>(n));
+  return putsystable(app, name, block.h.data(), static_cast<int32_t>(view.getlength()));
+}
+
+bool getsystablearea(tqappfile* app, const strxxx& name, uchar kind, std::vector<uchar>& area, uchar& kindbyte,
+                     fmtref* ref) {
+  int32_t number = 0;
+  if (findsystable(app, name, number) != 0) return false;
+  short err = 0;
+  otablefmt table(fmtref{app, number}, kind, 0, err);
+  if (err) return false;
+  if (ref) *ref = fmtref{app, number};
+  const int32_t start = table.headerlen();
+  const int32_t length = static_cast<int32_t>(table.records());
+  const uchar* p = table.han().data();
+  area.assign(p + start, p + start + length);
+  kindbyte = table.kind();
+  return true;
+}

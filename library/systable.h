@@ -53,6 +53,15 @@ int16_t putsystable(tqappfile* app, const strxxx& name, const uchar* block, int3
 // when the name is a class of another type.
 int16_t getsystable(tqappfile* app, const strxxx& name, std::vector<uchar>& block);
 
+// Tables kept as one run of bytes in the first area (the records area) of
+// their block. Writing makes a new block of the kind with the bytes and
+// stores it as putsystable does. Reading gives the area's bytes and the
+// block's kind byte (and the class into ref) when the class exists, is a
+// system table and its block reads; false otherwise.
+int16_t putsystablearea(tqappfile* app, const strxxx& name, uchar kind, const uchar* bytes, int32_t n);
+bool getsystablearea(tqappfile* app, const strxxx& name, uchar kind, std::vector<uchar>& area, uchar& kindbyte,
+                     fmtref* ref = nullptr);
+
 // A system table class whose row is of the older layout (a list in column
 // 1, where a class row keeps its class type; no reader of class rows takes
 // it) gets a new, empty system table row in its record, so that its block

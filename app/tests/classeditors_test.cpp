@@ -21,6 +21,7 @@
 #include "engine/method/gnum.h"
 #include "engine/tqcudmenu.h"
 #include "engine/tests/methodtext.h"
+#include "ide/fmttabdialogs.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
@@ -167,13 +168,19 @@ TEST_F(ClassEditors, TitlesAndTheCurrentSearchAndReport) {
 }
 
 // A private class (nobody logged on) opens nothing and names the class;
-// system tables open no window; the method editor and manager are refused
+// system tables open no class editor; the method editor and manager are refused
 // for searches.
 TEST_F(ClassEditors, WhatOpensNoWindow) {
   const fmtref win = ref(add("Shut", kFmtWindow));
   const fmtref srch = ref(add("Look", kFmtSearch));
-  const fmtref table = ref(add("#DFORMS", kFmtSystemTable));
+  const fmtref table = ref(add("#EXTCOMPLIBS", kFmtSystemTable));
   EXPECT_EQ(cmd(table, 60), 8261);  // the command number of its editor is not built
+  // The date formats' table opens its own window, not a class editor.
+  const fmtref dates = ref(add("#DFORMS", kFmtSystemTable));
+  EXPECT_EQ(cmd(dates, 60), 0);
+  tqfChangetables* datewindow = findChangetables(660, host.get());
+  ASSERT_NE(datewindow, nullptr);
+  datewindow->cancel();
   EXPECT_EQ(cmd(srch, 62), 1566);
   EXPECT_EQ(cmd(srch, 67), 1566);
   host->setcuruser(-1);

@@ -26,6 +26,7 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "ide/tqcfmtref.h"
+#include "ide/fmttabdialogs.h"
 #include "ide/tqffmtref.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -378,6 +379,27 @@ TEST_F(IdeToolOps, TurningTheCheckedOutMarkTellsTheClassesEditors) {
   }
   closeLibraryEditors(nullptr);
   CFGsetConfigLong(cfgCheckOutOptions, 1000, 0);
+  setappservice(before);
+}
+
+// Designing a format table class opens the window that edits the table.
+TEST_F(IdeToolOps, DesigningAFormatTableOpensItsWindow) {
+  development design;
+  appservice* before = setappservice(&design);
+  host->setcuruser(0);
+  const struct {
+    const char* name;
+    int32_t window;
+  } tables[] = {{"#NFORMS", 661}, {"#BFORMS", 662}, {"#TFORMS", 663}, {"#MASKS", 664}, {"#DFORMS", 660}};
+  for (const auto& t : tables) {
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(host.get()).insert(str255(t.name, kCsetNative), kFmtSystemTable, cls), 0) << t.name;
+    EXPECT_EQ((fmtref{host.get(), cls}).dofcmd(60, nullptr), 0) << t.name;
+    tqfChangetables* w = findChangetables(t.window, host.get());
+    ASSERT_NE(w, nullptr) << t.name;
+    EXPECT_EQ(tqwnd::topWindow(), w->getwnd()) << t.name;
+    w->cancel();
+  }
   setappservice(before);
 }
 

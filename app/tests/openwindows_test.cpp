@@ -418,4 +418,21 @@ TEST_F(WindowGroup, DoMethodReachesTheInstancesWindow) {
   appinst::closeall(host.get(), 1, 0);
 }
 
+// A temporary window class is not deleted (74) while a window instance of
+// it is open: the window would be left over a class that is gone.
+TEST_F(WindowGroup, ATemporaryWindowClassWithAnOpenInstanceIsKept) {
+  ownedhandle bytes;
+  ASSERT_EQ((fmtref{host.get(), win}).getbinary(bytes.h), 0);
+  fmtref temp{host.get(), 0};
+  ASSERT_EQ(temp.createtemp(bytes.h, nullptr, nullptr), 0);
+  ASSERT_EQ(temp.dofcmd(20, nullptr), 0);
+  ASSERT_NE(tqfWndopen::udfind(temp, 0), nullptr);
+  EXPECT_EQ(temp.dofcmd(74, nullptr), 1598);
+  EXPECT_TRUE(host->isvalid(temp.cls));
+  appinst::closeall(host.get(), 1, 0);
+  EXPECT_EQ(temp.dofcmd(74, nullptr), 0);
+  EXPECT_FALSE(host->isvalid(temp.cls));
+}
+
+
 }  // namespace

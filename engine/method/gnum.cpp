@@ -68,6 +68,7 @@ int16_t gnumservice::askforlibrary(uchar, uchar, uchar) { return kErrCmdUnavaila
 int16_t gnumservice::idetoolbars() { return kErrCmdUnavailable; }
 int16_t gnumservice::serverconfig() { return kErrCmdUnavailable; }
 int16_t gnumservice::findandreplace(uchar) { return kErrCmdUnavailable; }
+int16_t gnumservice::formattable(int32_t, tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::shellcommand(tqcGnum&) { return kErrCmdUnavailable; }
 int16_t gnumservice::startupwindow(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::closewindowcommand(int32_t) { return kErrCmdUnavailable; }
@@ -293,6 +294,12 @@ int16_t tqcGnum::run() {
       return kGnumBeep;
     case 29051:
       return gnumsvc().helptopics();
+    case 660:
+    case 661:
+    case 662:
+    case 663:
+    case 664:
+      return app ? gnumsvc().formattable(number, app) : kErrGnumNoLibrary;
     case 3000:
       return gnumsvc().findandreplace(0);
     case 3004:

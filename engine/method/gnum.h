@@ -200,6 +200,11 @@ class gnumservice {
   // number 3000), or with again runs Find again in it (3004): 0 (built-in:
   // not available).
   virtual int16_t findandreplace(uchar again);
+  // Opens the window that edits a format table of a library (command
+  // numbers 660 the date formats, 661 to 664 the number, boolean and text
+  // formats and the input masks) or brings it to the front: 0 or the code
+  // that forbids writing the table (built-in: not available).
+  virtual int16_t formattable(int32_t number, tqappfile* app);
   // The numbers whose windows, menus and dialogs the application shell
   // holds (tqcGnum::run lists them: the about box, the windows, paste from
   // file, the File menu's commands, the page setup, the report's

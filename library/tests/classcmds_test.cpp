@@ -25,6 +25,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/classeditors.h"
 #include "library/classmethods.h"
 #include "library/filefmt.h"
 #include "library/instlib.h"
@@ -785,6 +786,37 @@ TEST_F(ClassCmds, DeleteRefusesWhatWouldBreak) {
   EXPECT_EQ(shownref.dofcmd(74, nullptr), 0);
   // An invalid reference answers 230.
   EXPECT_EQ(shownref.dofcmd(72, nullptr), 230);
+}
+
+// A temporary class that a window still uses is not deleted by 74 (the
+// window would be left over a class that is gone); 75 closes first.
+TEST_F(ClassCmds, ATemporaryClassInUseByAWindowIsKept) {
+  struct usedby : classeditorservice {
+    bool usedbywindows(const fmtref& cls) override {
+      asked.push_back(cls.cls);
+      return cls.cls == inuse;
+    }
+    int32_t inuse = 0;
+    std::vector<int32_t> asked;
+  } windows;
+  classeditorservice* was = setclasseditorservice(&windows);
+  ownedhandle bytes;
+  ASSERT_EQ((fmtref{lib.get(), host}).getbinary(bytes.h), 0);
+  fmtref used{lib.get(), 0}, unused{lib.get(), 0};
+  ASSERT_EQ(used.createtemp(bytes.h, nullptr, nullptr), 0);
+  ASSERT_EQ(unused.createtemp(bytes.h, nullptr, nullptr), 0);
+  windows.inuse = used.cls;
+  EXPECT_EQ(used.dofcmd(74, nullptr), 1598);
+  EXPECT_TRUE(lib->isvalid(used.cls));
+  EXPECT_EQ(unused.dofcmd(74, nullptr), 0);
+  EXPECT_FALSE(lib->isvalid(unused.cls));
+  // A class that is not temporary is not asked about.
+  windows.asked.clear();
+  const int32_t plain = add("Plain", kFmtCode);
+  EXPECT_EQ((fmtref{lib.get(), plain}).dofcmd(74, nullptr), 0);
+  EXPECT_TRUE(windows.asked.empty());
+  setclasseditorservice(was);
+  EXPECT_EQ(used.dofcmd(74, nullptr), 0);
 }
 
 // New classes: a file class's name is made of name characters, its blanks
