@@ -408,7 +408,11 @@ TEST_F(ClassObjects, ATableClassKeepsTheSqlClassItServes) {
   const fmtref table = addclass("rows", kFmtTable);
   struct marked : tablefmt {
     using tablefmt::tablefmt;
-    int32_t marker() { return headwith(heldfmt::makerowdef({kInteger, kCharacter, kInteger}), 3)->getlong(1); }
+    int32_t marker() {
+      // One definition of the head, kept as the class record's own is.
+      static rdeftype* head = heldfmt::makerowdef({kInteger, kCharacter, kInteger});
+      return headwith(head, 3)->getlong(1);
+    }
   };
   {
     short err = -1;
