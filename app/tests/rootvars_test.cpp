@@ -20,11 +20,11 @@ class RootVars : public roottest::rootfx {
   // The names of the stored class variables of a class of the host
   // library, by column ("" for an unused column); types, when asked, gets
   // their types.
-  std::vector<std::string> storednames(int32_t cls, std::vector<int>* types = nullptr) {
+  std::vector<std::string> storednames(int32_t cls, std::vector<int>* types = nullptr, int32_t kind = 121) {
     std::vector<std::string> out;
     rdeftype* def = nullptr;
     uchar owned = 0;
-    if (!dmrGetlibffmt(classloc(host.get(), cls), 121, -1, -1, def, owned) || def == nullptr) return out;
+    if (!dmrGetlibffmt(classloc(host.get(), cls), kind, -1, -1, def, owned) || def == nullptr) return out;
     for (short f = 1; f <= def->fldcnt(); ++f) {
       str255 name;
       def->getname(f, name);
@@ -226,6 +226,33 @@ TEST_F(RootVars, ClassVariablesOfAClassAreAddedAndRemoved) {
   v = run("make r refer to " + g + ".cv3\nset n to " + g + ".$remove(r)");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(storednames(store), (std::vector<std::string>{"cv5", "cv2", "", "cv4", "qty"}));
+}
+
+// A class that has no variables of a kind yet takes its first one.
+TEST_F(RootVars, AClassWithoutVariablesTakesItsFirst) {
+  const struct {
+    const char* cls;
+    fmtty type;
+    int32_t kind;
+    const char* group;
+  } cases[] = {
+      {"leaf", kFmtObject, 126, "$ivars"},
+      {"leaf2", kFmtObject, 121, "$cvars"},
+      {"errands", kFmtTask, 125, "$tvars"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(host.get()).insert(str255(c.cls, kCsetNative), c.type, cls), 0);
+    const std::string g = std::string("$clib.$classes.") + c.cls + "." + c.group;
+    const roottest::vars v =
+        run("set s to " + g + ".$add('iv',kCharacter,kSimplechar,10).$name\nset n to " + g + ".$count()");
+    EXPECT_EQ(v.s, "iv");
+    EXPECT_EQ(v.n, 1);
+    std::vector<int> types;
+    EXPECT_EQ(storednames(cls, &types, c.kind), (std::vector<std::string>{"iv"}));
+    EXPECT_EQ(types, (std::vector<int>{kCharacter}));
+  }
 }
 
 // A class's groups of definitions walk its columns in order, over the ones
