@@ -320,6 +320,22 @@ TEST_F(RootVars, AFileClasssFieldsAreWalkedInOrder) {
   EXPECT_EQ(v.code, 232);
 }
 
+// A file class or an object class has nothing that opening makes: the
+// open methods answer no item and say why, rather than a value.
+TEST_F(RootVars, OpeningAClassThatHasNoOpenInstanceIsAnError) {
+  ASSERT_NO_FATAL_FAILURE(addorders(host.get(), false));
+  int32_t leaf = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("leaf", kCsetNative), kFmtObject, leaf), 0);
+  for (const char* call : {"orders.$open('o1')", "orders.$openonce('o1')", "leaf.$open('l1')"}) {
+    SCOPED_TRACE(call);
+    const roottest::vars v = run(std::string("set s to 'x'\nset s to $clib.$classes.") + call +
+                                 ".$name\nset code to #ERRCODE\nset msg to #ERRTEXT");
+    EXPECT_EQ(v.s, "");
+    EXPECT_EQ(v.code, kErrInstNotMade);
+    EXPECT_NE(v.msg.find(std::string(call).substr(0, std::string(call).find('.'))), std::string::npos) << v.msg;
+  }
+}
+
 // A file class reached through $clib answers its own groups, the indexes
 // and the connections, by name: they are resolved only where the path
 // runs, like every other attribute below $clib.
