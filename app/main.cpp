@@ -61,7 +61,8 @@ const char* const kUsage =
     "Exit status 0, or 1 when a library did not open, an error stopped a method, or a library's\n"
     "changed classes could not be written.\n"
     "  -h, --help   show this text\n"
-    "A library whose name begins with \"-\" is named with its folder: ./-name.lbs\n";
+    "  --           ends the options: every argument after it is a library file\n"
+    "A library whose name begins with \"-\" is named after \"--\" or with its folder: ./-name.lbs\n";
 
 // The answer to an argument that begins with "-": the usage on the
 // standard output for a request of help (status 0), else the option named
@@ -100,9 +101,15 @@ int main(int argc, char** argv) {
   for (int fd = 0; fd <= 2; ++fd)
     if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF && ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
       return 1;
-  // Options are answered before anything starts.
-  for (int i = 1; i < argc; ++i)
+  // Options are answered before anything starts; "--" ends them.
+  int endofoptions = 0;  // where "--" stands, 0 for nowhere
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--") {
+      endofoptions = i;
+      break;
+    }
     if (const int status = option(argv[i]); status >= 0) return status;
+  }
   try {
     // The application object first: it stands for the program's static
     // object and is the machine object every later step uses.
@@ -114,6 +121,7 @@ int main(int argc, char** argv) {
     // with its start-up task.
     int unnamed = 0;
     for (int i = 1; i < argc; ++i) {
+      if (i == endofoptions) continue;  // the "--" that ended the options
       // An empty argument has no absolute form: it names no file.
       std::error_code ec;
       const std::string path = absolutepath(argv[i], ec);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/qmain.h"
+#include "app/rtprint.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
@@ -86,7 +87,14 @@ int16_t qrtime::Start(StartParms& parms) {
   // The program starts in design mode.
   gDesignMode = 1;
   const int16_t err = qbuild::Start(parms);
-  if (err == 0) setDesktopMode(isdevelopment() ? kDesktopDevelopment : kDesktopRuntimeOnly);
+  if (err == 0) {
+    setDesktopMode(isdevelopment() ? kDesktopDevelopment : kDesktopRuntimeOnly);
+    // The stored destination comes back before any library opens: the
+    // start-up tasks of the first libraries run before start-up finishes,
+    // and what they set would otherwise be overwritten then, and saved so
+    // at quit.
+    printparms.load();
+  }
   return err;
 }
 

@@ -113,7 +113,6 @@ void qrtime::send(tqcmd* cmd, tqcmd*& next) {
 void qrtime::started() {
   // Start-up has finished: its window goes.
   doEndStartupProgress();
-  printparms.load();
   if (isserver) return;
   int32_t stop = 0;
   CFGgetConfigLong(cfgWelcome, kWelcomeStop, stop, 0);

@@ -153,6 +153,11 @@ case "$unknown" in
   "zemra: unknown option: --nosuch"$'\n'"usage: zemra "*) ;;
   *) echo "unknown option printed: $unknown"; exit 1 ;;
 esac
+# "--" ends the options: a library named after it is opened even when its
+# name begins with "-", and "--" itself is no library.
+cp "$work/example.lbs" "$work/-dash.lbs" || { echo "copy failed"; exit 1; }
+dashed=$(cd "$work" && "$zemra" -- -dash.lbs 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$dashed" = "$want_found" ] || { echo "after --: exited $rc: $dashed"; exit 1; }
 # A folder named as the library is said to be a folder, not a missing file.
 folder=$("$zemra" "$work/real" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "folder: exited $rc: $folder"; exit 1; }

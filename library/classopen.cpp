@@ -154,7 +154,16 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
     case kFmtMenu: return groups->imenus(kInstalledMenus, kOpAdd, 0, vp, result, &item);
     case kFmtToolbar: return groups->toolgroups(kInstalledToolbars, kOpAdd, 0, vp, result, &item);
     case kFmtWindow: return openwindow(item, a, vp, result);
-    default: return false;
+    case kFmtRemoteTask: case kFmtRemoteForm: return false;
+    default: {
+      // A file, search, code, object or other class has no instance that
+      // opening makes: the call says so rather than answering a value.
+      str255 name;
+      instclassname(ref, name);
+      result.setitemref(nullptr, 0);
+      setinsterror(kErrInstNotMade, name);
+      return true;
+    }
   }
 }
 

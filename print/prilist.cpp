@@ -171,10 +171,7 @@ bool printClass::setColumns(fldval& headings, fldval& layout, uchar printNow) {
   mKinds.clear();
   mHeadings = headings;
   mHeadings.makemine1();
-  int32_t paper[4], printable[4];
-  const PRIpageSetup* setup = job() != nullptr && !job()->setups.empty() ? &job()->setups.front() : nullptr;
-  xPRIgetPaperDimensions(setup, paper, printable);
-  const int32_t W = std::max(1, printable[2] - printable[0] + 1);
+  const int32_t W = layoutWidth();
 
   std::string text = textof(layout);
   const size_t colon = text.find(':');
@@ -262,7 +259,8 @@ bool printClass::testPage(int32_t lines) {
   // Not paged, a page after the first gets no header: the first page of a
   // list under a new title starts with the header in its body instead.
   if (mPageCounter == 1 && job()->dest != nullptr && !(job()->dest->mFlags & PRIdestParmStruct::kPaged)) {
-    qpripos pos(kPosJob, qpripage(), qprirect(info.job.left, mY, info.job.right, mY));
+    const int32_t right = std::min(info.job.right, info.job.left + layoutWidth() - 1);
+    qpripos pos(kPosJob, qpripage(), qprirect(info.job.left, mY, right, mY));
     const int32_t top = mY;
     printHeaderAt(pos);
     mY = std::max(mY, top + headerHeight());
@@ -372,9 +370,19 @@ int32_t printClass::PriProc(PRIjobStruct* j, uint32_t message, uintptr_t wparam,
 
 int32_t printClass::headerHeight() const { return 2 * (mLineHeight + mTitleHeight) + kGap; }
 
+int32_t printClass::layoutWidth() const {
+  int32_t paper[4], printable[4];
+  const PRIpageSetup* setup = job() != nullptr && !job()->setups.empty() ? &job()->setups.front() : nullptr;
+  xPRIgetPaperDimensions(setup, paper, printable);
+  return std::max(1, printable[2] - printable[0] + 1);
+}
+
 uint32_t printClass::printHeader(PRIpageStruct* page) {
   if (page == nullptr || job() == nullptr || page->header.isempty()) return 0;
-  qpripos pos(kPosHeader, page->page, qprirect(0, 0, page->header.width() - 1, page->header.height() - 1));
+  // A text page without a line limit is a thousand characters wide; the
+  // page number ends where the columns can reach, not a page width away.
+  const int32_t width = std::min(page->header.width(), layoutWidth());
+  qpripos pos(kPosHeader, page->page, qprirect(0, 0, width - 1, page->header.height() - 1));
   return printHeaderAt(pos);
 }
 

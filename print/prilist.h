@@ -76,6 +76,9 @@ class printClass : public tqprint {
  private:
   // The height of the header: title, page number and headings.
   int32_t headerHeight() const;
+  // The width the columns are laid out in: the printable width of the
+  // job's page setup.
+  int32_t layoutWidth() const;
   uint32_t addText(const strxxx& text, const qpripos& pos, const PRItextSpec& spec, uchar flags1, uchar flags2,
                    qpripos* placed);
 

@@ -775,7 +775,8 @@ TEST_F(InstApps, ListsSortAndSearchByTheMethodsOfTheirObjects) {
       {"sorted down, the current line kept", {setto, t}, texts[1].c_str(), 10, 43152},
       {"one line", {setto, t}, texts[2].c_str(), 1, 1},
       {"searched: the first line selected, then the line found", {setto, t}, texts[3].c_str(), 34, 12345},
-      {"a method the objects lack is an error of the sort", {setto, t}, texts[4].c_str(), 1, 12345, 25207},
+      {"a method the objects lack is an error of the sort, which sorts nothing", {setto, t}, texts[4].c_str(), 0,
+       12345, 25207},
       {"and of the search", {setto, t}, texts[5].c_str(), 0, 12345, 25207},
       // Once for each line and once more for the type of its values.
       {"the sort runs the method no more than it needs", {setto, counted}, texts[6].c_str(), 6, 25134},

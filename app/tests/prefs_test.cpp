@@ -125,17 +125,20 @@ bytes storedrow(const char* name) {
 TEST(HeadlessMessage, ItsLineBreaksBreakTheLine) {
   const struct {
     const char* title;
-    const char* text;
+    std::string text;
     short kind;
     const char* printed;
   } cases[] = {
       {"", "error in method m line 2//method not found", 0, "zemra: error in method m line 2\nmethod not found\n"},
       {"Ask", "one//two//three", 1, "zemra: Ask: one\ntwo\nthree: no\n"},
       {"", "see http://example", 0, "zemra: see http://example\n"},
+      // A NUL in the text does not end the message.
+      {"", std::string("text AB\0CD end", 14), 0, "zemra: text ABCD end\n"},
   };
   for (const auto& c : cases) {
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(askmessage(c.kind, str255(c.title, kCsetNative), str255(c.text, kCsetNative)));
+    EXPECT_FALSE(askmessage(c.kind, str255(c.title, kCsetNative),
+                            str255(static_cast<short>(c.text.size()), c.text.data(), kCsetNative)));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.printed) << c.text;
   }
 }

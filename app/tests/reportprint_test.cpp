@@ -403,6 +403,28 @@ TEST_F(ReportPrint, RecordsPrintBetweenHeaderAndTotals) {
   EXPECT_EQ(print(), cr({"Sales 3 lines", "Bath      10", "York      5", "Ely       7", "Total     22"}));
 }
 
+// A one-line field takes the width of its content unless it has a fixed
+// width: then its text is cut to the columns it covers, and the text
+// beside it stands clear.
+TEST_F(ReportPrint, AOneLineFieldIsCutToItsWidthOnlyWhenItsWidthIsFixed) {
+  const struct {
+    std::vector<short> options;
+    const char* printed;
+  } cases[] = {
+      {{}, "abcdefSECONDmnopqrstuvwxyz"},
+      {{kOptFixedWidth}, "abcd  SECOND"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printed);
+    records({"'East','abcdefghijklmnopqrstuvwxyz',1"});
+    objects({sec(1, kSecRecord), fld(2, 0, 400, "lst.city", c.options), txt(2, 600, 600, "SECOND"),
+             sec(3, kSecEnd)});
+    textfile(10, 40, kPaged);
+    fromlist(false);
+    EXPECT_EQ(print(), cr({c.printed}));
+  }
+}
+
 // Sorted by region with subtotals: a group's heading prints when the group
 // starts, its subtotal when the next one starts (its fields and texts
 // showing the group's last record, its totalled field the group's sum),

@@ -20,11 +20,11 @@ class RootVars : public roottest::rootfx {
   // The names of the stored class variables of a class of the host
   // library, by column ("" for an unused column); types, when asked, gets
   // their types.
-  std::vector<std::string> storednames(int32_t cls, std::vector<int>* types = nullptr) {
+  std::vector<std::string> storednames(int32_t cls, std::vector<int>* types = nullptr, int32_t kind = 121) {
     std::vector<std::string> out;
     rdeftype* def = nullptr;
     uchar owned = 0;
-    if (!dmrGetlibffmt(classloc(host.get(), cls), 121, -1, -1, def, owned) || def == nullptr) return out;
+    if (!dmrGetlibffmt(classloc(host.get(), cls), kind, -1, -1, def, owned) || def == nullptr) return out;
     for (short f = 1; f <= def->fldcnt(); ++f) {
       str255 name;
       def->getname(f, name);
@@ -228,6 +228,33 @@ TEST_F(RootVars, ClassVariablesOfAClassAreAddedAndRemoved) {
   EXPECT_EQ(storednames(store), (std::vector<std::string>{"cv5", "cv2", "", "cv4", "qty"}));
 }
 
+// A class that has no variables of a kind yet takes its first one.
+TEST_F(RootVars, AClassWithoutVariablesTakesItsFirst) {
+  const struct {
+    const char* cls;
+    fmtty type;
+    int32_t kind;
+    const char* group;
+  } cases[] = {
+      {"leaf", kFmtObject, 126, "$ivars"},
+      {"leaf2", kFmtObject, 121, "$cvars"},
+      {"errands", kFmtTask, 125, "$tvars"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(host.get()).insert(str255(c.cls, kCsetNative), c.type, cls), 0);
+    const std::string g = std::string("$clib.$classes.") + c.cls + "." + c.group;
+    const roottest::vars v =
+        run("set s to " + g + ".$add('iv',kCharacter,kSimplechar,10).$name\nset n to " + g + ".$count()");
+    EXPECT_EQ(v.s, "iv");
+    EXPECT_EQ(v.n, 1);
+    std::vector<int> types;
+    EXPECT_EQ(storednames(cls, &types, c.kind), (std::vector<std::string>{"iv"}));
+    EXPECT_EQ(types, (std::vector<int>{kCharacter}));
+  }
+}
+
 // A class's groups of definitions walk its columns in order, over the ones
 // a removal left unnamed, from a member given as a path that ends in a call
 // of the group.
@@ -291,6 +318,22 @@ TEST_F(RootVars, AFileClasssFieldsAreWalkedInOrder) {
                                g + ".$next(" + g + ".ORD_NUM).$ident");
   EXPECT_EQ(v.n, 3);
   EXPECT_EQ(v.code, 232);
+}
+
+// A file class or an object class has nothing that opening makes: the
+// open methods answer no item and say why, rather than a value.
+TEST_F(RootVars, OpeningAClassThatHasNoOpenInstanceIsAnError) {
+  ASSERT_NO_FATAL_FAILURE(addorders(host.get(), false));
+  int32_t leaf = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("leaf", kCsetNative), kFmtObject, leaf), 0);
+  for (const char* call : {"orders.$open('o1')", "orders.$openonce('o1')", "leaf.$open('l1')"}) {
+    SCOPED_TRACE(call);
+    const roottest::vars v = run(std::string("set s to 'x'\nset s to $clib.$classes.") + call +
+                                 ".$name\nset code to #ERRCODE\nset msg to #ERRTEXT");
+    EXPECT_EQ(v.s, "");
+    EXPECT_EQ(v.code, kErrInstNotMade);
+    EXPECT_NE(v.msg.find(std::string(call).substr(0, std::string(call).find('.'))), std::string::npos) << v.msg;
+  }
 }
 
 // A file class reached through $clib answers its own groups, the indexes

@@ -938,6 +938,34 @@ TEST_F(Runtime, FirstAndLastLibrary) {
   EXPECT_EQ(rt().edvars.evkind, 0);
 }
 
+// What the start-up task of a first library set in the destination
+// outlives start-up finishing: the libraries named at start run before it,
+// and the stored destination has come back already.
+TEST_F(Runtime, StartupFinishingKeepsTheDestinationTheFirstLibrariesSet) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zemra-rt-start-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string folder = qfile::programFolder();
+  qfile::setProgramFolder(dir.string());
+  ASSERT_EQ(CFGinitialise(), 0);
+  // No welcome library: only the destination is at stake.
+  CFGsetConfigLong(cfgWelcome, 1000, 1);
+  const rtprintparms held = qrtime::printparms;
+  rtprintparms stored;
+  stored.charwidth = 2540;
+  stored.formfeed = 0;
+  stored.save();
+  qrtime::printparms.charwidth = 2116;
+  qrtime::printparms.formfeed = 1;
+  event(kEvStarted);
+  EXPECT_EQ(qrtime::printparms.charwidth, 2116);
+  EXPECT_EQ(qrtime::printparms.formfeed, 1);
+  qrtime::printparms = held;
+  CFGterminate();
+  qfile::setProgramFolder(folder);
+  fs::remove_all(dir);
+}
+
 TEST_F(Runtime, PrintDestinationLayoutFlagsSurvive) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("zemra-rt-" + std::to_string(::getpid()));

@@ -4,6 +4,7 @@
 
 #include "core/text/strxxx.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/text/csetclass.h"
@@ -501,6 +502,9 @@ std::string terminaltext(const strxxx& text) {
   std::string m = ostext::macRomanToUtf8(lines.chars(), lines.len());
   for (char& c : m)
     if (c == '\r') c = '\n';
+  // A terminal shows no NUL, and the C output the text goes through would
+  // end the message at the first one.
+  m.erase(std::remove(m.begin(), m.end(), '\0'), m.end());
   return m;
 }
 

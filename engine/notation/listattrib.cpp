@@ -256,8 +256,12 @@ void sort(tqitemref* item, lsttype* list, const locptype& loc, valpasstype& vp, 
       // The result type decides how the calculation's values compare.
       fldval probe;
       const int32_t current = list->curline();
+      setrterror(0);
       evalonline(list, loc, kind, calc, current > 0 ? current : 1, probe);
       list->setcurline(current);
+      // A calculation that fails on a line fails on every line and leaves
+      // the order as it was: that is no sort, and the answer says so.
+      if (getrterror() != 0 && list->linecnt() > 0) return;
       ffttype type = probe.gettype();
       short subtype = probe.getsubtype();
       if (type != kCharacter && type != kDate) {

@@ -219,7 +219,15 @@ void addvar(tqitemref& item, const locptype& loc, int32_t kind, short mfield, sh
             valpasstype& vp, fldval& result) {
   result.setitemref(nullptr, 0);
   heldffmt held;
-  if (!getffmt(loc, kind, mfield, mnum, 1, held)) return;
+  if (!getffmt(loc, kind, mfield, mnum, 1, held)) {
+    // A class that has no variables of the kind yet stores none: its
+    // first variable starts the definition.
+    if (!inherited(kind) || loc.cls <= locptype::kClassBase) return;
+    short err = 0;
+    held.owned = std::make_unique<rdeftype>(err);
+    if (err != 0) return;
+    held.def = held.owned.get();
+  }
   rdeftype& def = *held.def;
   const short first = b == kOpAdd ? 1 : 2;
   const str255 name = parmtext(item, first, vp);

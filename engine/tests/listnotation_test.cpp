@@ -601,11 +601,15 @@ TEST_P(ListMethods, FailuresAnswerZero) {
                       "set c to lv.$remove(7)\n"
                       "set d to lv.$calctotal(lv.qty)\n"
                       "set e to lv.$merge()\n"
+                      "set i to lv.$sort(lv.nosuch)\n"
+                      "set j to #ERRCODE\n"
                       "set lst to lv\n",
                       {{"lv", kList, 0}}),
             "");
   resetvars();
   ASSERT_EQ(run(1, GetParam()), 0) << std::string(lasttext.view());
+  EXPECT_DOUBLE_EQ(num("i"), 0) << "a sort by a calculation that cannot be evaluated";
+  EXPECT_NE(num("j"), 0) << "and its error stays";
   EXPECT_DOUBLE_EQ(num("a"), 0);
   EXPECT_DOUBLE_EQ(num("b"), 0);
   EXPECT_DOUBLE_EQ(num("c"), 0) << "no line 7";

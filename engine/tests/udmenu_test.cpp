@@ -62,10 +62,15 @@ class MenuLines : public FlowFixture {
   }
   void TearDown() override {
     setmenulineservice(previousmenus);
-    setappservice(previousapp);
+    // Only a test that installed its own service puts the one before back:
+    // the service the binary runs with stays for the tests after this one.
+    if (developed) setappservice(previousapp);
     FlowFixture::TearDown();
   }
-  void develop() { previousapp = setappservice(&ide); }
+  void develop() {
+    previousapp = setappservice(&ide);
+    developed = true;
+  }
 
   // Executes a menu-line command for line 2 chosen with a key, then runs
   // the main stack; the value of a afterwards.
@@ -87,6 +92,7 @@ class MenuLines : public FlowFixture {
   menulineservice* previousmenus = nullptr;
   developing ide;
   appservice* previousapp = nullptr;
+  bool developed = false;
 };
 
 TEST_F(MenuLines, ChoosingALineRunsItsMethodUnlessShiftAloneOrDisabled) {

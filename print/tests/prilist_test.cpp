@@ -263,6 +263,42 @@ TEST_F(ListPrint, ALaterTitleIsPrintedOnAnUnpagedDestination) {
             "three         3\r");
 }
 
+// Without a line limit a text page is a thousand characters wide; the
+// page number still ends at the printable width the columns are laid out
+// in, on the first page and under a later title on an unpaged page alike.
+TEST_F(ListPrint, ThePageNumberEndsAtThePrintableWidthWithoutALineLimit) {
+  gPriCurDest().mCharWidth = 1000;
+  const size_t columns = static_cast<size_t>(printablewidth() / 1000);
+  for (const uchar flags : {uchar{PRIdestParmStruct::kPaged}, uchar{0}}) {
+    SCOPED_TRACE(static_cast<int>(flags));
+    gPriCurDest().mFlags = flags;
+    str255 first("First", kCsetNative), second("Second", kCsetNative), headings("Name,Count", kCsetNative),
+        layout("2:20,R13", kCsetNative);
+    uint32_t err = 1;
+    auto* p = new printClass(&first, err, 0, 1);
+    ASSERT_EQ(err, 0u);
+    ASSERT_EQ(p->start(nullptr), 0);
+    EXPECT_TRUE(p->setColumns(&headings, &layout, 1));
+    p->testPage(1);
+    EXPECT_EQ(p->setTitle(0, &second), 0);
+    EXPECT_TRUE(p->setColumns(&headings, &layout, 1));
+    EXPECT_EQ(p->end(1), 0);
+    const std::string out = slurp(path);
+    size_t titles = 0;
+    for (size_t at = 0; at < out.size();) {
+      const size_t end = out.find('\r', at);
+      const std::string row = out.substr(at, end - at);
+      at = end == std::string::npos ? out.size() : end + 1;
+      if (row.find("Page 1") == std::string::npos) continue;
+      ++titles;
+      EXPECT_EQ(row.size(), columns) << row;
+      EXPECT_EQ(row.rfind("Page 1"), columns - 6) << row;
+    }
+    EXPECT_EQ(titles, 2u) << out;
+    std::remove(path.c_str());
+  }
+}
+
 // The saved job's first page: its object list.
 std::unique_ptr<lsttype> firstpage(fldval& saved) {
   uchar* bytes = nullptr;

@@ -200,6 +200,7 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
       {f + "$objectgroup", "999", "0", "1003"},  {f + "$objectgroup", "0", "1", "0"},
       {f + "$designlocked", "1", "1", "1"},      {f + "$backcolor", "7", "0", "255"},
       {f + "$designlocked", "0", "1", "0"},
+      {f + "$widthfromcontent", "0", "1", "0"},
       {f + "$borderstyle", "kBorderSunken", "1", "2"}, {f + "$borderstyle", "13", "0", "2"},
       {f + "$visible", "0", "1", "0"},          {s + "$sectiontype", "2", "1", "2"},
       {s + "$sectiontype", "30", "0", "2"},     {s + "$pagemode", "3", "1", "3"},
@@ -228,6 +229,7 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
   EXPECT_EQ(flags & (1u << 20), 1u << 20) << "has a total";
   EXPECT_EQ(flags & (1u << 26), 1u << 26) << "an offset given makes it floating";
   EXPECT_EQ(static_cast<uint32_t>(column(1002, 13)) & (1u << 27), 1u << 27) << "the old justification's option";
+  EXPECT_EQ(static_cast<uint32_t>(column(1002, 13)) & (1u << 8), 1u << 8) << "a width of its own: fixed width";
   EXPECT_EQ(static_cast<uint32_t>(column(1001, convrec::kObjFlags)) & (1u << 28), 0u);
   EXPECT_EQ(column(1001, convrec::kObjBorder), 12);
   EXPECT_EQ(column(1002, convrec::kObjHeight), -3);
