@@ -725,16 +725,16 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   std::unordered_set<int32_t> stoodin;
   std::unordered_set<uint64_t> newtree;
   auto blockkey = [](const filptr& p) { return (static_cast<uint64_t>(p.segment) << 32) | static_cast<uint32_t>(p.block); };
-  // The blocks the slot directory's chains lead to whose owner is not the
-  // directory (a header damaged). Such a block holds slot records that do
-  // not read, and the chain walks that rebuild the directory's indexes end
+  // The blocks the slot directory's record chains lead to whose owner is
+  // not the directory (a header damaged). Such a block holds slot records
+  // that do not read, and the chain walks that rebuild the directory's indexes end
   // at it, missing the records of the blocks behind it: a repair that
   // rebuilt the directory's indexes, or freed the blocks of slots whose
   // records it did not read, would lose those slots for good. The repair
   // leaves the directory and those blocks as they are instead, logged,
   // and says the file is not mended.
   std::unordered_set<uint64_t> slotdirled;
-  for (short c = 0; repair && hsslot && c < kChainCount; ++c) {
+  for (short c = 0; repair && hsslot && c < kRecordChains; ++c) {
     walkseen seen;
     filptr p = hsslot->chainhead(c);
     p.offset = 0;
