@@ -725,6 +725,31 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   std::unordered_set<int32_t> stoodin;
   std::unordered_set<uint64_t> newtree;
   auto blockkey = [](const filptr& p) { return (static_cast<uint64_t>(p.segment) << 32) | static_cast<uint32_t>(p.block); };
+  // The blocks the slot directory's record chains lead to whose owner is
+  // not the directory (a header damaged). Such a block holds slot records
+  // that do not read, and the chain walks that rebuild the directory's indexes end
+  // at it, missing the records of the blocks behind it: a repair that
+  // rebuilt the directory's indexes, or freed the blocks of slots whose
+  // records it did not read, would lose those slots for good. The repair
+  // leaves the directory and those blocks as they are instead, logged,
+  // and says the file is not mended.
+  std::unordered_set<uint64_t> slotdirled;
+  for (short c = 0; repair && hsslot && c < kRecordChains; ++c) {
+    walkseen seen;
+    filptr p = hsslot->chainhead(c);
+    p.offset = 0;
+    for (int32_t steps = 0; p.segment && steps < kMaxWalk && !seen.again(p); ++steps) {
+      uchar* d = nullptr;
+      if (!readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
+      if (xlongat(d) != kSlotDirNumber) {
+        slotdirled.insert(blockkey(p));
+        break;
+      }
+      p = fptrat(mPtrForm, d + 4);
+      p.offset = 0;
+    }
+  }
+  if (!slotdirled.empty()) needs = 1;
   auto rebuilddirs = [&]() -> int16_t {
     tr->clearerr();
     rebuiltdirs = true;
@@ -734,6 +759,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         if (idx->standsin()) standins.push_back(idx);
     for (tqslot* dir : {hislot, hsslot}) {
       uchar more = 0;
+      if (dir == hsslot && !slotdirled.empty()) continue;
       if (dir)
         if (const int16_t e = checkindexes(tr, dir->number(), log, 1, 0, more)) return e;
     }
@@ -749,7 +775,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         if (!idx->nxtprvind(1, tr, pos, d)) return pendingor(tr, kErrIndexDamaged);
       }
     }
-    return walkdirs(false);
+    return walkdirs(!slotdirled.empty());
   };
   if (err == kErrIndexDamaged) {
     // An index a directory is walked by is damaged. The check reports it
@@ -930,6 +956,16 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
             // the log shows it freed with its records.
             logit(this, kLogBadBlock, 0, 0, 0, here);
           }
+        }
+        if (!s && repair && !slotdirled.empty() &&
+            (xlongat(d) > kIndexDirNumber || xlongat(d) == kSlotDirNumber || slotdirled.count(blockkey(here)))) {
+          // A block of a slot whose record did not read, of the slot
+          // directory itself, or the directory's damaged one: kept as it
+          // is, logged, and the repair is left unfinished.
+          needs = 1;
+          unreachable = true;
+          logit(this, kLogBadBlock, 0, 0, 0, here);
+          continue;
         }
         if (!s || (repair && blk->slots() == 0 && !s->unreachable)) {
           bad = true;

@@ -193,6 +193,10 @@ int16_t tqtrans::updateall(uchar insert, fldfnxn& main, uchar wait) {
     tqslot* slot = slotof(mainrow);
     if (slot->isReadOnly()) return kErrClientReadOnly;
     if (!mainrow->datavalid()) slot->checkdval(this, mainrow, 0);
+    // Values set in a buffer that holds no record (a find that found
+    // nothing cleared it) have no record to be written to: writing nothing
+    // and answering success would lose the edit without a word.
+    if (!insert && !mainrow->hasrecord() && mainrow->checkalt()) return kErrNoCurrentRecord;
     if (insert || mainrow->hasrecord()) {
       // The current record of each connected parent becomes this record's
       // owner; a parent file without a buffer leaves its connection as it is.

@@ -394,6 +394,52 @@ TEST_F(CheckTest, ARecordBlockWhoseOwnerIsDamagedKeepsItsRecordsWhenItsChainLead
   }
 }
 
+// The start of the slot directory's block that holds the people's slot
+// record damaged: its owner, chain pointers, entry count and first entry.
+// The slot record no longer reads, and the people cannot be loaded. A
+// repair cannot take the block back, nor store what it would rebuild for
+// the people: it keeps the block and the people's blocks as they are, says
+// that the file is not mended, and does not stop. A repair from the log
+// does the same, and nothing the damage left is freed by either.
+TEST_F(CheckTest, ASlotRecordWhoseBlockHeaderIsDamagedIsKeptAndTheRepairGoesOn) {
+  int32_t where = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    where = f.slot->record().block;
+  }
+  std::vector<char> bytes = readfile(path);
+  ASSERT_EQ(xlongat(blockat(bytes, where)), kSlotDirNumber);
+  for (int i = 0; i < 16; ++i) blockat(bytes, where)[i] ^= 0xFF;
+  writefile(path, bytes);
+  const std::vector<int32_t> blocks = peopleblocks(bytes);
+  ASSERT_FALSE(blocks.empty());
+  auto unchanged = [&]() {
+    const std::vector<char> now = readfile(path);
+    for (int32_t b : blocks)
+      EXPECT_TRUE(std::equal(now.begin() + 512 * b, now.begin() + 512 * (b + 1), bytes.begin() + 512 * b)) << b;
+    EXPECT_TRUE(std::equal(now.begin() + 512 * where, now.begin() + 512 * (where + 1), bytes.begin() + 512 * where));
+  };
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 1);
+    EXPECT_EQ(f.tr->geterr(), 0);
+    EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+    EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
+  }
+  unchanged();
+  // Once more, from a file opened anew: the same answer, nothing freed.
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 1);
+  EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
+  unchanged();
+}
+
 TEST_F(CheckTest, AWrongFreeCountAloneIsCorrectedWithANote) {
   std::vector<char> bytes = readfile(path);
   const int32_t count = xlongat(blockat(bytes, 0) + kHdrFreeCount);

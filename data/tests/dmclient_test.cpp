@@ -403,6 +403,40 @@ TEST_F(clientfile, UpdateallWritesTheMainFileAndAlteredBuffers) {
   EXPECT_EQ(tr->updateall(0, none, 0), 0);
 }
 
+// After a find that found nothing (in an empty file), or once the buffer
+// is cleared (as the find commands leave it when they find nothing), it
+// holds no record: values set in it have nowhere to be written, and the
+// update says so where it wrote nothing and answered 0.
+TEST_F(clientfile, AnUpdateOfABufferWithoutARecordIsRefusedAndStoresNothing) {
+  fldfnxn name = ref(kPeople, kName);
+  fldval v;
+  v.setchar(str255("p10", kCsetNative), 0);
+  auto edit = [&](const char* where) {
+    SCOPED_TRACE(where);
+    puttext(kPeople, kName, "ghost");
+    ASSERT_EQ(tr->start(1), 0);
+    EXPECT_EQ(tr->updateall(0, name, 0), 1232);
+    tr->finish(0, 0, 1);
+  };
+  // An empty file.
+  EXPECT_NE(tr->singlefind(name, 0, &v, 0), 21);
+  edit("an empty file");
+  EXPECT_EQ(walk("", true), std::vector<std::string>{});
+  // A cleared buffer of a file with records.
+  addpeople(2);
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  dmcClearcrb(name);
+  edit("a cleared buffer");
+  EXPECT_EQ(walk("", true), (std::vector<std::string>{"p10", "p20"}));
+  // A record found is still updated.
+  ASSERT_EQ(tr->singlefind(name, 0, &v, 0), 21);
+  puttext(kPeople, kName, "p15");
+  ASSERT_EQ(tr->start(1), 0);
+  EXPECT_EQ(tr->updateall(0, name, 0), 0);
+  EXPECT_EQ(tr->finish(1, 0, 1), 0);
+  EXPECT_EQ(walk("", true), (std::vector<std::string>{"p15", "p20"}));
+}
+
 TEST_F(clientfile, RefusalsOfRecordOperations) {
   addpeople(1);
   fldfnxn memo = ref(kPeople, kMemo);

@@ -1877,6 +1877,22 @@ TEST_P(DataCmds, AnEditOfARecordAnotherUserDeletedIsNotPrepared) {
   EXPECT_FALSE(dmcTransprepared());
 }
 
+// A find that finds nothing leaves the main file without a current record:
+// an edit prepared then has no record to write to, and the update refuses
+// (1232, flag clear) where it stored nothing and set the flag.
+TEST_P(DataCmds, AnEditAfterAFindThatFoundNothingIsRefused) {
+  const std::string flag = "\nset a to 0\nif flag true\nset a to 1\nend if";
+  const std::string edit = line(80) + "\nset iname to \"ghost\"\n" + line(85) + flag;
+  for (const std::string& find :
+       {line(61, "amount") + "\n" + line(65, "amount"), line(64, "iname", {2621}, "\"nosuchname\"")}) {
+    resetvars();
+    EXPECT_EQ(runtext("set a to 5\n" + find + "\n" + edit), kErrNoCurrentRecord) << find;
+    EXPECT_EQ(num("a"), 5) << find;  // the method stopped at the update
+    EXPECT_FALSE(dmcTransprepared()) << find;
+    EXPECT_EQ(amountof("ghost"), -1) << find;
+  }
+}
+
 // Next from a record with equal keys before it delivers the record after
 // it; next from a record the search leaves out reads to the end, clears
 // the flag and keeps no table.
