@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
 #include "library/tqiappfmthooks.h"
+#include "sql/heldhead.h"
 #include "platform/errors.h"
 
 namespace {
@@ -53,20 +54,8 @@ constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 
-// What the class item asks of a schema class's header: an assignment is
-// saved at once, as every change the item makes to a class is; one the
-// library cannot keep answers 0.
-bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
-  short err = 0;
-  schemafmt fmt(cls, &err);
-  if (err) return false;
-  if (!fmt.headattrib(vp.item, a, b, c, vp, result)) return false;
-  if (b == kOpAssign && result.getlong() != 0 && fmt.save(1) != 0) result.setlong(0);
-  return true;
-}
-
 const bool gInstalled = [] {
-  setheadattribanswer(kFmtSchema, &answerhead);
+  setheadattribanswer(kFmtSchema, &answerheldhead<schemafmt>);
   return true;
 }();
 

@@ -16,6 +16,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "library/tqiappfmthooks.h"
+#include "sql/heldhead.h"
 
 namespace {
 
@@ -64,19 +65,8 @@ void sqlclasschoices(tqappfile* lib, fldval& result) {
   }
 }
 
-// What the class item asks of a table class's header: an assignment is
-// saved at once, as every change the item makes to a class is.
-bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
-  short err = 0;
-  tablefmt fmt(cls, &err);
-  if (err == 1) return false;
-  if (!fmt.headattrib(vp.item, a, b, c, vp, result)) return false;
-  if (b == kOpAssign && result.getlong() != 0 && fmt.save(1) != 0) result.setlong(0);
-  return true;
-}
-
 const bool gInstalled = [] {
-  setheadattribanswer(kFmtTable, &answerhead);
+  setheadattribanswer(kFmtTable, &answerheldhead<tablefmt>);
   return true;
 }();
 
