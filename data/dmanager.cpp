@@ -495,11 +495,25 @@ blktype* tqdmanager::takeable() {
   // themselves stays as it was. With most of the pool dirty a search passes
   // dozens of entries. Every entry is in the use list once (zeroblk links
   // them all, and each step that unlinks one links it again), so the walk
-  // ends at the most recent one without counting its steps.
+  // ends at the most recent one without counting its steps. An inner index
+  // block passed since it was last met (keep) is passed once more, with the
+  // others: it moves to the most recent end and loses the mark.
   blktype* e = mLru;
-  for (; e; e = e->uprev)
-    if (!e->inuse || (!e->dirty && e->holds == 0 && !e->headof)) break;
-  // None found: every entry passed once, which leaves the order as it was.
+  bool kept = false;
+  for (; e; e = e->uprev) {
+    if (!e->inuse) break;
+    if (e->dirty || e->holds != 0 || e->headof) continue;
+    if (!e->keep) break;
+    e->keep = 0;
+    kept = true;
+  }
+  // None found: every entry passed once, which leaves the order as it was;
+  // an entry that was only kept can be taken on a second walk.
+  if (kept) mKeptPassed = true;
+  if (!e && kept) {
+    for (e = mLru; e; e = e->uprev)
+      if (!e->inuse || (!e->dirty && e->holds == 0 && !e->headof)) break;
+  }
   if (!e) return nullptr;
   if (e != mLru) {
     // The run from the entry after e to the least recent goes to the front.
@@ -568,7 +582,7 @@ void tqdmanager::clearentry(blktype* e) {
   if (e->dirty) ++mChanges;
   hashunlink(e);
   transunlink(e);
-  e->inuse = e->dirty = e->partial = 0;
+  e->inuse = e->dirty = e->partial = e->keep = 0;
   e->db = nullptr;
   e->file = nullptr;
   e->blockno = 0;
@@ -670,6 +684,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, vo
       if (e->dirty) return read(tr, db, segment, block, 0, kBlockSize, data, force);
     }
   } else {
+    writeahead();
     if (!newblk(e, tr, *file, block)) {
       if (tr && !tr->geterr()) seterr(tr, kErrNoCacheEntry);
       return false;
@@ -753,6 +768,7 @@ bool tqdmanager::readzeros(tqtrans* tr, tqdbase* db, short segment, int32_t bloc
   // something wrote the block since).
   if (lookup(file, block)) return read(tr, db, segment, block, data, 0);
   blktype* e = nullptr;
+  writeahead();
   if (!newblk(e, tr, *file, block)) {
     if (tr && !tr->geterr()) seterr(tr, kErrNoCacheEntry);
     return false;
@@ -821,6 +837,7 @@ bool tqdmanager::read(tqtrans* tr, tqdbase* db, short segment, int32_t block, sh
       if (e->dirty && !writeout(e)) return false;
     }
   } else {
+    writeahead();
     if (!newblk(e, tr, *file, block)) {
       if (tr && !tr->geterr()) seterr(tr, kErrNoCacheEntry);
       return false;
@@ -1069,6 +1086,34 @@ bool tqdmanager::writeoldest() {
     });
   }
   return writeblocks(nullptr, out);
+}
+
+short tqdmanager::dirtycount(bool& partial) const {
+  short n = 0;
+  partial = true;
+  for (short i = 0; i < mBlockCount; ++i) {
+    const blktype& e = mBlocks[i];
+    if (!e.inuse || !e.dirty) continue;
+    ++n;
+    if (e.readerr || !e.db || e.db->isreadonly() || !e.db->lockholder() || !e.db->journal()) partial = false;
+  }
+  return n;
+}
+
+void tqdmanager::writeaheadnow() {
+  if (mInNewblk) return;
+  bool partial = false;
+  short n = dirtycount(partial);
+  // Blocks of a file that commits what it writes, or that failed, wait for
+  // the pool to run dry as before: writing them now would commit early.
+  if (n >= kEarlyWriteBlocks && partial) {
+    (void)writeoldest();
+    n = dirtycount(partial);
+  }
+  mDirtied = static_cast<uint32_t>(n);
+  // Still many dirty (the write-out was refused or failed): counted again
+  // only after a run of further changes, not at every read.
+  mDirtyCheck = static_cast<uint32_t>(std::max<int32_t>(kEarlyWriteBlocks, n + kCacheBlocks / 16));
 }
 
 bool tqdmanager::writeblocks(tqtrans* tr, const std::vector<blktype*>& out) {

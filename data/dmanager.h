@@ -8,14 +8,17 @@
 // hashing the file and the block number into 8192 buckets (twice the pool,
 // so that a lookup seldom walks past another block), replaced least recently used
 // first (dirty, held and header blocks passed on the way move to the most
-// recent end), read one block at a time out of order (the blocks after a
+// recent end, and an inner index block a find passed through since the
+// last pass gets one more round), read one block at a time out of order (the blocks after a
 // random find's are seldom wanted before the pool takes them back) and
 // ahead in runs of four blocks once a read starts where the last ended (or
 // a little past it, over blocks in the cache), growing to 32 while the file
 // is read in order, written back when a
 // transaction commits or when the pool runs dry (then only the oldest half
 // of the dirty blocks when their file's journal keeps the transaction
-// whole, index blocks only when too few others are dirty), and made stale
+// whole, index blocks only when too few others are dirty; such a file's
+// oldest half goes out sooner, once most of the pool is dirty and a read
+// would take back an inner index block), and made stale
 // all at once
 // when another process has written to a multi-user data file (the data
 // file's cache generation is raised).
@@ -50,6 +53,12 @@ inline constexpr short kReadAheadBlocks = 4;     // the first run of a file read
 inline constexpr short kReadAheadMax = 32;       // the longest run, for a file read in order
 // The dirty blocks a full pool writes to make room, least recently used first.
 inline constexpr short kWriteOutBlocks = kCacheBlocks / 2;
+// The dirty blocks at which a read that would take back an inner index
+// block writes the oldest out before the pool runs dry (when they may go a
+// part at a time): a pool left to run dry of clean entries first takes back
+// the index blocks every find descends through, and its takes walk past
+// thousands of dirty entries.
+inline constexpr short kEarlyWriteBlocks = kWriteOutBlocks + kCacheBlocks / 8;
 
 inline constexpr int16_t kErrNoCacheEntry = 1003;  // no entry can be taken, even after writing every dirty one
 inline constexpr int16_t kErrSegNotOpen = 1010;    // a block of a segment file that is not open
@@ -85,6 +94,9 @@ struct alignas(64) blktype {
   uchar inuse = 0;    // holds a block of a file
   uchar dirty = 0;    // differs from the file and must be written
   uchar partial = 0;  // only [validstart, validstart + validlen) of the data is valid
+  // An inner index block a find passed through since the pool last passed
+  // the entry on its way to one to take: it gets one more round.
+  uchar keep = 0;
   int16_t readerr = 0;       // code of the last failed read or write; 0 none
   int16_t validstart = 0;
   int16_t validlen = 0;
@@ -235,6 +247,11 @@ class tqdmanager {
   // checkedas for the data address a read gave (the entry's own bytes):
   // the entry is found from it without looking the address up.
   static bool readcheckedas(const void* data, int32_t mark);
+  // Marks the block at the data address a read gave as an inner index
+  // block just passed through (see blktype::keep).
+  static void keepread(void* data) {
+    reinterpret_cast<blktype*>(static_cast<uchar*>(data) - offsetof(blktype, data))->keep = 1;
+  }
   // Whether the cached block at data still holds block of file as a read
   // for db would find it current, whole and checked as index mark, with
   // no block changed since the change count was changes: what a read of it
@@ -290,6 +307,18 @@ class tqdmanager {
   // index blocks last) when that may be done a part at a time, else every
   // dirty block; true when every write succeeded.
   bool writeoldest();
+  // Before a read takes an entry, when a take since the last such read
+  // passed an inner index block: once enough blocks turned dirty since the
+  // pool's dirty blocks were last counted, counts them again, and with
+  // kEarlyWriteBlocks or more of them, all of files whose journal keeps
+  // the transaction whole, writes the oldest out (writeoldest).
+  void writeahead() {
+    if (!mKeptPassed) return;
+    mKeptPassed = false;
+    if (mDirtied >= mDirtyCheck) writeaheadnow();
+  }
+  void writeaheadnow();
+  short dirtycount(bool& partial) const;
   // Writes the given dirty blocks: originals to the journals first, then
   // headers, then the others; true when every write succeeded.
   bool writeblocks(tqtrans* tr, const std::vector<blktype*>& out);
@@ -305,6 +334,11 @@ class tqdmanager {
   mutable blktype* mFound = nullptr;
 
   bool mInNewblk = false;
+  // The blocks that turned dirty (writeblk) since the dirty blocks were
+  // counted, added to that count: at least the dirty blocks there are.
+  uint32_t mDirtied = 0;
+  uint32_t mDirtyCheck = kEarlyWriteBlocks;
+  bool mKeptPassed = false;  // a take passed a kept inner index block
   uint32_t mChanges = 0;
   blkmark* mMarks = nullptr;  // kMarkPlaces of them, or null (none kept)
 };
@@ -331,7 +365,10 @@ inline blktype* tqdmanager::mustentry(const void* data) const {
 
 inline void tqdmanager::writeblk(void* data) {
   blktype* e = mustentry(data);
-  if (!e->dirty && e->owner) noteowed(e);
+  if (!e->dirty) {
+    if (e->owner) noteowed(e);
+    ++mDirtied;
+  }
   e->dirty = 1;
   e->summark = 0;
   ++mChanges;

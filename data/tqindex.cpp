@@ -781,6 +781,9 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
       data = d;
       return true;
     }
+    // Every find passes the inner blocks: the pool keeps them longer than
+    // the leaves and records it reads once.
+    tqdmanager::keepread(d);
     blk = blockof(next);
   }
 }

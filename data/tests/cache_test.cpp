@@ -2,7 +2,11 @@
 // staleness, range reads, the order of writing and failed writes, and the
 // marks kept of blocks no longer cached.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <functional>
 
 #include "data/tests/store_fixture.h"
@@ -996,6 +1000,138 @@ TEST_F(BlockCache, TheSameBlockNumbersOfTwoFilesAreKeptApart) {
   }
   man->deldbase(one, 0);
   man->deldbase(two, 0);
+}
+
+// An inner index block a find passed through is passed once more when the
+// pool would take it: it moves to the most recent end and the block behind
+// it is taken. A pool whose only clean entries are such blocks still gives
+// one of them, on a second walk, without writing a dirty block. Reads go
+// backwards, so that none reads ahead.
+TEST_F(BlockCache, AnInnerIndexBlockIsPassedOnceMoreBeforeItIsTaken) {
+  const int32_t n = kCacheBlocks;
+  tqdbase* db = sized("inner.df1", n + 40);
+  tqtrans tr(man.get(), client, nullptr, nullptr);
+  for (int32_t b = n + 20; b > 20; --b) ASSERT_EQ(tagof(db, &tr, b), b);
+  blktype* inner = man->leastrecent();
+  const int32_t innerblock = inner->blockno;
+  const int32_t behind = inner->uprev->blockno;
+  tqdmanager::keepread(inner->data);
+  ASSERT_EQ(tagof(db, &tr, 3), 3);
+  EXPECT_TRUE(cached(db, innerblock));
+  EXPECT_FALSE(cached(db, behind));
+  EXPECT_EQ(man->mostrecent()->unext, inner);
+  EXPECT_EQ(inner->keep, 0);
+
+  // Every entry but two dirty, those two kept.
+  std::vector<blktype*> clean;
+  for (blktype* e = man->leastrecent(); e; e = e->uprev) {
+    if (clean.size() < 2 && e->blockno != 3) {
+      tqdmanager::keepread(e->data);
+      clean.push_back(e);
+      continue;
+    }
+    ctoxlongC(1000 + e->blockno, e->data);
+    man->writeblk(e->data);
+  }
+  ASSERT_EQ(tagof(db, &tr, 5), 5);
+  EXPECT_TRUE(man->mostrecent() == clean[0] || man->mostrecent() == clean[1]);
+  const std::vector<uchar> all = file("inner.df1");
+  for (int32_t b = 21; b <= n + 20; ++b) ASSERT_EQ(xlongat(all.data() + b * 512), b) << b;
+  man->deldbase(db, 0);
+}
+
+// A pool with many dirty blocks of a file whose data lock the transaction
+// holds writes its oldest out before a read would take back an inner index
+// block, not only once it has run dry; the transaction still ends whole,
+// committed or thrown away. Without the data lock every write commits, so
+// nothing is written before the pool runs dry.
+TEST_F(BlockCache, BeforeAnInnerIndexBlockIsTakenBackALockedPoolWritesItsOldestBlocks) {
+  struct wcase {
+    bool locked;
+    bool commit;
+  };
+  for (const wcase c : {wcase{true, true}, wcase{true, false}, wcase{false, false}}) {
+    SCOPED_TRACE(testing::Message() << (c.locked ? "locked" : "not locked") << (c.commit ? ", committed" : ""));
+    const int32_t n = kCacheBlocks;
+    tqdbase* db = sized("ahead.df1", n + 200);
+    auto tr = trans();
+    if (c.locked) {
+      ASSERT_TRUE(db->datalock(tr.get(), 1));
+    }
+    for (int32_t b = n + 100; b > 100; --b) ASSERT_EQ(tagof(db, tr.get(), b), b);
+    // The oldest kEarlyWriteBlocks changed, the others inner index blocks.
+    std::vector<int32_t> changed;  // oldest first
+    for (blktype* e = man->leastrecent(); e; e = e->uprev) {
+      if (static_cast<short>(changed.size()) < kEarlyWriteBlocks) {
+        ctoxlongC(1000 + e->blockno, e->data);
+        man->writeblk(e->data);
+        changed.push_back(e->blockno);
+      } else {
+        tqdmanager::keepread(e->data);
+      }
+    }
+    // The first read passes the inner blocks (and writes nothing), the next
+    // writes the oldest changes.
+    ASSERT_EQ(tagof(db, tr.get(), 3), 3);
+    std::vector<uchar> mid = file("ahead.df1");
+    for (const int32_t b : changed) ASSERT_EQ(xlongat(mid.data() + b * 512), b) << b;
+    ASSERT_EQ(tagof(db, tr.get(), 5), 5);
+    mid = file("ahead.df1");
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+      const int32_t b = changed[i];
+      const bool written = c.locked && i < static_cast<std::size_t>(kWriteOutBlocks);
+      ASSERT_EQ(xlongat(mid.data() + b * 512), written ? 1000 + b : b) << b;
+    }
+    EXPECT_EQ(tr->finish(c.commit ? 1 : 0, 0, 1), 0);
+    const std::vector<uchar> all = file("ahead.df1");
+    for (const int32_t b : changed) ASSERT_EQ(xlongat(all.data() + b * 512), c.commit ? 1000 + b : b) << b;
+    man->deldbase(db, 0);
+    std::error_code ec;
+    fs::remove(path("ahead.df1"), ec);
+  }
+}
+
+// A process killed after its pool wrote the oldest blocks of a locked
+// transaction ahead of need leaves a journal that brings the file back to
+// what it held before the transaction.
+TEST_F(BlockCache, AWriterKilledAfterAWriteAheadLeavesTheFileAsItWas) {
+  const int32_t n = kCacheBlocks;
+  tqdbase* db = sized("killed.df1", n + 200);
+  const std::vector<uchar> before = file("killed.df1");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto tr = trans();
+    if (!db->datalock(tr.get(), 1)) ::_exit(2);
+    for (int32_t b = n + 100; b > 100; --b)
+      if (tagof(db, tr.get(), b) != b) ::_exit(3);
+    short changed = 0;
+    for (blktype* e = man->leastrecent(); e; e = e->uprev) {
+      if (changed++ < kEarlyWriteBlocks) {
+        ctoxlongC(1000 + e->blockno, e->data);
+        man->writeblk(e->data);
+      } else {
+        tqdmanager::keepread(e->data);
+      }
+    }
+    if (tagof(db, tr.get(), 3) != 3 || tagof(db, tr.get(), 5) != 5) ::_exit(4);
+    ::raise(SIGKILL);
+    ::_exit(5);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped early: " << WEXITSTATUS(status);
+  EXPECT_NE(file("killed.df1"), before) << "the oldest blocks reached the file";
+  EXPECT_TRUE(fs::exists(path("killed.df1-journal")));
+  man->deldbase(db, 0);
+  db = open("killed.df1");
+  auto tr = trans();
+  ASSERT_TRUE(db->datalock(tr.get(), 1));
+  EXPECT_EQ(tr->finish(0, 0, 0), 0);
+  EXPECT_FALSE(fs::exists(path("killed.df1-journal")));
+  const std::vector<uchar> after = file("killed.df1");
+  for (int32_t b = 100; b <= n + 100; ++b) ASSERT_EQ(xlongat(after.data() + b * 512), b) << b;
+  man->deldbase(db, 0);
 }
 
 }  // namespace
