@@ -12,6 +12,7 @@
 #include "app/storedpict.h"
 #include "core/iface/gmvars.h"
 #include "core/util/resources.h"
+#include "icons/iconcrb.h"
 #include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
 #include "platform/qfile.h"
@@ -648,6 +649,24 @@ void BMPmanager::releasePages(const tqappfile* lib) {
   detachpages(mPages, mDetached, of);
   detachpages(mCursorPages, mDetachedCursors, of);
 }
+
+namespace {
+
+// A library whose #ICONS class was deleted loses the icons hashed from its
+// table, and has them hashed again from the table made in its place.
+const bool gFollowsIconTables = [] {
+  gSetIconTableNotifier([](tqappfile* lib, bool renewed) {
+    if (!gBMPmanager) return;
+    if (renewed) {
+      gBMPmanager->addHashIcons(lib);
+    } else {
+      gBMPmanager->deleteHashIcons(lib);
+    }
+  });
+  return true;
+}();
+
+}  // namespace
 
 void BMPmanager::addHashIcons(tqappfile* lib) {
   if (!mLibMaker || findApp(lib)) return;

@@ -138,6 +138,8 @@ registry& tables() {
   return *r;
 }
 
+icontablenotifier sTableNotifier = nullptr;
+
 class icontables : public icontableservice {
  public:
   void setup(tqappfile* lib) override { setupicons(lib); }
@@ -151,6 +153,12 @@ class icontables : public icontableservice {
   }
   void reload(tqappfile* lib) override {
     if (iconCRB* t = gGetIconTable(lib)) t->reload();
+  }
+  void deleted(tqappfile* lib) override {
+    if (sTableNotifier) sTableNotifier(lib, false);
+    drop(lib);
+    setupicons(lib);
+    if (sTableNotifier) sTableNotifier(lib, true);
   }
   lsttype* pages(tqappfile* lib) override {
     iconCRB* t = gGetIconTable(lib);
@@ -614,6 +622,8 @@ void setupicons(tqappfile* lib) {
   old = std::move(slot);
   slot = std::move(made);
 }
+
+void gSetIconTableNotifier(icontablenotifier notifier) { sTableNotifier = notifier; }
 
 iconCRB* gGetIconTable(tqappfile* lib) {
   std::lock_guard<std::mutex> hold(tables().lock);

@@ -48,6 +48,7 @@
 #include "library/recentclasses.h"
 #include "library/filefmt.h"
 #include "library/findreplace.h"
+#include "library/iconsvc.h"
 #include "library/classeditors.h"
 #include "library/classmethods.h"
 #include "library/menucmds.h"
@@ -80,6 +81,7 @@ constexpr int16_t kErrNumericName = 8953;
 constexpr int32_t kMsgNoEditor = 15308;
 constexpr int32_t kMsgEditedElsewhere = 15309;
 constexpr int32_t kMsgUnknownTable = 15310;
+constexpr int16_t kIconsTableId = 22;  // #ICONS
 
 constexpr int32_t kFlagProtected = 1;
 // The flags of an internal class: 0x800 set, 0x780 cleared.
@@ -132,7 +134,7 @@ tableedit tableeditor(int16_t id) {
     case 18: return {tableaction::gnum, 661};
     case 17: return {tableaction::gnum, 6005};
     case 21: return {tableaction::gnum, 6007};
-    case 22: return {tableaction::none, 0};  // the icon editor
+    case kIconsTableId: return {tableaction::none, 0};  // the icon editor
     case 16: case 20: return {tableaction::message, kMsgNoEditor};
     case 7: case 8: case 13: case 14: case 15: case 19: return {tableaction::message, kMsgEditedElsewhere};
     default: return {tableaction::message, kMsgUnknownTable};
@@ -346,6 +348,12 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   int32_t fileno = 0;
   if (fileclass) lib->getfn(ref.cls, fileno);
   const bool listed = (dir.getflag(ref.cls) & kFlagsStoreListed) != 0;
+  bool iconstable = false;
+  if (type == kFmtSystemTable && !temp) {
+    str255 name;
+    dir.getname(ref.cls, name);
+    iconstable = fmtref::tableNameToTableId(name) == kIconsTableId;
+  }
   const int16_t err = dir.deleet(ref.cls);
   if (!err) {
     setRecmenu(kRecDelete, ref);
@@ -363,6 +371,9 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
       loc.setfref(lib, 0);
       dmcDelfileno(loc, fileno);
     }
+    // The icon table would go on serving the deleted class's icons, and
+    // would never read a class made in its place.
+    if (iconstable) icontables().deleted(lib);
   }
   if (fileclass) lib->clearoneuser(0);
   if (fileclass && !err) fileclasschanged(lib);

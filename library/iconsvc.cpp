@@ -20,6 +20,7 @@ void icontableservice::reload(tqappfile*) {}
 lsttype* icontableservice::pages(tqappfile*) { return nullptr; }
 int16_t icontableservice::save(tqappfile*) { return kErrCmdUnavailable; }
 void icontableservice::drop(tqappfile*) {}
+void icontableservice::deleted(tqappfile*) {}
 
 icontableservice& icontables() { return slot().get(); }
 icontableservice* seticontableservice(icontableservice* service) { return slot().set(service); }

@@ -2,9 +2,9 @@
 // What the library layer asks of a library's icon table (#ICONS), which the
 // icon layer keeps: making it when the library opens (reading the class
 // when there is one, writing nothing), reading it again when the class is
-// replaced, its page list and writing it for the Unicode conversion, and
-// dropping it with the library. The icon layer installs the answers when the
-// program loads.
+// replaced, its page list and writing it for the Unicode conversion,
+// renewing it when the class is deleted, and dropping it with the library.
+// The icon layer installs the answers when the program loads.
 
 #include <cstdint>
 
@@ -26,6 +26,10 @@ class icontableservice {
   virtual int16_t save(tqappfile* lib);
   // The library goes: its table goes with it.
   virtual void drop(tqappfile* lib);
+  // The library's #ICONS class was deleted: the table and the icons the
+  // picture manager hashed from it go, and an empty table takes its place
+  // (so a class made later is read). Built in: nothing.
+  virtual void deleted(tqappfile* lib);
 };
 
 icontableservice& icontables();

@@ -13,11 +13,15 @@
 #include <map>
 #include <memory>
 
+#include "app/qappn.h"
 #include "app/storedpict.h"
+#include "core/iface/fmtref.h"
+#include "core/iface/instance.h"
 #include "core/iface/gmvars.h"
 #include "data/dmanager.h"
 #include "icons/iconcrb.h"
 #include "icons/tests/iconfilemaker.h"
+#include "library/classdir.h"
 #include "library/tests/libfixture.h"
 #include "core/util/resources.h"
 #include "platform/gdicolor.h"
@@ -630,6 +634,77 @@ TEST_F(LibraryIcons, StoredIconsAreFoundWhenTheLibraryOpensAgain) {
     mgr.deleteHashIcons(&lib);
   }
   lib.close();
+}
+
+// A library opened by the application has the icons of its #ICONS class
+// hashed; deleting the class with the class commands takes them away,
+// leaves the library an empty icon table, and a class made in its place is
+// read, without the deleted class's icons.
+class DeletedIcons : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    app = std::make_unique<qappn>();
+    threadGMvars::current().curtask = appinst::builtintask;
+    started = gBMPmanager;
+    gBMPmanager = &mgr;
+  }
+  void TearDown() override {
+    app.reset();
+    gBMPmanager = started;
+    threadGMvars::current().curtask = nullptr;
+    libenginefx::TearDown();
+  }
+  // Stores a page of one icon under the id in the library's icon table.
+  static void storeicon(tqappfile* lib, int32_t id) {
+    const std::vector<uchar> pic = pagepicture(320, 16, 16);
+    pagedZemraPic store(gGetIconTable(lib));
+    store.flags = kPage16;
+    int32_t page = 0;
+    fldval picture;
+    picture.setbinary(kPicture, pic.data(), static_cast<int32_t>(pic.size()), 0);
+    const str255 name("Own", kCsetNative);
+    store.insertPage(&name, page, &picture, 1, 0);
+    store.updateLookupSlot(1, id, page, 1, nullptr, -1, -1);
+  }
+  bool found(uint32_t id, tqappfile* lib) {
+    BMPref* icon = mgr.getBMP(id, 0, lib);
+    if (icon == &gDeadRef) return false;
+    icon->release();
+    return true;
+  }
+  BMPmanager mgr{nullptr, gNewLibraryIconStore};
+  BMPmanager* started = nullptr;
+  std::unique_ptr<qappn> app;
+};
+
+TEST_F(DeletedIcons, DeletingTheIconsClassDropsItsIconsAndANewClassIsRead) {
+  {
+    auto made = make("icons.lbs");
+    storeicon(made.get(), 42);
+  }
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, libtest::nm(path("icons.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(lib, nullptr);
+  ASSERT_TRUE(found(42, lib));
+
+  int32_t cls = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(tqappfileStd::openstore(lib)).find(str255("#ICONS", kCsetNative), cls, type, 1, 1));
+  fmtref icons{lib, cls};
+  ASSERT_EQ(icons.dofcmd(74, nullptr), 0);
+  EXPECT_FALSE(found(42, lib));
+  iconCRB* table = gGetIconTable(lib);
+  ASSERT_NE(table, nullptr);
+  EXPECT_FALSE(table->loaded());
+  EXPECT_EQ(table->pages(), nullptr);
+
+  // The next icon stored makes a new #ICONS; hashed, it holds only its own.
+  storeicon(lib, 43);
+  EXPECT_TRUE(table->loaded());
+  mgr.addHashIcons(lib);
+  EXPECT_TRUE(found(43, lib));
+  EXPECT_FALSE(found(42, lib));
 }
 
 }  // namespace
