@@ -1174,9 +1174,14 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     writehead(tr);
   }
 
-  // 9. The directories' own indexes.
+  // 9. The directories' own indexes. Those of a slot directory with a
+  // block it cannot read are left as they are (see slotdirled): built from
+  // the records the chains still reach, they would lose the entries of the
+  // slots in that block, and a later lookup would take such a slot for
+  // one that was never made.
   for (int32_t dir : {kSlotDirNumber, kIndexDirNumber}) {
     uchar more = 0;
+    if (dir == kSlotDirNumber && repair && !slotdirled.empty()) continue;
     if ((err = checkindexes(tr, dir, log, repair, 0, more)) != 0) return err;
     if (more) needs = 1;
   }

@@ -440,6 +440,60 @@ TEST_F(CheckTest, ASlotRecordWhoseBlockHeaderIsDamagedIsKeptAndTheRepairGoesOn) 
   unchanged();
 }
 
+// The same block with its header zeroed. The repair keeps the directory's
+// indexes too: the people's entries stay, and what is asked of the people
+// afterwards meets the damage. A lookup by name and a check naming the slot
+// say so (the check logs it and goes on), and a slot asked for by the
+// people's name is not made anew over the old one.
+TEST_F(CheckTest, ASlotWhoseRecordCannotBeReadAfterARepairIsDamageNotAbsence) {
+  int32_t where = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    where = f.slot->record().block;
+  }
+  std::vector<char> bytes = readfile(path);
+  ASSERT_EQ(xlongat(blockat(bytes, where)), kSlotDirNumber);
+  std::fill_n(blockat(bytes, where), 16, uchar{0});
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 1);
+    EXPECT_EQ(f.tr->geterr(), 0);
+  }
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  str255 name("people", kCsetNative);
+  EXPECT_EQ(f.db->getslot(f.tr.get(), name, 1, 0), nullptr);
+  EXPECT_EQ(f.tr->geterr(), kErrIndexDamaged);
+  f.tr->clearerr();
+
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 1);
+  EXPECT_EQ(f.tr->geterr(), 0);
+  EXPECT_GT(entries(f.db).size(), 2u);
+
+  // No slot is made anew for the name: the file stays as it is, and no
+  // slot has a number after the people's.
+  const std::vector<char> before = readfile(path);
+  rdeftype* def = peopledef();
+  EXPECT_EQ(f.db->newslot(f.tr.get(), name, def, 0, 0), nullptr);
+  delete def;
+  EXPECT_NE(f.tr->geterr(), 0);
+  f.tr->clearerr();
+  f.close();
+  {
+    // The fixture's open makes the slot when it finds none, as a client does.
+    dfile again;
+    EXPECT_NE(again.open(path, 0, 0, true), 0);
+  }
+  EXPECT_EQ(readfile(path), before);
+  dfile last;
+  ASSERT_EQ(last.openfile(path, 0), 0);
+  EXPECT_EQ(last.db->getslot(last.tr.get(), slotno + 1, 1), nullptr);
+}
+
 TEST_F(CheckTest, AWrongFreeCountAloneIsCorrectedWithANote) {
   std::vector<char> bytes = readfile(path);
   const int32_t count = xlongat(blockat(bytes, 0) + kHdrFreeCount);
