@@ -524,7 +524,8 @@ int16_t putsystablearea(tqappfile* app, const strxxx& name, uchar kind, const uc
   if (view.newfmt(block.h, kind, 0, fmtptr::kHeader, 0)) return kErrSysTableNoMemory;
   const int32_t at = view.aprocah(fmtptr::kRecords, 0, n);
   if (at < 0) return kErrSysTableNoMemory;
-  std::memcpy(block.h.data() + at, bytes, static_cast<size_t>(n));
+  // An empty area comes with no bytes at all.
+  if (n > 0) std::memcpy(block.h.data() + at, bytes, static_cast<size_t>(n));
   return putsystable(app, name, block.h.data(), static_cast<int32_t>(view.getlength()));
 }
 

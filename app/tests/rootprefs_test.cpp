@@ -787,6 +787,7 @@ TEST_F(RootPrefs, TheIdeToolsTextNamesTheToolsOpenedAtStartUp) {
   fldval none;
   CFGsetConfigItem(cfgIdeTools, 1100, none);
   qbase::cleanUpTools();
+  tools = qnil;
 }
 
 }  // namespace

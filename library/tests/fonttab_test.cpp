@@ -375,6 +375,9 @@ TEST(FontLists, ThemeFontsByName) {
     }
   }
   for (const std::string& t : themes) EXPECT_EQ(named.count(t), 1u) << t;
+  plain = qnil;
+  with = qnil;
+  names = qnil;
 }
 
 // The name of a font record: a number's name, "Theme" and the table's name
