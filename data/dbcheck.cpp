@@ -459,15 +459,9 @@ int16_t recreatemissing(tqdbase* db, tqtrans* tr, tqslot* s, uchar& seqmade) {
     }
   }
   for (short n = 1; !code && n <= stored->indcnt(); ++n) {
-    short field = 0, length = 0, start = 0;
-    uchar unique = 0, upper = 0, nonull = 0;
-    stored->getind(n, field, length, start, unique, upper, nonull);
-    if (field <= 0) continue;
-    finfotype info;
-    stored->getfinfo(field, info);
-    if (info.type == kSequence) continue;
+    uchar unique = 0;
     cdeftype key(db->ordering());
-    stored->getind(n, unique, key);
+    if (!fieldindexkey(stored, n, unique, key)) continue;
     bool have = false;
     for (tqindex* idx = s->indexes(); idx && !have; idx = idx->next())
       have = idx->firstfield() > 0 && key.issame(idx->key(), 0);
@@ -1782,4 +1776,16 @@ int16_t dmcDropindexes(tqchan* chan, int32_t slot) {
 int16_t dmcBuildindexes(tqchan* chan, int32_t slot) {
   tqdbase* db = chan ? chan->dbase() : nullptr;
   return db ? db->buildindexes(curr(), slot) : kErrFileNotFound;
+}
+
+bool fieldindexkey(rdeftype* def, short n, uchar& unique, cdeftype& key) {
+  short field = 0, length = 0, start = 0;
+  uchar upper = 0, nonull = 0;
+  def->getind(n, field, length, start, unique, upper, nonull);
+  if (field <= 0) return false;
+  finfotype info;
+  def->getfinfo(field, info);
+  if (info.type == kSequence) return false;
+  def->getind(n, unique, key);
+  return true;
 }

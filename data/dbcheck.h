@@ -13,6 +13,8 @@
 #include "core/util/encodings.h"
 #include "platform/types.h"
 
+class cdeftype;
+class rdeftype;
 class tqchan;
 class tqdbase;
 class tqindex;
@@ -53,3 +55,7 @@ int16_t slotreindex(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqind
 // After a failure was taken back: the slot's index objects made or deleted
 // by the work follow the index directory again, as the disk has it.
 void forgetwork(tqdbase* db, tqtrans* tr, tqslot* s);
+// Whether index n of a record definition is one a slot keeps beside its
+// sequence index: it names a field, and that field is not the sequence
+// number. Its key and unique setting then go into key and unique.
+bool fieldindexkey(rdeftype* def, short n, uchar& unique, cdeftype& key);

@@ -138,15 +138,9 @@ void compareindexes(tqdbase* db, tqslot* slot, rdeftype* fresh, crbdiff& d) {
   std::vector<std::unique_ptr<cdeftype>> keys;
   std::vector<uchar> uniques;
   for (short n = 1; n <= fresh->indcnt(); ++n) {
-    short field = 0, length = 0, start = 0;
-    uchar uniq = 0, upper = 0, nonull = 0;
-    fresh->getind(n, field, length, start, uniq, upper, nonull);
-    if (field <= 0) continue;
-    finfotype info;
-    fresh->getfinfo(field, info);
-    if (info.type == kSequence) continue;
+    uchar uniq = 0;
     auto key = std::make_unique<cdeftype>(db->ordering());
-    fresh->getind(n, uniq, *key);
+    if (!fieldindexkey(fresh, n, uniq, *key)) continue;
     d.add.push_back(n);
     keys.push_back(std::move(key));
     uniques.push_back(uniq);
