@@ -8,6 +8,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/method/classsight.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/valpass.h"
@@ -28,9 +29,6 @@ constexpr short kLastTypeConst = 29;
 constexpr short kDescAdd = 1902;
 constexpr short kDescAddAll = 1930;
 constexpr short kDescRemove = 1903;
-// The calling library's misc item that lets its code see the internal
-// classes of other libraries.
-constexpr short kMiscSeesInternal = 44;
 // Class commands: a new class of a type is 100 + the type; delete.
 constexpr short kCmdNewClass = 100;
 constexpr short kCmdDelete = 75;
@@ -88,13 +86,8 @@ bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasst
   // What the caller may see: everything of its own library; the internal
   // classes of others when its library allows it.
   tqappfile* caller = vp.location && tqappfile::isvalid(vp.location->app) ? vp.location->app : nullptr;
-  const uchar same = caller == lib ? 1 : 0;
-  uchar internal = same;
-  if (!internal && caller != nullptr) {
-    fldval v;
-    caller->getmisc(kMiscSeesInternal, v);
-    internal = !v.isnull() && v.getlong() != 0 ? 1 : 0;
-  }
+  const classsight sight = classsightof(caller, lib);
+  const uchar internal = sight.internalok, same = sight.internalprotok;
   // A class item of this very library given as parameter 1.
   const auto memberof = [&](fmtref& ref) {
     fldval holder;

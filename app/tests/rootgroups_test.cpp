@@ -735,9 +735,12 @@ TEST_F(RootGroups, AnotherLibrarysClassesAreSeenWhenTheCallingLibraryAllowsIt) {
     ASSERT_EQ(dir.setflag(open, 2), 0);
     ASSERT_EQ(dir.setflag(hidden, 1), 0);
     storetext(lib.get(), obj, 0, 0, "$twice", "Return p*2", {{"p", kNumber}}, 1);
-    storetext(lib.get(), tools, 0, 0, "$add1", "Return p+1", {{"p", kNumber}}, 1);
+    for (const int32_t cls : {tools, open, hidden})
+      storetext(lib.get(), cls, 0, 0, "$add1", "Return p+1", {{"p", kNumber}}, 1);
     addvar(lib.get(), probe, 121, "seen", kNumber);
-    storetext(lib.get(), probe, 0, 0, "$construct", "set seen to $root.$libs.peer.$classes.$count()");
+    addvar(lib.get(), probe, 121, "own", kNumber);
+    storetext(lib.get(), probe, 0, 0, "$construct",
+              "set seen to $root.$libs.peer.$classes.$count()\ncall Hidden/$add1 (1) into own");
     lib->close();
   }
   vars v = run("make r refer to $root.$libs.$add(" + quoted(path("peer.lbs")) + ",0,'','',code)\nset s to r.$name");
@@ -756,6 +759,16 @@ TEST_F(RootGroups, AnotherLibrarysClassesAreSeenWhenTheCallingLibraryAllowsIt) {
   EXPECT_EQ(v.n, 11);
   EXPECT_EQ(v.s, "Open/");
   EXPECT_EQ(v.msg, "//Open/");
+  // A call names the other library's classes by the same rule.
+  const auto calls = [&] {
+    std::string seen;
+    for (const char* cls : {"Open", "Tools", "Hidden"}) {
+      const vars c = run(std::string("set n to 0\ncall peer.") + cls + "/$add1 (99) into n");
+      seen += std::to_string(static_cast<int>(c.n)) + "/";
+    }
+    return seen;
+  };
+  EXPECT_EQ(calls(), "100/0/0/");
 
   v = run("set n to $clib.$seeinternalclasses.$canassign\nset $clib.$seeinternalclasses to kTrue\n"
           "set code to $clib.$seeinternalclasses*10+$root.$libs.peer.$seeinternalclasses");
@@ -765,6 +778,7 @@ TEST_F(RootGroups, AnotherLibrarysClassesAreSeenWhenTheCallingLibraryAllowsIt) {
   EXPECT_EQ(v.n, 53);  // the internal class stays hidden
   EXPECT_EQ(v.s, "Obj/Open/Probe/Tools/Win/");
   EXPECT_EQ(v.msg, "Obj/Obj/Open/");
+  EXPECT_EQ(calls(), "100/100/0/");
 
   // An instance of the other library's object class, and its method.
   v = run("set o to $root.$libs.peer.$objectclasses.Obj.$newref()\nset n to o.$twice(21)\n"
@@ -785,10 +799,13 @@ TEST_F(RootGroups, AnotherLibrarysClassesAreSeenWhenTheCallingLibraryAllowsIt) {
   fldval seen;
   row->getfval(1, 127, 255, seen);
   EXPECT_EQ(seen.getlong(), 6);
+  row->getfval(2, 127, 255, seen);
+  EXPECT_EQ(seen.getlong(), 2);  // its own internal class answers its call
 
   v = run("set $clib.$seeinternalclasses to kFalse\n" + look);
   EXPECT_EQ(v.n, 11);
   EXPECT_EQ(v.msg, "//Open/");
+  EXPECT_EQ(calls(), "100/0/0/");
 }
 
 }  // namespace

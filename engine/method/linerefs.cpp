@@ -21,6 +21,7 @@
 #include "engine/calc/cecheck.h"
 #include "engine/calc/names.h"
 #include "engine/method/cecommands.h"
+#include "engine/method/classsight.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -76,6 +77,16 @@ int16_t refusal(int32_t textnumber, const strxxx& name) {
 // The context library: the given class's, else the location's.
 tqappfile* contextapp(const fmtref& context, const locptype& loc) {
   return context.app != nullptr ? context.app : loc.app;
+}
+
+// A class of lib by name, as code of the context library may see it (the
+// same rule notation follows): 0 when there is none it may see.
+int32_t visibleclass(tqappfile* context, tqappfile* lib, const strxxx& name) {
+  const classsight sight = classsightof(context, lib);
+  int32_t cls = 0;
+  fmtty type = 0;
+  if (!lib->find(name, cls, type, sight.internalok, sight.internalprotok)) cls = 0;
+  return cls;
 }
 
 // A method of a class by number text or name (own methods, group 0).
@@ -393,10 +404,11 @@ int16_t sqctype::getfrefline(str255& name, const fmtref& context, const locptype
     str255 libname, clsname;
     libname.copy(name, 1, static_cast<short>(sep - 1));
     clsname.copy(name, static_cast<short>(sep + 1), static_cast<short>(name.len() - sep));
+    tqappfile* const from = app;
     app = dmrFindlibrary(libname);
-    if (app != nullptr && clsname.pos(sepch, kCsetNative) == 0) instfmt::findclass(app, clsname, cls);
+    if (app != nullptr && clsname.pos(sepch, kCsetNative) == 0) cls = visibleclass(from, app, clsname);
   } else if (app != nullptr) {
-    instfmt::findclass(app, name, cls);
+    cls = visibleclass(app, app, name);
   }
   if (cls == 0) {
     out = fmtref{};
@@ -469,10 +481,11 @@ namespace {
     }
   } else if ((n == 2 && app != nullptr) || n == 3) {
     // Class and method in the context's library, or in the library named.
+    tqappfile* const from = app;
     if (n == 3) app = dmrFindlibrary(parts[0]);
     const strxxx& clsname = parts[n - 2];
     int32_t cls = 0;
-    if (app != nullptr && instfmt::findclass(app, clsname, cls)) {
+    if (app != nullptr && (cls = visibleclass(from, app, clsname)) != 0) {
       const fmtref ref{app, cls};
       const short m = methodin(ref, parts[n - 1]);
       if (m >= 0) {

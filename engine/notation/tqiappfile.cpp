@@ -9,6 +9,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/method/classsight.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/rootsvc.h"
@@ -22,10 +23,9 @@ constexpr short kDataGroup = 69;
 constexpr short kAttName = 1;
 constexpr short kAttUserCanClose = 1038;
 // Whether the library's code may see the classes of other libraries that
-// are not marked always visible; kept in the library's misc item 44, which
-// the class groups read for the calling library.
+// are not marked always visible; kept in the library's header item that
+// the class groups and calls read for the calling library (classsight.h).
 constexpr short kAttSeesInternal = 105;
-constexpr short kMiscSeesInternal = 44;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
 // The class type the group of all classes passes.
