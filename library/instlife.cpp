@@ -196,12 +196,15 @@ void appinst::forceclose(uchar destruct) {
   // Closed without its destruct method, the instance still undoes what its
   // construct method's reversible work left with it: dropping the records
   // unrun would keep that work and leak what the records hold.
-  if (!mTermHan.isnull() && isvalid(this, 0, 1, 0) && tqappfile::isvalid(mRef.app)) {
-    instDestroyNotify watch(this);
-    runtermination(this);
-    if (!watch.alive()) return;
-  }
+  if (!undoconstruct()) return;
   delete this;
+}
+
+bool appinst::undoconstruct() {
+  if (mTermHan.isnull() || !isvalid(this, 0, 1, 0) || !tqappfile::isvalid(mRef.app)) return true;
+  instDestroyNotify watch(this);
+  runtermination(this);
+  return watch.alive();
 }
 
 void appinst::clearclass() {

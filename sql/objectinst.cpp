@@ -264,8 +264,14 @@ void objectinst::doDestruct() {
   mDestructDone = 1;
   // Only an instance that references were made to is told it goes: one
   // held by value is copied with every copy of its value, and no copy was
-  // ever sent the construct message.
-  if (mReferenced) appinst::destruct(0);
+  // ever sent the construct message. Either way what the construct method
+  // did reversibly is undone (the destruct sequence has done so already).
+  if (mReferenced) {
+    instDestroyNotify watch(this);
+    appinst::destruct(0);
+    if (!watch.alive()) return;
+  }
+  undoconstruct();
 }
 
 void objectinst::destruct(uchar) {

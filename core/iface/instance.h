@@ -490,6 +490,11 @@ class appinst : public superinst {
   static appinst* makefrominst(lsttype* list, appinst* from);
 
  protected:
+  // Undoes what the construct run did reversibly: runs the termination
+  // records it left, while the instance is listed and its class is there.
+  // For an instance that closes without its destruct sequence, which would
+  // have run them. False when the instance went meanwhile.
+  bool undoconstruct();
   // The lookup by name of find.
   static appinst* findbyname(fmtty type, const strxxx& name);
   // Sets the name and keeps the index of names up to date.

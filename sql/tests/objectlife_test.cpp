@@ -7,6 +7,7 @@
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
 #include "core/value/fldval.h"
+#include "engine/tests/methodtext.h"
 #include "library/tests/instfixture.h"
 
 namespace libtest {
@@ -66,6 +67,36 @@ TEST_F(ObjectLife, OnlyAReferencedObjectRunsItsDestructMethodAndOnlyOnce) {
     EXPECT_FALSE(superinst::isvalid(inst, id));
     EXPECT_EQ(ref.getInst(), nullptr);
     EXPECT_EQ(classnum(cls, "d"), r.destructs);
+  }
+}
+
+// An object held by value runs no destruct method, but what its construct
+// method did reversibly is still undone when it goes, whether its owner
+// lets go of it or it is closed first.
+TEST_F(ObjectLife, AnObjectHeldByValueUndoesItsConstructsReversibleWork) {
+  const fmtref tidy = addclass("tidy", kFmtObject);
+  addvar(tidy, 121, "state");
+  method(tidy, "$construct",
+         methodtext::cmdname(10) + "\nSet state to 5\n" + methodtext::cmdname(11) + "\nSet state to state+1");
+  for (const bool closefirst : {false, true}) {
+    SCOPED_TRACE(closefirst ? "closed first" : "let go");
+    setclassnum(tidy, "state", 1);
+    auto* inst = new objectinst(tidy, nullptr, nullptr);
+    const int32_t id = inst->ident();
+    fldval owner;
+    owner.setobject(inst, 1);
+    fldval result;
+    ASSERT_TRUE(inst->construct(inst->getloc(), nullptr, 0, result, 0));
+    EXPECT_EQ(classnum(tidy, "state"), 6);  // kept while the object lives
+    ASSERT_TRUE(inst->hastermhan());
+    if (closefirst) {
+      inst->forceclose(1);
+      EXPECT_EQ(classnum(tidy, "state"), 1) << "at the close";
+      EXPECT_FALSE(inst->hastermhan());
+    }
+    owner = qnil;
+    EXPECT_FALSE(superinst::isvalid(inst, id));
+    EXPECT_EQ(classnum(tidy, "state"), 1);
   }
 }
 
