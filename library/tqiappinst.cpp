@@ -140,10 +140,8 @@ superinst* tqiAppinst::level() {
 }
 
 tqitemref* tqiAppinst::dup1(int32_t* ident) const {
-  auto* copy = new tqiAppinst(mLevel, kind(), nullptr, anum(), attnumtable(), ident);
-  // The copy keeps the number the level had when this item was made, so a
-  // stale level stays stale in the copy.
-  copy->mUnique = mUnique;
+  auto* copy = new tqiAppinst(nullptr, kind(), nullptr, anum(), attnumtable(), ident);
+  keeplevel(copy);
   copyflags(copy);
   return copy;
 }

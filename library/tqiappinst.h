@@ -75,6 +75,14 @@ class tqiAppinst : public tqitemref {
   static bool checkvariable(const locptype& loc, const strxxx& name);
   static bool checkvariable(const locptype& loc, bsfldval& name);
 
+ protected:
+  // Gives copy the level as this item holds it: a level gone stale here
+  // stays stale in the copy.
+  void keeplevel(tqiAppinst* copy) const {
+    copy->mLevel = mLevel;
+    copy->mUnique = mUnique;
+  }
+
  private:
   superinst* mLevel;
   int32_t mUnique;

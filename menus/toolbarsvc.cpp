@@ -6,9 +6,9 @@
 #include "core/iface/locptype.h"
 #include "engine/notation/menusvc.h"
 #include "engine/tstack.h"
-#include "library/tqiappinst.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
+#include "menus/tqitoolgroupinst.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ class installedtoolbars final : public toolbarinstservice {
     toolgroupinst::open(cls, name, toolbar, 1, loc, parms, len, &made);
     return made;
   }
-  tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum) override {
-    return new tqiAppinst(inst, tqitemref::kToolgroupinstItem, parent, attnum, tqiAppinst::attnum0(), nullptr);
+  tqitemref* makeitem(appinst* inst, short number, tqitemref* parent, short attnum) override {
+    return tqiToolgroupinst::make(inst, number, parent, attnum);
   }
 
   // Areas 1 to 5 are the manager's toolbars 0 to 4.

@@ -13,6 +13,7 @@
 #include "library/convrecords.h"
 #include "library/tqiappinst.h"
 #include "menus/toolbars.h"
+#include "menus/tqitoolgroupinst.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int16_t ownertoolbar(int32_t owner) {
 toolgroupinst::toolgroupinst(const fmtref& cls, strxxx* name, int16_t toolbar)
     : appinst(cls, name, nullptr, kInstToolbar, nullptr) {
   setownfmtcrb(1, 1);
-  setnotation(new tqiAppinst(this, tqitemref::kToolgroupinstItem, nullptr, 0, tqiAppinst::attnum0(), nullptr), 1);
+  setnotation(tqiToolgroupinst::make(this, 0, nullptr, 0), 1);
   if (toolbar < 0) toolbar = ownertoolbar(storedowner(getfmtcrb(), cls.app));
   if (gTLBmanager != nullptr) gTLBmanager->addInstance(toolbar, this);
 }

@@ -288,6 +288,12 @@ TEST_F(RootMenus, DockingAreasShowFlagAndSetTheirBarsAndWalkTheirToolbars) {
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.msg, "0");
   EXPECT_EQ(v.code, 0);
+  // A toolbar found by ident keeps that number as its ident; found any
+  // other way it has none.
+  v = run("set n to " + area3 + ".$dockedbars.$findident(2).$ident\nset code to " + area3 +
+          ".$dockedbars.$first().$ident");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.code, 0);
 
   appinst::closeall(host.get(), 1, 0);
   if (mine) {

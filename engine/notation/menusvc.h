@@ -64,9 +64,9 @@ class toolbarinstservice {
   virtual appinst* install(const fmtref& cls, strxxx* name, int16_t area, const locptype* loc, uchar* parms,
                            int32_t len);
   // The notation item of a toolbar instance under parent (which it then
-  // owns), at attribute number attnum; null (parent freed) while none can
-  // be made.
-  virtual tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum);
+  // owns), at attribute number attnum, made with number (the position a
+  // find by ident gave, else 0); null (parent freed) while none can be made.
+  virtual tqitemref* makeitem(appinst* inst, short number, tqitemref* parent, short attnum);
 
   // The docking bar of area 1 to 5: false while the area has none.
   virtual bool hasbar(int16_t area);

@@ -1158,7 +1158,7 @@ int16_t toolbarinstservice::initialarea(const fmtref&) { return 1; }
 appinst* toolbarinstservice::install(const fmtref&, strxxx*, int16_t, const locptype*, uchar*, int32_t) {
   return nullptr;
 }
-tqitemref* toolbarinstservice::makeitem(appinst*, tqitemref* parent, short) {
+tqitemref* toolbarinstservice::makeitem(appinst*, short, tqitemref* parent, short) {
   delete parent;
   return nullptr;
 }
@@ -1191,7 +1191,7 @@ appinst* nexttoolbar(appinst* cursor) {
 appinst* toolbarofitem(tqitemref* item) { return instofitem(item, tqitemref::kToolgroupinstItem); }
 
 void givetoolbar(appinst* inst, short a, valpasstype& vp, fldval& result) {
-  tqitemref* member = inst ? toolbarinsts().makeitem(inst, memberparent(a, vp), 0) : nullptr;
+  tqitemref* member = inst ? toolbarinsts().makeitem(inst, 0, memberparent(a, vp), 0) : nullptr;
   result.setitemref(member, member ? 1 : 0);
 }
 
@@ -1295,6 +1295,7 @@ bool tqiToolbar::dockedgroup(short a, short b, short c, valpasstype& vp, fldval&
   }
   if (c == 0 && handled) {
     appinst* inst = nullptr;
+    int32_t number = 0;
     if (b == kOpFindName) {
       // By name among all toolbar instances, not only this area's, and
       // else by the name read as a notation path.
@@ -1305,7 +1306,10 @@ bool tqiToolbar::dockedgroup(short a, short b, short c, valpasstype& vp, fldval&
       const std::vector<appinst*> here = toolbarinsts().docked(area());
       if (b == kOpFindNumber) {
         const int32_t n = parmlong(*this, 1, vp);
-        if (n >= 1 && static_cast<size_t>(n) <= here.size()) inst = here[static_cast<size_t>(n - 1)];
+        if (n >= 1 && static_cast<size_t>(n) <= here.size()) {
+          inst = here[static_cast<size_t>(n - 1)];
+          number = n;
+        }
       } else if (b == kOpFirst) {
         if (!here.empty()) inst = here.front();
       } else if (getparmcount(vp) >= 1) {
@@ -1325,7 +1329,8 @@ bool tqiToolbar::dockedgroup(short a, short b, short c, valpasstype& vp, fldval&
       }
     }
     if (inst != nullptr) {
-      tqitemref* member = toolbarinsts().makeitem(inst, memberparent(a, vp), 0);
+      // Found by ident, the member keeps that number.
+      tqitemref* member = toolbarinsts().makeitem(inst, static_cast<short>(number), memberparent(a, vp), 0);
       if (member != nullptr && b == kOpFindNumber) member->setbynumber(1);
       result.setitemref(member, member ? 1 : 0);
       return true;
