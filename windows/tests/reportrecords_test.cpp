@@ -239,6 +239,34 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
 // assigned leaves the record assigned to where it was: each attribute
 // copied from one object to the other lands on the one assigned, and the
 // other keeps its own.
+// The print switches of a report field reach their bits by name: on, read
+// back, and off again, each in its own flag word.
+TEST_F(ReportRecords, ThePrintSwitchesOfAFieldAreNamedAndKeepTheirBits) {
+  addfour();
+  const std::string f = objs + ".1002.";
+  const struct {
+    const char* name;
+    short word;  // the flag word's column
+    int bit;
+  } cases[] = {
+      {"$totalled", convrec::kObjFlags, 20},        {"$norepeat", convrec::kObjFlags, 21},
+      {"$skipemptyline", convrec::kObjFlags, 22},   {"$skipemptysection", convrec::kObjFlags, 23},
+      {"$negativeinparens", convrec::kObjFlags, 24}, {"$thousands", convrec::kObjFlags, 25},
+      {"$slides", 13, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t bit = 1u << c.bit;
+    EXPECT_EQ(eval(f + c.name + ".$canassign()"), "1");
+    EXPECT_EQ(eval(f + c.name + ".$assign(1)"), "1");
+    EXPECT_EQ(eval(f + c.name), "1");
+    EXPECT_EQ(static_cast<uint32_t>(column(1002, c.word)) & bit, bit);
+    EXPECT_EQ(eval(f + c.name + ".$assign(0)"), "1");
+    EXPECT_EQ(eval(f + c.name), "0");
+    EXPECT_EQ(static_cast<uint32_t>(column(1002, c.word)) & bit, 0u);
+  }
+}
+
 TEST_F(ReportRecords, AnAttributeCopiedFromAnotherObjectOfTheClassLandsOnItsTarget) {
   addfour();
   const std::string from = objs + ".1003.", to = objs + ".1002.";
