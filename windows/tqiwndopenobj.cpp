@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/attnums.h"
@@ -107,9 +108,19 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
   const locptype none;
   const locptype& loc = vp.location ? *vp.location : none;
   const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
-  if (c != 0 || !tqfld::isValid(window) || (container && !tqfld::isValid(container)) ||
-      (b != kOpGroup && !member)) {
-    owner.group1(kWndopenobjItem, 0, member ? 1 : 0, 0, a, b, c, vp, result);
+  const bool valid = tqfld::isValid(window) && (!container || tqfld::isValid(container));
+  // Fields are not added to a window while it is open in this build: the
+  // add methods say so rather than answer an empty item as if they ran.
+  if (c == 0 && valid && (b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter)) {
+    setrterror(kErrNotAvailable);
+    result.setitemref(nullptr, 0);
+    return true;
+  }
+  if (c != 0 || !valid || (b != kOpGroup && !member)) {
+    // The add methods take 1 to 9 parameters, so that a line calling one
+    // builds and gets its refusal when it runs.
+    constexpr short kAddParmCounts = 2305;
+    owner.group1(kWndopenobjItem, kAddParmCounts, member ? 1 : 0, 0, a, b, c, vp, result);
     return true;
   }
   // The group item of the request's chain, else a new one.

@@ -27,7 +27,6 @@
 namespace {
 
 // "this command is not available in this build"
-constexpr int16_t kErrNotAvailable = 8261;
 
 // Open positions.
 constexpr int32_t kPosDefault = 0;

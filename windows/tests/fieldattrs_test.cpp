@@ -15,6 +15,7 @@
 #include "library/fonttab.h"
 #include "platform/fontmetrics.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/wndopen.h"
 #include "windows/tqiwndopenobj.h"
 
 namespace {
@@ -107,6 +108,23 @@ TEST_F(FieldAttributes, TheWindowsGroupOfFieldsFindsAndWalksItsFields) {
       {objs + ".$count()", "3"},
       {objs + ".box.$objs.$count()", "1"},
   });
+}
+
+// Fields cannot be added to an open window in this build: each add method
+// says so with its error, adds nothing and offers nothing to run.
+TEST_F(FieldAttributes, AddingAFieldToAnOpenWindowIsRefusedWithItsError) {
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  for (const std::string& add : {objs + ".$add(kEntry,1,1,10,10)", objs + ".$addbefore(" + objs + ".fb,kEntry,1,1,10,10)",
+                                 objs + ".$addafter(" + objs + ".fa,kEntry,1,1,10,10)",
+                                 objs + ".box.$objs.$add(kEntry,1,1,10,10)"}) {
+    SCOPED_TRACE(add);
+    const roottest::vars v = run("set #ERRCODE to 0\nset n to isnull(" + add + ")\nset code to #ERRCODE\nset msg to #ERRTEXT");
+    EXPECT_EQ(v.n, 1);
+    EXPECT_EQ(v.code, kErrNotAvailable);
+    EXPECT_NE(v.msg.find("not available"), std::string::npos) << v.msg;
+  }
+  runall({{objs + ".$count()", "3"}, {objs + ".box.$objs.$count()", "1"}});
 }
 
 // A field's name is the window's own: assigning one (blanks trimmed) names
