@@ -252,7 +252,8 @@ TEST_F(ReportRecords, ThePrintSwitchesOfAFieldAreNamedAndKeepTheirBits) {
       {"$totalled", convrec::kObjFlags, 20},        {"$norepeat", convrec::kObjFlags, 21},
       {"$skipemptyline", convrec::kObjFlags, 22},   {"$skipemptysection", convrec::kObjFlags, 23},
       {"$negativeinparens", convrec::kObjFlags, 24}, {"$thousands", convrec::kObjFlags, 25},
-      {"$slides", 13, 7},
+      {"$slides", 13, 7},                           {"$shownull", 13, 2},
+      {"$totalwhenskipped", 13, 25},                {"$justify", 13, 27},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
