@@ -259,11 +259,28 @@ void fmtref::loadInherited() const {
   if (held.get()) held->loadInherited(0, 0);
 }
 
+namespace {
+// Holds inLoadInherited up while values load and lets it down however the
+// load ends: a fatal error (memory running out) unwinds through it to the
+// main loop, and a flag left up would keep the property inspector and the
+// class editors from following changes for good.
+class loadingflag {
+ public:
+  loadingflag() : mWas(inLoadInherited) { inLoadInherited = 1; }
+  ~loadingflag() { inLoadInherited = mWas; }
+  loadingflag(const loadingflag&) = delete;
+  loadingflag& operator=(const loadingflag&) = delete;
+
+ private:
+  const uchar mWas;
+};
+}  // namespace
+
 void appfmt::loadInherited(short attribute, short startLevel) {
   if (isempty(mRef) || !mRow) return;
   const std::vector<fmtref> chain = classchain(mRef, kMaxInheritLevels);
   if (chain.size() < 2) return;
-  inLoadInherited = 1;
+  const loadingflag loading;
   const bool wasChanged = mRow->isaltered();
   std::vector<short> pending;
   for (short a : getinherited())
@@ -318,7 +335,6 @@ void appfmt::loadInherited(short attribute, short startLevel) {
     pending.swap(still);
     if (!hasabove) break;
   }
-  inLoadInherited = 0;
   if (!wasChanged) mRow->setaltered(0);
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/data/crbtype.h"
 #include "engine/notation/valpass.h"
+#include "platform/errors.h"
 #include "library/tests/inhfixture.h"
 
 namespace libtest {
@@ -30,6 +31,7 @@ class valuestore : public inheritservice {
     return true;
   }
   bool itemassign(appfmt& cls, short attribute, fldval& value) override {
+    if (failassign) merror();
     values[{cls.getfref().cls, attribute}] = value.getlong();
     assigned.push_back(attribute);
     cls.setalt(kFmtColHeader);
@@ -47,6 +49,7 @@ class valuestore : public inheritservice {
   std::vector<std::pair<short, int>> switched;
   std::vector<std::pair<int32_t, int32_t>> copied;
   short failtype = -1;
+  bool failassign = false;  // assigning runs out of memory
 };
 
 class Inherit : public inhfx {
@@ -133,6 +136,25 @@ TEST_F(Inherit, TheInheritedListAddsRemovesAnd1095Drops212) {
   EXPECT_EQ(w->getinherited(), (std::vector<short>{160}));
   w->clearInherited();
   EXPECT_TRUE(w->getinherited().empty());
+}
+
+// A fatal error while values load (memory running out) unwinds through
+// the load to the main loop; the flag is down afterwards, or the property
+// inspector and the class editors would stop following changes for good.
+TEST_F(Inherit, AFatalErrorWhileLoadingLeavesTheFlagDown) {
+  const int32_t a = addclass("wA", kFmtWindow);
+  const int32_t b = addclass("wB", kFmtWindow, "wA");
+  store.values[{a, 160}] = 1;
+  classholder hb(ref(b));
+  ASSERT_NE(hb.get(), nullptr);
+  hb->setinherited({160});
+  store.failassign = true;
+  EXPECT_THROW(hb->loadInherited(0, 0), zmfatal);
+  EXPECT_EQ(inLoadInherited, 0);
+  store.failassign = false;
+  hb->loadInherited(0, 0);
+  EXPECT_EQ(value(b, 160), 1);
+  EXPECT_EQ(inLoadInherited, 0);
 }
 
 // C < B < A: C inherits 160 and 122; B inherits 160 but keeps its own 122;
