@@ -1,6 +1,6 @@
 // Searches of 1,000,000 people through the data manager's client layer
 // beside SQLite, the same records read from disk files in the same run
-// (bench/benchpeople.h: same cache budget, warm, files reused between runs):
+// (bench/benchpeople.h: same cache budget, warm, files of this run alone):
 //   Range     code BETWEEN 500,000 AND 509,999 on the indexed code: 10,000
 //             records (1%), scattered over the file. Native: a search built
 //             of two field conditions, its index choice and range skipping

@@ -1,7 +1,8 @@
 #pragma once
-// One file of 1,000,000 people kept in /tmp for the benchmarks that pair the
-// data manager's client layer with SQLite: both files are built once, reused
-// by later runs, and rebuilt when absent or left half-written.
+// One file of 1,000,000 people for the benchmarks that pair the data
+// manager's client layer with SQLite: both files are built by each run in a
+// folder of its own under /tmp, removed when the run ends, so that two runs
+// at once never read or write each other's files.
 //
 // people: name (text), code (integer, indexed: a permutation of 0..N-1),
 // amount (integer, no index), score (integer, no index: the field updates
@@ -11,12 +12,12 @@
 // Both sides get the same cache budget: SQLite's page cache is set to the
 // engine's block cache budget (kCacheBudget).
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -51,15 +52,31 @@ inline std::string nameof(int32_t i) {
   return buf;
 }
 
-// The cached files: the record count and the format in the name.
-inline std::string basepath() { return "/tmp/zemra-bench-people-" + std::to_string(kPeople) + "-f1"; }
-inline bool exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-// A marker written after a complete build: without it the file is rebuilt.
-inline void markdone(const std::string& path) {
-  if (FILE* f = std::fopen((path + ".done").c_str(), "w")) std::fclose(f);
+// The run's folder, made at its first use and removed with all it holds
+// at exit: it is made before either file and so outlives both.
+class runfolder {
+ public:
+  runfolder() {
+    std::string tmpl = "/tmp/zemra-bench-people-XXXXXX";
+    if (mkdtemp(tmpl.data())) path_ = tmpl;
+  }
+  ~runfolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  runfolder(const runfolder&) = delete;
+  runfolder& operator=(const runfolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The run's files, without their extension (empty when no folder could be
+// made): the record count and the format in the name.
+inline std::string basepath() {
+  static runfolder folder;
+  return folder.path().empty() ? std::string() : folder.path() + "/people-" + std::to_string(kPeople) + "-f1";
 }
 
 // Stand-in for the main method stack: the client layer uses a stack only as
@@ -93,15 +110,12 @@ inline rdeftype* peopledef() {
 class nativepeople {
  public:
   nativepeople() {
-    const std::string path = basepath() + ".df";
-    const bool cached = exists(path) && exists(path + ".done");
-    if (!cached) {
-      std::remove(path.c_str());
-      std::remove((path + ".done").c_str());
-    }
+    const std::string base = basepath();
+    if (base.empty()) return;
+    const std::string path = base + ".df";
     if (dmConnect(client_) != 0) return;
     const str255 name(path.c_str(), kCsetPlatform);
-    if (!cached && dmCreateDbase(client_, name, filevref_struct{}, 0, 0, nullptr) != 0) return;
+    if (dmCreateDbase(client_, name, filevref_struct{}, 0, 0, nullptr) != 0) return;
     if (client_->addchan(chan_, name, filevref_struct{}, 0, 0, 0, nullptr) != 0 || !chan_) return;
     dmcSetmainstack(stack_.ptr());
     if (client_->addtrans(tr_, stack_.ptr(), nullptr) != 0) return;
@@ -111,10 +125,7 @@ class nativepeople {
     tqclf* c = client_->findclf(tr_, loc_, kFile);
     if (!c) return;
     c->setffmt(peopledef());
-    if (!cached) {
-      if (fill() != 0) return;
-      markdone(path);
-    }
+    if (fill() != 0) return;
     ok_ = row() != nullptr;
   }
   ~nativepeople() {
@@ -197,19 +208,13 @@ inline nativepeople* native() {
 class sqlitepeople {
  public:
   sqlitepeople() {
-    const std::string path = basepath() + ".db";
-    const bool cached = exists(path) && exists(path + ".done");
-    if (!cached) {
-      std::remove(path.c_str());
-      std::remove((path + ".done").c_str());
-    }
+    const std::string base = basepath();
+    if (base.empty()) return;
+    const std::string path = base + ".db";
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) return;
     const std::string cache = "PRAGMA cache_size=-" + std::to_string(kCacheBudget / 1024);
     if (!exec("PRAGMA locking_mode=EXCLUSIVE") || !exec(cache.c_str())) return;
-    if (!cached) {
-      if (!fill()) return;
-      markdone(path);
-    }
+    if (!fill()) return;
     ok_ = true;
   }
   ~sqlitepeople() {

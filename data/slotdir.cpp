@@ -422,6 +422,28 @@ bool seqfind(tqslot* dir, tqtrans* tr, crbtype* row, int32_t index, int32_t numb
   return found;
 }
 
+// The number of the first slot directory entry above from, read from the
+// entries of the sequence index alone (the last four bytes of a key are
+// the record's sequence number), without its record: a walk goes on by it
+// past a record that cannot be read. 0 when there is none.
+int32_t nextbyindex(tqtrans* tr, crbtype* row, int32_t from) {
+  crbind* ib = tqslot::keybuffer(row, kSlotIdxSeq);
+  if (!ib || !ib->index || from < 0 || from == INT32_MAX) return 0;
+  tqindex* idx = ib->index;
+  const short keylen = idx->keylen();
+  if (keylen < 4 || keylen > tqindex::kMaxKey) return 0;
+  uchar key[tqindex::kMaxKey] = {};
+  ctoxlongC(from + 1, key);
+  filptr pos;
+  uchar* d = nullptr;
+  idx->findind(tr, key, pos, d);
+  // Past the last entry of its leaf: the first entry of the next.
+  if (pos.segment != 0 && pos.offset == -1 && !idx->nxtprvind(1, tr, pos, d)) return 0;
+  if (tr->geterr() || pos.segment == 0 || pos.offset < 0 || pos.offset + keylen > kRecMark || !d) return 0;
+  const int32_t got = xlongat(d + pos.offset + keylen - 4);
+  return got > from ? got : 0;
+}
+
 // Whether two names have the same first characters that the name index
 // holds, compared without regard to case (the index keeps them upper-cased).
 bool sameprefix(const strxxx& a, const strxxx& b) {
@@ -1038,6 +1060,25 @@ bool tqdbase::nextslot(tqtrans* tr, int32_t& number) {
     return false;
   } else {
     r = dirfind(hsslot, 2, tr, hscrb, kSlotIdxSeq);
+  }
+  if (r != 0 && r != tqindex::kNone) {
+    // The record the next entry leads to cannot be read. The damage stays
+    // pending for the caller to see, and the walk goes on at the next
+    // number the index holds whose record can be read: one broken record
+    // does not hide the slots after it.
+    const short met = tr->geterr() ? tr->geterr() : r;
+    int32_t past = from;
+    bool read = false;
+    for (int32_t steps = 0; !read && steps < kMaxWalk; ++steps) {
+      tr->clearerr();
+      const int32_t next = nextbyindex(tr, hscrb, past);
+      if (next == 0) break;
+      read = seqfind(hsslot, tr, hscrb, kSlotIdxSeq, next);
+      past = next;
+    }
+    tr->clearerr();
+    tr->seterr(met, 0);
+    if (read) r = 0;
   }
   if (r != 0) {
     nextslotrepeat = 0;

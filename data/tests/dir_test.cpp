@@ -1349,6 +1349,59 @@ TEST_F(DirTest, ADamagedDirectoryIsAnErrorNotACrash) {
   EXPECT_NE(open(), 0);
 }
 
+// A walk of the slots that meets a directory record it cannot read tells
+// the damage (pending in the transaction) and still gives every slot after
+// it: a walk that ended there would hide the sound slots behind one broken
+// record from whatever lists, checks or deletes them. The record block of
+// the middle slot is forged three ways: its fragments overwritten (a broken
+// record), its kind mark gone, and owned by another slot (an entry that
+// leads to no record).
+TEST_F(DirTest, AWalkPastARecordThatCannotBeReadReachesTheSlotsAfterIt) {
+  fresh();
+  ASSERT_NE(make("customers", customersdef()), nullptr);
+  ASSERT_NE(make("orders", ordersdef()), nullptr);
+  ASSERT_NE(make("parts", customersdef()), nullptr);
+  str255 name;
+  db->getslotname(tr, 514, name);
+  ASSERT_EQ(std::string(name.view()), "orders");
+  const filptr rec = db->hscrb->currpos();
+  // The forgery must leave the other directory records alone.
+  for (int32_t other : {257, 258, 513, 515}) {
+    db->getslotname(tr, other, name);
+    ASSERT_NE(db->hscrb->currpos().block, rec.block) << other;
+  }
+  close();
+  const std::string good = readfile(path);
+  const size_t at = static_cast<size_t>(rec.block) * 512;
+  auto forge = [&](size_t from, size_t to, uchar fill) {
+    std::string b = good;
+    for (size_t i = from; i < to; ++i) b[at + i] = static_cast<char>(fill);
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    short error;
+  } forged[] = {
+      {"fragments overwritten", forge(14, 510, 0xff), kErrRecordBroken},
+      {"kind mark gone", forge(510, 511, 0x00), kErrIndexDamaged},
+      {"owned by another slot", forge(0, 4, 0x07), kErrIndexDamaged},
+  };
+  for (const auto& f : forged) {
+    SCOPED_TRACE(f.what);
+    writefile(path, f.bytes);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(walk(), (std::vector<int32_t>{257, 258, 513, 515}));
+    EXPECT_EQ(tr->geterr(), f.error);
+    // A walk started again meets the damage again and reaches as far.
+    tr->clearerr();
+    EXPECT_EQ(walk(), (std::vector<int32_t>{257, 258, 513, 515}));
+    EXPECT_NE(tr->geterr(), 0);
+    tr->clearerr();
+    close();
+  }
+}
+
 // The slot directory is the slot of the number its own record holds: a
 // header whose slot directory pointer names another slot's record (the
 // index directory's, a user slot's) gives a slot directory of that number,
