@@ -9,6 +9,7 @@
 
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/applist.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
@@ -104,6 +105,9 @@ class libraryhooks : public dmrservice {
     classdir(store).getname(fileno, name);
     return !name.empty();
   }
+
+  // The shell's list of icon libraries holds the icon data files' proxies.
+  bool isiconappfile(tqappfile* lib) override { return gIsIconApp(lib); }
 
   rdeftype* getclassrecordsdef(tqappfile* lib) override {
     if (!tqappfileStd::openstore(lib)) return nullptr;
