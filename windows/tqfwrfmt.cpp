@@ -117,10 +117,11 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
 
 // The class's own fields: lines 1 to 8191 of its fields list. Numbers from
 // 8192 on name superclass fields and background objects, so a longer list
-// has no field beyond them.
+// (whose count, past 32767 lines, reads as negative) has no field beyond
+// them.
 short ownfieldcount(appfmt& fmt) {
   const short count = fmt.getfldcnt(0);
-  return count < kFirstSuperField ? count : static_cast<short>(kFirstSuperField - 1);
+  return count >= 0 && count < kFirstSuperField ? count : static_cast<short>(kFirstSuperField - 1);
 }
 
 // The definition row of an own field: getfldcrb makes the field's line

@@ -117,26 +117,31 @@ TEST_F(FieldAttributes, TheWindowsGroupOfFieldsFindsAndWalksItsFields) {
 TEST_F(FieldAttributes, AWindowsFieldsEndAtTheLastOwnFieldNumber) {
   constexpr short kLast = kFirstSuperField - 1;
   addfield(kLast, "last", "w", 0, 0, kPushButtonType);
-  {
-    classholder c(fmtref{host.get(), win});
-    ASSERT_NE(c.get(), nullptr);
-    lsttype* list = c->getfldcrb(kLast, 1);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->lstexp(kLast + 3, 0), 0);
-    c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(win, nullptr), 0);
+  // A few lines past the last number, and more lines than a count reads.
+  for (const int32_t lines : {kLast + 3, 40000}) {
+    SCOPED_TRACE(lines);
+    {
+      classholder c(fmtref{host.get(), win});
+      ASSERT_NE(c.get(), nullptr);
+      lsttype* list = c->getfldcrb(kLast, 1);
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->lstexp(lines, 0), 0);
+      c->setalt(kFmtColFields);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    const std::string name = "w" + std::to_string(lines);
+    tqfWndopen* w = open(name.c_str());
+    ASSERT_NE(w, nullptr);
+    int32_t count = 0, highest = 0;
+    for (tqfld* f = nullptr; w->nextall(f);) {
+      ++count;
+      highest = std::max(highest, static_cast<int32_t>(f->fieldnumber()));
+    }
+    EXPECT_EQ(count, kLast);
+    EXPECT_EQ(highest, kLast);
+    EXPECT_NE(dynamic_cast<tqfPush*>(w->fldfromnum(kLast)), nullptr);
+    EXPECT_EQ(run("set s to $root.$windows." + name + ".$objs.last.$name").s, "last");
   }
-  tqfWndopen* w = open("w1");
-  ASSERT_NE(w, nullptr);
-  int32_t count = 0, highest = 0;
-  for (tqfld* f = nullptr; w->nextall(f);) {
-    ++count;
-    highest = std::max(highest, static_cast<int32_t>(f->fieldnumber()));
-  }
-  EXPECT_EQ(count, kLast);
-  EXPECT_EQ(highest, kLast);
-  EXPECT_NE(dynamic_cast<tqfPush*>(w->fldfromnum(kLast)), nullptr);
-  EXPECT_EQ(run("set s to $root.$windows.w1.$objs.last.$name").s, "last");
 }
 
 // A field's name is the window's own: assigning one (blanks trimmed) names
