@@ -305,6 +305,8 @@ qappn::~qappn() {
   closeallapp(1, 1);
   sweepclosed(1);
   endtasks();
+  // Icon libraries left on the list are not asked about once it is gone.
+  if (mFirstIcon && gFirstIconApp() == mFirstIcon) gSetFirstIconApp(nullptr);
   if (sShell == this) {
     sShell = mPreviousShell;
     installsqcgroup(sqcAppn, sShell ? &sqcAppnShell : nullptr);
@@ -414,9 +416,13 @@ void qappn::unlink(tqappfile* lib) {
 
 void qappn::addIconAppFile(tqappfile* lib) {
   if (lib && !inlist(mFirst, lib) && !inlist(mFirstIcon, lib)) appendto(mFirstIcon, lib);
+  gSetFirstIconApp(mFirstIcon);
 }
 
-void qappn::removeIconAppFile(tqappfile* lib) { unlinkfrom(mFirstIcon, lib); }
+void qappn::removeIconAppFile(tqappfile* lib) {
+  unlinkfrom(mFirstIcon, lib);
+  gSetFirstIconApp(mFirstIcon);
+}
 
 bool qappn::isIconAppFile(const tqappfile* lib) const { return inlist(mFirstIcon, lib); }
 

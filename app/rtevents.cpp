@@ -38,6 +38,7 @@
 #include "engine/tstack.h"
 #include "library/recentclasses.h"
 #include "menus/qmenu.h"
+#include "menus/toolbars.h"
 #include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
 #include "platform/locale.h"
@@ -261,4 +262,8 @@ void qrtime::quit() {
   gCSTlibrary = nullptr;
   delete gEXTCompManager;
   gEXTCompManager = nullptr;
+  // The toolbar manager the start-up made goes last, after whatever could
+  // still take a toolbar instance off its toolbar.
+  delete gTLBmanager;
+  gTLBmanager = nullptr;
 }

@@ -288,7 +288,7 @@ void STYfieldstyles::reloadStyle(int32_t number, uchar deleted) {
 }
 
 bool STYfieldstyles::udAttrib(short attribute, short operation, short index, fldval& value,
-                              const STYstyleCache& binding) {
+                              STYstyleCache& binding) {
   if (mOwnAccess || binding.number == 0 || index != 0 || (operation != kOpAssign && operation != kOpCanAssign))
     return false;
   uint32_t bit = propertybit(attribute);
@@ -298,8 +298,8 @@ bool STYfieldstyles::udAttrib(short attribute, short operation, short index, fld
   if (attribute == kAttButtonStyle && (binding.supported & kPropBorderStyle)) bit = kPropBorderStyle;
   if (!(binding.supported & bit)) return false;
   if (bit == kPropCustom) {
-    int32_t at = binding.index;
-    STYstyleProps* entry = getPropsPtrFromCache(at, binding.number);
+    // The lookup moves the binding's hint to where the entry now stands.
+    STYstyleProps* entry = getPropsPtrFromCache(binding.index, binding.number);
     if (emptyentry(entry)) return false;
     bool custom = false;
     for (const auto& [a, kind] : entry->custom) custom = custom || a == attribute;

@@ -298,8 +298,9 @@ class STYfieldstyles {
   void objStyleRequest(tqfld* field, bool deleted);
   // The notation guard: an assignment to a property the bound style gives
   // the field is ignored (result 0, handled), and a can-assign query
-  // answers 0. False for anything else, so the field answers itself.
-  bool udAttrib(short attribute, short operation, short index, fldval& value, const STYstyleCache& binding);
+  // answers 0. False for anything else, so the field answers itself. The
+  // binding's hint follows its style's entry.
+  bool udAttrib(short attribute, short operation, short index, fldval& value, STYstyleCache& binding);
   // Save-cache lines: taken from the free list or added; put back.
   int32_t allocSaveCache();
   int32_t freeSaveCache(int32_t line);

@@ -11,7 +11,6 @@
 #include "core/util/resources.h"
 #include "ide/tqffmtref.h"
 #include "library/appstore.h"
-#include "library/classdir.h"
 #include "library/dformtab.h"
 #include "library/fmttables.h"
 #include "platform/tqwnd.h"
@@ -245,7 +244,7 @@ namespace {
 int16_t writeable(tqappfile* lib, const char* name) {
   tqappfileStd* store = tqappfileStd::openstore(lib);
   if (!store) return 1;
-  return classdir(store).isTableWriteable(str255(name, kCsetNative));
+  return store->isTableWriteable(str255(name, kCsetNative));
 }
 
 bool tofront(int32_t number, tqappfile* lib) {

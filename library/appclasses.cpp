@@ -20,7 +20,7 @@ constexpr int32_t kResSystemFolder = 15365;  // the name of the system classes f
 constexpr short kInfoFolder = 15;            // class information item: the folder that holds it
 }  // namespace
 
-bool tqappfileStd::isTableWriteable(const strxxx& name) { return classdir(this).isTableWriteable(name) == 0; }
+short tqappfileStd::isTableWriteable(const strxxx& name) { return classdir(this).isTableWriteable(name); }
 
 bool tqappfileStd::find(const strxxx& name, int32_t& number, fmtty& type, uchar internalok, uchar internalprotok) {
   return classdir(this).find(name, number, type, internalok, internalprotok);

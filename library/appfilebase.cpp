@@ -65,7 +65,7 @@ short tqappfile::getblockcounts(int32_t& total, int32_t& free, int32_t& used) {
 }
 
 short tqappfile::setblockcount(int32_t) { return kErrNoStore; }
-bool tqappfile::isTableWriteable(const strxxx&) { return false; }
+short tqappfile::isTableWriteable(const strxxx&) { return 0; }
 
 bool tqappfile::find(const strxxx& name, int32_t& number, fmtty& type, uchar, uchar) {
   type = 0;

@@ -1,5 +1,6 @@
-// The head of the application's list of open libraries, published for the
-// layers below the application shell (core/iface/applist.h).
+// The heads of the application's list of open libraries and of its list of
+// icon libraries, published for the layers below the application shell
+// (core/iface/applist.h).
 
 #include "core/iface/applist.h"
 
@@ -9,6 +10,7 @@
 
 namespace {
 std::atomic<tqappfile*> sFirst{nullptr};
+std::atomic<tqappfile*> sFirstIcon{nullptr};
 }  // namespace
 
 tqappfile* gFirstApp() { return sFirst.load(std::memory_order_acquire); }
@@ -22,6 +24,16 @@ bool gNextApp(tqappfile*& cursor) {
 
 bool gIsOpenApp(const tqappfile* lib) {
   for (const tqappfile* at = gFirstApp(); lib && at; at = at->getnextapp())
+    if (at == lib) return true;
+  return false;
+}
+
+tqappfile* gFirstIconApp() { return sFirstIcon.load(std::memory_order_acquire); }
+
+void gSetFirstIconApp(tqappfile* first) { sFirstIcon.store(first, std::memory_order_release); }
+
+bool gIsIconApp(const tqappfile* lib) {
+  for (const tqappfile* at = gFirstIconApp(); lib && at; at = at->getnextapp())
     if (at == lib) return true;
   return false;
 }

@@ -306,7 +306,7 @@ class tqappfileStd : public tqappfile {
   short setblockcount(int32_t n) override;
 
   // --- the class directory's answers (library/classdir.h) ---
-  bool isTableWriteable(const strxxx& name) override;
+  short isTableWriteable(const strxxx& name) override;
   bool find(const strxxx& name, int32_t& number, fmtty& type, uchar internalok, uchar internalprotok) override;
   bool next(int32_t& number, strxxx* name, fmtty& type, uchar internalok, uchar internalprotok) override;
   bool next(int32_t& number, fmtty type, strxxx* name, uchar internalok, uchar internalprotok) override;

@@ -81,7 +81,6 @@ constexpr int16_t kErrNumericName = 8953;
 constexpr int32_t kMsgNoEditor = 15308;
 constexpr int32_t kMsgEditedElsewhere = 15309;
 constexpr int32_t kMsgUnknownTable = 15310;
-constexpr int16_t kIconsTableId = 22;  // #ICONS
 
 constexpr int32_t kFlagProtected = 1;
 // The flags of an internal class: 0x800 set, 0x780 cleared.
@@ -348,12 +347,6 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
   int32_t fileno = 0;
   if (fileclass) lib->getfn(ref.cls, fileno);
   const bool listed = (dir.getflag(ref.cls) & kFlagsStoreListed) != 0;
-  bool iconstable = false;
-  if (type == kFmtSystemTable && !temp) {
-    str255 name;
-    dir.getname(ref.cls, name);
-    iconstable = fmtref::tableNameToTableId(name) == kIconsTableId;
-  }
   const int16_t err = dir.deleet(ref.cls);
   if (!err) {
     setRecmenu(kRecDelete, ref);
@@ -371,9 +364,6 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
       loc.setfref(lib, 0);
       dmcDelfileno(loc, fileno);
     }
-    // The icon table would go on serving the deleted class's icons, and
-    // would never read a class made in its place.
-    if (iconstable) icontables().deleted(lib);
   }
   if (fileclass) lib->clearoneuser(0);
   if (fileclass && !err) fileclasschanged(lib);

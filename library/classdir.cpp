@@ -17,6 +17,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/fmtref.h"
 #include "core/text/dates.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -32,6 +33,7 @@
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
+#include "library/iconsvc.h"
 
 namespace {
 
@@ -560,6 +562,8 @@ short classdir::deleet(int32_t number) {
   if (!mLib || !mLib->isopen()) return kErrNoClass;
   // Without its header class a library no longer opens.
   if (number == tqappfileStd::kHeaderClass) return kErrClassInternal;
+  // Asked before the class goes, while its type and name can be read.
+  const bool icons = isiconstable(number);
   if (!mLib->setsem(1)) return kErrLibLocked;
   short err = 0;
   const short found = mLib->crbFindid(number);
@@ -582,7 +586,21 @@ short classdir::deleet(int32_t number) {
   // Its methods and row leave memory too (release drops the class array
   // entry with every cached reference to it).
   if (!err) instfmt::release(fmtref{mLib, number});
+  // Every route of deleting #ICONS comes here: the icon table would go on
+  // serving the deleted class's icons, and would never read a class made
+  // in its place.
+  if (!err && found == kFound && icons) icontables().deleted(mLib);
   return err;
+}
+
+bool classdir::isiconstable(int32_t number) {
+  if (tqappfile::istempnumber(number)) return false;
+  fmtty type = 0;
+  getty(number, type);
+  if (type != kFmtSystemTable) return false;
+  str255 name;
+  getname(number, name);
+  return fmtref::tableNameToTableId(name) == kIconsTableId;
 }
 
 bool classdir::isvalid(int32_t number) {

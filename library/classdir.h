@@ -116,8 +116,8 @@ class classdir {
   // Deletes a class and drops it from the class array. A file class needs
   // the library to itself: refused, nothing changes and the refusal is the
   // answer. The header class (256) is refused with 1551: without it the
-  // library no longer opens. 0 (also when there is no such class) or an
-  // error.
+  // library no longer opens. Deleting #ICONS renews the library's icon
+  // table. 0 (also when there is no such class) or an error.
   short deleet(int32_t number);
   // Below the first temporary number: the record exists; from it: the
   // temporary class is in the class array.
@@ -184,6 +184,8 @@ class classdir {
   bool testinternal(uchar internalok, uchar internalprotok);
 
  private:
+  // Whether a stored class is the library's #ICONS system table.
+  bool isiconstable(int32_t number);
   bool list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty* type, uchar internalok,
             uchar internalprotok);
   // Whether another class than number has the name (in any case).

@@ -9,6 +9,7 @@
 
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/applist.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
@@ -24,6 +25,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/dformtab.h"
 #include "library/filefmt.h"
 #include "library/instlib.h"
 #include "library/tqiappfmt.h"
@@ -103,6 +105,18 @@ class libraryhooks : public dmrservice {
     if (type != kFmtFile) return false;
     classdir(store).getname(fileno, name);
     return !name.empty();
+  }
+
+  // The shell's list of icon libraries holds the icon data files' proxies.
+  bool isiconappfile(tqappfile* lib) override { return gIsIconApp(lib); }
+
+  short dformcount(const tqappfile* lib) override { return static_cast<short>(::dformcount(lib)); }
+  bool getdform(tqappfile* lib, short n, strxxx& out, uchar decode) override {
+    if (n < 1 || n > ::dformcount(lib)) return false;
+    str255 format;
+    getdformval(lib, n, format, decode != 0);
+    out.assign(format);
+    return !format.empty();
   }
 
   rdeftype* getclassrecordsdef(tqappfile* lib) override {

@@ -11,6 +11,9 @@
 class lsttype;
 class tqappfile;
 
+// The table id of #ICONS among a library's system tables.
+inline constexpr int16_t kIconsTableId = 22;
+
 class icontableservice {
  public:
   virtual ~icontableservice() = default;

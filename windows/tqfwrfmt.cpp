@@ -115,12 +115,28 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
   return new tqfld(&create);
 }
 
+// The class's own fields: lines 1 to 8191 of its fields list. Numbers from
+// 8192 on name superclass fields and background objects, so a longer list
+// (whose count, past 32767 lines, reads as negative) has no field beyond
+// them.
+short ownfieldcount(appfmt& fmt) {
+  const short count = fmt.getfldcnt(0);
+  return count >= 0 && count < kFirstSuperField ? count : static_cast<short>(kFirstSuperField - 1);
+}
+
+// The definition row of an own field: getfldcrb makes the field's line
+// current in the list it gives, and that line is what definitionrow reads.
+crbtype* ownrecord(appfmt& fmt, short n) {
+  lsttype* l = fmt.getfldcrb(n, 0);
+  return l ? convrec::definitionrow(l, l->curline(), convrec::objectdef(), convrec::kObjColumns) : nullptr;
+}
+
 }  // namespace
 
 tqfWrfmt::tqfWrfmt(int32_t kind, const fmtref& cls) : tqwfld(kind), mRef(cls) {}
 
 std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
-  const short count = fmt.getfldcnt(0);
+  const short count = ownfieldcount(fmt);
   std::vector<short> in(static_cast<size_t>(count) + 1, 0);
   // Each record in turn moves into the container it names, unless that
   // container lies inside it by then (a loop of links).
@@ -130,7 +146,7 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
     return false;
   };
   for (short n = 1; n <= count; ++n) {
-    crbtype* record = convrec::definitionrow(fmt.getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);
+    crbtype* record = ownrecord(fmt, n);
     if (record == nullptr) continue;
     const int32_t to = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
     if (to < 1 || to > count || to == n || inside(static_cast<short>(to), n)) continue;
@@ -142,12 +158,11 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
 void tqfWrfmt::makefields(const locptype& loc) {
   classholder c(mRef);
   if (c.get() == nullptr) return;
-  const short count = c->getfldcnt(0);
+  const short count = ownfieldcount(*c.get());
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
   for (short n = 1; n <= count; ++n) {
-    lsttype* list = c->getfldcrb(n, 0);
-    crbtype* record = convrec::definitionrow(list, n, convrec::objectdef(), convrec::kObjColumns);
+    crbtype* record = ownrecord(*c.get(), n);
     FLDcreateStruct create;
     create.fieldnumber = n;
     create.parent = this;

@@ -637,7 +637,7 @@ TEST_F(LibraryIcons, StoredIconsAreFoundWhenTheLibraryOpensAgain) {
 }
 
 // A library opened by the application has the icons of its #ICONS class
-// hashed; deleting the class with the class commands takes them away,
+// hashed; deleting the class takes them away,
 // leaves the library an empty icon table, and a class made in its place is
 // read, without the deleted class's icons.
 class DeletedIcons : public libtest::libenginefx {
@@ -678,33 +678,50 @@ class DeletedIcons : public libtest::libenginefx {
   std::unique_ptr<qappn> app;
 };
 
+// Whatever route deletes the class (the delete class command, the one that
+// closes the class's editors first, as the classes group's remove does, or
+// the library's own delete), the icons go and a class made later is read.
 TEST_F(DeletedIcons, DeletingTheIconsClassDropsItsIconsAndANewClassIsRead) {
-  {
-    auto made = make("icons.lbs");
-    storeicon(made.get(), 42);
+  using remover = short (*)(tqappfile* lib, int32_t cls);
+  const struct {
+    const char* file;
+    remover remove;
+  } routes[] = {
+      {"icons74.lbs",
+       [](tqappfile* lib, int32_t cls) { return static_cast<short>(fmtref{lib, cls}.dofcmd(74, nullptr)); }},
+      {"icons75.lbs",
+       [](tqappfile* lib, int32_t cls) { return static_cast<short>(fmtref{lib, cls}.dofcmd(75, nullptr)); }},
+      {"iconslib.lbs", [](tqappfile* lib, int32_t cls) { return lib->deleet(cls); }},
+  };
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.file);
+    {
+      auto made = make(route.file);
+      storeicon(made.get(), 42);
+    }
+    tqappfile* lib = nullptr;
+    ASSERT_EQ(app->openapp(lib, libtest::nm(path(route.file)), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0),
+              0);
+    ASSERT_NE(lib, nullptr);
+    ASSERT_TRUE(found(42, lib));
+
+    int32_t cls = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(classdir(tqappfileStd::openstore(lib)).find(str255("#ICONS", kCsetNative), cls, type, 1, 1));
+    ASSERT_EQ(route.remove(lib, cls), 0);
+    EXPECT_FALSE(found(42, lib));
+    iconCRB* table = gGetIconTable(lib);
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->loaded());
+    EXPECT_EQ(table->pages(), nullptr);
+
+    // The next icon stored makes a new #ICONS; hashed, it holds only its own.
+    storeicon(lib, 43);
+    EXPECT_TRUE(table->loaded());
+    mgr.addHashIcons(lib);
+    EXPECT_TRUE(found(43, lib));
+    EXPECT_FALSE(found(42, lib));
   }
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, libtest::nm(path("icons.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
-  ASSERT_NE(lib, nullptr);
-  ASSERT_TRUE(found(42, lib));
-
-  int32_t cls = 0;
-  fmtty type = 0;
-  ASSERT_TRUE(classdir(tqappfileStd::openstore(lib)).find(str255("#ICONS", kCsetNative), cls, type, 1, 1));
-  fmtref icons{lib, cls};
-  ASSERT_EQ(icons.dofcmd(74, nullptr), 0);
-  EXPECT_FALSE(found(42, lib));
-  iconCRB* table = gGetIconTable(lib);
-  ASSERT_NE(table, nullptr);
-  EXPECT_FALSE(table->loaded());
-  EXPECT_EQ(table->pages(), nullptr);
-
-  // The next icon stored makes a new #ICONS; hashed, it holds only its own.
-  storeicon(lib, 43);
-  EXPECT_TRUE(table->loaded());
-  mgr.addHashIcons(lib);
-  EXPECT_TRUE(found(43, lib));
-  EXPECT_FALSE(found(42, lib));
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "core/data/lsttype.h"
 #include "engine/method/datafiles.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/valpass.h"
 #include "library/tqiappfmt.h"
 #include "platform/qfile.h"
 #include "server/taskinst.h"
@@ -201,6 +205,57 @@ TEST_F(RootGroups, LibrariesAreFoundWalkedAndClosedWithPrivateOnesHidden) {
   app->sweepclosed(1);
   EXPECT_EQ(names(), (std::vector<std::string>{"one", "two"}));
   app->findapp(str255("two", kCsetNative), 1, &other)->setprivate(nullptr);
+}
+
+// A library names the library whose icons it uses through the notation:
+// the name is stored in its header (item 47, read again when the library
+// reopens) and the library looks its icon library up by the new name at
+// once; the choices are the libraries opened before it.
+TEST_F(RootGroups, ALibraryNamesItsIconLibrary) {
+  for (const char* name : {"one.lbs", "two.lbs", "three.lbs"}) {
+    tqappfile* lib = nullptr;
+    ASSERT_EQ(app->openapp(lib, libtest::nm(newlib(name)), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  }
+  tqappfile* three = app->findapp(str255("three", kCsetNative));
+  tqappfile* one = app->findapp(str255("one", kCsetNative));
+  ASSERT_NE(three, nullptr);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(three->getIconApp(), nullptr);
+  vars v = run("set n to $root.$libs.three.$iconlib.$canassign\nset code to $root.$libs.three.$iconlib.$assign('one')\n"
+               "set s to $root.$libs.three.$iconlib");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "one");
+  EXPECT_EQ(three->getIconApp(), one);
+  fldval stored;
+  three->getmisc(47, stored);
+  str255 text;
+  stored.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "one");
+  v = run("set code to $root.$libs.three.$iconlib.$assign('')\nset s to $root.$libs.three.$iconlib");
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(three->getIconApp(), nullptr);
+
+  // The choices: the names of the libraries opened before it.
+  tqiAppfile* item = tqiAppfile::make(locptype{}, three, nullptr, 0);
+  fldval holder;
+  holder.setitemref(item, 1);
+  valpasstype vp(item, locptype{}, nullptr, 0);
+  fldval choices;
+  ASSERT_TRUE(item->value1(962, 29, 0, vp, choices));
+  lsttype* list = choices.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 2);
+  std::vector<std::string> names;
+  for (int32_t line = 1; line <= 2; ++line) {
+    fldval cell;
+    list->getcval(line, 1, kCharacter, 0, cell);
+    str255 name;
+    cell.getchar(name, 0);
+    names.emplace_back(name.view());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"one", "two"}));
 }
 
 // The can-do answers and parameter counts of the open methods.

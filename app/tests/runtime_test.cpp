@@ -33,6 +33,7 @@
 #include "engine/tests/progfolder.h"
 #include "engine/tstack.h"
 #include "engine/tqcfld.h"
+#include "menus/toolbars.h"
 #include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
 #include "plugins/tests/bundles.h"
@@ -864,6 +865,15 @@ TEST_F(Runtime, QuitDeletesThePictureManager) {
   event(kEvQuit);
   EXPECT_EQ(gBMPmanager, nullptr);
   gBMPmanager = started;
+}
+
+// Quit deletes the toolbar manager the start-up made.
+TEST_F(Runtime, QuitDeletesTheToolbarManager) {
+  toolbarManager* const started = gTLBmanager;
+  gTLBmanager = new toolbarManager;
+  event(kEvQuit);
+  EXPECT_EQ(gTLBmanager, nullptr);
+  gTLBmanager = started;
 }
 
 // What a run changed in the application object's preferences record is in

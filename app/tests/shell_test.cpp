@@ -32,6 +32,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/applist.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
@@ -332,10 +333,19 @@ TEST_F(Shell, ReopeningAFileMakesANewObjectAndClosingKeepsTheRest) {
   app->addIconAppFile(&one);  // once only
   EXPECT_TRUE(app->isIconAppFile(&one) && app->isIconAppFile(&two));
   EXPECT_EQ(one.getnextapp(), &two);
+  // The data manager reads an icon library's files without a class of
+  // their own as read-only, and a library off the list in memory.
+  dmdtype mode = kDmdMemory;
+  ASSERT_TRUE(dmrGetdmd(nullptr, &one, 5, mode));
+  EXPECT_EQ(mode, kDmdReadOnly);
   app->removeIconAppFile(&one);
   EXPECT_FALSE(app->isIconAppFile(&one));
   EXPECT_TRUE(app->isIconAppFile(&two));
   EXPECT_FALSE(app->isvalid(&two));
+  ASSERT_TRUE(dmrGetdmd(nullptr, &one, 5, mode));
+  EXPECT_EQ(mode, kDmdMemory);
+  ASSERT_TRUE(dmrGetdmd(nullptr, &two, 5, mode));
+  EXPECT_EQ(mode, kDmdReadOnly);
   app->removeIconAppFile(&two);
 }
 

@@ -1,8 +1,9 @@
 // The date format codes, read once from their resource texts, and a
-// library's date formats (none yet).
+// library's date formats in coded form (the library layer keeps them).
 
 #include "core/data/dfcodes.h"
 
+#include "core/iface/dmrhooks.h"
 #include "core/util/resources.h"
 
 namespace {
@@ -38,4 +39,4 @@ const strxxx& dfcode(short n) {
   return table.code[n];
 }
 
-bool dmrGetdfstr(tqappfile*, short, strxxx&) { return false; }
+bool dmrGetdfstr(tqappfile* lib, short n, strxxx& out) { return dmrGetdform(lib, n, out, 0); }

@@ -16,7 +16,6 @@ inline constexpr short kDfCodeCount = 20;
 // other n. The texts are read from the resources once, on first use.
 const strxxx& dfcode(short n);
 
-// Date format n of a library, in coded form; false when the library has
-// none. Libraries hold no date formats of their own yet, so every library
-// answers false.
+// Date format n of a library (its #DFORMS), in coded form; false when the
+// library has none.
 bool dmrGetdfstr(tqappfile* lib, short n, strxxx& out);

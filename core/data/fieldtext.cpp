@@ -5,20 +5,14 @@
 
 #include <iterator>
 
-#include "core/data/dfcodes.h"
 #include "core/data/finfotype.h"
+#include "core/iface/dmrhooks.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 
-short dformcnt(tqappfile* library) {
-  if (!library) return 0;
-  short n = 0;
-  str255 text;
-  while (n < 255 && dmrGetdfstr(library, static_cast<short>(n + 1), text)) ++n;
-  return n;
-}
+short dformcnt(tqappfile* library) { return dmrDformcnt(library); }
 
 int32_t ffttext(const finfotype& info, tqappfile* library, strxxx& text, uchar withtype, uchar withsubtype,
                 uchar withlength, const strxxx* classname) {
@@ -47,7 +41,8 @@ int32_t ffttext(const finfotype& info, tqappfile* library, strxxx& text, uchar w
       else {
         number = 3064;
         const short k = static_cast<short>(sub / 8);
-        if (withsubtype && k <= dformcnt(library) && dmrGetdfstr(library, k, format)) number = 0;
+        // The library's format k, as the user writes it.
+        if (withsubtype && k <= dformcnt(library) && dmrGetdform(library, k, format, 1)) number = 0;
       }
       break;
     }

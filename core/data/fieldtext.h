@@ -25,6 +25,5 @@ void fdxtext(const finfotype& info, strxxx& text);
 // The data type enumerator: a type of 20 restarts it. True with the next
 // type and subtype in info; false (type 20) after the last.
 bool next(finfotype& info, tqappfile* library, short& indented);
-// The number of date display formats of a library (0 while libraries keep
-// none).
+// The number of date display formats of a library (0 for no library).
 short dformcnt(tqappfile* library);

@@ -97,8 +97,9 @@ class tqappfile {
   virtual short checkfreeblocks(int32_t& count);
   virtual short getblockcounts(int32_t& total, int32_t& free, int32_t& used);
   virtual short setblockcount(int32_t n);
-  // Whether the system table of a name may be written; base: false.
-  virtual bool isTableWriteable(const strxxx& name);
+  // 0 when the system table of a name may be written, else the error that
+  // forbids it; base: 0, a library with no class store holds no such table.
+  virtual short isTableWriteable(const strxxx& name);
   virtual bool find(const strxxx& name, int32_t& number, fmtty& type, uchar internalok, uchar internalprotok);
   virtual bool next(int32_t& number, strxxx* name, fmtty& type, uchar internalok, uchar internalprotok);
   virtual bool next(int32_t& number, fmtty type, strxxx* name, uchar internalok, uchar internalprotok);

@@ -16,6 +16,12 @@ bool gNextApp(tqappfile*& cursor);
 
 // The library is in the list (null is not).
 bool gIsOpenApp(const tqappfile* lib);
+// The head of the shell's second list, linked the same way, of the
+// libraries opened only for their icons (the icon data files' proxies),
+// and whether a library is on it.
+tqappfile* gFirstIconApp();
+void gSetFirstIconApp(tqappfile* first);
+bool gIsIconApp(const tqappfile* lib);
 // Whether the names of a library's file classes are compared with regard to
 // case: the library's case-sensitive file names preference while it is in
 // the list (the shell copies it from the stored header on opening, where a

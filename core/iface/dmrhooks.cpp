@@ -72,6 +72,8 @@ bool dmrservice::getfilename(tqappfile*, int32_t, strxxx& name) {
 }
 rdeftype* dmrservice::getclassrecordsdef(tqappfile*) { return nullptr; }
 bool dmrservice::isiconappfile(tqappfile*) { return false; }
+short dmrservice::dformcount(const tqappfile*) { return 0; }
+bool dmrservice::getdform(tqappfile*, short, strxxx&, uchar) { return false; }
 short dmrservice::getclasstype(const fmtref&) { return 0; }
 bool dmrservice::putvargroup(const locptype&, int32_t, short, short, rdeftype*) { return false; }
 bool dmrservice::getsentinelffmt(tqappfile*, int32_t, rdeftype*& out) {
@@ -202,6 +204,17 @@ bool dmrGetfilename(tqappfile* lib, int32_t fileno, strxxx& name) {
   name.clear();
   if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return false;
   return service().getfilename(lib, fileno, name) && !name.empty();
+}
+
+short dmrDformcnt(const tqappfile* lib) {
+  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return 0;
+  return service().dformcount(lib);
+}
+
+bool dmrGetdform(tqappfile* lib, short n, strxxx& out, uchar decode) {
+  out.clear();
+  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return false;
+  return service().getdform(lib, n, out, decode) && !out.empty();
 }
 
 void dmrGetnam(fldfnxn& ref, strxxx& name) {

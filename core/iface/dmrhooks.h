@@ -90,6 +90,11 @@ class dmrservice {
   virtual rdeftype* getclassrecordsdef(tqappfile* lib);
   // True for a library that is an icon file.
   virtual bool isiconappfile(tqappfile* lib);
+  // The number of a library's date display formats (#DFORMS), and format
+  // n (1 to that number) coded (decode clear) or as the user writes it;
+  // false when it has none. Built in: none.
+  virtual short dformcount(const tqappfile* lib);
+  virtual bool getdform(tqappfile* lib, short n, strxxx& out, uchar decode);
   // The class type of a class (0: none).
   virtual short getclasstype(const fmtref& cls);
 
@@ -190,6 +195,10 @@ bool dmrGetdmd(tqcSstack* stack, tqappfile* lib, int32_t fileno, dmdtype& mode);
 // File class names of a library.
 bool dmrFindfilename(tqappfile* lib, const strxxx& name, int32_t& fileno);
 bool dmrGetfilename(tqappfile* lib, int32_t fileno, strxxx& name);
+// A library's date display formats: their number (0 for no library) and
+// format n coded or as text (false, out empty, when there is none).
+short dmrDformcnt(const tqappfile* lib);
+bool dmrGetdform(tqappfile* lib, short n, strxxx& out, uchar decode);
 // The name of a field reference: empty for an empty reference.
 void dmrGetnam(fldfnxn& ref, strxxx& name);
 

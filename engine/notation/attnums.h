@@ -110,6 +110,9 @@ void doPropList(fldval& list, short first, short last);
 // library. kind2 (not 0): classes of that type are listed too; leaveout
 // (not 0): that class is left out.
 void doPropList(fldval& list, tqappfile* lib, short kind, short kind2 = 0, int32_t leaveout = 0);
+// A one-column list of the names of the open libraries that stand before
+// lib in the list of open libraries (every one when lib is not open).
+void doPropListLibsBefore(fldval& list, const tqappfile* lib);
 // The choices for the class of a row or list variable of kind fn (121, 125,
 // 126 or 127) in lib: an empty first line, then the schema, table and query
 // classes of lib by name and of every other open library by full name. For

@@ -26,8 +26,12 @@ constexpr short kAttUserCanClose = 1038;
 // are not marked always visible; kept in the library's header item that
 // the class groups and calls read for the calling library (classsight.h).
 constexpr short kAttSeesInternal = 105;
+// The name of the library whose icons this library uses, header item 47.
+constexpr short kAttIconLibrary = 962;
+constexpr short kMiscIconLibrary = 47;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
+constexpr short kPropertyList = 29;
 // The class type the group of all classes passes.
 constexpr fmtty kAllClasses = 21;
 
@@ -129,6 +133,41 @@ bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& resu
         result.setlong(lib != nullptr && lib->setmisc(kMiscSeesInternal, v, 1) == 0 ? 1 : 0);
         return true;
       }
+      default:
+        break;
+    }
+  }
+  if (a == kAttIconLibrary && c == 0) {
+    tqappfile* lib = library();
+    switch (b) {
+      case 0:
+        if (lib == nullptr) break;
+        {
+          fldval v;
+          lib->getmisc(kMiscIconLibrary, v);
+          str255 name;
+          if (!v.isnull()) v.getchar(name, 0);
+          result.setchar(name, 0);
+        }
+        return true;
+      case kCanAssign:
+        result.setlong(1);
+        return true;
+      case kAssign: {
+        fldval p;
+        str255 name;
+        if (getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
+        fldval v;
+        v.setchar(name, 0);
+        const bool stored = lib != nullptr && lib->setmisc(kMiscIconLibrary, v, 1) == 0;
+        // The library looks its icon library up again by the new name.
+        if (stored) lib->iconAppChanged();
+        result.setlong(stored ? 1 : 0);
+        return true;
+      }
+      case kPropertyList:
+        attnums::doPropListLibsBefore(result, lib);
+        return true;
       default:
         break;
     }

@@ -706,12 +706,49 @@ TEST_F(FieldStyles, TheGuardKeepsTheBorderStyleUnderBothNames) {
     for (short op : {short{9}, short{10}}) {
       fldval v;
       v.setlong(5);
-      EXPECT_EQ(t->udAttrib(c.attribute, op, 0, v, field->stylebinding()), c.guarded) << op;
+      STYstyleCache binding = field->stylebinding();
+      EXPECT_EQ(t->udAttrib(c.attribute, op, 0, v, binding), c.guarded) << op;
       if (c.guarded) {
         EXPECT_EQ(v.getlong(), 0);
       }
     }
   }
+}
+
+// The guard's lookup of a custom property moves the binding's own hint:
+// after an earlier style is deleted the bound style's entry stands one line
+// higher, and the binding names that line from then on.
+TEST_F(FieldStyles, TheGuardMovesTheBindingsHint) {
+  auto lib = make("guardhint.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t first = 0, custom = 0;
+  ASSERT_EQ(t->addstyle(nm("First"), first, 1), 1);
+  ASSERT_EQ(t->addstyle(nm("Custom"), custom, 1), 1);
+  fldval mask;
+  mask.setlong(STYfieldstyles::kPropSize | STYfieldstyles::kPropCustom);
+  for (int32_t l : {first, custom}) {
+    t->styles()->putcval(l, STYfieldstyles::kColMask, mask);
+    ASSERT_EQ(t->setstyleattr(l, 4, STYfieldstyles::kPlatSize, 12), 1);
+  }
+  ASSERT_EQ(t->setStyleFldType(custom, 0, str255(), str255()), 1);
+  fldval plain;
+  plain.setlong(3);
+  ASSERT_EQ(t->addCustomProp(custom, 470, 5, &plain), 1);
+  STYstyleCache binding;
+  binding.number = t->getstylehead(custom, STYfieldstyles::kColNumber);
+  binding.supported = STYfieldstyles::kPropCustom;
+  binding.index = custom;
+  fldval v;
+  ASSERT_TRUE(t->udAttrib(470, 9, 0, v, binding));
+  EXPECT_EQ(binding.index, custom);
+  ASSERT_EQ(t->delstyle(nm("First")), 1);
+  ASSERT_TRUE(t->udAttrib(470, 10, 0, v, binding));
+  EXPECT_EQ(binding.index, custom - 1);
+  EXPECT_EQ(t->getPropsPtrFromCache(binding.index, binding.number)->number, binding.number);
+  // A property the style does not have is the field's own, hint or not.
+  EXPECT_FALSE(t->udAttrib(471, 9, 0, v, binding));
+  lib->close();
 }
 
 // An entry filled again after its line was cleared is where the hint

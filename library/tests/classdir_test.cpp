@@ -421,6 +421,10 @@ TEST_F(Directory, FlagsAreWrittenWithTheirCheckValueAndInternalClassesKeepThem) 
   EXPECT_EQ(dir.isTableWriteable(nm("Table")), kErrClassInternal);
   EXPECT_EQ(dir.isTableWriteable(nm("Other")), 0);
   EXPECT_EQ(dir.isTableWriteable(nm("Missing")), 0);
+  // The library itself hands its caller the same error code.
+  tqappfile& asked = *lib;
+  EXPECT_EQ(asked.isTableWriteable(nm("Table")), kErrClassInternal);
+  EXPECT_EQ(asked.isTableWriteable(nm("Other")), 0);
   // A check value altered in the file: the class reads as internal, is
   // hidden from ordinary finding and listing, and keeps its flags.
   ASSERT_EQ(dir.setflag(other, 2), 0);

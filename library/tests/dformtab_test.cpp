@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/data/dfcodes.h"
+#include "core/data/fieldtext.h"
+#include "core/data/finfotype.h"
 #include "core/iface/appfile.h"
 #include "core/util/palette.h"
 #include "library/dformtab.h"
@@ -52,6 +55,38 @@ TEST_F(DisplayFormats, DefaultsCompileAndDecode) {
   setdformval(lib.get(), 3, str255("%H", kCsetNative));
   EXPECT_EQ(dformcount(lib.get()), 20);
   EXPECT_EQ(get(lib.get(), 3, true), "%H");
+}
+
+// The layers below the library see its formats: their number, a format
+// in coded form for showing date values, and as text in the type text of
+// a date field of that format, one type per format in the enumerator.
+TEST_F(DisplayFormats, TheLayersBelowSeeTheLibrarysFormats) {
+  auto lib = make("seen.lbs");
+  ASSERT_EQ(loaddformtab(lib.get(), nullptr), 0);
+  EXPECT_EQ(dformcnt(lib.get()), 19);
+  EXPECT_EQ(dformcnt(nullptr), 0);
+
+  str255 coded;
+  ASSERT_TRUE(dmrGetdfstr(lib.get(), 1, coded));
+  EXPECT_EQ(bytes(coded), std::string("\x07 \x05 \x02", 5) + "\x70\x01");
+  for (short n : {short{0}, short{20}}) EXPECT_FALSE(dmrGetdfstr(lib.get(), n, coded)) << n;
+
+  finfotype info;
+  info.type = kDate;
+  info.subtype = 8 * 1 + 4;
+  str255 text;
+  EXPECT_EQ(ffttext(info, lib.get(), text, 0, 1, 0, nullptr), 0);
+  EXPECT_NE(bytes(text).find("%d %b %Y"), std::string::npos) << bytes(text);
+  info.subtype = 8 * 20 + 4;  // no format 20
+  EXPECT_EQ(ffttext(info, lib.get(), text, 0, 1, 0, nullptr), 3064);
+
+  finfotype walked;
+  walked.type = fftNone;
+  short indented = 0;
+  int formats = 0;
+  while (next(walked, lib.get(), indented))
+    if (walked.type == kDate && walked.subtype % 8 == 4 && walked.subtype / 8 >= 1) ++formats;
+  EXPECT_EQ(formats, 19);
 }
 
 TEST_F(DisplayFormats, SavedAndReadBack) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/data/qlist.h"
@@ -125,6 +126,40 @@ TEST_F(FieldAttributes, AddingAFieldToAnOpenWindowIsRefusedWithItsError) {
     EXPECT_NE(v.msg.find("not available"), std::string::npos) << v.msg;
   }
   runall({{objs + ".$count()", "3"}, {objs + ".box.$objs.$count()", "1"}});
+}
+
+// Field numbers of a window's own fields end at 8191 (from 8192 they name
+// superclass fields and background objects): a fields list longer than
+// that makes its fields up to the last number, each from its own row, and
+// none beyond it.
+TEST_F(FieldAttributes, AWindowsFieldsEndAtTheLastOwnFieldNumber) {
+  constexpr short kLast = kFirstSuperField - 1;
+  addfield(kLast, "last", "w", 0, 0, kPushButtonType);
+  // A few lines past the last number, and more lines than a count reads.
+  for (const int32_t lines : {kLast + 3, 40000}) {
+    SCOPED_TRACE(lines);
+    {
+      classholder c(fmtref{host.get(), win});
+      ASSERT_NE(c.get(), nullptr);
+      lsttype* list = c->getfldcrb(kLast, 1);
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->lstexp(lines, 0), 0);
+      c->setalt(kFmtColFields);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    const std::string name = "w" + std::to_string(lines);
+    tqfWndopen* w = open(name.c_str());
+    ASSERT_NE(w, nullptr);
+    int32_t count = 0, highest = 0;
+    for (tqfld* f = nullptr; w->nextall(f);) {
+      ++count;
+      highest = std::max(highest, static_cast<int32_t>(f->fieldnumber()));
+    }
+    EXPECT_EQ(count, kLast);
+    EXPECT_EQ(highest, kLast);
+    EXPECT_NE(dynamic_cast<tqfPush*>(w->fldfromnum(kLast)), nullptr);
+    EXPECT_EQ(run("set s to $root.$windows." + name + ".$objs.last.$name").s, "last");
+  }
 }
 
 // A field's name is the window's own: assigning one (blanks trimmed) names
