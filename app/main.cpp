@@ -147,13 +147,7 @@ int main(int argc, char** argv) {
     if (int err = app.Start(parms)) return failed(err);
 
     (new tqcEv(kEvStart, nullptr))->exec();
-    evloop::callbacks work;
-    work.runone = [&app] {
-      if (app.closedpending()) app.sweepclosed();
-      return eventpass();
-    };
-    work.busy = [] { return stacksbusy(); };
-    evloop::run(work);
+    evloop::run(app.loopwork());
     (new tqcEv(kEvStop, nullptr))->exec();
     // Libraries close (writing their settings back) before the program's
     // static objects go.
