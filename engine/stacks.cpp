@@ -1113,7 +1113,10 @@ void tqcMstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uc
   // method itself and takes the text (the start-up task's construct).
   sReportedErrors.fetch_add(1, std::memory_order_relaxed);
   report = 1;
-  (void)errcode;
+  // An error raised with no text of its own, whose code has no message,
+  // is shown by its code: the report said where it failed and nothing
+  // of what.
+  if (errtext.empty() && errcode != 0) errortext(errcode, errtext);
   // The text target gets the report as it is shown: its readers (a
   // start-up, a destruct method run as a library closes) show it, and a
   // bare error text did not say which method failed, nor where.
