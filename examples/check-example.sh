@@ -147,8 +147,17 @@ for help in --help -h; do
     *) echo "$help printed: $usage"; exit 1 ;;
   esac
 done
+# The status is the usage's own: 1, the program's one status of failure.
+for opt in --nosuch -; do
+  unknown=$("$zemra" "$opt" 2>&1); rc=$?
+  [ $rc -eq 1 ] || { echo "unknown option $opt: exited $rc: $unknown"; exit 1; }
+  case "$unknown" in
+    *"Exit status 0, or 1 when an option is not known"*) ;;
+    *) echo "unknown option $opt: the usage does not give its status: $unknown"; exit 1 ;;
+  esac
+done
 unknown=$("$zemra" --nosuch "$work/example.lbs" 2>&1); rc=$?
-[ $rc -eq 2 ] || { echo "unknown option: exited $rc: $unknown"; exit 1; }
+[ $rc -eq 1 ] || { echo "unknown option: exited $rc: $unknown"; exit 1; }
 case "$unknown" in
   "zemra: unknown option: --nosuch"$'\n'"usage: zemra "*) ;;
   *) echo "unknown option printed: $unknown"; exit 1 ;;
