@@ -1074,6 +1074,11 @@ void tqcMstack::exec() {
     lastReported = errcode;
     lastReportedText.assign(errtext);
     std::fprintf(stderr, "error %d: %s\n", static_cast<int>(errcode), terminaltext(errtext).c_str());
+    // The error event follows a shown error: the runtime resets after it
+    // (among other things it drops the timer method, which would otherwise
+    // fail again at every turn).
+    constexpr evcode kEvErrorReset = 40;
+    (new tqcEv(kEvErrorReset, nullptr))->exec();
   }
 }
 

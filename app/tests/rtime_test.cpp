@@ -239,6 +239,32 @@ TEST_F(RtimeCmds, ASetTimerKeepsTheLoopUntilItsMethodStopsIt) {
   tqcEv::smLayers[tqcEv::kLayerRuntime] = layer;
 }
 
+// A timer method that stops with an error is shown once and not started
+// again: the error's reset drops the timer method, and the loop ends.
+TEST_F(RtimeCmds, ATimerMethodThatFailsIsNotStartedAgain) {
+  EXPECT_EQ(storetext(3, "set b to b+1\nraise error 5000,'bad'"), "");
+  name(3, "tick");
+  EXPECT_EQ(runtext(cmdname(92) + " tick"), 0) << std::string(lasttext.view());
+  qmain& app = gmain();
+  const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
+  qrtime::installlayer();
+  evloop::callbacks work = app.loopwork();
+  int idles = 0;
+  const std::function<void()> idle = work.idle;
+  work.idle = [&] {
+    if (++idles > 400) evloop::quit();
+    idle();
+  };
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(evloop::run(work));
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(num("b"), 1);
+  EXPECT_TRUE(gTimers().timseq().empty());
+  EXPECT_NE(shown.find("error 5000"), std::string::npos) << shown;
+  tqcEv::smLayers[tqcEv::kLayerRuntime] = layer;
+  mainStack->lastReported = 0;
+}
+
 // The interval is written before the method, as the line shows it: the
 // number is the interval, not the start of the method's name.
 TEST_F(RtimeCmds, TimerIntervalWrittenInTheMethodText) {
