@@ -58,16 +58,16 @@ std::string absolutepath(const char* arg, std::error_code& ec) {
 const char* const kUsage =
     "usage: zemra [library file ...]\n"
     "Opens each library file in turn and runs its start-up task; ends once nothing is left to run.\n"
-    "Exit status 0, or 1 when a library did not open, an error stopped a method, or a library's\n"
-    "changed classes could not be written.\n"
+    "Exit status 0, or 1 when an option is not known, a library did not open, an error stopped a\n"
+    "method, or a library's changed classes could not be written.\n"
     "  -h, --help   show this text\n"
     "  --           ends the options: every argument after it is a library file\n"
     "A library whose name begins with \"-\" is named after \"--\" or with its folder: ./-name.lbs\n";
 
 // The answer to an argument that begins with "-": the usage on the
 // standard output for a request of help (status 0), else the option named
-// as unknown and the usage on the error stream (status 2). -1: not an
-// option.
+// as unknown and the usage on the error stream (status 1, the program's one
+// status of failure, as its usage says). -1: not an option.
 int option(const char* arg) {
   if (arg[0] != '-') return -1;
   const std::string_view opt(arg);
@@ -76,7 +76,7 @@ int option(const char* arg) {
     return 0;
   }
   std::fprintf(stderr, "zemra: unknown option: %s\n%s", arg, kUsage);
-  return 2;
+  return 1;
 }
 
 // Shows the message of a start-up code of 100 or more (smaller codes were
@@ -147,13 +147,7 @@ int main(int argc, char** argv) {
     if (int err = app.Start(parms)) return failed(err);
 
     (new tqcEv(kEvStart, nullptr))->exec();
-    evloop::callbacks work;
-    work.runone = [&app] {
-      if (app.closedpending()) app.sweepclosed();
-      return eventpass();
-    };
-    work.busy = [] { return stacksbusy(); };
-    evloop::run(work);
+    evloop::run(app.loopwork());
     (new tqcEv(kEvStop, nullptr))->exec();
     // Libraries close (writing their settings back) before the program's
     // static objects go.

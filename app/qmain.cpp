@@ -2,7 +2,24 @@
 
 #include "app/qmain.h"
 
+#include "app/timerseq.h"
+#include "engine/stacks.h"
+#include "engine/tqcmd.h"
+
 qmain& gmain() {
   static qmain app;
   return app;
+}
+
+evloop::callbacks qmain::loopwork() {
+  evloop::callbacks work;
+  work.runone = [this] {
+    if (closedpending()) sweepclosed();
+    return eventpass();
+  };
+  // A timer method that is set brings work later: the loop waits for it,
+  // and the idle pass starts it once its interval has passed.
+  work.busy = [] { return stacksbusy() || !gTimers().timseq().empty(); };
+  work.idle = [] { (new tqcEv(kEvIdle, nullptr))->exec(); };
+  return work;
 }

@@ -3,10 +3,15 @@
 // running program.
 
 #include "app/qrtime.h"
+#include "platform/evloop.h"
 
 class qmain : public qrtime {
  public:
   int16_t Start(StartParms& parms) { return qrtime::Start(parms); }
+  // The work of the program's event loop: libraries closed meanwhile are
+  // let go and the method stacks run; the loop waits while method threads
+  // work or a timer method is set, and the idle timer raises the idle event.
+  evloop::callbacks loopwork();
 };
 
 // The application object of the running program.

@@ -30,8 +30,6 @@
 
 namespace {
 
-// The text of a small code: this message with the number in its "$".
-constexpr int32_t kErrNumberText = 1501;
 // Codes that are not recorded as the current error when they come without a
 // text: they leave it as it is.
 constexpr int32_t kErrIgnoredFirst = 1650;
@@ -128,10 +126,7 @@ void qrtime::seterrcode(int32_t code, const strxxx* text) {
     } else if (n > 99) {
       rstr(n, msg);
     } else {
-      rstr(kErrNumberText, msg);
-      str15 digits;
-      digits.set(std::to_string(n).c_str(), kCsetNative);
-      msg.insertstr(digits);
+      errortext(n, msg);
     }
   }
   str255 shown(msg);

@@ -3,9 +3,8 @@
 // error and quit. A file of its own because it is the one place where the
 // runtime reacts to the life of the program rather than to a method.
 //
-// Windows, menus, the debugger, reports, editions and the HTTP listener do
-// not exist in this build: the steps that act on them are left out, and the
-// timer is never held back by a front window (there is none).
+// The debugger, editions and the HTTP listener do not exist in this build:
+// the steps that act on them are left out.
 
 #include <string>
 
@@ -43,6 +42,7 @@
 #include "plugins/cstlibrary.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -55,6 +55,15 @@ constexpr int16_t kHashFirstList = 231;
 // The welcome library's file name and the switch that stops it.
 constexpr int32_t kResWelcome = 15547;
 constexpr int32_t kWelcomeStop = 1000;
+
+// What the front window means for the timer's turn: a dialog or any window
+// but a library's open window holds the timer back; a hidden window or the
+// tool tip does not (topWindow sees visible windows only).
+timertop timerfront() {
+  const tqwnd* top = tqwnd::topWindow();
+  if (!top || top->gnum == tqwnd::kToolTip) return timertop::none;
+  return top->gnum == tqwnd::kWindowInstance ? timertop::user : timertop::other;
+}
 
 tqcmd* runtimelayer(tqcEv* ev) {
   tqcmd* next = nullptr;
@@ -197,8 +206,8 @@ void qrtime::idle(int32_t ev, tqcmd*& next) {
   if (!firstappndone && mainStack && mainStack->empty() && gstack) gstack->push(new tqcGnum(kGnumOpenFirst));
   // 2.
   checktransaction();
-  // 3. The timer method (no window can be on top in this build).
-  if (gTimers().idle(TickCount(), timertop::none)) next = cmdHandled();
+  // 3. The timer method.
+  if (gTimers().idle(TickCount(), timerfront())) next = cmdHandled();
   if (ev == kEvTimerOnly) return;
   // 5. No window is open in this build: design mode ends at the first pass.
   if (gDesignMode) setbuildmd(0, 1, 0);

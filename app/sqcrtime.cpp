@@ -88,10 +88,14 @@ int16_t methodof(sqctype& line, const locptype& loc, bool withinterval, methodpt
   return 0;
 }
 
-// Saves a method pointer for the end of the running method.
+// Saves a method pointer for the end of the running method, inside its
+// undoable block only. Put back at the end of every method, a timer or about
+// method set by a method the start-up calls was gone before it could run,
+// and a timer method that stopped itself started again as it ended.
 int16_t savepointer(const locptype& loc, int32_t opcode, const methodptr& old) {
   if (!loc.seqn) return 0;
-  return loc.seqn->addterm(&sqcRtimeTerm, opcode, 0, reinterpret_cast<const uchar*>(&old), sizeof old, 1, nullptr);
+  return loc.seqn->addterm(&sqcRtimeTerm, opcode, 0, reinterpret_cast<const uchar*>(&old), sizeof old,
+                           /*always=*/0, nullptr);
 }
 
 int16_t settimer(sqctype& line, const locptype& loc, bool clear) {

@@ -1074,6 +1074,11 @@ void tqcMstack::exec() {
     lastReported = errcode;
     lastReportedText.assign(errtext);
     std::fprintf(stderr, "error %d: %s\n", static_cast<int>(errcode), terminaltext(errtext).c_str());
+    // The error event follows a shown error: the runtime resets after it
+    // (among other things it drops the timer method, which would otherwise
+    // fail again at every turn).
+    constexpr evcode kEvErrorReset = 40;
+    (new tqcEv(kEvErrorReset, nullptr))->exec();
   }
 }
 
@@ -1113,7 +1118,10 @@ void tqcMstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uc
   // method itself and takes the text (the start-up task's construct).
   sReportedErrors.fetch_add(1, std::memory_order_relaxed);
   report = 1;
-  (void)errcode;
+  // An error raised with no text of its own, whose code has no message,
+  // is shown by its code: the report said where it failed and nothing
+  // of what.
+  if (errtext.empty() && errcode != 0) errortext(errcode, errtext);
   // The text target gets the report as it is shown: its readers (a
   // start-up, a destruct method run as a library closes) show it, and a
   // bare error text did not say which method failed, nor where.

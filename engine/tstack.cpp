@@ -649,6 +649,8 @@ int32_t tqcTstack::asyncMethodCount() {
 
 void tqcTstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uchar& report) {
   threadCritical crit;
+  // An error with no text is logged by its code, as the main stack shows it.
+  if (errtext.empty() && errcode != 0) errortext(errcode, errtext);
   str255 head;
   rstr(kResThreadError, head);
   traceAdd(std::string(head.view()) + ": " + std::string(errtext.view()));

@@ -136,6 +136,12 @@ esac
   { echo "makeexample --method failed"; exit 1; }
 nowindow=$("$zemra" "$work/nowindow.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] && [ "$nowindow" = "zemra: <>" ] || { echo "no window: exited $rc: $nowindow"; exit 1; }
+# A timer method the start-up sets keeps the program running until it has
+# run and stopped itself; then the program ends by itself.
+"$make" --method "$work/timer.lbs" $'if #S1=\'ran\'\nshow message {tick}\nstop timer method\nelse\nset #S1 to \'ran\'\nuse timer method 0 $construct\nshow message {set}\nend if' ||
+  { echo "makeexample --method failed"; exit 1; }
+timer=$(timeout 60 "$zemra" "$work/timer.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$timer" = "zemra: set"$'\n'"zemra: tick" ] || { echo "timer method: exited $rc: $timer"; exit 1; }
 # The program takes no options but its usage: asked for help it shows it
 # and ends well; any other option is named and the usage shown, with a
 # failing status; neither is looked for as a library.
@@ -147,8 +153,17 @@ for help in --help -h; do
     *) echo "$help printed: $usage"; exit 1 ;;
   esac
 done
+# The status is the usage's own: 1, the program's one status of failure.
+for opt in --nosuch -; do
+  unknown=$("$zemra" "$opt" 2>&1); rc=$?
+  [ $rc -eq 1 ] || { echo "unknown option $opt: exited $rc: $unknown"; exit 1; }
+  case "$unknown" in
+    *"Exit status 0, or 1 when an option is not known"*) ;;
+    *) echo "unknown option $opt: the usage does not give its status: $unknown"; exit 1 ;;
+  esac
+done
 unknown=$("$zemra" --nosuch "$work/example.lbs" 2>&1); rc=$?
-[ $rc -eq 2 ] || { echo "unknown option: exited $rc: $unknown"; exit 1; }
+[ $rc -eq 1 ] || { echo "unknown option: exited $rc: $unknown"; exit 1; }
 case "$unknown" in
   "zemra: unknown option: --nosuch"$'\n'"usage: zemra "*) ;;
   *) echo "unknown option printed: $unknown"; exit 1 ;;

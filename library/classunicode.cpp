@@ -38,7 +38,6 @@ constexpr int16_t kErrNotConvertible = 25261;
 // name, then the error's text.
 constexpr int32_t kMsgClassNotConverted = 25260;
 // The text of an error code below 100: this message with the number.
-constexpr int32_t kMsgErrorNumber = 1501;
 constexpr int16_t kErrNoClass = 1;
 // The system tables that hold texts of their own.
 constexpr int16_t kTableStyles = 21;
@@ -254,17 +253,6 @@ struct walker {
     return v;
   }
 };
-
-// The text of an error code: its own message above 99, else message 1501
-// with the number.
-void errortext(int16_t err, str255& out) {
-  if (err > 99) {
-    rstr(err, out);
-    return;
-  }
-  rstr(kMsgErrorNumber, out);
-  out.insertstr(str255(std::to_string(err).c_str(), kCsetNative));
-}
 
 void tracefailure(const str255& name, int16_t err) {
   str255 line, text;

@@ -25,6 +25,9 @@ bool takewakeup() {
 }  // namespace
 
 bool run(const callbacks& work) {
+  using clock = std::chrono::steady_clock;
+  const auto interval = std::chrono::milliseconds(kIdleMilliseconds);
+  auto nextidle = clock::now() + interval;
   for (;;) {
     if (sQuit.exchange(false)) return true;
     takewakeup();
@@ -36,8 +39,18 @@ bool run(const callbacks& work) {
       if (takewakeup()) continue;
       return sQuit.exchange(false);
     }
+    auto now = clock::now();
+    if (work.idle && now >= nextidle) {
+      // Passes missed while work ran are not made up: one pass, then a
+      // whole interval again.
+      nextidle = now + interval;
+      work.idle();
+      continue;
+    }
+    auto until = now + std::chrono::milliseconds(20);
+    if (work.idle && nextidle < until) until = nextidle;
     std::unique_lock lk(sLock);
-    sWake.wait_for(lk, std::chrono::milliseconds(20), [] { return sWoken || sQuit.load(); });
+    sWake.wait_until(lk, until, [] { return sWoken || sQuit.load(); });
   }
 }
 

@@ -10,8 +10,10 @@
 //   unless something is still able to bring work later: work posted from
 //   another thread, a holder (a window, a timer, a listening server: each
 //   takes a hold while it exists) or the busy callback (method threads still
-//   working). While such a source exists the loop sleeps until woken (at
-//   most 20 ms at a time) and looks again. So a program whose libraries
+//   working, a timer method set). While such a source exists the loop sleeps
+//   until woken (at most 20 ms at a time) and looks again, and every 0.025 s
+//   of that waiting it runs the idle callback (the idle timer, whose pass
+//   starts a timer method that is due). So a program whose libraries
 //   have run their start-up and opened nothing that waits ends by itself,
 //   as a script would, and one with a timer or a server keeps running.
 
@@ -25,7 +27,13 @@ struct callbacks {
   std::function<bool()> runone;
   // True while something outside the loop may still bring work (null: no).
   std::function<bool()> busy;
+  // The idle timer's pass, run every kIdleMilliseconds while the loop waits (null:
+  // none). What it pushes is run by runone.
+  std::function<void()> idle;
 };
+
+// The idle timer's interval: 0.025 seconds.
+inline constexpr int32_t kIdleMilliseconds = 25;
 
 // Runs until quit() or until nothing is left that could run (see above).
 // Answers true when it ended because quit was asked.

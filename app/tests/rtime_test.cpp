@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/copyright.h"
+#include "app/qmain.h"
 #include "app/timerseq.h"
 #include "core/iface/gmvars.h"
 #include "engine/method/dispatch.h"
@@ -22,6 +23,7 @@
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 #include "menus/qmenu.h"
+#include "platform/evloop.h"
 #include "platform/locale.h"
 #include "platform/tqwnd.h"
 
@@ -173,22 +175,94 @@ TEST_F(RtimeCmds, TextBlockCollectsTextAndEndings) {
   EXPECT_EQ(this->text("s"), "");
 }
 
-TEST_F(RtimeCmds, TimerMethodIsRestoredAtTheEndOfTheMethod) {
+// The timer method a method sets outlives it, and so does the stop of a
+// timer method that stops itself: only an undoable block puts the old one
+// back when the method ends. The about method follows the same rule.
+TEST_F(RtimeCmds, TimerMethodIsRestoredOnlyAtTheEndOfAnUndoableBlock) {
   EXPECT_EQ(storetext(3, "set b to b+1"), "");
   name(3, "tick");
   const methodptr before = pointer(5, 7);
+  const std::string block = cmdname(10), endblock = cmdname(11);
   gTimers().settimseq(before, 100);
   storewithnumber(1, cmdname(92) + " tick", 2);
   EXPECT_EQ(run(1, false), 0) << std::string(lasttext.view());
+  EXPECT_EQ(gTimers().timseq().at.method, 3);
+  EXPECT_EQ(gTimers().timseq().interval, 2);
+  // Stopped by a method (the timer method itself, say), it stays stopped.
+  EXPECT_EQ(runtext(cmdname(93)), 0);
+  EXPECT_TRUE(gTimers().timseq().empty());
+  // Inside an undoable block the old one comes back: the timer, and the
+  // stop of it.
+  gTimers().settimseq(before, 100);
+  EXPECT_EQ(runtext(block + "\n" + cmdname(92) + " tick\n" + endblock), 0) << std::string(lasttext.view());
   EXPECT_TRUE(gTimers().timseq().samemethod(before));
   EXPECT_EQ(gTimers().timseq().interval, 7);
-  // Outside a method it stays.
+  EXPECT_EQ(runtext(block + "\n" + cmdname(93) + "\n" + endblock), 0);
+  EXPECT_TRUE(gTimers().timseq().samemethod(before));
+  // The about method.
+  EXPECT_EQ(runtext(cmdname(290) + " tick"), 0) << std::string(lasttext.view());
+  EXPECT_EQ(gTimers().aboutseqnow().at.method, 3);
+  gTimers().setaboutseq(pointer(5));
+  EXPECT_EQ(runtext(block + "\n" + cmdname(290) + " tick\n" + endblock), 0);
+  EXPECT_EQ(gTimers().aboutseqnow().at.method, 5);
+  // Outside a method it is set, and stopped, as well.
   storewithnumber(9, cmdname(92) + " tick", 2);
   EXPECT_EQ(runfirst(9, mainStack, cloc), 0);
   EXPECT_EQ(gTimers().timseq().at.method, 3);
-  EXPECT_EQ(gTimers().timseq().interval, 2);
   EXPECT_EQ(runline(cmdname(93), mainStack, cloc), 0);
   EXPECT_TRUE(gTimers().timseq().empty());
+}
+
+// The program's loop: a timer method that is set keeps it waiting, the idle
+// pass starts the method once its interval (here none) has passed, and the
+// loop ends by itself once the method has stopped the timer.
+TEST_F(RtimeCmds, ASetTimerKeepsTheLoopUntilItsMethodStopsIt) {
+  EXPECT_EQ(storetext(3, "set b to b+1\n" + cmdname(93)), "");
+  name(3, "tick");
+  EXPECT_EQ(runtext(cmdname(92) + " tick"), 0) << std::string(lasttext.view());
+  qmain& app = gmain();
+  const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
+  qrtime::installlayer();
+  evloop::callbacks work = app.loopwork();
+  // A loop that never ended would hang the test: after some 10 seconds of
+  // idle passes it is asked to quit, and run answers true.
+  int idles = 0;
+  const std::function<void()> idle = work.idle;
+  work.idle = [&] {
+    if (++idles > 400) evloop::quit();
+    idle();
+  };
+  EXPECT_FALSE(evloop::run(work));
+  EXPECT_EQ(num("b"), 1);
+  EXPECT_TRUE(gTimers().timseq().empty());
+  EXPECT_GE(idles, 1);
+  tqcEv::smLayers[tqcEv::kLayerRuntime] = layer;
+}
+
+// A timer method that stops with an error is shown once and not started
+// again: the error's reset drops the timer method, and the loop ends.
+TEST_F(RtimeCmds, ATimerMethodThatFailsIsNotStartedAgain) {
+  EXPECT_EQ(storetext(3, "set b to b+1\nraise error 5000,'bad'"), "");
+  name(3, "tick");
+  EXPECT_EQ(runtext(cmdname(92) + " tick"), 0) << std::string(lasttext.view());
+  qmain& app = gmain();
+  const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
+  qrtime::installlayer();
+  evloop::callbacks work = app.loopwork();
+  int idles = 0;
+  const std::function<void()> idle = work.idle;
+  work.idle = [&] {
+    if (++idles > 400) evloop::quit();
+    idle();
+  };
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(evloop::run(work));
+  const std::string shown = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(num("b"), 1);
+  EXPECT_TRUE(gTimers().timseq().empty());
+  EXPECT_NE(shown.find("error 5000"), std::string::npos) << shown;
+  tqcEv::smLayers[tqcEv::kLayerRuntime] = layer;
+  mainStack->lastReported = 0;
 }
 
 // The interval is written before the method, as the line shows it: the

@@ -42,7 +42,9 @@
 #include "platform/locale.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
+#include "platform/tqwnd.h"
 #include "engine/method/aparr.h"
+#include "engine/method/gnum.h"
 
 namespace {
 
@@ -764,6 +766,32 @@ TEST_F(Runtime, TimerMethodRunsOnceUntilItEnds) {
   tqcmd* next = nullptr;
   rt().send(&other, next);
   EXPECT_EQ(next, nullptr);
+}
+
+// The front window in the timer's turn: a dialog (any window but a
+// library's) holds the timer back, a library's window is brought forward
+// first, and a hidden window holds nothing back.
+TEST_F(Runtime, TimerMethodFollowsTheFrontWindow) {
+  storetext(1, "set a to a+1");
+  gTimers().settimseq(pointer(1), TickCount());
+  const qrect r{10, 10, 100, 100};
+  {
+    tqwnd dialog(nullptr, r, 0, 0);
+    dialog.tofront(0, 1);
+    EXPECT_EQ(event(kEvTimerOnly), nullptr);
+    EXPECT_EQ(methodsOnMain(), 0);
+    dialog.setvisible(0);
+    EXPECT_EQ(event(kEvTimerOnly), cmdHandled());
+    EXPECT_EQ(methodsOnMain(), 1);
+    mainStack->forceclear();
+  }
+  tqwnd user(nullptr, r, 0, 1);
+  user.tofront(0, 1);
+  EXPECT_EQ(event(kEvTimerOnly), cmdHandled());
+  auto* forward = mainStack->top() ? dynamic_cast<tqcGnum*>(mainStack->top()->next) : nullptr;
+  ASSERT_NE(forward, nullptr);
+  EXPECT_EQ(forward->number, 701);
+  mainStack->forceclear();
 }
 
 // A transaction that stays broken is shown once, not on every idle pass;

@@ -37,6 +37,19 @@ void rstr(int32_t n, strxxx& s) {
 
 void rstro(int32_t n, strxxx& s) { rstr(n, s); }
 
+void errortext(int32_t code, strxxx& s) {
+  constexpr int32_t kRecorded = 100000;    // the offset of an error recorded by the system
+  constexpr int32_t kNumberMessage = 1501;  // "Error $"
+  const int32_t n = code > kRecorded ? code - kRecorded : code;
+  if (n > 99) {
+    rstr(n, s);
+    if (!s.empty()) return;
+  }
+  rstr(kNumberMessage, s);
+  const std::string digits = std::to_string(n);
+  s.insertstr(str255(digits.c_str(), kCsetNative));
+}
+
 bool rstr(int32_t n, strxxx& s, uchar cset) {
   rstr(n, s);
   return s.convcset(cset);

@@ -19,6 +19,12 @@ void rstro(int32_t n, strxxx& s);
 // The same, then converted to cset; gives the result of the conversion.
 bool rstr(int32_t n, strxxx& s, uchar cset);
 
+// The text of an error code (less the offset 100000 a recorded error
+// carries): its own message when the code is above 99 and has one, else
+// message 1501 with the code's number ("Error 42"), so that an error never
+// reads as nothing at all.
+void errortext(int32_t code, strxxx& s);
+
 // The number formed by the trailing digits of s (never its first character);
 // s is cut before them and the blanks in front of them. 0 and s unchanged
 // when s does not end with a digit.

@@ -510,6 +510,29 @@ SQC_HANDLER(sqcCycle) {
 
 namespace {
 
+// Whether the loop variable can hold the loop's numbers from start to end.
+// A short integer holds 0 to 255 and a boolean 0 and 1 (a stored number is
+// pinned to that range); a list, row, object, picture or binary value holds
+// no number at all (it reads back as 0). Either way End For would read back
+// a value that never passes the end, and the loop would run for ever.
+bool counterholds(fldfnxn& var, double start, double end) {
+  ffttype type = 0;
+  short sub = 0;
+  if (!var.getType(type, sub)) return true;
+  auto within = [&](double lo, double hi) { return start >= lo && start <= hi && end >= lo && end <= hi; };
+  switch (type) {
+    case kInteger: return sub != kShortint || within(0, 255);
+    case kBoolean: return within(0, 1);
+    case kPicture:
+    case kBinary:
+    case kList:
+    case kRow:
+    case kObject:
+    case fftObjectReference: return false;
+    default: return true;
+  }
+}
+
 // For over a range (169).
 int16_t forrange(sqctype& line, const locptype& loc, tqcSeqn* s) {
   fldfnxn var;
@@ -547,11 +570,7 @@ int16_t forrange(sqctype& line, const locptype& loc, tqcSeqn* s) {
   }
   level.forstep = step;
 
-  ffttype type = 0;
-  short sub = 0;
-  if (var.getType(type, sub) && type == kInteger && sub == kShortint) {
-    if (start < 0 || start > 255 || level.forend < 0 || level.forend > 255) return kErrForShortRange;
-  }
+  if (!counterholds(var, start, level.forend)) return kErrForCounter;
   levelvar->set1(var);
   if (const int16_t err = putnumber(var, start, startdp)) return err;
 

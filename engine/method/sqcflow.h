@@ -33,7 +33,7 @@ enum : int16_t {
   kErrEndForNoLevel = 8197,
   kErrSwitchValue = 8198,
   kErrLeaveNotSwitch = 8227,
-  kErrForShortRange = 8233,
+  kErrForCounter = 8233,  // the loop variable cannot hold the loop's numbers
 };
 
 // The user-break test of the loop and queued-event commands (at most every

@@ -121,7 +121,17 @@ const std::vector<flowcase>& cases() {
        {{"b", 3}}},
       {"for without end for", "for i from 1 to 0 step 1\nset a to 1", {{"a", 0}}, kErrNoEndFor},
       {"end for without a loop", "end for", {}, kErrEndForNoLevel},
-      {"short integer loop outside 0 to 255", "for small from 1 to 300 step 1\nend for", {}, kErrForShortRange},
+      // A loop variable that cannot hold the loop's numbers is refused
+      // before the loop starts: End For would read back a value that never
+      // passes the end, and the loop would run for ever.
+      {"short integer loop outside 0 to 255", "for small from 1 to 300 step 1\nend for", {}, kErrForCounter},
+      {"short integer loop within 0 to 255", "for small from 250 to 255 step 1\nset n to n+1\nend for", {{"n", 6}}},
+      {"list as the loop variable", "for lst from 1 to 3 step 1\nset n to n+1\nend for\nset b to 1",
+       {{"n", 0}, {"b", 0}}, kErrForCounter},
+      {"boolean loop outside 0 and 1", "for yes from 1 to 3 step 1\nend for", {}, kErrForCounter},
+      {"boolean loop over 0 and 1", "for yes from 0 to 1 step 1\nset n to n+1\nend for", {{"n", 2}}},
+      {"list as the loop variable of a loop that would not run", "for lst from 1 to 0 step 1\nend for", {},
+       kErrForCounter},
 
       // --- Switch and Case ---
       {"switch first case", std::string("set a to 1\n") + kSwitch, {{"b", 10}, {"c", 1}}},

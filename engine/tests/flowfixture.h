@@ -140,6 +140,7 @@ class FlowFixture : public ::testing::Test {
     addclassvar("s", kCharacter, 0);
     addclassvar("small", kInteger, kShortint);
     addclassvar("lst", kList, 0);
+    addclassvar("yes", kBoolean, 0);
     threadGMvars::current().errcode = 0;
   }
 

@@ -13,6 +13,7 @@
 #include "core/iface/instance.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/errhandler.h"
 #include "engine/method/instfmt.h"
@@ -530,6 +531,39 @@ TEST_F(StackRouting, TheMainStackReportNamesTheMethod) {
   str255 msg2("x", kCsetNative);
   mainStack->reportError(&temp, c, msg2, report);
   EXPECT_EQ(text(msg2), "x");
+  instfmt::release(ref);
+}
+
+// An error with no text is reported by its code: by the code's message
+// when it has one, else as "Error" and the number (the report said where
+// the method failed and nothing of what). An error with a text keeps it.
+TEST_F(StackRouting, AnErrorWithNoTextIsReportedByItsCode) {
+  ASSERT_EQ(instfmt::newclass(&app, 5, 0, str255("orders", kCsetNative)), 0);
+  instfmt view(ref);
+  view.setsqnum(0, 1);
+  ASSERT_EQ(view.setseqnname(str255("total", kCsetNative)), 0);
+  str255 own;
+  rstr(8193, own);
+  ASSERT_FALSE(own.empty());
+  const struct {
+    int32_t code;
+    const char* text;
+    std::string shown;
+  } cases[] = {
+      {12345, "", "Error 12345"},           // raised with no text, no message of its own
+      {42, "", "Error 42"},                 // a small code
+      {108193, "", std::string(own.view())},  // recorded with the offset, its message
+      {12345, "mine", "mine"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    str255 msg(c.text, kCsetNative);
+    int32_t code = c.code;
+    uchar report = 0;
+    mainStack->reportError(failing, code, msg, report);
+    EXPECT_EQ(report, 1);
+    EXPECT_EQ(text(msg), "error in method orders/total//" + c.shown);
+  }
   instfmt::release(ref);
 }
 

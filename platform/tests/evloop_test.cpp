@@ -70,4 +70,34 @@ TEST(EventLoop, WaitsWhileHeldOrBusyAndWakesForWork) {
   EXPECT_GE(polls.load(), 4);
 }
 
+// The idle timer: while the loop waits, its pass runs now and then, and
+// work it brings is run; a loop that has work runs no idle pass, and one
+// that nothing holds ends without one.
+TEST(EventLoop, IdlePassRunsWhileTheLoopWaits) {
+  int idles = 0, ran = 0;
+  bool queued = false, stopped = false;
+  evloop::callbacks work;
+  work.runone = [&] {
+    if (!queued) return false;
+    queued = false;
+    ++ran;
+    stopped = true;
+    return true;
+  };
+  work.busy = [&] { return !stopped; };
+  work.idle = [&] {
+    EXPECT_FALSE(queued);
+    if (++idles == 3) queued = true;
+  };
+  EXPECT_FALSE(evloop::run(work));
+  EXPECT_EQ(idles, 3);
+  EXPECT_EQ(ran, 1);
+
+  idles = 0;
+  work.runone = [] { return false; };
+  work.busy = nullptr;
+  EXPECT_FALSE(evloop::run(work));
+  EXPECT_EQ(idles, 0);
+}
+
 }  // namespace
