@@ -10,6 +10,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -630,6 +632,80 @@ TEST_F(CheckTest, ARecordBlockWithBrokenOffsetsIsFoundAndItsEntriesGivenUp) {
   EXPECT_EQ(entries(f.db)[at].state, kLogRepaired);
   tqfRepairlog::clearlog();
   EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 0);
+}
+
+// One damaged entry offset of a record block whose count is sound: only the
+// entries whose bytes it leaves unknown are given up (each named in the
+// log), every other record of the block is kept, and the file checks clean
+// and walks alike by each index after the repair.
+TEST_F(CheckTest, ADamagedEntryOffsetCostsOnlyTheEntriesItLeavesUnknown) {
+  std::vector<char> sound = readfile(path);
+  // A block with four whole records in a row, from entry k - 1 on.
+  int32_t victim = 0;
+  short k = 0;
+  for (int32_t b : peopleblocks(sound)) {
+    const auto* blk = reinterpret_cast<const xrecblk*>(blockat(sound, b));
+    auto whole = [&](short e) { return blk->fgl(e) > 0 && blk->b[blk->entry(e)] == (kFragFirstBit | kFragLastBit); };
+    for (short e = 2; e + 2 <= blk->slots() && !k; ++e)
+      if (whole(static_cast<short>(e - 1)) && whole(e) && whole(static_cast<short>(e + 1)) &&
+          whole(static_cast<short>(e + 2)))
+        k = e;
+    if (k) {
+      victim = b;
+      break;
+    }
+  }
+  ASSERT_NE(k, 0);
+  std::map<short, int32_t> person;  // by entry
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    for (short e = static_cast<short>(k - 1); e <= k + 2; ++e) {
+      ASSERT_EQ(f.slot->simpleread(f.tr.get(), f.row.get(), filptr{1, e, victim}), 0);
+      person[e] = f.get().code / 3;
+    }
+  }
+  struct damage {
+    const char* what;
+    std::function<void(xrecblk*)> apply;
+    std::vector<short> lost;  // entries, from k
+  };
+  const std::vector<damage> cases{
+      {"a flipped high byte", [&](xrecblk* b) { b->b[12 + 2 * k] ^= 201; }, {0, 1}},
+      {"below the last offset",
+       [&](xrecblk* b) { b->setentry(k, static_cast<short>(b->entry(b->slots()) - 1)); }, {0, 1}},
+      {"above the offset before it",
+       [&](xrecblk* b) { b->setentry(k, static_cast<short>(b->entry(static_cast<short>(k - 1)) + 1)); }, {-1, 0, 1}},
+  };
+  for (const damage& c : cases) {
+    std::vector<char> bytes = sound;
+    c.apply(reinterpret_cast<xrecblk*>(blockat(bytes, victim)));
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0) << c.what;
+    EXPECT_EQ(checkall(f, 0), 1) << c.what;
+    std::set<short> named;
+    for (const addlogtype& e : entries(f.db))
+      if (e.type == kLogBlockOffsets && e.pos.block == victim) named.insert(e.pos.offset);
+    std::set<short> lost;
+    std::set<int32_t> want = allkept();
+    for (short d : c.lost) {
+      lost.insert(static_cast<short>(k + d));
+      want.erase(person[static_cast<short>(k + d)]);
+    }
+    EXPECT_EQ(named, lost) << c.what;
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 1), 0) << c.what;
+    EXPECT_EQ(held(f), want) << c.what;
+    int16_t end = 0;
+    std::set<int32_t> bycode;
+    for (const auto& [seq, p] : f.walk(f.indexno(kCode), true, end, 10 * kPeople)) bycode.insert(p.code / 3);
+    EXPECT_EQ(bycode, want) << c.what;
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 0), 0) << c.what;
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd})) << c.what;
+  }
 }
 
 // A damaged header byte of one record's entry: the reader refuses the
