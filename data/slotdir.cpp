@@ -656,11 +656,13 @@ bool tqdbase::setupHS(tqtrans* tr) {
   // as the slot directory ever did.
   if (!code && !created) {
     int32_t number = 0;
+    // A record that cannot be read names the damage: the header is sound,
+    // its version one this program opens.
     if (slot->simpleread(tr, row, hsptr()))
-      code = kErrDirBootstrap;
+      code = kErrSlotRecord;
     else
       number = row->getsfval(-1);
-    if (!code && number <= 0) code = kErrDirBootstrap;
+    if (!code && number <= 0) code = kErrSlotRecord;
     if (!code && number != kSlotDirNumber) {
       unmake();
       make(number);
@@ -834,10 +836,10 @@ bool tqdbase::setupHI(tqtrans* tr) {
   }
 
   int32_t number = 0;
-  if (hsslot->simpleread(tr, hscrb, hiptr())) code = kErrDirBootstrap;
+  if (hsslot->simpleread(tr, hscrb, hiptr())) code = kErrSlotRecord;
   if (!code) {
     number = hscrb->getsfval(-1);
-    if (number <= 0) code = kErrDirBootstrap;
+    if (number <= 0) code = kErrSlotRecord;
   }
   tqslot* slot = nullptr;
   if (!code && !addslot(tr, slot, number, name, hiptr()))
@@ -860,14 +862,28 @@ bool tqdbase::setupHI(tqtrans* tr) {
   hislot = slot;
 
   // The index directory's index by slot number is found through the
-  // header: the others are found through it.
+  // header: the others are found through it. When its record is there but
+  // its header cannot be read, all four are found through the record
+  // chains instead, it standing in as damaged, so that the file opens for
+  // its repair; a record that cannot be read at all names that index.
+  bool bychains = false;
   if (hiindptr().segment != 0) {
     tqindex* idx = nullptr;
-    if (!hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr()) || hislot->checkcrbind(hicrb)) code = kErrDirBootstrap;
+    if (!hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr())) {
+      if (!created && tr->geterr() == tqindex::kErrBroken)
+        bychains = true;
+      else
+        code = created ? kErrDirBootstrap : tqindex::kErrBroken;
+    } else if (hislot->checkcrbind(hicrb)) {
+      code = kErrDirBootstrap;
+    }
   }
-  if (!code && (!hislot->readindexes(tr, 1) || !hsslot->readindexes(tr, 1)) &&
-      !(tr->geterr() == kErrIndexDamaged && !created && dirindexesbychains(this, tr)))
+  if (!code && bychains) {
+    if (!dirindexesbychains(this, tr)) code = kErrDirBootstrap;
+  } else if (!code && (!hislot->readindexes(tr, 1) || !hsslot->readindexes(tr, 1)) &&
+             !(tr->geterr() == kErrIndexDamaged && !created && dirindexesbychains(this, tr))) {
     code = kErrDirBootstrap;
+  }
 
   if (!code && created) {
     for (int32_t n : {kIndexIdxSeq, kIndexIdxSlot, kSlotIdxSeq, kSlotIdxName}) {

@@ -981,6 +981,95 @@ TEST_F(CheckTest, AFileWhoseIndexByIndexNumberCannotBeReadOpensForItsRepair) {
   }
 }
 
+// A directory's record that cannot be read, or that holds no slot number,
+// keeps the file shut; the error names the damage (the slot directory
+// record), not the header, which is sound. The index directory's index by
+// slot number whose record cannot be read names that index.
+TEST_F(CheckTest, ADamagedDirectoryRecordIsNamedByTheOpen) {
+  const std::vector<char> sound = readfile(path);
+  auto recordat = [&](size_t pointer) {
+    filptr p;
+    ctofptrC(1, reinterpret_cast<const uchar*>(sound.data()) + pointer, p);
+    return p;
+  };
+  // The byte of a record's entry at an offset from its start.
+  auto entrybyte = [&](std::vector<char>& b, const filptr& at, short from) -> uchar& {
+    const auto* blk = reinterpret_cast<const xrecblk*>(blockat(b, at.block));
+    return blockat(b, at.block)[blk->entry(at.offset) + from];
+  };
+  struct damage {
+    const char* what;
+    std::function<void(std::vector<char>&)> apply;
+    int16_t error;
+  };
+  const std::vector<damage> cases{
+      {"the slot directory's own record, its block's owner",
+       [&](std::vector<char>& b) { blockat(b, recordat(kHdrSlotDir).block)[2] ^= 201; }, kErrSlotRecord},
+      {"the slot directory's own record, its slot number",
+       [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrSlotDir), 2) ^= 201; }, kErrSlotRecord},
+      {"the index directory's record, its slot number",
+       [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrIndexDir), 2) ^= 201; }, kErrSlotRecord},
+      {"the record of the index by slot number, its block's owner",
+       [&](std::vector<char>& b) { blockat(b, recordat(kHdrSlotIndex).block)[2] ^= 201; }, tqindex::kErrBroken},
+  };
+  for (const damage& c : cases) {
+    std::vector<char> bytes = sound;
+    c.apply(bytes);
+    writefile(path, bytes);
+    dfile f;
+    EXPECT_EQ(f.openfile(path, 0), c.error) << c.what;
+    EXPECT_EQ(f.db, nullptr) << c.what;
+  }
+}
+
+// The index directory's index by slot number whose header cannot be read
+// (its record is there): the file opens, the directories' index records
+// found through their record chains and that index standing in as
+// damaged; the check reports it, the repair builds it, and the file then
+// checks clean with every record.
+TEST_F(CheckTest, AFileWhoseIndexBySlotNumberHeaderCannotBeReadOpensForItsRepair) {
+  std::vector<char> bytes = readfile(path);
+  filptr at;
+  ctofptrC(1, reinterpret_cast<const uchar*>(bytes.data()) + kHdrSlotIndex, at);
+  // The key length of the header (byte 16 of field HI4) zeroed: the
+  // header names no key the index could hold.
+  uchar header[tqindex::kHeaderLen] = {};
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    ASSERT_EQ(f.db->hislot->readdirrec(f.tr.get(), f.db->hicrb, at), 0);
+    fldval v;
+    f.db->hicrb->getfval(kHI4, 127, 0, v);
+    int32_t n = 0;
+    v.getbinary(tqindex::kHeaderLen, header, n);
+    ASSERT_EQ(n, tqindex::kHeaderLen);
+  }
+  const std::string all(bytes.begin(), bytes.end());
+  const size_t found = all.find(std::string(reinterpret_cast<const char*>(header), sizeof header));
+  ASSERT_NE(found, std::string::npos);
+  ASSERT_EQ(all.find(std::string(reinterpret_cast<const char*>(header), sizeof header), found + 1), std::string::npos);
+  bytes[found + 16] = 0;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 1);
+    bool reported = false;
+    for (const addlogtype& e : entries(f.db))
+      reported |= e.type == kLogIndexDamaged && e.slot == kIndexDirNumber && e.index == kIndexIdxSlot;
+    EXPECT_TRUE(reported);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 1), 0);
+  }
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  EXPECT_EQ(held(f), allkept());
+}
+
 // A record block whose entry count and last entry are damaged so that its
 // free space reads as more than a block can hold: the structure repair puts
 // it back in one of its slot's chains all the same, the record repair gives
