@@ -826,13 +826,23 @@ bool exitedwell(pid_t child) {
 // The people slot reorganised in a file another process writes: the slot
 // reorganised (each its own reorganisation, none refused), then the file
 // alone: no finding of a check, every record by both indexes.
-class SharedReorgTest : public ReorgTest {
+class SharedReorgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ReorgTest::SetUp();
+    static std::atomic<int> counter{0};
+    dir = fs::temp_directory_path() /
+          ("zemra-reorgs-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    saved = gman;
     shared = (dir / "shared.df1").string();
     ASSERT_EQ(f.create(shared), 0);
     ASSERT_EQ(f.openfile(shared, 1), 0);
+  }
+  void TearDown() override {
+    f.close();
+    gman = saved;
+    fs::remove_all(dir);
   }
   int32_t peopleslot() {
     str255 name("people", kCsetNative);
@@ -857,7 +867,10 @@ class SharedReorgTest : public ReorgTest {
       EXPECT_EQ(names.size(), count) << "index on " << field;
     }
   }
+  dfile f;
+  fs::path dir;
   std::string shared;
+  tqdmanager* saved = nullptr;
 };
 
 // The other process has finished: single-user mode is granted, and the
