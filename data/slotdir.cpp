@@ -878,11 +878,15 @@ bool tqdbase::setupHI(tqtrans* tr) {
       code = kErrDirBootstrap;
     }
   }
+  // When the record chains do not give the four either, the damaged index
+  // is what the open answers, not the header.
   if (!code && bychains) {
-    if (!dirindexesbychains(this, tr)) code = kErrDirBootstrap;
-  } else if (!code && (!hislot->readindexes(tr, 1) || !hsslot->readindexes(tr, 1)) &&
-             !(tr->geterr() == kErrIndexDamaged && !created && dirindexesbychains(this, tr))) {
-    code = kErrDirBootstrap;
+    if (!dirindexesbychains(this, tr)) code = tr->geterr() == kErrIndexDamaged ? kErrIndexDamaged : kErrDirBootstrap;
+  } else if (!code && (!hislot->readindexes(tr, 1) || !hsslot->readindexes(tr, 1))) {
+    if (tr->geterr() != kErrIndexDamaged || created)
+      code = kErrDirBootstrap;
+    else if (!dirindexesbychains(this, tr))
+      code = tr->geterr() == kErrIndexDamaged ? kErrIndexDamaged : kErrDirBootstrap;
   }
 
   if (!code && created) {

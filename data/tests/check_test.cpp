@@ -984,7 +984,8 @@ TEST_F(CheckTest, AFileWhoseIndexByIndexNumberCannotBeReadOpensForItsRepair) {
 // A directory's record that cannot be read, or that holds no slot number,
 // keeps the file shut; the error names the damage (the slot directory
 // record), not the header, which is sound. The index directory's index by
-// slot number whose record cannot be read names that index.
+// slot number whose record cannot be read, or is not found through the
+// record chains either, names that index.
 TEST_F(CheckTest, ADamagedDirectoryRecordIsNamedByTheOpen) {
   const std::vector<char> sound = readfile(path);
   auto recordat = [&](size_t pointer) {
@@ -1011,6 +1012,8 @@ TEST_F(CheckTest, ADamagedDirectoryRecordIsNamedByTheOpen) {
        [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrIndexDir), 2) ^= 201; }, kErrSlotRecord},
       {"the record of the index by slot number, its block's owner",
        [&](std::vector<char>& b) { blockat(b, recordat(kHdrSlotIndex).block)[2] ^= 201; }, tqindex::kErrBroken},
+      {"the record of the index by slot number, the length of its system values",
+       [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrSlotIndex), 1) ^= 201; }, tqindex::kErrBroken},
   };
   for (const damage& c : cases) {
     std::vector<char> bytes = sound;
