@@ -572,6 +572,19 @@ bool tqdbase::createsysgfh(tqtrans* tr, int32_t kind, rdeftype*& result) {
 // ---------------------------------------------------------------------------
 // Bootstrap
 
+namespace {
+
+// The error of a directory record the header points to that cannot be
+// read: a pointer outside the file's segments is the header's damage; one
+// inside them names the damaged record (the header is sound, its version
+// one this program opens).
+int16_t unreadabledirrecord(const tqdbase* db, const filptr& at) {
+  const bool inside = at.segment >= 1 && at.segment <= db->segcount() && at.block > 0 && at.block < db->segsize(at.segment);
+  return inside ? kErrSlotRecord : kErrDirBootstrap;
+}
+
+}  // namespace
+
 bool tqdbase::setupHS(tqtrans* tr) {
   if (!tr) return false;
   str255 name;
@@ -656,10 +669,8 @@ bool tqdbase::setupHS(tqtrans* tr) {
   // as the slot directory ever did.
   if (!code && !created) {
     int32_t number = 0;
-    // A record that cannot be read names the damage: the header is sound,
-    // its version one this program opens.
     if (slot->simpleread(tr, row, hsptr()))
-      code = kErrSlotRecord;
+      code = unreadabledirrecord(this, hsptr());
     else
       number = row->getsfval(-1);
     if (!code && number <= 0) code = kErrSlotRecord;
@@ -836,7 +847,7 @@ bool tqdbase::setupHI(tqtrans* tr) {
   }
 
   int32_t number = 0;
-  if (hsslot->simpleread(tr, hscrb, hiptr())) code = kErrSlotRecord;
+  if (hsslot->simpleread(tr, hscrb, hiptr())) code = unreadabledirrecord(this, hiptr());
   if (!code) {
     number = hscrb->getsfval(-1);
     if (number <= 0) code = kErrSlotRecord;

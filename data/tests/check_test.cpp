@@ -983,7 +983,8 @@ TEST_F(CheckTest, AFileWhoseIndexByIndexNumberCannotBeReadOpensForItsRepair) {
 
 // A directory's record that cannot be read, or that holds no slot number,
 // keeps the file shut; the error names the damage (the slot directory
-// record), not the header, which is sound. The index directory's index by
+// record), not the header, which is sound (a header whose pointer leads
+// outside the file is the header's damage). The index directory's index by
 // slot number whose record cannot be read, or is not found through the
 // record chains either, names that index.
 TEST_F(CheckTest, ADamagedDirectoryRecordIsNamedByTheOpen) {
@@ -1004,6 +1005,12 @@ TEST_F(CheckTest, ADamagedDirectoryRecordIsNamedByTheOpen) {
     int16_t error;
   };
   const std::vector<damage> cases{
+      {"the header's pointer to the slot directory's record, past the file's end",
+       [&](std::vector<char>& b) {
+         uchar* at = blockat(b, 0) + kHdrSlotDir;
+         cfmfptrC(1, filptr{1, 1, static_cast<int32_t>(b.size() / 512) + 7}, at);
+       },
+       kErrDirBootstrap},
       {"the slot directory's own record, its block's owner",
        [&](std::vector<char>& b) { blockat(b, recordat(kHdrSlotDir).block)[2] ^= 201; }, kErrSlotRecord},
       {"the slot directory's own record, its slot number",
