@@ -516,6 +516,69 @@ void giveupentry(xrecblk* blk, short k) {
   for (short j = static_cast<short>(k + 1); j <= n; ++j) blk->setentry(j, static_cast<short>(blk->entry(j) + len));
 }
 
+// The entries of a record block whose bytes cannot be told, for a block
+// with offsets out of order whose entry count can still be trusted: the
+// count leaves room for its entry table, and the last offset lies between
+// the table and 510 and gives the free-space class the block is stored
+// with (a damaged count reads its last offset from elsewhere, and offsets
+// left in the free space look valid, so only that agreement vouches for
+// the count). An offset outside the last offset and 510, or out of order
+// with its neighbour (both are suspect then: either may be the damaged
+// one), tells neither where its own fragment begins nor where the one
+// below it ends: both are lost. Every other entry keeps its bytes. False:
+// the count cannot be trusted.
+bool lostentries(const xrecblk* blk, std::vector<short>& lost) {
+  lost.clear();
+  const short n = blk->slots();
+  if (n < 1 || kRecTable + 2 * n > kRecMark) return false;
+  const short low = blk->entry(n);
+  if (low < kRecTable + 2 * n || low > kRecMark) return false;
+  if ((blk->blockclass() & 0x0F) != xrecblk::ncalcblkc(low, n)) return false;
+  std::vector<uchar> suspect(static_cast<size_t>(n) + 2, 0);
+  for (short k = 1; k < n; ++k)
+    if (blk->entry(k) > kRecMark || blk->entry(k) < low) suspect[k] = 1;
+  // Entry n is never suspect: every offset left is at or above it.
+  for (bool again = true; again;) {
+    again = false;
+    short above = 0;
+    for (short k = 1; k <= n; ++k) {
+      if (suspect[k]) continue;
+      if (above && blk->entry(k) > blk->entry(above)) {
+        suspect[k] = suspect[above] = 1;
+        again = true;
+      }
+      above = k;
+    }
+  }
+  for (short k = 1; k <= n; ++k)
+    if (suspect[k] || suspect[k - 1]) lost.push_back(k);
+  return true;
+}
+
+// Gives the lost entries of a block up (lostentries): each run of them
+// loses the bytes between the offsets that are trusted around it (the one
+// above the run and the run's last, which is never suspect), the fragments
+// below move up over them, and the run's entries become unused entries of
+// length 0, so that every other entry keeps its number and its bytes.
+void droplost(xrecblk* blk, const std::vector<short>& lost) {
+  const short n = blk->slots();
+  for (size_t i = 0; i < lost.size();) {
+    size_t j = i;
+    while (j + 1 < lost.size() && lost[j + 1] == lost[j] + 1) ++j;
+    const short first = lost[i], last = lost[j];
+    const short top = first == 1 ? kRecMark : blk->entry(static_cast<short>(first - 1));
+    const short bottom = blk->entry(last);
+    const short low = blk->entry(n);
+    const short len = static_cast<short>(top - bottom);
+    std::memmove(blk->b + low + len, blk->b + low, static_cast<size_t>(bottom - low));
+    std::memset(blk->b + low, 0, static_cast<size_t>(len));
+    for (short k = first; k <= last; ++k) blk->setentry(k, top);
+    for (short k = static_cast<short>(last + 1); k <= n; ++k)
+      blk->setentry(k, static_cast<short>(blk->entry(k) + len));
+    i = j + 1;
+  }
+}
+
 // Whether a record pointer of an index key leads to a record start of the
 // slot: a record block of the slot with sound offsets, an entry within its
 // count, at or above its lowest offset, whose flag byte starts a record.
@@ -1206,20 +1269,33 @@ int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar re
 
   // The offsets fall from 510 and stay above the entry table.
   short above = kRecMark;
-  for (short k = 1; k <= n; ++k) {
+  bool inorder = true;
+  for (short k = 1; k <= n && inorder; ++k) {
     const short off = blk->entry(k);
-    if (off <= above && off >= kRecTable + 2 * n) {
-      above = off;
-      continue;
-    }
+    inorder = off <= above && off >= kRecTable + 2 * n;
+    above = off;
+  }
+  if (!inorder) {
     bad = 1;
-    if (log) logit(this, kLogBlockOffsets, slot, 0, 0, block);
-    if (repair) {
-      ctoxwordC(static_cast<unsigned short>(blk->word() & 0xF800), d + 12);
-      mManager->writeblk(d);
-      markrepaired(this, kLogBlockOffsets, slot, 0, block);
+    std::vector<short> lost;
+    if (!lostentries(blk, lost)) {
+      // A count that cannot be trusted: none of the entries can.
+      if (log) logit(this, kLogBlockOffsets, slot, 0, 0, block);
+      if (repair) {
+        ctoxwordC(static_cast<unsigned short>(blk->word() & 0xF800), d + 12);
+        mManager->writeblk(d);
+        markrepaired(this, kLogBlockOffsets, slot, 0, block);
+      }
+      return 0;
     }
-    return 0;
+    // Only the entries whose bytes cannot be told are given up, each named
+    // in the log; the block's other records are checked below as usual.
+    for (short k : lost)
+      if (log) logit(this, kLogBlockOffsets, slot, 0, 0, filptr{block.segment, k, block.block});
+    if (!repair) return 0;
+    droplost(blk, lost);
+    mManager->writeblk(d);
+    for (short k : lost) markrepaired(this, kLogBlockOffsets, slot, 0, filptr{block.segment, k, block.block});
   }
 
   auto chainwhole = [&](filptr at) {

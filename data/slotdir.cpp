@@ -594,6 +594,19 @@ bool tqdbase::createsysgfh(tqtrans* tr, int32_t kind, rdeftype*& result) {
 // ---------------------------------------------------------------------------
 // Bootstrap
 
+namespace {
+
+// The error of a directory record the header points to that cannot be
+// read: a pointer outside the file's segments is the header's damage; one
+// inside them names the damaged record (the header is sound, its version
+// one this program opens).
+int16_t unreadabledirrecord(const tqdbase* db, const filptr& at) {
+  const bool inside = at.segment >= 1 && at.segment <= db->segcount() && at.block > 0 && at.block < db->segsize(at.segment);
+  return inside ? kErrSlotRecord : kErrDirBootstrap;
+}
+
+}  // namespace
+
 bool tqdbase::setupHS(tqtrans* tr) {
   if (!tr) return false;
   str255 name;
@@ -679,10 +692,10 @@ bool tqdbase::setupHS(tqtrans* tr) {
   if (!code && !created) {
     int32_t number = 0;
     if (slot->simpleread(tr, row, hsptr()))
-      code = kErrDirBootstrap;
+      code = unreadabledirrecord(this, hsptr());
     else
       number = row->getsfval(-1);
-    if (!code && number <= 0) code = kErrDirBootstrap;
+    if (!code && number <= 0) code = kErrSlotRecord;
     if (!code && number != kSlotDirNumber) {
       unmake();
       make(number);
@@ -856,10 +869,10 @@ bool tqdbase::setupHI(tqtrans* tr) {
   }
 
   int32_t number = 0;
-  if (hsslot->simpleread(tr, hscrb, hiptr())) code = kErrDirBootstrap;
+  if (hsslot->simpleread(tr, hscrb, hiptr())) code = unreadabledirrecord(this, hiptr());
   if (!code) {
     number = hscrb->getsfval(-1);
-    if (number <= 0) code = kErrDirBootstrap;
+    if (number <= 0) code = kErrSlotRecord;
   }
   tqslot* slot = nullptr;
   if (!code && !addslot(tr, slot, number, name, hiptr()))
@@ -882,14 +895,32 @@ bool tqdbase::setupHI(tqtrans* tr) {
   hislot = slot;
 
   // The index directory's index by slot number is found through the
-  // header: the others are found through it.
+  // header: the others are found through it. When its record is there but
+  // its header cannot be read, all four are found through the record
+  // chains instead, it standing in as damaged, so that the file opens for
+  // its repair; a record that cannot be read at all names that index.
+  bool bychains = false;
   if (hiindptr().segment != 0) {
     tqindex* idx = nullptr;
-    if (!hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr()) || hislot->checkcrbind(hicrb)) code = kErrDirBootstrap;
+    if (!hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr())) {
+      if (!created && tr->geterr() == tqindex::kErrBroken)
+        bychains = true;
+      else
+        code = created ? kErrDirBootstrap : tqindex::kErrBroken;
+    } else if (hislot->checkcrbind(hicrb)) {
+      code = kErrDirBootstrap;
+    }
   }
-  if (!code && (!hislot->readindexes(tr, 1) || !hsslot->readindexes(tr, 1)) &&
-      !(tr->geterr() == kErrIndexDamaged && !created && dirindexesbychains(this, tr)))
-    code = kErrDirBootstrap;
+  // When the record chains do not give the four either, the damaged index
+  // is what the open answers, not the header.
+  if (!code && bychains) {
+    if (!dirindexesbychains(this, tr)) code = tr->geterr() == kErrIndexDamaged ? kErrIndexDamaged : kErrDirBootstrap;
+  } else if (!code && (!hislot->readindexes(tr, 1) || !hsslot->readindexes(tr, 1))) {
+    if (tr->geterr() != kErrIndexDamaged || created)
+      code = kErrDirBootstrap;
+    else if (!dirindexesbychains(this, tr))
+      code = tr->geterr() == kErrIndexDamaged ? kErrIndexDamaged : kErrDirBootstrap;
+  }
 
   if (!code && created) {
     for (int32_t n : {kIndexIdxSeq, kIndexIdxSlot, kSlotIdxSeq, kSlotIdxName}) {

@@ -303,6 +303,10 @@ bool tqindex::saveindex(tqtrans* trans) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
+  // The index directory's chains and counts are taken again when another
+  // process wrote since they were read (it may have added index records):
+  // saved as they were, they would undo its work.
+  if (!db->hislot->readslot(trans, 0, 1)) return false;
   int16_t r = db->hislot->readdirrec(trans, db->hicrb, mDirrec);
   if (r != 0) {
     trans->seterr(r, 1);
@@ -400,7 +404,8 @@ void tqindex::setinddam(tqtrans* trans, uchar damaged, uchar incomplete) {
   tqtrans* was = db->hicrb->gettrans();
   tqtrans own(trans->manager(), trans->client(), trans->stack(), nullptr);
   if (own.start(0) != 0) return;
-  if (db->datalock(&own, 1) && db->hislot->readdirrec(&own, db->hicrb, mDirrec) == 0) {
+  if (db->datalock(&own, 1) && db->hislot->readslot(&own, 0, 1) &&
+      db->hislot->readdirrec(&own, db->hicrb, mDirrec) == 0) {
     uchar hdr[kHeaderLen];
     getbytes(db->hicrb, kHI4, hdr, kHeaderLen);
     hdr[kHdrDamaged] = 1;
@@ -439,6 +444,7 @@ bool tqindex::deleteind(tqtrans* trans) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
+  if (!db->hislot->readslot(trans, 0, 1)) return false;
   int16_t r = db->hislot->readdirrec(trans, db->hicrb, mDirrec);
   if (r == 0) r = db->hislot->deleet(trans, db->hicrb, 1);
   if (r != 0) {

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -632,6 +634,80 @@ TEST_F(CheckTest, ARecordBlockWithBrokenOffsetsIsFoundAndItsEntriesGivenUp) {
   EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 1, 0, 0), 0);
 }
 
+// One damaged entry offset of a record block whose count is sound: only the
+// entries whose bytes it leaves unknown are given up (each named in the
+// log), every other record of the block is kept, and the file checks clean
+// and walks alike by each index after the repair.
+TEST_F(CheckTest, ADamagedEntryOffsetCostsOnlyTheEntriesItLeavesUnknown) {
+  std::vector<char> sound = readfile(path);
+  // A block with four whole records in a row, from entry k - 1 on.
+  int32_t victim = 0;
+  short k = 0;
+  for (int32_t b : peopleblocks(sound)) {
+    const auto* blk = reinterpret_cast<const xrecblk*>(blockat(sound, b));
+    auto whole = [&](short e) { return blk->fgl(e) > 0 && blk->b[blk->entry(e)] == (kFragFirstBit | kFragLastBit); };
+    for (short e = 2; e + 2 <= blk->slots() && !k; ++e)
+      if (whole(static_cast<short>(e - 1)) && whole(e) && whole(static_cast<short>(e + 1)) &&
+          whole(static_cast<short>(e + 2)))
+        k = e;
+    if (k) {
+      victim = b;
+      break;
+    }
+  }
+  ASSERT_NE(k, 0);
+  std::map<short, int32_t> person;  // by entry
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    for (short e = static_cast<short>(k - 1); e <= k + 2; ++e) {
+      ASSERT_EQ(f.slot->simpleread(f.tr.get(), f.row.get(), filptr{1, e, victim}), 0);
+      person[e] = f.get().code / 3;
+    }
+  }
+  struct damage {
+    const char* what;
+    std::function<void(xrecblk*)> apply;
+    std::vector<short> lost;  // entries, from k
+  };
+  const std::vector<damage> cases{
+      {"a flipped high byte", [&](xrecblk* b) { b->b[12 + 2 * k] ^= 201; }, {0, 1}},
+      {"below the last offset",
+       [&](xrecblk* b) { b->setentry(k, static_cast<short>(b->entry(b->slots()) - 1)); }, {0, 1}},
+      {"above the offset before it",
+       [&](xrecblk* b) { b->setentry(k, static_cast<short>(b->entry(static_cast<short>(k - 1)) + 1)); }, {-1, 0, 1}},
+  };
+  for (const damage& c : cases) {
+    std::vector<char> bytes = sound;
+    c.apply(reinterpret_cast<xrecblk*>(blockat(bytes, victim)));
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0) << c.what;
+    EXPECT_EQ(checkall(f, 0), 1) << c.what;
+    std::set<short> named;
+    for (const addlogtype& e : entries(f.db))
+      if (e.type == kLogBlockOffsets && e.pos.block == victim) named.insert(e.pos.offset);
+    std::set<short> lost;
+    std::set<int32_t> want = allkept();
+    for (short d : c.lost) {
+      lost.insert(static_cast<short>(k + d));
+      want.erase(person[static_cast<short>(k + d)]);
+    }
+    EXPECT_EQ(named, lost) << c.what;
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 1), 0) << c.what;
+    EXPECT_EQ(held(f), want) << c.what;
+    int16_t end = 0;
+    std::set<int32_t> bycode;
+    for (const auto& [seq, p] : f.walk(f.indexno(kCode), true, end, 10 * kPeople)) bycode.insert(p.code / 3);
+    EXPECT_EQ(bycode, want) << c.what;
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 0), 0) << c.what;
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd})) << c.what;
+  }
+}
+
 // A damaged header byte of one record's entry: the reader refuses the
 // whole block for it, so the indexes walked through the block fail. The
 // check finds the entry (kind 6); the repair gives that entry up by moving
@@ -903,6 +979,105 @@ TEST_F(CheckTest, AFileWhoseIndexByIndexNumberCannotBeReadOpensForItsRepair) {
     EXPECT_NE(f.db->newslot(f.tr.get(), more, def, 0, 0), nullptr);
     delete def;
   }
+}
+
+// A directory's record that cannot be read, or that holds no slot number,
+// keeps the file shut; the error names the damage (the slot directory
+// record), not the header, which is sound (a header whose pointer leads
+// outside the file is the header's damage). The index directory's index by
+// slot number whose record cannot be read, or is not found through the
+// record chains either, names that index.
+TEST_F(CheckTest, ADamagedDirectoryRecordIsNamedByTheOpen) {
+  const std::vector<char> sound = readfile(path);
+  auto recordat = [&](size_t pointer) {
+    filptr p;
+    ctofptrC(1, reinterpret_cast<const uchar*>(sound.data()) + pointer, p);
+    return p;
+  };
+  // The byte of a record's entry at an offset from its start.
+  auto entrybyte = [&](std::vector<char>& b, const filptr& at, short from) -> uchar& {
+    const auto* blk = reinterpret_cast<const xrecblk*>(blockat(b, at.block));
+    return blockat(b, at.block)[blk->entry(at.offset) + from];
+  };
+  struct damage {
+    const char* what;
+    std::function<void(std::vector<char>&)> apply;
+    int16_t error;
+  };
+  const std::vector<damage> cases{
+      {"the header's pointer to the slot directory's record, past the file's end",
+       [&](std::vector<char>& b) {
+         uchar* at = blockat(b, 0) + kHdrSlotDir;
+         cfmfptrC(1, filptr{1, 1, static_cast<int32_t>(b.size() / 512) + 7}, at);
+       },
+       kErrDirBootstrap},
+      {"the slot directory's own record, its block's owner",
+       [&](std::vector<char>& b) { blockat(b, recordat(kHdrSlotDir).block)[2] ^= 201; }, kErrSlotRecord},
+      {"the slot directory's own record, its slot number",
+       [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrSlotDir), 2) ^= 201; }, kErrSlotRecord},
+      {"the index directory's record, its slot number",
+       [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrIndexDir), 2) ^= 201; }, kErrSlotRecord},
+      {"the record of the index by slot number, its block's owner",
+       [&](std::vector<char>& b) { blockat(b, recordat(kHdrSlotIndex).block)[2] ^= 201; }, tqindex::kErrBroken},
+      {"the record of the index by slot number, the length of its system values",
+       [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrSlotIndex), 1) ^= 201; }, tqindex::kErrBroken},
+  };
+  for (const damage& c : cases) {
+    std::vector<char> bytes = sound;
+    c.apply(bytes);
+    writefile(path, bytes);
+    dfile f;
+    EXPECT_EQ(f.openfile(path, 0), c.error) << c.what;
+    EXPECT_EQ(f.db, nullptr) << c.what;
+  }
+}
+
+// The index directory's index by slot number whose header cannot be read
+// (its record is there): the file opens, the directories' index records
+// found through their record chains and that index standing in as
+// damaged; the check reports it, the repair builds it, and the file then
+// checks clean with every record.
+TEST_F(CheckTest, AFileWhoseIndexBySlotNumberHeaderCannotBeReadOpensForItsRepair) {
+  std::vector<char> bytes = readfile(path);
+  filptr at;
+  ctofptrC(1, reinterpret_cast<const uchar*>(bytes.data()) + kHdrSlotIndex, at);
+  // The key length of the header (byte 16 of field HI4) zeroed: the
+  // header names no key the index could hold.
+  uchar header[tqindex::kHeaderLen] = {};
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    ASSERT_EQ(f.db->hislot->readdirrec(f.tr.get(), f.db->hicrb, at), 0);
+    fldval v;
+    f.db->hicrb->getfval(kHI4, 127, 0, v);
+    int32_t n = 0;
+    v.getbinary(tqindex::kHeaderLen, header, n);
+    ASSERT_EQ(n, tqindex::kHeaderLen);
+  }
+  const std::string all(bytes.begin(), bytes.end());
+  const size_t found = all.find(std::string(reinterpret_cast<const char*>(header), sizeof header));
+  ASSERT_NE(found, std::string::npos);
+  ASSERT_EQ(all.find(std::string(reinterpret_cast<const char*>(header), sizeof header), found + 1), std::string::npos);
+  bytes[found + 16] = 0;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 1);
+    bool reported = false;
+    for (const addlogtype& e : entries(f.db))
+      reported |= e.type == kLogIndexDamaged && e.slot == kIndexDirNumber && e.index == kIndexIdxSlot;
+    EXPECT_TRUE(reported);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 1), 0);
+  }
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(checkall(f, 0), 0);
+  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  EXPECT_EQ(held(f), allkept());
 }
 
 // A record block whose entry count and last entry are damaged so that its

@@ -6,6 +6,7 @@
 // leaving the file as it was.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -796,3 +797,109 @@ TEST_F(ReorgTest, IndexesMadeAgainHoldEveryRecord) {
 }
 
 }  // namespace
+
+// Another process that makes the slot (so adds its index records to the
+// index directory) and writes records while this process has the file
+// open: each record a transaction of its own. ready: written to once the
+// slot and its first record are on disk.
+pid_t writeother(const std::string& path, int32_t count, int ready) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  bool ok = false;
+  {
+    dfile g;
+    ok = g.open(path, 1, 0, true) == 0;
+    for (int32_t n = 0; ok && n < count; ++n) {
+      ok = g.insert(n, n + 1) == 0;
+      if (n == 0 && ready >= 0) (void)!::write(ready, "x", 1);
+    }
+    g.close();
+  }
+  ::_exit(ok ? 0 : 1);
+}
+
+bool exitedwell(pid_t child) {
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The people slot reorganised in a file another process writes: the slot
+// reorganised (each its own reorganisation, none refused), then the file
+// alone: no finding of a check, every record by both indexes.
+class SharedReorgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir = fs::temp_directory_path() /
+          ("zemra-reorgs-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    saved = gman;
+    shared = (dir / "shared.df1").string();
+    ASSERT_EQ(f.create(shared), 0);
+    ASSERT_EQ(f.openfile(shared, 1), 0);
+  }
+  void TearDown() override {
+    f.close();
+    gman = saved;
+    fs::remove_all(dir);
+  }
+  int32_t peopleslot() {
+    str255 name("people", kCsetNative);
+    tqslot* s = f.db->getslot(f.tr.get(), name, 1, 0);
+    return s ? s->number() : 0;
+  }
+  int16_t reorganise(int32_t slot) {
+    rdeftype* def = peopledef();
+    const int16_t r = f.db->reorg(f.tr.get(), slot, def, kReorgAll, 0);
+    delete def;
+    return r;
+  }
+  void verifyalone(int32_t slot, size_t count) {
+    f.close();
+    ASSERT_EQ(f.open(shared, 0, 0, false), 0);
+    int32_t slots[] = {1, slot};
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 0);
+    int16_t end = 0;
+    for (short field : {kName, kCode}) {
+      std::set<std::string> names;
+      for (const auto& [seq, p] : f.walk(f.indexno(field), true, end)) names.insert(p.name);
+      EXPECT_EQ(names.size(), count) << "index on " << field;
+    }
+  }
+  dfile f;
+  fs::path dir;
+  std::string shared;
+  tqdmanager* saved = nullptr;
+};
+
+// The other process has finished: single-user mode is granted, and the
+// reorganisation must not save the index directory as this process saw it
+// before the other one wrote.
+TEST_F(SharedReorgTest, AReorganisationAfterAnotherUserWroteLeavesTheFileSound) {
+  ASSERT_TRUE(exitedwell(writeother(shared, 400, -1)));
+  ASSERT_EQ(f.db->setoneuser(f.client, nullptr), 0);
+  const int32_t slot = peopleslot();
+  ASSERT_NE(slot, 0);
+  EXPECT_EQ(reorganise(slot), 0);
+  f.db->clearoneuser(nullptr, 1);
+  verifyalone(slot, 400);
+}
+
+// While the other process is logged on single-user mode is refused; a
+// reorganisation holds the data lock for the whole of it, so the other
+// process's writes wait and neither undoes the other's.
+TEST_F(SharedReorgTest, AReorganisationWhileAnotherUserWritesLeavesTheFileSound) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = writeother(shared, 600, ready[1]);
+  char x = 0;
+  ASSERT_EQ(::read(ready[0], &x, 1), 1);
+  EXPECT_EQ(f.db->setoneuser(f.client, nullptr), 1);
+  const int32_t slot = peopleslot();
+  ASSERT_NE(slot, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(reorganise(slot), 0) << i;
+  EXPECT_TRUE(exitedwell(child));
+  for (int fd : ready) ::close(fd);
+  verifyalone(slot, 600);
+}
