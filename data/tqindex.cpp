@@ -1575,8 +1575,11 @@ int16_t tqindex::checkmiss(tqtrans* trans, crbtype* row, const uchar* search) {
   short err = 0;
   crbtype probe(err);
   if (err) return 0;
+  // The probe reads by the row's definition, which stays the row's while
+  // the probe lives: a copy of it (a directory row owns its own) would be
+  // made and dropped for every miss.
   if (row->getslot()) {
-    probe.dup(row, 0);
+    probe.dup(row, 0, 1);
   }
   holdblk(d);
   const int16_t r = mSlot->simpleread(trans, &probe, rec);

@@ -320,7 +320,7 @@ void crbtype::setRemoteForm(superinst* inst, int32_t id) {
 // ---------------------------------------------------------------------------
 // Copying and exchanging rows
 
-short crbtype::dup(crbtype* other, uchar copyvalues) {
+short crbtype::dup(crbtype* other, uchar copyvalues, uchar sharedef) {
   if (!other || other == this) {
     empty();
     return 0;
@@ -373,7 +373,7 @@ short crbtype::dup(crbtype* other, uchar copyvalues) {
   mApplyInit = other->mApplyInit;
   // Not copied: list links, slot, file class, lock, arrays, index entries
   // and the own record block.
-  if (other->mOwnsRdef && other->mRdef) {
+  if (other->mOwnsRdef && other->mRdef && !sharedef) {
     short err = 0;
     mRdef = new (std::nothrow) rdeftype(err);
     if (!mRdef) merror();

@@ -199,8 +199,10 @@ class crbtype {
   // (a row that stays in memory when its file closes).
   void leaveslot();
   // Becomes a copy of another row (with copyvalues, of its values too).
-  // 0 or the error of copying the definition.
-  short dup(crbtype* other, uchar copyvalues);
+  // 0 or the error of copying the definition. With sharedef a definition
+  // the other row owns is used as it is instead of copied: for a row that
+  // lives only while the other one holds that definition unchanged.
+  short dup(crbtype* other, uchar copyvalues, uchar sharedef = 0);
   // Exchanges the contents of two rows.
   void swapcrb(crbtype* other);
   // Takes another definition, keeping the stored record; 0 or an error.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
 #include "core/data/dfttype.h"
 #include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
@@ -646,6 +648,35 @@ TEST(CrbRecord, DupWithoutDefinitionCopiesTheRecordBytes) {
   c.putsfval(-1, 5);
   EXPECT_EQ(c.getsfval(-1), 5);
   EXPECT_EQ(a->getsfval(-1), 0);
+}
+
+// A row that owns its definition is copied with a copy of it, or, asked to
+// share it, with the same definition, which the copy then leaves to its
+// owner when it goes.
+TEST(CrbRecord, DupCopiesAnOwnedDefinitionUnlessAskedToShareIt) {
+  for (const uchar share : {uchar{0}, uchar{1}}) {
+    SCOPED_TRACE(share ? "shared" : "copied");
+    short err = 1;
+    auto* def = new rdeftype(err);
+    ASSERT_EQ(err, 0);
+    finfotype f;
+    f.type = kCharacter;
+    f.length = 20;
+    def->setfinfo(1, f);
+    def->setfinfo(2, f);
+    crbtype owner(def, 1, 0, err);
+    ASSERT_EQ(err, 0);
+    {
+      crbtype copy(err);
+      ASSERT_EQ(copy.dup(&owner, 0, share), 0);
+      EXPECT_EQ(copy.getrdef() == def, share != 0);
+      EXPECT_EQ(copy.ownsrdef(), share ? 0 : 1);
+      EXPECT_EQ(copy.fcnt(), 2);
+    }
+    // The owner's definition outlives the copy either way.
+    EXPECT_EQ(owner.getrdef(), def);
+    EXPECT_EQ(def->fldcnt(), 2);
+  }
 }
 
 TEST(CrbRecord, SwapcrbExchangesContentsAndOwners) {
