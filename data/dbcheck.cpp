@@ -691,15 +691,24 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // 1. The slots and index records by number.
   std::vector<slotseen> sl;
   std::vector<indexseen> il;
-  // Records of the index directory that do not read (a stored value of
-  // theirs damaged): every walk of the directory by an index stops at
-  // them, and the slot whose index they describe cannot be loaded. The
-  // check reports each (kind 7) and goes on through the directory's record
-  // chains. The repair gives up the record of a slot's index (the index is
-  // made again from the slot's stored definition and built further on,
-  // its old tree freed by the scan) and rebuilds the directories' indexes;
-  // a record of one of the directories' own indexes is kept as it is and
-  // leaves the repair unfinished.
+  // The records of the index directory, walked through its record chains
+  // (its indexes may be what is damaged): the place, owner and number of
+  // each that reads, and the place of each that does not.
+  //
+  // A record that does not read (a stored value of its damaged) stops
+  // every walk of the directory by an index, and the slot whose index it
+  // describes cannot be loaded. The check reports each (kind 7) and goes
+  // on through the directory's record chains. The repair gives up the
+  // record of a slot's index (the index is made again from the slot's
+  // stored definition and built further on, its old tree freed by the
+  // scan) and rebuilds the directories' indexes; a record of one of the
+  // directories' own indexes is kept as it is and leaves the repair
+  // unfinished.
+  struct dirrecord {
+    filptr at;
+    int32_t owner, number;
+  };
+  std::vector<dirrecord> recs;
   std::vector<filptr> brokenrecs;
   bool unmendable = false;
   if (hislot) {
@@ -715,7 +724,10 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         fldval v;
         for (short col : {kHI4, kHI5}) row.getfval(col, 127, 0, v);
       }
-      if (r == kErrRecordBroken || tr->geterr() == kErrRecordBroken) brokenrecs.push_back(at);
+      if (r == kErrRecordBroken || tr->geterr() == kErrRecordBroken)
+        brokenrecs.push_back(at);
+      else if (!r)
+        recs.push_back(dirrecord{at, row.getlong(kHI2), row.getsfval(-1)});
       if (tr->geterr() != before) {
         tr->clearerr();
         if (before) tr->seterr(before, 1);
@@ -733,56 +745,50 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // directory's block written back, below) has the directories' indexes
   // built anew.
   bool dirmended = false;
-  if (repair && hislot) {
+  for (tqslot* dir : {hislot, hsslot}) {
+    if (!repair || !dir || !hislot) continue;
+    const int32_t own[2] = {dir == hislot ? kIndexIdxSeq : kSlotIdxSeq, dir == hislot ? kIndexIdxSlot : kSlotIdxName};
+    std::vector<int32_t> missing{own[0], own[1]};
+    std::vector<dirrecord> others;
+    for (const dirrecord& r : recs) {
+      if (r.owner != dir->number()) continue;
+      auto it = std::find(missing.begin(), missing.end(), r.number);
+      if (it != missing.end())
+        missing.erase(it);
+      else if (r.number != own[0] && r.number != own[1])
+        others.push_back(r);
+    }
+    if (missing.size() != 1 || others.size() != 1) continue;
     short rowerr = 0;
     crbtype row(tr, hislot, rowerr, nullptr);
     if (rowerr) return kErrRecNoMemory;
-    struct dirrecord {
-      filptr at;
-      int32_t owner, number;
-    };
-    std::vector<dirrecord> recs;
-    progress walkprog(false);
-    const short before = tr->geterr();
-    eachrecord(this, tr, hislot, walkprog, [&](const filptr& at) -> int16_t {
-      if (!hislot->simpleread(tr, &row, at)) recs.push_back(dirrecord{at, row.getlong(kHI2), row.getsfval(-1)});
-      if (tr->geterr() != before) {
-        tr->clearerr();
-        if (before) tr->seterr(before, 1);
-      }
-      return 0;
-    });
-    for (tqslot* dir : {hislot, hsslot}) {
-      if (!dir) continue;
-      const int32_t own[2] = {dir == hislot ? kIndexIdxSeq : kSlotIdxSeq, dir == hislot ? kIndexIdxSlot : kSlotIdxName};
-      std::vector<int32_t> missing{own[0], own[1]};
-      std::vector<dirrecord> others;
-      for (const dirrecord& r : recs) {
-        if (r.owner != dir->number()) continue;
-        auto it = std::find(missing.begin(), missing.end(), r.number);
-        if (it != missing.end())
-          missing.erase(it);
-        else if (r.number != own[0] && r.number != own[1])
-          others.push_back(r);
-      }
-      if (missing.size() != 1 || others.size() != 1) continue;
-      if (hislot->simpleread(tr, &row, others[0].at)) return pendingor(tr, kErrRecordBroken);
-      row.putsfval(-1, missing[0]);
-      row.setseqno(missing[0]);
-      if (const int16_t e = hislot->simpleupdate(tr, &row, 0)) return pendingor(tr, e);
-      bool known = false;
-      for (tqindex* idx = dir->indexes(); idx; idx = idx->next()) known |= idx->number() == missing[0];
-      for (tqindex* idx = dir->indexes(); idx; idx = idx->next()) {
-        if (idx->number() != others[0].number) continue;
-        dir->dropkeys(idx);
-        dir->delindex(idx);
-        markrepaired(this, kLogIndexDamaged, dir->number(), others[0].number);
-        break;
-      }
-      if (!known && !dir->readindexes(tr, 1)) tr->clearerr();
-      if (const int16_t e = dir->checkcrbind()) return e;
-      dirmended = true;
+    if (hislot->simpleread(tr, &row, others[0].at)) return pendingor(tr, kErrRecordBroken);
+    row.putsfval(-1, missing[0]);
+    row.setseqno(missing[0]);
+    if (const int16_t e = hislot->simpleupdate(tr, &row, 0)) return pendingor(tr, e);
+    bool known = false;
+    for (tqindex* idx = dir->indexes(); idx; idx = idx->next()) known |= idx->number() == missing[0];
+    for (tqindex* idx = dir->indexes(); idx; idx = idx->next()) {
+      if (idx->number() != others[0].number) continue;
+      dir->dropkeys(idx);
+      dir->delindex(idx);
+      markrepaired(this, kLogIndexDamaged, dir->number(), others[0].number);
+      break;
     }
+    if (!known && !dir->readindexes(tr, 1)) tr->clearerr();
+    if (const int16_t e = dir->checkcrbind()) return e;
+    // A check took the blocks of that index for blocks of no index.
+    std::vector<filptr> theirs;
+    addlogtype e(this, kLogEnd);
+    int32_t position = 0;
+    while (addlogtype::next(position, e)) {
+      uchar* d = nullptr;
+      if (e.type == kLogBadBlock && e.needsrepair() && readblock(this, tr, e.pos.segment, e.pos.block, d) &&
+          d[kBlkMarker] == kMarkIndex && xlongat(d) == missing[0])
+        theirs.push_back(e.pos);
+    }
+    for (const filptr& at : theirs) markrepaired(this, kLogBadBlock, 0, 0, at);
+    dirmended = true;
   }
   auto walkdirs = [&](bool bychains) -> int16_t {
     sl.clear();
@@ -857,6 +863,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         const filptr here{p.segment, 0, p.block};
         logit(this, kLogBadBlock, kSlotDirNumber, 0, 0, here);
         markrepaired(this, kLogBadBlock, kSlotDirNumber, 0, here);
+        markrepaired(this, kLogBadBlock, 0, 0, here);  // as a check logged it
         dirmended = true;
       }
       if (xlongat(d) != kSlotDirNumber) {
@@ -1133,9 +1140,9 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         }
       } else if (k0 == kMarkIndex) {
         indexseen* x = indexof(xlongat(d));
-        if (x && !reset.count(x->number) && (!stoodin.count(x->number) || newtree.count(blockkey(here))))
+        if (x && !reset.count(x->number) && (!stoodin.count(x->number) || newtree.count(blockkey(here)))) {
           ++x->blocks;
-        else
+        } else
           bad = true;
       } else if (k0 == 0x80 || k0 != k1) {
         bad = true;
@@ -1318,6 +1325,8 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     for (tqindex* idx = obj->indexes(); idx; idx = idx->next())
       if (seqmade || std::find(before.begin(), before.end(), idx) == before.end() || lost(idx)) made.push_back(idx);
     if (!made.empty() && (err = rebuild(this, tr, obj, made, prog, seqmade)) != 0) return err;
+    // Loaded and its indexes whole: what kept it from loading is mended.
+    markrepaired(this, kLogIndexDamaged, sl[i].number, 0);
     unload(this, tr, obj, here);
   }
 
@@ -1767,10 +1776,11 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
   // 1. The structure, once.
   // A slot logged with an index whose header could not be read (kind 10
   // without an index number) needs it too: the blocks of that index's old
-  // tree belong to no tree any longer.
+  // tree belong to no tree any longer; so does a record of the index
+  // directory that does not read (kind 7 of the index directory).
   for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
     if (e.type != kLogFreeLists && e.type != kLogChains && e.type != kLogBadBlock && e.type != kLogBadChainBlock &&
-        !(e.type == kLogIndexDamaged && e.index == 0))
+        !(e.type == kLogIndexDamaged && e.index == 0) && !(e.type == kLogFragChain && e.slot == kIndexDirNumber))
       continue;
     uchar needs = 0;
     code = checkstruct(work, 0, 1, needs);

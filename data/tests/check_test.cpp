@@ -1665,9 +1665,13 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
       {"a stored value of the name index's record", 0, 13, 40},
   };
   const std::vector<char> sound = readfile(path);
+  enum class way { all, structure, fromlog };
   for (const damage& c : cases) {
-    for (const bool structureonly : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.what << (structureonly ? ", structure repaired" : ", all repaired"));
+    for (const way w : {way::all, way::structure, way::fromlog}) {
+      SCOPED_TRACE(testing::Message() << c.what
+                                      << (w == way::all         ? ", all repaired"
+                                          : w == way::structure ? ", structure repaired"
+                                                                : ", repaired from the log"));
       std::vector<char> bytes = sound;
       uchar* at = indexrecord(bytes, c.index ? c.index : name, c.delta);
       ASSERT_NE(at, nullptr);
@@ -1680,10 +1684,14 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
         EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0); }), 1);
         EXPECT_EQ(asmethod(f, [&] { return checkall(f, 0); }), 1);
         EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
-        if (structureonly)
-          EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1); }), 0);
-        else
-          EXPECT_EQ(asmethod(f, [&] { return checkall(f, 1); }), 0);
+        const int16_t repaired =
+            w == way::structure ? asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1); })
+            : w == way::all     ? asmethod(f, [&] { return checkall(f, 1); })
+                                : asmethod(f, [&] { return f.db->repairlog(f.tr.get()); });
+        EXPECT_EQ(repaired, 0);
+        for (const addlogtype& e : entries(f.db))
+          EXPECT_FALSE(e.needsrepair()) << e.type << " " << e.slot << " " << e.index << " " << e.pos.block;
+        if (w != way::fromlog) EXPECT_EQ(f.db->leftdamage(), 0);
       }
       tqfRepairlog::clearlog();
       dfile f;
