@@ -365,6 +365,12 @@ class tqdbase {
   // repair to build it from the records (tqindex::readindex).
   uchar repairing() const { return mRepairing; }
   void setrepairing(uchar on) { mRepairing = on; }
+  // The code of the damage the last check with repair met and left as it
+  // was (0 when it mended all it found): what the caller reports.
+  int16_t leftdamage() const { return mLeftDamage; }
+  void noteleftdamage(int16_t code) {
+    if (!mLeftDamage) mLeftDamage = code;
+  }
   short segcount() const { return mSegCount; }
   // Size, high-water mark and free list head of segment i (1 to 15).
   int32_t segsize(short i) const { return i >= 1 && i <= kMaxSegments ? mSegSize[i] : 0; }
@@ -453,6 +459,7 @@ class tqdbase {
   uint32_t mFreeCount = 0;    // wraps
   uchar mFcDam = 0;
   uchar mRepairing = 0;
+  int16_t mLeftDamage = 0;
   short mSegCount = 0;
   int32_t mSegSize[kMaxSegments + 1] = {};
   int32_t mSegHigh[kMaxSegments + 1] = {};

@@ -499,6 +499,20 @@ bool soundentry(const xrecblk* blk, short k) {
   return (h & kFragLastBit) ? len - 1 >= kFragLastMin : len >= 6;
 }
 
+// Whether a record block's entry table can be taken as it stands: entries
+// whose offsets fall from 510 and stay above the table.
+bool soundtable(const xrecblk* blk) {
+  const short n = blk->slots();
+  if (n < 1 || n > kRecMaxSlots) return false;
+  short above = kRecMark;
+  for (short k = 1; k <= n; ++k) {
+    const short off = blk->entry(k);
+    if (off > above || off < kRecTable + 2 * n) return false;
+    above = off;
+  }
+  return true;
+}
+
 // Gives entry k of a record block up: its bytes leave the block and the
 // fragments below it move up by its length, so that it is an unused entry
 // of length 0 and every other entry keeps its bytes. (A mark in the header
@@ -740,6 +754,105 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // 1. The slots and index records by number.
   std::vector<slotseen> sl;
   std::vector<indexseen> il;
+  // The records of the index directory, walked through its record chains
+  // (its indexes may be what is damaged): the place, owner and number of
+  // each that reads, and the place of each that does not.
+  //
+  // A record that does not read (a stored value of its damaged) stops
+  // every walk of the directory by an index, and the slot whose index it
+  // describes cannot be loaded. The check reports each (kind 7) and goes
+  // on through the directory's record chains. The repair gives up the
+  // record of a slot's index (the index is made again from the slot's
+  // stored definition and built further on, its old tree freed by the
+  // scan) and rebuilds the directories' indexes; a record of one of the
+  // directories' own indexes is kept as it is and leaves the repair
+  // unfinished.
+  struct dirrecord {
+    filptr at;
+    int32_t owner, number;
+  };
+  std::vector<dirrecord> recs;
+  std::vector<filptr> brokenrecs;
+  bool unmendable = false;
+  if (hislot) {
+    short rowerr = 0;
+    crbtype row(tr, hislot, rowerr, nullptr);
+    if (rowerr) return kErrRecNoMemory;
+    progress walkprog(false);
+    const short before = tr->geterr();
+    eachrecord(this, tr, hislot, walkprog, [&](const filptr& at) -> int16_t {
+      const int16_t r = hislot->simpleread(tr, &row, at);
+      if (!r) {
+        // The header and the key definition may be stored apart.
+        fldval v;
+        for (short col : {kHI4, kHI5}) row.getfval(col, 127, 0, v);
+      }
+      if (r == kErrRecordBroken || tr->geterr() == kErrRecordBroken)
+        brokenrecs.push_back(at);
+      else if (!r)
+        recs.push_back(dirrecord{at, row.getlong(kHI2), row.getsfval(-1)});
+      if (tr->geterr() != before) {
+        tr->clearerr();
+        if (before) tr->seterr(before, 1);
+      }
+      return 0;
+    });
+  }
+  // A record of one of the directories' own indexes whose number was
+  // damaged: the directory then knows that index twice (by its header, and
+  // by the record under the other number), the walk by index number lists
+  // the other number, and the scan would free the index's blocks while the
+  // directory still finds through them. The repair gives the record back
+  // the one number of its directory that no record holds, and forgets the
+  // index object of the other number. Either mend (and the owner of a slot
+  // directory's block written back, below) has the directories' indexes
+  // built anew.
+  bool dirmended = false;
+  for (tqslot* dir : {hislot, hsslot}) {
+    if (!repair || !dir || !hislot) continue;
+    const int32_t own[2] = {dir == hislot ? kIndexIdxSeq : kSlotIdxSeq, dir == hislot ? kIndexIdxSlot : kSlotIdxName};
+    std::vector<int32_t> missing{own[0], own[1]};
+    std::vector<dirrecord> others;
+    for (const dirrecord& r : recs) {
+      if (r.owner != dir->number()) continue;
+      auto it = std::find(missing.begin(), missing.end(), r.number);
+      if (it != missing.end())
+        missing.erase(it);
+      else if (r.number != own[0] && r.number != own[1])
+        others.push_back(r);
+    }
+    if (missing.size() != 1 || others.size() != 1) continue;
+    short rowerr = 0;
+    crbtype row(tr, hislot, rowerr, nullptr);
+    if (rowerr) return kErrRecNoMemory;
+    if (hislot->simpleread(tr, &row, others[0].at)) return pendingor(tr, kErrRecordBroken);
+    row.putsfval(-1, missing[0]);
+    row.setseqno(missing[0]);
+    if (const int16_t e = hislot->simpleupdate(tr, &row, 0)) return pendingor(tr, e);
+    bool known = false;
+    for (tqindex* idx = dir->indexes(); idx; idx = idx->next()) known |= idx->number() == missing[0];
+    for (tqindex* idx = dir->indexes(); idx; idx = idx->next()) {
+      if (idx->number() != others[0].number) continue;
+      dir->dropkeys(idx);
+      dir->delindex(idx);
+      markrepaired(this, kLogIndexDamaged, dir->number(), others[0].number);
+      break;
+    }
+    if (!known && !dir->readindexes(tr, 1)) tr->clearerr();
+    if (const int16_t e = dir->checkcrbind()) return e;
+    // A check took the blocks of that index for blocks of no index.
+    std::vector<filptr> theirs;
+    addlogtype e(this, kLogEnd);
+    int32_t position = 0;
+    while (addlogtype::next(position, e)) {
+      uchar* d = nullptr;
+      if (e.type == kLogBadBlock && e.needsrepair() && readblock(this, tr, e.pos.segment, e.pos.block, d) &&
+          d[kBlkMarker] == kMarkIndex && xlongat(d) == missing[0])
+        theirs.push_back(e.pos);
+    }
+    for (const filptr& at : theirs) markrepaired(this, kLogBadBlock, 0, 0, at);
+    dirmended = true;
+  }
   auto walkdirs = [&](bool bychains) -> int16_t {
     sl.clear();
     il.clear();
@@ -757,6 +870,10 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     });
     if (!e)
       e = walk(hislot, kIndexIdxSeq, [&](crbtype& row) {
+        if (std::find_if(brokenrecs.begin(), brokenrecs.end(), [&](const filptr& b) {
+              return samerecord(b, row.currpos());
+            }) != brokenrecs.end())
+          return;
         if (il.size() == il.capacity()) il.reserve(il.size() + 1000);
         il.push_back(indexseen{row.getsfval(-1), 0});
         uchar hdr[tqindex::kHeaderLen];
@@ -789,7 +906,10 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // rebuilt the directory's indexes, or freed the blocks of slots whose
   // records it did not read, would lose those slots for good. The repair
   // leaves the directory and those blocks as they are instead, logged,
-  // and says the file is not mended.
+  // and says the file is not mended. Only an owner that no slot can have
+  // (not above zero, or above the directory's last slot number) over a
+  // sound entry table is the directory's for certain: it is written back
+  // (logged as a block given back, kind 13), and the chain walked on.
   std::unordered_set<uint64_t> slotdirled;
   for (short c = 0; repair && hsslot && c < kRecordChains; ++c) {
     walkseen seen;
@@ -798,6 +918,17 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     for (int32_t steps = 0; p.segment && steps < kMaxWalk && !seen.again(p); ++steps) {
       uchar* d = nullptr;
       if (!readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
+      const int32_t owner = xlongat(d);
+      if (owner != kSlotDirNumber && (owner <= 0 || owner > hsslot->lastseq()) &&
+          soundtable(reinterpret_cast<const xrecblk*>(d))) {
+        ctoxlongC(kSlotDirNumber, d);
+        mManager->writeblk(d);
+        const filptr here{p.segment, 0, p.block};
+        logit(this, kLogBadBlock, kSlotDirNumber, 0, 0, here);
+        markrepaired(this, kLogBadBlock, kSlotDirNumber, 0, here);
+        markrepaired(this, kLogBadBlock, 0, 0, here);  // as a check logged it
+        dirmended = true;
+      }
       if (xlongat(d) != kSlotDirNumber) {
         slotdirled.insert(blockkey(p));
         break;
@@ -834,6 +965,39 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     }
     return walkdirs(!slotdirled.empty());
   };
+  if (!brokenrecs.empty()) {
+    needs = 1;
+    bool given = false;
+    for (const filptr& at : brokenrecs) {
+      uchar* d = nullptr;
+      if (!readblock(this, tr, at.segment, at.block, d)) continue;
+      auto* blk = reinterpret_cast<xrecblk*>(d);
+      // Its number is read from its bytes: the sequence value follows the
+      // entry's flag byte and the record's system-value length.
+      const short off = blk->entry(at.offset);
+      const int32_t number = off + 6 <= kRecMark ? xlongat(d + off + 2) : 0;
+      const bool own = number >= kIndexIdxSeq && number <= kSlotIdxName;
+      if (!repair || own) {
+        if (log) logit(this, kLogFragChain, kIndexDirNumber, 0, 0, at);
+        if (repair) {
+          unmendable = true;
+          noteleftdamage(kErrRecordBroken);
+        }
+        continue;
+      }
+      giveupentry(blk, at.offset);
+      mManager->writeblk(d);
+      markrepaired(this, kLogFragChain, kIndexDirNumber, 0, at);
+      given = true;
+    }
+    if (given) {
+      if ((err = rebuilddirs()) != 0) return err;
+    } else if (err == kErrRecordBroken || tr->geterr() == kErrRecordBroken) {
+      tr->clearerr();
+      err = walkdirs(true);
+    }
+  }
+  if (dirmended && !rebuiltdirs) err = rebuilddirs();
   if (err == kErrIndexDamaged) {
     // An index a directory is walked by is damaged. The check reports it
     // for the repair and goes on through the directories' record chains.
@@ -879,7 +1043,10 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       continue;
     }
     needs = 1;
-    if (repair) s.unreachable = unreachable = true;
+    if (repair) {
+      s.unreachable = unreachable = true;
+      noteleftdamage(e);
+    }
     logslotdamage(this, s.number, e, log);
   }
   std::unordered_map<int32_t, size_t> slotat, indexat;
@@ -938,19 +1105,6 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       }
     }
   }
-  // Whether a record block's entry table can be taken as it stands: entries
-  // whose offsets fall from 510 and stay above the table.
-  auto soundtable = [](const xrecblk* blk) {
-    const short n = blk->slots();
-    if (n < 1 || n > kRecMaxSlots) return false;
-    short above = kRecMark;
-    for (short k = 1; k <= n; ++k) {
-      const short off = blk->entry(k);
-      if (off > above || off < kRecTable + 2 * n) return false;
-      above = off;
-    }
-    return true;
-  };
 
   // 3. Repairing: the free lists start empty, marked damaged until the end.
   // The whole repair is one transaction: nothing of it is committed before
@@ -1021,6 +1175,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
           // is, logged, and the repair is left unfinished.
           needs = 1;
           unreachable = true;
+          noteleftdamage(kErrRecordBroken);
           logit(this, kLogBadBlock, 0, 0, 0, here);
           continue;
         }
@@ -1048,9 +1203,9 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         }
       } else if (k0 == kMarkIndex) {
         indexseen* x = indexof(xlongat(d));
-        if (x && !reset.count(x->number) && (!stoodin.count(x->number) || newtree.count(blockkey(here))))
+        if (x && !reset.count(x->number) && (!stoodin.count(x->number) || newtree.count(blockkey(here)))) {
           ++x->blocks;
-        else
+        } else
           bad = true;
       } else if (k0 == 0x80 || k0 != k1) {
         bad = true;
@@ -1084,7 +1239,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       writehead(tr);
     }
   }
-  if (repair) needs = unreachable ? 1 : 0;
+  if (repair) needs = unreachable || unmendable ? 1 : 0;
   // A slot that cannot be read: a check reports it and goes on (0); a
   // repair, which cannot store what it rebuilt for it, keeps nothing and
   // ends with the error, as does an error that is no damage.
@@ -1217,10 +1372,24 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     for (tqindex* idx = obj->indexes(); idx; idx = idx->next()) before.push_back(idx);
     uchar seqmade = 0;
     if ((err = recreatemissing(this, tr, obj, seqmade)) != 0) return err;
+    // Rebuilt too: an index marked damaged, and one whose tree the scan did
+    // not keep (its root freed as a block of no listed index, when its
+    // record's number no longer names its blocks): either would fail every
+    // find through it after a repair that answers that all is mended.
+    auto lost = [&](tqindex* idx) {
+      if (idx->damaged()) return true;
+      const filptr root = idx->root();
+      if (!root.segment) return false;
+      uchar* d = nullptr;
+      return !readblock(this, tr, root.segment, root.block, d) || d[kBlkMarker] != kMarkIndex ||
+             xlongat(d) != idx->number();
+    };
     std::vector<tqindex*> made;
     for (tqindex* idx = obj->indexes(); idx; idx = idx->next())
-      if (seqmade || std::find(before.begin(), before.end(), idx) == before.end()) made.push_back(idx);
+      if (seqmade || std::find(before.begin(), before.end(), idx) == before.end() || lost(idx)) made.push_back(idx);
     if (!made.empty() && (err = rebuild(this, tr, obj, made, prog, seqmade)) != 0) return err;
+    // Loaded and its indexes whole: what kept it from loading is mended.
+    markrepaired(this, kLogIndexDamaged, sl[i].number, 0);
     unload(this, tr, obj, here);
   }
 
@@ -1480,6 +1649,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
   if (code) return code;
   logit(this, kLogHeading);
   repairscope scope(this, repair);
+  mLeftDamage = 0;
   const int32_t count = slots && slots[0] > 0 ? slots[0] : 0;
   uchar needs = 0;
   bool unmended = false;  // a repair passed over what it could not reach
@@ -1497,7 +1667,10 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
       if (!isdamage(e)) return false;
       work->clearerr();
       needs = 1;
-      if (repair) unmended = true;
+      if (repair) {
+        unmended = true;
+        noteleftdamage(e);
+      }
       logslotdamage(this, slot, e, 1);
       return true;
     };
@@ -1545,6 +1718,9 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
   if (code == kErrCancelled) logit(this, kLogCancelled);
   logit(this, kLogEnd);
   if (code) return code;
+  // A repair that left damage says which (a damaged record block when the
+  // step that passed it over kept no code of its own).
+  if (unmended) noteleftdamage(kErrRecordBroken);
   return (needs && !repair) || unmended ? 1 : 0;
 }
 
@@ -1676,10 +1852,11 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
   // 1. The structure, once.
   // A slot logged with an index whose header could not be read (kind 10
   // without an index number) needs it too: the blocks of that index's old
-  // tree belong to no tree any longer.
+  // tree belong to no tree any longer; so does a record of the index
+  // directory that does not read (kind 7 of the index directory).
   for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
     if (e.type != kLogFreeLists && e.type != kLogChains && e.type != kLogBadBlock && e.type != kLogBadChainBlock &&
-        !(e.type == kLogIndexDamaged && e.index == 0))
+        !(e.type == kLogIndexDamaged && e.index == 0) && !(e.type == kLogFragChain && e.slot == kIndexDirNumber))
       continue;
     uchar needs = 0;
     code = checkstruct(work, 0, 1, needs);

@@ -222,6 +222,9 @@ int16_t step(uint16_t op, const std::string& newname, const uchar (&option)[5], 
         state.checked = true;
         result = dmcCheckdata(chan, withslots ? work.slots.data() : nullptr, option[2] ? 1 : 0, records, indexes,
                               option[1] ? 1 : 0);
+        // A repair that could not mend everything says what it left, as
+        // well as leaving the flag false.
+        if (result == 1 && option[1] && db->leftdamage()) setrterror(db->leftdamage());
       }
       return result;
     }

@@ -429,6 +429,8 @@ TEST_F(CheckTest, ASlotRecordWhoseBlockHeaderIsDamagedIsKeptAndTheRepairGoesOn) 
     tqfRepairlog::clearlog();
     EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 1);
     EXPECT_EQ(f.tr->geterr(), 0);
+    // The caller is told what was left: a damaged record block.
+    EXPECT_EQ(f.db->leftdamage(), kErrRecordBroken);
     EXPECT_EQ(f.db->repairlog(f.tr.get()), 0);
     EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
   }
@@ -1775,6 +1777,142 @@ TEST(CheckClock, TheSlotDirectorySavedInAnotherMinuteKeepsItsChainsWhole) {
   tqfRepairlog::clearlog();
   gman = saved;
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The records of the index directory damaged in place: a byte of one index
+// record changed (its number, or a stored value so that the record no
+// longer reads). A check, run as a method runs it (in the caller's started
+// transaction), reports the damage and answers that repair is needed,
+// with nothing pending; a repair then mends it, and the file checks clean
+// in a new run with every record found through each index.
+class DirRecordTest : public CheckTest {
+ protected:
+  // The byte at entry offset plus delta of the index directory record of
+  // index number, in the file's bytes.
+  static uchar* indexrecord(std::vector<char>& bytes, int32_t number, int32_t delta) {
+    for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()); ++b) {
+      uchar* d = blockat(bytes, b);
+      if (d[510] != kRecBlockKind || xlongat(d) != kIndexDirNumber) continue;
+      const int n = xwordat(d + 12) & 0x7FF;
+      for (int k = 1; k <= n; ++k) {
+        const int off = xwordat(d + 12 + 2 * k);
+        if (off < 14 || off + 6 > 510 || (d[off] & 0xC0) != 0xC0) continue;
+        if (xlongat(d + off + 2) == number) return d + off + delta;
+      }
+    }
+    return nullptr;
+  }
+  // Runs step as a method runs a command: in the file's transaction,
+  // started, as the thread's current one, committed after.
+  template <class F>
+  int16_t asmethod(dfile& f, F step) {
+    tqtrans* const was = threadDMvars::current().currtrans;
+    threadDMvars::current().currtrans = f.tr.get();
+    EXPECT_EQ(f.tr->start(1), 0);
+    const int16_t r = step();
+    EXPECT_EQ(f.tr->geterr(), 0);
+    EXPECT_EQ(f.tr->finish(1, 0, 0), 0);
+    threadDMvars::current().currtrans = was;
+    return r;
+  }
+};
+
+TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
+  int32_t name = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    name = f.indexno(kName);
+  }
+  struct damage {
+    const char* what;
+    int32_t index;  // 0: the name index
+    int32_t delta;
+    uchar xorwith;
+  };
+  const damage cases[] = {
+      {"the name index's number", 0, 4, 201},
+      {"the number of the index directory's index by slot", kIndexIdxSlot, 4, 201},
+      {"a stored value of the name index's record", 0, 13, 40},
+  };
+  const std::vector<char> sound = readfile(path);
+  enum class way { all, structure, fromlog };
+  for (const damage& c : cases) {
+    for (const way w : {way::all, way::structure, way::fromlog}) {
+      SCOPED_TRACE(testing::Message() << c.what
+                                      << (w == way::all         ? ", all repaired"
+                                          : w == way::structure ? ", structure repaired"
+                                                                : ", repaired from the log"));
+      std::vector<char> bytes = sound;
+      uchar* at = indexrecord(bytes, c.index ? c.index : name, c.delta);
+      ASSERT_NE(at, nullptr);
+      *at ^= c.xorwith;
+      writefile(path, bytes);
+      tqfRepairlog::clearlog();
+      {
+        dfile f;
+        ASSERT_EQ(f.openfile(path, 0), 0);
+        EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0); }), 1);
+        EXPECT_EQ(asmethod(f, [&] { return checkall(f, 0); }), 1);
+        EXPECT_EQ(f.db->testlog(f.tr.get()), 0);
+        const int16_t repaired =
+            w == way::structure ? asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1); })
+            : w == way::all     ? asmethod(f, [&] { return checkall(f, 1); })
+                                : asmethod(f, [&] { return f.db->repairlog(f.tr.get()); });
+        EXPECT_EQ(repaired, 0);
+        for (const addlogtype& e : entries(f.db))
+          EXPECT_FALSE(e.needsrepair()) << e.type << " " << e.slot << " " << e.index << " " << e.pos.block;
+        if (w != way::fromlog) EXPECT_EQ(f.db->leftdamage(), 0);
+      }
+      tqfRepairlog::clearlog();
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 0);
+      EXPECT_EQ(checkall(f, 0), 0);
+      EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd, kLogHeading, kLogEnd}));
+      EXPECT_EQ(held(f), allkept());
+    }
+  }
+}
+
+// The owner of the slot directory's block that holds the people's slot
+// record damaged to a number no slot can have (every bit flipped, or zero)
+// while its entries are sound: the directory's chain leads to it, so the
+// repair writes the owner back and builds the directories' indexes anew,
+// and the file then checks clean with every record.
+TEST_F(DirRecordTest, ASlotDirectoryBlockWhoseOwnerNamesNoSlotIsGivenBack) {
+  int32_t where = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    where = f.slot->record().block;
+  }
+  const std::vector<char> sound = readfile(path);
+  for (const int32_t owner : {~kSlotDirNumber, 0}) {
+    SCOPED_TRACE(owner);
+    std::vector<char> bytes = sound;
+    ASSERT_EQ(xlongat(blockat(bytes, where)), kSlotDirNumber);
+    ctoxlongC(owner, blockat(bytes, where));
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0); }), 1);
+      EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1); }), 0);
+      EXPECT_EQ(f.db->leftdamage(), 0);
+    }
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    EXPECT_EQ(held(f), allkept());
+  }
 }
 
 }  // namespace

@@ -436,6 +436,42 @@ TEST_F(DataCommands, CheckDataGoesOnPastDamagedDirectoryIndexes) {
   EXPECT_TRUE(again.flag);
 }
 
+// The start of the slot directory's block that holds the stock slot's
+// record damaged (owner, chain pointers, entry count, first entry): the
+// repair cannot take the block back without losing the slots it holds, so
+// it leaves it. The command goes on, its flag false, and the error code
+// says what was left: a damaged record block.
+TEST_F(DataCommands, ARepairThatLeavesDamageSaysWhichInTheErrorCode) {
+  const std::string file = path("cmds.df");
+  int32_t where = 0;
+  {
+    ttrans own;
+    str255 name("stock", kCsetNative);
+    tqslot* slot = chan->dbase()->getslot(own.trans(), name, 1, 0);
+    ASSERT_NE(slot, nullptr);
+    where = slot->record().block;
+  }
+  setcurrent(nullptr);
+  dfClose(chan);
+  chan = nullptr;
+  std::vector<char> bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(where, 0);
+  ASSERT_LE(static_cast<size_t>(512 * (where + 1)), bytes.size());
+  for (int i = 0; i < 16; ++i) bytes[512 * where + i] = static_cast<char>(bytes[512 * where + i] ^ 0xFF);
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(dfOpen(file, "CMDS", 0, 0, chan), 0);
+  setcurrent(chan);
+  const outcome repaired = command(line(440, {kOptRepair, kOptStructure}));
+  EXPECT_TRUE(repaired.wenton);
+  EXPECT_EQ(repaired.failed, 0);
+  EXPECT_FALSE(repaired.flag);
+  EXPECT_EQ(repaired.code, kErrRecordBroken);
+}
+
 // A quick check tells whether problems were found; with repair they are
 // repaired and the flag says so.
 TEST_F(DataCommands, QuickCheckFindsAndRepairsDamage) {
