@@ -1866,7 +1866,9 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
         EXPECT_EQ(repaired, 0);
         for (const addlogtype& e : entries(f.db))
           EXPECT_FALSE(e.needsrepair()) << e.type << " " << e.slot << " " << e.index << " " << e.pos.block;
-        if (w != way::fromlog) EXPECT_EQ(f.db->leftdamage(), 0);
+        if (w != way::fromlog) {
+          EXPECT_EQ(f.db->leftdamage(), 0);
+        }
       }
       tqfRepairlog::clearlog();
       dfile f;
