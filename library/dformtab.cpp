@@ -182,7 +182,7 @@ int16_t loaddformtab(tqappfile* lib, fmtref* ref, bool writedefaults) {
   return writedefaults ? savedformtab(lib) : 0;
 }
 
-void getdformval(tqappfile* lib, int32_t index, str255& out, bool decode) {
+void getdformval(tqappfile* lib, int32_t index, str255& out, bool decode, bool keep) {
   out.clear();
   if (!tqappfile::isvalid(lib)) return;
   const handle& h = lib->getdforms();
@@ -214,7 +214,7 @@ void getdformval(tqappfile* lib, int32_t index, str255& out, bool decode) {
     if (text.size() > kCompiledMax) text.resize(kCompiledMax);
     text += static_cast<char>(bits);
     text += static_cast<char>(kCompiledEnd);
-    putformat(h, index, text);
+    if (keep) putformat(h, index, text);
   }
   out = str255(text.c_str(), kCsetNative);
   out.setlen(static_cast<short>(text.size() < 255 ? text.size() : 255));
