@@ -499,6 +499,13 @@ short appfmt::getfldcnt(uchar second) {
   return l ? static_cast<short>(l->linecnt()) : 0;
 }
 
+short appfmt::getownfldcnt() {
+  if (!mRow) return 0;
+  lsttype* l = fieldlist(kFmtColFields, 0);
+  const int32_t lines = l ? l->linecnt() : 0;
+  return static_cast<short>(std::min<int32_t>(lines, kFirstSuperField - 1));
+}
+
 short appfmt::getbfldcnt() {
   if (!mRow) return 0;
   lsttype* l = fieldlist(kFmtColBackground, 0);

@@ -27,7 +27,7 @@ bool fieldlistname(const fmtref& cls, short n, short a, short b, short c, fldval
   constexpr short kOpGet = 0;
   if (a != kAttName || b != kOpGet || c != 0) return false;
   classholder fmt(cls);
-  if (fmt.get() == nullptr || n < 1 || n > fmt->getfldcnt(0)) return false;
+  if (fmt.get() == nullptr || n < 1 || n > fmt->getownfldcnt()) return false;
   str255 name;
   fmt->getfldname(n, name);
   result.setchar(name, 0);

@@ -26,6 +26,7 @@
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
+#include "engine/method/classsight.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
@@ -363,7 +364,10 @@ class storelibrary : public classlibrary {
     tqappfileStd* lib = filelib(app);
     if (!lib) return -1;
     fmtty type = 0;
-    if (!classdir(lib).find(name, cls, type, 1, 0)) {
+    // Every caller names a class of the library its own code runs in, which
+    // sees all of its classes, the internal ones too.
+    const classsight sight = classsightof(lib, lib);
+    if (!classdir(lib).find(name, cls, type, sight.internalok, sight.internalprotok)) {
       cls = 0;
       return 0;
     }

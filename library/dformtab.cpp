@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/data/dfcodes.h"
 #include "core/iface/appfile.h"
 #include "core/iface/fmtref.h"
 #include "core/util/handle.h"
@@ -28,8 +29,7 @@ constexpr uchar kDformKind = 3;
 constexpr uchar kDformSecond = 13;
 constexpr int32_t kFirstDefault = 16040;
 constexpr int kDefaults = 19;
-constexpr int32_t kFirstCodeText = 16008;  // code n is text 16008 + n
-constexpr int kCodes = 20;
+constexpr short kCodes = kDfCodeCount;
 constexpr int kCodeTextMax = 5;
 constexpr int kStoredMax = 33;
 constexpr int kCompiledMax = 31;
@@ -50,22 +50,13 @@ void put16(uchar* p, uint16_t v) { std::memcpy(p, &v, 2); }
 void put32(uchar* p, uint32_t v) { std::memcpy(p, &v, 4); }
 void swap16(uchar* p) { std::swap(p[0], p[1]); }
 
-// The code texts, read once: cut at the first blank or "=", at most five
-// characters; code 1's text starts after its "~".
+// The code texts as display formats use them: the value layer's texts
+// (read once, cut at the first blank or "="), kept to five characters.
 const std::array<std::string, kCodes + 1>& codetexts() {
   static const std::array<std::string, kCodes + 1> texts = [] {
     std::array<std::string, kCodes + 1> t;
-    for (int n = 1; n <= kCodes; n++) {
-      str255 s;
-      rstr(kFirstCodeText + n, s);
-      std::string text(s.view());
-      if (n == 1) {
-        const size_t tilde = text.find('~');
-        if (tilde != std::string::npos) text.erase(0, tilde + 1);
-      }
-      text = text.substr(0, text.find_first_of(" ="));
-      t[static_cast<size_t>(n)] = text.substr(0, kCodeTextMax);
-    }
+    for (short n = 1; n <= kCodes; n++)
+      t[static_cast<size_t>(n)] = std::string(dfcode(n).view()).substr(0, kCodeTextMax);
     return t;
   }();
   return texts;
@@ -182,7 +173,7 @@ int16_t loaddformtab(tqappfile* lib, fmtref* ref, bool writedefaults) {
   return writedefaults ? savedformtab(lib) : 0;
 }
 
-void getdformval(tqappfile* lib, int32_t index, str255& out, bool decode) {
+void getdformval(tqappfile* lib, int32_t index, str255& out, bool decode, bool keep) {
   out.clear();
   if (!tqappfile::isvalid(lib)) return;
   const handle& h = lib->getdforms();
@@ -214,7 +205,7 @@ void getdformval(tqappfile* lib, int32_t index, str255& out, bool decode) {
     if (text.size() > kCompiledMax) text.resize(kCompiledMax);
     text += static_cast<char>(bits);
     text += static_cast<char>(kCompiledEnd);
-    putformat(h, index, text);
+    if (keep) putformat(h, index, text);
   }
   out = str255(text.c_str(), kCsetNative);
   out.setlen(static_cast<short>(text.size() < 255 ? text.size() : 255));

@@ -26,8 +26,11 @@ inline constexpr int kDformMax = 30;
 // writedefaults is clear, written. 0 or the writing error.
 int16_t loaddformtab(tqappfile* lib, fmtref* ref, bool writedefaults = true);
 // Format index (1 to the count): with decode, a compiled format as text;
-// without, a text format is compiled (and kept compiled). Empty outside.
-void getdformval(tqappfile* lib, int32_t index, str255& out, bool decode);
+// without, a text format is compiled, and kept compiled unless keep is
+// clear. Code that may run off the main thread (the value layer showing a
+// date) passes keep clear, so that it never writes the library's table.
+// Empty outside.
+void getdformval(tqappfile* lib, int32_t index, str255& out, bool decode, bool keep = true);
 // Stores a format (at most 33 characters) at index 1-30, the count growing
 // to it; other indexes are ignored.
 void setdformval(tqappfile* lib, int32_t index, const strxxx& text);

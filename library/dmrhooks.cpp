@@ -114,7 +114,9 @@ class libraryhooks : public dmrservice {
   bool getdform(tqappfile* lib, short n, strxxx& out, uchar decode) override {
     if (n < 1 || n > ::dformcount(lib)) return false;
     str255 format;
-    getdformval(lib, n, format, decode != 0);
+    // Reached from any method stack's thread: the table is read, never
+    // written back.
+    getdformval(lib, n, format, decode != 0, false);
     out.assign(format);
     return !format.empty();
   }

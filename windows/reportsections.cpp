@@ -50,7 +50,7 @@ class sectioncopy : public sectioncopier {
     appfmt& from = *held.get();
     // The superclass's section of the type and the records up to its next
     // section.
-    const short count = from.getfldcnt(0);
+    const short count = from.getownfldcnt();
     short start = 0;
     for (short n = 1; n <= count && start == 0; ++n)
       if (sectionof(from, n) == type) start = n;
@@ -73,7 +73,7 @@ class sectioncopy : public sectioncopier {
     // Where it goes: before this class's first section of the type or a
     // later one.
     short at = 0;
-    for (short n = 1, own = report.getfldcnt(0); n <= own && at == 0; ++n) {
+    for (short n = 1, own = report.getownfldcnt(); n <= own && at == 0; ++n) {
       const int32_t s = sectionof(report, n);
       if (s == 0 || s == kInnerSection || s < type) continue;
       if (s == type) return true;
@@ -87,9 +87,9 @@ class sectioncopy : public sectioncopier {
       for (int32_t k = 0; k < span; ++k) insertline(report, base);
       if (ident != 0) at = report.findfld(ident);
       if (at == 0) return false;
-    } else if (report.getfldcnt(0) > 0) {
+    } else if (report.getownfldcnt() > 0) {
       base = 0;
-      for (short n = 1, own = report.getfldcnt(0); n <= own; ++n) base = std::max(base, lineof(report, n) + 1);
+      for (short n = 1, own = report.getownfldcnt(); n <= own; ++n) base = std::max(base, lineof(report, n) + 1);
     }
 
     locptype fromloc, toloc;

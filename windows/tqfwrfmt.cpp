@@ -115,15 +115,6 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
   return new tqfld(&create);
 }
 
-// The class's own fields: lines 1 to 8191 of its fields list. Numbers from
-// 8192 on name superclass fields and background objects, so a longer list
-// (whose count, past 32767 lines, reads as negative) has no field beyond
-// them.
-short ownfieldcount(appfmt& fmt) {
-  const short count = fmt.getfldcnt(0);
-  return count >= 0 && count < kFirstSuperField ? count : static_cast<short>(kFirstSuperField - 1);
-}
-
 // The definition row of an own field: getfldcrb makes the field's line
 // current in the list it gives, and that line is what definitionrow reads.
 crbtype* ownrecord(appfmt& fmt, short n) {
@@ -136,7 +127,7 @@ crbtype* ownrecord(appfmt& fmt, short n) {
 tqfWrfmt::tqfWrfmt(int32_t kind, const fmtref& cls) : tqwfld(kind), mRef(cls) {}
 
 std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
-  const short count = ownfieldcount(fmt);
+  const short count = fmt.getownfldcnt();
   std::vector<short> in(static_cast<size_t>(count) + 1, 0);
   // Each record in turn moves into the container it names, unless that
   // container lies inside it by then (a loop of links).
@@ -158,7 +149,7 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
 void tqfWrfmt::makefields(const locptype& loc) {
   classholder c(mRef);
   if (c.get() == nullptr) return;
-  const short count = ownfieldcount(*c.get());
+  const short count = c->getownfldcnt();
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
   for (short n = 1; n <= count; ++n) {

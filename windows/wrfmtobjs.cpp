@@ -56,7 +56,7 @@ using wrrec::store;
 bool deletefield(appfmt& fmt, short n) {
   if (!fmt.deletefld(n)) return false;
   std::vector<short> numbers;
-  for (short k = 1, last = fmt.getfldcnt(0); k <= last; ++k) numbers.push_back(k);
+  for (short k = 1, last = fmt.getownfldcnt(); k <= last; ++k) numbers.push_back(k);
   for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
   for (short k : numbers) {
     crbtype* record = recordof(fmt, k, 0);
@@ -101,7 +101,7 @@ bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
   if (fmt.udMethod(a) == b) fmt.udMethod(a, a);
   if (fmt.udMethod(b) == a) fmt.udMethod(b, b);
   std::vector<short> numbers;
-  for (short k = 1, last = fmt.getfldcnt(0); k <= last; ++k) numbers.push_back(k);
+  for (short k = 1, last = fmt.getownfldcnt(); k <= last; ++k) numbers.push_back(k);
   for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k) numbers.push_back(static_cast<short>(kFirstBackground + k));
   for (short k : numbers) {
     crbtype* record = recordof(fmt, k, 0);
@@ -168,7 +168,7 @@ bool addvalues(tqitemref* item, valpasstype& vp, short first, int32_t (&values)[
 int32_t newident(appfmt& fmt) {
   crbtype* head = convrec::rowin(fmt.getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
   int32_t last = head != nullptr ? static_cast<int32_t>(head->getlong(kHeadLastIdent)) : 0;
-  for (short n = 1, count = fmt.getfldcnt(0); n <= count; ++n) last = std::max(last, fmt.getfldident(n));
+  for (short n = 1, count = fmt.getownfldcnt(); n <= count; ++n) last = std::max(last, fmt.getfldident(n));
   for (short n = 1, count = fmt.getbfldcnt(); n <= count; ++n)
     last = std::max(last, fmt.getfldident(static_cast<short>(kFirstBackground + n)));
   int32_t ident = last + 1;
@@ -258,7 +258,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
   if (h.get() == nullptr) return false;
   appfmt& fmt = *h.get();
   const short line = static_cast<short>(back ? number - kFirstBackground : number);
-  const bool there = line >= 1 && line <= (back ? fmt.getbfldcnt() : fmt.getfldcnt(0));
+  const bool there = line >= 1 && line <= (back ? fmt.getbfldcnt() : fmt.getownfldcnt());
   if (!there) return false;
   crbtype* record = recordof(fmt, number, b == kOpAssign);
   if (record == nullptr) return false;
@@ -325,7 +325,7 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
       } else if (done && a == kAttNumber) {
         // Another place in the tab order: a field record's number.
         const int32_t to = v.getlong();
-        done = window && !back && to >= 1 && to <= fmt.getfldcnt(0) &&
+        done = window && !back && to >= 1 && to <= fmt.getownfldcnt() &&
                swapfields(fmt, cls, number, static_cast<short>(to));
       } else if (done && a == kAttName) {
         done = !back;
@@ -400,7 +400,7 @@ int32_t gridlines(crbtype& grid) {
 // column from 0 to one past its last grid line. False for a place that is
 // not valid, or a container of another kind.
 bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, short& first, int32_t& link) {
-  if (container < 1 || container > fmt.getfldcnt(0)) return false;
+  if (container < 1 || container > fmt.getownfldcnt()) return false;
   crbtype* record = recordof(fmt, container, 0);
   if (record == nullptr) return false;
   switch (static_cast<int32_t>(record->getlong(convrec::kObjType))) {
@@ -472,12 +472,12 @@ class backrecords : public classobjects {
     crbtype* record = recordof(*c.get(), static_cast<short>(kFirstBackground + n), 0);
     if (record == nullptr) return 0;
     const int32_t to = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
-    return to >= 1 && to <= c->getfldcnt(0) ? static_cast<short>(to) : static_cast<short>(0);
+    return to >= 1 && to <= c->getownfldcnt() ? static_cast<short>(to) : static_cast<short>(0);
   }
   std::vector<short> containersof(const fmtref& cls) override {
     classholder c(cls);
     if (c.get() == nullptr) return {0};
-    const short count = c->getbfldcnt(), fields = c->getfldcnt(0);
+    const short count = c->getbfldcnt(), fields = c->getownfldcnt();
     std::vector<short> in(static_cast<size_t>(count) + 1, 0);
     for (short n = 1; n <= count; ++n) {
       crbtype* record = recordof(*c.get(), static_cast<short>(kFirstBackground + n), 0);
@@ -557,11 +557,11 @@ class formatrecords : public classobjects {
 
   int32_t count(const fmtref& cls) override {
     classholder c(cls);
-    return c.get() ? c->getfldcnt(0) : -1;
+    return c.get() ? c->getownfldcnt() : -1;
   }
   int32_t ident(const fmtref& cls, short n) override {
     classholder c(cls);
-    if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return 0;
+    if (c.get() == nullptr || n < 1 || n > c->getownfldcnt()) return 0;
     return c->getfldident(n);
   }
   // Fields are asked for by ident, and the item is written by it; in a
@@ -571,7 +571,7 @@ class formatrecords : public classobjects {
     numbered = false;
     if (!mWindow || n >= kFirstIdent) return findident(cls, n);
     classholder c(cls);
-    if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return 0;
+    if (c.get() == nullptr || n < 1 || n > c->getownfldcnt()) return 0;
     numbered = true;
     return static_cast<short>(n);
   }
@@ -585,7 +585,7 @@ class formatrecords : public classobjects {
     str255 want = name;
     want.convcase(1);
     const std::vector<short> in = tqfWrfmt::containers(*c.get());
-    for (short n = 1, last = c->getfldcnt(0); n <= last; ++n) {
+    for (short n = 1, last = c->getownfldcnt(); n <= last; ++n) {
       str255 own;
       c->getfldname(n, own);
       own.convcase(1);
@@ -598,21 +598,21 @@ class formatrecords : public classobjects {
     classholder c(cls);
     if (c.get() == nullptr) return 0;
     const std::vector<short> in = tqfWrfmt::containers(*c.get());
-    for (short at = static_cast<short>(n + 1), last = c->getfldcnt(0); at <= last; ++at)
+    for (short at = static_cast<short>(n + 1), last = c->getownfldcnt(); at <= last; ++at)
       if (in[static_cast<size_t>(at)] == 0) return at;
     return 0;
   }
   classobjects* background() override { return mBack; }
   bool holds(const fmtref& cls, short n) override {
     classholder c(cls);
-    if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return false;
+    if (c.get() == nullptr || n < 1 || n > c->getownfldcnt()) return false;
     crbtype* record = recordof(*c.get(), n, 0);
     return record != nullptr && holdsrecords(static_cast<int32_t>(record->getlong(convrec::kObjType)));
   }
   // As the open window places its fields.
   short containerof(const fmtref& cls, short n) override {
     classholder c(cls);
-    if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return 0;
+    if (c.get() == nullptr || n < 1 || n > c->getownfldcnt()) return 0;
     return tqfWrfmt::containers(*c.get())[static_cast<size_t>(n)];
   }
   std::vector<short> containersof(const fmtref& cls) override {
@@ -653,12 +653,12 @@ class formatrecords : public classobjects {
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
     if (values[0] < 0 || values[0] >= kFirstBackType || values[0] == kComponent) return 0;
-    if (fmt.getfldcnt(0) >= kMostRecords) return 0;
+    if (fmt.getownfldcnt() >= kMostRecords) return 0;
     const int32_t ident = newident(fmt);
     const short n = fmt.insertfld(position);
     if (n == 0) return 0;
-    if (n < fmt.getfldcnt(0)) {
-      for (short k = 1, last = fmt.getfldcnt(0); k <= last; ++k)
+    if (n < fmt.getownfldcnt()) {
+      for (short k = 1, last = fmt.getownfldcnt(); k <= last; ++k)
         if (k != n) raiselink(fmt, k, n);
       for (short k = 1, last = fmt.getbfldcnt(); k <= last; ++k)
         raiselink(fmt, static_cast<short>(kFirstBackground + k), n);
@@ -740,7 +740,7 @@ class formatrecords : public classobjects {
     classholder c(cls);
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
-    if (fmt.getfldcnt(0) >= kMostRecords) return 0;
+    if (fmt.getownfldcnt() >= kMostRecords) return 0;
     const int32_t ident = newident(fmt);
     const short n = fmt.insertfld(position);
     if (n == 0) return 0;

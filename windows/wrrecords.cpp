@@ -67,7 +67,7 @@ int32_t lineof(appfmt& fmt, short n) {
 }  // namespace
 
 void insertline(appfmt& fmt, int32_t line) {
-  for (short n = fmt.getfldcnt(0); n >= 1; --n) {
+  for (short n = fmt.getownfldcnt(); n >= 1; --n) {
     const int32_t at = lineof(fmt, n);
     if (at > kLastReportLine) {
       fmt.deletefld(n);
@@ -80,7 +80,7 @@ void insertline(appfmt& fmt, int32_t line) {
 
 void deletelines(appfmt& fmt, int32_t first, int32_t last) {
   if (last < first) return;
-  for (short n = fmt.getfldcnt(0); n >= 1; --n) {
+  for (short n = fmt.getownfldcnt(); n >= 1; --n) {
     const int32_t at = lineof(fmt, n);
     if (at > last)
       recordof(fmt, n, 1)->setlong(convrec::kObjTop, at - (last - first + 1));
@@ -478,7 +478,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   fldval given;
   const bool have = b == kOpAssign && item != nullptr && item->getparmval(1, vp, given);
   classholder h(cls);
-  if (h.get() == nullptr || number < 1 || number > h->getfldcnt(0)) return false;
+  if (h.get() == nullptr || number < 1 || number > h->getownfldcnt()) return false;
   appfmt& fmt = *h.get();
   crbtype* record = recordof(fmt, number, b == kOpAssign);
   if (record == nullptr) return false;

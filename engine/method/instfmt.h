@@ -291,9 +291,10 @@ class instfmt {
   static int16_t createtempfmt(tqappfile* app, short type, const fmtref* source, fmtref& out);
   // Removes a class (with all its methods) from the store.
   static void release(const fmtref& ref);
-  // The class of a name in a library (names compare without regard to
-  // case; in a library kept in a file, as its class directory finds them);
-  // false (cls 0) when none.
+  // The class of a name in a library, as the library's own code sees its
+  // classes: every one, the internal ones too (names compare without regard
+  // to case; in a library kept in a file, as its class directory finds
+  // them); false (cls 0) when none.
   static bool findclass(const tqappfile* app, const strxxx& name, int32_t& cls);
   // The name of a class, empty when none.
   static void getclassname(const fmtref& ref, strxxx& name);

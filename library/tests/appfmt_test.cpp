@@ -463,6 +463,28 @@ TEST(ClassRow, FieldRows) {
   h.alloc(0);
 }
 
+// The own fields end at 8191 however long the fields list is, also past
+// the 32767 lines a 16-bit count reads.
+TEST(ClassRow, OwnFieldsEndAtTheLastOwnFieldNumber) {
+  const struct {
+    int32_t lines;
+    short own;
+  } cases[] = {{0, 0}, {5, 5}, {8191, 8191}, {8194, 8191}, {32768, 8191}, {65540, 8191}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    handle h;
+    short err = 0;
+    appfmt f(h, nullptr, kFmtWindow, &err);
+    ASSERT_EQ(err, 0);
+    if (c.lines > 0) {
+      lsttype* list = f.getfldcrb(1, 1);
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->lstexp(c.lines, 0), 0);
+    }
+    EXPECT_EQ(f.getownfldcnt(), c.own);
+  }
+}
+
 TEST(ClassRow, DefaultFieldNames) {
   struct dcase {
     const char* in;

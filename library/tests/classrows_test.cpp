@@ -534,6 +534,34 @@ TEST_F(ClassRows, FlagsSurviveLoadAndSave) {
   lib->unload(internal);
 }
 
+// The library's own code names every class of its library, the internal
+// ones and the always visible ones as well as the plain ones.
+TEST_F(ClassRows, OwnCodeFindsEveryClassOfItsLibraryByName) {
+  short err = 0;
+  auto lib = make("own.lbs", 0, &err);
+  ASSERT_EQ(err, 0);
+  classdir dir(lib.get());
+  const struct {
+    const char* name;
+    int32_t flag;
+  } cases[] = {{"plain", 0}, {"internal", 1}, {"always", 2}, {"both", 3}};
+  for (const auto& c : cases) {
+    int32_t cls = 0;
+    ASSERT_EQ(dir.insert(str255(c.name, kCsetNative), kFmtObject, cls), 0);
+    if (c.flag != 0) {
+      ASSERT_EQ(dir.setflag(cls, c.flag), 0);
+    }
+  }
+  for (const auto& c : cases) {
+    int32_t cls = 0;
+    EXPECT_TRUE(instfmt::findclass(lib.get(), str255(c.name, kCsetNative), cls)) << c.name;
+    EXPECT_NE(cls, 0) << c.name;
+  }
+  int32_t none = 7;
+  EXPECT_FALSE(instfmt::findclass(lib.get(), str255("absent", kCsetNative), none));
+  EXPECT_EQ(none, 0);
+}
+
 // Temporary classes take the first free number from 267386880 and live
 // only in memory: saving one writes nothing.
 TEST_F(ClassRows, TemporaryClassesAreNumberedAndNeverStored) {

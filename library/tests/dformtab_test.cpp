@@ -9,6 +9,7 @@
 #include "core/data/fieldtext.h"
 #include "core/data/finfotype.h"
 #include "core/iface/appfile.h"
+#include "core/util/handle.h"
 #include "core/util/palette.h"
 #include "library/dformtab.h"
 #include "library/systable.h"
@@ -66,9 +67,18 @@ TEST_F(DisplayFormats, TheLayersBelowSeeTheLibrarysFormats) {
   EXPECT_EQ(dformcnt(lib.get()), 19);
   EXPECT_EQ(dformcnt(nullptr), 0);
 
+  // The coded form is worked out for the caller, which may run on any
+  // method stack's thread: the library's table is never written.
+  const auto table = [&] {
+    const handle& h = lib->getdforms();
+    return std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+  };
+  const std::string before = table();
   str255 coded;
   ASSERT_TRUE(dmrGetdfstr(lib.get(), 1, coded));
   EXPECT_EQ(bytes(coded), std::string("\x07 \x05 \x02", 5) + "\x70\x01");
+  EXPECT_EQ(table(), before);
+  EXPECT_EQ(get(lib.get(), 1, true), "%d %b %Y");
   for (short n : {short{0}, short{20}}) EXPECT_FALSE(dmrGetdfstr(lib.get(), n, coded)) << n;
 
   finfotype info;

@@ -159,6 +159,12 @@ TEST_F(FieldAttributes, AWindowsFieldsEndAtTheLastOwnFieldNumber) {
     EXPECT_EQ(highest, kLast);
     EXPECT_NE(dynamic_cast<tqfPush*>(w->fldfromnum(kLast)), nullptr);
     EXPECT_EQ(run("set s to $root.$windows." + name + ".$objs.last.$name").s, "last");
+    // The class's group of objects ends at the same number: it finds the
+    // last own field by name and by ident, and counts only the fields.
+    const std::string objs = "$clib.$classes.Win.$objs";
+    EXPECT_EQ(run("set s to " + objs + ".last.$name").s, "last");
+    EXPECT_EQ(run("set s to " + objs + ".$findident(" + std::to_string(1000 + kLast) + ").$name").s, "last");
+    EXPECT_EQ(run("set n to " + objs + ".$count()").n, 4);
   }
 }
 

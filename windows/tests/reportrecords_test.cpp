@@ -9,6 +9,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/fonttab.h"
@@ -163,6 +164,29 @@ TEST_F(ReportRecords, LinesAreInsertedAndDeleted) {
       {objs + ".$insertlines(0,0)", "0"},
       {objs + ".$deletelines(1)", "0"},
       {objs + ".1004.$linenumber", "2"},
+  });
+}
+
+// A report whose fields list runs past the 32767 lines a 16-bit count
+// reads still moves its objects when lines are inserted and deleted.
+TEST_F(ReportRecords, LinesMoveTheObjectsOfAVeryLongFieldsList) {
+  addfour();
+  {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    lsttype* list = c->getfldcrb(1, 1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->lstexp(40000, 0), 0);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(rep, nullptr), 0);
+  }
+  check({
+      {objs + ".$insertlines(2,3)", "1"},
+      {objs + ".1002.$linenumber", "5"},
+      {objs + ".1004.$linenumber", "8"},
+      {objs + ".$deletelines(5,1)", "1"},
+      {"isnull(" + objs + ".1002)", "1"},
+      {objs + ".1004.$linenumber", "7"},
   });
 }
 
