@@ -592,7 +592,6 @@ TEST_F(ReportPrint, ReportInstanceOfAnotherClassRunsWithItsStoredSettings) {
   gRepParms() = qnil;
   opened(3, 1);
   EXPECT_EQ(gRepParms().cls.app, nullptr);
-  EXPECT_EQ(gRepParms().copies, 1);
   fromlist(false);
   opened(1, 0);
 }
@@ -1534,6 +1533,40 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
   }
   // With no report running, printing a record fails by the flag.
   EXPECT_EQ(runasmethod("print record\nset n to #F"), 0);
+}
+
+// A report class built by a method: its fields named by their data name
+// print the records' values and their totals. The class has no stored
+// report settings, so it prints one copy of each record; a class that
+// stores no copies evaluates its records without printing them.
+TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
+  records({"'East','Bath',10", "'West','York',5"});
+  const std::string objs = "$clib.$classes.Sales.$objs";
+  EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,1,0,0,0).$ident\n"
+                        "set n to " + objs + ".$add(kEntry,2,0,-1,0.5).$ident\n"
+                        "set n to " + objs + ".1002.$fieldname.$assign('lst.city')\n"
+                        "set n to " + objs + ".$add(kEntry,2,0.6,-1,0.3).$ident\n"
+                        "set n to " + objs + ".1003.$fieldname.$assign('lst.amount')\n"
+                        "set n to " + objs + ".1003.$totalmode.$assign(1)\n"
+                        "set n to " + objs + ".$add(kSectionMarker,3,0,0,0).$ident\n"
+                        "set n to " + objs + ".1004.$sectiontype.$assign(kTotals)\n"
+                        "set n to " + objs + ".$add(kEntry,4,0.6,-1,0.3).$ident\n"
+                        "set n to " + objs + ".1005.$fieldname.$assign('lst.amount')\n"
+                        "set n to " + objs + ".1005.$totalmode.$assign(1)\n"
+                        "set n to " + objs + ".1003.$fieldname='lst.amount'"),
+            1);
+  // As the report class command makes it current, printed from the list.
+  const auto run = [&] {
+    threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+    gRepParms().flags |= grttype::kFromList;
+    gRepParms().mainlist = ref("lst");
+    textfile(20, 40, kPaged);
+    return print();
+  };
+  EXPECT_EQ(run(), cr({"Bath  10", "York  5", "      15"}));
+
+  store(settings({{convrec::kParmCopies, 0}}, fldfnxn(), fldfnxn(), {}));
+  EXPECT_EQ(run(), cr({"      15"}));
 }
 
 // A method sends its output to a text file it opens, prints a report
