@@ -1569,6 +1569,33 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
   EXPECT_EQ(run(), cr({"      15"}));
 }
 
+// A refused report command stops the method with its error and a text
+// that says what was wrong, never an empty line.
+TEST_F(ReportPrint, RefusedReportCommandsStopTheMethodWithTheirText) {
+  threadGMvars& gm = threadGMvars::current();
+  const struct {
+    const char* text;
+    int32_t errcode;
+    const char* errtext;
+  } cases[] = {
+      {"print report", 108154, "there is no current report class"},
+      {"start report", 108154, "there is no current report class"},
+      {"set copies 5000", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"set columns 7", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"report option 217 (on) 6", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"set export format nonsense", 108166, "no export format has that name"},
+      {"close printer", 101288, "the printer is not open"},
+  };
+  for (const auto& c : cases) {
+    gm.errcode = 0;
+    gm.errtext = str255();
+    threadGMvars::current().setcurrep(fmtref{});
+    EXPECT_EQ(runasmethod(std::string(c.text) + "\nset n to 1"), 0) << c.text;
+    EXPECT_EQ(gm.errcode, c.errcode) << c.text;
+    EXPECT_EQ(gm.errtext.view(), c.errtext) << c.text;
+  }
+}
+
 // A method sends its output to a text file it opens, prints a report
 // there and closes the file; when it ends the destination it changed is
 // the one before again.
