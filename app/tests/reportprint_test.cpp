@@ -1569,6 +1569,45 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
   EXPECT_EQ(run(), cr({"      15"}));
 }
 
+// A method sets up a report class's sort field: its field and its
+// interval values, which a character field takes from 0 to 70 and a
+// number field as they are; the run's parameters take them from the class.
+TEST_F(ReportPrint, MethodsSetUpTheSortFieldsOfAReportClass) {
+  const std::string sort = "$clib.$classes.Sales.$sorts";
+  vars v = run("set n to " + sort + ".$add('lst.city').$ident\n"
+               "set code to " + sort + ".1.$fieldname.$assign('city')\n"
+               "set s to " + sort + ".1.$fieldname\n"
+               "set msg to concat(" + sort + ".1.$subtotalinterval.$assign(3),'/'," + sort +
+               ".1.$subtotalinterval.$assign(71),'/'," + sort + ".1.$pageinterval.$assign(-1),'/'," + sort +
+               ".1.$subtotalinterval,'/'," + sort + ".1.$pageinterval)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "city");
+  EXPECT_EQ(v.msg, "1/0/0/3/0");
+  v = run("set n to " + sort + ".$add('amount').$ident\n"
+          "set msg to concat(" + sort + ".2.$pageinterval.$assign(2.5),'/'," + sort + ".2.$pageinterval,'/'," +
+          sort + ".2.$pagestart.$assign(-1),'/'," + sort + ".2.$pagestart)");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.msg, "1/2.5/1/-1");
+  threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+  const grttype& p = gRepParms();
+  ASSERT_EQ(p.sortfields.count, 2);
+  EXPECT_EQ(p.subinterval[1], 3);
+  EXPECT_EQ(p.pageinterval[2], 2.5);
+  EXPECT_EQ(p.pagestart[2], -1);
+  str255 name;
+  fldfnxn held(p.sortfields.items[1].ref);
+  ASSERT_TRUE(dmcGetname(held, 0, name));
+  EXPECT_EQ(std::string(name.view()), "city");
+}
+
+// A path that does not resolve is named in the error text as it was
+// written: its quoted names keep their quotes and break no lines.
+TEST_F(ReportPrint, AnUnresolvedPathKeepsItsQuotesInTheErrorText) {
+  const vars v = run("set s to $clib.$classes.$nosuch.$fieldname\nset msg to #ERRTEXT");
+  EXPECT_EQ(v.msg, "cannot resolve $clib.$classes.//$nosuch//.$fieldname ($nosuch: name not found)");
+}
+
 // A refused report command stops the method with its error and a text
 // that says what was wrong, never an empty line.
 TEST_F(ReportPrint, RefusedReportCommandsStopTheMethodWithTheirText) {
