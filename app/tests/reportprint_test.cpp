@@ -33,6 +33,7 @@
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/filefmt.h"
+#include "library/fonttab.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "library/inherit.h"
@@ -1540,6 +1541,9 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
 // report settings, so it prints one copy of each record; a class that
 // stores no copies evaluates its records without printing them.
 TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
+  // Lengths in inches, whatever an earlier test left.
+  const bool cm = measureincm();
+  setmeasureincm(false);
   records({"'East','Bath',10", "'West','York',5"});
   const std::string objs = "$clib.$classes.Sales.$objs";
   EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,1,0,0,0).$ident\n"
@@ -1567,6 +1571,7 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
 
   store(settings({{convrec::kParmCopies, 0}}, fldfnxn(), fldfnxn(), {}));
   EXPECT_EQ(run(), cr({"      15"}));
+  setmeasureincm(cm);
 }
 
 // A method sets up a report class's sort field: its field and its
