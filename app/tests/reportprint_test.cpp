@@ -491,6 +491,34 @@ TEST_F(ReportPrint, FooterOnLaterPagesOnlyAndNoPagesOnAPlainText) {
   EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E", " F", " G", " H"}));
 }
 
+// The text layout preferences a method sets lay out the stack's next
+// text report: its page length breaks the pages, its characters per inch
+// place the fields.
+TEST_F(ReportPrint, TheTextLayoutPreferencesLayOutTheNextReport) {
+  std::vector<std::string> rows;
+  for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H"}) rows.push_back(std::string("'x','") + c + "',1");
+  records(rows);
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 200, 300, "lst.city"),
+           sec(5, kSecFooter), txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
+  PRIdestParmStruct& d = gPriCurDest();
+  d.mDevice = kDevTextFile;
+  d.mTextFile.set(out.c_str(), kCsetNative);
+  d.mFlags = 0;
+  d.mLinesPerPage = 0;
+  run("set n to $root.$prefs.$usepagelength.$assign(1)\nset n to $root.$prefs.$pagelength.$assign(6)\n"
+      "set n to $root.$prefs.$charsperinch.$assign(5)");
+  EXPECT_EQ(d.mLinesPerPage, 6);
+  EXPECT_NE(d.mFlags & PRIdestParmStruct::kPaged, 0);
+  EXPECT_EQ(d.mCharWidth, 5080);
+  ASSERT_EQ(gPriOpenDest(kDevTextFile), 0);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E"}) + cr({"Header", " F", " G", " H", "", "Footer"}));
+  run("set n to $root.$prefs.$usepagelength.$assign(0)\nset n to $root.$prefs.$pagelength.$assign(66)\n"
+      "set n to $root.$prefs.$charsperinch.$assign(0)");
+  EXPECT_EQ(d.mFlags & PRIdestParmStruct::kPaged, 0);
+  EXPECT_EQ(d.mCharWidth, 2540);
+}
+
 // Field values: a value map, the null text, thousands separators and
 // parentheses; a line whose field is empty, with its suppress option, is
 // left out and the section closes up.
