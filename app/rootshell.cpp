@@ -323,6 +323,9 @@ class shellroot final : public rootshellservice {
   bool setdesttext(short anum, const strxxx& text) override {
     str255* at = desttext(anum);
     if (at) at->assign(text);
+    // The second text is the file the stack's disk destination writes.
+    constexpr short kDestFile = 91;
+    if (anum == kDestFile) gPriCurDest().mDiskFile.assign(text);
     return at != nullptr;
   }
   bool getdestwindow(qrect& rect, uchar& stacked, uchar& centred) override {

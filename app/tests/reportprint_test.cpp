@@ -519,6 +519,24 @@ TEST_F(ReportPrint, TheTextLayoutPreferencesLayOutTheNextReport) {
   EXPECT_EQ(d.mCharWidth, 2540);
 }
 
+// A method that makes the disk its current device and names the file
+// there prints its report into that file.
+TEST_F(ReportPrint, AMethodPrintsToTheDiskFileItNames) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("saved.job");
+  std::remove(saved.c_str());
+  const vars v = run("set n to $root.$thisdevice.$assign(4)\nset code to $root.$prefs.$destfile.$assign('" + saved +
+                     "')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(std::string(gPriCurDest().mDiskFile.view()), saved);
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  EXPECT_FALSE(slurp(saved).empty());
+  std::remove(saved.c_str());
+  gPriSetDest(kDevScreen);
+}
+
 // Field values: a value map, the null text, thousands separators and
 // parentheses; a line whose field is empty, with its suppress option, is
 // left out and the section closes up.
