@@ -33,6 +33,8 @@
 #include "ide/dfbslots.h"
 #include "platform/cursor.h"
 #include "print/portlist.h"
+#include "print/pricurdest.h"
+#include "print/pridest.h"
 #include "print/tqexport.h"
 #include "platform/errors.h"
 #include "server/tqitaskopen.h"
@@ -266,7 +268,30 @@ class shellroot final : public rootshellservice {
     else if (uchar* on = destswitch(anum)) *on = value != 0;
     else if (portfield(anum, shift, mask)) bits = (bits & ~(mask << shift)) | ((value & mask) << shift);
     else return false;
+    applylayout(anum, value);
     return true;
+  }
+  // The text layout also goes to the stack's current destination, which
+  // the print engine lays its text out by: the character width and line
+  // height, the page length and width and the switches that use them, and
+  // the form feed after each page.
+  static void applylayout(short anum, int32_t value) {
+    PRIdestParmStruct& d = gPriCurDest();
+    uchar flag = 0;
+    switch (anum) {
+      case 99: d.mCharWidth = value; return;
+      case 292: d.mLineHeight = value; return;
+      case 294: d.mLinesPerPage = static_cast<int16_t>(value); return;
+      case 296: d.mCharsPerLine = static_cast<int16_t>(value); return;
+      case 293: flag = PRIdestParmStruct::kPaged; break;
+      case 297: flag = PRIdestParmStruct::kFormFeed; break;
+      case 295: flag = PRIdestParmStruct::kLimitLine; break;
+      default: return;
+    }
+    if (value != 0)
+      d.mFlags |= flag;
+    else
+      d.mFlags &= static_cast<uchar>(~flag);
   }
   static str255* desttext(short anum) {
     rtprintparms& p = qrtime::printparms;
@@ -298,6 +323,9 @@ class shellroot final : public rootshellservice {
   bool setdesttext(short anum, const strxxx& text) override {
     str255* at = desttext(anum);
     if (at) at->assign(text);
+    // The second text is the file the stack's disk destination writes.
+    constexpr short kDestFile = 91;
+    if (anum == kDestFile) gPriCurDest().mDiskFile.assign(text);
     return at != nullptr;
   }
   bool getdestwindow(qrect& rect, uchar& stacked, uchar& centred) override {

@@ -3,13 +3,23 @@
 
 #include "library/tqiappfmtmember.h"
 
+#include <cmath>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "library/filefmt.h"
 #include "library/tqiappfmtinfo.h"
+#include "library/wrhead.h"
 
 tqiAppfmtproc::tqiAppfmtproc(const fmtref& ref, short g, short n, tqitemref* parent, superinst* inst, short fieldno,
                              int32_t* ident)
@@ -63,8 +73,27 @@ bool tqiAppfmtproc::value1(short a, short b, short c, valpasstype& vp, fldval& r
   return tqitemref::value1(a, b, c, vp, result);
 }
 
+namespace {
+
+// The attributes of a report class's sort field besides the common ones:
+// its field, its four flags and its four interval values.
+short* sortattributes() {
+  static short table[1 + attnums::kCommonCount + 9 + 1] = {0};
+  static const bool filled = [] {
+    static const short own[] = {443, 540, 541, 542, 543, 544, 545, 546, 547};
+    attnums::filltable(table, own, 9);
+    return true;
+  }();
+  (void)filled;
+  return table;
+}
+
+}  // namespace
+
 tqiClassmember::tqiClassmember(short kind, const fmtref& ref, short n, tqitemref* parent, int32_t* ident)
-    : tqitemref(kind, parent, 0, nullptr, ident), mRef(ref), mNumber(n) {}
+    : tqitemref(kind, parent, 0, kind == kRepfmtsortItem ? sortattributes() : nullptr, ident),
+      mRef(ref),
+      mNumber(n) {}
 
 tqiClassmember* tqiClassmember::ofkind(tqitemref* item, short kind) {
   if (item == nullptr || liveident(item) == 0 || item->kind() != kind) return nullptr;
@@ -118,11 +147,140 @@ bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& 
   return tqitemref::value1(a, b, c, vp, result);
 }
 
+namespace {
+
+// Attributes of a sort slot: its field, its four flags (bits 0 to 3 of
+// the flags column) and its four interval values, each in its column.
+constexpr short kAttSortField = 443;
+constexpr short kAttFirstFlag = 540;   // descending, ignore case, new page, subtotals
+constexpr short kAttLastFlag = 543;
+constexpr short kAttFirstInterval = 544;
+constexpr short kAttLastInterval = 547;
+constexpr short kOpRead = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+
+// 544 subtotals interval, 545 new-page interval, 546 and 547 their starts.
+short intervalcolumn(short a) {
+  switch (a) {
+    case 544: return convrec::kSortSubInterval;
+    case 545: return convrec::kSortPageInterval;
+    case 546: return convrec::kSortSubStart;
+    default: return convrec::kSortPageStart;
+  }
+}
+
+// The date interval constants: kNoInterval (value 0) fits every date; a
+// date of subtype 0 to 2 takes the day to fiscal year ones (7 to 20), a
+// time of day (subtype 6) the second to half day ones (1 to 6).
+bool dateintervalfits(int32_t subtype, int32_t v) {
+  constexpr int32_t kFirstDayInterval = 7, kLastInterval = 20;
+  if (v == 0) return true;
+  if (subtype >= 0 && subtype <= 2) return v >= kFirstDayInterval && v <= kLastInterval;
+  if (subtype == 6) return v >= 1 && v < kFirstDayInterval;
+  return v >= 1 && v <= kLastInterval;
+}
+
+}  // namespace
+
 template <>
 bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == 0 && c == 0 && a == 25) {
     result.setlong(mNumber);
     return true;
   }
-  return tqitemref::value1(a, b, c, vp, result);
+  const bool field = a == kAttSortField;
+  const bool flag = a >= kAttFirstFlag && a <= kAttLastFlag;
+  const bool interval = a >= kAttFirstInterval && a <= kAttLastInterval;
+  const bool valid = fmtref::isvalid(mRef) && mNumber >= 1 && mNumber <= wrhead::kSortSlots;
+  if (c != 0 || !valid || !(field || flag || interval)) return tqitemref::value1(a, b, c, vp, result);
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (field && b >= 4 && b <= 6) {
+    finfotofval(b, kCharacter, 0, 255, result);
+    return true;
+  }
+  if (b != kOpRead && b != kOpAssign) return tqitemref::value1(a, b, c, vp, result);
+  locptype at;
+  at.set(mRef);
+  at.stack = vp.location ? vp.location->stack : nullptr;
+  // The new value is read before the class: reading it may load others.
+  fldval given;
+  fldfnxn ref;
+  bool have = false;
+  if (b == kOpAssign) have = field ? getparmval(1, vp, at, ref) == 0 : getparmval(1, vp, given);
+  tqappfileStd* lib = clsitem::storeof(mRef);
+  if (lib == nullptr) return tqitemref::value1(a, b, c, vp, result);
+  clsitem::loadedrow row(lib, mRef.cls);
+  appfmt* fmt = row.fmt();
+  lsttype* slots = fmt != nullptr && fmt->getfmtty() == kFmtReport ? wrhead::sortslots(*fmt) : nullptr;
+  if (slots == nullptr) return tqitemref::value1(a, b, c, vp, result);
+  fldfnxn held;
+  wrhead::getsort(*fmt, at, mNumber, held);
+  fldval* bits = nullptr;
+  slots->getcvalp(mNumber, convrec::kSortFlags, bits, 0);
+  const int32_t word = bits != nullptr ? bits->getlong() : 0;
+  if (b == kOpRead) {
+    if (field) {
+      str255 name;
+      if (!held.isempty1()) dmcGetname(held, 1, name);
+      result.setchar(name, 0);
+    } else if (flag) {
+      result.setlong((word >> (a - kAttFirstFlag)) & 1);
+    } else {
+      fldval* cell = nullptr;
+      slots->getcvalp(mNumber, intervalcolumn(a), cell, 0);
+      double x = 0;
+      short dp = 0;
+      if (cell != nullptr) cell->getnum(x, dp);
+      finfotype info;
+      const ffttype type = !held.isempty1() && dmcGetftyp(held, info, nullptr) ? info.type : 0;
+      if (type == kNumber)
+        result.setnum(x, dp);
+      else if (type == kCharacter || type == kDate || type == kSequence || type == kInteger)
+        result.setlong(static_cast<int32_t>(x));
+      else
+        result.setlong(0);
+    }
+    return true;
+  }
+  bool done = have;
+  if (done && field) {
+    fldval v;
+    v.setfnxn(at, ref);
+    slots->putcval(mNumber, convrec::kSortField, v);
+  } else if (done && flag) {
+    const int32_t bit = 1 << (a - kAttFirstFlag);
+    fldval v;
+    v.setlong(given.getlong() != 0 ? (word | bit) : (word & ~bit));
+    slots->putcval(mNumber, convrec::kSortFlags, v);
+  } else if (done) {
+    // What an interval may be depends on the sort field's type.
+    finfotype info;
+    const ffttype type = !held.isempty1() && dmcGetftyp(held, info, nullptr) ? info.type : 0;
+    double x = 0;
+    short dp = 0;
+    given.getnum(x, dp);
+    if (type == kCharacter) {
+      done = x == std::floor(x) && x >= 0 && x <= 70;
+    } else if (type == kDate) {
+      done = given.gettype() == fftConstant && dateintervalfits(info.subtype, given.getlong());
+      x = given.getlong();
+    } else {
+      done = type == kSequence || type == kNumber || type == kInteger;
+    }
+    if (done) {
+      fldval v;
+      v.setnum(x, kFloatdp);
+      slots->putcval(mNumber, intervalcolumn(a), v);
+    }
+  }
+  if (done) {
+    wrhead::sortschanged(*fmt);
+    done = row.save() == 0;
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
 }

@@ -41,9 +41,19 @@ rdeftype* menudef() {
 // A sort field is kept as the stored value of its reference: a reference
 // column keeps no bytes of its own in a stored row.
 rdeftype* sortdef() {
-  static rdeftype* def = convrec::columnsdef(kSortColumns, "S", [](short n) {
-    return n == kSortField ? fftCalculation : n == 2 ? kInteger : kNumber;
-  });
+  static rdeftype* def = [] {
+    rdeftype* d = convrec::columnsdef(kSortColumns, "S", [](short n) {
+      return n == kSortField ? fftCalculation : n == 2 ? kInteger : kNumber;
+    });
+    // The interval values keep their decimals.
+    for (short n = 3; n <= kSortColumns; ++n) {
+      finfotype f;
+      d->getfinfo(n, f);
+      f.subtype = kFloatdp;
+      d->setfinfo(n, f);
+    }
+    return d;
+  }();
   return def;
 }
 
@@ -169,5 +179,9 @@ void removesort(appfmt& fmt, short n) {
   if (list->lstexp(kSortSlots, 0) != 0) merror();
   headchanged(fmt, head(fmt), kColSorts);
 }
+
+lsttype* sortslots(appfmt& fmt) { return slots(fmt); }
+
+void sortschanged(appfmt& fmt) { headchanged(fmt, head(fmt), kColSorts); }
 
 }  // namespace wrhead

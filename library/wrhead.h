@@ -46,5 +46,10 @@ void getsort(appfmt& fmt, const locptype& at, short n, fldfnxn& field);
 bool insertsort(appfmt& fmt, const locptype& at, short pos, fldfnxn& field);
 // Empties slot n, moving the slots after it one place down.
 void removesort(appfmt& fmt, short n);
+// The list of the nine sort slots (columns as above); null without a
+// class row.
+lsttype* sortslots(appfmt& fmt);
+// Marks the sort slots (and with them the class) changed.
+void sortschanged(appfmt& fmt);
 
 }  // namespace wrhead

@@ -375,6 +375,12 @@ class tabledevices final : public printdeviceservice {
   int16_t getdeviceinfo(int32_t n, PRIdeviceInfoStruct& info) override { return PRIgetDeviceInfo(n, &info); }
   int16_t getdevicename(int32_t n, strxxx& name) override { return PRIgetDeviceName(n, name); }
   int32_t currentdevice() override { return gPriCurDest().mDevice; }
+  int16_t setcurrentdevice(int32_t n) override {
+    PRIdeviceInfoStruct info;
+    if (PRIgetDeviceInfo(n, &info) != 0) return kErrNoDevice;
+    gPriCurDest().mDevice = n;
+    return 0;
+  }
   bool jobshowsprogress() override {
     for (tqprint* client = nullptr; tqprint::next(client);)
       if (client->clientFlags & tqprint::kWorkMessage) return true;

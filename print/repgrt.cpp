@@ -50,7 +50,9 @@ void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
   crbtype* p = nullptr;
   if (head) {
     head->getfvalp(kHeadReportParms, v, 1);
-    p = rowin(v, reportparmsdef(), kParmColumns);
+    // A class that was never given report settings has none stored; it
+    // takes the defaults rather than a row of zeros made up for it.
+    if (v != nullptr && v->getkind() != fvEmpty && !v->isnull()) p = rowin(v, reportparmsdef(), kParmColumns);
   }
   out.lmargin = length(p, kParmLeft);
   out.tmargin = length(p, kParmTop);
@@ -59,7 +61,9 @@ void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
   out.colwidth = length(p, kParmColWidth);
   out.recspacing = length(p, kParmSpacing);
   out.ncolumns = static_cast<int16_t>(p ? p->getlong(kParmColumnCount) : 0);
-  out.copies = static_cast<int16_t>(p ? p->getlong(kParmCopies) : 0);
+  // One copy of each record unless the class says otherwise; a stored 0
+  // evaluates the records without printing them.
+  out.copies = static_cast<int16_t>(p ? p->getlong(kParmCopies) : 1);
   out.expformat = static_cast<int16_t>(p ? p->getlong(kParmExport) : 0);
   uchar flags = 0;
   if (isset(p, kParmInColumns)) flags |= grttype::kColumns;

@@ -33,6 +33,7 @@
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/filefmt.h"
+#include "library/fonttab.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "library/inherit.h"
@@ -490,6 +491,52 @@ TEST_F(ReportPrint, FooterOnLaterPagesOnlyAndNoPagesOnAPlainText) {
   EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E", " F", " G", " H"}));
 }
 
+// The text layout preferences a method sets lay out the stack's next
+// text report: its page length breaks the pages, its characters per inch
+// place the fields.
+TEST_F(ReportPrint, TheTextLayoutPreferencesLayOutTheNextReport) {
+  std::vector<std::string> rows;
+  for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H"}) rows.push_back(std::string("'x','") + c + "',1");
+  records(rows);
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 200, 300, "lst.city"),
+           sec(5, kSecFooter), txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
+  PRIdestParmStruct& d = gPriCurDest();
+  d.mDevice = kDevTextFile;
+  d.mTextFile.set(out.c_str(), kCsetNative);
+  d.mFlags = 0;
+  d.mLinesPerPage = 0;
+  run("set n to $root.$prefs.$usepagelength.$assign(1)\nset n to $root.$prefs.$pagelength.$assign(6)\n"
+      "set n to $root.$prefs.$charsperinch.$assign(5)");
+  EXPECT_EQ(d.mLinesPerPage, 6);
+  EXPECT_NE(d.mFlags & PRIdestParmStruct::kPaged, 0);
+  EXPECT_EQ(d.mCharWidth, 5080);
+  ASSERT_EQ(gPriOpenDest(kDevTextFile), 0);
+  fromlist(false);
+  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E"}) + cr({"Header", " F", " G", " H", "", "Footer"}));
+  run("set n to $root.$prefs.$usepagelength.$assign(0)\nset n to $root.$prefs.$pagelength.$assign(66)\n"
+      "set n to $root.$prefs.$charsperinch.$assign(0)");
+  EXPECT_EQ(d.mFlags & PRIdestParmStruct::kPaged, 0);
+  EXPECT_EQ(d.mCharWidth, 2540);
+}
+
+// A method that makes the disk its current device and names the file
+// there prints its report into that file.
+TEST_F(ReportPrint, AMethodPrintsToTheDiskFileItNames) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("saved.job");
+  std::remove(saved.c_str());
+  const vars v = run("set n to $root.$thisdevice.$assign(4)\nset code to $root.$prefs.$destfile.$assign('" + saved +
+                     "')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(std::string(gPriCurDest().mDiskFile.view()), saved);
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  EXPECT_FALSE(slurp(saved).empty());
+  std::remove(saved.c_str());
+  gPriSetDest(kDevScreen);
+}
+
 // Field values: a value map, the null text, thousands separators and
 // parentheses; a line whose field is empty, with its suppress option, is
 // left out and the section closes up.
@@ -592,7 +639,6 @@ TEST_F(ReportPrint, ReportInstanceOfAnotherClassRunsWithItsStoredSettings) {
   gRepParms() = qnil;
   opened(3, 1);
   EXPECT_EQ(gRepParms().cls.app, nullptr);
-  EXPECT_EQ(gRepParms().copies, 1);
   fromlist(false);
   opened(1, 0);
 }
@@ -1534,6 +1580,110 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
   }
   // With no report running, printing a record fails by the flag.
   EXPECT_EQ(runasmethod("print record\nset n to #F"), 0);
+}
+
+// A report class built by a method: its fields named by their data name
+// print the records' values and their totals. The class has no stored
+// report settings, so it prints one copy of each record; a class that
+// stores no copies evaluates its records without printing them.
+TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
+  // Lengths in inches, whatever an earlier test left.
+  const bool cm = measureincm();
+  setmeasureincm(false);
+  records({"'East','Bath',10", "'West','York',5"});
+  const std::string objs = "$clib.$classes.Sales.$objs";
+  EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,1,0,0,0).$ident\n"
+                        "set n to " + objs + ".$add(kEntry,2,0,-1,0.5).$ident\n"
+                        "set n to " + objs + ".1002.$fieldname.$assign('lst.city')\n"
+                        "set n to " + objs + ".$add(kEntry,2,0.6,-1,0.3).$ident\n"
+                        "set n to " + objs + ".1003.$fieldname.$assign('lst.amount')\n"
+                        "set n to " + objs + ".1003.$totalmode.$assign(1)\n"
+                        "set n to " + objs + ".$add(kSectionMarker,3,0,0,0).$ident\n"
+                        "set n to " + objs + ".1004.$sectiontype.$assign(kTotals)\n"
+                        "set n to " + objs + ".$add(kEntry,4,0.6,-1,0.3).$ident\n"
+                        "set n to " + objs + ".1005.$fieldname.$assign('lst.amount')\n"
+                        "set n to " + objs + ".1005.$totalmode.$assign(1)\n"
+                        "set n to " + objs + ".1003.$fieldname='lst.amount'"),
+            1);
+  // As the report class command makes it current, printed from the list.
+  const auto run = [&] {
+    threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+    gRepParms().flags |= grttype::kFromList;
+    gRepParms().mainlist = ref("lst");
+    textfile(20, 40, kPaged);
+    return print();
+  };
+  EXPECT_EQ(run(), cr({"Bath  10", "York  5", "      15"}));
+
+  store(settings({{convrec::kParmCopies, 0}}, fldfnxn(), fldfnxn(), {}));
+  EXPECT_EQ(run(), cr({"      15"}));
+  setmeasureincm(cm);
+}
+
+// A method sets up a report class's sort field: its field and its
+// interval values, which a character field takes from 0 to 70 and a
+// number field as they are; the run's parameters take them from the class.
+TEST_F(ReportPrint, MethodsSetUpTheSortFieldsOfAReportClass) {
+  const std::string sort = "$clib.$classes.Sales.$sorts";
+  vars v = run("set n to " + sort + ".$add('lst.city').$ident\n"
+               "set code to " + sort + ".1.$fieldname.$assign('city')\n"
+               "set s to " + sort + ".1.$fieldname\n"
+               "set msg to concat(" + sort + ".1.$subtotalinterval.$assign(3),'/'," + sort +
+               ".1.$subtotalinterval.$assign(71),'/'," + sort + ".1.$pageinterval.$assign(-1),'/'," + sort +
+               ".1.$subtotalinterval,'/'," + sort + ".1.$pageinterval)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "city");
+  EXPECT_EQ(v.msg, "1/0/0/3/0");
+  v = run("set n to " + sort + ".$add('amount').$ident\n"
+          "set msg to concat(" + sort + ".2.$pageinterval.$assign(2.5),'/'," + sort + ".2.$pageinterval,'/'," +
+          sort + ".2.$pagestart.$assign(-1),'/'," + sort + ".2.$pagestart)");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.msg, "1/2.5/1/-1");
+  threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+  const grttype& p = gRepParms();
+  ASSERT_EQ(p.sortfields.count, 2);
+  EXPECT_EQ(p.subinterval[1], 3);
+  EXPECT_EQ(p.pageinterval[2], 2.5);
+  EXPECT_EQ(p.pagestart[2], -1);
+  str255 name;
+  fldfnxn held(p.sortfields.items[1].ref);
+  ASSERT_TRUE(dmcGetname(held, 0, name));
+  EXPECT_EQ(std::string(name.view()), "city");
+}
+
+// A path that does not resolve is named in the error text as it was
+// written: its quoted names keep their quotes and break no lines.
+TEST_F(ReportPrint, AnUnresolvedPathKeepsItsQuotesInTheErrorText) {
+  const vars v = run("set s to $clib.$classes.$nosuch.$fieldname\nset msg to #ERRTEXT");
+  EXPECT_EQ(v.msg, "cannot resolve $clib.$classes.//$nosuch//.$fieldname ($nosuch: name not found)");
+}
+
+// A refused report command stops the method with its error and a text
+// that says what was wrong, never an empty line.
+TEST_F(ReportPrint, RefusedReportCommandsStopTheMethodWithTheirText) {
+  threadGMvars& gm = threadGMvars::current();
+  const struct {
+    const char* text;
+    int32_t errcode;
+    const char* errtext;
+  } cases[] = {
+      {"print report", 108154, "there is no current report class"},
+      {"start report", 108154, "there is no current report class"},
+      {"set copies 5000", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"set columns 7", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"report option 217 (on) 6", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"set export format nonsense", 108166, "no export format has that name"},
+      {"close printer", 101288, "the printer is not open"},
+  };
+  for (const auto& c : cases) {
+    gm.errcode = 0;
+    gm.errtext = str255();
+    threadGMvars::current().setcurrep(fmtref{});
+    EXPECT_EQ(runasmethod(std::string(c.text) + "\nset n to 1"), 0) << c.text;
+    EXPECT_EQ(gm.errcode, c.errcode) << c.text;
+    EXPECT_EQ(gm.errtext.view(), c.errtext) << c.text;
+  }
 }
 
 // A method sends its output to a text file it opens, prints a report

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "print/pricurdest.h"
 #include "print/prioutput.h"
 #include "print/repinst.h"
 
@@ -45,6 +46,41 @@ TEST_F(RootPrint, DevicesAreWalkedAndFoundInTheTable) {
   EXPECT_EQ(v.code, 9);
   EXPECT_EQ(v.s, "[0][0]");
   EXPECT_EQ(v.msg, "base");
+}
+
+// The current device is the device item of the thread's destination: it
+// reads the device's name and number, and assigning another device of the
+// table, by number or by its item, makes that the destination. A number
+// or a text that is no device of the table is refused and changes nothing.
+TEST_F(RootPrint, TheCurrentDeviceIsReadAndChosen) {
+  gPriSetDest(kDevTextFile);
+  vars v = run("set s to $root.$thisdevice.$name\nset n to $root.$thisdevice.$ident");
+  EXPECT_EQ(v.s, "textfile");
+  EXPECT_EQ(v.n, kDevTextFile);
+  const struct {
+    const char* value;
+    double answer;
+    int32_t device;  // the destination's device afterwards
+  } cases[] = {
+      {"4", 1, 4},
+      {"$root.$devices.$findname('memory')", 1, 5},
+      {"2", 0, 5},
+      {"33", 0, 5},
+      {"'disk'", 0, 5},
+      {"$root.$devices.$findident(9)", 1, 9},
+  };
+  for (const auto& c : cases) {
+    v = run(std::string("set n to $root.$thisdevice.$assign(") + c.value + ")\nset s to $root.$thisdevice.$ident");
+    EXPECT_EQ(v.n, c.answer) << c.value;
+    EXPECT_EQ(gPriCurDest().mDevice, c.device) << c.value;
+    EXPECT_EQ(v.s, std::to_string(c.device)) << c.value;
+  }
+  // A device item of the group is no destination: assigning it leaves the
+  // destination as it is.
+  v = run("set n to $root.$devices.$findident(4).$assign(8)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(gPriCurDest().mDevice, kDevBase);
+  gPriSetDest(kDevScreen);
 }
 
 // The information of the table's devices, as the engine gives it: the base

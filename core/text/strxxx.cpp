@@ -302,6 +302,20 @@ short strxxx::replaceDoubleSlashWithNewLine() {
   return lines;
 }
 
+void strxxx::keepQuoteMarkers() {
+  if (dslash.len() == 0) return;
+  str15 quote(dslash);
+  quote.convcset(mCset);
+  const str15 marker(kNoQuoteMarker, kCsetNeutral);
+  // As many as the line-break turn gives back.
+  for (int k = 0; k < 19; ++k) {
+    const short at = pos(quote);
+    if (!at) break;
+    deleet(at, quote.len());
+    insert(marker, at);
+  }
+}
+
 // ---------------------------------------------------------------- searching and comparing
 
 short strxxx::poscore(const uchar* p, short n) const {

@@ -109,6 +109,10 @@ class strxxx {
   void repwith0();
   void justify(const strxxx& text, short column, uchar right, uchar escape, uchar hexform);
   short replaceDoubleSlashWithNewLine();
+  // Marks each quote marker (dslash) in a text that will be shown as a
+  // message, so that turning double slashes into line breaks gives the
+  // marker back as it stands (a notation path quotes names with it).
+  void keepQuoteMarkers();
 
   // --- searching and comparing ---
   short pos(const strxxx& s) const;

@@ -51,6 +51,9 @@ class printdeviceservice {
   virtual int16_t getdevicename(int32_t n, strxxx& name);
   // The report device of the calling method stack (built-in: the screen, 3).
   virtual int32_t currentdevice();
+  // Makes device n the device of the calling thread's current print
+  // destination; 0, or 2 when n names no device of the table.
+  virtual int16_t setcurrentdevice(int32_t n);
   // True while a print job shows its own working message, which a method's
   // working message must then leave alone (built-in: no job runs, false).
   virtual bool jobshowsprogress();

@@ -456,6 +456,9 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, uchar report) c
     const_cast<tqitemref*>(this)->fullname(loc, name, 1, 0, 1);
     str255 nametext;
     name.getchar(nametext, 0);
+    // The path's quoted names keep their quotes in the shown message.
+    nametext.keepQuoteMarkers();
+    errtext.keepQuoteMarkers();
     str255 codetext;
     rstr(error, codetext, kCsetNative);
     message.insertstr0(nametext);

@@ -16,6 +16,7 @@
 
 int16_t printdeviceservice::getdeviceinfo(int32_t, PRIdeviceInfoStruct&) { return kErrNoDevice; }
 int32_t printdeviceservice::currentdevice() { return 3; }
+int16_t printdeviceservice::setcurrentdevice(int32_t) { return kErrNoDevice; }
 bool printdeviceservice::jobshowsprogress() { return false; }
 int16_t printdeviceservice::getdevicename(int32_t, strxxx& name) {
   name.setlen(0);
@@ -37,6 +38,8 @@ printdeviceservice& printdevices() { return slot().get(); }
 namespace {
 
 constexpr short kRead = 0;
+constexpr short kAttAssign = 9;
+constexpr short kAttCanAssign = 10;
 constexpr short kCanAssign = 10;
 constexpr short kCanDo = 11;
 
@@ -93,6 +96,39 @@ bool tqiDevice::value1(short a, short b, short c, valpasstype& vp, fldval& resul
         return true;
       }
       break;
+    case kAttAssign: {
+      if (b != kRead) break;
+      // Another device of the table: by its item, or by its number.
+      fldval given;
+      int32_t n = 0;
+      if (getparmval(1, vp, given)) {
+        if (given.gettype() == kItemref) {
+          tqitemref* item = given.getitemref(0, 1);
+          const auto* device = item != nullptr && liveident(item) != 0 && item->kind() == kDeviceItem
+                                   ? dynamic_cast<const tqiDevice*>(item)
+                                   : nullptr;
+          if (device != nullptr) n = device->mDevice;
+        } else {
+          PRIdeviceInfoStruct info;
+          const int32_t number = given.getlong();
+          if (number >= kFirstDevice && number <= kLastDevice && printdevices().getdeviceinfo(number, info) == 0)
+            n = number;
+        }
+      }
+      // The root's current device is the thread's destination.
+      const tqitemref* parent = validparent();
+      const bool current = anum() == kCurrentAnum && parent != nullptr && parent->kind() == kRootItem;
+      if (n == 0 || (current && printdevices().setcurrentdevice(n) != 0)) {
+        result.setlong(0);
+        return true;
+      }
+      mDevice = n;
+      result.setlong(1);
+      return true;
+    }
+    case kAttCanAssign:
+      result.setlong(1);
+      return true;
     case 24:
       if (c != 0) break;
       if (b == kRead) {

@@ -4,9 +4,11 @@
 // devices (attribute 155). A file of its own because the item stands for a
 // device the print engine keeps, asked again at every request.
 //
-// So far the item answers its number, its name and its group; what a
-// method does with a device (its settable information, opening, sending,
-// its custom parameters) comes with the devices that can do it.
+// So far the item answers its number, its name and its group, and takes
+// another device when assigned (the root's current device, attribute 127,
+// then changes the thread's destination); what a method does with a
+// device (its settable information, opening, sending, its custom
+// parameters) comes with the devices that can do it.
 
 #include <cstdint>
 
@@ -16,6 +18,8 @@ class tqiDevice : public tqitemref {
  public:
   // The root's group of devices, and the device numbers of the table.
   static constexpr short kGroupAnum = 155;
+  // The root's current device: the device of the thread's destination.
+  static constexpr short kCurrentAnum = 127;
   static constexpr int32_t kFirstDevice = 1;
   static constexpr int32_t kLastDevice = 32;
 

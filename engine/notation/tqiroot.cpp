@@ -14,7 +14,9 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/devicesvc.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqidevice.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/tqivar.h"
@@ -159,7 +161,9 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
     item->setanum(anum);
     return item;
   }
-  // The other current objects (windows, device, component event) are items
+  // The device of the thread's print destination is a device item.
+  if (anum == tqiDevice::kCurrentAnum) return tqiDevice::make(printdevices().currentdevice(), this, anum);
+  // The other current objects (windows, component event) are items
   // of classes that come with their own subsystems; until then they are
   // plain attribute items, and so is a task the root names while there is
   // none.
