@@ -282,6 +282,17 @@ TEST_F(ClassPrint, CodeClassPrintsPropertiesVariablesAndIndentedMethods) {
   EXPECT_TRUE(noclientleft());
 }
 
+// A method line is not cut at a column narrower than the page: it runs on
+// to the page's right edge.
+TEST_F(ClassPrint, AMethodLineTakesTheRestOfThePage) {
+  const int32_t cls = add("Long", kFmtCode);
+  addvar(host.get(), cls, 121, "cv", kCharacter);
+  const std::string line = "set cv to '" + std::string(90, 'x') + "'";
+  storetext(host.get(), cls, 0, 0, "$m", line);
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  EXPECT_NE(slurp(out).find("\r" + row().right(5, "1").at(8, line).str() + "\r"), std::string::npos) << slurp(out);
+}
+
 TEST_F(ClassPrint, TaskClassesPrintTaskVariablesAndMethodsOnlyWhenAsked) {
   const int32_t task = add("Jobs", kFmtTask);
   addvar(host.get(), task, 125, "tv", kNumber);
