@@ -453,18 +453,18 @@ TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
                      .at(64, typetext(kNumber, 0, true)).at(80, res(4035))
                      .at(90, (res(3268) + "/" + res(3200)).substr(0, 22)).at(146, mask(2)).str());
   if (index > 0) {
-    // The indexes (6:R4,16,12,8,6,30): starts 2 8 26 40 50 58.
+    // The indexes (6:R4,30,30,14,12,P30): starts 2 8 40 72 88 102.
     want.push_back("");
     want.push_back("");
-    want.push_back(row().right(5, "No").at(8, "Index").at(26, "Length").at(40, "Unique").at(50, "Case")
-                       .at(58, "Fields").str());
+    want.push_back(row().right(5, "No").at(8, "Index").at(40, "Length").at(72, "Unique").at(88, "Case")
+                       .at(102, "Fields").str());
     f.setinum(index);
     str255 iname;
     f.getiname(iname);
     // The length column holds the whole of its text for the whole field.
     want.push_back(row().right(5, std::to_string(index)).at(8, std::string(iname.view()))
-                       .at(26, res(3201))
-                       .at(40, res(f.getiunique() ? 3269 : 3268)).at(50, res(3269)).at(58, "name").str());
+                       .at(40, res(3201))
+                       .at(72, res(f.getiunique() ? 3269 : 3268)).at(88, res(3269)).at(102, "name").str());
   }
   // Two empty lines, then the connections (none) and the estimate: the
   // stored count 0 is estimated as 1000 records.
