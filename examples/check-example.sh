@@ -216,7 +216,7 @@ closed=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 # A method sends its printed text to a text file it names and closes; the
 # file holds the text, lines ended as asked. Setting the port's options
 # while no port is open stops the method with the error's text.
-"$make" --method "$work/printed.lbs" "output to text file"$'\n'"open text file {$work/printed.txt}"$'\nsend text to file (keep open) one\nsend text to file two\nclose text file\nshow message {printed [#F]}\nset port options {9600}\nshow message {not reached}' ||
+"$make" --method "$work/printed.lbs" "output to text file"$'\n'"open text file {$work/printed.txt}"$'\nsend text to file (line end) one\nsend text to file two\nclose text file\nshow message {printed [#F]}\nset port options {9600}\nshow message {not reached}' ||
   { echo "makeexample --method failed"; exit 1; }
 printed=$("$zemra" "$work/printed.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "printing to a text file: exited $rc: $printed"; exit 1; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "core/util/clipbd.h"
 #include "core/value/fvbytes.h"
@@ -45,6 +46,7 @@ uint32_t PRIoutputText::close() {
     mTextState |= kClosing;
     if (const uint32_t err = sendPage()) return err;
     mLines.reset();
+    mPending.clear();
   }
   return PRIoutput::close();
 }
@@ -52,6 +54,7 @@ uint32_t PRIoutputText::close() {
 uint32_t PRIoutputText::addPage(const qpripage* page) {
   if (page->h == 1) {
     if (const uint32_t err = sendPage()) return err;
+    mPending.clear();
     if (mLines)
       mLines->clear();
     else
@@ -108,38 +111,114 @@ uint32_t PRIoutputText::drawText(PRIobjectStruct* object) {
     convRichText(h);
     text.assign(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
   }
-  const int32_t n = static_cast<int32_t>(text.size());
   qrect cells;
   convRect(&object->pos.rect, &cells);
-  const int32_t row = cells.top;
-  int32_t start = cells.left;
+  if (cells.top < 0 || text.empty()) return 0;
+  const int32_t n = static_cast<int32_t>(text.size());
+  pending p;
+  p.row = cells.top;
+  p.start = cells.left;
   if (object->spec.just == 1)
-    start = cells.right - n + 1;
+    p.start = cells.right - n + 1;
   else if (object->spec.just == 2)
-    start = cells.left + (cells.right - cells.left + 1) / 2 - n / 2;
-  int32_t from = 0, to = n;  // the characters kept, [from, to)
-  auto cut = [&](int32_t left, int32_t right) {
-    from = std::max(from, left - start);
-    to = std::min(to, right - start + 1);
-  };
-  if (!(object->flags1 & PRIobjectStruct::k1WidthFromContent)) cut(cells.left, cells.right);
+    p.start = cells.left + (cells.right - cells.left + 1) / 2 - n / 2;
+  p.cut = !(object->flags1 & PRIobjectStruct::k1WidthFromContent);
+  p.boxleft = cells.left;
+  p.boxright = cells.right;
   qrect clipcells;
   convRect(&mClip, &clipcells);
-  cut(clipcells.left, clipcells.right);
-  // Nothing is written left of the page or above it.
-  cut(0, INT32_MAX - 1);
-  if (row < 0 || from >= to) return 0;
-  int32_t column = start + from;
+  p.clipleft = clipcells.left;
+  p.clipright = clipcells.right;
+  p.left = object->pos.rect.left;
+  p.right = object->pos.rect.right;
   if (mPage.page.h > 1) {
+    // Horizontal pages lie side by side in the one text page.
     qprirect content = mPage.content;
     qrect contentcells;
     convRect(&content, &contentcells);
-    column += (mPage.page.h - 1) * (contentcells.right - contentcells.left + 1);
+    const int32_t shift = (mPage.page.h - 1) * (contentcells.right - contentcells.left + 1);
+    p.start += shift;
+    p.boxleft += shift;
+    p.boxright += shift;
+    p.clipleft += shift;
+    p.clipright += shift;
+    p.minimum = shift;
+    p.left += shift * mDest->mCharWidth;
+    p.right += shift * mDest->mCharWidth;
   }
-  return insertText(row, column, reinterpret_cast<const uchar*>(text.data()) + from, to - from);
+  p.text = std::move(text);
+  mPending.push_back(std::move(p));
+  return 0;
+}
+
+uint32_t PRIoutputText::placePending() {
+  // The grid is coarser than print positions: a gap of less than a cell
+  // between two objects would vanish and their texts run together. So
+  // the page is laid out as a whole: objects that touch or overlap keep
+  // their cells (the later text overwrites the earlier, as a fixed-width
+  // layout needs), and an object clear of an earlier one on its row
+  // starts at least one blank after that one's text. Every object with the
+  // same left edge moves alike, so that columns stay lined up.
+  const size_t count = mPending.size();
+  if (count == 0) return 0;
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return mPending[a].left < mPending[b].left; });
+  struct place {
+    int32_t column = 0, from = 0, to = 0;
+    int32_t end = INT32_MIN;  // the column after the text written
+  };
+  std::vector<place> places(count);
+  // The objects laid out so far, by row.
+  std::vector<std::vector<size_t>> rows;
+  for (size_t first = 0; first < count;) {
+    size_t last = first;
+    while (last < count && mPending[order[last]].left == mPending[order[first]].left) ++last;
+    int32_t shift = 0;
+    for (size_t i = first; i < last; ++i) {
+      const pending& s = mPending[order[i]];
+      if (static_cast<size_t>(s.row) >= rows.size()) continue;
+      for (const size_t k : rows[static_cast<size_t>(s.row)])
+        if (places[k].end != INT32_MIN && mPending[k].right + 1 < s.left)
+          shift = std::max(shift, places[k].end + 1 - s.start);
+    }
+    for (size_t i = first; i < last; ++i) {
+      const size_t k = order[i];
+      const pending& s = mPending[k];
+      const int32_t start = s.start + shift;
+      const int32_t n = static_cast<int32_t>(s.text.size());
+      int32_t from = 0, to = n;  // the characters kept, [from, to)
+      auto keep = [&](int32_t left, int32_t right) {
+        from = std::max(from, left - start);
+        to = std::min(to, right - start + 1);
+      };
+      if (s.cut) keep(s.boxleft + shift, s.boxright + shift);
+      keep(s.clipleft, s.clipright);
+      // Nothing is written left of the page.
+      keep(s.minimum, INT32_MAX - 1);
+      if (rows.size() <= static_cast<size_t>(s.row)) rows.resize(static_cast<size_t>(s.row) + 1);
+      rows[static_cast<size_t>(s.row)].push_back(k);
+      if (from >= to) continue;
+      places[k] = place{start + from, from, to, start + to};
+    }
+    first = last;
+  }
+  // Written in the order the objects came, so that overlapping ones
+  // overwrite as they were drawn.
+  uint32_t err = 0;
+  for (size_t k = 0; k < count && err == 0; ++k) {
+    const place& pl = places[k];
+    if (pl.from >= pl.to) continue;
+    err = insertText(mPending[k].row, pl.column, reinterpret_cast<const uchar*>(mPending[k].text.data()) + pl.from,
+                     pl.to - pl.from);
+  }
+  mPending.clear();
+  return err;
 }
 
 uint32_t PRIoutputText::pageToHan(std::string& out) {
+  if (const uint32_t err = placePending()) return err;
   if (!mLines) return 0;
   qrect cells;
   convRect(&mPage.printable, &cells);

@@ -42,7 +42,23 @@ class PRIoutputText : public PRIoutput {
   uint32_t pageToHan(std::string& out);
 
  protected:
+  // A text of the page waiting for its row to be laid out: columns in
+  // cells of the page's text, edges in print units.
+  struct pending {
+    int32_t row = 0;
+    int32_t left = 0, right = 0;                // the object's edges, print units
+    int32_t start = 0;                          // first column of the text
+    int32_t boxleft = 0, boxright = 0;          // the object's columns
+    int32_t clipleft = 0, clipright = 0;        // the clip's columns
+    int32_t minimum = 0;                        // nothing left of this column
+    bool cut = false;                           // cut to the object's columns
+    std::string text;
+  };
+  // Lays out the waiting texts row by row and writes them into the lines.
+  uint32_t placePending();
+
   std::unique_ptr<std::vector<std::string>> mLines;
+  std::vector<pending> mPending;
   qprirect mClip;
   uchar mTextState = 0;
   uchar mTextState2 = 0;

@@ -151,7 +151,7 @@ class ClassPrint : public roottest::rootfx {
     return row().at(0, title).right(kWidth - 1, "Page " + std::to_string(number)).str();
   }
   // The rows of the common class properties: sorted by name, the first
-  // half in columns 0 and 1, the rest in columns 2 and 3 (4:18,28,18,28),
+  // half in columns 0 and 1, the rest in columns 2 and 3 (4:32,54,32,54),
   // each value as the class item answers it.
   std::vector<std::string> propertyrows(int32_t cls, fmtty type) {
     const short listed[] = {1, 102, 2, 140, 141, 142, 180, 145, 164, 957, 143, 1052, 1091, 25};
@@ -177,7 +177,7 @@ class ClassPrint : public roottest::rootfx {
       std::string shown;
       if (!v.isnull()) {
         v.conv(kCharacter, 0);
-        shown = libtest::textval(v).substr(0, 29);
+        shown = libtest::textval(v).substr(0, 54);
       }
       props.emplace_back(std::string(name.view()), shown);
     }
@@ -189,8 +189,8 @@ class ClassPrint : public roottest::rootfx {
     const size_t half = (props.size() + 1) / 2;
     for (size_t k = 0; k < half; ++k) {
       row r;
-      r.at(2, props[k].first).at(22, props[k].second);
-      if (k + half < props.size()) r.at(52, props[k + half].first).at(72, props[k + half].second);
+      r.at(2, props[k].first).at(36, props[k].second);
+      if (k + half < props.size()) r.at(92, props[k + half].first).at(126, props[k + half].second);
       rows.push_back(r.str());
     }
     return rows;
@@ -204,17 +204,17 @@ class ClassPrint : public roottest::rootfx {
     ffttext(info, nullptr, t, details ? 0 : 1, details ? 1 : 0, details ? 1 : 0, nullptr);
     return std::string(t.view());
   }
-  // The heading line and one row per variable (6:R4,20,14,14,20,24).
+  // The heading line and one row per variable (6:R4,34,24,24,30,P24).
   static std::vector<std::string> variables(const std::string& title,
                                             const std::vector<std::pair<std::string, ffttype>>& vars) {
     std::vector<std::string> rows = {"", ""};
-    rows.push_back(row().right(5, "No").at(8, title).at(30, "Type").at(46, "Details").at(62, "Initial value")
-                       .at(84, "Description").str());
+    rows.push_back(row().right(5, "No").at(8, title).at(44, "Type").at(70, "Details").at(96, "Initial value")
+                       .at(128, "Description").str());
     int n = 0;
     for (const auto& [name, type] : vars) {
       const int32_t length = type == kCharacter ? 100 : 0;
-      rows.push_back(row().right(5, std::to_string(++n)).at(8, name).at(30, typetext(type, length, false))
-                         .at(46, typetext(type, length, true)).str());
+      rows.push_back(row().right(5, std::to_string(++n)).at(8, name).at(44, typetext(type, length, false))
+                         .at(70, typetext(type, length, true)).str());
     }
     return rows;
   }
@@ -240,7 +240,7 @@ class ClassPrint : public roottest::rootfx {
     return !tqprint::next(c);
   }
 
-  static constexpr int kWidth = 120;
+  static constexpr int kWidth = 180;
   static constexpr int kLines = 60;
   std::string out;
   PRIdestParmStruct saved;
@@ -257,7 +257,7 @@ TEST_F(ClassPrint, CodeClassPrintsPropertiesVariablesAndIndentedMethods) {
             "if cv='a'\nwhile iv<3\nrepeat\nset iv to iv+1\nuntil iv>2\nend while");
   storetext(host.get(), cls, 0, 1, "$n", "set cv to 'x'");
   std::vector<std::string> want = {titleline("code class " + fullname(cls)), "",
-                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str(),
                                    ""};
   append(want, propertyrows(cls, kFmtCode));
   append(want, variables("class variables", {{"cv", kCharacter}}));
@@ -282,12 +282,39 @@ TEST_F(ClassPrint, CodeClassPrintsPropertiesVariablesAndIndentedMethods) {
   EXPECT_TRUE(noclientleft());
 }
 
+// A method line is not cut at a column narrower than the page: it runs on
+// to the page's right edge.
+TEST_F(ClassPrint, AMethodLineTakesTheRestOfThePage) {
+  const int32_t cls = add("Long", kFmtCode);
+  addvar(host.get(), cls, 121, "cv", kCharacter);
+  const std::string line = "set cv to '" + std::string(90, 'x') + "'";
+  storetext(host.get(), cls, 0, 0, "$m", line);
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  EXPECT_NE(slurp(out).find("\r" + row().right(5, "1").at(8, line).str() + "\r"), std::string::npos) << slurp(out);
+}
+
+// On a text file of ten characters to the inch the names of properties
+// and variables and their types are whole and stand clear of their values.
+TEST_F(ClassPrint, NamesAreWholeAtTenCharactersAnInch) {
+  PRIdestParmStruct& d = gPriCurDest();
+  d.mCharWidth = 2540;
+  d.mLineHeight = 4233;
+  d.mCharsPerLine = 80;
+  const int32_t cls = add("Names", kFmtCode);
+  addvar(host.get(), cls, 121, "customer_name", kCharacter);
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  const std::string printed = slurp(out);
+  for (const char* name : {"\r$checkedout ", "\r$classtype ", "\r$folderpath ", " $storedlength ", " $modified ",
+                           " customer_name ", " Character "})
+    EXPECT_NE(printed.find(name), std::string::npos) << name << "\n" << printed;
+}
+
 TEST_F(ClassPrint, TaskClassesPrintTaskVariablesAndMethodsOnlyWhenAsked) {
   const int32_t task = add("Jobs", kFmtTask);
   addvar(host.get(), task, 125, "tv", kNumber);
   storetext(host.get(), task, 0, 0, "$go", "set tv to 1");
   std::vector<std::string> want = {titleline("task class " + fullname(task)), "",
-                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str(),
                                    ""};
   append(want, propertyrows(task, kFmtTask));
   append(want, variables("task variables", {{"tv", kNumber}}));
@@ -318,22 +345,22 @@ TEST_F(ClassPrint, TheSelectedMethodsOfAMethodListPrintUnderTheirOwnTitle) {
   }
   EXPECT_TRUE(fmtprint::printSelectedMethods(ref, nullptr, 0, list.get(), 0));
   // The title names the class methods; only the selected method prints,
-  // with its parameter and its local variable (6:R4,20,14,14,20,24).
+  // with its parameter and its local variable (6:R4,34,24,24,30,P24).
   str255 title;
   rstr(5163, title);
   title.insertstr(str255(res(5164).c_str(), kCsetNative));
   title.insertstr(str255(fullname(cls).c_str(), kCsetNative));
   std::vector<std::string> want = {titleline(std::string(title.view())), "", row().at(2, "method $second").str()};
   const auto heading = [](const char* group) {
-    return row().right(5, "No").at(8, group).at(30, "Type").at(46, "Details").at(62, "Initial value")
-        .at(84, "Description").str();
+    return row().right(5, "No").at(8, group).at(44, "Type").at(70, "Details").at(96, "Initial value")
+        .at(128, "Description").str();
   };
   want.push_back(heading("parameters"));
-  want.push_back(row().right(5, "1").at(8, "p").at(30, typetext(kNumber, 0, false))
-                     .at(46, typetext(kNumber, 0, true)).str());
+  want.push_back(row().right(5, "1").at(8, "p").at(44, typetext(kNumber, 0, false))
+                     .at(70, typetext(kNumber, 0, true)).str());
   append(want, {"", "", heading("local variables")});
-  want.push_back(row().right(5, "1").at(8, "tmp").at(30, typetext(kCharacter, 100, false))
-                     .at(46, typetext(kCharacter, 100, true)).str());
+  want.push_back(row().right(5, "1").at(8, "tmp").at(44, typetext(kCharacter, 100, false))
+                     .at(70, typetext(kCharacter, 100, true)).str());
   append(want, {"", "", row().right(5, "No").at(8, "Line").str(), row().right(5, "1").at(8, "set cv to '2'").str()});
   append(want, {"", row().at(2, res(3207)).str()});
   expectpage(slurp(out), want);
@@ -362,11 +389,11 @@ TEST_F(ClassPrint, APropertyListPrintsInTwoHalves) {
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(lines[4 + k].substr(2, std::string(left[k]).size()), left[k]) << lines[4 + k];
     if (rightside[k] != nullptr)
-      EXPECT_EQ(lines[4 + k].substr(52, std::string(rightside[k]).size()), rightside[k]) << lines[4 + k];
+      EXPECT_EQ(lines[4 + k].substr(92, std::string(rightside[k]).size()), rightside[k]) << lines[4 + k];
     else
       EXPECT_LT(lines[4 + k].size(), 52u) << lines[4 + k];
   }
-  EXPECT_EQ(lines[5].substr(72, 6), "Target");
+  EXPECT_EQ(lines[5].substr(126, 6), "Target");
 }
 
 TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
@@ -409,35 +436,35 @@ TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
     return std::string(t.view()).substr(0, 11);
   };
 
-  // The fields (8:R4,16,12,12,8,14,20,10): starts 2 8 26 40 54 64 80 102.
+  // The fields (8:R4,30,22,14,8,22,30,10): starts 2 8 40 64 80 90 114 146.
   std::vector<std::string> want = {titleline("file class " + fullname(cls)), ""};
   // The page's headings are those of the first columns set.
-  want.push_back(row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str());
+  want.push_back(row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str());
   want.push_back("");
   append(want, propertyrows(cls, kFmtFile));
   want.push_back("");
   want.push_back("");
-  want.push_back(row().right(5, "No").at(8, "Field").at(26, "Type").at(40, "Details").at(54, "Index")
-                     .at(64, "Nulls").at(80, "Description").at(102, "Access").str());
-  want.push_back(row().right(5, "1").at(8, "name").at(26, typetext(kCharacter, 30, false))
-                     .at(40, typetext(kCharacter, 30, true))
-                     .at(54, index > 0 ? std::to_string(index) : res(4035)).at(64, res(3269)).at(102, mask(1)).str());
-  want.push_back(row().right(5, "2").at(8, "age").at(26, typetext(kNumber, 0, false))
-                     .at(40, typetext(kNumber, 0, true)).at(54, res(4035))
-                     .at(64, (res(3268) + "/" + res(3200)).substr(0, 14)).at(102, mask(2)).str());
+  want.push_back(row().right(5, "No").at(8, "Field").at(40, "Type").at(64, "Details").at(80, "Index")
+                     .at(90, "Nulls").at(114, "Description").at(146, "Access").str());
+  want.push_back(row().right(5, "1").at(8, "name").at(40, typetext(kCharacter, 30, false))
+                     .at(64, typetext(kCharacter, 30, true))
+                     .at(80, index > 0 ? std::to_string(index) : res(4035)).at(90, res(3269)).at(146, mask(1)).str());
+  want.push_back(row().right(5, "2").at(8, "age").at(40, typetext(kNumber, 0, false))
+                     .at(64, typetext(kNumber, 0, true)).at(80, res(4035))
+                     .at(90, (res(3268) + "/" + res(3200)).substr(0, 22)).at(146, mask(2)).str());
   if (index > 0) {
-    // The indexes (6:R4,16,12,8,6,30): starts 2 8 26 40 50 58.
+    // The indexes (6:R4,30,30,14,12,P30): starts 2 8 40 72 88 102.
     want.push_back("");
     want.push_back("");
-    want.push_back(row().right(5, "No").at(8, "Index").at(26, "Length").at(40, "Unique").at(50, "Case")
-                       .at(58, "Fields").str());
+    want.push_back(row().right(5, "No").at(8, "Index").at(40, "Length").at(72, "Unique").at(88, "Case")
+                       .at(102, "Fields").str());
     f.setinum(index);
     str255 iname;
     f.getiname(iname);
     // The length column holds the whole of its text for the whole field.
     want.push_back(row().right(5, std::to_string(index)).at(8, std::string(iname.view()))
-                       .at(26, res(3201))
-                       .at(40, res(f.getiunique() ? 3269 : 3268)).at(50, res(3269)).at(58, "name").str());
+                       .at(40, res(3201))
+                       .at(72, res(f.getiunique() ? 3269 : 3268)).at(88, res(3269)).at(102, "name").str());
   }
   // Two empty lines, then the connections (none) and the estimate: the
   // stored count 0 is estimated as 1000 records.
@@ -474,7 +501,7 @@ TEST_F(ClassPrint, SchemaColumnsPrintLengthsAndFlagsAsConstants) {
   fldval::getpreconst(2, yes);
   fldval::getpreconst(1, no);
   std::vector<std::string> want = {titleline("schema class " + fullname(cls)), "",
-                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str(),
                                    ""};
   append(want, propertyrows(cls, kFmtSchema));
   // 7:R4,16,12,12,20,8,8: starts 2 8 26 40 54 76 86.
@@ -508,7 +535,7 @@ TEST_F(ClassPrint, QueryColumnsPrintTheSchemaAndColumnTheyDraw) {
     ASSERT_EQ(q.save(1), 0);
   }
   std::vector<std::string> want = {titleline("query class " + fullname(cls)), "",
-                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str(),
                                    ""};
   append(want, propertyrows(cls, kFmtQuery));
   // 5:R4,20,16,14,26: starts 2 8 30 48 64.
@@ -583,7 +610,7 @@ TEST_F(ClassPrint, SearchLinesPrintTheirFieldComparisonAndValue) {
   }
   const auto head = [&](int32_t c) {
     std::vector<std::string> want = {titleline("search class " + fullname(c)), "",
-                                     row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                     row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str(),
                                      ""};
     append(want, propertyrows(c, kFmtSearch));
     // 4:R4,20,24,60: starts 2 8 30 56.
@@ -633,7 +660,7 @@ TEST_F(ClassPrint, TheStyleTablePrintsEachStyleThenItsPlatforms) {
   ASSERT_EQ(findsystable(host.get(), str255("#STYLES", kCsetNative), cls), 0);
 
   // The properties of a style or platform sorted by name, in two halves
-  // (4:18,28,18,28).
+  // (4:32,54,32,54).
   const auto listing = [&](const char* headings, std::vector<std::pair<short, std::string>> props) {
     std::vector<std::pair<std::string, std::string>> named;
     for (const auto& [anum, value] : props) {
@@ -647,13 +674,13 @@ TEST_F(ClassPrint, TheStyleTablePrintsEachStyleThenItsPlatforms) {
     });
     const std::string h = headings;
     std::vector<std::string> rows = {"", "",
-                                     row().at(2, h + " property").at(22, "Value").at(52, h + " property")
-                                         .at(72, "Value").str()};
+                                     row().at(2, h + " property").at(36, "Value").at(92, h + " property")
+                                         .at(126, "Value").str()};
     const size_t half = (named.size() + 1) / 2;
     for (size_t k = 0; k < half; ++k) {
       row r;
-      r.at(2, named[k].first).at(22, named[k].second);
-      if (k + half < named.size()) r.at(52, named[k + half].first).at(72, named[k + half].second);
+      r.at(2, named[k].first).at(36, named[k].second);
+      if (k + half < named.size()) r.at(92, named[k + half].first).at(126, named[k + half].second);
       rows.push_back(r.str());
     }
     return rows;
@@ -703,17 +730,17 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   // Both without methods: the menu line's methods are printed anyway,
   // named by the line, and end with the error summary.
   std::vector<std::string> want = {titleline("menu class " + fullname(menu)), "",
-                                   row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(),
+                                   row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str(),
                                    ""};
   append(want, propertyrows(menu, kFmtMenu));
   append(want, variables("class variables", {{"cv", kCharacter}}));
   const std::string fieldheadings =
-      row().at(2, "Field property").at(22, "Value").at(52, "Field property").at(72, "Value").str();
+      row().at(2, "Field property").at(36, "Value").at(92, "Field property").at(126, "Value").str();
   append(want, {"", "", row().at(2, "menu line Open").str(), fieldheadings});
   // A line's properties: its name, number, text and enabled state.
   const std::vector<std::string> line = fieldrows(menu, kFmtMenu, 1, {1, 440, 444, 506});
   ASSERT_EQ(line.size(), 2u);
-  EXPECT_EQ(line[0].substr(52, 6), "$order");
+  EXPECT_EQ(line[0].substr(92, 6), "$order");
   EXPECT_NE(line[1].find("Open"), std::string::npos);
   append(want, line);
   append(want, method("Open.$event", {{0, "set cv to 'e'"}}));
@@ -722,14 +749,14 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   expectpage(slurp(out), want);
 
   want = {titleline("window class " + fullname(window)), "",
-          row().at(2, "Property").at(22, "Value").at(52, "Property").at(72, "Value").str(), ""};
+          row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str(), ""};
   append(want, propertyrows(window, kFmtWindow));
   append(want, variables("class variables", {{"cv", kCharacter}}));
   append(want, {"", "", row().at(2, "field Button").str(), fieldheadings});
   // A field's: its name, number, type, data name, place and size.
   const std::vector<std::string> field = fieldrows(window, kFmtWindow, 1, {1, 440, 441, 443, 401, 402, 403, 404});
   ASSERT_EQ(field.size(), 4u);
-  EXPECT_EQ(field[0].substr(52, 5), "$name");
+  EXPECT_EQ(field[0].substr(92, 5), "$name");
   EXPECT_NE(field[0].find("Button"), std::string::npos);
   append(want, field);
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), window}, nullptr, 0));

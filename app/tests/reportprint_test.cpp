@@ -1785,7 +1785,7 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
 // prints to the current destination from its file.
 TEST_F(ReportPrint, MethodsSendTextAndPrintSavedJobs) {
   textfile(20, 40, kPaged);
-  vars v = run("send text to file (keep open) one\nsend text to file two\nset n to #F");
+  vars v = run("send text to file (line end) one\nsend text to file two\nset n to #F");
   EXPECT_EQ(v.n, 1);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), "one\rtwo");

@@ -31,6 +31,7 @@
 #include "data/dmanager.h"
 #include "data/slotdir.h"
 #include "data/tests/dir_golden.h"
+#include "data/tests/tempdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/locale.h"
@@ -189,9 +190,8 @@ struct customer;
 class DirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/dirtestXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("dirtest");
+    ASSERT_FALSE(folder.empty());
     path = folder + "/data.df";
     setSystemTimeOverride(&kClock);
     ASSERT_EQ(dmConnect(client), 0);

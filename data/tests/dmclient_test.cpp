@@ -27,6 +27,7 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/slotreorg.h"
+#include "data/tests/tempdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "data/tqchan.h"
@@ -113,9 +114,8 @@ int gWaits = 0;
 class clientfile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/dmcliXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("dmcli");
+    ASSERT_FALSE(folder.empty());
     const std::string path = folder + "/client.df";
     ASSERT_EQ(dmConnect(client), 0);
     const str255 name(path.c_str(), kCsetPlatform);

@@ -27,6 +27,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
+#include "data/tests/tempdir.h"
 #include "data/tqchan.h"
 #include "data/unqlocks.h"
 #include "platform/qfile.h"
@@ -201,9 +202,8 @@ std::string person(int32_t n) { return "p" + std::to_string(n); }
 class SharedLocks : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/dmlocksXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("dmlocks");
+    ASSERT_FALSE(folder.empty());
     path = folder + "/shared.df";
     path2 = folder + "/second.df";
     for (const std::string* p : {&path, &path2}) {

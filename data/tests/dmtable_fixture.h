@@ -25,6 +25,7 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
+#include "data/tests/tempdir.h"
 #include "data/tqslot.h"
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"
@@ -164,9 +165,8 @@ struct calcplace {
 class tabfile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/dmtabXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("dmtab");
+    ASSERT_FALSE(folder.empty());
     const std::string path = folder + "/tables.df";
     ASSERT_EQ(dmConnect(client), 0);
     const str255 name(path.c_str(), kCsetPlatform);

@@ -37,6 +37,7 @@
 #include "data/dmanager.h"
 #include "data/journal.h"
 #include "data/slotdir.h"
+#include "data/tests/tempdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"
@@ -326,9 +327,8 @@ struct dfile {
 class Journal : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/journaltestXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("journaltest");
+    ASSERT_FALSE(folder.empty());
     path = folder + "/recs.df1";
     jpath = path + "-journal";
     qfile::clearfault();

@@ -16,6 +16,7 @@
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/tests/records_fixture.h"
+#include "data/tests/tempdir.h"
 #include "data/tqchan.h"
 #include "platform/qfile.h"
 
@@ -25,9 +26,8 @@ class programclient : public ::testing::Test {
  protected:
   void SetUp() override {
     if (gman || dmclient.manager()) GTEST_SKIP() << "a data manager is running already";
-    char tmpl[] = "/tmp/progcliXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("progcli");
+    ASSERT_FALSE(folder.empty());
     path = str255((folder + "/prog.df").c_str(), kCsetPlatform);
     ASSERT_EQ(dmCreateDbase(&dmclient, path, filevref_struct{}, 0, 0, nullptr), 0);
   }
@@ -158,9 +158,8 @@ TEST_F(programclient, AnEndingDataManagerReleasesTheProgramsClient) {
 // lengths of any size.
 TEST(endedmanager, TheNextConnectionStartsANewDataManager) {
   if (gman || dmclient.manager()) GTEST_SKIP() << "a data manager is running already";
-  char tmpl[] = "/tmp/endedmanXXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string folder = tmpl;
+  const std::string folder = maketempdir("endedman");
+  ASSERT_FALSE(folder.empty());
   {
     rectest::dfile d;
     ASSERT_EQ(d.create(folder + "/first.df"), 0);

@@ -20,6 +20,7 @@
 #include "core/iface/dmsearch.h"
 #include "core/util/resources.h"
 #include "data/tests/records_fixture.h"
+#include "data/tests/tempdir.h"
 #include "data/zdsselect.h"
 #include "platform/tests/zmdsstub.h"
 
@@ -31,9 +32,8 @@ namespace fs = std::filesystem;
 class RemoteData : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/remotedataXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = maketempdir("remotedata");
+    ASSERT_FALSE(dir.empty());
     // The server's database is a data file made here, in its folder.
     makedata("PEOPLE");
     stub = std::make_unique<zmdsstub::server>(dir);

@@ -29,6 +29,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/slotdir.h"
+#include "data/tests/tempdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/locale.h"
@@ -85,9 +86,8 @@ struct person {
 class SlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/slottestXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("slottest");
+    ASSERT_FALSE(folder.empty());
     path = folder + "/people.df";
     setSystemTimeOverride(&kClock);
     ASSERT_EQ(dmConnect(client), 0);

@@ -19,6 +19,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/slotdir.h"
+#include "data/tests/tempdir.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -26,9 +27,8 @@ namespace {
 class SysDefTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/sysdeftestXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("sysdeftest");
+    ASSERT_FALSE(folder.empty());
     const std::string path = folder + "/data.df";
     const str255 name(path.c_str(), kCsetPlatform);
     ASSERT_EQ(dmConnect(client), 0);

@@ -482,6 +482,48 @@ TEST_F(PrintJob, CutTextEndsInFullStops) {
   EXPECT_EQ(slurp(path), "abcde...\rabcdefgh\rabcdefgh\r");
 }
 
+// Columns laid out in millimetres with 2 mm between them, as the list
+// printer does, land on a grid of 2.54 mm cells: the gaps must not vanish
+// and run the texts together, and the columns must stay lined up from row
+// to row. Objects that touch keep their cells, as a fixed-width layout
+// needs.
+TEST_F(PrintJob, TextColumnsStayApartOnTheGrid) {
+  PRIdestParmStruct d = textdest(5, 40, kPaged);
+  ASSERT_EQ(start(&d), 0u);
+  ASSERT_EQ(PRIstartPage(job), 0u);
+  auto cell = [&](const char* s, int32_t left, int32_t width, int32_t row, uchar just = 0) {
+    fldval v;
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s), static_cast<int32_t>(strlen(s)), 0);
+    PRIobjectStruct o;
+    o.kind = kPriText;
+    o.value = &v;
+    o.pos = qpripos(kPosContent, qpripage{1, 1}, qprirect(left, row * kLine, left + width - 1, (row + 1) * kLine - 1));
+    o.spec.just = just;
+    return PRIaddObject(job, &o);
+  };
+  // Short texts: alone they would keep their cells.
+  EXPECT_EQ(cell("$name", 2000, 18000, 0), 0u);
+  EXPECT_EQ(cell("Sales", 22000, 28000, 0), 0u);
+  EXPECT_EQ(cell("$desc", 52000, 18000, 0), 0u);
+  // Texts that fill their cells move the columns after them, on every row;
+  // the order they come in does not matter.
+  EXPECT_EQ(cell("$modified", 52000, 18000, 1), 0u);
+  EXPECT_EQ(cell("$classtype", 2000, 18000, 1), 0u);
+  EXPECT_EQ(cell("kReportClass", 22000, 28000, 1), 0u);
+  // A right-justified number with room after it moves nothing.
+  EXPECT_EQ(cell("10", 2000, 4000, 2, 1), 0u);
+  EXPECT_EQ(cell("close", 8000, 20000, 2), 0u);
+  // Touching objects: the first is cut to its cells, the second stays.
+  EXPECT_EQ(text("abcdefghijkl", 0, 3, 10), 0u);
+  EXPECT_EQ(text("XYZ", 10, 3, 10), 0u);
+  EXPECT_EQ(end(), 0u);
+  EXPECT_EQ(slurp(path),
+            "$name    Sales        $desc\r"
+            "$classty kReportClass $modifie\r"
+            "10 close\r"
+            "abcdefghijXYZ\r");
+}
+
 TEST_F(PrintJob, WrappedTextStopsAtItsBox) {
   struct row {
     uchar flags1;
