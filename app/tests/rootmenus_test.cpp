@@ -78,6 +78,17 @@ TEST_F(RootMenus, MenusInstallFindWalkAndGo) {
   EXPECT_EQ(v.s, "m1");
   EXPECT_EQ(v.n, 2);
   EXPECT_EQ(openinstances(actions), 2);
+  // The number 0 is such a position too, not the constant of no place: the
+  // menu moves last and stays in the bar; only the constant takes it out.
+  v = run("make r refer to $root.$menus.$add('Actions','m1',1)\nmake r refer to $root.$menus.$add('Actions','m1',0)\n"
+          "set s to $root.$menus.$findident(2).$name\nset n to $root.$menus.$count()");
+  EXPECT_EQ(v.s, "m1");
+  EXPECT_EQ(v.n, 2);
+  v = run("make r refer to $root.$menus.$add('Actions','m2',kMenuNoPosition)\nset s to $root.$menus.$first().$name\n"
+          "set n to $root.$menus.$count()\nmake r refer to $root.$menus.$add('Actions','m2',1)");
+  EXPECT_EQ(v.s, "m1");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(openinstances(actions), 2);
 
   // Not a menu class, or no class: nothing is installed.
   v = run("make r refer to $root.$menus.$add('Nothing','x')\nmake r refer to $root.$menus.$add('runner1','y')\n"

@@ -1053,18 +1053,22 @@ void givemenu(appinst* inst, short a, valpasstype& vp, fldval& result) {
   result.setitemref(member, member ? 1 : 0);
 }
 
-// A menu position parameter: a position constant gives its value, a
-// number from 1 to 99 the user menu place it names; other numbers as they
-// are (ok clear for them).
+// A menu position parameter: a position constant (or its name as text)
+// gives its value, a number from 1 to 99 the user menu place it names;
+// other numbers as they are (ok clear for them). A plain number is never
+// taken for the constant of the same value: 0 would otherwise take a menu
+// out of the bar when it asks for a place outside 1 to 99.
 int32_t menuposition(tqitemref& item, short i, valpasstype& vp, uchar& ok) {
   ok = 0;
   fldval v;
   if (!item.getparmval(i, vp, v) || v.isnull()) return 0;
-  uchar isconst = 0;
-  const int32_t value = v.getlong(kPosnConstFirst, kPosnConstLast, &isconst);
-  if (isconst) {
-    ok = 1;
-    return value;
+  if (v.gettype() == fftConstant || v.gettype() == kCharacter) {
+    uchar isconst = 0;
+    const int32_t value = v.getlong(kPosnConstFirst, kPosnConstLast, &isconst);
+    if (isconst) {
+      ok = 1;
+      return value;
+    }
   }
   const int32_t n = v.getlong();
   if (n >= 1 && n <= 99) {
