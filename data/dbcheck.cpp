@@ -26,6 +26,7 @@
 #include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dfengine.h"
+#include "data/readonly.h"
 #include "data/repairlog.h"
 #include "data/slotdir.h"
 #include "data/tqchan.h"
@@ -1643,7 +1644,9 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
 
 int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, uchar records, uchar indexes,
                            uchar repair) {
-  if (isreadonly()) return kErrDbReadOnly;
+  // A check alone changes nothing; a repair is a change and is refused as
+  // every change of a read-only file is.
+  if (repair ? refusechange(this, tr) : isreadonly()) return kErrDbReadOnly;
   tqtrans* work = nullptr;
   int16_t code = starttrans(tr, work);
   if (code) return code;
@@ -1783,7 +1786,7 @@ int16_t tqdbase::quickcheck(tqtrans* tr) {
 
 int16_t tqdbase::checkfreeblocks(tqtrans* tr, int32_t& count, uchar) {
   count = 0;
-  if (isreadonly()) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   tqtrans* work = nullptr;
   int16_t code = starttrans(tr, work);
   if (code) return code;
@@ -1807,7 +1810,7 @@ int16_t tqdbase::testlog(tqtrans*) {
 }
 
 int16_t tqdbase::repairlog(tqtrans* tr) {
-  if (isreadonly()) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   tqtrans* work = nullptr;
   int16_t code = starttrans(tr, work);
   if (code) return code;
@@ -1930,7 +1933,7 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
 }
 
 int16_t tqdbase::buildindexes(tqtrans* tr, int32_t slot) {
-  if (isreadonly()) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   tqtrans* work = nullptr;
   int16_t code = starttrans(tr, work);
   if (code) return code;
