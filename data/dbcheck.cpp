@@ -969,6 +969,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   if (!brokenrecs.empty()) {
     needs = 1;
     bool given = false;
+    bool keptown = false;
     for (const filptr& at : brokenrecs) {
       uchar* d = nullptr;
       if (!readblock(this, tr, at.segment, at.block, d)) continue;
@@ -983,6 +984,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         if (repair) {
           unmendable = true;
           noteleftdamage(kErrRecordBroken);
+          keptown |= own;
         }
         continue;
       }
@@ -991,6 +993,14 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       markrepaired(this, kLogFragChain, kIndexDirNumber, 0, at);
       given = true;
     }
+    // A record of one of the directories' own indexes that does not read
+    // holds that index's header and nothing else does: the index cannot be
+    // built (its header has no record to go to) and the directory cannot be
+    // walked by it, so the slots found through it cannot be loaded and the
+    // scan would free blocks it cannot place. The repair changes nothing
+    // more: the damage stays logged, and the repair answers that the file
+    // is not mended (with nothing pending, so that a method goes on).
+    if (keptown) return 0;
     if (given) {
       if ((err = rebuilddirs()) != 0) return err;
     } else if (err == kErrRecordBroken || tr->geterr() == kErrRecordBroken) {

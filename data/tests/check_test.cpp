@@ -1881,6 +1881,44 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
   }
 }
 
+// A stored value of the record of one of the directories' own indexes
+// damaged (the slot directory's by slot number, the index directory's by
+// slot): the record does not read, and nothing else holds that index's
+// header, so the index cannot be built nor the directory walked by it. The
+// repair leaves the file as it is, the damage logged as still to repair,
+// and answers that the file is not mended, with the damage's code (1264)
+// and nothing pending, so that the method goes on and its commit succeeds.
+TEST_F(DirRecordTest, ADirectoryIndexRecordThatDoesNotReadIsReportedNotMended) {
+  const std::vector<char> sound = readfile(path);
+  for (const int32_t index : {kSlotIdxSeq, kIndexIdxSlot}) {
+    SCOPED_TRACE(index);
+    std::vector<char> bytes = sound;
+    uchar* at = indexrecord(bytes, index, 13);
+    ASSERT_NE(at, nullptr);
+    *at ^= 40;
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    std::vector<char> checked;
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      EXPECT_EQ(asmethod(f, [&] { return checkall(f, 0); }), 1);
+      // The check marks the index it met damaged; the repair adds nothing.
+      checked = readfile(path);
+      for (const bool all : {true, false}) {
+        EXPECT_EQ(asmethod(f, [&] { return all ? checkall(f, 1) : f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1); }),
+                  1);
+        EXPECT_EQ(f.db->leftdamage(), kErrRecordBroken);
+      }
+      bool recordleft = false;
+      for (const addlogtype& e : entries(f.db))
+        if (e.type == kLogFragChain && e.slot == kIndexDirNumber) recordleft |= e.needsrepair();
+      EXPECT_TRUE(recordleft) << "the record is still to repair";
+    }
+    EXPECT_EQ(readfile(path), checked) << "the repair changed nothing";
+  }
+}
+
 // The owner of the slot directory's block that holds the people's slot
 // record damaged to a number no slot can have (every bit flipped, or zero)
 // while its entries are sound: the directory's chain leads to it, so the
