@@ -243,6 +243,7 @@ struct slotseen {
   int32_t oldblocks = 0;
   filptr heads[kChainCount];
   bool unreachable = false;  // a repair cannot load it: its blocks stay as they are
+  bool nameless = false;     // its directory record holds no name
 };
 struct indexseen {
   int32_t number = 0;
@@ -866,6 +867,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       fldval v;
       row.getfval(kHS5, 127, 0, v);
       s.info.fromval(v);
+      fldval name;
+      row.getfval(kHS2, kCharacter, 0, name);
+      str255 text;
+      name.getchar(text, 0);
+      s.nameless = text.empty();
       if (sl.size() == sl.capacity()) sl.reserve(sl.size() + 1000);
       sl.push_back(s);
     });
@@ -1421,6 +1427,19 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     if (dir == kSlotDirNumber && repair && !slotdirled.empty()) continue;
     if ((err = checkindexes(tr, dir, log, repair, 0, more)) != 0) return err;
     if (more) needs = 1;
+  }
+
+  // 10. A slot whose directory record lost its name (a damaged byte of the
+  // record) can no longer be found by name, and nothing else in the file
+  // holds the name for certain (the name index keeps it upper-cased and
+  // cut, and is rebuilt from the records). The repair cannot mend it: the
+  // slot is logged (kind 3) as still to repair, and the repair answers that
+  // the file is not mended.
+  for (const slotseen& s : sl) {
+    if (!s.nameless || s.number == kSlotDirNumber || s.number == kIndexDirNumber) continue;
+    needs = 1;
+    if (log) logonce(this, kLogChains, s.number, 0);
+    if (repair) noteleftdamage(kErrSlotRecord);
   }
   return 0;
 }

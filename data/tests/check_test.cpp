@@ -1956,3 +1956,45 @@ TEST_F(DirRecordTest, ASlotDirectoryBlockWhoseOwnerNamesNoSlotIsGivenBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The byte after the sequence number of the people's slot record changed,
+// so that its name reads as empty: the slot can no longer be found by its
+// name, and nothing in the file holds the name for certain. The check and
+// the repair report the slot (kind 3, still to repair); the repair answers
+// that the file is not mended (1265) rather than that all is well.
+TEST_F(DirRecordTest, ASlotWhoseNameIsLostIsReportedNotMended) {
+  filptr where;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    where = f.slot->record();
+  }
+  std::vector<char> bytes = readfile(path);
+  const auto* blk = reinterpret_cast<const xrecblk*>(blockat(bytes, where.block));
+  blockat(bytes, where.block)[blk->entry(where.offset) + 6] ^= 91;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  str255 name;
+  f.db->getslotname(f.tr.get(), slotno, name);
+  ASSERT_TRUE(name.empty()) << "the damage this test is about";
+  auto reported = [&] {
+    bool left = false;
+    for (const addlogtype& e : entries(f.db))
+      if (e.type == kLogChains && e.slot == slotno) left |= e.needsrepair();
+    return left;
+  };
+  EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0); }), 1);
+  EXPECT_TRUE(reported());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1); }), 1);
+  EXPECT_EQ(f.db->leftdamage(), kErrSlotRecord);
+  EXPECT_TRUE(reported()) << "the slot it could not name is still to repair";
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0); }), 1);
+}
+
+}  // namespace
