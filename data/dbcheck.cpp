@@ -144,7 +144,11 @@ bool logdamaged(tqdbase* db, tqslot* s, uchar log) {
 // index of its that cannot be read, kind 10 without an index number; its
 // directory record, kind 3), each logged once.
 void logslotdamage(tqdbase* db, int32_t slot, int16_t code, uchar log) {
-  const bool dirs = logdamaged(db, db->hsslot, log) | logdamaged(db, db->hislot, log);
+  // Both directories' damaged indexes are logged, so both are walked before
+  // either answer is looked at.
+  const bool bysname = logdamaged(db, db->hsslot, log);
+  const bool bynumber = logdamaged(db, db->hislot, log);
+  const bool dirs = bysname || bynumber;
   if (dirs || !log) return;
   if (code == kErrIndexDamaged)
     logonce(db, kLogIndexDamaged, slot, 0);
