@@ -688,8 +688,18 @@ TEST_F(CheckTest, ADamagedEntryOffsetCostsOnlyTheEntriesItLeavesUnknown) {
     ASSERT_EQ(f.open(path, 0), 0) << c.what;
     EXPECT_EQ(checkall(f, 0), 1) << c.what;
     std::set<short> named;
-    for (const addlogtype& e : entries(f.db))
-      if (e.type == kLogBlockOffsets && e.pos.block == victim) named.insert(e.pos.offset);
+    const std::vector<addlogtype> log = entries(f.db);
+    for (size_t i = 0; i < log.size(); ++i) {
+      if (log[i].type != kLogBlockOffsets || log[i].pos.block != victim) continue;
+      named.insert(log[i].pos.offset);
+      // The line after each says what the repair gives up: only the entries
+      // whose place is lost, not every entry of the block.
+      ASSERT_LT(i + 1, log.size());
+      ASSERT_EQ(log[i + 1].type, kLogAfterOffsets);
+      str255 line;
+      tqfRepairlog::linetext(log[i + 1], line);
+      EXPECT_NE(std::string(line.view()).find("whose place is lost"), std::string::npos) << line.view();
+    }
     std::set<short> lost;
     std::set<int32_t> want = allkept();
     for (short d : c.lost) {
