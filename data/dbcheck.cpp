@@ -26,6 +26,7 @@
 #include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dfengine.h"
+#include "data/readonly.h"
 #include "data/repairlog.h"
 #include "data/slotdir.h"
 #include "data/tqchan.h"
@@ -143,7 +144,11 @@ bool logdamaged(tqdbase* db, tqslot* s, uchar log) {
 // index of its that cannot be read, kind 10 without an index number; its
 // directory record, kind 3), each logged once.
 void logslotdamage(tqdbase* db, int32_t slot, int16_t code, uchar log) {
-  const bool dirs = logdamaged(db, db->hsslot, log) | logdamaged(db, db->hislot, log);
+  // Both directories' damaged indexes are logged, so both are walked before
+  // either answer is looked at.
+  const bool bysname = logdamaged(db, db->hsslot, log);
+  const bool bynumber = logdamaged(db, db->hislot, log);
+  const bool dirs = bysname || bynumber;
   if (dirs || !log) return;
   if (code == kErrIndexDamaged)
     logonce(db, kLogIndexDamaged, slot, 0);
@@ -242,6 +247,7 @@ struct slotseen {
   int32_t oldblocks = 0;
   filptr heads[kChainCount];
   bool unreachable = false;  // a repair cannot load it: its blocks stay as they are
+  bool nameless = false;     // its directory record holds no name
 };
 struct indexseen {
   int32_t number = 0;
@@ -865,6 +871,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       fldval v;
       row.getfval(kHS5, 127, 0, v);
       s.info.fromval(v);
+      fldval name;
+      row.getfval(kHS2, kCharacter, 0, name);
+      str255 text;
+      name.getchar(text, 0);
+      s.nameless = text.empty();
       if (sl.size() == sl.capacity()) sl.reserve(sl.size() + 1000);
       sl.push_back(s);
     });
@@ -968,6 +979,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   if (!brokenrecs.empty()) {
     needs = 1;
     bool given = false;
+    bool keptown = false;
     for (const filptr& at : brokenrecs) {
       uchar* d = nullptr;
       if (!readblock(this, tr, at.segment, at.block, d)) continue;
@@ -982,6 +994,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         if (repair) {
           unmendable = true;
           noteleftdamage(kErrRecordBroken);
+          keptown |= own;
         }
         continue;
       }
@@ -990,6 +1003,14 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       markrepaired(this, kLogFragChain, kIndexDirNumber, 0, at);
       given = true;
     }
+    // A record of one of the directories' own indexes that does not read
+    // holds that index's header and nothing else does: the index cannot be
+    // built (its header has no record to go to) and the directory cannot be
+    // walked by it, so the slots found through it cannot be loaded and the
+    // scan would free blocks it cannot place. The repair changes nothing
+    // more: the damage stays logged, and the repair answers that the file
+    // is not mended (with nothing pending, so that a method goes on).
+    if (keptown) return 0;
     if (given) {
       if ((err = rebuilddirs()) != 0) return err;
     } else if (err == kErrRecordBroken || tr->geterr() == kErrRecordBroken) {
@@ -1411,6 +1432,19 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     if ((err = checkindexes(tr, dir, log, repair, 0, more)) != 0) return err;
     if (more) needs = 1;
   }
+
+  // 10. A slot whose directory record lost its name (a damaged byte of the
+  // record) can no longer be found by name, and nothing else in the file
+  // holds the name for certain (the name index keeps it upper-cased and
+  // cut, and is rebuilt from the records). The repair cannot mend it: the
+  // slot is logged (kind 3) as still to repair, and the repair answers that
+  // the file is not mended.
+  for (const slotseen& s : sl) {
+    if (!s.nameless || s.number == kSlotDirNumber || s.number == kIndexDirNumber) continue;
+    needs = 1;
+    if (log) logonce(this, kLogChains, s.number, 0);
+    if (repair) noteleftdamage(kErrSlotRecord);
+  }
   return 0;
 }
 
@@ -1643,7 +1677,9 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
 
 int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, uchar records, uchar indexes,
                            uchar repair) {
-  if (isreadonly()) return kErrDbReadOnly;
+  // A check alone changes nothing; a repair is a change and is refused as
+  // every change of a read-only file is.
+  if (repair ? refusechange(this, tr) : isreadonly()) return kErrDbReadOnly;
   tqtrans* work = nullptr;
   int16_t code = starttrans(tr, work);
   if (code) return code;
@@ -1783,7 +1819,7 @@ int16_t tqdbase::quickcheck(tqtrans* tr) {
 
 int16_t tqdbase::checkfreeblocks(tqtrans* tr, int32_t& count, uchar) {
   count = 0;
-  if (isreadonly()) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   tqtrans* work = nullptr;
   int16_t code = starttrans(tr, work);
   if (code) return code;
@@ -1807,7 +1843,7 @@ int16_t tqdbase::testlog(tqtrans*) {
 }
 
 int16_t tqdbase::repairlog(tqtrans* tr) {
-  if (isreadonly()) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   tqtrans* work = nullptr;
   int16_t code = starttrans(tr, work);
   if (code) return code;
@@ -1930,7 +1966,7 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
 }
 
 int16_t tqdbase::buildindexes(tqtrans* tr, int32_t slot) {
-  if (isreadonly()) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   tqtrans* work = nullptr;
   int16_t code = starttrans(tr, work);
   if (code) return code;

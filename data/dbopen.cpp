@@ -49,6 +49,7 @@ constexpr int16_t kErrSingleUserOpen = 1228;
 constexpr int16_t kErrReopen = 1274;
 constexpr int16_t kErrNoRangeLocks = 1276;
 constexpr int16_t kErrNotConverted = 1285;
+constexpr int16_t kErrSortOrderBlock = 1269;  // the block the header names for the sort order is not one
 constexpr int16_t kErrUnicodeLibrary = 22255;
 constexpr int16_t kErrUnicodeData = 22256;
 constexpr int16_t kErrNotDataFile = 25228;
@@ -478,8 +479,10 @@ void dbopenimpl::sortorder(tqdbase* db, tqtrans* tr) {
   }
   if (!man->read(tr, db, p.segment, p.block, raw, 0)) return;
   const uchar* block = static_cast<const uchar*>(raw);
+  // A pointer into the file whose block is of another kind: the header is
+  // sound, the sort-order block is what is damaged.
   if (block[kBlkMarker] != kMarkSortOrder) {
-    tr->seterr(kErrHeaderRead, 0);
+    tr->seterr(kErrSortOrderBlock, 0);
     return;
   }
   db->mSortOrder.setFromDiskOrderingValue(block);

@@ -12,6 +12,7 @@
 #include "core/data/crbtype.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
+#include "data/readonly.h"
 #include "data/slotdir.h"
 #include "data/steadyview.h"
 #include "data/tqindex.h"
@@ -293,11 +294,7 @@ struct recstore {
   }
 
   // Refuses a change of a read-only data file: 1593, recorded.
-  static bool refused(tqtrans* tr, tqslot* s) {
-    if (!s->isReadOnly()) return false;
-    if (tr) tr->seterr(kErrSlotReadOnly, 0);
-    return true;
-  }
+  static bool refused(tqtrans* tr, tqslot* s) { return refusechange(s->dbase(), tr); }
 
   // Updates a row's position cache of a stored value.
   static void setcache(crbtype* row, int32_t pos, const filptr& part) {

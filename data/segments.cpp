@@ -18,6 +18,7 @@
 #include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
+#include "data/readonly.h"
 #include "data/dfengine.h"
 #include "platform/userbreak.h"
 
@@ -256,7 +257,7 @@ bool tqdbase::opensegs() { return dbsegimpl::open(this, 1); }
 bool tqdbase::opensegsold() { return dbsegimpl::open(this, 0); }
 
 short tqdbase::addsegment(tqtrans* tr, filevref_struct folder, int32_t blocks, short& segment, strxxx* prefix) {
-  if (mReadOnly) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   if (!canaddsegment(tr)) return kErrSegNoAdd;
   tqtrans* work = nullptr;
   if (short err = starttrans(tr, work)) {
@@ -274,7 +275,7 @@ short tqdbase::addsegment(tqtrans* tr, filevref_struct folder, int32_t blocks, s
 }
 
 short tqdbase::deletesegment(tqtrans* tr, short n) {
-  if (mReadOnly) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   if (n < 1 || n > mSegCount) return kErrSegRange;
   if (n == 1 || n != mSegCount || mSegHigh[n] != 0) return kErrSegNoDelete;
   tqtrans* work = nullptr;
@@ -301,7 +302,7 @@ short tqdbase::deletesegment(tqtrans* tr, short n) {
 }
 
 short tqdbase::setsegmentsize(tqtrans* tr, short n, int32_t blocks, int32_t& actual) {
-  if (mReadOnly) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   if (n < 1 || n > mSegCount) return kErrSegRange;
   tqtrans* work = nullptr;
   short err = starttrans(tr, work);

@@ -26,6 +26,7 @@
 #include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "data/dbcheck.h"
+#include "data/readonly.h"
 #include "data/slotreorg.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
@@ -1434,7 +1435,7 @@ tqslot* inuse(tqslot* list, int32_t number) {
 
 int16_t tqdbase::setslotname(tqtrans* tr, int32_t number, const str255& name) {
   rowtrans rows(this, tr);
-  if (isreadonly()) return kErrReadOnlyFile;
+  if (refusechange(this, tr)) return kErrReadOnlyFile;
   if (!tr) return kErrDirPending;
   tqtrans* work = nullptr;
   short code = starttrans(tr, work);
@@ -1469,7 +1470,7 @@ int16_t tqdbase::setslotname(tqtrans* tr, int32_t number, const str255& name) {
 
 int16_t tqdbase::setuniquelock(tqtrans* tr, int32_t number, uchar on) {
   rowtrans rows(this, tr);
-  if (isreadonly()) return kErrReadOnlyFile;
+  if (refusechange(this, tr)) return kErrReadOnlyFile;
   if (!tr) return kErrDirPending;
   on = on ? 1 : 0;
   tqtrans* work = nullptr;
@@ -1580,7 +1581,7 @@ int16_t tqdbase::candeleteslots(tqtrans* tr, int32_t* list, int32_t& blocked, in
 
 int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
   rowtrans rows(this, tr);
-  if (isreadonly()) return kErrReadOnlyFile;
+  if (refusechange(this, tr)) return kErrReadOnlyFile;
   if (!tr) return kErrDirPending;
   const int32_t count = list && list[0] > 0 ? list[0] : 0;
   tqtrans* work = nullptr;
@@ -1705,7 +1706,7 @@ int16_t tqdbase::deleteslots(tqtrans* tr, int32_t* list) {
 
 int16_t tqdbase::dropindexes(tqtrans* tr, int32_t number) {
   rowtrans rows(this, tr);
-  if (isreadonly()) return kErrReadOnlyFile;
+  if (refusechange(this, tr)) return kErrReadOnlyFile;
   if (!tr) return kErrDirPending;
   tqtrans* work = nullptr;
   short code = starttrans(tr, work);

@@ -34,6 +34,7 @@
 #include "core/value/fldval.h"
 #include "data/dbase.h"
 #include "data/dbcheck.h"
+#include "data/readonly.h"
 #include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "data/tqindex.h"
@@ -677,7 +678,7 @@ int16_t tqdbase::testreorg(tqtrans* tr, int32_t slot, rdeftype* def, reorginfo& 
 
 int16_t tqdbase::reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, uchar pictures,
                        reorgclasses* classes) {
-  if (isreadonly()) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   if (!def) return kErrSlotRecord;
   short err = 0;
   std::unique_ptr<rdeftype> copy(new (std::nothrow) rdeftype(def, err));
@@ -715,7 +716,7 @@ int16_t tqdbase::reorg(tqtrans* tr, int32_t slot, rdeftype* def, int32_t mode, u
 }
 
 int16_t tqdbase::reindex(tqtrans* tr, int32_t slot, uchar fixSequence, uchar recreate) {
-  if (isreadonly()) return kErrDbReadOnly;
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   tqtrans* work = nullptr;
   int16_t code = starttrans(tr, work);
   if (code) return code;

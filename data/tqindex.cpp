@@ -17,6 +17,7 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
+#include "data/readonly.h"
 #include "data/slotdir.h"
 #include "data/tqslot.h"
 #include "platform/userbreak.h"
@@ -961,9 +962,7 @@ void tqindex::releasepath(uchar** blocks, short levels) {
 
 bool tqindex::refused(tqtrans* trans) const {
   tqdbase* db = dbase();
-  if (!db || !db->isreadonly()) return false;
-  trans->seterr(kErrDbReadOnly, 0);
-  return true;
+  return db && refusechange(db, trans);
 }
 
 int16_t tqindex::insertind(tqtrans* trans, const uchar* newkey, filptr record) {

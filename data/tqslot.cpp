@@ -22,6 +22,7 @@
 #include "data/dmclientpriv.h"
 #include "data/slotdir.h"
 #include "data/tqindex.h"
+#include "data/readonly.h"
 #include "data/unqlocks.h"
 #include "platform/userbreak.h"
 
@@ -754,7 +755,7 @@ int16_t tqslot::find(fpmode mode, tqtrans* tr, crbtype* row, int32_t indexno, uc
 }
 
 int16_t tqslot::deleteall(tqtrans* tr) {
-  if (isReadOnly()) return kErrSlotReadOnly;
+  if (refusechange(mDb, tr)) return kErrSlotReadOnly;
   tqtrans* work = nullptr;
   int16_t err = mDb->starttrans(tr, work);
   if (err) return err;

@@ -688,8 +688,18 @@ TEST_F(CheckTest, ADamagedEntryOffsetCostsOnlyTheEntriesItLeavesUnknown) {
     ASSERT_EQ(f.open(path, 0), 0) << c.what;
     EXPECT_EQ(checkall(f, 0), 1) << c.what;
     std::set<short> named;
-    for (const addlogtype& e : entries(f.db))
-      if (e.type == kLogBlockOffsets && e.pos.block == victim) named.insert(e.pos.offset);
+    const std::vector<addlogtype> log = entries(f.db);
+    for (size_t i = 0; i < log.size(); ++i) {
+      if (log[i].type != kLogBlockOffsets || log[i].pos.block != victim) continue;
+      named.insert(log[i].pos.offset);
+      // The line after each says what the repair gives up: only the entries
+      // whose place is lost, not every entry of the block.
+      ASSERT_LT(i + 1, log.size());
+      ASSERT_EQ(log[i + 1].type, kLogAfterOffsets);
+      str255 line;
+      tqfRepairlog::linetext(log[i + 1], line);
+      EXPECT_NE(std::string(line.view()).find("whose place is lost"), std::string::npos) << line.view();
+    }
     std::set<short> lost;
     std::set<int32_t> want = allkept();
     for (short d : c.lost) {
@@ -1881,6 +1891,44 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
   }
 }
 
+// A stored value of the record of one of the directories' own indexes
+// damaged (the slot directory's by slot number, the index directory's by
+// slot): the record does not read, and nothing else holds that index's
+// header, so the index cannot be built nor the directory walked by it. The
+// repair leaves the file as it is, the damage logged as still to repair,
+// and answers that the file is not mended, with the damage's code (1264)
+// and nothing pending, so that the method goes on and its commit succeeds.
+TEST_F(DirRecordTest, ADirectoryIndexRecordThatDoesNotReadIsReportedNotMended) {
+  const std::vector<char> sound = readfile(path);
+  for (const int32_t index : {kSlotIdxSeq, kIndexIdxSlot}) {
+    SCOPED_TRACE(index);
+    std::vector<char> bytes = sound;
+    uchar* at = indexrecord(bytes, index, 13);
+    ASSERT_NE(at, nullptr);
+    *at ^= 40;
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    std::vector<char> checked;
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      EXPECT_EQ(asmethod(f, [&] { return checkall(f, 0); }), 1);
+      // The check marks the index it met damaged; the repair adds nothing.
+      checked = readfile(path);
+      for (const bool all : {true, false}) {
+        EXPECT_EQ(asmethod(f, [&] { return all ? checkall(f, 1) : f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1); }),
+                  1);
+        EXPECT_EQ(f.db->leftdamage(), kErrRecordBroken);
+      }
+      bool recordleft = false;
+      for (const addlogtype& e : entries(f.db))
+        if (e.type == kLogFragChain && e.slot == kIndexDirNumber) recordleft |= e.needsrepair();
+      EXPECT_TRUE(recordleft) << "the record is still to repair";
+    }
+    EXPECT_EQ(readfile(path), checked) << "the repair changed nothing";
+  }
+}
+
 // The owner of the slot directory's block that holds the people's slot
 // record damaged to a number no slot can have (every bit flipped, or zero)
 // while its entries are sound: the directory's chain leads to it, so the
@@ -1915,6 +1963,48 @@ TEST_F(DirRecordTest, ASlotDirectoryBlockWhoseOwnerNamesNoSlotIsGivenBack) {
     EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
     EXPECT_EQ(held(f), allkept());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The byte after the sequence number of the people's slot record changed,
+// so that its name reads as empty: the slot can no longer be found by its
+// name, and nothing in the file holds the name for certain. The check and
+// the repair report the slot (kind 3, still to repair); the repair answers
+// that the file is not mended (1265) rather than that all is well.
+TEST_F(DirRecordTest, ASlotWhoseNameIsLostIsReportedNotMended) {
+  filptr where;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    where = f.slot->record();
+  }
+  std::vector<char> bytes = readfile(path);
+  const auto* blk = reinterpret_cast<const xrecblk*>(blockat(bytes, where.block));
+  blockat(bytes, where.block)[blk->entry(where.offset) + 6] ^= 91;
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  dfile f;
+  ASSERT_EQ(f.openfile(path, 0), 0);
+  str255 name;
+  f.db->getslotname(f.tr.get(), slotno, name);
+  ASSERT_TRUE(name.empty()) << "the damage this test is about";
+  auto reported = [&] {
+    bool left = false;
+    for (const addlogtype& e : entries(f.db))
+      if (e.type == kLogChains && e.slot == slotno) left |= e.needsrepair();
+    return left;
+  };
+  EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0); }), 1);
+  EXPECT_TRUE(reported());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1); }), 1);
+  EXPECT_EQ(f.db->leftdamage(), kErrSlotRecord);
+  EXPECT_TRUE(reported()) << "the slot it could not name is still to repair";
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0); }), 1);
 }
 
 }  // namespace

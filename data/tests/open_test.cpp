@@ -361,6 +361,34 @@ TEST_F(OpenCreate, ADamagedSortOrderPointerIsAnErrorNotARead) {
   }
 }
 
+// A sound header whose sort-order pointer leads into the file, to a block
+// that is not the sort-order block (its marker damaged, or the pointer to
+// another block): the open names the sort-order block (1269), not the
+// header.
+TEST_F(OpenCreate, ADamagedSortOrderBlockIsNamedByTheOpen) {
+  makefile("so.df1");
+  const filptr order = ptrat("so.df1", kHdrSortOrder);
+  ASSERT_NE(order.segment, 0);
+  const std::vector<uchar> sound = block("so.df1", order.block);
+  // The marker flipped, or the pointer led to the unique-lock table.
+  const filptr unq = ptrat("so.df1", kHdrUnqLocks);
+  for (const bool marker : {true, false}) {
+    SCOPED_TRACE(marker ? "the marker flipped" : "the unique-lock table");
+    std::vector<uchar> damaged = sound;
+    if (marker) damaged[510] ^= 0x5A;
+    poke("so.df1", 512 * order.block, damaged);
+    pokeptr("so.df1", kHdrSortOrder, marker ? order : unq);
+    tqdbase* db = nullptr;
+    EXPECT_EQ(opendb("so.df1", db), 1269);
+    EXPECT_EQ(man->firstdbase(), nullptr);
+  }
+  poke("so.df1", 512 * order.block, sound);
+  pokeptr("so.df1", kHdrSortOrder, order);
+  tqdbase* db = nullptr;
+  EXPECT_EQ(opendb("so.df1", db), 0);
+  man->deldbase(db, 0);
+}
+
 // --- channels ---
 
 TEST_F(OpenCreate, TheFileStaysOpenUntilItsLastChannelGoes) {

@@ -1,7 +1,8 @@
 // A data file opened read-only: every change (a slot made or deleted, a
 // record inserted, updated or deleted, a slot emptied, an index made or
 // dropped, a slot renamed, a segment added or grown) answers 1593 and
-// changes nothing, neither in the open session nor on disk.
+// changes nothing, neither in the open session nor on disk; the refusal
+// stays pending in the transaction, so that its commit answers it too.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -86,11 +87,7 @@ TEST_P(ReadOnly, EveryChangeIsRefusedAndChangesNothing) {
   dfile f;
   ASSERT_EQ(f.open(path, multi, 1), 0);
   const std::string shown = session(f);
-  auto pending = [](dfile& d, bool made) -> int16_t {
-    const int16_t e = d.tr->geterr();
-    d.tr->clearerr();
-    return made ? 0 : e;
-  };
+  auto pending = [](dfile& d, bool made) -> int16_t { return made ? 0 : d.tr->geterr(); };
   // Locates person n in the row (its values read).
   auto locate = [](dfile& d, int32_t n) { return d.findname(personof(n).name) == tqindex::kExact; };
   const change changes[] = {
@@ -163,11 +160,15 @@ TEST_P(ReadOnly, EveryChangeIsRefusedAndChangesNothing) {
       {"a repair from the log", [](dfile& d) { return d.db->repairlog(d.tr.get()); }},
       {"building the indexes", [](dfile& d) { return d.db->buildindexes(d.tr.get(), d.slot->number()); }},
   };
+  // Each runs as a method runs it, in a started transaction: the refusal
+  // stays pending, so that the commit answers it as well.
   for (const change& c : changes) {
     SCOPED_TRACE(c.what);
+    ASSERT_EQ(f.tr->start(1), 0);
     EXPECT_EQ(c.run(f), kErrReadOnlyFile);
+    EXPECT_EQ(f.tr->geterr(), kErrReadOnlyFile);
+    EXPECT_EQ(f.tr->finish(1, 0, 0), kErrReadOnlyFile);
     f.tr->clearerr();
-    if (f.tr->started()) f.tr->finish(1, 0, 0);
     EXPECT_EQ(session(f), shown) << "the session sees no change";
   }
   f.close();
