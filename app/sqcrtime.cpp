@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <type_traits>
 
 #include "app/help.h"
@@ -15,8 +16,10 @@
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/method/dispatch.h"
@@ -69,6 +72,21 @@ int16_t queuegnum(const locptype& loc, tqcSstack* stack, int32_t number) {
   return 0;
 }
 
+// Whether a line's method reference is written as one plain name: no
+// library, class or method number with it, and nothing to evaluate.
+bool namesonemethod(sqctype& line, const locptype& loc) {
+  handle h;
+  uchar cs = kCsetNative;
+  bool one = false;
+  if (line.untoksqs(0, loc, 1, h, cs, 0, nullptr) == 0) {
+    const std::string_view text(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+    one = !text.empty() && text.find_first_of("[(/") == std::string_view::npos &&
+          text.find(static_cast<char>(sepch)) == std::string_view::npos;
+  }
+  h.alloc(0);
+  return one;
+}
+
 // Commands 92, 93 and 290: the method pointer a line names (93: none).
 // 0 and p, or an error.
 int16_t methodof(sqctype& line, const locptype& loc, bool withinterval, methodptr& p) {
@@ -79,6 +97,10 @@ int16_t methodof(sqctype& line, const locptype& loc, bool withinterval, methodpt
   short method = 0;
   const int16_t r = line.getcallfrefline(context, loc, target, method);
   if (r == 1) return 0;
+  // One name that is no method of the running class is a method not
+  // found: the resolution, which next tries the name as a class, would
+  // report a class not found for it.
+  if (r == kErrRefFailed && namesonemethod(line, loc)) return kErrNoMethodClass;
   if (r != 0) return refusalerror(r);
   if (method < 0 || target.app == nullptr || target.cls == 0) return kErrNoMethodClass;
   p.at.app = target.app;
