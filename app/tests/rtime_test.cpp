@@ -326,9 +326,10 @@ TEST_F(RtimeCmds, SavedPointerIsReadBackAtAnyAlignment) {
   }
 }
 
-// A name that is no method of the class is a method not found, and so is a
-// class named without a method; a class that is not there is reported as
-// such. A method that sets one shows the user that error.
+// A name that is no method of the class, alone or after a class that is
+// there, is a method not found, and so is a class named without a method; a
+// class that is not there is reported as such. A method that sets one shows
+// the user that error.
 TEST_F(RtimeCmds, MethodReferencesThatNameNoMethod) {
   name(3, "tick");
   str255 classless;
@@ -340,8 +341,8 @@ TEST_F(RtimeCmds, MethodReferencesThatNameNoMethod) {
     int16_t code;
   } cases[] = {
       {92, "1 $nosuch", kErrNoMethodClass},    {290, "$nosuch", kErrNoMethodClass},
-      {92, "nosuchmethod", kErrNoMethodClass}, {92, "flow", kErrNoMethodClass},
-      {92, "nosuch/tick", kErrCurrentError},
+      {92, "nosuchmethod", kErrNoMethodClass}, {92, "flow/$nosuch", kErrNoMethodClass},
+      {92, "flow", kErrNoMethodClass},         {92, "nosuch/tick", kErrCurrentError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
