@@ -209,7 +209,8 @@ void qrtime::idle(int32_t ev, tqcmd*& next) {
   // 3. The timer method.
   if (gTimers().idle(TickCount(), timerfront())) next = cmdHandled();
   if (ev == kEvTimerOnly) return;
-  // 5. No window is open in this build: design mode ends at the first pass.
+  // 5. Design mode ends at the first pass, whether or not a window is
+  // open: the program switches to runtime mode and clears the main stack.
   if (gDesignMode) setbuildmd(0, 1, 0);
   // 6. A change of the main thread's current record or of the main stack's
   // enter-data mode makes the windows look at their edit mode again.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <type_traits>
 
 #include "app/help.h"
@@ -15,8 +16,11 @@
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/method/dispatch.h"
@@ -69,6 +73,36 @@ int16_t queuegnum(const locptype& loc, tqcSstack* stack, int32_t number) {
   return 0;
 }
 
+// Whether a line's method reference that did not resolve names a method
+// its class does not have: one plain name (a method of the running class),
+// or a class that is there with a method name after its "/". A reference
+// to evaluate, or whose class is not there, is not one.
+bool namesmissingmethod(sqctype& line, const locptype& loc, const fmtref& context) {
+  handle h;
+  uchar cs = kCsetNative;
+  bool missing = false;
+  if (line.untoksqs(0, loc, 1, h, cs, 0, nullptr) == 0) {
+    const std::string_view text(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+    const size_t slash = text.rfind('/');
+    if (text.empty() || text.find_first_of("[(") != std::string_view::npos) {
+      missing = false;
+    } else if (slash == std::string_view::npos) {
+      missing = text.find(static_cast<char>(sepch)) == std::string_view::npos;
+    } else if (slash > 0 && slash < 256 && slash + 1 < text.size()) {
+      // The class part resolved on its own; the resolution's message of
+      // the whole reference stays for the caller.
+      const str255 kept(errstring);
+      str255 clsname(static_cast<short>(slash), h.data(), cs);
+      fmtref cls;
+      short number = -1;
+      missing = sqctype::getfrefline(clsname, context, loc, cls, number, 0, 1, 20, 0, 0) == 0 && cls.cls != 0;
+      errstring.assign(kept);
+    }
+  }
+  h.alloc(0);
+  return missing;
+}
+
 // Commands 92, 93 and 290: the method pointer a line names (93: none).
 // 0 and p, or an error.
 int16_t methodof(sqctype& line, const locptype& loc, bool withinterval, methodptr& p) {
@@ -79,6 +113,10 @@ int16_t methodof(sqctype& line, const locptype& loc, bool withinterval, methodpt
   short method = 0;
   const int16_t r = line.getcallfrefline(context, loc, target, method);
   if (r == 1) return 0;
+  // A method the class does not have is a method not found: the
+  // resolution, which next tries the whole reference as a class name,
+  // would report a class not found for it.
+  if (r == kErrRefFailed && namesmissingmethod(line, loc, context)) return kErrNoMethodClass;
   if (r != 0) return refusalerror(r);
   if (method < 0 || target.app == nullptr || target.cls == 0) return kErrNoMethodClass;
   p.at.app = target.app;

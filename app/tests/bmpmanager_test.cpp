@@ -27,6 +27,7 @@
 #include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -435,9 +436,8 @@ TEST_F(Pictures, ReloadKeepsReferences) {
 }
 
 TEST(PictureManager, UserIconFilesAndLibraryTables) {
-  char tmpl[] = "/tmp/bmpmgrXXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string folder = tmpl;
+  const std::string folder = maketempdir("bmpmgr");
+  ASSERT_FALSE(folder.empty());
   for (const char* f : {"b.df1", "A.DF1", "ZEMRAPIC.DF1", "userpic.df1", "notes.txt"})
     (void)!std::system(("touch '" + folder + "/" + f + "'").c_str());
   static std::vector<std::string> opened;
@@ -517,15 +517,17 @@ namespace {
 class programfolder {
  public:
   programfolder() : mSaved(qfile::programFolder()) {
-    char tmpl[] = "/tmp/bmpprogXXXXXX";
-    if (mkdtemp(tmpl)) mFolder = tmpl;
+    mFolder = maketempdir("bmpprog");
+    // Without a folder of its own, the icons folder would be the root's.
+    if (mFolder.empty()) return;
     (void)!std::system(("mkdir '" + mFolder + "/icons'").c_str());
     qfile::setProgramFolder(mFolder);
   }
   ~programfolder() {
     qfile::setProgramFolder(mSaved);
-    (void)!std::system(("rm -rf '" + mFolder + "'").c_str());
+    if (!mFolder.empty()) (void)!std::system(("rm -rf '" + mFolder + "'").c_str());
   }
+  bool made() const { return !mFolder.empty(); }
   std::string icons() const { return mFolder + "/icons/"; }
   void touch(const char* name) const { (void)!std::system(("touch '" + icons() + name + "'").c_str()); }
 
@@ -540,6 +542,7 @@ TEST(PictureManager, ProgramIconFilesThatDoNotOpen) {
     return nullptr;
   };
   programfolder folder;
+  ASSERT_TRUE(folder.made());
   {
     // Not there: nothing to open and nothing to report.
     errstring.clear();
@@ -737,6 +740,7 @@ class IconDataFiles : public ::testing::Test {
   void SetUp() override {
     if (gman || dmclient.manager()) GTEST_SKIP() << "a data manager is running already";
     folder = std::make_unique<programfolder>();
+    ASSERT_TRUE(folder->made());
   }
   void TearDown() override {
     if (gman) dmDisconnect(&dmclient);

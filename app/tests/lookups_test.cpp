@@ -20,6 +20,7 @@
 #include "engine/method/dispatch.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ class Lookups : public FlowFixture {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
-    char tmpl[] = "/tmp/lookupsXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("lookups");
+    ASSERT_FALSE(folder.empty());
     ASSERT_EQ(dmConnect(connection), 0);
     threadDMvars::current().currtrans = mainStack->dmvars->currtrans;
     makefile("a.df", "items", {{1, "one", 1.5, "x"}, {2, "two", 2.5, "y"}, {3, "three", 3.5, "z"}});

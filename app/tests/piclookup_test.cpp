@@ -21,6 +21,7 @@
 #include "data/dmanager.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -41,9 +42,8 @@ class PictureLookup : public ::testing::Test {
  protected:
   void SetUp() override {
     if (gman || dmclient.manager()) GTEST_SKIP() << "a data manager is running already";
-    char tmpl[] = "/tmp/piclkXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("piclk");
+    ASSERT_FALSE(folder.empty());
   }
   void TearDown() override {
     if (gman) dmDisconnect(&dmclient);

@@ -12,6 +12,7 @@
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "engine/method/gnum.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
@@ -31,16 +32,18 @@ class PrintCommands : public roottest::rootfx {
  protected:
   void SetUp() override {
     rootfx::SetUp();
-    char tmpl[] = "/tmp/printcmdsXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = maketempdir("printcmds");
+    ASSERT_FALSE(dir.empty());
     saved = gPriCurDest();
   }
   void TearDown() override {
     gPriCurDest() = saved;
     if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
-    for (const char* f : {"/job.rep", "/out.txt"}) std::remove((dir + f).c_str());
-    rmdir(dir.c_str());
+    // Without a folder of its own the names would be the root's.
+    if (!dir.empty()) {
+      for (const char* f : {"/job.rep", "/out.txt"}) std::remove((dir + f).c_str());
+      rmdir(dir.c_str());
+    }
     rootfx::TearDown();
   }
 

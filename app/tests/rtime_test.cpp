@@ -17,6 +17,7 @@
 #include "app/qmain.h"
 #include "app/timerseq.h"
 #include "core/iface/gmvars.h"
+#include "core/util/resources.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/method/linerefs.h"
@@ -325,9 +326,37 @@ TEST_F(RtimeCmds, SavedPointerIsReadBackAtAnyAlignment) {
   }
 }
 
+// A name that is no method of the class, alone or after a class that is
+// there, is a method not found, and so is a class named without a method; a
+// class that is not there is reported as such. A method that sets one shows
+// the user that error.
 TEST_F(RtimeCmds, MethodReferencesThatNameNoMethod) {
-  EXPECT_EQ(runline(cmdname(92) + " nosuchmethod", mainStack, cloc), kErrCurrentError);
-  EXPECT_EQ(runline(cmdname(290) + " nosuchmethod", mainStack, cloc), kErrCurrentError);
+  name(3, "tick");
+  str255 classless;
+  rstr(8109, classless);
+  classless.insertstr(str255("nosuch/tick", kCsetNative));
+  const struct {
+    uint16_t op;
+    const char* target;
+    int16_t code;
+  } cases[] = {
+      {92, "1 $nosuch", kErrNoMethodClass},    {290, "$nosuch", kErrNoMethodClass},
+      {92, "nosuchmethod", kErrNoMethodClass}, {92, "flow/$nosuch", kErrNoMethodClass},
+      {92, "flow", kErrNoMethodClass},         {92, "nosuch/tick", kErrCurrentError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    gmv().seterror(0, str255());
+    EXPECT_EQ(runline(cmdname(c.op) + " " + c.target, mainStack, cloc), c.code);
+    if (c.code == kErrCurrentError) {
+      EXPECT_EQ(std::string(gmv().errtext.view()), std::string(classless.view()));
+    }
+  }
+  EXPECT_TRUE(gTimers().timseq().empty());
+  str255 notfound;
+  rstr(kErrNoMethodClass, notfound);
+  EXPECT_EQ(runtext(cmdname(92) + " 1 $nosuch"), kErrNoMethodClass);
+  EXPECT_TRUE(std::string(lasttext.view()).ends_with(std::string(notfound.view()))) << std::string(lasttext.view());
   EXPECT_TRUE(gTimers().timseq().empty());
   // A method number where no class is known.
   locptype noclass;

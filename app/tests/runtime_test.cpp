@@ -34,6 +34,7 @@
 #include "engine/tstack.h"
 #include "engine/tqcfld.h"
 #include "menus/toolbars.h"
+#include "platform/tests/tempdir.h"
 #include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
 #include "plugins/tests/bundles.h"
@@ -454,7 +455,8 @@ TEST_F(Runtime, SystemValues) {
 // folder again.
 TEST_F(Runtime, TheProgramsFolderReadsAsItsLetters) {
   const std::string saved = qfile::programFolder();
-  const std::string folder = "/tmp/caf\xC3\xA9-\xE2\x82\xAC";  // "café-€" in UTF-8
+  const std::string folder = maketempdir("caf\xC3\xA9-\xE2\x82\xAC");  // "café-€" in UTF-8
+  ASSERT_FALSE(folder.empty());
   qfile::setProgramFolder(folder);
   for (int32_t n : {115, 209}) {
     fldval v;
@@ -465,6 +467,7 @@ TEST_F(Runtime, TheProgramsFolderReadsAsItsLetters) {
     EXPECT_EQ(ostext::macRomanToUtf8(t.chars(), t.len()), folder) << n;
   }
   qfile::setProgramFolder(saved);
+  std::filesystem::remove(folder);
 }
 
 // The values that follow the program's state: the current calculation (89),

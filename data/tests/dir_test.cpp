@@ -31,11 +31,11 @@
 #include "data/dmanager.h"
 #include "data/slotdir.h"
 #include "data/tests/dir_golden.h"
-#include "data/tests/tempdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 

@@ -27,13 +27,13 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/slotreorg.h"
-#include "data/tests/tempdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "data/tqchan.h"
 #include "data/vartables.h"
 #include "engine/tqcseqn.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 

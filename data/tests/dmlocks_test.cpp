@@ -27,10 +27,10 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
-#include "data/tests/tempdir.h"
 #include "data/tqchan.h"
 #include "data/unqlocks.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tests/zmdsstub.h"
 
 namespace {

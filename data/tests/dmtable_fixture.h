@@ -25,10 +25,10 @@
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmanager.h"
-#include "data/tests/tempdir.h"
 #include "data/tqslot.h"
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"
+#include "platform/tests/tempdir.h"
 
 namespace tabtest {
 

@@ -37,10 +37,10 @@
 #include "data/dmanager.h"
 #include "data/journal.h"
 #include "data/slotdir.h"
-#include "data/tests/tempdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 

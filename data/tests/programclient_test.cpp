@@ -16,9 +16,9 @@
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/tests/records_fixture.h"
-#include "data/tests/tempdir.h"
 #include "data/tqchan.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "core/iface/dmsearch.h"
 #include "core/util/resources.h"
 #include "data/tests/records_fixture.h"
-#include "data/tests/tempdir.h"
 #include "data/zdsselect.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tests/zmdsstub.h"
 
 namespace {

@@ -29,11 +29,11 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/slotdir.h"
-#include "data/tests/tempdir.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 

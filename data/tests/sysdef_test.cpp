@@ -19,8 +19,8 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/slotdir.h"
-#include "data/tests/tempdir.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 

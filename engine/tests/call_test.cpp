@@ -22,6 +22,7 @@
 #include "engine/tstack.h"
 #include "platform/errors.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 using namespace flowtest;
 
@@ -1127,8 +1128,8 @@ TEST_P(Calls, AReturnRunByAnotherHandlerSeesTheVariableEmptied) {
 // logged as any other line is.
 TEST_P(Calls, TheLineLogHoldsACalleesFirstLineThatReturnsItsNumbers) {
   const std::string folder = qfile::programFolder();
-  char dir[] = "/tmp/calllogXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string dir = maketempdir("calllog");
+  ASSERT_FALSE(dir.empty());
   qfile::setProgramFolder(dir);
   seqlogrestart();
   setseqlogmessageproc([](const std::string&) {});
@@ -1147,7 +1148,7 @@ TEST_P(Calls, TheLineLogHoldsACalleesFirstLineThatReturnsItsNumbers) {
   EXPECT_DOUBLE_EQ(num("nf"), 4.25);
   // Fixed records: a number in 8 columns, the method point, blanks to 199
   // and a line end; the point ends in the method and the line.
-  std::ifstream in(std::string(dir) + "/SEQLOG0.TXT", std::ios::binary);
+  std::ifstream in(dir + "/SEQLOG0.TXT", std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::filesystem::remove_all(dir);
   std::vector<std::string> points;

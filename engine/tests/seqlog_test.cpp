@@ -12,6 +12,7 @@
 #include "core/text/strxxx.h"
 #include "engine/method/seqlog.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ class SeqlogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedFolder = qfile::programFolder();
-    char tmpl[] = "/tmp/seqlogXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = maketempdir("seqlog");
+    ASSERT_FALSE(dir.empty());
     qfile::setProgramFolder(dir);
     seqlogrestart();
     setseqlogmessageproc(capture);

@@ -44,6 +44,7 @@
 #include "engine/tests/methodtext.h"
 #include "data/zdsselect.h"
 #include "engine/notation/rootsvc.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tests/zmdsstub.h"
 #include "platform/qfile.h"
 
@@ -141,9 +142,8 @@ class DataCmds : public FlowFixture, public ::testing::WithParamInterface<bool> 
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
-    char tmpl[] = "/tmp/sqcdataXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("sqcdata");
+    ASSERT_FALSE(folder.empty());
     // The program starts the data manager by connecting to it.
     ASSERT_EQ(dmConnect(connection), 0);
     gm = mainStack->gmvars;

@@ -26,6 +26,7 @@
 #include "engine/method/sqstr.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -59,9 +60,8 @@ class Joins : public FlowFixture, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
-    char tmpl[] = "/tmp/sqcjoinXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("sqcjoin");
+    ASSERT_FALSE(folder.empty());
     ASSERT_EQ(dmConnect(connection), 0);
     gm = mainStack->gmvars;
     threadDMvars::current().currtrans = mainStack->dmvars->currtrans;

@@ -14,6 +14,7 @@
 #include "data/dmclient.h"
 #include "icons/iconstore.h"
 #include "icons/tests/iconfilemaker.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -26,9 +27,8 @@ class IconFile : public ::testing::Test {
  protected:
   void SetUp() override {
     if (gman || dmclient.manager()) GTEST_SKIP() << "a data manager is running already";
-    char tmpl[] = "/tmp/iconfileXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("iconfile");
+    ASSERT_FALSE(folder.empty());
     told.clear();
     gSetIconFileNotifier([](tqappfile* lib, bool opened) { told.emplace_back(lib, opened); });
   }

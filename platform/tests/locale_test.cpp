@@ -14,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "platform/locale.h"
+#include "platform/tests/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -57,9 +58,8 @@ class LocaleEnv : public ::testing::Test {
     if (std::system("command -v localedef >/dev/null 2>&1") != 0 || !fs::exists("/usr/share/i18n/locales/POSIX") ||
         !fs::exists("/usr/share/i18n/charmaps/UTF-8.gz") || !fs::exists("/usr/share/i18n/charmaps/ISO-8859-1.gz"))
       return;
-    char tmpl[] = "/tmp/zemra-locales-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    sDir = tmpl;
+    sDir = maketempdir("zemra-locales-");
+    if (sDir.empty()) return;
     struct {
       const char* name;
       const char* charmap;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tests/zmdsstub.h"
 #include "platform/zmdscomm.h"
 #include "platform/zmdsfile.h"
@@ -156,9 +157,8 @@ TEST(ZmdsNames, PrefixAndSplitting) {
 class Remote : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zmdsXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = maketempdir("zmds");
+    ASSERT_FALSE(dir.empty());
     std::ofstream(dir + "/DATA") << std::string(1000, 'd');
     stub = std::make_unique<zmdsstub::server>(dir);
     previous = qZMDSFile::setmessageproc(&record);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/iface/gmvars.h"
+#include "platform/tests/tempdir.h"
 #include "print/pagesetup.h"
 #include "print/pickdest.h"
 #include "print/pricurdest.h"
@@ -92,9 +93,9 @@ TEST_F(PickDest, TheChoiceReachesTheRecordOnAnOkItsDeviceAccepts) {
 // The current destination's open device is closed first; a chosen device
 // that must be open before use is opened.
 TEST_F(PickDest, ChoosingTheCurrentDestinationClosesAndOpensDevices) {
-  char tmpl[] = "/tmp/pickdestXXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string file = std::string(tmpl) + "/out.txt";
+  const std::string folder = maketempdir("pickdest");
+  ASSERT_FALSE(folder.empty());
+  const std::string file = folder + "/out.txt";
   PRIdestParmStruct& dest = gPriCurDest();
   dest.mTextFile.set(file.c_str(), kCsetPlatform);
   gChoices = {kDevTextFile};
@@ -109,7 +110,7 @@ TEST_F(PickDest, ChoosingTheCurrentDestinationClosesAndOpensDevices) {
   EXPECT_FALSE(gPriDoSelDest());
   EXPECT_EQ(dest.mDevice, kDevClipboard);
   EXPECT_FALSE(ixPRIisOpen());
-  std::filesystem::remove_all(tmpl);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "platform/tests/tempdir.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -34,9 +35,8 @@ class PrintDest : public ::testing::Test {
   void SetUp() override {
     old = setappservice(&shell);
     threadGMvars::current().printdest.reset();
-    char tmpl[] = "/tmp/pridestXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = maketempdir("pridest");
+    ASSERT_FALSE(dir.empty());
     path = dir + "/dest.txt";
   }
   void TearDown() override {

@@ -14,6 +14,7 @@
 #include "core/util/resources.h"
 #include "platform/clipboard.h"
 #include "core/value/fldval.h"
+#include "platform/tests/tempdir.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/pristore.h"
@@ -53,9 +54,8 @@ class PrintJob : public ::testing::Test {
  protected:
   void SetUp() override {
     PRIopen();
-    char tmpl[] = "/tmp/prijobXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = maketempdir("prijob");
+    ASSERT_FALSE(dir.empty());
     path = dir + "/out.txt";
   }
   void TearDown() override {

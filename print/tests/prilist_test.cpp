@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/value/fldval.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
@@ -39,9 +40,8 @@ class ListPrint : public ::testing::Test {
  protected:
   void SetUp() override {
     PRIopen();
-    char tmpl[] = "/tmp/prilistXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = maketempdir("prilist");
+    ASSERT_FALSE(dir.empty());
     path = dir + "/out.txt";
     saved = gPriCurDest();
     PRIdestParmStruct& d = gPriCurDest();

@@ -16,6 +16,7 @@
 #include "core/iface/tqitemref.h"
 #include "core/value/fldval.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 #include "print/pagesetup.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -51,17 +52,19 @@ class SavedJob : public ::testing::Test {
  protected:
   void SetUp() override {
     PRIopen();
-    char tmpl[] = "/tmp/prisaveXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = maketempdir("prisave");
+    ASSERT_FALSE(dir.empty());
     disk = dir + "/job.rep";
     text = dir + "/out.txt";
   }
   void TearDown() override {
     qfile::clearfault();
     if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
-    for (const std::string& p : {disk, text, dir + "/direct.txt", dir + "/again.rep"}) std::remove(p.c_str());
-    rmdir(dir.c_str());
+    // Without a folder of its own the names would be the root's.
+    if (!dir.empty()) {
+      for (const std::string& p : {disk, text, dir + "/direct.txt", dir + "/again.rep"}) std::remove(p.c_str());
+      rmdir(dir.c_str());
+    }
     PRIclose();
   }
 

@@ -12,6 +12,7 @@
 #include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
 #include "engine/notation/devicesvc.h"
+#include "platform/tests/tempdir.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/tqprint.h"
@@ -21,9 +22,8 @@ namespace {
 class PrintClient : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/tqprintXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = maketempdir("tqprint");
+    ASSERT_FALSE(dir.empty());
     path = dir + "/client.txt";
   }
   void TearDown() override {

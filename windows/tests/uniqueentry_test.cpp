@@ -22,6 +22,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/tests/methodtext.h"
 #include "fields/tqfedit.h"
+#include "platform/tests/tempdir.h"
 #include "windows/edata.h"
 #include "windows/tests/windowsfx.h"
 
@@ -46,9 +47,8 @@ class UniqueEntry : public fieldsfx {
   void SetUp() override {
     fieldsfx::SetUp();
     if (HasFatalFailure()) return;
-    char tmpl[] = "/tmp/uniqentryXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    folder = tmpl;
+    folder = maketempdir("uniqentry");
+    ASSERT_FALSE(folder.empty());
     ASSERT_EQ(dmConnect(connection), 0);
     savedtrans = threadDMvars::current().currtrans;
     threadDMvars::current().currtrans = mainStack->dmvars->currtrans;
