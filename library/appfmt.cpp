@@ -493,23 +493,24 @@ lsttype* appfmt::fieldlist(short column, uchar forChange) {
   return v->getlist(0, 1, 0);
 }
 
-short appfmt::getfldcnt(uchar second) {
-  if (!mRow) return 0;
-  lsttype* l = fieldlist(second ? kFmtColSuperFields : kFmtColFields, 0);
-  return l ? static_cast<short>(l->linecnt()) : 0;
-}
-
-short appfmt::getownfldcnt() {
-  if (!mRow) return 0;
-  lsttype* l = fieldlist(kFmtColFields, 0);
+// Each of the three lists (own fields, superclass fields, background
+// objects) is named by 8191 field numbers: lines past them are no field,
+// and a count of them would not fit the 16-bit numbers callers walk by.
+static short namedlines(const lsttype* l) {
   const int32_t lines = l ? l->linecnt() : 0;
   return static_cast<short>(std::min<int32_t>(lines, kFirstSuperField - 1));
 }
 
+short appfmt::getfldcnt(uchar second) {
+  if (!mRow) return 0;
+  return namedlines(fieldlist(second ? kFmtColSuperFields : kFmtColFields, 0));
+}
+
+short appfmt::getownfldcnt() { return getfldcnt(0); }
+
 short appfmt::getbfldcnt() {
   if (!mRow) return 0;
-  lsttype* l = fieldlist(kFmtColBackground, 0);
-  return l ? static_cast<short>(l->linecnt()) : 0;
+  return namedlines(fieldlist(kFmtColBackground, 0));
 }
 
 lsttype* appfmt::getfldcrb(short n, uchar forChange) {
