@@ -224,8 +224,8 @@ class appfmt {
   short getfldcnt(uchar second);
   // The class's own fields: lines 1 to 8191 of its fields list. Numbers
   // from 8192 on name superclass fields and background objects, so a
-  // longer list has no field beyond them; the counts of the three lists
-  // (getfldcnt, getbfldcnt) stop at 8191 alike.
+  // longer list has no field beyond them. getfldcnt stops at 32767 lines,
+  // getbfldcnt at 8191 (the background numbers).
   short getownfldcnt();
   short getbfldcnt();
   // The list of field number n with line n current, extended to the line

@@ -464,13 +464,15 @@ TEST(ClassRow, FieldRows) {
 }
 
 // The own fields end at 8191 however long the fields list is, also past
-// the 32767 lines a 16-bit count reads; so do the counts of the superclass
-// fields and of the background objects, which as many numbers name.
+// the 32767 lines a 16-bit count reads; so do the background objects,
+// which as many numbers name. The whole count stops at 32767, never
+// negative.
 TEST(ClassRow, OwnFieldsEndAtTheLastOwnFieldNumber) {
   const struct {
     int32_t lines;
-    short own;
-  } cases[] = {{0, 0}, {5, 5}, {8191, 8191}, {8194, 8191}, {32768, 8191}, {65540, 8191}};
+    short own, all;
+  } cases[] = {{0, 0, 0},           {5, 5, 5},           {8191, 8191, 8191},
+               {8194, 8191, 8194},  {32768, 8191, 32767}, {65540, 8191, 32767}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
     handle h;
@@ -485,8 +487,8 @@ TEST(ClassRow, OwnFieldsEndAtTheLastOwnFieldNumber) {
       }
     }
     EXPECT_EQ(f.getownfldcnt(), c.own);
-    EXPECT_EQ(f.getfldcnt(0), c.own);
-    EXPECT_EQ(f.getfldcnt(1), c.own);
+    EXPECT_EQ(f.getfldcnt(0), c.all);
+    EXPECT_EQ(f.getfldcnt(1), c.all);
     EXPECT_EQ(f.getbfldcnt(), c.own);
   }
 }
