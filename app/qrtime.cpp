@@ -26,6 +26,7 @@
 #include "engine/tstack.h"
 #include "menus/qmenu.h"
 #include "platform/locale.h"
+#include "print/pricurdest.h"
 #include "windows/wndopen.h"
 
 namespace {
@@ -90,8 +91,9 @@ int16_t qrtime::Start(StartParms& parms) {
     // The stored destination comes back before any library opens: the
     // start-up tasks of the first libraries run before start-up finishes,
     // and what they set would otherwise be overwritten then, and saved so
-    // at quit.
-    printparms.load();
+    // at quit. Its text layout reaches the main stack's destination, which
+    // the print engine lays its text out by.
+    printparms.restore(gPriCurDest());
   }
   return err;
 }

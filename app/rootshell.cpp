@@ -268,30 +268,10 @@ class shellroot final : public rootshellservice {
     else if (uchar* on = destswitch(anum)) *on = value != 0;
     else if (portfield(anum, shift, mask)) bits = (bits & ~(mask << shift)) | ((value & mask) << shift);
     else return false;
-    applylayout(anum, value);
+    // The text layout also goes to the stack's current destination, which
+    // the print engine lays its text out by.
+    if (anum == 99 || (anum >= 292 && anum <= 297)) qrtime::printparms.applylayout(gPriCurDest());
     return true;
-  }
-  // The text layout also goes to the stack's current destination, which
-  // the print engine lays its text out by: the character width and line
-  // height, the page length and width and the switches that use them, and
-  // the form feed after each page.
-  static void applylayout(short anum, int32_t value) {
-    PRIdestParmStruct& d = gPriCurDest();
-    uchar flag = 0;
-    switch (anum) {
-      case 99: d.mCharWidth = value; return;
-      case 292: d.mLineHeight = value; return;
-      case 294: d.mLinesPerPage = static_cast<int16_t>(value); return;
-      case 296: d.mCharsPerLine = static_cast<int16_t>(value); return;
-      case 293: flag = PRIdestParmStruct::kPaged; break;
-      case 297: flag = PRIdestParmStruct::kFormFeed; break;
-      case 295: flag = PRIdestParmStruct::kLimitLine; break;
-      default: return;
-    }
-    if (value != 0)
-      d.mFlags |= flag;
-    else
-      d.mFlags &= static_cast<uchar>(~flag);
   }
   static str255* desttext(short anum) {
     rtprintparms& p = qrtime::printparms;

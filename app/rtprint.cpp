@@ -3,6 +3,7 @@
 #include "app/rtprint.h"
 
 #include "core/util/config.h"
+#include "print/pridest.h"
 
 namespace {
 
@@ -66,4 +67,25 @@ void rtprintparms::save() const {
   CFGsetConfigLong(cfgPrintDestination, kKeyFurther, further);
   CFGsetConfigLong(cfgPrintDestination, kKeySpeed, speed);
   CFGsetConfigLong(cfgPrintDestination, kKeyPortBits, portbits);
+}
+
+void rtprintparms::restore(PRIdestParmStruct& dest) {
+  load();
+  applylayout(dest);
+}
+
+void rtprintparms::applylayout(PRIdestParmStruct& dest) const {
+  dest.mCharWidth = charwidth;
+  dest.mLineHeight = lineheight;
+  dest.mLinesPerPage = static_cast<int16_t>(pagelength);
+  dest.mCharsPerLine = static_cast<int16_t>(pagewidth);
+  const auto set = [&dest](uchar flag, bool on) {
+    if (on)
+      dest.mFlags |= flag;
+    else
+      dest.mFlags &= static_cast<uchar>(~flag);
+  };
+  set(PRIdestParmStruct::kPaged, usepagelength != 0);
+  set(PRIdestParmStruct::kFormFeed, formfeed != 0);
+  set(PRIdestParmStruct::kLimitLine, usepagewidth != 0);
 }

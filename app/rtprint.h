@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 
 class fldval;
+struct PRIdestParmStruct;
 
 struct rtprintparms {
   int32_t charwidth = 2540;   // character width of text output, print units
@@ -38,4 +39,11 @@ struct rtprintparms {
   // Reads every key; a missing key keeps the value held now.
   void load();
   void save() const;
+  // Reads every key, then gives the destination (the main stack's, at
+  // start-up) the text layout read.
+  void restore(PRIdestParmStruct& dest);
+  // Gives the destination the text layout: the character width and line
+  // height, the page length and width with the switches that use them,
+  // and the form feed after each page.
+  void applylayout(PRIdestParmStruct& dest) const;
 };

@@ -209,8 +209,8 @@ DMRcolumnDefn sTraceDefn[] = {
 
 // sys(212): a file class's name and its data mode, one flag per mode.
 DMRcolumnDefn sFilesDefn[] = {
-    {kCharacter, 0, 255, 26001}, {kBoolean, 0, 0, 26540}, {kBoolean, 0, 0, 26541},
-    {kBoolean, 0, 0, 26543},     {kBoolean, 0, 0, 26542}, {fftNone, 0, 0, 0},
+    {kCharacter, 0, 255, 26001}, {kBoolean, 0, 0, 19820}, {kBoolean, 0, 0, 19821},
+    {kBoolean, 0, 0, 19823},     {kBoolean, 0, 0, 19822}, {fftNone, 0, 0, 0},
 };
 
 DMRcolumnDefn sStackDefn[] = {

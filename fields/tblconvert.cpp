@@ -178,7 +178,7 @@ rdeftype* tblgridlinedef() {
 crbtype* sGetFldInfo(appfmt* cls, short number) {
   const bool background = number > kFirstBackground;
   const int32_t line = background ? number - kFirstBackground : number;
-  if (line < 1 || line > (background ? cls->getbfldcnt() : cls->getfldcnt(0))) return nullptr;
+  if (line < 1 || line > (background ? cls->getbfldcnt() : cls->getownfldcnt())) return nullptr;
   fldval* list = cls->getfvalp(background ? kFmtColBackground : kFmtColFields, 1);
   if (!list || list->isnull() || list->isempty()) return nullptr;
   return definitionrow(list->getlist(0, 1, 0), line, objectdef(), kObjColumns);
@@ -241,7 +241,7 @@ bool convertTableData(short number, appfmt* cls, tqappfile* lib) {
       if (m && (m->getlong(kMemberLink) & 0xFFFF) == number) convertLinkedField(&copy, m, number);
     }
   };
-  members(1, cls->getfldcnt(0));
+  members(1, cls->getownfldcnt());
   members(kFirstBackground + 1, cls->getbfldcnt());
   return true;
 }

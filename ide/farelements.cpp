@@ -202,7 +202,7 @@ int16_t FARseqsvarstype::searchSchemaClass(const fmtref& cls, bool readonly) {
   elementStart(first, firstpart, 4);
   bool changed = false;
   int16_t r = kStepNone;
-  for (short c = static_cast<short>(first), count = schema.getColumnCount(); c <= count && r == kStepNone; ++c) {
+  for (int32_t c = first, count = schema.getColumnCount(); c <= count && r == kStepNone; ++c) {
     const int32_t from = c == first ? firstpart : 1;
     schema.setColumnNumber(c);
     item.element = c;

@@ -493,23 +493,28 @@ lsttype* appfmt::fieldlist(short column, uchar forChange) {
   return v->getlist(0, 1, 0);
 }
 
+// A list's line count, at most the most lines a number of the caller
+// names: 32767 for a 16-bit count (a query class's columns take them
+// all), 8191 for the lines field numbers name (own fields, background
+// objects; numbers past them name another list).
+static short linesupto(const lsttype* l, int32_t most) {
+  const int32_t lines = l ? l->linecnt() : 0;
+  return static_cast<short>(std::min<int32_t>(lines, most));
+}
+
 short appfmt::getfldcnt(uchar second) {
   if (!mRow) return 0;
-  lsttype* l = fieldlist(second ? kFmtColSuperFields : kFmtColFields, 0);
-  return l ? static_cast<short>(l->linecnt()) : 0;
+  return linesupto(fieldlist(second ? kFmtColSuperFields : kFmtColFields, 0), INT16_MAX);
 }
 
 short appfmt::getownfldcnt() {
   if (!mRow) return 0;
-  lsttype* l = fieldlist(kFmtColFields, 0);
-  const int32_t lines = l ? l->linecnt() : 0;
-  return static_cast<short>(std::min<int32_t>(lines, kFirstSuperField - 1));
+  return linesupto(fieldlist(kFmtColFields, 0), kFirstSuperField - 1);
 }
 
 short appfmt::getbfldcnt() {
   if (!mRow) return 0;
-  lsttype* l = fieldlist(kFmtColBackground, 0);
-  return l ? static_cast<short>(l->linecnt()) : 0;
+  return linesupto(fieldlist(kFmtColBackground, 0), kFirstSuperField - 1);
 }
 
 lsttype* appfmt::getfldcrb(short n, uchar forChange) {

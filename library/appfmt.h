@@ -224,8 +224,8 @@ class appfmt {
   short getfldcnt(uchar second);
   // The class's own fields: lines 1 to 8191 of its fields list. Numbers
   // from 8192 on name superclass fields and background objects, so a
-  // longer list (whose count, past 32767 lines, getfldcnt answers negative)
-  // has no field beyond them.
+  // longer list has no field beyond them. getfldcnt stops at 32767 lines,
+  // getbfldcnt at 8191 (the background numbers).
   short getownfldcnt();
   short getbfldcnt();
   // The list of field number n with line n current, extended to the line

@@ -124,7 +124,7 @@ void namemethod0(instfmt& cls) {
 // the field's tooltip.
 void givemethodstofields(instfmt& cls, appfmt& fmt) {
   const std::string event = convtext::attribname(kEventAttrib);
-  const short fields = fmt.getfldcnt(0);
+  const short fields = fmt.getownfldcnt();
   std::vector<instfmt::storedmethod> own;
   std::vector<uchar> index;
   cls.getgroup(0, own, index);

@@ -93,7 +93,7 @@ bool convertmenulines(tqappfileStd* lib, int32_t number, crbtype* row, uchar fro
   short err = 0;
   appfmt fmt(row, 0, lib, &err);
   if (fromVersion4) {
-    if (fmt.getfldcnt(0) > 0) return false;  // lines made before: nothing to do
+    if (fmt.getownfldcnt() > 0) return false;  // lines made before: nothing to do
   } else {
     fmt.getfvalp(kFmtColFields, 1)->setnull(kList, 0);
   }
@@ -120,8 +120,8 @@ bool convertmenulines(tqappfileStd* lib, int32_t number, crbtype* row, uchar fro
     if (i == 0) {
       target = rowin(fmt.getfvalp(kFmtColHeader, 1), menulinedef(), kLineColumns);
     } else {
-      while (fmt.getfldcnt(0) < i) {
-        const short k = static_cast<short>(fmt.getfldcnt(0) + 1);
+      while (fmt.getownfldcnt() < i) {
+        const short k = static_cast<short>(fmt.getownfldcnt() + 1);
         fmt.getfldcrb(k, 1);
         fmt.setfldident(k, kFirstLineIdent + k - 1);
       }
@@ -178,7 +178,7 @@ bool convertmenucascades(tqappfileStd* lib, int32_t menu) {
   appfmt fmt(row.get(), 0, lib, &err);
   const locptype loc = classloc(lib, menu);
   bool changed = false;
-  for (short k = 1; k <= fmt.getfldcnt(0); ++k) {
+  for (short k = 1; k <= fmt.getownfldcnt(); ++k) {
     crbtype* line = definitionrow(fmt.getfldcrb(k, 1), k, menulinedef(), kLineColumns);
     if (!line) continue;
     fldval* p = nullptr;

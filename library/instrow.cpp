@@ -44,7 +44,7 @@ crbtype* combinedrow(appinst* inst) {
   if (cls.get() == nullptr) return nullptr;
   crbtype* row = cls->makeCombinedClass();
   appfmt combined(inst->getfref(), row);
-  const short n = combined.getfldcnt(0);
+  const short n = combined.getownfldcnt();
   for (short f = 1; f <= n; ++f) {
     const short from = stepsof(combined.udInherited(f));
     if (from == 0) continue;
@@ -83,7 +83,7 @@ crbtype* ownrow(appinst* inst) {
     }
   }
   appfmt row(ref, out);
-  const short n = row.getfldcnt(0);
+  const short n = row.getownfldcnt();
   for (short f = 1; f <= n; ++f) {
     row.udMethod(f, f);
     row.udInherited(f, 0);

@@ -681,7 +681,7 @@ void instMVlist::addFields(const std::vector<fmtref>& chain, size_t level, uchar
   classholder sub(subReport && level > 0 && c->getfmtty() == kFmtReport ? *subReport : fmtref{});
   int32_t hidden = 0;
   bool placed = false;
-  const short count = c->getfldcnt(0);
+  const short count = c->getownfldcnt();
   for (short f = 1; f <= count; ++f) {
     if (deeper && !placed && (inheritedFirst ? f == 1 : f == position)) {
       addFields(chain, level + 1, numberUnnamed, withInheritance, inheritedFirst, subReport);

@@ -70,7 +70,7 @@ bool puttext(crbtype* rec, short column, const fmtref& cls, fldval& v) {
 // have, 1001 for the first.
 int32_t newident(appfmt& fmt) {
   int32_t most = kFirstIdent;
-  for (short n = 1, last = fmt.getfldcnt(0); n <= last; ++n)
+  for (int32_t n = 1, last = fmt.getfldcnt(0); n <= last; ++n)
     if (fmt.getfldident(n) > most) most = fmt.getfldident(n);
   return most + 1;
 }

@@ -219,7 +219,7 @@ void menuinst::buildmenu(qmenu& menu) {
   menu.settext(0, title);
   bool pending = false;
   const short count = readable ? fmt.getfldcnt(0) : 0;
-  for (short n = 1; n <= count; ++n) {
+  for (int32_t n = 1; n <= count; ++n) {
     crbtype* rec = linerecord(fmt, n);
     if (rec == nullptr) continue;
     str255 text;

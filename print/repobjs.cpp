@@ -121,7 +121,7 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
   const uchar plain = head == nullptr || (head->getlong(convrec::kHeadOptions) & kOptSectionFills) == 0;
   pageFillMode = getPageFillInfo(head, pageFill);
   readPagePicture(head);
-  const short count = c->getfldcnt(0);
+  const short count = c->getownfldcnt();
   std::vector<wrinfotype> read;
   for (short n = 1; n <= count; ++n) {
     crbtype* r = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::objectdef(), convrec::kObjColumns);

@@ -151,7 +151,7 @@ QRYschemaList* queryfmt::createSchemaList() {
   auto* list = new (std::nothrow) QRYschemaList();
   if (!list) merror();
   const short count = getColumnCount();
-  for (short n = 1; n <= count; ++n) {
+  for (int32_t n = 1; n <= count; ++n) {
     str255 name;
     celltext(definition(n), kDefSchema, name);
     list->addSchema(mApp, name);
@@ -162,7 +162,7 @@ QRYschemaList* queryfmt::createSchemaList() {
 
 bool queryfmt::drawnelsewhere(const strxxx& schema, const strxxx& column, short skip) {
   const short count = getColumnCount();
-  for (short n = 1; n <= count; ++n) {
+  for (int32_t n = 1; n <= count; ++n) {
     if (n == skip) continue;
     crbtype* d = definition(n);
     str255 s, c;
@@ -176,7 +176,7 @@ bool queryfmt::drawnelsewhere(const strxxx& schema, const strxxx& column, short 
 
 short queryfmt::findEntry(const strxxx& schema, const strxxx& column) {
   const short count = getColumnCount();
-  for (short n = 1; n <= count; ++n) {
+  for (int32_t n = 1; n <= count; ++n) {
     crbtype* d = definition(n);
     str255 s, c;
     celltext(d, kDefSchema, s);

@@ -159,8 +159,13 @@ class ReportPrint : public roottest::rootfx {
     addvar(host.get(), rep, 121, "city", kCharacter);
     addvar(host.get(), rep, 121, "amount", kNumber);
     out = path("report.txt");
+    // Positions and sizes read in inches, the program's default, whatever
+    // preference an earlier test left.
+    wascm = measureincm();
+    setmeasureincm(false);
   }
   void TearDown() override {
+    setmeasureincm(wascm);
     if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
     threadGMvars::current().printdest.reset();
     gRepParms() = qnil;
@@ -387,6 +392,7 @@ class ReportPrint : public roottest::rootfx {
 
   int32_t rep = 0;
   std::string out;
+  bool wascm = false;
 };
 
 
@@ -1587,9 +1593,6 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
 // report settings, so it prints one copy of each record; a class that
 // stores no copies evaluates its records without printing them.
 TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
-  // Lengths in inches, whatever an earlier test left.
-  const bool cm = measureincm();
-  setmeasureincm(false);
   records({"'East','Bath',10", "'West','York',5"});
   const std::string objs = "$clib.$classes.Sales.$objs";
   EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,1,0,0,0).$ident\n"
@@ -1617,7 +1620,6 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
 
   store(settings({{convrec::kParmCopies, 0}}, fldfnxn(), fldfnxn(), {}));
   EXPECT_EQ(run(), cr({"      15"}));
-  setmeasureincm(cm);
 }
 
 // A method sets up a report class's sort field: its field and its
@@ -1650,6 +1652,33 @@ TEST_F(ReportPrint, MethodsSetUpTheSortFieldsOfAReportClass) {
   fldfnxn held(p.sortfields.items[1].ref);
   ASSERT_TRUE(dmcGetname(held, 0, name));
   EXPECT_EQ(std::string(name.view()), "city");
+}
+
+// A sort field's four flags go by names of their own, each to its own
+// switch of the run: the names of the open files list's columns (which
+// once shared their texts) reach none of them.
+TEST_F(ReportPrint, TheFlagsOfASortFieldGoByTheirOwnNames) {
+  const std::string one = "$clib.$classes.Sales.$sorts.1";
+  vars v = run("set n to $clib.$classes.Sales.$sorts.$add('lst.city').$ident\n"
+               "set msg to concat(" + one + ".$descending.$assign(1)," + one + ".$ignorecase.$assign(0)," + one +
+               ".$newpage.$assign(0)," + one + ".$subtotals.$assign(1),'/'," + one + ".$descending," + one +
+               ".$ignorecase," + one + ".$newpage," + one + ".$subtotals)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.msg, "1111/1001");
+  threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+  const grttype& p = gRepParms();
+  ASSERT_EQ(p.sortfields.count, 1);
+  EXPECT_EQ(p.sortfields.items[1].descending, 1);
+  EXPECT_EQ(p.sortfields.items[1].upper, 0);
+  EXPECT_EQ(p.newpage[1], 0);
+  EXPECT_EQ(p.subtotals[1], 1);
+  for (const char* old : {"$readwrite", "$readonly", "$closed", "$memoryonly"}) {
+    v = run("set msg to " + one + "." + old + "\nset s to #ERRTEXT");
+    EXPECT_EQ(v.s.rfind("cannot resolve", 0), 0u) << old << ": " << v.s;
+  }
+  v = run("set lst to sys(212)\nset msg to concat(lst.$cols.2.$name,'/',lst.$cols.3.$name,'/',"
+          "lst.$cols.4.$name,'/',lst.$cols.5.$name)");
+  EXPECT_EQ(v.msg, "readwrite/readonly/memoryonly/closed");
 }
 
 // A path that does not resolve is named in the error text as it was

@@ -27,6 +27,7 @@
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/qrtime.h"
+#include "app/rtprint.h"
 #include "app/sysvals.h"
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
@@ -69,6 +70,8 @@
 #include "library/filefmt.h"
 #include "library/tests/libfixture.h"
 #include "plugins/compmanager.h"
+#include "print/pricurdest.h"
+#include "print/pridest.h"
 #include "platform/cursor.h"
 #include "platform/evloop.h"
 #include "platform/qfile.h"
@@ -2521,6 +2524,34 @@ TEST_F(Shell, StartupReadsTheTraceSettingAndSetsTheLanguageAndHelpFont) {
     COMMstopServer();
     gstack->forceclear();
   }
+}
+
+// The text layout kept in the configuration reaches the main stack's
+// destination when start-up restores it, not only once a method sets a
+// preference: the character width, line height, page length and width
+// and the three layout switches.
+TEST_F(Shell, StartupGivesTheDestinationTheStoredTextLayout) {
+  enginetest::progfolder folder("shelllayout");
+  const rtprintparms savedparms = qrtime::printparms;
+  const PRIdestParmStruct saveddest = gPriCurDest();
+  ASSERT_EQ(CFGinitialise(), 0);
+  CFGsetConfigLong(cfgPrintDestination, 1001, 2116);
+  CFGsetConfigLong(cfgPrintDestination, 1002, 5000);
+  CFGsetConfigLong(cfgPrintDestination, 1003, 40);
+  CFGsetConfigLong(cfgPrintDestination, 1004, 60);
+  CFGsetConfigLong(cfgPrintDestination, 1005, 2 | 4);  // page length and form feed, no page width
+  PRIdestParmStruct& d = gPriCurDest();
+  d.mFlags = PRIdestParmStruct::kLimitLine;
+  qrtime::printparms.restore(d);
+  EXPECT_EQ(d.mCharWidth, 2116);
+  EXPECT_EQ(d.mLineHeight, 5000);
+  EXPECT_EQ(d.mLinesPerPage, 40);
+  EXPECT_EQ(d.mCharsPerLine, 60);
+  EXPECT_EQ(d.mFlags & (PRIdestParmStruct::kPaged | PRIdestParmStruct::kFormFeed | PRIdestParmStruct::kLimitLine),
+            PRIdestParmStruct::kPaged | PRIdestParmStruct::kFormFeed);
+  EXPECT_EQ(qrtime::printparms.pagelength, 40);
+  qrtime::printparms = savedparms;
+  gPriCurDest() = saveddest;
 }
 
 // A help font's text: the name before a ";" after its first character and

@@ -464,12 +464,15 @@ TEST(ClassRow, FieldRows) {
 }
 
 // The own fields end at 8191 however long the fields list is, also past
-// the 32767 lines a 16-bit count reads.
+// the 32767 lines a 16-bit count reads; so do the background objects,
+// which as many numbers name. The whole count stops at 32767, never
+// negative.
 TEST(ClassRow, OwnFieldsEndAtTheLastOwnFieldNumber) {
   const struct {
     int32_t lines;
-    short own;
-  } cases[] = {{0, 0}, {5, 5}, {8191, 8191}, {8194, 8191}, {32768, 8191}, {65540, 8191}};
+    short own, all;
+  } cases[] = {{0, 0, 0},           {5, 5, 5},           {8191, 8191, 8191},
+               {8194, 8191, 8194},  {32768, 8191, 32767}, {65540, 8191, 32767}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
     handle h;
@@ -477,11 +480,16 @@ TEST(ClassRow, OwnFieldsEndAtTheLastOwnFieldNumber) {
     appfmt f(h, nullptr, kFmtWindow, &err);
     ASSERT_EQ(err, 0);
     if (c.lines > 0) {
-      lsttype* list = f.getfldcrb(1, 1);
-      ASSERT_NE(list, nullptr);
-      ASSERT_EQ(list->lstexp(c.lines, 0), 0);
+      for (const short first : {short{1}, short{kFirstSuperField + 1}, short{kFirstBackground + 1}}) {
+        lsttype* list = f.getfldcrb(first, 1);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->lstexp(c.lines, 0), 0);
+      }
     }
     EXPECT_EQ(f.getownfldcnt(), c.own);
+    EXPECT_EQ(f.getfldcnt(0), c.all);
+    EXPECT_EQ(f.getfldcnt(1), c.all);
+    EXPECT_EQ(f.getbfldcnt(), c.own);
   }
 }
 
