@@ -45,6 +45,26 @@ void xslotinfo::fromval(fldval& value) {
   std::memset(b + n, 0, static_cast<std::size_t>(kSize - n));
 }
 
+// The value of a column of a directory row as the row holds it, where a
+// plain read would copy it as it is; otherwise the copy that read makes.
+// The directories read the binary columns of every record they walk, and
+// a copy of such a value copies its bytes only to read them once.
+static fldval& colvalue(crbtype* row, short col, fldval& copy, uchar nochain = 0) {
+  const crbfld* f = row->datavalid() ? row->fld(col) : nullptr;
+  if (f && f->type != kFieldreference && f->type != kItemref) {
+    fldval* v = nullptr;
+    row->getfvalp(col, v, 0);
+    if (v) return *v;
+  }
+  row->getfval(col, 127, 0, copy, nochain);
+  return copy;
+}
+
+void xslotinfo::fromrow(crbtype* row, uchar nochain) {
+  fldval copy;
+  fromval(colvalue(row, kHS5, copy, nochain));
+}
+
 void xslotinfo::toval(fldval& value) const { value.setbinary(kBinary, b, kSize, 0); }
 
 int32_t xslotinfo::getlong(int32_t offset) const {
@@ -268,17 +288,13 @@ void putinfo(crbtype* row, const xslotinfo& info) {
   row->putfval(kHS5, v);
 }
 
-void getinfo(crbtype* row, xslotinfo& info) {
-  fldval v;
-  row->getfval(kHS5, 127, 0, v);
-  info.fromval(v);
-}
+void getinfo(crbtype* row, xslotinfo& info) { info.fromrow(row); }
 
 // The binary bytes of a column (at most max), zero-padded to max.
 void getbytes(crbtype* row, short col, uchar* out, int32_t max) {
   std::memset(out, 0, static_cast<std::size_t>(max));
-  fldval v;
-  row->getfval(col, 127, 0, v);
+  fldval copy;
+  fldval& v = colvalue(row, col, copy);
   if (v.gettype() != kBinary && v.gettype() != kPicture) return;
   int32_t n = 0;
   v.getbinary(max, out, n);
@@ -1220,8 +1236,8 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
   const int32_t slotno = hicrb->getlong(kHI2);
   cdeftype key(ordering());
   {
-    fldval v;
-    hicrb->getfval(kHI5, 127, 0, v);
+    fldval copy;
+    fldval& v = colvalue(hicrb, kHI5, copy);
     uchar* p = nullptr;
     int32_t n = 0;
     hptrlock lock;
@@ -1741,10 +1757,8 @@ int16_t storeslotdef(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* def, uchar s
   if (table) {
     // Only the connection table is taken: the counts and chain heads are
     // the slot object's, which saves them with the slot.
-    fldval v5;
-    db->hscrb->getfval(kHS5, 127, 255, v5);
     xslotinfo info;
-    info.fromval(v5);
+    info.fromrow(db->hscrb, 255);
     std::memcpy(info.b + xslotinfo::kConnections, table->b + xslotinfo::kConnections,
                 4 * xslotinfo::kMaxConnections);
     putinfo(db->hscrb, info);

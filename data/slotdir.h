@@ -120,6 +120,9 @@ struct xslotinfo {
   // From a stored value: its first 222 bytes, zero-padded (anything that is
   // not a binary value reads as all zero).
   void fromval(fldval& value);
+  // From the information column of a slot directory row, read as the row
+  // holds it (nochain as getfval's).
+  void fromrow(crbtype* row, uchar nochain = 0);
   // Into a value: a binary value of 222 bytes.
   void toval(fldval& value) const;
   int32_t getlong(int32_t offset) const;

@@ -267,9 +267,7 @@ int16_t makediff(tqdbase* db, tqtrans* tr, tqslot* s, rdeftype* stored, rdeftype
                  crbdiff& d, reorgclasses* classes = nullptr) {
   if (!db->hsslot || !db->hscrb || s->record().segment == 0) return kErrSlotRecord;
   if (db->hsslot->readdirrec(tr, db->hscrb, s->record())) return kErrSlotRecord;
-  fldval v5;
-  db->hscrb->getfval(kHS5, 127, 255, v5);
-  d.table.fromval(v5);
+  d.table.fromrow(db->hscrb, 255);
   comparefields(stored, fresh, pictures, d);
   compareindexes(db, s, fresh, d);
   if (const int16_t e = compareconnections(db, tr, s, stored, fresh, d, classes)) return e;

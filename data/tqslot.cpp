@@ -392,10 +392,8 @@ bool tqslot::readslot(tqtrans* tr, uchar force, uchar wait) {
   fldval v;
   hs->getfval(kHS4, 127, 255, v);
   mSystem = v.getlong() != 0 ? 1 : 0;
-  fldval v5;
-  hs->getfval(kHS5, 127, 255, v5);
   xslotinfo info;
-  info.fromval(v5);
+  info.fromrow(hs, 255);
   mRecords = info.getlong(xslotinfo::kRecords);
   mLastSeq = info.getlong(xslotinfo::kCounter);
   mBlocks = info.getlong(xslotinfo::kBlocks);
@@ -462,10 +460,8 @@ bool tqslot::saveslot(tqtrans* tr) {
       if (tr) tr->seterr(dirrecerror(err), 1);
       return false;
     }
-    fldval v5;
-    hs->getfval(kHS5, 127, 255, v5);
     xslotinfo info;
-    info.fromval(v5);
+    info.fromrow(hs, 255);
     if (mPendingBlocks != 0) {
       const int32_t stored = info.getlong(xslotinfo::kBlocks);
       if (stored >= 0) {
@@ -476,6 +472,7 @@ bool tqslot::saveslot(tqtrans* tr) {
     }
     putcounts(info);
     if (raised) info.setlong(xslotinfo::kIndexVersion, mIndexVersion);
+    fldval v5;
     info.toval(v5);
     hs->putfval(kHS5, v5);
     hs->putfval(kHS9, now);
@@ -553,12 +550,11 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
   if (own.start(1)) return;
   if (mDb->datalock(&own, 1)) {
     if (mDb->hsslot->readdirrec(&own, hs, mRecord) == 0) {
-      fldval v5;
-      hs->getfval(kHS5, 127, 255, v5);
       xslotinfo info;
-      info.fromval(v5);
+      info.fromrow(hs, 255);
       if (data) info.b[xslotinfo::kDamaged] = 1;
       if (second) info.b[xslotinfo::kDamage2] = 1;
+      fldval v5;
       info.toval(v5);
       hs->putfval(kHS5, v5);
       mDb->hsslot->simpleupdate(&own, hs, 0);
@@ -989,9 +985,7 @@ bool tqslot::checkconns(tqtrans* tr, const locptype& loc) {
       if (tr) tr->seterr(dirrecerror(err), 1);
       return false;
     }
-    fldval v5;
-    hs->getfval(kHS5, 127, 255, v5);
-    info.fromval(v5);
+    info.fromrow(hs, 255);
     return true;
   };
   xslotinfo info;
