@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "core/data/crbtype.h"
 #include "core/text/locdata.h"
 #include "data/dfengine.h"
 #include "data/journal.h"
@@ -479,4 +480,15 @@ short tqdbase::setUnicode() {
   const short fin = work->finish(1, 0, 0);
   delete work;
   return err ? err : fin;
+}
+
+dirrowtrans::dirrowtrans(tqdbase* db)
+    : mDb(db),
+      mSlots(db && db->hscrb ? db->hscrb->gettrans() : nullptr),
+      mIndexes(db && db->hicrb ? db->hicrb->gettrans() : nullptr) {}
+
+void dirrowtrans::giveback(const tqtrans* own) const {
+  if (!mDb) return;
+  if (mDb->hscrb && mDb->hscrb->gettrans() == own) mDb->hscrb->settrans(mSlots);
+  if (mDb->hicrb && mDb->hicrb->gettrans() == own) mDb->hicrb->settrans(mIndexes);
 }

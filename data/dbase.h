@@ -498,6 +498,24 @@ class tqdbase {
   bool playbackdue(tqtrans* tr);
 };
 
+// The transactions of both directory rows, put back when a transaction of
+// an operation's own ends: what was read into a row under it (a directory's
+// record read again, or the data lock reading both directories again after
+// another process wrote) made it the row's, and it is gone once the
+// operation returns, while the row's next read of a value stored apart goes
+// through it.
+class dirrowtrans {
+ public:
+  explicit dirrowtrans(tqdbase* db);
+  // Each row that holds own gets back the transaction it had.
+  void giveback(const tqtrans* own) const;
+
+ private:
+  tqdbase* mDb;
+  tqtrans* mSlots;
+  tqtrans* mIndexes;
+};
+
 // The bare data file over segment 1, without the open's version check,
 // header reading and directories: the layers below the directories are
 // tested on it. It is in the manager's list like any data file, with a

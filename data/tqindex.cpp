@@ -400,9 +400,10 @@ void tqindex::setinddam(tqtrans* trans, uchar damaged, uchar incomplete) {
   // transaction of its own; its failures are not reported.
   tqdbase* db = dbase();
   if (!db || !db->hicrb || !db->hislot || db->isreadonly()) return;
-  // The index directory's row gets back its transaction afterwards, as the
-  // slot's damage mark does for the slot directory's.
-  tqtrans* was = db->hicrb->gettrans();
+  // Both directory rows get back their transactions afterwards: reading the
+  // index directory's own slot record again reads into the slot
+  // directory's row.
+  const dirrowtrans rows(db);
   tqtrans own(trans->manager(), trans->client(), trans->stack(), nullptr);
   if (own.start(0) != 0) return;
   if (db->datalock(&own, 1) && db->hislot->readslot(&own, 0, 1) &&
@@ -414,7 +415,7 @@ void tqindex::setinddam(tqtrans* trans, uchar damaged, uchar incomplete) {
     db->hislot->simpleupdate(&own, db->hicrb, 0);
   }
   own.finish(1, 0, 1);
-  if (db->hicrb->gettrans() == &own) db->hicrb->settrans(was);
+  rows.giveback(&own);
 }
 
 bool tqindex::clearind(tqtrans* trans) {

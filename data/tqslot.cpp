@@ -541,11 +541,12 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
   // transaction of their own.
   if (mDb->isreadonly() || mRecord.segment == 0 || !mDb->hsslot || !mDb->hscrb) return;
   crbtype* hs = mDb->hscrb;
-  // The directory row reads the record in the transaction below, which it
-  // would keep as its own after that is gone: the question that met the
-  // damage may read a value of the row stored apart next. The row gets back
-  // the transaction it had.
-  tqtrans* was = hs->gettrans();
+  // The directory rows read in the transaction below (the record, and both
+  // directories again when the data lock finds another process wrote),
+  // which they would keep as their own after that is gone: the question
+  // that met the damage may read a value of a row stored apart next. The
+  // rows get back the transactions they had.
+  const dirrowtrans rows(mDb);
   tqtrans own(mDb->manager(), tr ? tr->client() : nullptr, tr ? tr->stack() : nullptr, nullptr);
   if (own.start(1)) return;
   if (mDb->datalock(&own, 1)) {
@@ -561,7 +562,7 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
     }
   }
   own.finish(1, 0, 0);
-  if (hs->gettrans() == &own) hs->settrans(was);
+  rows.giveback(&own);
 }
 
 // ---------------------------------------------------------------------------

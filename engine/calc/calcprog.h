@@ -28,7 +28,7 @@ class crbtype;
 class fldfnxn;
 class fldval;
 class tqtrans;
-struct calchead;
+class calchead;
 
 // The most values a program may hold: far below any stack size.
 inline constexpr int kCalcMaxValues = 24;
