@@ -490,6 +490,7 @@ TEST(ClassRow, OwnFieldsEndAtTheLastOwnFieldNumber) {
     EXPECT_EQ(f.getfldcnt(0), c.all);
     EXPECT_EQ(f.getfldcnt(1), c.all);
     EXPECT_EQ(f.getbfldcnt(), c.own);
+    h.alloc(0);
   }
 }
 
