@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstring>
 #include <new>
-#include <string_view>
 #include <type_traits>
 
 #include "app/help.h"
@@ -16,11 +15,8 @@
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
-#include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
-#include "core/util/handle.h"
-#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/method/dispatch.h"
@@ -71,36 +67,6 @@ int16_t queuegnum(const locptype& loc, tqcSstack* stack, int32_t number) {
   if (loc.seqn) return loc.seqn->pushblock(cmd, 0);
   gstack->push(cmd);
   return 0;
-}
-
-// Whether a line's method reference that did not resolve names a method
-// its class does not have: one plain name (a method of the running class),
-// or a class that is there with a method name after its "/". A reference
-// to evaluate, or whose class is not there, is not one.
-bool namesmissingmethod(sqctype& line, const locptype& loc, const fmtref& context) {
-  handle h;
-  uchar cs = kCsetNative;
-  bool missing = false;
-  if (line.untoksqs(0, loc, 1, h, cs, 0, nullptr) == 0) {
-    const std::string_view text(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
-    const size_t slash = text.rfind('/');
-    if (text.empty() || text.find_first_of("[(") != std::string_view::npos) {
-      missing = false;
-    } else if (slash == std::string_view::npos) {
-      missing = text.find(static_cast<char>(sepch)) == std::string_view::npos;
-    } else if (slash > 0 && slash < 256 && slash + 1 < text.size()) {
-      // The class part resolved on its own; the resolution's message of
-      // the whole reference stays for the caller.
-      const str255 kept(errstring);
-      str255 clsname(static_cast<short>(slash), h.data(), cs);
-      fmtref cls;
-      short number = -1;
-      missing = sqctype::getfrefline(clsname, context, loc, cls, number, 0, 1, 20, 0, 0) == 0 && cls.cls != 0;
-      errstring.assign(kept);
-    }
-  }
-  h.alloc(0);
-  return missing;
 }
 
 // Commands 92, 93 and 290: the method pointer a line names (93: none).

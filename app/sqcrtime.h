@@ -15,9 +15,6 @@ class sqctype;
 class tqcSstack;
 struct locptype;
 
-// Errors of the runtime commands.
-inline constexpr int16_t kErrNoMethodClass = 8123;  // a method reference without class or method
-
 // Commands 39, 57, 58, 92, 93, 98, 99, 253, 288, 289, 290, 294, 295, 328;
 // any other number does nothing.
 int16_t sqcRtimeCommand(sqctype& line, const locptype& loc, tqcSstack* stack);

@@ -10,7 +10,7 @@
 //   Cycles  1,000 times: open a closed file of 1,000 records, five finds by
 //           key, close it; the resident memory after the first 100 cycles,
 //           at the end, and at its peak are counters (memory stays bounded).
-// Both engines keep a file in a folder of its own under /tmp. The native
+// Both engines keep a file in a folder of its own under the temporary folder (TMPDIR when set). The native
 // file is created and opened as the engine's own tests do it; SQLite runs
 // with prepared statements, a rowid table and a separate index on the key
 // (the native slot likewise keeps its records in sequence order with a
@@ -70,6 +70,7 @@
 #include "data/dmanager.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
+#include "platform/tests/tempdir.h"
 
 #include <sqlite3.h>
 #include <sys/syscall.h>
@@ -178,12 +179,6 @@ const dataset& data() {
   return d;
 }
 
-// A new folder under /tmp; removed with removefolder.
-std::string makefolder(const char* stem) {
-  std::string tmpl = std::string("/tmp/") + stem + "XXXXXX";
-  if (!mkdtemp(tmpl.data())) return {};
-  return tmpl;
-}
 
 // The size of a file in kilobytes (0 when it cannot be had).
 double filekb(const std::string& path) {
@@ -284,7 +279,7 @@ tqclient* nativeclient() {
 class nativefile {
  public:
   nativefile() {
-    folder_ = makefolder("bench-dfile-");
+    folder_ = maketempdir("bench-dfile-");
     tqclient* client = nativeclient();
     if (folder_.empty() || !client) return;
     path_ = folder_ + "/data.df";
@@ -649,7 +644,7 @@ bool sqlitesettings(sqlite3* db) {
 class sqlitefile {
  public:
   sqlitefile() {
-    folder_ = makefolder("bench-sqlite-");
+    folder_ = maketempdir("bench-sqlite-");
     if (folder_.empty()) return;
     path_ = folder_ + "/data.db";
     if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK || !sqlitesettings(db_)) return;

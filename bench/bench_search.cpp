@@ -35,6 +35,7 @@
 #include "data/search.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -145,9 +146,8 @@ BENCHMARK(BM_TestCalc)->Unit(benchmark::kMillisecond);
 class peoplefile {
  public:
   peoplefile() {
-    char tmpl[] = "/tmp/bench-search-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    folder_ = tmpl;
+    folder_ = maketempdir("bench-search-");
+    if (folder_.empty()) return;
     tqclient* c = nullptr;
     if (dmConnect(c) != 0) return;
     client_ = c;

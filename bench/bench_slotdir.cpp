@@ -31,6 +31,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/tqslot.h"
+#include "platform/tests/tempdir.h"
 
 #include <sqlite3.h>
 
@@ -39,11 +40,6 @@ namespace {
 constexpr int kTables = 40;
 constexpr int kRecordsEach = 5;
 
-std::string makefolder(const char* stem) {
-  std::string tmpl = std::string("/tmp/") + stem + "XXXXXX";
-  if (!mkdtemp(tmpl.data())) return {};
-  return tmpl;
-}
 
 void removefolder(const std::string& folder) {
   if (folder.empty()) return;
@@ -91,7 +87,7 @@ rdeftype* tabledef() {
 // The data file, made once; its path (empty when it could not be made).
 const std::string& nativepath() {
   static const std::string path = []() -> std::string {
-    static const std::string folder = makefolder("bench-slotdir-");
+    static const std::string folder = maketempdir("bench-slotdir-");
     std::atexit([] { removefolder(folder); });
     tqclient* client = nativeclient();
     if (folder.empty() || !client) return {};
@@ -185,7 +181,7 @@ BENCHMARK(BM_NativeOpenDescribe)->Unit(benchmark::kMicrosecond);
 
 const std::string& sqlitepath() {
   static const std::string path = []() -> std::string {
-    static const std::string folder = makefolder("bench-slotdir-sqlite-");
+    static const std::string folder = maketempdir("bench-slotdir-sqlite-");
     std::atexit([] { removefolder(folder); });
     if (folder.empty()) return {};
     const std::string p = folder + "/data.db";

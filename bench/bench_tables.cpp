@@ -16,7 +16,7 @@
 //         ends after it (building the search is inside the timing; SQLite's
 //         statement is prepared once). SQLite: the same join with
 //         WHERE o.amount >= 10000 AND o.amount < 11000.
-// Both engines read disk files in folders of their own under /tmp, filled
+// Both engines read disk files in folders of their own under the temporary folder (TMPDIR when set), filled
 // once outside the timing, and are warm (the files were just written, each
 // engine with its default cache: SQLite's page cache, the engine's block
 // cache). SQLite runs in exclusive locking mode, as a single-user native
@@ -48,6 +48,7 @@
 #include "data/search.h"
 #include "data/tqslot.h"
 #include "data/tests/tworowtrans.h"
+#include "platform/tests/tempdir.h"
 
 #include <sqlite3.h>
 
@@ -92,11 +93,6 @@ const dataset& data() {
   return d;
 }
 
-std::string makefolder(const char* stem) {
-  std::string tmpl = std::string("/tmp/") + stem + "XXXXXX";
-  if (!mkdtemp(tmpl.data())) return {};
-  return tmpl;
-}
 void removefolder(const std::string& folder) {
   if (folder.empty()) return;
   const std::string cmd = "rm -rf '" + folder + "'";
@@ -137,7 +133,7 @@ int64_t charsum(crbtype* row, short i) {
 class nativefile {
  public:
   nativefile() {
-    folder_ = makefolder("bench-tables-");
+    folder_ = maketempdir("bench-tables-");
     tqclient* c = nullptr;
     if (folder_.empty() || dmConnect(c) != 0) return;
     client_ = c;
@@ -351,7 +347,7 @@ BENCHMARK(BM_RangeJoin_Native)->Unit(benchmark::kMillisecond);
 class sqlitefile {
  public:
   sqlitefile() {
-    folder_ = makefolder("bench-tables-sqlite-");
+    folder_ = maketempdir("bench-tables-sqlite-");
     if (folder_.empty()) return;
     const std::string path = folder_ + "/data.db";
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) return;

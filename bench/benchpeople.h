@@ -1,7 +1,7 @@
 #pragma once
 // One file of 1,000,000 people for the benchmarks that pair the data
 // manager's client layer with SQLite: both files are built by each run in a
-// folder of its own under /tmp, removed when the run ends, so that two runs
+// folder of its own under the temporary folder (TMPDIR when set), removed when the run ends, so that two runs
 // at once never read or write each other's files.
 //
 // people: name (text), code (integer, indexed: a permutation of 0..N-1),
@@ -34,6 +34,7 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
+#include "platform/tests/tempdir.h"
 
 #include <sqlite3.h>
 
@@ -57,8 +58,7 @@ inline std::string nameof(int32_t i) {
 class runfolder {
  public:
   runfolder() {
-    std::string tmpl = "/tmp/zemra-bench-people-XXXXXX";
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
+    path_ = maketempdir("zemra-bench-people-");
   }
   ~runfolder() {
     std::error_code ec;

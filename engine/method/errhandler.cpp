@@ -339,9 +339,12 @@ int16_t handlermethod(sqctype& line, const locptype& loc, fmtref& ref, short& in
   const int16_t r = line.getcallfrefline(context, loc, ref, index);
   // Nothing to resolve names no method either: a registration of no method
   // could never run, so it is refused like one that found none.
-  if (r == 1) return kErrNoHandlerMethod;
+  if (r == 1) return kErrNoMethodClass;
+  // A method its class does not have is a method not found, not the
+  // class not found the resolution reports for it.
+  if (r == kErrRefFailed && namesmissingmethod(line, loc, context)) return kErrNoMethodClass;
   if (r != 0) return r;
-  if (ref.app == nullptr || index < 0) return kErrNoHandlerMethod;
+  if (ref.app == nullptr || index < 0) return kErrNoMethodClass;
   return 0;
 }
 

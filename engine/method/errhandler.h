@@ -23,7 +23,6 @@ struct locptype;
 
 // Errors of this group.
 inline constexpr int16_t kErrNoHandlerList = 8226;        // 468/469 without a list
-inline constexpr int16_t kErrNoHandlerMethod = 8123;      // no method to register
 inline constexpr int16_t kErrHandlerRefused = 8223;       // registration refused
 inline constexpr int16_t kErrHandlerCount = 8224;         // inconsistent active list (fatal)
 inline constexpr int16_t kErrNoSnapshot = 8129;           // snapshot could not be made

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
@@ -920,4 +921,38 @@ bool sqctype::isCEvalid(const locptype& loc, strxxx& error) {
   hptrlock lock;
   sqs(0, kind, tokens, len, lock, 0);
   return !(tokens && len > 0 && !::isCEvalid(loc, kind, tokens, len, error));
+}
+
+// Whether a line's method reference that did not resolve names a method
+// its class does not have: one plain name (a method of the running class),
+// or a class that is there with a method name after its "/". A reference
+// to evaluate, or whose class is not there, is not one.
+bool namesmissingmethod(sqctype& line, const locptype& loc, const fmtref& context) {
+  handle h;
+  uchar cs = kCsetNative;
+  bool missing = false;
+  if (line.untoksqs(0, loc, 1, h, cs, 0, nullptr) == 0) {
+    const std::string_view text(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+    const size_t slash = text.rfind('/');
+    // A method number that found nothing (too large, say) keeps its own
+    // message: only a name can be a method the class lacks.
+    const std::string_view method = slash == std::string_view::npos ? text : text.substr(slash + 1);
+    const bool number = !method.empty() && method.find_first_not_of("0123456789") == std::string_view::npos;
+    if (text.empty() || number || text.find_first_of("[(") != std::string_view::npos) {
+      missing = false;
+    } else if (slash == std::string_view::npos) {
+      missing = text.find(static_cast<char>(sepch)) == std::string_view::npos;
+    } else if (slash > 0 && slash < 256 && slash + 1 < text.size()) {
+      // The class part resolved on its own; the resolution's message of
+      // the whole reference stays for the caller.
+      const str255 kept(errstring);
+      str255 clsname(static_cast<short>(slash), h.data(), cs);
+      fmtref cls;
+      short number = -1;
+      missing = sqctype::getfrefline(clsname, context, loc, cls, number, 0, 1, 20, 0, 0) == 0 && cls.cls != 0;
+      errstring.assign(kept);
+    }
+  }
+  h.alloc(0);
+  return missing;
 }

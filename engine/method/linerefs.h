@@ -47,6 +47,9 @@ inline constexpr int16_t kErrRefFailed = 101;      // answer of getfrefline on f
 inline constexpr int16_t kErrClassNotFound = 8109;
 inline constexpr int16_t kErrClassWrongType = 8110;
 inline constexpr int16_t kErrNumberTooLarge = 8112;
+// A method reference that names no method: a method its class does not
+// have, a negative method number, or no class.
+inline constexpr int16_t kErrNoMethodClass = 8123;
 
 // The result code that stands for the thread's current error (the method
 // stack reports the error code and text the thread holds).
@@ -55,6 +58,11 @@ inline constexpr int16_t kErrCurrentError = 2865;
 // with the resolution's text (errstring), and kErrCurrentError is answered
 // so that the report shows that text. Other codes are answered as they are.
 int16_t refusalerror(int16_t code);
+// Whether a line's method reference that did not resolve (kErrRefFailed)
+// names a method its class does not have, rather than a class that is not
+// there: the resolution tries the whole reference as a class name last and
+// reports a class not found for it. context is the running method's class.
+bool namesmissingmethod(sqctype& line, const locptype& loc, const fmtref& context);
 
 // Largest method number of a call target and of a class reference text.
 inline constexpr int32_t kMaxCallMethodNumber = 30000;

@@ -10,6 +10,7 @@
 #include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
 #include "engine/method/handlers.h"
+#include "engine/method/linerefs.h"
 #include "engine/tests/flowfixture.h"
 
 using namespace flowtest;
@@ -224,6 +225,30 @@ TEST_F(Handlers, RegistrationOfNoMethodIsRefused) {
   EXPECT_NE(run(1, false), 0);
   EXPECT_DOUBLE_EQ(num("c"), 0);
   EXPECT_TRUE(mainStack->registeredHandlers->empty());
+}
+
+// A method the class does not have, alone or after a class that is there,
+// is no method to register, not a class not found; a class that is not
+// there, or a method number too large, keeps its own error.
+TEST_F(Handlers, RegistrationOfAMethodTheClassLacksIsNoMethod) {
+  name(2, "tick");
+  const struct {
+    const char* target;
+    int32_t code;
+  } cases[] = {
+      {"$nosuch", kErrNoMethodClass},
+      {"flow/$nosuch", kErrNoMethodClass},
+      {"nosuch/tick", kErrRefFailed},
+      {"flow/99999", kErrRefFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    EXPECT_EQ(storetext(1, std::string("add error handler ") + c.target + "\nset c to 3"), "");
+    resetvars();
+    EXPECT_EQ(run(1, false), c.code) << std::string(lasttext.view());
+    EXPECT_DOUBLE_EQ(num("c"), 0);
+    EXPECT_TRUE(mainStack->registeredHandlers->empty());
+  }
 }
 
 TEST_F(Handlers, RegistrationKeepsItsRangeAndScope) {
