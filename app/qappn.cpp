@@ -290,6 +290,7 @@ qappn::qappn() : rtonly(rtflag0), development(rtflag0 ? 0 : 1) {
   mPreviousGnum = setgnumservice(mGnum.get());
   installsqcgroup(sqcAppn, &sqcAppnShell);
   mPreviousShell = sShell;
+  if (sShell) sShell->mNextShell = this;
   sShell = this;
   qfile::setcanconvertproc(&canconvertprompt);
   setdatafilehooks([](tqchan* chan, const std::string& file, bool first) { sShell->dataopened(chan, file, first); },
@@ -307,12 +308,19 @@ qappn::~qappn() {
   endtasks();
   // Icon libraries left on the list are not asked about once it is gone.
   if (mFirstIcon && gFirstIconApp() == mFirstIcon) gSetFirstIconApp(nullptr);
+  // Objects need not end in the reverse order of their making (the
+  // program's own object is made on first use, perhaps while another
+  // exists): one made after this one goes back past it when it ends,
+  // never to this one, which is gone by then.
   if (sShell == this) {
     sShell = mPreviousShell;
     installsqcgroup(sqcAppn, sShell ? &sqcAppnShell : nullptr);
     qfile::setcanconvertproc(sShell ? &canconvertprompt : nullptr);
     if (!sShell) setdatafilehooks(nullptr, nullptr);
+  } else if (mNextShell) {
+    mNextShell->mPreviousShell = mPreviousShell;
   }
+  if (mPreviousShell && mPreviousShell->mNextShell == this) mPreviousShell->mNextShell = mNextShell;
   setgnumservice(mPreviousGnum);
 }
 

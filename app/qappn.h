@@ -207,6 +207,7 @@ class qappn : public qbase {
   gnumservice* mPreviousGnum = nullptr;
   qfile::canconvertproc mPreviousConvert = nullptr;
   qappn* mPreviousShell = nullptr;
+  qappn* mNextShell = nullptr;  // the one made after this one while it was the shell
   bool mMadeTasks = false;  // this object made the built-in task (and deletes it)
   std::vector<tqappfile*> mClosingList;    // being closed (re-entrant closes do nothing)
   std::vector<tqappfile*> mPendingDelete;  // closed, destroyed once no method of theirs runs

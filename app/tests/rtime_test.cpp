@@ -38,6 +38,9 @@ class RtimeCmds : public FlowFixture {
   void SetUp() override {
     FlowFixture::SetUp();
     saved = gTimers();
+    // A fresh state: the about method saved when a first library opened in
+    // an earlier test would otherwise come back for an empty pointer.
+    gTimers() = timerstate{};
     gTimers().settimseq(methodptr{}, 0);
     gTimers().setaboutseq(methodptr{});
   }

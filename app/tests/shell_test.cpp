@@ -2374,19 +2374,25 @@ TEST_F(ShellDialogs, TheMainFileDialogSetsTheChosenClass) {
 
 // Application objects that do not end in the reverse order of their making
 // (the program's own object made on first use while another exists) leave
-// the machine object that was there before them, never one that has gone.
+// the machine object and the shell that were there before them, never one
+// that has gone.
 TEST_F(Shell, ApplicationObjectsEndingOutOfOrderLeaveTheMachineBeforeThem) {
   xmachine* const before = &gxmachine();
+  qappn* const shellbefore = qappn::shell();
   auto first = std::make_unique<qappn>();
   auto second = std::make_unique<qappn>();
   auto third = std::make_unique<qappn>();
   EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(third.get()));
+  EXPECT_EQ(qappn::shell(), third.get());
   second.reset();  // the middle one
   EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(third.get()));
+  EXPECT_EQ(qappn::shell(), third.get());
   first.reset();
   EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(third.get()));
+  EXPECT_EQ(qappn::shell(), third.get());
   third.reset();
   EXPECT_EQ(&gxmachine(), before);
+  EXPECT_EQ(qappn::shell(), shellbefore);
 }
 
 TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
