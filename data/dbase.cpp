@@ -487,8 +487,10 @@ dirrowtrans::dirrowtrans(tqdbase* db)
       mSlots(db && db->hscrb ? db->hscrb->gettrans() : nullptr),
       mIndexes(db && db->hicrb ? db->hicrb->gettrans() : nullptr) {}
 
-void dirrowtrans::giveback(const tqtrans* own) const {
-  if (!mDb) return;
-  if (mDb->hscrb && mDb->hscrb->gettrans() == own) mDb->hscrb->settrans(mSlots);
-  if (mDb->hicrb && mDb->hicrb->gettrans() == own) mDb->hicrb->settrans(mIndexes);
+void givebackrows(tqdbase* db, const tqtrans* own, tqtrans* slots, tqtrans* indexes) {
+  if (!db) return;
+  if (db->hscrb && db->hscrb->gettrans() == own) db->hscrb->settrans(slots);
+  if (db->hicrb && db->hicrb->gettrans() == own) db->hicrb->settrans(indexes);
 }
+
+void dirrowtrans::giveback(const tqtrans* own) const { givebackrows(mDb, own, mSlots, mIndexes); }

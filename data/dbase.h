@@ -504,6 +504,10 @@ class tqdbase {
 // another process wrote) made it the row's, and it is gone once the
 // operation returns, while the row's next read of a value stored apart goes
 // through it.
+// Each directory row of db that holds own is given the transaction named
+// for it (the slot directory's, the index directory's).
+void givebackrows(tqdbase* db, const tqtrans* own, tqtrans* slots, tqtrans* indexes);
+
 class dirrowtrans {
  public:
   explicit dirrowtrans(tqdbase* db);

@@ -5,7 +5,6 @@
 
 #include <new>
 
-#include "core/data/crbtype.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 
@@ -65,9 +64,7 @@ void steadyview::release() {
     // view's transaction, which their rows then keep as theirs: they are
     // given back the transaction the view was taken for, so that no row
     // reads a value stored apart through a transaction that is gone.
-    if (mDb)
-      for (crbtype* row : {mDb->hscrb, mDb->hicrb})
-        if (row && row->gettrans() == mOwn) row->settrans(mFor);
+    givebackrows(mDb, mOwn, mFor, mFor);
     delete mOwn;
     mOwn = nullptr;
   }
