@@ -172,7 +172,7 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
 int16_t windowopenservice::open(const locptype&, const fmtref&, strxxx&, wnd_dims_struct&, uchar*, int32_t, short,
                                 tqitemref*& item) {
   item = nullptr;
-  return kErrNotBuilt;
+  return kErrCmdUnavailable;
 }
 tqitemref* windowopenservice::findopen(const fmtref&, valpasstype&) { return nullptr; }
 bool windowopenservice::windowrect(tqitemref*, qrect& rect) {

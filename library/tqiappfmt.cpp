@@ -121,8 +121,8 @@ classitemhooks* gHooks = nullptr;
 
 bool classitemhooks::inloadinherited() { return false; }
 bool classitemhooks::isinherited(const fmtref&, short) { return false; }
-int16_t classitemhooks::loadinherited(const fmtref&) { return kErrNotBuilt; }
-int16_t classitemhooks::clearinherited(const fmtref&) { return kErrNotBuilt; }
+int16_t classitemhooks::loadinherited(const fmtref&) { return kErrCmdUnavailable; }
+int16_t classitemhooks::clearinherited(const fmtref&) { return kErrCmdUnavailable; }
 bool classitemhooks::inheritedheadattrib(appfmt&, short, short, short, valpasstype&, fldval&) { return false; }
 bool classitemhooks::headattrib(appfmt&, tqiAppfmt&, short, short, short, valpasstype&, fldval&) { return false; }
 bool classitemhooks::openclass(tqiAppfmt&, short, valpasstype&, fldval&) { return false; }

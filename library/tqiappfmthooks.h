@@ -7,11 +7,13 @@
 //
 // Every built-in answer says plainly that nothing was done: requests are
 // left unanswered (false), so that they go on to the item base, and
-// operations that change a class give kErrNotBuilt. None reports success.
+// operations that change a class give kErrCmdUnavailable. None reports
+// success.
 
 #include <cstdint>
 
 #include "core/iface/fmtref.h"
+#include "engine/method/handlers.h"
 #include "platform/types.h"
 
 using fmtty = short;
@@ -20,9 +22,6 @@ class appfmt;
 class fldval;
 class tqiAppfmt;
 class valpasstype;
-
-// "this command is not available in this build"
-inline constexpr int16_t kErrNotBuilt = 8261;
 
 class classitemhooks {
  public:

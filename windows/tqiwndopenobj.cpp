@@ -112,7 +112,7 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
   // Fields are not added to a window while it is open in this build: the
   // add methods say so rather than answer an empty item as if they ran.
   if (c == 0 && valid && (b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter)) {
-    setrterror(kErrNotAvailable);
+    setrterror(kErrCmdUnavailable);
     result.setitemref(nullptr, 0);
     return true;
   }

@@ -189,7 +189,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   if (out) *out = nullptr;
   if (tqfWndopen* open = udfind(loc, name, 0)) {
     if (opcode == kOpenWindowCommand) return kErrWindowNameOpen;
-    if (opcode != kShowWindowCommand) return kErrNotAvailable;
+    if (opcode != kShowWindowCommand) return kErrCmdUnavailable;
     open->mWnd->tofront(1, 1);
     if (out) *out = open;
     return 0;
@@ -198,8 +198,8 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   // The window manager has one layer of plain windows: a window cannot yet
   // open stacked, minimised, maximised, or as a sheet or drawer.
   if (dims.position != kPosDefault && dims.position != kPosCentred && dims.position != kPosOnRect)
-    return kErrNotAvailable;
-  if (!fmtref::isvalid(cls)) return kErrNotAvailable;
+    return kErrCmdUnavailable;
+  if (!fmtref::isvalid(cls)) return kErrCmdUnavailable;
 
   auto* window = new (std::nothrow) tqfWndopen(cls);
   if (window == nullptr) return kErrNoMemory;
@@ -348,7 +348,7 @@ class windowopenanswers : public windowopenservice {
     item = nullptr;
     // A modal window holds the method that opened it until it closes: that
     // wait comes with the window layer's event loop, so none opens yet.
-    if (modal != 0) return kErrNotAvailable;
+    if (modal != 0) return kErrCmdUnavailable;
     fmtref ref = cls;
     tqfWndopen* window = nullptr;
     tqcSstack* stack = loc.seqn ? loc.seqn->getStack() : nullptr;

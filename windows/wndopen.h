@@ -21,6 +21,7 @@
 #include "core/iface/fmtref.h"
 #include "core/iface/instance.h"
 #include "engine/edmode.h"
+#include "engine/method/handlers.h"
 #include "windows/tqfwrfmt.h"
 #include "platform/types.h"
 
@@ -35,8 +36,6 @@ struct wnd_dims_struct;
 // Errors of opening a window instance.
 inline constexpr int16_t kErrWindowNameOpen = 1579;  // an instance of that name is open
 inline constexpr int16_t kErrWindowNotOpen = 1584;   // no instance of that name is open
-// What an open window cannot do in this build ("not available").
-inline constexpr int16_t kErrNotAvailable = 8261;
 // The open command of a new window instance, and the command that shows
 // an open one.
 inline constexpr short kOpenWindowCommand = 184;

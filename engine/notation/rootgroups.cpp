@@ -24,6 +24,7 @@
 #include "core/value/fvbytes.h"
 #include "data/dmcparms.h"
 #include "engine/method/datafiles.h"
+#include "engine/method/handlers.h"
 #include "engine/notation/devicesvc.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/group1.h"
@@ -49,15 +50,15 @@
 
 int16_t rootshellservice::openapp(tqappfile*& lib, const strxxx&, uchar, const strxxx&, const strxxx&, uchar, uchar) {
   lib = nullptr;
-  return kErrShellNotBuilt;
+  return kErrCmdUnavailable;
 }
 void rootshellservice::startup(tqappfile*, const locptype&, uchar) {}
-int16_t rootshellservice::chooseapp() { return kErrShellNotBuilt; }
+int16_t rootshellservice::chooseapp() { return kErrCmdUnavailable; }
 bool rootshellservice::closeapp(tqappfile*) { return false; }
 void rootshellservice::showmessage(int16_t) {}
 int16_t rootshellservice::opendata(tqchan*& chan, const strxxx&, uchar, const strxxx&) {
   chan = nullptr;
-  return kErrShellNotBuilt;
+  return kErrCmdUnavailable;
 }
 void rootshellservice::closedata(tqchan*) {}
 void rootshellservice::seteditmenu() {}
@@ -168,7 +169,7 @@ rootshellservice& rootshell() { return slot().get(); }
 
 int16_t reportservice::open(const fmtref&, strxxx*, const locptype*, uchar*, int32_t, appinst*& inst) {
   inst = nullptr;
-  return kErrShellNotBuilt;
+  return kErrCmdUnavailable;
 }
 bool reportservice::finish(appinst*) { return false; }
 tqitemref* reportservice::makeitem(appinst*, tqitemref* parent, short) {

@@ -7,9 +7,9 @@
 // root stays in the notation layer.
 //
 // Every built-in answer says plainly that nothing is there: nothing opens
-// (8261, "not available in this build"), nothing closes, no task is the
-// browser or web-service task, preferences kept by the shell read as their
-// defaults and cannot be changed, and no server starts.
+// (8261, kErrCmdUnavailable of engine/method/handlers.h), nothing closes,
+// no task is the browser or web-service task, preferences kept by the shell
+// read as their defaults and cannot be changed, and no server starts.
 
 #include <cstdint>
 
@@ -28,9 +28,6 @@ class superinst;
 class tqappfile;
 class tqchan;
 struct locptype;
-
-// "this command is not available in this build"
-inline constexpr int16_t kErrShellNotBuilt = 8261;
 
 class rootshellservice {
  public:

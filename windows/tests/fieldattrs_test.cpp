@@ -122,7 +122,7 @@ TEST_F(FieldAttributes, AddingAFieldToAnOpenWindowIsRefusedWithItsError) {
     SCOPED_TRACE(add);
     const roottest::vars v = run("set #ERRCODE to 0\nset n to isnull(" + add + ")\nset code to #ERRCODE\nset msg to #ERRTEXT");
     EXPECT_EQ(v.n, 1);
-    EXPECT_EQ(v.code, kErrNotAvailable);
+    EXPECT_EQ(v.code, kErrCmdUnavailable);
     EXPECT_NE(v.msg.find("not available"), std::string::npos) << v.msg;
   }
   runall({{objs + ".$count()", "3"}, {objs + ".box.$objs.$count()", "1"}});
