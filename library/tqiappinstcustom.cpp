@@ -143,8 +143,10 @@ bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& re
   // items; none of them supplies a better error code yet.
   if (a == 0 || a == 9) doerror(0, anum(), vp);
   if (b != 0) return tqitemref::value1(a, b, c, vp, result);
+  // A message nobody takes gives null, as a path that does not resolve
+  // does, not an empty text a method could take for an answer.
   if (a == 0)
-    result.setchar(qnil, 0);
+    result.setnull(kCharacter, 0);
   else
     result.setlong(0);
   return true;

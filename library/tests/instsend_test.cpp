@@ -296,6 +296,15 @@ TEST_F(InstSend, MethodOfAnItemReferenceVariableEmptyWhenTheLineWasStored) {
   }
 }
 
+TEST_F(InstSend, AMessageNobodyTakesAnswersNullWithItsError) {
+  // Not an empty text the method could take for an answer: null, as a path
+  // that does not resolve gives, with or without parameters.
+  method(leaf, "$probe", "Return isnull($thisinst.$nothing)+isnull($thisinst.$nothing(1))*10");
+  threadGMvars::current().errcode = 0;
+  EXPECT_EQ(num(send("$probe")), 11);
+  EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
+}
+
 TEST_F(InstSend, ConstructWorkPassedToTheSuperclassIsUndoneWhenTheWholeInstanceGoes) {
   // mid's construct passes the message down; base's construct does
   // reversible work, which the whole instance keeps until it is destructed.

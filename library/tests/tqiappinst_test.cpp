@@ -339,7 +339,8 @@ TEST_F(InstNotation, CustomAttributeCountsTestsAndTheErrorOfAMessageNobodyTakes)
   EXPECT_EQ(threadGMvars::current().errcode, 0);  // a test raises nothing
   fldval got = ask(none, 0);
   EXPECT_EQ(threadGMvars::current().errcode, tqiCustomatt::kErrNotTaken);
-  EXPECT_EQ(textof(got), "");
+  EXPECT_EQ(got.gettype(), kCharacter);
+  EXPECT_TRUE(got.isnull()) << "a message nobody takes answers null, not an empty text";
   // A pending error of those kinds is not replaced.
   threadGMvars::current().errcode = 101438;
   ask(none, 0);
