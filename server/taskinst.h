@@ -14,12 +14,25 @@
 
 class fldval;
 class tqappfile;
+struct locptype;
+
+// An open task has the name a new one was to take.
+inline constexpr int16_t kErrTaskNameOpen = 1579;
 
 class taskinst : public appinst {
  public:
   // A task instance of a class (the empty reference: none, as the built-in
   // task has none), named name: its own task.
   taskinst(const fmtref& cls, strxxx* name);
+
+  // Opens a task instance of cls named name (null or empty: the instance
+  // names itself), constructed at loc with the tokenised construction
+  // parameters, or with none in its own location when loc is null; the
+  // construct's result goes to result when given. 0 and the task; 1 when
+  // the construct did not leave it open; kErrTaskNameOpen when a task or
+  // remote task of that name is open.
+  static int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
+                      appinst*& task, fldval* result);
 
   // Makes the built-in task (no class; named by the text of attribute 83
   // without its first character), which may never become the active task

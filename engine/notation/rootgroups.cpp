@@ -31,6 +31,7 @@
 #include "engine/notation/menusvc.h"
 #include "engine/notation/reportsvc.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/tasksvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqidevice.h"
 #include "engine/notation/tqiroot.h"
@@ -202,6 +203,21 @@ serviceslot<windowgroupservice>& windslot() {
 
 reportservice* setreportservice(reportservice* service) { return reportslot().set(service); }
 reportservice& reportruns() { return reportslot().get(); }
+
+int16_t taskservice::open(const fmtref&, strxxx*, const locptype*, uchar*, int32_t, appinst*& task, fldval*) {
+  task = nullptr;
+  return kErrCmdUnavailable;
+}
+
+namespace {
+serviceslot<taskservice>& taskslot() {
+  static serviceslot<taskservice> s;
+  return s;
+}
+}  // namespace
+
+taskservice* settaskservice(taskservice* service) { return taskslot().set(service); }
+taskservice& taskopens() { return taskslot().get(); }
 windowgroupservice* setwindowgroupservice(windowgroupservice* service) { return windslot().set(service); }
 windowgroupservice& windowgroup() { return windslot().get(); }
 
@@ -644,29 +660,20 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
         }
       }
       str255 name = parmtext(*this, static_cast<short>(n + 1), vp);
-      // A task's name is its own among all tasks: a name an open task has
-      // opens none (a report's open refuses such a name in the same way).
-      if (!name.empty() && (!appinst::checkuniquename(name, static_cast<fmtty>(kInstTask), nullptr) ||
-                            !appinst::checkuniquename(name, static_cast<fmtty>(kInstRemoteTask), nullptr))) {
-        result.setitemref(nullptr, 0);
-        return true;
-      }
       // The parameters after the name are the task's construction
       // parameters (only a tokenised list can pass them on).
       restparms after(vp, static_cast<short>(n + 1));
       int32_t restlen = 0;
       uchar* rest = after.tokenised(restlen);
-      auto* task = new appinst(ref, name.empty() ? nullptr : &name, nullptr, kInstTask, nullptr);
-      const int32_t ident = task->ident();
-      fldval done;
-      const locptype none;
-      task->construct(vp.location ? *vp.location : none, rest, restlen, done, 0);
-      const bool made = appinst::isvalid(task, ident, 1, 0);
-      if (made) {
+      // The group reports nothing of an open that fails (a name an open
+      // task has, a construct that closed it): it gives no member.
+      appinst* task = nullptr;
+      taskopens().open(ref, name.empty() ? nullptr : &name, vp.location, rest, restlen, task, nullptr);
+      if (task != nullptr) {
         rootshell().recordrecent(ref, 0);
         rootshell().recordrecent(ref, 1);
       }
-      givetask(made ? task : nullptr, a, vp, result);
+      givetask(task, a, vp, result);
       return true;
     }
     case kOpRemove: {

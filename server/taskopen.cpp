@@ -1,0 +1,143 @@
+// Opening a task instance of a task class and the task commands that open
+// and close one by name; the open serves the root's group of open tasks as
+// well, so that a task is opened one way whichever asks.
+
+#include <vector>
+
+#include "core/data/parmitems.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/handlers.h"
+#include "engine/method/linerefs.h"
+#include "engine/method/sqctype.h"
+#include "engine/notation/tasksvc.h"
+#include "server/taskinst.h"
+
+namespace {
+
+enum : uint16_t {
+  kOpenTask = 255,
+  kCloseTask = 256,
+};
+
+constexpr int16_t kErrNoTaskClass = 8114;
+constexpr short kTaskClassType = 6;
+// Results from this number on are message numbers and so the command's
+// error; smaller ones leave only the flag clear.
+constexpr int16_t kFirstMessage = 100;
+
+void setflag(bool on) { threadGMvars::current().flag = on ? 1 : 0; }
+
+// The construction parameters of an open line: its parameter list without
+// its first item (the class text); empty when nothing is left.
+void construction(sqctype& line, std::vector<uchar>& parms) {
+  parms.clear();
+  uchar* data = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  if (!line.hasparmlist(data, length, lock, nullptr) || data == nullptr || length <= 0) return;
+  parms.assign(data, data + length);
+  int32_t rest = 0;
+  delparmlistitem(1, parms.data(), length, 0, rest);
+  if (getparmlistcount(parms.data(), rest) == 0) rest = 0;
+  parms.resize(static_cast<size_t>(rest));
+}
+
+// 255: a class name, "/" and an instance name (the class's name when
+// none), then the construction parameters.
+int16_t opentask(sqctype& line, const locptype& loc) {
+  str255 text;
+  line.evalsqs(loc, text);
+  str255 instname;
+  appinst::parseinstname(text, instname);
+  fmtref context;
+  loc.getfref(context);
+  fmtref cls;
+  short number = 0;
+  const int16_t r = sqctype::getfrefline(text, context, loc, cls, number, 0, 0, kTaskClassType, 0, 0);
+  if (r == 1) return kErrNoTaskClass;
+  if (r != 0) return refusalerror(r);
+  if (instname.empty()) cls.app->getname(cls.cls, instname);
+  std::vector<uchar> parms;
+  construction(line, parms);
+  appinst* task = nullptr;
+  const int16_t err = taskinst::open(cls, &instname, &loc, parms.empty() ? nullptr : parms.data(),
+                                     static_cast<int32_t>(parms.size()), task, nullptr);
+  if (err >= kFirstMessage) return err;
+  setflag(err == 0);
+  return 0;
+}
+
+// 256: the task of that name, else the one named like the class of that
+// name; the flag tells whether it closed.
+int16_t closetask(sqctype& line, const locptype& loc) {
+  str255 text;
+  line.evalsqs(loc, text);
+  appinst* task = appinst::find(static_cast<fmtty>(kInstTask), loc, text, 0);
+  if (task == nullptr && !text.empty()) {
+    fmtref context;
+    loc.getfref(context);
+    fmtref cls;
+    short number = 0;
+    str255 name(text);
+    if (sqctype::getfrefline(name, context, loc, cls, number, 0, 0, kTaskClassType, 0, 0) == 0 &&
+        cls.app != nullptr) {
+      str255 clsname;
+      cls.app->getname(cls.cls, clsname);
+      task = appinst::find(static_cast<fmtty>(kInstTask), loc, clsname, 0);
+    }
+  }
+  setflag(task != nullptr && task != appinst::builtintask && !task->checkprivate(0) && task->close(1, 1, 1));
+  return 0;
+}
+
+SQC_HANDLER(sqcTaskCommand) {
+  (void)stack;
+  switch (line.getsqc()) {
+    case kOpenTask:
+      return opentask(line, loc);
+    case kCloseTask:
+      return closetask(line, loc);
+    default:
+      // The control method of the current task is not built yet.
+      return kErrCmdUnavailable;
+  }
+}
+
+class taskopener final : public taskservice {
+ public:
+  int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len, appinst*& task,
+               fldval* result) override {
+    return taskinst::open(cls, name, loc, parms, len, task, result);
+  }
+};
+
+// Filled when the program is loaded, before any method runs.
+const bool gInstalled = (installsqcgroup(sqcTask, sqcTaskCommand), settaskservice(new taskopener), true);
+
+}  // namespace
+
+int16_t taskinst::open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
+                       appinst*& task, fldval* result) {
+  task = nullptr;
+  // A task's name is its own among all tasks, remote ones included.
+  if (name != nullptr && !name->empty() &&
+      (!checkuniquename(*name, static_cast<fmtty>(kInstTask), nullptr) ||
+       !checkuniquename(*name, static_cast<fmtty>(kInstRemoteTask), nullptr)))
+    return kErrTaskNameOpen;
+  auto* made = new taskinst(cls, name != nullptr && !name->empty() ? name : nullptr);
+  const int32_t ident = made->ident();
+  fldval scratch;
+  fldval& done = result != nullptr ? *result : scratch;
+  if (loc != nullptr)
+    made->construct(*loc, parms, len, done, 0);
+  else
+    made->construct(made->getloc(), nullptr, 0, done, 0);
+  // The construct may have closed it.
+  if (!appinst::isvalid(made, ident, 1, 0)) return 1;
+  task = made;
+  return 0;
+}

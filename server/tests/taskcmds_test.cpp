@@ -1,0 +1,113 @@
+// The commands that open and close a task instance by name, from methods
+// over a real library and the application shell: the flag they set, the
+// error of a name an open task has, and the root's group of open tasks,
+// which opens tasks the same way but reports nothing of an open that fails.
+
+#include <string>
+
+#include "app/tests/rootfixture.h"
+#include "core/iface/gmvars.h"
+#include "server/taskinst.h"
+
+namespace {
+
+using roottest::vars;
+
+class TaskCommands : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, worker), 0);
+    addvar(host.get(), worker, 121, "got", kCharacter);
+    storetext(host.get(), worker, 0, 0, "$construct", "set got to concat(got,$cinst.$name,'=',p,';')",
+              {{"p", kCharacter}});
+  }
+  std::string got() {
+    fldval v = classvalue(worker, 1);
+    return libtest::textval(v);
+  }
+  static int tasks() {
+    int n = 0;
+    for (appinst* at = nullptr; appinst::next(at, static_cast<fmtty>(kInstTask), 0);)
+      if (at != appinst::builtintask) ++n;
+    return n;
+  }
+  int32_t worker = 0;
+};
+
+TEST_F(TaskCommands, AnOpenTaskNameIsRefusedWithItsError) {
+  threadGMvars& gm = threadGMvars::current();
+  vars v = run("open task Worker/t1(7)\nset n to #F");
+  EXPECT_EQ(v.n, 1);
+  ASSERT_NE(taskof("t1"), nullptr);
+  EXPECT_EQ(got(), "t1=7;") << "constructed with the parameters after the class";
+
+  // The same name again: the line fails with 1579 and nothing opens.
+  gm.errcode = 0;
+  v = run("open task Worker/t1\nset n to 5");
+  EXPECT_EQ(v.n, 0) << "the method stops at the line";
+  EXPECT_EQ(gm.errcode, 100000 + kErrTaskNameOpen) << gm.errtext.view();
+  EXPECT_EQ(tasks(), 1);
+
+  // Without an instance name the task takes the class's name, so a second
+  // open of the class alone is refused too.
+  gm.errcode = 0;
+  v = run("open task Worker\nset n to #F");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_NE(taskof("Worker"), nullptr);
+  v = run("open task Worker\nset n to 5");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(gm.errcode, 100000 + kErrTaskNameOpen);
+
+  // The group opens through the same open and reports nothing: no member,
+  // no error, no second task.
+  v = run("set #ERRCODE to 0\nmake r refer to $root.$tasks.$add('Worker','t1')\nset code to #ERRCODE\n"
+          "set s to r.$name\nset n to 1");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "#???") << "an empty reference";
+  EXPECT_EQ(tasks(), 2);
+  EXPECT_EQ(got(), "t1=7;Worker=;");
+}
+
+TEST_F(TaskCommands, CloseFindsTheTaskByNameOrByItsClass) {
+  run("open task Worker/t1\nopen task Worker");
+  ASSERT_EQ(tasks(), 2);
+  const struct {
+    const char* name;
+    double flag;
+    int left;
+  } cases[] = {{"t1", 1, 1}, {"t1", 0, 1}, {"Worker", 1, 0}, {"Worker", 0, 0}, {"nosuch", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vars v = run(std::string("set n to 5\nclose task ") + c.name + "\nset n to #F");
+    EXPECT_EQ(v.n, c.flag);
+    EXPECT_EQ(tasks(), c.left);
+  }
+}
+
+TEST_F(TaskCommands, AClassThatIsNoTaskClassOpensNothing) {
+  int32_t shop = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Shop", kCsetNative), kFmtObject, shop), 0);
+  threadGMvars& gm = threadGMvars::current();
+  // A class of another type or of no name: the resolution's error with
+  // its text; no class named at all: 8114.
+  const struct {
+    const char* text;
+    int32_t errcode;
+  } cases[] = {{"open task Shop/s1", 0}, {"open task Nosuch", 0}, {"open task {[\"\"]}", 108114}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    gm.errcode = 0;
+    gm.errtext.setlen(0);
+    vars v = run(std::string(c.text) + "\nset n to 5");
+    EXPECT_EQ(v.n, 0);
+    if (c.errcode != 0)
+      EXPECT_EQ(gm.errcode, c.errcode);
+    else
+      EXPECT_GT(gm.errcode, 100000);
+    EXPECT_EQ(tasks(), 0);
+  }
+}
+
+}  // namespace
