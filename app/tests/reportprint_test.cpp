@@ -1701,7 +1701,7 @@ TEST_F(ReportPrint, RefusedReportCommandsStopTheMethodWithTheirText) {
       {"start report", 108154, "there is no current report class"},
       {"set copies 5000", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
       {"set columns 7", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
-      {"report option 217 (on) 6", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"set page length (on) 6", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
       {"set export format nonsense", 108166, "no export format has that name"},
       {"close printer", 101288, "the printer is not open"},
   };
@@ -1853,7 +1853,7 @@ TEST_F(ReportPrint, ReportParameterCommandsSetTheNextReportsParameters) {
       {"set columns 7", false},               {"set columns 3", true},
       {"set left margin (in centimetres) 2.54", true}, {"set top margin 2", true},
       {"set main list n", false},             {"set main list lst", true},
-      {"report option 217 (ascending) 60", true},
+      {"set page length (form feed) 60", true}, {"set page width 72", true},
   };
   gRepParms() = qnil;
   for (const auto& l : lines) {
@@ -1872,6 +1872,7 @@ TEST_F(ReportPrint, ReportParameterCommandsSetTheNextReportsParameters) {
   EXPECT_FALSE(p.mainlist.isempty1());
   EXPECT_EQ(gPriCurDest().mLinesPerPage, 60);
   EXPECT_NE(gPriCurDest().mFlags & PRIdestParmStruct::kFormFeed, 0);
+  EXPECT_EQ(gPriCurDest().mCharsPerLine, 72);
   // Empty, the format is none again; no columns leave columns mode.
   run("set export format\nset columns 0");
   EXPECT_EQ(p.expformat, 0);
