@@ -1622,6 +1622,36 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
   EXPECT_EQ(run(), cr({"      15"}));
 }
 
+// A report of three pages built by a method: the page header on every
+// page, the page footer on the pages after the first, and on the first
+// page too once the method sets its section's first-page switch.
+TEST_F(ReportPrint, AFooterPrintsOnThePagesAfterTheFirstUnlessItsSectionAsks) {
+  std::vector<std::string> rows;
+  for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) rows.push_back(std::string("'x','") + c + "',1");
+  records(rows);
+  const std::string objs = "$clib.$classes.Sales.$objs";
+  EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,1,0,0,0).$sectiontype.$assign(kPageHeader)\n"
+                        "set n to " + objs + ".$add(kBackText,2,0,-1,0.8).$text.$assign('Head')\n"
+                        "set n to " + objs + ".$add(kSectionMarker,3,0,0,0).$sectiontype.$assign(kRecordSection)\n"
+                        "set n to " + objs + ".$add(kEntry,4,0.1,-1,0.3).$fieldname.$assign('lst.city')\n"
+                        "set n to " + objs + ".$add(kSectionMarker,5,0,0,0).$sectiontype.$assign(kPageFooter)\n"
+                        "set n to " + objs + ".$add(kBackText,6,0,-1,0.8).$text.$assign('Foot')\n"
+                        "set n to " + objs + ".$add(kSectionMarker,7,0,0,0).$sectiontype.$assign(kEndOfReport)"),
+            1);
+  const auto run = [&] {
+    threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+    gRepParms().flags |= grttype::kFromList;
+    gRepParms().mainlist = ref("lst");
+    textfile(6, 20, kPaged);
+    return print();
+  };
+  EXPECT_EQ(run(), cr({"Head", " A", " B", " C", " D", " E"}) + cr({"Head", " F", " G", " H", " I", "Foot"}) +
+                       cr({"Head", " J", "", "", "", "Foot"}));
+  EXPECT_EQ(runasmethod("set n to " + objs + ".1005.$firstpage.$assign(1)"), 1);
+  EXPECT_EQ(run(), cr({"Head", " A", " B", " C", " D", "Foot"}) + cr({"Head", " E", " F", " G", " H", "Foot"}) +
+                       cr({"Head", " I", " J", "", "", "Foot"}));
+}
+
 // A method sets up a report class's sort field: its field and its
 // interval values, which a character field takes from 0 to 70 and a
 // number field as they are; the run's parameters take them from the class.
