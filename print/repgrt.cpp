@@ -1,6 +1,8 @@
 // A report class's stored report settings as report parameters, and making
 // a report class current, which loads them into the stack's parameters.
 
+#include <memory>
+
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/gmvars.h"
@@ -81,10 +83,6 @@ void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
   }
 
   out.sortfields = qnil;
-  for (short i = 0; i < stfldtype::kMaxItems; ++i) {
-    out.newpage[i] = out.subtotals[i] = 0;
-    out.subinterval[i] = out.substart[i] = out.pageinterval[i] = out.pagestart[i] = 0;
-  }
   v = nullptr;
   if (head) head->getfvalp(kHeadSortFields, v, 1);
   lsttype* lines = v ? v->getlist(0, 1, 0) : nullptr;
@@ -106,12 +104,12 @@ void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
     item.ref = ref;
     item.descending = (b & 1) ? 1 : 0;
     item.upper = (b & 2) ? 1 : 0;
-    out.newpage[level] = (b & 4) ? 1 : 0;
-    out.subtotals[level] = (b & 8) ? 1 : 0;
-    out.pageinterval[level] = number(lines, n, kSortPageInterval);
-    out.subinterval[level] = number(lines, n, kSortSubInterval);
-    out.pagestart[level] = number(lines, n, kSortPageStart);
-    out.substart[level] = number(lines, n, kSortSubStart);
+    item.newpage = (b & 4) ? 1 : 0;
+    item.subtotals = (b & 8) ? 1 : 0;
+    item.pageinterval = number(lines, n, kSortPageInterval);
+    item.subinterval = number(lines, n, kSortSubInterval);
+    item.pagestart = number(lines, n, kSortPageStart);
+    item.substart = number(lines, n, kSortSubStart);
   }
 }
 
@@ -122,8 +120,27 @@ void loadrepsettings(const fmtref& cls, grttype& out) {
   wrfmt::setgrt(cls, head, out);
 }
 
+// The stack has one set of sort fields: the data commands' sort and the
+// sort levels of its next report. The commands keep theirs from item 0,
+// the report parameters theirs from level 1.
 void threadGMvars::setcurrep(const fmtref& cls) {
   repclass = cls;
   if (cls.app == nullptr && cls.cls == 0) return;
-  loadrepsettings(cls, gRepParms());
+  grttype& parms = gRepParms();
+  loadrepsettings(cls, parms);
+  auto fields = std::make_shared<stfldtype>();
+  fields->count = parms.sortfields.count;
+  for (short level = 1; level <= fields->count; ++level)
+    fields->items[level - 1].copyfrom(parms.sortfields.items[level]);
+  sortfields = std::move(fields);
+}
+
+void threadGMvars::setsortfields(std::shared_ptr<stfldtype> fields) {
+  sortfields = std::move(fields);
+  stfldtype& levels = gRepParms().sortfields;
+  levels = qnil;
+  if (!sortfields) return;
+  levels.count = sortfields->count < grttype::kLevels ? sortfields->count : grttype::kLevels;
+  for (short level = 1; level <= levels.count; ++level)
+    levels.items[level].copyfrom(sortfields->items[level - 1]);
 }

@@ -51,10 +51,10 @@ bool tqprintRep::testBothIntervalBreaks(short level, fldval& previous, fldval& c
   const stflditem& item = mParms.sortfields.items[level];
   const short type = static_cast<short>(current.gettype());
   const short subtype = current.getsubtype();
-  const bool sub = testIntervalBreak(mParms.subtotals[level], mParms.subinterval[level], mParms.substart[level], type,
-                                     subtype, item.descending, item.upper, previous, current);
-  const bool page = testIntervalBreak(mParms.newpage[level], mParms.pageinterval[level], mParms.pagestart[level], type,
-                                      subtype, item.descending, item.upper, previous, current);
+  const bool sub = testIntervalBreak(item.subtotals, item.subinterval, item.substart, type, subtype, item.descending,
+                                     item.upper, previous, current);
+  const bool page = testIntervalBreak(item.newpage, item.pageinterval, item.pagestart, type, subtype, item.descending,
+                                      item.upper, previous, current);
   if (!sub) flags &= static_cast<uchar>(~kSubSame);
   if (!page) flags &= static_cast<uchar>(~kPageSame);
   return !sub || !page;

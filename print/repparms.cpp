@@ -10,14 +10,6 @@ namespace {
 constexpr uchar kCopiedFlags = grttype::kColumns | grttype::kExport | grttype::kFromList | grttype::kNoTotals |
                                grttype::kDialog;
 
-void copyitem(stflditem& to, const stflditem& from) {
-  to = qnil;
-  to.ref = from.ref;
-  to.descending = from.descending;
-  to.upper = from.upper;
-  if (from.calc != nullptr) to.setcalc(new calcstruct(*from.calc), from.descending);
-}
-
 }  // namespace
 
 grttype& grttype::operator=(const grttype& src) {
@@ -35,15 +27,7 @@ grttype& grttype::operator=(const grttype& src) {
   expformat = src.expformat;
   sortfields = qnil;
   sortfields.count = src.sortfields.count;
-  for (short i = 0; i < stfldtype::kMaxItems; ++i) {
-    copyitem(sortfields.items[i], src.sortfields.items[i]);
-    newpage[i] = src.newpage[i];
-    subtotals[i] = src.subtotals[i];
-    subinterval[i] = src.subinterval[i];
-    substart[i] = src.substart[i];
-    pageinterval[i] = src.pageinterval[i];
-    pagestart[i] = src.pagestart[i];
-  }
+  for (short i = 0; i < stfldtype::kMaxItems; ++i) sortfields.items[i].copyfrom(src.sortfields.items[i]);
   mainfile = src.mainfile;
   mainlist = src.mainlist;
   flags = static_cast<uchar>((flags & ~kCopiedFlags) | (src.flags & kCopiedFlags));
@@ -59,10 +43,6 @@ grttype& grttype::operator=(qniltype) {
   copies = 1;
   expformat = 0;
   sortfields = qnil;
-  for (short i = 0; i < stfldtype::kMaxItems; ++i) {
-    newpage[i] = subtotals[i] = 0;
-    subinterval[i] = substart[i] = pageinterval[i] = pagestart[i] = 0;
-  }
   mainfile.set1(qnil);
   mainlist.set1(qnil);
   flags &= static_cast<uchar>(~(kColumns | kExport | kFromList | kNoTotals));

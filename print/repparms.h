@@ -41,18 +41,8 @@ class grttype {
   int32_t lmargin = 0, tmargin = 0, rmargin = 0, bmargin = 0;
   int32_t colwidth = 0, recspacing = 0;
   int16_t ncolumns = 0, copies = 0, expformat = 0;
+  // The sort levels 1 to 9, each with its switches and intervals.
   stfldtype sortfields;
-  // Per sort level, the switches the sort items of a list sort do not
-  // carry: the level starts a new page at a break, and it has subtotals.
-  uchar newpage[stfldtype::kMaxItems] = {};
-  uchar subtotals[stfldtype::kMaxItems] = {};
-  // Per sort level, the steps its values are grouped in: for the subtotals
-  // and for new pages, each an interval and the value the steps start at
-  // (interval 0: every change of value is a new group).
-  double subinterval[stfldtype::kMaxItems] = {};
-  double substart[stfldtype::kMaxItems] = {};
-  double pageinterval[stfldtype::kMaxItems] = {};
-  double pagestart[stfldtype::kMaxItems] = {};
   fldfnxn mainfile;
   fldfnxn mainlist;
   uchar flags = 0;

@@ -40,11 +40,7 @@ void sortorder(grttype& parms, stfldtype& order) {
   const short levels = parms.sortfields.count < grttype::kLevels ? parms.sortfields.count : static_cast<short>(grttype::kLevels);
   for (short level = 1; level <= levels; ++level) {
     stflditem& from = parms.sortfields.items[level];
-    stflditem& to = order.items[order.count++];
-    to.ref = from.ref;
-    to.upper = from.upper;
-    to.descending = from.descending;
-    if (from.calc != nullptr) to.setcalc(new calcstruct(*from.calc), from.descending);
+    order.items[order.count++].copyfrom(from);
   }
 }
 

@@ -212,7 +212,7 @@ bool tqprintRep::printtotals(short kind, uchar runMethods) {
           accumulate(k, 1);
         }
       }
-      if (k != kSecTotals && mParms.newpage[23 - k] && !(flags[23 - k] & 0x02)) newpage = true;
+      if (k != kSecTotals && mParms.sortfields.items[23 - k].newpage && !(flags[23 - k] & 0x02)) newpage = true;
     }
     if (newpage && paged() && kind != kSecTotals) {
       endSection(0);

@@ -226,7 +226,7 @@ int16_t tqprintRep::start() {
     short slot = 0;
     const short levels = mParms.sortfields.count < grttype::kLevels ? mParms.sortfields.count : static_cast<short>(grttype::kLevels);
     for (short level = levels; level >= 1; --level) {
-      if (!mParms.subtotals[level] || mParms.sortfields.items[level].ref.isempty1()) continue;
+      if (!mParms.sortfields.items[level].subtotals || mParms.sortfields.items[level].ref.isempty1()) continue;
       mBreakSlot[23 - level] = ++slot;
       if (const int16_t err = addsavelist(mParms.sortfields.items[level].ref, 0, nullptr, 0, 0)) return err;
     }

@@ -240,6 +240,14 @@ class ClassPrint : public roottest::rootfx {
     return !tqprint::next(c);
   }
 
+  // The destination prints ten characters to the inch, 80 to the line.
+  static void tencpi() {
+    PRIdestParmStruct& d = gPriCurDest();
+    d.mCharWidth = 2540;
+    d.mLineHeight = 4233;
+    d.mCharsPerLine = 80;
+  }
+
   static constexpr int kWidth = 180;
   static constexpr int kLines = 60;
   std::string out;
@@ -296,10 +304,7 @@ TEST_F(ClassPrint, AMethodLineTakesTheRestOfThePage) {
 // On a text file of ten characters to the inch the names of properties
 // and variables and their types are whole and stand clear of their values.
 TEST_F(ClassPrint, NamesAreWholeAtTenCharactersAnInch) {
-  PRIdestParmStruct& d = gPriCurDest();
-  d.mCharWidth = 2540;
-  d.mLineHeight = 4233;
-  d.mCharsPerLine = 80;
+  tencpi();
   const int32_t cls = add("Names", kFmtCode);
   addvar(host.get(), cls, 121, "customer_name", kCharacter);
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
@@ -504,17 +509,17 @@ TEST_F(ClassPrint, SchemaColumnsPrintLengthsAndFlagsAsConstants) {
                                    row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str(),
                                    ""};
   append(want, propertyrows(cls, kFmtSchema));
-  // 7:R4,16,12,12,20,8,8: starts 2 8 26 40 54 76 86.
+  // 7:R4,34,24,24,30,16,22: starts 2 8 44 70 96 128 146.
   want.push_back("");
   want.push_back("");
-  want.push_back(row().right(5, "No").at(8, "Column").at(26, "Type").at(40, "Details").at(54, "Description")
-                     .at(76, "Key").at(86, "No nulls").str());
-  want.push_back(row().right(5, "1").at(8, "id").at(26, typetext(kInteger, 0, false))
-                     .at(40, typetext(kInteger, 0, true)).at(54, "key")
-                     .at(76, std::string(yes.view()).substr(0, 8)).at(86, std::string(yes.view()).substr(0, 8)).str());
+  want.push_back(row().right(5, "No").at(8, "Column").at(44, "Type").at(70, "Details").at(96, "Description")
+                     .at(128, "Key").at(146, "No nulls").str());
+  want.push_back(row().right(5, "1").at(8, "id").at(44, typetext(kInteger, 0, false))
+                     .at(70, typetext(kInteger, 0, true)).at(96, "key")
+                     .at(128, std::string(yes.view()).substr(0, 16)).at(146, std::string(yes.view()).substr(0, 22)).str());
   // A character column shows its maximum length.
-  want.push_back(row().right(5, "2").at(8, "code").at(26, typetext(kCharacter, 12, false)).at(40, "12")
-                     .at(76, std::string(no.view()).substr(0, 8)).at(86, std::string(no.view()).substr(0, 8)).str());
+  want.push_back(row().right(5, "2").at(8, "code").at(44, typetext(kCharacter, 12, false)).at(70, "12")
+                     .at(128, std::string(no.view()).substr(0, 16)).at(146, std::string(no.view()).substr(0, 22)).str());
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
   expectpage(slurp(out), want);
 }
@@ -538,14 +543,14 @@ TEST_F(ClassPrint, QueryColumnsPrintTheSchemaAndColumnTheyDraw) {
                                    row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str(),
                                    ""};
   append(want, propertyrows(cls, kFmtQuery));
-  // 5:R4,20,16,14,26: starts 2 8 30 48 64.
+  // 5:R4,34,34,34,P30: starts 2 8 44 80 116.
   want.push_back("");
   want.push_back("");
   want.push_back(
-      row().right(5, "No").at(8, "Schema class").at(30, "Column").at(48, "Alias").at(64, "Description").str());
+      row().right(5, "No").at(8, "Schema class").at(44, "Column").at(80, "Alias").at(116, "Description").str());
   // The alias prints without its outer blanks.
-  want.push_back(row().right(5, "1").at(8, "Orders").at(30, "id").at(48, "ref").at(64, "the key").str());
-  want.push_back(row().right(5, "2").at(8, "Orders").at(30, "code").str());
+  want.push_back(row().right(5, "1").at(8, "Orders").at(44, "id").at(80, "ref").at(116, "the key").str());
+  want.push_back(row().right(5, "2").at(8, "Orders").at(44, "code").str());
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
   expectpage(slurp(out), want);
 }
@@ -613,18 +618,18 @@ TEST_F(ClassPrint, SearchLinesPrintTheirFieldComparisonAndValue) {
                                      row().at(2, "Property").at(36, "Value").at(92, "Property").at(126, "Value").str(),
                                      ""};
     append(want, propertyrows(c, kFmtSearch));
-    // 4:R4,20,24,60: starts 2 8 30 56.
-    append(want, {"", "", row().right(5, "No").at(8, "Field").at(30, "Comparison").at(56, "Value").str()});
+    // 4:R4,34,62,P60: starts 2 8 44 108.
+    append(want, {"", "", row().right(5, "No").at(8, "Field").at(44, "Comparison").at(108, "Value").str()});
     return want;
   };
   std::vector<std::string> want = head(cls);
-  append(want, {row().right(5, "1").at(8, "s_name").at(30, "equal to").at(56, "'abc'").str(),
-                row().right(5, "2").at(30, "and").str(),
-                row().right(5, "3").at(8, "s_qty").at(30, "greater than or equal to").at(56, "5").str(),
+  append(want, {row().right(5, "1").at(8, "s_name").at(44, "equal to").at(108, "'abc'").str(),
+                row().right(5, "2").at(44, "and").str(),
+                row().right(5, "3").at(8, "s_qty").at(44, "greater than or equal to").at(108, "5").str(),
                 // A like comparison has a text of its own too.
-                row().right(5, "4").at(8, "s_name").at(30, "like").at(56, "'a*'").str(),
-                row().right(5, "5").at(30, "calculation").at(56, "s_qty>2").str(),
-                row().right(5, "6").at(8, "s_qty").at(30, "is null").str()});
+                row().right(5, "4").at(8, "s_name").at(44, "like").at(108, "'a*'").str(),
+                row().right(5, "5").at(44, "calculation").at(108, "s_qty>2").str(),
+                row().right(5, "6").at(8, "s_qty").at(44, "is null").str()});
   EXPECT_TRUE(fmtprint::print(ref, nullptr, 1));
   expectpage(slurp(out), want);
   // A search with no lines prints one numbered row.
@@ -632,6 +637,46 @@ TEST_F(ClassPrint, SearchLinesPrintTheirFieldComparisonAndValue) {
   want.push_back(row().right(5, "1").str());
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), empty}, nullptr, 1));
   expectpage(slurp(out), want);
+  // At ten characters to the inch the longest comparison is whole and
+  // stands clear of its value.
+  tencpi();
+  EXPECT_TRUE(fmtprint::print(ref, nullptr, 1));
+  EXPECT_NE(slurp(out).find(" s_qty "), std::string::npos) << slurp(out);
+  EXPECT_NE(slurp(out).find(" greater than or equal to "), std::string::npos) << slurp(out);
+}
+
+// At ten characters to the inch a schema column's name, type and flags
+// and a query column's schema class, column and alias are whole and
+// stand clear of each other.
+TEST_F(ClassPrint, SchemaAndQueryNamesAreWholeAtTenCharactersAnInch) {
+  tencpi();
+  const int32_t schema = add("Customers", kFmtSchema);
+  const int32_t query = add("Contacts", kFmtQuery);
+  {
+    short err = 0;
+    schemafmt s(fmtref{host.get(), schema}, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(s.insertColumn(str255("customer_name", kCsetNative), kCharacter, 0, str255(), 0, 0, 40), 0);
+    ASSERT_EQ(s.save(1), 0);
+    queryfmt q(fmtref{host.get(), query}, &err);
+    ASSERT_EQ(err, 0);
+    ASSERT_EQ(q.insertColumn(str255("Customers", kCsetNative), str255("customer_name", kCsetNative),
+                             str255("contact_name", kCsetNative)),
+              0);
+    ASSERT_EQ(q.save(1), 0);
+  }
+  str255 no;
+  fldval::getpreconst(1, no);
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), schema}, nullptr, 1));
+  std::string printed = slurp(out);
+  for (const std::string& t : {std::string(" customer_name "), std::string(" Character "), std::string(" 40 "),
+                               " " + std::string(no.view()) + " ", " " + std::string(no.view()) + "\r",
+                               std::string(" No nulls\r")})
+    EXPECT_NE(printed.find(t), std::string::npos) << t << "\n" << printed;
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), query}, nullptr, 1));
+  printed = slurp(out);
+  for (const char* t : {" Schema class ", " Customers ", " customer_name ", " contact_name"})
+    EXPECT_NE(printed.find(t), std::string::npos) << t << "\n" << printed;
 }
 
 TEST_F(ClassPrint, TheStyleTablePrintsEachStyleThenItsPlatforms) {

@@ -271,7 +271,7 @@ class ReportPrint : public roottest::rootfx {
                                                        static_cast<int32_t>(d.size()), errpos, errlen, 0),
                 0);
       p.sortfields.count = 1;
-      p.subtotals[1] = subtotals ? 1 : 0;
+      p.sortfields.items[1].subtotals = subtotals ? 1 : 0;
     }
   }
   // Prints the class as doRepprint does for a method; the file's bytes.
@@ -302,9 +302,9 @@ class ReportPrint : public roottest::rootfx {
     p.sortfields.items[1].descending = descending;
     p.sortfields.items[1].upper = upper;
     p.sortfields.count = 1;
-    p.subtotals[1] = 1;
-    p.subinterval[1] = interval;
-    p.substart[1] = start;
+    p.sortfields.items[1].subtotals = 1;
+    p.sortfields.items[1].subinterval = interval;
+    p.sortfields.items[1].substart = start;
   }
 
   // A field reference of the class by name.
@@ -388,6 +388,39 @@ class ReportPrint : public roottest::rootfx {
     short dp = 0;
     v.getnum(x, dp);
     return x;
+  }
+
+  // A library of its own, opened by the application with its data file:
+  // the file class things (t_name, indexed, and t_qty) and the report
+  // class Stock, which has no objects yet.
+  void stocklibrary(tqappfile*& lib, tqchan*& chan, int32_t& cls) {
+    {
+      auto made = make("stock.lbs");
+      int32_t things = 0;
+      ASSERT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, things), 0);
+      short err = 0;
+      filefmt fmt(fmtref{made.get(), things}, &err);
+      ASSERT_EQ(err, 0);
+      fmt.setnum(1);
+      fmt.setname(str255("t_name", kCsetNative));
+      finfotype info;
+      info.type = kCharacter;
+      info.length = 20;
+      info.indexed = 1;
+      fmt.setfinfo(info);
+      fmt.setnum(2);
+      fmt.setname(str255("t_qty", kCsetNative));
+      finfotype qty;
+      qty.type = kNumber;
+      fmt.setfinfo(qty);
+      ASSERT_EQ(fmt.save(1), 0);
+      made->close();
+    }
+    ASSERT_EQ(app->openapp(lib, libtest::nm(path("stock.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0),
+              0);
+    ASSERT_NE(lib, nullptr);
+    ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Stock", kCsetNative), kFmtReport, cls), 0);
   }
 
   int32_t rep = 0;
@@ -710,8 +743,8 @@ TEST_F(ReportPrint, StoredSettingsBecomeReportParameters) {
     EXPECT_EQ(got.ref.xn, want.field.xn) << "level " << level;
     EXPECT_EQ(got.descending, want.descending) << "level " << level;
     EXPECT_EQ(got.upper, want.upper) << "level " << level;
-    EXPECT_EQ(p.newpage[level], want.newpage) << "level " << level;
-    EXPECT_EQ(p.subtotals[level], want.subtotals) << "level " << level;
+    EXPECT_EQ(p.sortfields.items[level].newpage, want.newpage) << "level " << level;
+    EXPECT_EQ(p.sortfields.items[level].subtotals, want.subtotals) << "level " << level;
   }
   // Nothing stored: no lengths, counts, flags, source or sort.
   p.sortfields.count = 9;
@@ -722,7 +755,7 @@ TEST_F(ReportPrint, StoredSettingsBecomeReportParameters) {
   EXPECT_EQ(p.flags, 0);
   EXPECT_TRUE(p.mainlist.isempty1());
   EXPECT_EQ(p.sortfields.count, 0);
-  EXPECT_EQ(p.subtotals[5], 0);
+  EXPECT_EQ(p.sortfields.items[5].subtotals, 0);
 }
 
 // A record section that keeps 400 thousandths of an inch (2.4 lines)
@@ -1097,35 +1130,11 @@ TEST_F(ReportPrint, InstanceMethodsTakeOverBreaksSectionsAndPages) {
 // prints in the order of its sort field. The totals section asks the
 // report for the totals of a file field by its notation.
 TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
-  {
-    auto made = make("stock.lbs");
-    int32_t things = 0;
-    ASSERT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, things), 0);
-    short err = 0;
-    filefmt fmt(fmtref{made.get(), things}, &err);
-    ASSERT_EQ(err, 0);
-    fmt.setnum(1);
-    fmt.setname(str255("t_name", kCsetNative));
-    finfotype info;
-    info.type = kCharacter;
-    info.length = 20;
-    info.indexed = 1;
-    fmt.setfinfo(info);
-    fmt.setnum(2);
-    fmt.setname(str255("t_qty", kCsetNative));
-    finfotype qty;
-    qty.type = kNumber;
-    fmt.setfinfo(qty);
-    ASSERT_EQ(fmt.save(1), 0);
-    made->close();
-  }
   tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, libtest::nm(path("stock.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
-  ASSERT_NE(lib, nullptr);
   tqchan* chan = nullptr;
-  ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 1, 1, 0, nullptr), 0);
   int32_t cls = 0;
-  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Stock", kCsetNative), kFmtReport, cls), 0);
+  stocklibrary(lib, chan, cls);
+  ASSERT_NE(chan, nullptr);
   objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), fld(2, 1000, 600, "t_qty", {kOptTotalled}),
                      sec(3, kSecTotals), txt(4, 0, 3000, "Total [t_qty.$sum] of [t_qty.$count]"), sec(5, kSecEnd)});
   std::string text = "use main file {things}";
@@ -1155,6 +1164,59 @@ TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
   EXPECT_EQ(doRepprint(1, fmtref{lib, cls}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), cr({"axle      4", "bolt      2", "cog       6", "Total 12 of 3"}));
+  app->closedata(chan);
+}
+
+// The sort fields a method adds after making a report class current are
+// the levels of its next report, with their options: the records print in
+// their order, with the subtotals of a level that asks for them. Making a
+// class current gives the stack the sort fields the class stores.
+TEST_F(ReportPrint, TheSortFieldsAMethodAddsSortAndSubtotalTheReport) {
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  stocklibrary(lib, chan, cls);
+  ASSERT_NE(chan, nullptr);
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), fld(2, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(3, kSecSubtotal1), txt(4, 0, 800, "Sub"), fld(4, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(5, kSecTotals), txt(6, 0, 800, "Total"), fld(6, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(7, kSecEnd)});
+  // The first method stores the records, in no order.
+  std::string records = "use main file {things}";
+  for (const auto& [name, qty] : {std::pair<const char*, int>{"bolt", 2}, {"axle", 4}, {"cog", 6}, {"axle", 3}})
+    records += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nset t_qty to " + std::to_string(qty) +
+               "\nsave records";
+  const struct {
+    const char* text;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"use report class Stock\nadd sort field t_name (subtotals)",
+       {"axle      4", "axle      3", "Sub       7", "bolt      2", "Sub       2", "cog       6", "Sub       6",
+        "Total     15"}},
+      // Sorted without subtotals: the level never breaks.
+      {"use report class Stock\nadd sort field t_name", {"axle      4", "axle      3", "bolt      2", "cog       6",
+                                                            "Total     15"}},
+      // Made current afterwards, the class's own (none) take their place.
+      {"add sort field t_name (subtotals)\nuse report class Stock", {"bolt      2", "axle      4", "cog       6",
+                                                                        "axle      3", "Total     15"}},
+  };
+  int runs = 0;
+  for (const auto& c : cases) {
+    int32_t work = 0;
+    const std::string name = "Work" + std::to_string(++runs);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
+    storetext(lib, work, 0, 0, "$construct",
+              (runs == 1 ? records + "\n" : std::string()) + c.text + "\nset report main file {things}\nprint report");
+    textfile(20, 40, kPaged);
+    threadGMvars::current().setcurrep(fmtref{});
+    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), cr(c.expect)) << c.text;
+  }
+  threadGMvars::current().setsortfields(nullptr);
   app->closedata(chan);
 }
 
@@ -1227,7 +1289,7 @@ TEST_F(ReportPrint, ANullSortValueStartsNoNewPage) {
     grttype& p = gRepParms();
     p.sortfields.items[2].ref = ref("lst.city");
     p.sortfields.count = 2;
-    p.newpage[2] = 1;
+    p.sortfields.items[2].newpage = 1;
     EXPECT_EQ(print(), c.expect) << c.rows[0] << " " << c.rows[1];
   }
 }
@@ -1622,6 +1684,36 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
   EXPECT_EQ(run(), cr({"      15"}));
 }
 
+// A report of three pages built by a method: the page header on every
+// page, the page footer on the pages after the first, and on the first
+// page too once the method sets its section's first-page switch.
+TEST_F(ReportPrint, AFooterPrintsOnThePagesAfterTheFirstUnlessItsSectionAsks) {
+  std::vector<std::string> rows;
+  for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) rows.push_back(std::string("'x','") + c + "',1");
+  records(rows);
+  const std::string objs = "$clib.$classes.Sales.$objs";
+  EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,1,0,0,0).$sectiontype.$assign(kPageHeader)\n"
+                        "set n to " + objs + ".$add(kBackText,2,0,-1,0.8).$text.$assign('Head')\n"
+                        "set n to " + objs + ".$add(kSectionMarker,3,0,0,0).$sectiontype.$assign(kRecordSection)\n"
+                        "set n to " + objs + ".$add(kEntry,4,0.1,-1,0.3).$fieldname.$assign('lst.city')\n"
+                        "set n to " + objs + ".$add(kSectionMarker,5,0,0,0).$sectiontype.$assign(kPageFooter)\n"
+                        "set n to " + objs + ".$add(kBackText,6,0,-1,0.8).$text.$assign('Foot')\n"
+                        "set n to " + objs + ".$add(kSectionMarker,7,0,0,0).$sectiontype.$assign(kEndOfReport)"),
+            1);
+  const auto run = [&] {
+    threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+    gRepParms().flags |= grttype::kFromList;
+    gRepParms().mainlist = ref("lst");
+    textfile(6, 20, kPaged);
+    return print();
+  };
+  EXPECT_EQ(run(), cr({"Head", " A", " B", " C", " D", " E"}) + cr({"Head", " F", " G", " H", " I", "Foot"}) +
+                       cr({"Head", " J", "", "", "", "Foot"}));
+  EXPECT_EQ(runasmethod("set n to " + objs + ".1005.$firstpage.$assign(1)"), 1);
+  EXPECT_EQ(run(), cr({"Head", " A", " B", " C", " D", "Foot"}) + cr({"Head", " E", " F", " G", " H", "Foot"}) +
+                       cr({"Head", " I", " J", "", "", "Foot"}));
+}
+
 // A method sets up a report class's sort field: its field and its
 // interval values, which a character field takes from 0 to 70 and a
 // number field as they are; the run's parameters take them from the class.
@@ -1645,9 +1737,9 @@ TEST_F(ReportPrint, MethodsSetUpTheSortFieldsOfAReportClass) {
   threadGMvars::current().setcurrep(fmtref{host.get(), rep});
   const grttype& p = gRepParms();
   ASSERT_EQ(p.sortfields.count, 2);
-  EXPECT_EQ(p.subinterval[1], 3);
-  EXPECT_EQ(p.pageinterval[2], 2.5);
-  EXPECT_EQ(p.pagestart[2], -1);
+  EXPECT_EQ(p.sortfields.items[1].subinterval, 3);
+  EXPECT_EQ(p.sortfields.items[2].pageinterval, 2.5);
+  EXPECT_EQ(p.sortfields.items[2].pagestart, -1);
   str255 name;
   fldfnxn held(p.sortfields.items[1].ref);
   ASSERT_TRUE(dmcGetname(held, 0, name));
@@ -1670,8 +1762,8 @@ TEST_F(ReportPrint, TheFlagsOfASortFieldGoByTheirOwnNames) {
   ASSERT_EQ(p.sortfields.count, 1);
   EXPECT_EQ(p.sortfields.items[1].descending, 1);
   EXPECT_EQ(p.sortfields.items[1].upper, 0);
-  EXPECT_EQ(p.newpage[1], 0);
-  EXPECT_EQ(p.subtotals[1], 1);
+  EXPECT_EQ(p.sortfields.items[1].newpage, 0);
+  EXPECT_EQ(p.sortfields.items[1].subtotals, 1);
   for (const char* old : {"$readwrite", "$readonly", "$closed", "$memoryonly"}) {
     v = run("set msg to " + one + "." + old + "\nset s to #ERRTEXT");
     EXPECT_EQ(v.s.rfind("cannot resolve", 0), 0u) << old << ": " << v.s;
@@ -1701,7 +1793,7 @@ TEST_F(ReportPrint, RefusedReportCommandsStopTheMethodWithTheirText) {
       {"start report", 108154, "there is no current report class"},
       {"set copies 5000", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
       {"set columns 7", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
-      {"report option 217 (on) 6", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"set page length (on) 6", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
       {"set export format nonsense", 108166, "no export format has that name"},
       {"close printer", 101288, "the printer is not open"},
   };
@@ -1853,7 +1945,7 @@ TEST_F(ReportPrint, ReportParameterCommandsSetTheNextReportsParameters) {
       {"set columns 7", false},               {"set columns 3", true},
       {"set left margin (in centimetres) 2.54", true}, {"set top margin 2", true},
       {"set main list n", false},             {"set main list lst", true},
-      {"report option 217 (ascending) 60", true},
+      {"set page length (form feed) 60", true}, {"set page width 72", true},
   };
   gRepParms() = qnil;
   for (const auto& l : lines) {
@@ -1872,6 +1964,7 @@ TEST_F(ReportPrint, ReportParameterCommandsSetTheNextReportsParameters) {
   EXPECT_FALSE(p.mainlist.isempty1());
   EXPECT_EQ(gPriCurDest().mLinesPerPage, 60);
   EXPECT_NE(gPriCurDest().mFlags & PRIdestParmStruct::kFormFeed, 0);
+  EXPECT_EQ(gPriCurDest().mCharsPerLine, 72);
   // Empty, the format is none again; no columns leave columns mode.
   run("set export format\nset columns 0");
   EXPECT_EQ(p.expformat, 0);

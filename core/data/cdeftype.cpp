@@ -89,7 +89,24 @@ stflditem& stflditem::operator=(qniltype) {
   calc = nullptr;
   descending = 0;
   upper = 0;
+  newpage = subtotals = 0;
+  subinterval = substart = pageinterval = pagestart = 0;
   return *this;
+}
+
+void stflditem::copyfrom(const stflditem& from) {
+  if (this == &from) return;
+  *this = qnil;
+  ref = from.ref;
+  upper = from.upper;
+  newpage = from.newpage;
+  subtotals = from.subtotals;
+  subinterval = from.subinterval;
+  substart = from.substart;
+  pageinterval = from.pageinterval;
+  pagestart = from.pagestart;
+  descending = from.descending;
+  if (from.calc != nullptr) setcalc(new calcstruct(*from.calc), from.descending);
 }
 
 void stflditem::setcalc(calcstruct* c, unsigned char desc) {

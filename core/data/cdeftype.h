@@ -82,7 +82,9 @@ class calcstruct {
   int32_t length = 0;
 };
 
-// One sort item: a field reference or a calculation, with two order flags.
+// One sort item: a field reference or a calculation, with two order flags,
+// and the two switches and four interval values a report gives its sort
+// level (a list or file sort reads only the order flags).
 class stflditem {
  public:
   stflditem() = default;
@@ -94,11 +96,20 @@ class stflditem {
   // Gives the item a calculation; the item owns it. The flag is the item's
   // first order flag (descending).
   void setcalc(calcstruct* c, unsigned char descending);
+  // Becomes a copy of from: reference, flags, intervals, and a calculation
+  // of its own.
+  void copyfrom(const stflditem& from);
 
   fldfnxn ref;                 // the field or column sorted on
   calcstruct* calc = nullptr;  // a calculation to sort on (owned), else null
   uchar descending = 0;        // first order flag (bit 0 of a list sort's flags)
   uchar upper = 0;             // second order flag (bit 1): without regard to case
+  uchar newpage = 0;           // a report starts a new page when the value changes
+  uchar subtotals = 0;         // a report prints the level's subtotals when it changes
+  // The steps a report groups the values in, for its subtotals and for
+  // its new pages: each an interval and the value the steps start at
+  // (interval 0: every change of value is a new group).
+  double subinterval = 0, substart = 0, pageinterval = 0, pagestart = 0;
 };
 
 // Sort fields: up to ten sort items and their count.

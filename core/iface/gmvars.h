@@ -77,7 +77,10 @@ class threadGMvars {
   // it starts set: a finish keeps reaching the disk).
   uchar flushdata = 1;
   handle cursearch;        // the current search, compiled; empty when none is set
-  std::shared_ptr<stfldtype> sortfields;  // the current sort fields; null when none are set
+  // The current sort fields (items from 0); null when none are set. They
+  // are also the sort levels of the stack's next report: change them with
+  // setsortfields, which gives the report parameters the same levels.
+  std::shared_ptr<stfldtype> sortfields;
 
   // What the data commands set and read (engine/method/sqcdata.cpp).
   fldfnxn mainfile;        // the main file; empty (fn 0) when there is none
@@ -111,6 +114,10 @@ class threadGMvars {
   // parameters take the settings the class stores (defined in
   // print/repgrt.cpp, where the parameters live).
   void setcurrep(const fmtref& cls);
+  // Makes fields the current sort fields, and the sort levels of the
+  // report parameters (defined in print/repgrt.cpp too). A class made
+  // current replaces them by the sort fields it stores.
+  void setsortfields(std::shared_ptr<stfldtype> fields);
   // Replaces the search calculation (the variables own the new one; null:
   // none) and marks the compiled search stale.
   void setsrchcalc(calcstruct* calc);

@@ -183,12 +183,7 @@ std::shared_ptr<stfldtype> copysort(const stfldtype* from) {
   auto to = std::make_shared<stfldtype>();
   if (!from) return to;
   to->count = from->count;
-  for (short i = 0; i < stfldtype::kMaxItems; ++i) {
-    to->items[i].ref = from->items[i].ref;
-    to->items[i].descending = from->items[i].descending;
-    to->items[i].upper = from->items[i].upper;
-    if (from->items[i].calc) to->items[i].setcalc(new calcstruct(*from->items[i].calc), from->items[i].descending);
-  }
+  for (short i = 0; i < stfldtype::kMaxItems; ++i) to->items[i].copyfrom(from->items[i]);
   return to;
 }
 
@@ -839,9 +834,11 @@ SQC_HANDLER(sqcDatamisc) {
         it.ref = field;
         it.descending = line.sqfl(1) ? 1 : 0;
         it.upper = line.sqfl(2) ? 1 : 0;
+        it.subtotals = line.sqfl(3) ? 1 : 0;
+        it.newpage = line.sqfl(4) ? 1 : 0;
         ++next->count;
       }
-      gm.sortfields = next;
+      gm.setsortfields(next);
       return 0;
     }
     case 240: {
@@ -1008,7 +1005,7 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
     case 204: {
       auto* saved = payloadptr<std::shared_ptr<stfldtype>>(data, length);
       if (!saved) return 0;
-      gm.sortfields = *saved;
+      gm.setsortfields(*saved);
       delete saved;
       return 0;
     }
