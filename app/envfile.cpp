@@ -47,6 +47,34 @@ std::string utf8(const std::string& platform) {
   return ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(platform.data()), platform.size());
 }
 
+// A line of the settings file as the system's text. The file is written
+// with the system's own tools, in UTF-8, and its names and values go back
+// to the system as they stand: taken for platform bytes, "café" was set as
+// "cafÃ©". A line that is not well-formed UTF-8 is one written in the
+// platform set, and is converted.
+std::string systemtext(const std::string& line) {
+  std::string platform;
+  return ostext::utf8ToMacRoman(line, platform, '?') ? line : utf8(line);
+}
+
+// At most n characters of UTF-8 text from its start, never half of one.
+std::string firstchars(const std::string& text, size_t n) {
+  size_t at = 0;
+  for (size_t count = 0; at < text.size() && count < n; ++count) {
+    size_t next = at;
+    if (ostext::decodeUtf8(text, next) < 0) next = at + 1;
+    at = next;
+  }
+  return text.substr(0, at);
+}
+
+// The platform set's form of system text, for the trace.
+std::string shown(const std::string& system) {
+  std::string platform;
+  ostext::utf8ToMacRoman(system, platform, '?');
+  return platform;
+}
+
 // Writable only by its owner, and owned by the user running the program or
 // by the administrator.
 bool guarded(const struct stat& st) {
@@ -109,7 +137,7 @@ bool envFileReader::isTrusted() const {
 
 void envFileReader::process() {
   for (int32_t n = 1; n <= lineCount(); ++n) {
-    const std::string line = lineBytes(n);
+    const std::string line = systemtext(lineBytes(n));
     if (line.empty() ||
         lineIsComment(reinterpret_cast<const uchar*>(line.data()), static_cast<short>(line.size() > 32767 ? 32767 : line.size())))
       continue;
@@ -120,15 +148,14 @@ void envFileReader::process() {
       traceAdd(restext(kResEnvNoName, std::to_string(n)));
       continue;
     }
-    std::string value = stripped(line.substr(eq + 1, 255));
+    const std::string value = stripped(firstchars(line.substr(eq + 1), 255));
     if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
       // The platform's variables end at a NUL byte: set, the name would be
       // another variable's (its part before the byte) and the value cut.
       traceAdd(restext(kResEnvNulByte, std::to_string(n)));
       continue;
     }
-    const std::string osname = utf8(name);
-    std::string osvalue = utf8(value);
+    std::string set = value;
     const size_t plus = value.find('+');
     if (plus != std::string::npos) {
       // The whole current value, not one cut to 255 characters: a search
@@ -137,22 +164,18 @@ void envFileReader::process() {
       // as the system holds it: taken into the platform set first, a
       // folder whose name has a character outside that set came back with
       // "¿" in its place, and the variable was set with the folder lost.
-      const char* raw = std::getenv(osname.c_str());
+      const char* raw = std::getenv(name.c_str());
       const std::string now = raw ? raw : "";
-      const std::string before = utf8(value.substr(0, plus));
-      const std::string after = utf8(value.substr(plus + 1));
+      const std::string before = value.substr(0, plus);
+      const std::string after = value.substr(plus + 1);
       if (now.find(before + after) != std::string::npos) {
-        traceAdd("ENV: Warning: " + name + " already contains " + value.substr(0, plus) + value.substr(plus + 1) +
-                 " (ignored) ");
+        traceAdd("ENV: Warning: " + shown(name) + " already contains " + shown(before + after) + " (ignored) ");
         continue;
       }
-      osvalue = before + now + after;
-      std::string shown;
-      currentValue(osname.c_str(), shown);
-      value = value.substr(0, plus) + shown + value.substr(plus + 1);
+      set = before + now + after;
     }
-    SetEnv(osname.c_str(), osvalue.c_str(), 1);
-    traceAdd("ENV: Setting " + name + " to " + value);
+    SetEnv(name.c_str(), set.c_str(), 1);
+    traceAdd("ENV: Setting " + shown(name) + " to " + shown(set));
   }
 }
 

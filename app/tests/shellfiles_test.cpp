@@ -270,6 +270,39 @@ TEST_F(ShellFiles, EnvironmentPlusKeepsTheWholeCurrentText) {
   ::unsetenv("ZEMRA_T_INTL");
 }
 
+// The file is written with the system's tools, in UTF-8: its names and
+// values reach the system as they stand (they were taken for platform
+// bytes and set converted twice, "café" as "cafÃ©"). A line that is not
+// UTF-8 is one in the platform set, and is converted; a value is cut at
+// 255 characters, never inside one.
+TEST_F(ShellFiles, EnvironmentFileTextReachesTheSystemAsWritten) {
+  const std::string e255 = [] {
+    std::string s;
+    for (int i = 0; i < 255; ++i) s += "\xC3\xA9";
+    return s;
+  }();
+  const struct {
+    const char* name;
+    std::string line, after;
+  } cases[] = {
+      {"UTF-8", "ZEMRA_T_TEXT = caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
+      {"platform set", "ZEMRA_T_TEXT = caf\x8E", "caf\xC3\xA9"},
+      {"cut at 255 characters", "ZEMRA_T_TEXT=" + e255 + "\xC3\xA9", e255},
+      {"appended to", "ZEMRA_T_TEXT = +:caf\xC3\xA9", "/opt:caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    ::setenv("ZEMRA_T_TEXT", "/opt", 1);
+    put("zemraenv.txt", c.line + "\n");
+    applyEnvironmentFile();
+    EXPECT_EQ(std::string(std::getenv("ZEMRA_T_TEXT")), c.after) << c.name;
+  }
+  // The trace shows the text in the program's own set.
+  put("zemraenv.txt", "ZEMRA_T_TEXT = caf\xC3\xA9\n");
+  applyEnvironmentFile();
+  EXPECT_EQ(traceLines().back(), "ENV: Setting ZEMRA_T_TEXT to caf\x8E");
+  ::unsetenv("ZEMRA_T_TEXT");
+}
+
 // A variable of the platform ends at a NUL byte: a line with one in its name
 // set another variable (the name's part before the byte), and one with it
 // in its value set the value cut short. Such a line is left out and traced;
