@@ -180,12 +180,8 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
         // The list is copied and its first item (the command's own text)
         // removed; a list left empty is no list.
         std::vector<uchar> rest;
-        int32_t restlen = 0;
-        if (params && length > 0) {
-          rest.assign(params, params + length);
-          delparmlistitem(1, rest.data(), length, 0, restlen);
-          if (getparmlistcount(rest.data(), restlen) == 0) restlen = 0;
-        }
+        parmlistafter(params, length, 1, rest);
+        const int32_t restlen = static_cast<int32_t>(rest.size());
         fldval result;
         const int32_t ident = task->ident();
         // An error that stops the construct method is shown: the message

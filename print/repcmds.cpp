@@ -115,16 +115,7 @@ int16_t addterm(const locptype& loc, int32_t code, int32_t value, const void* da
 void nameandparms(sqctype& line, const locptype& loc, str255& name, std::vector<uchar>& parms) {
   name.setlen(0);
   line.evalsqs(loc, name);
-  parms.clear();
-  uchar* data = nullptr;
-  int32_t length = 0;
-  hptrlock lock;
-  if (!line.hasparmlist(data, length, lock, nullptr) || data == nullptr || length <= 0) return;
-  parms.assign(data, data + length);
-  int32_t rest = 0;
-  delparmlistitem(1, parms.data(), length, 0, rest);
-  if (getparmlistcount(parms.data(), rest) == 0) rest = 0;
-  parms.resize(static_cast<size_t>(rest));
+  line.parmsafterfirst(parms);
 }
 
 // 156: the current report class's page setup becomes the default one for

@@ -31,21 +31,6 @@ constexpr int16_t kFirstMessage = 100;
 
 void setflag(bool on) { threadGMvars::current().flag = on ? 1 : 0; }
 
-// The construction parameters of an open line: its parameter list without
-// its first item (the class text); empty when nothing is left.
-void construction(sqctype& line, std::vector<uchar>& parms) {
-  parms.clear();
-  uchar* data = nullptr;
-  int32_t length = 0;
-  hptrlock lock;
-  if (!line.hasparmlist(data, length, lock, nullptr) || data == nullptr || length <= 0) return;
-  parms.assign(data, data + length);
-  int32_t rest = 0;
-  delparmlistitem(1, parms.data(), length, 0, rest);
-  if (getparmlistcount(parms.data(), rest) == 0) rest = 0;
-  parms.resize(static_cast<size_t>(rest));
-}
-
 // 255: a class name, "/" and an instance name (the class's name when
 // none), then the construction parameters.
 int16_t opentask(sqctype& line, const locptype& loc) {
@@ -62,7 +47,7 @@ int16_t opentask(sqctype& line, const locptype& loc) {
   if (r != 0) return refusalerror(r);
   if (instname.empty()) cls.app->getname(cls.cls, instname);
   std::vector<uchar> parms;
-  construction(line, parms);
+  line.parmsafterfirst(parms);
   appinst* task = nullptr;
   const int16_t err = taskinst::open(cls, &instname, &loc, parms.empty() ? nullptr : parms.data(),
                                      static_cast<int32_t>(parms.size()), task, nullptr);

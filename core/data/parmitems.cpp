@@ -154,6 +154,14 @@ void delparmlistitem(short n, uchar* list, int32_t length, uchar firstHasMode, i
   newLength = length - removed;
 }
 
+void parmlistafter(const uchar* list, int32_t length, short n, std::vector<uchar>& rest) {
+  rest.clear();
+  if (!list || length <= 0) return;
+  rest.assign(list, list + length);
+  for (short i = 0; i < n; ++i) delparmlistitem(1, rest.data(), length, 0, length);
+  rest.resize(getparmlistcount(rest.data(), length) > 0 ? static_cast<size_t>(length) : 0);
+}
+
 int16_t addparmlistitem(short kind, const uchar* data, int32_t length, handle& list) {
   if (length < 0) length = 0;
   if (length > kMaxLongItem) return kErrTokItemTooLong;

@@ -10,6 +10,7 @@
 // it: stored lists come from files and messages.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/util/handle.h"
 #include "platform/types.h"
@@ -76,6 +77,10 @@ bool parmlistextent(const uchar* bytes, int32_t offset, int32_t end, int32_t& le
 // the count; newLength receives the shorter length. A list with fewer than
 // n items is left unchanged.
 void delparmlistitem(short n, uchar* list, int32_t length, uchar firstHasMode, int32_t& newLength);
+// A copy of a list without its first n items (the parameters a call passes
+// on after its own), in rest; rest is empty when there is no list or no item
+// is left, for a list of no items is no list.
+void parmlistafter(const uchar* list, int32_t length, short n, std::vector<uchar>& rest);
 // Appends an item (with a long header from 256 bytes of data) and increases
 // the count; a null or empty handle first becomes a list with count 0. 0,
 // or kErrTokTooManyItems for a 256th item or kErrTokItemTooLong for data over

@@ -289,12 +289,7 @@ SQC_HANDLER(sqcDomethod) {
   const short field = prefix == kPrefixField ? s->fldno : static_cast<short>(0);
   // The list's first item is the target itself; the method gets the rest.
   std::vector<uchar> rest;
-  if (parms != nullptr && parmlen > 0) {
-    rest.assign(parms, parms + parmlen);
-    int32_t restlen = 0;
-    delparmlistitem(1, rest.data(), parmlen, 0, restlen);
-    rest.resize(getparmlistcount(rest.data(), restlen) > 0 ? static_cast<size_t>(restlen) : 0);
-  }
+  parmlistafter(parms, parmlen, 1, rest);
   fldval result;
   const bool handled = object->customattrib(nullptr, field, number == 0 ? &name : nullptr, number, &loc,
                                             rest.empty() ? nullptr : rest.data(),

@@ -478,6 +478,14 @@ bool sqctype::hasparmlist(uchar*& data, int32_t& len, hptrlock& lock, uchar* is6
   return false;
 }
 
+void sqctype::parmsafterfirst(std::vector<uchar>& rest) {
+  uchar* data = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  rest.clear();
+  if (hasparmlist(data, length, lock, nullptr)) parmlistafter(data, length, 1, rest);
+}
+
 void sqctype::getinlinecomment(const locptype& loc, fldval& out) {
   handle text;
   uchar cset = kCsetNative;

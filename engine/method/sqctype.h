@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/util/handle.h"
 #include "platform/types.h"
@@ -232,6 +233,10 @@ class sqctype {
   // True when the main parameter is a parameter list of kind 4-9, 11, 62-65
   // with more than one item (data kept); is63 tells whether the kind is 63.
   bool hasparmlist(uchar*& data, int32_t& len, hptrlock& lock, uchar* is63);
+  // The items of that list after its first (the construction parameters of
+  // a line that opens an instance); empty when there is no such list or
+  // nothing follows the first item.
+  void parmsafterfirst(std::vector<uchar>& rest);
   // Parameter 1 (the in-line comment) turned back into text.
   void getinlinecomment(const locptype& loc, fldval& out);
   // Parameter n turned back into text in a handle with its character set;

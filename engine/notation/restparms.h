@@ -20,11 +20,8 @@ struct restparms {
 
   restparms(const valpasstype& vp, short n) {
     if (vp.parmlen > 0) {
-      const auto* from = static_cast<const uchar*>(vp.parms);
-      list.assign(from, from + vp.parmlen);
-      length = vp.parmlen;
-      for (short i = 0; i < n; ++i) delparmlistitem(1, list.data(), length, 0, length);
-      if (getparmlistcount(list.data(), length) == 0) length = valpasstype::kEmptyList;
+      parmlistafter(static_cast<const uchar*>(vp.parms), vp.parmlen, n, list);
+      length = list.empty() ? valpasstype::kEmptyList : static_cast<int32_t>(list.size());
     } else if (vp.parmlen < 0 && vp.parmlen != valpasstype::kEmptyList) {
       int32_t count = 0;
       fldval* const* all = vp.parmarray(count);
