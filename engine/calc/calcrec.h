@@ -254,6 +254,20 @@ void getfuncparmval(const locptype& location, int16_t code, fldval& value, int16
 // stack that holds the execution turn (see threadCritical).
 extern exfldval emptyfval;
 
+// A slot of the evaluation stack whose value was handed over (taken by
+// makefrom, or by a store that takes the value) still borrows it, and its
+// new owner may free it at any time: the slot lets go of it at once,
+// without touching it, so that no later write into the slot reads freed
+// data. The empty result is no slot and is left alone.
+inline void letgoslot(fldval* slot) {
+  if (slot != &emptyfval) *slot = qnil;
+}
+// Moves a slot's value into dst and lets the slot go.
+inline void takefromslot(fldval& dst, fldval& slot) {
+  dst.makefrom(slot);
+  letgoslot(&slot);
+}
+
 // The precedence sets and the switch letters; called by the data manager's
 // constructor (and at start-up). 0.
 short initcalc();

@@ -112,7 +112,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
         if (err) {
           result.setempty(fftAnyChar, 0);
         } else {
-          result.makefrom(*res);
+          takefromslot(result, *res);
           if (type != 127) result.conv(type, subtype);
         }
       }
@@ -237,6 +237,8 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
     } else {
       trans->putfval(target, *res, flag);
     }
+    // The store may have taken the result's data: the slot keeps none of it.
+    letgoslot(res);
     head->top = saved;
     return err;
   }
@@ -279,7 +281,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, const uchar* text, int32_t
   int16_t err = 0;
   fldval* res = nullptr;
   { calcrec calc(trans, loc, text, start, end, res, err, 0); }
-  result.makefrom(*res);
+  takefromslot(result, *res);
   return err;
 }
 

@@ -453,6 +453,62 @@ TEST_F(CalcEval, AssignAndPointerEntries) {
   EXPECT_EQ(p, &threadcalchead()->values[threadcalchead()->resultindex]);
 }
 
+// A value the evaluator hands over (stored into a variable, taken by the
+// typed entry, chosen by a function from a slot above its first) is no
+// longer held by the slot it was worked out in: its new owner may free it
+// at once, and a text written into that slot later, by the compiled form,
+// would read the freed data.
+TEST_F(CalcEval, SlotsLetGoOfTheValuesTheyHandOver) {
+  const std::string longtext(300, 'a');
+  setvar(1, longtext.c_str());
+  const auto dataof = [](fldval& v) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getbinary(p, n, lock);
+    return p;
+  };
+  // Whether a slot of the thread's stack holds the data block at p.
+  const auto slotholds = [&](const uchar* p) {
+    calchead* head = threadcalchead();
+    for (int i = 0; i < head->count; ++i)
+      if (head->values[i].getkind() == fvHandle && dataof(head->values[i]) == p) return true;
+    return false;
+  };
+  fldfnxn target;
+  target.set(loc, kFnLocalVar, 9);
+  struct tcase {
+    const char* name;
+    bytes tokens;
+    bool assigned;
+  };
+  const tcase cases[] = {
+      {"a variable stored", var(1), true},
+      {"a concatenation stored", fn(21) + var(1) + SEP + str("b") + CLOSE, true},
+      {"a concatenation taken", fn(21) + var(1) + SEP + str("b") + CLOSE, false},
+      {"a choice", fn(69) + "0" + SEP + var(1) + CLOSE, false},
+  };
+  for (const tcase& c : cases) {
+    exfldval taken;
+    if (c.assigned) {
+      ASSERT_EQ(evalcalc(&trans, loc, target, kTokCalc, U(c.tokens), static_cast<int32_t>(c.tokens.size()), 0), 0);
+    } else {
+      ASSERT_EQ(eval(c.tokens, taken), 0);
+    }
+    exfldval& owner = c.assigned ? trans.vars[{kFnLocalVar, 9}] : taken;
+    ASSERT_EQ(owner.getkind(), fvHandle) << c.name;
+    EXPECT_GE(owner.getbinlen(), 300) << c.name;
+    EXPECT_FALSE(slotholds(dataof(owner))) << c.name;
+    // The owner frees it; texts written into the slots afterwards.
+    owner = qnil;
+    exfldval s, k;
+    int16_t e1 = 0, e2 = 0;
+    both(str("b") + EQ + str("b"), s, k, e1, e2);
+    EXPECT_EQ(e2, 0) << c.name;
+    EXPECT_EQ(k.getlong(), 1) << c.name;
+  }
+}
+
 TEST_F(CalcEval, SumOverListLines) {
   short err = 0;
   lsttype list(listText, nullptr, err);
