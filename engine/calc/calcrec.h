@@ -304,12 +304,6 @@ void evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text
               DAMscriptBase* script, uchar separate);
 // Writes an evaluation error to the trace log (when the library asks for it).
 void sLogCalcError(const locptype& loc, short kind, const uchar* text, int32_t length, short error);
-// The trace log lines written by sLogCalcError on this thread (the trace
-// log itself is not built yet; the lines are kept here, newest last, at
-// most 100).
-int32_t calcloglines();
-void calclogline(int32_t n, str255& line, str255& message);
-void calclogclear();
 
 // Saves the thread's suppress-error-text flag and sets it; the destructor
 // puts the saved value back.

@@ -14,11 +14,13 @@
 #include "core/iface/appfile.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "data/dfengine.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnpriv.h"
 #include "engine/calc/tokens.h"
+#include "engine/tstack.h"
 
 namespace {
 
@@ -187,17 +189,23 @@ TEST_F(CalcEval, DivisionKeepsFloatCodeAndFollowsTheLibraryFlag) {
   tqappfile lib;
   loc.app = &lib;
   lib.setcalcerrors(false);
-  calclogclear();
+  traceClear();
   ASSERT_EQ(eval("4" + DIV + "0", v), 0);
   double x;
   short dp;
   v.getnum(x, dp);
   EXPECT_EQ(x, 1e100);
-  EXPECT_EQ(calcloglines(), 0);
+  EXPECT_TRUE(traceLines().empty());
   lib.setcalcerrors(true);
   EXPECT_EQ(eval("4" + DIV + "0", v), kErrCalcDivZero);
-  // The evaluator logged it once (the general entry does not log again).
-  EXPECT_EQ(calcloglines(), 1);
+  // The evaluator logged it once in the debugger's trace log (the general
+  // entry does not log again): the calculation, a tab, the message.
+  const std::vector<std::string> lines = traceLines();
+  ASSERT_EQ(lines.size(), 1u);
+  str255 message;
+  rstr(kErrCalcDivZero, message, kCsetNative);
+  EXPECT_NE(lines[0].find("4/0\t" + std::string(message.view())), std::string::npos) << lines[0];
+  traceClear();
   loc.app = nullptr;
 }
 
@@ -433,6 +441,28 @@ TEST_F(CalcEval, SquareBracketText) {
   int32_t end = static_cast<int32_t>(b.size());
   ASSERT_EQ(evalcalc(&trans, loc, U(b), 2, end, r), 0);
   EXPECT_EQ(end, 5);
+
+  // A calculation that fails gives nothing and the text answers its first
+  // error, but the text around it stays, up to the end.
+  struct tcase {
+    const char* name;
+    bytes tokens;
+    const char* text;
+    int16_t error;
+  };
+  const tcase failing[] = {
+      {"division", "a [" + bytes("1") + DIV + "0] b", "a  b", kErrCalcDivZero},
+      {"two brackets", "[" + bytes("4") + DIV + "0]-[" + bytes("1") + ADD + "1]-[" + str("]") + "]", "-2-]",
+       kErrCalcDivZero},
+      {"an evaluated text that does not tokenise", "x [" + fn(82) + str("1+") + CLOSE + "] y", "x  y",
+       kErrCalcTokenise},
+      {"the last bracket unclosed", "p [" + bytes("1") + DIV + "0", "p ", kErrCalcDivZero},
+  };
+  for (const tcase& c : failing) {
+    EXPECT_EQ(eval(c.tokens, v, kTokSquare), c.error) << c.name;
+    v.getchar(s, 0);
+    EXPECT_EQ(std::string(s.view()), c.text) << c.name;
+  }
 }
 
 TEST_F(CalcEval, AssignAndPointerEntries) {
