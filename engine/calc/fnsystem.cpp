@@ -4,6 +4,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/locdata.h"
 #include "core/text/machine.h"
@@ -16,12 +17,6 @@
 #include "platform/userbreak.h"
 
 namespace {
-
-// The platform's letter (system value 6) and the separator of folder names
-// in file paths (system value 9): this program runs on Linux, and its file
-// layer (platform/qfile.h) takes a name holding a "/" for a path.
-constexpr char kPlatformLetter[] = "L";
-constexpr char kPathSeparator[] = "/";
 
 // The name of the language whose texts are built in, shown while no
 // language data are loaded.
@@ -149,10 +144,11 @@ int16_t fnsystem(calcrec& c, int16_t number, int16_t first) {
       if (lsttype* list = writablelist(c, first)) copydatatolist(list);
       return 0;
     case 178:
-      p1.setchar(str15(kPlatformLetter, kCsetNeutral), 0);
-      return 0;
     case 179:
-      p1.setchar(str15(kPathSeparator, kCsetNeutral), 0);
+      // The platform's letter and the path separator are system values 6
+      // and 9: one routine answers both forms.
+      p1.setempty(kCharacter, 0);
+      dmrEvalsys(locptype(), number == 178 ? 6 : 9, p1);
       return 0;
     default:
       return kErrCalcNoFunction;

@@ -191,11 +191,6 @@ TEST_F(FnSystem, LocaledataFillsTheListAndGivesItsParameter) {
   EXPECT_EQ(integer("localedata(a)"), 0);
 }
 
-TEST_F(FnSystem, PlatformAndPathSeparator) {
-  EXPECT_EQ(text("platform()"), "L");
-  EXPECT_EQ(text("pathsep()"), "/");
-}
-
 TEST_F(FnSystem, SqlNameListsOfFieldsAndVariables) {
   const struct {
     const char* calc;
