@@ -1,6 +1,6 @@
 // Colour, system and localisation functions of the function library: rgb
-// (101), cancelled (151), natcompare (152), localedata (153), platform (178)
-// and pathsep (179).
+// (101), cancelled (151), natcompare (152), localedata (153), rgbof (163),
+// platform (178) and pathsep (179).
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -14,6 +14,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnlib.h"
 #include "engine/calc/fnpriv.h"
+#include "platform/gdicolor.h"
 #include "platform/userbreak.h"
 
 namespace {
@@ -143,6 +144,14 @@ int16_t fnsystem(calcrec& c, int16_t number, int16_t first) {
     case 153:
       if (lsttype* list = writablelist(c, first)) copydatatolist(list);
       return 0;
+    case 163: {
+      // A negative colour names a system colour by its low six bits; the
+      // colour it stands for, as any other, keeps its low 24 bits.
+      const int32_t colour = fnint(c, first, 0, 0);
+      const uint32_t rgb = colour < 0 ? GDIgetSysColor(static_cast<uint32_t>(colour)) : static_cast<uint32_t>(colour);
+      p1.setlong(static_cast<int32_t>(rgb & 0xFFFFFFu));
+      return 0;
+    }
     case 178:
     case 179:
       // The platform's letter and the path separator are system values 6
