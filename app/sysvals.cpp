@@ -59,6 +59,7 @@
 #include "menus/menuinst.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
+#include "platform/sysnames.h"
 #include "platform/tqwnd.h"
 #include "server/commserver.h"
 #include "windows/tqiwndopen.h"
@@ -502,7 +503,7 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       return true;
     }
     case 6:
-      settext(value, "X");
+      settext(value, kPlatformLetter);
       return true;
     case 7:
       settext(value, osversiontext());
@@ -511,7 +512,7 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       settext(value, "MAC600");
       return true;
     case 9:
-      settext(value, ":");
+      settext(value, kPathSeparator);
       return true;
     case 80:
     case 81: {

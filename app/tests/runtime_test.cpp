@@ -397,7 +397,7 @@ TEST_F(Runtime, SystemValues) {
     int32_t n;
     std::string want;
   } rows[] = {
-      {6, "X"}, {8, "MAC600"}, {9, ":"}, {87, "72"}, {88, "72"}, {112, "1"}, {197, "0"}, {206, "1"},
+      {6, "U"}, {8, "MAC600"}, {9, "/"}, {87, "72"}, {88, "72"}, {112, "1"}, {197, "0"}, {206, "1"},
       {210, cpus}, {30, ""}, {50, ""}, {79, ""}, {2, "2"}, {3007, ""}, {83, "0"}, {25, "<none>"}, {0, "<none>"},
       {186, "<none>"}, {6002, "<none>"}, {3005, ""}, {6001, ""},
   };
@@ -443,10 +443,16 @@ TEST_F(Runtime, SystemValues) {
   EXPECT_NE(os, "0.00");
   EXPECT_NE(os.find('.'), std::string::npos);
   // The calculation function reaches the runtime.
-  storetext(1, "set s to sys(210)\nset a to sys(6)='X'");
+  storetext(1, "set s to sys(210)\nset a to sys(6)='U'");
   EXPECT_EQ(run(1, false), 0);
   EXPECT_EQ(text("s"), cpus);
   EXPECT_DOUBLE_EQ(num("a"), 1);
+  // The platform's letter and the path separator: the functions that name
+  // them say what the system values say, the separator the one the file
+  // layer reads in a path.
+  storetext(1, "set s to concat(platform(),pathsep(),sys(6),sys(9))");
+  EXPECT_EQ(run(1, false), 0);
+  EXPECT_EQ(text("s"), "U/U/");
 }
 
 // The program's folder (115, and 209 as its bundle folder) is a path in

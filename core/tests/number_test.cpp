@@ -302,10 +302,23 @@ TEST(Strx, FixedTextThatDoesNotFitUsesSignificantDigits) {
   EXPECT_EQ(text(s), "1.00000000000000e100");
   strx(-1.234567890123456789e90, 0, s, 0);
   EXPECT_EQ(text(s), "-1.23456789012346e90");
+  // A fixed text has room for 80 characters whatever the target holds:
+  // 1e100 with its decimals (104 characters, most of them digits of the
+  // double's binary expansion) is not written out; 80 characters are.
   str255 wide;
-  strx(1e100, 2, wide, 0);  // fits: written in full
-  EXPECT_EQ(wide.len(), 104);
-  EXPECT_EQ(text(wide).substr(wide.len() - 3), ".00");
+  strx(1e100, 2, wide, 0);
+  EXPECT_EQ(text(wide), "1.00000000000000e100");
+  strx(-1e100, 0, wide, 0);
+  EXPECT_EQ(text(wide), "-1.00000000000000e100");
+  strx(1e78, 2, wide, 0);  // 79 digits and 3 more
+  EXPECT_EQ(text(wide), "1.00000000000000e78");
+  strx(1e78, 1, wide, 0);  // 81
+  EXPECT_EQ(text(wide), "1.00000000000000e78");
+  strx(1e78, 0, wide, 0);  // 79
+  EXPECT_EQ(wide.len(), 79);
+  strx(1e76, 2, wide, 0);  // 77 digits and 3 more
+  EXPECT_EQ(wide.len(), 80);
+  EXPECT_EQ(text(wide).substr(77), ".00");
 }
 
 TEST(Strx, SignificantDigits) {

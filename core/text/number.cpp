@@ -27,6 +27,10 @@ constexpr int kWorkSize = 1100;
 constexpr int kMaxSig = 255;
 // Significant digits of a fixed text that does not fit its target.
 constexpr short kFallbackSig = 15;
+// The most characters a fixed text is written in: the room every caller
+// gives the text. Beyond it (a huge number with its decimals) the text is
+// written in significant digits instead.
+constexpr int kFixedRoom = 80;
 
 constexpr double kPow10[24] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23};
@@ -220,7 +224,7 @@ void strx(double x, short dp, strxxx& s, short sig) {
     } else {
       len = largefixed(x, dp, buf);
     }
-    if (len > s.capacity()) len = signedsigform(x, kFallbackSig, buf);
+    if (len > kFixedRoom || len > s.capacity()) len = signedsigform(x, kFallbackSig, buf);
   } else {
     if (x == 0) x = 0;  // -0 is written as 0
     if (sig >= 0) {

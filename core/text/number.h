@@ -28,7 +28,8 @@ inline constexpr int kRealTextSize = 400;
 
 // Number to text (character-set code 2). dp 0 to 23: rounded half away from
 // zero to dp decimals and written with exactly dp decimals; a fixed text that
-// would not fit the target is written in 15 significant digits instead.
+// would not fit the target, or be longer than 80 characters, is written in
+// 15 significant digits instead.
 // dp 24 and above: sig >= 0 writes at most sig significant digits (0 counts
 // as 1), plain where that is short and with an exponent ("1.5e20") where not;
 // sig < 0 writes -sig significant digits in exponent form ("1.23e+05").

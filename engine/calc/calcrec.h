@@ -254,6 +254,20 @@ void getfuncparmval(const locptype& location, int16_t code, fldval& value, int16
 // stack that holds the execution turn (see threadCritical).
 extern exfldval emptyfval;
 
+// A slot of the evaluation stack whose value was handed over (taken by
+// makefrom, or by a store that takes the value) still borrows it, and its
+// new owner may free it at any time: the slot lets go of it at once,
+// without touching it, so that no later write into the slot reads freed
+// data. The empty result is no slot and is left alone.
+inline void letgoslot(fldval* slot) {
+  if (slot != &emptyfval) *slot = qnil;
+}
+// Moves a slot's value into dst and lets the slot go.
+inline void takefromslot(fldval& dst, fldval& slot) {
+  dst.makefrom(slot);
+  letgoslot(&slot);
+}
+
 // The precedence sets and the switch letters; called by the data manager's
 // constructor (and at start-up). 0.
 short initcalc();
@@ -290,12 +304,6 @@ void evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text
               DAMscriptBase* script, uchar separate);
 // Writes an evaluation error to the trace log (when the library asks for it).
 void sLogCalcError(const locptype& loc, short kind, const uchar* text, int32_t length, short error);
-// The trace log lines written by sLogCalcError on this thread (the trace
-// log itself is not built yet; the lines are kept here, newest last, at
-// most 100).
-int32_t calcloglines();
-void calclogline(int32_t n, str255& line, str255& message);
-void calclogclear();
 
 // Saves the thread's suppress-error-text flag and sets it; the destructor
 // puts the saved value back.

@@ -2,7 +2,6 @@
 // token texts through these, never by building a calcrec itself.
 
 #include <cstring>
-#include <deque>
 #include <string>
 
 #include "core/data/crbtype.h"
@@ -24,6 +23,7 @@
 #include "engine/calc/damscript.h"
 #include "engine/calc/tokens.h"
 #include "engine/parmlist.h"
+#include "engine/tstack.h"
 #include "platform/errors.h"
 
 namespace {
@@ -75,16 +75,6 @@ inline void evalanycalc(tqtrans* trans, const locptype& loc, short kind, const u
     evalstream(trans, loc, text, length, result, err);
 }
 
-struct logline {
-  str255 line;
-  str255 message;
-};
-constexpr size_t kMaxLogLines = 100;
-std::deque<logline>& threadlog() {
-  thread_local std::deque<logline> lines;
-  return lines;
-}
-
 }  // namespace
 
 int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length, ffttype type,
@@ -112,7 +102,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
         if (err) {
           result.setempty(fftAnyChar, 0);
         } else {
-          result.makefrom(*res);
+          takefromslot(result, *res);
           if (type != 127) result.conv(type, subtype);
         }
       }
@@ -237,6 +227,8 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
     } else {
       trans->putfval(target, *res, flag);
     }
+    // The store may have taken the result's data: the slot keeps none of it.
+    letgoslot(res);
     head->top = saved;
     return err;
   }
@@ -279,13 +271,14 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, const uchar* text, int32_t
   int16_t err = 0;
   fldval* res = nullptr;
   { calcrec calc(trans, loc, text, start, end, res, err, 0); }
-  result.makefrom(*res);
+  takefromslot(result, *res);
   return err;
 }
 
 int16_t evalsquare(uchar open, tqtrans* trans, const locptype& loc, const uchar* text, int32_t start, int32_t& end,
                    fldval& result) {
   result.setempty(fftAnyChar, 0);
+  int16_t first = 0;  // the first error of a calculation in the text
   int32_t pos = start < 0 ? 0 : start;
   const int32_t stop = text ? end : 0;
   while (pos < stop) {
@@ -308,15 +301,19 @@ int16_t evalsquare(uchar open, tqtrans* trans, const locptype& loc, const uchar*
     int32_t e = stop;
     { calcrec calc(trans, loc, text, pos + 1, e, res, err, 0); }
     if (err) {
-      result.setempty(fftAnyChar, 0);
-      end = e;
-      return err;
+      // A calculation that fails gives nothing, and the text around it
+      // stays (a message would otherwise lose all its words to one bad
+      // bracket); the text answers its first error. It goes on after the
+      // failing calculation's own bracket, wherever the evaluation stopped.
+      if (!first) first = err;
+      pos = squarecalcend(loc, text, pos + 1, stop) + 1;
+      continue;
     }
     if (res != &emptyfval) result.concat(*res);
     pos = e + 1;
   }
   end = pos < stop ? pos : stop;
-  return 0;
+  return first;
 }
 
 tqitemref* evalitemref(tqtrans* trans, const locptype& loc, short kind, const uchar* text, int32_t length,
@@ -494,29 +491,14 @@ void sLogCalcError(const locptype& loc, short kind, const uchar* text, int32_t l
     if (!untokcalc(loc, kind, text, length, out, cs)) out.tostr(calctext, cs);
     out.alloc(0);
   }
-  logline l;
-  rstr(kResCalcErrorLine, l.line, kCsetNative);
-  l.line.insertstr(calctext);
-  rstr(error, l.message, kCsetNative);
-  auto& log = threadlog();
-  if (log.size() >= kMaxLogLines) log.pop_front();
-  log.push_back(l);
+  // One line of the debugger's trace log, its two columns (the calculation
+  // and the error's message) apart by a tab.
+  str255 line, message;
+  rstr(kResCalcErrorLine, line, kCsetNative);
+  line.insertstr(calctext);
+  rstr(error, message, kCsetNative);
+  traceAdd(std::string(line.view()) + "\t" + std::string(message.view()));
 }
-
-int32_t calcloglines() { return static_cast<int32_t>(threadlog().size()); }
-
-void calclogline(int32_t n, str255& line, str255& message) {
-  auto& log = threadlog();
-  if (n < 1 || n > static_cast<int32_t>(log.size())) {
-    line.clear();
-    message.clear();
-    return;
-  }
-  line = log[n - 1].line;
-  message = log[n - 1].message;
-}
-
-void calclogclear() { threadlog().clear(); }
 
 DMRdisableErrCodeAndText::DMRdisableErrCodeAndText() {
   calchead* head = threadcalchead();

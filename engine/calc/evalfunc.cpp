@@ -187,7 +187,7 @@ int16_t calcrec::foldfunc(calcopentry& e, uchar final, int32_t&) {
           --e.aux;
           break;
         }
-        p1.makefrom(newest);
+        takefromslot(p1, newest);
         setfnxnstk(first, mRefs[at]);
         e.aux = 255;
         break;
@@ -197,7 +197,7 @@ int16_t calcrec::foldfunc(calcopentry& e, uchar final, int32_t&) {
           p1.setnull(kCharacter, 0);
         } else {
           const short c = p1.compare(newest);
-          if ((number == 70 && c > 0) || (number == 71 && c < 0)) p1.makefrom(newest);
+          if ((number == 70 && c > 0) || (number == 71 && c < 0)) takefromslot(p1, newest);
         }
         break;
       case 157:

@@ -168,6 +168,16 @@ bool readcalctoken(const locptype& loc, const uchar* p, int32_t pos, int32_t end
   return true;
 }
 
+int32_t squarecalcend(const locptype& loc, const uchar* p, int32_t start, int32_t end) {
+  for (int32_t pos = start; pos < end;) {
+    calctoken t;
+    if (!readcalctoken(loc, p, pos, end, t) || t.type == toktype::end) return end;
+    if (t.type == toktype::squareEnd) return pos;
+    pos += t.len;
+  }
+  return end;
+}
+
 // ---------------------------------------------------------------- whole-form checks
 
 namespace {

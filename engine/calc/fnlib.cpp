@@ -43,7 +43,7 @@ group groupof(int16_t number) {
     case 26: case 72: case 76: case 154: case 155: case 162: case 176: case 177:
     case 102: case 103: case 168: case 169:
       return group::text;
-    case 101: case 151: case 152: case 153: case 178: case 179:
+    case 101: case 151: case 152: case 153: case 163: case 178: case 179:
       return group::system;
     case 87: case 88: case 89: case 90: case 91: case 100:
       return group::sqlnames;

@@ -1,9 +1,10 @@
 // Colour, system and localisation functions of the function library: rgb
-// (101), cancelled (151), natcompare (152), localedata (153), platform (178)
-// and pathsep (179).
+// (101), cancelled (151), natcompare (152), localedata (153), rgbof (163),
+// platform (178) and pathsep (179).
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/locdata.h"
 #include "core/text/machine.h"
@@ -13,15 +14,10 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnlib.h"
 #include "engine/calc/fnpriv.h"
+#include "platform/gdicolor.h"
 #include "platform/userbreak.h"
 
 namespace {
-
-// The platform's letter (system value 6) and the separator of folder names
-// in file paths (system value 9): this program runs on Linux, and its file
-// layer (platform/qfile.h) takes a name holding a "/" for a path.
-constexpr char kPlatformLetter[] = "L";
-constexpr char kPathSeparator[] = "/";
 
 // The name of the language whose texts are built in, shown while no
 // language data are loaded.
@@ -148,11 +144,20 @@ int16_t fnsystem(calcrec& c, int16_t number, int16_t first) {
     case 153:
       if (lsttype* list = writablelist(c, first)) copydatatolist(list);
       return 0;
-    case 178:
-      p1.setchar(str15(kPlatformLetter, kCsetNeutral), 0);
+    case 163: {
+      // A negative colour names a system colour by its low six bits; the
+      // colour it stands for, as any other, keeps its low 24 bits.
+      const int32_t colour = fnint(c, first, 0, 0);
+      const uint32_t rgb = colour < 0 ? GDIgetSysColor(static_cast<uint32_t>(colour)) : static_cast<uint32_t>(colour);
+      p1.setlong(static_cast<int32_t>(rgb & 0xFFFFFFu));
       return 0;
+    }
+    case 178:
     case 179:
-      p1.setchar(str15(kPathSeparator, kCsetNeutral), 0);
+      // The platform's letter and the path separator are system values 6
+      // and 9: one routine answers both forms.
+      p1.setempty(kCharacter, 0);
+      dmrEvalsys(locptype(), number == 178 ? 6 : 9, p1);
       return 0;
     default:
       return kErrCalcNoFunction;

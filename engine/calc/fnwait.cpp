@@ -16,7 +16,6 @@ constexpr fnwaiting kWaiting[] = {
     {97, fnwait::eventLayer},         // mousedown
     {98, fnwait::eventLayer},         // buttonup
     {99, fnwait::eventLayer},         // buttondown
-    {163, fnwait::drawingLayer},      // rgbof: a system colour is an entry of the drawing layer's table
     {164, fnwait::pictureFormats},    // pictconvert
     {165, fnwait::pictureFormats},    // pictfrom
     {166, fnwait::pictureFormats},    // pictformat
@@ -53,7 +52,6 @@ const char* fnwaitreason(fnwait waits) {
     case fnwait::sqlServer: return "the built-in SQL engine's server information";
     case fnwait::fieldFramework: return "the field framework's mouse-over values";
     case fnwait::eventLayer: return "the event layer's mouse button state";
-    case fnwait::drawingLayer: return "the drawing layer's system colour table";
     case fnwait::pictureFormats: return "picture conversion by the plug-in host";
   }
   return "";

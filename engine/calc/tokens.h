@@ -170,6 +170,10 @@ bool checktokens(const locptype& loc, short kind, const uchar* p, int32_t n);
 
 inline constexpr uchar kSquareOpen = 0x5B;        // [ of form A
 inline constexpr uchar kWindowSquareOpen = 0x1F;  // opening byte of form B
+// The offset of the 0x5D that closes the calculation of square-bracket text
+// beginning at start, found token by token; end when there is none (the
+// text ends with the calculation, or a token cannot be read).
+int32_t squarecalcend(const locptype& loc, const uchar* p, int32_t start, int32_t end);
 
 // ---------------------------------------------------------------- key lists and event lists
 

@@ -14,11 +14,13 @@
 #include "core/iface/appfile.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "data/dfengine.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnpriv.h"
 #include "engine/calc/tokens.h"
+#include "engine/tstack.h"
 
 namespace {
 
@@ -187,17 +189,23 @@ TEST_F(CalcEval, DivisionKeepsFloatCodeAndFollowsTheLibraryFlag) {
   tqappfile lib;
   loc.app = &lib;
   lib.setcalcerrors(false);
-  calclogclear();
+  traceClear();
   ASSERT_EQ(eval("4" + DIV + "0", v), 0);
   double x;
   short dp;
   v.getnum(x, dp);
   EXPECT_EQ(x, 1e100);
-  EXPECT_EQ(calcloglines(), 0);
+  EXPECT_TRUE(traceLines().empty());
   lib.setcalcerrors(true);
   EXPECT_EQ(eval("4" + DIV + "0", v), kErrCalcDivZero);
-  // The evaluator logged it once (the general entry does not log again).
-  EXPECT_EQ(calcloglines(), 1);
+  // The evaluator logged it once in the debugger's trace log (the general
+  // entry does not log again): the calculation, a tab, the message.
+  const std::vector<std::string> lines = traceLines();
+  ASSERT_EQ(lines.size(), 1u);
+  str255 message;
+  rstr(kErrCalcDivZero, message, kCsetNative);
+  EXPECT_NE(lines[0].find("4/0\t" + std::string(message.view())), std::string::npos) << lines[0];
+  traceClear();
   loc.app = nullptr;
 }
 
@@ -433,6 +441,28 @@ TEST_F(CalcEval, SquareBracketText) {
   int32_t end = static_cast<int32_t>(b.size());
   ASSERT_EQ(evalcalc(&trans, loc, U(b), 2, end, r), 0);
   EXPECT_EQ(end, 5);
+
+  // A calculation that fails gives nothing and the text answers its first
+  // error, but the text around it stays, up to the end.
+  struct tcase {
+    const char* name;
+    bytes tokens;
+    const char* text;
+    int16_t error;
+  };
+  const tcase failing[] = {
+      {"division", "a [" + bytes("1") + DIV + "0] b", "a  b", kErrCalcDivZero},
+      {"two brackets", "[" + bytes("4") + DIV + "0]-[" + bytes("1") + ADD + "1]-[" + str("]") + "]", "-2-]",
+       kErrCalcDivZero},
+      {"an evaluated text that does not tokenise", "x [" + fn(82) + str("1+") + CLOSE + "] y", "x  y",
+       kErrCalcTokenise},
+      {"the last bracket unclosed", "p [" + bytes("1") + DIV + "0", "p ", kErrCalcDivZero},
+  };
+  for (const tcase& c : failing) {
+    EXPECT_EQ(eval(c.tokens, v, kTokSquare), c.error) << c.name;
+    v.getchar(s, 0);
+    EXPECT_EQ(std::string(s.view()), c.text) << c.name;
+  }
 }
 
 TEST_F(CalcEval, AssignAndPointerEntries) {
@@ -451,6 +481,62 @@ TEST_F(CalcEval, AssignAndPointerEntries) {
   // After the evaluation the result slot still holds the result.
   EXPECT_EQ(threadcalchead()->top, -1);
   EXPECT_EQ(p, &threadcalchead()->values[threadcalchead()->resultindex]);
+}
+
+// A value the evaluator hands over (stored into a variable, taken by the
+// typed entry, chosen by a function from a slot above its first) is no
+// longer held by the slot it was worked out in: its new owner may free it
+// at once, and a text written into that slot later, by the compiled form,
+// would read the freed data.
+TEST_F(CalcEval, SlotsLetGoOfTheValuesTheyHandOver) {
+  const std::string longtext(300, 'a');
+  setvar(1, longtext.c_str());
+  const auto dataof = [](fldval& v) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getbinary(p, n, lock);
+    return p;
+  };
+  // Whether a slot of the thread's stack holds the data block at p.
+  const auto slotholds = [&](const uchar* p) {
+    calchead* head = threadcalchead();
+    for (int i = 0; i < head->count; ++i)
+      if (head->values[i].getkind() == fvHandle && dataof(head->values[i]) == p) return true;
+    return false;
+  };
+  fldfnxn target;
+  target.set(loc, kFnLocalVar, 9);
+  struct tcase {
+    const char* name;
+    bytes tokens;
+    bool assigned;
+  };
+  const tcase cases[] = {
+      {"a variable stored", var(1), true},
+      {"a concatenation stored", fn(21) + var(1) + SEP + str("b") + CLOSE, true},
+      {"a concatenation taken", fn(21) + var(1) + SEP + str("b") + CLOSE, false},
+      {"a choice", fn(69) + "0" + SEP + var(1) + CLOSE, false},
+  };
+  for (const tcase& c : cases) {
+    exfldval taken;
+    if (c.assigned) {
+      ASSERT_EQ(evalcalc(&trans, loc, target, kTokCalc, U(c.tokens), static_cast<int32_t>(c.tokens.size()), 0), 0);
+    } else {
+      ASSERT_EQ(eval(c.tokens, taken), 0);
+    }
+    exfldval& owner = c.assigned ? trans.vars[{kFnLocalVar, 9}] : taken;
+    ASSERT_EQ(owner.getkind(), fvHandle) << c.name;
+    EXPECT_GE(owner.getbinlen(), 300) << c.name;
+    EXPECT_FALSE(slotholds(dataof(owner))) << c.name;
+    // The owner frees it; texts written into the slots afterwards.
+    owner = qnil;
+    exfldval s, k;
+    int16_t e1 = 0, e2 = 0;
+    both(str("b") + EQ + str("b"), s, k, e1, e2);
+    EXPECT_EQ(e2, 0) << c.name;
+    EXPECT_EQ(k.getlong(), 1) << c.name;
+  }
 }
 
 TEST_F(CalcEval, SumOverListLines) {

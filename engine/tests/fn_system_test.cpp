@@ -17,6 +17,7 @@
 #include "engine/calc/fnwait.h"
 #include "engine/calc/sqlnames.h"
 #include "engine/tests/tokfixture.h"
+#include "platform/gdicolor.h"
 #include "platform/userbreak.h"
 
 namespace {
@@ -86,6 +87,30 @@ TEST_F(FnSystem, RgbPacksRedGreenAndBlueIntoTheLowThreeBytes) {
       {"rgb(1,2,3,4)", 0x030201},
   };
   for (const auto& c : cases) EXPECT_EQ(integer(c.calc), c.colour) << c.calc;
+}
+
+// A colour keeps its low 24 bits; a negative one is the entry of the
+// system colour table its low six bits name.
+TEST_F(FnSystem, RgbofGivesTheRgbOfAColourOrOfASystemColour) {
+  const uint32_t saved38 = GDIgetSysColor(38), saved63 = GDIgetSysColor(63);
+  GDIsetSysColor(38, 0x123456);
+  GDIsetSysColor(63, 0xFFFFFF);
+  const struct {
+    const char* calc;
+    int32_t colour;
+  } cases[] = {
+      {"rgbof(255)", 255},
+      {"rgbof(rgb(18,52,86))", 0x563412},
+      {"rgbof(0)", 0},
+      {"rgbof(16777216+5)", 5},        // bit 24 and above cleared
+      {"rgbof(2147483647)", 0xFFFFFF},
+      {"rgbof(-2147483610)", 0x123456},  // 0x80000026: system colour 38
+      {"rgbof(-1)", 0xFFFFFF},           // entry 63
+      {"rgbof()", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(integer(c.calc), c.colour) << c.calc;
+  GDIsetSysColor(38, saved38);
+  GDIsetSysColor(63, saved63);
 }
 
 TEST_F(FnSystem, CancelledAsksTheBreakTest) {
@@ -189,11 +214,6 @@ TEST_F(FnSystem, LocaledataFillsTheListAndGivesItsParameter) {
   eval("localedata(5)", &err);
   EXPECT_EQ(err, 0);
   EXPECT_EQ(integer("localedata(a)"), 0);
-}
-
-TEST_F(FnSystem, PlatformAndPathSeparator) {
-  EXPECT_EQ(text("platform()"), "L");
-  EXPECT_EQ(text("pathsep()"), "/");
 }
 
 TEST_F(FnSystem, SqlNameListsOfFieldsAndVariables) {

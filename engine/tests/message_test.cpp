@@ -130,6 +130,20 @@ TEST_F(MessageCmds, BoxesShowTitleTextAndOptionsAndSetTheFlagFromTheAnswer) {
   }
 }
 
+// A calculation of the message's text that fails (a division by zero where
+// the library asks for errors, a text that is no calculation) shows nothing
+// in its place; the words around it and the other calculations stay, the
+// message is shown and the method goes on.
+TEST_F(MessageCmds, AFailingCalculationInTheTextLeavesTheRestOfTheText) {
+  lib.setcalcerrors(true);
+  resetvars();
+  EXPECT_EQ(runtext("set a to 7\n" + kOk + " {x [1/0] y [eval(\"1+\")] z [a] w}\nset b to 1"), 0);
+  ASSERT_EQ(shell.boxes.size(), 1u);
+  EXPECT_EQ(shell.boxes[0].text, "x  y  z 7 w");
+  EXPECT_EQ(num("b"), 1);
+  lib.setcalcerrors(false);
+}
+
 TEST_F(MessageCmds, AWorkingMessageInALoopOpensOnceAndClosesWithItsMethod) {
   EXPECT_EQ(runtext("for i from 1 to 3 step 1\n" + kWorking + " Busy (sound bell) {step [i]}\nend for"), 0);
   // Option 3 asks for the Cancel button.

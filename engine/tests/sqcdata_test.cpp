@@ -2054,6 +2054,40 @@ TEST_P(DataCmds, RemoteDataFilesOpenByNameOrByTheServersChooser) {
     EXPECT_EQ(runtext(line(423, "", {}, internal)), 0);
 }
 
+// A text of more than 255 characters stored into a field becomes the
+// record buffer's, which frees it when the next record is begun; the
+// evaluation that worked it out keeps nothing of it, so the texts the
+// method works out afterwards read no freed memory, with or without the
+// record saved in between.
+TEST_P(DataCmds, ALongTextStoredInAFieldIsTheRecordsAlone) {
+  short err = 0;
+  rdeftype ndef(err);
+  addfield(ndef, 1, "nname", ftype(kCharacter, 30));
+  addfield(ndef, 2, "ntext", ftype(kCharacter, 1000));
+  ndef.setind(1, 1, 0, 0, 1, 0, 0);
+  ndef.buildnameind();
+  {
+    tqtrans t(gman, &dmclient, nullptr, nullptr);
+    ASSERT_EQ(t.start(1), 0);
+    str255 n("notes", kCsetNative);
+    ASSERT_NE(chan->dbase()->newslot(&t, n, &ndef, 0, 0), nullptr);
+    ASSERT_EQ(t.finish(1, 0, 0), 0);
+  }
+  declare(3, "notes", &ndef, kDmdReadWrite);
+  const std::string hundred = "\"" + std::string(100, 'a') + "\"";
+  const std::string three = "concat(" + hundred + "," + hundred + "," + hundred + ")";
+  const std::string text = line(160, "", {}, "notes") + "\n" + line(81) + "\nset nname to \"one\"\nset ntext to " +
+                           three + "\n" + line(85) + "\n" + line(81) + "\nset nname to \"two\"\nset ntext to " +
+                           three + "\n" + line(81) + "\nset nname to \"three\"\nset ntext to left(" + three +
+                           ",280)\n" + line(85) + "\n" + line(60, "nname") +
+                           "\nwhile flag true\nset s to concat(s,nname,len(ntext),\",\")\n" + line(65) +
+                           "\nend while";
+  resetvars();
+  EXPECT_EQ(runtext(text), 0);
+  EXPECT_EQ(this->text("s"), "one300,three280,");
+  gm->setcprm(itemref());
+}
+
 INSTANTIATE_TEST_SUITE_P(StoredAndFast, DataCmds, ::testing::Bool());
 
 TEST(DataFileNames, SplitsTheInternalNameAfterTheLastSeparator) {
