@@ -8,6 +8,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/text/csetclass.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/sqctype.h"
@@ -88,10 +89,7 @@ void sGetFuncDesc(int32_t n, strxxx& text) {
   const short tilde = text.pos('~', text.cset());
   if (tilde > 0) text.deleet(1, tilde);
   const short close = text.pos(')', text.cset());
-  str255 head;
-  head.set(text.chars(), close > 0 ? close : text.len(), text.cset());
-  head.convcase(0);
-  for (short i = 1; i <= head.len(); i++) text[i] = head[i];
+  csetclass::convcase(text.cset(), text.chars(), close > 0 ? close : text.len(), 0);
 }
 
 // Entries that are commands: built-in ones and external references.

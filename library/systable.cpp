@@ -40,15 +40,22 @@ short fmtptr::newfmt(handle& h, uchar kind, uchar second, uint16_t headerlen, in
   if (headerlen < kHeader) headerlen = kHeader;
   h.alloc(0);
   if (!h.calloc(static_cast<int64_t>(headerlen) + 200)) return kErrSysTableNoMemory;
+  // The header goes in through the new block's address, taken and checked
+  // once: written through the view, each field would reach the block again
+  // through the view's handle and its null case, which the compiler cannot
+  // rule out once a byte has been stored.
+  uchar* const block = h.data();
+  if (!block) return kErrSysTableNoMemory;
+  const uint32_t one = 1;
+  block[kKind] = static_cast<uchar>(kind & ~kOtherOrder);
+  block[kSecond] = second;
+  std::memcpy(block + kHeaderLen, &headerlen, sizeof headerlen);
+  std::memcpy(block + kDataLen, &one, sizeof one);
+  std::memcpy(block + kMethodsLen, &one, sizeof one);
+  h.setused(headerlen);
   mHan = h;
   mOff = 0;
   mRecSize = recsize;
-  setbyte(kKind, static_cast<uchar>(kind & ~kOtherOrder));
-  setbyte(kSecond, second);
-  set16(kHeaderLen, headerlen);
-  set32(kDataLen, 1);
-  set32(kMethodsLen, 1);
-  h.setused(headerlen);
   return 0;
 }
 

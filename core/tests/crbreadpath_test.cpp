@@ -98,7 +98,11 @@ std::string describe(fldval& v) {
 
 // The record 00, the item, a second field's item "z", the end marker.
 bytes withitem(const bytes& item) {
-  bytes r{0x00};
+  // Room for all of it first: an insert that grows a one-byte vector draws
+  // a false bounds warning from GCC 12 at -O3.
+  bytes r;
+  r.reserve(item.size() + 5);
+  r.push_back(0x00);
   r.insert(r.end(), item.begin(), item.end());
   r.insert(r.end(), {0x81, 0x01, 0x7A, 0xE0});
   return r;

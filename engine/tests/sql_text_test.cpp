@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/calc/sqltext.h"
@@ -49,8 +50,13 @@ class SqlText : public TokFixture {
     return s;
   }
   static bytes plain(const std::string& s) {
-    bytes b = {kSqlPlain, static_cast<uchar>(s.size() >> 8), static_cast<uchar>(s.size() & 0xFF)};
-    b.insert(b.end(), s.begin(), s.end());
+    // Made at its full size: an insert that grows the three-byte head draws
+    // a false bounds warning from GCC 12 at -O3.
+    bytes b(3 + s.size());
+    b[0] = kSqlPlain;
+    b[1] = static_cast<uchar>(s.size() >> 8);
+    b[2] = static_cast<uchar>(s.size() & 0xFF);
+    std::copy(s.begin(), s.end(), b.begin() + 3);
     return b;
   }
   // The kinds of the elements of a token form.
