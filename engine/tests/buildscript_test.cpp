@@ -298,6 +298,50 @@ TEST_F(BuildscriptTest, DataFileMaintenanceOptionsAreTheirOwnWords) {
   }
 }
 
+// The line text writes a command's options before its braced text. Options
+// written after the braces are no part of the text: the line is refused
+// with its message, where it used to build with them in the text (a data
+// file opened as "{a.df", a check of a file class "{fr} (check indexes)").
+// Written first, the same options build and set their flags.
+TEST_F(BuildscriptTest, OptionsAfterTheBracedTextAreRefused) {
+  const struct {
+    uint16_t cmd;
+    const char* text;
+    const char* options;
+    short flag;
+  } cases[] = {
+      {165, "a.df,d1", "keep other files open", 1},
+      {422, "a.df,d1", "keep other files open", 1},
+      {440, "fr", "check indexes", 4},
+      {435, "fr", "test only", 1},
+  };
+  for (const auto& c : cases) {
+    const std::string after = cmdname(c.cmd) + " {" + c.text + "} (" + c.options + ")";
+    const built a = build(after);
+    EXPECT_EQ(a.result, 1) << after;
+    EXPECT_EQ(a.message, failtext(24062, after));
+    EXPECT_TRUE(a.commands.empty()) << after;
+
+    const std::string first = cmdname(c.cmd) + " (" + c.options + ") {" + c.text + "}";
+    const built b = build(first);
+    ASSERT_EQ(b.result, 0) << first << ": " << b.message;
+    EXPECT_EQ(b.texts, (std::vector<std::string>{first}));
+    instfmt view(b.cls);
+    seqnrec1 rec;
+    view.getseqnrec1(0, 0, rec);
+    ASSERT_EQ(rec.getccnt(), 1) << first;
+    sqctype stored;
+    rec.getsqc(1, stored);
+    EXPECT_TRUE(stored.sqfl(c.flag)) << first;
+  }
+  // A text that opens with a braced group of its own is still read whole in
+  // the braces the line text gives it.
+  const std::string whole = cmdname(440) + " {{fr} (check indexes)}";
+  const built w = build(whole);
+  ASSERT_EQ(w.result, 0) << w.message;
+  EXPECT_EQ(w.texts, (std::vector<std::string>{whole}));
+}
+
 TEST_F(BuildscriptTest, LinesKeepOnlyTheOperandsTheyHave) {
   // A command without operands is the 3-byte line, whatever divisions
   // were tried for it.
