@@ -342,6 +342,36 @@ TEST_F(BuildscriptTest, OptionsAfterTheBracedTextAreRefused) {
   EXPECT_EQ(w.texts, (std::vector<std::string>{whole}));
 }
 
+// The options of opening a data file are written with words that say what
+// they do: option 2 opens the file read-only, option 3 refuses to convert
+// an older file and option 4 converts it without asking.
+TEST_F(BuildscriptTest, OpenDataFileOptionsSayWhatTheyDo) {
+  const struct {
+    const char* word;
+    short flag;
+  } cases[] = {
+      {"keep other files open", 1},
+      {"read-only", 2},
+      {"do not convert", 3},
+      {"no conversion prompts", 4},
+  };
+  for (const uint16_t cmd : {uint16_t{165}, uint16_t{166}}) {
+    for (const auto& c : cases) {
+      const std::string line = cmdname(cmd) + " (" + c.word + ") {d.df,d}";
+      const built b = build(line);
+      ASSERT_EQ(b.result, 0) << line << ": " << b.message;
+      EXPECT_EQ(b.texts, (std::vector<std::string>{line}));
+      instfmt view(b.cls);
+      seqnrec1 rec;
+      view.getseqnrec1(0, 0, rec);
+      ASSERT_EQ(rec.getccnt(), 1) << line;
+      sqctype stored;
+      rec.getsqc(1, stored);
+      for (short n = 1; n <= 4; n++) EXPECT_EQ(stored.sqfl(n), n == c.flag) << line << ": option " << n;
+    }
+  }
+}
+
 TEST_F(BuildscriptTest, LinesKeepOnlyTheOperandsTheyHave) {
   // A command without operands is the 3-byte line, whatever divisions
   // were tried for it.
