@@ -334,12 +334,20 @@ TEST_F(BuildscriptTest, OptionsAfterTheBracedTextAreRefused) {
     rec.getsqc(1, stored);
     EXPECT_TRUE(stored.sqfl(c.flag)) << first;
   }
-  // A text that opens with a braced group of its own is still read whole in
-  // the braces the line text gives it.
-  const std::string whole = cmdname(440) + " {{fr} (check indexes)}";
-  const built w = build(whole);
-  ASSERT_EQ(w.result, 0) << w.message;
-  EXPECT_EQ(w.texts, (std::vector<std::string>{whole}));
+  // So is a command without options written so (it has none to give), and
+  // a text that opens with a braced group of its own is still read whole in
+  // the braces the line text gives it, as is one whose group other words
+  // follow.
+  const std::string lookup = cmdname(167) + " {lk,a.df,fr} (x)";
+  EXPECT_EQ(build(lookup).message, failtext(24062, lookup));
+  for (const std::string& whole : {cmdname(440) + " {{fr} (check indexes)}", cmdname(140) + " {{a} and more}"}) {
+    const built w = build(whole);
+    ASSERT_EQ(w.result, 0) << whole << ": " << w.message;
+    EXPECT_EQ(w.texts, (std::vector<std::string>{whole}));
+  }
+  const built more = build(cmdname(140) + " {a} and more");
+  ASSERT_EQ(more.result, 0) << more.message;
+  EXPECT_EQ(more.commands, (std::vector<uint16_t>{140}));
 }
 
 // The options of opening a data file are written with words that say what
