@@ -57,6 +57,12 @@ bool asknoyes(int32_t message, uchar) {
   return false;
 }
 
+bool asknoyestext(int32_t message, const strxxx& text, uchar icon) {
+  if (sAnswer || text.empty()) return asknoyes(message, icon);
+  std::fprintf(stderr, "zemra: %s: no\n", terminaltext(text).c_str());
+  return false;
+}
+
 bool askmessage(short kind, const strxxx& title, const strxxx& text) {
   const std::string t = ostext::macRomanToUtf8(title.chars(), title.len());
   const std::string m = terminaltext(text);

@@ -86,6 +86,10 @@ int16_t savesettings();
 // the program has its message window nobody can answer, so the question goes
 // to the standard error stream and the answer is no.
 bool asknoyes(int32_t message, uchar icon);
+// The same for a question whose text the caller made (message: the number
+// it was made from, which the test seam is asked with): that text is the
+// question shown; an empty one shows the message's own.
+bool asknoyestext(int32_t message, const strxxx& text, uchar icon);
 // The shell's side of usrMessageWindow: a message box of kind 0 (OK), 1
 // (yes/no) or 2 (no/yes). Until the program has its message window the
 // title and text go to the standard error stream and a question is

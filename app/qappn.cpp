@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -69,16 +68,6 @@ constexpr int16_t kErrOpenPrivate = 1578;
 constexpr int16_t kErrOnlyPrivate = 1587;
 constexpr int16_t kErrNameUsed = 25202;
 constexpr int16_t kErrNoUser = 25203;
-// What was named is a folder, not a file.
-constexpr int16_t kErrIsFolder = 1223;
-
-// Whether a name that no file could be opened by names a folder: said so,
-// it is not taken for a library that is not there.
-bool isfolder(const strxxx& path, filevref_struct folder) {
-  std::string os;
-  std::error_code ec;
-  return qfile::fullpath(path.view(), folder, os) && std::filesystem::is_directory(os, ec);
-}
 constexpr int32_t kResStartupTaskName = 19246;
 constexpr int kMaxRenames = 99;
 constexpr int16_t kErrDataNameUsed = 25205;
@@ -626,7 +615,6 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
   uchar converted = 0;
   int16_t err = create ? lib->create(fullpath, folder, 1, converted)
                        : lib->open(fullpath, folder, 1, 0, rtonly, converted);
-  if (err == kErrFileNotFound && !create && isfolder(fullpath, folder)) err = kErrIsFolder;
   if (err) return err;
   // 7.
   if (closeothers) closeallapp(0, 0);

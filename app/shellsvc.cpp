@@ -21,6 +21,9 @@ class shellservice final : public appservice {
   bool isdevelopment() override { return qrtime::isdevelopment(); }
   bool isquorvel() override { return qappn::quorvel != 0; }
   bool noyes(int32_t message, uchar icon) override { return asknoyes(message, icon); }
+  bool noyestext(int32_t message, const strxxx& text, uchar icon) override {
+    return asknoyestext(message, text, icon);
+  }
   // Until the program has its message window a message goes to the
   // standard error stream.
   void oktext(int32_t, const strxxx& text) override { askmessage(0, str255(), text); }

@@ -627,12 +627,15 @@ int16_t qfile::openlocal(const std::string& path, uchar readonly, uchar exclusiv
     writable = false;
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
-  // A folder is no file: a read-write open of one failed as a read error.
-  if (fd < 0) return errno == EISDIR ? kErrFileNotFound : mapreaderror(errno);
+  // A folder is no file, and says so: a read-write open of one failed as a
+  // read error, and "not found" sent the user looking for a folder that is
+  // there. Other things that are no file (devices, pipes) are not found.
+  if (fd < 0) return errno == EISDIR ? kErrIsFolder : mapreaderror(errno);
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
     ::close(fd);
-    return kErrFileNotFound;
+    return folder ? kErrIsFolder : kErrFileNotFound;
   }
   if (!readonly && !takeshare(fd, exclusive != 0)) {
     ::close(fd);

@@ -22,6 +22,8 @@ inline constexpr int16_t kErrEndOfFile = 1207;
 inline constexpr int16_t kErrEndOfFileWrite = 1208;
 inline constexpr int16_t kErrDuplicateName = 1215;
 inline constexpr int16_t kErrCannotDelete = 1216;
+// What was named is a folder, not a file.
+inline constexpr int16_t kErrIsFolder = 1223;
 inline constexpr int16_t kErrRemoteName = 1275;
 
 // A folder: a 32-bit folder number and a 16-bit volume number. The empty
@@ -123,7 +125,8 @@ class qfile {
   // Opens a file by name in a folder: read-only, exclusive (no other
   // process may open it for writing meanwhile), or shared with the other
   // processes that open it shared. 1204 when another process holds it in a
-  // mode that excludes this one. A read-only open takes no share.
+  // mode that excludes this one. A read-only open takes no share. A name
+  // of a folder gives 1223, of anything else that is no file 1201.
   int16_t open(std::string_view name, filevref_struct folder, uchar readonly, uchar exclusive);
   // As open, for the full path of a local file that the caller has
   // resolved already (realpath's answer): the file keeps it as its path

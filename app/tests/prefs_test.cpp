@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "print/portprofile.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/fmtref.h"
 #include "core/text/csetclass.h"
 #include "core/util/config.h"
 #include "core/util/interror.h"
+#include "core/util/resources.h"
 #include "engine/tests/progfolder.h"
 #include "platform/qfile.h"
 
@@ -141,6 +143,32 @@ TEST(HeadlessMessage, ItsLineBreaksBreakTheLine) {
                             str255(static_cast<short>(c.text.size()), c.text.data(), kCsetNative)));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.printed) << c.text;
   }
+}
+
+// A question whose text the caller made (a delete with its own question,
+// made from a calculation or written out) shows that text, not the text of
+// the message it stands in for; without a text of its own the message's
+// text is asked. Nobody answers yet, so the answer is no.
+TEST(HeadlessMessage, AQuestionShowsItsOwnText) {
+  str255 own;
+  rstr(8201, own);
+  const std::string standard = "zemra: " + std::string(own.view()) + " (8201): no\n";
+  const struct {
+    const char* text;
+    std::string printed;
+  } cases[] = {
+      {"really delete rex?", "zemra: really delete rex?: no\n"},
+      {"one//two", "zemra: one\ntwo: no\n"},
+      {"", standard},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(noyesText(8201, str255(c.text, kCsetNative), 0));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.printed) << c.text;
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(noyesWithIcon(8201, 0));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), standard);
 }
 
 TEST_F(PortProfile, BothFormsGiveTheSettingsRecord) {

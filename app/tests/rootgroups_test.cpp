@@ -299,7 +299,7 @@ TEST_F(RootGroups, DataFilesOpenFindWalkAndClose) {
   std::ofstream(zeros, std::ios::binary) << std::string(4096, '\0');
   v = run("make r refer to $root.$datafiles.$add(" + quoted(zeros) + ",0,'',code,msg)\nset s to r.$name");
   EXPECT_EQ(v.code, 25228);
-  EXPECT_NE(v.msg.find("not a data file"), std::string::npos) << v.msg;
+  EXPECT_NE(v.msg.find("not stored in a form this program reads"), std::string::npos) << v.msg;
 
   // A file the user may not close stays, and says so.
   v = run("make r refer to $root.$datafiles.$findname('first')\nset code to r.$usercanclose.$assign(0)\n"

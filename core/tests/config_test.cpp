@@ -594,6 +594,58 @@ TEST_F(ConfigStore, AFileThatCannotBeReadOrWrittenIsNeverReplaced) {
   fs::remove(errors);
 }
 
+// A save that would write the bytes the file already holds writes nothing:
+// a run that changed no setting leaves the file alone, and one whose
+// program folder the user may not write to ends without a message about a
+// file it never asked to change. A changed setting is still written, or
+// its loss reported.
+TEST_F(ConfigStore, ASaveThatChangesNothingWritesNothing) {
+  initialise();
+  CFGsetConfigLong(cfgWelcome, 1000, 3);
+  ASSERT_EQ(CFGsave(), 0);
+  auto inode = [&] {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const auto first = inode();
+  CFGsetConfigLong(cfgWelcome, 1000, 3);  // the value it has
+  EXPECT_EQ(CFGsave(), 0);
+  EXPECT_EQ(inode(), first) << "rewritten with the same bytes";
+  CFGsetConfigLong(cfgWelcome, 1000, 5);
+  EXPECT_EQ(CFGsave(), 0);
+  EXPECT_NE(inode(), first);
+  CFGsetConfigLong(cfgWelcome, 1000, 3);
+  CFGterminate();
+  const std::string old = slurp(file);
+
+  // Readable, not writable, in a folder the user cannot write to.
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  const fs::path errors = fs::temp_directory_path() / ("zemra-config-same-" + std::to_string(::getpid()));
+  EXPECT_EQ(asUser(errors, [] {
+              if (CFGinitialise() != 0 || CFGpathName().empty()) return 1;
+              CFGsetConfigLong(cfgWelcome, 1000, 3);
+              if (CFGsave() != 0) return 2;
+              CFGterminate();
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(slurp(errors), "");
+  EXPECT_EQ(asUser(errors, [] {
+              if (CFGinitialise() != 0) return 1;
+              CFGsetConfigLong(cfgWelcome, 1000, 4);
+              if (CFGsave() != kErrPermission) return 2;
+              CFGterminate();
+              return 0;
+            }),
+            0);
+  EXPECT_NE(slurp(errors).find("(1203)"), std::string::npos) << slurp(errors);
+  EXPECT_EQ(slurp(file), old);
+  fs::remove(errors);
+}
+
 TEST_F(ConfigStore, ThePreferencesObjectKeepsGroupZero) {
   initialise();
   CFGzemraPrefs prefs;

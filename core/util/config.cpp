@@ -5,8 +5,11 @@
 #include "core/util/config.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -40,6 +43,11 @@ constexpr short kColValue = 2;
 // lock guards them.
 qlist sCFGlist;
 std::string sCFGpathName;
+// The stored form the file holds, as last read or written: a save that
+// would write the same bytes writes nothing, so a program that changed no
+// setting never needs to write its store (and never reports a folder it may
+// not write to).
+std::vector<uchar> sCFGstored;
 
 int32_t keyof(CFGgroup group, int32_t item) {
   // A bitwise or, not an addition: an item number above 65535 overlaps the
@@ -103,22 +111,30 @@ bool sCFGwellFormed(lsttype* list) {
   return true;
 }
 
-// Writes the table's stored form into an open file.
-int16_t sCFGsaveListToFile(qfile& file) {
+// The table's stored form.
+int16_t sCFGstoredForm(std::vector<uchar>& out) {
   const int32_t len = sCFGlist.getdisklen();
-  std::unique_ptr<uchar[]> block(new (std::nothrow) uchar[len > 0 ? len : 1]);
-  if (!block) return kErrCfgNoBuffer;
-  sCFGlist.todisk(block.get());
-  return file.write(block.get(), 0, len);
+  try {
+    out.assign(static_cast<size_t>(len > 0 ? len : 0), 0);
+  } catch (const std::bad_alloc&) {
+    return kErrCfgNoBuffer;
+  }
+  if (len > 0) sCFGlist.todisk(out.data());
+  return 0;
 }
 
-// Writes the table to a file. The new contents go to a new file beside the
+// Writes a stored form into an open file.
+int16_t sCFGsaveListToFile(qfile& file, const std::vector<uchar>& form) {
+  return file.write(form.data(), 0, static_cast<int32_t>(form.size()));
+}
+
+// Writes the table's stored form to a file. The new contents go to a new file beside the
 // old one, which is flushed and then renamed over it: at every moment the
 // path names a whole file, the old one or the new one. With mustExist the
 // existing file must open for writing first, so that a file the program may
 // not write is never replaced. A path that is a link keeps it: the file the
 // link names is the one replaced.
-int16_t sCFGwriteStore(const std::string& path, bool mustExist) {
+int16_t sCFGwriteStore(const std::string& path, bool mustExist, std::vector<uchar>&& form) {
   if (mustExist) {
     qfile old;
     if (int16_t err = old.openpath(path, 0)) return err;
@@ -129,12 +145,15 @@ int16_t sCFGwriteStore(const std::string& path, bool mustExist) {
   qfile file;
   std::string temp;
   if (int16_t err = file.createbeside(place, temp)) return err;
-  int16_t err = sCFGsaveListToFile(file);
+  int16_t err = sCFGsaveListToFile(file, form);
   if (!err) err = file.flush(0);
   const int16_t closed = file.close();
   if (!err) err = closed;
   if (!err) err = qfile::renamepath(temp, place);
-  if (err) qfile::deleetpath(temp);
+  if (err)
+    qfile::deleetpath(temp);
+  else
+    sCFGstored = std::move(form);
   return err;
 }
 
@@ -146,7 +165,10 @@ void sCFGstartEmpty(const std::string& path, bool replace) {
     sCFGreport(err, path);
     return;
   }
-  if (int16_t err = sCFGwriteStore(path, replace)) {
+  std::vector<uchar> form;
+  int16_t err = sCFGstoredForm(form);
+  if (!err) err = sCFGwriteStore(path, replace, std::move(form));
+  if (err) {
     sCFGreport(kErrCfgCannotCreate, path, err);
     return;
   }
@@ -158,6 +180,7 @@ void sCFGstartEmpty(const std::string& path, bool replace) {
 int16_t CFGinitialise() {
   sCFGlist = qnil;
   sCFGpathName.clear();
+  sCFGstored.clear();
 
   str255 name;
   rstr(kResFileName, name);
@@ -216,12 +239,16 @@ int16_t CFGinitialise() {
   }
   sCFGlist = list;
   sCFGpathName = path;
+  sCFGstored.assign(bytes.get(), bytes.get() + len);
   return 0;
 }
 
 int16_t CFGsave() {
   if (sCFGpathName.empty() || !sCFGlist.isvalid()) return kErrFileNotFound;
-  return sCFGwriteStore(sCFGpathName, true);
+  std::vector<uchar> form;
+  if (int16_t err = sCFGstoredForm(form)) return err;
+  if (form == sCFGstored) return 0;
+  return sCFGwriteStore(sCFGpathName, true, std::move(form));
 }
 
 void CFGterminate() {
@@ -230,6 +257,7 @@ void CFGterminate() {
   if (err && err != kErrFileNotFound) sCFGreport(err, sCFGpathName);
   sCFGlist = qnil;
   sCFGpathName.clear();
+  sCFGstored.clear();
 }
 
 const std::string& CFGpathName() { return sCFGpathName; }

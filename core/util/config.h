@@ -155,7 +155,8 @@ inline constexpr int CFGprefItemCount = static_cast<int>(sizeof CFGprefItems / s
 int16_t CFGinitialise();
 // Writes the table to the store file: 0, 1201 when the store has no file,
 // 1249 when memory is short, or the file layer's code. A failure leaves the
-// old file as it was.
+// old file as it was. A table whose stored form is what the file already
+// holds is not written again (0).
 int16_t CFGsave();
 // CFGsave, then releases the table (the store has no file afterwards).
 void CFGterminate();

@@ -110,6 +110,25 @@ bool closesbeforecomment(const uchar* p, const uchar* e) {
   return false;
 }
 
+// Whether the brace that opens the text at p closes before e with nothing
+// but a parenthesised list after it: "{a.df} (keep other files open)" is a
+// braced group and then options.
+bool optionsafterbraces(const uchar* p, const uchar* e) {
+  int32_t depth = 0;
+  for (const uchar* q = p; q < e; q++) {
+    if (*q == '{') {
+      depth++;
+    } else if (*q == '}' && --depth == 0) {
+      for (q++; q < e && isblankch(*q); q++) {
+      }
+      const uchar* end = e;
+      while (end > q && isblankch(end[-1])) end--;
+      return end - q >= 2 && *q == '(' && end[-1] == ')';
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- words
@@ -384,6 +403,11 @@ bool parmpos::okcalc(const locptype& loc, const sqcinfo& info, sqctype1& line, c
     for (const uchar* b = e - 1; b > p; b--)
       if (*b == '{' && isblankch(b[-1])) return false;
   }
+  // The line text writes a command's options before its braced parameter.
+  // Options written after the braces are no part of the parameter: read as
+  // its text they would open a data file "{a.df" or check a file class
+  // "{fr} (check indexes)", so the line does not fit.
+  if (kind == 'E' && !braced && p < e && *p == '{' && optionsafterbraces(p, e)) return false;
   // The text of the menu line a class reference names follows the
   // reference as " {text}"; a brace that opens the parameter itself is not
   // that text.

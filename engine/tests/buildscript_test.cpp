@@ -298,6 +298,88 @@ TEST_F(BuildscriptTest, DataFileMaintenanceOptionsAreTheirOwnWords) {
   }
 }
 
+// The line text writes a command's options before its braced text. Options
+// written after the braces are no part of the text: the line is refused
+// with its message, where it used to build with them in the text (a data
+// file opened as "{a.df", a check of a file class "{fr} (check indexes)").
+// Written first, the same options build and set their flags.
+TEST_F(BuildscriptTest, OptionsAfterTheBracedTextAreRefused) {
+  const struct {
+    uint16_t cmd;
+    const char* text;
+    const char* options;
+    short flag;
+  } cases[] = {
+      {165, "a.df,d1", "keep other files open", 1},
+      {422, "a.df,d1", "keep other files open", 1},
+      {440, "fr", "check indexes", 4},
+      {435, "fr", "test only", 1},
+  };
+  for (const auto& c : cases) {
+    const std::string after = cmdname(c.cmd) + " {" + c.text + "} (" + c.options + ")";
+    const built a = build(after);
+    EXPECT_EQ(a.result, 1) << after;
+    EXPECT_EQ(a.message, failtext(24062, after));
+    EXPECT_TRUE(a.commands.empty()) << after;
+
+    const std::string first = cmdname(c.cmd) + " (" + c.options + ") {" + c.text + "}";
+    const built b = build(first);
+    ASSERT_EQ(b.result, 0) << first << ": " << b.message;
+    EXPECT_EQ(b.texts, (std::vector<std::string>{first}));
+    instfmt view(b.cls);
+    seqnrec1 rec;
+    view.getseqnrec1(0, 0, rec);
+    ASSERT_EQ(rec.getccnt(), 1) << first;
+    sqctype stored;
+    rec.getsqc(1, stored);
+    EXPECT_TRUE(stored.sqfl(c.flag)) << first;
+  }
+  // So is a command without options written so (it has none to give), and
+  // a text that opens with a braced group of its own is still read whole in
+  // the braces the line text gives it, as is one whose group other words
+  // follow.
+  const std::string lookup = cmdname(167) + " {lk,a.df,fr} (x)";
+  EXPECT_EQ(build(lookup).message, failtext(24062, lookup));
+  for (const std::string& whole : {cmdname(440) + " {{fr} (check indexes)}", cmdname(140) + " {{a} and more}"}) {
+    const built w = build(whole);
+    ASSERT_EQ(w.result, 0) << whole << ": " << w.message;
+    EXPECT_EQ(w.texts, (std::vector<std::string>{whole}));
+  }
+  const built more = build(cmdname(140) + " {a} and more");
+  ASSERT_EQ(more.result, 0) << more.message;
+  EXPECT_EQ(more.commands, (std::vector<uint16_t>{140}));
+}
+
+// The options of opening a data file are written with words that say what
+// they do: option 2 opens the file read-only, option 3 refuses to convert
+// an older file and option 4 converts it without asking.
+TEST_F(BuildscriptTest, OpenDataFileOptionsSayWhatTheyDo) {
+  const struct {
+    const char* word;
+    short flag;
+  } cases[] = {
+      {"keep other files open", 1},
+      {"read-only", 2},
+      {"do not convert", 3},
+      {"no conversion prompts", 4},
+  };
+  for (const uint16_t cmd : {uint16_t{165}, uint16_t{166}}) {
+    for (const auto& c : cases) {
+      const std::string line = cmdname(cmd) + " (" + c.word + ") {d.df,d}";
+      const built b = build(line);
+      ASSERT_EQ(b.result, 0) << line << ": " << b.message;
+      EXPECT_EQ(b.texts, (std::vector<std::string>{line}));
+      instfmt view(b.cls);
+      seqnrec1 rec;
+      view.getseqnrec1(0, 0, rec);
+      ASSERT_EQ(rec.getccnt(), 1) << line;
+      sqctype stored;
+      rec.getsqc(1, stored);
+      for (short n = 1; n <= 4; n++) EXPECT_EQ(stored.sqfl(n), n == c.flag) << line << ": option " << n;
+    }
+  }
+}
+
 TEST_F(BuildscriptTest, LinesKeepOnlyTheOperandsTheyHave) {
   // A command without operands is the 3-byte line, whatever divisions
   // were tried for it.

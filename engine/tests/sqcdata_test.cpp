@@ -826,6 +826,35 @@ TEST_P(DataCmds, ADataFileNameIsReadWholeAndAPathThatDoesNotFitIsRefused) {
   EXPECT_EQ(dfFind("cmds"), chan);
 }
 
+// What a data file name names decides the error its open leaves: a folder
+// is a folder (it was "not found", though it is there), bytes of no data
+// file are not in this program's form, and what is not there is not found.
+TEST_P(DataCmds, AnOpenThatFailsSaysWhatTheNameNames) {
+  answering answer(true);
+  setappservice(&answer);
+  std::filesystem::create_directory(folder + "/sub.df");
+  std::ofstream(folder + "/noise.df", std::ios::binary) << std::string(2048, '\x5A');
+  const struct {
+    std::string path;
+    int32_t error;
+  } cases[] = {
+      {folder + "/sub.df", kErrIsFolder},
+      {folder + "/noise.df", 25228},
+      {folder + "/missing.df", kErrFileNotFound},
+      {"/dev/null", kErrFileNotFound},
+  };
+  const std::string flagged = "\nset a to 0\nif flag true\nset a to 1\nend if";
+  for (const auto& c : cases) {
+    resetvars();
+    answer.error = 0;
+    EXPECT_EQ(runtext(line(165, "", {25102}, c.path + ",x") + flagged), 0) << c.path;
+    EXPECT_EQ(num("a"), 0) << c.path;
+    EXPECT_EQ(answer.error, c.error) << c.path;
+    EXPECT_EQ(dfFind("x"), nullptr) << c.path;
+  }
+  EXPECT_EQ(dfFind("cmds"), chan);
+}
+
 // A main file whose index its file describes wrongly (the index's entry
 // length no longer its key's and a pointer's) is refused as damaged when
 // the file class first reads it: a find answers the damage, not that there

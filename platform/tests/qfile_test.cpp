@@ -287,10 +287,14 @@ TEST_F(FileSharing, NamesAreOpenedInTheirFolderAndReportedBack) {
   f.close();
   EXPECT_EQ(f.open(nm("missing"), folder, 1, 0), kErrFileNotFound);
   EXPECT_EQ(f.open(nm(".."), folder, 1, 0), kErrFileNotFound);
-  // A folder is no file, for reading or for writing, by name or by path.
+  // A folder is no file, for reading or for writing, by name or by path;
+  // opened by name (a data file or library the user names) it says it is a
+  // folder, where "not found" sent the user looking for what is there.
   fs::create_directory(dir / "sub");
   for (unsigned char readonly : {1, 0}) {
-    EXPECT_EQ(f.open(nm("sub"), folder, readonly, 0), kErrFileNotFound) << "readonly " << int(readonly);
+    EXPECT_EQ(f.open(nm("sub"), folder, readonly, 0), kErrIsFolder) << "readonly " << int(readonly);
+    EXPECT_EQ(f.open(nm((dir / "sub").string()), filevref_struct{}, readonly, 0), kErrIsFolder)
+        << "readonly " << int(readonly);
     EXPECT_EQ(f.openpath((dir / "sub").string(), readonly), kErrFileNotFound) << "readonly " << int(readonly);
   }
   EXPECT_EQ(f.open(nm("f"), filevref_struct{999, 1}, 1, 0), kErrFileNotFound);
