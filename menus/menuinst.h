@@ -9,6 +9,9 @@
 #include "core/iface/instance.h"
 #include "menus/qmenu.h"
 
+class appfmt;
+class fldval;
+
 class menuinst : public appinst {
  public:
   // Positions.
@@ -58,8 +61,15 @@ class menuinst : public appinst {
   void setcheck(short line, uchar on);
   // The instance's menu record.
   const qmenu& platformmenu() const { return mMenu; }
+  // The title of the instance's copy of the class as its calculation's
+  // text; a new text (false when it does not tokenise) retitles the menu
+  // record.
+  void gettitle(fldval& result);
+  bool settitle(fldval& text);
 
  private:
+  // Sets the menu record's title from the title calculation.
+  void showtitle(qmenu& menu, appfmt* fmt);
   void linkmenu();
   void unlinkmenu();
 

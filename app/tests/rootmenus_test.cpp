@@ -15,6 +15,7 @@
 #include "menus/menuinst.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -127,6 +128,71 @@ TEST_F(RootMenus, MenusInstallFindWalkAndGo) {
   EXPECT_EQ(v.s, "m5");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(openinstances(actions), 4);
+}
+
+// An installed menu answers its place among the user menus, its title and
+// its enabled state, and takes new ones; its lines are not reached through
+// notation in this build, and asking for them says so (8261) rather than
+// answering an empty group.
+TEST_F(RootMenus, AnInstalledMenuAnswersItsPlaceTitleAndStateAndRefusesItsLines) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Actions", kCsetNative), kFmtMenu, cls), 0);
+  vars v = run("make r refer to $root.$menus.$add('Actions','m1')\nmake r refer to $root.$menus.$add('Actions','m2')\n"
+               "make r refer to $root.$menus.$add('Actions','m3')\nset n to $root.$menus.m3.$order\n"
+               "set code to $root.$menus.$findname('m3').$ident\nset s to $root.$menus.m3.$order.$canassign");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(v.code, 3);
+  EXPECT_EQ(v.s, "1");
+  auto* m3 = dynamic_cast<menuinst*>(menuinst::find(203));
+  ASSERT_NE(m3, nullptr);
+  // A place 1 to 99 moves it there; any other number puts it last.
+  const struct {
+    const char* given;
+    int32_t posn;
+  } places[] = {{"1", 201}, {"150", 203}, {"2", 202}, {"0", 203}};
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.given);
+    v = run(std::string("set n to $root.$menus.m3.$order.$assign(") + p.given + ")\nset code to $root.$menus.m3.$order");
+    EXPECT_EQ(v.n, 1);
+    EXPECT_EQ(m3->getposn(), p.posn);
+    EXPECT_EQ(v.code, p.posn - 200);
+  }
+
+  // The title is the instance's own: its menu shows it, the class keeps
+  // none.
+  v = run("set s to $root.$menus.m1.$title\nset n to $root.$menus.m1.$title.$assign('Tt')\n"
+          "set msg to $root.$menus.m1.$title\nset code to len($root.$menus.m2.$title)");
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.msg, "Tt");
+  EXPECT_EQ(v.code, 0);
+  auto* m1 = dynamic_cast<menuinst*>(menuinst::find(201));
+  ASSERT_NE(m1, nullptr);
+  str255 shown;
+  m1->platformmenu().gettext(0, shown);
+  EXPECT_EQ(shown.view(), "Tt");
+
+  v = run("set n to $root.$menus.m1.$enabled.$assign(0)\nset code to $root.$menus.m1.$enabled\n"
+          "set s to $root.$menus.m1.$enabled.$assign(1)\nset msg to $root.$menus.m1.$enabled");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.msg, "1");
+  EXPECT_TRUE(m1->isenabled(0));
+
+  const char* const refused[] = {
+      "set n to $root.$menus.m1.$objs.$count()",
+      "make r refer to $root.$menus.m1.$objs.$add('Third')",
+      "make r refer to $root.$menus.m1.$objs.$first()",
+  };
+  for (const char* line : refused) {
+    SCOPED_TRACE(line);
+    v = run(std::string("set #ERRCODE to 0\n") + line + "\nset code to #ERRCODE\nset msg to #ERRTEXT");
+    EXPECT_EQ(v.code, kErrNotAvailable);
+    EXPECT_NE(v.msg.find("not available"), std::string::npos) << v.msg;
+  }
+  v = run("set #ERRCODE to 0\nset s to $root.$menus.m1.$name\nset code to #ERRCODE");
+  EXPECT_EQ(v.s, "m1");
+  EXPECT_EQ(v.code, 0);
 }
 
 // The names of the toolbar instances on a toolbar of the manager.
