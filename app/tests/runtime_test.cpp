@@ -991,7 +991,7 @@ TEST_F(Runtime, FirstAndLastLibrary) {
 // and the stored destination has come back already.
 TEST_F(Runtime, StartupFinishingKeepsTheDestinationTheFirstLibrariesSet) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("zemra-rt-start-" + std::to_string(::getpid()));
+  const fs::path dir = maketempdir("zemra-rt-start-");
   fs::create_directories(dir);
   const std::string folder = qfile::programFolder();
   qfile::setProgramFolder(dir.string());
@@ -1016,7 +1016,7 @@ TEST_F(Runtime, StartupFinishingKeepsTheDestinationTheFirstLibrariesSet) {
 
 TEST_F(Runtime, PrintDestinationLayoutFlagsSurvive) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("zemra-rt-" + std::to_string(::getpid()));
+  const fs::path dir = maketempdir("zemra-rt-");
   fs::create_directories(dir);
   const std::string folder = qfile::programFolder();
   qfile::setProgramFolder(dir.string());
