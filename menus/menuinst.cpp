@@ -260,6 +260,62 @@ bool menuinst::settitle(fldval& text) {
   return true;
 }
 
+namespace {
+
+// Runs work on the class of an instance's own copy; false (work not run)
+// when the copy cannot be read.
+template <class Work>
+bool oncopy(appinst& inst, Work work) {
+  crbtype* row = inst.getfmtcrb();
+  if (row == nullptr) return false;
+  short err = 0;
+  appfmt fmt(row, 0, inst.getfref().app, &err);
+  if (err != 0) return false;
+  work(fmt);
+  return true;
+}
+
+}  // namespace
+
+short menuinst::linecount() {
+  short n = 0;
+  oncopy(*this, [&](appfmt& fmt) { n = fmt.getfldcnt(0); });
+  return n;
+}
+
+int32_t menuinst::lineident(short n) {
+  int32_t ident = 0;
+  oncopy(*this, [&](appfmt& fmt) {
+    if (n >= 1 && n <= fmt.getfldcnt(0)) ident = fmt.getfldident(n);
+  });
+  return ident;
+}
+
+void menuinst::linename(short n, strxxx& name) {
+  name.clear();
+  oncopy(*this, [&](appfmt& fmt) {
+    if (n >= 1 && n <= fmt.getfldcnt(0)) fmt.getfldname(n, name);
+  });
+}
+
+short menuinst::findline(int32_t ident) {
+  short n = 0;
+  oncopy(*this, [&](appfmt& fmt) { n = fmt.findfld(ident); });
+  return n;
+}
+
+short menuinst::findline(const strxxx& name) {
+  short n = 0;
+  oncopy(*this, [&](appfmt& fmt) { n = fmt.findfld(name, 1, 0); });
+  return n;
+}
+
+void menuinst::getlinetext(short n, fldval& result) {
+  result.setchar(str255(), 0);
+  if (n < 1) return;
+  if (crbtype* rec = linerecord(*this, n)) getcalctext(rec, convrec::kLineText, getfref(), result);
+}
+
 int16_t menuinst::doclick(short line) {
   auto* event = new tqcEdwc(kEvMenuClick, this, line, nullptr, 0);
   fldval number;

@@ -11,6 +11,7 @@
 
 class appfmt;
 class fldval;
+class strxxx;
 
 class menuinst : public appinst {
  public:
@@ -66,6 +67,15 @@ class menuinst : public appinst {
   // record.
   void gettitle(fldval& result);
   bool settitle(fldval& text);
+  // The lines of the instance's copy of the class: how many, the ident
+  // and name of line n, the line of an ident or a name (case ignored; 0
+  // for none), and the text of its calculation.
+  short linecount();
+  int32_t lineident(short n);
+  void linename(short n, strxxx& name);
+  short findline(int32_t ident);
+  short findline(const strxxx& name);
+  void getlinetext(short n, fldval& result);
 
  private:
   // Sets the menu record's title from the title calculation.

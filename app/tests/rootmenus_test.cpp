@@ -131,13 +131,17 @@ TEST_F(RootMenus, MenusInstallFindWalkAndGo) {
 }
 
 // An installed menu answers its place among the user menus, its title and
-// its enabled state, and takes new ones; its lines are not reached through
-// notation in this build, and asking for them says so (8261) rather than
-// answering an empty group.
-TEST_F(RootMenus, AnInstalledMenuAnswersItsPlaceTitleAndStateAndRefusesItsLines) {
+// its enabled state, and takes new ones; its lines (the class's, copied)
+// are found, walked and read, and take new enabled and checked states.
+// Adding or removing lines, or a line's new text, is not built: asking
+// says so (8261) rather than answering as if done.
+TEST_F(RootMenus, AnInstalledMenuAnswersItsPlaceTitleStateAndLines) {
   int32_t cls = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("Actions", kCsetNative), kFmtMenu, cls), 0);
-  vars v = run("make r refer to $root.$menus.$add('Actions','m1')\nmake r refer to $root.$menus.$add('Actions','m2')\n"
+  vars v = run("set n to $clib.$classes.Actions.$objs.$add('Open',1,0).$order\n"
+               "set code to $clib.$classes.Actions.$objs.$add('Close',0,1).$order");
+  ASSERT_EQ(v.code, 2);
+  v = run("make r refer to $root.$menus.$add('Actions','m1')\nmake r refer to $root.$menus.$add('Actions','m2')\n"
                "make r refer to $root.$menus.$add('Actions','m3')\nset n to $root.$menus.m3.$order\n"
                "set code to $root.$menus.$findname('m3').$ident\nset s to $root.$menus.m3.$order.$canassign");
   EXPECT_EQ(v.n, 3);
@@ -179,10 +183,33 @@ TEST_F(RootMenus, AnInstalledMenuAnswersItsPlaceTitleAndStateAndRefusesItsLines)
   EXPECT_EQ(v.msg, "1");
   EXPECT_TRUE(m1->isenabled(0));
 
+  // The lines: counted, walked, found by ident and by name.
+  v = run("set n to $root.$menus.m1.$objs.$count()\nset s to $root.$menus.m1.$objs.$first().$text\n"
+          "set msg to $root.$menus.m1.$objs.$next($root.$menus.m1.$objs.$first()).$name\n"
+          "set code to $root.$menus.m1.$objs.$findident(1002).$order");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "Open");
+  EXPECT_EQ(v.msg, "Close");
+  EXPECT_EQ(v.code, 2);
+  v = run("set n to $root.$menus.m1.$objs.$findident(2).$enabled\nset code to $root.$menus.m1.$objs.Open.$enabled\n"
+          "set s to len($root.$menus.m1.$objs.$next($root.$menus.m1.$objs.$findident(2)).$name)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "0");
+  EXPECT_TRUE(m1->ischecked(2));
+  // The enabled state is the instance's own.
+  v = run("set n to $root.$menus.m1.$objs.Close.$enabled.$assign(1)\nset code to $root.$menus.m1.$objs.Close.$enabled");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_TRUE(m1->isenabled(2));
+  auto* m2 = dynamic_cast<menuinst*>(menuinst::find(202));
+  ASSERT_NE(m2, nullptr);
+  EXPECT_FALSE(m2->isenabled(2));
+
   const char* const refused[] = {
-      "set n to $root.$menus.m1.$objs.$count()",
       "make r refer to $root.$menus.m1.$objs.$add('Third')",
-      "make r refer to $root.$menus.m1.$objs.$first()",
+      "set n to $root.$menus.m1.$objs.$remove($root.$menus.m1.$objs.$first())",
+      "set n to $root.$menus.m1.$objs.Open.$text.$assign('Shut')",
   };
   for (const char* line : refused) {
     SCOPED_TRACE(line);
