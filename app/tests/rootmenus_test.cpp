@@ -197,11 +197,15 @@ TEST_F(RootMenus, AnInstalledMenuAnswersItsPlaceTitleStateAndLines) {
   EXPECT_EQ(v.code, 1);
   EXPECT_EQ(v.s, "0");
   EXPECT_TRUE(m1->ischecked(2));
-  // The enabled state is the instance's own.
-  v = run("set n to $root.$menus.m1.$objs.Close.$enabled.$assign(1)\nset code to $root.$menus.m1.$objs.Close.$enabled");
+  // The enabled and checked states are the instance's own.
+  v = run("set n to $root.$menus.m1.$objs.Close.$enabled.$assign(1)\nset code to $root.$menus.m1.$objs.Close.$enabled\n"
+          "set s to $root.$menus.m1.$objs.Open.$checked.$assign(1)\nset msg to $root.$menus.m1.$objs.Close.$checked");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, "1");
   EXPECT_TRUE(m1->isenabled(2));
+  EXPECT_TRUE(m1->ischecked(1));
   auto* m2 = dynamic_cast<menuinst*>(menuinst::find(202));
   ASSERT_NE(m2, nullptr);
   EXPECT_FALSE(m2->isenabled(2));
