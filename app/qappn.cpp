@@ -291,6 +291,9 @@ qappn::qappn() : rtonly(rtflag0), development(rtflag0 ? 0 : 1) {
 }
 
 qappn::~qappn() {
+  // What the start made goes first, as at the quit: libraries are still
+  // open then.
+  endstart();
   // Libraries still open at the end of the program close without asking.
   closeallapp(1, 1);
   sweepclosed(1);
@@ -301,16 +304,18 @@ qappn::~qappn() {
   // program's own object is made on first use, perhaps while another
   // exists): one made after this one goes back past it when it ends,
   // never to this one, which is gone by then.
+  // The service of numbered commands goes the same way.
   if (sShell == this) {
     sShell = mPreviousShell;
     installsqcgroup(sqcAppn, sShell ? &sqcAppnShell : nullptr);
     qfile::setcanconvertproc(sShell ? &canconvertprompt : nullptr);
     if (!sShell) setdatafilehooks(nullptr, nullptr);
+    setgnumservice(mPreviousGnum);
   } else if (mNextShell) {
     mNextShell->mPreviousShell = mPreviousShell;
+    mNextShell->mPreviousGnum = mPreviousGnum;
   }
   if (mPreviousShell && mPreviousShell->mNextShell == this) mPreviousShell->mNextShell = mNextShell;
-  setgnumservice(mPreviousGnum);
 }
 
 void qappn::endtasks() {

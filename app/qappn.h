@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,9 @@ class qappn : public qbase {
   uchar development;      // the inverse of rtflag0 at construction
   uchar libschanged = 0;  // set by every library open and close
   str255 zdbserver;       // the data bridge server address (capacity 255)
+  // The switches of the application that no configuration item keeps, by
+  // attribute number (absent: off); they last as long as the object.
+  std::map<short, uchar> appflags;
   // Edition modes of the program, off by default. quorvel also decides
   // whether the generated blocks of methods are marked read-only
   // (seqnrec1::generatedblocks follows it): set it through setquorvel.

@@ -112,6 +112,28 @@ qbase::~qbase() {
   if (before && before->mNextMachine == this) before->mNextMachine = mNextMachine;
 }
 
+void qbase::endstart() {
+  // The start-up window closes when start-up finishes; one left open goes.
+  if (mShowedStartup && tqfCopyright::find() != nullptr) doEndStartupProgress();
+  mShowedStartup = false;
+  // In the order of the quit, which may have ended them already.
+  if (mMadeStore != nullptr && gCSTlibrary == mMadeStore) {
+    delete gCSTlibrary;
+    gCSTlibrary = nullptr;
+  }
+  if (mMadeComponents != nullptr && gEXTCompManager == mMadeComponents) {
+    delete gEXTCompManager;
+    gEXTCompManager = nullptr;
+  }
+  if (mMadeToolbars != nullptr && gTLBmanager == mMadeToolbars) {
+    delete gTLBmanager;
+    gTLBmanager = nullptr;
+  }
+  mMadeStore = nullptr;
+  mMadeComponents = nullptr;
+  mMadeToolbars = nullptr;
+}
+
 void qbase::step(int16_t number, const char* name, stepstate state) { mSteps.push_back({number, name, state}); }
 
 void qbase::skipsteps(int16_t first, std::initializer_list<const char*> names) {
@@ -213,7 +235,7 @@ int16_t qbase::Start(StartParms&) {
   (void)currentpalette();
   step(14, "palette", stepstate::ran);
   // 15.
-  if (gTLBmanager == nullptr) gTLBmanager = new toolbarManager;
+  if (gTLBmanager == nullptr) mMadeToolbars = gTLBmanager = new toolbarManager;
   step(15, "toolbar manager", stepstate::ran);
   // 16.
   gHLPdata().initialise();
@@ -246,6 +268,7 @@ int16_t qbase::Start(StartParms&) {
   // 24. Development mode only.
   if (!rtflag0) {
     (new tqcGnum(kGnumStartupWindow))->exec();
+    mShowedStartup = true;
     step(24, "start-up window", stepstate::ran);
   } else {
     step(24, "start-up window", stepstate::skipped);
@@ -261,7 +284,7 @@ int16_t qbase::Start(StartParms&) {
   // lets its libraries go). Bundles that do not load are traced and left
   // out; none ends start-up.
   delete gEXTCompManager;
-  gEXTCompManager = new EXTCompManager();
+  mMadeComponents = gEXTCompManager = new EXTCompManager();
   gEXTCompManager->loadAll();
   step(27, "external components manager", stepstate::ran);
   // 28.
@@ -279,7 +302,7 @@ int16_t qbase::Start(StartParms&) {
     if (gCSTlibrary) {
       gCSTlibrary->loadFromLibrary(0);
     } else {
-      gCSTlibrary = new CSTlibrary();
+      mMadeStore = gCSTlibrary = new CSTlibrary();
       gCSTlibrary->loadFromLibrary(1);
     }
   } else {

@@ -40,11 +40,14 @@ struct startstep {
 };
 
 class appinst;
+class CSTlibrary;
+class EXTCompManager;
 class fldval;
 class superinst;
 class strxxx;
 class tqappfile;
 class tqitemref;
+class toolbarManager;
 
 class qbase : public xmachine {
  public:
@@ -161,6 +164,13 @@ class qbase : public xmachine {
   // that queue.
   virtual void queuestartuplibrary(const std::string&) {}
 
+  // Ends what this object's start made and a quit has not ended: the
+  // start-up window it opened, and the toolbar manager, components manager
+  // and component store it made while they are still the program's. An
+  // object that goes without a quit (a start that failed or was left
+  // unfinished) leaves none of them to the objects after it.
+  void endstart();
+
   void step(int16_t number, const char* name, stepstate state);
   // Lists steps first, first + 1, ... as skipped.
   void skipsteps(int16_t first, std::initializer_list<const char*> names);
@@ -170,6 +180,11 @@ class qbase : public xmachine {
 
   std::vector<startstep> mSteps;
   resreader mRequiredReader;
+  // What this object's start made (endstart).
+  bool mShowedStartup = false;
+  toolbarManager* mMadeToolbars = nullptr;
+  EXTCompManager* mMadeComponents = nullptr;
+  CSTlibrary* mMadeStore = nullptr;
   // The machine object installed before this one, and the application
   // object installed right after it (null: none, or it has ended).
   xmachine* mPreviousMachine = nullptr;

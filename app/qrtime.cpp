@@ -63,16 +63,32 @@ bool hashplace(fldfnxn& ref, fldval*& p) {
 
 }  // namespace
 
+qrtime* qrtime::sCurrent = nullptr;
+
 // The application's own enter-data variables start empty (their
 // constructor).
-qrtime::qrtime() = default;
+qrtime::qrtime() {
+  mPreviousRuntime = sCurrent;
+  if (sCurrent) sCurrent->mNextRuntime = this;
+  sCurrent = this;
+}
 
 // The stacks are left to the end of the process: static destruction order
 // gives no safe moment to delete them while other statics still refer to
 // them.
-qrtime::~qrtime() { edvars.reset(); }
+qrtime::~qrtime() {
+  if (sCurrent == this)
+    sCurrent = mPreviousRuntime;
+  else if (mNextRuntime)
+    mNextRuntime->mPreviousRuntime = mPreviousRuntime;
+  if (mPreviousRuntime && mPreviousRuntime->mNextRuntime == this) mPreviousRuntime->mNextRuntime = mNextRuntime;
+  edvars.reset();
+}
 
-qrtime& grtime() { return gmain(); }
+// The runtime object made last and still there (in the program, its own
+// object, made first); the program's own object, made now, when there is
+// none.
+qrtime& grtime() { return qrtime::sCurrent ? *qrtime::sCurrent : gmain(); }
 
 int16_t qrtime::Start(StartParms& parms) {
   // The main method stack and the global stack exist for the program's

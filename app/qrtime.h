@@ -131,6 +131,14 @@ class qrtime : public qbuild {
   uchar firstappndone = 1;  // the first libraries have been dealt with
 
  private:
+  // The runtime objects in the order of their making (grtime answers the
+  // last one still there); like the shell, one that ends out of order
+  // hands its predecessor to the one made after it.
+  static qrtime* sCurrent;
+  friend qrtime& grtime();
+  qrtime* mPreviousRuntime = nullptr;
+  qrtime* mNextRuntime = nullptr;
+
   void started();
   void firstlibrary();
   void lastlibrary();
@@ -143,5 +151,7 @@ class qrtime : public qbuild {
   uchar mInbuildmd = 0;
 };
 
-// The runtime layer of the running program (the application object).
+// The runtime layer of the running program: the runtime object made last
+// that is still there (the application object), else the program's own,
+// made on first use.
 qrtime& grtime();

@@ -3,7 +3,6 @@
 // the tasks it knows. Installed when the program loads; every answer asks
 // the application object made last, and says nothing is there without one.
 
-#include <map>
 #include <memory>
 
 #include "app/bmpmanager.h"
@@ -193,7 +192,7 @@ class shellroot final : public rootshellservice {
     return true;
   }
   // Flags of the application object that no configuration item keeps:
-  // they last while the program runs.
+  // they last as long as the object (a new one starts with them off).
   bool getappflag(short anum, uchar& on) override {
     on = 0;
     // Exports write empty values for nulls: the exporter's own switch.
@@ -201,9 +200,10 @@ class shellroot final : public rootshellservice {
       on = tqexport::mExportNullsAsEmpty ? 1 : 0;
       return true;
     }
-    if (!qappn::shell()) return false;
-    const auto it = mFlags.find(anum);
-    on = it == mFlags.end() ? 0 : it->second;
+    qappn* app = qappn::shell();
+    if (!app) return false;
+    const auto it = app->appflags.find(anum);
+    on = it == app->appflags.end() ? 0 : it->second;
     return true;
   }
   bool setappflag(short anum, uchar on) override {
@@ -211,8 +211,9 @@ class shellroot final : public rootshellservice {
       tqexport::mExportNullsAsEmpty = on != 0;
       return true;
     }
-    if (!qappn::shell()) return false;
-    mFlags[anum] = on ? 1 : 0;
+    qappn* app = qappn::shell();
+    if (!app) return false;
+    app->appflags[anum] = on ? 1 : 0;
     return true;
   }
   // The main stack's report destination: its text layout, its switches
@@ -384,7 +385,10 @@ class shellroot final : public rootshellservice {
   bool setcursorid(uint32_t id, tqappfile* lib) override {
     if (!gBMPmanager) return false;
     CURref* ref = gBMPmanager->getCUR(id, 0, lib);
-    uchar& lock = mFlags[kCursorLock];
+    // The cursor lock is let go for this one change.
+    qappn* app = qappn::shell();
+    uchar unlocked = 0;
+    uchar& lock = app ? app->appflags[kCursorLock] : unlocked;
     const uchar locked = lock;
     lock = 0;
     doSetCursor(ref && ref != &gDeadCursorRef ? ref->cursor() : 0);
@@ -473,9 +477,6 @@ class shellroot final : public rootshellservice {
     if (newurl) WSindex::newWebServiceUrl();
     WSindex::needNewWSDLAll();
   }
-
- private:
-  std::map<short, uchar> mFlags;
 };
 
 const bool kInstalled = (setrootshellservice(new shellroot), true);

@@ -267,7 +267,9 @@ void qrtime::quit() {
     mainStack->gmvars->clearCalc();
   }
   // The component store, then the components manager, which lets every
-  // component library go.
+  // component library go (those this object's start made first, so that it
+  // forgets them).
+  endstart();
   delete gCSTlibrary;
   gCSTlibrary = nullptr;
   delete gEXTCompManager;

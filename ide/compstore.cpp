@@ -101,6 +101,9 @@ tqfComponentStore::tqfComponentStore() : tqwfld(kKind) {
 }
 
 tqfComponentStore::~tqfComponentStore() {
+  // A store made again shows what it is opened for, so the next follow
+  // compares with nothing remembered from this one.
+  sLastGroups = 0;
   deleteownwindow(this);
 }
 

@@ -3,7 +3,8 @@
 // there are, their idents, finding one by number, ident or name, the name
 // and the other properties of a menu line, and adding, inserting and
 // deleting them. Both keep their lines in the class's field list, each
-// line with an ident of its own from 1001 up.
+// line with an ident of its own from 1001 up. Also the texts of the
+// calculations a menu record keeps, which menu instances read too.
 
 #include <functional>
 #include <string>
@@ -20,6 +21,42 @@
 #include "library/classobjs.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "menus/calctext.h"
+
+// A value's text stored in a column of a record as a calculation of text
+// tokenised at the class from the text's own character set; false when it
+// does not tokenise.
+bool putcalctext(crbtype* rec, short column, const fmtref& cls, fldval& v) {
+  str255 text;
+  v.getchar(text, 0);
+  const std::string t(text.view());
+  locptype at;
+  at.set(cls);
+  fldval calc;
+  if (calc.toksetcalc(at, kKindText, text.cset(), reinterpret_cast<const uchar*>(t.data()),
+                      static_cast<int32_t>(t.size())) != 0)
+    return false;
+  rec->putfval(column, calc);
+  return true;
+}
+
+// The text of a calculation held in a column of a record, untokenised at
+// the class; empty when it holds none.
+void getcalctext(crbtype* rec, short column, const fmtref& cls, fldval& result) {
+  result.setchar(str255(), 0);
+  fldval* calc = nullptr;
+  rec->getfvalp(column, calc, 0);
+  if (calc == nullptr || calc->isnull() || calc->isempty() || calc->gettype() != fftCalculation) return;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc->getcalc(kind, tokens, n, lock);
+  locptype at;
+  at.set(cls);
+  fldval text;
+  if (n > 0 && calcsvc::untokcalc(at, kind, tokens, n, text) == 0) result.makefrom(text);
+}
 
 namespace {
 
@@ -49,23 +86,6 @@ bool valueof(tqitemref* item, valpasstype& vp, short first, short k, fldval& v) 
   return at <= item->getparmcount(vp) && item->getparmval(at, vp, v);
 }
 
-// A value's text stored in a column of a record as a calculation of text
-// tokenised at the class from the text's own character set; false when it
-// does not tokenise.
-bool puttext(crbtype* rec, short column, const fmtref& cls, fldval& v) {
-  str255 text;
-  v.getchar(text, 0);
-  const std::string t(text.view());
-  locptype at;
-  at.set(cls);
-  fldval calc;
-  if (calc.toksetcalc(at, kKindText, text.cset(), reinterpret_cast<const uchar*>(t.data()),
-                      static_cast<int32_t>(t.size())) != 0)
-    return false;
-  rec->putfval(column, calc);
-  return true;
-}
-
 // The ident a new line takes: one above every ident the class's lines
 // have, 1001 for the first.
 int32_t newident(appfmt& fmt) {
@@ -90,24 +110,6 @@ void namefromtext(appfmt& fmt, short n, fldval& v) {
   fmt.getfldname(n, own);
   if (!own.empty() && t.compare(0, own.len(), std::string(own.view())) != 0) return;
   fmt.setfldname(n, str255(t.c_str(), text.cset()));
-}
-
-// The text of a calculation held in a column of a record, untokenised at
-// the class; empty when it holds none.
-void gettext(crbtype* rec, short column, const fmtref& cls, fldval& result) {
-  result.setchar(str255(), 0);
-  fldval* calc = nullptr;
-  rec->getfvalp(column, calc, 0);
-  if (calc == nullptr || calc->isnull() || calc->isempty() || calc->gettype() != fftCalculation) return;
-  short kind = 0;
-  uchar* tokens = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  calc->getcalc(kind, tokens, n, lock);
-  locptype at;
-  at.set(cls);
-  fldval text;
-  if (n > 0 && calcsvc::untokcalc(at, kind, tokens, n, text) == 0) result.makefrom(text);
 }
 
 // The record of the line being made, read again at each use.
@@ -225,7 +227,7 @@ class classlines : public classobjects {
       if (a == kAttNumber)
         result.setlong(n);
       else if (a == kAttText)
-        gettext(rec, convrec::kLineText, cls, result);
+        getcalctext(rec, convrec::kLineText, cls, result);
       else
         result.setlong(rec->getlong(column) != 0 ? 1 : 0);
       return true;
@@ -239,7 +241,7 @@ class classlines : public classobjects {
       done = rec != nullptr;
     }
     if (done && a == kAttText) {
-      done = puttext(rec, convrec::kLineText, cls, v);
+      done = putcalctext(rec, convrec::kLineText, cls, v);
       if (done) namefromtext(*c.get(), n, v);
     } else if (done) {
       rec->setlong(column, v.getlong() != 0 ? 1 : 0);
@@ -257,7 +259,7 @@ class classlines : public classobjects {
   static void fillline(appfmt& fmt, const linerecord& rec, const fmtref& cls, short n, tqitemref* item,
                        valpasstype& vp, short first) {
     fldval v;
-    if (valueof(item, vp, first, 1, v) && puttext(rec(), convrec::kLineText, cls, v)) namefromtext(fmt, n, v);
+    if (valueof(item, vp, first, 1, v) && putcalctext(rec(), convrec::kLineText, cls, v)) namefromtext(fmt, n, v);
     const int32_t enabled = !valueof(item, vp, first, 2, v) || v.getlong() != 0 ? 1 : 0;
     rec()->setlong(convrec::kLineEnabled, enabled);
     const int32_t checked = valueof(item, vp, first, 3, v) && v.getlong() != 0 ? 1 : 0;
@@ -276,7 +278,7 @@ class classlines : public classobjects {
     if (valueof(item, vp, first, 1, v) && v.getlong() >= 1) type = v.getlong() - 1;
     rec()->setlong(convrec::kToolType, type);
     const bool calculated = type >= kFirstCalcTool && type <= kLastCalcTool;
-    if (valueof(item, vp, first, 2, v)) puttext(rec(), convrec::kToolText, cls, v);
+    if (valueof(item, vp, first, 2, v)) putcalctext(rec(), convrec::kToolText, cls, v);
     if (valueof(item, vp, first, 3, v)) rec()->setlong(convrec::kToolIcon, v.getlong());
     if (calculated) {
       const int32_t width = valueof(item, vp, first, 4, v) ? v.getlong() : 0;

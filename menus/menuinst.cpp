@@ -16,6 +16,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
+#include "menus/calctext.h"
 #include "menus/tqimenuinst.h"
 
 namespace {
@@ -211,12 +212,7 @@ void menuinst::buildmenu(qmenu& menu) {
   short err = 0;
   appfmt fmt(row, 0, getfref().app, &err);
   const bool readable = row != nullptr && err == 0;
-  str255 title;
-  if (readable)
-    if (crbtype* head = linerecord(fmt, 0)) linetext(head, getloc(), title);
-  // The record's title loses its "&" marks as it is set.
-  if (title.empty()) title.set("???", kCsetNative);
-  menu.settext(0, title);
+  showtitle(menu, readable ? &fmt : nullptr);
   bool pending = false;
   const short count = readable ? fmt.getfldcnt(0) : 0;
   for (int32_t n = 1; n <= count; ++n) {
@@ -237,6 +233,87 @@ void menuinst::buildmenu(qmenu& menu) {
     menu.addline(n, text, qkey{}, enabled, checked, 0, 0);
   }
   mBuilding = 0;
+}
+
+void menuinst::showtitle(qmenu& menu, appfmt* fmt) {
+  str255 title;
+  if (fmt != nullptr)
+    if (crbtype* head = linerecord(*fmt, 0)) linetext(head, getloc(), title);
+  // The record's title loses its "&" marks as it is set.
+  if (title.empty()) title.set("???", kCsetNative);
+  menu.settext(0, title);
+}
+
+void menuinst::gettitle(fldval& result) {
+  result.setchar(str255(), 0);
+  if (crbtype* head = linerecord(*this, 0)) getcalctext(head, convrec::kLineText, getfref(), result);
+}
+
+bool menuinst::settitle(fldval& text) {
+  crbtype* head = linerecord(*this, 0);
+  if (head == nullptr || !putcalctext(head, convrec::kLineText, getfref(), text)) return false;
+  crbtype* row = getfmtcrb();
+  short err = 0;
+  appfmt fmt(row, 0, getfref().app, &err);
+  qmenu m(mMenu);
+  showtitle(m, row != nullptr && err == 0 ? &fmt : nullptr);
+  return true;
+}
+
+namespace {
+
+// Runs work on the class of an instance's own copy; false (work not run)
+// when the copy cannot be read.
+template <class Work>
+bool oncopy(appinst& inst, Work work) {
+  crbtype* row = inst.getfmtcrb();
+  if (row == nullptr) return false;
+  short err = 0;
+  appfmt fmt(row, 0, inst.getfref().app, &err);
+  if (err != 0) return false;
+  work(fmt);
+  return true;
+}
+
+}  // namespace
+
+short menuinst::linecount() {
+  short n = 0;
+  oncopy(*this, [&](appfmt& fmt) { n = fmt.getfldcnt(0); });
+  return n;
+}
+
+int32_t menuinst::lineident(short n) {
+  int32_t ident = 0;
+  oncopy(*this, [&](appfmt& fmt) {
+    if (n >= 1 && n <= fmt.getfldcnt(0)) ident = fmt.getfldident(n);
+  });
+  return ident;
+}
+
+void menuinst::linename(short n, strxxx& name) {
+  name.clear();
+  oncopy(*this, [&](appfmt& fmt) {
+    if (n >= 1 && n <= fmt.getfldcnt(0)) fmt.getfldname(n, name);
+  });
+}
+
+short menuinst::findline(int32_t ident) {
+  short n = 0;
+  oncopy(*this, [&](appfmt& fmt) { n = fmt.findfld(ident); });
+  return n;
+}
+
+short menuinst::findline(const strxxx& name) {
+  short n = 0;
+  oncopy(*this, [&](appfmt& fmt) { n = fmt.findfld(name, 1, 0); });
+  return n;
+}
+
+void menuinst::getlinetext(short n, fldval& result) {
+  result.setchar(str255(), 0);
+  if (n < 1) return;
+  if (crbtype* rec = linerecord(*this, n)) getcalctext(rec, convrec::kLineText, getfref(), result);
 }
 
 int16_t menuinst::doclick(short line) {

@@ -9,6 +9,10 @@
 #include "core/iface/instance.h"
 #include "menus/qmenu.h"
 
+class appfmt;
+class fldval;
+class strxxx;
+
 class menuinst : public appinst {
  public:
   // Positions.
@@ -58,8 +62,24 @@ class menuinst : public appinst {
   void setcheck(short line, uchar on);
   // The instance's menu record.
   const qmenu& platformmenu() const { return mMenu; }
+  // The title of the instance's copy of the class as its calculation's
+  // text; a new text (false when it does not tokenise) retitles the menu
+  // record.
+  void gettitle(fldval& result);
+  bool settitle(fldval& text);
+  // The lines of the instance's copy of the class: how many, the ident
+  // and name of line n, the line of an ident or a name (case ignored; 0
+  // for none), and the text of its calculation.
+  short linecount();
+  int32_t lineident(short n);
+  void linename(short n, strxxx& name);
+  short findline(int32_t ident);
+  short findline(const strxxx& name);
+  void getlinetext(short n, fldval& result);
 
  private:
+  // Sets the menu record's title from the title calculation.
+  void showtitle(qmenu& menu, appfmt* fmt);
   void linkmenu();
   void unlinkmenu();
 

@@ -3,15 +3,128 @@
 
 #include "menus/tqimenuinst.h"
 
+#include <iterator>
+#include <vector>
+
+#include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/valpass.h"
 #include "engine/notation/menusvc.h"
 #include "menus/menuinst.h"
+#include "windows/wndopen.h"
+
+namespace {
+
+constexpr short kAttIdent = 25;
+constexpr short kAttLines = 151;
+constexpr short kAttTitle = 400;
+constexpr short kAttPosition = 440;
+constexpr short kAttInstalled = 450;
+constexpr short kAttEnabled = 506;
+// The numbers a menu item answers besides an instance's.
+constexpr short kMenuAnums[] = {kAttPosition, kAttTitle, kAttEnabled, kAttLines};
+
+constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+
+constexpr short kAttName = 1;
+constexpr short kAttText = 444;
+constexpr short kAttChecked = 571;
+// Numbers from this one on are idents; smaller ones are line numbers.
+constexpr int32_t kFirstIdent = 1000;
+// The numbers a line item answers besides the common ones.
+constexpr short kLineAnums[] = {kAttPosition, kAttText, kAttEnabled, kAttChecked};
+
+// The place a position past the last user menu asks for.
+constexpr int32_t kLastPlace = 299;
+
+// The position as a method reads it: the user menus counted from 1, a
+// standard slot by its number, 0 out of the bar.
+int32_t shownposition(const menuinst& menu) {
+  const int32_t posn = menu.getposn();
+  if (posn > menuinst::kLastStandard) return posn - menuinst::kLastStandard;
+  return posn > 0 ? posn : 0;
+}
+
+}  // namespace
+
+short* tqiMenuinst::attnum0() {
+  // Built once, then only read by the items of every thread.
+  static short* const table = tablewith(kMenuAnums, static_cast<int>(std::size(kMenuAnums)));
+  return table;
+}
 
 tqiMenuinst::tqiMenuinst(appinst* inst, tqitemref* parent, short attnum, int32_t* ident)
-    : tqiAppinst(inst, kMenuinstItem, parent, attnum, tqiAppinst::attnum0(), ident) {}
+    : tqiAppinst(inst, kMenuinstItem, parent, attnum, attnum0(), ident) {}
 
 tqiMenuinst* tqiMenuinst::make(appinst* inst, tqitemref* parent, short attnum) {
   return new tqiMenuinst(inst, parent, attnum, nullptr);
+}
+
+tqitemref* tqiMenuinst::dup1(int32_t* ident) const {
+  auto* copy = new tqiMenuinst(nullptr, nullptr, anum(), ident);
+  keeplevel(copy);
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  auto* menu = dynamic_cast<menuinst*>(level());
+  const bool own = a == kAttIdent || a == kAttLines || a == kAttTitle || a == kAttPosition || a == kAttInstalled ||
+                   a == kAttEnabled;
+  if (menu == nullptr || c != 0 || !own) return tqiAppinst::value1(a, b, c, vp, result);
+  // A method of the menu's class may stand for an attribute.
+  if (menu->attrib(this, a, b, c, vp, result)) return true;
+  if (a == kAttLines) return tqiMenuinstobj::linesgroup(*this, menu, a, b, c, vp, result);
+  if (b == kOpCanAssign) {
+    result.setlong(a == kAttIdent || a == kAttInstalled ? 0 : 1);
+    return true;
+  }
+  if (b == kOpGet) {
+    switch (a) {
+      case kAttIdent:
+      case kAttPosition:
+        result.setlong(shownposition(*menu));
+        return true;
+      case kAttInstalled:
+        result.setlong(menu->getposn() > 0 ? 1 : 0);
+        return true;
+      case kAttEnabled:
+        result.setlong(menu->isenabled(0) ? 1 : 0);
+        return true;
+      default:
+        menu->gettitle(result);
+        return true;
+    }
+  }
+  if (b != kOpAssign) return tqiAppinst::value1(a, b, c, vp, result);
+  fldval v;
+  if (a == kAttPosition) {
+    // A position constant, or a user menu place 1 to 99; anything else
+    // puts the menu last.
+    uchar ok = 0;
+    int32_t posn = menuposition(*this, 1, vp, ok);
+    if (!ok) posn = kLastPlace;
+    menu->setposn(posn, 0);
+    result.setlong(1);
+  } else if (a == kAttEnabled && getparmval(1, vp, v)) {
+    menu->setenable(0, v.getlong() != 0 ? 1 : 0);
+    result.setlong(1);
+  } else if (a == kAttTitle && getparmval(1, vp, v)) {
+    result.setlong(menu->settitle(v) ? 1 : 0);
+  } else if (a == kAttInstalled) {
+    // Which task's menus go in and out of the bar is not built: said so.
+    setrterror(kErrNotAvailable);
+    result.setlong(0);
+  } else {
+    result.setlong(0);
+  }
+  return true;
 }
 
 namespace {
@@ -57,3 +170,184 @@ class installedmenus final : public menuinstservice {
 const bool kInstalled = (setmenuinstservice(new installedmenus), true);
 
 }  // namespace
+
+// ---------------------------------------------------------------- lines
+
+short* tqiMenuinstobj::attnum0() {
+  // Built once, never freed: items of every thread read it.
+  static std::vector<short>* table = [] {
+    auto* t = new std::vector<short>;
+    t->push_back(0);
+    for (short a : attnums::kCommonAnums) t->push_back(a);
+    for (short a : kLineAnums) t->push_back(a);
+    t->push_back(0);
+    attnums::countAndSortAnums(t->data());
+    return t;
+  }();
+  return table->data();
+}
+
+tqiMenuinstobj::tqiMenuinstobj(menuinst* menu, short n, tqitemref* parent, int32_t* ident)
+    : tqitemref(kMenuinstobjItem, parent, 0, attnum0(), ident),
+      mMenu(superinst::isvalid(menu) ? menu : nullptr),
+      mUnique(mMenu ? mMenu->ident() : 0),
+      mLineIdent(mMenu ? mMenu->lineident(n) : 0) {}
+
+tqiMenuinstobj* tqiMenuinstobj::make(const locptype& loc, menuinst* menu, short n, tqitemref* parent) {
+  if (parent == nullptr) {
+    tqitemref* owner = tqiMenuinst::make(menu, nullptr, 0);
+    parent = owner->makeattitem(loc, kAttLines, 0);
+    if (parent == nullptr) delete owner;
+  }
+  return new tqiMenuinstobj(menu, n, parent, nullptr);
+}
+
+menuinst* tqiMenuinstobj::getmenu() const {
+  return mMenu != nullptr && superinst::isvalid(mMenu, mUnique) ? mMenu : nullptr;
+}
+
+short tqiMenuinstobj::getline() const {
+  menuinst* menu = getmenu();
+  return menu != nullptr && mLineIdent != 0 ? menu->findline(mLineIdent) : static_cast<short>(0);
+}
+
+tqitemref* tqiMenuinstobj::dup1(int32_t* ident) const {
+  auto* copy = new tqiMenuinstobj(nullptr, 0, nullptr, ident);
+  copy->mMenu = mMenu;
+  copy->mUnique = mUnique;
+  copy->mLineIdent = mLineIdent;
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiMenuinstobj::isequal(const locptype&, tqitemref* other) {
+  if (other == nullptr || liveident(other) == 0 || other->kind() != kind()) return false;
+  auto* line = dynamic_cast<tqiMenuinstobj*>(other);
+  return line != nullptr && line->mMenu == mMenu && line->mUnique == mUnique && line->mLineIdent == mLineIdent;
+}
+
+bool tqiMenuinstobj::linesgroup(tqitemref& owner, menuinst* menu, short a, short b, short c, valpasstype& vp,
+                                fldval& result) {
+  using namespace groupops;
+  const locptype none;
+  const locptype& loc = vp.location ? *vp.location : none;
+  const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
+  // Lines are not added to or removed from an installed menu through
+  // notation in this build: said so rather than answered as if done.
+  if (c == 0 && (b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter || b == kOpRemove)) {
+    setrterror(kErrNotAvailable);
+    if (b == kOpRemove)
+      result.setlong(0);
+    else
+      result.setitemref(nullptr, 0);
+    return true;
+  }
+  if (c != 0 || (b != kOpGroup && !member)) {
+    // The add methods take 1 to 9 parameters, so that a line calling one
+    // builds and gets its refusal when it runs.
+    constexpr short kAddParmCounts = 2305;
+    owner.group1(kMenuinstobjItem, kAddParmCounts, member ? 1 : 0, 0, a, b, c, vp, result);
+    return true;
+  }
+  tqitemref* const asked = vp.item ? vp.item->findparent(a, a) : nullptr;
+  auto group = [&]() -> tqitemref* { return asked ? asked->dup(nullptr) : owner.dup(nullptr)->makeattitem(loc, a, 0); };
+  if (b == kOpGroup) {
+    result.setitemref(group(), 1);
+    return true;
+  }
+  const short count = menu->linecount();
+  short found = 0;
+  fldval v;
+  if (b == kOpFindName) {
+    str255 name;
+    if (owner.getparmval(1, vp, v) && !v.isnull()) v.getchar(name, 0);
+    if (!name.empty()) found = menu->findline(name);
+  } else if (b == kOpFindNumber) {
+    int32_t n = 0;
+    if (owner.getparmval(1, vp, v) && !v.isnull()) n = static_cast<int32_t>(v.getlong());
+    if (n >= kFirstIdent)
+      found = menu->findline(n);
+    else if (n >= 1 && n <= count)
+      found = static_cast<short>(n);
+  } else if (b == kOpFirst) {
+    found = count > 0 ? 1 : 0;
+  } else {
+    auto* at = owner.getparmval(1, vp, v) ? dynamic_cast<tqiMenuinstobj*>(v.getliveitem()) : nullptr;
+    const short from = at != nullptr && at->getmenu() == menu ? at->getline() : static_cast<short>(0);
+    found = from > 0 && from < count ? static_cast<short>(from + 1) : static_cast<short>(0);
+  }
+  if (found == 0) {
+    result.setitemref(nullptr, 0);
+    return true;
+  }
+  tqitemref* const parent = group();
+  result.setitemref(parent ? new tqiMenuinstobj(menu, found, parent, nullptr) : nullptr, parent ? 1 : 0);
+  return true;
+}
+
+bool tqiMenuinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  menuinst* const menu = getmenu();
+  const short n = getline();
+  if (c != 0) return tqitemref::value1(a, b, c, vp, result);
+  if (b == kOpGet) {
+    switch (a) {
+      case 0:
+        result.setitemref(n != 0 ? dup(nullptr) : nullptr, n != 0 ? 1 : 0);
+        return true;
+      case 4:
+      case 5:
+      case 6:
+        finfotofval(a, kItemref, kMenuinstobjItem, 0, result);
+        return true;
+      case kAttName: {
+        str255 name;
+        if (n != 0) menu->linename(n, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      case kAttIdent:
+        result.setlong(n != 0 ? mLineIdent : 0);
+        return true;
+      case kAttPosition:
+        result.setlong(n);
+        return true;
+      case kAttText:
+        if (n != 0)
+          menu->getlinetext(n, result);
+        else
+          result.setchar(str255(), 0);
+        return true;
+      case kAttEnabled:
+        result.setlong(n != 0 && menu->isenabled(n) ? 1 : 0);
+        return true;
+      case kAttChecked:
+        result.setlong(n != 0 && menu->ischecked(n) ? 1 : 0);
+        return true;
+      default:
+        break;
+    }
+  }
+  if (b == kOpCanAssign && (a == kAttEnabled || a == kAttChecked || a == kAttText)) {
+    result.setlong(a == kAttText ? 0 : 1);
+    return true;
+  }
+  if (b == kOpAssign && (a == kAttEnabled || a == kAttChecked || a == kAttText)) {
+    fldval v;
+    if (a == kAttText) {
+      // A line's new text would rename and rebuild it: not built yet.
+      setrterror(kErrNotAvailable);
+      result.setlong(0);
+    } else if (n != 0 && getparmval(1, vp, v)) {
+      const uchar on = v.getlong() != 0 ? 1 : 0;
+      if (a == kAttEnabled)
+        menu->setenable(n, on);
+      else
+        menu->setcheck(n, on);
+      result.setlong(1);
+    } else {
+      result.setlong(0);
+    }
+    return true;
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}

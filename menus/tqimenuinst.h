@@ -1,13 +1,17 @@
 #pragma once
-// The notation item of a menu instance (item kind 58). Only what every
-// instance item answers is here yet; the menu's own properties and its
-// lines' items come with the menu notation.
+// The notation items of a menu instance (item kind 58: what every instance
+// item answers, and the menu's own position, title and enabled state) and
+// of its lines (kind 59, members of its group of lines: found, walked,
+// read, and enabled or checked). Lines are not added, removed or given new
+// texts through notation in this build: asking says so (8261).
 
 #include <cstdint>
 
 #include "library/tqiappinst.h"
 
 class appinst;
+class menuinst;
+struct locptype;
 
 class tqiMenuinst : public tqiAppinst {
  public:
@@ -15,4 +19,49 @@ class tqiMenuinst : public tqiAppinst {
   // The item of inst under parent at attribute number attnum; the caller
   // owns it.
   static tqiMenuinst* make(appinst* inst, tqitemref* parent, short attnum);
+  // An instance item's numbers and the menu's own.
+  static short* attnum0();
+
+  tqitemref* dup1(int32_t* ident) const override;
+  // The instance's methods and attributes first; then the menu's position
+  // (440, and 25 read), title (400), enabled state (506), whether it is in
+  // the bar (450, read) and its group of lines (151); the rest as every
+  // instance item answers it.
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+};
+
+class tqiMenuinstobj : public tqitemref {
+ public:
+  // The item of line n of menu under parent (null: a new group of the
+  // menu's lines); the caller owns it.
+  static tqiMenuinstobj* make(const locptype& loc, menuinst* menu, short n, tqitemref* parent);
+  // The group of lines (attribute 151 of owner, the menu's item): the
+  // group itself, a line found by name (case ignored) or by number (below
+  // 1000 a line number, else an ident), the first line and the one after
+  // the line item of parameter 1, each as the line's item under a copy of
+  // the group; adding and removing refused; the rest as every group
+  // answers it.
+  static bool linesgroup(tqitemref& owner, menuinst* menu, short a, short b, short c, valpasstype& vp,
+                         fldval& result);
+  static short* attnum0();
+
+  // The menu while it lives as it was when the item was made, else null.
+  menuinst* getmenu() const;
+  // The line's number now: the line of the item's ident, wherever lines
+  // above it went; 0 once it is gone.
+  short getline() const;
+
+  tqitemref* dup1(int32_t* ident) const override;
+  // Same kind, the same menu and the same line.
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  // The item (0), its type (4 to 6), the line's name (1), ident (25),
+  // number (440), text (444), enabled (506) and checked (571) states.
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+ private:
+  tqiMenuinstobj(menuinst* menu, short n, tqitemref* parent, int32_t* ident);
+
+  menuinst* mMenu;
+  int32_t mUnique;
+  int32_t mLineIdent;
 };

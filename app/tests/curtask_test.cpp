@@ -509,7 +509,7 @@ TEST_F(CurTask, TheApplicationObjectMakesAndEndsTheBuiltInTask) {
   EXPECT_EQ(appinst::builtintask, nullptr);
   EXPECT_EQ(appinst::activetask, nullptr);
   EXPECT_FALSE(superinst::isvalid(builtin, ident));
-  app = std::make_unique<qappn>();
+  app = std::make_unique<qmain>();
   EXPECT_NE(appinst::builtintask, nullptr);
 }
 

@@ -402,6 +402,7 @@ bool totextfile(PRIdestParmStruct& shown, uchar parmsonly) {
 }
 
 TEST_F(GnumShell, ChoosingTheReportsTextFileOrPort) {
+  gDestAsked.clear();
   const destanswer previous = setdestanswer(totextfile);
   PRIdestParmStruct& dest = gPriCurDest();
   const PRIdestParmStruct before = dest;

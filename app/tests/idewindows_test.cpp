@@ -317,6 +317,21 @@ TEST_F(IdeWindows, TheBrowserAndTheStoreFollowEachOther) {
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(storelib->getprivate(), appinst::builtintask);
   EXPECT_EQ(browser->libraries(), std::vector<tqappfile*>{open});
+
+  // Closed and made again for a new browser, the store follows the front
+  // window afresh: what the closed one followed last is not remembered.
+  closetools();
+  EXPECT_EQ(gnum(kGnumLibraryBrowser), 0);
+  store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->groups(), kCSTcontextBrowser);
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (w->gnum == 700) {
+      w->tofront(1, 1);
+      break;
+    }
+  run("set code to $root.$modes.$idecall(kIdeBrowser,20)");
+  EXPECT_EQ(store->groups(), kCSTcontextNone);
 }
 
 // A name no class uses stays; a used one gets the first free number after

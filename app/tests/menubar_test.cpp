@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/copyright.h"
 #include "app/idetoolbars.h"
 #include "app/qappn.h"
+#include "app/qmain.h"
 #include "app/qrtime.h"
 #include "core/iface/applist.h"
 #include "core/util/config.h"
@@ -51,24 +53,28 @@ class MenuBar : public libtest::libenginefx {
     gTLBmanager = nullptr;
   }
   void TearDown() override {
+    // The started object ends what its start made.
+    starter.reset();
     rtflag0 = 1;
     mhanreset();
     libenginefx::TearDown();
   }
-  // Starts an application object in the mode; its steps' states.
+  // Starts an application object in the mode, which lasts until the test
+  // ends; its steps' states.
   std::vector<startstep> start(uchar runtimeonly) {
     rtflag0 = runtimeonly;
-    qappn starter;
-    starter.setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
+    starter = std::make_unique<qappn>();
+    starter->setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
     StartParms parms;
-    EXPECT_EQ(starter.Start(parms), 0);
+    EXPECT_EQ(starter->Start(parms), 0);
     COMMstopServer();
     gstack->forceclear();
     // Start-up ends here: a start-up window it opened closes, as at the end
     // of a real start.
     doEndStartupProgress();
-    return starter.startsteps();
+    return starter->startsteps();
   }
+  std::unique_ptr<qappn> starter;
 };
 
 TEST_F(MenuBar, RuntimeOnlyStartUpShowsTheRuntimeMenus) {
@@ -135,13 +141,10 @@ TEST_F(MenuBar, DevelopmentStartUpAddsItsMenusAndChosenToolGroups) {
 }
 
 TEST_F(MenuBar, TheRuntimeStandardMenusGoInAndOutOfTheBar) {
-  qrtime& app = grtime();
-  // The bar follows the desktop mode of the application object installed
-  // now. The program's own object may have been made first while an earlier
-  // test's object was installed, and lost its place when that one went; an
-  // object of this test's own puts a runtime desktop mode in place.
+  // The bar follows the desktop mode of the application object: one of
+  // this test's own, in a runtime desktop mode.
   rtflag0 = 1;
-  qappn shell;
+  qmain app;
   qmenu::setmenualt();
   qmenu::mbardraw(0);
   EXPECT_TRUE(barnumbers().empty());

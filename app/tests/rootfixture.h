@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/qappn.h"
+#include "app/qmain.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -42,7 +42,9 @@ class rootfx : public libtest::libenginefx {
  protected:
   void SetUp() override {
     libenginefx::SetUp();
-    app = std::make_unique<qappn>();
+    // The whole application object, as the program makes it: the runtime
+    // layer methods reach (grtime) is this test's, and ends with it.
+    app = std::make_unique<qmain>();
     // The thread starts in the built-in task, whatever an earlier test left.
     threadGMvars::current().curtask = appinst::builtintask;
     host = make("host.lbs");

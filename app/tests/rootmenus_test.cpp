@@ -15,6 +15,7 @@
 #include "menus/menuinst.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -127,6 +128,102 @@ TEST_F(RootMenus, MenusInstallFindWalkAndGo) {
   EXPECT_EQ(v.s, "m5");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(openinstances(actions), 4);
+}
+
+// An installed menu answers its place among the user menus, its title and
+// its enabled state, and takes new ones; its lines (the class's, copied)
+// are found, walked and read, and take new enabled and checked states.
+// Adding or removing lines, or a line's new text, is not built: asking
+// says so (8261) rather than answering as if done.
+TEST_F(RootMenus, AnInstalledMenuAnswersItsPlaceTitleStateAndLines) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Actions", kCsetNative), kFmtMenu, cls), 0);
+  vars v = run("set n to $clib.$classes.Actions.$objs.$add('Open',1,0).$order\n"
+               "set code to $clib.$classes.Actions.$objs.$add('Close',0,1).$order");
+  ASSERT_EQ(v.code, 2);
+  v = run("make r refer to $root.$menus.$add('Actions','m1')\nmake r refer to $root.$menus.$add('Actions','m2')\n"
+               "make r refer to $root.$menus.$add('Actions','m3')\nset n to $root.$menus.m3.$order\n"
+               "set code to $root.$menus.$findname('m3').$ident\nset s to $root.$menus.m3.$order.$canassign");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(v.code, 3);
+  EXPECT_EQ(v.s, "1");
+  auto* m3 = dynamic_cast<menuinst*>(menuinst::find(203));
+  ASSERT_NE(m3, nullptr);
+  // A place 1 to 99 moves it there; any other number puts it last.
+  const struct {
+    const char* given;
+    int32_t posn;
+  } places[] = {{"1", 201}, {"150", 203}, {"2", 202}, {"0", 203}};
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.given);
+    v = run(std::string("set n to $root.$menus.m3.$order.$assign(") + p.given + ")\nset code to $root.$menus.m3.$order");
+    EXPECT_EQ(v.n, 1);
+    EXPECT_EQ(m3->getposn(), p.posn);
+    EXPECT_EQ(v.code, p.posn - 200);
+  }
+
+  // The title is the instance's own: its menu shows it, the class keeps
+  // none.
+  v = run("set s to $root.$menus.m1.$title\nset n to $root.$menus.m1.$title.$assign('Tt')\n"
+          "set msg to $root.$menus.m1.$title\nset code to len($root.$menus.m2.$title)");
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.msg, "Tt");
+  EXPECT_EQ(v.code, 0);
+  auto* m1 = dynamic_cast<menuinst*>(menuinst::find(201));
+  ASSERT_NE(m1, nullptr);
+  str255 shown;
+  m1->platformmenu().gettext(0, shown);
+  EXPECT_EQ(shown.view(), "Tt");
+
+  v = run("set n to $root.$menus.m1.$enabled.$assign(0)\nset code to $root.$menus.m1.$enabled\n"
+          "set s to $root.$menus.m1.$enabled.$assign(1)\nset msg to $root.$menus.m1.$enabled");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.msg, "1");
+  EXPECT_TRUE(m1->isenabled(0));
+
+  // The lines: counted, walked, found by ident and by name.
+  v = run("set n to $root.$menus.m1.$objs.$count()\nset s to $root.$menus.m1.$objs.$first().$text\n"
+          "set msg to $root.$menus.m1.$objs.$next($root.$menus.m1.$objs.$first()).$name\n"
+          "set code to $root.$menus.m1.$objs.$findident(1002).$order");
+  EXPECT_EQ(v.n, 2);
+  EXPECT_EQ(v.s, "Open");
+  EXPECT_EQ(v.msg, "Close");
+  EXPECT_EQ(v.code, 2);
+  v = run("set n to $root.$menus.m1.$objs.$findident(2).$enabled\nset code to $root.$menus.m1.$objs.Open.$enabled\n"
+          "set s to len($root.$menus.m1.$objs.$next($root.$menus.m1.$objs.$findident(2)).$name)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "0");
+  EXPECT_TRUE(m1->ischecked(2));
+  // The enabled and checked states are the instance's own.
+  v = run("set n to $root.$menus.m1.$objs.Close.$enabled.$assign(1)\nset code to $root.$menus.m1.$objs.Close.$enabled\n"
+          "set s to $root.$menus.m1.$objs.Open.$checked.$assign(1)\nset msg to $root.$menus.m1.$objs.Close.$checked");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, "1");
+  EXPECT_TRUE(m1->isenabled(2));
+  EXPECT_TRUE(m1->ischecked(1));
+  auto* m2 = dynamic_cast<menuinst*>(menuinst::find(202));
+  ASSERT_NE(m2, nullptr);
+  EXPECT_FALSE(m2->isenabled(2));
+
+  const char* const refused[] = {
+      "make r refer to $root.$menus.m1.$objs.$add('Third')",
+      "set n to $root.$menus.m1.$objs.$remove($root.$menus.m1.$objs.$first())",
+      "set n to $root.$menus.m1.$objs.Open.$text.$assign('Shut')",
+  };
+  for (const char* line : refused) {
+    SCOPED_TRACE(line);
+    v = run(std::string("set #ERRCODE to 0\n") + line + "\nset code to #ERRCODE\nset msg to #ERRTEXT");
+    EXPECT_EQ(v.code, kErrNotAvailable);
+    EXPECT_NE(v.msg.find("not available"), std::string::npos) << v.msg;
+  }
+  v = run("set #ERRCODE to 0\nset s to $root.$menus.m1.$name\nset code to #ERRCODE");
+  EXPECT_EQ(v.s, "m1");
+  EXPECT_EQ(v.code, 0);
 }
 
 // The names of the toolbar instances on a toolbar of the manager.

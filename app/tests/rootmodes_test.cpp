@@ -50,6 +50,16 @@ TEST_F(RootModes, SwitchesAreReadAndAssignedInvertedWhereStoredSo) {
   EXPECT_EQ(libtest::askitem(modes, none, 668, 0, 0, {}, false, &answered).getlong(), 1);
   EXPECT_TRUE(answered);
   delete modes;
+
+  // The switches are the application object's: a new one starts with them
+  // off, whatever the one before it was given.
+  app->closeallapp(1, 1);
+  app.reset();
+  app = std::make_unique<qmain>();
+  threadGMvars::current().curtask = appinst::builtintask;
+  stored = 9;
+  ASSERT_TRUE(rootshell().getappflag(662, stored));
+  EXPECT_EQ(stored, 0);
 }
 
 TEST_F(RootModes, TheCustomCallLimitIsClampedAndLibrariesOpenIsRead) {

@@ -139,7 +139,7 @@ TEST_F(RootPrefs, PreferencesPersistThroughTheConfigurationStore) {
   EXPECT_EQ(item & 16, 16);
   // A new application object reads them back.
   app.reset();  // one application object at a time
-  app = std::make_unique<qappn>();
+  app = std::make_unique<qmain>();
   app->prefs.load();
   const vars back = run("set n to $root.$prefs.$helpdelay\nset code to $root.$prefs.$helpbar");
   EXPECT_EQ(back.n, 1234);

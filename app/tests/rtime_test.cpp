@@ -224,7 +224,8 @@ TEST_F(RtimeCmds, ASetTimerKeepsTheLoopUntilItsMethodStopsIt) {
   EXPECT_EQ(storetext(3, "set b to b+1\n" + cmdname(93)), "");
   name(3, "tick");
   EXPECT_EQ(runtext(cmdname(92) + " tick"), 0) << std::string(lasttext.view());
-  qmain& app = gmain();
+  // An application object of the test's own, whose loop work runs.
+  qmain app;
   const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
   qrtime::installlayer();
   evloop::callbacks work = app.loopwork();
@@ -249,7 +250,8 @@ TEST_F(RtimeCmds, ATimerMethodThatFailsIsNotStartedAgain) {
   EXPECT_EQ(storetext(3, "set b to b+1\nraise error 5000,'bad'"), "");
   name(3, "tick");
   EXPECT_EQ(runtext(cmdname(92) + " tick"), 0) << std::string(lasttext.view());
-  qmain& app = gmain();
+  // An application object of the test's own, whose loop work runs.
+  qmain app;
   const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
   qrtime::installlayer();
   evloop::callbacks work = app.loopwork();

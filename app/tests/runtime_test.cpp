@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "app/firstlibs.h"
 #include "app/hashvals.h"
 #include "app/prefs.h"
+#include "app/qmain.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
 #include "app/sysvals.h"
@@ -64,6 +66,9 @@ class Runtime : public FlowFixture {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
+    // The application object whose runtime layer the methods reach, the
+    // test's own.
+    app = std::make_unique<qmain>();
     rt().edvars.reset();
     gMessages = gBells = 0;
     savedMess = qrtime::smMess;
@@ -78,9 +83,11 @@ class Runtime : public FlowFixture {
     gTimers().settimseq(methodptr{}, 0);
     gTimers().setaboutseq(methodptr{});
     gDesignMode = 0;
+    app.reset();
     FlowFixture::TearDown();
   }
   static qrtime& rt() { return grtime(); }
+  std::unique_ptr<qmain> app;
   // A class method of the test's class as a timer or about method.
   methodptr pointer(short method) const {
     methodptr p;
@@ -990,7 +997,7 @@ TEST_F(Runtime, FirstAndLastLibrary) {
 // and the stored destination has come back already.
 TEST_F(Runtime, StartupFinishingKeepsTheDestinationTheFirstLibrariesSet) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("zemra-rt-start-" + std::to_string(::getpid()));
+  const fs::path dir = maketempdir("zemra-rt-start-");
   fs::create_directories(dir);
   const std::string folder = qfile::programFolder();
   qfile::setProgramFolder(dir.string());
@@ -1015,7 +1022,7 @@ TEST_F(Runtime, StartupFinishingKeepsTheDestinationTheFirstLibrariesSet) {
 
 TEST_F(Runtime, PrintDestinationLayoutFlagsSurvive) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("zemra-rt-" + std::to_string(::getpid()));
+  const fs::path dir = maketempdir("zemra-rt-");
   fs::create_directories(dir);
   const std::string folder = qfile::programFolder();
   qfile::setProgramFolder(dir.string());

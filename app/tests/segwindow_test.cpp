@@ -130,6 +130,7 @@ TEST_F(SegmentWindow, ASegmentIsAddedInAFolderAndTheEmptyLastOneDeleted) {
     static std::vector<std::string> listed;
     static int32_t firstline;
     static bool stayed;
+    listed.clear();
     setvolwindowanswer([](tqfAdataexam& v) {
       firstline = v.current();
       for (int32_t line = 1; line <= v.volumes()->linecnt(); ++line) {

@@ -26,6 +26,7 @@
 #include "app/help.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
+#include "app/qmain.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
 #include "app/sysvals.h"
@@ -69,7 +70,9 @@
 #include "library/classdir.h"
 #include "library/filefmt.h"
 #include "library/tests/libfixture.h"
+#include "menus/toolbars.h"
 #include "plugins/compmanager.h"
+#include "plugins/cstlibrary.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "platform/cursor.h"
@@ -88,7 +91,9 @@ class Shell : public libtest::libenginefx {
  protected:
   void SetUp() override {
     libenginefx::SetUp();
-    app = std::make_unique<qappn>();
+    // The whole application object, as the program makes it: the runtime
+    // layer methods reach (grtime) is this test's, and ends with it.
+    app = std::make_unique<qmain>();
     threadGMvars::current().curtask = appinst::builtintask;
   }
   void TearDown() override {
@@ -388,13 +393,6 @@ TEST_F(Shell, TheOpenLibrariesListFollowsOpeningAndClosing) {
 // variables work on it without naming it first.
 TEST_F(Shell, TheFirstLibraryGivesTheCurrentList) {
   threadDMvars::current().curlist = fldfnxn();
-  // The runtime's object, which hears the event, exists before the shell,
-  // as in the program: made while the shell's machine is installed, it
-  // would put that machine back when the process ends, long after the
-  // shell is gone.
-  app.reset();
-  (void)grtime();
-  app = std::make_unique<qappn>();
   // The runtime layer hears the application's events, as in the program.
   const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
   qrtime::installlayer();
@@ -2374,25 +2372,36 @@ TEST_F(ShellDialogs, TheMainFileDialogSetsTheChosenClass) {
 
 // Application objects that do not end in the reverse order of their making
 // (the program's own object made on first use while another exists) leave
-// the machine object and the shell that were there before them, never one
-// that has gone.
+// the machine object, the shell, the runtime layer and the service of
+// numbered commands that were there before them, never one that has gone.
 TEST_F(Shell, ApplicationObjectsEndingOutOfOrderLeaveTheMachineBeforeThem) {
   xmachine* const before = &gxmachine();
   qappn* const shellbefore = qappn::shell();
-  auto first = std::make_unique<qappn>();
-  auto second = std::make_unique<qappn>();
-  auto third = std::make_unique<qappn>();
+  qrtime* const runtimebefore = &grtime();
+  gnumservice* const gnumbefore = &gnumsvc();
+  auto first = std::make_unique<qmain>();
+  auto second = std::make_unique<qmain>();
+  auto third = std::make_unique<qmain>();
+  gnumservice* const thirds = &gnumsvc();
+  EXPECT_NE(thirds, gnumbefore);
   EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(third.get()));
   EXPECT_EQ(qappn::shell(), third.get());
+  EXPECT_EQ(&grtime(), third.get());
   second.reset();  // the middle one
   EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(third.get()));
   EXPECT_EQ(qappn::shell(), third.get());
+  EXPECT_EQ(&grtime(), third.get());
+  EXPECT_EQ(&gnumsvc(), thirds);
   first.reset();
   EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(third.get()));
   EXPECT_EQ(qappn::shell(), third.get());
+  EXPECT_EQ(&grtime(), third.get());
+  EXPECT_EQ(&gnumsvc(), thirds);
   third.reset();
   EXPECT_EQ(&gxmachine(), before);
   EXPECT_EQ(qappn::shell(), shellbefore);
+  EXPECT_EQ(&grtime(), runtimebefore);
+  EXPECT_EQ(&gnumsvc(), gnumbefore);
 }
 
 TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
@@ -2480,17 +2489,17 @@ TEST_F(Shell, StartupQueuesTheStartupFolderAndLoadsTheComponentFolder) {
     ASSERT_EQ(starter.Start(parms), 0);
     EXPECT_EQ(starter.startsteps().at(25).state, stepstate::ran);
     EXPECT_EQ(starter.startsteps().at(26).state, stepstate::ran);
+    // The manager the start made lasts as long as the object.
+    ASSERT_NE(gEXTCompManager, nullptr);
+    EXTCompItem* alpha = gEXTCompManager->find("alpha", 1, 0, 0);
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->filename(), "a.comp");
+    EXPECT_EQ(alpha->next(), nullptr);
     COMMstopServer();
     gstack->forceclear();
   }
+  EXPECT_EQ(gEXTCompManager, nullptr);
   EXPECT_EQ(queuedapps(), before + 2);
-  ASSERT_NE(gEXTCompManager, nullptr);
-  EXTCompItem* alpha = gEXTCompManager->find("alpha", 1, 0, 0);
-  ASSERT_NE(alpha, nullptr);
-  EXPECT_EQ(alpha->filename(), "a.comp");
-  EXPECT_EQ(alpha->next(), nullptr);
-  delete gEXTCompManager;
-  gEXTCompManager = nullptr;
   // The queue opens them in name order.
   while (queuedapps() > before) doFirstappn(*app);
   EXPECT_EQ(names(), (std::vector<std::string>{"st1", "st2"}));
@@ -2657,6 +2666,36 @@ TEST_F(Shell, StartupShowsTheStartupWindowInDevelopmentModeOnly) {
   doStartupProgress();
   doEndStartupProgress();
   EXPECT_EQ(tqwnd::count(), 0);
+}
+
+// An application object that ends before its start-up has finished takes
+// the start-up window and the managers its start made with it, so that
+// nothing of a start that was left stays for the objects after it.
+TEST_F(Shell, AnUnfinishedStartEndsWithItsObject) {
+  enginetest::progfolder folder("shellunfinished");
+  const bool toolbarsbefore = gTLBmanager != nullptr;
+  const uchar mode = rtflag0;
+  rtflag0 = 0;
+  {
+    qappn starter;
+    starter.setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
+    StartParms parms;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(starter.Start(parms), 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(tqfCopyright::find(), nullptr);
+    EXPECT_NE(gTLBmanager, nullptr);
+    EXPECT_NE(gEXTCompManager, nullptr);
+    EXPECT_NE(gCSTlibrary, nullptr);
+    COMMstopServer();
+    gstack->forceclear();
+  }
+  rtflag0 = mode;
+  EXPECT_EQ(tqfCopyright::find(), nullptr);
+  EXPECT_EQ(tqwnd::count(), 0);
+  EXPECT_EQ(gTLBmanager != nullptr, toolbarsbefore);
+  EXPECT_EQ(gEXTCompManager, nullptr);
+  EXPECT_EQ(gCSTlibrary, nullptr);
 }
 
 // After start-up, while a pop-up tracks the mouse, the cursor stays as it

@@ -12,13 +12,14 @@
 #include "core/text/charconvert.h"
 #include "core/text/strxxx.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
 class TableFileNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("zemra-tablenames-" + std::to_string(::getpid()));
+    dir = maketempdir("zemra-tablenames-");
     std::filesystem::create_directories(dir / "tables" / "charmaps");
     saved = qfile::programFolder();
     qfile::setProgramFolder(dir.string());

@@ -25,6 +25,7 @@
 #include "core/value/fldval.h"
 #include "platform/qfile.h"
 #include "platform/screen.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class ConfigStore : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
   void SetUp() override {
     CFGterminate();  // no table and no file from an earlier test
-    dir = fs::temp_directory_path() / ("zemra-config-" + std::to_string(::getpid()));
+    dir = maketempdir("zemra-config-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     saved = qfile::programFolder();
@@ -530,7 +531,7 @@ TEST_F(ConfigStore, AFileThatCannotBeReadOrWrittenIsNeverReplaced) {
   ASSERT_EQ(CFGsave(), 0);
   CFGterminate();
   const std::string old = slurp(file);
-  const fs::path errors = fs::temp_directory_path() / ("zemra-config-err-" + std::to_string(::getpid()));
+  const fs::path errors = fs::path(maketempdir("zemra-config-err-")) / "stderr";
   fs::permissions(dir, fs::perms::all);
 
   // Unreadable: the store has no file this session; saving answers 1201.
@@ -591,7 +592,7 @@ TEST_F(ConfigStore, AFileThatCannotBeReadOrWrittenIsNeverReplaced) {
             0);
   EXPECT_NE(slurp(errors).find("(1110)"), std::string::npos) << slurp(errors);
   EXPECT_FALSE(fs::exists(file));
-  fs::remove(errors);
+  fs::remove_all(errors.parent_path());
 }
 
 // A save that would write the bytes the file already holds writes nothing:

@@ -13,6 +13,7 @@
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST(CharConvert, SwitchingAndInverting) {
 class TableFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("zemra-tables-" + std::to_string(::getpid()));
+    dir = maketempdir("zemra-tables-");
     std::filesystem::create_directories(dir / "tables" / "charmaps");
     std::filesystem::create_directories(dir / "secret");
     saved = qfile::programFolder();

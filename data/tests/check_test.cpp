@@ -28,6 +28,7 @@
 #include "ide/repairlog.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 #include "platform/userbreak.h"
 
 namespace {
@@ -76,9 +77,7 @@ std::vector<int32_t> kinds(tqdbase* db) {
 class CheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir = fs::temp_directory_path() /
-          ("zemra-check-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    dir = maketempdir("zemra-check-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "c.df1").string();
@@ -1644,7 +1643,7 @@ namespace {
 // A repair that rewrites more blocks than the cache holds: the cache writes
 // the oldest of them under the journal, and the commit makes the whole.
 TEST(CheckLarge, ARepairOfAFileLargerThanTheCacheIsWhole) {
-  const fs::path dir = fs::temp_directory_path() / ("zemra-checklarge-" + std::to_string(::getpid()));
+  const fs::path dir = maketempdir("zemra-checklarge-");
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string path = (dir / "l.df1").string();
@@ -1757,7 +1756,7 @@ namespace {
 // record: the record the commit leaves must name the chains as they are
 // then, whatever the clock says.
 TEST(CheckClock, TheSlotDirectorySavedInAnotherMinuteKeepsItsChainsWhole) {
-  const fs::path dir = fs::temp_directory_path() / ("zemra-checkclock-" + std::to_string(::getpid()));
+  const fs::path dir = maketempdir("zemra-checkclock-");
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string path = (dir / "k.df1").string();

@@ -21,6 +21,7 @@
 #include "data/steadyview.h"
 #include "data/tests/records_fixture.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -76,9 +77,7 @@ int exitcode(pid_t pid) {
 class Shared : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir = fs::temp_directory_path() /
-          ("zemra-shared-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    dir = maketempdir("zemra-shared-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "people.df1").string();

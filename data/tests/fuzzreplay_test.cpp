@@ -22,6 +22,7 @@
 #undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput replay_logon
 #include "fuzz/fuzz_logon.cpp"
+#include "platform/tests/tempdir.h"
 #undef LLVMFuzzerTestOneInput
 
 namespace {
@@ -192,7 +193,7 @@ TEST(FuzzSlotdirReplay, AnInputLeavesTheSameFileWhateverTheClock) {
 // few bytes were written in place.
 TEST(FuzzImageFile, TheFileHoldsEveryImageWhole) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("zemra-imagefile-" + std::to_string(::getpid()));
+  const fs::path dir = maketempdir("zemra-imagefile-");
   fs::create_directories(dir);
   const std::string path = (dir / "image.df").string();
   auto ondisk = [&path] {

@@ -31,6 +31,7 @@
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -60,8 +61,7 @@ filptr recof(int32_t k) { return filptr{1, static_cast<short>(k % 200 + 1), 100 
 class IndexFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    dir = fs::temp_directory_path() / ("zemra-index-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    dir = maketempdir("zemra-index-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "t.df1").string();

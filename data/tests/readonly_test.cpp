@@ -16,6 +16,7 @@
 
 #include "data/slotdir.h"
 #include "data/tests/records_fixture.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ struct change {
 class ReadOnly : public ::testing::TestWithParam<uchar> {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir = fs::temp_directory_path() /
-          ("zemra-readonly-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    dir = maketempdir("zemra-readonly-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "r.df1").string();

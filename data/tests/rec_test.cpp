@@ -21,6 +21,7 @@
 #include "data/dmanager.h"
 #include "data/tqslot.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -64,8 +65,7 @@ struct bytes {
 class RecFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    dir = fs::temp_directory_path() / ("zemra-rec-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    dir = maketempdir("zemra-rec-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "t.df1").string();

@@ -31,6 +31,7 @@
 #include "data/tests/records_fixture.h"
 #include "ide/repairlog.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ namespace fs = std::filesystem;
 class SlotReorgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir = fs::temp_directory_path() /
-          ("zemra-reorg-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    dir = maketempdir("zemra-reorg-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "r.df1").string();
@@ -233,9 +232,7 @@ std::string longtext(crbtype& row, short i) {
 class ReorgTest : public ::testing::Test {
  public:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir = fs::temp_directory_path() /
-          ("zemra-reorgw-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    dir = maketempdir("zemra-reorgw-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     path = (dir / "w.df1").string();
@@ -829,9 +826,7 @@ bool exitedwell(pid_t child) {
 class SharedReorgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir = fs::temp_directory_path() /
-          ("zemra-reorgs-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    dir = maketempdir("zemra-reorgs-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     saved = gman;

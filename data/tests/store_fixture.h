@@ -25,6 +25,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace storetest {
 
@@ -58,9 +59,7 @@ inline std::string hex(const std::vector<uchar>& b) {
 class storefx : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir = fs::temp_directory_path() /
-          ("zemra-store-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    dir = maketempdir("zemra-store-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     folder = qfile::getVrefFromPath(dir.string());

@@ -19,6 +19,7 @@
 class appinst;
 class strxxx;
 class tqitemref;
+class valpasstype;
 struct fmtref;
 struct locptype;
 
@@ -51,6 +52,12 @@ class menuinstservice {
 
 menuinstservice* setmenuinstservice(menuinstservice* service);
 menuinstservice& menuinsts();
+
+// A menu position given as parameter i of a call: a position constant (or
+// its name as text) gives its value, a number from 1 to 99 the user menu
+// place it names (200 + the number); other numbers as they are, with ok
+// clear for them.
+int32_t menuposition(tqitemref& item, short i, valpasstype& vp, uchar& ok);
 
 class toolbarinstservice {
  public:

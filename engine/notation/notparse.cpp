@@ -643,10 +643,13 @@ tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldva
   tqitemref* found = nullptr;
   if (dollar) {
     if (parent->hascustomatt(nullptr, nullptr, 0)) {
-      // The table of every attribute: what the object holds decides which
-      // ones it answers.
-      const short anum = attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()),
-                                          listnotation::allattnums());
+      // The item's own attributes, then the table of every attribute: what
+      // the object holds decides which ones it answers.
+      const short* own = parent->attnumtable();
+      short anum = own ? attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()), own) : 0;
+      if (anum == 0)
+        anum = attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()),
+                                listnotation::allattnums());
       if (anum != 0) found = parent->makeattitem1(loc, anum);
       // Any other name is offered to the object's own methods: a custom
       // attribute item, which takes the parent over as an attribute item does.

@@ -1061,11 +1061,11 @@ void givemenu(appinst* inst, short a, valpasstype& vp, fldval& result) {
   result.setitemref(member, member ? 1 : 0);
 }
 
-// A menu position parameter: a position constant (or its name as text)
-// gives its value, a number from 1 to 99 the user menu place it names;
-// other numbers as they are (ok clear for them). A plain number is never
-// taken for the constant of the same value: 0 would otherwise take a menu
-// out of the bar when it asks for a place outside 1 to 99.
+}  // namespace
+
+// A plain number is never taken for the constant of the same value: 0
+// would otherwise take a menu out of the bar when it asks for a place
+// outside 1 to 99.
 int32_t menuposition(tqitemref& item, short i, valpasstype& vp, uchar& ok) {
   ok = 0;
   fldval v;
@@ -1085,8 +1085,6 @@ int32_t menuposition(tqitemref& item, short i, valpasstype& vp, uchar& ok) {
   }
   return n;
 }
-
-}  // namespace
 
 menuinstservice* setmenuinstservice(menuinstservice* service) { return menuslot().set(service); }
 menuinstservice& menuinsts() { return menuslot().get(); }

@@ -110,7 +110,9 @@ TEST(ItemMemory, BlocksMoveBetweenThreads) {
   std::vector<paddeditem*> again;
   std::set<int32_t> idents;
   int reused = 0;
-  for (int i = 0; i < 50; ++i) {
+  // Blocks this thread freed before (in earlier work) are given first;
+  // the ended thread's come after them.
+  for (int i = 0; i < 5000 && (i < 50 || reused == 0); ++i) {
     again.push_back(new paddeditem);
     reused += theirs.count(again.back()) ? 1 : 0;
     idents.insert(again.back()->ident());

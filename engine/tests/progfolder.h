@@ -3,8 +3,6 @@
 // made empty on construction, removed (and the old folder put back) on
 // destruction.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -12,13 +10,14 @@
 
 #include "core/util/config.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace enginetest {
 
 class progfolder {
  public:
   explicit progfolder(const std::string& tag)
-      : dir(std::filesystem::temp_directory_path() / ("zemra-" + tag + "-" + std::to_string(::getpid()))) {
+      : dir(maketempdir(("zemra-" + tag + "-").c_str())) {
     CFGterminate();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

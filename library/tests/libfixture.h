@@ -42,6 +42,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace libtest {
 
@@ -217,9 +218,7 @@ inline int32_t classwithfields(tqappfileStd& lib, const char* name, fmtty type,
 class libfx : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir = fs::temp_directory_path() /
-          ("zemra-lib-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    dir = maketempdir("zemra-lib-");
     fs::remove_all(dir);
     fs::create_directories(dir);
     qfile::setcanconvertproc(nullptr);

@@ -19,6 +19,7 @@
 
 #include "core/text/strxxx.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 class FileWriting : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("zemra-qfile-" + std::to_string(::getpid()));
+    dir = maketempdir("zemra-qfile-");
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

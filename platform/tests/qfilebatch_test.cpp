@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct spec {
 class BatchWrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("zemra-qbatch-" + std::to_string(::getpid()));
+    dir = maketempdir("zemra-qbatch-");
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -3,13 +3,13 @@
 // built with the tests (bundle/testcomponent.cpp) put into the component
 // folders of a test program folder, and the record of the messages they got.
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/tests/tempdir.h"
 
 namespace plugtest {
 
@@ -30,13 +30,13 @@ inline void makebundle(const fs::path& prog, int pass, const std::string& folder
 // The libraries' own record of the messages they were sent.
 class messagelog {
  public:
-  messagelog() : file(fs::temp_directory_path() / ("zemra-complog-" + std::to_string(::getpid()))) {
+  messagelog() : file(fs::path(maketempdir("zemra-complog-")) / "messages") {
     fs::remove(file);
     ::setenv("ZEMRA_TESTCOMP_LOG", file.c_str(), 1);
   }
   ~messagelog() {
     ::unsetenv("ZEMRA_TESTCOMP_LOG");
-    fs::remove(file);
+    fs::remove_all(file.parent_path());
   }
   // The lines of one library, without its name.
   std::vector<std::string> of(const std::string& lib) const {

@@ -1,0 +1,17 @@
+#pragma once
+// The texts of the calculations a menu record keeps (a menu's title, a
+// line's text): read back as the user wrote them and stored tokenised at
+// the class, for the class lines and the menu instances alike.
+
+#include "platform/types.h"
+
+class crbtype;
+class fldval;
+struct fmtref;
+
+// The text of the calculation in column of rec, untokenised at cls; an
+// empty character value when it holds none.
+void getcalctext(crbtype* rec, short column, const fmtref& cls, fldval& result);
+// The text of v stored in column of rec as a calculation of text
+// tokenised at cls; false (nothing stored) when it does not tokenise.
+bool putcalctext(crbtype* rec, short column, const fmtref& cls, fldval& v);
