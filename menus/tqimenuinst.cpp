@@ -119,7 +119,7 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
     result.setlong(menu->settitle(v) ? 1 : 0);
   } else if (a == kAttInstalled) {
     // Which task's menus go in and out of the bar is not built: said so.
-    setrterror(kErrNotAvailable);
+    setrterror(kErrCmdUnavailable);
     result.setlong(0);
   } else {
     result.setlong(0);
@@ -235,7 +235,7 @@ bool tqiMenuinstobj::linesgroup(tqitemref& owner, menuinst* menu, short a, short
   // Lines are not added to or removed from an installed menu through
   // notation in this build: said so rather than answered as if done.
   if (c == 0 && (b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter || b == kOpRemove)) {
-    setrterror(kErrNotAvailable);
+    setrterror(kErrCmdUnavailable);
     if (b == kOpRemove)
       result.setlong(0);
     else
@@ -335,7 +335,7 @@ bool tqiMenuinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& 
     fldval v;
     if (a == kAttText) {
       // A line's new text would rename and rebuild it: not built yet.
-      setrterror(kErrNotAvailable);
+      setrterror(kErrCmdUnavailable);
       result.setlong(0);
     } else if (n != 0 && getparmval(1, vp, v)) {
       const uchar on = v.getlong() != 0 ? 1 : 0;

@@ -218,7 +218,7 @@ TEST_F(RootMenus, AnInstalledMenuAnswersItsPlaceTitleStateAndLines) {
   for (const char* line : refused) {
     SCOPED_TRACE(line);
     v = run(std::string("set #ERRCODE to 0\n") + line + "\nset code to #ERRCODE\nset msg to #ERRTEXT");
-    EXPECT_EQ(v.code, kErrNotAvailable);
+    EXPECT_EQ(v.code, kErrCmdUnavailable);
     EXPECT_NE(v.msg.find("not available"), std::string::npos) << v.msg;
   }
   v = run("set #ERRCODE to 0\nset s to $root.$menus.m1.$name\nset code to #ERRCODE");
