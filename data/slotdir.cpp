@@ -1087,6 +1087,19 @@ bool tqdbase::findslot(tqtrans* tr, const str255& name, int32_t& number) {
     if (!sameprefix(found, name)) break;
     r = dirfind(hsslot, 2, tr, hscrb, kSlotIdxName);
   }
+  // A name index that met damage may hide the slot: the slots are walked by
+  // number instead, so that a check names the slot and a repair mends it in
+  // one pass rather than mending the directory alone and answering that all
+  // is well. The damage met stays pending for the caller.
+  if (r == 0 || r == tqindex::kExact || r == tqindex::kNone) return false;
+  for (int32_t n = 0; nextslot(tr, n);) {
+    str255 found;
+    gettext(hscrb, kHS2, found);
+    if (found.compare(name) == 0) {
+      number = n;
+      return true;
+    }
+  }
   return false;
 }
 

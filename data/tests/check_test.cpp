@@ -1213,6 +1213,55 @@ TEST_F(IndexCheckTest, AMissingKeyAndAKeyWithoutARecordAreFoundAndRepairedFromTh
   EXPECT_NE(readfile(path), before);
 }
 
+// The slot directory's index by name and an index of the slot itself both
+// damaged, as two flipped bytes of a trial left them: the slot is found by
+// its name all the same (through the directory's numbers), so the repair
+// that names it mends both in one pass and a check after it finds nothing.
+// Before, the lookup gave the slot up: the repair mended the directory
+// alone and answered that all was mended while the slot's index stayed
+// damaged, and only a second repair mended it.
+TEST_F(IndexCheckTest, ASlotBehindADamagedNameIndexIsFoundAndRepairedInOnePass) {
+  int32_t name = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    name = f.indexno(kName);
+  }
+  std::vector<char> bytes = readfile(path);
+  for (const int32_t index : {kSlotIdxName, name}) {
+    // A block of the index whose unused end reaches byte 400, which must be
+    // zero there.
+    uchar* victim = nullptr;
+    for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
+      uchar* d = blockat(bytes, b);
+      if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == index && d[400] == 0) victim = d;
+    }
+    ASSERT_NE(victim, nullptr) << index;
+    victim[400] = 0x40;
+  }
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    int32_t number = 0;
+    ASSERT_TRUE(f.db->findslot(f.tr.get(), str255("people", kCsetNative), number));
+    EXPECT_EQ(number, slotno);
+    // The damage the lookup met is left for the check to report.
+    EXPECT_EQ(f.tr->geterr(), kErrIndexDamaged);
+    f.tr->clearerr();
+    int32_t slots[] = {1, number};
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 1);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 1), 0);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 0, 1, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  }
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(held(f), allkept());
+}
+
 TEST_F(IndexCheckTest, TheChecksOfOneIndexStopAfterTwentyFindings) {
   dfile f;
   ASSERT_EQ(f.open(path, 0), 0);
