@@ -364,9 +364,10 @@ int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row
 // record already gave it (1279): an index that held two equal keys would
 // no longer keep the records apart, and the caller's transaction takes the
 // whole rebuild back. The log's entries of kinds 9 to 12 for them are
-// marked repaired.
+// marked repaired. left (when given) tells whether records were kept with
+// damage the rebuild could not mend (kinds 7 and 12 logged).
 int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog,
-                uchar fixSequence = 0) {
+                uchar fixSequence = 0, bool* left = nullptr) {
   if (list.empty()) return 0;
   for (tqindex* idx : list) idx->clearind(tr);
   if (tr->geterr()) return tr->geterr();
@@ -430,6 +431,7 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
   }
   for (const brokenkey& b : broken) logit(db, kLogRecordNoKey, s->number(), b.index, b.seq, b.at);
   for (const brokenkey& b : unreadable) logit(db, kLogFragChain, s->number(), 0, b.seq, b.at);
+  if (left) *left = !broken.empty() || !unreadable.empty();
   return s->saveslot(tr) ? 0 : pendingor(tr, kErrSlotRecord);
 }
 
@@ -1647,7 +1649,11 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
     uchar seqmade = 0;
     err = recreatemissing(this, tr, s, seqmade);
     for (tqindex* idx = s->indexes(); !err && idx; idx = idx->next()) list.push_back(idx);
-    if (!err) err = rebuild(this, tr, s, list, prog, fixSequence || seqmade ? 1 : 0);
+    // Records kept with damage the rebuild could not mend still need
+    // repair: the repair does not answer that all is mended.
+    bool left = false;
+    if (!err) err = rebuild(this, tr, s, list, prog, fixSequence || seqmade ? 1 : 0, &left);
+    if (left) needs = 1;
   } else {
     // A dropped index waits to be built, a damaged one to be rebuilt:
     // neither is walked.
@@ -1732,6 +1738,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
           // a new one: the sequence index could not take both.
           code = checkindexes(work, slots[i], 1, repair, repair, more);
           if (more) needs = 1;
+          if (repair && more) unmended = true;
           if (!repair && damaged(slots[i], code)) code = 0;
         }
       }
@@ -1741,6 +1748,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
         uchar more = 0;
         code = checkindexes(work, slots[i], 1, repair, repair, more);
         if (more) needs = 1;
+        if (repair && more) unmended = true;
         if (!repair && damaged(slots[i], code)) code = 0;
       }
     }
