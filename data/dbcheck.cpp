@@ -271,7 +271,8 @@ int16_t eachrecord(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog, F each) 
       if (seen.again(p)) break;
       if (const int16_t e = prog.tick()) return e;
       uchar* d = nullptr;
-      if (!readblock(db, tr, p.segment, p.block, d) || d[kRecMark] != kRecBlockKind || xlongat(d) != s->number())
+      if (!readblock(db, tr, p.segment, p.block, d) || d[kRecMark] != kRecBlockKind ||
+          (xlongat(d) != s->number() && !db->chainowned(p, s->number())))
         break;
       const auto* blk = reinterpret_cast<const xrecblk*>(d);
       const short n = blk->slots();
@@ -923,6 +924,31 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // (not above zero, or above the directory's last slot number) over a
   // sound entry table is the directory's for certain: it is written back
   // (logged as a block given back, kind 13), and the chain walked on.
+  // The index directory's blocks an open took as the directory's through
+  // its chains (their owner number damaged) get their owner back.
+  for (short c = 0; repair && hislot && c < kChainCount; ++c) {
+    walkseen seen;
+    filptr p = hislot->chainhead(c);
+    p.offset = 0;
+    for (int32_t steps = 0; p.segment && steps < kMaxWalk && !seen.again(p); ++steps) {
+      uchar* d = nullptr;
+      if (!readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
+      if (xlongat(d) != kIndexDirNumber) {
+        if (!chainowned(p, kIndexDirNumber)) break;
+        ctoxlongC(kIndexDirNumber, d);
+        mManager->writeblk(d);
+        const filptr here{p.segment, 0, p.block};
+        logit(this, kLogBadBlock, kIndexDirNumber, 0, 0, here);
+        markrepaired(this, kLogBadBlock, kIndexDirNumber, 0, here);
+        markrepaired(this, kLogBadBlock, 0, 0, here);  // as a check logged it
+      }
+      p = fptrat(mPtrForm, d + 4);
+      p.offset = 0;
+    }
+  }
+  // Their owner is the directory again: a block freed later and given to
+  // another slot is not taken for the directory's.
+  if (repair) clearchainowned();
   std::unordered_set<uint64_t> slotdirled;
   for (short c = 0; repair && hsslot && c < kRecordChains; ++c) {
     walkseen seen;
@@ -2013,6 +2039,29 @@ int16_t slotrecords(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<filptr>& ou
     out.push_back(at);
     return 0;
   });
+}
+
+bool standinowners(tqdbase* db, tqtrans* tr, tqslot* dir) {
+  bool any = false;
+  for (short c = 0; dir && c < kChainCount; ++c) {
+    walkseen seen;
+    filptr p = dir->chainhead(c);
+    p.offset = 0;
+    for (int32_t steps = 0; p.segment && steps < kMaxWalk && !seen.again(p); ++steps) {
+      uchar* d = nullptr;
+      if (!readblock(db, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
+      if (xlongat(d) != dir->number()) {
+        if (!soundtable(reinterpret_cast<const xrecblk*>(d))) break;
+        db->setchainowned(p, dir->number());
+        any = true;
+      }
+      const filptr next = fptrat(db->wideptrs(), d + 4);
+      if (sameblock(next, p)) break;
+      p = next;
+      p.offset = 0;
+    }
+  }
+  return any;
 }
 
 void forgetwork(tqdbase* db, tqtrans* tr, tqslot* s) {

@@ -805,6 +805,11 @@ bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
       if (ix->number() == number) return ix;
     return static_cast<tqindex*>(nullptr);
   };
+  // A block of the index directory's chains whose owner number is damaged
+  // holds the directory's records all the same: taken as its own, so that
+  // the file opens for the repair that writes the owner back.
+  standinowners(db, tr, db->hislot);
+  tr->clearerr();
   // Whichever index met the damage is marked; the walk names it.
   std::vector<filptr> records;
   if (slotrecords(db, tr, db->hislot, records)) return fail(tr, kErrIndexDamaged);
@@ -919,7 +924,14 @@ bool tqdbase::setupHI(tqtrans* tr) {
   bool bychains = false;
   if (hiindptr().segment != 0) {
     tqindex* idx = nullptr;
-    if (!hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr())) {
+    bool added = hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr());
+    if (!added && !created && standinowners(this, tr, hislot)) {
+      // Its record lies in a block of the directory whose owner number is
+      // damaged: taken as the directory's, the record reads.
+      tr->clearerr();
+      added = hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr());
+    }
+    if (!added) {
       if (!created && tr->geterr() == tqindex::kErrBroken)
         bychains = true;
       else

@@ -998,7 +998,9 @@ TEST_F(CheckTest, AFileWhoseIndexByIndexNumberCannotBeReadOpensForItsRepair) {
 // record), not the header, which is sound (a header whose pointer leads
 // outside the file is the header's damage). The index directory's index by
 // slot number whose record cannot be read, or is not found through the
-// record chains either, names that index.
+// record chains either, names that index. (A damaged owner of the block
+// that holds that record no longer keeps the file shut: the directory's
+// chain leads to the block, and the file opens for its repair.)
 TEST_F(CheckTest, ADamagedDirectoryRecordIsNamedByTheOpen) {
   const std::vector<char> sound = readfile(path);
   auto recordat = [&](size_t pointer) {
@@ -1029,8 +1031,6 @@ TEST_F(CheckTest, ADamagedDirectoryRecordIsNamedByTheOpen) {
        [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrSlotDir), 2) ^= 201; }, kErrSlotRecord},
       {"the index directory's record, its slot number",
        [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrIndexDir), 2) ^= 201; }, kErrSlotRecord},
-      {"the record of the index by slot number, its block's owner",
-       [&](std::vector<char>& b) { blockat(b, recordat(kHdrSlotIndex).block)[2] ^= 201; }, tqindex::kErrBroken},
       {"the record of the index by slot number, the length of its system values",
        [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrSlotIndex), 1) ^= 201; }, tqindex::kErrBroken},
   };
@@ -1091,6 +1091,50 @@ TEST_F(CheckTest, AFileWhoseIndexBySlotNumberHeaderCannotBeReadOpensForItsRepair
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
   EXPECT_EQ(held(f), allkept());
 }
+
+// The owner number of the index directory's block that holds the
+// directories' own index records damaged (one byte of it flipped, as a
+// trial did, or every bit) while its entries are sound: the file opens
+// for its repair, its directory's chain leading to the block, and the
+// repair writes the owner back; the file then checks clean with every
+// record. Before, the open answered that an index was damaged (1262), and
+// nothing could repair the file.
+TEST_F(CheckTest, AnIndexDirectoryBlockWhoseOwnerIsDamagedOpensForItsRepair) {
+  int32_t where = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    where = f.db->hiindptr().block;
+  }
+  const std::vector<char> sound = readfile(path);
+  for (const int32_t owner : {kIndexDirNumber ^ (201 << 8), ~kIndexDirNumber}) {
+    SCOPED_TRACE(owner);
+    std::vector<char> bytes = sound;
+    ASSERT_EQ(xlongat(blockat(bytes, where)), kIndexDirNumber);
+    ctoxlongC(owner, blockat(bytes, where));
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
+      bool found = false;
+      for (const addlogtype& e : entries(f.db)) found |= e.type == kLogBadBlock && e.pos.block == where;
+      EXPECT_TRUE(found);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 0);
+      EXPECT_EQ(f.db->leftdamage(), 0);
+    }
+    bytes = readfile(path);
+    EXPECT_EQ(xlongat(blockat(bytes, where)), kIndexDirNumber);
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    EXPECT_EQ(held(f), allkept());
+  }
+}
+
 
 // A record block whose entry count and last entry are damaged so that its
 // free space reads as more than a block can hold: the structure repair puts
