@@ -486,6 +486,37 @@ TEST_F(DataCommands, OneRepairMendsAClassBehindADamagedNameIndex) {
   EXPECT_TRUE(command(line(440, {kOptStructure, kOptRecords, kOptIndexes}, "stock")).flag);
 }
 
+// The owner number of the index directory's block that holds the
+// directories' own index records damaged (one byte flipped, as a trial
+// did): the data file opens, a check reports it, one repair mends it, and
+// a check after it finds the file sound. Before, the open answered that an
+// index was damaged (1262), so no method could repair the file.
+TEST_F(DataCommands, ADataFileWhoseIndexDirectoryBlockOwnerIsDamagedOpensAndIsRepaired) {
+  const std::string file = path("cmds.df");
+  setcurrent(nullptr);
+  dfClose(chan);
+  chan = nullptr;
+  std::vector<char> bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  filptr at;
+  ctofptrC(1, reinterpret_cast<const uchar*>(bytes.data()) + kHdrSlotIndex, at);
+  ASSERT_GT(at.block, 0);
+  uchar* block = reinterpret_cast<uchar*>(bytes.data()) + 512 * static_cast<size_t>(at.block);
+  ASSERT_EQ(xlongat(block), kIndexDirNumber);
+  block[2] ^= 201;
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(dfOpen(file, "CMDS", 0, 0, chan), 0);
+  setcurrent(chan);
+  EXPECT_FALSE(command(line(440, {kOptStructure})).flag);
+  const outcome repaired = command(line(440, {kOptRepair, kOptStructure, kOptRecords, kOptIndexes}, "stock"));
+  EXPECT_TRUE(repaired.wenton);
+  EXPECT_TRUE(repaired.flag);
+  EXPECT_TRUE(command(line(440, {kOptStructure, kOptRecords, kOptIndexes}, "stock,parts")).flag);
+}
+
 // The start of the slot directory's block that holds the stock slot's
 // record damaged (owner, chain pointers, entry count, first entry): the
 // repair cannot take the block back without losing the slots it holds, so
