@@ -39,6 +39,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/text/natorder.h"
 #include "core/util/encodings.h"
@@ -368,6 +370,20 @@ class tqdbase {
   // The code of the damage the last check with repair met and left as it
   // was (0 when it mended all it found): what the caller reports.
   int16_t leftdamage() const { return mLeftDamage; }
+  // Blocks the index directory's record chains lead to whose owner number
+  // is damaged over a sound entry table: an open that could not read the
+  // directory otherwise takes them as the directory's, so that the file
+  // opens for its repair, which writes the owner back. Looked at only when
+  // a block's owner is not the slot that reads it.
+  bool chainowned(const filptr& block, int32_t slot) const {
+    for (const auto& [at, owner] : mChainOwned)
+      if (owner == slot && at.segment == block.segment && at.block == block.block) return true;
+    return false;
+  }
+  void setchainowned(const filptr& block, int32_t slot) {
+    if (!chainowned(block, slot)) mChainOwned.emplace_back(filptr{block.segment, 0, block.block}, slot);
+  }
+  void clearchainowned() { mChainOwned.clear(); }
   void noteleftdamage(int16_t code) {
     if (!mLeftDamage) mLeftDamage = code;
   }
@@ -460,6 +476,7 @@ class tqdbase {
   uchar mFcDam = 0;
   uchar mRepairing = 0;
   int16_t mLeftDamage = 0;
+  std::vector<std::pair<filptr, int32_t>> mChainOwned;  // see chainowned
   short mSegCount = 0;
   int32_t mSegSize[kMaxSegments + 1] = {};
   int32_t mSegHigh[kMaxSegments + 1] = {};

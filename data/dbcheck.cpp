@@ -271,7 +271,8 @@ int16_t eachrecord(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog, F each) 
       if (seen.again(p)) break;
       if (const int16_t e = prog.tick()) return e;
       uchar* d = nullptr;
-      if (!readblock(db, tr, p.segment, p.block, d) || d[kRecMark] != kRecBlockKind || xlongat(d) != s->number())
+      if (!readblock(db, tr, p.segment, p.block, d) || d[kRecMark] != kRecBlockKind ||
+          (xlongat(d) != s->number() && !db->chainowned(p, s->number())))
         break;
       const auto* blk = reinterpret_cast<const xrecblk*>(d);
       const short n = blk->slots();
@@ -364,9 +365,10 @@ int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row
 // record already gave it (1279): an index that held two equal keys would
 // no longer keep the records apart, and the caller's transaction takes the
 // whole rebuild back. The log's entries of kinds 9 to 12 for them are
-// marked repaired.
+// marked repaired. left (when given) tells whether records were kept with
+// damage the rebuild could not mend (kinds 7 and 12 logged).
 int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog,
-                uchar fixSequence = 0) {
+                uchar fixSequence = 0, bool* left = nullptr) {
   if (list.empty()) return 0;
   for (tqindex* idx : list) idx->clearind(tr);
   if (tr->geterr()) return tr->geterr();
@@ -430,6 +432,7 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
   }
   for (const brokenkey& b : broken) logit(db, kLogRecordNoKey, s->number(), b.index, b.seq, b.at);
   for (const brokenkey& b : unreadable) logit(db, kLogFragChain, s->number(), 0, b.seq, b.at);
+  if (left) *left = !broken.empty() || !unreadable.empty();
   return s->saveslot(tr) ? 0 : pendingor(tr, kErrSlotRecord);
 }
 
@@ -921,6 +924,31 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // (not above zero, or above the directory's last slot number) over a
   // sound entry table is the directory's for certain: it is written back
   // (logged as a block given back, kind 13), and the chain walked on.
+  // The index directory's blocks an open took as the directory's through
+  // its chains (their owner number damaged) get their owner back.
+  for (short c = 0; repair && hislot && c < kChainCount; ++c) {
+    walkseen seen;
+    filptr p = hislot->chainhead(c);
+    p.offset = 0;
+    for (int32_t steps = 0; p.segment && steps < kMaxWalk && !seen.again(p); ++steps) {
+      uchar* d = nullptr;
+      if (!readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
+      if (xlongat(d) != kIndexDirNumber) {
+        if (!chainowned(p, kIndexDirNumber)) break;
+        ctoxlongC(kIndexDirNumber, d);
+        mManager->writeblk(d);
+        const filptr here{p.segment, 0, p.block};
+        logit(this, kLogBadBlock, kIndexDirNumber, 0, 0, here);
+        markrepaired(this, kLogBadBlock, kIndexDirNumber, 0, here);
+        markrepaired(this, kLogBadBlock, 0, 0, here);  // as a check logged it
+      }
+      p = fptrat(mPtrForm, d + 4);
+      p.offset = 0;
+    }
+  }
+  // Their owner is the directory again: a block freed later and given to
+  // another slot is not taken for the directory's.
+  if (repair) clearchainowned();
   std::unordered_set<uint64_t> slotdirled;
   for (short c = 0; repair && hsslot && c < kRecordChains; ++c) {
     walkseen seen;
@@ -1647,7 +1675,11 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
     uchar seqmade = 0;
     err = recreatemissing(this, tr, s, seqmade);
     for (tqindex* idx = s->indexes(); !err && idx; idx = idx->next()) list.push_back(idx);
-    if (!err) err = rebuild(this, tr, s, list, prog, fixSequence || seqmade ? 1 : 0);
+    // Records kept with damage the rebuild could not mend still need
+    // repair: the repair does not answer that all is mended.
+    bool left = false;
+    if (!err) err = rebuild(this, tr, s, list, prog, fixSequence || seqmade ? 1 : 0, &left);
+    if (left) needs = 1;
   } else {
     // A dropped index waits to be built, a damaged one to be rebuilt:
     // neither is walked.
@@ -1732,6 +1764,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
           // a new one: the sequence index could not take both.
           code = checkindexes(work, slots[i], 1, repair, repair, more);
           if (more) needs = 1;
+          if (repair && more) unmended = true;
           if (!repair && damaged(slots[i], code)) code = 0;
         }
       }
@@ -1741,6 +1774,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
         uchar more = 0;
         code = checkindexes(work, slots[i], 1, repair, repair, more);
         if (more) needs = 1;
+        if (repair && more) unmended = true;
         if (!repair && damaged(slots[i], code)) code = 0;
       }
     }
@@ -2005,6 +2039,29 @@ int16_t slotrecords(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<filptr>& ou
     out.push_back(at);
     return 0;
   });
+}
+
+bool standinowners(tqdbase* db, tqtrans* tr, tqslot* dir) {
+  bool any = false;
+  for (short c = 0; dir && c < kChainCount; ++c) {
+    walkseen seen;
+    filptr p = dir->chainhead(c);
+    p.offset = 0;
+    for (int32_t steps = 0; p.segment && steps < kMaxWalk && !seen.again(p); ++steps) {
+      uchar* d = nullptr;
+      if (!readblock(db, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
+      if (xlongat(d) != dir->number()) {
+        if (!soundtable(reinterpret_cast<const xrecblk*>(d))) break;
+        db->setchainowned(p, dir->number());
+        any = true;
+      }
+      const filptr next = fptrat(db->wideptrs(), d + 4);
+      if (sameblock(next, p)) break;
+      p = next;
+      p.offset = 0;
+    }
+  }
+  return any;
 }
 
 void forgetwork(tqdbase* db, tqtrans* tr, tqslot* s) {

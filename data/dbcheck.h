@@ -46,6 +46,11 @@ int16_t dmcBuildindexes(tqchan* chan, int32_t slot);
 // record-block chains (not through an index, which may be the one being
 // rebuilt). 0 or the error.
 int16_t slotrecords(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<filptr>& out);
+// The blocks a directory's record chains lead to that are record blocks
+// with a sound entry table but another owner number (its bytes damaged)
+// are taken as the directory's (tqdbase::chainowned): the open of a file
+// whose index directory cannot be read otherwise. True when there were any.
+bool standinowners(tqdbase* db, tqtrans* tr, tqslot* dir);
 // Empties the listed indexes of a slot and gives them the key of every
 // record; with fixSequence, while the sequence index is among them, a
 // record whose sequence number another record holds gets the slot's next

@@ -304,7 +304,11 @@ void droprow(tqtrans* trans, crbtype* row) {
 bool tqclf::getcrb(tqtrans* trans, tqchan* chan, crbtype*& row, uchar check, uchar own, uchar noreorg,
                    uchar nocreate) {
   row = nullptr;
-  if (!chan) chan = mChan;
+  // A file class bound fixed to a data file reads that file whatever data
+  // file a reference names (the main file names the current one): a buffer
+  // of another file would take the finds and the new records while the
+  // class's fields were read and written in the buffer of the fixed one.
+  if (!chan || (mFixed && mChan)) chan = mChan;
   if (mSingle) {
     row = mRows;
   } else {

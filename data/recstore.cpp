@@ -506,7 +506,7 @@ bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, x
     return false;
   }
   xrecblk* b = reinterpret_cast<xrecblk*>(data);
-  if (b->owner() != mNumber) return false;
+  if (b->owner() != mNumber && !mDb->chainowned(at, mNumber)) return false;
   const short cnt = b->slots();
   if (cnt > kRecMaxSlots || kRecTable + 2 * cnt > kRecMark) return false;
   // A block found sound since it was last read from the file stays so: the

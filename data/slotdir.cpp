@@ -805,6 +805,11 @@ bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
       if (ix->number() == number) return ix;
     return static_cast<tqindex*>(nullptr);
   };
+  // A block of the index directory's chains whose owner number is damaged
+  // holds the directory's records all the same: taken as its own, so that
+  // the file opens for the repair that writes the owner back.
+  standinowners(db, tr, db->hislot);
+  tr->clearerr();
   // Whichever index met the damage is marked; the walk names it.
   std::vector<filptr> records;
   if (slotrecords(db, tr, db->hislot, records)) return fail(tr, kErrIndexDamaged);
@@ -919,7 +924,14 @@ bool tqdbase::setupHI(tqtrans* tr) {
   bool bychains = false;
   if (hiindptr().segment != 0) {
     tqindex* idx = nullptr;
-    if (!hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr())) {
+    bool added = hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr());
+    if (!added && !created && standinowners(this, tr, hislot)) {
+      // Its record lies in a block of the directory whose owner number is
+      // damaged: taken as the directory's, the record reads.
+      tr->clearerr();
+      added = hislot->addindex(tr, idx, kIndexIdxSlot, hiindptr());
+    }
+    if (!added) {
       if (!created && tr->geterr() == tqindex::kErrBroken)
         bychains = true;
       else
@@ -1086,6 +1098,19 @@ bool tqdbase::findslot(tqtrans* tr, const str255& name, int32_t& number) {
     }
     if (!sameprefix(found, name)) break;
     r = dirfind(hsslot, 2, tr, hscrb, kSlotIdxName);
+  }
+  // A name index that met damage may hide the slot: the slots are walked by
+  // number instead, so that a check names the slot and a repair mends it in
+  // one pass rather than mending the directory alone and answering that all
+  // is well. The damage met stays pending for the caller.
+  if (r == 0 || r == tqindex::kExact || r == tqindex::kNone) return false;
+  for (int32_t n = 0; nextslot(tr, n);) {
+    str255 found;
+    gettext(hscrb, kHS2, found);
+    if (found.compare(name) == 0) {
+      number = n;
+      return true;
+    }
   }
   return false;
 }

@@ -997,7 +997,9 @@ TEST_F(CheckTest, AFileWhoseIndexByIndexNumberCannotBeReadOpensForItsRepair) {
 // record), not the header, which is sound (a header whose pointer leads
 // outside the file is the header's damage). The index directory's index by
 // slot number whose record cannot be read, or is not found through the
-// record chains either, names that index.
+// record chains either, names that index. (A damaged owner of the block
+// that holds that record no longer keeps the file shut: the directory's
+// chain leads to the block, and the file opens for its repair.)
 TEST_F(CheckTest, ADamagedDirectoryRecordIsNamedByTheOpen) {
   const std::vector<char> sound = readfile(path);
   auto recordat = [&](size_t pointer) {
@@ -1028,8 +1030,6 @@ TEST_F(CheckTest, ADamagedDirectoryRecordIsNamedByTheOpen) {
        [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrSlotDir), 2) ^= 201; }, kErrSlotRecord},
       {"the index directory's record, its slot number",
        [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrIndexDir), 2) ^= 201; }, kErrSlotRecord},
-      {"the record of the index by slot number, its block's owner",
-       [&](std::vector<char>& b) { blockat(b, recordat(kHdrSlotIndex).block)[2] ^= 201; }, tqindex::kErrBroken},
       {"the record of the index by slot number, the length of its system values",
        [&](std::vector<char>& b) { entrybyte(b, recordat(kHdrSlotIndex), 1) ^= 201; }, tqindex::kErrBroken},
   };
@@ -1090,6 +1090,50 @@ TEST_F(CheckTest, AFileWhoseIndexBySlotNumberHeaderCannotBeReadOpensForItsRepair
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
   EXPECT_EQ(held(f), allkept());
 }
+
+// The owner number of the index directory's block that holds the
+// directories' own index records damaged (one byte of it flipped, as a
+// trial did, or every bit) while its entries are sound: the file opens
+// for its repair, its directory's chain leading to the block, and the
+// repair writes the owner back; the file then checks clean with every
+// record. Before, the open answered that an index was damaged (1262), and
+// nothing could repair the file.
+TEST_F(CheckTest, AnIndexDirectoryBlockWhoseOwnerIsDamagedOpensForItsRepair) {
+  int32_t where = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    where = f.db->hiindptr().block;
+  }
+  const std::vector<char> sound = readfile(path);
+  for (const int32_t owner : {kIndexDirNumber ^ (201 << 8), ~kIndexDirNumber}) {
+    SCOPED_TRACE(owner);
+    std::vector<char> bytes = sound;
+    ASSERT_EQ(xlongat(blockat(bytes, where)), kIndexDirNumber);
+    ctoxlongC(owner, blockat(bytes, where));
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 0), 1);
+      bool found = false;
+      for (const addlogtype& e : entries(f.db)) found |= e.type == kLogBadBlock && e.pos.block == where;
+      EXPECT_TRUE(found);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1), 0);
+      EXPECT_EQ(f.db->leftdamage(), 0);
+    }
+    bytes = readfile(path);
+    EXPECT_EQ(xlongat(blockat(bytes, where)), kIndexDirNumber);
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    EXPECT_EQ(held(f), allkept());
+  }
+}
+
 
 // A record block whose entry count and last entry are damaged so that its
 // free space reads as more than a block can hold: the structure repair puts
@@ -1210,6 +1254,55 @@ TEST_F(IndexCheckTest, AMissingKeyAndAKeyWithoutARecordAreFoundAndRepairedFromTh
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
   f.close();
   EXPECT_NE(readfile(path), before);
+}
+
+// The slot directory's index by name and an index of the slot itself both
+// damaged, as two flipped bytes of a trial left them: the slot is found by
+// its name all the same (through the directory's numbers), so the repair
+// that names it mends both in one pass and a check after it finds nothing.
+// Before, the lookup gave the slot up: the repair mended the directory
+// alone and answered that all was mended while the slot's index stayed
+// damaged, and only a second repair mended it.
+TEST_F(IndexCheckTest, ASlotBehindADamagedNameIndexIsFoundAndRepairedInOnePass) {
+  int32_t name = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    name = f.indexno(kName);
+  }
+  std::vector<char> bytes = readfile(path);
+  for (const int32_t index : {kSlotIdxName, name}) {
+    // A block of the index whose unused end reaches byte 400, which must be
+    // zero there.
+    uchar* victim = nullptr;
+    for (int32_t b = 1; (b + 1) * 512 <= static_cast<int32_t>(bytes.size()) && !victim; ++b) {
+      uchar* d = blockat(bytes, b);
+      if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == index && d[400] == 0) victim = d;
+    }
+    ASSERT_NE(victim, nullptr) << index;
+    victim[400] = 0x40;
+  }
+  writefile(path, bytes);
+  tqfRepairlog::clearlog();
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    int32_t number = 0;
+    ASSERT_TRUE(f.db->findslot(f.tr.get(), str255("people", kCsetNative), number));
+    EXPECT_EQ(number, slotno);
+    // The damage the lookup met is left for the check to report.
+    EXPECT_EQ(f.tr->geterr(), kErrIndexDamaged);
+    f.tr->clearerr();
+    int32_t slots[] = {1, number};
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 1);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 1), 0);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 0, 1, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  }
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(held(f), allkept());
 }
 
 TEST_F(IndexCheckTest, TheChecksOfOneIndexStopAfterTwentyFindings) {

@@ -403,6 +403,38 @@ TEST_F(clientfile, UpdateallWritesTheMainFileAndAlteredBuffers) {
   EXPECT_EQ(tr->updateall(0, none, 0), 0);
 }
 
+// A file class bound fixed to one data file keeps to it when a reference
+// names another (the main file names the current data file, the fields
+// name none): the find, the new record and the fields are one buffer on
+// the fixed file. Before, the reference on the other file had a buffer of
+// its own there: the insert stored an empty record in that file and the
+// values set in the fixed file's buffer overwrote the record it held, and
+// both were answered as success.
+TEST_F(clientfile, AReferenceToAnotherDataFileReachesTheFixedFilesBuffer) {
+  addpeople(2);
+  const str255 path2((folder + "/second.df").c_str(), kCsetPlatform);
+  ASSERT_EQ(dmCreateDbase(client, path2, filevref_struct{}, 0, 0, nullptr), 0);
+  tqchan* second = nullptr;
+  ASSERT_EQ(client->addchan(second, path2, filevref_struct{}, 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(client->findclf(tr, loc, kPeople)->fixed(), 1);
+  fldfnxn main = ref(kPeople, kName);
+  main.chan = second;
+  fldval v;
+  v.setchar(str255("p10", kCsetNative), 0);
+  EXPECT_EQ(tr->singlefind(main, 0, &v, 0), 21);
+  EXPECT_EQ(text(kPeople, kName), "p10");
+  dmcClearcrb(main);
+  puttext(kPeople, kName, "p30");
+  putlong(kPeople, kCode, 30);
+  ASSERT_EQ(tr->start(1), 0);
+  EXPECT_EQ(tr->updateall(1, main, 0), 0);
+  EXPECT_EQ(tr->finish(1, 0, 1), 0);
+  EXPECT_EQ(walk("", true), (std::vector<std::string>{"p10", "p20", "p30"}));
+  str255 slotname("people", kCsetNative);
+  EXPECT_EQ(second->dbase()->getslot(tr, slotname, 1, 0), nullptr);
+  client->delchan(tr, second);
+}
+
 // After a find that found nothing (in an empty file), or once the buffer
 // is cleared (as the find commands leave it when they find nothing), it
 // holds no record: values set in it have nowhere to be written, and the

@@ -637,7 +637,9 @@ TEST_F(ReorgTest, TheWorkingMessageFollowsTheStages) {
 }
 
 // A repair whose records hold a stored value that no longer reads keeps
-// them, indexed by what they hold, logs them and builds the rest.
+// them, indexed by what they hold, logs them and builds the rest, and says
+// that it left them: it answered that all was mended while the log held
+// them as needing repair and a walk through the records stopped at them.
 TEST_F(ReorgTest, ARepairMeetingABrokenKeyValueLogsItAndGoesOn) {
   open();
   rdeftype* def = peopledef();
@@ -662,7 +664,8 @@ TEST_F(ReorgTest, ARepairMeetingABrokenKeyValueLogsItAndGoesOn) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   open();
   int32_t slots[] = {1, people};
-  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 0, 1, 1), 0);
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 0, 1, 1), 1);
+  EXPECT_EQ(f.db->leftdamage(), kErrRecordBroken);
   int32_t logged = 0;
   int32_t position = 0;
   addlogtype e(f.db, kLogEnd);
@@ -671,6 +674,7 @@ TEST_F(ReorgTest, ARepairMeetingABrokenKeyValueLogsItAndGoesOn) {
       ++logged;
       EXPECT_EQ(e.slot, people);
       EXPECT_EQ(e.first % 7, 1) << e.first;  // a person with a long note
+      EXPECT_TRUE(e.needsrepair());
     }
   EXPECT_GE(logged, 1);
   // Every record is still in every index (counted by the entries: a walk

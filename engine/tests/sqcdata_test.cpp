@@ -1697,6 +1697,42 @@ TEST_P(DataCmds, TheMainFileFollowsTheCurrentDataFile) {
   EXPECT_EQ(text("s"), brute(all, byamount).front().name);
 }
 
+// A file class bound fixed to one data file stays on it when another data
+// file becomes current, also as the main file: its finds read the fixed
+// file and an insert adds its record there. Before, the main file's finds
+// and inserts went to a buffer on the new current data file while its
+// fields stayed in the fixed file's buffer: the finds showed that buffer's
+// record for every record of the other file, and the insert overwrote it
+// and added an empty record to the other file, reported as success.
+TEST_P(DataCmds, AMainFileBoundFixedStaysOnItsDataFile) {
+  const std::string flag = "\nset a to 0\nif flag true\nset a to 1\nend if";
+  const std::string bynames = listing(line(60, "iname"), line(65));
+  ASSERT_EQ(runtext(line(422, "", {25102}, folder + "/second.df,second")), 0);
+  resetvars();
+  ASSERT_EQ(runtext(line(81) + "\nset iname to \"intwo\"\n" + line(85) + flag), 0);
+  ASSERT_EQ(num("a"), 1);
+  ASSERT_EQ(runtext(line(430, "", {}, "items")), 0);
+  ASSERT_EQ(runtext(line(424, "", {}, "cmds")), 0);
+  EXPECT_EQ(gm->curdata, chan);
+  // The finds read the file the class is fixed to.
+  resetvars();
+  EXPECT_EQ(runtext(bynames), 0);
+  EXPECT_EQ(text("s"), "intwo,");
+  resetvars();
+  EXPECT_EQ(runtext(line(81) + "\nset iname to \"new\"\nset amount to 42\n" + line(85) + flag), 0);
+  EXPECT_EQ(num("a"), 1);
+  resetvars();
+  EXPECT_EQ(runtext(bynames), 0);
+  EXPECT_EQ(text("s"), "intwo,new,");
+  // The current data file's items are as they were: no record was added.
+  ASSERT_EQ(runtext(line(431, "", {}, "items")), 0);
+  resetvars();
+  EXPECT_EQ(runtext(bynames), 0);
+  std::vector<item> byname = model;
+  std::sort(byname.begin(), byname.end(), [](const item& a, const item& b) { return a.name < b.name; });
+  EXPECT_EQ(text("s"), names(byname));
+}
+
 // Commands that report in the flag, from the record i05 (group 2):
 // searches tested against it, its key in the index, its parent loaded and
 // cleared, and records cleared by file name.

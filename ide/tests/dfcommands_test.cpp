@@ -436,6 +436,87 @@ TEST_F(DataCommands, CheckDataGoesOnPastDamagedDirectoryIndexes) {
   EXPECT_TRUE(again.flag);
 }
 
+// The slot directory's index by name and the named class's own index both
+// damaged, as two flipped bytes of a trial left them: one repair that names
+// the class mends both and says so, and a check of its indexes after it
+// finds them sound. Before, the repair took no slot (its lookup by name met
+// the damage), mended the directory alone and set the flag, and the check
+// after it found the class's index still damaged.
+TEST_F(DataCommands, OneRepairMendsAClassBehindADamagedNameIndex) {
+  for (int i = 0; i < 30; ++i)
+    ASSERT_TRUE(command(cmdname(160) + " {stock}\n" + cmdname(81) + "\nset st_name to \"s" + std::to_string(i) + "\"\n" +
+                        cmdname(85))
+                    .flag);
+  int32_t seqindex = 0;
+  {
+    ttrans own;
+    str255 n("stock", kCsetNative);
+    tqslot* s = chan->dbase()->getslot(own.trans(), n, 1, 0);
+    ASSERT_NE(s, nullptr);
+    seqindex = s->indexes()->number();
+  }
+  const std::string file = path("cmds.df");
+  setcurrent(nullptr);
+  dfClose(chan);
+  chan = nullptr;
+  std::vector<char> bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (int32_t index : {kSlotIdxName, seqindex}) {
+    int32_t victim = 0;
+    for (size_t b = 1; (b + 1) * 512 <= bytes.size() && !victim; ++b) {
+      const uchar* d = reinterpret_cast<const uchar*>(bytes.data()) + 512 * b;
+      if (d[510] == kMarkIndex && d[511] == kMarkIndex && xlongat(d) == index) victim = static_cast<int32_t>(b);
+    }
+    ASSERT_NE(victim, 0) << index;
+    // A byte of the block's unused end, which must be zero.
+    ASSERT_EQ(bytes[512 * victim + 400], 0) << index;
+    bytes[512 * victim + 400] = 0x40;
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(dfOpen(file, "CMDS", 0, 0, chan), 0);
+  setcurrent(chan);
+  EXPECT_FALSE(command(line(440, {kOptIndexes}, "stock")).flag);
+  const outcome repaired = command(line(440, {kOptRepair, kOptStructure, kOptRecords, kOptIndexes}, "stock"));
+  EXPECT_TRUE(repaired.wenton);
+  EXPECT_TRUE(repaired.flag);
+  EXPECT_TRUE(command(line(440, {kOptIndexes}, "stock")).flag);
+  EXPECT_TRUE(command(line(440, {kOptStructure, kOptRecords, kOptIndexes}, "stock")).flag);
+}
+
+// The owner number of the index directory's block that holds the
+// directories' own index records damaged (one byte flipped, as a trial
+// did): the data file opens, a check reports it, one repair mends it, and
+// a check after it finds the file sound. Before, the open answered that an
+// index was damaged (1262), so no method could repair the file.
+TEST_F(DataCommands, ADataFileWhoseIndexDirectoryBlockOwnerIsDamagedOpensAndIsRepaired) {
+  const std::string file = path("cmds.df");
+  setcurrent(nullptr);
+  dfClose(chan);
+  chan = nullptr;
+  std::vector<char> bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  filptr at;
+  ctofptrC(1, reinterpret_cast<const uchar*>(bytes.data()) + kHdrSlotIndex, at);
+  ASSERT_GT(at.block, 0);
+  uchar* block = reinterpret_cast<uchar*>(bytes.data()) + 512 * static_cast<size_t>(at.block);
+  ASSERT_EQ(xlongat(block), kIndexDirNumber);
+  block[2] ^= 201;
+  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(dfOpen(file, "CMDS", 0, 0, chan), 0);
+  setcurrent(chan);
+  EXPECT_FALSE(command(line(440, {kOptStructure})).flag);
+  const outcome repaired = command(line(440, {kOptRepair, kOptStructure, kOptRecords, kOptIndexes}, "stock"));
+  EXPECT_TRUE(repaired.wenton);
+  EXPECT_TRUE(repaired.flag);
+  EXPECT_TRUE(command(line(440, {kOptStructure, kOptRecords, kOptIndexes}, "stock,parts")).flag);
+}
+
 // The start of the slot directory's block that holds the stock slot's
 // record damaged (owner, chain pointers, entry count, first entry): the
 // repair cannot take the block back without losing the slots it holds, so
