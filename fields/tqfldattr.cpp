@@ -20,6 +20,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/fontmetrics.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -177,11 +178,17 @@ void letgo(tqfld* field) {
   if (tqfld::smCurField == field) tqfld::setCurField(nullptr);
 }
 
-// The new height of a field from an assigned value: a negative value is a
-// number of lines of text (the field's frame adds nothing headless).
-int32_t newheight(int32_t v) {
-  if (v < 0) v = -v * GDIfontHeight(nullptr);
-  return v < kLeastSize ? kLeastSize : v;
+// The new height (or width) of a field from an assigned value, at least 4;
+// a negative height is a number of lines of text (the field's frame adds
+// nothing headless), a negative width the least. False for a size beyond
+// the greatest side a rectangle holds: such a field could not be shown, and
+// the lines are counted in 64 bits so that no count overflows.
+bool newsize(int32_t v, bool lines, int32_t& size) {
+  int64_t n = v;
+  if (n < 0 && lines) n = -n * GDIfontHeight(nullptr);
+  if (n > tqwnd::kGreatestCoord) return false;
+  size = n < kLeastSize ? kLeastSize : static_cast<int32_t>(n);
+  return true;
 }
 
 }  // namespace
@@ -287,10 +294,10 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
           (attribute == kAttTop ? mTop : mLeft) = n;
           break;
         case kAttHeight:
-          mHeight = newheight(n);
+          if (!newsize(n, true, mHeight)) return answer(false);
           break;
         default:
-          mWidth = n < kLeastSize ? kLeastSize : n;
+          if (!newsize(n, false, mWidth)) return answer(false);
           break;
       }
       return answer(true);

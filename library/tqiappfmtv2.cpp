@@ -135,6 +135,22 @@ namespace {
 
 // The rows of value2 that answer a can-assign test (operation 10) from the
 // class (102 and 160 answer theirs without one).
+// Whether the superclass chain from a class comes back to cls (as far as
+// a chain can go: one longer holds a cycle already, and counts as one). A
+// class whose superclass leads back to it would inherit from itself.
+constexpr int kMaxChain = 64;
+bool leadsback(fmtref at, const fmtref& cls) {
+  for (int level = 0; level < kMaxChain; ++level) {
+    if (at.app == cls.app && at.cls == cls.cls) return true;
+    tqappfileStd* lib = storeof(at);
+    fmtref up;
+    if (lib == nullptr || !classdir(lib).getsuperclass(at.cls, up, nullptr) || up.app == nullptr || up.cls == 0)
+      return false;
+    at = up;
+  }
+  return true;
+}
+
 bool hascanassign(short a) {
   switch (a) {
     case 1: case 2: case 141: case 143: case 144: case 145: case 161: case 164: case 883: case 957: case 1052:
@@ -561,7 +577,8 @@ bool tqiAppfmt::superclass(short b, valpasstype& vp, fldval& result) {
         if (!dir.getsuperclass(mRef.cls, super, nullptr) || super.cls == 0) return putback();
         fmtty type = 0;
         if (tqappfileStd* superlib = tqappfileStd::openstore(super.app)) classdir(superlib).getty(super.cls, type);
-        if (type != mType || (super.app == mRef.app && super.cls == mRef.cls)) return putback();
+        // Neither the class itself nor a class whose chain leads back to it.
+        if (type != mType || leadsback(super, mRef)) return putback();
         if (hooks.loadinherited(mRef) != 0) return putback();
         if (super.app == mRef.app) lib->setsuperclass(mRef.cls, super.cls);
       }

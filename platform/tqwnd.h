@@ -45,6 +45,12 @@ class tqwnd {
   // --- state ---
   bool isvisible() const { return mVisible; }
   void setvisible(uchar show);
+  // The sides a window rectangle can hold: the platform keeps them in
+  // 16 bits, so a place or size that puts an edge beyond is refused.
+  static constexpr int32_t kLeastCoord = -32768;
+  static constexpr int32_t kGreatestCoord = 32767;
+  static bool fitscoord(int64_t v) { return v >= kLeastCoord && v <= kGreatestCoord; }
+
   // The outer rectangle; setwrect moves and sizes the window (display: the
   // platform is told; without one only the state changes).
   void getwrect(qrect& r) const { r = mRect; }

@@ -152,38 +152,44 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
     case kAttWidth: {
       qrect r;
       mWnd->getwrect(r);
+      qrect S;
+      GDIgetScreenRect(kPlaceScreen, &S);
+      // Worked in 64 bits: a number a method gives may be any 32-bit one.
+      const int64_t top = r.top, left = r.left, bottom = r.bottom, right = r.right;
       if (op == kOpGet) {
-        qrect S;
-        GDIgetScreenRect(kPlaceScreen, &S);
         // The window has no frame of its own here: its content fills it.
-        const int32_t n = a == kAttTop      ? r.top - S.top
-                          : a == kAttLeft   ? r.left - S.left
-                          : a == kAttHeight ? r.bottom - r.top
-                                            : r.right - r.left;
-        result.setlong(n);
+        const int64_t n = a == kAttTop      ? top - S.top
+                          : a == kAttLeft   ? left - S.left
+                          : a == kAttHeight ? bottom - top
+                                            : right - left;
+        result.setlong(static_cast<int32_t>(n));
         return true;
       }
       if (op == kOpCanAssign) return answer(result, true);
       if (op != kOpAssign) return false;
       int32_t n = 0;
       if (!numberparm(item, vp, n)) return answer(result, false);
+      // A size that leaves nothing of the window is refused.
+      if ((a == kAttHeight || a == kAttWidth) && n <= 0) return answer(result, false);
+      int64_t first = a == kAttTop || a == kAttHeight ? top : left;
+      int64_t last = a == kAttTop || a == kAttHeight ? bottom : right;
       if (a == kAttTop || a == kAttLeft) {
-        qrect S;
-        GDIgetScreenRect(kPlaceScreen, &S);
-        if (a == kAttTop) {
-          r.bottom += S.top + n - r.top;
-          r.top = S.top + n;
-        } else {
-          r.right += S.left + n - r.left;
-          r.left = S.left + n;
-        }
+        // Moved, its size kept.
+        const int64_t to = (a == kAttTop ? S.top : S.left) + static_cast<int64_t>(n);
+        last += to - first;
+        first = to;
       } else {
-        // A size that leaves nothing of the window is refused.
-        if (n <= 0) return answer(result, false);
-        if (a == kAttHeight)
-          r.bottom = r.top + n;
-        else
-          r.right = r.left + n;
+        last = first + n;
+      }
+      // An edge the window's rectangle cannot hold is refused, and the
+      // window stays where it was.
+      if (!tqwnd::fitscoord(first) || !tqwnd::fitscoord(last)) return answer(result, false);
+      if (a == kAttTop || a == kAttHeight) {
+        r.top = static_cast<int32_t>(first);
+        r.bottom = static_cast<int32_t>(last);
+      } else {
+        r.left = static_cast<int32_t>(first);
+        r.right = static_cast<int32_t>(last);
       }
       mWnd->setwrect(r, 1);
       return answer(result, true);

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/qrtime.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "engine/method/datafiles.h"
@@ -634,6 +636,45 @@ TEST_F(RootGroups, TheRootNamesTheBuiltInAndTheActiveTask) {
   EXPECT_TRUE(superinst::isvalid(appinst::builtintask));
   appinst::closeall(host.get(), 1, 0);
   EXPECT_EQ(appinst::activetask, appinst::builtintask);
+}
+
+// The root answers only its own attributes: a path that names the root
+// does not reach the current task's through the groups a path may leave
+// out, at run time (eval) as when the method is built. Left out after the
+// hidden root, the same names still reach the task.
+TEST_F(RootGroups, ARootPathAtRunTimeReachesNoAttributeOfTheCurrentTask) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, cls), 0);
+  run("make r refer to $root.$tasks.$add('Worker','w1')");
+  appinst* w1 = taskof("w1");
+  ASSERT_NE(w1, nullptr);
+  threadGMvars::current().curtask = w1;
+  const bool wasprivate = w1->isprivate();
+  const auto evalerror = [&](const std::string& text) {
+    qrtime::seterrcode(0);
+    vars v = run("set code to 1\nset n to eval('" + text + "')\nset code to #ERRCODE");
+    const int32_t code = qrtime::geterrcode();
+    qrtime::seterrcode(0);
+    return std::make_pair(v, code);
+  };
+  const int32_t unreadable = evalerror("1+").second;
+  ASSERT_NE(unreadable, 0);
+  for (const char* path : {"$root.$private.$assign(1)", "$root.$close()", "$root.$construct()"}) {
+    SCOPED_TRACE(path);
+    // The text cannot be read: the method stops there with the error of
+    // any unreadable text.
+    const auto [v, code] = evalerror(path);
+    EXPECT_EQ(code, unreadable);
+    EXPECT_EQ(v.code, 1);
+    EXPECT_EQ(v.n, 0);
+    ASSERT_EQ(taskof("w1"), w1);
+    EXPECT_EQ(w1->isprivate(), wasprivate);
+  }
+  // The root's own attributes and the task reached by name still answer.
+  vars v = run("set s to concat(eval('$root.$thistask.$name'),'/',eval('$root.$name'))");
+  EXPECT_EQ(v.s, "w1/$root");
+  threadGMvars::current().curtask = appinst::builtintask;
+  appinst::closeall(host.get(), 1, 0);
 }
 
 // Being no member of the group of tasks, the built-in task is not found by

@@ -678,7 +678,12 @@ tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldva
   const itemtype k = parent->kind();
   const bool listpart = k == tqitemref::kVarItem || k == tqitemref::kListrowItem ||
                         k == tqitemref::kListcolItem || k == tqitemref::kListelemItem;
-  if (searchomitted && !listpart) {
+  // A $ name under a root the path names is one of the root's own or
+  // nothing: the groups a path may leave out are left out after the
+  // hidden root only, so "$root.$close()" never reaches the running task
+  // (and is refused at run time just as when the method is built).
+  const bool namedroot = k == tqiRoot::kRootKind && !parent->implied();
+  if (searchomitted && !listpart && !(dollar && namedroot)) {
     found = searchgroups(parent, loc, name, quoted, flag, 0);
     if (found) return found;
     if (parent == nullptr) return nullptr;

@@ -336,6 +336,38 @@ TEST_F(ClassItem, SuperclassDesignTaskAndIsA) {
   EXPECT_EQ(lines(ask(item(other, kFmtWindow), 161, 29, 0)), 0);
 }
 
+// A superclass whose chain leads back to the class, however far up, is
+// refused as the class itself is, and the class keeps the superclass it
+// had: the classes would inherit from each other without end.
+TEST_F(ClassItem, ASuperclassThatLeadsBackToTheClassIsRefused) {
+  fakeinherit inherit;
+  setclassitemhooks(&inherit);
+  const int32_t a = addclass("A", kFmtCode);
+  const int32_t b = addclass("B", kFmtCode);
+  const int32_t c = addclass("C", kFmtCode);
+  tqiAppfmt* ia = item(a, kFmtCode);
+  tqiAppfmt* ib = item(b, kFmtCode);
+  tqiAppfmt* ic = item(c, kFmtCode);
+  // C under B under A.
+  EXPECT_EQ(ask(ib, 161, 9, 0, {text("A")}).getlong(), 1);
+  EXPECT_EQ(ask(ic, 161, 9, 0, {text("B")}).getlong(), 1);
+  const struct {
+    tqiAppfmt* cls;
+    const char* super;
+    const char* kept;
+  } refused[] = {{ia, "A", ""}, {ia, "B", ""}, {ia, "C", ""}, {ib, "C", "A"}, {ib, "B", "A"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.super);
+    EXPECT_EQ(ask(r.cls, 161, 9, 0, {text(r.super)}).getlong(), 0);
+    EXPECT_EQ(str(ask(r.cls, 161, 0, 0)), r.kept);
+  }
+  EXPECT_EQ(lib->getsuperclass(a), 0);
+  EXPECT_EQ(lib->getsuperclass(b), a);
+  // A chain that does not come back is taken: C straight under A.
+  EXPECT_EQ(ask(ic, 161, 9, 0, {text("A")}).getlong(), 1);
+  EXPECT_EQ(lib->getsuperclass(c), a);
+}
+
 TEST_F(ClassItem, IsALooksNineLevelsUp) {
   fakeinherit inherit;
   setclassitemhooks(&inherit);

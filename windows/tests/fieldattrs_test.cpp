@@ -15,6 +15,7 @@
 #include "fields/tqfpush.h"
 #include "library/fonttab.h"
 #include "platform/fontmetrics.h"
+#include "platform/tqwnd.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
 #include "windows/tqiwndopenobj.h"
@@ -189,7 +190,8 @@ TEST_F(FieldAttributes, ANameAssignedNamesTheFieldInItsWindow) {
 
 // The place and size come from the class's record; assigning moves and
 // sizes the field: a top or left below -30000 counts as 0, a size is at
-// least 4, a negative height is a number of lines of text.
+// least 4, a negative height is a number of lines of text, and a size
+// beyond the greatest side a rectangle holds is refused.
 TEST_F(FieldAttributes, PlaceAndSizeTakeTheirLimits) {
   place(kFa, 10, 20, 30, 40);
   tqfWndopen* w = open("w1");
@@ -220,6 +222,28 @@ TEST_F(FieldAttributes, PlaceAndSizeTakeTheirLimits) {
   run("set n to " + fa + ".$height.$assign(-2)");
   EXPECT_EQ(field->height(), 2 * GDIfontHeight(nullptr));
   EXPECT_GE(field->height(), 4);
+  // A size beyond the greatest side a rectangle holds is refused, the field
+  // kept as it was: also so many lines that their height would not fit,
+  // however many (their count never overflows).
+  const std::string lines = std::to_string(2 * GDIfontHeight(nullptr));
+  const std::string greatest = std::to_string(tqwnd::kGreatestCoord);
+  const std::string beyond = std::to_string(tqwnd::kGreatestCoord + 1);
+  const std::string toomanylines = std::to_string(-(tqwnd::kGreatestCoord / GDIfontHeight(nullptr) + 1));
+  runall({
+      {fa + ".$height.$assign(-200000000)", "0"},
+      {fa + ".$height.$assign(-2147483648)", "0"},
+      {fa + ".$height.$assign(" + toomanylines + ")", "0"},
+      {fa + ".$height.$assign(" + beyond + ")", "0"},
+      {fa + ".$height.$assign(2147483647)", "0"},
+      {fa + ".$height", lines},
+      {fa + ".$width.$assign(" + beyond + ")", "0"},
+      {fa + ".$width.$assign(2147483647)", "0"},
+      {fa + ".$width", "40"},
+      {fa + ".$width.$assign(-2147483648)", "1"},
+      {fa + ".$width", "4"},
+      {fa + ".$width.$assign(" + greatest + ")", "1"},
+      {fa + ".$width", greatest},
+  });
   // The class keeps its own record: a live field's place is the window's.
   tqfWndopen* other = open("w2");
   ASSERT_NE(other, nullptr);

@@ -102,6 +102,43 @@ TEST_F(WindowAttributes, PlaceAndSizeMoveAndSizeTheWindow) {
   runall({{at + "$height", "200"}, {at + "$width", "300"}});
 }
 
+// The window's sides are 16-bit on the platform: a place or size that puts
+// an edge beyond them is refused and the window stays as it was, whatever
+// 32-bit number the method gives (the arithmetic never overflows). An edge
+// just inside is taken.
+TEST_F(WindowAttributes, APlaceOrSizeBeyondTheCoordinatesIsRefused) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  qrect screen;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &screen);
+  const std::string at = "$root.$windows.w1.";
+  runall({{at + "$top.$assign(40)", "1"}, {at + "$left.$assign(30)", "1"},
+          {at + "$height.$assign(200)", "1"}, {at + "$width.$assign(300)", "1"}});
+  const qrect before = rectof(w);
+  for (const char* att : {"$top", "$left", "$height", "$width"}) {
+    for (const char* value : {"2147483647", "-2147483648", "32767", "40000"}) {
+      // A size of -2147483648 is refused as any size of 0 or less is.
+      runall({{at + att + ".$assign(" + value + ")", "0"}});
+      const qrect r = rectof(w);
+      EXPECT_EQ(r.top, before.top) << att << " " << value;
+      EXPECT_EQ(r.left, before.left) << att << " " << value;
+      EXPECT_EQ(r.bottom, before.bottom) << att << " " << value;
+      EXPECT_EQ(r.right, before.right) << att << " " << value;
+    }
+  }
+  runall({{at + "$top", "40"}, {at + "$left", "30"}, {at + "$height", "200"}, {at + "$width", "300"}});
+  // The greatest edge the rectangle holds.
+  const int32_t widest = tqwnd::kGreatestCoord - before.left;
+  const int32_t farthest = tqwnd::kGreatestCoord - 200 - screen.top;
+  runall({{at + "$width.$assign(" + std::to_string(widest) + ")", "1"},
+          {at + "$width", std::to_string(widest)},
+          {at + "$top.$assign(" + std::to_string(farthest) + ")", "1"},
+          {at + "$top", std::to_string(farthest)},
+          {at + "$top.$assign(" + std::to_string(farthest + 1) + ")", "0"},
+          {at + "$height", "200"}});
+  EXPECT_EQ(rectof(w).bottom, tqwnd::kGreatestCoord);
+}
+
 // A window shows once open; it is neither minimised nor maximised, and the
 // methods that would make it so answer false. Its start field reads back.
 TEST_F(WindowAttributes, StatesAndTheStartField) {
