@@ -472,6 +472,12 @@ int16_t qfile::syncfolderof(const std::string& path) {
   return err ? mapwriteerror(err) : 0;
 }
 
+int16_t qfile::cancreatebeside(const std::string& path) {
+  // Asked with the effective ids, as the create itself would be.
+  if (::faccessat(AT_FDCWD, folderof(path).c_str(), W_OK | X_OK, AT_EACCESS) != 0) return mapwriteerror(errno);
+  return 0;
+}
+
 int16_t qfile::setlength(int32_t len) {
   if (mRemote) return len < 0 || mReadonly ? 0 : mRemote->setlength(mSeg, len);
   if (mFd < 0) return kErrFileNotOpen;

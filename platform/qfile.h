@@ -301,6 +301,10 @@ class qfile {
   // a file just created there survives a crash under its name; 0 or the
   // failure's code.
   static int16_t syncfolderof(const std::string& path);
+  // Whether this process may make a new file in the folder of a path: 0, or
+  // what a create there would answer (1203 for a folder it may not write,
+  // 1201 for one that is not there). Nothing on disk is touched.
+  static int16_t cancreatebeside(const std::string& path);
 
   // The program's folder (the folder of the executable unless set).
   static const std::string& programFolder();
