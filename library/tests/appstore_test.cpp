@@ -167,6 +167,22 @@ TEST_F(Store, DamagedHeadersAreRefused) {
          return writeblock(l, guh::store(b));
        },
        kErrNotLibrary},
+      // A damaged block is told by its own bytes (without the check, a
+      // garbled password entry asked the user for a password).
+      {"a password entry changed under its check",
+       [](tqappfileStd& l) {
+         guh::block b = readblock(l);
+         b.b[guh::kEntryAt + 3] ^= 0x21;
+         return writeblock(l, guh::store(b));
+       },
+       kErrNotLibrary},
+      {"one byte of the stored form changed",
+       [](tqappfileStd& l) {
+         std::vector<uchar> stored = guh::store(readblock(l));
+         stored[300] ^= 0xFF;
+         return writeblock(l, stored);
+       },
+       kErrNotLibrary},
       {"no block at all", [](tqappfileStd& l) { return writeblock(l, {}); }, kErrNotLibrary},
       {"block of garbage", [](tqappfileStd& l) { return writeblock(l, std::vector<uchar>(512, 0xEE)); },
        kErrNotLibrary},
@@ -222,6 +238,7 @@ TEST_F(Store, AnOlderHeaderIsUpgradedOnlyWithLeave) {
     ASSERT_EQ(err, 0);
     guh::block b = readblock(*lib);
     b.setversion(2095);
+    b.seal();
     ASSERT_EQ(writeblock(*lib, guh::store(b)), 0);
   }
   const std::vector<uchar> before = file("old.lbs");
@@ -255,6 +272,7 @@ TEST_F(Store, AnOlderHeaderIsUpgradedOnlyWithLeave) {
     ASSERT_EQ(openlib(lib, "old.lbs"), 0);
     guh::block b = readblock(lib);
     b.setoldcopy();
+    b.seal();
     ASSERT_EQ(writeblock(lib, guh::store(b)), 0);
   }
   tqappfileStd lib;
