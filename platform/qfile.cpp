@@ -627,18 +627,26 @@ int16_t qfile::openlocal(const std::string& path, uchar readonly, uchar exclusiv
   // A read-only open still takes a descriptor that may write when it can,
   // so that its byte-range locks exclude the other processes' locks; the
   // read-only flag keeps every write away from the file.
+  // A pipe, a device or a socket holds no file: it is refused before it is
+  // opened (opening a device may do something, and a pipe opened for
+  // reading waits for a writer), and an open never waits, should one take
+  // the name's place meanwhile.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return kErrNotPlainFile;
+  constexpr int kFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   bool writable = true;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDWR | kFlags);
   if (fd < 0 && readonly && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
     writable = false;
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | kFlags);
   }
   // A folder is no file: a read-write open of one failed as a read error.
   if (fd < 0) return errno == EISDIR ? kErrFileNotFound : mapreaderror(errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool known = fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const bool special = known && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     ::close(fd);
-    return kErrFileNotFound;
+    return special ? kErrNotPlainFile : kErrFileNotFound;
   }
   if (!readonly && !takeshare(fd, exclusive != 0)) {
     ::close(fd);

@@ -22,6 +22,8 @@ inline constexpr int16_t kErrEndOfFile = 1207;
 inline constexpr int16_t kErrEndOfFileWrite = 1208;
 inline constexpr int16_t kErrDuplicateName = 1215;
 inline constexpr int16_t kErrCannotDelete = 1216;
+// Something is at the path, but no plain file: a pipe, a device, a socket.
+inline constexpr int16_t kErrNotPlainFile = 1223;
 inline constexpr int16_t kErrRemoteName = 1275;
 
 // A folder: a 32-bit folder number and a 16-bit volume number. The empty
@@ -123,7 +125,8 @@ class qfile {
   // Opens a file by name in a folder: read-only, exclusive (no other
   // process may open it for writing meanwhile), or shared with the other
   // processes that open it shared. 1204 when another process holds it in a
-  // mode that excludes this one. A read-only open takes no share.
+  // mode that excludes this one. A read-only open takes no share. A pipe,
+  // a device or a socket is refused at once with 1223, and is never opened.
   int16_t open(std::string_view name, filevref_struct folder, uchar readonly, uchar exclusive);
   // As open, for the full path of a local file that the caller has
   // resolved already (realpath's answer): the file keeps it as its path

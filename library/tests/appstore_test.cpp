@@ -3,6 +3,8 @@
 // class records by number, by name and in order, settings and passwords,
 // the error mapping and the file-level operations.
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -129,6 +131,20 @@ TEST_F(Store, FilesThatAreNoLibraryAreRefusedUnchanged) {
   EXPECT_EQ(openlib(lib, "text.lbs"), kErrNotLibrary);
   EXPECT_EQ(openlib(lib, "data.df1"), kErrNotLibrary);
   EXPECT_EQ(openlib(lib, "missing.lbs"), kErrFileNotFound);
+}
+
+// A pipe or a device named as a library is said to be no plain file (it
+// was said to be missing), and nothing is read from it.
+TEST_F(Store, APipeOrADeviceNamedAsALibraryIsNoPlainFile) {
+  ASSERT_EQ(::mkfifo(path("pipe.lbs").c_str(), 0644), 0);
+  for (const std::string& p : {path("pipe.lbs"), std::string("/dev/null"), std::string("/dev/zero")}) {
+    for (const uchar multi : {uchar(0), uchar(1)}) {
+      tqappfileStd lib;
+      uchar converted = 0;
+      EXPECT_EQ(lib.open(nm(p), filevref_struct{}, multi, 0, 0, converted), kErrNotPlainFile) << p;
+      EXPECT_FALSE(lib.isopen()) << p;
+    }
+  }
 }
 
 // A library object whose open failed holds nothing once it goes: each
