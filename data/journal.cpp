@@ -420,8 +420,17 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
     // that another user whose count is still the one it saw when it last
     // found no journal knows that none has appeared since, also of a
     // writer killed before it raised the count again for its blocks.
-    if (mDb->ismultiuser())
+    // A folder where no journal can be made is found first, so that the
+    // file is not written at all: its open then answers as the create would
+    // (a library there opens read-only, and a read-only file is never
+    // written, not even its count). A journal left there may still be taken.
+    if (mDb->ismultiuser()) {
+      if (int16_t err = qfile::cancreatebeside(mPath)) {
+        std::error_code ec;
+        if (!fs::exists(mPath, ec)) return err;
+      }
       if (int16_t err = mDb->incwritecnt()) return err;
+    }
     int16_t err = mFile.createpath(mPath, 0, 0, 0);
     if (err == kErrDuplicateName) {
       // A journal nobody played back: one whose writer is alive, or one that

@@ -176,7 +176,13 @@ dashed=$(cd "$work" && "$zemra" -- -dash.lbs 2>&1); rc=$?
 # A folder named as the library is said to be a folder, not a missing file.
 folder=$("$zemra" "$work/real" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "folder: exited $rc: $folder"; exit 1; }
-[ "$folder" = "zemra: $work/real: a folder, not a file (1223)" ] || { echo "folder printed: $folder"; exit 1; }
+[ "$folder" = "zemra: $work/real: a folder, a pipe or a device, not a plain file (1223)" ] || { echo "folder printed: $folder"; exit 1; }
+# So is a pipe, at once (it is not opened, so nothing waits for a writer).
+rm -f "$work/pipe.lbs" && mkfifo "$work/pipe.lbs"
+piped=$("$zemra" "$work/pipe.lbs" 2>&1); rc=$?
+rm -f "$work/pipe.lbs"
+[ $rc -eq 1 ] && [ "$piped" = "zemra: $work/pipe.lbs: a folder, a pipe or a device, not a plain file (1223)" ] ||
+  { echo "pipe: exited $rc: $piped"; exit 1; }
 # A first library that closes itself at once does not keep the next one
 # named from opening and running.
 "$make" --closing "$work/closing.lbs" || { echo "makeexample --closing failed"; exit 1; }

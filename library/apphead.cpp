@@ -201,6 +201,44 @@ bool block::upgradeform() {
   return ok;
 }
 
+namespace {
+constexpr int32_t kCheckSize = 4;
+
+// The first four bytes of SHA-256 over bytes 1 to 195, never zero (zero
+// stands for no check).
+uint32_t checkof(const block& blk) {
+  uchar digest[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  if (EVP_Digest(blk.b + 1, kCheckAt - 1, digest, &n, EVP_sha256(), nullptr) != 1 || n < kCheckSize) return 1;
+  const uint32_t v = rd32(digest);
+  return v ? v : 1;
+}
+
+bool zerofrom(const block& blk, int32_t from) {
+  for (int32_t i = from; i < kSize; ++i)
+    if (blk.b[i]) return false;
+  return true;
+}
+}  // namespace
+
+void block::seal() {
+  if (hashedform()) wr32(checkof(*this), b + kCheckAt);
+}
+
+soundness block::checkform() const {
+  if (b[kAlwaysPrivate] > 1) return soundness::damaged;
+  if (!hashedform()) {
+    if (!zerofrom(*this, kFormAt)) return soundness::damaged;
+    for (short n = 0; n < kEntries; ++n)
+      if (b[kEntryAt + kEntrySize * n] > kEntrySize - 1) return soundness::damaged;
+    return soundness::unchecked;
+  }
+  if (!zerofrom(*this, kCheckAt + kCheckSize) || rd32(b + kRoundsAt) > kMaxRounds) return soundness::damaged;
+  const uint32_t check = rd32(b + kCheckAt);
+  if (check == 0) return soundness::unchecked;
+  return check == checkof(*this) ? soundness::sound : soundness::damaged;
+}
+
 void block::wipe() { OPENSSL_cleanse(b, kSize); }
 
 std::vector<uchar> store(const block& plain) {

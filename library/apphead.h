@@ -15,7 +15,8 @@
 //   172  4  "PWH1" when the entries hold salted hashes (absent: old form)
 //   176  4  the hash's iteration count
 //   180 16  the library's random salt of the hashes
-//   196..511 zero
+//   196  4  the check of bytes 1 to 195 (zero in blocks written before it)
+//   200..511 zero
 //
 // Passwords are never kept in the clear: an entry holds the first 16 bytes of
 // PBKDF2-HMAC-SHA256 over the password (character set 1), salted with the
@@ -23,6 +24,10 @@
 // has no password. A block of the old form (no marker) holds each password
 // as a length byte and up to 15 characters; it is read as it is and turned
 // into the hashed form (upgradeform) before it is saved again.
+//
+// A changed byte of the stored form garbles every plain byte from its place
+// on until the running sum happens to agree again, which may be within the
+// password entries: the check is what tells such a block from a sound one.
 
 #include <cstdint>
 #include <vector>
@@ -47,6 +52,7 @@ inline constexpr int32_t kFormAt = 172;
 inline constexpr int32_t kRoundsAt = 176;
 inline constexpr int32_t kSaltAt = 180;
 inline constexpr int32_t kSaltSize = 16;
+inline constexpr int32_t kCheckAt = 196;
 // Iterations of the key derivation written into new blocks (kept in each
 // block, so a later count leaves older blocks readable).
 inline constexpr uint32_t kRounds = 20000;
@@ -57,6 +63,11 @@ inline constexpr uint32_t kMaxRounds = 1000000;
 
 // What the derived copy at 24 says of a block's seed.
 enum class seedform { current, old, none };
+
+// What a block's own bytes say of it: sound, sound as far as can be told
+// (a block of the old form, or one written before blocks had their check),
+// or damaged.
+enum class soundness { sound, unchecked, damaged };
 
 // The block as held in memory.
 struct block {
@@ -98,6 +109,14 @@ struct block {
   // set entry hashed from its text); true when it is (or already was) in
   // the hashed form.
   bool upgradeform();
+
+  // Writes the check of a block of the hashed form (nothing for the old
+  // form, whose blocks are hashed before they are written).
+  void seal();
+  // Damaged: an always-private byte other than 0 or 1, bytes that must be
+  // zero and are not, an iteration count above kMaxRounds, an old-form
+  // entry longer than 15 characters, or a check that does not match.
+  soundness checkform() const;
 
   // Overwrites the block with zeros (the working copy goes this way).
   void wipe();

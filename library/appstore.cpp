@@ -392,6 +392,10 @@ short tqappfileStd::checkheader() {
   if (rowversion < 3 || rowversion > kRowVersion) return kErrNotLibrary;
   mOldVersion = rowversion < kRowVersion ? rowversion : 0;
   guh::block& b = h.block();
+  // A block whose own bytes do not hold together is a damaged header, not
+  // a library whose passwords are to be asked for.
+  const guh::soundness sound = b.checkform();
+  if (sound == guh::soundness::damaged) return kErrNotLibrary;
   uint16_t version = b.version();
   mCheckSeed = b.seed();
   mAlwaysPrivate = b.alwaysprivate() ? 1 : 0;
@@ -410,8 +414,9 @@ short tqappfileStd::checkheader() {
     b.setseed(b.seed());
     write = true;
   }
-  // Passwords still kept as text (the older form) are hashed now.
-  if (!b.hashedform()) write = true;
+  // Passwords still kept as text (the older form) are hashed now, and a
+  // block written before blocks had their check gets one.
+  if (!b.hashedform() || sound == guh::soundness::unchecked) write = true;
   if (write && h.save(1) != 0) return kErrNotLibrary;
   return 0;
 }
@@ -861,6 +866,7 @@ short guhptr::save(uchar) {
   fldval v;
   if (mHasBlock) {
     if (!mBlock.upgradeform()) return kErrNotLibrary;
+    mBlock.seal();
     putbin(v, guh::store(mBlock));
     mRow->putfval(kColHeadBlock, v);
   }

@@ -472,6 +472,12 @@ int16_t qfile::syncfolderof(const std::string& path) {
   return err ? mapwriteerror(err) : 0;
 }
 
+int16_t qfile::cancreatebeside(const std::string& path) {
+  // Asked with the effective ids, as the create itself would be.
+  if (::faccessat(AT_FDCWD, folderof(path).c_str(), W_OK | X_OK, AT_EACCESS) != 0) return mapwriteerror(errno);
+  return 0;
+}
+
 int16_t qfile::setlength(int32_t len) {
   if (mRemote) return len < 0 || mReadonly ? 0 : mRemote->setlength(mSeg, len);
   if (mFd < 0) return kErrFileNotOpen;
@@ -621,21 +627,28 @@ int16_t qfile::openlocal(const std::string& path, uchar readonly, uchar exclusiv
   // A read-only open still takes a descriptor that may write when it can,
   // so that its byte-range locks exclude the other processes' locks; the
   // read-only flag keeps every write away from the file.
+  // A pipe, a device or a socket holds no file: it is refused before it is
+  // opened (opening a device may do something, and a pipe opened for
+  // reading waits for a writer), and an open never waits, should one take
+  // the name's place meanwhile.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return kErrNotPlainFile;
+  constexpr int kFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   bool writable = true;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDWR | kFlags);
   if (fd < 0 && readonly && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
     writable = false;
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | kFlags);
   }
   // A folder is no file, and says so: a read-write open of one failed as a
   // read error, and "not found" sent the user looking for a folder that is
-  // there. Other things that are no file (devices, pipes) are not found.
-  if (fd < 0) return errno == EISDIR ? kErrIsFolder : mapreaderror(errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const bool folder = S_ISDIR(st.st_mode);
+  // there.
+  if (fd < 0) return errno == EISDIR ? kErrNotPlainFile : mapreaderror(errno);
+  const bool known = fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const bool special = known && !S_ISREG(st.st_mode);
     ::close(fd);
-    return folder ? kErrIsFolder : kErrFileNotFound;
+    return special ? kErrNotPlainFile : kErrFileNotFound;
   }
   if (!readonly && !takeshare(fd, exclusive != 0)) {
     ::close(fd);

@@ -22,8 +22,9 @@ inline constexpr int16_t kErrEndOfFile = 1207;
 inline constexpr int16_t kErrEndOfFileWrite = 1208;
 inline constexpr int16_t kErrDuplicateName = 1215;
 inline constexpr int16_t kErrCannotDelete = 1216;
-// What was named is a folder, not a file.
-inline constexpr int16_t kErrIsFolder = 1223;
+// Something is at the path, but no plain file: a folder, a pipe, a device,
+// a socket.
+inline constexpr int16_t kErrNotPlainFile = 1223;
 inline constexpr int16_t kErrRemoteName = 1275;
 
 // A folder: a 32-bit folder number and a 16-bit volume number. The empty
@@ -125,8 +126,9 @@ class qfile {
   // Opens a file by name in a folder: read-only, exclusive (no other
   // process may open it for writing meanwhile), or shared with the other
   // processes that open it shared. 1204 when another process holds it in a
-  // mode that excludes this one. A read-only open takes no share. A name
-  // of a folder gives 1223, of anything else that is no file 1201.
+  // mode that excludes this one. A read-only open takes no share. A folder,
+  // a pipe, a device or a socket gives 1223; the last three are refused at
+  // once and never opened.
   int16_t open(std::string_view name, filevref_struct folder, uchar readonly, uchar exclusive);
   // As open, for the full path of a local file that the caller has
   // resolved already (realpath's answer): the file keeps it as its path
@@ -304,6 +306,10 @@ class qfile {
   // a file just created there survives a crash under its name; 0 or the
   // failure's code.
   static int16_t syncfolderof(const std::string& path);
+  // Whether this process may make a new file in the folder of a path: 0, or
+  // what a create there would answer (1203 for a folder it may not write,
+  // 1201 for one that is not there). Nothing on disk is touched.
+  static int16_t cancreatebeside(const std::string& path);
 
   // The program's folder (the folder of the executable unless set).
   static const std::string& programFolder();

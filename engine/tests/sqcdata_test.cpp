@@ -838,7 +838,7 @@ TEST_P(DataCmds, AnOpenThatFailsSaysWhatTheNameNames) {
     std::string path;
     int32_t error;
   } cases[] = {
-      {folder + "/sub.df", kErrIsFolder},
+      {folder + "/sub.df", kErrNotPlainFile},
       {folder + "/noise.df", 25228},
       {folder + "/missing.df", kErrFileNotFound},
       {"/dev/null", kErrFileNotFound},

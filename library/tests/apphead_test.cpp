@@ -270,4 +270,73 @@ TEST(HeaderBlock, AnIterationCountAboveTheMostIsRefused) {
   EXPECT_TRUE(most.matches(1, pw("CLERK")));
 }
 
+// A block turned into the old form, its entry 3 holding "CLERK" as text.
+void toold(guh::block& c) {
+  std::memset(c.b + guh::kEntryAt, 0, guh::kSize - guh::kEntryAt);
+  uchar* e = c.b + guh::kEntryAt + guh::kEntrySize * 3;
+  e[0] = 5;
+  std::memcpy(e + 1, "CLERK", 5);
+}
+
+// A block tells itself whether it holds together. One changed byte of the
+// stored form garbles the plain bytes from its place on only until the
+// running sum agrees again, which may be within the password entries: the
+// check catches every such change, as does the zero tail of a block of the
+// old form. Blocks written before the check read as unchecked.
+TEST(HeaderBlock, EveryChangedStoredByteIsToldFromASoundBlock) {
+  guh::block b = quickblock();
+  ASSERT_TRUE(b.setpassword(0, pw("MASTER")));
+  ASSERT_TRUE(b.setpassword(3, pw("CLERK")));
+  EXPECT_EQ(b.checkform(), guh::soundness::unchecked);
+  b.seal();
+  EXPECT_EQ(b.checkform(), guh::soundness::sound);
+  const std::vector<uchar> stored = guh::store(b);
+  ASSERT_EQ(guh::load(stored.data(), guh::kSize).checkform(), guh::soundness::sound);
+  int missed = 0;
+  for (int32_t at = 1; at < guh::kSize; ++at)
+    for (const uchar x : {uchar(0x01), uchar(0x80), uchar(0xFF)}) {
+      std::vector<uchar> changed = stored;
+      changed[static_cast<size_t>(at)] ^= x;
+      if (guh::load(changed.data(), guh::kSize).checkform() != guh::soundness::damaged) ++missed;
+    }
+  EXPECT_EQ(missed, 0);
+
+  struct shape {
+    const char* what;
+    void (*change)(guh::block&);
+    guh::soundness expect;
+  };
+  const shape shapes[] = {
+      {"old form", [](guh::block& c) { toold(c); }, guh::soundness::unchecked},
+      {"old form, an entry longer than 15",
+       [](guh::block& c) {
+         toold(c);
+         c.b[guh::kEntryAt + guh::kEntrySize * 2] = 16;
+       },
+       guh::soundness::damaged},
+      {"old form, bytes after the entries",
+       [](guh::block& c) {
+         toold(c);
+         c.b[400] = 1;
+       },
+       guh::soundness::damaged},
+      {"always private neither 0 nor 1", [](guh::block& c) { c.b[guh::kAlwaysPrivate] = 2; },
+       guh::soundness::damaged},
+      {"a byte after the check", [](guh::block& c) { c.b[guh::kSize - 1] = 1; }, guh::soundness::damaged},
+      {"a changed entry under its check", [](guh::block& c) { c.b[guh::kEntryAt + 40] ^= 4; },
+       guh::soundness::damaged},
+      {"an iteration count above the most, sealed",
+       [](guh::block& c) {
+         c.b[guh::kRoundsAt] = 0x7F;
+         c.seal();
+       },
+       guh::soundness::damaged},
+  };
+  for (const shape& sh : shapes) {
+    guh::block c = b;
+    sh.change(c);
+    EXPECT_EQ(c.checkform(), sh.expect) << sh.what;
+  }
+}
+
 }  // namespace

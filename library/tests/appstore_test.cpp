@@ -3,6 +3,8 @@
 // class records by number, by name and in order, settings and passwords,
 // the error mapping and the file-level operations.
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -131,6 +133,20 @@ TEST_F(Store, FilesThatAreNoLibraryAreRefusedUnchanged) {
   EXPECT_EQ(openlib(lib, "missing.lbs"), kErrFileNotFound);
 }
 
+// A pipe or a device named as a library is said to be no plain file (it
+// was said to be missing), and nothing is read from it.
+TEST_F(Store, APipeOrADeviceNamedAsALibraryIsNoPlainFile) {
+  ASSERT_EQ(::mkfifo(path("pipe.lbs").c_str(), 0644), 0);
+  for (const std::string& p : {path("pipe.lbs"), std::string("/dev/null"), std::string("/dev/zero")}) {
+    for (const uchar multi : {uchar(0), uchar(1)}) {
+      tqappfileStd lib;
+      uchar converted = 0;
+      EXPECT_EQ(lib.open(nm(p), filevref_struct{}, multi, 0, 0, converted), kErrNotPlainFile) << p;
+      EXPECT_FALSE(lib.isopen()) << p;
+    }
+  }
+}
+
 // A library object whose open failed holds nothing once it goes: each
 // failed open made the library's transaction and the object never freed it,
 // so a program that keeps trying a file that is missing or no library grew
@@ -165,6 +181,22 @@ TEST_F(Store, DamagedHeadersAreRefused) {
          guh::block b = readblock(l);
          b.b[guh::kCopyAt + 3] ^= 0x5A;
          return writeblock(l, guh::store(b));
+       },
+       kErrNotLibrary},
+      // A damaged block is told by its own bytes (without the check, a
+      // garbled password entry asked the user for a password).
+      {"a password entry changed under its check",
+       [](tqappfileStd& l) {
+         guh::block b = readblock(l);
+         b.b[guh::kEntryAt + 3] ^= 0x21;
+         return writeblock(l, guh::store(b));
+       },
+       kErrNotLibrary},
+      {"one byte of the stored form changed",
+       [](tqappfileStd& l) {
+         std::vector<uchar> stored = guh::store(readblock(l));
+         stored[300] ^= 0xFF;
+         return writeblock(l, stored);
        },
        kErrNotLibrary},
       {"no block at all", [](tqappfileStd& l) { return writeblock(l, {}); }, kErrNotLibrary},
@@ -222,6 +254,7 @@ TEST_F(Store, AnOlderHeaderIsUpgradedOnlyWithLeave) {
     ASSERT_EQ(err, 0);
     guh::block b = readblock(*lib);
     b.setversion(2095);
+    b.seal();
     ASSERT_EQ(writeblock(*lib, guh::store(b)), 0);
   }
   const std::vector<uchar> before = file("old.lbs");
@@ -255,6 +288,7 @@ TEST_F(Store, AnOlderHeaderIsUpgradedOnlyWithLeave) {
     ASSERT_EQ(openlib(lib, "old.lbs"), 0);
     guh::block b = readblock(lib);
     b.setoldcopy();
+    b.seal();
     ASSERT_EQ(writeblock(lib, guh::store(b)), 0);
   }
   tqappfileStd lib;

@@ -846,6 +846,52 @@ TEST_F(ClassRows, LibraryTheUserMayOnlyReadOpensReadOnly) {
   ::chmod(p.c_str(), 0644);
 }
 
+// A library the user may write in a folder the user may not write: no
+// journal can be made beside it, so it opens read-only, and then nothing of
+// the file is written at all. A library made for one user has no logon
+// block yet: its first shared open makes one, and an open that went on to
+// find that no journal could be made had raised the header's write count
+// at every run.
+TEST_F(ClassRows, LibraryInAFolderTheUserMayNotWriteOpensReadOnlyUnwritten) {
+  short err = 0;
+  int32_t cls = 0;
+  const std::string sub = path("rofolder");
+  ASSERT_TRUE(fs::create_directory(sub));
+  const std::string p = sub + "/inside.lbs";
+  {
+    auto lib = make("rofolder/inside.lbs", 0, &err);
+    ASSERT_EQ(err, 0);
+    classdir dir(lib.get());
+    ASSERT_EQ(dir.insert(str255("kept", kCsetNative), kFmtObject, cls), 0);
+    storetext(lib.get(), cls, 0, 0, "$m", "Set #1 to 2");
+    lib->close();
+  }
+  ASSERT_EQ(::chmod(p.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
+  const std::vector<uchar> bytes = file("rofolder/inside.lbs");
+  // The program run twice, one run after the other.
+  for (int run = 0; run < 2; ++run) {
+    const pid_t child = spawn([p, cls] {
+      if (::geteuid() == 0 && ::setuid(65534) != 0) return false;
+      if (::access(p.c_str(), W_OK) != 0) return false;  // the file itself may be written
+      tqappfileStd lib;
+      uchar converted = 0;
+      int32_t found = 0;
+      if (lib.open(nm(p), filevref_struct{}, 1, 0, 0, converted) != 0 || !lib.isreadonly()) return false;
+      if (!instfmt::findclass(&lib, str255("kept", kCsetNative), found) || found != cls) return false;
+      instfmt view(fmtref{&lib, found});
+      view.setsqnum(0, 0);
+      view.setseqnname(str255("$changed", kCsetNative));
+      const bool refused = lib.save(found, nullptr) == 1593;
+      lib.close();
+      return refused;
+    });
+    EXPECT_TRUE(succeeded(child));
+    EXPECT_EQ(file("rofolder/inside.lbs"), bytes);
+  }
+  ::chmod(sub.c_str(), 0755);
+}
+
 // A second process opens the library and reads classes again and again
 // while this one saves them with ever longer methods: every class it reads
 // is whole (its method count matches the marker its first method holds).

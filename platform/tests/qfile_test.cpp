@@ -107,6 +107,47 @@ TEST_F(FileWriting, OpeningANamedPipeByItsPathIsRefusedWithoutWaiting) {
   EXPECT_EQ(std::string(back, 3), "abc");
 }
 
+// A pipe or a device named as a file to open (a library, a data file) is
+// no plain file: refused with 1223, and never waited on. A read-only open
+// by a user who may only read the pipe waited for a writer for ever; it
+// runs in a child process that becomes nobody, and a writer that comes
+// after five seconds ends the old wait, so that it is reported rather
+// than hanging the test.
+TEST_F(FileWriting, APipeOrADeviceOpenedByNameIsRefusedWithoutWaiting) {
+  const std::string pipe = (dir / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(90);
+    int bad = 0;
+    for (const std::string& path : {pipe, std::string("/dev/null"), std::string("/dev/zero")})
+      for (unsigned char readonly : {1, 0}) {
+        qfile f;
+        if (f.open(path, filevref_struct{}, readonly, 0) != kErrNotPlainFile || f.isopen()) ++bad;
+      }
+    ::_exit(bad);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  bool waited = true;
+  for (int i = 0; i < 500 && waited; ++i) {
+    if (::waitpid(child, &status, WNOHANG) == child) waited = false;
+    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (waited) {
+    const int writer = ::open(pipe.c_str(), O_WRONLY);
+    if (writer >= 0) ::close(writer);
+    ::waitpid(child, &status, 0);
+  }
+  EXPECT_FALSE(waited);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "opens not refused as no plain file";
+  // A plain file still opens.
+  put(dir / "plain", "abc");
+  qfile f;
+  EXPECT_EQ(f.open((dir / "plain").string(), filevref_struct{}, 1, 0), 0);
+}
+
 TEST_F(FileWriting, ABesideFileIsNewUniqueAndInTheSameFolder) {
   const fs::path target = dir / "store.cfg";
   put(target, "old");
@@ -293,8 +334,8 @@ TEST_F(FileSharing, NamesAreOpenedInTheirFolderAndReportedBack) {
   // folder, where "not found" sent the user looking for what is there.
   fs::create_directory(dir / "sub");
   for (unsigned char readonly : {1, 0}) {
-    EXPECT_EQ(f.open(nm("sub"), folder, readonly, 0), kErrIsFolder) << "readonly " << int(readonly);
-    EXPECT_EQ(f.open(nm((dir / "sub").string()), filevref_struct{}, readonly, 0), kErrIsFolder)
+    EXPECT_EQ(f.open(nm("sub"), folder, readonly, 0), kErrNotPlainFile) << "readonly " << int(readonly);
+    EXPECT_EQ(f.open(nm((dir / "sub").string()), filevref_struct{}, readonly, 0), kErrNotPlainFile)
         << "readonly " << int(readonly);
     EXPECT_EQ(f.openpath((dir / "sub").string(), readonly), kErrFileNotFound) << "readonly " << int(readonly);
   }
