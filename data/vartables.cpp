@@ -1175,11 +1175,16 @@ bool vtSetfileno(const locptype& loc, int32_t fileno, const strxxx& name, rdefty
 }
 
 void vtDelfileno(const locptype& loc, int32_t fileno) {
+  // A class's variable definitions go as a file class's do: the class is
+  // gone or its stored definitions changed under them, and a class made
+  // later under the same number must read its own.
   tablekey k;
-  if (!isfileclass(fileno) || !defkey(loc, fileno, k)) return;
+  if (!(isfileclass(fileno) || isgroupscope(fileno)) || !defkey(loc, fileno, k)) return;
   lockscope g;
-  auto it = reg().defs.find(k);
-  if (it != reg().defs.end()) dropdef(it);
+  registry& r = reg();
+  if (auto row = r.rows.find(k); row != r.rows.end()) droprow(row);
+  auto it = r.defs.find(k);
+  if (it != r.defs.end()) dropdef(it);
 }
 
 bool vtNextfile(const locptype& loc, int32_t& fileno) {
