@@ -1175,11 +1175,18 @@ bool vtSetfileno(const locptype& loc, int32_t fileno, const strxxx& name, rdefty
 }
 
 void vtDelfileno(const locptype& loc, int32_t fileno) {
-  // A class's variable definitions go as a file class's do: the class is
-  // gone or its stored definitions changed under them, and a class made
-  // later under the same number must read its own.
+  // A class's variable definitions (the ones it holds in memory) go only
+  // with the class itself: a class made later under the same number must
+  // read its own. While the class is there they are its, and only the
+  // method stacks' copies go.
   tablekey k;
-  if (!(isfileclass(fileno) || isgroupscope(fileno)) || !defkey(loc, fileno, k)) return;
+  if (isgroupscope(fileno)) {
+    tqappfile* lib = loc.app;
+    if (!lib || !tqappfile::isvalid(lib) || lib->isvalid(loc.cls - locptype::kClassBase)) return;
+  } else if (!isfileclass(fileno)) {
+    return;
+  }
+  if (!defkey(loc, fileno, k)) return;
   lockscope g;
   registry& r = reg();
   if (auto row = r.rows.find(k); row != r.rows.end()) droprow(row);

@@ -381,7 +381,7 @@ evparmservice* setevparmservice(evparmservice* service);
 // number or without a library.
 bool vtSetfileno(const locptype& loc, int32_t fileno, const strxxx& name, rdeftype* def);
 // Removes it; for the class, task and instance variables (121, 125, 126)
-// the class's definition and its values.
+// the definition and values of a class that no longer exists.
 void vtDelfileno(const locptype& loc, int32_t fileno);
 // The declared file classes of the location's library in ascending number:
 // the one after fileno (0 for the first); false at the end.
