@@ -490,7 +490,11 @@ short classdir::checkindex() {
   bool damaged = false;
   int16_t r = slot->find(4, mLib->trans(), row, ib, 1, nullptr, 0);
   while (!damaged && (r == 0 || r == kFound)) {
-    ++listed;
+    // More entries than the slot has records: a walk that goes round.
+    if (++listed > slot->records()) {
+      damaged = true;
+      break;
+    }
     const int32_t number = row->seqno();
     probe.recset(0);
     probe.putsfval(-1, number);
@@ -510,10 +514,22 @@ short classdir::checkindex() {
     }
     r = ib->index->nextrec(0, mLib->trans(), row, ib, 1, 1, nullptr);
   }
-  row->recset(0);
   // The walk ends at the last entry; one that ends at a block it could
   // not read, or misses classes the slot holds, is damage.
   if ((r != kNotFound && r != 0 && r != kFound) || listed != slot->records()) damaged = true;
+  // Once more as a listing walks, each record read the way its entry leads.
+  if (!damaged) {
+    row->recset(0);
+    row->putfval(kColName, v);
+    row->setlong(kColType, INT32_MIN);
+    row->setlong(kColFlags, INT32_MIN);
+    int32_t read = 0;
+    for (r = slot->find(4, mLib->trans(), row, ib, 1, nullptr, 0); r == 0 || r == kFound;
+         r = ib->index->nextrec(0, mLib->trans(), row, ib, 1, 0, nullptr))
+      if (++read > listed) break;
+    if (r != kNotFound || read != listed || mLib->trans()->geterr() != 0) damaged = true;
+  }
+  row->recset(0);
   s.end(0, 0);
   return damaged ? kErrLibDamaged : 0;
 }
