@@ -1175,11 +1175,23 @@ bool vtSetfileno(const locptype& loc, int32_t fileno, const strxxx& name, rdefty
 }
 
 void vtDelfileno(const locptype& loc, int32_t fileno) {
+  // A class's variable definitions (the ones it holds in memory) go only
+  // with the class itself: a class made later under the same number must
+  // read its own. While the class is there they are its, and only the
+  // method stacks' copies go.
   tablekey k;
-  if (!isfileclass(fileno) || !defkey(loc, fileno, k)) return;
+  if (isgroupscope(fileno)) {
+    tqappfile* lib = loc.app;
+    if (!lib || !tqappfile::isvalid(lib) || lib->isvalid(loc.cls - locptype::kClassBase)) return;
+  } else if (!isfileclass(fileno)) {
+    return;
+  }
+  if (!defkey(loc, fileno, k)) return;
   lockscope g;
-  auto it = reg().defs.find(k);
-  if (it != reg().defs.end()) dropdef(it);
+  registry& r = reg();
+  if (auto row = r.rows.find(k); row != r.rows.end()) droprow(row);
+  auto it = r.defs.find(k);
+  if (it != r.defs.end()) dropdef(it);
 }
 
 bool vtNextfile(const locptype& loc, int32_t& fileno) {

@@ -380,7 +380,8 @@ evparmservice* setevparmservice(evparmservice* service);
 // one of that number; a new name empties its values). False for another
 // number or without a library.
 bool vtSetfileno(const locptype& loc, int32_t fileno, const strxxx& name, rdeftype* def);
-// Removes it.
+// Removes it; for the class, task and instance variables (121, 125, 126)
+// the definition and values of a class that no longer exists.
 void vtDelfileno(const locptype& loc, int32_t fileno);
 // The declared file classes of the location's library in ascending number:
 // the one after fileno (0 for the first); false at the end.

@@ -11,6 +11,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "core/data/crbitem.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
@@ -82,7 +83,6 @@ thread_local int tRunMemoNext = 0;
 
 // Errors of the run.
 constexpr int16_t kErrNoTermMemory = 8129;    // the reversal buffer cannot grow
-constexpr int16_t kErrDamagedLines = 8262;    // a method line runs past the method's lines
 constexpr int16_t kErrLineFailed = 8263;      // a line answered 1, a function's own failure
 
 // The command that returns from the method, with a value or none.
@@ -145,6 +145,9 @@ int32_t checkedlength(const uchar* bytes, int32_t size, int32_t pos) {
   int32_t length = 0;
   sqctype::getsqc(p, command, length);
   if (length < header || length > room) return 0;
+  // Operands that are no whole stored record would read as none, and the
+  // line would run as another line than the one stored.
+  if (length > header && !crbitem::wholerecord(p + header, length - header)) return 0;
   return length;
 }
 
@@ -731,6 +734,16 @@ void tqcSeqn::clearreturn() {
   }
   if (nextpos == 0) {
     if (!rec || rec->getsize() <= 1) return kSeqnEnded;
+    // A method with a line that cannot be read is refused whole before it
+    // starts: run without it, or with it read as another line, its jumps
+    // and loops would go where the method never meant (and may never end).
+    const short bad = fast                                     ? fast->damaged
+                      : decoded && rec == &decoded->getrec() ? decoded->damaged
+                                                             : tqFastseqn::damagedline(*rec);
+    if (bad != 0) [[unlikely]] {
+      lineno = static_cast<int16_t>(bad + 1);  // the line named by the error
+      return kErrDamagedLines;
+    }
     if (!parmsset) {
       int16_t r = 0;
       if (callparms) {
@@ -822,6 +835,7 @@ void tqcSeqn::clearreturn() {
       const int32_t len = shared && rec == &form->getrec() ? form->linelength(lineno)
                                                            : checkedlength(rec->bytes(), size, curpos);
       if (len == 0) {
+        ++lineno;  // the error names the line that ran last: this one
         r = kErrDamagedLines;
         break;
       }

@@ -22,6 +22,7 @@
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "engine/method/instfmt.h"
+#include "library/classdir.h"
 #include "library/convert.h"
 #include "library/convtext.h"
 #include "library/fonttab.h"
@@ -246,6 +247,8 @@ short tqappfileStd::afopen(qfile* file, const strxxx& path, filevref_struct volu
   err = setupslot(create);
   if (!err && create) err = writeheaderclass();
   if (!err) err = checkheader();
+  // A class index that misses classes would open as a smaller library.
+  if (!err && !create) err = classdir(this).checkindex();
   if (!err && mOldVersion && !mInConversion) {
     if (file) {
       err = kErrNotLibrary;  // only a library named by a path is converted (beside itself)

@@ -359,6 +359,8 @@ int16_t deleteclass(tqappfileStd* lib, const fmtref& ref, short cmd) {
     at.app = lib;
     at.cls = ref.cls + locptype::kClassBase;
     dmcDelfileno(at, kFnClassVar);
+    dmcDelfileno(at, kFnInstVar);
+    if (type == kFmtTask || type == kFmtRemoteTask) dmcDelfileno(at, kFnTaskVar);
     if (fileno != 0) {
       locptype loc;
       loc.setfref(lib, 0);

@@ -467,6 +467,73 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
   return true;
 }
 
+short classdir::checkindex() {
+  if (!mLib || !mLib->isopen()) return 0;
+  step s(mLib);
+  if (s.error()) return s.error();
+  crbtype* row = mLib->row();
+  crbind* ib = nameindex(row);
+  tqslot* slot = mLib->slot();
+  if (!ib || !slot) return s.end(0, 0);
+  short err = 0;
+  crbtype probe(mLib->trans(), slot, err, nullptr);
+  if (err) return s.end(0, err);
+  // From the first class in name order, every entry by its key alone; the
+  // record each leads to, found by its number, must have the entry's key.
+  row->recset(0);
+  fldval v;
+  v.setchar(str255(), 0);
+  row->putfval(kColName, v);
+  row->setlong(kColType, INT32_MIN);
+  row->setlong(kColFlags, INT32_MIN);
+  int32_t listed = 0;
+  bool damaged = false;
+  int16_t r = slot->find(4, mLib->trans(), row, ib, 1, nullptr, 0);
+  while (!damaged && (r == 0 || r == kFound)) {
+    // More entries than the slot has records: a walk that goes round.
+    if (++listed > slot->records()) {
+      damaged = true;
+      break;
+    }
+    const int32_t number = row->seqno();
+    probe.recset(0);
+    probe.putsfval(-1, number);
+    // Index 1 is the record sequence (class numbers).
+    const int16_t f = slot->find(4, mLib->trans(), &probe, 1, 1, nullptr, 0);
+    if (f != kFound || probe.seqno() != number || probe.getlong(kColType) != row->getlong(kColType) ||
+        probe.getlong(kColFlags) != row->getlong(kColFlags) ||
+        nameofrow(&probe).ncompare(nameofrow(row), kNameKey, 0) != 0) {
+      damaged = true;
+      break;
+    }
+    // Its columns must read whole, and its flags with their check value.
+    loadrow(&probe);
+    if (mLib->trans()->geterr() != 0) {
+      damaged = true;
+      break;
+    }
+    r = ib->index->nextrec(0, mLib->trans(), row, ib, 1, 1, nullptr);
+  }
+  // The walk ends at the last entry; one that ends at a block it could
+  // not read, or misses classes the slot holds, is damage.
+  if ((r != kNotFound && r != 0 && r != kFound) || listed != slot->records()) damaged = true;
+  // Once more as a listing walks, each record read the way its entry leads.
+  if (!damaged) {
+    row->recset(0);
+    row->putfval(kColName, v);
+    row->setlong(kColType, INT32_MIN);
+    row->setlong(kColFlags, INT32_MIN);
+    int32_t read = 0;
+    for (r = slot->find(4, mLib->trans(), row, ib, 1, nullptr, 0); r == 0 || r == kFound;
+         r = ib->index->nextrec(0, mLib->trans(), row, ib, 1, 0, nullptr))
+      if (++read > listed) break;
+    if (r != kNotFound || read != listed || mLib->trans()->geterr() != 0) damaged = true;
+  }
+  row->recset(0);
+  s.end(0, 0);
+  return damaged ? kErrLibDamaged : 0;
+}
+
 bool classdir::nextid(int32_t& number, fmtty& type) {
   if (!mLib || !mLib->isopen() || number == INT32_MAX) {
     number = 0;

@@ -105,6 +105,10 @@ class classdir {
   // The class with the lowest number above number, every class counted; at
   // the end (or without a file) number becomes 0 and the answer is false.
   bool nextid(int32_t& number, fmtty& type);
+  // 0 when the name index leads to every class the slot holds and its walk
+  // reads to its end, else kErrLibDamaged (an index walk that stopped at a
+  // block it could not read would otherwise pass for the last class).
+  short checkindex();
 
   // --- creating and deleting ---
   // A new class of a type with an empty class row: flags 0 with their

@@ -642,7 +642,14 @@ short tqappfileStd::save(int32_t n, fldval* date) {
 }
 
 short tqappfileStd::saveall() {
-  if (!isopen() || mReadOnly) return 0;
+  if (!isopen()) return 0;
+  if (mReadOnly) {
+    // Classes changed in memory cannot be written back: the caller is told
+    // rather than have them lost in silence.
+    for (int32_t n : instfmt::alteredclasses(this))
+      if (!istempfmt(n)) return kErrReadOnlyLibrary;
+    return aparr().isalt(this) ? kErrReadOnlyLibrary : 0;
+  }
   short first = 0;
   for (int32_t n : instfmt::alteredclasses(this)) {
     if (istempfmt(n)) continue;

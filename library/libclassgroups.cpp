@@ -167,12 +167,17 @@ bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasst
                                  ? folder.getlong()
                                  : 0;
       fmtref made{lib, 0};
-      if (made.dofcmd(static_cast<short>(kCmdNewClass + t), &text, 0, 0, stored) != 0) return empty();
+      if (const int16_t err = made.dofcmd(static_cast<short>(kCmdNewClass + t), &text, 0, 0, stored)) {
+        refusedreadonly(err);
+        return empty();
+      }
       return give(made.cls, t, false);
     }
     case kOpRemove: {
       fmtref ref;
-      result.setlong(memberof(ref) && ref.dofcmd(kCmdDelete, nullptr) == 0 ? 1 : 0);
+      const int16_t err = memberof(ref) ? ref.dofcmd(kCmdDelete, nullptr) : int16_t{1};
+      refusedreadonly(err);
+      result.setlong(err == 0 ? 1 : 0);
       return true;
     }
     default:

@@ -32,6 +32,15 @@ class valpasstype;
 
 using fmtty = short;
 
+// The store's answer to a change of a library that may only be read.
+inline constexpr int16_t kErrLibReadOnly = 1593;
+
+// A change that notation asked of a class and the store refused because
+// the library may only be read (err 1593) stops the running method with
+// that error, as the class commands do; other codes are left to the
+// caller's answer. True when err was that refusal.
+bool refusedreadonly(int16_t err);
+
 class tqiAppfmt : public tqitemref {
  public:
   // A class item: kind 11 under parent (which it then owns) at attribute

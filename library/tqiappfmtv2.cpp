@@ -19,6 +19,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/valpass.h"
+#include "engine/stacks.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -162,6 +163,13 @@ bool hascanassign(short a) {
 
 }  // namespace
 
+bool refusedreadonly(int16_t err) {
+  if (err != kErrLibReadOnly) return false;
+  setrterror(err);
+  if (tqcSstack* stack = tqcSstack::getStackForCurrentThread()) stack->setpending(err + 100000);
+  return true;
+}
+
 bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& result) {
   tqappfileStd* lib = storeof(mRef);
   const locptype& loc = *vp.location;
@@ -219,6 +227,12 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
       return true;
     }
     return false;
+  }
+  // Nothing of a library that may only be read is changed: an assignment
+  // is refused as a class command is.
+  if (b == 9 && lib->isreadonly() && refusedreadonly(kErrLibReadOnly)) {
+    answer(result, false);
+    return true;
   }
   if (a == 162 && b == 0) return isa(vp, result);
   if (a == 163 && b == 0) return subclass(vp, result);

@@ -955,8 +955,9 @@ std::vector<size_t> indexblocks(const std::vector<uchar>& bytes, const std::func
 // unused end of the name index's block that holds the task's name), or
 // whose task class is found but cannot then be read (its number changed in
 // the number index, so that the record is not found by it), shows the
-// store's error instead of starting nothing in silence, and the start-up
-// counts as failed.
+// store's error instead of starting nothing in silence: the open refuses it
+// (its walk of the class index finds the damage), or the start-up counts as
+// failed.
 TEST_F(Shell, AStartupTaskThatCannotBeReadIsReported) {
   static const char kKey[] = "STARTUP_TASK";
   const auto holdsname = [](const uchar* b) { return std::search(b, b + 510, kKey, kKey + sizeof kKey - 1) != b + 510; };
@@ -1007,8 +1008,12 @@ TEST_F(Shell, AStartupTaskThatCannotBeReadIsReported) {
     std::vector<uchar> bytes = this->file(name);
     ASSERT_TRUE(c.damage(bytes, cls));
     writefile(name, bytes);
-    tqappfile* lib = open(file);
-    ASSERT_NE(lib, nullptr);
+    int16_t openerr = 0;
+    tqappfile* lib = open(file, nullptr, nullptr, &openerr);
+    if (!lib) {
+      EXPECT_EQ(openerr, kErrLibDamaged);
+      continue;
+    }
     const int32_t before = failedstartups();
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(dostartup(lib, 1, 1, nullptr, nullptr, 0), nullptr);

@@ -29,6 +29,10 @@ inline ffttype basetype(ffttype t) {
   return t;
 }
 
+// Whether the n bytes at r are one whole stored record: its special
+// fields, then items that each fit, then the end marker as the last byte.
+bool wholerecord(const uchar* r, int32_t n);
+
 }  // namespace crbitem
 
 // Measuring a field's item is on the path of every field read and key made,

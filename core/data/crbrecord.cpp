@@ -177,6 +177,23 @@ inline int32_t itemsizeof(const uchar* r, int32_t reclen, int32_t p) {
 
 int32_t crbtype::itemsize(int32_t p) const { return itemsizeof(recbytes(), mRecLen, p); }
 
+bool crbitem::wholerecord(const uchar* r, int32_t n) {
+  if (!r || n < 2 || r[0] + 2 > n) return false;
+  int64_t p = r[0] + 1;
+  while (p < n) {
+    const uchar b = r[p];
+    if (isend(b)) return p == n - 1;
+    if (isrun(b)) {
+      p += 2;
+      continue;
+    }
+    const int32_t size = itemsizeof(r, n, static_cast<int32_t>(p));
+    if (size < 0) return false;
+    p += 1 + size;
+  }
+  return false;
+}
+
 bool crbtype::getvlenofflenlong(const uchar* p, int32_t avail, short& dataoffset, int32_t& len) {
   if (p[1] == 254) {
     if (avail < 4) return false;

@@ -182,6 +182,20 @@ void tqFastseqn::build() {
   // Every line before the last ends where the next begins: its header held
   // a length within the lines, as the run loop's check asks.
   lastlength = n > 0 ? checkedlength(bytes, size, positions[n]) : 0;
+  damaged = damagedline(rec);
+}
+
+short tqFastseqn::damagedline(const seqnrec& r) {
+  const int32_t size = r.getsize();
+  const uchar* bytes = r.bytes();
+  if (!bytes || size <= 1) return 0;
+  int32_t pos = 1;
+  for (short n = 1; n <= kMaxMethodLines && pos < size; n++) {
+    const int32_t len = checkedlength(bytes, size, pos);
+    if (len == 0) return n;
+    pos += len;
+  }
+  return 0;
 }
 
 tqFastseqn* tqFastseqn::load(const fmtref& cls, short ownerid, short methodno, uchar create) {
@@ -366,6 +380,8 @@ struct formhold {
   placescopeslot places(run->lineplaces, &scope);
   for (;;) {
     if (lineNumber < 1) lineNumber = getsqcline(nextPosition);
+    if (damaged && (lineNumber == damaged || (lineNumber > count && damaged > count))) [[unlikely]]
+      return kErrDamagedLines;
     if (lineNumber > count) return kSeqnEnded;
     sqctype2& line = lines[lineNumber];
     const sqchandler handler = table[sqcslot(line.sqc)];

@@ -15,6 +15,10 @@
 #include "engine/method/sqctype.h"
 #include "platform/types.h"
 
+// A line of a method is damaged: its header or its operands cannot be
+// read as they were stored.
+inline constexpr int16_t kErrDamagedLines = 8262;
+
 class tqcSeqn;
 class tqcSstack;
 class tqappfile;
@@ -38,6 +42,10 @@ class tqFastseqn {
   // The form of a method with its use count raised, or null. Without an
   // index or form: null unless create, else a new form (use count 1).
   static tqFastseqn* load(const fmtref& cls, short owner, short method, uchar create);
+  // The first line of a method record that cannot be read as it was
+  // stored (its header does not fit, or its operands are no whole stored
+  // record, so that it would run as another line), 0 when every line can.
+  static short damagedline(const seqnrec& rec);
   // A count raised whenever a form is added to the index: while it holds, a
   // method load found without a form still has none. Read in line: every
   // call asks it.
@@ -92,6 +100,7 @@ class tqFastseqn {
   // as the lines were decoded: what checkedlength answers for it (0 for a
   // last line that runs past the end of the lines).
   int32_t linelength(short i) const {
+    if (i == damaged) return 0;
     return i >= 1 && i < count ? positions[i + 1] - positions[i] : i == count ? lastlength : 0;
   }
 
@@ -104,6 +113,8 @@ class tqFastseqn {
   int32_t* positions = nullptr;  // count + 2 positions (owned)
   short count = 0;               // line count
   int32_t lastlength = 0;        // checkedlength of the last line
+  short damaged = 0;             // damagedline of rec
+
   short usecount = 0;            // runs using the form
   uchar marked = 0;              // release found it in use
   // Where a run of these lines found the variable its return value goes to

@@ -210,8 +210,12 @@ bool sqctype::next(const uchar* block, int32_t len, int32_t& offset, uint16_t& c
       return false;
     }
     uint16_t cmd;
-    int32_t hdr, n, total;
-    readheader(block + offset, len - offset, cmd, hdr, n, total);
+    int32_t hdr = 0, n = 0, total = 0;
+    // A header that does not fit ends the lines.
+    if (!readheader(block + offset, len - offset, cmd, hdr, n, total)) {
+      offset = 0;
+      return false;
+    }
     offset += total;
   }
   if (!block || offset < 1 || offset >= len) {

@@ -405,6 +405,11 @@ TEST_F(Seqn, DamagedLinesAreAnErrorNotAReadPastTheRecord) {
       {0, 0, kOpProbe},                     // header cut short
       {0, 0, kOpProbe, 254, 0},             // 2-byte length cut short
       {0, 0, kOpProbe, 255, 0x7F, 0, 0, 0}, // 4-byte length far past the end
+      // Operands that are no whole stored record, which would read as none:
+      {0, 0, kOpProbe, 3, 0xFF, 0x93, 0x05},  // special fields past the end
+      {0, 0, kOpProbe, 3, 0x00, 0x93, 0x05},  // an item past the end
+      // a length that swallows the next line: the record ends before it
+      {0, 0, kOpProbe, 5, 0x00, 0xE0, 0, kOpProbe, 0},
   };
   // The lines read from a record of the run's own, and read as they were
   // decoded (once, measuring each line) from the same bytes, as the runs of
@@ -436,16 +441,28 @@ TEST_F(Seqn, DamagedLinesAreAnErrorNotAReadPastTheRecord) {
     mProbe = probe{};
     for (const auto& bytes : damaged) EXPECT_EQ(runlines(bytes, decoded), 8262);
     EXPECT_TRUE(mProbe.lines.empty());
-    // A good line before the damage runs.
+    // The method is refused whole: not even the good line before the damage
+    // runs (a jump over the damaged line could otherwise loop for ever).
     std::vector<uchar> bytes = block({kOpProbe});
     bytes.insert(bytes.end(), {0, kOpProbe, 200});
     EXPECT_EQ(runlines(bytes, decoded), 8262);
-    EXPECT_EQ(mProbe.lines.size(), 1u);
-    // Good lines all run, the last too.
+    EXPECT_TRUE(mProbe.lines.empty());
+    // Good lines all run, the last too, with whole records for operands.
     mProbe = probe{};
-    EXPECT_EQ(runlines(block({kOpProbe, kOpProbe, kOpProbe}), decoded), kSeqnEnded);
+    bytes = block({kOpProbe, kOpProbe});
+    bytes.insert(bytes.end(), {0, kOpProbe, 5, 0x00, 0x93, 0x01, 0x7F, 0xE0});
+    EXPECT_EQ(runlines(bytes, decoded), kSeqnEnded);
     EXPECT_EQ(mProbe.lines, (std::vector<int16_t>{1, 2, 3}));
   }
+  // The fast form finds the same lines damaged.
+  for (const auto& bytes : damaged) {
+    seqnrec* rec = record(bytes);
+    EXPECT_EQ(tqFastseqn(fmtref{}, 0, 1, *rec).damaged, 1);
+    delete rec;
+  }
+  seqnrec* good = record(block({kOpProbe, kOpProbe}));
+  EXPECT_EQ(tqFastseqn(fmtref{}, 0, 1, *good).damaged, 0);
+  delete good;
 }
 
 TEST_F(Seqn, ExecOutsideAStackRecordsAnErrorInsteadOfEndingTheProgram) {

@@ -11,6 +11,8 @@
 #include "core/data/crbtype.h"
 #include "core/util/interror.h"
 #include "data/dbase.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
 #include "library/tests/libfixture.h"
 
 namespace libtest {
@@ -145,6 +147,46 @@ TEST_F(Store, APipeOrADeviceNamedAsALibraryIsNoPlainFile) {
       EXPECT_FALSE(lib.isopen()) << p;
     }
   }
+}
+
+// A library cut short anywhere past its first blocks either is refused or
+// opens with every class: never as a smaller library whose missing classes
+// still hold their names.
+TEST_F(Store, ATruncatedLibraryNeverOpensAsASmallerOne) {
+  constexpr int kClasses = 60;
+  {
+    short err = 0;
+    auto lib = make("whole.lbs", 0, &err);
+    ASSERT_EQ(err, 0);
+    for (int i = 1; i <= kClasses; ++i) {
+      int32_t n = 0;
+      ASSERT_EQ(classdir(lib.get()).insert(nm("Class_" + std::to_string(i)), kFmtObject, n), 0);
+    }
+  }
+  const auto listed = [](tqappfileStd& lib) {
+    int count = 0;
+    fmtty type = 0;
+    for (int32_t n = 0; classdir(&lib).next(n, nullptr, type, 1, 1);) ++count;
+    return count;
+  };
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "whole.lbs"), 0);
+    ASSERT_EQ(listed(lib), kClasses + 1);  // and the header class
+  }
+  const std::vector<uchar> whole = file("whole.lbs");
+  int refused = 0;
+  for (size_t cut = 2048; cut < whole.size(); cut += 100) {
+    SCOPED_TRACE(cut);
+    writefile("cut.lbs", std::vector<uchar>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+    tqappfileStd lib;
+    if (openlib(lib, "cut.lbs") != 0) {
+      ++refused;
+      continue;
+    }
+    EXPECT_EQ(listed(lib), kClasses + 1);
+  }
+  EXPECT_GT(refused, 0);
 }
 
 // A library object whose open failed holds nothing once it goes: each

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
@@ -1215,6 +1217,36 @@ TEST_F(ClassCmds, ADeletedClassTakesItsClassVariables) {
   const auto [second, again] = counter("Counter2");
   ASSERT_EQ(second, first);  // the number is used again
   EXPECT_EQ(again, 5);
+}
+
+// A class made under the number of a deleted one starts with none of its
+// variables, whether the data manager had read them or had them added
+// through it; its own first variable is its only one.
+TEST_F(ClassCmds, ANewClassUnderADeletedOnesNumberHasNoneOfItsVariables) {
+  const auto names = [&](int32_t cls, int32_t kind) {
+    std::vector<std::string> out;
+    rdeftype* def = nullptr;
+    if (!dmcGetffmt(classloc(lib.get(), cls), kind, def) || !def) return out;
+    for (short n = 1; n <= def->fldcnt(); ++n) {
+      str255 s;
+      def->getname(n, s);
+      out.emplace_back(s.view());
+    }
+    return out;
+  };
+  const int32_t old = add("C", kFmtObject);
+  addvar(lib.get(), old, 121, "vc", kInteger);
+  addvar(lib.get(), old, 126, "ic", kInteger);
+  ASSERT_EQ(names(old, 121), std::vector<std::string>{"vc"});
+  ASSERT_EQ(names(old, 126), std::vector<std::string>{"ic"});
+  fmtref ref{lib.get(), old};
+  ASSERT_EQ(ref.dofcmd(74, nullptr), 0);
+  const int32_t made = add("B", kFmtObject);
+  ASSERT_EQ(made, old);
+  EXPECT_EQ(names(made, 121), std::vector<std::string>{});
+  EXPECT_EQ(names(made, 126), std::vector<std::string>{});
+  addvar(lib.get(), made, 121, "vb", kInteger);
+  EXPECT_EQ(names(made, 121), std::vector<std::string>{"vb"});
 }
 
 }  // namespace

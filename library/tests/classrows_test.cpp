@@ -800,7 +800,16 @@ TEST_F(ClassRows, ReadOnlyLibraryRefusesSaves) {
   EXPECT_EQ(lib.save(cls, nullptr), 1593);
   EXPECT_TRUE(lib.isaltered(cls));
   const std::vector<uchar> bytes = file("ro.lbs");
-  lib.close();
+  // The close cannot write the changed class either, and says so.
+  EXPECT_EQ(lib.close(), 1593);
+  EXPECT_EQ(file("ro.lbs"), bytes);
+  // Unchanged, it closes as it opened; a variable added to a class in
+  // memory is a change the close cannot write.
+  ASSERT_EQ(openlib(lib, "ro.lbs", 0, 1), 0);
+  EXPECT_EQ(lib.close(), 0);
+  ASSERT_EQ(openlib(lib, "ro.lbs", 0, 1), 0);
+  addvar(&lib, cls, 121, "cv_added", kInteger);
+  EXPECT_EQ(lib.close(), 1593);
   EXPECT_EQ(file("ro.lbs"), bytes);
 }
 

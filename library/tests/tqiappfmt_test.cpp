@@ -12,6 +12,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
@@ -112,6 +113,37 @@ class ClassItem : public libfx {
   std::vector<tqitemref*> items;
   itemkeeper kept;
 };
+
+// In a library that may only be read an assignment changes nothing and is
+// refused with the store's read-only error, as the class commands are, not
+// answered as a plain no.
+TEST_F(ClassItem, ALibraryThatMayOnlyBeReadRefusesAssignments) {
+  // The run-time error as the method would see it.
+  struct errors : appservice {
+    void seterrcode(int32_t c) override { code = c; }
+    int32_t geterrcode() override { return code; }
+    int32_t code = 0;
+  } svc;
+  appservice* before = setappservice(&svc);
+  const int32_t w = addclass("Win1", kFmtWindow);
+  ASSERT_EQ(lib->close(), 0);
+  ASSERT_EQ(openlib(*lib, "items.lbs", 0, 1), 0);
+  ASSERT_TRUE(lib->isreadonly());
+  tqiAppfmt* it = item(w, kFmtWindow);
+  const struct {
+    short attribute;
+    const char* value;
+  } cases[] = {{1, "Renamed"}, {2, "a description"}, {143, "note"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    setrterror(0);
+    EXPECT_EQ(ask(it, c.attribute, 9, 0, {text(c.value)}).getlong(), 0);
+    EXPECT_EQ(getrterror(), 1593);
+  }
+  EXPECT_EQ(str(ask(it, 1, 0, 0)), "Win1");
+  EXPECT_EQ(str(ask(it, 2, 0, 0)), "");
+  setappservice(before);
+}
 
 TEST_F(ClassItem, ReadsAndAssignsTheClassRecord) {
   const int32_t w = addclass("Win1", kFmtWindow);
