@@ -827,8 +827,9 @@ TEST_P(DataCmds, ADataFileNameIsReadWholeAndAPathThatDoesNotFitIsRefused) {
 }
 
 // What a data file name names decides the error its open leaves: a folder
-// is a folder (it was "not found", though it is there), bytes of no data
-// file are not in this program's form, and what is not there is not found.
+// or a device is no plain file (it was "not found", though it is there),
+// bytes of no data file are not in this program's form, and what is not
+// there is not found.
 TEST_P(DataCmds, AnOpenThatFailsSaysWhatTheNameNames) {
   answering answer(true);
   setappservice(&answer);
@@ -841,7 +842,7 @@ TEST_P(DataCmds, AnOpenThatFailsSaysWhatTheNameNames) {
       {folder + "/sub.df", kErrNotPlainFile},
       {folder + "/noise.df", 25228},
       {folder + "/missing.df", kErrFileNotFound},
-      {"/dev/null", kErrFileNotFound},
+      {"/dev/null", kErrNotPlainFile},
   };
   const std::string flagged = "\nset a to 0\nif flag true\nset a to 1\nend if";
   for (const auto& c : cases) {
