@@ -186,6 +186,17 @@ class lockedstep {
   std::optional<step> mStep;
 };
 
+// Sets the directory row up as the key of a search for the empty name,
+// which finds the first class in name order.
+void searchfromfirst(crbtype* row) {
+  row->recset(0);
+  fldval v;
+  v.setchar(str255(), 0);
+  row->putfval(kColName, v);
+  row->setlong(kColType, INT32_MIN);
+  row->setlong(kColFlags, INT32_MIN);
+}
+
 }  // namespace
 
 str255 classdir::nametext(fldval& v) {
@@ -432,13 +443,7 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
     }
   }
   if (!fromclass) {
-    // From the first class in name order (a search for the empty name).
-    row->recset(0);
-    fldval v;
-    v.setchar(str255(), 0);
-    row->putfval(kColName, v);
-    row->setlong(kColType, INT32_MIN);
-    row->setlong(kColFlags, INT32_MIN);
+    searchfromfirst(row);
     r = slot->find(4, tr, row, ib, 1, nullptr, 0);
   }
   bool found = false;
@@ -480,12 +485,7 @@ short classdir::checkindex() {
   if (err) return s.end(0, err);
   // From the first class in name order, every entry by its key alone; the
   // record each leads to, found by its number, must have the entry's key.
-  row->recset(0);
-  fldval v;
-  v.setchar(str255(), 0);
-  row->putfval(kColName, v);
-  row->setlong(kColType, INT32_MIN);
-  row->setlong(kColFlags, INT32_MIN);
+  searchfromfirst(row);
   int32_t listed = 0;
   bool damaged = false;
   int16_t r = slot->find(4, mLib->trans(), row, ib, 1, nullptr, 0);
@@ -519,10 +519,7 @@ short classdir::checkindex() {
   if ((r != kNotFound && r != 0 && r != kFound) || listed != slot->records()) damaged = true;
   // Once more as a listing walks, each record read the way its entry leads.
   if (!damaged) {
-    row->recset(0);
-    row->putfval(kColName, v);
-    row->setlong(kColType, INT32_MIN);
-    row->setlong(kColFlags, INT32_MIN);
+    searchfromfirst(row);
     int32_t read = 0;
     for (r = slot->find(4, mLib->trans(), row, ib, 1, nullptr, 0); r == 0 || r == kFound;
          r = ib->index->nextrec(0, mLib->trans(), row, ib, 1, 0, nullptr))
