@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "app/prefs.h"
@@ -93,7 +94,10 @@ bool askuntilopened(fileshown& shown, const std::function<int16_t(const std::str
     if (sAnswer == nullptr) {
       // Nobody can answer: the question is shown where it can be, answered
       // as Cancel.
-      askmessage(1, shown.title, shown.proposed.empty() ? shown.endings : shown.proposed);
+      // A choice that failed is said with the question: the name alone
+      // followed by the answer would read as if nothing had gone wrong.
+      askmessage(1, shown.title,
+                 !shown.failed.empty() ? shown.failed : shown.proposed.empty() ? shown.endings : shown.proposed);
       break;
     }
     if (!sAnswer(shown, path)) break;
@@ -117,12 +121,21 @@ bool askuntilopened(fileshown& shown, const std::function<int16_t(const std::str
 void setfileanswer(fileanswer answer) { sAnswer = answer; }
 
 int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
-                     uchar create) {
+                     uchar create, int16_t firsterr, const strxxx* firstpath) {
   chan = nullptr;
   fileshown shown;
   shown.create = create;
   rstr(create ? kResTitleCreate : kResTitleOpen, shown.title);
   rstr(kResProposedName, shown.proposed);
+  if (firsterr >= 100 && firsterr != kErrNotConverted) {
+    // The file's name, the error's own text and its code.
+    str255 text;
+    rstr(firsterr, text);
+    std::string said;
+    if (firstpath != nullptr && !firstpath->empty()) said.append(firstpath->view()).append(": ");
+    said.append(text.view()).append(" (").append(std::to_string(firsterr)).append(")");
+    shown.failed.set(said.c_str(), kCsetNative);
+  }
   const bool opened = askuntilopened(shown, [&](const std::string& path) {
     if (closeothers && dfAnyopen()) app.closedata(nullptr, 1);
     return app.opendata(chan, str255(path.c_str(), kCsetPlatform), create, 0, readonly, internal);

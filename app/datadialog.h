@@ -36,8 +36,11 @@ void setfileanswer(fileanswer answer);
 // open shows its message (codes from 100 on, but for a refused conversion)
 // and the user is asked again. The thread's flag is set when a file was
 // opened and cleared on Cancel. 0 with the channel, or 1 on Cancel.
+// firsterr and firstpath: a file that failed to open before the user was
+// asked (the library's default data file); its message is shown with the
+// question, so that the user learns why one is asked for.
 int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
-                     uchar create);
+                     uchar create, int16_t firsterr = 0, const strxxx* firstpath = nullptr);
 
 // Asks for a library and opens it through the shell (atstartup, internal,
 // user, frombrowser and addrecent go to the open as they are), closing

@@ -926,10 +926,11 @@ int16_t qappn::doOpendefdata(tqappfile* lib) {
     if (fits) name.set(path.c_str(), kCsetPlatform);
   }
   tqchan* chan = nullptr;
-  if (fits && opendata(chan, name, 0, 1, 0, nullptr) == 0) return 0;
+  const int16_t err = fits ? opendata(chan, name, 0, 1, 0, nullptr) : 0;
+  if (fits && err == 0) return 0;
   // The user chooses another. The dialog is answered before it returns, so
   // the stacks need no blocks while it is open. When no file opens, the
   // command that asked ends what waited for one (tqcGnum::run): a method
   // whose line gave way to the prompt stops there with the reason.
-  return doChangedata(*this, chan, 1, 0, nullptr, 0);
+  return doChangedata(*this, chan, 1, 0, nullptr, 0, err, &name);
 }

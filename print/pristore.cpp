@@ -396,25 +396,35 @@ uint32_t iPRIaddPageToDevices(PRIjobStruct* job, int32_t page) {
   return 0;
 }
 
+namespace {
+
+// Makes and opens the device of the job's own destination; the device
+// links itself into the job.
+uint32_t openjobdevice(PRIjobStruct* job) {
+  PRIoutput* device = PRIoutput::construct(job->dest->mDevice);
+  if (device == nullptr) return kPriErrMemory;
+  const uint32_t err = device->open(job, job->dest.get());
+  if (err != 0 && err != kPriErrDeviceBusy) {
+    // A device that never opened is no cancel of the job: its own error
+    // is what the job records, not the 23 of a job left without devices.
+    const uint32_t recorded = job->error;
+    PRIoutput::destruct(device);
+    job->error = recorded;
+    return err;
+  }
+  return 0;
+}
+
+}  // namespace
+
 uint32_t iPRIejectPage(PRIjobStruct* job, int32_t page) {
   if ((job->state & PRIjobStruct::kDeferred) && !(job->state & PRIjobStruct::kEnded)) {
     if (job->firstdeferred == 0 || page < job->firstdeferred) job->firstdeferred = page;
     // Deferred pages stay in memory until the job ends.
     return 0;
   }
-  if (job->device == nullptr) {
-    PRIoutput* device = PRIoutput::construct(job->dest->mDevice);
-    if (device == nullptr) return kPriErrMemory;
-    const uint32_t err = device->open(job, job->dest.get());
-    if (err != 0 && err != kPriErrDeviceBusy) {
-      // A device that never opened is no cancel of the job: its own error
-      // is what the job records, not the 23 of a job left without devices.
-      const uint32_t recorded = job->error;
-      PRIoutput::destruct(device);
-      job->error = recorded;
-      return err;
-    }
-  }
+  if (job->device == nullptr)
+    if (const uint32_t err = openjobdevice(job)) return err;
   if (const uint32_t err = iPRIaddPageToDevices(job, page)) return err;
   bool keeps = job->device == nullptr;
   for (PRIoutput* d = job->device; d != nullptr; d = d->mPrev)
@@ -442,6 +452,12 @@ uint32_t iPRIendJob(PRIjobStruct* job, bool kill) {
     }
   }
   if (!PRIisLiveJob(job)) return result;
+  // A job saved to a file or a value that ended without a page still
+  // leaves a saved job (of no pages): otherwise success would be reported
+  // while the file is missing, or an older job there would be taken for it.
+  if (result == 0 && job->error == 0 && !kill && job->device == nullptr && job->dest && iPRIgetPageCount(job) == 0 &&
+      !(job->state & PRIjobStruct::kLoaded) && (job->dest->mDevice == kDevDisk || job->dest->mDevice == kDevMemory))
+    result = openjobdevice(job);
   job->state &= static_cast<uchar>(~PRIjobStruct::kKeptAlive);
   PRIoutput* d = job->device;
   while (d != nullptr) {

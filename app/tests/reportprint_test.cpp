@@ -576,6 +576,31 @@ TEST_F(ReportPrint, AMethodPrintsToTheDiskFileItNames) {
   gPriSetDest(kDevScreen);
 }
 
+// A report with neither a main file nor a main list prints no page, but
+// the disk device still saves a job (of no pages) in the file named: the
+// flag says the report printed, and a later load of the file must find it
+// rather than say it is missing, or take an older job there for this one.
+TEST_F(ReportPrint, AReportWithNoRecordSourceStillSavesItsJobFile) {
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("empty.job");
+  {
+    std::FILE* old = std::fopen(saved.c_str(), "wb");
+    ASSERT_NE(old, nullptr);
+    std::fputs("an older job", old);
+    std::fclose(old);
+  }
+  run("set n to $root.$thisdevice.$assign(4)\nset code to $root.$prefs.$destfile.$assign('" + saved + "')");
+  grttype& p = gRepParms();
+  p = qnil;
+  p.cls = fmtref{host.get(), rep};
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  const std::string job = slurp(saved);
+  ASSERT_GT(job.size(), 8u);
+  EXPECT_EQ(job.substr(0, 4), "PRI2");
+  std::remove(saved.c_str());
+  gPriSetDest(kDevScreen);
+}
+
 // Field values: a value map, the null text, thousands separators and
 // parentheses; a line whose field is empty, with its suppress option, is
 // left out and the section closes up.

@@ -1357,6 +1357,24 @@ TEST_F(Shell, DefaultDataFileBesideTheLibraryAndClosedWithTheLastLibrary) {
   EXPECT_FALSE(dfAnyopen());
 }
 
+// A default data file that does not open: the question for another says
+// why, with the file, the error's own text and its code. Said only as the
+// question and the answer "no", the failure read as if there were none.
+TEST_F(Shell, DefaultDataFileThatFailsToOpenIsNamedWithItsErrorInTheQuestion) {
+  tqappfile* lib = open(newlib("Orders.lbs"));
+  ASSERT_NE(lib, nullptr);
+  setfileanswer(nullptr);
+  ::testing::internal::CaptureStderr();
+  EXPECT_NE(app->doOpendefdata(lib), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(app->dataopen, 0);
+  str255 notfound;
+  rstr(1201, notfound);
+  ASSERT_FALSE(notfound.empty());
+  EXPECT_NE(said.find(path("Orders.QD1") + ": " + std::string(notfound.view()) + " (1201): no"), std::string::npos)
+      << said;
+}
+
 // The command numbers that open the default data file (of the command's
 // library, or of its task's) and save every library, run by the shell.
 TEST_F(Shell, CommandNumbersOpenTheDefaultDataFileAndSaveAll) {

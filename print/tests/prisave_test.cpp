@@ -215,6 +215,47 @@ TEST_F(SavedJob, MemoryDeviceHoldsTheFileBytesAndLoadsFromTheValue) {
   EXPECT_EQ(slurp(text), slurp(dir + "/direct.txt"));
 }
 
+// A job that ends without a page (a report with no records) still saves
+// a job, of no pages, in place of whatever the file held: a missing file
+// after a job reported done, or an older job taken for this one, would be
+// a failure reported as success. The value of the memory device likewise.
+TEST_F(SavedJob, JobOfNoPagesSavesAnEmptyJobOverTheOldOne) {
+  PRIdestParmStruct d = diskdest(disk);
+  ASSERT_EQ(printjob(&d), 0u);
+  const std::string old = slurp(disk);
+  PRIparmStruct parms;
+  parms.owner = &calls;
+  parms.dest = &d;
+  ASSERT_EQ(PRIstartJob(&parms), 0u);
+  ASSERT_EQ(PRIendJob(parms.job), 0u);
+  const std::string saved = slurp(disk);
+  ASSERT_GT(saved.size(), 8u);
+  EXPECT_EQ(saved.substr(0, 4), "PRI2");
+  EXPECT_NE(saved, old);
+  // It loads, and prints nothing.
+  PRIdestParmStruct out = textdest(text);
+  EXPECT_EQ(loadto(&out, disk), 0u);
+  EXPECT_EQ(slurp(text), "");
+
+  fldval target;
+  PRIdestParmStruct m;
+  PRIinitDestinationParms(&m);
+  m.mDevice = kDevMemory;
+  m.mTarget = &target;
+  PRIparmStruct inmemory;
+  inmemory.owner = &calls;
+  inmemory.dest = &m;
+  ASSERT_EQ(PRIstartJob(&inmemory), 0u);
+  ASSERT_EQ(PRIendJob(inmemory.job), 0u);
+  ASSERT_EQ(target.gettype(), kBinary);
+  uchar* bytes = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  target.getbinary(bytes, length, lock);
+  ASSERT_EQ(static_cast<size_t>(length), saved.size());
+  EXPECT_EQ(std::memcmp(bytes, saved.data(), saved.size()), 0);
+}
+
 TEST_F(SavedJob, MemoryDeviceWithoutTargetFailsBeforeTheJobStarts) {
   PRIdestParmStruct m;
   PRIinitDestinationParms(&m);
