@@ -1727,6 +1727,15 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
 
   store(settings({{convrec::kParmCopies, 0}}, fldfnxn(), fldfnxn(), {}));
   EXPECT_EQ(run(), cr({"      15"}));
+
+  // Exported, the fields give their values, not their names.
+  store(settings({{convrec::kParmCopies, 1}}, fldfnxn(), fldfnxn(), {}));
+  threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+  gRepParms().flags |= grttype::kFromList | grttype::kExport;
+  gRepParms().mainlist = ref("lst");
+  gRepParms().expformat = 2;
+  textfile(20, 40, kPaged);
+  EXPECT_EQ(print(), cr({"Bath\t10", "York\t5"}));
 }
 
 // A report of three pages built by a method: the page header on every
