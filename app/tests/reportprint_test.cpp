@@ -1245,6 +1245,51 @@ TEST_F(ReportPrint, TheSortFieldsAMethodAddsSortAndSubtotalTheReport) {
   app->closedata(chan);
 }
 
+// A report class built by a method over a data file: fields given their
+// data names print the records' values, and totalled through their total
+// kind they give the subtotals of a sort level and the report's totals,
+// which a totals text also reads by the field's notation.
+TEST_F(ReportPrint, FieldsAMethodNamesTotalTheRecordsOfTheMainFile) {
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  stocklibrary(lib, chan, cls);
+  ASSERT_NE(chan, nullptr);
+  std::string text = "use main file {things}";
+  for (const auto& [name, qty] : {std::pair<const char*, int>{"apple", 3}, {"pear", 5}, {"apple", 4}, {"plum", 7}})
+    text += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nset t_qty to " + std::to_string(qty) +
+            "\nsave records";
+  const std::string objs = "$clib.$classes.Stock.$objs";
+  // The records' section, a subtotal section and the totals section, each
+  // with an entry of the quantity.
+  text += "\nset n to " + objs + ".$add(kSectionMarker,1,0,0,0).$ident" +
+          "\nset n to " + objs + ".$add(kEntry,2,0,-1,0.5).$fieldname.$assign('t_name')" +
+          "\nset n to " + objs + ".$add(kEntry,2,0.6,-1,0.3).$fieldname.$assign('t_qty')" +
+          "\nset n to " + objs + ".1003.$totalmode.$assign(1)" +
+          "\nset n to " + objs + ".$add(kSectionMarker,3,0,0,0).$sectiontype.$assign(kSubtotal1)" +
+          "\nset n to " + objs + ".$add(kEntry,4,0.6,-1,0.3).$fieldname.$assign('t_qty')" +
+          "\nset n to " + objs + ".1005.$totalmode.$assign(1)" +
+          "\nset n to " + objs + ".$add(kSectionMarker,5,0,0,0).$sectiontype.$assign(kTotals)" +
+          "\nset n to " + objs + ".$add(kBackText,6,0,-1,3).$text.$assign('Total [t_qty.$sum] of [t_qty.$count]')" +
+          "\nset n to " + objs + ".$add(kEntry,7,0.6,-1,0.3).$fieldname.$assign('t_qty')" +
+          "\nset n to " + objs + ".1008.$totalmode.$assign(1)" +
+          "\nuse report class Stock\nadd sort field t_name (subtotals)\nset report main file {things}\nprint report";
+  int32_t work = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Work", kCsetNative), kFmtCode, work), 0);
+  storetext(lib, work, 0, 0, "$construct", text, {{"n", kInteger}});
+  textfile(20, 40, kPaged);
+  threadGMvars::current().setcurrep(fmtref{});
+  appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), cr({"apple 3", "apple 4", "      7", "pear  5", "      5", "plum  7", "      7",
+                            "Total 19 of 4", "      19"}));
+  threadGMvars::current().setsortfields(nullptr);
+  app->closedata(chan);
+}
+
 // The messages the run shows, kept in place of showing them.
 struct shownmessages : appservice {
   std::vector<int32_t> shown;
@@ -1707,6 +1752,15 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
 
   store(settings({{convrec::kParmCopies, 0}}, fldfnxn(), fldfnxn(), {}));
   EXPECT_EQ(run(), cr({"      15"}));
+
+  // Exported, the fields give their values, not their names.
+  store(settings({{convrec::kParmCopies, 1}}, fldfnxn(), fldfnxn(), {}));
+  threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+  gRepParms().flags |= grttype::kFromList | grttype::kExport;
+  gRepParms().mainlist = ref("lst");
+  gRepParms().expformat = 2;
+  textfile(20, 40, kPaged);
+  EXPECT_EQ(print(), cr({"Bath\t10", "York\t5"}));
 }
 
 // A report of three pages built by a method: the page header on every
