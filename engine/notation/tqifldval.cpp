@@ -522,6 +522,9 @@ bool tqitemref::value(const locptype &loc, ffttype type, short subtype,
     } else {
       result.setnull(kCharacter, 255);
     }
+    // An item may answer with data it holds itself (its own name, say),
+    // lent, not copied: the value takes it before the item goes.
+    result.makemine1();
     delete resolved;
   }
   if (type != valpasstype::kAnyType)

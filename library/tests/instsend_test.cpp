@@ -296,6 +296,17 @@ TEST_F(InstSend, MethodOfAnItemReferenceVariableEmptyWhenTheLineWasStored) {
   }
 }
 
+TEST_F(InstSend, AReturnedNameOfAnItemTheLineMadeOutlivesTheItem) {
+  // The item of the path is made for the line and goes once it has
+  // answered: the name it answers with is the value's own, not lent by an
+  // item that no longer exists.
+  method(leaf, "$named", "Return $thisinst.$nosuch.$name");
+  fldval got = send("$named");
+  str255 text;
+  got.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "$nosuch");
+}
+
 TEST_F(InstSend, AMessageNobodyTakesAnswersNullWithItsError) {
   // Not an empty text the method could take for an answer: null, as a path
   // that does not resolve gives, with or without parameters.
