@@ -273,6 +273,15 @@ bool tqiAppfmt::procs(tqitemref* item, fmtref& ref, short g, short a, short b, s
 bool tqiAppfmt::vars(int32_t fn, const locptype& at, short a, short b, short c, valpasstype& vp, fldval& result) {
   const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
   const bool classvars = fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar;
+  // A library that may only be read keeps its variables: an added one
+  // answered its name and was lost at the close.
+  if (c == 0 && (isadd(b) || b == kOpRemove)) {
+    tqappfileStd* lib = storeof(mRef);
+    if (lib != nullptr && lib->isreadonly() && refusedreadonly(kErrLibReadOnly)) {
+      result.setnull(kCharacter, 0);
+      return true;
+    }
+  }
   if (b != kOpGroup && (classvars || member))
     return tqitemref::vars(at, fn, -1, -1, a == tqiVar::kGroupClass ? 0 : 1, a, b, c, vp, result);
   if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);

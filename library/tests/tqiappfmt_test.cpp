@@ -142,6 +142,15 @@ TEST_F(ClassItem, ALibraryThatMayOnlyBeReadRefusesAssignments) {
   }
   EXPECT_EQ(str(ask(it, 1, 0, 0)), "Win1");
   EXPECT_EQ(str(ask(it, 2, 0, 0)), "");
+  // Nor are variables added: an added one answered its name and was lost
+  // at the close.
+  for (short group : {short(157), short(147)}) {
+    SCOPED_TRACE(group);
+    setrterror(0);
+    EXPECT_EQ(keep(ask(it, group, 44, 0, {text("v9")})), nullptr);
+    EXPECT_EQ(getrterror(), 1593);
+    EXPECT_EQ(keep(ask(it, group, 40, 0, {text("v9")})), nullptr);
+  }
   setappservice(before);
 }
 
