@@ -76,6 +76,26 @@ bool readblock(tqdbase* db, tqtrans* tr, short seg, int32_t block, uchar*& data)
   return true;
 }
 
+// Walks the record blocks of the first count chains of a directory, each
+// chain in its order, bounded and never through a block twice: visit(p, d)
+// sees each record block (p its place, offset 0) and answers false to stop
+// its chain. A chain stops too at a block that cannot be read or holds no
+// records.
+template <typename Visit>
+void walkdirchains(tqdbase* db, tqtrans* tr, tqslot* dir, short count, Visit visit) {
+  for (short c = 0; dir && c < count; ++c) {
+    walkseen seen;
+    filptr p = dir->chainhead(c);
+    p.offset = 0;
+    for (int32_t steps = 0; p.segment && steps < kMaxWalk && !seen.again(p); ++steps) {
+      uchar* d = nullptr;
+      if (!readblock(db, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord || !visit(p, d)) break;
+      p = fptrat(db->wideptrs(), d + 4);
+      p.offset = 0;
+    }
+  }
+}
+
 // Keeps a block in the cache while it is looked at: what is logged about it
 // reads other blocks (the names the log shows), and the block is written
 // after that.
@@ -926,37 +946,24 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // (logged as a block given back, kind 13), and the chain walked on.
   // The index directory's blocks an open took as the directory's through
   // its chains (their owner number damaged) get their owner back.
-  for (short c = 0; repair && hislot && c < kChainCount; ++c) {
-    walkseen seen;
-    filptr p = hislot->chainhead(c);
-    p.offset = 0;
-    for (int32_t steps = 0; p.segment && steps < kMaxWalk && !seen.again(p); ++steps) {
-      uchar* d = nullptr;
-      if (!readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
-      if (xlongat(d) != kIndexDirNumber) {
-        if (!chainowned(p, kIndexDirNumber)) break;
-        ctoxlongC(kIndexDirNumber, d);
-        mManager->writeblk(d);
-        const filptr here{p.segment, 0, p.block};
-        logit(this, kLogBadBlock, kIndexDirNumber, 0, 0, here);
-        markrepaired(this, kLogBadBlock, kIndexDirNumber, 0, here);
-        markrepaired(this, kLogBadBlock, 0, 0, here);  // as a check logged it
-      }
-      p = fptrat(mPtrForm, d + 4);
-      p.offset = 0;
-    }
-  }
+  if (repair)
+    walkdirchains(this, tr, hislot, kChainCount, [&](const filptr& p, uchar* d) {
+      if (xlongat(d) == kIndexDirNumber) return true;
+      if (!chainowned(p, kIndexDirNumber)) return false;
+      ctoxlongC(kIndexDirNumber, d);
+      mManager->writeblk(d);
+      const filptr here{p.segment, 0, p.block};
+      logit(this, kLogBadBlock, kIndexDirNumber, 0, 0, here);
+      markrepaired(this, kLogBadBlock, kIndexDirNumber, 0, here);
+      markrepaired(this, kLogBadBlock, 0, 0, here);  // as a check logged it
+      return true;
+    });
   // Their owner is the directory again: a block freed later and given to
   // another slot is not taken for the directory's.
   if (repair) clearchainowned();
   std::unordered_set<uint64_t> slotdirled;
-  for (short c = 0; repair && hsslot && c < kRecordChains; ++c) {
-    walkseen seen;
-    filptr p = hsslot->chainhead(c);
-    p.offset = 0;
-    for (int32_t steps = 0; p.segment && steps < kMaxWalk && !seen.again(p); ++steps) {
-      uchar* d = nullptr;
-      if (!readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
+  if (repair)
+    walkdirchains(this, tr, hsslot, kRecordChains, [&](const filptr& p, uchar* d) {
       const int32_t owner = xlongat(d);
       if (owner != kSlotDirNumber && (owner <= 0 || owner > hsslot->lastseq()) &&
           soundtable(reinterpret_cast<const xrecblk*>(d))) {
@@ -968,14 +975,10 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         markrepaired(this, kLogBadBlock, 0, 0, here);  // as a check logged it
         dirmended = true;
       }
-      if (xlongat(d) != kSlotDirNumber) {
-        slotdirled.insert(blockkey(p));
-        break;
-      }
-      p = fptrat(mPtrForm, d + 4);
-      p.offset = 0;
-    }
-  }
+      if (xlongat(d) == kSlotDirNumber) return true;
+      slotdirled.insert(blockkey(p));
+      return false;
+    });
   if (!slotdirled.empty()) needs = 1;
   auto rebuilddirs = [&]() -> int16_t {
     tr->clearerr();
@@ -2043,24 +2046,13 @@ int16_t slotrecords(tqdbase* db, tqtrans* tr, tqslot* s, std::vector<filptr>& ou
 
 bool standinowners(tqdbase* db, tqtrans* tr, tqslot* dir) {
   bool any = false;
-  for (short c = 0; dir && c < kChainCount; ++c) {
-    walkseen seen;
-    filptr p = dir->chainhead(c);
-    p.offset = 0;
-    for (int32_t steps = 0; p.segment && steps < kMaxWalk && !seen.again(p); ++steps) {
-      uchar* d = nullptr;
-      if (!readblock(db, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
-      if (xlongat(d) != dir->number()) {
-        if (!soundtable(reinterpret_cast<const xrecblk*>(d))) break;
-        db->setchainowned(p, dir->number());
-        any = true;
-      }
-      const filptr next = fptrat(db->wideptrs(), d + 4);
-      if (sameblock(next, p)) break;
-      p = next;
-      p.offset = 0;
-    }
-  }
+  walkdirchains(db, tr, dir, kChainCount, [&](const filptr& p, uchar* d) {
+    if (xlongat(d) == dir->number()) return true;
+    if (!soundtable(reinterpret_cast<const xrecblk*>(d))) return false;
+    db->setchainowned(p, dir->number());
+    any = true;
+    return true;
+  });
   return any;
 }
 

@@ -3,12 +3,18 @@
 // line's text): read back as the user wrote them and stored tokenised at
 // the class, for the class lines and the menu instances alike.
 
+#include <cstdint>
+
+#include "core/util/handle.h"
 #include "platform/types.h"
 
 class crbtype;
 class fldval;
 struct fmtref;
 
+// The tokens of the calculation in column of rec (kept locked by lock);
+// false when the column holds no calculation or an empty one.
+bool calcofcolumn(crbtype* rec, short column, short& kind, uchar*& tokens, int32_t& n, hptrlock& lock);
 // The text of the calculation in column of rec, untokenised at cls; an
 // empty character value when it holds none.
 void getcalctext(crbtype* rec, short column, const fmtref& cls, fldval& result);

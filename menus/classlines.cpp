@@ -44,18 +44,26 @@ bool putcalctext(crbtype* rec, short column, const fmtref& cls, fldval& v) {
 // the class; empty when it holds none.
 void getcalctext(crbtype* rec, short column, const fmtref& cls, fldval& result) {
   result.setchar(str255(), 0);
-  fldval* calc = nullptr;
-  rec->getfvalp(column, calc, 0);
-  if (calc == nullptr || calc->isnull() || calc->isempty() || calc->gettype() != fftCalculation) return;
   short kind = 0;
   uchar* tokens = nullptr;
   int32_t n = 0;
   hptrlock lock;
-  calc->getcalc(kind, tokens, n, lock);
+  if (!calcofcolumn(rec, column, kind, tokens, n, lock)) return;
   locptype at;
   at.set(cls);
   fldval text;
-  if (n > 0 && calcsvc::untokcalc(at, kind, tokens, n, text) == 0) result.makefrom(text);
+  if (calcsvc::untokcalc(at, kind, tokens, n, text) == 0) result.makefrom(text);
+}
+
+bool calcofcolumn(crbtype* rec, short column, short& kind, uchar*& tokens, int32_t& n, hptrlock& lock) {
+  kind = 0;
+  tokens = nullptr;
+  n = 0;
+  fldval* calc = nullptr;
+  rec->getfvalp(column, calc, 0);
+  if (calc == nullptr || calc->isnull() || calc->isempty() || calc->gettype() != fftCalculation) return false;
+  calc->getcalc(kind, tokens, n, lock);
+  return n > 0;
 }
 
 namespace {

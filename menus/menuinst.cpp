@@ -45,15 +45,11 @@ crbtype* linerecord(appinst& inst, short line) {
 // The text of a line: its text calculation evaluated at loc, as characters.
 void linetext(crbtype* rec, const locptype& loc, strxxx& text) {
   text.clear();
-  fldval* calc = nullptr;
-  rec->getfvalp(convrec::kLineText, calc, 0);
-  if (calc == nullptr || calc->isnull() || calc->isempty() || calc->gettype() != fftCalculation) return;
   short kind = 0;
   uchar* tokens = nullptr;
   int32_t n = 0;
   hptrlock lock;
-  calc->getcalc(kind, tokens, n, lock);
-  if (n <= 0) return;
+  if (!calcofcolumn(rec, convrec::kLineText, kind, tokens, n, lock)) return;
   fldval value;
   if (calcsvc::evalcalc(nullptr, loc, kind, tokens, n, valpasstype::kAnyType, valpasstype::kAnySubtype, value) != 0)
     return;
