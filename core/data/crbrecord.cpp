@@ -789,6 +789,11 @@ void crbtype::swaprechan(handle& h) {
 }
 
 void crbtype::recset(uchar holdsrecord, uchar keys) {
+  // Where the last part of a stored value was read or written belongs to
+  // the record the row held before: another record's value has a chain of
+  // its own.
+  mLastBlobField = 0;
+  mLastBlobPos = 0;
   mDataValid = 1;
   mRecordSet = holdsrecord;
   mAltered = 0;

@@ -362,6 +362,37 @@ class BlobTest : public RowLockTest {
   std::vector<uchar> whole;
 };
 
+// Where the last part of a stored value was read belongs to the record the
+// row held: a row that reads another record reads that record's value from
+// its own chain, not on from the fragment the other record's value reached.
+TEST_F(BlobTest, ARowThatReadsAnotherRecordReadsThatRecordsValue) {
+  makefile(2, 0);
+  tr = newtrans(reinterpret_cast<void*>(1));
+  row = newrow(tr);
+  std::vector<uchar> values[2];
+  for (int32_t seq = 1; seq <= 2; ++seq) {
+    readseq(tr, row, seq);
+    std::vector<uchar>& v = values[seq - 1];
+    v = pattern(1000);
+    for (uchar& b : v) b = static_cast<uchar>(b + 101 * seq);
+    fldval f;
+    f.setbinary(kBinary, v.data(), static_cast<int32_t>(v.size()), 0);
+    row->putfval(3, f);
+    tr->start(1);
+    ASSERT_EQ(slot->update(tr, row, 1), 0);
+    ASSERT_EQ(tr->finish(1, 0, 1), 0);
+  }
+  tr->setprepared(1);
+  short err = 0;
+  readseq(tr, row, 1);
+  ASSERT_EQ(row->readBlob(3, 100, 600, err), 600);
+  EXPECT_EQ(bytesof(row, 3), std::vector<uchar>(values[0].begin() + 100, values[0].begin() + 700));
+  readseq(tr, row, 2);
+  ASSERT_EQ(row->readBlob(3, 800, 100, err), 100);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(bytesof(row, 3), std::vector<uchar>(values[1].begin() + 800, values[1].begin() + 900));
+}
+
 TEST_F(BlobTest, PartsOfAStoredValueAreReadInTurn) {
   makeblob(1000);
   short err = 0;
