@@ -702,13 +702,13 @@ void slotdirseeds() {
   using fuzzslotdir::work;
   const std::string& image = fuzzslotdir::gImage;
   const std::vector<int32_t>& blocks = fuzzslotdir::gBlocks;
-  const char* const questions[] = {"walk", "info", "byname", "find", "definition", "indexnames", "candelete", "all"};
+  const char* const questions[] = {"walk", "info", "byname", "find", "definition", "indexnames", "candelete", "none"};
   seed("fuzz_slotdir", "no-patch", bytes());
   for (uint8_t q = 0; q < 8; ++q)
     seed("fuzz_slotdir", std::string("no-patch-") + questions[q], bytes{work(q, fuzzslotdir::kNone, false)});
-  seed("fuzz_slotdir", "no-patch-fresh", bytes{work(fuzzslotdir::kAskAll, fuzzslotdir::kNone, true)});
+  seed("fuzz_slotdir", "no-patch-fresh", bytes{work(fuzzslotdir::kWalk, fuzzslotdir::kNone, true)});
   seed("fuzz_slotdir", "no-patch-late",
-       bytes{static_cast<uchar>(fuzzslotdir::kLate | work(fuzzslotdir::kAskAll, fuzzslotdir::kNone, false))});
+       bytes{static_cast<uchar>(fuzzslotdir::kLate | work(fuzzslotdir::kWalk, fuzzslotdir::kNone, false))});
   seed("fuzz_slotdir", "no-patch-rename", bytes{work(fuzzslotdir::kWalk, fuzzslotdir::kRename, false)});
   seed("fuzz_slotdir", "no-patch-delete", bytes{work(fuzzslotdir::kWalk, fuzzslotdir::kDelete, false)});
   seed("fuzz_slotdir", "no-patch-add", bytes{work(fuzzslotdir::kWalk, fuzzslotdir::kAdd, false)});
