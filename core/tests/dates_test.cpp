@@ -493,6 +493,10 @@ TEST_F(DatesTest, ParseTimes) {
       {"22:30 PM", &hm, true, 22, 30, 0, 0},  {"10", &hm, true, 10, 0, 0, 0},
       {"25:61", &hm, false, 0, 0, 0, 0},      {"13:05:09.07", &full, true, 13, 5, 9, 7},
       {"0:0:0.0", &full, true, 0, 0, 0, 0},   {"99:99", &full, false, 0, 0, 0, 0},
+      // A number out of its part's range is no time; it does not hand its
+      // place to the number after it.
+      {"25:00", &hm, false, 0, 0, 0, 0},      {"24:00", &full, false, 0, 0, 0, 0},
+      {"13:05:60.00", &full, false, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     bool ok;

@@ -422,6 +422,17 @@ bool checkdate(const strxxx& text, short mode, const strxxx& format, datestampty
     val[part] = k < 0 ? -1 : nums[k].value;
     found[part] = k >= 0;
   };
+  // A time part takes the next number of the text as it stands: passing
+  // over one that does not fit would give its place to the next number
+  // ("25:00" would read as 0:25), so a number out of its range makes the
+  // text no time. (A date's day and month may come in either order.)
+  bool timeoutofrange = false;
+  auto seektime = [&](int part, int32_t hi) {
+    int k = 0;
+    while (k < count && nums[k].used) ++k;
+    if (k < count && nums[k].value > hi) timeoutofrange = true;
+    seek(part, 0, hi);
+  };
   const short needed = static_cast<short>(1 + (fday ? 1 : 0) + (fmonth && !monthbyname ? 1 : 0));
   const bool keepshort = (n == 6 && fmonth && fday) || (n == 4 && (fmonth || fday));
   for (short i = 1; i <= body; ++i) {
@@ -474,19 +485,19 @@ bool checkdate(const strxxx& text, short mode, const strxxx& format, datestampty
       case kDfHour:
       case kDfHour12:
         d.hastime = 1;
-        seek(kHour, 0, 23);
+        seektime(kHour, 23);
         break;
       case kDfMinute:
         d.hastime = 1;
-        seek(kMinute, 0, 59);
+        seektime(kMinute, 59);
         break;
       case kDfSecond:
         d.hastime = d.hasseconds = 1;
-        seek(kSecond, 0, 59);
+        seektime(kSecond, 59);
         break;
       case kDfHundredths:
         d.hastime = d.hasseconds = d.hashundredths = 1;
-        seek(kHundredths, 0, 99);
+        seektime(kHundredths, 99);
         break;
       default: break;
     }
@@ -505,6 +516,7 @@ bool checkdate(const strxxx& text, short mode, const strxxx& format, datestampty
     d.clear();
     return false;
   };
+  if (timeoutofrange) return fail();
 
   // A day of year gives month and day when the text gave none.
   if (yearday >= 0 && fdayofyear && (val[kMonth] == 0 || val[kDay] == 0)) {

@@ -85,6 +85,10 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
   uchar opench = '&';
   uchar openwindow = 0;
   short reached = kind;
+  // Set when the error came from an evaluation that has logged it itself
+  // (the calculations inside square-bracket text, a key list's calculation):
+  // one error is one line of the trace log.
+  uchar logged = 0;
   const uchar* p = text;
   int32_t n = p ? length : 0;
 
@@ -112,12 +116,14 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
     } else if (kind == kTokSquare || kind == kTokWindowSquare) {
       int32_t end = n;
       err = evalsquare(kind == kTokSquare ? kSquareOpen : kWindowSquareOpen, trans, loc, p, 0, end, result);
+      logged = err != 0;
       if (kind == kTokSquare && openwindow) evalOpenWindow(opench, result);
     } else if (kind == kTokKeyList) {
       result.setempty(fftAnyChar, 0);
       if (n >= 2 && p[1] == kKeyListCalc) {
         exfldval keys;
         err = evalcalc(trans, loc, kTokCalc, p + 2, n - 2, 127, 255, keys);
+        logged = err != 0;
         if (!err) {
           uchar* kp;
           int32_t kn;
@@ -183,7 +189,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
   if (err) {
     if (recordquietly(loc)) {
       if (trans) trans->seterr(err, 1);
-    } else if (!iscompiledform(reached)) {
+    } else if (!iscompiledform(reached) && !logged) {
       sLogCalcError(loc, reached, text, length, err);
     }
   }

@@ -209,6 +209,48 @@ TEST_F(CalcEval, DivisionKeepsFloatCodeAndFollowsTheLibraryFlag) {
   loc.app = nullptr;
 }
 
+// A text whose calculations are evaluated by the evaluator (square-bracket
+// text, a key list made by a calculation) logs each error once: the
+// evaluator's line, not a second one for the text around it. An error the
+// evaluator never saw (the key list's text does not tokenise) is logged by
+// the entry.
+TEST_F(CalcEval, ErrorsInsideTextsAreLoggedOnce) {
+  tqappfile lib;
+  loc.app = &lib;
+  lib.setcalcerrors(true);
+  const bytes divide = bytes("4") + DIV + "0";
+  str255 text;
+  rstr(kErrCalcDivZero, text, kCsetNative);
+  const std::string message(text.view());
+  struct logcase {
+    const char* name;
+    bytes tokens;
+    short kind;
+    int16_t error;
+    size_t lines;
+  };
+  const logcase cases[] = {
+      {"square bracket", "a [" + divide + "] b", kTokSquare, kErrCalcDivZero, 1},
+      {"two failing brackets", "[" + divide + "]-[" + divide + "]", kTokSquare, kErrCalcDivZero, 2},
+      {"window square bracket", "a " + B({kWindowSquareOpen}) + divide + "] b", kTokWindowSquare, kErrCalcDivZero, 1},
+      {"key list by calculation", B({0x15, kKeyListCalc}) + divide, kTokKeyList, kErrCalcDivZero, 1},
+      {"key list text that does not tokenise", B({0x15, kKeyListCalc}) + str("1+"), kTokKeyList, kErrTokOperand, 1},
+  };
+  for (const logcase& c : cases) {
+    traceClear();
+    exfldval v;
+    EXPECT_EQ(eval(c.tokens, v, c.kind), c.error) << c.name;
+    const std::vector<std::string> lines = traceLines();
+    EXPECT_EQ(lines.size(), c.lines) << c.name;
+    // A division's line names the calculation that failed, not the whole
+    // text.
+    if (c.error == kErrCalcDivZero)
+      for (const std::string& line : lines) EXPECT_NE(line.find("4/0\t" + message), std::string::npos) << line;
+  }
+  traceClear();
+  loc.app = nullptr;
+}
+
 TEST_F(CalcEval, TextFunctionsAndLiterals) {
   EXPECT_EQ(text(fn(21) + str("ab") + SEP + str("cd") + SEP + "5" + CLOSE), "abcd5");
   EXPECT_EQ(text(B({0x27, 'i', 't', 0x27, 0x27, 's', 0x27})), "it's");

@@ -424,6 +424,21 @@ TEST_F(FnDate, TextBecomesADateByAFormat) {
   EXPECT_EQ(v.gettype(), kDate);
 }
 
+// A time whose hour or minute is out of range is no time: an empty date,
+// not the numbers given to other parts (25:00 is not 00:25).
+TEST_F(FnDate, TimeOutOfRangeIsNoTime) {
+  for (const char* call : {"time('25:00','%H:%M')", "time('10:75','%H:%M')", "time('24:00','%H:%M')"}) {
+    const datestamptype d = dateof(call);
+    EXPECT_FALSE(d.hastime) << call;
+    EXPECT_EQ(d.hour, 0) << call;
+    EXPECT_EQ(d.minute, 0) << call;
+  }
+  const datestamptype ok = dateof("time('23:59','%H:%M')");
+  EXPECT_TRUE(ok.hastime);
+  EXPECT_EQ(ok.hour, 23);
+  EXPECT_EQ(ok.minute, 59);
+}
+
 // A date that carries a format of its own is formatted from its date,
 // not from its text read back by the default format.
 TEST_F(FnDate, FormatShowsADateInItsOwnFormatCorrectly) {
