@@ -141,4 +141,23 @@ TEST_F(TaskCommands, TheCurrentTasksMethodsAnswerWhenThePathRuns) {
   gm.errcode = 0;
 }
 
+// A task's related task goes on as the path to that task: its name, and
+// the same through a copy of the task's item and through a call of the
+// attribute.
+TEST_F(TaskCommands, TheRelatedTaskIsThePathToThatTask) {
+  run("open task Worker/t1\nopen task Worker/t2");
+  appinst* t1 = taskof("t1");
+  ASSERT_NE(t1, nullptr);
+  EXPECT_EQ(run("set s to $root.$tasks.t1.$relatedtask.$name").s, "t1") << "at first the task itself";
+  threadGMvars& gm = threadGMvars::current();
+  gm.curtask = t1;
+  vars v = run("set n to $root.$tasks.t1.$relatedtask.$assign($root.$tasks.t2)");
+  gm.curtask = appinst::builtintask;
+  EXPECT_EQ(v.n, 1);
+  const char* paths[] = {"set s to $root.$tasks.t1.$relatedtask.$name",
+                         "set s to $root.$tasks.t1.$relatedtask().$name",
+                         "make r refer to $root.$tasks.t1\nset s to r.$relatedtask.$name"};
+  for (const char* text : paths) EXPECT_EQ(run(text).s, "t2") << text;
+}
+
 }  // namespace
