@@ -4,6 +4,7 @@
 #include "library/tqiappfmtmember.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -11,19 +12,53 @@
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/text/strxxx.h"
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "engine/tqcseqn.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/instlib.h"
 #include "library/convrecords.h"
 #include "library/filefmt.h"
 #include "library/tqiappfmtinfo.h"
 #include "library/wrhead.h"
 
+namespace {
+
+constexpr short kAttMethodText = 490;
+// Method text that does not build: the text of 25208 names the reason.
+constexpr int32_t kErrMethodText = 25208;
+constexpr int32_t kLongErrorBase = 100000;
+// Bit 0 of a class's flags closes its methods' text to notation, except
+// in the method sets an instance made for itself (above 0x5fff).
+constexpr int32_t kClassFlagPrivate = 0x1;
+constexpr short kLastClassSet = 0x5fff;
+constexpr int32_t kMaxMethodText = 100000000;
+constexpr char kLineEnd = '\r';
+
+// The common attributes and a method's own.
+short* methodattributes() {
+  static short table[1 + attnums::kCommonCount + 1 + 1] = {0};
+  static const bool filled = [] {
+    static const short own[] = {kAttMethodText};
+    attnums::filltable(table, own, 1);
+    return true;
+  }();
+  (void)filled;
+  return table;
+}
+
+}  // namespace
+
 tqiAppfmtproc::tqiAppfmtproc(const fmtref& ref, short g, short n, tqitemref* parent, superinst* inst, short fieldno,
                              int32_t* ident)
-    : tqitemref(kAppfmtprocItem, parent, 0, nullptr, ident),
+    : tqitemref(kAppfmtprocItem, parent, 0, methodattributes(), ident),
       mRef(ref),
       mGroup(g),
       mMethod(n),
@@ -70,7 +105,120 @@ bool tqiAppfmtproc::value1(short a, short b, short c, valpasstype& vp, fldval& r
     }
     return true;
   }
+  if (a == kAttMethodText && c == 0 && methodtext(b, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiAppfmtproc::methodtext(short b, valpasstype& vp, fldval& result) {
+  tqappfileStd* lib = fmtref::isvalid(mRef) ? clsitem::storeof(mRef) : nullptr;
+  if (lib == nullptr || mMethod < 0 || mMethod > kMaxMethodNumber) return false;
+  const bool open = (classdir(lib).getflag(mRef.cls) & kClassFlagPrivate) == 0;
+  switch (b) {
+    case 4:
+    case 5:
+    case 6:
+      finfotofval(b, kCharacter, 0, kMaxMethodText, result);
+      return true;
+    case 10:
+    case 11:
+      result.setlong(open ? 1 : 0);
+      return true;
+    case 0:
+    case 9:
+      if (!open && mGroup <= kLastClassSet) return false;
+      if (b == 0)
+        gettext(result);
+      else
+        result.setlong(settext(vp) ? 1 : 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void tqiAppfmtproc::gettext(fldval& result) {
+  std::string text;
+  seqnrec1 rec;
+  if (instfmt(mRef).getseqnrec1(mGroup, mMethod, rec)) {
+    // The lines read as a run of the method reads them: its local
+    // variables by name.
+    tqcSeqn scratch(mRef, mGroup, mMethod);
+    locptype loc(nullptr, mRef);
+    loc.seqn = &scratch;
+    loc.seqnum = scratch.seqnum();
+    loc.flags = 1;
+    const short count = rec.getccnt();
+    for (short i = 1; i <= count; ++i) {
+      sqctype line;
+      rec.getsqc(i, line);
+      fldval shown;
+      line.getsqstr(mRef, loc, shown, nullptr, 0);
+      uchar* p = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      shown.getchar(kCsetNative, p, n, lock, 0);
+      // A last line that shows nothing is left off.
+      if (i > 1 && i == count && n <= 0) break;
+      if (i > 1) text += kLineEnd;
+      if (n > 0) text.append(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+    }
+  }
+  result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+}
+
+bool tqiAppfmtproc::settext(valpasstype& vp) {
+  fldval given;
+  getparmval(1, vp, given);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  given.getchar(kCsetNative, p, n, lock, 0);
+  const std::string text(reinterpret_cast<const char*>(p), n > 0 ? static_cast<size_t>(n) : 0);
+  instfmt view(mRef);
+  seqnrec1 rec;
+  if (!text.empty()) {
+    // Built against the method as it is, so that its local variables stay
+    // known; a text that does not build leaves it as it was.
+    seqnrec1 source;
+    view.setsqnum(mGroup, mMethod);
+    view.getseqnrec(source, 1);
+    fmtref temp;
+    str255 message;
+    const int16_t r = instfmt::buildscript(mRef.app, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                           static_cast<int32_t>(text.size()), temp, message, &mRef, &source,
+                                           nullptr, 0, 0);
+    if (r != 0) {
+      if (temp.app != nullptr) instfmt::release(temp);
+      str255 why;
+      rstr(kErrMethodText, why);
+      why.insertstr(message);
+      setrterror(longerrors(vp.location) ? kErrMethodText + kLongErrorBase : kErrMethodText, why);
+      return false;
+    }
+    instfmt built(temp);
+    built.getseqnrec1(0, 0, rec);
+    view.setsqnum(mGroup, mMethod);
+    const int16_t stored = view.setseqnrec(rec, 1);
+    // Variables the text made (of the class, its instances) join the
+    // class's own.
+    if (stored == 0) view.mergefmtvar(built, 0, 0, nullptr);
+    instfmt::release(temp);
+    if (stored != 0) return false;
+  } else {
+    view.setsqnum(mGroup, mMethod);
+    if (view.setseqnrec(rec, 1) != 0) return false;
+  }
+  view.setsqnum(mGroup, mMethod);
+  view.checkseqnname();
+  // A method that runs in the web client keeps the mark only while its
+  // lines may run there.
+  if (view.isClientExec(mGroup, mMethod)) {
+    str255 why;
+    locptype at(nullptr, mRef);
+    if (!rec.isCEvalid(at, why)) view.setClientExec(mGroup, mMethod, false);
+  }
+  mRef.redrawmods(1);
+  return true;
 }
 
 namespace {

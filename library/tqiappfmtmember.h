@@ -5,8 +5,8 @@
 // report class's sort field slot (tqiRepfmtsort, kind 20). Only what the
 // groups need is built here: they know their class and number, answer their
 // name (1), number (25) and, methods and indexes, their own value (0),
-// copy and compare themselves; everything else is
-// the item base's.
+// copy and compare themselves, and a method its text (490), read and
+// replaced; everything else is the item base's.
 
 #include <cstdint>
 
@@ -37,6 +37,13 @@ class tqiAppfmtproc : public tqitemref {
   superinst* inst() const { return mInst; }
 
  private:
+  // The method's text (490): its lines as text, one a carriage return
+  // after the other, read and replaced (the lines built by the script
+  // builder). False when the item cannot answer it.
+  bool methodtext(short b, valpasstype& vp, fldval& result);
+  void gettext(fldval& result);
+  bool settext(valpasstype& vp);
+
   fmtref mRef;
   short mGroup;
   short mMethod;

@@ -26,13 +26,14 @@ constexpr short kLastFixedAnum = 59;
 
 // Whether an item stands for the instance itself: a member of a group, or
 // the current instance or one of the tasks the root names (the current,
-// the active and the built-in task), which stand for the instance they
-// are bound to. An instance item made for any other
-// attribute of an object stands for that attribute.
+// the active and the built-in task) or the related task a task item names,
+// which stand for the instance they are bound to. An instance item made for
+// any other attribute of an object stands for that attribute.
 bool standsforitself(const tqitemref* item) {
   constexpr short kCurrentInstance = 77;
   const short anum = item->anum();
-  return anum == 0 || anum == kCurrentInstance || attnums::isroottask(anum);
+  return anum == 0 || anum == kCurrentInstance || attnums::isroottask(anum) ||
+         (anum == appinst::kRelatedTask && item->kind() == tqitemref::kTaskopenItem);
 }
 
 // The variable of kind fn named name in the level's definition of that

@@ -13,9 +13,11 @@
 #include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/util/interror.h"
+#include "core/util/sets.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/tstack.h"
+#include "library/tqiappinst.h"
 
 namespace {
 
@@ -91,7 +93,45 @@ bool leavecurrent(threadGMvars& gm, appinst* target, bool noevents, bool taskson
   return false;
 }
 
+// The control methods the task commands chose, one entry a task: a task
+// without one keeps the method its class marks. Entries of tasks that have
+// gone are dropped when the next one is set. Only the stack that holds the
+// turn runs those commands and window events, so no lock is needed.
+struct chosencontrol {
+  appinst* task = nullptr;
+  int32_t ident = 0;
+  seqpt where;
+  set255 codes;
+};
+std::vector<chosencontrol>& chosencontrols() {
+  static std::vector<chosencontrol> entries;
+  return entries;
+}
+
+bool islive(const chosencontrol& c) { return appinst::isvalid(c.task, c.ident, 1, 0); }
+
 }  // namespace
+
+void taskinst::setctseqn(appinst* task, const seqpt& where) {
+  std::vector<chosencontrol>& all = chosencontrols();
+  std::erase_if(all, [](const chosencontrol& c) { return !islive(c); });
+  if (task == nullptr) return;
+  auto at = std::find_if(all.begin(), all.end(), [task](const chosencontrol& c) { return c.task == task; });
+  if (at == all.end()) at = all.insert(all.end(), chosencontrol{task, task->ident(), seqpt{}, set255{}});
+  at->where = where;
+  where.getfccodeset(at->codes, 1);
+}
+
+bool taskinst::getControlMethod(appinst* task, int32_t code, seqpt& where, bool& takes) {
+  takes = false;
+  for (const chosencontrol& c : chosencontrols()) {
+    if (c.task != task || !islive(c)) continue;
+    where = c.where;
+    takes = c.where.cls != 0 && code >= 0 && code <= 255 && (c.codes & static_cast<short>(code));
+    return true;
+  }
+  return false;
+}
 
 int16_t taskinst::checkcurtask(appinst* instance, uchar noresume) {
   threadGMvars& gm = threadGMvars::current();

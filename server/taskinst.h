@@ -15,6 +15,7 @@
 class fldval;
 class tqappfile;
 struct locptype;
+struct seqpt;
 
 // An open task has the name a new one was to take.
 inline constexpr int16_t kErrTaskNameOpen = 1579;
@@ -95,4 +96,13 @@ class taskinst : public appinst {
   // before, or 307 after. (Its menus and toolbars would be shown or hidden
   // between.)
   static void activate(appinst* task, uchar on);
+
+  // Gives task the control method where (a class method; one naming no
+  // class: none), as the task commands set and clear it, with the event
+  // codes it handles; it stands in place of the method the task's class
+  // marks as its control method for as long as the task lives.
+  static void setctseqn(appinst* task, const seqpt& where);
+  // Whether the task commands gave task its control method; when they did,
+  // where is that method and takes whether it handles event code.
+  static bool getControlMethod(appinst* task, int32_t code, seqpt& where, bool& takes);
 };

@@ -1,6 +1,7 @@
 // Opening a task instance of a task class and the task commands that open
-// and close one by name; the open serves the root's group of open tasks as
-// well, so that a task is opened one way whichever asks.
+// and close one by name and set or clear the current task's control
+// method; the open serves the root's group of open tasks as well, so that
+// a task is opened one way whichever asks.
 
 #include <vector>
 
@@ -14,11 +15,14 @@
 #include "engine/method/linerefs.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/tasksvc.h"
+#include "library/tqiappinst.h"
 #include "server/taskinst.h"
 
 namespace {
 
 enum : uint16_t {
+  kSetTaskMethod = 72,
+  kClearTaskMethod = 73,
   kOpenTask = 255,
   kCloseTask = 256,
 };
@@ -79,15 +83,43 @@ int16_t closetask(sqctype& line, const locptype& loc) {
   return 0;
 }
 
+// 72: the method the line names (in the running method's class when it
+// names no class) becomes the current task's control method; a line that
+// names nothing leaves it none, as 73 does.
+int16_t settaskmethod(sqctype& line, const locptype& loc, bool clear) {
+  seqpt where;
+  if (!clear) {
+    fmtref context;
+    loc.getfref(context);
+    fmtref ref;
+    short method = -1;
+    const int16_t r = line.getcallfrefline(context, loc, ref, method);
+    if (r != 0 && r != 1) return refusalerror(r);
+    if (r == 0) {
+      if (method < 0 || ref.app == nullptr || ref.cls == 0) return kErrNoMethodClass;
+      where.app = ref.app;
+      where.cls = ref.cls;
+      where.method = method;
+    }
+  }
+  superinst* current = threadGMvars::current().curtask;
+  appinst* task = superinst::isvalid(current) ? current->gettop() : nullptr;
+  if (task != nullptr) taskinst::setctseqn(task, where);
+  return 0;
+}
+
 SQC_HANDLER(sqcTaskCommand) {
   (void)stack;
   switch (line.getsqc()) {
+    case kSetTaskMethod:
+      return settaskmethod(line, loc, false);
+    case kClearTaskMethod:
+      return settaskmethod(line, loc, true);
     case kOpenTask:
       return opentask(line, loc);
     case kCloseTask:
       return closetask(line, loc);
     default:
-      // The control method of the current task is not built yet.
       return kErrCmdUnavailable;
   }
 }
@@ -97,6 +129,9 @@ class taskopener final : public taskservice {
   int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len, appinst*& task,
                fldval* result) override {
     return taskinst::open(cls, name, loc, parms, len, task, result);
+  }
+  bool controlmethod(appinst* task, int32_t code, seqpt& where, bool& takes) override {
+    return taskinst::getControlMethod(task, code, where, takes);
   }
 };
 

@@ -9,6 +9,7 @@
 #include "library/tqiappinst.h"
 
 class appinst;
+struct locptype;
 
 class tqiTaskopen : public tqiAppinst {
  public:
@@ -16,4 +17,14 @@ class tqiTaskopen : public tqiAppinst {
   // The item of task under parent at attribute number attnum; the caller
   // owns it.
   static tqiTaskopen* make(appinst* task, tqitemref* parent, short attnum);
+
+  // A copy is a task item too, so that it still answers for the task.
+  tqitemref* dup1(int32_t* ident) const override;
+  // The related task (attribute 325) is the item of that task, so that a
+  // path goes on into it ($relatedtask.$name is the related task's name);
+  // every other attribute as an instance item makes it.
+  tqitemref* makeattitem1(const locptype& loc, short anum) override;
+  // The related task's item is assigned (9) and asked whether it can be
+  // (10) as the attribute of the task it was made under.
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 };

@@ -13,6 +13,7 @@
 #include "engine/edmode.h"
 #include "engine/edwc.h"
 #include "engine/method/clipfield.h"
+#include "engine/notation/tasksvc.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
@@ -333,8 +334,13 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
       case kStageTask: {
         stage = kLastStage;
         appinst* task = own->gettaskinst();
-        // The built-in task has no class, so no control method.
-        if (task && task != own && findmethod(task, 0, kControlMethod, code, true, where)) {
+        if (task == nullptr || task == own) return false;
+        // A method the task commands chose stands in place of the one the
+        // task's class marks (the built-in task has no class, so none).
+        bool takes = false;
+        if (!taskopens().controlmethod(task, code, where, takes))
+          takes = findmethod(task, 0, kControlMethod, code, true, where);
+        if (takes) {
           if (where.level == nullptr) where.level = task;
           report(where, kControlMethod, 0, inst, cls, fieldNumber, group, method, kind);
           return true;

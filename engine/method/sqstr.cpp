@@ -717,8 +717,12 @@ struct render {
   // its main parameter first has nothing after the operand.
   void noteneedsend(const text& op, const text& frame) {
     if (info.opkind != sqcinfo::kOpCalc || info.parmfirst || templ) return;
-    const bool brace = op.back() == '}' || op.front() == '{' || op.find(" {") != text::npos;
+    bool brace = op.back() == '}' || op.front() == '{' || op.find(" {") != text::npos;
     if (info.hasoptions()) {
+      // A main parameter the reader takes only in braces, when the line
+      // has none, can take nothing but a braced ending of the operand: a
+      // word that opens a brace elsewhere in it reads back as part of it.
+      if (brace && info.parmbraces && op.back() != '}' && operand(5).empty()) brace = false;
       operandneedsend = frame.empty() && (op.find(";;") != text::npos || brace ||
                                           readsasoptions(op, line.sqc, info, loc));
       return;

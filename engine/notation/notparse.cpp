@@ -151,6 +151,17 @@ tqitemref* findtaskvariable(tqitemref* parent, const locptype& loc, const std::v
   return tqitemref::makevar(ref.loc, ref.fn, ref.xn, parent, 0);
 }
 
+// Whether parent is the current or the active task as a path names it
+// under the root (not a group the path leaves out): a task that is known
+// only when the path runs, not when it is built.
+bool isvaryingtask(tqitemref* parent) {
+  const short anum = parent->anum();
+  if (anum != attnums::kCurrentTask && anum != attnums::kActiveTask) return false;
+  if (parent->implied()) return false;
+  tqitemref* up = parent->validparent();
+  return up != nullptr && up->kind() == tqiRoot::kRootKind;
+}
+
 // Whether c is one of the terminators.
 bool isterminator(const strxxx* terms, uchar c) {
   if (terms == nullptr) return false;
@@ -660,6 +671,15 @@ tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldva
       const short anum =
           table ? attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()), table) : 0;
       if (anum != 0) found = parent->makeattitem1(loc, anum);
+      // The task current when a path is built (the built-in task, or any
+      // other) need not be the one current when it runs: a name no
+      // attribute has is kept as a message to the methods of whichever
+      // task that is, which says so when it has no such method.
+      if (found == nullptr && anum == 0 &&
+          attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()),
+                           listnotation::allattnums()) == 0 &&
+          isvaryingtask(parent))
+        found = dmrMakeCustomatt(parent, chars.data(), static_cast<int32_t>(chars.size()));
     }
     if (found) return found;
   }

@@ -208,6 +208,10 @@ int16_t taskservice::open(const fmtref&, strxxx*, const locptype*, uchar*, int32
   task = nullptr;
   return kErrCmdUnavailable;
 }
+bool taskservice::controlmethod(appinst*, int32_t, seqpt&, bool& takes) {
+  takes = false;
+  return false;
+}
 
 namespace {
 serviceslot<taskservice>& taskslot() {

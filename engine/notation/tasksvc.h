@@ -1,10 +1,13 @@
 #pragma once
-// What the root's group of open tasks needs of the task layer: opening a
-// task instance of a task class, the same open the task commands use. A
-// file of its own because the task layer sits above the notation core and
-// installs its answer here (settaskservice).
+// What the layers below the task layer need of it: opening a task instance
+// of a task class (the root's group of open tasks opens one as the task
+// commands do), and the control method those commands give a task (which
+// window events reach after the window's own handlers). A file of its own
+// because the task layer sits above the notation core and installs its
+// answer here (settaskservice).
 //
-// The built-in answer says there is no task layer: nothing opens (8261).
+// The built-in answer says there is no task layer: nothing opens (8261),
+// and every task keeps the control method its class marks.
 
 #include <cstdint>
 
@@ -15,6 +18,7 @@ class fldval;
 class strxxx;
 struct fmtref;
 struct locptype;
+struct seqpt;
 
 class taskservice {
  public:
@@ -26,6 +30,10 @@ class taskservice {
   // not leave it open; 1579 when an open task has that name (task null).
   virtual int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
                        appinst*& task, fldval* result);
+  // Whether the task commands chose the task's control method, in place of
+  // the method its class marks as one: when they did, where is that method
+  // (nothing after a clear) and takes whether it handles event code.
+  virtual bool controlmethod(appinst* task, int32_t code, seqpt& where, bool& takes);
 };
 
 taskservice* settaskservice(taskservice* service);

@@ -293,6 +293,11 @@ TEST_F(LineTrip, LinesComeBackAsTheyWereStored) {
       // nor are such an operand, its option list and an in-line comment
       // that ends in a brace one braced main parameter
       {140, "", "{c}", "show message {x} ()     ;; {c}", "{x}"},
+      // without a main parameter, a braced word that does not end the
+      // operand cannot be read as one: no option list is needed
+      {140, "", "", "show message {x} y", "{x} y"},
+      {141, "", "", "ask yes no a {b} c", "a {b} c"},
+      {140, "m", "", "show message {x} y () {m}", "{x} y"},
       // a parameter after a blank that reads as an empty option list, or
       // as one of the command's options, is written in braces
       {59, "()", "", "launch {()}"},

@@ -7,6 +7,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/iface/gmvars.h"
+#include "library/tqiappinst.h"
 #include "server/taskinst.h"
 
 namespace {
@@ -108,6 +109,55 @@ TEST_F(TaskCommands, AClassThatIsNoTaskClassOpensNothing) {
       EXPECT_GT(gm.errcode, 100000);
     EXPECT_EQ(tasks(), 0);
   }
+}
+
+// A task's method calls another of its methods through the current task:
+// the line builds whichever task is current while it is built (here the
+// built-in task, which has no methods), and when it runs the call reaches
+// the method of the task that is current then. A current task without
+// such a method refuses the call with the error of a message nobody takes.
+TEST_F(TaskCommands, TheCurrentTasksMethodsAnswerWhenThePathRuns) {
+  storetext(host.get(), worker, 0, 1, "$mymethod", "set got to concat(got,'m;')\nReturn 7");
+  storetext(host.get(), worker, 0, 2, "$go", "Return $thistask.$mymethod()+1");
+  threadGMvars& gm = threadGMvars::current();
+  for (superinst* building : {static_cast<superinst*>(nullptr), static_cast<superinst*>(appinst::builtintask)}) {
+    gm.curtask = building;
+    EXPECT_EQ(buildmessage("set n to $thistask.$mymethod()"), "") << (building ? "built-in task" : "no task");
+  }
+  gm.curtask = appinst::builtintask;
+  run("open task Worker/t1");
+  appinst* t1 = taskof("t1");
+  ASSERT_NE(t1, nullptr);
+  gm.curtask = t1;
+  vars v = run("set n to $thistask.$mymethod()\nset code to $root.$tasks.t1.$go()");
+  gm.curtask = appinst::builtintask;
+  EXPECT_EQ(v.n, 7);
+  EXPECT_EQ(v.code, 8);
+  EXPECT_EQ(got(), "t1=;m;m;");
+  gm.errcode = 0;
+  v = run("set n to 5\nset n to $thistask.$mymethod()");
+  EXPECT_EQ(gm.errcode % 100000, tqiCustomatt::kErrNotTaken) << gm.errtext.view();
+  EXPECT_EQ(got(), "t1=;m;m;");
+  gm.errcode = 0;
+}
+
+// A task's related task goes on as the path to that task: its name, and
+// the same through a copy of the task's item and through a call of the
+// attribute.
+TEST_F(TaskCommands, TheRelatedTaskIsThePathToThatTask) {
+  run("open task Worker/t1\nopen task Worker/t2");
+  appinst* t1 = taskof("t1");
+  ASSERT_NE(t1, nullptr);
+  EXPECT_EQ(run("set s to $root.$tasks.t1.$relatedtask.$name").s, "t1") << "at first the task itself";
+  threadGMvars& gm = threadGMvars::current();
+  gm.curtask = t1;
+  vars v = run("set n to $root.$tasks.t1.$relatedtask.$assign($root.$tasks.t2)");
+  gm.curtask = appinst::builtintask;
+  EXPECT_EQ(v.n, 1);
+  const char* paths[] = {"set s to $root.$tasks.t1.$relatedtask.$name",
+                         "set s to $root.$tasks.t1.$relatedtask().$name",
+                         "make r refer to $root.$tasks.t1\nset s to r.$relatedtask.$name"};
+  for (const char* text : paths) EXPECT_EQ(run(text).s, "t2") << text;
 }
 
 }  // namespace

@@ -82,6 +82,41 @@ TEST_F(WindowFields, FieldEventsRunTheirHandlersLevelByLevel) {
   EXPECT_EQ(log(), "");
 }
 
+// The task commands choose the current task's control method: the method
+// they name takes the task's part of the events in place of the one the
+// task's class marks, and after a clear the task takes none; a name that
+// is no method of the class is refused with its error.
+TEST_F(WindowFields, TheTaskCommandsChooseTheTasksControlMethod) {
+  method(worker, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'T')");
+  method(worker, 0, "$other", "on event 10\nset #S1 to concat(#S1,'O')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  const auto click = [&] {
+    EXPECT_EQ(doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr), 1);
+    return log();
+  };
+  const auto intask = [&](const std::string& text) {
+    superinst* before = threadGMvars::current().curtask;
+    threadGMvars::current().curtask = task;
+    const roottest::vars v = run("set n to 1\n" + text + "\nset n to 2");
+    threadGMvars::current().curtask = before;
+    return v.n;
+  };
+  EXPECT_EQ(click(), "T");
+  EXPECT_EQ(intask("set task method Worker/$other"), 2);
+  EXPECT_EQ(click(), "O");
+  threadGMvars::current().errcode = 0;
+  EXPECT_EQ(intask("set task method Worker/$nosuch"), 1) << "the line fails";
+  EXPECT_NE(threadGMvars::current().errcode, 0);
+  threadGMvars::current().errcode = 0;
+  EXPECT_EQ(click(), "O") << "a refused line changes nothing";
+  EXPECT_EQ(intask("clear task method"), 2);
+  EXPECT_EQ(click(), "");
+  EXPECT_EQ(intask("set task method Worker/$fieldevents"), 2);
+  EXPECT_EQ(click(), "T");
+}
+
 // The window's own event: a close whose handler waits closes the window
 // when the wait ends, unless the handler discarded it; the handler gets
 // the event's parameters.
