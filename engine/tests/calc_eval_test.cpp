@@ -244,8 +244,9 @@ TEST_F(CalcEval, ErrorsInsideTextsAreLoggedOnce) {
     EXPECT_EQ(lines.size(), c.lines) << c.name;
     // A division's line names the calculation that failed, not the whole
     // text.
-    if (c.error == kErrCalcDivZero)
+    if (c.error == kErrCalcDivZero) {
       for (const std::string& line : lines) EXPECT_NE(line.find("4/0\t" + message), std::string::npos) << line;
+    }
   }
   traceClear();
   loc.app = nullptr;
