@@ -362,6 +362,8 @@ public:
   void group1(short memberkind, short parmcounts, uchar handled, short descid,
               short groupanum, short op, short f, valpasstype &vp,
               fldval &result);
+  // The list methods 50 to 53 over the members the group has when the call
+  // begins; members a calculation adds meanwhile are not visited.
   void makelist(short op, valpasstype &vp, fldval &result);
   // The group of open libraries (attribute 68 of the root, and of data file
   // items); engine/notation/rootgroups.cpp.
