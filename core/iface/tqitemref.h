@@ -386,6 +386,12 @@ public:
   bool hasparms(valpasstype &vp);
   short getparmcount(valpasstype &vp);
   bool getparmval(short i, valpasstype &vp, fldval &result);
+  // Parameter i as a name to assign: its text in the native character set,
+  // blanks at both ends dropped when the text would not fit otherwise.
+  // False (and name empty) when the name is longer than 255 characters: a
+  // name is refused, never cut. nametext does the same for a value.
+  bool getparmname(short i, valpasstype &vp, str255 &name);
+  static bool nametext(fldval &value, str255 &name);
   bool getparmcalc(short i, valpasstype &vp, handle &calc, short &kind);
   int16_t getparmval(short i, valpasstype &vp, const locptype &loc, short kind,
                      handle &calc, uchar allowempty);
