@@ -5,6 +5,7 @@
 // gone, the method, index and connection groups with their limits, and the
 // class row properties of value1.
 
+#include <climits>
 #include <list>
 #include <memory>
 #include <string>
@@ -298,10 +299,24 @@ TEST_F(ClassItem, FlagsOfCheckedOutAndComponentKind) {
   EXPECT_EQ(ask(rep, 124, 9, 0, {num(1)}).getlong(), 1);
   EXPECT_EQ(ask(rep, 124, 0, 0).getlong(), 1);
 
-  // The icon id.
+  // The icon id, a 32-bit pattern: every 32-bit value is kept whole (a
+  // calculation's -2147483648 is a number), a number beyond takes the
+  // nearer end.
   EXPECT_EQ(ask(rep, 122, 0, 0).getlong(), 0);
   EXPECT_EQ(ask(rep, 122, 9, 0, {num(1234)}).getlong(), 1);
   EXPECT_EQ(ask(rep, 122, 0, 0).getlong(), 1234);
+  const struct {
+    double given;
+    int32_t kept;
+  } icons[] = {{-2147483648.0, INT32_MIN}, {-3e9, INT32_MIN}, {2147483647.0, INT32_MAX},
+               {3e9, INT32_MAX},           {-2.5, -3},         {0x10000001, 0x10000001}};
+  for (const auto& i : icons) {
+    SCOPED_TRACE(i.given);
+    fldval given;
+    given.setnum(i.given, 0);
+    EXPECT_EQ(ask(rep, 122, 9, 0, {given}).getlong(), 1);
+    EXPECT_EQ(ask(rep, 122, 0, 0).getlong(), i.kept);
+  }
 }
 
 TEST_F(ClassItem, FolderPathAndCycleGuard) {
