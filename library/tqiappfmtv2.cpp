@@ -638,7 +638,13 @@ bool tqiAppfmt::isa(valpasstype& vp, fldval& result) {
 // front goes into that library when one of that name is open.
 bool tqiAppfmt::subclass(valpasstype& vp, fldval& result) {
   const locptype& loc = *vp.location;
-  str255 name = parmtext(*this, vp);
+  // A name too long for a class is refused, not cut.
+  str255 name;
+  if (!getparmname(1, vp, name)) {
+    setrterror(kErrBadName);
+    result.setitemref(nullptr, 0);
+    return true;
+  }
   fldval flag;
   if (getparmcount(vp) >= 2) getparmval(2, vp, flag);
   if (name.len() == 0 || storeof(mRef) == nullptr) {

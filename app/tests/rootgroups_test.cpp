@@ -830,6 +830,18 @@ TEST_F(RootGroups, AListOfMembersIsMadeOfTheGroupAsItStoodWhenTheCallBegan) {
   EXPECT_EQ(v.s, std::to_string(static_cast<int>(2 * v.code)));
 }
 
+// A class added through a group with a name longer than a class keeps is
+// refused with the bad name error, not made under the name cut short.
+TEST_F(RootGroups, AClassAddedWithANameTooLongIsRefused) {
+  const std::string toolong = "concat('" + std::string(200, 'k') + "','" + std::string(56, 'k') + "')";
+  const vars v = run("set n to $clib.$codeclasses.$count()\nset #ERRCODE to 0\n"
+                     "set s to concat('[',$clib.$codeclasses.$add(" + toolong + ").$name,']')\nset code to #ERRCODE\n"
+                     "set msg to $clib.$codeclasses.$count()");
+  EXPECT_EQ(v.s, "[]");
+  EXPECT_EQ(v.code, 1546);
+  EXPECT_EQ(v.msg, std::to_string(static_cast<int>(v.n)));
+}
+
 // Another library's classes as a method of the host library sees them
 // through notation: only those marked always visible, until the host lets
 // its code see the rest ($seeinternalclasses, kept in the host library);

@@ -477,6 +477,12 @@ TEST_F(ClassItem, MakesSubclasses) {
     SCOPED_TRACE(refused);
     EXPECT_EQ(keep(ask(it, 163, 0, 0, {text(refused)})), nullptr);
   }
+  // A name too long for a class is refused, not cut.
+  const std::string toolong(256, 'C');
+  EXPECT_EQ(keep(ask(it, 163, 0, 0, {text(toolong)})), nullptr);
+  int32_t found = 0;
+  fmtty type = 0;
+  EXPECT_FALSE(classdir(lib.get()).find(str255(toolong.substr(0, 255).c_str(), kCsetNative), found, type, 1, 1));
   // A name whose part before the separator names no open library is the
   // subclass's whole name, in this library.
   tqiAppfmt* named = tqiAppfmt::classof(keep(ask(it, 163, 0, 0, {text("nolib.Child")})));
