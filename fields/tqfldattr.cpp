@@ -10,6 +10,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr short kAttName = 1;
+// A name a field cannot take: longer than it keeps.
+constexpr int16_t kErrBadName = 1546;
 constexpr short kAttNumber = 25;
 constexpr short kAttTop = 401;
 constexpr short kAttLeft = 402;
@@ -250,8 +253,12 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       }
       if (operation == kOpCanAssign) return answer(top != nullptr && top != this);
       if (!given || top == nullptr || top == this) return answer(false);
+      // A name too long to keep is refused, and the field keeps its name.
       str255 name;
-      v.getchar(name, 0);
+      if (!tqitemref::nametext(v, name)) {
+        setrterror(kErrBadName);
+        return answer(false);
+      }
       stripblank(name, 1, 1);
       return answer(top->setUdName(this, name));
     }

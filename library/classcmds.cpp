@@ -147,6 +147,18 @@ str255 stripped(const strxxx* text) {
   return s;
 }
 
+// A class name notation cannot reach: the separator character in it makes
+// the part before it read as a library's name (as in "library.class", a
+// superclass or a subclass in another library), so the class would be
+// looked for under a name it does not have, and its full name cannot be
+// written. Renaming and copying refuse it; a new class may still take one,
+// as a subclass named after a library that is not open does.
+bool unreachable(const str255& name) {
+  for (short i = 1; i <= name.len(); ++i)
+    if (name[i] == sepch) return true;
+  return false;
+}
+
 // A name that reads as an integer or a number: notation would take it for
 // a class number. Only a decimal number counts: the C library also reads
 // "nan", "inf", "infinity" and hexadecimal text, which are names here.
@@ -286,6 +298,7 @@ int16_t renameclass(tqappfileStd* lib, const fmtref& ref, short cmd, strxxx* tex
   const str255 name = stripped(text);
   if (name.len() == 0) return kErrNoName;
   if (readsasnumber(name)) return kErrNumericName;
+  if (unreachable(name)) return kErrBadName;
   classdir dir(lib);
   str255 old;
   dir.getname(ref.cls, old);
@@ -378,6 +391,7 @@ int16_t duplicate(tqappfileStd* lib, fmtref& ref, strxxx* text) {
   if (dir.getflag(ref.cls) & kFlagProtected) return ref.fcmderr(kErrClassPrivate);
   const str255 name = stripped(text);
   if (name.len() == 0) return kErrNoName;
+  if (unreachable(name)) return kErrBadName;
   int32_t number = 0;
   fmtty found = 0;
   if (dir.find(name, number, found, 1, 1)) return kErrNameExists;

@@ -4,6 +4,7 @@
 // layer; the library item hands its group attributes to tqiAppfile::formats.
 
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
@@ -32,6 +33,8 @@ constexpr short kDescRemove = 1903;
 // Class commands: a new class of a type is 100 + the type; delete.
 constexpr short kCmdNewClass = 100;
 constexpr short kCmdDelete = 75;
+// A name a class cannot take.
+constexpr int16_t kErrBadName = 1546;
 
 // Parameter counts packed for the common group handling: least in the low
 // byte, greatest in the high byte.
@@ -161,7 +164,11 @@ bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasst
       fldval name, folder;
       getparmval(n, vp, name);
       str255 text;
-      if (!name.isnull()) name.getchar(text, 0);
+      // A name too long for a class is refused, not cut.
+      if (!tqitemref::nametext(name, text)) {
+        setrterror(kErrBadName);
+        return empty();
+      }
       if (text.empty()) return empty();
       const int32_t stored = all && getparmval(static_cast<short>(n + 1), vp, folder) && !folder.isnull()
                                  ? folder.getlong()

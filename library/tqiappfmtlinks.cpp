@@ -4,11 +4,14 @@
 // and the class methods (open, new object, instance list, Unicode). Apart
 // from value2 because these read the class row and route to the groups.
 
+#include <climits>
+#include <cmath>
 #include <memory>
 
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
+#include "core/text/number.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
@@ -43,6 +46,23 @@ constexpr opendesc kOpenDescs[] = {{kFmtReport, 1897, 1978},
                                    {kFmtMenu, 1896, 1977},
                                    {kFmtTask, 1898, 1979},
                                    {kFmtToolbar, 1899, 1980}};
+
+// An icon id as parameter 1 gives it. The id is a 32-bit pattern (its low
+// bits name the icon, the bits above its size), so every 32-bit value is
+// kept whole, -2147483648 too, which the general integer reading of a
+// number would make -2147483647; a number is rounded (halves away from
+// zero) and one beyond the 32 bits takes the nearer end.
+int32_t iconidof(fldval& v) {
+  if (v.gettype() != kNumber) return v.getlong();
+  double x = 0;
+  short dp = 0;
+  v.getnum(x, dp);
+  if (std::isnan(x)) return 0;
+  const double r = x >= 0 ? std::round(x + smallreal) : std::round(x - smallreal);
+  if (r <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  if (r >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  return static_cast<int32_t>(r);
+}
 
 }  // namespace
 
@@ -190,7 +210,7 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
       } else if (b == 9) {
         fldval v;
         getparmval(1, vp, v);
-        const int32_t icon = v.getlong();
+        const int32_t icon = iconidof(v);
         if (icon == infonumber(lib, mRef.cls, kColIcon)) {
           answer(result, true);
         } else {

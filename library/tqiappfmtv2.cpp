@@ -53,6 +53,8 @@ constexpr short kConstKindNone = 1080;
 constexpr short kConstKindLast = 1087;
 
 // Texts.
+// A name the class cannot take (too long, or one notation cannot reach).
+constexpr int16_t kErrBadName = 1546;
 constexpr short kDescIdent = 2033;
 constexpr short kDescFolderPath = 2016;
 constexpr int32_t kTextFolderLoop = 8929;
@@ -278,8 +280,15 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
         return true;
       }
       if (b == 9) {
-        str255 name = parmtext(*this, vp);
-        answer(result, name.len() > 0 && mRef.dofcmd(70, &name) == 0);
+        // A name too long to keep, or one notation could not reach (the
+        // rename command's refusal), is refused with the bad name error;
+        // the class keeps its name.
+        str255 name;
+        const int16_t err = !getparmname(1, vp, name) ? kErrBadName
+                            : name.len() > 0          ? mRef.dofcmd(70, &name)
+                                                      : int16_t{1};
+        if (err == kErrBadName) setrterror(err);
+        answer(result, err == 0);
         return true;
       }
       if (b == 10) {
@@ -629,7 +638,13 @@ bool tqiAppfmt::isa(valpasstype& vp, fldval& result) {
 // front goes into that library when one of that name is open.
 bool tqiAppfmt::subclass(valpasstype& vp, fldval& result) {
   const locptype& loc = *vp.location;
-  str255 name = parmtext(*this, vp);
+  // A name too long for a class is refused, not cut.
+  str255 name;
+  if (!getparmname(1, vp, name)) {
+    setrterror(kErrBadName);
+    result.setitemref(nullptr, 0);
+    return true;
+  }
   fldval flag;
   if (getparmcount(vp) >= 2) getparmval(2, vp, flag);
   if (name.len() == 0 || storeof(mRef) == nullptr) {

@@ -7,6 +7,7 @@
 
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/instance.h"
@@ -20,6 +21,9 @@
 #include "library/tqiappinst.h"
 
 namespace {
+
+// A name an instance cannot take: longer than it keeps.
+constexpr int16_t kErrBadName = 1546;
 
 // Attribute numbers up to this one are never taken by class methods.
 constexpr short kLastFixedAnum = 59;
@@ -191,9 +195,14 @@ bool appinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
         return true;
       }
       if (op == 9) {
-        fldval param;
+        // A name too long to keep is refused, and the instance keeps its
+        // name.
         str255 text;
-        if (item != nullptr && item->getparmval(1, block, param)) param.getchar(text, 0);
+        if (item != nullptr && !item->getparmname(1, block, text)) {
+          setrterror(kErrBadName);
+          result.setlong(0);
+          return true;
+        }
         result.setlong(setname(&text, 0) ? 1 : 0);
         return true;
       }

@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -18,7 +17,6 @@
 namespace {
 
 constexpr int kBacklog = 64;
-constexpr const char* kLoopback = "127.0.0.1";
 
 // Changed by the stack that holds the execution turn; read by any thread.
 std::mutex gLock;
@@ -30,23 +28,6 @@ int gBindError = 0;  // errno of the last failed bind or listen, 0 after a succe
 
 }  // namespace
 
-bool COMMparsePortText(const std::string& text, std::string& address, int& port) {
-  address = kLoopback;
-  port = 0;
-  std::string digits = text;
-  const size_t colon = text.rfind(':');
-  if (colon != std::string::npos) {
-    address = text.substr(0, colon);
-    digits = text.substr(colon + 1);
-    if (address.empty()) return false;
-  }
-  if (digits.empty() || digits.size() > 5) return false;
-  for (char ch : digits)
-    if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
-  port = std::stoi(digits);
-  return port >= 1 && port <= 65535;
-}
-
 bool COMMstartServer() {
   std::lock_guard<std::mutex> g(gLock);
   if (gSocket >= 0) return true;
@@ -54,7 +35,7 @@ bool COMMstartServer() {
   CFGgetConfigString(cfgPrefs, cfgPrefWebPort, text, str255());
   std::string address;
   int port = 0;
-  if (!COMMparsePortText(std::string(text.view()), address, port)) return false;
+  if (!CFGreadPortText(std::string(text.view()), address, port)) return false;
   sockaddr_in at{};
   at.sin_family = AF_INET;
   at.sin_port = htons(static_cast<uint16_t>(port));

@@ -28,7 +28,3 @@ bool COMMserverStarted();
 int COMMlastBindError();
 // The address and port the listener is bound to (false when none).
 bool COMMlistenerAddress(std::string& address, int& port);
-// Splits the port text of the preferences: "port" gives the loopback
-// address, "address:port" the address given. False when the port is not 1
-// to 65535 in digits.
-bool COMMparsePortText(const std::string& text, std::string& address, int& port);

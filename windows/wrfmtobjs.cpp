@@ -18,6 +18,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqitemref.h"
@@ -195,6 +196,8 @@ void fillrecord(crbtype& record, const int32_t (&values)[kAddValues]) {
 
 // Attributes of a record besides its name and ident.
 constexpr short kAttName = 1;
+// A name a record cannot take: longer than it keeps.
+constexpr int16_t kErrBadName = 1546;
 constexpr short kAttNumber = 440;
 constexpr short kAttType = 441;
 constexpr short kAttIsBack = 442;
@@ -328,12 +331,11 @@ bool recordattrib(tqitemref* item, const fmtref& cls, short number, bool window,
         done = window && !back && to >= 1 && to <= fmt.getownfldcnt() &&
                swapfields(fmt, cls, number, static_cast<short>(to));
       } else if (done && a == kAttName) {
-        done = !back;
-        if (done) {
-          str255 name;
-          v.getchar(name, 0);
-          fmt.setfldname(number, name);
-        }
+        // A name too long to keep is refused, and the record keeps its name.
+        str255 name;
+        done = !back && tqitemref::nametext(v, name);
+        if (!back && !done) setrterror(kErrBadName);
+        if (done) fmt.setfldname(number, name);
       } else if (done) {
         const int32_t to = v.getlong();
         done = boundok(a, type, to);

@@ -875,6 +875,18 @@ TEST_F(RootIdeClasses, RenamingAsksWhetherTheNameIsReplacedEverywhere) {
   // A bad name or no class: false.
   EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), text(""), num(1)}), 0);
   EXPECT_EQ(opnum(19, {num(0), text("X"), num(1)}), 0);
+  // A name longer than a class keeps is refused with the bad name error,
+  // not cut, and nothing is asked.
+  asked.clear();
+  sayyes = true;
+  const std::string toolong(256, 'L');
+  fldval longname;
+  longname.setchar(kCsetNative, reinterpret_cast<const uchar*>(toolong.data()), static_cast<int32_t>(toolong.size()), 0);
+  qrtime::seterrcode(0);
+  EXPECT_EQ(opnum(19, {classitem(cls, kFmtObject), longname}), 0);
+  EXPECT_EQ(qrtime::geterrcode(), 1546);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(name(cls), "Newest");
 }
 
 TEST_F(RootIdeClasses, DeletingAsksToGoOnOnlyWhenTheDeleteFailed) {

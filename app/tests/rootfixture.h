@@ -122,7 +122,10 @@ class rootfx : public libtest::libenginefx {
   // the host library and another type.
   vars run(const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {},
            const char* super = nullptr, fmtty type = kFmtCode) {
-    const int32_t cls = runner(super, type);
+    return runin(runner(super, type), text, locals);
+  }
+  // The same in a class runner made, which may have other methods.
+  vars runin(int32_t cls, const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
     storetext(host.get(), cls, 0, 0, "$construct", text, locals, 0);
     appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
     fldval result;

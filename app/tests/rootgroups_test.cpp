@@ -811,6 +811,37 @@ TEST_F(RootGroups, GroupsMakeListsOfAndSendToTheirVisibleMembers) {
   app->findapp(str255("two", kCsetNative), 1, &other)->setprivate(nullptr);
 }
 
+// A list of a group's members is made of the members the group had when
+// the call began: a calculation that adds a class for every member it runs
+// on does not reach the classes it adds (a walk that did would not end
+// while the calculation went on adding; this one stops adding at twenty).
+TEST_F(RootGroups, AListOfMembersIsMadeOfTheGroupAsItStoodWhenTheCallBegan) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$grow",
+            "if $clib.$codeclasses.$count()<20\n"
+            "make r refer to $clib.$codeclasses.$add(concat('zz',$clib.$codeclasses.$count()))\nend if\nReturn 1");
+  const vars v = runin(cls,
+                       "set code to $clib.$codeclasses.$count()\n"
+                       "set lst to $clib.$codeclasses.$makelist($cinst.$grow())\nset n to lst.$linecount\n"
+                       "set s to $clib.$codeclasses.$count()");
+  ASSERT_GT(v.code, 0);
+  ASSERT_LT(v.code, 10);
+  EXPECT_EQ(v.n, v.code);
+  EXPECT_EQ(v.s, std::to_string(static_cast<int>(2 * v.code)));
+}
+
+// A class added through a group with a name longer than a class keeps is
+// refused with the bad name error, not made under the name cut short.
+TEST_F(RootGroups, AClassAddedWithANameTooLongIsRefused) {
+  const std::string toolong = "concat('" + std::string(200, 'k') + "','" + std::string(56, 'k') + "')";
+  const vars v = run("set n to $clib.$codeclasses.$count()\nset #ERRCODE to 0\n"
+                     "set s to concat('[',$clib.$codeclasses.$add(" + toolong + ").$name,']')\nset code to #ERRCODE\n"
+                     "set msg to $clib.$codeclasses.$count()");
+  EXPECT_EQ(v.s, "[]");
+  EXPECT_EQ(v.code, 1546);
+  EXPECT_EQ(v.msg, std::to_string(static_cast<int>(v.n)));
+}
+
 // Another library's classes as a method of the host library sees them
 // through notation: only those marked always visible, until the host lets
 // its code see the rest ($seeinternalclasses, kept in the host library);

@@ -277,10 +277,19 @@ bool connects(const char* address, int port) {
 // property inspector is told and code is not.
 TEST_F(RootPrefs, AssigningThePortStartsTheServerOnTheLoopbackAddress) {
   ASSERT_FALSE(COMMhasListener());
-  // A text that is no port starts nothing, but is kept.
+  // A text that is no port starts nothing, but is kept (it may name a
+  // service).
   vars v = run("set n to $root.$prefs.$serverport.$assign('web')\nset s to $root.$prefs.$serverport");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.s, "web");
+  EXPECT_FALSE(COMMhasListener());
+  // A number that is no port is refused: nothing is stored, nothing starts.
+  for (const char* refused : {"-1", "0", "65536", "127.0.0.1:-1", "+80000"}) {
+    v = run(std::string("set n to $root.$prefs.$serverport.$assign('") + refused +
+            "')\nset s to $root.$prefs.$serverport");
+    EXPECT_EQ(v.n, 0) << refused;
+    EXPECT_EQ(v.s, "web") << refused;
+  }
   EXPECT_FALSE(COMMhasListener());
 
   const std::string port = std::to_string(freeport());

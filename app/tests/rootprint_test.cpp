@@ -16,10 +16,11 @@ using roottest::vars;
 
 // The table holds the devices whose class is built: of the built-in ones
 // the disk file (4), the memory device (5), the clipboard (6), the text file
-// (8) and the base device (9). The walk starts at device 1 whatever the table
-// holds and then passes over the empty entries; find by ident tests the
-// table, find by name ignores case and falls back on a constant whose
-// value is a device.
+// (8) and the base device (9). The walk goes over the devices the table
+// holds, from the first of them (not device 1 while its entry is empty: a
+// member without a name that finding by name never matched), and every
+// member is found by the name it shows; find by ident tests the table, find
+// by name ignores case and falls back on a constant whose value is a device.
 TEST_F(RootPrint, DevicesAreWalkedAndFoundInTheTable) {
   // (r.$ident would be the class variable's own number: idents are asked
   // of the group's answers directly.)
@@ -27,15 +28,20 @@ TEST_F(RootPrint, DevicesAreWalkedAndFoundInTheTable) {
                "set s to concat('[',$root.$devices.$first().$name,']')\nset code to $root.$devices.$next(r).$ident\n"
                "make r refer to $root.$devices.$next(r)\nset s to concat(s,r.$name)\n"
                "set msg to concat('[',$root.$devices.$next(r).$ident,']')");
-  EXPECT_EQ(v.n, 1);
-  EXPECT_EQ(v.code, 4);
-  EXPECT_EQ(v.s, "[]disk");
-  EXPECT_EQ(v.msg, "[5]");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.code, 5);
+  EXPECT_EQ(v.s, "[disk]memory");
+  EXPECT_EQ(v.msg, "[6]");
+
+  v = run("set lst to $root.$devices.$makelist($ref.$name)\nset s to ''\n"
+          "for code from 1 to lst.$linecount step 1\n"
+          "set s to concat(s,lst.[code].1,'=',$root.$devices.$findname(lst.[code].1).$ident,'/')\nend for");
+  EXPECT_EQ(v.s, "disk=4/memory=5/clipboard=6/textfile=8/base=9/");
 
   v = run("set n to $root.$devices.$findident(9).$ident\nset code to $root.$devices.$count()\n"
           "set s to concat('[',$root.$devices.$findident(1).$ident,'][',$root.$devices.$findident(33).$ident,']')");
   EXPECT_EQ(v.n, 9);
-  EXPECT_EQ(v.code, 6);
+  EXPECT_EQ(v.code, 5);
   EXPECT_EQ(v.s, "[0][0]");
 
   // kPopupList is a constant of value 9; kFalse's value 0 is no device.

@@ -362,6 +362,8 @@ public:
   void group1(short memberkind, short parmcounts, uchar handled, short descid,
               short groupanum, short op, short f, valpasstype &vp,
               fldval &result);
+  // The list methods 50 to 53 over the members the group has when the call
+  // begins; members a calculation adds meanwhile are not visited.
   void makelist(short op, valpasstype &vp, fldval &result);
   // The group of open libraries (attribute 68 of the root, and of data file
   // items); engine/notation/rootgroups.cpp.
@@ -384,6 +386,12 @@ public:
   bool hasparms(valpasstype &vp);
   short getparmcount(valpasstype &vp);
   bool getparmval(short i, valpasstype &vp, fldval &result);
+  // Parameter i as a name to assign: its text in the native character set,
+  // blanks at both ends dropped when the text would not fit otherwise.
+  // False (and name empty) when the name is longer than 255 characters: a
+  // name is refused, never cut. nametext does the same for a value.
+  bool getparmname(short i, valpasstype &vp, str255 &name);
+  static bool nametext(fldval &value, str255 &name);
   bool getparmcalc(short i, valpasstype &vp, handle &calc, short &kind);
   int16_t getparmval(short i, valpasstype &vp, const locptype &loc, short kind,
                      handle &calc, uchar allowempty);

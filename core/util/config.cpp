@@ -399,3 +399,24 @@ void CFGsetConfigArray(CFGgroup group, int32_t item, const short* values, short 
   }
   CFGsetConfigString(group, item, text);
 }
+
+bool CFGreadPortText(const std::string& text, std::string& address, int& port) {
+  address = "127.0.0.1";
+  port = 0;
+  std::string digits = text;
+  const size_t colon = text.rfind(':');
+  if (colon != std::string::npos) {
+    address = text.substr(0, colon);
+    digits = text.substr(colon + 1);
+    if (address.empty()) return false;
+  }
+  if (digits.empty() || digits.size() > 5) return false;
+  int n = 0;
+  for (char ch : digits) {
+    if (ch < '0' || ch > '9') return false;
+    n = n * 10 + (ch - '0');
+  }
+  if (n < 1 || n > 65535) return false;
+  port = n;
+  return true;
+}

@@ -183,6 +183,13 @@ bool CFGgetConfigArray(CFGgroup group, int32_t item, short* values, short count)
 // Stores the numbers as one text, separated by "," (cut at 255 characters).
 void CFGsetConfigArray(CFGgroup group, int32_t item, const short* values, short count);
 
+// Reads the text of the web server's port item (cfgPrefWebPort): "port" or
+// "address:port", the port 1 to 65535 in at most five digits, the address
+// not empty (without one, the loopback address 127.0.0.1). False for any
+// other text, an empty one included. The server starts from it, and the
+// preferences refuse to store a text it would not start from.
+bool CFGreadPortText(const std::string& text, std::string& address, int& port);
+
 // The full path of the store file in the operating system's form (UTF-8);
 // empty while the store has no file.
 const std::string& CFGpathName();

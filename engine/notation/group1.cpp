@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "core/data/finfotype.h"
@@ -303,6 +304,17 @@ tqitemref* nextmember(tqitemref* group, tqitemref* member, const locptype& loc) 
     return nullptr;
   }
   return next;
+}
+
+// The members of a group as it stands now, each a chain the caller owns. A
+// walk over them visits these and no others, whatever a calculation run on
+// one of them adds to the group (a calculation that adds a member for every
+// member visited would otherwise never end).
+std::vector<std::unique_ptr<tqitemref>> groupmembers(tqitemref* group, const locptype& loc) {
+  std::vector<std::unique_ptr<tqitemref>> members;
+  for (tqitemref* member = nextmember(group, nullptr, loc); member; member = nextmember(group, member, loc))
+    members.emplace_back(member);
+  return members;
 }
 
 }  // namespace
@@ -677,21 +689,20 @@ void tqitemref::makelist(short op, valpasstype& vp, fldval& result) {
   qlist list;
   short before = 0;
   int32_t line = 0;  // 0: append at the end
-  tqitemref* member = nullptr;
+  std::vector<std::unique_ptr<tqitemref>> members;
   std::vector<fldval> firstvalues;
   if (op == 50) {
-    member = nextmember(this, nullptr, loc);
+    members = groupmembers(this, loc);
     if (list.clear(listVariable) != 0) {
-      delete member;
       nolist();
       return;
     }
     // The columns take the types of the values the first member gives.
-    if (member) {
+    if (!members.empty()) {
       firstvalues.resize(static_cast<size_t>(parms > 0 ? parms : 0));
       for (short i = 1; i <= parms; ++i) {
         fldval& value = firstvalues[static_cast<size_t>(i - 1)];
-        evalon(member, i, vp, value);
+        evalon(members.front().get(), i, vp, value);
         finfotype type;
         type.type = value.gettype();
         type.subtype = value.getsubtype();
@@ -701,7 +712,6 @@ void tqitemref::makelist(short op, valpasstype& vp, fldval& result) {
         }
         type.length = finfotype::kMaxVarLength;
         if (list.addcol(i, type, nullptr) != i) {
-          delete member;
           list = qnil;
           nolist();
           return;
@@ -728,32 +738,26 @@ void tqitemref::makelist(short op, valpasstype& vp, fldval& result) {
       line = position.getlong();
       if (line < 0) line = 1;
     }
-    member = nextmember(this, nullptr, loc);
+    members = groupmembers(this, loc);
   }
 
   short columns = static_cast<short>(parms - before);
   if (op != 50 && columns > list.getlist()->colcnt()) columns = list.getlist()->colcnt();
   bool first = true;
-  while (member) {
+  for (const std::unique_ptr<tqitemref>& member : members) {
     const int32_t at = list.insline(line, nullptr, 0);
-    if (at <= 0) {
-      delete member;
-      break;
-    }
+    if (at <= 0) break;
     for (short col = 1; col <= columns; ++col) {
       if (op == 50 && first) {
         list.putcval(at, col, firstvalues[static_cast<size_t>(col - 1)]);
       } else {
         fldval value;
-        evalon(member, static_cast<short>(before + col), vp, value);
+        evalon(member.get(), static_cast<short>(before + col), vp, value);
         list.putcval(at, col, value);
       }
     }
     first = false;
     if (line > 0) line = at + 1;
-    tqitemref* next = nextmember(this, member, loc);
-    delete member;
-    member = next;
   }
   if (op == 50)
     result.setlist(list.getlist(), 1, 0);

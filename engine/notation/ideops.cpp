@@ -125,6 +125,8 @@ constexpr int16_t kMessageInErrstring = 101;
 constexpr short kCmdOpenClass = 66;
 constexpr short kCmdShowMethods = 67;
 constexpr short kCmdRename = 70;
+// A class name refused: too long, or one notation cannot reach.
+constexpr int16_t kErrBadName = 1546;
 constexpr short kCmdRenameEverywhere = 71;
 constexpr short kCmdDeleteClass = 75;
 constexpr short kWindowType = 2;
@@ -371,13 +373,18 @@ bool renameclass(idecall& call) {
   fmtref c;
   short type = 0;
   if (!call.cls(3, c, type)) return false;
+  // A name too long for a class is refused before anything is asked.
+  str255 newname;
+  if (call.has(4) && !call.item.getparmname(4, call.vp, newname)) {
+    setrterror(kErrBadName);
+    return false;
+  }
   int32_t dontask = 0;
   CFGgetConfigLong(kIdeSettings, kDontAskRename, dontask, 0);
   short cmd = kCmdRename;
   if (dontask == 0 && !(call.has(5) && call.num(5) != 0) &&
       noyesText(kMsgRenameEverywhere, classtext(kMsgRenameEverywhere, c), 1))
     cmd = kCmdRenameEverywhere;
-  str255 newname = call.text(4);
   if (c.dofcmd(cmd, &newname) != 0) return false;
   if (tqitemref* item = rootshell().makeclassitem(*call.vp.location, c, type)) {
     fldval v;

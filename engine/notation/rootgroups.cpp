@@ -1382,6 +1382,13 @@ int32_t devicebyname(str255 name, const locptype* loc) {
   return isdevice(value) ? value : 0;
 }
 
+// The first device of the table numbered n or above; 0 when none is.
+int32_t devicefrom(int32_t n) {
+  for (int32_t d = n; d <= tqiDevice::kLastDevice; ++d)
+    if (isdevice(d)) return d;
+  return 0;
+}
+
 void givedevice(int32_t n, short a, short b, valpasstype& vp, fldval& result) {
   if (n == 0) {
     result.setitemref(nullptr, 0);
@@ -1415,18 +1422,17 @@ bool tqiRoot::devices(short a, short b, short c, valpasstype& vp, fldval& result
       return true;
     }
     case kOpFirst:
-      // The first device, whether the table holds it or not.
-      givedevice(tqiDevice::kFirstDevice, a, b, vp, result);
+      // The first device the table holds. The table is meant to hold the
+      // printer as device 1 always; while a built-in device is not built
+      // its entry is empty, and a member for it would have no name that
+      // finding by name could match.
+      givedevice(devicefrom(tqiDevice::kFirstDevice), a, b, vp, result);
       return true;
     case kOpNext: {
       fldval holder;
       tqitemref* item = parmitem(*this, vp, holder);
       auto* after = item && item->kind() == kDeviceItem ? dynamic_cast<tqiDevice*>(item) : nullptr;
-      int32_t n = 0;
-      if (after != nullptr)
-        for (int32_t d = std::max(after->device(), 0) + 1; d <= tqiDevice::kLastDevice && n == 0; ++d)
-          if (isdevice(d)) n = d;
-      givedevice(n, a, b, vp, result);
+      givedevice(after != nullptr ? devicefrom(std::max(after->device(), 0) + 1) : 0, a, b, vp, result);
       return true;
     }
     default:

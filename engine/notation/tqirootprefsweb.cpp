@@ -5,6 +5,8 @@
 // server and the thread stacks when they start, so each change has its own
 // rule about what takes effect at once.
 
+#include <string>
+
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/value/fldval.h"
@@ -43,6 +45,24 @@ str255 storedtext(int32_t item) {
   return text;
 }
 
+// Whether the port text may be stored: empty (the server is not started),
+// a text the server reads as a port (1 to 65535, with or without an
+// address), or one whose port is no number at all (a service name). A
+// number outside the port range ("-1", "0", "70000") may not.
+bool storableport(const strxxx& text) {
+  const std::string whole(text.view());
+  std::string address;
+  int port = 0;
+  if (whole.empty() || CFGreadPortText(whole, address, port)) return true;
+  const size_t colon = whole.rfind(':');
+  std::string part = colon == std::string::npos ? whole : whole.substr(colon + 1);
+  const size_t first = part.find_first_not_of(' ');
+  const size_t last = part.find_last_not_of(' ');
+  part = first == std::string::npos ? std::string() : part.substr(first, last - first + 1);
+  if (!part.empty() && (part[0] == '-' || part[0] == '+')) part.erase(0, 1);
+  return part.empty() || part.find_first_not_of("0123456789") != std::string::npos;
+}
+
 }  // namespace
 
 bool tqiRootprefs::processServerPort(short b, short, valpasstype& vp, fldval& result) {
@@ -55,6 +75,12 @@ bool tqiRootprefs::processServerPort(short b, short, valpasstype& vp, fldval& re
   fldval p;
   str255 port;
   if (getparmval(1, vp, p) && !p.isnull()) p.getchar(port, 0);
+  // A port number the server cannot listen on is refused and nothing is
+  // written or started.
+  if (!storableport(port)) {
+    result.setlong(0);
+    return true;
+  }
   if (storedtext(cfgPrefWebPort).compare(port) != 0) {
     CFGsetConfigString(cfgPrefs, cfgPrefWebPort, port);
     CFGsave();

@@ -19,6 +19,11 @@
 #include "engine/parmlist.h"
 #include "platform/errors.h"
 
+namespace {
+// The longest name a class, a field or an instance keeps (a str255).
+constexpr int32_t kMaxName = 255;
+}  // namespace
+
 // ---- the record ----
 
 valpasstype::valpasstype(tqitemref* item_, const locptype& loc, uchar* parms_, int32_t parmlen_)
@@ -138,6 +143,33 @@ bool tqitemref::getparmval(short i, valpasstype& vp, fldval& result) {
   }
   nullchar(result);
   return false;
+}
+
+bool tqitemref::getparmname(short i, valpasstype& vp, str255& name) {
+  fldval v;
+  getparmval(i, vp, v);
+  return nametext(v, name);
+}
+
+bool tqitemref::nametext(fldval& value, str255& name) {
+  name.clear();
+  name.setcset(kCsetNative);
+  if (value.isnull()) return true;
+  fldval v = value;
+  v.ctoCharacter(0, 0);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetNative, p, n, lock, 0);
+  if (p == nullptr || n <= 0) return true;
+  int32_t first = 0, last = n;
+  if (n > kMaxName) {
+    while (first < last && p[first] == ' ') ++first;
+    while (last > first && p[last - 1] == ' ') --last;
+  }
+  if (last - first > kMaxName) return false;
+  name.set(p + first, static_cast<short>(last - first), kCsetNative);
+  return true;
 }
 
 bool tqitemref::getparmcalc(short i, valpasstype& vp, handle& calc, short& kind) {

@@ -65,7 +65,7 @@ inline fldval askitem(tqitemref* it, const locptype& loc, short a, short b, shor
 // Parameter values of notation requests: a text, a number, an item.
 inline fldval textparm(const std::string& s) {
   fldval v;
-  v.setchar(str255(s.c_str(), kCsetNative), 0);
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
   return v;
 }
 inline fldval numparm(int32_t n) {

@@ -5,6 +5,7 @@
 // gone, the method, index and connection groups with their limits, and the
 // class row properties of value1.
 
+#include <climits>
 #include <list>
 #include <memory>
 #include <string>
@@ -190,26 +191,51 @@ TEST_F(ClassItem, ReadsAndAssignsTheClassRecord) {
   EXPECT_EQ(copy->fmttype(), kFmtWindow);
 }
 
+// A name too long to keep, or holding the separator (which would make the
+// part before it read as a library's name), is refused with the bad name
+// error and the class keeps its name; the other refusals answer false.
 TEST_F(ClassItem, RenameRefusesEmptyNumericAndTakenNames) {
+  struct errors : appservice {
+    void seterrcode(int32_t c) override { code = c; }
+    int32_t geterrcode() override { return code; }
+    int32_t code = 0;
+  } svc;
+  appservice* before = setappservice(&svc);
   const int32_t a = addclass("Alpha", kFmtCode);
   addclass("Beta", kFmtCode);
   tqiAppfmt* it = item(a, kFmtCode);
+  const std::string longest(255, 'n');
   struct {
-    const char* name;
+    std::string name;
     bool done;
-    const char* after;
-  } const cases[] = {{"", false, "Alpha"}, {"1234", false, "Alpha"}, {"Beta", false, "Alpha"},
-                     {"  Gamma ", true, "Gamma"}};
+    std::string after;
+    int32_t error;
+  } const cases[] = {{"", false, "Alpha", 0},
+                     {"1234", false, "Alpha", 0},
+                     {"Beta", false, "Alpha", 0},
+                     {"a.b", false, "Alpha", 1546},
+                     {longest + "x", false, "Alpha", 1546},
+                     {"  Gamma ", true, "Gamma", 0},
+                     {longest, true, longest, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    svc.code = 0;
     EXPECT_EQ(ask(it, 1, 9, 0, {text(c.name)}).getlong(), c.done ? 1 : 0);
     EXPECT_EQ(name(a), c.after);
+    EXPECT_EQ(svc.code, c.error);
   }
+  setappservice(before);
   // The errors of the class command itself.
   fmtref r{lib.get(), a};
-  str255 numeric("42", kCsetNative), taken("Beta", kCsetNative);
+  str255 numeric("42", kCsetNative), taken("Beta", kCsetNative), dotted("x.y", kCsetNative);
   EXPECT_EQ(r.dofcmd(70, &numeric), 8953);
   EXPECT_EQ(r.dofcmd(70, &taken), kErrClassNameUsed);
+  EXPECT_EQ(r.dofcmd(70, &dotted), 1546);
+  // Nor is a copy given such a name.
+  EXPECT_EQ(r.dofcmd(73, &dotted), 1546);
+  int32_t found = 0;
+  fmtty type = 0;
+  EXPECT_FALSE(classdir(lib.get()).find(dotted, found, type, 1, 1));
   // A system table cannot be renamed.
   tqiAppfmt* table = item(addclass("#TABLE", kFmtSystemTable), kFmtSystemTable);
   EXPECT_EQ(ask(table, 1, 10, 0).getlong(), 0);
@@ -273,10 +299,24 @@ TEST_F(ClassItem, FlagsOfCheckedOutAndComponentKind) {
   EXPECT_EQ(ask(rep, 124, 9, 0, {num(1)}).getlong(), 1);
   EXPECT_EQ(ask(rep, 124, 0, 0).getlong(), 1);
 
-  // The icon id.
+  // The icon id, a 32-bit pattern: every 32-bit value is kept whole (a
+  // calculation's -2147483648 is a number), a number beyond takes the
+  // nearer end.
   EXPECT_EQ(ask(rep, 122, 0, 0).getlong(), 0);
   EXPECT_EQ(ask(rep, 122, 9, 0, {num(1234)}).getlong(), 1);
   EXPECT_EQ(ask(rep, 122, 0, 0).getlong(), 1234);
+  const struct {
+    double given;
+    int32_t kept;
+  } icons[] = {{-2147483648.0, INT32_MIN}, {-3e9, INT32_MIN}, {2147483647.0, INT32_MAX},
+               {3e9, INT32_MAX},           {-2.5, -3},         {0x10000001, 0x10000001}};
+  for (const auto& i : icons) {
+    SCOPED_TRACE(i.given);
+    fldval given;
+    given.setnum(i.given, 0);
+    EXPECT_EQ(ask(rep, 122, 9, 0, {given}).getlong(), 1);
+    EXPECT_EQ(ask(rep, 122, 0, 0).getlong(), i.kept);
+  }
 }
 
 TEST_F(ClassItem, FolderPathAndCycleGuard) {
@@ -437,6 +477,17 @@ TEST_F(ClassItem, MakesSubclasses) {
     SCOPED_TRACE(refused);
     EXPECT_EQ(keep(ask(it, 163, 0, 0, {text(refused)})), nullptr);
   }
+  // A name too long for a class is refused, not cut.
+  const std::string toolong(256, 'C');
+  EXPECT_EQ(keep(ask(it, 163, 0, 0, {text(toolong)})), nullptr);
+  int32_t found = 0;
+  fmtty type = 0;
+  EXPECT_FALSE(classdir(lib.get()).find(str255(toolong.substr(0, 255).c_str(), kCsetNative), found, type, 1, 1));
+  // A name whose part before the separator names no open library is the
+  // subclass's whole name, in this library.
+  tqiAppfmt* named = tqiAppfmt::classof(keep(ask(it, 163, 0, 0, {text("nolib.Child")})));
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(name(named->fref().cls), "nolib.Child");
 }
 
 TEST_F(ClassItem, CopiesClassesAndTheirBinaryForm) {

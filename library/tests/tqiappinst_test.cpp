@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "engine/notation/valpass.h"
 #include "library/tests/instfixture.h"
@@ -125,6 +126,20 @@ TEST_F(InstNotation, BuiltinAttributesOfAnInstanceItem) {
   appinst* rival = newinst(sub, "three");
   EXPECT_EQ(num(ask(institem(rival), 1, 9, {text("two")})), 0);  // taken: unchanged
   EXPECT_EQ(nameof(rival), "three");
+  // A name longer than an instance keeps is refused, not cut; one of 255
+  // characters is kept whole.
+  struct errors : appservice {
+    void seterrcode(int32_t c) override { code = c; }
+    int32_t code = 0;
+  } svc;
+  appservice* before = setappservice(&svc);
+  const std::string longest(255, 'w');
+  EXPECT_EQ(num(ask(item, 1, 9, {textparm(longest + "x")})), 0);
+  EXPECT_EQ(nameof(inst), "two");
+  EXPECT_EQ(svc.code, 1546);
+  EXPECT_EQ(num(ask(item, 1, 9, {textparm(longest)})), 1);
+  EXPECT_EQ(nameof(inst), longest);
+  setappservice(before);
 
   // Private flag; an object instance refuses it.
   EXPECT_EQ(num(ask(item, 321)), 0);

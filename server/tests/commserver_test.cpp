@@ -1,9 +1,11 @@
 // The port text of the web server's preferences: the port, and the address
 // the listener binds to (the loopback address unless the text names one).
 
-#include "server/commserver.h"
-
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/util/config.h"
 
 namespace {
 
@@ -21,11 +23,12 @@ TEST(CommServer, PortTextGivesTheAddressAndPort) {
       {"65536", false, "", 0},             {"123456", false, "", 0},
       {":80", false, "", 0},               {"web", false, "", 0},
       {"8080 ", false, "", 0},             {"1.2.3.4:", false, "", 0},
+      {"-1", false, "", 0},                {"+80", false, "", 0},
   };
   for (const row& r : rows) {
     std::string address;
     int port = -1;
-    EXPECT_EQ(COMMparsePortText(r.text, address, port), r.ok) << r.text;
+    EXPECT_EQ(CFGreadPortText(r.text, address, port), r.ok) << r.text;
     if (r.ok) {
       EXPECT_EQ(address, r.address) << r.text;
       EXPECT_EQ(port, r.port) << r.text;

@@ -186,6 +186,15 @@ TEST_F(FieldAttributes, ANameAssignedNamesTheFieldInItsWindow) {
   EXPECT_EQ(w->findfieldbyname(str255("fa", kCsetNative)), nullptr);
   ASSERT_NE(open("w2"), nullptr);
   runall({{"$root.$windows.w2.$objs.fa.$name", "fa"}});
+  // A name longer than a field keeps is refused, not cut: the field keeps
+  // its name, in its window and in the class's record.
+  const std::string toolong = "concat('" + std::string(200, 'q') + "','" + std::string(56, 'q') + "')";
+  runall({
+      {objs + ".first.$name.$assign(" + toolong + ")", "0"},
+      {objs + ".first.$name", "first"},
+      {"$clib.$windowclasses.Win.$objs.fa.$name.$assign(" + toolong + ")", "0"},
+      {"$clib.$windowclasses.Win.$objs.fa.$name", "fa"},
+  });
 }
 
 // The place and size come from the class's record; assigning moves and
