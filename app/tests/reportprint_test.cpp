@@ -1245,6 +1245,59 @@ TEST_F(ReportPrint, TheSortFieldsAMethodAddsSortAndSubtotalTheReport) {
   app->closedata(chan);
 }
 
+// A report takes the stack's sort fields when it starts printing, not
+// when its run is made: sort fields a method sets after starting a report
+// instance, or that the report's construction sets, sort and break it.
+// Before, the run kept those of the moment it was made (none here): the
+// records printed without their subtotals, and a whole report printed
+// them in file order.
+TEST_F(ReportPrint, SortFieldsSetAfterTheRunIsMadeSortAndBreakIt) {
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  stocklibrary(lib, chan, cls);
+  ASSERT_NE(chan, nullptr);
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), fld(2, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(3, kSecSubtotal1), txt(4, 0, 800, "Sub"), fld(4, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(5, kSecTotals), txt(6, 0, 800, "Total"), fld(6, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(7, kSecEnd)});
+  std::string records = "use main file {things}";
+  for (const auto& [name, qty] : {std::pair<const char*, int>{"bolt", 2}, {"axle", 4}, {"cog", 6}, {"axle", 3}})
+    records += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nset t_qty to " + std::to_string(qty) +
+               "\nsave records";
+  const std::vector<std::string> broken = {"axle      4", "axle      3", "Sub       7", "bolt      2", "Sub       2",
+                                           "cog       6", "Sub       6", "Total     15"};
+  const struct {
+    const char* construct;  // the report class's construction
+    const char* text;
+  } cases[] = {
+      // Record by record, in the order of the index of t_name.
+      {"", "use main file {things}\nuse report class Stock\nstart report\nadd sort field t_name (subtotals)"
+           "\nfind first t_name\nwhile flag true\nprint record\nnext record t_name\nend while\nend report"},
+      // A whole report whose construction sets the sort field.
+      {"add sort field t_name (subtotals)", "use report class Stock\nset report main file {things}\nprint report"},
+  };
+  int runs = 0;
+  for (const auto& c : cases) {
+    storetext(lib, cls, 0, 0, "$construct", c.construct);
+    int32_t work = 0;
+    const std::string name = "Work" + std::to_string(++runs);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
+    storetext(lib, work, 0, 0, "$construct", (runs == 1 ? records + "\n" : std::string()) + c.text);
+    textfile(20, 40, kPaged);
+    threadGMvars::current().setcurrep(fmtref{});
+    threadGMvars::current().setsortfields(nullptr);
+    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), cr(broken)) << c.text;
+  }
+  threadGMvars::current().setsortfields(nullptr);
+  app->closedata(chan);
+}
+
 // A report class built by a method over a data file: fields given their
 // data names print the records' values, and totalled through their total
 // kind they give the subtotals of a sort level and the report's totals,
