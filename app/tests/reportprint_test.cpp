@@ -488,6 +488,27 @@ TEST_F(ReportPrint, BreaksPrintHeadingsSubtotalsAndTotals) {
   EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "Region West", "  York    5"}));
 }
 
+// Records of one sort value print in the order of the list: a list of more
+// than ten lines, sorted on its region, keeps each region's cities in
+// their order. Before, the sort of the list's lines was not stable and
+// mixed them.
+TEST_F(ReportPrint, RecordsOfOneSortValuePrintInTheListsOrder) {
+  std::vector<std::string> rows, east, west;
+  for (int k = 1; k <= 24; ++k) {
+    const std::string city = "c" + std::to_string(100 + k);
+    const bool iseast = (k * 7) % 3 != 0;
+    rows.push_back(std::string(iseast ? "'East'" : "'West'") + ",'" + city + "',1");
+    (iseast ? east : west).push_back(city);
+  }
+  records(rows);
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  textfile(40, 40, kPaged);
+  fromlist(true, false);
+  std::vector<std::string> want = east;
+  want.insert(want.end(), west.begin(), west.end());
+  EXPECT_EQ(print(), cr(want));
+}
+
 // Without subtotals the sort level never breaks: the heading prints once,
 // at the first record, and the totals take every record.
 TEST_F(ReportPrint, LevelWithoutSubtotalsAccumulatesIntoTheTotals) {
