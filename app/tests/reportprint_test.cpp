@@ -48,6 +48,7 @@
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
+#include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
 #include "print/tqexport.h"
 #include "print/tqprintrep.h"
@@ -1316,6 +1317,68 @@ TEST_F(ReportPrint, SortFieldsSetAfterTheRunIsMadeSortAndBreakIt) {
     EXPECT_EQ(slurp(out), cr(broken)) << c.text;
   }
   threadGMvars::current().setsortfields(nullptr);
+  app->closedata(chan);
+}
+
+// A file class bound fixed to a data file reads that file, as a report's
+// main file too, whichever data file is current when the main file is
+// named or when the report prints. The class stock's records are in the
+// first data file, and the second holds one record of its own.
+TEST_F(ReportPrint, AReportOverAClassBoundFixedReadsTheFixedFile) {
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  stocklibrary(lib, chan, cls);
+  ASSERT_NE(chan, nullptr);
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), sec(3, kSecEnd)});
+  int runs = 0;
+  // Runs text as the construction of a code class of its own.
+  const auto runtext = [&](const std::string& text) {
+    int32_t work = 0;
+    const std::string name = "Work" + std::to_string(++runs);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
+    storetext(lib, work, 0, 0, "$construct", text);
+    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+  };
+  const auto insert = [](const char* name) {
+    return std::string("use main file {things}\nbegin insert\nset t_name to \"") + name + "\"\nsave records\n";
+  };
+  runtext(insert("bolt") + insert("axle"));
+  tqchan* second = nullptr;
+  const str255 secondname("second", kCsetNative);
+  ASSERT_EQ(app->opendata(second, libtest::nm(path("second.df")), 1, 0, 0, &secondname), 0);
+  std::string first;
+  ASSERT_TRUE(dfName(chan, first));
+  runtext(insert("intwo"));
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"bound to the first, named on the second",
+       "bind files fixed {things}\nset current data file {second}\nset report main file {things}\nprint report",
+       {"axle", "bolt"}},
+      {"bound to the first, named on it, printed on the second",
+       "bind files fixed {things}\nset report main file {things}\nset current data file {second}\nprint report",
+       {"axle", "bolt"}},
+      {"bound to the second, named on the first",
+       "set current data file {second}\nbind files fixed {things}\nset current data file {" + first +
+           "}\nset report main file {things}\nprint report",
+       {"intwo"}},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    threadGMvars::current().setcurrep(fmtref{});
+    runtext("set current data file {" + first + "}\nuse report class Stock\nadd sort field t_name\n" + c.text);
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), cr(c.expect)) << c.what;
+    EXPECT_EQ(threadGMvars::current().errcode, 0) << c.what;
+  }
+  threadGMvars::current().setsortfields(nullptr);
+  app->closedata(second);
   app->closedata(chan);
 }
 
