@@ -4,6 +4,8 @@
 // number) and three keys (text, whole number, number). Both sides sort a
 // fresh copy in memory each time; copying is not timed on either side, nor
 // is the check, after the first sort, that each reached a stable sort's order.
+// The index sort, which orders line numbers and leaves the lines, is paired
+// with std::stable_sort of row numbers in the same way.
 
 #include <benchmark/benchmark.h>
 
@@ -176,6 +178,72 @@ void BM_StdStableSort(benchmark::State& state, int32_t lines, int keys) {
   state.SetItemsProcessed(state.iterations() * lines);
 }
 
+// The index sort (the line order of a sort table: a report printed from a
+// list, a list searched in order) beside std::stable_sort of the row
+// numbers of the same rows by the same keys: neither moves a row. The
+// orders are checked once, after the first sort, against a stable sort.
+void BM_ListIndexSort(benchmark::State& state, int32_t lines, int keys) {
+  const std::vector<rowdata> rows = makedata(lines);
+  const std::unique_ptr<lsttype> list = makelist(rows);
+  cdeftype d;
+  if (keys == 1) {
+    addkey(d, *list, 2);
+  } else {
+    addkey(d, *list, 1);
+    addkey(d, *list, 2);
+    addkey(d, *list, 3);
+  }
+  std::vector<int32_t> order(static_cast<size_t>(lines) + 1);
+  bool checked = false;
+  for (auto _ : state) {
+    const short code = list->sort(d, order.data(), 0);
+    benchmark::DoNotOptimize(order.data());
+    if (!checked) {
+      state.PauseTiming();
+      checked = true;
+      std::vector<int32_t> want(static_cast<size_t>(lines));
+      for (int32_t k = 0; k < lines; ++k) want[static_cast<size_t>(k)] = k + 1;
+      std::stable_sort(want.begin(), want.end(), [&](int32_t a, int32_t b) {
+        return before(rows[static_cast<size_t>(a - 1)], rows[static_cast<size_t>(b - 1)], keys);
+      });
+      const bool ok = code == 0 && std::equal(want.begin(), want.end(), order.begin() + 1);
+      state.ResumeTiming();
+      if (!ok) {
+        state.SkipWithError("the order is not that of a stable sort");
+        break;
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+}
+
+void BM_StdStableSortIndex(benchmark::State& state, int32_t lines, int keys) {
+  const std::vector<rowdata> data = makedata(lines);
+  std::vector<row> rows;
+  rows.reserve(data.size());
+  for (const rowdata& r : data) rows.push_back(row{r.name, r.count, r.amount});
+  std::vector<int32_t> order(static_cast<size_t>(lines));
+  for (auto _ : state) {
+    for (int32_t k = 0; k < lines; ++k) order[static_cast<size_t>(k)] = k;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t x, int32_t y) {
+      const row& a = rows[static_cast<size_t>(x)];
+      const row& b = rows[static_cast<size_t>(y)];
+      if (keys == 1) return a[1] < b[1];
+      if (a[0] != b[0]) return a[0] < b[0];
+      if (a[1] != b[1]) return a[1] < b[1];
+      return a[2] < b[2];
+    });
+    benchmark::DoNotOptimize(order.data());
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+}
+
+BENCHMARK_CAPTURE(BM_ListIndexSort, lines_50k_1key, 50000, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StdStableSortIndex, lines_50k_1key, 50000, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListIndexSort, lines_50k_3keys, 50000, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StdStableSortIndex, lines_50k_3keys, 50000, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListIndexSort, lines_1m_1key, 1000000, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StdStableSortIndex, lines_1m_1key, 1000000, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ListSort, lines_50k_1key, 50000, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StdStableSort, lines_50k_1key, 50000, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ListSort, lines_1m_1key, 1000000, 1)->Unit(benchmark::kMillisecond);

@@ -43,6 +43,11 @@ uchar dmcGetfilechan(const locptype& loc, int32_t fileno, tqchan*& chan, uchar& 
   return clientof(t)->getfilechan(t, loc, fileno, chan, fixed);
 }
 
+tqchan* dmcReadchan(const fldfnxn& ref) {
+  tqclf* c = ref.fn != 0 ? dmcFindclf(ref.loc, ref.fn) : nullptr;
+  return c ? c->readchan(ref.chan) : ref.chan;
+}
+
 void dmcSetfilechan(const locptype& loc, int32_t fileno, tqchan* chan, uchar fixed) {
   tqtrans* t = curr();
   clientof(t)->setfilechan(t, loc, fileno, chan, fixed);

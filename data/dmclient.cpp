@@ -308,7 +308,7 @@ bool tqclf::getcrb(tqtrans* trans, tqchan* chan, crbtype*& row, uchar check, uch
   // file a reference names (the main file names the current one): a buffer
   // of another file would take the finds and the new records while the
   // class's fields were read and written in the buffer of the fixed one.
-  if (!chan || (mFixed && mChan)) chan = mChan;
+  chan = readchan(chan);
   if (mSingle) {
     row = mRows;
   } else {

@@ -70,6 +70,10 @@ short dmcSetfileno(const locptype& loc, int32_t fileno, const strxxx& name, dmdt
 // calls it for the file classes).
 void dmcDelclfno(const locptype& loc, int32_t fileno);
 uchar dmcGetfilechan(const locptype& loc, int32_t fileno, tqchan*& chan, uchar& fixed);
+// The channel a file reference reads through (tqclf::readchan): the data
+// file its class is bound fixed to, else the one it names, else its
+// class's; the one it names when the file has no instance.
+tqchan* dmcReadchan(const fldfnxn& ref);
 void dmcSetfilechan(const locptype& loc, int32_t fileno, tqchan* chan, uchar fixed);
 void dmcSetfilechanall(tqappfile* lib, tqchan* from, tqchan* to, uchar withfixed, uchar replacefixed,
                        uchar newfixed, uchar allfiles);

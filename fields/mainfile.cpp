@@ -26,7 +26,8 @@ mainfileuser sUser = nullptr;
 tqfMainfile* sOpen = nullptr;
 
 // The file of a library's file class, at the library, on the current data
-// file (file number 0 when the class has none).
+// file, or on the one the class is bound fixed to (file number 0 when the
+// class has none).
 fldfnxn fileref(tqappfile* lib, int32_t cls) {
   int32_t fn = 0;
   lib->getfn(cls, fn);
@@ -35,17 +36,8 @@ fldfnxn fileref(tqappfile* lib, int32_t cls) {
   fldfnxn ref;
   ref.set(at, fn, 0);
   ref.chan = threadGMvars::current().curdata;
+  if (fn != 0) ref.chan = dmcReadchan(ref);
   return ref;
-}
-
-// The channel the main file reads through: its own, else the one its file
-// class is bound to.
-tqchan* mainchannel(const fldfnxn& mainref) {
-  if (mainref.chan) return mainref.chan;
-  tqchan* chan = nullptr;
-  uchar fixed = 0;
-  dmcGetfilechan(mainref.loc, mainref.fn, chan, fixed);
-  return chan;
 }
 
 }  // namespace
@@ -81,7 +73,9 @@ void tqfMainfile::loadlist() {
   mList.clear();
   mClasses.clear();
   threadGMvars& gm = threadGMvars::current();
-  const bool mark = gm.hasmainfile() && mainchannel(gm.mainfile) == gm.curdata;
+  // The data file the main file reads: a class bound fixed to another one
+  // is not on the current data file.
+  const bool mark = gm.hasmainfile() && dmcReadchan(gm.mainfile) == gm.curdata;
   if (tqappfile::isvalid(mLibrary)) addlibrary(mLibrary, true, mark);
   tqappfile* lib = nullptr;
   while (gNextApp(lib))

@@ -42,8 +42,9 @@ class tqfMainfile {
   // The group field changed to none: the dialog closes.
   void groupFieldChanged(uchar to);
   // Closing: when accepted, the class of the current line (still open in
-  // its library) becomes the main file on the current data file, and the
-  // flag is set, also with no line current. After Cancel nothing changes.
+  // its library) becomes the main file on the current data file (on its
+  // own when the class is bound fixed to one), and the flag is set, also
+  // with no line current. After Cancel nothing changes.
   void willClose();
 
   const tqfList& list() const { return mList; }

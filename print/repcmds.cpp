@@ -18,6 +18,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
@@ -369,6 +370,8 @@ int16_t sqcRepparmsCommand(sqctype& line, const locptype& loc, tqcSstack*) {
       }
       fldfnxn file;
       if (!sqctype::getfn(loc, text, file, 1)) return kErrNoFileClass;
+      // On the current data file, unless the class is bound fixed to one.
+      file.chan = dmcReadchan(file);
       parms.mainfile = file;
       return 0;
     }

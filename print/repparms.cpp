@@ -25,13 +25,18 @@ grttype& grttype::operator=(const grttype& src) {
   ncolumns = src.ncolumns;
   copies = src.copies;
   expformat = src.expformat;
-  sortfields = qnil;
-  sortfields.count = src.sortfields.count;
-  for (short i = 0; i < stfldtype::kMaxItems; ++i) sortfields.items[i].copyfrom(src.sortfields.items[i]);
+  copysortfields(src.sortfields, sortfields);
   mainfile = src.mainfile;
   mainlist = src.mainlist;
   flags = static_cast<uchar>((flags & ~kCopiedFlags) | (src.flags & kCopiedFlags));
   return *this;
+}
+
+void copysortfields(const stfldtype& from, stfldtype& to) {
+  if (&from == &to) return;
+  to = qnil;
+  to.count = from.count;
+  for (short i = 0; i < stfldtype::kMaxItems; ++i) to.items[i].copyfrom(from.items[i]);
 }
 
 grttype& grttype::operator=(qniltype) {

@@ -48,6 +48,9 @@ class grttype {
   uchar flags = 0;
 };
 
+// Makes to a copy of from: the count and every item, each with a
+// calculation of its own.
+void copysortfields(const stfldtype& from, stfldtype& to);
 // The running stack's report parameters (a fresh set until first used).
 grttype& gRepParms();
 // Fills out from the report settings class cls stores (a class that cannot

@@ -34,13 +34,17 @@ constexpr int32_t kFileLast = 1073737727;
 
 bool usablefile(int32_t fn) { return (fn >= 1 && fn <= kFileLow) || (fn >= kFileHigh && fn <= kFileLast); }
 
-// The sort levels 1 to 9 as the items of a sort from the first.
-void sortorder(grttype& parms, stfldtype& order) {
+// The sort levels 1 to 9 the run breaks on as the items of a sort from
+// the first, bound to the run's instance: the records come in the order
+// its breaks test.
+void sortorder(const tqprintRep* run, stfldtype& order) {
   order = qnil;
-  const short levels = parms.sortfields.count < grttype::kLevels ? parms.sortfields.count : static_cast<short>(grttype::kLevels);
-  for (short level = 1; level <= levels; ++level) {
-    stflditem& from = parms.sortfields.items[level];
-    order.items[order.count++].copyfrom(from);
+  const stfldtype& levels = run->sortlevels();
+  const short count = levels.count < grttype::kLevels ? levels.count : static_cast<short>(grttype::kLevels);
+  for (short level = 1; level <= count; ++level) {
+    stflditem& to = order.items[order.count++];
+    to.copyfrom(levels.items[level]);
+    if (run->instance() != nullptr) to.ref.setinstlocp(run->instance()->getloc());
   }
 }
 
@@ -54,7 +58,7 @@ int16_t printlist(tqprintRep* run, grttype& parms, handle& search) {
   if (lst == nullptr) return kErrBadMainList;
   int32_t table = 0;
   stfldtype order;
-  sortorder(parms, order);
+  sortorder(run, order);
   int16_t result = list.buildtable(search, &order, table, 1);
   if (result != 0) return result;
   int32_t line = 0;
@@ -92,7 +96,7 @@ int16_t printfile(tqprintRep* run, grttype& parms, handle& search) {
   fldfnxn none;
   int32_t table = 0;
   stfldtype order;
-  sortorder(parms, order);
+  sortorder(run, order);
   // Built in the caller's transaction, where the records the report's
   // construction stored are.
   int16_t result = dmcBuildtable(1, file, none, 0, search, &order, table, 0, 1);

@@ -160,7 +160,18 @@ tqprintRep* tqprintRep::repstart(int16_t& err, const fmtref& cls, PRIdestParmStr
   return run;
 }
 
+const stfldtype& tqprintRep::sortlevels() const {
+  return mStarted || mOwnSort ? mParms.sortfields : gRepParms().sortfields;
+}
+
 int16_t tqprintRep::start() {
+  // The stack's sort fields as they are when printing starts, not as they
+  // were when the run was made: a method may set them in between (after
+  // starting a report instance, or in its construction).
+  if (!mOwnSort) {
+    copysortfields(gRepParms().sortfields, mParms.sortfields);
+    for (short i = 1; i <= grttype::kLevels; ++i) mParms.sortfields.items[i].ref.setinstlocp(instloc());
+  }
   mStarted = true;
   mSaved.clear();
   mAcc.clear();

@@ -89,6 +89,10 @@ class tqprintRep : public tqprint {
   repinst* instance() const { return mInstance; }
   const fmtref& getclass() const { return owner; }
   grttype& parms() { return mParms; }
+  // The sort levels the run breaks on: its own once it has started or when
+  // they are its own, else the stack's as they stand now, which the start
+  // takes (a method may set them after the run was made).
+  const stfldtype& sortlevels() const;
   // The pages and records of the last report that ended its pages.
   static int32_t lastPageCount();
   static int32_t lastRecordCount();

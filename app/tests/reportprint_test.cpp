@@ -48,6 +48,7 @@
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
+#include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
 #include "print/tqexport.h"
 #include "print/tqprintrep.h"
@@ -486,6 +487,27 @@ TEST_F(ReportPrint, BreaksPrintHeadingsSubtotalsAndTotals) {
   textfile(20, 40, kPaged);
   gRepParms().flags |= grttype::kNoTotals;
   EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "Region West", "  York    5"}));
+}
+
+// Records of one sort value print in the order of the list: a list of more
+// than ten lines, sorted on its region, keeps each region's cities in
+// their order. Before, the sort of the list's lines was not stable and
+// mixed them.
+TEST_F(ReportPrint, RecordsOfOneSortValuePrintInTheListsOrder) {
+  std::vector<std::string> rows, east, west;
+  for (int k = 1; k <= 24; ++k) {
+    const std::string city = "c" + std::to_string(100 + k);
+    const bool iseast = (k * 7) % 3 != 0;
+    rows.push_back(std::string(iseast ? "'East'" : "'West'") + ",'" + city + "',1");
+    (iseast ? east : west).push_back(city);
+  }
+  records(rows);
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  textfile(40, 40, kPaged);
+  fromlist(true, false);
+  std::vector<std::string> want = east;
+  want.insert(want.end(), west.begin(), west.end());
+  EXPECT_EQ(print(), cr(want));
 }
 
 // Without subtotals the sort level never breaks: the heading prints once,
@@ -1242,6 +1264,121 @@ TEST_F(ReportPrint, TheSortFieldsAMethodAddsSortAndSubtotalTheReport) {
     EXPECT_EQ(slurp(out), cr(c.expect)) << c.text;
   }
   threadGMvars::current().setsortfields(nullptr);
+  app->closedata(chan);
+}
+
+// A report takes the stack's sort fields when it starts printing, not
+// when its run is made: sort fields a method sets after starting a report
+// instance, or that the report's construction sets, sort and break it.
+// Before, the run kept those of the moment it was made (none here): the
+// records printed without their subtotals, and a whole report printed
+// them in file order.
+TEST_F(ReportPrint, SortFieldsSetAfterTheRunIsMadeSortAndBreakIt) {
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  stocklibrary(lib, chan, cls);
+  ASSERT_NE(chan, nullptr);
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), fld(2, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(3, kSecSubtotal1), txt(4, 0, 800, "Sub"), fld(4, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(5, kSecTotals), txt(6, 0, 800, "Total"), fld(6, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(7, kSecEnd)});
+  std::string records = "use main file {things}";
+  for (const auto& [name, qty] : {std::pair<const char*, int>{"bolt", 2}, {"axle", 4}, {"cog", 6}, {"axle", 3}})
+    records += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nset t_qty to " + std::to_string(qty) +
+               "\nsave records";
+  const std::vector<std::string> broken = {"axle      4", "axle      3", "Sub       7", "bolt      2", "Sub       2",
+                                           "cog       6", "Sub       6", "Total     15"};
+  const struct {
+    const char* construct;  // the report class's construction
+    const char* text;
+  } cases[] = {
+      // Record by record, in the order of the index of t_name.
+      {"", "use main file {things}\nuse report class Stock\nstart report\nadd sort field t_name (subtotals)"
+           "\nfind first t_name\nwhile flag true\nprint record\nnext record t_name\nend while\nend report"},
+      // A whole report whose construction sets the sort field.
+      {"add sort field t_name (subtotals)", "use report class Stock\nset report main file {things}\nprint report"},
+  };
+  int runs = 0;
+  for (const auto& c : cases) {
+    storetext(lib, cls, 0, 0, "$construct", c.construct);
+    int32_t work = 0;
+    const std::string name = "Work" + std::to_string(++runs);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
+    storetext(lib, work, 0, 0, "$construct", (runs == 1 ? records + "\n" : std::string()) + c.text);
+    textfile(20, 40, kPaged);
+    threadGMvars::current().setcurrep(fmtref{});
+    threadGMvars::current().setsortfields(nullptr);
+    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), cr(broken)) << c.text;
+  }
+  threadGMvars::current().setsortfields(nullptr);
+  app->closedata(chan);
+}
+
+// A file class bound fixed to a data file reads that file, as a report's
+// main file too, whichever data file is current when the main file is
+// named or when the report prints. The class stock's records are in the
+// first data file, and the second holds one record of its own.
+TEST_F(ReportPrint, AReportOverAClassBoundFixedReadsTheFixedFile) {
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  stocklibrary(lib, chan, cls);
+  ASSERT_NE(chan, nullptr);
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), sec(3, kSecEnd)});
+  int runs = 0;
+  // Runs text as the construction of a code class of its own.
+  const auto runtext = [&](const std::string& text) {
+    int32_t work = 0;
+    const std::string name = "Work" + std::to_string(++runs);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
+    storetext(lib, work, 0, 0, "$construct", text);
+    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+  };
+  const auto insert = [](const char* name) {
+    return std::string("use main file {things}\nbegin insert\nset t_name to \"") + name + "\"\nsave records\n";
+  };
+  runtext(insert("bolt") + insert("axle"));
+  tqchan* second = nullptr;
+  const str255 secondname("second", kCsetNative);
+  ASSERT_EQ(app->opendata(second, libtest::nm(path("second.df")), 1, 0, 0, &secondname), 0);
+  std::string first;
+  ASSERT_TRUE(dfName(chan, first));
+  runtext(insert("intwo"));
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"bound to the first, named on the second",
+       "bind files fixed {things}\nset current data file {second}\nset report main file {things}\nprint report",
+       {"axle", "bolt"}},
+      {"bound to the first, named on it, printed on the second",
+       "bind files fixed {things}\nset report main file {things}\nset current data file {second}\nprint report",
+       {"axle", "bolt"}},
+      {"bound to the second, named on the first",
+       "set current data file {second}\nbind files fixed {things}\nset current data file {" + first +
+           "}\nset report main file {things}\nprint report",
+       {"intwo"}},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    threadGMvars::current().setcurrep(fmtref{});
+    runtext("set current data file {" + first + "}\nuse report class Stock\nadd sort field t_name\n" + c.text);
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), cr(c.expect)) << c.what;
+    EXPECT_EQ(threadGMvars::current().errcode, 0) << c.what;
+  }
+  threadGMvars::current().setsortfields(nullptr);
+  app->closedata(second);
   app->closedata(chan);
 }
 

@@ -2391,6 +2391,41 @@ TEST_F(ShellDialogs, TheMainFileDialogSetsTheChosenClass) {
   EXPECT_EQ(doMainfiledialog(nullptr), kErrGnumNoLibrary);
 }
 
+// A class bound fixed to one data file is the main file on that file when
+// another is current: the dialog does not mark its line, and accepted it
+// names the fixed file, so that closing the current data file leaves the
+// main file, which still finds the fixed file's record. Before, the main
+// file named the current data file: its line was marked, and closing that
+// file dropped the main file.
+TEST_F(ShellDialogs, TheMainFileDialogKeepsAClassBoundFixedOnItsFile) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  tqchan* first = nullptr;
+  ASSERT_EQ(app->opendata(first, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  ASSERT_EQ(run(s, kInsert), 1);
+  ASSERT_NE(run(s, "bind files fixed {things}\n"), 0);
+  tqchan* second = nullptr;
+  ASSERT_EQ(app->opendata(second, nm(path("second.df")), 1, 0, 0, nullptr), 0);
+  threadGMvars& gm = threadGMvars::current();
+  ASSERT_EQ(gm.curdata, second);
+  gm.setcprm(fldfnxn());
+  mainuser = mainfileplayer{};
+  mainuser.answer = {1, 0, tqfMainfile::kOK, 0};
+  ASSERT_EQ(doMainfiledialog(s.lib), 0);
+  ASSERT_TRUE(gm.hasmainfile());
+  EXPECT_EQ(gm.mainfile.chan, first);
+  // Chosen again, its line is not marked: the current data file is the
+  // other one.
+  mainuser = mainfileplayer{};
+  mainuser.answer = {0, 0, tqfMainfile::kCancel, 0};
+  ASSERT_EQ(doMainfiledialog(s.lib), 0);
+  EXPECT_EQ(mainuser.current, 0);
+  app->closedata(second);
+  ASSERT_TRUE(gm.hasmainfile());
+  EXPECT_EQ(run(s, "find first t_name\n"), 1);
+  app->closedata(first);
+}
+
 // ---------------------------------------------------------------- start-up
 
 // Application objects that do not end in the reverse order of their making

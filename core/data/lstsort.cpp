@@ -291,7 +291,8 @@ struct slowops {
   }
 };
 
-// The index sort: array entries (line numbers) move, the lines do not.
+// The index sort without room for keys: array entries (line numbers) move,
+// the lines do not.
 struct indexops {
   cdeftype& def;
   lsttype* list;
@@ -299,12 +300,17 @@ struct indexops {
   int32_t pivot = 0;
   int32_t ins = 0;
 
-  int cmp(int32_t a, int32_t b) { return def.compare(list, order[a], order[b], 0); }
+  // Lines of equal keys compare by their line numbers.
+  int cmplines(int32_t a, int32_t b) {
+    const int r = def.compare(list, a, b, 0);
+    return r != 0 ? r : (a < b ? -1 : (a > b ? 1 : 0));
+  }
+  int cmp(int32_t a, int32_t b) { return cmplines(order[a], order[b]); }
   void setpivot(int32_t p) { pivot = order[p]; }
-  int cmppivot(int32_t i) { return def.compare(list, order[i], pivot, 0); }
+  int cmppivot(int32_t i) { return cmplines(order[i], pivot); }
   void exchange(int32_t i, int32_t j) { std::swap(order[i], order[j]); }
   void setins(int32_t g) { ins = order[g]; }
-  int cmpins(int32_t p) { return def.compare(list, order[p], ins, 0); }
+  int cmpins(int32_t p) { return cmplines(order[p], ins); }
   void moveup(int32_t p, int32_t g) { lstmover::rotate(order, p, g); }
 };
 
@@ -476,8 +482,29 @@ short lsttype::sort(cdeftype& def, int32_t* order, uchar breakAllowed) {
   if (!order || def.getkeylen() <= 0) return kErrListBadArg;
   for (int32_t k = 1; k <= mCount; ++k) order[k] = k;
   const uchar shown = isworkwind() ? 1 : 0;
-  indexops ops{def, this, order};
-  const short r = sortcore(ops, mCount, breakAllowed, shown);
+  // As the keyed sort: every line's key made once, then the line numbers
+  // sorted stably by them, so that equal keys keep their line order (a
+  // report's records within a group, say).
+  const int64_t keylen = def.getkeylen();
+  const int64_t need = keylen * mCount;
+  std::vector<uchar> keys;
+  if (need <= maxsafehandle(need)) {
+    try {
+      keys.resize(static_cast<size_t>(need));
+    } catch (const std::bad_alloc&) {
+      keys.clear();
+    }
+  }
+  short r = 0;
+  if (!keys.empty()) {
+    for (int32_t k = 1; k <= mCount; ++k) def.loadbuf(this, k, keys.data() + (k - 1) * keylen, 0, 0);
+    r = keysort(def, keys.data(), keylen, order + 1, mCount, breakAllowed, shown);
+  } else {
+    // Without room for the keys, lines are compared directly; equal keys
+    // are ordered by line number, which gives the same stable order.
+    indexops ops{def, this, order};
+    r = sortcore(ops, mCount, breakAllowed, shown);
+  }
   flushbuffer();
   return r;
 }

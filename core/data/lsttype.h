@@ -350,7 +350,8 @@ class lsttype {
   // beyond), and one that compares lines directly.
   short fastsort(cdeftype& def, uchar breakAllowed);
   short slowsort(cdeftype& def, uchar breakAllowed);
-  // Sorts the line numbers 1..count into order[1..count]; lines stay.
+  // Sorts the line numbers 1..count into order[1..count], equal keys in
+  // their line order; lines stay.
   short sort(cdeftype& def, int32_t* order, uchar breakAllowed);
   short search(handle& calc, uchar fromStart, uchar selectedOnly, uchar selectMatches, uchar deselectOthers,
                int32_t& found);

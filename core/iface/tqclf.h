@@ -144,6 +144,10 @@ class tqclf {
   dmdtype mode() const { return mMode; }
   void setmode(dmdtype m) { mMode = m; }
   tqchan* chan() const { return mChan; }
+  // The channel a reference naming chan reads through: the instance's own
+  // when it is bound fixed to one (whatever the reference names) or when
+  // the reference names none, else the one named.
+  tqchan* readchan(tqchan* named) const { return !named || (mFixed && mChan) ? mChan : named; }
   void setchanonly(tqchan* c, uchar fixed) {
     mChan = c;
     mFixed = fixed;

@@ -672,6 +672,28 @@ TEST(Sort, IndexSortLeavesLinesInPlace) {
   EXPECT_EQ(ids(*l), iota1(13));
 }
 
+// The index sort (the order of sort tables, and of a report printed from a
+// list) keeps lines with equal keys in their line order, ascending and
+// descending. Before, its quicksort left them in no order once a list had
+// more than ten lines.
+TEST(Sort, IndexSortKeepsEqualKeysInLineOrder) {
+  auto l = makelist({{kInteger, 0, 0}});
+  const std::vector<int32_t> ids = scrambled(300, 5);
+  for (int32_t id : ids) addline(*l, id, {lng(id % 4)});
+  for (uchar descending : {0, 1}) {
+    auto d = defon(*l, {{2, descending}});
+    std::vector<int32_t> order(301, -1);
+    ASSERT_EQ(l->sort(*d, order.data(), 0), 0);
+    std::vector<int32_t> want = iota1(300);
+    for (int32_t& k : want) ++k;
+    std::stable_sort(want.begin(), want.end(), [&](int32_t a, int32_t b) {
+      const int32_t ka = ids[static_cast<size_t>(a - 1)] % 4, kb = ids[static_cast<size_t>(b - 1)] % 4;
+      return descending ? ka > kb : ka < kb;
+    });
+    EXPECT_EQ(std::vector<int32_t>(order.begin() + 1, order.end()), want) << int(descending);
+  }
+}
+
 // A transaction whose search matches lines whose column 2 is even, and whose
 // calculations give column 2 negated.
 class evenstrans : public tqtrans {
