@@ -9,10 +9,8 @@
 // read to the last: an error, never damage.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <iostream>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +23,7 @@
 #include "data/tests/records_fixture.h"
 #include "data/slotdir.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -86,13 +85,10 @@ std::vector<bytekind> classify(const std::vector<char>& file) {
 class DamageSweep : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    // Reported damage is marked in the copy, with the syncs of a commit: a
-    // folder in memory keeps the sweep fast where there is one.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    dir = base / ("zemra-damage-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own, named at random, so that runs at once never share
+    // one.
+    dir = maketempdir("zemra-damage-");
+    ASSERT_FALSE(dir.empty());
     path = (dir / "d.df1").string();
     saved = gman;
   }
