@@ -127,8 +127,13 @@ struct look {
   std::string what;
 };
 
+// The key test of a listing through the name index: every tenth name
+// ("p%07d" after the key's marker byte).
+uchar everytenth(cdeftype&, uchar* key) { return key[8] == '0'; }
+
 // Looks at the file at path (opened for one user or shared): the slots by
-// name, their scans, walks and finds, against the people they hold.
+// name, their scans, walks, listings by a key test and finds, against the
+// people they hold.
 look lookat(const std::string& path, uchar shared = 0) {
   look out;
   dfile f;
@@ -208,6 +213,38 @@ look lookat(const std::string& path, uchar shared = 0) {
     check(f.indexno(kName), true, "name");
     check(f.indexno(kName), false, "name back");
     check(f.indexno(kCode), true, "code");
+    // Every tenth name, listed through the key test from the first record:
+    // an end that comes early or late is a difference unless reported.
+    tqindex* ix = slot->indexes();
+    while (ix && ix->number() != f.indexno(kName)) ix = ix->next();
+    if (ix) {
+      std::vector<int32_t> expect;
+      for (int32_t n : want)
+        if (expect.empty() || n % 10 == 0) expect.push_back(n);
+      std::vector<int32_t> got;
+      f.row->recset(0);
+      int16_t r = slot->find(0, tr, f.row.get(), ix->number(), 1, nullptr, 0);
+      while (r == 0 && got.size() <= want.size() + 8) {
+        const person p = f.get();
+        got.push_back(p == personof(p.code / 3) ? p.code / 3 : -1);
+        r = ix->nextrec(0, tr, f.row.get(), f.row->getindex(ix), 1, 0, everytenth);
+      }
+      if (r == 0) {
+        out.endless = true;
+        out.what += " endless listing";
+      } else if (r != tqindex::kNone || tr->geterr()) {
+        out.reported = true;
+        tr->clearerr();
+      } else if (got != expect) {
+        out.what += " listing";
+        std::set<int32_t> a(got.begin(), got.end()), b(expect.begin(), expect.end());
+        for (int32_t n : got)
+          if (!b.count(n)) out.wrong.insert(n);
+        for (int32_t n : expect)
+          if (!a.count(n)) out.wrong.insert(n);
+        if (out.wrong.empty()) out.wrong.insert(-1);
+      }
+    }
     // Finds by name.
     for (size_t i = 0; i < want.size(); i += 3) {
       const person p = personof(want[i]);
