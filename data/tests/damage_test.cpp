@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "data/repairlog.h"
 #include "data/tests/records_fixture.h"
 #include "data/slotdir.h"
+#include "ide/repairlog.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 
@@ -415,6 +417,89 @@ TEST_F(DamageSweep, AReadThatFailsIsReportedAndMarksNothing) {
       }
     EXPECT_GT(reported, 0);
   }
+}
+
+// The findings of the last check of a data file: "kind/slot/index" each.
+std::string lastfindings(tqdbase* db) {
+  std::string out;
+  addlogtype e(db, kLogEnd);
+  int32_t position = 0;
+  while (addlogtype::next(position, e)) {
+    if (e.type == kLogHeading) out.clear();
+    else if (e.type != kLogEnd)
+      out += " " + std::to_string(e.type) + "/" + std::to_string(e.slot) + "/" + std::to_string(e.index);
+  }
+  return out;
+}
+
+// Copies of the file, each with thirty bytes flipped at random, repaired:
+// a repair that answers that all is mended leaves a file whose check right
+// after it finds nothing, and the file opened again checks clean too.
+TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
+  populate();
+  const std::vector<char> good = readfile(path);
+  std::vector<int32_t> slots{0};
+  {
+    dfile f;
+    for (const slotplan& plan : kSlots) {
+      ASSERT_EQ(f.open(path, 0, 0, false, plan.name), 0);
+      slots.push_back(f.slot->number());
+      f.close();
+    }
+    slots[0] = static_cast<int32_t>(slots.size() - 1);
+  }
+  int mended = 0, left = 0;
+  constexpr int kFirstSeed = 181, kSeeds = 80;
+  for (int seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    std::vector<char> bytes = good;
+    for (int k = 0; k < 30; ++k) {
+      const size_t at = rng() % bytes.size();
+      bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8)));
+    }
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    {
+      dfile f;
+      if (f.openfile(path, 0)) continue;
+      // The check first: each finding logged once.
+      f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0);
+      f.tr->clearerr();
+      std::set<std::string> findings;
+      addlogtype e(f.db, kLogEnd);
+      int32_t position = 0;
+      while (addlogtype::next(position, e)) {
+        if (e.type == kLogHeading || e.type == kLogEnd || e.type == kLogAfterOffsets || e.type == kLogAfterEntry)
+          continue;
+        const std::string one = std::to_string(e.type) + "/" + std::to_string(e.slot) + "/" +
+                                std::to_string(e.index) + "/" + std::to_string(e.first) + "/" +
+                                std::to_string(e.pos.segment) + ":" + std::to_string(e.pos.block) + ":" +
+                                std::to_string(e.pos.offset);
+        EXPECT_TRUE(findings.insert(one).second) << "logged twice: " << one;
+      }
+      tqfRepairlog::clearlog();
+      const int16_t repaired = f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 1);
+      f.tr->clearerr();
+      if (repaired != 0) {
+        ++left;
+        continue;
+      }
+      ++mended;
+      const std::string after = lastfindings(f.db);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0)
+          << "repair answered 0, then the check found:" << lastfindings(f.db) << " (the repair's log:" << after << ")";
+    }
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0)
+        << "opened again, the check found:" << lastfindings(f.db);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(mended, 0);
+  std::cout << "[ sweep    ] " << kSeeds << " copies of 30 flips: " << mended << " mended, " << left
+            << " answered not all mended\n";
+  tqfRepairlog::clearlog();
 }
 
 }  // namespace
