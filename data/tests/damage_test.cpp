@@ -502,4 +502,57 @@ TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
   tqfRepairlog::clearlog();
 }
 
+// The record block of the slot directory that holds a slot's record, in the
+// file's bytes (0 when there is none).
+size_t dirblockof(const std::vector<char>& file, const char* name) {
+  const auto* f = reinterpret_cast<const uchar*>(file.data());
+  const std::string n(name);
+  for (size_t b = 1; (b + 1) * 512 <= file.size(); ++b) {
+    const uchar* blk = f + b * 512;
+    if (blk[510] != kRecBlockKind || xlongat(blk) != kSlotDirNumber) continue;
+    if (std::search(blk, blk + 510, n.begin(), n.end()) != blk + 510) return b;
+  }
+  return 0;
+}
+
+// A record block of the slot directory damaged where a slot's record lies:
+// a lookup of the slot by number and by name reports the damage, and what
+// is marked damaged is the directory's records, never the sound index by
+// slot number or by name that led to the block.
+TEST_F(DamageSweep, ADamagedDirectoryBlockIsMarkedNotTheIndexThatLedThere) {
+  populate();
+  const std::vector<char> good = readfile(path);
+  const size_t b = dirblockof(good, "things");
+  ASSERT_NE(b, 0u);
+  int32_t number = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0, 0, false, "things"), 0);
+    number = f.slot->number();
+  }
+  struct hit {
+    int offset;
+    uchar flip;
+    const char* what;
+  };
+  const hit hits[] = {{510, 0x01, "kind byte"}, {14, 0x40, "first entry's offset"}};
+  for (const hit& h : hits)
+    for (const bool byname : {false, true}) {
+      SCOPED_TRACE(testing::Message() << h.what << (byname ? ", by name" : ", by number"));
+      std::vector<char> bytes = good;
+      bytes[b * 512 + static_cast<size_t>(h.offset)] ^= static_cast<char>(h.flip);
+      writefile(path, bytes);
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      tqtrans* tr = f.tr.get();
+      str255 name("things", kCsetNative);
+      tqslot* s = byname ? f.db->getslot(tr, name, 1, 0) : f.db->getslot(tr, number, 1);
+      EXPECT_EQ(s, nullptr);
+      EXPECT_EQ(tr->geterr(), kErrRecordBroken);
+      EXPECT_TRUE(f.db->hsslot->datadamaged());
+      for (tqindex* ix = f.db->hsslot->indexes(); ix; ix = ix->next())
+        EXPECT_FALSE(ix->damaged()) << "index " << ix->number();
+    }
+}
+
 }  // namespace
