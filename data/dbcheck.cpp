@@ -277,14 +277,17 @@ struct indexseen {
 };
 
 // The record starts of a slot's record chains: each(at) for every entry
-// whose flag byte starts a record, at its file pointer. A chain ends at a
-// block it met before, one it cannot read or that is not the slot's.
+// whose flag byte starts a record, at its file pointer, once. A chain ends
+// at a block any chain met before, one it cannot read or that is not the
+// slot's.
 // 0, or the first non-zero answer of each or of the progress.
 template <class F>
 int16_t eachrecord(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog, F each) {
   const uchar form = db->wideptrs();
+  // One block is in one chain: chains that meet (damaged links) end where
+  // they meet, so that no record is seen twice.
+  walkseen seen;
   for (short c = 0; c < kRecordChains; ++c) {
-    walkseen seen;
     filptr p = s->chainhead(c);
     while (p.segment) {
       p.offset = 0;
@@ -1615,23 +1618,30 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
   int32_t records = 0;
   int64_t bytes = 0;
   int32_t largest = 0;
+  // A block belongs to one chain: a chain that leads to a block met before,
+  // by itself or by another chain, is cut there. Each block is looked at
+  // once, and each finding logged once (a bad block is not logged again
+  // where another chain meets it).
+  walkseen seen;
+  walkseen logged;
   for (short c = 0; c < kChainCount; ++c) {
-    walkseen seen;
     filptr p = s->chainhead(c);
     while (p.segment) {
       p.offset = 0;
       if (int16_t e = prog.tick()) return e;
       if (seen.again(p)) {
-        // A chain that leads back to a block met before is cut there.
         needs = 1;
-        if (log) logit(this, kLogBadChainBlock, slot, 0, 0, p);
+        if (log && !logged.again(p)) logit(this, kLogBadChainBlock, slot, 0, 0, p);
         break;
       }
       uchar bad = 0;
       filptr next;
       if (const int16_t e = checkrecblock(tr, slot, p, c < kRecordChains, log, repair, bad, next, records, bytes, largest))
         return e;
-      if (bad) needs = 1;
+      if (bad) {
+        needs = 1;
+        logged.again(p);
+      }
       p = next;
     }
   }

@@ -496,16 +496,29 @@ void tqslot::unalloc(tqtrans* tr, filptr& at) {
   mChanged = 1;
 }
 
+
 bool tqslot::nread(tqtrans* tr, filptr at, short& low, short& n, uchar*& data, xrecblk*& blk) {
   low = 0;
   n = 0;
   blk = nullptr;
   if (!recstore::readraw(tr, this, at, data)) return false;
+  xrecblk* b = reinterpret_cast<xrecblk*>(data);
+  // A block of this slot by its owner and its second kind byte has its
+  // first kind byte damaged: the damage is the slot's records (1264, with
+  // the file held still), not the index or chain that led here. A block
+  // that is plainly another's answers no record, and the pointer that led
+  // here answers for it.
+  // (The mark is set first: setting it may write through this slot.)
+  const auto blockdamaged = [&] {
+    setdatadam(tr, 1, 0);
+    if (filesteady(mDb)) mReadErr = kErrRecordBroken;
+    return false;
+  };
   if (data[kRecMark] != kRecBlockKind) {
+    if (data[kRecMark + 1] == kRecBlockKind && b->owner() == mNumber) return blockdamaged();
     setdatadam(tr, 1, 0);
     return false;
   }
-  xrecblk* b = reinterpret_cast<xrecblk*>(data);
   if (b->owner() != mNumber && !mDb->chainowned(at, mNumber)) return false;
   const short cnt = b->slots();
   if (cnt > kRecMaxSlots || kRecTable + 2 * cnt > kRecMark) return false;

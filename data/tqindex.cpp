@@ -1272,6 +1272,12 @@ int16_t tqindex::damage(tqtrans* trans) {
   return kErrBroken;
 }
 
+int16_t tqindex::failure(tqtrans* trans) {
+  if (const short err = trans->geterr()) return err;
+  if (mReadErr && mReadErr != kErrBroken) return trans->seterr(mReadErr, 0);
+  return damage(trans);
+}
+
 int16_t tqindex::answer(tqtrans* trans, int16_t r) {
   const short err = trans->geterr();
   return err && err != kPending ? err : r;
@@ -1440,8 +1446,7 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
       }
       if (!relocate(forward, trans, entrykey, pos, data)) {
         row->recset(0);
-        if (trans->geterr()) return trans->geterr();
-        return damage(trans);
+        return failure(trans);
       }
       if (stays && !(pos.segment == at.segment && pos.block == at.block && pos.offset == at.offset)) {
         row->recset(0);
@@ -1462,8 +1467,7 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
     }
     if (!step(forward, trans, entrykey, pos, data)) {
       row->recset(0);
-      if (mReadErr && mReadErr != kErrBroken) return trans->seterr(mReadErr, 0);
-      return damage(trans);
+      return failure(trans);
     }
     if (isnullptr(pos)) {
       row->recset(0);
@@ -1563,8 +1567,7 @@ int16_t tqindex::checkmiss(tqtrans* trans, crbtype* row, const uchar* search) {
   filptr pos;
   uchar* d = nullptr;
   if (mDepth == 0) return 0;
-  if (!nxtprvind(0, trans, pos, d)) return mReadErr && mReadErr != kErrBroken ? trans->seterr(mReadErr, 0)
-                                                                                : damage(trans);
+  if (!nxtprvind(0, trans, pos, d)) return failure(trans);
   if (isnullptr(pos)) return 0;
   if (mKeydef.compare(d + pos.offset, search, 0, 0) >= 0) return damage(trans);
   // It must lead to its record (an entry whose key was changed in place
@@ -1724,7 +1727,7 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
           uchar* nd = nullptr;
           if (!nxtprvind(1, trans, next, nd) || !isnullptr(next)) {
             row->recset(0);
-            return mReadErr && mReadErr != kErrBroken ? trans->seterr(mReadErr, 0) : damage(trans);
+            return failure(trans);
           }
           mDepth = depth;
           std::copy(saved, saved + depth, mPath);
@@ -1773,6 +1776,10 @@ int16_t tqindex::nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* i
   uchar search[kMaxKey];
   getival(trans, row, search, 0, 0);
   int16_t r = findnextprev(forward, trans, row, ib, wait, search, indexonly);
+  // The entry of the record read cannot be read again once: a shared file
+  // not held still is then held still and the record's entry looked for
+  // again; a second time the failure is the answer.
+  short rereads = 0;
   for (int32_t passed = 0; r == 0 && keytest; ++passed) {
     uchar* entry = mWork[2];
     bool have = false;
@@ -1786,20 +1793,27 @@ int16_t tqindex::nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* i
       }
     }
     if (have && keytest(mKeydef, entry)) break;
-    if (!have) return answer(trans, kNone);
     if (passed > kMaxPassed) return damage(trans);
-    // On in the same direction, with a fresh retry count.
     filptr pos;
     uchar* d = nullptr;
+    if (!have) {
+      // Never an end: the reason the block cannot be read, or its damage.
+      if (!tryagain(trans, rereads)) return answer(trans, kErrBroken);
+      getival(trans, row, search, 0, 0);
+      if (!relocate(forward, trans, search, pos, d)) return failure(trans);
+      r = answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
+      continue;
+    }
+    // On in the same direction, with a fresh retry count.
     short tries = 0;
     for (;;) {
       if (step(forward, trans, entry, pos, d) && (!isnullptr(pos) || filesteady(dbase()) || mSteady.held())) {
         r = answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
         break;
       }
-      if (!tryagain(trans, tries)) return answer(trans, kNone);
+      if (!tryagain(trans, tries)) return answer(trans, kErrBroken);
       // Search again from the entry the walk had reached.
-      if (!relocate(forward, trans, entry, pos, d)) return answer(trans, kNone);
+      if (!relocate(forward, trans, entry, pos, d)) return failure(trans);
       if (!isnullptr(pos) && pos.offset != -1 && mKeydef.compare(d + pos.offset, entry, 0, 0) != 0) {
         r = answer(trans, readrec(forward, trans, row, ib, wait, pos, d, indexonly));
         break;

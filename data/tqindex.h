@@ -361,6 +361,10 @@ class tqindex {
   // Confirmed damage: the index is marked damaged (the lock taken for the
   // look is given up first, so that the mark can be written); 1262, pending.
   int16_t damage(tqtrans* trans);
+  // The answer of a read or step that failed with the file held still (or
+  // not shared): the error pending, else the file's reason for the block
+  // that could not be read (recorded), else damage (above).
+  int16_t failure(tqtrans* trans);
   // The answer of a find that ends with an error pending (the error), or r.
   static int16_t answer(tqtrans* trans, int16_t r);
   // The index belongs to the index directory itself.

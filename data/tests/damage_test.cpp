@@ -9,10 +9,8 @@
 // read to the last: an error, never damage.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <iostream>
 #include <filesystem>
 #include <fstream>
@@ -22,9 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "data/repairlog.h"
 #include "data/tests/records_fixture.h"
 #include "data/slotdir.h"
+#include "ide/repairlog.h"
 #include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -86,13 +87,10 @@ std::vector<bytekind> classify(const std::vector<char>& file) {
 class DamageSweep : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    // Reported damage is marked in the copy, with the syncs of a commit: a
-    // folder in memory keeps the sweep fast where there is one.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    dir = base / ("zemra-damage-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own, named at random, so that runs at once never share
+    // one.
+    dir = maketempdir("zemra-damage-");
+    ASSERT_FALSE(dir.empty());
     path = (dir / "d.df1").string();
     saved = gman;
   }
@@ -131,8 +129,13 @@ struct look {
   std::string what;
 };
 
+// The key test of a listing through the name index: every tenth name
+// ("p%07d" after the key's marker byte).
+uchar everytenth(cdeftype&, uchar* key) { return key[8] == '0'; }
+
 // Looks at the file at path (opened for one user or shared): the slots by
-// name, their scans, walks and finds, against the people they hold.
+// name, their scans, walks, listings by a key test and finds, against the
+// people they hold.
 look lookat(const std::string& path, uchar shared = 0) {
   look out;
   dfile f;
@@ -212,6 +215,38 @@ look lookat(const std::string& path, uchar shared = 0) {
     check(f.indexno(kName), true, "name");
     check(f.indexno(kName), false, "name back");
     check(f.indexno(kCode), true, "code");
+    // Every tenth name, listed through the key test from the first record:
+    // an end that comes early or late is a difference unless reported.
+    tqindex* ix = slot->indexes();
+    while (ix && ix->number() != f.indexno(kName)) ix = ix->next();
+    if (ix) {
+      std::vector<int32_t> expect;
+      for (int32_t n : want)
+        if (expect.empty() || n % 10 == 0) expect.push_back(n);
+      std::vector<int32_t> got;
+      f.row->recset(0);
+      int16_t r = slot->find(0, tr, f.row.get(), ix->number(), 1, nullptr, 0);
+      while (r == 0 && got.size() <= want.size() + 8) {
+        const person p = f.get();
+        got.push_back(p == personof(p.code / 3) ? p.code / 3 : -1);
+        r = ix->nextrec(0, tr, f.row.get(), f.row->getindex(ix), 1, 0, everytenth);
+      }
+      if (r == 0) {
+        out.endless = true;
+        out.what += " endless listing";
+      } else if (r != tqindex::kNone || tr->geterr()) {
+        out.reported = true;
+        tr->clearerr();
+      } else if (got != expect) {
+        out.what += " listing";
+        std::set<int32_t> a(got.begin(), got.end()), b(expect.begin(), expect.end());
+        for (int32_t n : got)
+          if (!b.count(n)) out.wrong.insert(n);
+        for (int32_t n : expect)
+          if (!a.count(n)) out.wrong.insert(n);
+        if (out.wrong.empty()) out.wrong.insert(-1);
+      }
+    }
     // Finds by name.
     for (size_t i = 0; i < want.size(); i += 3) {
       const person p = personof(want[i]);
@@ -382,6 +417,142 @@ TEST_F(DamageSweep, AReadThatFailsIsReportedAndMarksNothing) {
       }
     EXPECT_GT(reported, 0);
   }
+}
+
+// The findings of the last check of a data file: "kind/slot/index" each.
+std::string lastfindings(tqdbase* db) {
+  std::string out;
+  addlogtype e(db, kLogEnd);
+  int32_t position = 0;
+  while (addlogtype::next(position, e)) {
+    if (e.type == kLogHeading) out.clear();
+    else if (e.type != kLogEnd)
+      out += " " + std::to_string(e.type) + "/" + std::to_string(e.slot) + "/" + std::to_string(e.index);
+  }
+  return out;
+}
+
+// Copies of the file, each with thirty bytes flipped at random, repaired:
+// a repair that answers that all is mended leaves a file whose check right
+// after it finds nothing, and the file opened again checks clean too.
+TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
+  populate();
+  const std::vector<char> good = readfile(path);
+  std::vector<int32_t> slots{0};
+  {
+    dfile f;
+    for (const slotplan& plan : kSlots) {
+      ASSERT_EQ(f.open(path, 0, 0, false, plan.name), 0);
+      slots.push_back(f.slot->number());
+      f.close();
+    }
+    slots[0] = static_cast<int32_t>(slots.size() - 1);
+  }
+  int mended = 0, left = 0;
+  constexpr int kFirstSeed = 181, kSeeds = 80;
+  for (int seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    std::vector<char> bytes = good;
+    for (int k = 0; k < 30; ++k) {
+      const size_t at = rng() % bytes.size();
+      bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8)));
+    }
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    {
+      dfile f;
+      if (f.openfile(path, 0)) continue;
+      // The check first: each finding logged once.
+      f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0);
+      f.tr->clearerr();
+      std::set<std::string> findings;
+      addlogtype e(f.db, kLogEnd);
+      int32_t position = 0;
+      while (addlogtype::next(position, e)) {
+        if (e.type == kLogHeading || e.type == kLogEnd || e.type == kLogAfterOffsets || e.type == kLogAfterEntry)
+          continue;
+        const std::string one = std::to_string(e.type) + "/" + std::to_string(e.slot) + "/" +
+                                std::to_string(e.index) + "/" + std::to_string(e.first) + "/" +
+                                std::to_string(e.pos.segment) + ":" + std::to_string(e.pos.block) + ":" +
+                                std::to_string(e.pos.offset);
+        EXPECT_TRUE(findings.insert(one).second) << "logged twice: " << one;
+      }
+      tqfRepairlog::clearlog();
+      const int16_t repaired = f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 1);
+      f.tr->clearerr();
+      if (repaired != 0) {
+        ++left;
+        continue;
+      }
+      ++mended;
+      const std::string after = lastfindings(f.db);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0)
+          << "repair answered 0, then the check found:" << lastfindings(f.db) << " (the repair's log:" << after << ")";
+    }
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0)
+        << "opened again, the check found:" << lastfindings(f.db);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(mended, 0);
+  std::cout << "[ sweep    ] " << kSeeds << " copies of 30 flips: " << mended << " mended, " << left
+            << " answered not all mended\n";
+  tqfRepairlog::clearlog();
+}
+
+// The record block of the slot directory that holds a slot's record, in the
+// file's bytes (0 when there is none).
+size_t dirblockof(const std::vector<char>& file, const char* name) {
+  const auto* f = reinterpret_cast<const uchar*>(file.data());
+  const std::string n(name);
+  for (size_t b = 1; (b + 1) * 512 <= file.size(); ++b) {
+    const uchar* blk = f + b * 512;
+    if (blk[510] != kRecBlockKind || xlongat(blk) != kSlotDirNumber) continue;
+    if (std::search(blk, blk + 510, n.begin(), n.end()) != blk + 510) return b;
+  }
+  return 0;
+}
+
+// A record block of the slot directory damaged where a slot's record lies:
+// a lookup of the slot by number and by name reports the damage, and what
+// is marked damaged is the directory's records, never the sound index by
+// slot number or by name that led to the block.
+TEST_F(DamageSweep, ADamagedDirectoryBlockIsMarkedNotTheIndexThatLedThere) {
+  populate();
+  const std::vector<char> good = readfile(path);
+  const size_t b = dirblockof(good, "things");
+  ASSERT_NE(b, 0u);
+  int32_t number = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0, 0, false, "things"), 0);
+    number = f.slot->number();
+  }
+  struct hit {
+    int offset;
+    uchar flip;
+    const char* what;
+  };
+  const hit hits[] = {{510, 0x01, "kind byte"}, {14, 0x40, "first entry's offset"}};
+  for (const hit& h : hits)
+    for (const bool byname : {false, true}) {
+      SCOPED_TRACE(testing::Message() << h.what << (byname ? ", by name" : ", by number"));
+      std::vector<char> bytes = good;
+      bytes[b * 512 + static_cast<size_t>(h.offset)] ^= static_cast<char>(h.flip);
+      writefile(path, bytes);
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      tqtrans* tr = f.tr.get();
+      str255 name("things", kCsetNative);
+      tqslot* s = byname ? f.db->getslot(tr, name, 1, 0) : f.db->getslot(tr, number, 1);
+      EXPECT_EQ(s, nullptr);
+      EXPECT_EQ(tr->geterr(), kErrRecordBroken);
+      EXPECT_TRUE(f.db->hsslot->datadamaged());
+      for (tqindex* ix = f.db->hsslot->indexes(); ix; ix = ix->next())
+        EXPECT_FALSE(ix->damaged()) << "index " << ix->number();
+    }
 }
 
 }  // namespace

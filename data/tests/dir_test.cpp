@@ -1384,7 +1384,9 @@ TEST_F(DirTest, AWalkPastARecordThatCannotBeReadReachesTheSlotsAfterIt) {
     short error;
   } forged[] = {
       {"fragments overwritten", forge(14, 510, 0xff), kErrRecordBroken},
-      {"kind mark gone", forge(510, 511, 0x00), kErrIndexDamaged},
+      // The block's own damage (owner and second kind byte say it is the
+      // directory's), not the index's that led to it.
+      {"kind mark gone", forge(510, 511, 0x00), kErrRecordBroken},
       {"owned by another slot", forge(0, 4, 0x07), kErrIndexDamaged},
   };
   for (const auto& f : forged) {

@@ -4,9 +4,7 @@
 // with a plain filter of the same people.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +13,7 @@
 
 #include "data/search.h"
 #include "data/tests/records_fixture.h"
+#include "platform/tests/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace rectest;
@@ -66,11 +65,8 @@ step T(qtptype k, short f, const char* s) { return step{k, f, true, 0, s}; }
 class SearchIndex : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> counter{0};
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    dir = base / ("zemra-srchix-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = maketempdir("zemra-srchix-");
+    ASSERT_FALSE(dir.empty());
     path = (dir / "p.df1").string();
     saved = gman;
     short err = 0;
