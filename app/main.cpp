@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -30,6 +31,8 @@
 
 namespace {
 
+// The most characters a path of the program holds (a 255-character string).
+constexpr std::size_t kMaxPath = 255;
 constexpr evcode kEvStart = 30;
 constexpr evcode kEvStop = 31;
 
@@ -131,11 +134,20 @@ int main(int argc, char** argv) {
       std::string platform;
       std::size_t lost = 0;
       const bool named = !ec && !path.empty() && ostext::utf8ToMacRoman(path, platform, 0xC0, &lost) && lost == 0;
-      if (!named || platform.size() > 255) {
-        // A path holds at most 255 characters of the set: no library file
-        // has a longer one. Reported as a library that is not there is,
-        // with its code, and the others named still open and run.
-        messfile(kErrFileNotFound, std::string_view(argv[i]));
+      if (!named || platform.size() > kMaxPath) {
+        // A path holds at most 255 characters of the set. A longer one
+        // gets the code a name the system finds too long gets (that of a
+        // file that is not there: the program cannot reach it), and says
+        // why, since the file may well be there; the others named still
+        // open and run.
+        if (named) {
+          str255 text;
+          rstr(kErrFileNotFound, text);
+          std::fprintf(stderr, "zemra: %s: %s (%d): its full path has %zu characters, more than the %zu a path holds\n",
+                       argv[i], utf8(text).c_str(), kErrFileNotFound, platform.size(), kMaxPath);
+        } else {
+          messfile(kErrFileNotFound, std::string_view(argv[i]));
+        }
         ++unnamed;
         continue;
       }

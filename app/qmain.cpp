@@ -21,5 +21,8 @@ evloop::callbacks qmain::loopwork() {
   // and the idle pass starts it once its interval has passed.
   work.busy = [] { return stacksbusy() || !gTimers().timseq().empty(); };
   work.idle = [] { (new tqcEv(kEvIdle, nullptr))->exec(); };
+  // No input can come: a wait for it on the main stack is given up, so that
+  // its method and the libraries queued behind it still run.
+  work.ending = [] { return giveupinputwait(); };
   return work;
 }

@@ -266,6 +266,9 @@ void qrtime::quit() {
     mainStack->forceclear();
     mainStack->gmvars->clearCalc();
   }
+  // The about box stays open until its OK, which no one can give once the
+  // program ends: it goes here with its window.
+  while (tqfAboutDialog* box = tqfAboutDialog::find()) delete box;
   // The component store, then the components manager, which lets every
   // component library go (those this object's start made first, so that it
   // forgets them).

@@ -1216,6 +1216,20 @@ bool stacksbusy() {
   return false;
 }
 
+bool giveupinputwait() {
+  if (!mainStack) return false;
+  threadCritical crit;
+  // A plain stack on the main stack holds its commands above what lies
+  // below it: its top is the one that waits.
+  tqcmd* top = mainStack->top();
+  while (top && top->kind == kCmdStack && !top->cancelled) top = static_cast<tqcStack*>(top)->top();
+  if (!top || top->cancelled) return false;
+  if (top->kind != kCmdBlock && top->kind != kCmdModal && top->kind != kCmdEdata) return false;
+  if (top->canexec()) return false;
+  top->cancelled = 1;
+  return true;
+}
+
 bool eventloop(tqcmd* until) {
   ++sLoopDepth;
   bool ended = true;

@@ -297,6 +297,16 @@ bool eventpass();
 // True while a thread stack may still bring work (it is ready or holds
 // commands).
 bool stacksbusy();
+// The program's outermost loop would end: nothing is left that could bring
+// input (no display, timer, server or thread stack). A wait at the top of
+// the main stack that only input could end (a block until the windows
+// opened meanwhile have gone, a modal window's wait, an enter-data wait)
+// would then never end, and the method under it, and all that is queued
+// behind it, would be dropped without a word as the program ended. Such a
+// wait is cancelled, as a wait whose window went: its method goes on (after
+// an enter-data wait with the flag false, as after Cancel). True when one
+// was; the next pass runs what it held.
+bool giveupinputwait();
 // How many errors the main stack has reported since the program started:
 // an error that stopped a method and that no handler took. The program's
 // exit status says whether there were any.

@@ -75,10 +75,20 @@ esac
 ln -s loop2 "$work/loop1" && ln -s loop1 "$work/loop2" || exit 1
 long="$work/$(printf 'x%.0s' $(seq 1 260)).lbs"
 accented="$work/$(printf 'é%.0s' $(seq 1 130)).lbs"
-for unnamed in "$work/中文.lbs" "$long" "$accented" "$work/loop1"; do
-  shown=$("$zemra" "$unnamed" "$work/example.lbs" 2>&1); rc=$?
+# A path longer than 255 characters also says so, since the file may well
+# be there: named in full, or by a short name inside a folder that deep.
+deep="$work/$(printf 'd%.0s' $(seq 1 200))/$(printf 'e%.0s' $(seq 1 60))"
+mkdir -p "$deep" && : > "$deep/x.lbs" || exit 1
+toolong() { echo "file not found (1201): its full path has $1 characters, more than the 255 a path holds"; }
+for unnamed in "$work/中文.lbs" "$long" "$accented" "$work/loop1" "$deep/x.lbs" x.lbs; do
+  reason="file not found (1201)"
+  case "$unnamed" in
+    "$long" | "$deep/x.lbs") reason=$(toolong ${#unnamed}) ;;
+    x.lbs) reason=$(toolong $((${#deep} + 6))) ;;
+  esac
+  shown=$(cd "$deep" && "$zemra" "$unnamed" "$work/example.lbs" 2>&1); rc=$?
   [ $rc -eq 1 ] || { echo "unnamed path $unnamed: exited $rc: $shown"; exit 1; }
-  [ "$shown" = "zemra: $unnamed: file not found (1201)"$'\n'"$want_found" ] ||
+  [ "$shown" = "zemra: $unnamed: $reason"$'\n'"$want_found" ] ||
     { echo "unnamed path $unnamed printed: $shown"; exit 1; }
 done
 # An empty argument names no file: it is reported as one, with a failing

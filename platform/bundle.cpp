@@ -3,7 +3,14 @@
 #include "platform/bundle.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -30,6 +37,60 @@ std::map<std::string, std::string> readtable(const std::filesystem::path& file) 
     table[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
   }
   return table;
+}
+
+// Whether n bytes at off lie inside a file of size bytes (without overflow).
+bool inside(uint64_t off, uint64_t n, uint64_t size) { return off <= size && n <= size - off; }
+
+// The program headers of an ELF file whose header is eh (of class Ehdr):
+// each loadable segment's file bytes must lie inside the file. The loader
+// maps them without looking at the file's size, and touching a page past
+// the end of a truncated file kills the process (SIGBUS).
+template <class Ehdr, class Phdr>
+std::string checkheaders(int fd, const unsigned char* ident, uint64_t size) {
+  Ehdr eh;
+  std::memcpy(&eh, ident, sizeof eh);
+  if (eh.e_phnum == 0) return "no program headers";
+  if (eh.e_phentsize != sizeof(Phdr)) return "bad program header size";
+  const uint64_t tablen = uint64_t(eh.e_phnum) * sizeof(Phdr);
+  if (!inside(eh.e_phoff, tablen, size)) return "truncated: its program headers run past the end of the file";
+  for (uint16_t i = 0; i < eh.e_phnum; ++i) {
+    Phdr ph;
+    if (::pread(fd, &ph, sizeof ph, static_cast<off_t>(eh.e_phoff + uint64_t(i) * sizeof ph)) !=
+        static_cast<ssize_t>(sizeof ph))
+      return "program headers cannot be read";
+    if (ph.p_type == PT_LOAD && !inside(ph.p_offset, ph.p_filesz, size))
+      return "truncated: a loadable segment runs past the end of the file";
+  }
+  return {};
+}
+
+// Why the file at path cannot be handed to the loader: it is no plain file,
+// no ELF file, or a truncated one. Empty when it may be loaded. An ELF file
+// of another machine or class is left to the loader, which refuses it
+// before mapping anything.
+std::string checkmodule(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return path + ": " + std::strerror(errno);
+  struct stat st {};
+  std::string why;
+  unsigned char head[sizeof(Elf64_Ehdr)] = {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a plain file";
+  } else {
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    if (got < static_cast<ssize_t>(EI_NIDENT) || std::memcmp(head, ELFMAG, SELFMAG) != 0)
+      why = "not an ELF file";
+    else if (head[EI_CLASS] == ELFCLASS64)
+      why = got < static_cast<ssize_t>(sizeof(Elf64_Ehdr)) ? "truncated: its ELF header is cut short"
+                                                          : checkheaders<Elf64_Ehdr, Elf64_Phdr>(fd, head, size);
+    else if (head[EI_CLASS] == ELFCLASS32)
+      why = got < static_cast<ssize_t>(sizeof(Elf32_Ehdr)) ? "truncated: its ELF header is cut short"
+                                                          : checkheaders<Elf32_Ehdr, Elf32_Phdr>(fd, head, size);
+  }
+  ::close(fd);
+  return why.empty() ? why : path + ": " + why;
 }
 
 }  // namespace
@@ -73,8 +134,11 @@ bool qbundle::loadexecutable() {
     mError = "no bundle";
     return false;
   }
+  const std::string file = executablepath();
+  mError = checkmodule(file);
+  if (!mError.empty()) return false;
   // Local symbols: two bundles may export the same names.
-  mHandle = ::dlopen(executablepath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  mHandle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!mHandle) {
     const char* why = ::dlerror();
     mError = why ? why : "cannot load";

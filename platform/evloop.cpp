@@ -37,6 +37,7 @@ bool run(const callbacks& work) {
       // Nothing ran and nothing can bring work: a wake-up that came in
       // meanwhile may still have brought some.
       if (takewakeup()) continue;
+      if (!sQuit.load() && work.ending && work.ending()) continue;
       return sQuit.exchange(false);
     }
     auto now = clock::now();

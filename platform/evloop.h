@@ -13,7 +13,9 @@
 //   working, a timer method set). While such a source exists the loop sleeps
 //   until woken (at most 20 ms at a time) and looks again, and every 0.025 s
 //   of that waiting it runs the idle callback (the idle timer, whose pass
-//   starts a timer method that is due). So a program whose libraries
+//   starts a timer method that is due). Before it ends, the ending
+//   callback may still make work (a wait for input that cannot come now is
+//   given up), and the loop goes on. So a program whose libraries
 //   have run their start-up and opened nothing that waits ends by itself,
 //   as a script would, and one with a timer or a server keeps running.
 
@@ -30,6 +32,11 @@ struct callbacks {
   // The idle timer's pass, run every kIdleMilliseconds while the loop waits (null:
   // none). What it pushes is run by runone.
   std::function<void()> idle;
+  // Asked when the loop would end by itself, after nothing ran and nothing
+  // could bring work: true when it made work after all (something that
+  // waited for what cannot come now was given up), and the loop goes on
+  // (null: the loop ends).
+  std::function<bool()> ending;
 };
 
 // The idle timer's interval: 0.025 seconds.

@@ -489,6 +489,31 @@ TEST_F(RtimeCmds, TheAboutCommandRunsTheAboutMethodInPlaceOfTheBox) {
   mainStack->forceclear();
 }
 
+// A method that shows the about box waits until the box closes, which no
+// one can do without a display: once nothing else could bring work the
+// program's loop gives that wait up, and the method runs to its end (it
+// used to end there with the rest of the method, and every library queued
+// behind it, dropped).
+TEST_F(RtimeCmds, TheLoopGivesUpAWaitForTheAboutBoxAndTheMethodGoesOn) {
+  qmain app;
+  EXPECT_EQ(storetext(2, cmdname(58) + "\nset c to c+1"), "");
+  setnum("c", 0);
+  mainStack->push(new tqcSeqn(ref, 0, 2));
+  evloop::callbacks work = app.loopwork();
+  int idles = 0;
+  const std::function<void()> idle = work.idle;
+  work.idle = [&] {
+    if (++idles > 400) evloop::quit();
+    idle();
+  };
+  EXPECT_FALSE(evloop::run(work));
+  EXPECT_DOUBLE_EQ(num("c"), 1);
+  EXPECT_TRUE(mainStack->empty());
+  tqfAboutDialog* box = tqfAboutDialog::find();
+  EXPECT_NE(box, nullptr);
+  delete box;
+}
+
 // The application menu's About line follows the about method: renamed when
 // one is set, and named after it when the menu is built again.
 TEST_F(RtimeCmds, TheAboutLineTakesTheAboutMethodsName) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -236,3 +237,44 @@ TEST(Bundle, TablesAndTheModuleOfAFolder) {
 }
 
 }  // namespace
+
+// A module that is no whole ELF file is refused before the loader maps it:
+// a truncated copy of a good one (its loadable segments run past the end,
+// which killed the program with SIGBUS as it mapped them), its ELF header
+// alone, a text file and a folder in the module's place. Each is left out
+// with the trace line of a bundle without code, and the good one loads.
+TEST_F(Components, ADamagedModuleIsRefusedBeforeItIsMapped) {
+  enginetest::progfolder prog("compdamaged");
+  makebundle(prog.dir, 0, "a.comp", "alpha");
+  const fs::path good = prog.dir / "components" / "a.comp" / "a.so";
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 3000u);
+  struct damaged {
+    const char* folder;
+    std::string content;  // empty: a folder in the module's place
+    const char* why;
+  };
+  const damaged cases[] = {
+      {"cut.comp", bytes.substr(0, 3000), "truncated"},
+      {"head.comp", bytes.substr(0, 64), "truncated"},
+      {"text.comp", "hello\n", "not an ELF file"},
+      {"dir.comp", "", "not a plain file"},
+  };
+  for (const damaged& c : cases) {
+    const fs::path dir = prog.dir / "components" / c.folder;
+    const fs::path module = dir / (fs::path(c.folder).stem().string() + ".so");
+    fs::create_directories(dir);
+    if (c.content.empty())
+      fs::create_directories(module);
+    else
+      std::ofstream(module, std::ios::binary) << c.content;
+    qbundle b;
+    ASSERT_TRUE(b.create(dir.string()));
+    EXPECT_FALSE(b.loadexecutable()) << c.folder;
+    EXPECT_NE(b.lasterror().find(c.why), std::string::npos) << c.folder << ": " << b.lasterror();
+  }
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(names(), (std::vector<std::string>{"alpha"}));
+  for (const damaged& c : cases) EXPECT_TRUE(traced({c.folder})) << c.folder;
+}

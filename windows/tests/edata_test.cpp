@@ -3,6 +3,7 @@
 // window's own events to its control method, and the fields' construct.
 
 #include "engine/edmode.h"
+#include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcseqn.h"
 #include "fields/tqfpush.h"
@@ -164,6 +165,25 @@ TEST_F(EnterData, TheLastWindowGoingEndsTheWaitAsCancel) {
   runstack();
   EXPECT_FALSE(waiting());
   EXPECT_EQ(log(), "no");
+}
+
+// With no display, a wait for entry that nothing left could end (the loop
+// asks once nothing can bring work) is given up as by Cancel: the method
+// goes on with the flag false, and the window stays open. Nothing waiting,
+// nothing is given up.
+TEST_F(EnterData, AWaitNothingCanEndIsGivenUpAsCancel) {
+  const short m = taskmethod("$edit", waitandlog);
+  ASSERT_NE(open("w1"), nullptr);
+  log();
+  start(m);
+  ASSERT_TRUE(waiting());
+  EXPECT_TRUE(giveupinputwait());
+  runstack();
+  EXPECT_FALSE(waiting());
+  EXPECT_EQ(log(), "no");
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_FALSE(giveupinputwait());
+  close("w1");
 }
 
 // The mode a window takes: the stack's for -2, its own when it decides its
