@@ -159,8 +159,12 @@ class installedmenus final : public menuinstservice {
   bool remove(appinst* inst) override {
     auto* m = dynamic_cast<menuinst*>(inst);
     if (m == nullptr) return false;
-    m->setposn(menuinst::kListed, 0);
-    return true;
+    // The menu is closed, as the class commands that remove menus close
+    // theirs: nothing else would ever free one taken out of the bar, and
+    // it would still be found by its name, with its lines, and removed
+    // again. Closing takes it out of the bar (putting back a built-in menu
+    // it stood in for); one whose class refuses to close stays as it is.
+    return m->close(1, 1, 0);
   }
   tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum) override {
     return tqiMenuinst::make(inst, parent, attnum);

@@ -472,14 +472,36 @@ PRIoutputSaveFile::~PRIoutputSaveFile() {
   dropFile(false);
 }
 
-void PRIoutputSaveFile::dropFile(bool remove) {
+uint32_t PRIoutputSaveFile::placeOf(const std::string& path, std::string& place) {
+  place.clear();
+  // Only a plain file is replaced, and only one the program may write: a
+  // folder, a pipe or a device at the path (1223) or a file it may not
+  // write is refused before anything is made. Opening it tells, without
+  // waiting on a pipe or opening a device.
+  qfile probe;
+  const int16_t there = probe.openresolved(path, 0, 0);
+  probe.close();
+  if (there != 0 && there != kErrFileNotFound) return iPRIsetZemraError(there);
+  // Through a link, the file it names is replaced and the link kept.
+  if (const int16_t err = qfile::replacetarget(path, place)) return iPRIsetZemraError(err);
+  return iPRIsetZemraError(qfile::cancreatebeside(place));
+}
+
+uint32_t PRIoutputSaveFile::dropFile(bool keep) {
+  int16_t err = 0;
   if (mSaveFile != nullptr && mOwnsFile) {
-    mSaveFile->close();
+    err = mSaveFile->close();
     delete mSaveFile;
-    if (remove && !mPath.empty()) qfile::deleetpath(mPath);
+    if (!mTemp.empty()) {
+      // A file half written is no saved job: the old one stays.
+      if (keep && err == 0) err = qfile::renamepath(mTemp, mPlace);
+      if (!keep || err != 0) qfile::deleetpath(mTemp);
+    }
   }
   mSaveFile = nullptr;
   mOwnsFile = false;
+  mTemp.clear();
+  return iPRIsetZemraError(err);
 }
 
 uint32_t PRIoutputSaveFile::setFile(qfile* file, bool owns) {
@@ -498,23 +520,29 @@ int32_t PRIoutputSaveFile::savedLength() const { return mSaveFile != nullptr ? m
 
 uint32_t PRIoutputSaveFile::validateParms(PRIdestParmStruct* dest) {
   if (dest->mDiskFile.empty() && !xPRIbrowseOutput(dest, nullptr, nullptr)) return kPriErrCancel;
+  // A file that cannot be written is refused before the job starts, not
+  // found out when its first page goes out.
+  std::string place;
+  if (const uint32_t err = placeOf(std::string(dest->mDiskFile.view()), place)) return err;
   return PRIoutput::validateParms(dest);
 }
 
 uint32_t PRIoutputSaveFile::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (const uint32_t err = PRIoutputSave::open(job, dest)) return err;
-  mPath.assign(dest->mDiskFile.view());
-  // The file is made anew.
-  qfile::deleetpath(mPath);
-  auto* file = new qfile;
-  uint32_t err = iPRIsetZemraError(file->createpath(mPath, 0, 0, 0));
+  // The job is written to a new file beside the one it replaces and
+  // renamed over it at close: until then the path keeps the old file whole.
+  uint32_t err = placeOf(std::string(dest->mDiskFile.view()), mPlace);
   if (err == 0) {
-    err = setFile(file, true);
-  } else {
-    delete file;
+    auto* file = new qfile;
+    err = iPRIsetZemraError(file->createbeside(mPlace, mTemp));
+    if (err == 0) {
+      err = setFile(file, true);
+    } else {
+      delete file;
+    }
   }
   if (err != 0) {
-    dropFile(true);
+    dropFile(false);
     PRIoutputSave::close();
   }
   return err;
@@ -523,9 +551,9 @@ uint32_t PRIoutputSaveFile::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
 uint32_t PRIoutputSaveFile::close() {
   if (mFlags & kClosed) return kPriErrDeviceBusy;
   uint32_t err = mSaveFile != nullptr ? writeEnd() : 0;
-  if (err == 0 && mSaveFile != nullptr && mOwnsFile) err = iPRIsetZemraError(mSaveFile->close());
-  // A file half written is no saved job.
-  dropFile(err != 0);
+  if (err == 0 && mSaveFile != nullptr && mOwnsFile) err = iPRIsetZemraError(mSaveFile->flush(0));
+  const uint32_t dropped = dropFile(err == 0);
+  if (err == 0) err = dropped;
   const uint32_t closed = PRIoutputSave::close();
   return err != 0 ? err : closed;
 }

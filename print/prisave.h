@@ -64,10 +64,17 @@ class PRIoutputSaveFile : public PRIoutputSave {
   int32_t savedLength() const override;
 
  private:
-  void dropFile(bool remove);
+  // The file a saved job at path replaces (through links, the file they
+  // name), when a plain file there may be replaced and the folder takes a
+  // new one: 0 or the error in the own form.
+  static uint32_t placeOf(const std::string& path, std::string& place);
+  // Lets go of the file; one the device made is, with keep, renamed over
+  // its place, else deleted. 0 or the rename's error in the own form.
+  uint32_t dropFile(bool keep);
   qfile* mSaveFile = nullptr;
   bool mOwnsFile = false;
-  std::string mPath;
+  std::string mPlace;  // the file the job replaces
+  std::string mTemp;   // the new file written beside it until the close
 };
 
 // The same bytes, collected in memory and handed to the destination's

@@ -279,13 +279,17 @@ uint32_t PRIoutputTextFile::openDevice(PRIdestParmStruct* dest) {
   if (isDeviceOpen()) return kPriErrDeviceBusy;
   const std::string path = ospath(dest->mTextFile);
   auto file = std::make_unique<qfile>();
-  int16_t err = 0;
-  if (dest->mFlags & PRIdestParmStruct::kAppend) {
-    err = file->openpath(path, 0);
-  } else {
-    err = qfile::deleetpath(path);
-    if (err == kErrFileNotFound) err = 0;
-    if (err == 0) err = file->createpath(path, 0, kTextFileType, 0);
+  // Only a plain file takes the text, and it is written where it is: a
+  // folder, a pipe or a device at the path is refused (1223) before it is
+  // opened and left alone, a link keeps naming the file it names, and a
+  // file the program may not write is refused rather than replaced by one
+  // it may. Without the append flag the file starts empty, or is made.
+  int16_t err = file->openresolved(path, 0, 0);
+  if (!(dest->mFlags & PRIdestParmStruct::kAppend)) {
+    if (err == kErrFileNotFound)
+      err = file->createpath(path, 0, kTextFileType, 0);
+    else if (err == 0)
+      err = file->setlength(0);
   }
   if (err != 0) return iPRIsetZemraError(err);
   mFile = file.release();

@@ -394,12 +394,12 @@ int16_t sqcReportCommand(sqctype& line, const locptype& loc, tqcSstack*) {
         setflag(false);
         return 0;
       }
-      if (line.sqc == kOpPrintRecord) {
+      // The error of a run that ends here is recorded (gPriDoError) and
+      // the flag says so; the method goes on, as it does for a record.
+      if (line.sqc == kOpPrintRecord)
         setflag(run->printrecord(1));
-      } else {
-        run->endprint(1);
-        setflag(true);
-      }
+      else
+        setflag(run->endprint(1) == 0);
       return 0;
     }
     case kOpPrintReport: return printreport(line, loc);

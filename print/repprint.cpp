@@ -48,6 +48,13 @@ void sortorder(const tqprintRep* run, stfldtype& order) {
   }
 }
 
+// Ends a run whose records are done: the error of its end (its output
+// failing at the last page, say) becomes the result when there was none.
+void endrun(tqprintRep* run, int16_t& result) {
+  const int32_t ended = run->endprint(1);
+  if (ended != 0 && (result == 0 || result == kNoMore)) result = static_cast<int16_t>(ended);
+}
+
 // The records of the main list, in the order of the sort fields.
 int16_t printlist(tqprintRep* run, grttype& parms, handle& search) {
   fldfnxn ref(parms.mainlist);
@@ -83,7 +90,8 @@ int16_t printlist(tqprintRep* run, grttype& parms, handle& search) {
       }
       result = list.fetch(table, fpNext, 0, line);
     }
-    if (tqprintRep::isvalid(run)) run->endprint(1);
+    // The last page may go out only now, and fail.
+    if (tqprintRep::isvalid(run)) endrun(run, result);
   }
   qlist::disposetable(table);
   return result == kNoMore ? static_cast<int16_t>(0) : result;
@@ -116,7 +124,7 @@ int16_t printfile(tqprintRep* run, grttype& parms, handle& search) {
     }
     result = dmcFetch(table, fpNext, 0, 1);
   }
-  if (tqprintRep::isvalid(run)) run->endprint(1);
+  if (tqprintRep::isvalid(run)) endrun(run, result);
   dmcDisposetable(table);
   return result == kNoMore ? static_cast<int16_t>(0) : result;
 }
@@ -181,7 +189,7 @@ int16_t doRepprint(uchar endOthers, const fmtref& cls, uchar useSearch, uchar pr
     }
     if (search) dmcDisposesearch(search);
     // A run without records, or one an error left, is ended here.
-    if (tqprintRep::isvalid(run)) run->endprint(1);
+    if (tqprintRep::isvalid(run)) endrun(run, result);
     if (lent && tqprintRep::isvalid(run) && run->transaction() == lent.get()) run->lendtransaction(nullptr);
   }
   PRIclose();

@@ -369,19 +369,16 @@ bool tqprintRep::printsection(short kind, int32_t ident, uchar runMethods, uchar
   return true;
 }
 
-void tqprintRep::endprint(uchar runMethods) {
-  if (!isvalid(this) || !checkRecalc()) return;
-  if (iscancelled()) {
-    end(1);
-    return;
-  }
-  if (clientFlags & kEnding) return;
+int32_t tqprintRep::endprint(uchar runMethods) {
+  if (!isvalid(this) || !checkRecalc()) return 0;
+  if (iscancelled()) return end(1);
+  if (clientFlags & kEnding) return 0;
   if (runMethods && customattrib(kMsgEndPrint)) {
     // The instance's method keeps the report open.
-    if (isvalid(this) && iscancelled()) end(1);
-    return;
+    if (isvalid(this) && iscancelled()) return end(1);
+    return 0;
   }
-  if (!isvalid(this)) return;
+  if (!isvalid(this)) return 0;
   if (mPage > 0 || mParms.copies == 0) {
     if (exporting()) {
       expend();
@@ -395,7 +392,7 @@ void tqprintRep::endprint(uchar runMethods) {
   } else if (exporting()) {
     expend();
   }
-  if (isvalid(this)) end(1);
+  return isvalid(this) ? end(1) : 0;
 }
 
 bool tqprintRep::customattrib(short attnum) {

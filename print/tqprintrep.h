@@ -73,8 +73,11 @@ class tqprintRep : public tqprint {
   // Prints the section of kind (or the marker ident with kind 0); true
   // when it was printed.
   bool printsection(short kind, int32_t ident, uchar runMethods, uchar testCondition);
-  // The end of the report: the totals, the last page; the run ends.
-  void endprint(uchar runMethods);
+  // The end of the report: the totals, the last page; the run ends. 0, or
+  // the converted error of its end (gPriDoError: 3 when it was cancelled),
+  // which its job's output may give only now (a destination that cannot
+  // be opened, a write that fails).
+  int32_t endprint(uchar runMethods);
   // Runs a pending recalculation; true while the run has no error.
   bool checkRecalc();
   int16_t recalc();

@@ -4,6 +4,8 @@
 // prints a report and the run that prints a whole report. Every test
 // compares the whole file.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -1855,6 +1857,61 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
   }
   // With no report running, printing a record fails by the flag.
   EXPECT_EQ(runasmethod("print record\nset n to #F"), 0);
+}
+
+// A disk file the job cannot be written to fails the report where the
+// method sees it: a report printed there stops the method with the print
+// error of the file, as any refused print does, and the records of one
+// started there fail by the flag. A file that fails only when the last
+// page goes out (every write failing, as on a full disk) fails the same
+// way, and so does the end of a report started there.
+TEST_F(ReportPrint, AReportToADiskFileThatCannotBeWrittenFails) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  threadGMvars& gm = threadGMvars::current();
+  const std::string missing = path("nofolder") + "/x.job", saved = path("x.job");
+  const struct {
+    const char* text;
+    bool writesfail;
+    double n;  // 0 when the method stopped
+  } cases[] = {
+      {"use report class Sales\nprint report\nset n to 1", false, 0},
+      // The job starts with the first record, which fails; nothing is left
+      // to end.
+      {"use report class Sales\nstart report\nprint record\nset n to 1+#F\nend report\nset n to n+#F", false, 1},
+      {"use report class Sales\nprint report\nset n to 1", true, 0},
+      {"use report class Sales\nstart report\nprint record\nend report\nset n to 1+#F", true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    threadGMvars::current().setcurrep(fmtref{});
+    gPriSetDest(kDevDisk);
+    gPriCurDest().mDiskFile.set((c.writesfail ? saved : missing).c_str(), kCsetNative);
+    const int32_t cls = runner();
+    storetext(host.get(), cls, 0, 1, "work", c.text, {}, 0);
+    storetext(host.get(), cls, 0, 0, "$construct", "do work", {}, 0);
+    gm.errcode = 0;
+    gm.flag = 1;
+    if (c.writesfail) {
+      qfilefault fault;
+      fault.failat = 1;
+      fault.sticky = 1;
+      qfile::setfault(fault);
+    }
+    appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    qfile::clearfault();
+    EXPECT_EQ(classvalue(cls, 2).getlong(), c.n);
+    EXPECT_EQ(gm.flag, 0);
+    EXPECT_EQ(gm.errcode, 101681) << gm.errtext.view();
+    EXPECT_NE(access(saved.c_str(), F_OK), 0);
+    tqprintRep* left = nullptr;
+    EXPECT_FALSE(tqprintRep::next(left));
+  }
+  gPriSetDest(kDevScreen);
 }
 
 // A report class built by a method: its fields named by their data name

@@ -97,15 +97,15 @@ TEST_F(RootMenus, MenusInstallFindWalkAndGo) {
   EXPECT_EQ(v.n, 2);
   EXPECT_EQ(openinstances(actions), 2);
 
-  // Removing takes the menu out of the bar, and the one right of it moves
-  // up; the instance stays open. What is no installed menu is not removed.
+  // Removing closes the menu: it leaves the bar, and the one right of it
+  // moves up. What is no installed menu is not removed.
   v = run("set n to $root.$menus.$remove($root.$menus.$findname('m1'))\nset code to $root.$menus.$count()\n"
           "set s to $root.$menus.$findident(1).$name\nset msg to $root.$menus.$remove($root.$menus.$findname('zz'))");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 1);
   EXPECT_EQ(v.s, "m2");
   EXPECT_EQ(v.msg, "0");
-  EXPECT_EQ(openinstances(actions), 2);
+  EXPECT_EQ(openinstances(actions), 1);
 
   // The class item installs its own class, the name being parameter 1.
   v = run("make r refer to $clib.$classes.Actions.$open('m3',1,44)\nset s to r.$name\n"
@@ -121,13 +121,59 @@ TEST_F(RootMenus, MenusInstallFindWalkAndGo) {
           "set n to $root.$menus.$count()");
   EXPECT_EQ(v.s, "m3");
   EXPECT_EQ(v.n, 2);
-  EXPECT_EQ(openinstances(actions), 3);
-  v = run("set n to $root.$menus.$remove($root.$menus.$findname('m2'))\n"
+  EXPECT_EQ(openinstances(actions), 2);
+  v = run("make r refer to $root.$menus.$add('Actions','m2',kMenuNoPosition)\n"
           "set n to $root.$menus.$remove($root.$menus.$findname('m3'))\n"
           "make r refer to $clib.$classes.Actions.$openonce('m5')\nset s to r.$name\nset n to $root.$menus.$count()");
   EXPECT_EQ(v.s, "m5");
   EXPECT_EQ(v.n, 1);
-  EXPECT_EQ(openinstances(actions), 4);
+  // m2, out of the bar, and m5.
+  EXPECT_EQ(openinstances(actions), 2);
+}
+
+// A removed menu is closed, as a closed window is: its destruct method
+// runs, neither its name nor its place finds it (nor its lines), and
+// removing it again answers 0. A menu whose class refuses to close stays
+// in the bar, and its removal answers 0.
+TEST_F(RootMenus, ARemovedMenuIsClosedAndNoLongerFound) {
+  const int32_t cls = newclass("Actions", kFmtMenu);
+  addvar(host.get(), cls, 121, "gone", kNumber);
+  storetext(host.get(), cls, 0, 0, "$destruct", "set gone to gone+1");
+  vars v = run("set n to $clib.$classes.Actions.$objs.$add('Open',1,0).$order\n"
+               "make r refer to $root.$menus.$add('Actions','m1')\n"
+               "set n to $root.$menus.m1.$objs.Open.$checked.$assign(1)\n"
+               "make r refer to $root.$menus.m1\nset n to $root.$menus.$remove(r)\n"
+               "set code to $root.$menus.$remove(r)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(classvalue(cls, 1).getlong(), 1);
+  EXPECT_EQ(openinstances(fmtref{host.get(), cls}), 0);
+  const char* const gone[] = {
+      "set s to $root.$menus.$findname('m1').$name",
+      "set s to $root.$menus.$findident(1).$name",
+      "set s to $root.$menus.$first().$name",
+      "set s to $root.$menus.m1.$name",
+      "set s to $root.$menus.m1.$objs.Open.$checked",
+  };
+  for (const char* line : gone) {
+    SCOPED_TRACE(line);
+    v = run(std::string(line) + "\nset n to $root.$menus.$count()");
+    EXPECT_EQ(v.s, "");
+    EXPECT_EQ(v.n, 0);
+  }
+  // Installed again, the menu is a new one: its line as the class has it.
+  v = run("make r refer to $root.$menus.$add('Actions','m1')\nset s to $root.$menus.m1.$objs.Open.$checked\n"
+          "set n to $root.$menus.$count()");
+  EXPECT_EQ(v.s, "0");
+  EXPECT_EQ(v.n, 1);
+
+  const int32_t kept = newclass("Kept", kFmtMenu);
+  storetext(host.get(), kept, 0, 0, "$canclose", "Return 0");
+  v = run("make r refer to $root.$menus.$add('Kept','k1')\nset n to $root.$menus.$remove(r)\n"
+          "set code to $root.$menus.$count()\nset s to $root.$menus.$findident(2).$name");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 2);
+  EXPECT_EQ(v.s, "k1");
 }
 
 // An installed menu answers its place among the user menus, its title and

@@ -1,7 +1,7 @@
 #pragma once
 // What the root's groups of installed menus and of installed toolbars need
 // of the menu layer: finding and walking the menu instances, installing a
-// menu class at a position, taking an installed menu out of the bar,
+// menu class at a position, closing an installed menu,
 // opening or moving a toolbar instance on a docking area, the docking bar
 // of each area (shown, flag, display options, the instances docked in it),
 // and the notation items of both. A file of its own because the menus sit above the
@@ -41,8 +41,8 @@ class menuinstservice {
   // The instance, or null when none was opened.
   virtual appinst* install(const fmtref& cls, strxxx* name, int32_t posn, const locptype* loc, uchar* parms,
                            int32_t len);
-  // Takes a menu instance out of the bar (it stays open); false when it
-  // is none.
+  // Closes a menu instance, which takes it out of the bar; false when it
+  // is none or it refused to close.
   virtual bool remove(appinst* inst);
   // The notation item of a menu instance under parent (which it then
   // owns), at attribute number attnum; null (parent freed) while none can

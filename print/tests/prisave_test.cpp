@@ -3,6 +3,7 @@
 // same job directly; forged and truncated saved jobs.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -412,21 +413,85 @@ TEST_F(SavedJob, PageWhoseObjectsLieOutsideTheFileIsError24) {
   EXPECT_EQ(loadto(&out, disk), kPriErrBufferRead);
 }
 
+// A job is written beside the file it replaces and renamed over it at its
+// close: a failed write leaves no half-written job, and the job that was
+// there before stays whole.
 TEST_F(SavedJob, FailedWriteAtTheEndRemovesTheHalfWrittenFile) {
-  PRIdestParmStruct d = diskdest(disk);
-  PRIparmStruct parms;
-  parms.owner = &calls;
-  parms.dest = &d;
-  ASSERT_EQ(PRIstartJob(&parms), 0u);
-  ASSERT_EQ(PRIstartPage(parms.job), 0u);
-  puttext(parms.job, "lost", 0, 0, 4);
-  qfilefault fault;
-  fault.failat = 1;
-  fault.sticky = 1;
-  qfile::setfault(fault);
-  EXPECT_NE(PRIendJob(parms.job), 0u);
-  qfile::clearfault();
-  EXPECT_NE(access(disk.c_str(), F_OK), 0);
+  for (const bool before : {false, true}) {
+    SCOPED_TRACE(before ? "over an older job" : "no file before");
+    if (before) spill(disk, "an older job");
+    PRIdestParmStruct d = diskdest(disk);
+    PRIparmStruct parms;
+    parms.owner = &calls;
+    parms.dest = &d;
+    ASSERT_EQ(PRIstartJob(&parms), 0u);
+    ASSERT_EQ(PRIstartPage(parms.job), 0u);
+    puttext(parms.job, "lost", 0, 0, 4);
+    qfilefault fault;
+    fault.failat = 1;
+    fault.sticky = 1;
+    qfile::setfault(fault);
+    EXPECT_NE(PRIendJob(parms.job), 0u);
+    qfile::clearfault();
+    if (before)
+      EXPECT_EQ(slurp(disk), "an older job");
+    else
+      EXPECT_NE(access(disk.c_str(), F_OK), 0);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::remove(disk.c_str()) == 0, before);
+    EXPECT_EQ(rmdir(dir.c_str()), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  }
+}
+
+// Neither the text file nor the saved job file takes the place of what is
+// no plain file: a pipe or a folder at the path is refused with 1223 and
+// stays as it was. Through a link the file it names is written, and the
+// link stays a link.
+TEST_F(SavedJob, OnlyPlainFilesAreWrittenAndLinksStay) {
+  const std::string fifo = dir + "/pipe", folder = dir + "/sub";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  for (const std::string& at : {fifo, folder}) {
+    SCOPED_TRACE(at);
+    PRIdestParmStruct t = textdest(at);
+    const uint32_t err = PRIopenDevice(&t);
+    EXPECT_EQ(err & 0xF0000000, kPriOwnForm);
+    EXPECT_EQ(PRIgetZemraError(err), static_cast<uint32_t>(kErrNotPlainFile));
+    EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile));
+    t.mFlags |= PRIdestParmStruct::kAppend;
+    EXPECT_EQ(PRIgetZemraError(PRIopenDevice(&t)), static_cast<uint32_t>(kErrNotPlainFile));
+    EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile));
+    PRIdestParmStruct d = diskdest(at);
+    EXPECT_EQ(PRIgetZemraError(printjob(&d)), static_cast<uint32_t>(kErrNotPlainFile));
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+  // The text file through a link, then a saved job through another.
+  const std::string named = dir + "/named.txt", link = dir + "/link", joblink = dir + "/joblink";
+  spill(named, "older text, longer than the new");
+  ASSERT_EQ(symlink("named.txt", link.c_str()), 0);
+  PRIdestParmStruct t = textdest(link);
+  ASSERT_EQ(PRIopenDevice(&t), 0u);
+  const uchar line[] = "new";
+  EXPECT_EQ(PRIsendTextToDevice(kDevTextFile, line, 3, 1, 0), 0u);
+  EXPECT_EQ(PRIcloseDevice(kDevTextFile), 0u);
+  EXPECT_EQ(slurp(named), "new\r");
+  spill(disk, "an older job");
+  ASSERT_EQ(symlink("job.rep", joblink.c_str()), 0);
+  PRIdestParmStruct d = diskdest(joblink);
+  ASSERT_EQ(printjob(&d), 0u);
+  EXPECT_EQ(slurp(disk).substr(0, 4), "PRI2");
+  for (const std::string& l : {link, joblink}) {
+    ASSERT_EQ(lstat(l.c_str(), &st), 0) << l;
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << l;
+  }
+  for (const std::string& p : {fifo, named, link, joblink}) std::remove(p.c_str());
+  rmdir(folder.c_str());
 }
 
 }  // namespace
