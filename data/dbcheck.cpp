@@ -1194,6 +1194,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // last block down.
   uint32_t freefound = 0;
   int32_t top[kMaxSegments + 1] = {};
+  // The block the header names as the sort-order block is that block
+  // whatever its kind bytes say: freed for a damaged marker, it would leave
+  // the header pointing at a free block, which no open takes.
+  filptr order;
+  if (uchar* h = nullptr; readblock(this, tr, 1, 0, h)) order = fptrat(mPtrForm, h + kHdrSortOrder);
   for (short seg = mSegCount; seg >= 1; --seg) {
     int32_t t = mSegSize[seg];
     filptr head;
@@ -1208,6 +1213,20 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       const uchar k1 = d[kBlkMarker + 1];
       bool bad = false;
       bool isfree = false;
+      if (order.segment && sameblock(here, order)) {
+        if (k0 == kMarkSortOrder && k1 == kMarkSortOrder) continue;
+        // Its marker is given back; the order it holds is read as any
+        // stored order is.
+        needs = 1;
+        if (!repair) {
+          if (log) logit(this, kLogBadBlock, 0, 0, 0, here);
+          continue;
+        }
+        d[kBlkMarker] = d[kBlkMarker + 1] = kMarkSortOrder;
+        mManager->writeblk(d);
+        markrepaired(this, kLogBadBlock, 0, 0, here);
+        continue;
+      }
       if (k0 == kMarkFree) {
         isfree = true;
       } else if (k0 <= kOldLayoutLastSlot) {

@@ -891,6 +891,38 @@ TEST_F(CheckTest, ARecordWhoseStoredValueDoesNotReadIsReportedAndNotCalledMended
   }
 }
 
+// The sort-order block with a damaged kind byte: the check finds it (kind
+// 13), and the repair gives the block its marker back instead of freeing
+// it, which left the header pointing at a free block and the file refused
+// by every open.
+TEST_F(CheckTest, TheSortOrderBlockWithADamagedMarkerIsMendedNotFreed) {
+  const std::vector<char> sound = readfile(path);
+  filptr order;
+  ctofptrC(static_cast<uchar>(sound[1]), reinterpret_cast<const uchar*>(sound.data()) + kHdrSortOrder, order);
+  ASSERT_EQ(order.segment, 1);
+  std::vector<char> bytes = sound;
+  blockat(bytes, order.block)[511] ^= 200;
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 1);
+    bool found = false;
+    for (const addlogtype& e : entries(f.db)) found |= e.type == kLogBadBlock && e.pos.block == order.block;
+    EXPECT_TRUE(found);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 1), 0);
+  }
+  bytes = readfile(path);
+  EXPECT_TRUE(std::equal(bytes.begin() + 512 * order.block, bytes.begin() + 512 * (order.block + 1),
+                         sound.begin() + 512 * order.block));
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(held(f), allkept());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
+}
+
 // A damaged block of an index a directory is walked by (of the index
 // directory or of the slot directory): the check cannot walk the directory
 // by it, so it reports the index damaged instead of failing; the repair
