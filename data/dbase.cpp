@@ -12,6 +12,7 @@
 #include "core/text/locdata.h"
 #include "data/dfengine.h"
 #include "data/journal.h"
+#include "data/readonly.h"
 
 namespace {
 void clearerr(tqtrans* tr) {
@@ -442,6 +443,8 @@ short tqdbase::incwritecnt() {
 // Sort order and the Unicode mark
 
 short tqdbase::setSortOrder(tqtrans* tr) {
+  // Refused before anything is read: the order in memory is the file's.
+  if (refusechange(this, tr)) return kErrDbReadOnly;
   tqtrans* work = nullptr;
   short err = starttrans(tr, work);
   if (!err && readhead(work, 0, 1)) {
@@ -466,6 +469,7 @@ short tqdbase::setSortOrder(tqtrans* tr) {
 }
 
 short tqdbase::setUnicode() {
+  if (refusechange(this, nullptr)) return kErrDbReadOnly;
   auto* work = new (std::nothrow) tqtrans(mManager, mClient, nullptr, nullptr);
   if (!work) return kErrDmNoMemory;
   short err = work->start(0);

@@ -127,8 +127,9 @@ void markrepaired(tqdbase* db, int32_t kind, int32_t slot = 0, int32_t index = 0
 
 // Logs a finding unless this check (the entries since the data file's last
 // heading) already holds the same one: one damaged index met by every
-// record of a slot is one finding.
-void logonce(tqdbase* db, int32_t kind, int32_t slot, int32_t index) {
+// record of a slot is one finding, and so is one record that neither the
+// record check nor the rebuild after it can read.
+void logonce(tqdbase* db, int32_t kind, int32_t slot, int32_t index, int32_t first = 0, filptr pos = {}) {
   std::vector<addlogtype> since;
   addlogtype e(db, kLogEnd);
   int32_t position = 0;
@@ -137,8 +138,8 @@ void logonce(tqdbase* db, int32_t kind, int32_t slot, int32_t index) {
     else since.push_back(e);
   }
   for (const addlogtype& o : since)
-    if (o.type == kind && o.slot == slot && o.index == index) return;
-  logit(db, kind, slot, index);
+    if (o.type == kind && o.slot == slot && o.index == index && samerecord(o.pos, pos)) return;
+  logit(db, kind, slot, index, first, pos);
 }
 
 // Damage a step met that the check reports and goes on from: a damaged
@@ -320,6 +321,23 @@ int16_t eachrecord(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog, F each) 
   return 0;
 }
 
+// Reads the chain of every value a row just read stores apart from its
+// record, as a scan that reads the row's fields does: the read of a record
+// delivers it without them, and a broken chain of one of them is met only
+// by the first read of that field, which then answers 1264. 0 when every
+// one reads; otherwise what the reads met (an error already pending is
+// what they meet), taken back from the transaction.
+int16_t readvalues(tqtrans* tr, crbtype& row) {
+  handle bytes;
+  for (short i = 1; i <= row.fcnt() && !tr->geterr(); ++i) {
+    dfttype type = 0;
+    (void)row.readapart(i, type, bytes);
+  }
+  const int16_t e = tr->geterr();
+  tr->clearerr();
+  return e;
+}
+
 // Walks a directory slot through its record chains instead of an index,
 // calling each(row) for every record that reads: the way through a
 // directory whose index is damaged. Unordered. 0, or 1109 without memory.
@@ -381,15 +399,16 @@ int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row
 // emptied (which clears its flags) and gets the key of every record that
 // reads. With fixSequence, while the sequence index is among them, a record
 // whose number repeats is given a new one first. A record that does not
-// read is passed over; one that reads but holds a stored value that does
-// not is kept, indexed by what it holds, and logged (kind 7), and one
-// whose key for an index cannot be made is left out of that index and
-// logged (kind 12). A unique field index refuses a key that another
-// record already gave it (1279): an index that held two equal keys would
-// no longer keep the records apart, and the caller's transaction takes the
-// whole rebuild back. The log's entries of kinds 9 to 12 for them are
-// marked repaired. left (when given) tells whether records were kept with
-// damage the rebuild could not mend (kinds 7 and 12 logged).
+// read is passed over and logged (kind 7); one that reads but holds a
+// stored value that does not is kept, indexed by what it holds, and logged
+// (kind 7), and one whose key for an index cannot be made is left out of
+// that index and logged (kind 12). A unique field index refuses a key
+// that another record already gave it (1279): an index that held two equal
+// keys would no longer keep the records apart, and the caller's
+// transaction takes the whole rebuild back. The log's entries of kinds 9
+// to 12 for them are marked repaired. left (when given) tells whether
+// records were kept with damage the rebuild could not mend (kinds 7 and 12
+// logged).
 int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog,
                 uchar fixSequence = 0, bool* left = nullptr) {
   if (list.empty()) return 0;
@@ -409,15 +428,15 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
   std::vector<brokenkey> unreadable;
   const int16_t code = eachrecord(db, tr, s, prog, [&](const filptr& at) -> int16_t {
     if (s->simpleread(tr, &row, at)) {
+      // A record start that does not read is in no index; it stays as it
+      // is and the damage is logged.
       tr->clearerr();
+      unreadable.push_back(brokenkey{0, 0, at});
       return 0;
     }
-    if (tr->geterr() == kErrRecordBroken) {
-      // The record reads but a value it stores apart does not: it is kept
-      // and indexed by what it holds, and the damage logged.
-      tr->clearerr();
-      unreadable.push_back(brokenkey{0, row.seqno(), at});
-    }
+    // The record reads but a value it stores apart does not: it is kept
+    // and indexed by what it holds, and the damage logged.
+    if (readvalues(tr, row)) unreadable.push_back(brokenkey{0, row.seqno(), at});
     if (seq)
       if (const int16_t e = renumber(db, tr, s, seq, row, at)) return e;
     for (tqindex* idx : list) {
@@ -454,7 +473,8 @@ int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>
       markrepaired(db, kind, s->number(), idx->number());
   }
   for (const brokenkey& b : broken) logit(db, kLogRecordNoKey, s->number(), b.index, b.seq, b.at);
-  for (const brokenkey& b : unreadable) logit(db, kLogFragChain, s->number(), 0, b.seq, b.at);
+  // The record check before the rebuild may have logged the same records.
+  for (const brokenkey& b : unreadable) logonce(db, kLogFragChain, s->number(), 0, b.seq, b.at);
   if (left) *left = !broken.empty() || !unreadable.empty();
   return s->saveslot(tr) ? 0 : pendingor(tr, kErrSlotRecord);
 }
@@ -1177,6 +1197,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // last block down.
   uint32_t freefound = 0;
   int32_t top[kMaxSegments + 1] = {};
+  // The block the header names as the sort-order block is that block
+  // whatever its kind bytes say: freed for a damaged marker, it would leave
+  // the header pointing at a free block, which no open takes.
+  filptr order;
+  if (uchar* h = nullptr; readblock(this, tr, 1, 0, h)) order = fptrat(mPtrForm, h + kHdrSortOrder);
   for (short seg = mSegCount; seg >= 1; --seg) {
     int32_t t = mSegSize[seg];
     filptr head;
@@ -1191,6 +1216,20 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       const uchar k1 = d[kBlkMarker + 1];
       bool bad = false;
       bool isfree = false;
+      if (order.segment && sameblock(here, order)) {
+        if (k0 == kMarkSortOrder && k1 == kMarkSortOrder) continue;
+        // Its marker is given back; the order it holds is read as any
+        // stored order is.
+        needs = 1;
+        if (!repair) {
+          if (log) logit(this, kLogBadBlock, 0, 0, 0, here);
+          continue;
+        }
+        d[kBlkMarker] = d[kBlkMarker + 1] = kMarkSortOrder;
+        mManager->writeblk(d);
+        markrepaired(this, kLogBadBlock, 0, 0, here);
+        continue;
+      }
       if (k0 == kMarkFree) {
         isfree = true;
       } else if (k0 <= kOldLayoutLastSlot) {
@@ -1645,6 +1684,38 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
       p = next;
     }
   }
+  // Every record start is read as a scan reads it, the values it stores
+  // apart included: a broken chain of a value lies in blocks no look at the
+  // record's own entries reaches, but every read of the record meets it.
+  // Such a record stays as it is, logged (kind 7, with its sequence number
+  // when the record itself read); a repair cannot mend it and says so. A
+  // repair reads them once it has mended the blocks; a check whose blocks
+  // have findings leaves the reads to the repair of those, since a record
+  // of a block with damaged entries would be logged twice, and would stay
+  // logged as broken once the repair of its block had made it read again.
+  if (repair || !needs) {
+    short err = 0;
+    crbtype row(tr, s, err, nullptr);
+    if (err) return kErrRecNoMemory;
+    const int16_t code = eachrecord(this, tr, s, prog, [&](const filptr& at) -> int16_t {
+      int32_t seq = 0;
+      int16_t e = s->simpleread(tr, &row, at);
+      if (e) {
+        e = pendingor(tr, e);
+        tr->clearerr();
+      } else {
+        seq = row.seqno();
+        e = readvalues(tr, row);
+      }
+      if (!e) return 0;
+      if (e == kErrRecNoMemory) return e;
+      needs = 1;
+      if (log) logonce(this, kLogFragChain, slot, 0, seq, at);
+      if (repair) noteleftdamage(e >= 100 ? e : kErrRecordBroken);
+      return 0;
+    });
+    if (code) return code;
+  }
   uchar old = 0;
   (void)slotoldlayout(this, tr, slot, old);
   seqlow = s->lastseq() < largest;
@@ -1802,7 +1873,9 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
   logit(this, kLogEnd);
   if (code) return code;
   // A repair that left damage says which (a damaged record block when the
-  // step that passed it over kept no code of its own).
+  // step that passed it over kept no code of its own); a step that noted
+  // the damage it left has not mended all.
+  if (repair && leftdamage()) unmended = true;
   if (unmended) noteleftdamage(kErrRecordBroken);
   return (needs && !repair) || unmended ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -774,6 +775,152 @@ TEST_F(CheckTest, ADamagedEntryHeaderCostsOnlyItsOwnRecord) {
   tqfRepairlog::clearlog();
   EXPECT_EQ(checkall(f, 0), 0);
   EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+}
+
+// The chain of a value stored apart from its record (a long note) that
+// cannot be read: the record's own entries are sound, but every read of the
+// note meets the break (1264). The check reads every record as a scan does
+// and reports each record whose read fails (kind 7, at its place), unless
+// the block's chain already shows damage (a zeroed block: kind 14). The
+// repair keeps such a record as it is (every person is still found), logs
+// it, and answers that it has not mended all, with 1264; so does a check
+// after it.
+TEST_F(CheckTest, ARecordWhoseStoredValueDoesNotReadIsReportedAndNotCalledMended) {
+  const std::vector<char> good = readfile(path);
+  // The block and entry of the first fragment of person 7's note.
+  const std::string text = personof(7).note.substr(0, 12);
+  const auto hit = std::search(good.begin(), good.end(), text.begin(), text.end());
+  ASSERT_NE(hit, good.end());
+  const int32_t victim = static_cast<int32_t>((hit - good.begin()) / 512);
+  const short inblock = static_cast<short>((hit - good.begin()) % 512);
+  short entry = 0;
+  {
+    std::vector<char> copy = good;
+    const auto* blk = reinterpret_cast<const xrecblk*>(blockat(copy, victim));
+    ASSERT_TRUE(blk->word() & kValueBlockBit);
+    for (short k = 1; k <= blk->slots() && !entry; ++k)
+      if (blk->entry(k) < inblock && inblock < (k == 1 ? 510 : blk->entry(static_cast<short>(k - 1)))) entry = k;
+    ASSERT_NE(entry, 0);
+    ASSERT_EQ(blk->b[blk->entry(entry)], kFragValue) << "a first fragment that is not the last";
+  }
+  const int32_t nameindex = [&] {
+    dfile f;
+    return f.open(path, 0) ? 0 : f.indexno(kName);
+  }();
+  ASSERT_NE(nameindex, 0);
+  struct forgery {
+    const char* what;
+    std::function<void(std::vector<char>&)> apply;
+    bool inchain = false;  // the check finds the block's chain broken
+  };
+  const forgery forgeries[] = {
+      {"the fragment points on at an index block",
+       [&](std::vector<char>& f) {
+         auto* blk = reinterpret_cast<xrecblk*>(blockat(f, victim));
+         putptr(blk->b + blk->entry(entry) + 1, filptr{1, 1, firstindexblock(f, nameindex)});
+       }},
+      {"the block's entry count reads past 510",
+       [&](std::vector<char>& f) {
+         uchar* w = blockat(f, victim) + 12;
+         w[0] |= 0x07;
+         w[1] = 0xFF;
+       }},
+      {"the block is zeroed", [&](std::vector<char>& f) { std::fill_n(blockat(f, victim), 512, uchar{0}); }, true},
+  };
+  // The kept people whose note does not read, by the place of their record;
+  // every other one reads whole.
+  auto unreadable = [](dfile& f) {
+    std::map<int32_t, filptr> out;
+    for (int32_t n : allkept()) {
+      EXPECT_EQ(f.findname(personof(n).name), tqindex::kExact) << n;
+      const filptr at = f.row->currpos();
+      const std::string note = f.text(kNote);
+      if (const int16_t e = f.tr->geterr()) {
+        EXPECT_EQ(e, kErrRecordBroken) << n;
+        f.tr->clearerr();
+        out.emplace(n, at);
+      } else {
+        EXPECT_EQ(note, personof(n).note) << n;
+      }
+    }
+    return out;
+  };
+  auto logged = [](dfile& f, const std::map<int32_t, filptr>& broken) {
+    std::set<int32_t> out;
+    for (const addlogtype& e : entries(f.db))
+      for (const auto& [n, at] : broken)
+        if (e.type == kLogFragChain && e.pos.segment == at.segment && e.pos.block == at.block &&
+            e.pos.offset == at.offset)
+          out.insert(n);
+    return out;
+  };
+  for (const forgery& forged : forgeries) {
+    SCOPED_TRACE(forged.what);
+    std::vector<char> bytes = good;
+    forged.apply(bytes);
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    const std::map<int32_t, filptr> broken = unreadable(f);
+    ASSERT_EQ(broken.count(7), 1u);
+    std::set<int32_t> names;
+    for (const auto& b : broken) names.insert(b.first);
+    EXPECT_EQ(checkall(f, 0), 1);
+    if (forged.inchain) {
+      bool chain = false;
+      for (const addlogtype& e : entries(f.db)) chain |= e.type == kLogBadChainBlock && e.pos.block == victim;
+      EXPECT_TRUE(chain);
+    } else {
+      EXPECT_EQ(logged(f, broken), names);
+    }
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 1), 1);
+    EXPECT_EQ(f.tr->geterr(), 0);
+    EXPECT_EQ(f.db->leftdamage(), kErrRecordBroken);
+    EXPECT_EQ(logged(f, broken), names);
+    f.close();
+    // No record is lost: every person is found by name again.
+    dfile again;
+    ASSERT_EQ(again.open(path, 0), 0);
+    std::set<int32_t> still;
+    for (const auto& b : unreadable(again)) still.insert(b.first);
+    EXPECT_EQ(still, names);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(again, 0), 1);
+  }
+}
+
+// The sort-order block with a damaged kind byte: the check finds it (kind
+// 13), and the repair gives the block its marker back instead of freeing
+// it, which left the header pointing at a free block and the file refused
+// by every open.
+TEST_F(CheckTest, TheSortOrderBlockWithADamagedMarkerIsMendedNotFreed) {
+  const std::vector<char> sound = readfile(path);
+  filptr order;
+  ctofptrC(static_cast<uchar>(sound[1]), reinterpret_cast<const uchar*>(sound.data()) + kHdrSortOrder, order);
+  ASSERT_EQ(order.segment, 1);
+  std::vector<char> bytes = sound;
+  blockat(bytes, order.block)[511] ^= 200;
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 1);
+    bool found = false;
+    for (const addlogtype& e : entries(f.db)) found |= e.type == kLogBadBlock && e.pos.block == order.block;
+    EXPECT_TRUE(found);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 1), 0);
+  }
+  bytes = readfile(path);
+  EXPECT_TRUE(std::equal(bytes.begin() + 512 * order.block, bytes.begin() + 512 * (order.block + 1),
+                         sound.begin() + 512 * order.block));
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  EXPECT_EQ(held(f), allkept());
+  tqfRepairlog::clearlog();
+  EXPECT_EQ(checkall(f, 0), 0);
 }
 
 // A damaged block of an index a directory is walked by (of the index

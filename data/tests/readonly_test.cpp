@@ -1,8 +1,9 @@
 // A data file opened read-only: every change (a slot made or deleted, a
 // record inserted, updated or deleted, a slot emptied, an index made or
-// dropped, a slot renamed, a segment added or grown) answers 1593 and
-// changes nothing, neither in the open session nor on disk; the refusal
-// stays pending in the transaction, so that its commit answers it too.
+// dropped, a slot renamed, a segment added or grown, the sort order, the
+// Unicode mark) answers 1593 and changes nothing, neither in the open
+// session nor on disk; the refusal stays pending in the transaction, so
+// that its commit answers it too.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/locdata.h"
 #include "data/slotdir.h"
 #include "data/tests/records_fixture.h"
 #include "platform/tests/tempdir.h"
@@ -27,12 +29,18 @@ std::vector<char> readfile(const std::string& p) {
   std::ifstream in(p, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
+void writefile(const std::string& p, const std::vector<char>& b) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc).write(b.data(), static_cast<std::streamsize>(b.size()));
+}
 
 struct change {
   const char* what;
   // The change's answer (the transaction's pending error when it answers
   // through a null object).
   std::function<int16_t(dfile&)> run;
+  // It works in a transaction of its own, not the caller's: nothing stays
+  // pending there.
+  bool own = false;
 };
 
 class ReadOnly : public ::testing::TestWithParam<uchar> {
@@ -64,6 +72,7 @@ class ReadOnly : public ::testing::TestWithParam<uchar> {
     int indexes = 0;
     for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) ++indexes;
     out += "; indexes " + std::to_string(indexes);
+    out += "; 'a' sorts " + std::to_string(f.db->ordering()->weight(uchar{'a'}));
     return out;
   }
   fs::path dir;
@@ -81,6 +90,17 @@ TEST_P(ReadOnly, EveryChangeIsRefusedAndChangesNothing) {
     ASSERT_EQ(dmCreateDbase(f.client, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
     ASSERT_EQ(f.open(path, 0, 0, true), 0);
     ASSERT_EQ(f.insert(0, 12), 0);
+  }
+  {
+    // The file's order differs from the language's ('a' and 'b' change
+    // places), so that taking the language's would show.
+    std::vector<char> bytes = readfile(path);
+    filptr at;
+    ctofptrC(static_cast<uchar>(bytes[1]), reinterpret_cast<const uchar*>(bytes.data()) + kHdrSortOrder, at);
+    ASSERT_EQ(at.segment, 1);
+    const NATordering* lang = gLOCdata().readNationalOrdering();
+    std::swap(bytes[512 * at.block + lang->weight(uchar{'a'})], bytes[512 * at.block + lang->weight(uchar{'b'})]);
+    writefile(path, bytes);
   }
   const std::vector<char> before = readfile(path);
   dfile f;
@@ -158,6 +178,8 @@ TEST_P(ReadOnly, EveryChangeIsRefusedAndChangesNothing) {
        }},
       {"a repair from the log", [](dfile& d) { return d.db->repairlog(d.tr.get()); }},
       {"building the indexes", [](dfile& d) { return d.db->buildindexes(d.tr.get(), d.slot->number()); }},
+      {"the sort order", [](dfile& d) { return d.db->setSortOrder(d.tr.get()); }},
+      {"the Unicode mark", [](dfile& d) { return d.db->setUnicode(); }, true},
   };
   // Each runs as a method runs it, in a started transaction: the refusal
   // stays pending, so that the commit answers it as well.
@@ -165,8 +187,9 @@ TEST_P(ReadOnly, EveryChangeIsRefusedAndChangesNothing) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(f.tr->start(1), 0);
     EXPECT_EQ(c.run(f), kErrReadOnlyFile);
-    EXPECT_EQ(f.tr->geterr(), kErrReadOnlyFile);
-    EXPECT_EQ(f.tr->finish(1, 0, 0), kErrReadOnlyFile);
+    const int16_t kept = c.own ? 0 : kErrReadOnlyFile;
+    EXPECT_EQ(f.tr->geterr(), kept);
+    EXPECT_EQ(f.tr->finish(1, 0, 0), kept);
     f.tr->clearerr();
     EXPECT_EQ(session(f), shown) << "the session sees no change";
   }
