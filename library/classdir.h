@@ -42,6 +42,7 @@
 #include "core/text/strxxx.h"
 #include "platform/types.h"
 
+class crbtype;
 class fldval;
 class strxxx;
 class tqappfileStd;
@@ -109,6 +110,13 @@ class classdir {
   // reads to its end, else kErrLibDamaged (an index walk that stopped at a
   // block it could not read would otherwise pass for the last class).
   short checkindex();
+  // Whether the class record a row of the class slot holds reads as the
+  // store writes a class: one whole stored record, each column holding a
+  // value of its column's type or none, a class row in HA11 and its stored
+  // length in HA12. A flipped byte may leave a record that still reads,
+  // with its columns shifted, retyped or run together: read as it is, a
+  // class would lose its content in silence.
+  static bool soundrecord(crbtype* row);
 
   // --- creating and deleting ---
   // A new class of a type with an empty class row: flags 0 with their
