@@ -417,11 +417,13 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
     number = 0;
     return false;
   }
+  mListError = 0;
   step s(mLib);
   crbtype* row = mLib->row();
   crbind* ib = s.error() ? nullptr : nameindex(row);
   if (!ib) {
     number = 0;
+    mListError = s.error();
     return false;
   }
   tqslot* slot = mLib->slot();
@@ -454,7 +456,7 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
       // A class the name index does not lead to (a damaged index): the end,
       // never the first class again, which could list forever.
       number = 0;
-      s.end(0, r >= 100 ? r : 0);
+      mListError = s.end(0, r >= 100 ? r : 0);
       return false;
     }
   }
@@ -477,8 +479,9 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
     found = flagsvisible(crbGetflag(1, row->seqno()), internalok, internalprotok);
   }
   if (!found) {
+    // An entry that could not be read ends the listing too, but says so.
     number = 0;
-    s.end(0, r >= 100 ? r : 0);
+    mListError = s.end(0, r >= 100 ? r : 0);
     return false;
   }
   number = row->seqno();

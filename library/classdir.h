@@ -103,6 +103,10 @@ class classdir {
   bool next(int32_t& number, strxxx* name, fmtty& type, uchar internalok, uchar internalprotok);
   // The same for classes of one type.
   bool next(int32_t& number, fmtty type, strxxx* name, uchar internalok, uchar internalprotok);
+  // The library error that ended the last listing step (an entry or the
+  // class it leads to could not be read), 0 when the step found a class or
+  // the listing's true end.
+  short listerror() const { return mListError; }
   // The class with the lowest number above number, every class counted; at
   // the end (or without a file) number becomes 0 and the answer is false.
   bool nextid(int32_t& number, fmtty& type);
@@ -207,4 +211,5 @@ class classdir {
 
   tqappfileStd* mLib;
   short mFindError = 0;
+  short mListError = 0;
 };
