@@ -491,7 +491,7 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
   return true;
 }
 
-bool classdir::soundrecord(crbtype* row) {
+bool classdir::soundrecord(crbtype* row, bool withrow) {
   hptr at;
   int32_t length = 0;
   row->getrec(at, length);
@@ -513,6 +513,7 @@ bool classdir::soundrecord(crbtype* row) {
     def->getfinfo(c, info);
     if (c == kColRow ? t != dftBinary : info.type != kBinary && dfttofft(t) != info.type) return false;
   }
+  if (!withrow) return true;
   // Every class record holds its class row, and the store writes the
   // row's stored length with it: the two agree.
   fldval* recorded = nullptr;
@@ -558,7 +559,7 @@ short classdir::checkindex() {
     // Its columns must read whole, and its flags with their check value.
     // (Judged on the bytes as read: reading a column cuts a record short
     // at an item that does not fit.)
-    const bool sound = soundrecord(&probe);
+    const bool sound = soundrecord(&probe, false);
     loadrow(&probe);
     if (mLib->trans()->geterr() != 0 || !sound) {
       damaged = true;

@@ -116,11 +116,13 @@ class classdir {
   short checkindex();
   // Whether the class record a row of the class slot holds reads as the
   // store writes a class: one whole stored record, each column holding a
-  // value of its column's type or none, a class row in HA11 and its stored
-  // length in HA12. A flipped byte may leave a record that still reads,
-  // with its columns shifted, retyped or run together: read as it is, a
-  // class would lose its content in silence.
-  static bool soundrecord(crbtype* row);
+  // value of its column's type or none; withrow (the first use of the
+  // class), also a class row in HA11 and its stored length in HA12. A
+  // flipped byte may leave a record that still reads, with its columns
+  // shifted, retyped or run together: read as it is, a class would lose its
+  // content in silence. The open judges the structure only, so that a
+  // class whose row alone is wrong still leaves the library to open.
+  static bool soundrecord(crbtype* row, bool withrow);
 
   // --- creating and deleting ---
   // A new class of a type with an empty class row: flags 0 with their

@@ -476,7 +476,7 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
   }
   // Judged before any column is read: reading one cuts a record short at
   // an item that does not fit.
-  const bool sound = classdir::soundrecord(this->row());
+  const bool sound = classdir::soundrecord(this->row(), true);
   fldval v;
   crbGetfval(kColType, v, 0);
   const fmtty type = static_cast<fmtty>(v.getlong());
