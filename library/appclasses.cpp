@@ -14,6 +14,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/tqiappfmt.h"
 
 namespace {
 constexpr int32_t kResSystemFolder = 15365;  // the name of the system classes folder
@@ -26,12 +27,26 @@ bool tqappfileStd::find(const strxxx& name, int32_t& number, fmtty& type, uchar 
   return classdir(this).find(name, number, type, internalok, internalprotok);
 }
 
+namespace {
+
+// A listing step that ended on an entry it could not read says so: the
+// running method stops with the store's error, where an early end would
+// pass for the last class.
+bool listed(const classdir& dir, bool found) {
+  if (!found && dir.listerror() != 0) pendstoreerror(dir.listerror());
+  return found;
+}
+
+}  // namespace
+
 bool tqappfileStd::next(int32_t& number, strxxx* name, fmtty& type, uchar internalok, uchar internalprotok) {
-  return classdir(this).next(number, name, type, internalok, internalprotok);
+  classdir dir(this);
+  return listed(dir, dir.next(number, name, type, internalok, internalprotok));
 }
 
 bool tqappfileStd::next(int32_t& number, fmtty type, strxxx* name, uchar internalok, uchar internalprotok) {
-  return classdir(this).next(number, type, name, internalok, internalprotok);
+  classdir dir(this);
+  return listed(dir, dir.next(number, type, name, internalok, internalprotok));
 }
 
 short tqappfileStd::insert(const strxxx& name, fmtty type, int32_t& number) {

@@ -14,7 +14,11 @@
 #include <string>
 
 #include "core/data/cdeftype.h"
+#include "core/data/crbitem.h"
 #include "core/data/crbtype.h"
+#include "core/data/dfttype.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/fmtref.h"
@@ -110,6 +114,18 @@ void loadrow(crbtype* row) {
     fldval* p = nullptr;
     row->getfvalp(c, p, 0);
   }
+}
+
+// The length of the binary value a column holds in the buffer (0: none).
+int32_t binarylength(crbtype* row, short column) {
+  fldval* v = nullptr;
+  row->getfvalp(column, v, 0);
+  if (v == nullptr || v->isnull()) return 0;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v->getbinary(p, n, lock);
+  return p ? n : 0;
 }
 
 // The key buffer of the name index (the index whose first field is HA2).
@@ -401,11 +417,13 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
     number = 0;
     return false;
   }
+  mListError = 0;
   step s(mLib);
   crbtype* row = mLib->row();
   crbind* ib = s.error() ? nullptr : nameindex(row);
   if (!ib) {
     number = 0;
+    mListError = s.error();
     return false;
   }
   tqslot* slot = mLib->slot();
@@ -438,7 +456,7 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
       // A class the name index does not lead to (a damaged index): the end,
       // never the first class again, which could list forever.
       number = 0;
-      s.end(0, r >= 100 ? r : 0);
+      mListError = s.end(0, r >= 100 ? r : 0);
       return false;
     }
   }
@@ -461,8 +479,9 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
     found = flagsvisible(crbGetflag(1, row->seqno()), internalok, internalprotok);
   }
   if (!found) {
+    // An entry that could not be read ends the listing too, but says so.
     number = 0;
-    s.end(0, r >= 100 ? r : 0);
+    mListError = s.end(0, r >= 100 ? r : 0);
     return false;
   }
   number = row->seqno();
@@ -470,6 +489,37 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
   if (name && !loadedname(mLib, number, *name)) name->assign(nameofrow(row));
   s.end(0, 0);
   return true;
+}
+
+bool classdir::soundrecord(crbtype* row, bool withrow) {
+  hptr at;
+  int32_t length = 0;
+  row->getrec(at, length);
+  if (!crbitem::wholerecord(at.address(), length)) return false;
+  // Each item holds a stored type of records, or none; one read back as
+  // its column's type, but in the binary columns, which keep the bytes of
+  // any value (a superclass name is kept there as characters). The class
+  // row is always written as binary.
+  rdeftype* def = row->getrdef();
+  for (short c = kColNumber + 1; c <= kColLast; ++c) {
+    dfttype t = 0;
+    uchar* data = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    row->getrhandata(c, t, data, n, lock);
+    if (t == 0) continue;
+    if (t > dftObjectReference) return false;
+    finfotype info;
+    def->getfinfo(c, info);
+    if (c == kColRow ? t != dftBinary : info.type != kBinary && dfttofft(t) != info.type) return false;
+  }
+  if (!withrow) return true;
+  // Every class record holds its class row, and the store writes the
+  // row's stored length with it: the two agree.
+  fldval* recorded = nullptr;
+  row->getfvalp(kColRowLength, recorded, 0);
+  const int32_t stated = recorded == nullptr || recorded->isnull() ? 0 : recorded->getlong();
+  return stated > 0 && stated == binarylength(row, kColRow);
 }
 
 short classdir::checkindex() {
@@ -507,8 +557,11 @@ short classdir::checkindex() {
       break;
     }
     // Its columns must read whole, and its flags with their check value.
+    // (Judged on the bytes as read: reading a column cuts a record short
+    // at an item that does not fit.)
+    const bool sound = soundrecord(&probe, false);
     loadrow(&probe);
-    if (mLib->trans()->geterr() != 0) {
+    if (mLib->trans()->geterr() != 0 || !sound) {
       damaged = true;
       break;
     }

@@ -42,6 +42,7 @@
 #include "core/text/strxxx.h"
 #include "platform/types.h"
 
+class crbtype;
 class fldval;
 class strxxx;
 class tqappfileStd;
@@ -102,6 +103,10 @@ class classdir {
   bool next(int32_t& number, strxxx* name, fmtty& type, uchar internalok, uchar internalprotok);
   // The same for classes of one type.
   bool next(int32_t& number, fmtty type, strxxx* name, uchar internalok, uchar internalprotok);
+  // The library error that ended the last listing step (an entry or the
+  // class it leads to could not be read), 0 when the step found a class or
+  // the listing's true end.
+  short listerror() const { return mListError; }
   // The class with the lowest number above number, every class counted; at
   // the end (or without a file) number becomes 0 and the answer is false.
   bool nextid(int32_t& number, fmtty& type);
@@ -109,6 +114,15 @@ class classdir {
   // reads to its end, else kErrLibDamaged (an index walk that stopped at a
   // block it could not read would otherwise pass for the last class).
   short checkindex();
+  // Whether the class record a row of the class slot holds reads as the
+  // store writes a class: one whole stored record, each column holding a
+  // value of its column's type or none; withrow (the first use of the
+  // class), also a class row in HA11 and its stored length in HA12. A
+  // flipped byte may leave a record that still reads, with its columns
+  // shifted, retyped or run together: read as it is, a class would lose its
+  // content in silence. The open judges the structure only, so that a
+  // class whose row alone is wrong still leaves the library to open.
+  static bool soundrecord(crbtype* row, bool withrow);
 
   // --- creating and deleting ---
   // A new class of a type with an empty class row: flags 0 with their
@@ -199,4 +213,5 @@ class classdir {
 
   tqappfileStd* mLib;
   short mFindError = 0;
+  short mListError = 0;
 };

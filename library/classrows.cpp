@@ -474,6 +474,9 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
     if (found == 22) gReportInternalError("appfile", 9, n);
     return end(0, found == 22 ? 1 : found);
   }
+  // Judged before any column is read: reading one cuts a record short at
+  // an item that does not fit.
+  const bool sound = classdir::soundrecord(this->row(), true);
   fldval v;
   crbGetfval(kColType, v, 0);
   const fmtty type = static_cast<fmtty>(v.getlong());
@@ -484,7 +487,10 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
   fldval* stored = nullptr;
   crbGetfvalp(kColRow, stored);
   const std::vector<uchar> bytes = binaryof(stored);
-  err = end(0, 0);
+  // A record whose columns no longer read as the slot lays them out (a
+  // class row gone or cut short with them) is damage, not a class without
+  // content.
+  err = end(0, sound ? 0 : kErrLibDamaged);
   if (err) return err;
 
   crbtype* fresh = nullptr;
@@ -494,6 +500,8 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
     err = appfmt::fmtcrb(bytes.data(), static_cast<int32_t>(bytes.size()), fresh);
   if (err) return err;
   std::shared_ptr<crbtype> made(fresh);
+  // The class row names the class type the record gives.
+  if (made->getlong(kFmtColType) != type) return kErrClassRowDamaged;
   made->setaltered(0);
   appfmt fmt(fresh, 0, this, &err);
   if (type == kFmtSystemTable) {

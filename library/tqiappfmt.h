@@ -40,6 +40,10 @@ inline constexpr int16_t kErrLibReadOnly = 1593;
 // that error, as the class commands do; other codes are left to the
 // caller's answer. True when err was that refusal.
 bool refusedreadonly(int16_t err);
+// An error of the store met while notation or a method asked for classes
+// (a listing that met an entry it could not read) stops the running method
+// with that error, as a refused class command does.
+void pendstoreerror(int16_t err);
 
 class tqiAppfmt : public tqitemref {
  public:

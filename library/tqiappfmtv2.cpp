@@ -165,10 +165,14 @@ bool hascanassign(short a) {
 
 }  // namespace
 
-bool refusedreadonly(int16_t err) {
-  if (err != kErrLibReadOnly) return false;
+void pendstoreerror(int16_t err) {
   setrterror(err);
   if (tqcSstack* stack = tqcSstack::getStackForCurrentThread()) stack->setpending(err + 100000);
+}
+
+bool refusedreadonly(int16_t err) {
+  if (err != kErrLibReadOnly) return false;
+  pendstoreerror(err);
   return true;
 }
 

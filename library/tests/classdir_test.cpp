@@ -4,6 +4,7 @@
 // superclass and the design task; and the directory read back by a new
 // process after the library was closed.
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/interror.h"
 #include "core/util/resources.h"
+#include "data/dbase.h"
 #include "engine/method/aparr.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
@@ -736,6 +738,51 @@ std::string describe(tqappfileStd& lib) {
   for (const char* probe : {"customers", "wMain", "wmain", "Hidden", "wGone"})
     out << probe << '=' << (dir.find(nm(probe), found, type, 1, 0) ? found : 0) << '\n';
   return out.str();
+}
+
+// A listing that meets an index block it cannot read (the file damaged
+// after the library opened) ends with the store's error made the running
+// method's, not as if the classes before the block were all there are.
+TEST_F(Directory, AListingThatMeetsAnUnreadableIndexBlockSaysSo) {
+  // The runtime's error code as a method run would keep it.
+  struct errorkeeper : appservice {
+    void seterrcode(int32_t code) override { kept = code; }
+    int32_t geterrcode() override { return kept; }
+    int32_t kept = 0;
+  } errors;
+  setappservice(&errors);
+  auto lib = make("listed.lbs");
+  classdir dir(lib.get());
+  std::vector<std::pair<std::string, fmtty>> classes;
+  for (int k = 10; k < 70; ++k) classes.push_back({"Listed_" + std::to_string(k), kFmtCode});
+  insertall(dir, classes);
+  ASSERT_EQ(lib->close(), 0);
+  ASSERT_EQ(openlib(*lib, "listed.lbs"), 0);
+  // A leaf of the name index (blocks of kind 0x82) holding a late key.
+  std::vector<uchar> bytes = file("listed.lbs");
+  static const char kKey[] = "LISTED_60";
+  size_t leaf = 0;
+  for (size_t b = 512; b + 512 <= bytes.size() && !leaf; b += 512)
+    if (bytes[b + 510] == 0x82 && bytes[b + 511] == 0x82 &&
+        std::search(bytes.begin() + b, bytes.begin() + b + 510, kKey, kKey + sizeof kKey - 1) != bytes.begin() + b + 510)
+      leaf = b;
+  ASSERT_NE(leaf, 0u);
+  bytes[leaf + 510] = bytes[leaf + 511] = 0;
+  const auto count = [&] {
+    int32_t n = 0;
+    str255 name;
+    fmtty type = 0;
+    int listed = 0;
+    while (lib->next(n, &name, type, 1, 1) && listed <= 100) ++listed;
+    return listed;
+  };
+  const int all = count();
+  ASSERT_EQ(errors.kept, 0);
+  writefile("listed.lbs", bytes);
+  gman->freeblk(*lib->dbase()->segfile(1));
+  const int listed = count();
+  EXPECT_LT(listed, all);
+  EXPECT_EQ(errors.kept, kErrLibDamaged) << listed << " of " << all << " listed";
 }
 
 TEST_F(Directory, ANewProcessReadsTheSameDirectoryAfterReopening) {
