@@ -14,44 +14,44 @@
 #include <utility>
 #include <vector>
 
-#include "app/storedpict.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
-#include "core/data/rdeftype.h"
-#include "core/iface/appsvc.h"
-#include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/calcsvc.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
-#include "data/dmclient.h"
-#include "data/tqchan.h"
-#include "engine/method/datafiles.h"
-#include "engine/method/dispatch.h"
+#include "platform/clipboard.h"
+#include "platform/fonts.h"
+#include "platform/pixmap.h"
+#include "app/storedpict.h"
+#include "core/data/rdeftype.h"
+#include "platform/qfile.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/filefmt.h"
 #include "library/fonttab.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
 #include "library/inherit.h"
-#include "platform/clipboard.h"
-#include "platform/fonts.h"
-#include "platform/pixmap.h"
-#include "platform/qfile.h"
 #include "platform/serialports.h"
-#include "print/pagesetup.h"
 #include "print/portlist.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
+#include "print/pagesetup.h"
 #include "print/prisave.h"
 #include "print/repinst.h"
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
+#include "engine/method/datafiles.h"
+#include "engine/method/dispatch.h"
 #include "print/tqexport.h"
 #include "print/tqprintrep.h"
 #include "windows/wrfmt.h"
@@ -64,26 +64,22 @@ using roottest::vars;
 struct object {
   short type = kRepText;
   short line = 0;
-  int32_t left = 0; // thousandths of an inch (100 to a character cell)
+  int32_t left = 0;     // thousandths of an inch (100 to a character cell)
   int32_t width = 0;
-  short section = 0; // section markers
-  const char *text =
-      nullptr; // text objects: text with [calculations]; fields: a value map
-  const char *data = nullptr; // fields: the data name
+  short section = 0;    // section markers
+  const char* text = nullptr;  // text objects: text with [calculations]; fields: a value map
+  const char* data = nullptr;  // fields: the data name
   std::vector<short> options;
-  int32_t total = 0;   // totalled fields: the total function
-  int32_t height = -1; // points; -n: n lines
-  short pagemode =
-      0;            // section markers: 2 a new page when less than keep is left
-  int32_t keep = 0; // thousandths of an inch
-  const char *format = nullptr; // fields: the display format
+  int32_t total = 0;    // totalled fields: the total function
+  int32_t height = -1;  // points; -n: n lines
+  short pagemode = 0;   // section markers: 2 a new page when less than keep is left
+  int32_t keep = 0;     // thousandths of an inch
+  const char* format = nullptr;  // fields: the display format
   int32_t formatmode = 0;
-  std::vector<std::pair<short, int32_t>>
-      columns; // further columns of the record as stored
+  std::vector<std::pair<short, int32_t>> columns;  // further columns of the record as stored
 };
 
-object sec(short line, short kind, std::vector<short> options = {},
-           short pagemode = 0, int32_t keep = 0) {
+object sec(short line, short kind, std::vector<short> options = {}, short pagemode = 0, int32_t keep = 0) {
   object o;
   o.pagemode = pagemode;
   o.keep = keep;
@@ -93,7 +89,7 @@ object sec(short line, short kind, std::vector<short> options = {},
   o.options = std::move(options);
   return o;
 }
-object txt(short line, int32_t left, int32_t width, const char *text) {
+object txt(short line, int32_t left, int32_t width, const char* text) {
   object o;
   o.line = line;
   o.left = left;
@@ -101,8 +97,8 @@ object txt(short line, int32_t left, int32_t width, const char *text) {
   o.text = text;
   return o;
 }
-object fld(short line, int32_t left, int32_t width, const char *data,
-           std::vector<short> options = {}, const char *map = nullptr) {
+object fld(short line, int32_t left, int32_t width, const char* data, std::vector<short> options = {},
+           const char* map = nullptr) {
   object o;
   o.type = kRepField;
   o.line = line;
@@ -115,57 +111,32 @@ object fld(short line, int32_t left, int32_t width, const char *data,
 }
 
 // A field shown through a display format of a mode.
-object formatted(object o, const char *format, int32_t mode) {
+object formatted(object o, const char* format, int32_t mode) {
   o.format = format;
   o.formatmode = mode;
   return o;
 }
 
 // First and second flag word bits of the options the tests use.
-void optionbits(short type, short option, uint32_t &w1, uint32_t &w2) {
+void optionbits(short type, short option, uint32_t& w1, uint32_t& w2) {
   switch (option) {
-  case kOptHidden:
-    w1 |= 1u;
-    return;
-  case kOptCalculated:
-    w1 |= 4u;
-    return;
-  case kOptTotalled:
-    w1 |= 1u << 20;
-    return;
-  case kOptNoRepeat:
-    w1 |= 1u << 21;
-    return;
-  case kOptSuppressLine:
-    w1 |= 1u << 22;
-    return;
-  case kOptSuppressSection:
-    w1 |= 1u << 23;
-    return;
-  case kOptParentheses:
-    w1 |= 1u << 24;
-    return;
-  case kOptThousands:
-    w1 |= 1u << 25;
-    return;
-  case kOptNullText:
-    w2 |= 1u << 2;
-    return;
-  case kOptRecordSpacing:
-    w1 |= 1u << 27;
-    return;
-  case kOptFirstPage:
-    w1 |= 1u << 28;
-    return;
-  case kOptFixedWidth:
-    w2 |= 1u << 8;
-    return;
-  default:
-    ADD_FAILURE() << "option " << option << " of type " << type;
+    case kOptHidden: w1 |= 1u; return;
+    case kOptCalculated: w1 |= 4u; return;
+    case kOptTotalled: w1 |= 1u << 20; return;
+    case kOptNoRepeat: w1 |= 1u << 21; return;
+    case kOptSuppressLine: w1 |= 1u << 22; return;
+    case kOptSuppressSection: w1 |= 1u << 23; return;
+    case kOptParentheses: w1 |= 1u << 24; return;
+    case kOptThousands: w1 |= 1u << 25; return;
+    case kOptNullText: w2 |= 1u << 2; return;
+    case kOptRecordSpacing: w1 |= 1u << 27; return;
+    case kOptFirstPage: w1 |= 1u << 28; return;
+    case kOptFixedWidth: w2 |= 1u << 8; return;
+    default: ADD_FAILURE() << "option " << option << " of type " << type;
   }
 }
 
-std::string slurp(const std::string &path) {
+std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -173,23 +144,19 @@ std::string slurp(const std::string &path) {
 }
 
 // Lines joined by the text file's end of line.
-std::string cr(const std::vector<std::string> &lines) {
+std::string cr(const std::vector<std::string>& lines) {
   std::string out;
-  for (const std::string &l : lines)
-    out += l + "\r";
+  for (const std::string& l : lines) out += l + "\r";
   return out;
 }
 
-constexpr uchar kPaged =
-    PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
+constexpr uchar kPaged = PRIdestParmStruct::kPaged | PRIdestParmStruct::kLimitLine;
 
 class ReportPrint : public roottest::rootfx {
-protected:
+ protected:
   void SetUp() override {
     rootfx::SetUp();
-    ASSERT_EQ(classdir(host.get())
-                  .insert(str255("Sales", kCsetNative), kFmtReport, rep),
-              0);
+    ASSERT_EQ(classdir(host.get()).insert(str255("Sales", kCsetNative), kFmtReport, rep), 0);
     addvar(host.get(), rep, 121, "lst", kList);
     addvar(host.get(), rep, 121, "region", kCharacter);
     addvar(host.get(), rep, 121, "city", kCharacter);
@@ -202,8 +169,7 @@ protected:
   }
   void TearDown() override {
     setmeasureincm(wascm);
-    if (PRIisDeviceOpen(kDevTextFile))
-      PRIcloseDevice(kDevTextFile);
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
     threadGMvars::current().printdest.reset();
     gRepParms() = qnil;
     threadGMvars::current().setsrchcalc(nullptr);
@@ -213,31 +179,27 @@ protected:
 
   // The records of the report: the class's construct method fills its
   // list with them ("region,city,amount" each).
-  void records(const std::vector<std::string> &rows,
-               const std::string &columns = "region,city,amount") {
+  void records(const std::vector<std::string>& rows, const std::string& columns = "region,city,amount") {
     std::string text = "set city to lst.$define(" + columns + ")";
-    for (const std::string &r : rows)
-      text += "\nset city to lst.$add(" + r + ")";
+    for (const std::string& r : rows) text += "\nset city to lst.$add(" + r + ")";
     storetext(host.get(), rep, 0, 0, "$construct", text);
   }
 
   // The class's objects, in the order given.
-  void objects(const std::vector<object> &objs) {
-    objects(host.get(), rep, objs);
-  }
+  void objects(const std::vector<object>& objs) { objects(host.get(), rep, objs); }
   // The objects of report class cls of lib.
-  void objects(tqappfile *lib, int32_t cls, const std::vector<object> &objs) {
+  void objects(tqappfile* lib, int32_t cls, const std::vector<object>& objs) {
     const locptype at = classloc(lib, cls);
     classholder c(fmtref{lib, cls});
     ASSERT_NE(c.get(), nullptr);
     short n = 0;
-    for (const object &o : objs) {
+    for (const object& o : objs) {
       ++n;
-      lsttype *list = c->getfldcrb(n, 1);
+      lsttype* list = c->getfldcrb(n, 1);
       ASSERT_NE(list, nullptr);
       c->setfldident(n, 1000 + n);
       short err = 0;
-      auto *record = new crbtype(convrec::objectdef(), 0, 1, err);
+      auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
       ASSERT_EQ(err, 0);
       record->setlong(convrec::kObjType, o.type);
       record->setlong(5, o.line);
@@ -246,15 +208,13 @@ protected:
       record->setlong(convrec::kObjHeight, o.height);
       record->setlong(convrec::kObjSection, o.section);
       uint32_t w1 = 0, w2 = 0;
-      for (short opt : o.options)
-        optionbits(o.type, opt, w1, w2);
+      for (short opt : o.options) optionbits(o.type, opt, w1, w2);
       record->setlong(convrec::kObjFlags, static_cast<int32_t>(w1));
       record->setlong(13, static_cast<int32_t>(w2));
       record->setlong(convrec::kObjTotal, o.total);
       record->setlong(23, o.pagemode);
       record->setlong(25, o.keep);
-      for (const auto &[column, value] : o.columns)
-        record->setlong(column, value);
+      for (const auto& [column, value] : o.columns) record->setlong(column, value);
       if (o.format) {
         fldval f;
         f.setchar(str255(o.format, kCsetNative), 0);
@@ -265,10 +225,8 @@ protected:
         fldfnxn ref;
         int32_t errpos = 0, errlen = 0;
         const std::string d = o.data;
-        ASSERT_EQ(ref.setfromname(at, kCsetNative,
-                                  reinterpret_cast<const uchar *>(d.data()),
-                                  static_cast<int32_t>(d.size()), errpos,
-                                  errlen, 0),
+        ASSERT_EQ(ref.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(d.data()),
+                                  static_cast<int32_t>(d.size()), errpos, errlen, 0),
                   0)
             << d;
         record->setfnxn(9, at, ref);
@@ -277,10 +235,7 @@ protected:
         const std::string t = o.text;
         const short kind = o.type == kRepText ? 14 : 1;
         fldval v;
-        ASSERT_EQ(v.toksetcalc(at, kind, kCsetNative,
-                               reinterpret_cast<const uchar *>(t.data()),
-                               static_cast<int32_t>(t.size())),
-                  0)
+        ASSERT_EQ(v.toksetcalc(at, kind, kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size())), 0)
             << t;
         record->putfval(convrec::kObjData, v);
       }
@@ -295,7 +250,7 @@ protected:
   // The stack prints to the text file, held open, in pages of lines x
   // chars.
   void textfile(int16_t lines, int16_t chars, uchar flags) {
-    PRIdestParmStruct &d = gPriCurDest();
+    PRIdestParmStruct& d = gPriCurDest();
     d.mDevice = kDevTextFile;
     d.mTextFile.set(out.c_str(), kCsetNative);
     d.mLinesPerPage = lines;
@@ -306,19 +261,17 @@ protected:
   // The parameters print from the class's list, sorted by region first
   // (with subtotals when asked).
   void fromlist(bool byRegion, bool subtotals = true) {
-    grttype &p = gRepParms();
+    grttype& p = gRepParms();
     p = qnil;
     p.cls = fmtref{host.get(), rep};
     p.flags |= grttype::kFromList;
-    ASSERT_TRUE(p.mainlist.setfromname(classloc(host.get(), rep), 121,
-                                       str255("lst", kCsetNative)));
+    ASSERT_TRUE(p.mainlist.setfromname(classloc(host.get(), rep), 121, str255("lst", kCsetNative)));
     if (byRegion) {
       int32_t errpos = 0, errlen = 0;
       const std::string d = "lst.region";
-      ASSERT_EQ(p.sortfields.items[1].ref.setfromname(
-                    classloc(host.get(), rep), kCsetNative,
-                    reinterpret_cast<const uchar *>(d.data()),
-                    static_cast<int32_t>(d.size()), errpos, errlen, 0),
+      ASSERT_EQ(p.sortfields.items[1].ref.setfromname(classloc(host.get(), rep), kCsetNative,
+                                                       reinterpret_cast<const uchar*>(d.data()),
+                                                       static_cast<int32_t>(d.size()), errpos, errlen, 0),
                 0);
       p.sortfields.count = 1;
       p.sortfields.items[1].subtotals = subtotals ? 1 : 0;
@@ -326,9 +279,7 @@ protected:
   }
   // Prints the class as doRepprint does for a method; the file's bytes.
   std::string print(int16_t expect = 0) {
-    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                         nullptr, 0),
-              expect);
+    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), expect);
     PRIcloseDevice(kDevTextFile);
     return slurp(out);
   }
@@ -337,22 +288,19 @@ protected:
   // level has subtotals in steps of interval from start.
   // The run of a one-record report sorted on amount by intervals of 100,
   // for asking its interval tests directly; null when it did not open.
-  tqprintRep *intervalrun() {
+  tqprintRep* intervalrun() {
     records({"'East','Bath',10"});
     objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
     textfile(20, 40, kPaged);
     sortby("lst.amount", 0, 0, 100, 0);
-    repinst *inst = nullptr;
-    EXPECT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr,
-                            nullptr, 0, &inst),
-              0);
-    tqprintRep *run = nullptr;
+    repinst* inst = nullptr;
+    EXPECT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+    tqprintRep* run = nullptr;
     return tqprintRep::next(run) ? run : nullptr;
   }
-  void sortby(const char *field, uchar descending, uchar upper, double interval,
-              double start) {
+  void sortby(const char* field, uchar descending, uchar upper, double interval, double start) {
     fromlist(false);
-    grttype &p = gRepParms();
+    grttype& p = gRepParms();
     p.sortfields.items[1].ref = ref(field);
     p.sortfields.items[1].descending = descending;
     p.sortfields.items[1].upper = upper;
@@ -363,13 +311,11 @@ protected:
   }
 
   // A field reference of the class by name.
-  fldfnxn ref(const std::string &name) {
+  fldfnxn ref(const std::string& name) {
     fldfnxn r;
     int32_t errpos = 0, errlen = 0;
-    EXPECT_EQ(r.setfromname(classloc(host.get(), rep), kCsetNative,
-                            reinterpret_cast<const uchar *>(name.data()),
-                            static_cast<int32_t>(name.size()), errpos, errlen,
-                            0),
+    EXPECT_EQ(r.setfromname(classloc(host.get(), rep), kCsetNative, reinterpret_cast<const uchar*>(name.data()),
+                            static_cast<int32_t>(name.size()), errpos, errlen, 0),
               0)
         << name;
     return r;
@@ -382,25 +328,23 @@ protected:
     int32_t bits = 0;
     double subinterval = 0, pageinterval = 0;
   };
-  crbtype *settings(const std::vector<std::pair<short, int32_t>> &columns,
-                    fldfnxn file, fldfnxn list, std::vector<sortline> lines,
-                    int32_t options = 0) {
+  crbtype* settings(const std::vector<std::pair<short, int32_t>>& columns, fldfnxn file, fldfnxn list,
+                    std::vector<sortline> lines, int32_t options = 0) {
     const locptype at = classloc(host.get(), rep);
     short err = 0;
-    auto *head = new crbtype(convrec::headdef(), 0, 0, err);
+    auto* head = new crbtype(convrec::headdef(), 0, 0, err);
     head->initrec(0);
     head->setlong(convrec::kHeadOptions, options);
-    auto *parms = new crbtype(convrec::reportparmsdef(), 0, 0, err);
+    auto* parms = new crbtype(convrec::reportparmsdef(), 0, 0, err);
     parms->initrec(0);
-    for (const auto &[column, value] : columns)
-      parms->setlong(column, value);
+    for (const auto& [column, value] : columns) parms->setlong(column, value);
     parms->setfnxn(convrec::kParmMainFile, at, file);
     parms->setfnxn(convrec::kParmMainList, at, list);
     fldval pv;
     pv.setcrbptr(parms, 1);
     head->putfval(convrec::kHeadReportParms, pv);
-    auto *sorts = new lsttype(listVariable, convrec::sortlinesdef(), 0, 1, err);
-    for (auto &line : lines) {
+    auto* sorts = new lsttype(listVariable, convrec::sortlinesdef(), 0, 1, err);
+    for (auto& line : lines) {
       int32_t n = 0;
       sorts->insline(n);
       fldval f;
@@ -409,10 +353,8 @@ protected:
       fldval b;
       b.setlong(line.bits);
       sorts->putcval(n, convrec::kSortFlags, b);
-      for (const auto &[column, x] :
-           {std::pair<short, double>{convrec::kSortSubInterval,
-                                     line.subinterval},
-            {convrec::kSortPageInterval, line.pageinterval}}) {
+      for (const auto& [column, x] : {std::pair<short, double>{convrec::kSortSubInterval, line.subinterval},
+                                      {convrec::kSortPageInterval, line.pageinterval}}) {
         fldval v;
         v.setnum(x, 0);
         sorts->putcval(n, column, v);
@@ -424,7 +366,7 @@ protected:
     return head;
   }
   // Stores the header row as the class's own.
-  void store(crbtype *head) {
+  void store(crbtype* head) {
     classholder c(fmtref{host.get(), rep});
     ASSERT_NE(c.get(), nullptr);
     c->getfvalp(kFmtColHeader, 1)->setcrbptr(head, 1);
@@ -435,18 +377,16 @@ protected:
   // Runs method text as a method that its class's construction calls, so
   // that what its commands change for the method is undone when it ends;
   // the value of its class variable n afterwards.
-  double runasmethod(const std::string &text) {
+  double runasmethod(const std::string& text) {
     const int32_t cls = runner();
     storetext(host.get(), cls, 0, 1, "work", text, {}, 0);
     storetext(host.get(), cls, 0, 0, "$construct", "do work", {}, 0);
-    appinst *inst =
-        new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
     inst->forceclose(0);
     fldval v;
-    if (crbtype *row = vtGetcrb(classloc(host.get(), cls), 121))
-      row->getfval(2, 127, 255, v);
+    if (crbtype* row = vtGetcrb(classloc(host.get(), cls), 121)) row->getfval(2, 127, 255, v);
     double x = 0;
     short dp = 0;
     v.getnum(x, dp);
@@ -456,13 +396,11 @@ protected:
   // A library of its own, opened by the application with its data file:
   // the file class things (t_name, indexed, and t_qty) and the report
   // class Stock, which has no objects yet.
-  void stocklibrary(tqappfile *&lib, tqchan *&chan, int32_t &cls) {
+  void stocklibrary(tqappfile*& lib, tqchan*& chan, int32_t& cls) {
     {
       auto made = make("stock.lbs");
       int32_t things = 0;
-      ASSERT_EQ(classdir(made.get())
-                    .insert(str255("things", kCsetNative), kFmtFile, things),
-                0);
+      ASSERT_EQ(classdir(made.get()).insert(str255("things", kCsetNative), kFmtFile, things), 0);
       short err = 0;
       filefmt fmt(fmtref{made.get(), things}, &err);
       ASSERT_EQ(err, 0);
@@ -481,36 +419,25 @@ protected:
       ASSERT_EQ(fmt.save(1), 0);
       made->close();
     }
-    ASSERT_EQ(app->openapp(lib, libtest::nm(path("stock.lbs")),
-                           filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0,
-                           0),
+    ASSERT_EQ(app->openapp(lib, libtest::nm(path("stock.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0),
               0);
     ASSERT_NE(lib, nullptr);
-    ASSERT_EQ(
-        app->opendata(chan, libtest::nm(path("stock.df")), 1, 1, 0, nullptr),
-        0);
-    ASSERT_EQ(classdir(tqappfileStd::openstore(lib))
-                  .insert(str255("Stock", kCsetNative), kFmtReport, cls),
-              0);
+    ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Stock", kCsetNative), kFmtReport, cls), 0);
   }
 
   // The Stock report's objects that print each record's name and quantity,
   // the quantity's subtotal of the first sort level and its total; and the
   // method text that stores four records in no order.
-  std::string subtotalledstock(tqappfile *lib, int32_t cls) {
-    objects(lib, cls,
-            {sec(1, kSecRecord), fld(2, 0, 800, "t_name"),
-             fld(2, 1000, 600, "t_qty", {kOptTotalled}), sec(3, kSecSubtotal1),
-             txt(4, 0, 800, "Sub"), fld(4, 1000, 600, "t_qty", {kOptTotalled}),
-             sec(5, kSecTotals), txt(6, 0, 800, "Total"),
-             fld(6, 1000, 600, "t_qty", {kOptTotalled}), sec(7, kSecEnd)});
+  std::string subtotalledstock(tqappfile* lib, int32_t cls) {
+    objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), fld(2, 1000, 600, "t_qty", {kOptTotalled}),
+                       sec(3, kSecSubtotal1), txt(4, 0, 800, "Sub"), fld(4, 1000, 600, "t_qty", {kOptTotalled}),
+                       sec(5, kSecTotals), txt(6, 0, 800, "Total"), fld(6, 1000, 600, "t_qty", {kOptTotalled}),
+                       sec(7, kSecEnd)});
     std::string records = "use main file {things}";
-    for (const auto &[name, qty] : {std::pair<const char *, int>{"bolt", 2},
-                                    {"axle", 4},
-                                    {"cog", 6},
-                                    {"axle", 3}})
-      records += std::string("\nbegin insert\nset t_name to \"") + name +
-                 "\"\nset t_qty to " + std::to_string(qty) + "\nsave records";
+    for (const auto& [name, qty] : {std::pair<const char*, int>{"bolt", 2}, {"axle", 4}, {"cog", 6}, {"axle", 3}})
+      records += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nset t_qty to " + std::to_string(qty) +
+                 "\nsave records";
     return records;
   }
 
@@ -519,21 +446,19 @@ protected:
   bool wascm = false;
 };
 
+
 // A heading, a record section with two fields and a totals section: every
 // record prints one line below the page header, and the totals follow the
 // last one. Cells are 100 thousandths of an inch wide.
 TEST_F(ReportPrint, RecordsPrintBetweenHeaderAndTotals) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecHeader), txt(2, 0, 2000, "Sales [lst.$linecount] lines"),
-           sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
-           fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecTotals),
-           txt(6, 0, 800, "Total"),
-           fld(6, 1000, 600, "lst.amount", {kOptTotalled}), sec(7, kSecEnd),
+  objects({sec(1, kSecHeader), txt(2, 0, 2000, "Sales [lst.$linecount] lines"), sec(3, kSecRecord),
+           fld(4, 0, 800, "lst.city"), fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecTotals),
+           txt(6, 0, 800, "Total"), fld(6, 1000, 600, "lst.amount", {kOptTotalled}), sec(7, kSecEnd),
            txt(8, 0, 800, "never")});
   textfile(10, 30, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Sales 3 lines", "Bath      10", "York      5",
-                         "Ely       7", "Total     22"}));
+  EXPECT_EQ(print(), cr({"Sales 3 lines", "Bath      10", "York      5", "Ely       7", "Total     22"}));
 }
 
 // A one-line field takes the width of its content unless it has a fixed
@@ -542,16 +467,16 @@ TEST_F(ReportPrint, RecordsPrintBetweenHeaderAndTotals) {
 TEST_F(ReportPrint, AOneLineFieldIsCutToItsWidthOnlyWhenItsWidthIsFixed) {
   const struct {
     std::vector<short> options;
-    const char *printed;
+    const char* printed;
   } cases[] = {
       {{}, "abcdefSECONDmnopqrstuvwxyz"},
       {{kOptFixedWidth}, "abcd  SECOND"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.printed);
     records({"'East','abcdefghijklmnopqrstuvwxyz',1"});
-    objects({sec(1, kSecRecord), fld(2, 0, 400, "lst.city", c.options),
-             txt(2, 600, 600, "SECOND"), sec(3, kSecEnd)});
+    objects({sec(1, kSecRecord), fld(2, 0, 400, "lst.city", c.options), txt(2, 600, 600, "SECOND"),
+             sec(3, kSecEnd)});
     textfile(10, 40, kPaged);
     fromlist(false);
     EXPECT_EQ(print(), cr({c.printed}));
@@ -564,27 +489,21 @@ TEST_F(ReportPrint, AOneLineFieldIsCutToItsWidthOnlyWhenItsWidthIsFixed) {
 // the totals at the end.
 TEST_F(ReportPrint, BreaksPrintHeadingsSubtotalsAndTotals) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecHeader), txt(2, 0, 800, "Sales"), sec(3, kSecSubHeading1),
-           txt(4, 0, 2000, "Region [lst.region]"), sec(5, kSecRecord),
-           fld(6, 200, 800, "lst.city"),
-           fld(6, 1000, 600, "lst.amount", {kOptTotalled}),
-           sec(7, kSecSubtotal1), txt(8, 200, 800, "Subtotal"),
-           fld(8, 1000, 600, "lst.amount", {kOptTotalled}),
-           fld(8, 2000, 600, "lst.region"), txt(8, 2600, 800, "of [lst.city]"),
-           sec(9, kSecTotals), txt(10, 0, 800, "Total"),
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Sales"), sec(3, kSecSubHeading1), txt(4, 0, 2000, "Region [lst.region]"),
+           sec(5, kSecRecord), fld(6, 200, 800, "lst.city"), fld(6, 1000, 600, "lst.amount", {kOptTotalled}),
+           sec(7, kSecSubtotal1), txt(8, 200, 800, "Subtotal"), fld(8, 1000, 600, "lst.amount", {kOptTotalled}),
+           fld(8, 2000, 600, "lst.region"), txt(8, 2600, 800, "of [lst.city]"), sec(9, kSecTotals),
+           txt(10, 0, 800, "Total"),
            fld(10, 1000, 600, "lst.amount", {kOptTotalled}), sec(11, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(true);
-  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7",
-                         "  Subtotal17        East  of Ely", "Region West",
-                         "  York    5", "  Subtotal5         West  of York",
-                         "Total     22"}));
+  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "  Subtotal17        East  of Ely",
+                         "Region West", "  York    5", "  Subtotal5         West  of York", "Total     22"}));
   // Told to leave out subtotals and totals, the run prints neither; the
   // headings of new groups still print.
   textfile(20, 40, kPaged);
   gRepParms().flags |= grttype::kNoTotals;
-  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7",
-                         "Region West", "  York    5"}));
+  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "Region West", "  York    5"}));
 }
 
 // Records of one sort value print in the order of the list: a list of more
@@ -596,8 +515,7 @@ TEST_F(ReportPrint, RecordsOfOneSortValuePrintInTheListsOrder) {
   for (int k = 1; k <= 24; ++k) {
     const std::string city = "c" + std::to_string(100 + k);
     const bool iseast = (k * 7) % 3 != 0;
-    rows.push_back(std::string(iseast ? "'East'" : "'West'") + ",'" + city +
-                   "',1");
+    rows.push_back(std::string(iseast ? "'East'" : "'West'") + ",'" + city + "',1");
     (iseast ? east : west).push_back(city);
   }
   records(rows);
@@ -613,15 +531,12 @@ TEST_F(ReportPrint, RecordsOfOneSortValuePrintInTheListsOrder) {
 // at the first record, and the totals take every record.
 TEST_F(ReportPrint, LevelWithoutSubtotalsAccumulatesIntoTheTotals) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecSubHeading1), txt(2, 0, 2000, "Region [lst.region]"),
-           sec(3, kSecRecord), fld(4, 200, 800, "lst.city"),
-           sec(5, kSecSubtotal1), txt(6, 0, 800, "Subtotal"),
-           sec(7, kSecTotals), txt(8, 0, 800, "Total"),
-           fld(8, 1000, 600, "lst.amount", {kOptTotalled}), sec(9, kSecEnd)});
+  objects({sec(1, kSecSubHeading1), txt(2, 0, 2000, "Region [lst.region]"), sec(3, kSecRecord),
+           fld(4, 200, 800, "lst.city"), sec(5, kSecSubtotal1), txt(6, 0, 800, "Subtotal"), sec(7, kSecTotals),
+           txt(8, 0, 800, "Total"), fld(8, 1000, 600, "lst.amount", {kOptTotalled}), sec(9, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(true, false);
-  EXPECT_EQ(print(),
-            cr({"Region East", "  Bath", "  Ely", "  York", "Total     22"}));
+  EXPECT_EQ(print(), cr({"Region East", "  Bath", "  Ely", "  York", "Total     22"}));
 }
 
 // Pages of 8 lines: the page header on every page, the page footer at the
@@ -629,37 +544,29 @@ TEST_F(ReportPrint, LevelWithoutSubtotalsAccumulatesIntoTheTotals) {
 // the next page once the content area between them is full.
 TEST_F(ReportPrint, PagesCarryTheirHeaderAndFooter) {
   std::vector<std::string> rows;
-  for (const char *c : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"})
-    rows.push_back(std::string("'x','") + c + "',1");
+  for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) rows.push_back(std::string("'x','") + c + "',1");
   records(rows);
-  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord),
-           fld(4, 100, 300, "lst.city"), sec(5, kSecFooter, {kOptFirstPage}),
-           txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 100, 300, "lst.city"),
+           sec(5, kSecFooter, {kOptFirstPage}), txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
   textfile(8, 20, kPaged | PRIdestParmStruct::kFormFeed);
   fromlist(false);
-  EXPECT_EQ(
-      print(),
-      cr({"Header", " A", " B", " C", " D", " E", " F", "Footer"}) + "\x0c" +
-          cr({"Header", " G", " H", " I", " J", "", "", "Footer"}) + "\x0c");
+  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E", " F", "Footer"}) + "\x0c" +
+                         cr({"Header", " G", " H", " I", " J", "", "", "Footer"}) + "\x0c");
 }
 
 // A footer without its page 1 option leaves page 1 to the records; a text
 // destination that is not paged prints the header once and no footer.
 TEST_F(ReportPrint, FooterOnLaterPagesOnlyAndNoPagesOnAPlainText) {
   std::vector<std::string> rows;
-  for (const char *c : {"A", "B", "C", "D", "E", "F", "G", "H"})
-    rows.push_back(std::string("'x','") + c + "',1");
+  for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H"}) rows.push_back(std::string("'x','") + c + "',1");
   records(rows);
-  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord),
-           fld(4, 100, 300, "lst.city"), sec(5, kSecFooter),
-           txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 100, 300, "lst.city"),
+           sec(5, kSecFooter), txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
   textfile(6, 20, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E"}) +
-                         cr({"Header", " F", " G", " H", "", "Footer"}));
+  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E"}) + cr({"Header", " F", " G", " H", "", "Footer"}));
   textfile(6, 20, PRIdestParmStruct::kLimitLine);
-  EXPECT_EQ(print(),
-            cr({"Header", " A", " B", " C", " D", " E", " F", " G", " H"}));
+  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E", " F", " G", " H"}));
 }
 
 // The text layout preferences a method sets lay out the stack's next
@@ -667,29 +574,24 @@ TEST_F(ReportPrint, FooterOnLaterPagesOnlyAndNoPagesOnAPlainText) {
 // place the fields.
 TEST_F(ReportPrint, TheTextLayoutPreferencesLayOutTheNextReport) {
   std::vector<std::string> rows;
-  for (const char *c : {"A", "B", "C", "D", "E", "F", "G", "H"})
-    rows.push_back(std::string("'x','") + c + "',1");
+  for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H"}) rows.push_back(std::string("'x','") + c + "',1");
   records(rows);
-  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord),
-           fld(4, 200, 300, "lst.city"), sec(5, kSecFooter),
-           txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
-  PRIdestParmStruct &d = gPriCurDest();
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 200, 300, "lst.city"),
+           sec(5, kSecFooter), txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
+  PRIdestParmStruct& d = gPriCurDest();
   d.mDevice = kDevTextFile;
   d.mTextFile.set(out.c_str(), kCsetNative);
   d.mFlags = 0;
   d.mLinesPerPage = 0;
-  run("set n to $root.$prefs.$usepagelength.$assign(1)\nset n to "
-      "$root.$prefs.$pagelength.$assign(6)\n"
+  run("set n to $root.$prefs.$usepagelength.$assign(1)\nset n to $root.$prefs.$pagelength.$assign(6)\n"
       "set n to $root.$prefs.$charsperinch.$assign(5)");
   EXPECT_EQ(d.mLinesPerPage, 6);
   EXPECT_NE(d.mFlags & PRIdestParmStruct::kPaged, 0);
   EXPECT_EQ(d.mCharWidth, 5080);
   ASSERT_EQ(gPriOpenDest(kDevTextFile), 0);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E"}) +
-                         cr({"Header", " F", " G", " H", "", "Footer"}));
-  run("set n to $root.$prefs.$usepagelength.$assign(0)\nset n to "
-      "$root.$prefs.$pagelength.$assign(66)\n"
+  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E"}) + cr({"Header", " F", " G", " H", "", "Footer"}));
+  run("set n to $root.$prefs.$usepagelength.$assign(0)\nset n to $root.$prefs.$pagelength.$assign(66)\n"
       "set n to $root.$prefs.$charsperinch.$assign(0)");
   EXPECT_EQ(d.mFlags & PRIdestParmStruct::kPaged, 0);
   EXPECT_EQ(d.mCharWidth, 2540);
@@ -702,15 +604,12 @@ TEST_F(ReportPrint, AMethodPrintsToTheDiskFileItNames) {
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
   const std::string saved = path("saved.job");
   std::remove(saved.c_str());
-  const vars v = run("set n to $root.$thisdevice.$assign(4)\nset code to "
-                     "$root.$prefs.$destfile.$assign('" +
-                     saved + "')");
+  const vars v = run("set n to $root.$thisdevice.$assign(4)\nset code to $root.$prefs.$destfile.$assign('" + saved +
+                     "')");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(std::string(gPriCurDest().mDiskFile.view()), saved);
   fromlist(false);
-  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   EXPECT_FALSE(slurp(saved).empty());
   std::remove(saved.c_str());
   gPriSetDest(kDevScreen);
@@ -724,20 +623,16 @@ TEST_F(ReportPrint, AReportWithNoRecordSourceStillSavesItsJobFile) {
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
   const std::string saved = path("empty.job");
   {
-    std::FILE *old = std::fopen(saved.c_str(), "wb");
+    std::FILE* old = std::fopen(saved.c_str(), "wb");
     ASSERT_NE(old, nullptr);
     std::fputs("an older job", old);
     std::fclose(old);
   }
-  run("set n to $root.$thisdevice.$assign(4)\nset code to "
-      "$root.$prefs.$destfile.$assign('" +
-      saved + "')");
-  grttype &p = gRepParms();
+  run("set n to $root.$thisdevice.$assign(4)\nset code to $root.$prefs.$destfile.$assign('" + saved + "')");
+  grttype& p = gRepParms();
   p = qnil;
   p.cls = fmtref{host.get(), rep};
-  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   const std::string job = slurp(saved);
   ASSERT_GT(job.size(), 8u);
   EXPECT_EQ(job.substr(0, 4), "PRI2");
@@ -750,23 +645,19 @@ TEST_F(ReportPrint, AReportWithNoRecordSourceStillSavesItsJobFile) {
 // left out and the section closes up.
 TEST_F(ReportPrint, FieldValuesAndSuppressedLines) {
   records({"'E','',1234567", "'W','Ely',-5", "'N','Wells',0"});
-  objects({sec(1, kSecRecord),
-           fld(2, 0, 600, "lst.region", {}, "'Other/E=East/W=West'"),
-           fld(2, 700, 1500, "lst.amount", {kOptThousands, kOptParentheses}),
-           fld(3, 200, 800, "lst.city", {kOptSuppressLine}),
+  objects({sec(1, kSecRecord), fld(2, 0, 600, "lst.region", {}, "'Other/E=East/W=West'"),
+           fld(2, 700, 1500, "lst.amount", {kOptThousands, kOptParentheses}), fld(3, 200, 800, "lst.city", {kOptSuppressLine}),
            txt(4, 0, 400, "--"), sec(5, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"East   1,234,567\xca", "--", "West   (5)", "  Ely",
-                         "--", "Other  0\xca", "  Wells", "--"}));
+  EXPECT_EQ(print(), cr({"East   1,234,567\xca", "--", "West   (5)", "  Ely", "--", "Other  0\xca", "  Wells", "--"}));
 }
 
 // Copies: each record section prints as often as asked, and the record
 // counts once in the totals; with none the totals still print.
 TEST_F(ReportPrint, CopiesRepeatTheRecordSectionAndCountOnce) {
   records({"'East','Bath',10", "'West','York',5"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals),
-           txt(4, 0, 800, "Total"),
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
            fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(false);
@@ -791,9 +682,8 @@ TEST_F(ReportPrint, ClassCommandPrintsTheReportClass) {
   EXPECT_EQ(threadGMvars::current().repclass.cls, rep);
   EXPECT_EQ(gRepParms().flags & grttype::kFromList, 0);
   fldval v;
-  if (crbtype *row = vtGetcrb(classloc(host.get(), rep), 121))
-    row->getfval(1, 127, 255, v);
-  lsttype *list = v.getlist(0, 1, 0);
+  if (crbtype* row = vtGetcrb(classloc(host.get(), rep), 121)) row->getfval(1, 127, 255, v);
+  lsttype* list = v.getlist(0, 1, 0);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->linecnt(), 1);
   PRIcloseDevice(kDevTextFile);
@@ -805,18 +695,12 @@ TEST_F(ReportPrint, ClassCommandPrintsTheReportClass) {
 // line (the first is empty) descending, with subtotals, once each.
 TEST_F(ReportPrint, ClassCommandPrintsFromTheSettingsTheClassStores) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecSubHeading1), txt(2, 0, 2000, "Region [lst.region]"),
-           sec(3, kSecRecord), fld(4, 200, 800, "lst.city"),
-           fld(4, 1000, 600, "lst.amount", {kOptTotalled}),
-           sec(5, kSecSubtotal1), txt(6, 200, 800, "Subtotal"),
-           fld(6, 1000, 600, "lst.amount", {kOptTotalled}), sec(7, kSecTotals),
-           txt(8, 0, 800, "Total"),
-           fld(8, 1000, 600, "lst.amount", {kOptTotalled}), sec(9, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1},
-                  {convrec::kParmColumnCount, 1},
-                  {convrec::kParmFromList, 1}},
-                 fldfnxn(), ref("lst"),
-                 {{fldfnxn(), 0}, {ref("lst.region"), 1 | 8}}));
+  objects({sec(1, kSecSubHeading1), txt(2, 0, 2000, "Region [lst.region]"), sec(3, kSecRecord),
+           fld(4, 200, 800, "lst.city"), fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecSubtotal1),
+           txt(6, 200, 800, "Subtotal"), fld(6, 1000, 600, "lst.amount", {kOptTotalled}), sec(7, kSecTotals),
+           txt(8, 0, 800, "Total"), fld(8, 1000, 600, "lst.amount", {kOptTotalled}), sec(9, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmColumnCount, 1}, {convrec::kParmFromList, 1}}, fldfnxn(),
+                 ref("lst"), {{fldfnxn(), 0}, {ref("lst.region"), 1 | 8}}));
   textfile(20, 40, kPaged);
   EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(30, nullptr), 0);
   PRIcloseDevice(kDevTextFile);
@@ -842,15 +726,13 @@ TEST_F(ReportPrint, ClassCommandPrintsFromTheSettingsTheClassStores) {
 TEST_F(ReportPrint, ReportInstanceOfAnotherClassRunsWithItsStoredSettings) {
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 3}, {convrec::kParmFromList, 1}},
-                 fldfnxn(), ref("lst"), {{ref("lst.region"), 8}}));
+  store(settings({{convrec::kParmCopies, 3}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"),
+                 {{ref("lst.region"), 8}}));
   const auto opened = [&](int16_t copies, short levels) {
     textfile(20, 40, kPaged);
-    repinst *inst = nullptr;
-    ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr,
-                            nullptr, 0, &inst),
-              0);
-    tqprintRep *run = nullptr;
+    repinst* inst = nullptr;
+    ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+    tqprintRep* run = nullptr;
     ASSERT_TRUE(tqprintRep::next(run));
     EXPECT_EQ(run->parms().copies, copies);
     EXPECT_EQ(run->parms().sortfields.count, levels);
@@ -876,24 +758,15 @@ TEST_F(ReportPrint, StoredSettingsBecomeReportParameters) {
     int32_t grttype::*member;
     int32_t expect;
   } lengths[] = {
-      {kParmLeft, 1000, &grttype::lmargin, 25400},
-      {kParmTop, 0, &grttype::tmargin, 0},
-      {kParmRight, 1, &grttype::rmargin, 25},
-      {kParmBottom, 3500, &grttype::bmargin, 88900},
-      {kParmColWidth, 250, &grttype::colwidth, 6350},
-      {kParmSpacing, 37, &grttype::recspacing, 940},
+      {kParmLeft, 1000, &grttype::lmargin, 25400},  {kParmTop, 0, &grttype::tmargin, 0},
+      {kParmRight, 1, &grttype::rmargin, 25},       {kParmBottom, 3500, &grttype::bmargin, 88900},
+      {kParmColWidth, 250, &grttype::colwidth, 6350}, {kParmSpacing, 37, &grttype::recspacing, 940},
   };
   std::vector<std::pair<short, int32_t>> columns;
-  for (const auto &l : lengths)
-    columns.emplace_back(l.column, l.stored);
-  for (const auto &c :
-       std::vector<std::pair<short, int32_t>>{{kParmColumnCount, 3},
-                                              {kParmCopies, 2},
-                                              {kParmExport, 4},
-                                              {kParmInColumns, 1},
-                                              {kParmFromList, 5},
-                                              {kParmNoTotals, 1},
-                                              {kParmWide, 3}})
+  for (const auto& l : lengths) columns.emplace_back(l.column, l.stored);
+  for (const auto& c : std::vector<std::pair<short, int32_t>>{
+           {kParmColumnCount, 3}, {kParmCopies, 2}, {kParmExport, 4}, {kParmInColumns, 1}, {kParmFromList, 5},
+           {kParmNoTotals, 1}, {kParmWide, 3}})
     columns.push_back(c);
   fldfnxn list110, list124, list118;
   const locptype at = classloc(host.get(), rep);
@@ -901,12 +774,8 @@ TEST_F(ReportPrint, StoredSettingsBecomeReportParameters) {
   list124.set(at, 124, 3);
   list118.set(at, 118, 4);
   std::unique_ptr<crbtype> head(settings(columns, ref("region"), ref("lst"),
-                                         {{ref("city"), 1},
-                                          {fldfnxn(), 15},
-                                          {list110, 2},
-                                          {list124, 4},
-                                          {list118, 8},
-                                          {ref("amount"), 15}},
+                                         {{ref("city"), 1}, {fldfnxn(), 15}, {list110, 2}, {list124, 4},
+                                          {list118, 8}, {ref("amount"), 15}},
                                          1 << 8));
   grttype p;
   p = qnil;
@@ -914,13 +783,11 @@ TEST_F(ReportPrint, StoredSettingsBecomeReportParameters) {
   wrfmt::setgrt(fmtref{host.get(), rep}, head.get(), p);
   EXPECT_EQ(p.cls.app, host.get());
   EXPECT_EQ(p.cls.cls, rep);
-  for (const auto &l : lengths)
-    EXPECT_EQ(p.*l.member, l.expect) << "column " << l.column;
+  for (const auto& l : lengths) EXPECT_EQ(p.*l.member, l.expect) << "column " << l.column;
   EXPECT_EQ(p.ncolumns, 3);
   EXPECT_EQ(p.copies, 2);
   EXPECT_EQ(p.expformat, 4);
-  EXPECT_EQ(p.flags, grttype::kColumns | grttype::kExport | grttype::kFromList |
-                         grttype::kNoTotals | grttype::kWide |
+  EXPECT_EQ(p.flags, grttype::kColumns | grttype::kExport | grttype::kFromList | grttype::kNoTotals | grttype::kWide |
                          grttype::kHeadOption);
   EXPECT_EQ(p.mainfile.fn, ref("region").fn);
   EXPECT_EQ(p.mainfile.xn, ref("region").xn);
@@ -930,23 +797,18 @@ TEST_F(ReportPrint, StoredSettingsBecomeReportParameters) {
   const struct {
     fldfnxn field;
     uchar descending, upper, newpage, subtotals;
-  } levels[] = {{ref("city"), 1, 0, 0, 0},
-                {list110, 0, 1, 0, 0},
-                {list124, 0, 0, 1, 0},
-                {list118, 0, 0, 0, 1},
+  } levels[] = {{ref("city"), 1, 0, 0, 0}, {list110, 0, 1, 0, 0}, {list124, 0, 0, 1, 0}, {list118, 0, 0, 0, 1},
                 {ref("amount"), 1, 1, 1, 1}};
   const int32_t files[] = {ref("city").fn, 100, 100, 118, ref("amount").fn};
   for (short level = 1; level <= 5; ++level) {
-    const auto &want = levels[level - 1];
-    const stflditem &got = p.sortfields.items[level];
+    const auto& want = levels[level - 1];
+    const stflditem& got = p.sortfields.items[level];
     EXPECT_EQ(got.ref.fn, files[level - 1]) << "level " << level;
     EXPECT_EQ(got.ref.xn, want.field.xn) << "level " << level;
     EXPECT_EQ(got.descending, want.descending) << "level " << level;
     EXPECT_EQ(got.upper, want.upper) << "level " << level;
-    EXPECT_EQ(p.sortfields.items[level].newpage, want.newpage)
-        << "level " << level;
-    EXPECT_EQ(p.sortfields.items[level].subtotals, want.subtotals)
-        << "level " << level;
+    EXPECT_EQ(p.sortfields.items[level].newpage, want.newpage) << "level " << level;
+    EXPECT_EQ(p.sortfields.items[level].subtotals, want.subtotals) << "level " << level;
   }
   // Nothing stored: no lengths, counts, flags, source or sort.
   p.sortfields.count = 9;
@@ -965,66 +827,52 @@ TEST_F(ReportPrint, StoredSettingsBecomeReportParameters) {
 // lines the fifth record of two lines moves to page 2.
 TEST_F(ReportPrint, KeepTogetherStartsANewPage) {
   records({"'x','A',1", "'x','B',1", "'x','C',1", "'x','D',1", "'x','E',1"});
-  objects({sec(1, kSecRecord, {}, 2, 400), fld(2, 0, 300, "lst.city"),
-           txt(3, 0, 300, "--"), sec(4, kSecEnd)});
+  objects({sec(1, kSecRecord, {}, 2, 400), fld(2, 0, 300, "lst.city"), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
   textfile(10, 20, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"A", "--", "B", "--", "C", "--", "D", "--", "", ""}) +
-                         cr({"E", "--"}));
+  EXPECT_EQ(print(), cr({"A", "--", "B", "--", "C", "--", "D", "--", "", ""}) + cr({"E", "--"}));
   // Without the page mode the fifth record fills the last two lines.
-  objects({sec(1, kSecRecord), fld(2, 0, 300, "lst.city"), txt(3, 0, 300, "--"),
-           sec(4, kSecEnd)});
+  objects({sec(1, kSecRecord), fld(2, 0, 300, "lst.city"), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
   textfile(10, 20, kPaged);
-  EXPECT_EQ(print(),
-            cr({"A", "--", "B", "--", "C", "--", "D", "--", "E", "--"}));
+  EXPECT_EQ(print(), cr({"A", "--", "B", "--", "C", "--", "D", "--", "E", "--"}));
 }
 
 // An empty field with the suppress-section option leaves out the rest of
 // its section; a sort field with the no-repeat option is blank while its
 // value stays that of the record before, printed or not.
 TEST_F(ReportPrint, SuppressedSectionAndUnrepeatedSortValues) {
-  records(
-      {"'East','Bath',1", "'West','',1", "'East','Ely',1", "'West','York',1"});
+  records({"'East','Bath',1", "'West','',1", "'East','Ely',1", "'West','York',1"});
   objects({sec(1, kSecRecord), fld(2, 0, 500, "lst.region", {kOptNoRepeat}),
-           fld(2, 500, 800, "lst.city", {kOptSuppressSection}),
-           txt(3, 0, 300, "--"), sec(4, kSecEnd)});
+           fld(2, 500, 800, "lst.city", {kOptSuppressSection}), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
   textfile(20, 20, kPaged);
   fromlist(true, false);
-  EXPECT_EQ(print(), cr({"East Bath", "--", "     Ely", "--", "West",
-                         "     York", "--"}));
+  EXPECT_EQ(print(), cr({"East Bath", "--", "     Ely", "--", "West", "     York", "--"}));
 }
 
 // The report heading prints at the top of page 1 only, the page header
 // below it there and at the top of every later page.
 TEST_F(ReportPrint, ReportHeadingOnPageOneOnly) {
-  records({"'x','A',1", "'x','B',1", "'x','C',1", "'x','D',1", "'x','E',1",
-           "'x','F',1"});
-  objects({sec(1, kSecHeading), txt(2, 0, 800, "Title"),
-           txt(3, 0, 800, "====="), sec(4, kSecHeader),
-           txt(5, 0, 800, "Header"), sec(6, kSecRecord),
-           fld(7, 100, 300, "lst.city"), sec(8, kSecEnd)});
+  records({"'x','A',1", "'x','B',1", "'x','C',1", "'x','D',1", "'x','E',1", "'x','F',1"});
+  objects({sec(1, kSecHeading), txt(2, 0, 800, "Title"), txt(3, 0, 800, "====="), sec(4, kSecHeader),
+           txt(5, 0, 800, "Header"), sec(6, kSecRecord), fld(7, 100, 300, "lst.city"), sec(8, kSecEnd)});
   textfile(6, 20, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Title", "=====", "Header", " A", " B", " C"}) +
-                         cr({"Header", " D", " E", " F"}));
+  EXPECT_EQ(print(), cr({"Title", "=====", "Header", " A", " B", " C"}) + cr({"Header", " D", " E", " F"}));
 }
 
 // Three columns an inch wide: the records of a row start at the same top,
 // the fourth below the third, at the left again.
 TEST_F(ReportPrint, RecordsInColumns) {
   records({"'x','A',1", "'x','B',1", "'x','C',1", "'x','D',1", "'x','E',1"});
-  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord),
-           fld(4, 0, 300, "lst.city"), sec(5, kSecTotals),
-           txt(6, 0, 800, "Total"),
-           fld(6, 600, 300, "lst.amount", {kOptTotalled}), sec(7, kSecEnd)});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 300, "lst.city"),
+           sec(5, kSecTotals), txt(6, 0, 800, "Total"), fld(6, 600, 300, "lst.amount", {kOptTotalled}), sec(7, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(false);
-  grttype &p = gRepParms();
+  grttype& p = gRepParms();
   p.flags |= grttype::kColumns;
   p.ncolumns = 3;
   p.colwidth = 25400;
-  EXPECT_EQ(print(),
-            cr({"Header", "A         B         C", "D         E", "Total 5"}));
+  EXPECT_EQ(print(), cr({"Header", "A         B         C", "D         E", "Total 5"}));
 }
 
 // The instance's own methods: one that prints a record (answering true)
@@ -1032,18 +880,14 @@ TEST_F(ReportPrint, RecordsInColumns) {
 // report keeps it open until it ends without methods.
 TEST_F(ReportPrint, InstanceMethodsTakeOverRecordsAndTheEnd) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals),
-           txt(4, 0, 800, "Total"),
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
            fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
-  storetext(host.get(), rep, 0, 1, "$printrecord",
-            "if lst.city='York'\nReturn kTrue\nend if\nReturn kFalse");
+  storetext(host.get(), rep, 0, 1, "$printrecord", "if lst.city='York'\nReturn kTrue\nend if\nReturn kFalse");
   storetext(host.get(), rep, 0, 2, "$endprint", "Return kTrue");
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
-  tqprintRep *run = nullptr;
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  tqprintRep* run = nullptr;
   ASSERT_TRUE(tqprintRep::next(run));
   run->endprint(0);
   EXPECT_FALSE(tqprintRep::isvalid(run));
@@ -1055,27 +899,22 @@ TEST_F(ReportPrint, InstanceMethodsTakeOverRecordsAndTheEnd) {
 // print; without it, every record.
 TEST_F(ReportPrint, TheCurrentSearchSelectsTheRecords) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals),
-           txt(4, 0, 800, "Total"),
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
            fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
   const locptype at = classloc(host.get(), rep);
   const std::string text = "lst.amount>6";
   handle tokens;
   int32_t errstart = 0, errlen = 0;
-  ASSERT_EQ(dmcTokcalc(at, 1, kCsetNative,
-                       reinterpret_cast<const uchar *>(text.data()),
-                       static_cast<int32_t>(text.size()), tokens, errstart,
-                       errlen),
+  ASSERT_EQ(dmcTokcalc(at, 1, kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
+                       tokens, errstart, errlen),
             0);
-  auto *search = new calcstruct();
+  auto* search = new calcstruct();
   search->set(at, 1, tokens.data(), tokens.used(), kBoolean, 0, 0);
   tokens.alloc(0);
   threadGMvars::current().setsrchcalc(search);
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 1, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 1, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), cr({"Bath", "Ely", "Total     17"}));
   textfile(20, 40, kPaged);
@@ -1089,66 +928,29 @@ TEST_F(ReportPrint, TheCurrentSearchSelectsTheRecords) {
 TEST_F(ReportPrint, SortLevelsBreakByTheirIntervals) {
   const std::string a69(69, 'a');
   const struct {
-    const char *what;
+    const char* what;
     std::vector<std::string> rows;
-    const char *field;
+    const char* field;
     uchar descending, upper;
     double interval, start;
     std::vector<std::string> expect;
   } cases[] = {
-      {"hundreds",
-       {"'x','A',1", "'x','B',99", "'x','C',100", "'x','D',250"},
-       "lst.amount",
-       0,
-       0,
-       100,
-       0,
+      {"hundreds", {"'x','A',1", "'x','B',99", "'x','C',100", "'x','D',250"}, "lst.amount", 0, 0, 100, 0,
        {"1", "99", "--", "100", "--", "250", "--"}},
-      {"hundreds from 50",
-       {"'x','A',40", "'x','B',60", "'x','C',149", "'x','D',150"},
-       "lst.amount",
-       0,
-       0,
-       100,
-       50,
+      {"hundreds from 50", {"'x','A',40", "'x','B',60", "'x','C',149", "'x','D',150"}, "lst.amount", 0, 0, 100, 50,
        {"40", "--", "60", "149", "--", "150", "--"}},
-      {"hundreds descending",
-       {"'x','A',100", "'x','B',101", "'x','C',200"},
-       "lst.amount",
-       1,
-       0,
-       100,
-       0,
+      {"hundreds descending", {"'x','A',100", "'x','B',101", "'x','C',200"}, "lst.amount", 1, 0, 100, 0,
        {"200", "101", "--", "100", "--"}},
-      {"first letter",
-       {"'x','Bath',1", "'x','Bristol',2", "'x','Cork',3"},
-       "lst.city",
-       0,
-       0,
-       1,
-       0,
+      {"first letter", {"'x','Bath',1", "'x','Bristol',2", "'x','Cork',3"}, "lst.city", 0, 0, 1, 0,
        {"1", "2", "--", "3", "--"}},
-      {"first letter in any case",
-       {"'x','bath',1", "'x','Bristol',2"},
-       "lst.city",
-       0,
-       1,
-       1,
-       0,
-       {"1", "2", "--"}},
+      {"first letter in any case", {"'x','bath',1", "'x','Bristol',2"}, "lst.city", 0, 1, 1, 0, {"1", "2", "--"}},
       {"seventy characters",
-       {"'x','" + a69 + "ab',1", "'x','" + a69 + "ac',2",
-        "'x','" + a69 + "z',3"},
-       "lst.city",
-       0,
-       0,
-       0,
-       0,
+       {"'x','" + a69 + "ab',1", "'x','" + a69 + "ac',2", "'x','" + a69 + "z',3"}, "lst.city", 0, 0, 0, 0,
        {"1", "2", "--", "3", "--"}},
   };
-  objects({sec(1, kSecRecord), fld(2, 0, 600, "lst.amount"),
-           sec(3, kSecSubtotal1), txt(4, 0, 400, "--"), sec(5, kSecEnd)});
-  for (const auto &c : cases) {
+  objects({sec(1, kSecRecord), fld(2, 0, 600, "lst.amount"), sec(3, kSecSubtotal1), txt(4, 0, 400, "--"),
+           sec(5, kSecEnd)});
+  for (const auto& c : cases) {
     records(c.rows);
     textfile(20, 40, kPaged);
     sortby(c.field, c.descending, c.upper, c.interval, c.start);
@@ -1168,7 +970,7 @@ TEST_F(ReportPrint, DateSortLevelsBreakByTheirIntervalCodes) {
   host->setFiscalYearEnd(end);
   // Day 1 of the day numbers is a Tuesday; start 6 begins weeks on Mondays.
   host->setWeekStart(6);
-  tqprintRep *run = intervalrun();
+  tqprintRep* run = intervalrun();
   ASSERT_NE(run, nullptr);
   ASSERT_EQ(run->start(), 0);
   const auto at = [](int y, int m, int d, int h = -1, int mi = 0) {
@@ -1189,8 +991,7 @@ TEST_F(ReportPrint, DateSortLevelsBreakByTheirIntervalCodes) {
   // The first test of a run takes its current day as the base day of the
   // seven-day steps; the break test of a record ends that.
   fldval first = at(2026, 12, 1), firstagain = at(2026, 12, 1);
-  EXPECT_TRUE(run->testIntervalBreak(1, 8, 0, kDate, kDateDefault, 0, 0, first,
-                                     firstagain));
+  EXPECT_TRUE(run->testIntervalBreak(1, 8, 0, kDate, kDateDefault, 0, 0, first, firstagain));
   run->checkbreak(0);
   const struct {
     double code;
@@ -1227,18 +1028,14 @@ TEST_F(ReportPrint, DateSortLevelsBreakByTheirIntervalCodes) {
       {18, at(2026, 6, 30), at(2026, 7, 1), false},
       {0, at(2026, 12, 29, 10, 0), at(2026, 12, 29, 10, 1), false},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     fldval a(c.a), b(c.b);
-    EXPECT_EQ(
-        run->testIntervalBreak(1, c.code, 0, kDate, kDateDefault, 0, 0, a, b),
-        c.same)
-        << "code " << c.code;
+    EXPECT_EQ(run->testIntervalBreak(1, c.code, 0, kDate, kDateDefault, 0, 0, a, b), c.same) << "code " << c.code;
   }
   fldval text, other;
   text.setchar(str255("soon", kCsetNative), 0);
   other.setchar(str255("later", kCsetNative), 0);
-  EXPECT_TRUE(
-      run->testIntervalBreak(1, 5, 0, kDate, kDateDefault, 0, 0, text, other));
+  EXPECT_TRUE(run->testIntervalBreak(1, 5, 0, kDate, kDateDefault, 0, 0, text, other));
   run->endprint(0);
   PRIcloseDevice(kDevTextFile);
 }
@@ -1247,24 +1044,19 @@ TEST_F(ReportPrint, DateSortLevelsBreakByTheirIntervalCodes) {
 // every change of value, a new page only when the hundreds change.
 TEST_F(ReportPrint, StoredSortLinesCarryTheirIntervals) {
   records({"'x','A',1", "'x','B',2", "'x','C',150"});
-  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord),
-           fld(4, 0, 600, "lst.amount"), sec(5, kSecSubtotal1),
-           txt(6, 0, 400, "--"), sec(7, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1},
-                  {convrec::kParmColumnCount, 1},
-                  {convrec::kParmFromList, 1}},
-                 fldfnxn(), ref("lst"), {{ref("lst.amount"), 4 | 8, 0, 100}}));
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 600, "lst.amount"),
+           sec(5, kSecSubtotal1), txt(6, 0, 400, "--"), sec(7, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmColumnCount, 1}, {convrec::kParmFromList, 1}}, fldfnxn(),
+                 ref("lst"), {{ref("lst.amount"), 4 | 8, 0, 100}}));
   textfile(10, 40, kPaged | PRIdestParmStruct::kFormFeed);
   EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(30, nullptr), 0);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out),
-            cr({"Header", "1", "--", "2", "--", "", "", "", "", ""}) + "\x0c" +
-                cr({"Header", "150", "--"}) + "\x0c");
+  EXPECT_EQ(slurp(out), cr({"Header", "1", "--", "2", "--", "", "", "", "", ""}) + "\x0c" + cr({"Header", "150", "--"}) + "\x0c");
 }
 
 // A null value never breaks a level, whatever its intervals.
 TEST_F(ReportPrint, NullValuesNeverBreakALevel) {
-  tqprintRep *run = intervalrun();
+  tqprintRep* run = intervalrun();
   ASSERT_NE(run, nullptr);
   fldval none, number;
   none.setnull(kNumber, 0);
@@ -1285,13 +1077,11 @@ TEST_F(ReportPrint, NullValuesNeverBreakALevel) {
 // library asks for them; the third format puts every field on a line.
 TEST_F(ReportPrint, ExportWritesARecordPerRecordSection) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects(
-      {sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecSubHeading1),
-       txt(4, 0, 800, "Region"), sec(5, kSecRecord), fld(6, 0, 800, "lst.city"),
-       txt(6, 900, 100, "x"), fld(6, 1000, 600, "lst.region", {kOptHidden}),
-       fld(6, 1000, 600, "lst.amount", {kOptTotalled}), sec(7, kSecSubtotal1),
-       txt(8, 0, 800, "Subtotal"), sec(9, kSecTotals), txt(10, 0, 800, "Total"),
-       fld(10, 1000, 600, "lst.amount", {kOptTotalled}), sec(11, kSecEnd)});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecSubHeading1), txt(4, 0, 800, "Region"),
+           sec(5, kSecRecord), fld(6, 0, 800, "lst.city"), txt(6, 900, 100, "x"),
+           fld(6, 1000, 600, "lst.region", {kOptHidden}), fld(6, 1000, 600, "lst.amount", {kOptTotalled}),
+           sec(7, kSecSubtotal1), txt(8, 0, 800, "Subtotal"), sec(9, kSecTotals), txt(10, 0, 800, "Total"),
+           fld(10, 1000, 600, "lst.amount", {kOptTotalled}), sec(11, kSecEnd)});
   const struct {
     int16_t format;
     uchar quoted;
@@ -1302,15 +1092,14 @@ TEST_F(ReportPrint, ExportWritesARecordPerRecordSection) {
       {5, 1, {"\"Bath\";10", "\"Ely\";7", "\"York\";5"}},
       {3, 0, {"Bath", "10", "Ely", "7", "York", "5"}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     host->setquotedExport(c.quoted);
     textfile(20, 40, kPaged);
     fromlist(true);
     gRepParms().flags |= grttype::kExport;
     gRepParms().expformat = c.format;
     const int32_t flushes = qfile::flushcount();
-    EXPECT_EQ(print(), cr(c.expect))
-        << "format " << c.format << " quoted " << int(c.quoted);
+    EXPECT_EQ(print(), cr(c.expect)) << "format " << c.format << " quoted " << int(c.quoted);
     // One flush at the end of the export (and one as the file closes), not
     // one per record.
     EXPECT_LE(qfile::flushcount() - flushes, 2) << "format " << c.format;
@@ -1327,12 +1116,9 @@ TEST_F(ReportPrint, ExportKeepsItsNumberFormAndItsFieldLimit) {
   info.subtype = 2;
   short fieldno = 0;
   uchar renamed = 0;
-  ASSERT_EQ(tqclientnames::addlocvar(classloc(host.get(), rep), 121, 0, 0, name,
-                                     info, fieldno, renamed),
-            0);
+  ASSERT_EQ(tqclientnames::addlocvar(classloc(host.get(), rep), 121, 0, 0, name, info, fieldno, renamed), 0);
   records({"'Bath',5/2"}, "city,price");
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"),
-           fld(2, 1000, 600, "lst.price"), sec(3, kSecEnd)});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.price"), sec(3, kSecEnd)});
   const uchar locale = dpch;
   dpch = ',';
   textfile(20, 40, kPaged);
@@ -1344,8 +1130,7 @@ TEST_F(ReportPrint, ExportKeepsItsNumberFormAndItsFieldLimit) {
   EXPECT_EQ(got, cr({"Bath\t2.50"}));
 
   std::vector<object> many{sec(1, kSecRecord)};
-  for (int i = 0; i < 450; ++i)
-    many.push_back(fld(2, 0, 100, "lst.city"));
+  for (int i = 0; i < 450; ++i) many.push_back(fld(2, 0, 100, "lst.city"));
   many.push_back(sec(3, kSecEnd));
   objects(many);
   textfile(20, 40, kPaged);
@@ -1361,11 +1146,9 @@ TEST_F(ReportPrint, ExportKeepsItsNumberFormAndItsFieldLimit) {
 // value is exported.
 TEST_F(ReportPrint, ExportCallsTheFieldsOwnPrintMethod) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"),
-           fld(2, 1000, 600, "lst.amount"), sec(3, kSecEnd)});
-  storetext(host.get(), rep, 2, 0, "$print",
-            "if lst.amount>6\nReturn kTrue\nend if\nReturn kFalse");
-  crbtype *head = settings({}, fldfnxn(), fldfnxn(), {});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount"), sec(3, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print", "if lst.amount>6\nReturn kTrue\nend if\nReturn kFalse");
+  crbtype* head = settings({}, fldfnxn(), fldfnxn(), {});
   head->setlong(49, 1);
   store(head);
   textfile(20, 40, kPaged);
@@ -1382,30 +1165,22 @@ TEST_F(ReportPrint, ExportCallsTheFieldsOwnPrintMethod) {
 // true has started the page (its header's place stays empty).
 TEST_F(ReportPrint, InstanceMethodsTakeOverBreaksSectionsAndPages) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"),
-           sec(3, kSecSubHeading1), txt(4, 0, 2000, "Region [lst.region]"),
-           sec(5, kSecRecord), fld(6, 0, 800, "lst.city"),
-           sec(7, kSecSubtotal1), txt(8, 0, 400, "--"), sec(9, kSecEnd)});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecSubHeading1), txt(4, 0, 2000, "Region [lst.region]"),
+           sec(5, kSecRecord), fld(6, 0, 800, "lst.city"), sec(7, kSecSubtotal1), txt(8, 0, 400, "--"),
+           sec(9, kSecEnd)});
   const struct {
-    const char *name;
-    const char *text;
-    std::vector<std::pair<const char *, ffttype>> locals;
+    const char* name;
+    const char* text;
+    std::vector<std::pair<const char*, ffttype>> locals;
     std::vector<std::string> expect;
   } cases[] = {
-      {"$checkbreak",
-       "if lst.city='York'\nReturn kSubtotal1\nend if\nReturn kNoSection",
-       {},
+      {"$checkbreak", "if lst.city='York'\nReturn kSubtotal1\nend if\nReturn kNoSection", {},
        {"Header", "Bath", "Ely", "--", "Region West", "York", "--"}},
-      {"$printsection",
-       "if kind=kSubtotal1\nReturn kTrue\nend if\nReturn kFalse",
-       {{"kind", kInteger}},
+      {"$printsection", "if kind=kSubtotal1\nReturn kTrue\nend if\nReturn kFalse", {{"kind", kInteger}},
        {"Header", "Region East", "Bath", "Ely", "Region West", "York"}},
-      {"$startpage",
-       "Return kTrue",
-       {},
-       {"", "Region East", "Bath", "Ely", "--", "Region West", "York", "--"}},
+      {"$startpage", "Return kTrue", {}, {"", "Region East", "Bath", "Ely", "--", "Region West", "York", "--"}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     storetext(host.get(), rep, 0, 1, c.name, c.text, c.locals, 1);
     textfile(20, 40, kPaged);
     fromlist(true);
@@ -1419,33 +1194,29 @@ TEST_F(ReportPrint, InstanceMethodsTakeOverBreaksSectionsAndPages) {
 // prints in the order of its sort field. The totals section asks the
 // report for the totals of a file field by its notation.
 TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
-  tqappfile *lib = nullptr;
-  tqchan *chan = nullptr;
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
   int32_t cls = 0;
   stocklibrary(lib, chan, cls);
   ASSERT_NE(chan, nullptr);
-  objects(lib, cls,
-          {sec(1, kSecRecord), fld(2, 0, 800, "t_name"),
-           fld(2, 1000, 600, "t_qty", {kOptTotalled}), sec(3, kSecTotals),
-           txt(4, 0, 3000, "Total [t_qty.$sum] of [t_qty.$count]"),
-           sec(5, kSecEnd)});
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), fld(2, 1000, 600, "t_qty", {kOptTotalled}),
+                     sec(3, kSecTotals), txt(4, 0, 3000, "Total [t_qty.$sum] of [t_qty.$count]"), sec(5, kSecEnd)});
   std::string text = "use main file {things}";
   int qty = 0;
-  for (const char *name : {"bolt", "axle", "cog"})
-    text += std::string("\nbegin insert\nset t_name to \"") + name +
-            "\"\nset t_qty to " + std::to_string(qty += 2) + "\nsave records";
+  for (const char* name : {"bolt", "axle", "cog"})
+    text += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nset t_qty to " + std::to_string(qty += 2) +
+            "\nsave records";
   storetext(lib, cls, 0, 0, "$construct", text);
   textfile(20, 40, kPaged);
-  grttype &p = gRepParms();
+  grttype& p = gRepParms();
   p = qnil;
   p.cls = fmtref{lib, cls};
   const locptype at = classloc(lib, cls);
-  const auto named = [&](const std::string &n) {
+  const auto named = [&](const std::string& n) {
     fldfnxn r;
     int32_t errpos = 0, errlen = 0;
-    EXPECT_EQ(r.setfromname(at, kCsetNative,
-                            reinterpret_cast<const uchar *>(n.data()),
-                            static_cast<int32_t>(n.size()), errpos, errlen, 0),
+    EXPECT_EQ(r.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(n.data()), static_cast<int32_t>(n.size()),
+                            errpos, errlen, 0),
               0)
         << n;
     return r;
@@ -1454,12 +1225,9 @@ TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
   p.mainfile.xn = 0;
   p.sortfields.items[1].ref = named("t_name");
   p.sortfields.count = 1;
-  EXPECT_EQ(
-      doRepprint(1, fmtref{lib, cls}, 0, 0, nullptr, 1, nullptr, nullptr, 0),
-      0);
+  EXPECT_EQ(doRepprint(1, fmtref{lib, cls}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out),
-            cr({"axle      4", "bolt      2", "cog       6", "Total 12 of 3"}));
+  EXPECT_EQ(slurp(out), cr({"axle      4", "bolt      2", "cog       6", "Total 12 of 3"}));
   app->closedata(chan);
 }
 
@@ -1468,43 +1236,37 @@ TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
 // their order, with the subtotals of a level that asks for them. Making a
 // class current gives the stack the sort fields the class stores.
 TEST_F(ReportPrint, TheSortFieldsAMethodAddsSortAndSubtotalTheReport) {
-  tqappfile *lib = nullptr;
-  tqchan *chan = nullptr;
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
   int32_t cls = 0;
   stocklibrary(lib, chan, cls);
   ASSERT_NE(chan, nullptr);
   // The first method stores the records, in no order.
   const std::string records = subtotalledstock(lib, cls);
   const struct {
-    const char *text;
+    const char* text;
     std::vector<std::string> expect;
   } cases[] = {
       {"use report class Stock\nadd sort field t_name (subtotals)",
-       {"axle      4", "axle      3", "Sub       7", "bolt      2",
-        "Sub       2", "cog       6", "Sub       6", "Total     15"}},
+       {"axle      4", "axle      3", "Sub       7", "bolt      2", "Sub       2", "cog       6", "Sub       6",
+        "Total     15"}},
       // Sorted without subtotals: the level never breaks.
-      {"use report class Stock\nadd sort field t_name",
-       {"axle      4", "axle      3", "bolt      2", "cog       6",
-        "Total     15"}},
+      {"use report class Stock\nadd sort field t_name", {"axle      4", "axle      3", "bolt      2", "cog       6",
+                                                            "Total     15"}},
       // Made current afterwards, the class's own (none) take their place.
-      {"add sort field t_name (subtotals)\nuse report class Stock",
-       {"bolt      2", "axle      4", "cog       6", "axle      3",
-        "Total     15"}},
+      {"add sort field t_name (subtotals)\nuse report class Stock", {"bolt      2", "axle      4", "cog       6",
+                                                                        "axle      3", "Total     15"}},
   };
   int runs = 0;
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     int32_t work = 0;
     const std::string name = "Work" + std::to_string(++runs);
-    ASSERT_EQ(classdir(tqappfileStd::openstore(lib))
-                  .insert(str255(name.c_str(), kCsetNative), kFmtCode, work),
-              0);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
     storetext(lib, work, 0, 0, "$construct",
-              (runs == 1 ? records + "\n" : std::string()) + c.text +
-                  "\nset report main file {things}\nprint report");
+              (runs == 1 ? records + "\n" : std::string()) + c.text + "\nset report main file {things}\nprint report");
     textfile(20, 40, kPaged);
     threadGMvars::current().setcurrep(fmtref{});
-    appinst *inst =
-        new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
     inst->forceclose(0);
@@ -1522,43 +1284,35 @@ TEST_F(ReportPrint, TheSortFieldsAMethodAddsSortAndSubtotalTheReport) {
 // records printed without their subtotals, and a whole report printed
 // them in file order.
 TEST_F(ReportPrint, SortFieldsSetAfterTheRunIsMadeSortAndBreakIt) {
-  tqappfile *lib = nullptr;
-  tqchan *chan = nullptr;
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
   int32_t cls = 0;
   stocklibrary(lib, chan, cls);
   ASSERT_NE(chan, nullptr);
   const std::string records = subtotalledstock(lib, cls);
-  const std::vector<std::string> broken = {
-      "axle      4", "axle      3", "Sub       7", "bolt      2",
-      "Sub       2", "cog       6", "Sub       6", "Total     15"};
+  const std::vector<std::string> broken = {"axle      4", "axle      3", "Sub       7", "bolt      2", "Sub       2",
+                                           "cog       6", "Sub       6", "Total     15"};
   const struct {
-    const char *construct; // the report class's construction
-    const char *text;
+    const char* construct;  // the report class's construction
+    const char* text;
   } cases[] = {
       // Record by record, in the order of the index of t_name.
-      {"", "use main file {things}\nuse report class Stock\nstart report\nadd "
-           "sort field t_name (subtotals)"
-           "\nfind first t_name\nwhile flag true\nprint record\nnext record "
-           "t_name\nend while\nend report"},
+      {"", "use main file {things}\nuse report class Stock\nstart report\nadd sort field t_name (subtotals)"
+           "\nfind first t_name\nwhile flag true\nprint record\nnext record t_name\nend while\nend report"},
       // A whole report whose construction sets the sort field.
-      {"add sort field t_name (subtotals)",
-       "use report class Stock\nset report main file {things}\nprint report"},
+      {"add sort field t_name (subtotals)", "use report class Stock\nset report main file {things}\nprint report"},
   };
   int runs = 0;
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     storetext(lib, cls, 0, 0, "$construct", c.construct);
     int32_t work = 0;
     const std::string name = "Work" + std::to_string(++runs);
-    ASSERT_EQ(classdir(tqappfileStd::openstore(lib))
-                  .insert(str255(name.c_str(), kCsetNative), kFmtCode, work),
-              0);
-    storetext(lib, work, 0, 0, "$construct",
-              (runs == 1 ? records + "\n" : std::string()) + c.text);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
+    storetext(lib, work, 0, 0, "$construct", (runs == 1 ? records + "\n" : std::string()) + c.text);
     textfile(20, 40, kPaged);
     threadGMvars::current().setcurrep(fmtref{});
     threadGMvars::current().setsortfields(nullptr);
-    appinst *inst =
-        new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
     inst->forceclose(0);
@@ -1574,66 +1328,54 @@ TEST_F(ReportPrint, SortFieldsSetAfterTheRunIsMadeSortAndBreakIt) {
 // named or when the report prints. The class stock's records are in the
 // first data file, and the second holds one record of its own.
 TEST_F(ReportPrint, AReportOverAClassBoundFixedReadsTheFixedFile) {
-  tqappfile *lib = nullptr;
-  tqchan *chan = nullptr;
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
   int32_t cls = 0;
   stocklibrary(lib, chan, cls);
   ASSERT_NE(chan, nullptr);
-  objects(lib, cls,
-          {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), sec(3, kSecEnd)});
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), sec(3, kSecEnd)});
   int runs = 0;
   // Runs text as the construction of a code class of its own.
-  const auto runtext = [&](const std::string &text) {
+  const auto runtext = [&](const std::string& text) {
     int32_t work = 0;
     const std::string name = "Work" + std::to_string(++runs);
-    ASSERT_EQ(classdir(tqappfileStd::openstore(lib))
-                  .insert(str255(name.c_str(), kCsetNative), kFmtCode, work),
-              0);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
     storetext(lib, work, 0, 0, "$construct", text);
-    appinst *inst =
-        new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
     inst->forceclose(0);
   };
-  const auto insert = [](const char *name) {
-    return std::string(
-               "use main file {things}\nbegin insert\nset t_name to \"") +
-           name + "\"\nsave records\n";
+  const auto insert = [](const char* name) {
+    return std::string("use main file {things}\nbegin insert\nset t_name to \"") + name + "\"\nsave records\n";
   };
   runtext(insert("bolt") + insert("axle"));
-  tqchan *second = nullptr;
+  tqchan* second = nullptr;
   const str255 secondname("second", kCsetNative);
-  ASSERT_EQ(app->opendata(second, libtest::nm(path("second.df")), 1, 0, 0,
-                          &secondname),
-            0);
+  ASSERT_EQ(app->opendata(second, libtest::nm(path("second.df")), 1, 0, 0, &secondname), 0);
   std::string first;
   ASSERT_TRUE(dfName(chan, first));
   runtext(insert("intwo"));
   const struct {
-    const char *what;
+    const char* what;
     std::string text;
     std::vector<std::string> expect;
   } cases[] = {
       {"bound to the first, named on the second",
-       "bind files fixed {things}\nset current data file {second}\nset report "
-       "main file {things}\nprint report",
+       "bind files fixed {things}\nset current data file {second}\nset report main file {things}\nprint report",
        {"axle", "bolt"}},
       {"bound to the first, named on it, printed on the second",
-       "bind files fixed {things}\nset report main file {things}\nset current "
-       "data file {second}\nprint report",
+       "bind files fixed {things}\nset report main file {things}\nset current data file {second}\nprint report",
        {"axle", "bolt"}},
       {"bound to the second, named on the first",
-       "set current data file {second}\nbind files fixed {things}\nset current "
-       "data file {" +
-           first + "}\nset report main file {things}\nprint report",
+       "set current data file {second}\nbind files fixed {things}\nset current data file {" + first +
+           "}\nset report main file {things}\nprint report",
        {"intwo"}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     textfile(20, 40, kPaged);
     threadGMvars::current().setcurrep(fmtref{});
-    runtext("set current data file {" + first +
-            "}\nuse report class Stock\nadd sort field t_name\n" + c.text);
+    runtext("set current data file {" + first + "}\nuse report class Stock\nadd sort field t_name\n" + c.text);
     PRIcloseDevice(kDevTextFile);
     EXPECT_EQ(slurp(out), cr(c.expect)) << c.what;
     EXPECT_EQ(threadGMvars::current().errcode, 0) << c.what;
@@ -1648,55 +1390,42 @@ TEST_F(ReportPrint, AReportOverAClassBoundFixedReadsTheFixedFile) {
 // kind they give the subtotals of a sort level and the report's totals,
 // which a totals text also reads by the field's notation.
 TEST_F(ReportPrint, FieldsAMethodNamesTotalTheRecordsOfTheMainFile) {
-  tqappfile *lib = nullptr;
-  tqchan *chan = nullptr;
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
   int32_t cls = 0;
   stocklibrary(lib, chan, cls);
   ASSERT_NE(chan, nullptr);
   std::string text = "use main file {things}";
-  for (const auto &[name, qty] : {std::pair<const char *, int>{"apple", 3},
-                                  {"pear", 5},
-                                  {"apple", 4},
-                                  {"plum", 7}})
-    text += std::string("\nbegin insert\nset t_name to \"") + name +
-            "\"\nset t_qty to " + std::to_string(qty) + "\nsave records";
+  for (const auto& [name, qty] : {std::pair<const char*, int>{"apple", 3}, {"pear", 5}, {"apple", 4}, {"plum", 7}})
+    text += std::string("\nbegin insert\nset t_name to \"") + name + "\"\nset t_qty to " + std::to_string(qty) +
+            "\nsave records";
   const std::string objs = "$clib.$classes.Stock.$objs";
   // The records' section, a subtotal section and the totals section, each
   // with an entry of the quantity.
-  text +=
-      "\nset n to " + objs + ".$add(kSectionMarker,1,0,0,0).$ident" +
-      "\nset n to " + objs +
-      ".$add(kEntry,2,0,-1,0.5).$fieldname.$assign('t_name')" + "\nset n to " +
-      objs + ".$add(kEntry,2,0.6,-1,0.3).$fieldname.$assign('t_qty')" +
-      "\nset n to " + objs + ".1003.$totalmode.$assign(1)" + "\nset n to " +
-      objs + ".$add(kSectionMarker,3,0,0,0).$sectiontype.$assign(kSubtotal1)" +
-      "\nset n to " + objs +
-      ".$add(kEntry,4,0.6,-1,0.3).$fieldname.$assign('t_qty')" + "\nset n to " +
-      objs + ".1005.$totalmode.$assign(1)" + "\nset n to " + objs +
-      ".$add(kSectionMarker,5,0,0,0).$sectiontype.$assign(kTotals)" +
-      "\nset n to " + objs +
-      ".$add(kBackText,6,0,-1,3).$text.$assign('Total [t_qty.$sum] of "
-      "[t_qty.$count]')" +
-      "\nset n to " + objs +
-      ".$add(kEntry,7,0.6,-1,0.3).$fieldname.$assign('t_qty')" + "\nset n to " +
-      objs + ".1008.$totalmode.$assign(1)" +
-      "\nuse report class Stock\nadd sort field t_name (subtotals)\nset report "
-      "main file {things}\nprint report";
+  text += "\nset n to " + objs + ".$add(kSectionMarker,1,0,0,0).$ident" +
+          "\nset n to " + objs + ".$add(kEntry,2,0,-1,0.5).$fieldname.$assign('t_name')" +
+          "\nset n to " + objs + ".$add(kEntry,2,0.6,-1,0.3).$fieldname.$assign('t_qty')" +
+          "\nset n to " + objs + ".1003.$totalmode.$assign(1)" +
+          "\nset n to " + objs + ".$add(kSectionMarker,3,0,0,0).$sectiontype.$assign(kSubtotal1)" +
+          "\nset n to " + objs + ".$add(kEntry,4,0.6,-1,0.3).$fieldname.$assign('t_qty')" +
+          "\nset n to " + objs + ".1005.$totalmode.$assign(1)" +
+          "\nset n to " + objs + ".$add(kSectionMarker,5,0,0,0).$sectiontype.$assign(kTotals)" +
+          "\nset n to " + objs + ".$add(kBackText,6,0,-1,3).$text.$assign('Total [t_qty.$sum] of [t_qty.$count]')" +
+          "\nset n to " + objs + ".$add(kEntry,7,0.6,-1,0.3).$fieldname.$assign('t_qty')" +
+          "\nset n to " + objs + ".1008.$totalmode.$assign(1)" +
+          "\nuse report class Stock\nadd sort field t_name (subtotals)\nset report main file {things}\nprint report";
   int32_t work = 0;
-  ASSERT_EQ(classdir(tqappfileStd::openstore(lib))
-                .insert(str255("Work", kCsetNative), kFmtCode, work),
-            0);
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Work", kCsetNative), kFmtCode, work), 0);
   storetext(lib, work, 0, 0, "$construct", text, {{"n", kInteger}});
   textfile(20, 40, kPaged);
   threadGMvars::current().setcurrep(fmtref{});
-  appinst *inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+  appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
   fldval result;
   inst->construct(inst->getloc(), nullptr, 0, result, 0);
   inst->forceclose(0);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out),
-            cr({"apple 3", "apple 4", "      7", "pear  5", "      5",
-                "plum  7", "      7", "Total 19 of 4", "      19"}));
+  EXPECT_EQ(slurp(out), cr({"apple 3", "apple 4", "      7", "pear  5", "      5", "plum  7", "      7",
+                            "Total 19 of 4", "      19"}));
   threadGMvars::current().setsortfields(nullptr);
   app->closedata(chan);
 }
@@ -1704,9 +1433,7 @@ TEST_F(ReportPrint, FieldsAMethodNamesTotalTheRecordsOfTheMainFile) {
 // The messages the run shows, kept in place of showing them.
 struct shownmessages : appservice {
   std::vector<int32_t> shown;
-  void oktext(int32_t message, const strxxx &) override {
-    shown.push_back(message);
-  }
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
 };
 
 // An export format without an exporter is reported with its message and
@@ -1715,7 +1442,7 @@ TEST_F(ReportPrint, ExportOfAnUnknownFormatIsReportedAndWritesNothing) {
   records({"'East','Bath',10", "'West','York',5"});
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
   shownmessages messages;
-  appservice *was = setappservice(&messages);
+  appservice* was = setappservice(&messages);
   textfile(20, 40, kPaged);
   fromlist(false);
   gRepParms().flags |= grttype::kExport;
@@ -1732,22 +1459,20 @@ TEST_F(ReportPrint, ExportOfAnUnknownFormatIsReportedAndWritesNothing) {
 // the last one or not.
 TEST_F(ReportPrint, AnExportErrorCancelsTheRunForTheCaller) {
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
-  for (const auto &rows : std::vector<std::vector<std::string>>{
-           {"'East','Bath',10"}, {"'East','Bath',10", "'West','York',5"}}) {
+  for (const auto& rows : std::vector<std::vector<std::string>>{{"'East','Bath',10"},
+                                                                {"'East','Bath',10", "'West','York',5"}}) {
     records(rows);
     shownmessages messages;
-    appservice *was = setappservice(&messages);
+    appservice* was = setappservice(&messages);
     textfile(20, 40, kPaged);
     fromlist(false);
     gRepParms().flags |= grttype::kExport;
     gRepParms().expformat = 9;
-    const int16_t got = doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1,
-                                   nullptr, nullptr, 0);
+    const int16_t got = doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0);
     setappservice(was);
     PRIcloseDevice(kDevTextFile);
     EXPECT_EQ(got, gPriDoError(kPriErrCancel)) << rows.size() << " records";
-    EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrUnknownFormat})
-        << rows.size() << " records";
+    EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrUnknownFormat}) << rows.size() << " records";
   }
 }
 
@@ -1756,26 +1481,22 @@ TEST_F(ReportPrint, AnExportErrorCancelsTheRunForTheCaller) {
 // is null and the next one's is not; a value that does change asks for the
 // new page.
 TEST_F(ReportPrint, ANullSortValueStartsNoNewPage) {
-  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord),
-           fld(4, 0, 800, "lst.city"), sec(5, kSecSubtotal1),
-           txt(6, 0, 800, "Sub"), sec(7, kSecEnd)});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
+           sec(5, kSecSubtotal1), txt(6, 0, 800, "Sub"), sec(7, kSecEnd)});
   const struct {
     std::vector<std::string> rows;
     std::string expect;
   } cases[] = {
-      {{"'East','Bath',1", "'West',#NULL,1"},
-       cr({"Header", "Bath", "Sub", "", "Sub"})},
-      {{"'East','Bath',1", "'West','York',1"},
-       cr({"Header", "Bath", "Sub", "", "", "", "", ""}) +
-           cr({"Header", "York", "Sub"})},
-      {{"'East',#NULL,1", "'East','York',1"},
-       cr({"Header", "", "York", "Sub"})},
+      {{"'East','Bath',1", "'West',#NULL,1"}, cr({"Header", "Bath", "Sub", "", "Sub"})},
+      {{"'East','Bath',1", "'West','York',1"}, cr({"Header", "Bath", "Sub", "", "", "", "", ""}) +
+                                                   cr({"Header", "York", "Sub"})},
+      {{"'East',#NULL,1", "'East','York',1"}, cr({"Header", "", "York", "Sub"})},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     records(c.rows);
     textfile(8, 20, kPaged);
     fromlist(true);
-    grttype &p = gRepParms();
+    grttype& p = gRepParms();
     p.sortfields.items[2].ref = ref("lst.city");
     p.sortfields.count = 2;
     p.sortfields.items[2].newpage = 1;
@@ -1794,8 +1515,7 @@ TEST(ExportFormatNames, EveryFormatCodeHasItsOwnName) {
   for (int32_t n = kFirstName;; ++n) {
     str255 name;
     rstr(n, name);
-    if (name.empty())
-      break;
+    if (name.empty()) break;
     names.push_back(std::string(name.view()));
   }
   ASSERT_EQ(names.size(), 5u) << "formats 1 to 5";
@@ -1804,14 +1524,12 @@ TEST(ExportFormatNames, EveryFormatCodeHasItsOwnName) {
       str255 a(names[i].c_str(), kCsetNative), b(names[j].c_str(), kCsetNative);
       upps(a);
       upps(b);
-      EXPECT_NE(std::string(a.view()), std::string(b.view()))
-          << names[i] << " and " << names[j];
+      EXPECT_NE(std::string(a.view()), std::string(b.view())) << names[i] << " and " << names[j];
     }
   }
   for (const efmttype code : {1, 2, 3, 4, 5}) {
-    tqexport *exporter = nullptr;
-    EXPECT_EQ(tqexport::makeqexport(exporter, code, nullptr), 0)
-        << names[static_cast<size_t>(code - 1)];
+    tqexport* exporter = nullptr;
+    EXPECT_EQ(tqexport::makeqexport(exporter, code, nullptr), 0) << names[static_cast<size_t>(code - 1)];
     delete exporter;
   }
 }
@@ -1821,23 +1539,18 @@ TEST(ExportFormatNames, EveryFormatCodeHasItsOwnName) {
 // values: none), least and greatest value of the totalled field.
 TEST_F(ReportPrint, ColumnTotalsInASubtotalAreTheGroups) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"),
-           fld(2, 1000, 600, "lst.amount", {kOptTotalled}),
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount", {kOptTotalled}),
            sec(3, kSecSubtotal1),
-           txt(4, 0, 4000,
-               "Sub [lst.amount.$sum] [lst.amount.$count] [lst.amount.$avg] "
-               "[lst.amount.$min] [lst.amount.$max]"),
-           sec(5, kSecTotals),
-           txt(6, 0, 4000, "All [lst.amount.$sum] [lst.amount.$count]"),
-           sec(7, kSecEnd)});
+           txt(4, 0, 4000, "Sub [lst.amount.$sum] [lst.amount.$count] [lst.amount.$avg] [lst.amount.$min] [lst.amount.$max]"),
+           sec(5, kSecTotals), txt(6, 0, 4000, "All [lst.amount.$sum] [lst.amount.$count]"), sec(7, kSecEnd)});
   textfile(20, 60, kPaged);
   fromlist(true);
-  EXPECT_EQ(print(), cr({"Bath      10", "Ely       7", "Sub 17 2 9 7 10",
-                         "York      5", "Sub 5 1 5 5 5", "All 22 3"}));
+  EXPECT_EQ(print(), cr({"Bath      10", "Ely       7", "Sub 17 2 9 7 10", "York      5", "Sub 5 1 5 5 5",
+                         "All 22 3"}));
 }
 
 // The bytes of a transfer block: its tag, its length and its data.
-std::string zdtblock(int tag, const std::string &data) {
+std::string zdtblock(int tag, const std::string& data) {
   std::string b(1, static_cast<char>(tag));
   const size_t n = data.size();
   if (n <= 252) {
@@ -1852,24 +1565,22 @@ std::string zdtblock(int tag, const std::string &data) {
 // The main header block of a transfer stream.
 std::string zdtmain(int fields, int32_t records) {
   const auto r = static_cast<uint32_t>(records);
-  return zdtblock(
-      240, std::string{0, 2, 0, static_cast<char>(fields),
-                       static_cast<char>(r >> 24), static_cast<char>(r >> 16),
-                       static_cast<char>(r >> 8), static_cast<char>(r)});
+  return zdtblock(240, std::string{0, 2, 0, static_cast<char>(fields), static_cast<char>(r >> 24),
+                                   static_cast<char>(r >> 16), static_cast<char>(r >> 8), static_cast<char>(r)});
 }
 // A number's stored form: the 8-byte real, least significant byte first.
 std::string zdtnumber(double x) {
   uchar b[8];
   ctoxreal(x, b);
-  return zdtblock(3, std::string(reinterpret_cast<const char *>(b), 8));
+  return zdtblock(3, std::string(reinterpret_cast<const char*>(b), 8));
 }
 
 // The transfer format writes every record section as a record of stored
 // values behind the names of its fields, and puts the number of records
 // into the main header at the end: an integer in 4 bytes, most significant
 // first, a number in the 8 bytes of its real, as the data file keeps them;
-// a text of 300 characters takes the long length form. A report without records
-// still writes the header, the names and the end.
+// a text of 300 characters takes the long length form. A report without records still writes the header,
+// the names and the end.
 TEST_F(ReportPrint, TransferFormatWritesStoredValuesBehindTheirNames) {
   str255 var("note", kCsetNative);
   finfotype info;
@@ -1877,18 +1588,14 @@ TEST_F(ReportPrint, TransferFormatWritesStoredValuesBehindTheirNames) {
   info.length = 1000;
   short fieldno = 0;
   uchar renamed = 0;
-  ASSERT_EQ(tqclientnames::addlocvar(classloc(host.get(), rep), 121, 0, 0, var,
-                                     info, fieldno, renamed),
-            0);
+  ASSERT_EQ(tqclientnames::addlocvar(classloc(host.get(), rep), 121, 0, 0, var, info, fieldno, renamed), 0);
   const std::string note(300, 'x');
   records({"'Bath',10,''", "'York',-81.0,'" + note + "'"}, "city,amount,note");
-  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord),
-           fld(4, 0, 800, "lst.city"), txt(4, 900, 100, "x"),
-           fld(4, 1000, 600, "lst.city", {kOptHidden}),
-           fld(4, 1000, 600, "lst.amount"), fld(4, 2000, 600, "lst.note"),
-           sec(5, kSecTotals), txt(6, 0, 800, "Total"), sec(7, kSecEnd)});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
+           txt(4, 900, 100, "x"), fld(4, 1000, 600, "lst.city", {kOptHidden}), fld(4, 1000, 600, "lst.amount"),
+           fld(4, 2000, 600, "lst.note"), sec(5, kSecTotals), txt(6, 0, 800, "Total"), sec(7, kSecEnd)});
   std::string names;
-  for (const char *field : {"lst.city", "lst.amount", "lst.note"}) {
+  for (const char* field : {"lst.city", "lst.amount", "lst.note"}) {
     str255 name;
     fldfnxn f = ref(field);
     ASSERT_TRUE(dmcGetname(f, 1, name));
@@ -1899,19 +1606,16 @@ TEST_F(ReportPrint, TransferFormatWritesStoredValuesBehindTheirNames) {
   fromlist(false);
   gRepParms().flags |= grttype::kExport;
   gRepParms().expformat = 4;
-  EXPECT_EQ(print(),
-            "ZDT " + zdtmain(3, 2) + names + zdtblock(243, "") +
-                zdtblock(1, "Bath") + zdtblock(4, std::string{0, 0, 0, 10}) +
-                zdtblock(1, "") + zdtblock(243, "") + zdtblock(1, "York") +
-                zdtnumber(-81) + zdtblock(1, note) + zdtblock(244, ""));
+  EXPECT_EQ(print(), "ZDT " + zdtmain(3, 2) + names + zdtblock(243, "") + zdtblock(1, "Bath") + zdtblock(4, std::string{0, 0, 0, 10}) +
+                         zdtblock(1, "") + zdtblock(243, "") + zdtblock(1, "York") + zdtnumber(-81) +
+                         zdtblock(1, note) + zdtblock(244, ""));
 
   records({});
   textfile(20, 40, kPaged | PRIdestParmStruct::kAppend);
   fromlist(false);
   gRepParms().flags |= grttype::kExport;
   gRepParms().expformat = 4;
-  EXPECT_EQ(print(),
-            "ZDT " + zdtmain(0, 0) + zdtblock(242, "") + zdtblock(244, ""));
+  EXPECT_EQ(print(), "ZDT " + zdtmain(0, 0) + zdtblock(242, "") + zdtblock(244, ""));
 }
 
 // The transfer format's raw bytes go to the text file and the port only:
@@ -1925,13 +1629,12 @@ TEST_F(ReportPrint, TransferFormatRefusesADestinationThatTakesNoBytes) {
   ASSERT_TRUE(clipboardput(kClipText, "before"));
   ASSERT_TRUE(clipboardfinish());
   shownmessages messages;
-  appservice *was = setappservice(&messages);
+  appservice* was = setappservice(&messages);
   gPriSetDest(kDevClipboard);
   fromlist(false);
   gRepParms().flags |= grttype::kExport;
   gRepParms().expformat = 4;
-  const int16_t got = doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1,
-                                 nullptr, nullptr, 0);
+  const int16_t got = doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0);
   setappservice(was);
   EXPECT_EQ(got, gPriDoError(kPriErrCancel));
   EXPECT_EQ(messages.shown, std::vector<int32_t>{kErrExportDevice});
@@ -1944,9 +1647,7 @@ TEST_F(ReportPrint, TransferFormatRefusesADestinationThatTakesNoBytes) {
   fromlist(false);
   gRepParms().flags |= grttype::kExport;
   gRepParms().expformat = 2;
-  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   EXPECT_TRUE(clipboardget(kClipText, text));
   EXPECT_EQ(text, "Bath\r");
 }
@@ -1959,9 +1660,8 @@ TEST_F(ReportPrint, TransferFormatRefusesADestinationThatTakesNoBytes) {
 // so.
 TEST_F(ReportPrint, ExportToASavedJobPutsTheFieldsOnItsPages) {
   records({"'East','Bath',10", "'West','York',5"});
-  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord),
-           fld(4, 0, 800, "lst.city"), fld(4, 1000, 600, "lst.amount"),
-           sec(5, kSecTotals), txt(6, 0, 800, "Total"), sec(7, kSecEnd)});
+  objects({sec(1, kSecHeader), txt(2, 0, 800, "Header"), sec(3, kSecRecord), fld(4, 0, 800, "lst.city"),
+           fld(4, 1000, 600, "lst.amount"), sec(5, kSecTotals), txt(6, 0, 800, "Total"), sec(7, kSecEnd)});
   const std::string saved = path("export.rep");
   const struct {
     int16_t format;
@@ -1970,15 +1670,13 @@ TEST_F(ReportPrint, ExportToASavedJobPutsTheFieldsOnItsPages) {
       {3, {"Bath", "10", "York", "5"}},
       {5, {"Bath;", "10", "", "York;", "5"}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     gPriSetDest(kDevDisk);
     gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
     fromlist(false);
     gRepParms().flags |= grttype::kExport;
     gRepParms().expformat = c.format;
-    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                         nullptr, 0),
-              0);
+    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
     PRIdestParmStruct text;
     PRIinitDestinationParms(&text);
     text.mDevice = kDevTextFile;
@@ -2006,15 +1704,12 @@ TEST_F(ReportPrint, ExportToASavedJobPutsTheFieldsOnItsPages) {
 // place as a row of nine columns.
 TEST_F(ReportPrint, OwnPrintMethodsOfObjectsAndSections) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"),
-           fld(2, 1000, 600, "lst.amount"), sec(3, kSecTotals),
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount"), sec(3, kSecTotals),
            txt(4, 0, 800, "Total"), sec(5, kSecEnd)});
-  storetext(host.get(), rep, 2, 0, "$print",
-            "if val='Ely'\nReturn kTrue\nend if\nReturn kFalse",
+  storetext(host.get(), rep, 2, 0, "$print", "if val='Ely'\nReturn kTrue\nend if\nReturn kFalse",
             {{"where", kList}, {"val", kCharacter}}, 2);
   storetext(host.get(), rep, 1, 0, "$print",
-            "if where.$colcount=9\nif lst.region='West'\nReturn kTrue\nend "
-            "if\nend if\nReturn kFalse",
+            "if where.$colcount=9\nif lst.region='West'\nReturn kTrue\nend if\nend if\nReturn kFalse",
             {{"where", kList}}, 1);
   textfile(20, 40, kPaged);
   fromlist(false);
@@ -2027,15 +1722,12 @@ TEST_F(ReportPrint, OwnPrintMethodsOfObjectsAndSections) {
 // mode leaves the value as it is.
 TEST_F(ReportPrint, FieldsPrintThroughTheirDisplayFormats) {
   records({"'East','Bath',1234567", "'West','Ely',-5"});
-  objects({sec(1, kSecRecord),
-           formatted(fld(2, 0, 800, "lst.city"), "U'<'@@@@'>'", 3),
+  objects({sec(1, kSecRecord), formatted(fld(2, 0, 800, "lst.city"), "U'<'@@@@'>'", 3),
            formatted(fld(2, 900, 1500, "lst.amount"), "#,##0.00;(#,##0.00)", 0),
-           formatted(fld(2, 2500, 800, "lst.region"), "#A", 0),
-           sec(3, kSecEnd)});
+           formatted(fld(2, 2500, 800, "lst.region"), "#A", 0), sec(3, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"<BATH>   1,234,567.00    East",
-                         "< ELY>   (5.00)          West"}));
+  EXPECT_EQ(print(), cr({"<BATH>   1,234,567.00    East", "< ELY>   (5.00)          West"}));
 }
 
 // A run prints with the page setup its class stores when the class says
@@ -2044,28 +1736,26 @@ TEST_F(ReportPrint, FieldsPrintThroughTheirDisplayFormats) {
 TEST_F(ReportPrint, TheRunsPageSetupComesFromItsClassAndChangesAtTheNextPage) {
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), txt(2, 0, 800, "Record"), sec(3, kSecEnd)});
-  PRIpageSetup *landscape = nullptr;
+  PRIpageSetup* landscape = nullptr;
   ASSERT_EQ(PRIgetPageSetup(nullptr, landscape), 0);
   ASSERT_TRUE(PRIsetPageSetupItem(landscape, kPageOrientation, 2));
   fldval row;
   ASSERT_EQ(PRIpageSetupToCRB(row, landscape), 0);
   PRIdestroyPageSetup(landscape);
   const std::string saved = path("setup.rep");
-  const auto opened = [&](int32_t options) -> tqprintRep * {
-    crbtype *head = settings({}, fldfnxn(), fldfnxn(), {}, options);
+  const auto opened = [&](int32_t options) -> tqprintRep* {
+    crbtype* head = settings({}, fldfnxn(), fldfnxn(), {}, options);
     head->putfval(14, row);
     store(head);
     gPriSetDest(kDevDisk);
     gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
     fromlist(false);
-    repinst *inst = nullptr;
-    EXPECT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr,
-                            nullptr, 0, &inst),
-              0);
-    tqprintRep *run = nullptr;
+    repinst* inst = nullptr;
+    EXPECT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+    tqprintRep* run = nullptr;
     return tqprintRep::next(run) ? run : nullptr;
   };
-  tqprintRep *run = opened(0);
+  tqprintRep* run = opened(0);
   ASSERT_NE(run, nullptr);
   EXPECT_EQ(run->pagesetup()->orientation, 1);
   run->endprint(0);
@@ -2075,27 +1765,22 @@ TEST_F(ReportPrint, TheRunsPageSetupComesFromItsClassAndChangesAtTheNextPage) {
   EXPECT_EQ(run->pagesetup()->orientation, 2);
   EXPECT_TRUE(run->loadPageSetup(true));
   ASSERT_TRUE(run->printrecord(1));
-  PRIjobStruct *job = run->job();
+  PRIjobStruct* job = run->job();
   ASSERT_NE(job, nullptr);
   EXPECT_TRUE(run->setPageSetupItem(kPageOrientation, 1));
   EXPECT_FALSE(run->setPageSetupItem(kPageOrientation, 9));
   ASSERT_EQ(PRIstartPage(job), 0u);
   ASSERT_EQ(job->pages.size(), 2u);
-  const qprirect &first = job->pages[0].paper;
-  const qprirect &second = job->pages[1].paper;
+  const qprirect& first = job->pages[0].paper;
+  const qprirect& second = job->pages[1].paper;
   EXPECT_GT(first.width(), first.height());
   EXPECT_LT(second.width(), second.height());
-  EXPECT_EQ(
-      job->setups[static_cast<size_t>(job->pages[0].setupline - 1)].orientation,
-      2);
-  EXPECT_EQ(
-      job->setups[static_cast<size_t>(job->pages[1].setupline - 1)].orientation,
-      1);
+  EXPECT_EQ(job->setups[static_cast<size_t>(job->pages[0].setupline - 1)].orientation, 2);
+  EXPECT_EQ(job->setups[static_cast<size_t>(job->pages[1].setupline - 1)].orientation, 1);
   // Outside a page's start the job's setup stays as it is.
   PRIpageStruct info;
   info.page = qpripage{1, 2};
-  EXPECT_EQ(PRIchangeJobPageSetup(job, run->pagesetup(), &info),
-            kPriErrSetupFixed);
+  EXPECT_EQ(PRIchangeJobPageSetup(job, run->pagesetup(), &info), kPriErrSetupFixed);
   run->endprint(0);
   std::remove(saved.c_str());
 }
@@ -2111,14 +1796,12 @@ TEST_F(ReportPrint, InstanceMethodsRunInTheRunsTransactionScope) {
   storetext(host.get(), rep, 0, 1, "$printrecord", "Return kTrue");
   textfile(20, 40, kPaged);
   fromlist(false);
-  repinst *inst = nullptr;
-  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr,
-                          0, &inst),
-            0);
-  tqprintRep *run = nullptr;
+  repinst* inst = nullptr;
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+  tqprintRep* run = nullptr;
   ASSERT_TRUE(tqprintRep::next(run));
   EXPECT_EQ(run->transaction(), nullptr);
-  tqtrans *const before = threadDMvars::current().currtrans;
+  tqtrans* const before = threadDMvars::current().currtrans;
   EXPECT_TRUE(run->printrecord(1));
   ASSERT_NE(run->transaction(), nullptr);
   EXPECT_NE(run->transaction()->trans(), before);
@@ -2127,9 +1810,7 @@ TEST_F(ReportPrint, InstanceMethodsRunInTheRunsTransactionScope) {
 
   storetext(host.get(), rep, 0, 2, "$endprint", "Return kTrue");
   fromlist(false);
-  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   run = nullptr;
   ASSERT_TRUE(tqprintRep::next(run));
   EXPECT_EQ(run->transaction(), nullptr);
@@ -2146,37 +1827,31 @@ TEST_F(ReportPrint, InstanceMethodsRunInTheRunsTransactionScope) {
 TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
   EXPECT_EQ(sqchandlerof(203), sqcReportCommand);
   records({"'East','Bath',10", "'West','York',5"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals),
-           txt(4, 0, 800, "Total"),
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
            fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}},
-                 fldfnxn(), ref("lst"), {}));
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
   threadGMvars::current().setcurrep(fmtref{});
   textfile(20, 40, kPaged);
-  EXPECT_EQ(runasmethod("use report class Sales\nprint report\nset n to #F"),
-            1);
+  EXPECT_EQ(runasmethod("use report class Sales\nprint report\nset n to #F"), 1);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), cr({"Bath", "York", "Total     15"}));
   // The class was current for that method only.
   EXPECT_EQ(threadGMvars::current().repclass.cls, 0);
 
-  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecTotals),
-           txt(4, 0, 800, "End"), sec(5, kSecEnd)});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecTotals), txt(4, 0, 800, "End"), sec(5, kSecEnd)});
   const struct {
-    const char *text;
+    const char* text;
     std::vector<std::string> expect;
   } cases[] = {
-      {"use report class Sales\nstart report\nprint record\nprint record\nend "
-       "report\nset n to #F",
+      {"use report class Sales\nstart report\nprint record\nprint record\nend report\nset n to #F",
        {"Line", "Line", "End"}},
       // Left running, the report ends with the method.
-      {"use report class Sales\nstart report\nprint record\nset n to #F",
-       {"Line", "End"}},
+      {"use report class Sales\nstart report\nprint record\nset n to #F", {"Line", "End"}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     textfile(20, 40, kPaged);
     EXPECT_EQ(runasmethod(c.text), 1) << c.text;
-    tqprintRep *left = nullptr;
+    tqprintRep* left = nullptr;
     EXPECT_FALSE(tqprintRep::next(left)) << c.text;
     PRIcloseDevice(kDevTextFile);
     EXPECT_EQ(slurp(out), cr(c.expect)) << c.text;
@@ -2194,33 +1869,26 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
 TEST_F(ReportPrint, AReportToADiskFileThatCannotBeWrittenFails) {
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}},
-                 fldfnxn(), ref("lst"), {}));
-  threadGMvars &gm = threadGMvars::current();
-  const std::string missing = path("nofolder") + "/x.job",
-                    saved = path("x.job");
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  threadGMvars& gm = threadGMvars::current();
+  const std::string missing = path("nofolder") + "/x.job", saved = path("x.job");
   const struct {
-    const char *text;
+    const char* text;
     bool writesfail;
-    double n; // 0 when the method stopped
+    double n;  // 0 when the method stopped
   } cases[] = {
       {"use report class Sales\nprint report\nset n to 1", false, 0},
       // The job starts with the first record, which fails; nothing is left
       // to end.
-      {"use report class Sales\nstart report\nprint record\nset n to 1+#F\nend "
-       "report\nset n to n+#F",
-       false, 1},
+      {"use report class Sales\nstart report\nprint record\nset n to 1+#F\nend report\nset n to n+#F", false, 1},
       {"use report class Sales\nprint report\nset n to 1", true, 0},
-      {"use report class Sales\nstart report\nprint record\nend report\nset n "
-       "to 1+#F",
-       true, 1},
+      {"use report class Sales\nstart report\nprint record\nend report\nset n to 1+#F", true, 1},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     threadGMvars::current().setcurrep(fmtref{});
     gPriSetDest(kDevDisk);
-    gPriCurDest().mDiskFile.set((c.writesfail ? saved : missing).c_str(),
-                                kCsetNative);
+    gPriCurDest().mDiskFile.set((c.writesfail ? saved : missing).c_str(), kCsetNative);
     const int32_t cls = runner();
     storetext(host.get(), cls, 0, 1, "work", c.text, {}, 0);
     storetext(host.get(), cls, 0, 0, "$construct", "do work", {}, 0);
@@ -2232,8 +1900,7 @@ TEST_F(ReportPrint, AReportToADiskFileThatCannotBeWrittenFails) {
       fault.sticky = 1;
       qfile::setfault(fault);
     }
-    appinst *inst =
-        new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
     inst->forceclose(0);
@@ -2242,7 +1909,7 @@ TEST_F(ReportPrint, AReportToADiskFileThatCannotBeWrittenFails) {
     EXPECT_EQ(gm.flag, 0);
     EXPECT_EQ(gm.errcode, 101681) << gm.errtext.view();
     EXPECT_NE(access(saved.c_str(), F_OK), 0);
-    tqprintRep *left = nullptr;
+    tqprintRep* left = nullptr;
     EXPECT_FALSE(tqprintRep::next(left));
   }
   gPriSetDest(kDevScreen);
@@ -2255,40 +1922,18 @@ TEST_F(ReportPrint, AReportToADiskFileThatCannotBeWrittenFails) {
 TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
   records({"'East','Bath',10", "'West','York',5"});
   const std::string objs = "$clib.$classes.Sales.$objs";
-  EXPECT_EQ(runasmethod("set n to " + objs +
-                        ".$add(kSectionMarker,1,0,0,0).$ident\n"
-                        "set n to " +
-                        objs +
-                        ".$add(kEntry,2,0,-1,0.5).$ident\n"
-                        "set n to " +
-                        objs +
-                        ".1002.$fieldname.$assign('lst.city')\n"
-                        "set n to " +
-                        objs +
-                        ".$add(kEntry,2,0.6,-1,0.3).$ident\n"
-                        "set n to " +
-                        objs +
-                        ".1003.$fieldname.$assign('lst.amount')\n"
-                        "set n to " +
-                        objs +
-                        ".1003.$totalmode.$assign(1)\n"
-                        "set n to " +
-                        objs +
-                        ".$add(kSectionMarker,3,0,0,0).$ident\n"
-                        "set n to " +
-                        objs +
-                        ".1004.$sectiontype.$assign(kTotals)\n"
-                        "set n to " +
-                        objs +
-                        ".$add(kEntry,4,0.6,-1,0.3).$ident\n"
-                        "set n to " +
-                        objs +
-                        ".1005.$fieldname.$assign('lst.amount')\n"
-                        "set n to " +
-                        objs +
-                        ".1005.$totalmode.$assign(1)\n"
-                        "set n to " +
-                        objs + ".1003.$fieldname='lst.amount'"),
+  EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,1,0,0,0).$ident\n"
+                        "set n to " + objs + ".$add(kEntry,2,0,-1,0.5).$ident\n"
+                        "set n to " + objs + ".1002.$fieldname.$assign('lst.city')\n"
+                        "set n to " + objs + ".$add(kEntry,2,0.6,-1,0.3).$ident\n"
+                        "set n to " + objs + ".1003.$fieldname.$assign('lst.amount')\n"
+                        "set n to " + objs + ".1003.$totalmode.$assign(1)\n"
+                        "set n to " + objs + ".$add(kSectionMarker,3,0,0,0).$ident\n"
+                        "set n to " + objs + ".1004.$sectiontype.$assign(kTotals)\n"
+                        "set n to " + objs + ".$add(kEntry,4,0.6,-1,0.3).$ident\n"
+                        "set n to " + objs + ".1005.$fieldname.$assign('lst.amount')\n"
+                        "set n to " + objs + ".1005.$totalmode.$assign(1)\n"
+                        "set n to " + objs + ".1003.$fieldname='lst.amount'"),
             1);
   // As the report class command makes it current, printed from the list.
   const auto run = [&] {
@@ -2318,33 +1963,17 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
 // page too once the method sets its section's first-page switch.
 TEST_F(ReportPrint, AFooterPrintsOnThePagesAfterTheFirstUnlessItsSectionAsks) {
   std::vector<std::string> rows;
-  for (const char *c : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"})
-    rows.push_back(std::string("'x','") + c + "',1");
+  for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) rows.push_back(std::string("'x','") + c + "',1");
   records(rows);
   const std::string objs = "$clib.$classes.Sales.$objs";
-  EXPECT_EQ(
-      runasmethod(
-          "set n to " + objs +
-          ".$add(kSectionMarker,1,0,0,0).$sectiontype.$assign(kPageHeader)\n"
-          "set n to " +
-          objs +
-          ".$add(kBackText,2,0,-1,0.8).$text.$assign('Head')\n"
-          "set n to " +
-          objs +
-          ".$add(kSectionMarker,3,0,0,0).$sectiontype.$assign(kRecordSection)\n"
-          "set n to " +
-          objs +
-          ".$add(kEntry,4,0.1,-1,0.3).$fieldname.$assign('lst.city')\n"
-          "set n to " +
-          objs +
-          ".$add(kSectionMarker,5,0,0,0).$sectiontype.$assign(kPageFooter)\n"
-          "set n to " +
-          objs +
-          ".$add(kBackText,6,0,-1,0.8).$text.$assign('Foot')\n"
-          "set n to " +
-          objs +
-          ".$add(kSectionMarker,7,0,0,0).$sectiontype.$assign(kEndOfReport)"),
-      1);
+  EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,1,0,0,0).$sectiontype.$assign(kPageHeader)\n"
+                        "set n to " + objs + ".$add(kBackText,2,0,-1,0.8).$text.$assign('Head')\n"
+                        "set n to " + objs + ".$add(kSectionMarker,3,0,0,0).$sectiontype.$assign(kRecordSection)\n"
+                        "set n to " + objs + ".$add(kEntry,4,0.1,-1,0.3).$fieldname.$assign('lst.city')\n"
+                        "set n to " + objs + ".$add(kSectionMarker,5,0,0,0).$sectiontype.$assign(kPageFooter)\n"
+                        "set n to " + objs + ".$add(kBackText,6,0,-1,0.8).$text.$assign('Foot')\n"
+                        "set n to " + objs + ".$add(kSectionMarker,7,0,0,0).$sectiontype.$assign(kEndOfReport)"),
+            1);
   const auto run = [&] {
     threadGMvars::current().setcurrep(fmtref{host.get(), rep});
     gRepParms().flags |= grttype::kFromList;
@@ -2352,12 +1981,10 @@ TEST_F(ReportPrint, AFooterPrintsOnThePagesAfterTheFirstUnlessItsSectionAsks) {
     textfile(6, 20, kPaged);
     return print();
   };
-  EXPECT_EQ(run(), cr({"Head", " A", " B", " C", " D", " E"}) +
-                       cr({"Head", " F", " G", " H", " I", "Foot"}) +
+  EXPECT_EQ(run(), cr({"Head", " A", " B", " C", " D", " E"}) + cr({"Head", " F", " G", " H", " I", "Foot"}) +
                        cr({"Head", " J", "", "", "", "Foot"}));
   EXPECT_EQ(runasmethod("set n to " + objs + ".1005.$firstpage.$assign(1)"), 1);
-  EXPECT_EQ(run(), cr({"Head", " A", " B", " C", " D", "Foot"}) +
-                       cr({"Head", " E", " F", " G", " H", "Foot"}) +
+  EXPECT_EQ(run(), cr({"Head", " A", " B", " C", " D", "Foot"}) + cr({"Head", " E", " F", " G", " H", "Foot"}) +
                        cr({"Head", " I", " J", "", "", "Foot"}));
 }
 
@@ -2366,33 +1993,23 @@ TEST_F(ReportPrint, AFooterPrintsOnThePagesAfterTheFirstUnlessItsSectionAsks) {
 // number field as they are; the run's parameters take them from the class.
 TEST_F(ReportPrint, MethodsSetUpTheSortFieldsOfAReportClass) {
   const std::string sort = "$clib.$classes.Sales.$sorts";
-  vars v = run("set n to " + sort +
-               ".$add('lst.city').$ident\n"
-               "set code to " +
-               sort +
-               ".1.$fieldname.$assign('city')\n"
-               "set s to " +
-               sort +
-               ".1.$fieldname\n"
-               "set msg to concat(" +
-               sort + ".1.$subtotalinterval.$assign(3),'/'," + sort +
-               ".1.$subtotalinterval.$assign(71),'/'," + sort +
-               ".1.$pageinterval.$assign(-1),'/'," + sort +
+  vars v = run("set n to " + sort + ".$add('lst.city').$ident\n"
+               "set code to " + sort + ".1.$fieldname.$assign('city')\n"
+               "set s to " + sort + ".1.$fieldname\n"
+               "set msg to concat(" + sort + ".1.$subtotalinterval.$assign(3),'/'," + sort +
+               ".1.$subtotalinterval.$assign(71),'/'," + sort + ".1.$pageinterval.$assign(-1),'/'," + sort +
                ".1.$subtotalinterval,'/'," + sort + ".1.$pageinterval)");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 1);
   EXPECT_EQ(v.s, "city");
   EXPECT_EQ(v.msg, "1/0/0/3/0");
-  v = run("set n to " + sort +
-          ".$add('amount').$ident\n"
-          "set msg to concat(" +
-          sort + ".2.$pageinterval.$assign(2.5),'/'," + sort +
-          ".2.$pageinterval,'/'," + sort + ".2.$pagestart.$assign(-1),'/'," +
-          sort + ".2.$pagestart)");
+  v = run("set n to " + sort + ".$add('amount').$ident\n"
+          "set msg to concat(" + sort + ".2.$pageinterval.$assign(2.5),'/'," + sort + ".2.$pageinterval,'/'," +
+          sort + ".2.$pagestart.$assign(-1),'/'," + sort + ".2.$pagestart)");
   EXPECT_EQ(v.n, 2);
   EXPECT_EQ(v.msg, "1/2.5/1/-1");
   threadGMvars::current().setcurrep(fmtref{host.get(), rep});
-  const grttype &p = gRepParms();
+  const grttype& p = gRepParms();
   ASSERT_EQ(p.sortfields.count, 2);
   EXPECT_EQ(p.sortfields.items[1].subinterval, 3);
   EXPECT_EQ(p.sortfields.items[2].pageinterval, 2.5);
@@ -2408,29 +2025,24 @@ TEST_F(ReportPrint, MethodsSetUpTheSortFieldsOfAReportClass) {
 // once shared their texts) reach none of them.
 TEST_F(ReportPrint, TheFlagsOfASortFieldGoByTheirOwnNames) {
   const std::string one = "$clib.$classes.Sales.$sorts.1";
-  vars v =
-      run("set n to $clib.$classes.Sales.$sorts.$add('lst.city').$ident\n"
-          "set msg to concat(" +
-          one + ".$descending.$assign(1)," + one + ".$ignorecase.$assign(0)," +
-          one + ".$newpage.$assign(0)," + one + ".$subtotals.$assign(1),'/'," +
-          one + ".$descending," + one + ".$ignorecase," + one + ".$newpage," +
-          one + ".$subtotals)");
+  vars v = run("set n to $clib.$classes.Sales.$sorts.$add('lst.city').$ident\n"
+               "set msg to concat(" + one + ".$descending.$assign(1)," + one + ".$ignorecase.$assign(0)," + one +
+               ".$newpage.$assign(0)," + one + ".$subtotals.$assign(1),'/'," + one + ".$descending," + one +
+               ".$ignorecase," + one + ".$newpage," + one + ".$subtotals)");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.msg, "1111/1001");
   threadGMvars::current().setcurrep(fmtref{host.get(), rep});
-  const grttype &p = gRepParms();
+  const grttype& p = gRepParms();
   ASSERT_EQ(p.sortfields.count, 1);
   EXPECT_EQ(p.sortfields.items[1].descending, 1);
   EXPECT_EQ(p.sortfields.items[1].upper, 0);
   EXPECT_EQ(p.sortfields.items[1].newpage, 0);
   EXPECT_EQ(p.sortfields.items[1].subtotals, 1);
-  for (const char *old :
-       {"$readwrite", "$readonly", "$closed", "$memoryonly"}) {
+  for (const char* old : {"$readwrite", "$readonly", "$closed", "$memoryonly"}) {
     v = run("set msg to " + one + "." + old + "\nset s to #ERRTEXT");
     EXPECT_EQ(v.s.rfind("cannot resolve", 0), 0u) << old << ": " << v.s;
   }
-  v = run("set lst to sys(212)\nset msg to "
-          "concat(lst.$cols.2.$name,'/',lst.$cols.3.$name,'/',"
+  v = run("set lst to sys(212)\nset msg to concat(lst.$cols.2.$name,'/',lst.$cols.3.$name,'/',"
           "lst.$cols.4.$name,'/',lst.$cols.5.$name)");
   EXPECT_EQ(v.msg, "readwrite/readonly/memoryonly/closed");
 }
@@ -2438,33 +2050,28 @@ TEST_F(ReportPrint, TheFlagsOfASortFieldGoByTheirOwnNames) {
 // A path that does not resolve is named in the error text as it was
 // written: its quoted names keep their quotes and break no lines.
 TEST_F(ReportPrint, AnUnresolvedPathKeepsItsQuotesInTheErrorText) {
-  const vars v =
-      run("set s to $clib.$classes.$nosuch.$fieldname\nset msg to #ERRTEXT");
-  EXPECT_EQ(v.msg, "cannot resolve $clib.$classes.//$nosuch//.$fieldname "
-                   "($nosuch: name not found)");
+  const vars v = run("set s to $clib.$classes.$nosuch.$fieldname\nset msg to #ERRTEXT");
+  EXPECT_EQ(v.msg, "cannot resolve $clib.$classes.//$nosuch//.$fieldname ($nosuch: name not found)");
 }
 
 // A refused report command stops the method with its error and a text
 // that says what was wrong, never an empty line.
 TEST_F(ReportPrint, RefusedReportCommandsStopTheMethodWithTheirText) {
-  threadGMvars &gm = threadGMvars::current();
+  threadGMvars& gm = threadGMvars::current();
   const struct {
-    const char *text;
+    const char* text;
     int32_t errcode;
-    const char *errtext;
+    const char* errtext;
   } cases[] = {
       {"print report", 108154, "there is no current report class"},
       {"start report", 108154, "there is no current report class"},
-      {"set copies 5000", 108165,
-       "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
-      {"set columns 7", 108165,
-       "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
-      {"set page length (on) 6", 108165,
-       "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"set copies 5000", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"set columns 7", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
+      {"set page length (on) 6", 108165, "the value must be a whole number from 0 to 1000 (columns: at most 6)"},
       {"set export format nonsense", 108166, "no export format has that name"},
       {"close printer", 101288, "the printer is not open"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     gm.errcode = 0;
     gm.errtext = str255();
     threadGMvars::current().setcurrep(fmtref{});
@@ -2481,22 +2088,19 @@ TEST_F(ReportPrint, MethodsChooseTheTextFileAsTheirDestination) {
   EXPECT_EQ(sqchandlerof(5), sqcDestinationCommand);
   EXPECT_EQ(sqchandlerof(192), sqcDeviceCommand);
   records({"'East','Bath',10", "'West','York',5"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals),
-           txt(4, 0, 800, "Total"),
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
            fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}},
-                 fldfnxn(), ref("lst"), {}));
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
   threadGMvars::current().setcurrep(fmtref{});
   std::remove(out.c_str());
   gPriSetDest(kDevScreen);
-  PRIdestParmStruct &d = gPriCurDest();
+  PRIdestParmStruct& d = gPriCurDest();
   d.mLinesPerPage = 20;
   d.mCharsPerLine = 40;
   d.mFlags = kPaged;
   d.mFlags2 = 0x03;
   EXPECT_EQ(runasmethod("output to text file\nopen text file " + out +
-                        "\nset n to #F\nuse report class Sales\nprint "
-                        "report\nclose text file"),
+                        "\nset n to #F\nuse report class Sales\nprint report\nclose text file"),
             1);
   EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile));
   EXPECT_EQ(slurp(out), cr({"Bath", "York", "Total     15"}));
@@ -2519,11 +2123,11 @@ TEST_F(ReportPrint, MethodsChooseTheTextFileAsTheirDestination) {
 // silent success; the commands still built elsewhere say so.
 TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
   gPriSetDest(kDevScreen);
-  threadGMvars &gm = threadGMvars::current();
+  threadGMvars& gm = threadGMvars::current();
   const struct {
-    const char *text;
-    double n;        // the flag, or 0 when the method stopped
-    int32_t errcode; // the runtime error afterwards
+    const char* text;
+    double n;          // the flag, or 0 when the method stopped
+    int32_t errcode;   // the runtime error afterwards
   } cases[] = {
       // A port of no name in the list: the flag false, nothing else.
       {"open port COM1\nset n to 1+#F", 1, 0},
@@ -2533,7 +2137,7 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
       {"output to window field x\nset n to 1", 0, 108261},
       {"close import file\nset n to 1", 0, 108261},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     gm.errcode = 0;
     EXPECT_EQ(runasmethod(c.text), c.n) << c.text;
     EXPECT_EQ(gm.errcode, c.errcode) << c.text << " " << gm.errtext.view();
@@ -2541,28 +2145,22 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
     EXPECT_EQ(gPriCurDest().mDevice, kDevScreen) << c.text;
   }
   // A port of the list does not open (no port device is built): the flag
-  // false, the port closed, its name and number kept. Without ports the
-  // standard names count, the first as port 0.
+  // false, the port closed, its name and number kept. Without ports the standard names
+  // count, the first as port 0.
   const struct {
     serialportlister lister;
-    const char *name;
+    const char* name;
     int32_t number;
   } ports[] = {
       {[] { return std::vector<xSerialPort>{}; }, "modem port", 0},
-      {[] {
-         return std::vector<xSerialPort>{{"ttyACM0", "/dev/ttyACM0"},
-                                         {"ttyUSB0", "/dev/ttyUSB0"}};
-       },
+      {[] { return std::vector<xSerialPort>{{"ttyACM0", "/dev/ttyACM0"}, {"ttyUSB0", "/dev/ttyUSB0"}}; },
        "4 (ttyUSB0)", 3},
   };
-  for (const auto &p : ports) {
+  for (const auto& p : ports) {
     setserialportlister(p.lister);
     gm.errcode = 0;
     gPriCurDest().mPort.mPortNumber = -1;
-    EXPECT_EQ(
-        runasmethod(std::string("open port  ") + p.name + " \nset n to 1+#F"),
-        1)
-        << p.name;
+    EXPECT_EQ(runasmethod(std::string("open port  ") + p.name + " \nset n to 1+#F"), 1) << p.name;
     EXPECT_FALSE(PRIisDeviceOpen(kDevPort));
     EXPECT_EQ(gPriCurDest().mPort.mPortName.view(), p.name);
     EXPECT_EQ(gPriCurDest().mPort.mPortNumber, p.number) << p.name;
@@ -2572,11 +2170,8 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
   gm.errcode = 0;
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}},
-                 fldfnxn(), ref("lst"), {}));
-  EXPECT_EQ(runasmethod("output to printer\nuse report class Sales\nprint "
-                        "report\nset n to 1"),
-            0);
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  EXPECT_EQ(runasmethod("output to printer\nuse report class Sales\nprint report\nset n to 1"), 0);
   EXPECT_GT(gm.errcode, 100000);
   EXPECT_EQ(gPriCurDest().mDevice, kDevScreen);
 }
@@ -2585,8 +2180,7 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
 // prints to the current destination from its file.
 TEST_F(ReportPrint, MethodsSendTextAndPrintSavedJobs) {
   textfile(20, 40, kPaged);
-  vars v = run(
-      "send text to file (line end) one\nsend text to file two\nset n to #F");
+  vars v = run("send text to file (line end) one\nsend text to file two\nset n to #F");
   EXPECT_EQ(v.n, 1);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), "one\rtwo");
@@ -2597,9 +2191,7 @@ TEST_F(ReportPrint, MethodsSendTextAndPrintSavedJobs) {
   gPriSetDest(kDevDisk);
   gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
   fromlist(false);
-  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   textfile(20, 40, kPaged);
   run("print job file " + saved);
   PRIcloseDevice(kDevTextFile);
@@ -2619,28 +2211,22 @@ TEST_F(ReportPrint, MethodsSendTextAndPrintSavedJobs) {
 TEST_F(ReportPrint, ReportParameterCommandsSetTheNextReportsParameters) {
   EXPECT_EQ(sqchandlerof(214), sqcRepparmsCommand);
   const struct {
-    const char *text;
+    const char* text;
     bool accepted;
   } lines[] = {
-      {"set export format TRANSFER", true},
-      {"set export format nothing", false},
-      {"set copies 1000", true},
-      {"set copies 1001", false},
-      {"set columns 7", false},
-      {"set columns 3", true},
-      {"set left margin (in centimetres) 2.54", true},
-      {"set top margin 2", true},
-      {"set main list n", false},
-      {"set main list lst", true},
-      {"set page length (form feed) 60", true},
-      {"set page width 72", true},
+      {"set export format TRANSFER", true},   {"set export format nothing", false},
+      {"set copies 1000", true},              {"set copies 1001", false},
+      {"set columns 7", false},               {"set columns 3", true},
+      {"set left margin (in centimetres) 2.54", true}, {"set top margin 2", true},
+      {"set main list n", false},             {"set main list lst", true},
+      {"set page length (form feed) 60", true}, {"set page width 72", true},
   };
   gRepParms() = qnil;
-  for (const auto &l : lines) {
+  for (const auto& l : lines) {
     const vars v = run(std::string(l.text) + "\nset n to 1");
     EXPECT_EQ(v.n, l.accepted ? 1 : 0) << l.text;
   }
-  const grttype &p = gRepParms();
+  const grttype& p = gRepParms();
   EXPECT_EQ(p.expformat, 4);
   EXPECT_NE(p.flags & grttype::kExport, 0);
   EXPECT_EQ(p.copies, 1000);
@@ -2663,29 +2249,26 @@ TEST_F(ReportPrint, ReportParameterCommandsSetTheNextReportsParameters) {
 // rest of the method: the flag says it did, and the page setup before it
 // is back when the method ends. A class that stores none changes nothing.
 TEST_F(ReportPrint, TheReportClassPageSetupServesTheMethod) {
-  PRIpageSetup *landscape = nullptr;
+  PRIpageSetup* landscape = nullptr;
   ASSERT_EQ(PRIgetPageSetup(nullptr, landscape), 0);
   ASSERT_EQ(landscape->orientation, 1);
   ASSERT_TRUE(PRIsetPageSetupItem(landscape, kPageOrientation, 2));
   fldval row;
   ASSERT_EQ(PRIpageSetupToCRB(row, landscape), 0);
   PRIdestroyPageSetup(landscape);
-  EXPECT_EQ(
-      runasmethod("use report class Sales\nuse report page setup\nset n to #F"),
-      0);
+  EXPECT_EQ(runasmethod("use report class Sales\nuse report page setup\nset n to #F"), 0);
   EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
 
-  crbtype *head = settings({}, fldfnxn(), fldfnxn(), {});
+  crbtype* head = settings({}, fldfnxn(), fldfnxn(), {});
   head->putfval(14, row);
   store(head);
-  EXPECT_EQ(
-      runasmethod("use report class Sales\nuse report page setup\nset n to #F"),
-      1);
+  EXPECT_EQ(runasmethod("use report class Sales\nuse report page setup\nset n to #F"), 1);
   EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
   // So does a construct method whose instance closes without its destruct.
   run("use report class Sales\nuse report page setup");
   EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageOrientation), 1);
 }
+
 
 // The objects of page 1 of a saved job, each as its stored row: kind,
 // rectangle, fill and border cells.
@@ -2695,29 +2278,25 @@ struct savedobj {
   int32_t pattern = 0, fore = 0, back = 0;
   std::vector<int32_t> border;
 };
-std::vector<savedobj> savedpage1(const std::string &bytes) {
+std::vector<savedobj> savedpage1(const std::string& bytes) {
   std::vector<savedobj> out;
   auto be32 = [&](size_t at) {
-    return static_cast<int32_t>((uint32_t(uchar(bytes[at])) << 24) |
-                                (uint32_t(uchar(bytes[at + 1])) << 16) |
-                                (uint32_t(uchar(bytes[at + 2])) << 8) |
-                                uint32_t(uchar(bytes[at + 3])));
+    return static_cast<int32_t>((uint32_t(uchar(bytes[at])) << 24) | (uint32_t(uchar(bytes[at + 1])) << 16) |
+                                (uint32_t(uchar(bytes[at + 2])) << 8) | uint32_t(uchar(bytes[at + 3])));
   };
   auto list = [&](int32_t at, int32_t len) {
     short err = 0;
-    auto l = std::make_unique<lsttype>(
-        nullptr, reinterpret_cast<const uchar *>(bytes.data()) + at, len, err,
-        0, nullptr, kListTrustNone);
+    auto l = std::make_unique<lsttype>(nullptr, reinterpret_cast<const uchar*>(bytes.data()) + at, len, err, 0,
+                                       nullptr, kListTrustNone);
     EXPECT_EQ(err, 0);
     return l;
   };
-  auto cell = [](lsttype &l, int32_t line, short col) {
+  auto cell = [](lsttype& l, int32_t line, short col) {
     fldval v;
     l.getcval(line, col, kInteger, 0, v);
     return v.getlong();
   };
-  if (bytes.size() < 8)
-    return out;
+  if (bytes.size() < 8) return out;
   const int32_t offset = be32(4);
   auto pages = list(offset, static_cast<int32_t>(bytes.size()) - offset);
   // Page line 1: where its objects lie (columns 4 and 5).
@@ -2735,9 +2314,8 @@ std::vector<savedobj> savedpage1(const std::string &bytes) {
     o.back = cell(*objs, n, 17);
     fldval b;
     objs->getcval(n, 18, 127, 0, b);
-    if (lsttype *bl = b.getlist(0, 1, 0)) {
-      for (short c = 1; c <= 8; ++c)
-        o.border.push_back(cell(*bl, 1, c));
+    if (lsttype* bl = b.getlist(0, 1, 0)) {
+      for (short c = 1; c <= 8; ++c) o.border.push_back(cell(*bl, 1, c));
     }
     out.push_back(std::move(o));
   }
@@ -2745,32 +2323,23 @@ std::vector<savedobj> savedpage1(const std::string &bytes) {
 }
 
 // Section and page fills with their borders: the text file and the
-// clipboard show the report's text only, as they would without them; a saved
-// job keeps each fill as a bordered object under what it lies under (the page's
-// inside the margins, each record section's over the section's own lines), and
+// clipboard show the report's text only, as they would without them; a saved job keeps each
+// fill as a bordered object under what it lies under (the page's inside
+// the margins, each record section's over the section's own lines), and
 // loaded and saved again it gives the same bytes.
 TEST_F(ReportPrint, SectionAndPageFillsAndBorders) {
   records({"'East','Bath',10", "'West','York',5"});
   // Record sections: pattern 1 in two colours, a hairline border in blue.
   object record = sec(1, kSecRecord);
-  record.columns = {{20, 0x0E}, {14, 0x00112233}, {15, 0x00445566},
-                    {42, 1},    {19, 7},          {31, 0x000000FF}};
+  record.columns = {{20, 0x0E}, {14, 0x00112233}, {15, 0x00445566}, {42, 1}, {19, 7}, {31, 0x000000FF}};
   // The totals section has neither (pattern bits 0: no fill).
   object totals = sec(3, kSecTotals);
-  objects({record, fld(2, 0, 800, "lst.city"), totals, txt(4, 0, 800, "Total"),
-           sec(5, kSecEnd)});
-  crbtype *head = settings({{convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"),
-                           {}, 1 << 16);
+  objects({record, fld(2, 0, 800, "lst.city"), totals, txt(4, 0, 800, "Total"), sec(5, kSecEnd)});
+  crbtype* head = settings({{convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}, 1 << 16);
   // The page: pattern bits 1 (pattern 14), a 3-pixel border in the
   // default colour, inside the margins.
-  for (const auto &[column, value] :
-       std::vector<std::pair<short, int32_t>>{{13, 1},
-                                              {18, 0x00FF0000},
-                                              {12, 0x0000FF00},
-                                              {32, 1},
-                                              {54, 2},
-                                              {55, int32_t(0x80000031)},
-                                              {53, 0}})
+  for (const auto& [column, value] : std::vector<std::pair<short, int32_t>>{
+           {13, 1}, {18, 0x00FF0000}, {12, 0x0000FF00}, {32, 1}, {54, 2}, {55, int32_t(0x80000031)}, {53, 0}})
     head->setlong(column, value);
   store(head);
 
@@ -2780,9 +2349,7 @@ TEST_F(ReportPrint, SectionAndPageFillsAndBorders) {
   // So does the clipboard.
   gPriSetDest(kDevClipboard);
   fromlist(false);
-  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   std::string clip;
   EXPECT_TRUE(clipboardget(kClipText, clip));
   EXPECT_EQ(clip, cr({"Bath", "York", "Total"}));
@@ -2791,26 +2358,21 @@ TEST_F(ReportPrint, SectionAndPageFillsAndBorders) {
   gPriSetDest(kDevDisk);
   gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
   fromlist(false);
-  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   const std::string bytes = slurp(saved);
   std::vector<savedobj> fills, texts;
-  for (savedobj &o : savedpage1(bytes))
-    (o.kind == kPriBorder ? fills : texts).push_back(o);
+  for (savedobj& o : savedpage1(bytes)) (o.kind == kPriBorder ? fills : texts).push_back(o);
   ASSERT_EQ(fills.size(), 3u);
   ASSERT_EQ(texts.size(), 3u);
   // The page's fill first, under everything.
   EXPECT_EQ(fills[0].pattern, 14);
   EXPECT_EQ(fills[0].fore, 0x00FF0000);
   EXPECT_EQ(fills[0].back, 0x0000FF00);
-  EXPECT_EQ(fills[0].border,
-            (std::vector<int32_t>{1, 3, 0, 0, 2, 2, 2, int32_t(0x80000034)}));
+  EXPECT_EQ(fills[0].border, (std::vector<int32_t>{1, 3, 0, 0, 2, 2, 2, int32_t(0x80000034)}));
   // Inside the margins (none here) of a letter page printable to 1 cm
   // from its edges, in paper coordinates.
   EXPECT_EQ(fills[0].poskind, kPosPaper);
-  EXPECT_EQ((std::vector<int32_t>{fills[0].left, fills[0].top, fills[0].right,
-                                  fills[0].bottom}),
+  EXPECT_EQ((std::vector<int32_t>{fills[0].left, fills[0].top, fills[0].right, fills[0].bottom}),
             (std::vector<int32_t>{10000, 10000, 205899, 269399}));
   // A record section's: the hairline is one print unit wide (negative:
   // in print units), in the border's colour.
@@ -2819,8 +2381,7 @@ TEST_F(ReportPrint, SectionAndPageFillsAndBorders) {
     EXPECT_EQ(fills[i].pattern, 1);
     EXPECT_EQ(fills[i].fore, 0x00445566);
     EXPECT_EQ(fills[i].back, 0x00112233);
-    EXPECT_EQ(fills[i].border, (std::vector<int32_t>{1, -1, 0, 0x000000FF, 2, 2,
-                                                     2, int32_t(0x80000034)}));
+    EXPECT_EQ(fills[i].border, (std::vector<int32_t>{1, -1, 0, 0x000000FF, 2, 2, 2, int32_t(0x80000034)}));
     // Over the record's line, from its top to the next section's.
     EXPECT_EQ(fills[i].poskind, texts[i - 1].poskind);
     EXPECT_EQ(fills[i].top, texts[i - 1].top);
@@ -2848,29 +2409,24 @@ TEST_F(ReportPrint, SectionAndPageFillsAndBorders) {
 TEST_F(ReportPrint, OldClassesFillTheirSectionsPlainly) {
   records({"'East','Bath',10"});
   object record = sec(1, kSecRecord);
-  record.columns = {
-      {20, 0x0E}, {14, 0x00112233}, {42, 1}, {19, 0}, {31, 0x000000FF}};
+  record.columns = {{20, 0x0E}, {14, 0x00112233}, {42, 1}, {19, 0}, {31, 0x000000FF}};
   objects({record, fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
   const std::string saved = path("plain.rep");
   gPriSetDest(kDevDisk);
   gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
   fromlist(false);
-  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   std::vector<savedobj> fills;
-  for (savedobj &o : savedpage1(slurp(saved)))
-    if (o.kind == kPriBorder)
-      fills.push_back(o);
+  for (savedobj& o : savedpage1(slurp(saved)))
+    if (o.kind == kPriBorder) fills.push_back(o);
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].pattern, 15);
   EXPECT_EQ(fills[0].fore, 0);
   EXPECT_EQ(fills[0].back, 0);
-  EXPECT_EQ(fills[0].border,
-            (std::vector<int32_t>{1, 1, 0, int32_t(0x80000008), 2, 2, 2,
-                                  int32_t(0x80000034)}));
+  EXPECT_EQ(fills[0].border, (std::vector<int32_t>{1, 1, 0, int32_t(0x80000008), 2, 2, 2, int32_t(0x80000034)}));
   std::remove(saved.c_str());
 }
+
 
 // A report instance's attributes through its notation item: the measures
 // of its parameters in centimetres or inches up to 30 inches, copies up to
@@ -2882,79 +2438,53 @@ TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(false);
-  repinst *inst = nullptr;
+  repinst* inst = nullptr;
   str255 name("r1", kCsetNative);
-  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, &name, 0, nullptr, nullptr,
-                          0, &inst),
-            0);
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, &name, 0, nullptr, nullptr, 0, &inst), 0);
   ASSERT_NE(inst, nullptr);
-  tqprintRep *going = inst->run();
+  tqprintRep* going = inst->run();
   const std::string r = "$root.$reports.r1";
   const struct {
-    const char *text; // sets n, code and s
+    const char* text;  // sets n, code and s
     double n, code;
-    const char *s;
+    const char* s;
   } cases[] = {
       // Measures: assigned and read back (n holds no decimals); 100
       // (1,000,000 print units in centimetres, more in inches) and a
       // negative measure are refused.
       {"set code to R.$topmargin.$assign(2.5)\nset n to R.$topmargin*10\n"
-       "set s to "
-       "concat(R.$topmargin.$assign(100),R.$leftmargin.$assign(-1),R.$"
-       "topmargin)",
-       25, 1, "002.500"},
-      {"set code to R.$rightmargin.$assign(1)\nset n to "
-       "(R.$rightmargin+R.$bottommargin.$assign(0.5)+R.$bottommargin)*2\n"
-       "set s to "
-       "concat(R.$columnwidth.$assign(5),R.$columnwidth,R.$recordspacing.$"
-       "assign(0.25),R.$recordspacing)",
+       "set s to concat(R.$topmargin.$assign(100),R.$leftmargin.$assign(-1),R.$topmargin)", 25, 1, "002.500"},
+      {"set code to R.$rightmargin.$assign(1)\nset n to (R.$rightmargin+R.$bottommargin.$assign(0.5)+R.$bottommargin)*2\n"
+       "set s to concat(R.$columnwidth.$assign(5),R.$columnwidth,R.$recordspacing.$assign(0.25),R.$recordspacing)",
        5, 1, "15.00010.250"},
       // Copies: 1000 is stored and answered false.
       {"set n to R.$recordcopies.$assign(3)\nset code to R.$recordcopies\n"
-       "set s to concat(R.$recordcopies.$assign(1000),R.$recordcopies)",
-       1, 3, "01000"},
+       "set s to concat(R.$recordcopies.$assign(1000),R.$recordcopies)", 1, 3, "01000"},
       {"set n to R.$columns.$assign(4)\nset code to R.$columns\n"
-       "set s to "
-       "concat(R.$columns.$assign(100),R.$columns,R.$incolumns.$assign(kTrue),"
-       "R.$incolumns)",
-       1, 4, "0411"},
+       "set s to concat(R.$columns.$assign(100),R.$columns,R.$incolumns.$assign(kTrue),R.$incolumns)", 1, 4, "0411"},
       // Read-only: the export switch and the page area.
       {"set n to R.$export\nset code to R.$export.$assign(1)\n"
-       "set s to "
-       "concat(R.$areawidth.$assign(1),R.$areawidth.$canassign(),R.$pagecount)",
-       0, 0, "000"},
+       "set s to concat(R.$areawidth.$assign(1),R.$areawidth.$canassign(),R.$pagecount)", 0, 0, "000"},
       // Pages: none started yet; the same page is no change, a lower one
       // is refused.
-      {"set n to R.$pagenumber\nset code to R.$pagenumber.$assign(0)\nset s to "
-       "R.$pagenumber.$assign(-1)",
-       0, 1, "0"},
-      {"set n to R.$ejectpages\nset code to R.$ejectpages.$assign(kFalse)\nset "
-       "s to R.$ejectpages",
-       1, 1, "0"},
-      {"set n to R.$widepages.$assign(kTrue)+R.$widepages\nset code to "
-       "R.$widepages.$assign(kFalse)-R.$widepages\n"
-       "set s to "
-       "concat(R.$callonexport.$assign(kTrue),R.$callonexport,R.$"
-       "classpagesetup,R.$classpagesetup.$canassign())",
+      {"set n to R.$pagenumber\nset code to R.$pagenumber.$assign(0)\nset s to R.$pagenumber.$assign(-1)", 0, 1, "0"},
+      {"set n to R.$ejectpages\nset code to R.$ejectpages.$assign(kFalse)\nset s to R.$ejectpages", 1, 1, "0"},
+      {"set n to R.$widepages.$assign(kTrue)+R.$widepages\nset code to R.$widepages.$assign(kFalse)-R.$widepages\n"
+       "set s to concat(R.$callonexport.$assign(kTrue),R.$callonexport,R.$classpagesetup,R.$classpagesetup.$canassign())",
        2, 1, "1101"},
       // The destination device: the text file; the base device, by number;
       // the printer, which is not built, is refused; the disk, by its item.
       {"set n to R.$thisdevice.$ident\nset code to R.$thisdevice.$assign(9)\n"
-       "set s to "
-       "concat(R.$thisdevice.$ident,R.$thisdevice.$assign(1),R.$thisdevice.$"
-       "assign($root.$devices.$findident(4)),"
+       "set s to concat(R.$thisdevice.$ident,R.$thisdevice.$assign(1),R.$thisdevice.$assign($root.$devices.$findident(4)),"
        "R.$thisdevice.$ident,R.$thisdevice.$assign(8))",
        8, 1, "90141"},
       // The run's page setup.
-      {"set n to R.$paperwidth.$assign(20)\nset code to R.$paperwidth\nset s "
-       "to R.$copies.$assign(2)",
-       1, 20, "1"},
+      {"set n to R.$paperwidth.$assign(20)\nset code to R.$paperwidth\nset s to R.$copies.$assign(2)", 1, 20, "1"},
   };
   const int32_t globalWidth = PRIgetPageSetupItem(nullptr, 4);
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     std::string text = c.text;
-    for (size_t at; (at = text.find('R')) != std::string::npos &&
-                    text.compare(at, 2, "R.") == 0;)
+    for (size_t at; (at = text.find('R')) != std::string::npos && text.compare(at, 2, "R.") == 0;)
       text.replace(at, 1, r);
     SCOPED_TRACE(text);
     const vars v = run(text);
@@ -2965,31 +2495,24 @@ TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
   // Stored in the run's own parameters and page setup.
   EXPECT_EQ(going->parms().copies, 1000);
   EXPECT_EQ(going->parms().ncolumns, 4);
-  EXPECT_EQ(
-      PRIgetPageSetupItem(const_cast<PRIpageSetup *>(going->pagesetup()), 64),
-      2);
+  EXPECT_EQ(PRIgetPageSetupItem(const_cast<PRIpageSetup*>(going->pagesetup()), 64), 2);
   EXPECT_EQ(PRIgetPageSetupItem(nullptr, 4), globalWidth);
   going->parms().copies = 1;
 
   // Once the records print, what shapes the layout is refused; copies,
   // margins and page setup items still take.
   ASSERT_TRUE(going->printrecord(1));
-  const vars v =
-      run("set n to " + r + ".$columns.$assign(2)\nset code to " + r +
-          ".$columnwidth.$assign(3)\n"
-          "set s to concat(" +
-          r + ".$incolumns.$assign(kFalse)," + r + ".$topmargin.$assign(1)," +
-          r + ".$recordcopies.$assign(1)," + r + ".$pagenumber," + r +
-          ".$pagenumber.$assign(2)," + r + ".$pagenumber," + r +
-          ".$thisdevice.$assign(9)," + r + ".$thisdevice.$canassign())");
+  const vars v = run("set n to " + r + ".$columns.$assign(2)\nset code to " + r + ".$columnwidth.$assign(3)\n"
+                     "set s to concat(" + r + ".$incolumns.$assign(kFalse)," + r + ".$topmargin.$assign(1)," + r +
+                     ".$recordcopies.$assign(1)," + r + ".$pagenumber," + r + ".$pagenumber.$assign(2)," + r +
+                     ".$pagenumber," + r + ".$thisdevice.$assign(9)," + r + ".$thisdevice.$canassign())");
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.s, "01111200");
   EXPECT_EQ(going->parms().ncolumns, 4);
   // The record count: one record printed, then assigned; outside a
   // subtotal or the totals it has no totals.
-  const vars count = run("set n to " + r + ".$total\nset code to " + r +
-                         ".$total.$assign(5)\nset s to concat(" + r +
+  const vars count = run("set n to " + r + ".$total\nset code to " + r + ".$total.$assign(5)\nset s to concat(" + r +
                          ".$total," + r + ".$total.$sum)");
   EXPECT_EQ(count.n, 1);
   EXPECT_EQ(count.code, 1);
@@ -2997,6 +2520,7 @@ TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
   EXPECT_EQ(going->getreccount(), 5);
   inst->forceclose(1);
 }
+
 
 // A report class's background picture on each page of a saved job: a
 // picture object over the page inside its margins, sized from the
@@ -3010,19 +2534,17 @@ TEST_F(ReportPrint, BackgroundPicturePrintsOnEachPage) {
   GDIdeleteHPIXMAP(pm);
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
-  static rdeftype *pictdef = convrec::columnsdef(
-      6, "B", [](short n) -> ffttype { return n == 6 ? kPicture : kInteger; });
+  static rdeftype* pictdef =
+      convrec::columnsdef(6, "B", [](short n) -> ffttype { return n == 6 ? kPicture : kInteger; });
   struct placed {
     int32_t left, top, width, height;
   };
   auto printwith = [&](int32_t align, int32_t dx, int32_t dy, int32_t dpi) {
-    crbtype *head = settings({{convrec::kParmFromList, 1}}, fldfnxn(),
-                             ref("lst"), {}, 1 << 16);
+    crbtype* head = settings({{convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}, 1 << 16);
     short err = 0;
-    auto *row = new crbtype(pictdef, 0, 0, err);
+    auto* row = new crbtype(pictdef, 0, 0, err);
     row->initrec(0);
-    for (const auto &[column, value] : std::vector<std::pair<short, int32_t>>{
-             {1, align}, {2, dpi}, {3, dpi}, {4, dx}, {5, dy}})
+    for (const auto& [column, value] : std::vector<std::pair<short, int32_t>>{{1, align}, {2, dpi}, {3, dpi}, {4, dx}, {5, dy}})
       row->setlong(column, value);
     fldval data;
     data.setbinary(kPicture, picture.h.data(), picture.h.used(), 0);
@@ -3035,16 +2557,12 @@ TEST_F(ReportPrint, BackgroundPicturePrintsOnEachPage) {
     gPriSetDest(kDevDisk);
     gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
     fromlist(false);
-    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                         nullptr, 0),
-              0);
+    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
     std::vector<placed> out;
-    for (const savedobj &o : savedpage1(slurp(saved))) {
-      if (o.kind != kPriPicture)
-        continue;
+    for (const savedobj& o : savedpage1(slurp(saved))) {
+      if (o.kind != kPriPicture) continue;
       EXPECT_EQ(o.poskind, kPosPaper);
-      out.push_back(
-          {o.left, o.top, o.right - o.left + 1, o.bottom - o.top + 1});
+      out.push_back({o.left, o.top, o.right - o.left + 1, o.bottom - o.top + 1});
     }
     std::remove(saved.c_str());
     return out;
@@ -3084,6 +2602,7 @@ TEST_F(ReportPrint, BackgroundPicturePrintsOnEachPage) {
   EXPECT_EQ(print(), cr({"Bath"}));
 }
 
+
 // Shapes print with their fill, colours and pen: colours the record leaves
 // to the default become the shapes' system colours; a rectangle outlined
 // in the hairline goes in twice, its fill under a pen that draws nothing,
@@ -3095,60 +2614,46 @@ TEST_F(ReportPrint, ShapesCarryTheirFillColoursAndPen) {
   box.line = 2;
   box.width = 1000;
   box.height = 10;
-  box.columns = {{20, 3}, {15, 0x00ABCDEF}, {14, int32_t(0x80000031)},
-                 {42, 1}, {19, 2},          {31, int32_t(0x80000031)}};
+  box.columns = {{20, 3}, {15, 0x00ABCDEF}, {14, int32_t(0x80000031)}, {42, 1}, {19, 2}, {31, int32_t(0x80000031)}};
   object hair = box;
   hair.left = 1500;
-  hair.columns = {{20, 4}, {15, 0x00000011}, {14, 0x00000022},
-                  {42, 1}, {19, 7},          {31, 0x00000033}};
-  objects({sec(1, kSecRecord), box, hair, fld(2, 3000, 800, "lst.city"),
-           sec(3, kSecEnd)});
+  hair.columns = {{20, 4}, {15, 0x00000011}, {14, 0x00000022}, {42, 1}, {19, 7}, {31, 0x00000033}};
+  objects({sec(1, kSecRecord), box, hair, fld(2, 3000, 800, "lst.city"), sec(3, kSecEnd)});
   const std::string saved = path("shapes.rep");
   gPriSetDest(kDevDisk);
   gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
   fromlist(false);
-  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr,
-                       nullptr, 0),
-            0);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   std::vector<savedobj> rects;
-  for (savedobj &o : savedpage1(slurp(saved)))
-    if (o.kind == kPriRect)
-      rects.push_back(o);
+  for (savedobj& o : savedpage1(slurp(saved)))
+    if (o.kind == kPriRect) rects.push_back(o);
   std::remove(saved.c_str());
   ASSERT_EQ(rects.size(), 3u);
   EXPECT_EQ(rects[0].pattern, 3);
   EXPECT_EQ(rects[0].fore, 0x00ABCDEF);
   EXPECT_EQ(rects[0].back, int32_t(0x8000002F));
-  EXPECT_EQ(rects[0].border,
-            (std::vector<int32_t>{1, 3, 0, int32_t(0x80000030), 2, 2, 2,
-                                  int32_t(0x80000034)}));
+  EXPECT_EQ(rects[0].border, (std::vector<int32_t>{1, 3, 0, int32_t(0x80000030), 2, 2, 2, int32_t(0x80000034)}));
   // The hairline rectangle: its fill, then its outline, at one place.
   EXPECT_EQ(rects[1].pattern, 4);
   EXPECT_EQ(rects[1].fore, 0x11);
   EXPECT_EQ(rects[1].back, 0x22);
-  EXPECT_EQ(rects[1].border,
-            (std::vector<int32_t>{1, 1, 15, 0, 2, 2, 2, int32_t(0x80000034)}));
+  EXPECT_EQ(rects[1].border, (std::vector<int32_t>{1, 1, 15, 0, 2, 2, 2, int32_t(0x80000034)}));
   EXPECT_EQ(rects[2].pattern, 15);
-  EXPECT_EQ(rects[2].border, (std::vector<int32_t>{1, -1, 0, 0x33, 2, 2, 2,
-                                                   int32_t(0x80000034)}));
-  EXPECT_EQ((std::vector<int32_t>{rects[1].left, rects[1].top, rects[1].right,
-                                  rects[1].bottom}),
-            (std::vector<int32_t>{rects[2].left, rects[2].top, rects[2].right,
-                                  rects[2].bottom}));
+  EXPECT_EQ(rects[2].border, (std::vector<int32_t>{1, -1, 0, 0x33, 2, 2, 2, int32_t(0x80000034)}));
+  EXPECT_EQ((std::vector<int32_t>{rects[1].left, rects[1].top, rects[1].right, rects[1].bottom}),
+            (std::vector<int32_t>{rects[2].left, rects[2].top, rects[2].right, rects[2].bottom}));
 }
+
 
 // In the totals the record count's own totals are the report's: the
 // number of records.
 TEST_F(ReportPrint, TheRecordCountHasItsTotalsInTheTotals) {
   records({"'East','Bath',10", "'West','York',5", "'East','Ely',7"});
-  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"),
-           fld(2, 1000, 600, "lst.amount", {kOptTotalled}), sec(3, kSecTotals),
-           txt(4, 0, 3000, "[$cinst.$total.$count] of [$cinst.$total]"),
-           sec(5, kSecEnd)});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(2, 1000, 600, "lst.amount", {kOptTotalled}),
+           sec(3, kSecTotals), txt(4, 0, 3000, "[$cinst.$total.$count] of [$cinst.$total]"), sec(5, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(),
-            cr({"Bath      10", "York      5", "Ely       7", "3 of 3"}));
+  EXPECT_EQ(print(), cr({"Bath      10", "York      5", "Ely       7", "3 of 3"}));
 }
 
-} // namespace
+}  // namespace
