@@ -328,10 +328,10 @@ int16_t eachrecord(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog, F each) 
 // one reads; otherwise what the reads met (an error already pending is
 // what they meet), taken back from the transaction.
 int16_t readvalues(tqtrans* tr, crbtype& row) {
-  handle bytes;
+  ownedhandle bytes;
   for (short i = 1; i <= row.fcnt() && !tr->geterr(); ++i) {
     dfttype type = 0;
-    (void)row.readapart(i, type, bytes);
+    (void)row.readapart(i, type, bytes.h);
   }
   const int16_t e = tr->geterr();
   tr->clearerr();
