@@ -441,6 +441,19 @@ class ReportPrint : public roottest::rootfx {
     return records;
   }
 
+  // Runs text as the construction of a code class of its own in lib.
+  void runwork(tqappfile* lib, const std::string& text) {
+    int32_t work = 0;
+    const std::string name = "Work" + std::to_string(++mWorks);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
+    storetext(lib, work, 0, 0, "$construct", text);
+    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+  }
+  int mWorks = 0;
+
   int32_t rep = 0;
   std::string out;
   bool wascm = false;
@@ -1257,19 +1270,12 @@ TEST_F(ReportPrint, TheSortFieldsAMethodAddsSortAndSubtotalTheReport) {
       {"add sort field t_name (subtotals)\nuse report class Stock", {"bolt      2", "axle      4", "cog       6",
                                                                         "axle      3", "Total     15"}},
   };
-  int runs = 0;
+  bool first = true;
   for (const auto& c : cases) {
-    int32_t work = 0;
-    const std::string name = "Work" + std::to_string(++runs);
-    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
-    storetext(lib, work, 0, 0, "$construct",
-              (runs == 1 ? records + "\n" : std::string()) + c.text + "\nset report main file {things}\nprint report");
     textfile(20, 40, kPaged);
     threadGMvars::current().setcurrep(fmtref{});
-    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
-    fldval result;
-    inst->construct(inst->getloc(), nullptr, 0, result, 0);
-    inst->forceclose(0);
+    runwork(lib, (first ? records + "\n" : std::string()) + c.text + "\nset report main file {things}\nprint report");
+    first = false;
     PRIcloseDevice(kDevTextFile);
     EXPECT_EQ(slurp(out), cr(c.expect)) << c.text;
   }
@@ -1302,20 +1308,14 @@ TEST_F(ReportPrint, SortFieldsSetAfterTheRunIsMadeSortAndBreakIt) {
       // A whole report whose construction sets the sort field.
       {"add sort field t_name (subtotals)", "use report class Stock\nset report main file {things}\nprint report"},
   };
-  int runs = 0;
+  bool first = true;
   for (const auto& c : cases) {
     storetext(lib, cls, 0, 0, "$construct", c.construct);
-    int32_t work = 0;
-    const std::string name = "Work" + std::to_string(++runs);
-    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
-    storetext(lib, work, 0, 0, "$construct", (runs == 1 ? records + "\n" : std::string()) + c.text);
     textfile(20, 40, kPaged);
     threadGMvars::current().setcurrep(fmtref{});
     threadGMvars::current().setsortfields(nullptr);
-    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
-    fldval result;
-    inst->construct(inst->getloc(), nullptr, 0, result, 0);
-    inst->forceclose(0);
+    runwork(lib, (first ? records + "\n" : std::string()) + c.text);
+    first = false;
     PRIcloseDevice(kDevTextFile);
     EXPECT_EQ(slurp(out), cr(broken)) << c.text;
   }
@@ -1334,18 +1334,7 @@ TEST_F(ReportPrint, AReportOverAClassBoundFixedReadsTheFixedFile) {
   stocklibrary(lib, chan, cls);
   ASSERT_NE(chan, nullptr);
   objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), sec(3, kSecEnd)});
-  int runs = 0;
-  // Runs text as the construction of a code class of its own.
-  const auto runtext = [&](const std::string& text) {
-    int32_t work = 0;
-    const std::string name = "Work" + std::to_string(++runs);
-    ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
-    storetext(lib, work, 0, 0, "$construct", text);
-    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
-    fldval result;
-    inst->construct(inst->getloc(), nullptr, 0, result, 0);
-    inst->forceclose(0);
-  };
+  const auto runtext = [&](const std::string& text) { runwork(lib, text); };
   const auto insert = [](const char* name) {
     return std::string("use main file {things}\nbegin insert\nset t_name to \"") + name + "\"\nsave records\n";
   };

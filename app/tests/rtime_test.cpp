@@ -33,6 +33,19 @@ namespace {
 using namespace flowtest;
 using namespace methodtext;
 
+// The loop work of app with its idle pass counted in idles: a loop that
+// never ended would hang the test, so after some 10 seconds of idle passes
+// it is asked to quit (and run then answers true).
+evloop::callbacks boundedwork(qmain& app, int& idles) {
+  evloop::callbacks work = app.loopwork();
+  const std::function<void()> idle = work.idle;
+  work.idle = [&idles, idle] {
+    if (++idles > 400) evloop::quit();
+    idle();
+  };
+  return work;
+}
+
 class RtimeCmds : public FlowFixture {
  protected:
   void SetUp() override {
@@ -228,15 +241,8 @@ TEST_F(RtimeCmds, ASetTimerKeepsTheLoopUntilItsMethodStopsIt) {
   qmain app;
   const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
   qrtime::installlayer();
-  evloop::callbacks work = app.loopwork();
-  // A loop that never ended would hang the test: after some 10 seconds of
-  // idle passes it is asked to quit, and run answers true.
   int idles = 0;
-  const std::function<void()> idle = work.idle;
-  work.idle = [&] {
-    if (++idles > 400) evloop::quit();
-    idle();
-  };
+  evloop::callbacks work = boundedwork(app, idles);
   EXPECT_FALSE(evloop::run(work));
   EXPECT_EQ(num("b"), 1);
   EXPECT_TRUE(gTimers().timseq().empty());
@@ -254,13 +260,8 @@ TEST_F(RtimeCmds, ATimerMethodThatFailsIsNotStartedAgain) {
   qmain app;
   const auto layer = tqcEv::smLayers[tqcEv::kLayerRuntime];
   qrtime::installlayer();
-  evloop::callbacks work = app.loopwork();
   int idles = 0;
-  const std::function<void()> idle = work.idle;
-  work.idle = [&] {
-    if (++idles > 400) evloop::quit();
-    idle();
-  };
+  evloop::callbacks work = boundedwork(app, idles);
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(evloop::run(work));
   const std::string shown = ::testing::internal::GetCapturedStderr();
@@ -499,13 +500,8 @@ TEST_F(RtimeCmds, TheLoopGivesUpAWaitForTheAboutBoxAndTheMethodGoesOn) {
   EXPECT_EQ(storetext(2, cmdname(58) + "\nset c to c+1"), "");
   setnum("c", 0);
   mainStack->push(new tqcSeqn(ref, 0, 2));
-  evloop::callbacks work = app.loopwork();
   int idles = 0;
-  const std::function<void()> idle = work.idle;
-  work.idle = [&] {
-    if (++idles > 400) evloop::quit();
-    idle();
-  };
+  evloop::callbacks work = boundedwork(app, idles);
   EXPECT_FALSE(evloop::run(work));
   EXPECT_DOUBLE_EQ(num("c"), 1);
   EXPECT_TRUE(mainStack->empty());
