@@ -20,6 +20,7 @@
 #include "app/qmain.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
@@ -62,7 +63,8 @@ const char* const kUsage =
     "usage: zemra [library file ...]\n"
     "Opens each library file in turn and runs its start-up task; ends once nothing is left to run.\n"
     "Exit status 0, or 1 when an option is not known, a library did not open, an error stopped a\n"
-    "method, or a library's changed classes could not be written.\n"
+    "method, a library's changed classes could not be written, or the settings file could not be\n"
+    "read or written.\n"
     "  -h, --help   show this text\n"
     "  --           ends the options: every argument after it is a library file\n"
     "A library whose name begins with \"-\" is named after \"--\" or with its folder: ./-name.lbs\n";
@@ -171,7 +173,10 @@ int main(int argc, char** argv) {
     // So too for a library whose altered classes could not be written as
     // it closed, and for an error that stopped a method: it was shown and the
     // program went on, but a run that met one did not do all it was told.
-    return unnamed > 0 || failedqueuedapps() > 0 || reportederrors() > 0 || failedstartups() > 0 || failedcloses() > 0
+    // So too for a settings file that could not be read, made or written:
+    // the run went on with the defaults, and its settings were not kept.
+    return unnamed > 0 || failedqueuedapps() > 0 || reportederrors() > 0 || failedstartups() > 0 ||
+                   failedcloses() > 0 || CFGfailures() > 0
                ? 1
                : 0;
   } catch (const zmfatal& e) {

@@ -195,8 +195,10 @@ int16_t qbase::Start(StartParms&) {
     return err;
   }
   step(7, "data manager", stepstate::ran);
-  // 8. A missing or malformed store is reported by the store and replaced
-  // by an empty one; only a store that cannot be made at all ends start-up.
+  // 8. A missing store is made; a malformed one is reported, kept in a
+  // copy beside it and replaced by an empty one. A store that cannot be
+  // read or made is reported and serves this run only (the exit status
+  // tells of it, CFGfailures); start-up goes on with the defaults.
   if (int16_t err = CFGinitialise()) {
     step(8, "configuration store", stepstate::failed);
     return err;

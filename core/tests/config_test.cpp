@@ -401,9 +401,9 @@ TEST_F(ConfigStore, ACrashAtAnyPointOfASaveLeavesTheOldOrTheNewFileWhole) {
   EXPECT_EQ(v, -1);
 }
 
-// A damaged or foreign file is reported and replaced by an empty store; the
-// start-up goes on.
-TEST_F(ConfigStore, AMalformedFileIsReportedAndRebuilt) {
+// A damaged or foreign file is reported, kept in a copy beside it and
+// replaced by an empty store; the start-up goes on, counting the problem.
+TEST_F(ConfigStore, AMalformedFileIsReportedKeptAndRebuilt) {
   std::string valid;
   {
     initialise();
@@ -458,6 +458,12 @@ TEST_F(ConfigStore, AMalformedFileIsReportedAndRebuilt) {
       EXPECT_NE(report.find("(1111)"), std::string::npos) << c.what << ": " << report;
     }
     EXPECT_EQ(CFGpathName(), file.string()) << c.what;
+    EXPECT_GT(CFGfailures(), 0) << c.what;
+    // The damaged bytes are kept, under the name the report gives.
+    const fs::path copy = dir / "zemra.cfg.damaged";
+    EXPECT_NE(report.find(copy.string()), std::string::npos) << c.what << ": " << report;
+    EXPECT_EQ(slurp(copy), c.bytes) << c.what;
+    fs::remove(copy);
 
     // The store works with its defaults, and the file is a valid empty store.
     int32_t v = 0;
@@ -466,10 +472,32 @@ TEST_F(ConfigStore, AMalformedFileIsReportedAndRebuilt) {
     CFGsetConfigLong(cfgWelcome, 1001, 8);
     CFGterminate();
     EXPECT_EQ(initialise(), "") << c.what;
+    EXPECT_EQ(CFGfailures(), 0) << c.what;
     CFGgetConfigLong(cfgWelcome, 1001, v, -1);
     EXPECT_EQ(v, 8) << c.what;
     CFGterminate();
   }
+
+  // A later damage never overwrites the copy of an earlier one; with every
+  // name of a copy taken, the file itself stays as it is and the store has
+  // no file this session.
+  put(dir / "zemra.cfg.damaged", "first");
+  put(file, "second");
+  std::string report = initialise();
+  EXPECT_EQ(slurp(dir / "zemra.cfg.damaged"), "first");
+  EXPECT_EQ(slurp(dir / "zemra.cfg.damaged2"), "second");
+  EXPECT_NE(report.find((dir / "zemra.cfg.damaged2").string()), std::string::npos) << report;
+  CFGterminate();
+  for (int n = 3; n <= 9; ++n) put(dir / ("zemra.cfg.damaged" + std::to_string(n)), "taken");
+  put(file, "third");
+  report = initialise();
+  EXPECT_NE(report.find("(1111)"), std::string::npos) << report;
+  EXPECT_NE(report.find("(1110)"), std::string::npos) << report;
+  EXPECT_TRUE(CFGpathName().empty());
+  CFGsetConfigLong(cfgWelcome, 1001, 9);
+  CFGterminate();
+  EXPECT_EQ(slurp(file), "third");
+  EXPECT_EQ(names().size(), 10u) << "the file and its nine copies, nothing half made";
 }
 
 TEST_F(ConfigStore, WithoutATableReadsGiveDefaultsAndNothingIsWritten) {
@@ -498,6 +526,7 @@ TEST_F(ConfigStore, AStorePathThatIsAFolderIsLeftAlone) {
   EXPECT_NE(report.find("(1110)"), std::string::npos) << report;
   EXPECT_TRUE(fs::is_directory(file / "inside"));
   EXPECT_TRUE(CFGpathName().empty());
+  EXPECT_GT(CFGfailures(), 0) << "the run cannot keep its settings";
   // The table serves this session.
   CFGsetConfigLong(cfgPrefs, 1009, 1);
   int32_t v = 0;
@@ -541,7 +570,7 @@ TEST_F(ConfigStore, AFileThatCannotBeReadOrWrittenIsNeverReplaced) {
               if (!CFGpathName().empty()) return 2;
               CFGsetConfigLong(cfgWelcome, 1000, 4);
               if (CFGsave() != kErrFileNotFound) return 3;
-              return 0;
+              return CFGfailures() > 0 ? 0 : 4;
             }),
             0);
   EXPECT_NE(slurp(errors).find("(1203)"), std::string::npos) << slurp(errors);
@@ -555,9 +584,10 @@ TEST_F(ConfigStore, AFileThatCannotBeReadOrWrittenIsNeverReplaced) {
               int32_t v = 0;
               CFGgetConfigLong(cfgWelcome, 1000, v, 0);
               if (v != 3) return 2;
+              if (CFGfailures() != 0) return 4;
               CFGsetConfigLong(cfgWelcome, 1000, 4);
               if (CFGsave() != kErrPermission) return 3;
-              return 0;
+              return CFGfailures() > 0 ? 0 : 5;
             }),
             0);
   EXPECT_EQ(slurp(file), old);
@@ -587,6 +617,7 @@ TEST_F(ConfigStore, AFileThatCannotBeReadOrWrittenIsNeverReplaced) {
               int32_t v = 0;
               CFGgetConfigLong(cfgWelcome, 1000, v, 0);
               if (v != 4) return 2;
+              if (CFGfailures() == 0) return 4;
               return CFGsave() == kErrFileNotFound ? 0 : 3;
             }),
             0);

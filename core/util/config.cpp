@@ -33,6 +33,12 @@ constexpr int32_t kResFileName = 54;
 constexpr int16_t kErrCfgCannotCreate = 1110;
 constexpr int16_t kErrCfgMalformed = 1111;
 constexpr int16_t kErrCfgNoBuffer = 1249;
+// The text that names the copy a damaged file is kept as.
+constexpr int32_t kResCfgKeptAs = 1112;
+// The names a damaged file's copy may take: the file's own name with this
+// ending, then with a number after it, never over an earlier copy.
+constexpr const char* kDamagedEnding = ".damaged";
+constexpr int kDamagedNames = 9;
 
 // The two columns of the table.
 constexpr short kColKey = 1;
@@ -48,6 +54,9 @@ std::string sCFGpathName;
 // setting never needs to write its store (and never reports a folder it may
 // not write to).
 std::vector<uchar> sCFGstored;
+// The problems reported since the store was last opened (a file that could
+// not be read, made or written): the program's exit status tells of them.
+int32_t sCFGfailures = 0;
 
 int32_t keyof(CFGgroup group, int32_t item) {
   // A bitwise or, not an addition: an item number above 65535 overlaps the
@@ -68,6 +77,7 @@ void sCFGreport(int16_t code, const std::string& path, int16_t cause = 0) {
   line += text(code) + " (" + std::to_string(code) + ")";
   if (cause) line += ": " + text(cause) + " (" + std::to_string(cause) + ")";
   std::fprintf(stderr, "%s\n", line.c_str());
+  ++sCFGfailures;
 }
 
 // The line of an item, 0 when absent.
@@ -128,6 +138,17 @@ int16_t sCFGsaveListToFile(qfile& file, const std::vector<uchar>& form) {
   return file.write(form.data(), 0, static_cast<int32_t>(form.size()));
 }
 
+// Writes bytes to a new file beside place, flushed and closed; its path in
+// temp (which the caller renames or deletes).
+int16_t sCFGwriteBeside(const std::string& place, const std::vector<uchar>& bytes, std::string& temp) {
+  qfile file;
+  if (int16_t err = file.createbeside(place, temp)) return err;
+  int16_t err = sCFGsaveListToFile(file, bytes);
+  if (!err) err = file.flush(0);
+  const int16_t closed = file.close();
+  return err ? err : closed;
+}
+
 // Writes the table's stored form to a file. The new contents go to a new file beside the
 // old one, which is flushed and then renamed over it: at every moment the
 // path names a whole file, the old one or the new one. With mustExist the
@@ -142,18 +163,31 @@ int16_t sCFGwriteStore(const std::string& path, bool mustExist, std::vector<ucha
   }
   std::string place;
   if (int16_t err = qfile::replacetarget(path, place)) return err;
-  qfile file;
   std::string temp;
-  if (int16_t err = file.createbeside(place, temp)) return err;
-  int16_t err = sCFGsaveListToFile(file, form);
-  if (!err) err = file.flush(0);
-  const int16_t closed = file.close();
-  if (!err) err = closed;
+  int16_t err = sCFGwriteBeside(place, form, temp);
   if (!err) err = qfile::renamepath(temp, place);
   if (err)
     qfile::deleetpath(temp);
   else
     sCFGstored = std::move(form);
+  return err;
+}
+
+// Keeps the bytes of a file that did not read as a store in a copy beside
+// it (beside the file its links name), under the first of its damaged names
+// that no file has; copy is the copy's path. 0, or why no copy was made.
+int16_t sCFGkeepDamaged(const std::string& path, const std::vector<uchar>& bytes, std::string& copy) {
+  std::string place;
+  if (int16_t err = qfile::replacetarget(path, place)) return err;
+  std::string temp;
+  int16_t err = sCFGwriteBeside(place, bytes, temp);
+  for (int n = 1; !err; ++n) {
+    copy = place + kDamagedEnding + (n == 1 ? std::string() : std::to_string(n));
+    err = qfile::renamenew(temp, copy);
+    if (err != kErrDuplicateName || n == kDamagedNames) break;
+    err = 0;
+  }
+  if (err) qfile::deleetpath(temp);
   return err;
 }
 
@@ -181,6 +215,7 @@ int16_t CFGinitialise() {
   sCFGlist = qnil;
   sCFGpathName.clear();
   sCFGstored.clear();
+  sCFGfailures = 0;
 
   str255 name;
   rstr(kResFileName, name);
@@ -231,9 +266,25 @@ int16_t CFGinitialise() {
   if (lerr == 0 && !sCFGwellFormed(list)) lerr = kErrListBadArg;
   if (lerr) {
     // Forged, truncated or foreign contents: their settings cannot be read,
-    // so the store starts again with the defaults.
+    // so the store starts again with the defaults. The bytes may still be
+    // the user's settings (a repair may read them): the store's new file
+    // replaces the old one only once a copy of it is kept; without a copy
+    // the file stays as it is and the store has none this session.
     delete list;
     sCFGreport(lerr == kErrListBadArg ? kErrCfgMalformed : lerr, path);
+    std::vector<uchar> damaged(bytes.get(), bytes.get() + len);
+    bytes.reset();
+    std::string copy;
+    if (int16_t e = sCFGkeepDamaged(path, damaged, copy)) {
+      sCFGreport(kErrCfgCannotCreate, copy.empty() ? path : copy, e);
+      if (int16_t e2 = sCFGnewTable()) sCFGreport(e2, path);
+      return 0;
+    }
+    str255 text;
+    rstr(kResCfgKeptAs, text);
+    std::string kept = ostext::macRomanToUtf8(text.chars(), text.len());
+    if (const size_t at = kept.find('$'); at != std::string::npos) kept.replace(at, 1, copy);
+    std::fprintf(stderr, "zemra: %s: %s\n", path.c_str(), kept.c_str());
     sCFGstartEmpty(path, true);
     return 0;
   }
@@ -246,10 +297,14 @@ int16_t CFGinitialise() {
 int16_t CFGsave() {
   if (sCFGpathName.empty() || !sCFGlist.isvalid()) return kErrFileNotFound;
   std::vector<uchar> form;
-  if (int16_t err = sCFGstoredForm(form)) return err;
-  if (form == sCFGstored) return 0;
-  return sCFGwriteStore(sCFGpathName, true, std::move(form));
+  int16_t err = sCFGstoredForm(form);
+  if (!err && form == sCFGstored) return 0;
+  if (!err) err = sCFGwriteStore(sCFGpathName, true, std::move(form));
+  if (err) ++sCFGfailures;
+  return err;
 }
+
+int32_t CFGfailures() { return sCFGfailures; }
 
 void CFGterminate() {
   const int16_t err = CFGsave();

@@ -151,13 +151,21 @@ inline constexpr int CFGprefItemCount = static_cast<int>(sizeof CFGprefItems / s
 // Opens the store file (creating it when missing) and loads the table.
 // Returns 0 whenever the program can go on; a problem with the file (codes
 // 1109, 1110, 1111, 1249 or a file layer code) is reported and the table
-// starts empty. A file that exists but could not be read is never replaced.
+// starts empty. A file that exists but could not be read is never replaced;
+// one that read but holds no store is replaced only after its bytes are kept
+// in a copy beside it ("zemra.cfg.damaged", then ".damaged2" to ".damaged9",
+// never over an earlier copy), whose name is reported.
 int16_t CFGinitialise();
 // Writes the table to the store file: 0, 1201 when the store has no file,
 // 1249 when memory is short, or the file layer's code. A failure leaves the
 // old file as it was. A table whose stored form is what the file already
 // holds is not written again (0).
 int16_t CFGsave();
+// The problems of the store since CFGinitialise: those it reported (a file
+// that could not be read or made, a damaged one) and the saves that failed
+// (not the 1201 of a store without a file). A run that met one did not keep
+// its settings, and its exit status says so.
+int32_t CFGfailures();
 // CFGsave, then releases the table (the store has no file afterwards).
 void CFGterminate();
 
