@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/crbitem.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -117,6 +118,30 @@ crbtype* rowof(rdeftype* def, const std::vector<uchar>& rec) {
     row->recset(1);
   }
   return row;
+}
+
+// Whether a header's settings bytes are as the store writes them: none, or
+// one whole record of no more items than the settings row has columns, the
+// text items holding characters (or nothing) and no other item characters.
+// (The other items take what their column converts a value to: numbers,
+// but a date as well.) Bytes that do not read as what was written shift or
+// blank the settings after them, the start-up task among them, without a
+// word.
+bool soundsettings(crbtype* head, const std::vector<uchar>& bytes) {
+  if (bytes.empty()) return true;
+  const int32_t fields = crbitem::fieldcount(bytes.data(), static_cast<int32_t>(bytes.size()));
+  if (fields < 0 || fields > kSettings) return false;
+  for (short n = 1; n <= kSettings; ++n) {
+    dfttype t = 0;
+    uchar* data = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    head->getrhandata(n, t, data, len, lock);
+    if (t == dftNone) continue;
+    const bool text = t == dftCharacter || t == dftNational;
+    if (textitem(n) != text) return false;
+  }
+  return true;
 }
 
 void putnow(fldval& v) {
@@ -834,6 +859,7 @@ guhptr::guhptr(tqappfileStd* library, uchar readblock, short* error) : mLib(libr
     mRow->getfval(kColHeadSettings, 127, 255, v);
     head = binof(v);
     mHead = rowof(tqappfileStd::settingsdef(), head);
+    if (!soundsettings(mHead, head)) err = kErrNotLibrary;
     if (readblock) {
       mRow->getfval(kColHeadBlock, 127, 255, v);
       stored = binof(v);

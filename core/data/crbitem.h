@@ -32,6 +32,9 @@ inline ffttype basetype(ffttype t) {
 // Whether the n bytes at r are one whole stored record: its special
 // fields, then items that each fit, then the end marker as the last byte.
 bool wholerecord(const uchar* r, int32_t n);
+// The fields such a whole record holds items for (a run counts the fields
+// it passes over); -1 when the bytes are no whole record.
+int32_t fieldcount(const uchar* r, int32_t n);
 
 }  // namespace crbitem
 

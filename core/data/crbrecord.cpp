@@ -177,21 +177,28 @@ inline int32_t itemsizeof(const uchar* r, int32_t reclen, int32_t p) {
 
 int32_t crbtype::itemsize(int32_t p) const { return itemsizeof(recbytes(), mRecLen, p); }
 
-bool crbitem::wholerecord(const uchar* r, int32_t n) {
-  if (!r || n < 2 || r[0] + 2 > n) return false;
+bool crbitem::wholerecord(const uchar* r, int32_t n) { return fieldcount(r, n) >= 0; }
+
+int32_t crbitem::fieldcount(const uchar* r, int32_t n) {
+  if (!r || n < 2 || r[0] + 2 > n) return -1;
   int64_t p = r[0] + 1;
+  int32_t fields = 0;
   while (p < n) {
     const uchar b = r[p];
-    if (isend(b)) return p == n - 1;
+    if (isend(b)) return p == n - 1 ? fields : -1;
     if (isrun(b)) {
+      // The count byte must lie before the end marker.
+      if (p + 2 >= n) return -1;
+      fields += r[p + 1];
       p += 2;
       continue;
     }
     const int32_t size = itemsizeof(r, n, static_cast<int32_t>(p));
-    if (size < 0) return false;
+    if (size < 0) return -1;
+    ++fields;
     p += 1 + size;
   }
-  return false;
+  return -1;
 }
 
 bool crbtype::getvlenofflenlong(const uchar* p, int32_t avail, short& dataoffset, int32_t& len) {

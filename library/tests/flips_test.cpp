@@ -1,9 +1,12 @@
 // Single bytes flipped in a library file made through the library
-// interface: every copy is either refused (at its open, or at the first
-// use of a class) or shows each class as it was made, with its name, type
-// and the whole of its class row. A flip that turns stored bytes into
-// another well-formed value (a letter of a method's text, a date) cannot
-// be told from the bytes and is only counted.
+// interface: in its class records (every copy is either refused, at its
+// open or at the first use of a class, or shows each class as it was made,
+// with its name, type and the whole of its class row) and in its header's
+// settings (refused, or every setting reads as the kind of value it was
+// made with).
+// A flip that turns stored bytes into another well-formed value (a letter
+// of a method's text, a date) cannot be told from the bytes and is only
+// counted.
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "library/appfmt.h"
+#include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
 
@@ -131,6 +135,83 @@ TEST_F(Flips, AFlippedByteIsRefusedOrLeavesEveryClassWhole) {
   RecordProperty("refused", refused);
   RecordProperty("same", same);
   RecordProperty("othervalue", othervalue);
+}
+
+// Single bytes flipped in the settings bytes of a library's header: each
+// copy is refused at its open or reads every setting as the kind of value
+// it was made with (a text of the same length, a number), never a start-up
+// task named by nothing, nor settings shifted onto other items.
+TEST_F(Flips, AFlippedSettingsByteIsRefusedOrReadsAsMade) {
+  constexpr short kItems = 64;
+  constexpr short kStartupTask = 36;
+  {
+    auto lib = make("made.lbs");
+    classdir dir(lib.get());
+    int32_t n = 0;
+    ASSERT_EQ(dir.insert(nm("Startup_Task"), kFmtTask, n), 0);
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    ASSERT_EQ(lib->setmisc(kStartupTask, v, 1), 0);
+    ASSERT_EQ(lib->close(), 0);
+  }
+  const std::vector<uchar> original = file("made.lbs");
+  const auto settings = [&](tqappfileStd& lib, std::vector<fldval>& out) {
+    out.assign(kItems + 1, fldval());
+    for (short n = 1; n <= kItems; ++n) ASSERT_EQ(lib.getmisc(n, out[n]), 0) << n;
+  };
+  std::vector<fldval> made;
+  std::vector<uchar> bytes;
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "made.lbs"), 0);
+    settings(lib, made);
+    short err = 0;
+    guhptr h(&lib, 0, &err);
+    ASSERT_EQ(err, 0);
+    hptr at;
+    int32_t len = 0;
+    h.headrow()->getrec(at, len);
+    ASSERT_GT(len, 0);
+    bytes.assign(at.address(), at.address() + len);
+  }
+  str255 task;
+  made[kStartupTask].getchar(task, 0);
+  ASSERT_EQ(std::string(task.view()), "Startup_Task");
+  const auto from = std::search(original.begin(), original.end(), bytes.begin(), bytes.end());
+  ASSERT_NE(from, original.end()) << "the settings bytes lie in one piece in the file";
+  const size_t first = static_cast<size_t>(from - original.begin());
+
+  int refused = 0, whole = 0;
+  std::vector<size_t> silent;
+  for (size_t flip = first; flip < first + bytes.size(); ++flip) {
+    std::vector<uchar> copy = original;
+    copy[flip] ^= 0xFF;
+    writefile("copy.lbs", copy);
+    tqappfileStd lib;
+    if (openlib(lib, "copy.lbs") != 0) {
+      ++refused;
+      continue;
+    }
+    std::vector<fldval> got;
+    settings(lib, got);
+    bool same = true;
+    for (short n = 1; n <= kItems; ++n) {
+      str255 a, b;
+      made[n].getchar(a, 0);
+      got[n].getchar(b, 0);
+      same = same && got[n].gettype() == made[n].gettype() &&
+             (made[n].gettype() != kCharacter || a.len() == b.len());
+    }
+    if (same)
+      ++whole;
+    else
+      silent.push_back(flip - first);
+  }
+  EXPECT_TRUE(silent.empty()) << silent.size() << " of " << bytes.size()
+                              << " flips read as other settings, the first at byte " << (silent.empty() ? 0 : silent.front());
+  EXPECT_GT(refused, 0);
+  RecordProperty("refused", refused);
+  RecordProperty("whole", whole);
 }
 
 }  // namespace
