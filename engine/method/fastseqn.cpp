@@ -8,12 +8,16 @@
 #include <cstring>
 #include <new>
 
+#include "core/data/crbitem.h"
+#include "core/data/crbtype.h"
 #include "core/data/ramindex.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
 #include "core/util/liveobjects.h"
 #include "core/util/sets.h"
 #include "engine/calc/calcprog.h"
+#include "engine/calc/tokens.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
@@ -185,14 +189,76 @@ void tqFastseqn::build() {
   damaged = damagedline(rec);
 }
 
+namespace {
+
+bool isintegeritem(dfttype t) { return t == dftLong || t == dftSequence || t == dftByte || t == dftShort; }
+
+// Whether a calculation item's bytes (the kind byte, then the tokens) read
+// as a calculation of a kind the tokeniser writes. The bytes of SQL text
+// and of a do-method target are taken as they are (their own readers bound
+// what they read); those of every other kind must pass the token check.
+bool soundcalc(const uchar* data, int32_t len) {
+  if (len <= 1) return true;  // a kind without tokens reads as none
+  const short kind = data[0];
+  if (kind == kTokSql || kind == kCalcDoMethod) return true;
+  const bool checked = kind == kTokSquare || kind == kTokWindowSquare || iscalckind(kind) ||
+                       kind == kTokPlainText || kind == kTokKeyList || kind == kTokEventList ||
+                       isparmlistkind(kind) || kind > kTokItemBase;
+  return checked && checktokens(locptype{}, kind, data + 1, len - 1);
+}
+
+// Whether each column of a line's operand row holds what the line's readers
+// take from it: a calculation in the main parameter and the parameters, an
+// integer in the option flags, a field reference (or the 0 of a line whose
+// operand is a number) in the field operands, an integer or a calculation in
+// the operands as numbers. A column of another kind reads as empty, and the
+// line would run as another line (a call without its target, a loop with
+// another bound); the writer never stores one.
+bool soundoperands(crbtype& row, const uchar* data, int32_t len) {
+  const int32_t columns = crbitem::fieldcount(data, len);
+  if (columns < 0) return false;
+  if (!row.setrec(data, len, 0)) merror();
+  row.recset(1);
+  for (short c = 1; c <= columns; ++c) {
+    dfttype t = dftNone;
+    uchar* item = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    row.getrhandata(c, t, item, n, lock);
+    if (t == dftNone) continue;
+    bool sound = false;
+    switch (c) {
+      case kSqcColFlags: sound = isintegeritem(t); break;
+      case kSqcColField1:
+      case kSqcColField2:
+        sound = isintegeritem(t) ||
+                (t == dftCalculation &&
+                 (n <= kShortRefLength || (item[0] == kTokFieldCalc && soundcalc(item, n))));
+        break;
+      case kSqcColNum1:
+      case kSqcColNum2: sound = isintegeritem(t) || (t == dftCalculation && soundcalc(item, n)); break;
+      default: sound = t == dftCalculation && soundcalc(item, n); break;
+    }
+    if (!sound) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 short tqFastseqn::damagedline(const seqnrec& r) {
   const int32_t size = r.getsize();
   const uchar* bytes = r.bytes();
   if (!bytes || size <= 1) return 0;
+  short err = 0;
+  crbtype row(err);
+  if (err) merror();
   int32_t pos = 1;
   for (short n = 1; n <= kMaxMethodLines && pos < size; n++) {
     const int32_t len = checkedlength(bytes, size, pos);
     if (len == 0) return n;
+    const int32_t header = bytes[pos + 2] == sqctype::kMark16 ? 5 : bytes[pos + 2] == sqctype::kMark32 ? 7 : 3;
+    if (len > header && !soundoperands(row, bytes + pos + header, len - header)) return n;
     pos += len;
   }
   return 0;

@@ -43,8 +43,10 @@ class tqFastseqn {
   // index or form: null unless create, else a new form (use count 1).
   static tqFastseqn* load(const fmtref& cls, short owner, short method, uchar create);
   // The first line of a method record that cannot be read as it was
-  // stored (its header does not fit, or its operands are no whole stored
-  // record, so that it would run as another line), 0 when every line can.
+  // stored (its header does not fit, its operands are no whole stored
+  // record, or a column of them holds another kind of value than the
+  // column's readers take, or a calculation whose tokens do not read, so
+  // that it would run as another line), 0 when every line can.
   static short damagedline(const seqnrec& rec);
   // A count raised whenever a form is added to the index: while it holds, a
   // method load found without a form still has none. Read in line: every

@@ -410,6 +410,15 @@ TEST_F(Seqn, DamagedLinesAreAnErrorNotAReadPastTheRecord) {
       {0, 0, kOpProbe, 3, 0x00, 0x93, 0x05},  // an item past the end
       // a length that swallows the next line: the record ends before it
       {0, 0, kOpProbe, 5, 0x00, 0xE0, 0, kOpProbe, 0},
+      // Whole records whose columns hold what their readers do not take,
+      // which would read as empty (a call without its target):
+      {0, 0, kOpProbe, 3, 0x00, 0xC7, 0xE0},                       // an integer as the main parameter
+      {0, 0, kOpProbe, 5, 0x00, 0x81, 0x01, 'x', 0xE0},            // characters as the main parameter
+      {0, 0, kOpProbe, 7, 0x00, 0x00, 0x01, 0x93, 0x01, 0x01, 0xE0},  // a calculation as the flags
+      {0, 0, kOpProbe, 9, 0x00, 0x00, 0x02, 0x93, 0x03, 0x01, '1', '2', 0xE0},  // a number as a field
+      {0, 0, kOpProbe, 6, 0x00, 0x93, 0x02, 0x32, 0x01, 0xE0},     // a kind no tokeniser writes
+      // a calculation whose tokens do not read: a text with no closing quote
+      {0, 0, kOpProbe, 7, 0x00, 0x93, 0x03, 0x01, 0x27, 'a', 0xE0},
   };
   // The lines read from a record of the run's own, and read as they were
   // decoded (once, measuring each line) from the same bytes, as the runs of
@@ -447,12 +456,16 @@ TEST_F(Seqn, DamagedLinesAreAnErrorNotAReadPastTheRecord) {
     bytes.insert(bytes.end(), {0, kOpProbe, 200});
     EXPECT_EQ(runlines(bytes, decoded), 8262);
     EXPECT_TRUE(mProbe.lines.empty());
-    // Good lines all run, the last too, with whole records for operands.
+    // Good lines all run, the last too, with whole records for operands:
+    // a calculation of its kind alone, one of a text, a field reference and
+    // the integers of flags and of an operand as a number.
     mProbe = probe{};
     bytes = block({kOpProbe, kOpProbe});
     bytes.insert(bytes.end(), {0, kOpProbe, 5, 0x00, 0x93, 0x01, 0x7F, 0xE0});
+    bytes.insert(bytes.end(), {0, kOpProbe, 17, 0x00, 0x93, 0x04, 0x01, 0x27, 'a', 0x27, 0x67, 0x05, 0x93, 0x02,
+                               0x81, 0x02, 0x00, 0x01, 0x27, 0xE0});
     EXPECT_EQ(runlines(bytes, decoded), kSeqnEnded);
-    EXPECT_EQ(mProbe.lines, (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_EQ(mProbe.lines, (std::vector<int16_t>{1, 2, 3, 4}));
   }
   // The fast form finds the same lines damaged.
   for (const auto& bytes : damaged) {

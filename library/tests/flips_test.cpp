@@ -1,18 +1,27 @@
 // Single bytes flipped in a library file made through the library
 // interface: in its class records (every copy is either refused, at its
 // open or at the first use of a class, or shows each class as it was made,
-// with its name, type and the whole of its class row) and in its header's
-// settings (refused, or every setting reads as the kind of value it was
-// made with).
+// with its name, type and the whole of its class row), in the methods of
+// its classes (refused, or every call runs) and in its header's settings
+// (refused, or every setting reads as the kind of value it was made with).
 // A flip that turns stored bytes into another well-formed value (a letter
 // of a method's text, a date) cannot be told from the bytes and is only
 // counted.
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/data/crbitem.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -135,6 +144,159 @@ TEST_F(Flips, AFlippedByteIsRefusedOrLeavesEveryClassWhole) {
   RecordProperty("refused", refused);
   RecordProperty("same", same);
   RecordProperty("othervalue", othervalue);
+}
+
+// The places of the bytes that give a method line's operands their shape
+// (the length of the special fields, each item's lead byte and length, the
+// count of a run of absent columns, the end marker), in the lines of a
+// method record; a line's header and the data inside items are left out.
+std::vector<size_t> operandshape(const uchar* lines, int32_t size) {
+  std::vector<size_t> at;
+  int32_t pos = 1;
+  while (pos + 3 <= size) {
+    const int32_t header = lines[pos + 2] == 254 ? 5 : lines[pos + 2] == 255 ? 7 : 3;
+    uint16_t command = 0;
+    int32_t length = 0;
+    sqctype::getsqc(lines + pos, command, length);
+    if (length < header || pos + length > size) break;
+    const int32_t data = pos + header, end = pos + length;
+    if (end > data) {
+      at.push_back(static_cast<size_t>(data));
+      for (int32_t p = data + 1 + lines[data]; p < end;) {
+        const uchar b = lines[p];
+        at.push_back(static_cast<size_t>(p));
+        if (crbitem::isend(b)) break;
+        if (crbitem::isrun(b)) {
+          at.push_back(static_cast<size_t>(p + 1));
+          p += 2;
+        } else if (crbitem::leadclass(b) == crbtype::kClassVariable) {
+          short off = 0;
+          int32_t n = 0;
+          if (!crbtype::getvlenofflen(lines + p, end - p, off, n)) break;
+          for (short k = 1; k < off; ++k) at.push_back(static_cast<size_t>(p + k));
+          p += off + n;
+        } else if (crbitem::leadclass(b) == crbtype::kClassFixed) {
+          p += 1 + getdftlen(crbitem::leadtype(b));
+        } else {
+          p += 1;
+        }
+      }
+    }
+    pos += length;
+  }
+  return at;
+}
+
+// Single bytes flipped in the operands of the method lines of a library
+// whose methods loop and call one another: each copy is refused (at its
+// open, or with an error of its run) or runs every call, in a few
+// milliseconds. A line whose operands do not read as its command's (a
+// column holding another kind of value, a record cut short) is refused
+// before the method runs, where it ran as another line: a call skipped
+// without a word, a loop that never ended.
+TEST_F(Flips, AFlippedOperandByteIsRefusedOrRunsEveryCall) {
+  constexpr int kCallees = 6;
+  std::string calls = "set #S1 to ''\n";
+  int32_t runner = 0;
+  std::vector<std::vector<uchar>> methods;
+  {
+    auto lib = make("made.lbs");
+    classdir dir(lib.get());
+    std::vector<int32_t> classes;
+    int32_t n = 0;
+    for (int k = 1; k <= kCallees; ++k) {
+      const std::string name = "Code_" + std::to_string(k);
+      ASSERT_EQ(dir.insert(nm(name), kFmtCode, n), 0);
+      storetext(lib.get(), n, 0, 1, "$m",
+                "set #1 to 0\nwhile #1<2\nset #1 to #1+1\nend while\nset #S1 to concat(#S1,'" +
+                    std::string(1, static_cast<char>('a' + k - 1)) + "')");
+      calls += "call " + name + "/$m\n";
+      classes.push_back(n);
+    }
+    ASSERT_EQ(dir.insert(nm("Runner"), kFmtCode, runner), 0);
+    storetext(lib.get(), runner, 0, 1, "$go", calls + "return #S1");
+    classes.push_back(runner);
+    for (int32_t cls : classes) {
+      instfmt view(fmtref{lib.get(), cls});
+      for (short i = 0; i < view.getscnt(0); ++i) {
+        seqnrec1 rec;
+        if (view.getseqnrec1(0, i, rec) && rec.getsize() > 1)
+          methods.emplace_back(rec.bytes(), rec.bytes() + rec.getsize());
+      }
+    }
+    ASSERT_EQ(lib->close(), 0);
+  }
+  ASSERT_EQ(methods.size(), static_cast<size_t>(kCallees + 1));
+  // What one copy does, in a child process of its own (a run that never
+  // ends is stopped by the alarm): 0 ran every call, 1 refused, 2 ran but
+  // gave a result of another length without an error.
+  const auto runcopy = [this, runner](const std::vector<uchar>& bytes, std::string* result) {
+    writefile("copy.lbs", bytes);
+    int pipefd[2];
+    if (::pipe(pipefd) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(pipefd[0]);
+      ::alarm(3);
+      gman = nullptr;  // the parent's, with its open files: never used here
+      tqappfileStd lib;
+      if (openlib(lib, "copy.lbs") != 0) ::_exit(1);
+      auto* s = new tqcSeqn(fmtref{&lib, runner}, 0, 1);
+      mainStack->push(s);
+      fldval got;
+      int32_t code = 0;
+      str255 text;
+      mainStack->exec1(s, &got, code, text);
+      str255 out;
+      got.getchar(out, 0);
+      (void)!::write(pipefd[1], out.chars(), static_cast<size_t>(out.len()));
+      ::_exit(code != 0 ? 1 : out.len() == kCallees ? 0 : 2);
+    }
+    ::close(pipefd[1]);
+    char buf[256];
+    ssize_t got = 0, n = 0;
+    while ((n = ::read(pipefd[0], buf + got, sizeof buf - static_cast<size_t>(got))) > 0) got += n;
+    ::close(pipefd[0]);
+    if (result) result->assign(buf, static_cast<size_t>(got > 0 ? got : 0));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  };
+  const std::vector<uchar> original = file("made.lbs");
+  std::string expected;
+  ASSERT_EQ(runcopy(original, &expected), 0);
+  ASSERT_EQ(expected, "abcdef");
+  // The shape bytes of each method's lines where the file holds them in
+  // one piece.
+  std::vector<size_t> at;
+  for (const auto& lines : methods) {
+    const auto from = std::search(original.begin(), original.end(), lines.begin(), lines.end());
+    if (from == original.end()) continue;
+    for (size_t k : operandshape(lines.data(), static_cast<int32_t>(lines.size())))
+      at.push_back(static_cast<size_t>(from - original.begin()) + k);
+  }
+  ASSERT_GT(at.size(), 100u);
+  int refused = 0, same = 0;
+  std::vector<size_t> silent;
+  for (size_t flip : at) {
+    std::vector<uchar> bytes = original;
+    bytes[flip] ^= 0xFF;
+    std::string result;
+    const int outcome = runcopy(bytes, &result);
+    if (outcome == 1)
+      ++refused;
+    else if (outcome == 0 && result == expected)
+      ++same;
+    else
+      silent.push_back(flip);
+  }
+  EXPECT_TRUE(silent.empty()) << silent.size() << " of " << at.size()
+                              << " flips ran otherwise without an error, or did not end; the first at "
+                              << (silent.empty() ? 0 : silent.front());
+  EXPECT_GT(refused, 0);
+  RecordProperty("flips", static_cast<int>(at.size()));
+  RecordProperty("refused", refused);
+  RecordProperty("same", same);
 }
 
 // Single bytes flipped in the settings bytes of a library's header: each
