@@ -191,6 +191,10 @@ void tqFastseqn::build() {
 
 namespace {
 
+// The most columns a line's operands may have: the six fixed ones and the
+// parameters after them.
+constexpr int32_t kMaxOperandColumns = 1024;
+
 bool isintegeritem(dfttype t) { return t == dftLong || t == dftSequence || t == dftByte || t == dftShort; }
 
 // Whether a calculation item's bytes (the kind byte, then the tokens) read
@@ -216,7 +220,9 @@ bool soundcalc(const uchar* data, int32_t len) {
 // another bound); the writer never stores one.
 bool soundoperands(crbtype& row, const uchar* data, int32_t len) {
   const int32_t columns = crbitem::fieldcount(data, len);
-  if (columns < 0) return false;
+  // Runs of absent columns may claim any number of them; no line has this
+  // many (a parameter is a column), and the row reads columns by a short.
+  if (columns < 0 || columns > kMaxOperandColumns) return false;
   if (!row.setrec(data, len, 0)) merror();
   row.recset(1);
   for (short c = 1; c <= columns; ++c) {

@@ -419,6 +419,8 @@ TEST_F(Seqn, DamagedLinesAreAnErrorNotAReadPastTheRecord) {
       {0, 0, kOpProbe, 6, 0x00, 0x93, 0x02, 0x32, 0x01, 0xE0},     // a kind no tokeniser writes
       // a calculation whose tokens do not read: a text with no closing quote
       {0, 0, kOpProbe, 7, 0x00, 0x93, 0x03, 0x01, 0x27, 'a', 0xE0},
+      // runs of absent columns that claim more columns than a line has
+      {0, 0, kOpProbe, 12, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xE0},
   };
   // The lines read from a record of the run's own, and read as they were
   // decoded (once, measuring each line) from the same bytes, as the runs of
