@@ -1,7 +1,7 @@
 // Fuzz target: the configuration store opening a file of arbitrary bytes.
-// Whatever the file holds, the store must open (rebuilding it when it is
-// not a valid store), answer reads and writes, and save without a crash or
-// a read outside the bytes. Run with -close_fd_mask=2 to hide the reports,
+// Whatever the file holds, the store must open (keeping a copy and
+// rebuilding it when it is not a valid store), answer reads and writes, and
+// save without a crash or a read outside the bytes. Run with -close_fd_mask=2 to hide the reports,
 // and with TMPDIR on a memory file system (/dev/shm): every run saves.
 
 #include <unistd.h>
@@ -50,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFGsetConfigLong(cfgPrefs, 1007, v + 1);
   CFGsetConfigString(cfgWebBrowser, 2, s);
   CFGterminate();
+  // The copies kept of damaged inputs go, so that every run may keep one
+  // and save (with every name of a copy taken the store keeps no file).
+  for (const auto& e : std::filesystem::directory_iterator(folder()))
+    if (e.path().filename().string().rfind("zemra.cfg.damaged", 0) == 0) std::filesystem::remove(e.path());
   return 0;
 }
 
