@@ -368,10 +368,12 @@ int16_t sqcRepparmsCommand(sqctype& line, const locptype& loc, tqcSstack*) {
         parms.mainfile = fldfnxn();
         return 0;
       }
+      // The file class without a channel: the report reads the records
+      // where the class reads them when it prints (the data file it is
+      // bound fixed to, else the current one). A channel kept here would
+      // outlive the data file it names.
       fldfnxn file;
-      if (!sqctype::getfn(loc, text, file, 1)) return kErrNoFileClass;
-      // On the current data file, unless the class is bound fixed to one.
-      file.chan = dmcReadchan(file);
+      if (!sqctype::getfn(loc, text, file, 0)) return kErrNoFileClass;
       parms.mainfile = file;
       return 0;
     }

@@ -1374,6 +1374,52 @@ TEST_F(ReportPrint, AReportOverAClassBoundFixedReadsTheFixedFile) {
   app->closedata(chan);
 }
 
+// A report whose main file was named on a data file that closes before
+// the report prints reads no record of the closed file: with no data file
+// open its main file is not a usable file (8157); with another data file
+// opened after the close, the report reads the file class where the class
+// reads now, that new and empty file. Before, the main file kept the closed
+// file's channel, which the close had freed: the report answered that the
+// file had no current record (1232), or, once another data file was open,
+// read through the freed channel (the data error 503 of a header that
+// cannot be read).
+TEST_F(ReportPrint, AReportWhoseMainFileWasClosedReadsNoRecordOfIt) {
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  stocklibrary(lib, chan, cls);
+  ASSERT_NE(chan, nullptr);
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), sec(3, kSecEnd)});
+  std::string name;
+  ASSERT_TRUE(dfName(chan, name));
+  runwork(lib, "use main file {things}\nbegin insert\nset t_name to \"bolt\"\nsave records");
+  const struct {
+    const char* what;
+    std::string after;  // what the method does after the close
+    int32_t errcode;
+  } cases[] = {
+      {"no data file open", "", 100000 + kErrBadMainFile},
+      {"another opened after", "create data file {" + path("other.df") + ",other}\n", 0},
+  };
+  threadGMvars& gm = threadGMvars::current();
+  for (const auto& c : cases) {
+    if (!dfAnyopen()) {
+      ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 0, 1, 0, nullptr), 0);
+    }
+    textfile(20, 40, kPaged);
+    gm.setcurrep(fmtref{});
+    gm.errcode = 0;
+    runwork(lib, "use report class Stock\nset report main file {things}\nclose data file {" + name + "}\n" + c.after +
+                     "print report");
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(gm.errcode, c.errcode) << c.what << ": " << gm.errtext.view();
+    EXPECT_EQ(slurp(out), "") << c.what;
+    dfClose(nullptr, 0);
+  }
+  gm.errcode = 0;
+  gm.setcurrep(fmtref{});
+}
+
 // A report class built by a method over a data file: fields given their
 // data names print the records' values, and totalled through their total
 // kind they give the subtotals of a sort level and the report's totals,
