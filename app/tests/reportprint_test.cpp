@@ -1732,6 +1732,43 @@ TEST_F(ReportPrint, ExportToASavedJobPutsTheFieldsOnItsPages) {
   std::remove(saved.c_str());
 }
 
+// A report sent to memory lands in the variable the destination names, as
+// the bytes the disk file destination writes for the same report. Before,
+// the variable a method named never reached the destination, and every
+// report sent to memory failed (print error 6: no value to save into).
+TEST_F(ReportPrint, AReportSentToMemoryLandsInTheDestinationVariable) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("memory.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  const std::string disk = slurp(saved);
+  ASSERT_GT(disk.size(), 8u);
+  const int32_t cls = runner();
+  addvar(host.get(), cls, 121, "job", kBinary);
+  const vars v = runin(cls, "set n to $root.$prefs.$destvariable.$assign(job)\nset s to $root.$prefs.$destvariable");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_NE(v.s.find("job"), std::string::npos) << v.s;
+  gPriSetDest(kDevMemory);
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  fldval job = classvalue(cls, 7);
+  ASSERT_EQ(job.gettype(), kBinary);
+  uchar* bytes = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  job.getbinary(bytes, length, lock);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)), disk);
+  // Cleared, the variable is no target any more: the memory destination
+  // refuses the report before it starts.
+  runin(cls, "set n to $root.$prefs.$destvariable.$assign(3)");
+  EXPECT_EQ(gPriCurDest().mTarget, nullptr);
+  gPriSetDest(kDevScreen);
+  std::remove(saved.c_str());
+}
+
 // Objects and section markers with their own print method: a method that
 // answers true has printed its object (here nothing), or its whole section;
 // one that answers false leaves the printing to the report. A field's
