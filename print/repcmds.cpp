@@ -35,6 +35,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/prisave.h"
+#include "print/pritextdev.h"
 #include "print/repinst.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
@@ -264,9 +265,9 @@ int16_t printsavedjob(sqctype& line, const locptype& loc, bool fromValue) {
     else
       err = PRIloadJob(&parms, *stored);
   } else {
-    std::string path;
-    line.evalsqs(loc, path);
-    err = PRIloadJob(&parms, path);
+    std::string name;
+    line.evalsqs(loc, name);
+    err = PRIloadJob(&parms, PRIospath(name));
   }
   PRIclose();
   if (err == 0) return 0;
