@@ -2544,12 +2544,12 @@ TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
       {"set n to R.$widepages.$assign(kTrue)+R.$widepages\nset code to R.$widepages.$assign(kFalse)-R.$widepages\n"
        "set s to concat(R.$callonexport.$assign(kTrue),R.$callonexport,R.$classpagesetup,R.$classpagesetup.$canassign())",
        2, 1, "1101"},
-      // The destination device: the text file; the base device, by number;
-      // the printer, which is not built, is refused; the disk, by its item.
+      // The destination device: the text file; the base device and the
+      // printer, by number; the disk, by its item.
       {"set n to R.$thisdevice.$ident\nset code to R.$thisdevice.$assign(9)\n"
        "set s to concat(R.$thisdevice.$ident,R.$thisdevice.$assign(1),R.$thisdevice.$assign($root.$devices.$findident(4)),"
        "R.$thisdevice.$ident,R.$thisdevice.$assign(8))",
-       8, 1, "90141"},
+       8, 1, "91141"},
       // The run's page setup.
       {"set n to R.$paperwidth.$assign(20)\nset code to R.$paperwidth\nset s to R.$copies.$assign(2)", 1, 20, "1"},
   };
