@@ -323,12 +323,21 @@ class shellroot final : public rootshellservice {
     p.screencentred = centred;
     return true;
   }
+  // The destination variable is the value the stack's destination saves a
+  // job sent to memory into. Once made it lives as long as the program:
+  // destinations copied from the stack's (a running report's) point at it,
+  // so clearing the variable empties the value and takes it from the
+  // stack's destination, and frees nothing.
   fldval* destvariable(bool make) override {
     std::shared_ptr<fldval>& v = qrtime::printparms.variable;
     if (!v && make) v = std::make_shared<fldval>();
+    if (make) gPriCurDest().mTarget = v.get();
     return v.get();
   }
-  void cleardestvariable() override { qrtime::printparms.variable.reset(); }
+  void cleardestvariable() override {
+    if (fldval* v = qrtime::printparms.variable.get()) v->setnull(kCharacter, 0);
+    gPriCurDest().mTarget = nullptr;
+  }
 
   bool getzdbserver(strxxx& address) override {
     qappn* app = qappn::shell();

@@ -8,6 +8,7 @@
 
 #include "core/util/resources.h"
 #include "print/pricurdest.h"
+#include "print/pridevices.h"
 #include "print/prijob.h"
 #include "print/pristore.h"
 #include "print/prisave.h"
@@ -46,6 +47,14 @@ PRIoutput::~PRIoutput() {
 
 PRIoutput* PRIoutput::construct(int32_t n) {
   switch (n) {
+    case kDevPrinter:
+      return new PRIoutputPrinter;
+    case kDevPreview:
+      return new PRIoutputScreen(true);
+    case kDevScreen:
+      return new PRIoutputScreen(false);
+    case kDevPort:
+      return new PRIoutputPort;
     case kDevDisk:
       return new PRIoutputSaveFile;
     case kDevMemory:
@@ -57,8 +66,7 @@ PRIoutput* PRIoutput::construct(int32_t n) {
     case kDevBase:
       return new PRIoutput;
     default:
-      // The printer, screen and port devices are not
-      // built yet, and nothing registers devices 11 to 32.
+      // Devices 11 to 32 are the plug-ins' to register.
       return nullptr;
   }
 }

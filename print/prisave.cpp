@@ -17,6 +17,7 @@
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/pristore.h"
+#include "print/pritextdev.h"
 
 namespace {
 
@@ -523,7 +524,7 @@ uint32_t PRIoutputSaveFile::validateParms(PRIdestParmStruct* dest) {
   // A file that cannot be written is refused before the job starts, not
   // found out when its first page goes out.
   std::string place;
-  if (const uint32_t err = placeOf(std::string(dest->mDiskFile.view()), place)) return err;
+  if (const uint32_t err = placeOf(PRIospath(dest->mDiskFile.view()), place)) return err;
   return PRIoutput::validateParms(dest);
 }
 
@@ -531,7 +532,7 @@ uint32_t PRIoutputSaveFile::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (const uint32_t err = PRIoutputSave::open(job, dest)) return err;
   // The job is written to a new file beside the one it replaces and
   // renamed over it at close: until then the path keeps the old file whole.
-  uint32_t err = placeOf(std::string(dest->mDiskFile.view()), mPlace);
+  uint32_t err = placeOf(PRIospath(dest->mDiskFile.view()), mPlace);
   if (err == 0) {
     auto* file = new qfile;
     err = iPRIsetZemraError(file->createbeside(mPlace, mTemp));
@@ -703,7 +704,7 @@ bool gPriDoPrintDiskReport() {
   if (file.empty()) rstr(kDefaultDiskFile, file);
   PRIparmStruct parms;
   parms.dest = &dest;
-  const uint32_t err = PRIloadJob(&parms, std::string(file.view()));
+  const uint32_t err = PRIloadJob(&parms, PRIospath(file.view()));
   PRIclose();
   return gPriDoError(err) == 0;
 }

@@ -101,7 +101,8 @@ class PRIoutputSaveMemory : public PRIoutputSave {
 // memory, or the error of the output. The job, once sent, lives on only
 // when a device keeps its pages (parms->job; null otherwise).
 uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length);
-// From a file (its errors in the own form) or a binary value.
+// From a file (its path as the system opens it, UTF-8; its errors in the
+// own form) or a binary value.
 uint32_t PRIloadJob(PRIparmStruct* parms, const std::string& path);
 uint32_t PRIloadJob(PRIparmStruct* parms, fldval& saved);
 

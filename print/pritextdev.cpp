@@ -22,13 +22,14 @@ constexpr int32_t kTextFileType = 0x54455854;  // "TEXT"
 
 int32_t quot(int32_t a, int32_t b) { return b == 0 ? 0 : a / b; }
 
-std::string ospath(const strxxx& name) {
+}  // namespace
+
+std::string PRIospath(std::string_view name) {
   std::string out;
-  if (!name.getCFStringRef().toUtf8(out)) out.clear();
+  const osstring os = osstring::fromMacRoman(reinterpret_cast<const uchar*>(name.data()), name.size());
+  if (!os.toUtf8(out)) out.clear();
   return out;
 }
-
-}  // namespace
 
 PRIoutputText::PRIoutputText() : mClip(0, 0, 0, 0) { mFlags |= kCharDevice; }
 
@@ -277,7 +278,7 @@ uint32_t PRIoutputTextFile::close() {
 
 uint32_t PRIoutputTextFile::openDevice(PRIdestParmStruct* dest) {
   if (isDeviceOpen()) return kPriErrDeviceBusy;
-  const std::string path = ospath(dest->mTextFile);
+  const std::string path = PRIospath(dest->mTextFile.view());
   auto file = std::make_unique<qfile>();
   // Only a plain file takes the text, and it is written where it is: a
   // folder, a pipe or a device at the path is refused (1223) before it is

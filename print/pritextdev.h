@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/qfile.h"
@@ -64,6 +65,11 @@ class PRIoutputText : public PRIoutput {
   uchar mTextState2 = 0;
   bool mJobSpace = false;  // the position placed last was in job space
 };
+
+// A destination's file name, in the program's characters, as the path the
+// system opens (UTF-8): the text file and the saved job files are named so.
+// Empty when the name does not convert.
+std::string PRIospath(std::string_view name);
 
 // The open file of device 8 (the text file) or 7 (the port) that exports
 // write into; null when the device is not open or has no file (the port is

@@ -35,6 +35,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/prisave.h"
+#include "print/pritextdev.h"
 #include "print/repinst.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
@@ -264,9 +265,9 @@ int16_t printsavedjob(sqctype& line, const locptype& loc, bool fromValue) {
     else
       err = PRIloadJob(&parms, *stored);
   } else {
-    std::string path;
-    line.evalsqs(loc, path);
-    err = PRIloadJob(&parms, path);
+    std::string name;
+    line.evalsqs(loc, name);
+    err = PRIloadJob(&parms, PRIospath(name));
   }
   PRIclose();
   if (err == 0) return 0;
@@ -368,10 +369,12 @@ int16_t sqcRepparmsCommand(sqctype& line, const locptype& loc, tqcSstack*) {
         parms.mainfile = fldfnxn();
         return 0;
       }
+      // The file class without a channel: the report reads the records
+      // where the class reads them when it prints (the data file it is
+      // bound fixed to, else the current one). A channel kept here would
+      // outlive the data file it names.
       fldfnxn file;
-      if (!sqctype::getfn(loc, text, file, 1)) return kErrNoFileClass;
-      // On the current data file, unless the class is bound fixed to one.
-      file.chan = dmcReadchan(file);
+      if (!sqctype::getfn(loc, text, file, 0)) return kErrNoFileClass;
       parms.mainfile = file;
       return 0;
     }

@@ -97,10 +97,22 @@ int16_t printlist(tqprintRep* run, grttype& parms, handle& search) {
   return result == kNoMore ? static_cast<int16_t>(0) : result;
 }
 
+// Whether the records of the main file can be read: its file class keeps
+// them in a data file (its mode reads one), and the data file it reads is
+// open. A class no instance has taken yet would take the current data file.
+bool onopenfile(fldfnxn& file) {
+  dmdtype mode = kDmdClosed;
+  dmcGetdmd(file, mode, 0);
+  if (mode > kDmdReadOnly) return false;
+  tqchan* chan = dmcReadchan(file);
+  if (chan == nullptr && dmcFindclf(file.loc, file.fn) == nullptr) chan = threadGMvars::current().curdata;
+  return dmcIsvalid(chan);
+}
+
 // The records of the main file.
 int16_t printfile(tqprintRep* run, grttype& parms, handle& search) {
   fldfnxn file(parms.mainfile);
-  if (!usablefile(file.fn)) return kErrBadMainFile;
+  if (!usablefile(file.fn) || !onopenfile(file)) return kErrBadMainFile;
   fldfnxn none;
   int32_t table = 0;
   stfldtype order;

@@ -1374,6 +1374,52 @@ TEST_F(ReportPrint, AReportOverAClassBoundFixedReadsTheFixedFile) {
   app->closedata(chan);
 }
 
+// A report whose main file was named on a data file that closes before
+// the report prints reads no record of the closed file: with no data file
+// open its main file is not a usable file (8157); with another data file
+// opened after the close, the report reads the file class where the class
+// reads now, that new and empty file. Before, the main file kept the closed
+// file's channel, which the close had freed: the report answered that the
+// file had no current record (1232), or, once another data file was open,
+// read through the freed channel (the data error 503 of a header that
+// cannot be read).
+TEST_F(ReportPrint, AReportWhoseMainFileWasClosedReadsNoRecordOfIt) {
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  stocklibrary(lib, chan, cls);
+  ASSERT_NE(chan, nullptr);
+  objects(lib, cls, {sec(1, kSecRecord), fld(2, 0, 800, "t_name"), sec(3, kSecEnd)});
+  std::string name;
+  ASSERT_TRUE(dfName(chan, name));
+  runwork(lib, "use main file {things}\nbegin insert\nset t_name to \"bolt\"\nsave records");
+  const struct {
+    const char* what;
+    std::string after;  // what the method does after the close
+    int32_t errcode;
+  } cases[] = {
+      {"no data file open", "", 100000 + kErrBadMainFile},
+      {"another opened after", "create data file {" + path("other.df") + ",other}\n", 0},
+  };
+  threadGMvars& gm = threadGMvars::current();
+  for (const auto& c : cases) {
+    if (!dfAnyopen()) {
+      ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 0, 1, 0, nullptr), 0);
+    }
+    textfile(20, 40, kPaged);
+    gm.setcurrep(fmtref{});
+    gm.errcode = 0;
+    runwork(lib, "use report class Stock\nset report main file {things}\nclose data file {" + name + "}\n" + c.after +
+                     "print report");
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(gm.errcode, c.errcode) << c.what << ": " << gm.errtext.view();
+    EXPECT_EQ(slurp(out), "") << c.what;
+    dfClose(nullptr, 0);
+  }
+  gm.errcode = 0;
+  gm.setcurrep(fmtref{});
+}
+
 // A report class built by a method over a data file: fields given their
 // data names print the records' values, and totalled through their total
 // kind they give the subtotals of a sort level and the report's totals,
@@ -1683,6 +1729,43 @@ TEST_F(ReportPrint, ExportToASavedJobPutsTheFieldsOnItsPages) {
     ASSERT_EQ(loaded, 0u) << "format " << c.format;
     EXPECT_EQ(slurp(out), cr(c.expect)) << "format " << c.format;
   }
+  std::remove(saved.c_str());
+}
+
+// A report sent to memory lands in the variable the destination names, as
+// the bytes the disk file destination writes for the same report. Before,
+// the variable a method named never reached the destination, and every
+// report sent to memory failed (print error 6: no value to save into).
+TEST_F(ReportPrint, AReportSentToMemoryLandsInTheDestinationVariable) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  const std::string saved = path("memory.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  const std::string disk = slurp(saved);
+  ASSERT_GT(disk.size(), 8u);
+  const int32_t cls = runner();
+  addvar(host.get(), cls, 121, "job", kBinary);
+  const vars v = runin(cls, "set n to $root.$prefs.$destvariable.$assign(job)\nset s to $root.$prefs.$destvariable");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_NE(v.s.find("job"), std::string::npos) << v.s;
+  gPriSetDest(kDevMemory);
+  fromlist(false);
+  EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+  fldval job = classvalue(cls, 7);
+  ASSERT_EQ(job.gettype(), kBinary);
+  uchar* bytes = nullptr;
+  int32_t length = 0;
+  hptrlock lock;
+  job.getbinary(bytes, length, lock);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)), disk);
+  // Cleared, the variable is no target any more: the memory destination
+  // refuses the report before it starts.
+  runin(cls, "set n to $root.$prefs.$destvariable.$assign(3)");
+  EXPECT_EQ(gPriCurDest().mTarget, nullptr);
+  gPriSetDest(kDevScreen);
   std::remove(saved.c_str());
 }
 
@@ -2461,12 +2544,12 @@ TEST_F(ReportPrint, ReportInstanceAttributesReadAndAssign) {
       {"set n to R.$widepages.$assign(kTrue)+R.$widepages\nset code to R.$widepages.$assign(kFalse)-R.$widepages\n"
        "set s to concat(R.$callonexport.$assign(kTrue),R.$callonexport,R.$classpagesetup,R.$classpagesetup.$canassign())",
        2, 1, "1101"},
-      // The destination device: the text file; the base device, by number;
-      // the printer, which is not built, is refused; the disk, by its item.
+      // The destination device: the text file; the base device and the
+      // printer, by number; the disk, by its item.
       {"set n to R.$thisdevice.$ident\nset code to R.$thisdevice.$assign(9)\n"
        "set s to concat(R.$thisdevice.$ident,R.$thisdevice.$assign(1),R.$thisdevice.$assign($root.$devices.$findident(4)),"
        "R.$thisdevice.$ident,R.$thisdevice.$assign(8))",
-       8, 1, "90141"},
+       8, 1, "91141"},
       // The run's page setup.
       {"set n to R.$paperwidth.$assign(20)\nset code to R.$paperwidth\nset s to R.$copies.$assign(2)", 1, 20, "1"},
   };

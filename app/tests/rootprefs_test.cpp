@@ -27,6 +27,8 @@
 #include "platform/serialports.h"
 #include "print/portlist.h"
 #include "print/portprofile.h"
+#include "print/pricurdest.h"
+#include "print/pridest.h"
 #include "server/commserver.h"
 
 #include <arpa/inet.h>
@@ -421,7 +423,7 @@ TEST_F(RootPrefs, TheReportDestinationKeepsItsTextsSwitchesAndVariable) {
   EXPECT_NE(v.s.find("lst"), std::string::npos) << v.s;
   EXPECT_EQ(v.code, 1);
   EXPECT_EQ(v.msg, "");
-  EXPECT_EQ(qrtime::printparms.variable, nullptr);
+  EXPECT_EQ(gPriCurDest().mTarget, nullptr);
 
   // No window field exists to hold, so the report field reads as none.
   v = run("set n to $root.$prefs.$reportfield.$assign(0)\nset s to $root.$prefs.$reportfield");

@@ -14,13 +14,13 @@ namespace {
 using RootPrint = roottest::rootfx;
 using roottest::vars;
 
-// The table holds the devices whose class is built: of the built-in ones
-// the disk file (4), the memory device (5), the clipboard (6), the text file
-// (8) and the base device (9). The walk goes over the devices the table
-// holds, from the first of them (not device 1 while its entry is empty: a
-// member without a name that finding by name never matched), and every
-// member is found by the name it shows; find by ident tests the table, find
-// by name ignores case and falls back on a constant whose value is a device.
+// The table holds the nine built-in devices: the printer (1), the screen's
+// two views (2, 3), the disk file (4), the memory device (5), the clipboard
+// (6), the port (7), the text file (8) and the base device (9). The walk
+// goes over them from the first, and every member is found by the name it
+// shows; find by ident tests the table, find by name ignores case and falls
+// back on a constant whose value is a device. Before, the printer, screen
+// and port devices were missing: finding the printer by name found nothing.
 TEST_F(RootPrint, DevicesAreWalkedAndFoundInTheTable) {
   // (r.$ident would be the class variable's own number: idents are asked
   // of the group's answers directly.)
@@ -28,21 +28,21 @@ TEST_F(RootPrint, DevicesAreWalkedAndFoundInTheTable) {
                "set s to concat('[',$root.$devices.$first().$name,']')\nset code to $root.$devices.$next(r).$ident\n"
                "make r refer to $root.$devices.$next(r)\nset s to concat(s,r.$name)\n"
                "set msg to concat('[',$root.$devices.$next(r).$ident,']')");
-  EXPECT_EQ(v.n, 4);
-  EXPECT_EQ(v.code, 5);
-  EXPECT_EQ(v.s, "[disk]memory");
-  EXPECT_EQ(v.msg, "[6]");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 2);
+  EXPECT_EQ(v.s, "[printer]preview");
+  EXPECT_EQ(v.msg, "[3]");
 
   v = run("set lst to $root.$devices.$makelist($ref.$name)\nset s to ''\n"
           "for code from 1 to lst.$linecount step 1\n"
           "set s to concat(s,lst.[code].1,'=',$root.$devices.$findname(lst.[code].1).$ident,'/')\nend for");
-  EXPECT_EQ(v.s, "disk=4/memory=5/clipboard=6/textfile=8/base=9/");
+  EXPECT_EQ(v.s, "printer=1/preview=2/screen=3/disk=4/memory=5/clipboard=6/port=7/textfile=8/base=9/");
 
   v = run("set n to $root.$devices.$findident(9).$ident\nset code to $root.$devices.$count()\n"
           "set s to concat('[',$root.$devices.$findident(1).$ident,'][',$root.$devices.$findident(33).$ident,']')");
   EXPECT_EQ(v.n, 9);
-  EXPECT_EQ(v.code, 5);
-  EXPECT_EQ(v.s, "[0][0]");
+  EXPECT_EQ(v.code, 9);
+  EXPECT_EQ(v.s, "[1][0]");
 
   // kPopupList is a constant of value 9; kFalse's value 0 is no device.
   v = run("set n to $root.$devices.$findname('BaSe').$ident\nset code to $root.$devices.$findname('kPopupList').$ident\n"
@@ -50,7 +50,7 @@ TEST_F(RootPrint, DevicesAreWalkedAndFoundInTheTable) {
           "$root.$devices.$findname('kFalse').$ident,']')\nset msg to $root.$devices.$findname('base').$name");
   EXPECT_EQ(v.n, 9);
   EXPECT_EQ(v.code, 9);
-  EXPECT_EQ(v.s, "[0][0]");
+  EXPECT_EQ(v.s, "[1][0]");
   EXPECT_EQ(v.msg, "base");
 }
 
@@ -70,9 +70,9 @@ TEST_F(RootPrint, TheCurrentDeviceIsReadAndChosen) {
   } cases[] = {
       {"4", 1, 4},
       {"$root.$devices.$findname('memory')", 1, 5},
-      {"2", 0, 5},
-      {"33", 0, 5},
-      {"'disk'", 0, 5},
+      {"2", 1, 2},
+      {"33", 0, 2},
+      {"'disk'", 0, 2},
       {"$root.$devices.$findident(9)", 1, 9},
   };
   for (const auto& c : cases) {
@@ -108,7 +108,27 @@ TEST_F(RootPrint, TheTableGivesTheInformationOfItsDevices) {
                              rec::kPaged);
   EXPECT_EQ(info.mFlags2, rec::kAvailable);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.mName.chars()), info.mName.len()), "textfile");
-  for (const int32_t n : {int32_t{0}, int32_t{kDevPrinter}, int32_t{kDevPort}, int32_t{10}, int32_t{11}, int32_t{32}, int32_t{33}}) {
+  // The printer, the screen's views and the port, with the flags their
+  // classes give them; none is open.
+  const struct {
+    int32_t device;
+    uchar flags;
+    const char* name;
+  } devices[] = {
+      {kDevPrinter, rec::kCanOpen | rec::kAcceptsText | rec::kPaged, "printer"},
+      {kDevPreview, rec::kPaged | rec::kKeepsPages, "preview"},
+      {kDevScreen, rec::kPaged | rec::kKeepsPages, "screen"},
+      {kDevPort, rec::kCharDevice | rec::kCanOpen | rec::kMustBeOpen | rec::kAcceptsText | rec::kAcceptsData |
+                     rec::kPaged,
+       "port"},
+  };
+  for (const auto& d : devices) {
+    ASSERT_EQ(PRIgetDeviceInfo(d.device, &info), 0) << d.name;
+    EXPECT_EQ(info.mFlags, d.flags) << d.name;
+    EXPECT_EQ(info.mFlags2, rec::kAvailable) << d.name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.mName.chars()), info.mName.len()), d.name);
+  }
+  for (const int32_t n : {int32_t{0}, int32_t{10}, int32_t{11}, int32_t{32}, int32_t{33}}) {
     PRIdeviceInfoStruct none;
     EXPECT_EQ(PRIgetDeviceInfo(n, &none), kPriErrNoDevice) << n;
     str255 name("x", kCsetNative);

@@ -2426,6 +2426,43 @@ TEST_F(ShellDialogs, TheMainFileDialogKeepsAClassBoundFixedOnItsFile) {
   app->closedata(first);
 }
 
+// A class bound fixed to one data file stays the main file on that file
+// when it is made the main file while another data file is current, and
+// when another data file becomes current after: closing the other file
+// leaves the main file, which still finds the fixed file's record. Before,
+// closing the current data file, which the main file is named on both ways,
+// dropped it (the find stopped the method: there was no main file).
+TEST_F(ShellDialogs, AMainFileBoundFixedStaysOnItsFileWhicheverIsCurrent) {
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  tqchan* first = nullptr;
+  ASSERT_EQ(app->opendata(first, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  ASSERT_EQ(run(s, kInsert), 1);
+  ASSERT_NE(run(s, "bind files fixed {things}\n"), 0);
+  std::string name;
+  ASSERT_TRUE(dfName(first, name));
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"named while the other is current", "use main file {things}\n"},
+      {"the other made current after",
+       "set current data file {" + name + "}\nuse main file {things}\nset current data file {second}\n"},
+  };
+  const str255 secondname("second", kCsetNative);
+  for (const auto& c : cases) {
+    tqchan* second = nullptr;
+    const uchar create = &c == cases ? 1 : 0;
+    ASSERT_EQ(app->opendata(second, nm(path("second.df")), create, 0, 0, &secondname), 0);
+    ASSERT_EQ(threadGMvars::current().curdata, second);
+    threadGMvars::current().setcprm(fldfnxn());
+    EXPECT_EQ(run(s, c.text + "close data file {second}\nfind first t_name\n"), 1)
+        << c.what << ": " << threadGMvars::current().errtext.view();
+    EXPECT_FALSE(dmcIsvalid(second)) << c.what;
+  }
+  app->closedata(first);
+}
+
 // ---------------------------------------------------------------- start-up
 
 // Application objects that do not end in the reverse order of their making

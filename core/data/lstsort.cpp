@@ -172,8 +172,9 @@ short sortcore(Ops& ops, int32_t count, uchar breakAllowed, uchar shown) {
 
 }  // namespace
 
-// Moves of lines inside one list's storage, with the key offsets of the
-// fast sort beside them and the same moves on the attached exception lists.
+// Moves of lines inside one list's storage, with an array of the sort's
+// beside them (the fast sort's key offsets, the slow sort's places before
+// the sort) and the same moves on the attached exception lists.
 // The list hands over its storage blocks (lstmover is not a member); the
 // blocks are reached through their handles on every move.
 namespace {
@@ -268,23 +269,35 @@ struct fastops {
 };
 
 // The slow sort: lines compared directly, the pivot's and the inserted
-// line's key loaded into one buffer.
+// line's key loaded into one buffer. Lines of equal keys compare by the
+// places they had before the sort (from, which moves with the lines), so
+// that they keep their order as in the keyed sort.
 struct slowops {
   cdeftype& def;
   lsttype* list;
   uchar* keybuf;
   lstmover& mover;
+  const int32_t* from;
+  int32_t pivotfrom = 0;
+  int32_t insfrom = 0;
 
-  int cmp(int32_t a, int32_t b) { return def.compare(list, a, b, 0); }
-  void setpivot(int32_t p) { def.loadbuf(list, p, keybuf, 0, 0); }
-  int cmppivot(int32_t i) { return def.compare(list, i, keybuf, 0); }
+  static int byplace(int r, int32_t a, int32_t b) { return r != 0 ? r : (a < b ? -1 : (a > b ? 1 : 0)); }
+  int cmp(int32_t a, int32_t b) { return byplace(def.compare(list, a, b, 0), from[a], from[b]); }
+  void setpivot(int32_t p) {
+    def.loadbuf(list, p, keybuf, 0, 0);
+    pivotfrom = from[p];
+  }
+  int cmppivot(int32_t i) { return byplace(def.compare(list, i, keybuf, 0), from[i], pivotfrom); }
   // The line buffer views one line; it is emptied before lines move.
   void exchange(int32_t i, int32_t j) {
     list->setcrbline(-1);
     mover.exchange(i, j);
   }
-  void setins(int32_t g) { def.loadbuf(list, g, keybuf, 0, 0); }
-  int cmpins(int32_t p) { return def.compare(list, p, keybuf, 0); }
+  void setins(int32_t g) {
+    def.loadbuf(list, g, keybuf, 0, 0);
+    insfrom = from[g];
+  }
+  int cmpins(int32_t p) { return byplace(def.compare(list, p, keybuf, 0), from[p], insfrom); }
   void moveup(int32_t p, int32_t g) {
     list->setcrbline(-1);
     mover.moveup(p, g);
@@ -462,13 +475,23 @@ short lsttype::slowsort(cdeftype& def, uchar breakAllowed) {
 
   handle key;
   if (!key.alloc(def.getkeylen())) return kErrNoMemory;
-  lstmover mover({this, isfixedkind(mKind), mLinelen, &mData, &mIndex, &mOutOfOrder}, nullptr);
+  // Each line's place before the sort: 4 bytes a line where the keys took
+  // their length and 4 more.
+  std::vector<int32_t> from;
+  try {
+    from.resize(static_cast<size_t>(mCount) + 1);
+  } catch (const std::bad_alloc&) {
+    key.alloc(0);
+    return kErrNoMemory;
+  }
+  for (int32_t k = 0; k <= mCount; ++k) from[static_cast<size_t>(k)] = k;
+  lstmover mover({this, isfixedkind(mKind), mLinelen, &mData, &mIndex, &mOutOfOrder}, from.data());
   if (!mover.prepare()) {
     key.alloc(0);
     return kErrNoMemory;
   }
   mOutOfOrder = 1;
-  slowops ops{def, this, key.data(), mover};
+  slowops ops{def, this, key.data(), mover, from.data()};
   const short r = sortcore(ops, mCount, breakAllowed, shown);
   flushbuffer();
   key.alloc(0);

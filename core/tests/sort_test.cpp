@@ -1250,6 +1250,30 @@ TEST(Sort, KeyedSortGoesBeyondTheFastSortsBufferAndMatchesTheSlowSort) {
   EXPECT_EQ(ids(*a), ids(*b));
 }
 
+// The slow sort, used when the keys do not fit in memory, keeps lines of
+// equal keys in their order as the keyed sort does, on lists of both kinds,
+// ascending and descending: the records of one sort value print in the
+// order they came. Before, its quicksort exchanged equal lines at will.
+TEST(Sort, TheSlowSortKeepsEqualKeysInTheirOrderAsTheKeyedSortDoes) {
+  for (listtype kind : {listVariable, listFixed}) {
+    for (uchar descending : {uchar{0}, uchar{1}}) {
+      auto a = makelist({{kInteger, 0, 0}}, kind);
+      auto b = makelist({{kInteger, 0, 0}}, kind);
+      std::mt19937 rng(11);
+      for (int32_t k = 0; k < 3000; ++k) {
+        const int32_t key = static_cast<int32_t>(rng() % 7);
+        addline(*a, k, {lng(key)});
+        addline(*b, k, {lng(key)});
+      }
+      auto da = defon(*a, {{2, descending}});
+      auto db = defon(*b, {{2, descending}});
+      ASSERT_EQ(a->keyedsort(*da, 0), 0);
+      ASSERT_EQ(b->slowsort(*db, 0), 0);
+      EXPECT_EQ(ids(*b), ids(*a)) << "kind " << kind << ", descending " << int{descending};
+    }
+  }
+}
+
 TEST(Sort, KeyedSortBreakLeavesEveryLineWhereItWas) {
   breakguard guard;
   auto l = makelist({{kInteger, 0, 0}});

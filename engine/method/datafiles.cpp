@@ -55,16 +55,24 @@ dfcurrenthook sCurrent = nullptr;
 // forget it. When it was the current data file, the first other open one
 // becomes current, and the file classes of the open libraries that were
 // bound to the closed file follow it, fixed ones too: they would be left
-// on no file.
+// on no file. The main file named on the closing file goes, unless its
+// class is bound fixed to another data file: its records are there, and it
+// stays the main file, named on the data file current after the close.
 void forget(tqchan* chan) {
   threadGMvars& gm = threadGMvars::current();
-  if (gm.mainfile.chan == chan) gm.mainfile = fldfnxn();
-  if (gm.curdata != chan) return;
-  tqchan* next = nullptr;
-  dfNext(next);
-  gm.curdata = next;
-  if (!next) return;
-  for (tqappfile* lib = nullptr; gNextApp(lib);) dmcSetfilechanall(lib, chan, next, 1, 1, 0, 0);
+  bool mainstays = false;
+  if (gm.mainfile.chan == chan) {
+    mainstays = dmcReadchan(gm.mainfile) != chan;
+    if (!mainstays) gm.mainfile = fldfnxn();
+  }
+  if (gm.curdata == chan) {
+    tqchan* next = nullptr;
+    dfNext(next);
+    gm.curdata = next;
+    if (next)
+      for (tqappfile* lib = nullptr; gNextApp(lib);) dmcSetfilechanall(lib, chan, next, 1, 1, 0, 0);
+  }
+  if (mainstays) gm.mainfile.chan = gm.curdata;
 }
 
 }  // namespace

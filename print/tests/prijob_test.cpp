@@ -244,7 +244,7 @@ TEST_F(PrintJob, StartingAJobChecksLayerOwnerAndDevice) {
   EXPECT_EQ(PRIstartJob(&parms), kPriErrNoProc);
   EXPECT_EQ(parms.version, kPriParmVersion);
   EXPECT_EQ(parms.job, nullptr);
-  // The default destination is the screen, which is not built here.
+  // The default destination is the screen, which makes no output yet.
   EXPECT_EQ(start(nullptr), kErrNoDevice);
   EXPECT_EQ(job, nullptr);
   // A text file without a name takes the default one (no dialog asks).

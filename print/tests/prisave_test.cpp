@@ -147,6 +147,25 @@ class SavedJob : public ::testing::Test {
   std::string dir, disk, text;
 };
 
+// A job saved to a file named in the program's characters goes to the file
+// of that name in UTF-8, as the text file's name does, and loads back from
+// there. Before, the name's bytes went to the system as they were: a job
+// saved as "caf\x8E" (e acute) made a file no other program reads as café.
+TEST_F(SavedJob, AFileNameInTheProgramsCharactersIsSavedInUtf8) {
+  const std::string native = dir + "/caf\x8E.rep";
+  const std::string utf8 = dir + "/caf\xC3\xA9.rep";
+  PRIdestParmStruct d = diskdest(native);
+  ASSERT_EQ(printjob(&d), 0u);
+  struct stat st;
+  EXPECT_EQ(stat(utf8.c_str(), &st), 0);
+  EXPECT_NE(stat(native.c_str(), &st), 0);
+  PRIdestParmStruct t = textdest(text);
+  EXPECT_EQ(loadto(&t, utf8), 0u);
+  EXPECT_NE(slurp(text).find("first page"), std::string::npos);
+  std::remove(utf8.c_str());
+  std::remove(native.c_str());
+}
+
 TEST_F(SavedJob, LoadedJobPrintsAsTheJobPrintedDirectly) {
   PRIdestParmStruct direct = textdest(dir + "/direct.txt");
   ASSERT_EQ(printjob(&direct), 0u);

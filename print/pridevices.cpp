@@ -1,0 +1,37 @@
+// The printer, screen and port devices: their flags, and their refusal of
+// the output they cannot make yet.
+
+#include "print/pridevices.h"
+
+PRIoutputPrinter::PRIoutputPrinter() {
+  mDevice = kDevPrinter;
+  mFlags = static_cast<uchar>((mFlags & ~(kKeepsPages | kCharDevice | kMustBeOpen)) | kPaged | kAvailable |
+                              kCanOpen | kAcceptsText);
+}
+
+uint32_t PRIoutputPrinter::validateParms(PRIdestParmStruct*) { return kPriErrNoDevice; }
+
+uint32_t PRIoutputPrinter::open(PRIjobStruct*, PRIdestParmStruct*) { return kPriErrNoDevice; }
+
+PRIoutputScreen::PRIoutputScreen(bool paged) {
+  mDevice = paged ? kDevPreview : kDevScreen;
+  mFlags = static_cast<uchar>((mFlags & ~kCharDevice) | kKeepsPages | kPaged | kAvailable);
+}
+
+uint32_t PRIoutputScreen::validateParms(PRIdestParmStruct*) { return kPriErrNoDevice; }
+
+uint32_t PRIoutputScreen::open(PRIjobStruct*, PRIdestParmStruct*) { return kPriErrNoDevice; }
+
+PRIoutputPort::PRIoutputPort() {
+  mDevice = kDevPort;
+  mFlags |= kPaged | kAvailable | kMustBeOpen | kCanOpen | kAcceptsText;
+  mFlags2 |= kAcceptsData;
+  mPaneRid = 93;
+  mOptionsRid = 96;
+}
+
+uint32_t PRIoutputPort::validateParms(PRIdestParmStruct*) { return kPriErrNoDevice; }
+
+uint32_t PRIoutputPort::open(PRIjobStruct*, PRIdestParmStruct*) { return kPriErrNoDevice; }
+
+uint32_t PRIoutputPort::openDevice(PRIdestParmStruct*) { return kPriErrNoDevice; }
