@@ -425,6 +425,7 @@ bool tqdbase::invalblks(bool* read) {
   // read).
   mWriteCount = count;
   ++mGeneration;
+  lookforjournal();
   return true;
 }
 

@@ -182,7 +182,8 @@ class tqdbase {
   // With a non-zero flag, marks the free chain damaged (once).
   void setfcdam(tqtrans* tr, uchar flag);
   // Multi-user: true when another process's writes made the cached blocks
-  // stale.
+  // stale. Such writes may be half a transaction whose writer died: a
+  // journal it left is played back first (lookforjournal).
   // read (when given) tells whether the count was read from the disk, and
   // is then the count writecount() holds.
   bool invalblks(bool* read = nullptr);
@@ -205,6 +206,13 @@ class tqdbase {
   // The looks for a journal left beside the file that reached the file
   // system (each a failed open when there is none).
   uint32_t journalprobes() const { return mProbes; }
+  // A shared file that another process wrote since this one last looked,
+  // read without the data lock: a journal beside it whose writer no longer
+  // holds the data lock is what a writer that died left of a transaction
+  // half-written. It is played back under the data lock (as the next data
+  // lock would) before anything is read. One look at the file system when
+  // no journal is there; nothing while this process holds the lock.
+  void lookforjournal();
   // Before a read outside a transaction's data lock: a journal this process
   // failed to play back (a commit whose taking back failed) is played back
   // first, so that no read shows the half transaction it left in the file.
@@ -512,6 +520,9 @@ class tqdbase {
   uint32_t mProbedCount = 0;
   uchar mProbed = 0;
   uint32_t mProbes = 0;
+  // This process holds the lock at position 0 of segment 1 (the data lock,
+  // or a look for a journal under it).
+  uchar mHeadHeld = 0;
   bool playbackdue(tqtrans* tr);
 };
 

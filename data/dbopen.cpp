@@ -541,9 +541,16 @@ void tqdbase::clrsem(filptr p) {
   mSegs[p.segment].clrsem(pos);
 }
 
-bool tqdbase::headsetsem() { return mSegs[1].setsem(0); }
+bool tqdbase::headsetsem() {
+  if (!mSegs[1].setsem(0)) return false;
+  mHeadHeld = 1;
+  return true;
+}
 
-void tqdbase::headclrsem() { mSegs[1].clrsem(0); }
+void tqdbase::headclrsem() {
+  mSegs[1].clrsem(0);
+  mHeadHeld = 0;
+}
 
 bool tqdbase::datalock(tqtrans* tr, uchar wait) {
   if (!tr) return false;

@@ -245,14 +245,15 @@ struct dfile {
     row->putsfval(-1, seq);
     return slot->find(4, tr.get(), row, 1, 1, nullptr, 0) == tqindex::kExact && row->seqno() == seq;
   }
-  // Every record in the order of an index (1: the sequence index).
-  std::vector<std::pair<int32_t, rec>> scan(int32_t index) {
+  // Every record in the order of an index (1: the sequence index), from
+  // the first or from the last.
+  std::vector<std::pair<int32_t, rec>> scan(int32_t index, bool forward = true) {
     std::vector<std::pair<int32_t, rec>> out;
     row->recset(0);
-    int16_t r = slot->find(0, tr.get(), row, index, 1, nullptr, 0);
+    int16_t r = slot->find(forward ? 0 : 1, tr.get(), row, index, 1, nullptr, 0);
     while (r == 0 && row->currpos().segment && out.size() < 100000) {
       out.emplace_back(row->seqno(), get());
-      r = slot->find(2, tr.get(), row, index, 1, nullptr, 0);
+      r = slot->find(forward ? 2 : 3, tr.get(), row, index, 1, nullptr, 0);
     }
     return out;
   }
@@ -404,7 +405,8 @@ class Journal : public ::testing::Test {
   }
 
   // The transactions whole in what an open file shows (-1 when it shows
-  // anything else): every record, the slot's counts and both indexes.
+  // anything else): every record, the slot's counts and both indexes, each
+  // walked both ways.
   int32_t verifyin(dfile& f, int n) {
     const auto byseq = f.scan(1);
     int32_t txns = -1;
@@ -428,10 +430,19 @@ class Journal : public ::testing::Test {
     }
     std::sort(wantnames.begin(), wantnames.end());
     std::sort(wantcodes.begin(), wantcodes.end());
-    for (const auto& [seq, r] : f.scan(f.indexof(kName))) names.emplace_back(r.name, seq);
-    for (const auto& [seq, r] : f.scan(f.indexof(kCode))) codes.emplace_back(r.code, seq);
-    EXPECT_EQ(names, wantnames);
-    EXPECT_EQ(codes, wantcodes);
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(forward ? "from the first" : "from the last");
+      names.clear();
+      codes.clear();
+      for (const auto& [seq, r] : f.scan(f.indexof(kName), forward)) names.emplace_back(r.name, seq);
+      for (const auto& [seq, r] : f.scan(f.indexof(kCode), forward)) codes.emplace_back(r.code, seq);
+      if (!forward) {
+        std::reverse(names.begin(), names.end());
+        std::reverse(codes.begin(), codes.end());
+      }
+      EXPECT_EQ(names, wantnames);
+      EXPECT_EQ(codes, wantcodes);
+    }
     return txns;
   }
 
@@ -836,6 +847,81 @@ TEST_F(Journal, ASharedFileLooksForAJournalOnlyAfterTheCountChangedAndFindsEvery
     EXPECT_FALSE(exists(jpath)) << "the user's data lock played the journal back";
     mine.close();
     EXPECT_EQ(verify(kChanges, 1), writes < n ? 5 : 4);
+    if (HasFailure() || writes < n) break;
+  }
+  RecordProperty("writes_tried", n);
+  RecordProperty("stops_leaving_a_journal", journals);
+  EXPECT_GT(n, 10) << "a commit of this size makes many writes";
+  EXPECT_GT(journals, n / 3) << "most stops come after the journal was made";
+}
+
+// A user keeps the shared file open and reads it, without a lock of its
+// own, while writers in other processes each stop at their n-th write
+// (nothing after it reaches the disk) and are killed, for every n of a
+// commit in turn. After each kill the kept reader, with everything it
+// cached of the file, sees the last whole transaction and nothing of the
+// one cut off: the records, the slot's counts and last sequence number,
+// both indexes walked both ways, and no damage anywhere. The half
+// transaction's journal it finds beside the file with the data lock free
+// it plays back itself before it reads, and nothing it read marks damage
+// on the disk.
+TEST_F(Journal, AReaderKeptOpenSeesWholeTransactionsAcrossWritersKilledMidCommit) {
+  constexpr int kChanges = 10;
+  makefile(1);
+  commit(3, kChanges, 1);
+  dfile keep(path);
+  ASSERT_EQ(keep.open(1), 0);
+  int32_t txns = verifyin(keep, kChanges);
+  ASSERT_EQ(txns, 3);
+  int journals = 0;
+  int n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE(testing::Message() << "writer stopped at write " << n);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = spawn([&] {
+      ::close(report[0]);
+      dfile f(path);
+      if (f.open(1) != 0) return 2;
+      state s = firststate();
+      qfilefault fault;
+      fault.failat = n;
+      fault.sticky = 1;
+      qfile::setfault(fault);
+      // Half of the writers write blocks out before their commit.
+      (void)f.next(s, kChanges, n % 2 == 0);
+      const int32_t writes = qfile::writecount();
+      (void)!::write(report[1], &writes, sizeof writes);
+      ::raise(SIGKILL);
+      return 5;
+    });
+    ::close(report[1]);
+    int32_t writes = 0;
+    const bool told = ::read(report[0], &writes, sizeof writes) == sizeof writes;
+    ::close(report[0]);
+    ASSERT_TRUE(killed(waitfor(child)));
+    ASSERT_TRUE(told);
+    const bool left = exists(jpath);
+    if (left) ++journals;
+    // The writer's transaction is whole when it stopped after its last
+    // write, and gone otherwise.
+    const int32_t want = writes < n ? txns + 1 : txns;
+    EXPECT_EQ(verifyin(keep, kChanges), want) << (left ? "a journal was left" : "no journal was left");
+    EXPECT_FALSE(exists(jpath)) << "the kept reader played the journal back";
+    EXPECT_FALSE(keep.slot->datadamaged()) << "the kept reader holds the slot's data damaged";
+    for (tqindex* ix = keep.slot->indexes(); ix; ix = ix->next())
+      EXPECT_FALSE(ix->damaged()) << "the kept reader holds index " << ix->number() << " damaged";
+    EXPECT_EQ(keep.tr->geterr(), 0);
+    txns = want;
+    {
+      // What the disk says of damage, through an open of its own.
+      dfile fresh(path);
+      ASSERT_EQ(fresh.open(1), 0);
+      ASSERT_NE(fresh.slot, nullptr);
+      EXPECT_FALSE(fresh.slot->datadamaged()) << "the slot's data marked damaged on the disk";
+      for (tqindex* ix = fresh.slot->indexes(); ix; ix = ix->next())
+        EXPECT_FALSE(ix->damaged()) << "index " << ix->number() << " marked damaged on the disk";
+    }
     if (HasFailure() || writes < n) break;
   }
   RecordProperty("writes_tried", n);
