@@ -145,6 +145,12 @@ class tqdbase {
   short logonToDataFile(tqclient* client, tqtrans* tr, filptr& slot, uchar wait, uchar* onlyUser);
   // The data lock: true when the transaction holds it.
   bool datalock(tqtrans* tr, uchar wait);
+  // The data lock (with waiting) for a transaction of its own that stores a
+  // mark of damage met outside the lock: true to store it. False also when
+  // taking the lock played back a journal a writer that died left
+  // (halfwritten): what was met was that transaction half-written, not
+  // damage of the file.
+  bool damagelock(tqtrans* tr, bool& halfwritten);
   void dataunlock(tqtrans* tr, uchar flush);
   // One-byte locks at the file position a file pointer names (no waiting).
   bool setsem(filptr p);
@@ -213,6 +219,9 @@ class tqdbase {
   // lock would) before anything is read. One look at the file system when
   // no journal is there; nothing while this process holds the lock.
   void lookforjournal();
+  // The journals this process played back of writers that died or failed:
+  // what was read before one was a transaction half-written.
+  uint32_t playbacks() const { return mPlaybacks; }
   // Before a read outside a transaction's data lock: a journal this process
   // failed to play back (a commit whose taking back failed) is played back
   // first, so that no read shows the half transaction it left in the file.
@@ -520,6 +529,7 @@ class tqdbase {
   uint32_t mProbedCount = 0;
   uchar mProbed = 0;
   uint32_t mProbes = 0;
+  uint32_t mPlaybacks = 0;
   // This process holds the lock at position 0 of segment 1 (the data lock,
   // or a look for a journal under it).
   uchar mHeadHeld = 0;

@@ -598,6 +598,13 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
   }
 }
 
+bool tqdbase::damagelock(tqtrans* tr, bool& halfwritten) {
+  const uint32_t before = mPlaybacks;
+  const bool held = datalock(tr, 1);
+  halfwritten = held && mPlaybacks != before;
+  return held && !halfwritten;
+}
+
 void tqdbase::dataunlock(tqtrans* tr, uchar flush) {
   if (!tr || mLockHolder != tr) return;
   if (flush) syncsegments(this, mJournal);

@@ -800,6 +800,7 @@ bool tqdbase::recoverjournal(tqtrans* tr, const uint32_t* countnow) {
     // Every cached block of the file, and the header and slots read from
     // them, may hold what was taken back.
     ++mGeneration;
+    ++mPlaybacks;
     mHeadReader = nullptr;
   }
   if (err) {

@@ -930,6 +930,62 @@ TEST_F(Journal, AReaderKeptOpenSeesWholeTransactionsAcrossWritersKilledMidCommit
   EXPECT_GT(journals, n / 3) << "most stops come after the journal was made";
 }
 
+// A writer dies with blocks of its transaction on the disk; a user that
+// kept the file open meets, before it looked at the file again, what reads
+// to it as damage (the slot's data, an index, the free chain) and marks it
+// as it would, in a transaction of its own under the data lock. The lock
+// plays the dead writer's journal back first: what was met was that half
+// transaction, and no mark reaches the disk or stays in the user's memory.
+TEST_F(Journal, DamageMetInTheHalfTransactionOfAWriterThatDiedIsNotMarked) {
+  constexpr int kChanges = 12;
+  makefile(1);
+  commit(3, kChanges, 1);
+  dfile keep(path);
+  ASSERT_EQ(keep.open(1), 0);
+  state model = modelat(3, kChanges);
+  struct mark {
+    const char* what;
+    std::function<void(dfile&)> set;
+    std::function<bool(dfile&)> marked;
+  };
+  const auto firstindex = [](dfile& f) { return f.slot->indexes()->next(); };
+  const mark marks[] = {
+      {"slot data", [](dfile& f) { f.slot->setdatadam(f.tr.get(), 1, 0); },
+       [](dfile& f) { return f.slot->datadamaged() != 0; }},
+      {"index", [&](dfile& f) { firstindex(f)->setinddam(f.tr.get(), 1, 0); },
+       [&](dfile& f) { return firstindex(f)->damaged() != 0; }},
+      {"free chain", [](dfile& f) { f.db->setfcdam(f.tr.get(), 1); }, [](dfile& f) { return f.db->fcdam() != 0; }},
+  };
+  for (const mark& m : marks) {
+    SCOPED_TRACE(m.what);
+    ASSERT_EQ(verifyin(keep, kChanges), 3);  // cached
+    ASSERT_NE(firstindex(keep), nullptr);
+    const pid_t child = spawn([&] {
+      dfile f(path);
+      if (f.open(1) != 0) return 2;
+      f.tr->start(1);
+      state s = model;
+      std::vector<op> ops;
+      step(s, kChanges, &ops);
+      if (f.apply(ops, false) != 0) return 3;
+      // Everything but the commit reaches the disk.
+      if (!f.man->twriteblk(nullptr)) return 4;
+      ::raise(SIGKILL);
+      return 5;
+    });
+    ASSERT_TRUE(killed(waitfor(child)));
+    ASSERT_TRUE(exists(jpath));
+    m.set(keep);
+    EXPECT_FALSE(exists(jpath)) << "the mark's data lock played the journal back";
+    EXPECT_FALSE(m.marked(keep)) << "the user holds the mark";
+    dfile fresh(path);
+    ASSERT_EQ(fresh.open(1), 0);
+    ASSERT_NE(firstindex(fresh), nullptr);
+    EXPECT_FALSE(m.marked(fresh)) << "the mark reached the disk";
+    EXPECT_EQ(verifyin(fresh, kChanges), 3);
+  }
+}
+
 // A writer killed with its journal made, then a third process that plays
 // that journal back killed at each of its writes in turn: the user who
 // found no journal before the writer began still finds what the playback
