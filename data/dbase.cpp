@@ -391,12 +391,16 @@ void tqdbase::setfcdam(tqtrans* tr, uchar flag) {
   // transaction of its own under the data lock.
   tqtrans* work = nullptr;
   short err = starttrans(tr, work);
-  if (!err && datalock(work, 1)) {
+  bool halfwritten = false;
+  if (!err && damagelock(work, halfwritten)) {
     uchar* b = nullptr;
     if (readblk(work, 1, 0, b, mMultiUser)) {
       b[kHdrFcDam] = 1;
       mManager->writeblk(b);
     }
+  } else if (halfwritten) {
+    // What was met went with the half transaction the lock took back.
+    mFcDam = 0;
   }
   if (work) (void)finishtrans(tr, work, err);
 }
@@ -425,6 +429,7 @@ bool tqdbase::invalblks(bool* read) {
   // read).
   mWriteCount = count;
   ++mGeneration;
+  lookforjournal();
   return true;
 }
 

@@ -145,6 +145,12 @@ class tqdbase {
   short logonToDataFile(tqclient* client, tqtrans* tr, filptr& slot, uchar wait, uchar* onlyUser);
   // The data lock: true when the transaction holds it.
   bool datalock(tqtrans* tr, uchar wait);
+  // The data lock (with waiting) for a transaction of its own that stores a
+  // mark of damage met outside the lock: true to store it. False also when
+  // taking the lock played back a journal a writer that died left
+  // (halfwritten): what was met was that transaction half-written, not
+  // damage of the file.
+  bool damagelock(tqtrans* tr, bool& halfwritten);
   void dataunlock(tqtrans* tr, uchar flush);
   // One-byte locks at the file position a file pointer names (no waiting).
   bool setsem(filptr p);
@@ -182,7 +188,8 @@ class tqdbase {
   // With a non-zero flag, marks the free chain damaged (once).
   void setfcdam(tqtrans* tr, uchar flag);
   // Multi-user: true when another process's writes made the cached blocks
-  // stale.
+  // stale. Such writes may be half a transaction whose writer died: a
+  // journal it left is played back first (lookforjournal).
   // read (when given) tells whether the count was read from the disk, and
   // is then the count writecount() holds.
   bool invalblks(bool* read = nullptr);
@@ -205,6 +212,16 @@ class tqdbase {
   // The looks for a journal left beside the file that reached the file
   // system (each a failed open when there is none).
   uint32_t journalprobes() const { return mProbes; }
+  // A shared file that another process wrote since this one last looked,
+  // read without the data lock: a journal beside it whose writer no longer
+  // holds the data lock is what a writer that died left of a transaction
+  // half-written. It is played back under the data lock (as the next data
+  // lock would) before anything is read. One look at the file system when
+  // no journal is there; nothing while this process holds the lock.
+  void lookforjournal();
+  // The journals this process played back of writers that died or failed:
+  // what was read before one was a transaction half-written.
+  uint32_t playbacks() const { return mPlaybacks; }
   // Before a read outside a transaction's data lock: a journal this process
   // failed to play back (a commit whose taking back failed) is played back
   // first, so that no read shows the half transaction it left in the file.
@@ -512,6 +529,10 @@ class tqdbase {
   uint32_t mProbedCount = 0;
   uchar mProbed = 0;
   uint32_t mProbes = 0;
+  uint32_t mPlaybacks = 0;
+  // This process holds the lock at position 0 of segment 1 (the data lock,
+  // or a look for a journal under it).
+  uchar mHeadHeld = 0;
   bool playbackdue(tqtrans* tr);
 };
 

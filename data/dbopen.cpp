@@ -541,9 +541,16 @@ void tqdbase::clrsem(filptr p) {
   mSegs[p.segment].clrsem(pos);
 }
 
-bool tqdbase::headsetsem() { return mSegs[1].setsem(0); }
+bool tqdbase::headsetsem() {
+  if (!mSegs[1].setsem(0)) return false;
+  mHeadHeld = 1;
+  return true;
+}
 
-void tqdbase::headclrsem() { mSegs[1].clrsem(0); }
+void tqdbase::headclrsem() {
+  mSegs[1].clrsem(0);
+  mHeadHeld = 0;
+}
 
 bool tqdbase::datalock(tqtrans* tr, uchar wait) {
   if (!tr) return false;
@@ -589,6 +596,13 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
       return false;
     }
   }
+}
+
+bool tqdbase::damagelock(tqtrans* tr, bool& halfwritten) {
+  const uint32_t before = mPlaybacks;
+  const bool held = datalock(tr, 1);
+  halfwritten = held && mPlaybacks != before;
+  return held && !halfwritten;
 }
 
 void tqdbase::dataunlock(tqtrans* tr, uchar flush) {

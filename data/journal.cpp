@@ -273,6 +273,12 @@ const std::string& tqjournal::path() {
   return mPath;
 }
 
+bool tqjournal::beside() {
+  if (path().empty()) return false;
+  std::error_code ec;
+  return fs::exists(mPath, ec);
+}
+
 bool tqjournal::covers(short segment, int32_t block) const {
   if (mDb->isreadonly() || mDb->segfile(1)->isremote()) return true;
   // Beyond a segment's length before the epoch nothing needs restoring once
@@ -794,6 +800,7 @@ bool tqdbase::recoverjournal(tqtrans* tr, const uint32_t* countnow) {
     // Every cached block of the file, and the header and slots read from
     // them, may hold what was taken back.
     ++mGeneration;
+    ++mPlaybacks;
     mHeadReader = nullptr;
   }
   if (err) {
@@ -833,6 +840,25 @@ bool tqdbase::playbackdue(tqtrans* tr) {
   }
   mSettling = 0;
   return ok;
+}
+
+void tqdbase::lookforjournal() {
+  // Under the data lock (or a look of this process's own) the lock's taking
+  // has looked already.
+  if (!mMultiUser || mLockHolder || mHeadHeld || mSettling) return;
+  // A writer makes its journal under the data lock and removes it before
+  // it lets the lock go: a journal found with the lock free is a dead
+  // writer's, or one its writer failed to play back. A writer that holds
+  // the lock is alive, and its journal is its own (playbackdue takes the
+  // lock without waiting and leaves the journal to it).
+  // Only a journal that is there is looked at under the lock: a look that
+  // finds none outside the lock says nothing of the count it saw (a writer
+  // raises the count before it makes its journal), so it notes nothing.
+  tqjournal* j = journal();
+  if (!j || !j->beside()) return;
+  // A playback that fails is due again at the next read (settle), which
+  // answers its error.
+  (void)playbackdue(nullptr);
 }
 
 void tqdbase::recoveronopen() {

@@ -51,6 +51,9 @@ class tqjournal {
 
   // The journal's path (empty when segment 1 has no name).
   const std::string& path();
+  // Whether a journal file lies beside the data file (one look at the file
+  // system; none for a file without a journal's path).
+  bool beside();
 
   // True while this process has written a journal of the current epoch.
   bool hot() const { return mFile.isopen(); }

@@ -381,6 +381,8 @@ void tqindex::getname(tqtrans* trans, strxxx& name) {
 }
 
 void tqindex::setinddam(tqtrans* trans, uchar damaged, uchar incomplete) {
+  const uchar wasdamaged = mDamaged;
+  const uchar wasincomplete = mIncomplete;
   bool changed = false;
   if (damaged && !mDamaged) {
     mDamaged = 1;
@@ -406,13 +408,18 @@ void tqindex::setinddam(tqtrans* trans, uchar damaged, uchar incomplete) {
   const dirrowtrans rows(db);
   tqtrans own(trans->manager(), trans->client(), trans->stack(), nullptr);
   if (own.start(0) != 0) return;
-  if (db->datalock(&own, 1) && db->hislot->readslot(&own, 0, 1) &&
+  bool halfwritten = false;
+  if (db->damagelock(&own, halfwritten) && db->hislot->readslot(&own, 0, 1) &&
       db->hislot->readdirrec(&own, db->hicrb, mDirrec) == 0) {
     uchar hdr[kHeaderLen];
     getbytes(db->hicrb, kHI4, hdr, kHeaderLen);
     hdr[kHdrDamaged] = 1;
     putbytes(db->hicrb, kHI4, hdr, kHeaderLen);
     db->hislot->simpleupdate(&own, db->hicrb, 0);
+  } else if (halfwritten) {
+    // What was met went with the half transaction the lock took back.
+    mDamaged = wasdamaged;
+    mIncomplete = wasincomplete;
   }
   own.finish(1, 0, 1);
   rows.giveback(&own);

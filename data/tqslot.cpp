@@ -521,6 +521,8 @@ void tqslot::putcounts(xslotinfo& info) const {
 void tqslot::writeslot(tqtrans*) { mChanged = 1; }
 
 void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
+  const uchar wasdamaged = mDamaged;
+  const uchar wasdamaged2 = mDamage2;
   bool change = false;
   if (data && !mDamaged) {
     mDamaged = 1;
@@ -549,7 +551,8 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
   const dirrowtrans rows(mDb);
   tqtrans own(mDb->manager(), tr ? tr->client() : nullptr, tr ? tr->stack() : nullptr, nullptr);
   if (own.start(1)) return;
-  if (mDb->datalock(&own, 1)) {
+  bool halfwritten = false;
+  if (mDb->damagelock(&own, halfwritten)) {
     if (mDb->hsslot->readdirrec(&own, hs, mRecord) == 0) {
       xslotinfo info;
       info.fromrow(hs, 255);
@@ -560,6 +563,11 @@ void tqslot::setdatadam(tqtrans* tr, uchar data, uchar second) {
       hs->putfval(kHS5, v5);
       mDb->hsslot->simpleupdate(&own, hs, 0);
     }
+  } else if (halfwritten) {
+    // What was met went with the half transaction the lock took back: the
+    // slot holds the flags it had.
+    mDamaged = wasdamaged;
+    mDamage2 = wasdamaged2;
   }
   own.finish(1, 0, 0);
   rows.giveback(&own);

@@ -245,14 +245,15 @@ struct dfile {
     row->putsfval(-1, seq);
     return slot->find(4, tr.get(), row, 1, 1, nullptr, 0) == tqindex::kExact && row->seqno() == seq;
   }
-  // Every record in the order of an index (1: the sequence index).
-  std::vector<std::pair<int32_t, rec>> scan(int32_t index) {
+  // Every record in the order of an index (1: the sequence index), from
+  // the first or from the last.
+  std::vector<std::pair<int32_t, rec>> scan(int32_t index, bool forward = true) {
     std::vector<std::pair<int32_t, rec>> out;
     row->recset(0);
-    int16_t r = slot->find(0, tr.get(), row, index, 1, nullptr, 0);
+    int16_t r = slot->find(forward ? 0 : 1, tr.get(), row, index, 1, nullptr, 0);
     while (r == 0 && row->currpos().segment && out.size() < 100000) {
       out.emplace_back(row->seqno(), get());
-      r = slot->find(2, tr.get(), row, index, 1, nullptr, 0);
+      r = slot->find(forward ? 2 : 3, tr.get(), row, index, 1, nullptr, 0);
     }
     return out;
   }
@@ -404,7 +405,8 @@ class Journal : public ::testing::Test {
   }
 
   // The transactions whole in what an open file shows (-1 when it shows
-  // anything else): every record, the slot's counts and both indexes.
+  // anything else): every record, the slot's counts and both indexes, each
+  // walked both ways.
   int32_t verifyin(dfile& f, int n) {
     const auto byseq = f.scan(1);
     int32_t txns = -1;
@@ -428,10 +430,19 @@ class Journal : public ::testing::Test {
     }
     std::sort(wantnames.begin(), wantnames.end());
     std::sort(wantcodes.begin(), wantcodes.end());
-    for (const auto& [seq, r] : f.scan(f.indexof(kName))) names.emplace_back(r.name, seq);
-    for (const auto& [seq, r] : f.scan(f.indexof(kCode))) codes.emplace_back(r.code, seq);
-    EXPECT_EQ(names, wantnames);
-    EXPECT_EQ(codes, wantcodes);
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(forward ? "from the first" : "from the last");
+      names.clear();
+      codes.clear();
+      for (const auto& [seq, r] : f.scan(f.indexof(kName), forward)) names.emplace_back(r.name, seq);
+      for (const auto& [seq, r] : f.scan(f.indexof(kCode), forward)) codes.emplace_back(r.code, seq);
+      if (!forward) {
+        std::reverse(names.begin(), names.end());
+        std::reverse(codes.begin(), codes.end());
+      }
+      EXPECT_EQ(names, wantnames);
+      EXPECT_EQ(codes, wantcodes);
+    }
     return txns;
   }
 
@@ -842,6 +853,137 @@ TEST_F(Journal, ASharedFileLooksForAJournalOnlyAfterTheCountChangedAndFindsEvery
   RecordProperty("stops_leaving_a_journal", journals);
   EXPECT_GT(n, 10) << "a commit of this size makes many writes";
   EXPECT_GT(journals, n / 3) << "most stops come after the journal was made";
+}
+
+// A user keeps the shared file open and reads it, without a lock of its
+// own, while writers in other processes each stop at their n-th write
+// (nothing after it reaches the disk) and are killed, for every n of a
+// commit in turn. After each kill the kept reader, with everything it
+// cached of the file, sees the last whole transaction and nothing of the
+// one cut off: the records, the slot's counts and last sequence number,
+// both indexes walked both ways, and no damage anywhere. The half
+// transaction's journal it finds beside the file with the data lock free
+// it plays back itself before it reads, and nothing it read marks damage
+// on the disk.
+TEST_F(Journal, AReaderKeptOpenSeesWholeTransactionsAcrossWritersKilledMidCommit) {
+  constexpr int kChanges = 10;
+  makefile(1);
+  commit(3, kChanges, 1);
+  dfile keep(path);
+  ASSERT_EQ(keep.open(1), 0);
+  int32_t txns = verifyin(keep, kChanges);
+  ASSERT_EQ(txns, 3);
+  int journals = 0;
+  int n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE(testing::Message() << "writer stopped at write " << n);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = spawn([&] {
+      ::close(report[0]);
+      dfile f(path);
+      if (f.open(1) != 0) return 2;
+      state s = firststate();
+      qfilefault fault;
+      fault.failat = n;
+      fault.sticky = 1;
+      qfile::setfault(fault);
+      // Half of the writers write blocks out before their commit.
+      (void)f.next(s, kChanges, n % 2 == 0);
+      const int32_t writes = qfile::writecount();
+      (void)!::write(report[1], &writes, sizeof writes);
+      ::raise(SIGKILL);
+      return 5;
+    });
+    ::close(report[1]);
+    int32_t writes = 0;
+    const bool told = ::read(report[0], &writes, sizeof writes) == sizeof writes;
+    ::close(report[0]);
+    ASSERT_TRUE(killed(waitfor(child)));
+    ASSERT_TRUE(told);
+    const bool left = exists(jpath);
+    if (left) ++journals;
+    // The writer's transaction is whole when it stopped after its last
+    // write, and gone otherwise.
+    const int32_t want = writes < n ? txns + 1 : txns;
+    EXPECT_EQ(verifyin(keep, kChanges), want) << (left ? "a journal was left" : "no journal was left");
+    EXPECT_FALSE(exists(jpath)) << "the kept reader played the journal back";
+    EXPECT_FALSE(keep.slot->datadamaged()) << "the kept reader holds the slot's data damaged";
+    for (tqindex* ix = keep.slot->indexes(); ix; ix = ix->next())
+      EXPECT_FALSE(ix->damaged()) << "the kept reader holds index " << ix->number() << " damaged";
+    EXPECT_EQ(keep.tr->geterr(), 0);
+    txns = want;
+    {
+      // What the disk says of damage, through an open of its own.
+      dfile fresh(path);
+      ASSERT_EQ(fresh.open(1), 0);
+      ASSERT_NE(fresh.slot, nullptr);
+      EXPECT_FALSE(fresh.slot->datadamaged()) << "the slot's data marked damaged on the disk";
+      for (tqindex* ix = fresh.slot->indexes(); ix; ix = ix->next())
+        EXPECT_FALSE(ix->damaged()) << "index " << ix->number() << " marked damaged on the disk";
+    }
+    if (HasFailure() || writes < n) break;
+  }
+  RecordProperty("writes_tried", n);
+  RecordProperty("stops_leaving_a_journal", journals);
+  EXPECT_GT(n, 10) << "a commit of this size makes many writes";
+  EXPECT_GT(journals, n / 3) << "most stops come after the journal was made";
+}
+
+// A writer dies with blocks of its transaction on the disk; a user that
+// kept the file open meets, before it looked at the file again, what reads
+// to it as damage (the slot's data, an index, the free chain) and marks it
+// as it would, in a transaction of its own under the data lock. The lock
+// plays the dead writer's journal back first: what was met was that half
+// transaction, and no mark reaches the disk or stays in the user's memory.
+TEST_F(Journal, DamageMetInTheHalfTransactionOfAWriterThatDiedIsNotMarked) {
+  constexpr int kChanges = 12;
+  makefile(1);
+  commit(3, kChanges, 1);
+  dfile keep(path);
+  ASSERT_EQ(keep.open(1), 0);
+  state model = modelat(3, kChanges);
+  struct mark {
+    const char* what;
+    std::function<void(dfile&)> set;
+    std::function<bool(dfile&)> marked;
+  };
+  const auto firstindex = [](dfile& f) { return f.slot->indexes()->next(); };
+  const mark marks[] = {
+      {"slot data", [](dfile& f) { f.slot->setdatadam(f.tr.get(), 1, 0); },
+       [](dfile& f) { return f.slot->datadamaged() != 0; }},
+      {"index", [&](dfile& f) { firstindex(f)->setinddam(f.tr.get(), 1, 0); },
+       [&](dfile& f) { return firstindex(f)->damaged() != 0; }},
+      {"free chain", [](dfile& f) { f.db->setfcdam(f.tr.get(), 1); }, [](dfile& f) { return f.db->fcdam() != 0; }},
+  };
+  for (const mark& m : marks) {
+    SCOPED_TRACE(m.what);
+    ASSERT_EQ(verifyin(keep, kChanges), 3);  // cached
+    ASSERT_NE(firstindex(keep), nullptr);
+    const pid_t child = spawn([&] {
+      dfile f(path);
+      if (f.open(1) != 0) return 2;
+      f.tr->start(1);
+      state s = model;
+      std::vector<op> ops;
+      step(s, kChanges, &ops);
+      if (f.apply(ops, false) != 0) return 3;
+      // Everything but the commit reaches the disk.
+      if (!f.man->twriteblk(nullptr)) return 4;
+      ::raise(SIGKILL);
+      return 5;
+    });
+    ASSERT_TRUE(killed(waitfor(child)));
+    ASSERT_TRUE(exists(jpath));
+    m.set(keep);
+    EXPECT_FALSE(exists(jpath)) << "the mark's data lock played the journal back";
+    EXPECT_FALSE(m.marked(keep)) << "the user holds the mark";
+    dfile fresh(path);
+    ASSERT_EQ(fresh.open(1), 0);
+    ASSERT_NE(firstindex(fresh), nullptr);
+    EXPECT_FALSE(m.marked(fresh)) << "the mark reached the disk";
+    EXPECT_EQ(verifyin(fresh, kChanges), 3);
+  }
 }
 
 // A writer killed with its journal made, then a third process that plays
