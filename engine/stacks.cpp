@@ -196,6 +196,35 @@ void tqcStack::queue(tqcmd* cmd) {
   gQuitApplicationEventLoop();
 }
 
+void tqcStack::raisequeued(const tqcmd* wait) {
+  threadCritical crit;
+  // The commands below the wait down to the place the queue filled before
+  // it came: the next enter-data mode command or stopped method, else the
+  // bottom.
+  std::vector<tqcmd*> below;
+  bool past = false;
+  for (tqcmd* c = head; c; c = c->next) {
+    if (c == wait) {
+      past = true;
+      continue;
+    }
+    if (!past) continue;
+    if (c->kind == kCmdEdata || (isseqn(c) && static_cast<tqcSeqn*>(c)->halted)) break;
+    below.push_back(c);
+  }
+  if (!past) return;
+  // The events queued last, just above that place.
+  size_t first = below.size();
+  while (first > 0) {
+    const tqcmd* c = below[first - 1];
+    const bool event = c->kind == kCmdFld ||
+                       (c->kind == kCmdBlock && static_cast<const tqcBlock*>(c)->blockcd == kBlockEndRun);
+    if (!event) break;
+    --first;
+  }
+  for (size_t i = first; i < below.size(); ++i) queue(below[i]);
+}
+
 void tqcStack::clear(tqcmd* upto, tqcmd* replacement, uchar markOnly, uchar) {
   {
     threadCritical crit;

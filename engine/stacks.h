@@ -55,6 +55,13 @@ class tqcStack : public tqcmd {
   // Inserts the command above the first enter-data mode command or method
   // stopped at a debugger break; else at the bottom.
   virtual void queue(tqcmd* cmd);
+  // The field events a method queued before it pushed wait (its wait for
+  // the user's entry, a command on this stack), with the end-run blocks
+  // queued with them: queued while nothing waited they lie below the
+  // method, where they would run only once it ends, after the wait. They
+  // are what the user types during the wait, so they go above the wait in
+  // their order, where events queued during it go.
+  void raisequeued(const tqcmd* wait);
 
   void forceclear();
   uchar isslowclear();

@@ -68,10 +68,11 @@ case "$missing" in
   *) echo "missing library: not named: $missing"; exit 1 ;;
 esac
 # A path the program cannot name (a letter outside its 8-bit character
-# set, more than 255 characters, a name too long for the system, links
-# that lead round and round) is reported as a library that is not there,
-# with its code; the libraries named after it still open and run, and the
-# status says one did not.
+# set, more than 255 characters, links that lead round and round) is
+# reported as a library that is not there, with its code; a name too long
+# for the system (130 accented letters take 260 bytes) is refused as a name
+# too long is anywhere. The libraries named after it still open and run,
+# and the status says one did not.
 ln -s loop2 "$work/loop1" && ln -s loop1 "$work/loop2" || exit 1
 long="$work/$(printf 'x%.0s' $(seq 1 260)).lbs"
 accented="$work/$(printf 'é%.0s' $(seq 1 130)).lbs"
@@ -85,6 +86,7 @@ for unnamed in "$work/中文.lbs" "$long" "$accented" "$work/loop1" "$deep/x.lbs
   case "$unnamed" in
     "$long" | "$deep/x.lbs") reason=$(toolong ${#unnamed}) ;;
     x.lbs) reason=$(toolong $((${#deep} + 6))) ;;
+    "$accented") reason="not a valid name (longer than 255 characters or than the 255 bytes the system keeps of a file's name, or holding characters a name may not hold) (1546)" ;;
   esac
   shown=$(cd "$deep" && "$zemra" "$unnamed" "$work/example.lbs" 2>&1); rc=$?
   [ $rc -eq 1 ] || { echo "unnamed path $unnamed: exited $rc: $shown"; exit 1; }

@@ -222,6 +222,12 @@ class fieldframeworkevents : public fieldeventservice {
       case kEvOK:
       case kEvCancel:
         return okcancel(event);
+      case kFevKey:
+        if (const int32_t button = buttonevent(event.key)) {
+          tqcFld pressed(button, event.field, &event.key, event.value);
+          return okcancel(pressed);
+        }
+        return fieldeventservice::send(event);
       case kFevClick:
         return press(event);
       case kEvClick:
@@ -278,6 +284,16 @@ class fieldframeworkevents : public fieldeventservice {
   // field, takes it, through its window field; OK leaves the current field
   // first. Unless a handler discarded it, the main stack's enter-data wait
   // ends by it.
+  // A queued return or enter key ends enter data as OK does, escape as
+  // Cancel does (a key typed reaches its field); 0 for any other key.
+  static int32_t buttonevent(const qkey& key) {
+    if (!key.isqueued()) return 0;
+    switch (key.getvchar()) {
+      case vkReturn: case vkEnter: return kEvOK;
+      case vkEscape: return kEvCancel;
+      default: return 0;
+    }
+  }
   static int16_t okcancel(tqcFld& event) {
     tqfld* target = tqfld::isValid(event.field) ? event.field : nullptr;
     if (target == nullptr) {

@@ -11,9 +11,11 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
 #include "engine/method/handlers.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqctype.h"
@@ -26,6 +28,8 @@
 
 namespace {
 
+// A name longer than a class keeps (or holding characters one may not).
+constexpr int16_t kErrBadName = 1546;
 constexpr int16_t kErrNoText = 8180;
 constexpr int16_t kErrNoSecondPart = 8181;
 constexpr int16_t kErrNoSuperclass = 8183;
@@ -55,10 +59,21 @@ void removeall(std::string& s, const std::string& what) {
 
 str255 text255(const std::string& s) { return str255(s.c_str(), kCsetNative); }
 
+// A part of the command's text that names something (a class, a library, a
+// type), as a name is kept; false when it is too long for one. Cut short
+// it would pass the checks and name another class, or make one under a
+// name that was not asked for.
+bool namepart(const std::string& s, str255& name) {
+  fldval v;
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+  return tqitemref::nametext(v, name);
+}
+
 // The class a text names at the location; 101 with the message in
 // errstring when there is none.
 int16_t classof(const std::string& name, const locptype& loc, fmtref& out) {
-  str255 text = text255(name);
+  str255 text;
+  if (!namepart(name, text)) return kErrBadName;
   short number = 0;
   const int16_t err = sqctype::getfrefline(text, fmtref{}, loc, out, number, 0, 0, 0, 0, 0);
   if (err == 1) {
@@ -91,18 +106,21 @@ int16_t newclass(const std::string& first, std::string second, const locptype& l
   const std::string escape = escapetext();
   const size_t esc = escape.empty() ? std::string::npos : second.find(escape);
   if (sep != std::string::npos && sep > 0 && (esc == std::string::npos || sep < esc)) {
-    if (tqappfile* named = findlibrary(text255(second.substr(0, sep)))) {
+    str255 libname;
+    if (!namepart(second.substr(0, sep), libname)) return kErrBadName;
+    if (tqappfile* named = findlibrary(libname)) {
       target = named;
       second = second.substr(sep + 1);
     }
   }
-  str255 name = text255(second);
+  str255 name, firstname;
+  if (!namepart(second, name) || !namepart(first, firstname)) return kErrBadName;
   if (const fmtty ty = typenamed(first)) {
     fmtref made{target, 0};
     return made.dofcmd(static_cast<short>(100 + ty), &name);
   }
   fmtref super;
-  if (!findfromfullname(text255(first), loc.app, super)) return kErrNoSuperclass;
+  if (!findfromfullname(firstname, loc.app, super)) return kErrNoSuperclass;
   fmtref made;
   flag = super.makesubclass(name, target, made, 0) == 0 ? 1 : 0;
   return 0;
@@ -111,7 +129,8 @@ int16_t newclass(const std::string& first, std::string second, const locptype& l
 // Copy a window design (428): the open window instance of a name, else the
 // instance of the window class of that name.
 int16_t copydesign(const std::string& first, const locptype& loc) {
-  const str255 name = text255(first);
+  str255 name;
+  if (!namepart(first, name)) return kErrBadName;
   appinst* inst = appinst::find(kFmtWindow, loc, name, 0);
   if (!inst) {
     fmtref cls;
@@ -135,9 +154,10 @@ int16_t run(short op, sqctype& line, const locptype& loc, int& flag) {
     }
     return 0;
   }
-  str255 evaluated;
-  if (const int16_t err = line.evalsqs(loc, evaluated)) return err;
-  const std::string text(evaluated.view());
+  // The text whole: names in it longer than a name holds are refused, not
+  // cut to fit.
+  std::string text;
+  if (const int16_t err = line.evalsqs(loc, text)) return err;
   if (strip(text).empty()) return kErrNoText;
   std::string first = strip(text), second;
   const bool split = (op >= 380 && op <= 383) || op == 428;
@@ -150,7 +170,9 @@ int16_t run(short op, sqctype& line, const locptype& loc, int& flag) {
   fmtref cls;
   if (const int16_t err = classof(first, loc, cls)) return err;
   tqappfileStd* lib = tqappfileStd::openstore(cls.app);
+  // The second part is the new name, but for 382 the description.
   str255 part = text255(second);
+  if (op != 382 && !namepart(second, part)) return kErrBadName;
   switch (op) {
     case 381: return cls.dofcmd(line.sqfl(kOptionKeepClass) ? 71 : 70, &part);
     case 382: return cls.dofcmd(72, &part);

@@ -20,6 +20,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
@@ -32,6 +33,13 @@
 namespace {
 
 constexpr short kAttMethodText = 490;
+// A method's group of lines, and a line's text.
+constexpr short kAttLines = 587;
+constexpr short kAttLineText = 444;
+// The description of the group's add methods.
+constexpr short kDescAddLine = 1918;
+constexpr short kAttGroup = 24;
+constexpr short kAttNumber = 25;
 // Method text that does not build: the text of 25208 names the reason.
 constexpr int32_t kErrMethodText = 25208;
 constexpr int32_t kLongErrorBase = 100000;
@@ -44,14 +52,84 @@ constexpr char kLineEnd = '\r';
 
 // The common attributes and a method's own.
 short* methodattributes() {
+  static short table[1 + attnums::kCommonCount + 2 + 1] = {0};
+  static const bool filled = [] {
+    static const short own[] = {kAttMethodText, kAttLines};
+    attnums::filltable(table, own, 2);
+    return true;
+  }();
+  (void)filled;
+  return table;
+}
+
+// The common attributes and a line's text.
+short* lineattributes() {
   static short table[1 + attnums::kCommonCount + 1 + 1] = {0};
   static const bool filled = [] {
-    static const short own[] = {kAttMethodText};
+    static const short own[] = {kAttLineText};
     attnums::filltable(table, own, 1);
     return true;
   }();
   (void)filled;
   return table;
+}
+
+// Whether a class closes its methods' text and lines to notation.
+bool closedclass(const fmtref& ref) {
+  tqappfileStd* lib = fmtref::isvalid(ref) ? clsitem::storeof(ref) : nullptr;
+  return lib == nullptr || (classdir(lib).getflag(ref.cls) & kClassFlagPrivate) != 0;
+}
+
+// Where the lines of method n of group g show: in a run of the method, so
+// that its local variables read by name.
+struct methodrun {
+  methodrun(const fmtref& ref, short g, short n) : run(ref, g, n), loc(nullptr, ref) {
+    loc.seqn = &run;
+    loc.seqnum = run.seqnum();
+    loc.flags = 1;
+  }
+  tqcSeqn run;
+  locptype loc;
+};
+
+// Line i of a method's record as the method editor shows it.
+std::string shownline(const fmtref& ref, methodrun& at, seqnrec1& rec, short i) {
+  sqctype line;
+  rec.getsqc(i, line);
+  fldval shown;
+  line.getsqstr(ref, at.loc, shown, nullptr, 0);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  shown.getchar(kCsetNative, p, n, lock, 0);
+  return n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+// Text that does not build into lines: error 25208, its text naming the
+// builder's reason.
+void refusetext(const strxxx& reason, const valpasstype& vp) {
+  str255 why;
+  rstr(kErrMethodText, why);
+  why.insertstr(reason);
+  setrterror(longerrors(vp.location) ? kErrMethodText + kLongErrorBase : kErrMethodText, why);
+}
+
+// Text parsed into one command line of a method, in the method's context
+// (its record rec); false, with the refusal reported, when it does not.
+bool parseline(instfmt& view, seqnrec1& rec, fldval& text, sqctype1& line, const valpasstype& vp) {
+  str255 error;
+  if (line.setfromtext(text, view, &rec, error)) return true;
+  refusetext(error, vp);
+  return false;
+}
+
+// Stores rec as method n of group g, and the class's editors show it.
+bool storelines(fmtref ref, short g, short n, seqnrec1& rec) {
+  instfmt view(ref);
+  view.setsqnum(g, n);
+  if (view.setseqnrec(rec, 1) != 0) return false;
+  ref.redrawmods(1);
+  return true;
 }
 
 }  // namespace
@@ -106,6 +184,7 @@ bool tqiAppfmtproc::value1(short a, short b, short c, valpasstype& vp, fldval& r
     return true;
   }
   if (a == kAttMethodText && c == 0 && methodtext(b, vp, result)) return true;
+  if (a == kAttLines && methodlines(b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 
@@ -140,27 +219,14 @@ void tqiAppfmtproc::gettext(fldval& result) {
   std::string text;
   seqnrec1 rec;
   if (instfmt(mRef).getseqnrec1(mGroup, mMethod, rec)) {
-    // The lines read as a run of the method reads them: its local
-    // variables by name.
-    tqcSeqn scratch(mRef, mGroup, mMethod);
-    locptype loc(nullptr, mRef);
-    loc.seqn = &scratch;
-    loc.seqnum = scratch.seqnum();
-    loc.flags = 1;
+    methodrun at(mRef, mGroup, mMethod);
     const short count = rec.getccnt();
     for (short i = 1; i <= count; ++i) {
-      sqctype line;
-      rec.getsqc(i, line);
-      fldval shown;
-      line.getsqstr(mRef, loc, shown, nullptr, 0);
-      uchar* p = nullptr;
-      int32_t n = 0;
-      hptrlock lock;
-      shown.getchar(kCsetNative, p, n, lock, 0);
+      const std::string shown = shownline(mRef, at, rec, i);
       // A last line that shows nothing is left off.
-      if (i > 1 && i == count && n <= 0) break;
+      if (i > 1 && i == count && shown.empty()) break;
       if (i > 1) text += kLineEnd;
-      if (n > 0) text.append(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+      text += shown;
     }
   }
   result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
@@ -189,10 +255,7 @@ bool tqiAppfmtproc::settext(valpasstype& vp) {
                                            nullptr, 0, 0);
     if (r != 0) {
       if (temp.app != nullptr) instfmt::release(temp);
-      str255 why;
-      rstr(kErrMethodText, why);
-      why.insertstr(message);
-      setrterror(longerrors(vp.location) ? kErrMethodText + kLongErrorBase : kErrMethodText, why);
+      refusetext(message, vp);
       return false;
     }
     instfmt built(temp);
@@ -219,6 +282,217 @@ bool tqiAppfmtproc::settext(valpasstype& vp) {
   }
   mRef.redrawmods(1);
   return true;
+}
+
+bool tqiAppfmtproc::methodlines(short b, short c, valpasstype& vp, fldval& result) {
+  using namespace groupops;
+  if (mMethod < 0 || mMethod > kMaxMethodNumber || closedclass(mRef)) return false;
+  const auto common = [&] {
+    // The add methods take one parameter (45 and 46 are not done here).
+    group1(kMethodlineItem, 1 | (1 << 8), b != kOpAddBefore && b != kOpAddAfter,
+           b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter ? kDescAddLine : 0, kAttLines, b, c, vp, result);
+    return true;
+  };
+  if (c != 0) return common();
+  if (b == kOpGroup) {
+    tqitemref* copy = dup(nullptr);
+    locptype at;
+    copy->getLocp(at, 0);
+    tqitemref* group = copy->makeattitem(at, kAttLines, 0);
+    if (group == nullptr) delete copy;
+    result.setitemref(group, 1);
+    return true;
+  }
+  instfmt view(mRef);
+  seqnrec1 rec;
+  view.getseqnrec1(mGroup, mMethod, rec);
+  const short count = rec.getccnt();
+  // A line item of this very method given as parameter 1.
+  fldval holder;
+  const auto given = [&]() -> tqiMethodline* {
+    getparmval(1, vp, holder);
+    tqiMethodline* m = tqiMethodline::of(holder.getliveitem());
+    if (m == nullptr || m->fref().app != mRef.app || m->fref().cls != mRef.cls || m->group() != mGroup ||
+        m->method() != mMethod)
+      return nullptr;
+    return m;
+  };
+  short n = 0;
+  switch (b) {
+    case kOpFindName:
+    case kOpFindNumber: {
+      fldval v;
+      getparmval(1, vp, v);
+      const int32_t asked = v.isnull() ? 0 : v.getlong();
+      if (asked >= 1 && asked <= count) n = static_cast<short>(asked);
+      break;
+    }
+    case kOpFirst:
+      if (count >= 1) n = 1;
+      break;
+    case kOpNext:
+      if (tqiMethodline* m = given(); m != nullptr && m->line() + 1 <= count) n = static_cast<short>(m->line() + 1);
+      break;
+    case kOpAdd:
+    case kOpAddBefore:
+    case kOpAddAfter: {
+      // A line at the end; a method holds 240 lines at most.
+      if (count >= kMaxMethodLines) return common();
+      fldval text;
+      getparmval(b == kOpAdd ? 1 : 2, vp, text);
+      sqctype1 line;
+      if (!parseline(view, rec, text, line, vp)) {
+        result.setitemref(nullptr, 0);
+        return true;
+      }
+      uchar changed = 0;
+      if (rec.setsqc(static_cast<short>(count + 1), line, changed) != 0 || !storelines(mRef, mGroup, mMethod, rec))
+        return common();
+      n = static_cast<short>(count + 1);
+      break;
+    }
+    case kOpRemove: {
+      tqiMethodline* m = given();
+      const bool there = m != nullptr && m->line() >= 1 && m->line() <= count;
+      if (there) rec.deleet(m->line());
+      result.setlong(there && storelines(mRef, mGroup, mMethod, rec) ? 1 : 0);
+      return true;
+    }
+    default:
+      break;
+  }
+  if (n == 0) return common();
+  // Under a copy of the group item the request came through, else of this
+  // method item.
+  tqitemref* up = vp.item ? vp.item->findparent(kAttLines, kAttLines) : nullptr;
+  locptype at;
+  at.set(mRef);
+  tqiMethodline* found =
+      tqiMethodline::make(at, mRef, mGroup, mMethod, n, mInst, mField, (up != nullptr ? up : this)->dup(nullptr));
+  if (b == kOpFindNumber) found->setbynumber(1);
+  result.setitemref(found, 1);
+  return true;
+}
+
+tqiMethodline::tqiMethodline(const fmtref& ref, short g, short n, short line, superinst* inst, short fieldno,
+                             tqitemref* parent, int32_t* ident)
+    : tqitemref(kMethodlineItem, parent, 0, lineattributes(), ident),
+      mRef(ref),
+      mGroup(g),
+      mMethod(n),
+      mLine(line),
+      mInst(inst),
+      mField(fieldno) {}
+
+tqiMethodline* tqiMethodline::make(const locptype& loc, const fmtref& ref, short g, short n, short line,
+                                   superinst* inst, short fieldno, tqitemref* parent) {
+  if (parent == nullptr) {
+    tqiAppfmtproc* method = tqiAppfmtproc::make(loc, ref, g, n, nullptr, inst, fieldno);
+    parent = method->makeattitem(loc, kAttLines, 0);
+    if (parent == nullptr) parent = method;
+  }
+  return new tqiMethodline(ref, g, n, line, inst, fieldno, parent, nullptr);
+}
+
+tqiMethodline* tqiMethodline::of(tqitemref* item) {
+  if (item == nullptr || liveident(item) == 0 || item->kind() != kMethodlineItem) return nullptr;
+  return dynamic_cast<tqiMethodline*>(item);
+}
+
+tqitemref* tqiMethodline::dup1(int32_t* ident) const {
+  auto* copy = new tqiMethodline(mRef, mGroup, mMethod, mLine, mInst, mField, nullptr, ident);
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiMethodline::isequal(const locptype&, tqitemref* other) {
+  tqiMethodline* m = of(other);
+  if (m == nullptr || m->mLine != mLine || m->mMethod != mMethod || m->mInst != mInst) return false;
+  return mInst != nullptr ? m->mField == mField
+                          : m->mRef.app == mRef.app && m->mRef.cls == mRef.cls && m->mGroup == mGroup;
+}
+
+bool tqiMethodline::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  const bool usable = fmtref::isvalid(mRef) && mMethod >= 0 && mMethod <= kMaxMethodNumber;
+  if (c == 0 && a == 0 && b == 0) {
+    result.setitemref(dup(nullptr), 1);
+    return true;
+  }
+  if (c == 0 && usable && b == 0 && ((a == 1 && anum() == 0) || a == kAttNumber)) {
+    if (a == kAttNumber) {
+      result.setlong(mLine);
+    } else {
+      const std::string number = std::to_string(mLine);
+      result.setchar(kCsetNative, reinterpret_cast<const uchar*>(number.data()), static_cast<int32_t>(number.size()),
+                     0);
+    }
+    return true;
+  }
+  if (c == 0 && a == 1 && b >= 4 && b <= 6) {
+    finfotofval(b, kCharacter, 0, 255, result);
+    return true;
+  }
+  if (c == 0 && usable && a == kAttGroup && b == 0) {
+    if (tqitemref* group = findparent(kAttLines, kAttLines)) {
+      result.setitemref(group, 0);
+    } else {
+      locptype at;
+      at.set(mRef);
+      tqiAppfmtproc* method = tqiAppfmtproc::make(at, mRef, mGroup, mMethod, nullptr, mInst, mField);
+      tqitemref* made = method->makeattitem(at, kAttLines, 0);
+      if (made == nullptr) delete method;
+      result.setitemref(made, 1);
+    }
+    return true;
+  }
+  if (c == 0 && usable && a == kAttLineText && linetext(b, vp, result)) return true;
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiMethodline::linetext(short b, valpasstype& vp, fldval& result) {
+  const bool open = !closedclass(mRef);
+  const bool numbered = mLine >= 1 && mLine <= kMaxMethodLines;
+  switch (b) {
+    case 4:
+    case 5:
+    case 6:
+      finfotofval(b, kCharacter, 0, kMaxMethodText, result);
+      return true;
+    case 10:
+    case 11:
+      result.setlong(open ? 1 : 0);
+      return true;
+    case 0: {
+      if (!open) return false;
+      std::string text;
+      seqnrec1 rec;
+      instfmt(mRef).getseqnrec1(mGroup, mMethod, rec);
+      if (numbered && mLine <= rec.getccnt()) {
+        methodrun at(mRef, mGroup, mMethod);
+        text = shownline(mRef, at, rec, mLine);
+      }
+      result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
+                     0);
+      return true;
+    }
+    case 9: {
+      if (!open || !numbered) return false;
+      instfmt view(mRef);
+      seqnrec1 rec;
+      view.getseqnrec1(mGroup, mMethod, rec);
+      fldval text;
+      getparmval(1, vp, text);
+      sqctype1 line;
+      uchar changed = 0;
+      result.setlong(parseline(view, rec, text, line, vp) && rec.setsqc(mLine, line, changed) == 0 &&
+                             storelines(mRef, mGroup, mMethod, rec)
+                         ? 1
+                         : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 namespace {

@@ -6,7 +6,9 @@
 // groups need is built here: they know their class and number, answer their
 // name (1), number (25) and, methods and indexes, their own value (0),
 // copy and compare themselves, and a method its text (490), read and
-// replaced; everything else is the item base's.
+// replaced, and its group of lines (587), whose members are line items
+// (tqiMethodline, kind 81) that read and replace one line's text (444);
+// everything else is the item base's.
 
 #include <cstdint>
 
@@ -43,10 +45,50 @@ class tqiAppfmtproc : public tqitemref {
   bool methodtext(short b, valpasstype& vp, fldval& result);
   void gettext(fldval& result);
   bool settext(valpasstype& vp);
+  // The group of the method's lines (587): operation b of the group
+  // protocol (find by number, first, next, add at the end, remove), the
+  // rest the common group handling. False when the item cannot answer it.
+  bool methodlines(short b, short c, valpasstype& vp, fldval& result);
 
   fmtref mRef;
   short mGroup;
   short mMethod;
+  superinst* mInst;
+  short mField;
+};
+
+// Line n (1 to 240) of a method, a member of its method item's group of
+// lines: its number (25, and as its name), its group (24) and its text
+// (444), read as the method editor shows it and replaced by text parsed
+// into a command line. Every request reads the method afresh, so the item
+// always shows what its line number holds now.
+class tqiMethodline : public tqitemref {
+ public:
+  tqiMethodline(const fmtref& ref, short g, short n, short line, superinst* inst, short fieldno, tqitemref* parent,
+                int32_t* ident);
+  // Null parent: the line's group (the method item's attribute 587).
+  static tqiMethodline* make(const locptype& loc, const fmtref& ref, short g, short n, short line, superinst* inst,
+                             short fieldno, tqitemref* parent);
+  // The line item an item names, or null.
+  static tqiMethodline* of(tqitemref* item);
+
+  tqitemref* dup1(int32_t* ident) const override;
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+  const fmtref& fref() const { return mRef; }
+  short group() const { return mGroup; }
+  short method() const { return mMethod; }
+  short line() const { return mLine; }
+
+ private:
+  // The line's text (444); false when the item cannot answer it.
+  bool linetext(short b, valpasstype& vp, fldval& result);
+
+  fmtref mRef;
+  short mGroup;
+  short mMethod;
+  short mLine;
   superinst* mInst;
   short mField;
 };

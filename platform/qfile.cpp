@@ -109,6 +109,8 @@ int16_t maperror(int err, int16_t fallback) {
       return kErrFileNotOpen;
     case EEXIST:
       return kErrDuplicateName;
+    case ENAMETOOLONG:
+      return kErrNameTooLong;
     case EROFS:
     case ETXTBSY:
       return kErrFileLocked;
@@ -122,11 +124,11 @@ int16_t maperror(int err, int16_t fallback) {
 }  // namespace
 
 int16_t qfile::mapreaderror(int err) {
-  // A name whose links lead round and round never reaches a file, and no
-  // file has a name longer than the system allows (a name of accented
-  // letters takes two bytes for each here): nothing is there to read, and
-  // "read error" sent the user looking at a disk.
-  if (err == ELOOP || err == ENAMETOOLONG) return kErrFileNotFound;
+  // A name whose links lead round and round never reaches a file: nothing
+  // is there to read, and "read error" sent the user looking at a disk.
+  // A name longer than the system allows is refused as too long, reading
+  // or writing, not taken for a file that is not there.
+  if (err == ELOOP) return kErrFileNotFound;
   return maperror(err, kErrReadFailed);
 }
 

@@ -26,6 +26,10 @@ inline constexpr int16_t kErrCannotDelete = 1216;
 // a socket.
 inline constexpr int16_t kErrNotPlainFile = 1223;
 inline constexpr int16_t kErrRemoteName = 1275;
+// A name longer than the system keeps: the file system takes at most 255
+// bytes a name, and a name of accented letters takes two for each. The
+// refusal every name check gives a name too long (a class's, a field's).
+inline constexpr int16_t kErrNameTooLong = 1546;
 
 // A folder: a 32-bit folder number and a 16-bit volume number. The empty
 // reference (both 0) is the default folder (the process's working folder).

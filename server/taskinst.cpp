@@ -15,6 +15,8 @@
 #include "core/util/interror.h"
 #include "core/util/sets.h"
 #include "core/value/fldval.h"
+#include "engine/method/decodedseqn.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/tstack.h"
 #include "library/tqiappinst.h"
@@ -97,11 +99,24 @@ bool leavecurrent(threadGMvars& gm, appinst* target, bool noevents, bool taskson
 // without one keeps the method its class marks. Entries of tasks that have
 // gone are dropped when the next one is set. Only the stack that holds the
 // turn runs those commands and window events, so no lock is needed.
+//
+// A method is chosen by its number, which the class's changes can give to
+// another method (an insertion or deletion before it moves it) or leave
+// empty (it was deleted). The entry keeps what the method was (its name
+// and lines) as of the count of method changes: at the next use after any
+// change, the method is the one at its number when that has the name or
+// the lines it had (renamed, or its lines replaced), else the method of
+// its name (moved). With neither it is gone, and so is the choice: the
+// task falls back to the method its class marks, as it does when its
+// class's methods change.
 struct chosencontrol {
   appinst* task = nullptr;
   int32_t ident = 0;
   seqpt where;
   set255 codes;
+  str255 name;
+  std::vector<uchar> lines;
+  uint64_t changes = 0;
 };
 std::vector<chosencontrol>& chosencontrols() {
   static std::vector<chosencontrol> entries;
@@ -110,6 +125,47 @@ std::vector<chosencontrol>& chosencontrols() {
 
 bool islive(const chosencontrol& c) { return appinst::isvalid(c.task, c.ident, 1, 0); }
 
+std::vector<uchar> linesof(const instfmt& view) {
+  const uchar* p = nullptr;
+  int32_t n = 0;
+  if (!view.getseqncomms(p, n)) return {};
+  return std::vector<uchar>(p, p + n);
+}
+
+// Records what the chosen method is now, with its event codes.
+void remember(chosencontrol& c) {
+  c.changes = methodchanges();
+  c.name.clear();
+  c.lines.clear();
+  if (c.where.cls != 0) {
+    instfmt view(c.where.app, c.where.cls);
+    view.setsqnum(c.where.group, c.where.method);
+    view.getseqnname(c.name);
+    c.lines = linesof(view);
+  }
+  c.where.getfccodeset(c.codes, 1);
+}
+
+// Brings the entry up to the class's methods as they are now (see above);
+// false when the chosen method is gone.
+bool follow(chosencontrol& c) {
+  if (c.where.cls == 0 || c.changes == methodchanges()) return true;
+  instfmt view(c.where.app, c.where.cls);
+  if (!view.hasclass()) return false;
+  view.setsqnum(c.where.group, c.where.method);
+  str255 now;
+  view.getseqnname(now);
+  const bool same = !view.isseqnempty(c.where.group, c.where.method, 1) &&
+                    ((now.len() > 0 && now.compare(c.name, 1) == 0) || linesof(view) == c.lines);
+  if (!same) {
+    const short moved = c.name.len() > 0 ? view.fastfindname(c.where.group, c.name) : kNoMethod;
+    if (moved < 0) return false;
+    c.where.method = moved;
+  }
+  remember(c);
+  return true;
+}
+
 }  // namespace
 
 void taskinst::setctseqn(appinst* task, const seqpt& where) {
@@ -117,15 +173,21 @@ void taskinst::setctseqn(appinst* task, const seqpt& where) {
   std::erase_if(all, [](const chosencontrol& c) { return !islive(c); });
   if (task == nullptr) return;
   auto at = std::find_if(all.begin(), all.end(), [task](const chosencontrol& c) { return c.task == task; });
-  if (at == all.end()) at = all.insert(all.end(), chosencontrol{task, task->ident(), seqpt{}, set255{}});
+  if (at == all.end()) at = all.insert(all.end(), chosencontrol{task, task->ident(), seqpt{}, set255{}, {}, {}, 0});
   at->where = where;
-  where.getfccodeset(at->codes, 1);
+  remember(*at);
 }
 
 bool taskinst::getControlMethod(appinst* task, int32_t code, seqpt& where, bool& takes) {
   takes = false;
-  for (const chosencontrol& c : chosencontrols()) {
+  std::vector<chosencontrol>& all = chosencontrols();
+  for (auto it = all.begin(); it != all.end(); ++it) {
+    chosencontrol& c = *it;
     if (c.task != task || !islive(c)) continue;
+    if (!follow(c)) {
+      all.erase(it);
+      return false;
+    }
     where = c.where;
     takes = c.where.cls != 0 && code >= 0 && code <= 255 && (c.codes & static_cast<short>(code));
     return true;

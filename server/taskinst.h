@@ -103,6 +103,9 @@ class taskinst : public appinst {
   // marks as its control method for as long as the task lives.
   static void setctseqn(appinst* task, const seqpt& where);
   // Whether the task commands gave task its control method; when they did,
-  // where is that method and takes whether it handles event code.
+  // where is that method and takes whether it handles event code. The
+  // choice follows the method through the changes of its class (renamed,
+  // its lines replaced, moved by others inserted or deleted) and ends when
+  // the method is gone: then false, and the task's class marks the method.
   static bool getControlMethod(appinst* task, int32_t code, seqpt& where, bool& takes);
 };

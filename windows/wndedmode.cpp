@@ -136,6 +136,9 @@ class windowentry : public dataentryservice {
     if (wait == nullptr) return kErrNoMemory;
     if (cond) wait->setcalc(*cond);
     stack->push(wait);
+    // Keys and clicks the method queued before it began to wait are
+    // entered during the wait.
+    stack->raisequeued(wait);
     if (top) top->setedmode(m, 1, 0);
     tqfld::forgetBeforeField();
     return 0;

@@ -47,4 +47,53 @@ TEST_F(MethodText, AnAddedMethodTakesItsTextThroughTheNotation) {
   EXPECT_EQ(run("set s to " + method + ".$methodtext").s, "");
 }
 
+// A method's group of lines: counted, walked and found by number, each
+// line reading as the method editor shows it; a line added at the end or
+// given new text is parsed into a command line (text that does not parse
+// is refused with its error, the method unchanged), a line removed goes,
+// and a method of 240 lines takes no more.
+TEST_F(MethodText, TheLinesGroupReadsAddsReplacesAndRemovesLines) {
+  newclass("Holder", kFmtCode);
+  const std::string method = "$clib.$classes.Holder.$methods.$m";
+  const std::string lines = method + ".$lines";
+  const auto text = [&] { return run("set s to " + method + ".$methodtext").s; };
+  vars v = run("make r refer to $clib.$classes.Holder.$methods.$add('$m')\n"
+               "set n to r.$methodtext.$assign(concat('set #1 to 5',kCr,'Return #1*2'))");
+  ASSERT_EQ(v.n, 1);
+  EXPECT_EQ(run("set n to " + lines + ".$count()").n, 2);
+  EXPECT_EQ(run("set s to " + lines + ".$first().$text").s, "set #1 to 5");
+  EXPECT_EQ(run("set s to " + lines + ".$findident(2).$text").s, "return #1*2");
+  EXPECT_EQ(run("set s to " + lines + ".$next(" + lines + ".$first()).$name").s, "2");
+  EXPECT_EQ(run("set n to isnull(" + lines + ".$findident(3))").n, 1);
+
+  v = run("set s to " + lines + ".$add('set #2 to 7').$name\nset n to " + lines + ".$count()");
+  EXPECT_EQ(v.s, "3");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_EQ(text(), "set #1 to 5\rreturn #1*2\rset #2 to 7");
+  EXPECT_EQ(run("set n to " + lines + ".$findident(2).$text.$assign('Return #1*3')").n, 1);
+  EXPECT_EQ(text(), "set #1 to 5\rreturn #1*3\rset #2 to 7");
+
+  threadGMvars& gm = threadGMvars::current();
+  for (const std::string& refused : {lines + ".$findident(1).$text.$assign('nosuch words')",
+                                     "isnull(" + lines + ".$add('nosuch words'))"}) {
+    gm.errcode = 0;
+    run("set n to 5\nset n to " + refused);
+    EXPECT_EQ(gm.errcode % 100000, 25208) << refused;
+    gm.errcode = 0;
+    EXPECT_EQ(text(), "set #1 to 5\rreturn #1*3\rset #2 to 7") << refused;
+  }
+
+  EXPECT_EQ(run("set n to " + lines + ".$remove(" + lines + ".$first())").n, 1);
+  EXPECT_EQ(text(), "return #1*3\rset #2 to 7");
+  ASSERT_EQ(run("set n to " + method + ".$methodtext.$assign('')").n, 1);
+  EXPECT_EQ(run("set n to " + lines + ".$count()").n, 0);
+
+  // Added one after the other up to 240 lines; the 241st is refused.
+  v = run("set n to 0\nfor code from 1 to 240 step 1\nset s to " + lines + ".$add('set #1 to 1').$name\n"
+          "end for\nset n to isnull(" + lines + ".$add('set #2 to 2'))\nset code to " + lines + ".$count()");
+  EXPECT_EQ(v.s, "240");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 240);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/qrtime.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
+#include "core/util/resources.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/valpass.h"
@@ -840,6 +841,27 @@ TEST_F(RootGroups, AClassAddedWithANameTooLongIsRefused) {
   EXPECT_EQ(v.s, "[]");
   EXPECT_EQ(v.code, 1546);
   EXPECT_EQ(v.msg, std::to_string(static_cast<int>(v.n)));
+}
+
+// A library or data file whose name is too long for the system to keep
+// (130 accented letters take 260 bytes in a file's name) is refused as a
+// name too long, as the other name checks refuse one, not as a file that
+// is not there; nothing is opened or made.
+TEST_F(RootGroups, AFileNameTooLongToKeepIsRefusedAsTooLong) {
+  const std::string name = path("") + std::string(130, '\x8E');
+  str255 why;
+  rstr(1546, why);
+  for (const std::string& group : {"$root.$libs.$add('" + name + ".lbs',0,'','',code,msg)",
+                                   "$root.$libs.$add('" + name + ".lbs',1,'','',code,msg)",
+                                   "$root.$datafiles.$add('" + name + ".df1',1,'',code,msg)"}) {
+    const vars v = run("set n to $root.$libs.$count()+$root.$datafiles.$count()\nset code to 0\nmake r refer to " + group +
+                       "\nset n to $root.$libs.$count()+$root.$datafiles.$count()-n");
+    EXPECT_EQ(v.code, 1546) << group;
+    // Its text, as far as the variable holds it.
+    ASSERT_FALSE(v.msg.empty()) << group;
+    EXPECT_EQ(std::string(why.view()).rfind(v.msg, 0), 0u) << group;
+    EXPECT_EQ(v.n, 0) << group;
+  }
 }
 
 // Another library's classes as a method of the host library sees them

@@ -26,6 +26,8 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqiunres.h"
+#include "engine/notation/valpass.h"
 
 namespace {
 
@@ -118,6 +120,42 @@ bool containerattop(const tqitemref& item, const tqitemref* parent) {
   }
 }
 
+// Whether item, asked of parent, asks the container a container attribute
+// further down a path stands for ($cinst.$cclass.$name): the container's
+// object answers it, as it does when the attribute is called
+// ($cinst.$cclass().$name), so that its name is the class's, not
+// "$cclass". Only the questions about the attribute itself stay with it: a
+// call of it, its type and parameter counts and whether it can be
+// assigned, done or left out (4 to 12), so that $cclass.$assign() still
+// gives an instance another class. At the top of a path the container has
+// been resolved to its object already.
+bool askscontainer(const tqitemref& item, const tqitemref* parent) {
+  constexpr short kFirstAttributeQuestion = 4, kLastAttributeQuestion = 12;
+  if (parent == nullptr || parent->kind() != tqitemref::kPlainItem) return false;
+  switch (parent->anum()) {
+    case kAttCmethod: case kAttCclass: case kAttClib: case kAttCwind: case kAttCinst:
+      break;
+    default:
+      return false;
+  }
+  const tqitemref* above = parent->validparent();
+  if (above == nullptr || above->kind() == tqiRoot::kRootKind) return false;
+  if (item.kind() == tqiUnresPlist::kKind) return false;
+  return item.kind() != tqitemref::kPlainItem || item.anum() < kFirstAttributeQuestion ||
+         item.anum() > kLastAttributeQuestion;
+}
+
+// The object the container attribute item chain stands for, in its place
+// (chain freed): what the attribute gives, asked of the object above, or an
+// item for no object when there is none.
+tqitemref* containerobject(const locptype& loc, tqitemref* chain) {
+  fldval v;
+  chain->value(loc, valpasstype::kAnyType, 0, nullptr, 0, v, 0);
+  tqitemref* object = v.gettype() == kItemref ? v.getitemref(1, 1) : nullptr;
+  delete chain;
+  return object != nullptr ? object : new tqitemref;
+}
+
 // The class item of the running method's class, a member of its library's
 // group of classes; null without a class.
 tqitemref* runningclass(const locptype& loc) {
@@ -199,7 +237,7 @@ bool tqitemref::isresolved1(uchar) const {
 
 bool tqitemref::isresolved(uchar flag) const {
   for (const tqitemref* p = this; p != nullptr; p = p->validparent())
-    if (!p->isresolved1(flag)) return false;
+    if (!p->isresolved1(flag) || askscontainer(*p, p->validparent())) return false;
   return true;
 }
 
@@ -380,8 +418,15 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
     tqitemref* next = nullptr;
     tqitemref* before = chain;
-    const int32_t beforeident = chain ? chain->ident() : 0;
-    if (isvaliditem(it->item, it->ident)) next = it->item->resolve1(loc, chain, error, errtext);
+    int32_t beforeident = chain ? chain->ident() : 0;
+    if (isvaliditem(it->item, it->ident)) {
+      if (askscontainer(*it->item, chain)) {
+        chain = containerobject(loc, chain);
+        before = chain;
+        beforeident = chain->ident();
+      }
+      next = it->item->resolve1(loc, chain, error, errtext);
+    }
     if (next == nullptr) {
       // What is left of the chain built so far is ours to free: the one
       // passed in when still alive, or whatever replaced it.
@@ -410,6 +455,7 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, short& error, s
         (item->mAnum == kAttParmref || item->mAnum == kAttSendallMember || iscontextattribute(item->mAnum) ||
          attnums::isroottask(item->mAnum) || containerattop(*item, item->validparent())))
       return true;
+    if (askscontainer(*item, item->validparent())) return true;
   }
   tqitemref* upper[resolvememo::kMaxLevels];
   int n = 0;

@@ -685,6 +685,11 @@ TEST_F(ClassCmds, ClassCommandsRunFromMethods) {
   add("Parent", kFmtObject);
   const int32_t locked = add("Locked", kFmtObject);
   ASSERT_EQ((fmtref{lib.get(), locked}).setprot(), 0);
+  // Names longer than a class keeps: refused whole, never cut to the 255
+  // characters that would pass (and here name a class that is there).
+  const std::string longest(255, 'L');
+  add(longest, kFmtObject);
+  const std::string toolong = longest + "x";
   struct {
     std::string line;
     int32_t error;
@@ -718,6 +723,12 @@ TEST_F(ClassCmds, ClassCommandsRunFromMethods) {
       {line(420, "Renamed"), 0, true, "Renamed", ""},
       {line(427, "Renamed"), 0, true, "Renamed", ""},
       {line(428, "Nothing"), 8214, false, "", ""},
+      {line(380, "Object/" + toolong), 1546, false, longest.c_str(), ""},
+      {line(380, longest + "x/Sub"), 1546, false, "", "Sub"},
+      {line(381, "Parent/" + toolong), 1546, false, "Parent", ""},
+      {line(383, "Parent/" + toolong), 1546, false, "Parent", ""},
+      {line(384, toolong), 1546, false, longest.c_str(), ""},
+      {line(381, toolong + "/Shorter"), 1546, false, longest.c_str(), "Shorter"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -340,13 +340,15 @@ TEST_F(FileSharing, NamesAreOpenedInTheirFolderAndReportedBack) {
     EXPECT_EQ(f.openpath((dir / "sub").string(), readonly), kErrFileNotFound) << "readonly " << int(readonly);
   }
   EXPECT_EQ(f.open(nm("f"), filevref_struct{999, 1}, 1, 0), kErrFileNotFound);
-  // No file has a name longer than the system allows: not found, never a
-  // read error.
+  // A name longer than the system allows is refused as too long, the
+  // refusal of names everywhere, never a read error nor a file not found;
+  // making a file of it too.
   const std::string toolong(300, 'n');
   for (unsigned char readonly : {1, 0}) {
-    EXPECT_EQ(f.open(nm(toolong), folder, readonly, 0), kErrFileNotFound) << "readonly " << int(readonly);
-    EXPECT_EQ(f.openpath((dir / toolong).string(), readonly), kErrFileNotFound) << "readonly " << int(readonly);
+    EXPECT_EQ(f.open(nm(toolong), folder, readonly, 0), kErrNameTooLong) << "readonly " << int(readonly);
+    EXPECT_EQ(f.openpath((dir / toolong).string(), readonly), kErrNameTooLong) << "readonly " << int(readonly);
   }
+  EXPECT_EQ(f.create(nm(toolong), folder, 1, 0, 0), kErrNameTooLong);
   // Links that lead round and round reach no file: not found, as a
   // dangling link is, never a read error.
   fs::create_symlink("loop2", dir / "loop1");

@@ -68,6 +68,15 @@ TEST_F(ContainerAttributes, AWindowsMethodReachesItsContainers) {
   // The method and the instance answer their class and library.
   EXPECT_EQ(inwindow("$cmethod.$cclass().$name"), "Win");
   EXPECT_EQ(inwindow("$cinst.$cclass().$name"), "Win");
+  // Further down a path a container is its object, called or not: its
+  // name is the object's, not the attribute's.
+  EXPECT_EQ(inwindow("$cinst.$cclass.$name"), "Win");
+  EXPECT_EQ(inwindow("$cmethod.$cclass.$name"), "Win");
+  EXPECT_EQ(inwindow("$cwind.$objs.fa.$cclass.$name"), "Win");
+  EXPECT_EQ(inwindow("$cinst.$cclass.$objs.fb.$name"), "fb");
+  EXPECT_EQ(inwindow("$cwind.$objs.fa.$cwind.$name"), "w1");
+  EXPECT_EQ(outside("$root.$windows.w1.$cclass.$name"), "Win");
+  EXPECT_EQ(outside("$root.$windows.w1.$objs.fa.$cinst.$name"), "w1");
   EXPECT_EQ(inwindow("$cmethod.$clib().$classes.Win.$name"), "Win");
 }
 

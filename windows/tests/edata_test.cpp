@@ -150,6 +150,22 @@ TEST_F(EnterData, AConditionEndsTheWaitAndOKDoesNot) {
   close("w1");
 }
 
+// A key queued before the wait reaches it as a key typed during it: the
+// enter key ends it as OK, the escape key as Cancel.
+TEST_F(EnterData, AQueuedEnterOrEscapeKeyEndsTheWaitAsOKOrCancel) {
+  ASSERT_NE(open("w1"), nullptr);
+  for (const auto& [key, logged] : {std::pair{"enter", "ok"}, std::pair{"escape", "no"}}) {
+    const short m = taskmethod((std::string("$") + key).c_str(), std::string("queue ") + key + " key\n" + waitandlog);
+    log();
+    start(m);
+    runstack();
+    EXPECT_FALSE(waiting()) << key;
+    EXPECT_EQ(log(), logged) << key;
+    EXPECT_TRUE(mainStack->empty()) << key;
+  }
+  close("w1");
+}
+
 // Closing the last window instance during a wait without a condition ends
 // it as Cancel would.
 TEST_F(EnterData, TheLastWindowGoingEndsTheWaitAsCancel) {

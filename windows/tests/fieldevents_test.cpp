@@ -117,6 +117,51 @@ TEST_F(WindowFields, TheTaskCommandsChooseTheTasksControlMethod) {
   EXPECT_EQ(click(), "T");
 }
 
+// The method the task commands chose follows the changes of its class:
+// renamed, or moved by a method inserted before it, it is still the one
+// that runs; deleted, or replaced by another, it runs no more, and the
+// method the task's class marks takes the events again.
+TEST_F(WindowFields, TheChosenControlMethodFollowsTheClassesChanges) {
+  const fmtref cls{host.get(), worker};
+  method(worker, 0, "$fieldevents", "on event 10\nset #S1 to concat(#S1,'T')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const auto click = [&] {
+    EXPECT_EQ(doFieldEdwc(kClick, w->fldfromnum(kFa), nullptr), 1);
+    return log();
+  };
+  const auto choose = [&](const char* name, const std::string& text) {
+    method(worker, 0, name, text);
+    superinst* before = threadGMvars::current().curtask;
+    threadGMvars::current().curtask = task;
+    EXPECT_EQ(run(std::string("set n to 1\nset task method Worker/") + name + "\nset n to 2").n, 2);
+    threadGMvars::current().curtask = before;
+    return static_cast<short>(instfmt(cls).fastfindname(0, str255(name, kCsetNative)));
+  };
+  log();
+  // Renamed.
+  short n = choose("$a", "on event 10\nset #S1 to concat(#S1,'A')");
+  EXPECT_EQ(click(), "A");
+  instfmt view(cls);
+  view.setsqnum(0, n);
+  ASSERT_EQ(view.setseqnname(str255("$renamed", kCsetNative)), 0);
+  EXPECT_EQ(click(), "A");
+  // Moved down by a method inserted before it, in whose place it stood.
+  ASSERT_EQ(view.insert(0, n), n);
+  storetext(host.get(), worker, 0, n, "$inserted", "on event 10\nset #S1 to concat(#S1,'I')");
+  EXPECT_EQ(click(), "A");
+  // Deleted.
+  n = static_cast<short>(view.fastfindname(0, str255("$renamed", kCsetNative)));
+  ASSERT_GT(n, 0);
+  view.setempty(0, n);
+  EXPECT_EQ(click(), "T");
+  // Replaced by another method in its place.
+  n = choose("$b", "on event 10\nset #S1 to concat(#S1,'B')");
+  EXPECT_EQ(click(), "B");
+  storetext(host.get(), worker, 0, n, "$other", "on event 10\nset #S1 to concat(#S1,'O')");
+  EXPECT_EQ(click(), "T");
+}
+
 // The window's own event: a close whose handler waits closes the window
 // when the wait ends, unless the handler discarded it; the handler gets
 // the event's parameters.
