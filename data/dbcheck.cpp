@@ -569,10 +569,14 @@ bool soundtable(const xrecblk* blk) {
 // fragments below it move up by its length, so that it is an unused entry
 // of length 0 and every other entry keeps its bytes. (A mark in the header
 // byte alone would leave an entry the reader refuses, and with it every
-// record of the block.)
-void giveupentry(xrecblk* blk, short k) {
+// record of the block.) Only a block whose entry table can be taken as it
+// stands is changed so: the lengths of another's are not known, and bytes
+// moved by them would land outside the block. False: the table is not
+// sound, or k is no entry of it; nothing changed.
+bool giveupentry(xrecblk* blk, short k) {
+  if (!soundtable(blk) || k < 1 || k > blk->slots()) return false;
   const short len = blk->fgl(k);
-  if (len <= 0) return;
+  if (len <= 0) return true;
   const short n = blk->slots();
   const short low = blk->lowmark();
   const short off = blk->entry(k);
@@ -580,6 +584,7 @@ void giveupentry(xrecblk* blk, short k) {
   std::memset(blk->b + low, 0, static_cast<size_t>(len));
   blk->setentry(k, static_cast<short>(off + len));
   for (short j = static_cast<short>(k + 1); j <= n; ++j) blk->setentry(j, static_cast<short>(blk->entry(j) + len));
+  return true;
 }
 
 // The entries of a record block whose bytes cannot be told, for a block
@@ -1041,9 +1046,12 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       // Its number is read from its bytes: the sequence value follows the
       // entry's flag byte and the record's system-value length.
       const short off = blk->entry(at.offset);
-      const int32_t number = off + 6 <= kRecMark ? xlongat(d + off + 2) : 0;
+      const int32_t number = off >= kRecTable && off + 6 <= kRecMark ? xlongat(d + off + 2) : 0;
       const bool own = number >= kIndexIdxSeq && number <= kSlotIdxName;
-      if (!repair || own) {
+      // A record in a block whose entry table is damaged too cannot be
+      // given up (where its bytes end is not known): it stays, as one of
+      // the directories' own does.
+      if (!repair || own || !giveupentry(blk, at.offset)) {
         if (log) logit(this, kLogFragChain, kIndexDirNumber, 0, 0, at);
         if (repair) {
           unmendable = true;
@@ -1052,7 +1060,6 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         }
         continue;
       }
-      giveupentry(blk, at.offset);
       mManager->writeblk(d);
       markrepaired(this, kLogFragChain, kIndexDirNumber, 0, at);
       given = true;

@@ -9,6 +9,8 @@
 // read to the last: an error, never damage.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -449,8 +451,13 @@ TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
     slots[0] = static_cast<int32_t>(slots.size() - 1);
   }
   int mended = 0, left = 0;
-  constexpr int kFirstSeed = 181, kSeeds = 80;
-  for (int seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+  // Seed 122 damages the entry table of a block of the index directory and
+  // makes a leaf of an index lead to itself; 277 the entry table of
+  // another.
+  std::vector<int> seeds;
+  for (int seed = 120; seed < 125; ++seed) seeds.push_back(seed);
+  for (int seed = 181; seed <= 300; ++seed) seeds.push_back(seed);
+  for (const int seed : seeds) {
     std::mt19937 rng(static_cast<uint32_t>(seed));
     std::vector<char> bytes = good;
     for (int k = 0; k < 30; ++k) {
@@ -497,8 +504,77 @@ TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
     if (HasFailure()) break;
   }
   EXPECT_GT(mended, 0);
-  std::cout << "[ sweep    ] " << kSeeds << " copies of 30 flips: " << mended << " mended, " << left
+  std::cout << "[ sweep    ] " << seeds.size() << " copies of 30 flips: " << mended << " mended, " << left
             << " answered not all mended\n";
+  tqfRepairlog::clearlog();
+}
+
+// A block of the index directory whose first entry offset is damaged to
+// point past the block: none of its records reads, and where their bytes
+// end cannot be told. The repair may not give them up by lengths taken
+// from that table (the bytes it moved landed past the block, over the
+// cache's next entry, and the repair never returned): it leaves them,
+// answers that the file is not mended, and the check after it still finds
+// the damage. The repair runs in a process of its own under an alarm, so
+// that one that never returns fails the test.
+TEST_F(DamageSweep, AnIndexDirectoryBlockWithAnOffsetPastItIsNotGivenUpByThatOffset) {
+  populate();
+  std::vector<int32_t> slots{0};
+  int32_t index = 0;  // the first index of the last slot: its record is not needed to open the file
+  {
+    dfile f;
+    for (const slotplan& plan : kSlots) {
+      ASSERT_EQ(f.open(path, 0, 0, false, plan.name), 0);
+      slots.push_back(f.slot->number());
+      index = f.slot->indexes()->number();
+      f.close();
+    }
+    slots[0] = static_cast<int32_t>(slots.size() - 1);
+  }
+  std::vector<char> bytes = readfile(path);
+  uchar* block = nullptr;
+  for (size_t b = 1; !block && (b + 1) * 512 <= bytes.size(); ++b) {
+    uchar* d = reinterpret_cast<uchar*>(bytes.data()) + b * 512;
+    const int n = xwordat(d + 12) & 0x7FF;
+    if (d[510] != kRecBlockKind || xlongat(d) != kIndexDirNumber) continue;
+    for (int k = 1; k <= n && !block; ++k) {
+      const int off = xwordat(d + 12 + 2 * k);
+      if (off >= 14 && off + 6 <= 510 && xlongat(d + off + 2) == index) block = d;
+    }
+  }
+  ASSERT_NE(block, nullptr);
+  ASSERT_GE(xwordat(block + 12) & 0x7FF, 2);
+  block[14] |= 0x10;  // the high byte of entry 1's offset
+  writefile(path, bytes);
+  int answers[2];
+  ASSERT_EQ(::pipe(answers), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(20);
+    int16_t got[3] = {-1, -1, -1};
+    dfile f;
+    if (const short code = f.openfile(path, 0)) {
+      got[0] = static_cast<int16_t>(-code);
+    } else {
+      got[0] = f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 1);
+      got[1] = f.db->leftdamage();
+      f.tr->clearerr();
+      got[2] = f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0);
+    }
+    (void)!::write(answers[1], got, sizeof got);
+    ::_exit(0);
+  }
+  ::close(answers[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  int16_t got[3] = {};
+  const ssize_t n = ::read(answers[0], got, sizeof got);
+  ::close(answers[0]);
+  ASSERT_TRUE(WIFEXITED(status)) << "the repair ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  ASSERT_EQ(n, static_cast<ssize_t>(sizeof got));
+  EXPECT_EQ(got[0], 1) << "the repair's answer (negative: the open's error)";
+  EXPECT_EQ(got[1], kErrRecordBroken);
+  EXPECT_EQ(got[2], 1) << "the check after the repair";
   tqfRepairlog::clearlog();
 }
 
