@@ -732,7 +732,20 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
   uchar* data = nullptr;
   idx->fstlstind(1, tr, pos, data);
   int32_t findings = 0;
+  // A walk that comes back to a block it left, or within its block to an
+  // entry at or before the last (a block that leads to itself), is going
+  // round a damaged link of the index: the index is damaged, and no key is
+  // met (and logged) twice.
+  walkseen leaves;
+  filptr last;
+  bool round = false;
   for (int32_t steps = 0; pos.segment && data && steps < kMaxWalk; ++steps) {
+    if (last.segment && sameblock(pos, last) ? pos.offset <= last.offset
+                                             : leaves.again(filptr{pos.segment, 0, pos.block})) {
+      round = true;
+      break;
+    }
+    last = pos;
     if (const int16_t e = prog.tick()) return e;
     uchar entry[tqindex::kMaxKey + 4];
     std::memcpy(entry, data + pos.offset, static_cast<std::size_t>(kl) + 4);
@@ -750,7 +763,7 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
   }
   const int16_t e = tr->geterr();
   tr->clearerr();
-  if (e == kErrIndexDamaged || idx->damaged()) {
+  if (round || e == kErrIndexDamaged || idx->damaged()) {
     needs = 1;
     if (log) logonce(db, kLogIndexDamaged, s->number(), idx->number());
     return 0;
