@@ -1201,6 +1201,73 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     }
   }
 
+  // A record block that is a byte-for-byte copy of another (a block written
+  // over another's place) holds the same records under the same links as
+  // the block it copies: chained too, it would count each of them twice,
+  // or give the slot directory every slot twice. Of such copies the one
+  // its chain leads to (the block before it names it as next, or the
+  // slot's chain starts at it, or the block after it names it as before)
+  // is kept; the others are freed as blocks of no owner. Copies of which
+  // none, or more than one, is so linked are all kept, and the repair is
+  // left unfinished.
+  std::unordered_set<uint64_t> strays;
+  if (repair) {
+    auto linked = [&](const filptr& p, const uchar* d) {
+      const slotseen* s = slotof(xlongat(d));
+      const short c = static_cast<short>(xwordat(d + 12) >> 11);
+      if (!s || s->unreachable || c < 0 || c >= kChainCount) return false;
+      uchar* o = nullptr;
+      const filptr prev = fptrat(mPtrForm, d + 8);
+      if (!prev.segment && sameblock(fptrat(mPtrForm, s->info.b + xslotinfo::kChains + 4 * c), p)) return true;
+      if (prev.segment && readblock(this, tr, prev.segment, prev.block, o) && o[kBlkMarker] == kMarkRecord &&
+          sameblock(fptrat(mPtrForm, o + 4), p))
+        return true;
+      const filptr next = fptrat(mPtrForm, d + 4);
+      return next.segment && readblock(this, tr, next.segment, next.block, o) && o[kBlkMarker] == kMarkRecord &&
+             sameblock(fptrat(mPtrForm, o + 8), p);
+    };
+    std::unordered_map<uint64_t, std::vector<filptr>> bysum;
+    for (short seg = 1; seg <= mSegCount; ++seg)
+      for (int32_t b = seg == 1 ? 1 : 0; b < mSegSize[seg]; ++b) {
+        if ((err = prog.tick()) != 0) return err;
+        uchar* d = nullptr;
+        if (!readblock(this, tr, seg, b, d) || d[kBlkMarker] != kMarkRecord || d[kBlkMarker + 1] != kMarkRecord ||
+            reinterpret_cast<const xrecblk*>(d)->slots() == 0)
+          continue;
+        bysum[tqdmanager::blocksum(d)].push_back(filptr{seg, 0, b});
+      }
+    for (const auto& [sum, places] : bysum) {
+      if (places.size() < 2) continue;
+      std::vector<std::vector<uchar>> bytes;
+      for (const filptr& p : places) {
+        uchar* d = nullptr;
+        bytes.emplace_back();
+        if (readblock(this, tr, p.segment, p.block, d)) bytes.back().assign(d, d + kBlockSize);
+      }
+      std::vector<bool> done(places.size(), false);
+      for (size_t i = 0; i < places.size(); ++i) {
+        if (done[i] || bytes[i].empty()) continue;
+        std::vector<size_t> same{i};
+        for (size_t j = i + 1; j < places.size(); ++j)
+          if (!done[j] && bytes[j] == bytes[i]) same.push_back(j);
+        for (size_t j : same) done[j] = true;
+        if (same.size() < 2) continue;
+        std::vector<size_t> kept;
+        for (size_t j : same)
+          if (linked(places[j], bytes[j].data())) kept.push_back(j);
+        if (kept.size() != 1) {
+          needs = 1;
+          unmendable = true;
+          noteleftdamage(kErrRecordBroken);
+          for (size_t j : same) logit(this, kLogBadBlock, 0, 0, 0, places[j]);
+          continue;
+        }
+        for (size_t j : same)
+          if (j != kept[0]) strays.insert(blockkey(places[j]));
+      }
+    }
+  }
+
   // 3. Repairing: the free lists start empty, marked damaged until the end.
   // The whole repair is one transaction: nothing of it is committed before
   // its end (the cache writes blocks it must give up under the journal), so
@@ -1250,7 +1317,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         markrepaired(this, kLogBadBlock, 0, 0, here);
         continue;
       }
-      if (k0 == kMarkFree) {
+      if (strays.count(blockkey(here))) {
+        // A copy of a block kept in its chain: freed with its records.
+        logit(this, kLogBadBlock, 0, 0, 0, here);
+        bad = true;
+      } else if (k0 == kMarkFree) {
         isfree = true;
       } else if (k0 <= kOldLayoutLastSlot) {
         if (k1 == 0) {

@@ -631,4 +631,63 @@ TEST_F(DamageSweep, ADamagedDirectoryBlockIsMarkedNotTheIndexThatLedThere) {
     }
 }
 
+// A block copied over another's place (a write that went astray): the
+// copy holds the same records under the same links as the block it copies.
+// A record block of the people over an index block of the notes, and the
+// slot directory's block over one of them: the repair keeps the block its
+// chain leads to and frees the copy, so that no record (no slot) is there
+// twice; it answers that all is mended, the check after it finds nothing,
+// and every walk and find of the file gives every person once.
+TEST_F(DamageSweep, ACopyOfARecordBlockOverAnotherIsFreedNotChained) {
+  populate();
+  const std::vector<char> good = readfile(path);
+  std::vector<int32_t> slots{0};
+  std::vector<int32_t> notes;  // the index numbers of the last slot, the notes
+  int32_t people = 0;
+  {
+    dfile f;
+    for (const slotplan& plan : kSlots) {
+      ASSERT_EQ(f.open(path, 0, 0, false, plan.name), 0);
+      slots.push_back(f.slot->number());
+      if (plan.first == 0) people = f.slot->number();
+      notes.clear();
+      for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) notes.push_back(ix->number());
+      f.close();
+    }
+    slots[0] = static_cast<int32_t>(slots.size() - 1);
+  }
+  const auto* bytes = reinterpret_cast<const uchar*>(good.data());
+  size_t record = 0, index = 0;
+  for (size_t b = 1; (b + 1) * 512 <= good.size(); ++b) {
+    const uchar* d = bytes + b * 512;
+    if (!record && d[510] == kRecBlockKind && xlongat(d) == people && !(xwordat(d + 12) & kValueBlockBit) &&
+        xlongat(d + 4) && xlongat(d + 8))
+      record = b;
+    if (d[510] == kMarkIndex && std::find(notes.begin(), notes.end(), xlongat(d)) != notes.end()) index = b;
+  }
+  const size_t dir = dirblockof(good, "things");
+  ASSERT_NE(record, 0u);
+  ASSERT_NE(index, 0u);
+  ASSERT_NE(dir, 0u);
+  for (const size_t from : {record, dir}) {
+    SCOPED_TRACE(testing::Message() << "block " << from << " over " << index);
+    std::vector<char> copy = good;
+    std::copy(good.begin() + static_cast<long>(from * 512), good.begin() + static_cast<long>(from * 512 + 512),
+              copy.begin() + static_cast<long>(index * 512));
+    writefile(path, copy);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 1), 0);
+      f.tr->clearerr();
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0) << lastfindings(f.db);
+    }
+    const look l = lookat(path);
+    EXPECT_FALSE(l.reported) << l.what;
+    EXPECT_TRUE(l.wrong.empty()) << l.wrong.size() << " people differ:" << l.what;
+  }
+  tqfRepairlog::clearlog();
+}
+
 }  // namespace
