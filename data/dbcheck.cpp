@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -650,6 +651,23 @@ void droplost(xrecblk* blk, const std::vector<short>& lost) {
   }
 }
 
+// What a copy of a record block has in common with the block it copies
+// whatever was written into either's records since: its owner, chain word
+// and links, and the first six bytes of each entry (a record's flag, its
+// system-value length and sequence number, or a fragment's next pointer),
+// which no two blocks of one slot share. Empty for a block whose entry
+// table cannot be taken as it stands.
+std::string copyidentity(const uchar* d) {
+  const auto* blk = reinterpret_cast<const xrecblk*>(d);
+  if (!soundtable(blk)) return {};
+  std::string id(reinterpret_cast<const char*>(d), kRecTable);
+  for (short k = 1; k <= blk->slots(); ++k) {
+    const short off = blk->entry(k);
+    if (blk->fgl(k) >= 6) id.append(reinterpret_cast<const char*>(d + off), 6);
+  }
+  return id;
+}
+
 // Whether a record pointer of an index key leads to a record start of the
 // slot: a record block of the slot with sound offsets, an entry within its
 // count, at or above its lowest offset, whose flag byte starts a record.
@@ -1201,10 +1219,13 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     }
   }
 
-  // A record block that is a byte-for-byte copy of another (a block written
-  // over another's place) holds the same records under the same links as
-  // the block it copies: chained too, it would count each of them twice,
-  // or give the slot directory every slot twice. Of such copies the one
+  // A record block that is a copy of another (a block written over
+  // another's place) holds the same records under the same links as the
+  // block it copies: chained too, it would count each of them twice, or
+  // give the slot directory every slot twice. Copies are known by their
+  // links and the starts of their records (copyidentity): the bytes after
+  // them may differ by now, as the damage marks a check or this repair
+  // wrote into the directories' records. Of such copies the one
   // its chain leads to (the block before it names it as next, or the
   // slot's chain starts at it, or the block after it names it as before)
   // is kept; the others are freed as blocks of no owner. Copies of which
@@ -1231,25 +1252,30 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       for (int32_t b = seg == 1 ? 1 : 0; b < mSegSize[seg]; ++b) {
         if ((err = prog.tick()) != 0) return err;
         uchar* d = nullptr;
-        if (!readblock(this, tr, seg, b, d) || d[kBlkMarker] != kMarkRecord || d[kBlkMarker + 1] != kMarkRecord ||
-            reinterpret_cast<const xrecblk*>(d)->slots() == 0)
+        if (!readblock(this, tr, seg, b, d) || d[kBlkMarker] != kMarkRecord || d[kBlkMarker + 1] != kMarkRecord)
           continue;
-        bysum[tqdmanager::blocksum(d)].push_back(filptr{seg, 0, b});
+        const std::string id = copyidentity(d);
+        if (!id.empty()) bysum[std::hash<std::string>{}(id)].push_back(filptr{seg, 0, b});
       }
     for (const auto& [sum, places] : bysum) {
       if (places.size() < 2) continue;
       std::vector<std::vector<uchar>> bytes;
+      std::vector<std::string> ids;
       for (const filptr& p : places) {
         uchar* d = nullptr;
         bytes.emplace_back();
-        if (readblock(this, tr, p.segment, p.block, d)) bytes.back().assign(d, d + kBlockSize);
+        ids.emplace_back();
+        if (readblock(this, tr, p.segment, p.block, d)) {
+          bytes.back().assign(d, d + kBlockSize);
+          ids.back() = copyidentity(d);
+        }
       }
       std::vector<bool> done(places.size(), false);
       for (size_t i = 0; i < places.size(); ++i) {
-        if (done[i] || bytes[i].empty()) continue;
+        if (done[i] || ids[i].empty()) continue;
         std::vector<size_t> same{i};
         for (size_t j = i + 1; j < places.size(); ++j)
-          if (!done[j] && bytes[j] == bytes[i]) same.push_back(j);
+          if (!done[j] && ids[j] == ids[i]) same.push_back(j);
         for (size_t j : same) done[j] = true;
         if (same.size() < 2) continue;
         std::vector<size_t> kept;

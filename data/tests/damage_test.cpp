@@ -634,8 +634,9 @@ TEST_F(DamageSweep, ADamagedDirectoryBlockIsMarkedNotTheIndexThatLedThere) {
 // A block copied over another's place (a write that went astray): the
 // copy holds the same records under the same links as the block it copies.
 // A record block of the people over an index block of the notes, and the
-// slot directory's block over one of them: the repair keeps the block its
-// chain leads to and frees the copy, so that no record (no slot) is there
+// blocks of the slot directory and of the index directory over it, checked
+// first: the repair keeps
+// the block its chain leads to and frees the copy, so that no record (no slot) is there
 // twice; it answers that all is mended, the check after it finds nothing,
 // and every walk and find of the file gives every person once.
 TEST_F(DamageSweep, ACopyOfARecordBlockOverAnotherIsFreedNotChained) {
@@ -665,11 +666,23 @@ TEST_F(DamageSweep, ACopyOfARecordBlockOverAnotherIsFreedNotChained) {
       record = b;
     if (d[510] == kMarkIndex && std::find(notes.begin(), notes.end(), xlongat(d)) != notes.end()) index = b;
   }
-  const size_t dir = dirblockof(good, "things");
   ASSERT_NE(record, 0u);
   ASSERT_NE(index, 0u);
+  // The index directory's block that holds the record of the index whose
+  // block is overwritten: the check marks that index damaged in it.
+  size_t indexdir = 0;
+  for (size_t b = 1; !indexdir && (b + 1) * 512 <= good.size(); ++b) {
+    const uchar* d = bytes + b * 512;
+    if (d[510] != kRecBlockKind || xlongat(d) != kIndexDirNumber) continue;
+    for (int k = 1; k <= (xwordat(d + 12) & 0x7FF); ++k) {
+      const int off = xwordat(d + 12 + 2 * k);
+      if (off >= 14 && off + 6 <= 510 && xlongat(d + off + 2) == xlongat(bytes + index * 512)) indexdir = b;
+    }
+  }
+  const size_t dir = dirblockof(good, "things");
   ASSERT_NE(dir, 0u);
-  for (const size_t from : {record, dir}) {
+  ASSERT_NE(indexdir, 0u);
+  for (const size_t from : {record, dir, indexdir}) {
     SCOPED_TRACE(testing::Message() << "block " << from << " over " << index);
     std::vector<char> copy = good;
     std::copy(good.begin() + static_cast<long>(from * 512), good.begin() + static_cast<long>(from * 512 + 512),
@@ -679,6 +692,11 @@ TEST_F(DamageSweep, ACopyOfARecordBlockOverAnotherIsFreedNotChained) {
     {
       dfile f;
       ASSERT_EQ(f.openfile(path, 0), 0);
+      // The check first: the damage marks it writes into the directories'
+      // records make the copy of a directory block differ from the block it
+      // copies in those bytes.
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 1);
+      f.tr->clearerr();
       EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 1), 0);
       f.tr->clearerr();
       EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0) << lastfindings(f.db);
