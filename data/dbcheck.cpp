@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -569,10 +570,14 @@ bool soundtable(const xrecblk* blk) {
 // fragments below it move up by its length, so that it is an unused entry
 // of length 0 and every other entry keeps its bytes. (A mark in the header
 // byte alone would leave an entry the reader refuses, and with it every
-// record of the block.)
-void giveupentry(xrecblk* blk, short k) {
+// record of the block.) Only a block whose entry table can be taken as it
+// stands is changed so: the lengths of another's are not known, and bytes
+// moved by them would land outside the block. False: the table is not
+// sound, or k is no entry of it; nothing changed.
+bool giveupentry(xrecblk* blk, short k) {
+  if (!soundtable(blk) || k < 1 || k > blk->slots()) return false;
   const short len = blk->fgl(k);
-  if (len <= 0) return;
+  if (len <= 0) return true;
   const short n = blk->slots();
   const short low = blk->lowmark();
   const short off = blk->entry(k);
@@ -580,6 +585,7 @@ void giveupentry(xrecblk* blk, short k) {
   std::memset(blk->b + low, 0, static_cast<size_t>(len));
   blk->setentry(k, static_cast<short>(off + len));
   for (short j = static_cast<short>(k + 1); j <= n; ++j) blk->setentry(j, static_cast<short>(blk->entry(j) + len));
+  return true;
 }
 
 // The entries of a record block whose bytes cannot be told, for a block
@@ -643,6 +649,23 @@ void droplost(xrecblk* blk, const std::vector<short>& lost) {
       blk->setentry(k, static_cast<short>(blk->entry(k) + len));
     i = j + 1;
   }
+}
+
+// What a copy of a record block has in common with the block it copies
+// whatever was written into either's records since: its owner, chain word
+// and links, and the first six bytes of each entry (a record's flag, its
+// system-value length and sequence number, or a fragment's next pointer),
+// which no two blocks of one slot share. Empty for a block whose entry
+// table cannot be taken as it stands.
+std::string copyidentity(const uchar* d) {
+  const auto* blk = reinterpret_cast<const xrecblk*>(d);
+  if (!soundtable(blk)) return {};
+  std::string id(reinterpret_cast<const char*>(d), kRecTable);
+  for (short k = 1; k <= blk->slots(); ++k) {
+    const short off = blk->entry(k);
+    if (blk->fgl(k) >= 6) id.append(reinterpret_cast<const char*>(d + off), 6);
+  }
+  return id;
 }
 
 // Whether a record pointer of an index key leads to a record start of the
@@ -727,7 +750,20 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
   uchar* data = nullptr;
   idx->fstlstind(1, tr, pos, data);
   int32_t findings = 0;
+  // A walk that comes back to a block it left, or within its block to an
+  // entry at or before the last (a block that leads to itself), is going
+  // round a damaged link of the index: the index is damaged, and no key is
+  // met (and logged) twice.
+  walkseen leaves;
+  filptr last;
+  bool round = false;
   for (int32_t steps = 0; pos.segment && data && steps < kMaxWalk; ++steps) {
+    if (last.segment && sameblock(pos, last) ? pos.offset <= last.offset
+                                             : leaves.again(filptr{pos.segment, 0, pos.block})) {
+      round = true;
+      break;
+    }
+    last = pos;
     if (const int16_t e = prog.tick()) return e;
     uchar entry[tqindex::kMaxKey + 4];
     std::memcpy(entry, data + pos.offset, static_cast<std::size_t>(kl) + 4);
@@ -745,7 +781,7 @@ int16_t checkindexkeys(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* idx, uchar 
   }
   const int16_t e = tr->geterr();
   tr->clearerr();
-  if (e == kErrIndexDamaged || idx->damaged()) {
+  if (round || e == kErrIndexDamaged || idx->damaged()) {
     needs = 1;
     if (log) logonce(db, kLogIndexDamaged, s->number(), idx->number());
     return 0;
@@ -1041,9 +1077,12 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       // Its number is read from its bytes: the sequence value follows the
       // entry's flag byte and the record's system-value length.
       const short off = blk->entry(at.offset);
-      const int32_t number = off + 6 <= kRecMark ? xlongat(d + off + 2) : 0;
+      const int32_t number = off >= kRecTable && off + 6 <= kRecMark ? xlongat(d + off + 2) : 0;
       const bool own = number >= kIndexIdxSeq && number <= kSlotIdxName;
-      if (!repair || own) {
+      // A record in a block whose entry table is damaged too cannot be
+      // given up (where its bytes end is not known): it stays, as one of
+      // the directories' own does.
+      if (!repair || own || !giveupentry(blk, at.offset)) {
         if (log) logit(this, kLogFragChain, kIndexDirNumber, 0, 0, at);
         if (repair) {
           unmendable = true;
@@ -1052,7 +1091,6 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         }
         continue;
       }
-      giveupentry(blk, at.offset);
       mManager->writeblk(d);
       markrepaired(this, kLogFragChain, kIndexDirNumber, 0, at);
       given = true;
@@ -1181,6 +1219,81 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     }
   }
 
+  // A record block that is a copy of another (a block written over
+  // another's place) holds the same records under the same links as the
+  // block it copies: chained too, it would count each of them twice, or
+  // give the slot directory every slot twice. Copies are known by their
+  // links and the starts of their records (copyidentity): the bytes after
+  // them may differ by now, as the damage marks a check or this repair
+  // wrote into the directories' records. Of such copies the one
+  // its chain leads to (the block before it names it as next, or the
+  // slot's chain starts at it, or the block after it names it as before)
+  // is kept; the others are freed as blocks of no owner. Copies of which
+  // none, or more than one, is so linked are all kept, and the repair is
+  // left unfinished.
+  std::unordered_set<uint64_t> strays;
+  if (repair) {
+    auto linked = [&](const filptr& p, const uchar* d) {
+      const slotseen* s = slotof(xlongat(d));
+      const short c = static_cast<short>(xwordat(d + 12) >> 11);
+      if (!s || s->unreachable || c < 0 || c >= kChainCount) return false;
+      uchar* o = nullptr;
+      const filptr prev = fptrat(mPtrForm, d + 8);
+      if (!prev.segment && sameblock(fptrat(mPtrForm, s->info.b + xslotinfo::kChains + 4 * c), p)) return true;
+      if (prev.segment && readblock(this, tr, prev.segment, prev.block, o) && o[kBlkMarker] == kMarkRecord &&
+          sameblock(fptrat(mPtrForm, o + 4), p))
+        return true;
+      const filptr next = fptrat(mPtrForm, d + 4);
+      return next.segment && readblock(this, tr, next.segment, next.block, o) && o[kBlkMarker] == kMarkRecord &&
+             sameblock(fptrat(mPtrForm, o + 8), p);
+    };
+    std::unordered_map<uint64_t, std::vector<filptr>> bysum;
+    for (short seg = 1; seg <= mSegCount; ++seg)
+      for (int32_t b = seg == 1 ? 1 : 0; b < mSegSize[seg]; ++b) {
+        if ((err = prog.tick()) != 0) return err;
+        uchar* d = nullptr;
+        if (!readblock(this, tr, seg, b, d) || d[kBlkMarker] != kMarkRecord || d[kBlkMarker + 1] != kMarkRecord)
+          continue;
+        const std::string id = copyidentity(d);
+        if (!id.empty()) bysum[std::hash<std::string>{}(id)].push_back(filptr{seg, 0, b});
+      }
+    for (const auto& [sum, places] : bysum) {
+      if (places.size() < 2) continue;
+      std::vector<std::vector<uchar>> bytes;
+      std::vector<std::string> ids;
+      for (const filptr& p : places) {
+        uchar* d = nullptr;
+        bytes.emplace_back();
+        ids.emplace_back();
+        if (readblock(this, tr, p.segment, p.block, d)) {
+          bytes.back().assign(d, d + kBlockSize);
+          ids.back() = copyidentity(d);
+        }
+      }
+      std::vector<bool> done(places.size(), false);
+      for (size_t i = 0; i < places.size(); ++i) {
+        if (done[i] || ids[i].empty()) continue;
+        std::vector<size_t> same{i};
+        for (size_t j = i + 1; j < places.size(); ++j)
+          if (!done[j] && ids[j] == ids[i]) same.push_back(j);
+        for (size_t j : same) done[j] = true;
+        if (same.size() < 2) continue;
+        std::vector<size_t> kept;
+        for (size_t j : same)
+          if (linked(places[j], bytes[j].data())) kept.push_back(j);
+        if (kept.size() != 1) {
+          needs = 1;
+          unmendable = true;
+          noteleftdamage(kErrRecordBroken);
+          for (size_t j : same) logit(this, kLogBadBlock, 0, 0, 0, places[j]);
+          continue;
+        }
+        for (size_t j : same)
+          if (j != kept[0]) strays.insert(blockkey(places[j]));
+      }
+    }
+  }
+
   // 3. Repairing: the free lists start empty, marked damaged until the end.
   // The whole repair is one transaction: nothing of it is committed before
   // its end (the cache writes blocks it must give up under the journal), so
@@ -1230,7 +1343,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
         markrepaired(this, kLogBadBlock, 0, 0, here);
         continue;
       }
-      if (k0 == kMarkFree) {
+      if (strays.count(blockkey(here))) {
+        // A copy of a block kept in its chain: freed with its records.
+        logit(this, kLogBadBlock, 0, 0, 0, here);
+        bad = true;
+      } else if (k0 == kMarkFree) {
         isfree = true;
       } else if (k0 <= kOldLayoutLastSlot) {
         if (k1 == 0) {

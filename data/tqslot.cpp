@@ -782,6 +782,9 @@ int16_t tqslot::deleteall(tqtrans* tr) {
 }
 
 bool tqslot::emptyall(tqtrans* work) {
+  // Its callers refuse a read-only file first; the emptying itself never
+  // changes one, not even the slot's view of it in memory.
+  if (refusechange(mDb, work)) return false;
   for (tqindex* ix = mIndexes; ix; ix = ix->next()) {
     ix->clearind(work);
     work->clearerr();

@@ -165,6 +165,26 @@ TEST_F(CheckTest, ASoundFileChecksCleanAndIsNotChanged) {
   EXPECT_EQ(readfile(path), before);
 }
 
+// Emptying a slot of a file opened read-only is refused by the emptying
+// itself (its callers refuse first): 1593 pending, and neither the file nor
+// the session's view of the slot changes.
+TEST_F(CheckTest, EmptyingASlotOfAReadOnlyFileIsRefusedAndChangesNothing) {
+  const std::vector<char> before = readfile(path);
+  dfile f;
+  ASSERT_EQ(f.open(path, 0, 1), 0);
+  const int32_t records = f.slot->records();
+  ASSERT_GT(records, 0);
+  tqtrans* tr = f.tr.get();
+  ASSERT_EQ(tr->start(1), 0);
+  EXPECT_FALSE(f.slot->emptyall(tr));
+  EXPECT_EQ(tr->geterr(), kErrSlotReadOnly);
+  tr->clearerr();
+  tr->finish(0, 0, 0);
+  EXPECT_EQ(f.slot->records(), records);
+  EXPECT_EQ(held(f), allkept());
+  EXPECT_EQ(readfile(path), before);
+}
+
 TEST_F(CheckTest, AFreeListHoldingAUsedBlockIsFoundAndRebuilt) {
   std::vector<char> bytes = readfile(path);
   const int32_t used = peopleblocks(bytes).front();

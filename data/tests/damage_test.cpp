@@ -9,6 +9,8 @@
 // read to the last: an error, never damage.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -449,8 +451,13 @@ TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
     slots[0] = static_cast<int32_t>(slots.size() - 1);
   }
   int mended = 0, left = 0;
-  constexpr int kFirstSeed = 181, kSeeds = 80;
-  for (int seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+  // Seed 122 damages the entry table of a block of the index directory and
+  // makes a leaf of an index lead to itself; 277 the entry table of
+  // another.
+  std::vector<int> seeds;
+  for (int seed = 120; seed < 125; ++seed) seeds.push_back(seed);
+  for (int seed = 181; seed <= 300; ++seed) seeds.push_back(seed);
+  for (const int seed : seeds) {
     std::mt19937 rng(static_cast<uint32_t>(seed));
     std::vector<char> bytes = good;
     for (int k = 0; k < 30; ++k) {
@@ -497,8 +504,77 @@ TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
     if (HasFailure()) break;
   }
   EXPECT_GT(mended, 0);
-  std::cout << "[ sweep    ] " << kSeeds << " copies of 30 flips: " << mended << " mended, " << left
+  std::cout << "[ sweep    ] " << seeds.size() << " copies of 30 flips: " << mended << " mended, " << left
             << " answered not all mended\n";
+  tqfRepairlog::clearlog();
+}
+
+// A block of the index directory whose first entry offset is damaged to
+// point past the block: none of its records reads, and where their bytes
+// end cannot be told. The repair may not give them up by lengths taken
+// from that table (the bytes it moved landed past the block, over the
+// cache's next entry, and the repair never returned): it leaves them,
+// answers that the file is not mended, and the check after it still finds
+// the damage. The repair runs in a process of its own under an alarm, so
+// that one that never returns fails the test.
+TEST_F(DamageSweep, AnIndexDirectoryBlockWithAnOffsetPastItIsNotGivenUpByThatOffset) {
+  populate();
+  std::vector<int32_t> slots{0};
+  int32_t index = 0;  // the first index of the last slot: its record is not needed to open the file
+  {
+    dfile f;
+    for (const slotplan& plan : kSlots) {
+      ASSERT_EQ(f.open(path, 0, 0, false, plan.name), 0);
+      slots.push_back(f.slot->number());
+      index = f.slot->indexes()->number();
+      f.close();
+    }
+    slots[0] = static_cast<int32_t>(slots.size() - 1);
+  }
+  std::vector<char> bytes = readfile(path);
+  uchar* block = nullptr;
+  for (size_t b = 1; !block && (b + 1) * 512 <= bytes.size(); ++b) {
+    uchar* d = reinterpret_cast<uchar*>(bytes.data()) + b * 512;
+    const int n = xwordat(d + 12) & 0x7FF;
+    if (d[510] != kRecBlockKind || xlongat(d) != kIndexDirNumber) continue;
+    for (int k = 1; k <= n && !block; ++k) {
+      const int off = xwordat(d + 12 + 2 * k);
+      if (off >= 14 && off + 6 <= 510 && xlongat(d + off + 2) == index) block = d;
+    }
+  }
+  ASSERT_NE(block, nullptr);
+  ASSERT_GE(xwordat(block + 12) & 0x7FF, 2);
+  block[14] |= 0x10;  // the high byte of entry 1's offset
+  writefile(path, bytes);
+  int answers[2];
+  ASSERT_EQ(::pipe(answers), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(20);
+    int16_t got[3] = {-1, -1, -1};
+    dfile f;
+    if (const short code = f.openfile(path, 0)) {
+      got[0] = static_cast<int16_t>(-code);
+    } else {
+      got[0] = f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 1);
+      got[1] = f.db->leftdamage();
+      f.tr->clearerr();
+      got[2] = f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0);
+    }
+    (void)!::write(answers[1], got, sizeof got);
+    ::_exit(0);
+  }
+  ::close(answers[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  int16_t got[3] = {};
+  const ssize_t n = ::read(answers[0], got, sizeof got);
+  ::close(answers[0]);
+  ASSERT_TRUE(WIFEXITED(status)) << "the repair ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  ASSERT_EQ(n, static_cast<ssize_t>(sizeof got));
+  EXPECT_EQ(got[0], 1) << "the repair's answer (negative: the open's error)";
+  EXPECT_EQ(got[1], kErrRecordBroken);
+  EXPECT_EQ(got[2], 1) << "the check after the repair";
   tqfRepairlog::clearlog();
 }
 
@@ -553,6 +629,83 @@ TEST_F(DamageSweep, ADamagedDirectoryBlockIsMarkedNotTheIndexThatLedThere) {
       for (tqindex* ix = f.db->hsslot->indexes(); ix; ix = ix->next())
         EXPECT_FALSE(ix->damaged()) << "index " << ix->number();
     }
+}
+
+// A block copied over another's place (a write that went astray): the
+// copy holds the same records under the same links as the block it copies.
+// A record block of the people over an index block of the notes, and the
+// blocks of the slot directory and of the index directory over it, checked
+// first: the repair keeps
+// the block its chain leads to and frees the copy, so that no record (no slot) is there
+// twice; it answers that all is mended, the check after it finds nothing,
+// and every walk and find of the file gives every person once.
+TEST_F(DamageSweep, ACopyOfARecordBlockOverAnotherIsFreedNotChained) {
+  populate();
+  const std::vector<char> good = readfile(path);
+  std::vector<int32_t> slots{0};
+  std::vector<int32_t> notes;  // the index numbers of the last slot, the notes
+  int32_t people = 0;
+  {
+    dfile f;
+    for (const slotplan& plan : kSlots) {
+      ASSERT_EQ(f.open(path, 0, 0, false, plan.name), 0);
+      slots.push_back(f.slot->number());
+      if (plan.first == 0) people = f.slot->number();
+      notes.clear();
+      for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) notes.push_back(ix->number());
+      f.close();
+    }
+    slots[0] = static_cast<int32_t>(slots.size() - 1);
+  }
+  const auto* bytes = reinterpret_cast<const uchar*>(good.data());
+  size_t record = 0, index = 0;
+  for (size_t b = 1; (b + 1) * 512 <= good.size(); ++b) {
+    const uchar* d = bytes + b * 512;
+    if (!record && d[510] == kRecBlockKind && xlongat(d) == people && !(xwordat(d + 12) & kValueBlockBit) &&
+        xlongat(d + 4) && xlongat(d + 8))
+      record = b;
+    if (d[510] == kMarkIndex && std::find(notes.begin(), notes.end(), xlongat(d)) != notes.end()) index = b;
+  }
+  ASSERT_NE(record, 0u);
+  ASSERT_NE(index, 0u);
+  // The index directory's block that holds the record of the index whose
+  // block is overwritten: the check marks that index damaged in it.
+  size_t indexdir = 0;
+  for (size_t b = 1; !indexdir && (b + 1) * 512 <= good.size(); ++b) {
+    const uchar* d = bytes + b * 512;
+    if (d[510] != kRecBlockKind || xlongat(d) != kIndexDirNumber) continue;
+    for (int k = 1; k <= (xwordat(d + 12) & 0x7FF); ++k) {
+      const int off = xwordat(d + 12 + 2 * k);
+      if (off >= 14 && off + 6 <= 510 && xlongat(d + off + 2) == xlongat(bytes + index * 512)) indexdir = b;
+    }
+  }
+  const size_t dir = dirblockof(good, "things");
+  ASSERT_NE(dir, 0u);
+  ASSERT_NE(indexdir, 0u);
+  for (const size_t from : {record, dir, indexdir}) {
+    SCOPED_TRACE(testing::Message() << "block " << from << " over " << index);
+    std::vector<char> copy = good;
+    std::copy(good.begin() + static_cast<long>(from * 512), good.begin() + static_cast<long>(from * 512 + 512),
+              copy.begin() + static_cast<long>(index * 512));
+    writefile(path, copy);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      // The check first: the damage marks it writes into the directories'
+      // records make the copy of a directory block differ from the block it
+      // copies in those bytes.
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 1);
+      f.tr->clearerr();
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 1), 0);
+      f.tr->clearerr();
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0) << lastfindings(f.db);
+    }
+    const look l = lookat(path);
+    EXPECT_FALSE(l.reported) << l.what;
+    EXPECT_TRUE(l.wrong.empty()) << l.wrong.size() << " people differ:" << l.what;
+  }
+  tqfRepairlog::clearlog();
 }
 
 }  // namespace
