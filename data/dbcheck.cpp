@@ -684,13 +684,13 @@ bool giveuprecord(tqdbase* db, tqtrans* tr, int32_t slot, const filptr& at, int3
   return true;
 }
 
-// Takes every key that leads to one of the given-up records out of the
-// slot's indexes, so that no find reaches where a record was: each index's
-// keys are walked, those found are deleted afterwards. An index whose walk
-// or delete meets damage is built anew from the records instead (the
-// given-up ones are no longer among them). A dropped index holds no keys.
-// 0 or the error.
-int16_t dropgivenup(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<filptr>& gone, progress& prog) {
+// Takes every key that leads to no record start out of the slot's indexes,
+// after a repair gave records of the slot up, so that no find reaches where
+// a record was: each index's keys are walked, those found are deleted
+// afterwards. An index whose walk or delete meets damage is built anew
+// from the records instead (the given-up ones are no longer among them).
+// A dropped index holds no keys. 0 or the error.
+int16_t dropgivenup(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog) {
   const uchar form = db->wideptrs();
   for (tqindex* idx = s->indexes(); idx; idx = idx->next()) {
     if (idx->dropped()) continue;
@@ -707,12 +707,14 @@ int16_t dropgivenup(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<filpt
     for (int32_t steps = 0; sound && pos.segment && data && steps < kMaxWalk; ++steps) {
       const uchar* entry = data + pos.offset;
       const filptr rec = fptrat(form, entry + kl);
-      for (const filptr& g : gone) {
-        if (!samerecord(rec, g)) continue;
-        stale k;
-        std::memcpy(k.key, entry, static_cast<std::size_t>(kl));
-        k.rec = rec;
-        keys.push_back(k);
+      if (rec.segment) {
+        const heldblock keep(db->manager(), data);
+        if (!leadstorecord(db, tr, s->number(), rec)) {
+          stale k;
+          std::memcpy(k.key, entry, static_cast<std::size_t>(kl));
+          k.rec = rec;
+          keys.push_back(k);
+        }
       }
       sound = idx->nxtprvind(1, tr, pos, data);
     }
@@ -1718,6 +1720,13 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
   int32_t records = 0;
   int64_t bytes = 0;
   int32_t largest = 0;
+  // The directories' records are the file's slots and indexes: never given
+  // up by the reads below.
+  const bool mayGiveUp = repair && s != hsslot && s != hislot;
+  // A repair that changed a record block of the slot may have given records
+  // up: the keys that lead to them leave the slot's indexes afterwards,
+  // whether or not the indexes are checked after this.
+  bool mended = false;
   // A block belongs to one chain: a chain that leads to a block met before,
   // by itself or by another chain, is cut there. Each block is looked at
   // once, and each finding logged once (a bad block is not logged again
@@ -1740,6 +1749,7 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
         return e;
       if (bad) {
         needs = 1;
+        mended = mended || repair;
         logged.again(p);
       }
       p = next;
@@ -1751,22 +1761,17 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
   // Such a record is logged (kind 7, with its sequence number when the
   // record itself read). A repair gives it up as it gives up a record whose
   // own chain is broken: no read, delete or repair could reach it again.
-  // Its keys leave the slot's indexes, whether or not the indexes are
-  // checked after this. A read that failed for another cause (a block that
-  // could not be read) is no proof of damage: the record stays and the
-  // repair says that it did not mend all. A repair reads the
-  // records once it has mended the blocks; a check whose blocks have
-  // findings leaves the reads to the repair of those, since a record of a
-  // block with damaged entries would be logged twice, and would stay
-  // logged as broken once the repair of its block had made it read again.
+  // A read that failed for another cause (a block that could not be read)
+  // is no proof of damage: the record stays and the repair says that it
+  // did not mend all. A repair reads the records once it has mended the
+  // blocks; a check whose blocks have findings leaves the reads to the
+  // repair of those, since a record of a block with damaged entries would
+  // be logged twice, and would stay logged as broken once the repair of
+  // its block had made it read again.
   if (repair || !needs) {
     short err = 0;
     crbtype row(tr, s, err, nullptr);
     if (err) return kErrRecNoMemory;
-    // The directories' records are the file's slots and indexes: never
-    // given up here.
-    const bool mayGiveUp = repair && s != hsslot && s != hislot;
-    std::vector<filptr> gaveup;
     const int16_t code = eachrecord(this, tr, s, prog, [&](const filptr& at) -> int16_t {
       int32_t seq = 0;
       int16_t e = s->simpleread(tr, &row, at);
@@ -1786,7 +1791,7 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
       if (mayGiveUp && e == kErrRecordBroken && giveuprecord(this, tr, slot, at, held)) {
         --records;
         bytes -= held;
-        gaveup.push_back(at);
+        mended = true;
         markrepaired(this, kLogFragChain, slot, 0, at);
       } else {
         noteleftdamage(e >= 100 ? e : kErrRecordBroken);
@@ -1794,9 +1799,9 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
       return 0;
     });
     if (code) return code;
-    if (!gaveup.empty())
-      if (const int16_t e = dropgivenup(this, tr, s, gaveup, prog)) return e;
   }
+  if (mended && mayGiveUp)
+    if (const int16_t e = dropgivenup(this, tr, s, prog)) return e;
   uchar old = 0;
   (void)slotoldlayout(this, tr, slot, old);
   seqlow = s->lastseq() < largest;

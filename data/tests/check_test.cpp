@@ -767,29 +767,37 @@ TEST_F(CheckTest, ADamagedEntryHeaderCostsOnlyItsOwnRecord) {
   }
   auto* blk = reinterpret_cast<xrecblk*>(blockat(bytes, victim));
   blk->b[blk->entry(entry)] ^= 0xFF;
-  writefile(path, bytes);
-  dfile f;
-  ASSERT_EQ(f.open(path, 0), 0);
-  // A walk that meets the block names the records as broken, and the index
-  // that led there keeps no damage mark.
-  int16_t end = 0;
-  f.walk(f.indexno(kName), true, end);
-  EXPECT_EQ(end, kErrRecordBroken);
-  f.tr->clearerr();
-  for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged()) << ix->number();
-  EXPECT_EQ(checkall(f, 0), 1);
-  bool found = false;
-  for (const addlogtype& e : entries(f.db))
-    found |= e.type == kLogShortEntry && e.pos.block == victim && e.pos.offset == entry;
-  EXPECT_TRUE(found);
-  tqfRepairlog::clearlog();
-  EXPECT_EQ(checkall(f, 1), 0);
   std::set<int32_t> want = allkept();
   want.erase(lost);
-  EXPECT_EQ(held(f), want);
-  tqfRepairlog::clearlog();
-  EXPECT_EQ(checkall(f, 0), 0);
-  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  // A repair without the index check leaves no key of the given-up record
+  // either.
+  for (const uchar withindexes : {1, 0}) {
+    SCOPED_TRACE(withindexes ? "with the index check" : "without the index check");
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    // A walk that meets the block names the records as broken, and the
+    // index that led there keeps no damage mark.
+    int16_t end = 0;
+    f.walk(f.indexno(kName), true, end);
+    EXPECT_EQ(end, kErrRecordBroken);
+    f.tr->clearerr();
+    for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged()) << ix->number();
+    EXPECT_EQ(checkall(f, 0), 1);
+    bool found = false;
+    for (const addlogtype& e : entries(f.db))
+      found |= e.type == kLogShortEntry && e.pos.block == victim && e.pos.offset == entry;
+    EXPECT_TRUE(found);
+    tqfRepairlog::clearlog();
+    int32_t slots[] = {1, slotno};
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, withindexes, 1), 0);
+    EXPECT_EQ(held(f), want);
+    everyindexholds(f, want);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  }
 }
 
 // The chain of a value stored apart from its record (a long note) that
