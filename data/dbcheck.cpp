@@ -1800,10 +1800,12 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
     });
     if (code) return code;
   }
-  if (mended && mayGiveUp)
-    if (const int16_t e = dropgivenup(this, tr, s, prog)) return e;
   uchar old = 0;
   (void)slotoldlayout(this, tr, slot, old);
+  // Keys of a slot that may own blocks of the older format lead into blocks
+  // the walk of record starts does not take: they are left alone.
+  if (mended && mayGiveUp && !old)
+    if (const int16_t e = dropgivenup(this, tr, s, prog)) return e;
   seqlow = s->lastseq() < largest;
   if (seqlow && log && !old) {
     logit(this, kLogSequence, slot);
