@@ -687,6 +687,69 @@ bool leadstorecord(tqdbase* db, tqtrans* tr, int32_t slot, const filptr& rec) {
   return (flag & kFragFirstBit) && !(flag & kFragKindMask);
 }
 
+// Gives up the record that starts at entry at of a record block of the
+// slot, as a repair gives up a record whose chain is broken: the entry
+// leaves the block (giveupentry), which is written. held receives the
+// data bytes the entry counted for. False when at is no longer a record
+// start of the slot (nothing is changed then).
+bool giveuprecord(tqdbase* db, tqtrans* tr, int32_t slot, const filptr& at, int32_t& held) {
+  held = 0;
+  if (!leadstorecord(db, tr, slot, at)) return false;
+  uchar* d = nullptr;
+  if (!readblock(db, tr, at.segment, at.block, d)) return false;
+  const heldblock keep(db->manager(), d);
+  auto* blk = reinterpret_cast<xrecblk*>(d);
+  const short len = blk->fgl(at.offset);
+  const bool last = (d[blk->entry(at.offset)] & kFragLastBit) != 0;
+  held = std::max(0, len - (last ? 1 : 5));
+  giveupentry(blk, at.offset);
+  db->manager()->writeblk(d);
+  return true;
+}
+
+// Takes every key that leads to no record start out of the slot's indexes,
+// after a repair gave records of the slot up, so that no find reaches where
+// a record was: each index's keys are walked, those found are deleted
+// afterwards. An index whose walk or delete meets damage is built anew
+// from the records instead (the given-up ones are no longer among them).
+// A dropped index holds no keys. 0 or the error.
+int16_t dropgivenup(tqdbase* db, tqtrans* tr, tqslot* s, progress& prog) {
+  const uchar form = db->wideptrs();
+  for (tqindex* idx = s->indexes(); idx; idx = idx->next()) {
+    if (idx->dropped()) continue;
+    const short kl = idx->keylen();
+    bool sound = kl >= 1 && kl <= tqindex::kMaxKey && !idx->damaged();
+    struct stale {
+      uchar key[tqindex::kMaxKey] = {};
+      filptr rec;
+    };
+    std::vector<stale> keys;
+    filptr pos;
+    uchar* data = nullptr;
+    if (sound) idx->fstlstind(1, tr, pos, data);
+    for (int32_t steps = 0; sound && pos.segment && data && steps < kMaxWalk; ++steps) {
+      const uchar* entry = data + pos.offset;
+      const filptr rec = fptrat(form, entry + kl);
+      if (rec.segment) {
+        const heldblock keep(db->manager(), data);
+        if (!leadstorecord(db, tr, s->number(), rec)) {
+          stale k;
+          std::memcpy(k.key, entry, static_cast<std::size_t>(kl));
+          k.rec = rec;
+          keys.push_back(k);
+        }
+      }
+      sound = idx->nxtprvind(1, tr, pos, data);
+    }
+    sound = sound && !tr->geterr() && !idx->damaged();
+    for (size_t i = 0; sound && i < keys.size(); ++i) sound = idx->deleteind(tr, keys[i].key, keys[i].rec) == 0;
+    if (sound) continue;
+    tr->clearerr();
+    if (const int16_t e = rebuild(db, tr, s, {idx}, prog)) return e;
+  }
+  return 0;
+}
+
 // Every record of the slot against the listed indexes: a record whose key
 // is not found, or found at another record, is a kind 12 finding. Stops
 // after more than twenty. Each finding needs repair and sets needs: a
@@ -1774,6 +1837,13 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
   int32_t records = 0;
   int64_t bytes = 0;
   int32_t largest = 0;
+  // The directories' records are the file's slots and indexes: never given
+  // up by the reads below.
+  const bool mayGiveUp = repair && s != hsslot && s != hislot;
+  // A repair that changed a record block of the slot may have given records
+  // up: the keys that lead to them leave the slot's indexes afterwards,
+  // whether or not the indexes are checked after this.
+  bool mended = false;
   // A block belongs to one chain: a chain that leads to a block met before,
   // by itself or by another chain, is cut there. Each block is looked at
   // once, and each finding logged once (a bad block is not logged again
@@ -1796,6 +1866,7 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
         return e;
       if (bad) {
         needs = 1;
+        mended = mended || repair;
         logged.again(p);
       }
       p = next;
@@ -1804,12 +1875,16 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
   // Every record start is read as a scan reads it, the values it stores
   // apart included: a broken chain of a value lies in blocks no look at the
   // record's own entries reaches, but every read of the record meets it.
-  // Such a record stays as it is, logged (kind 7, with its sequence number
-  // when the record itself read); a repair cannot mend it and says so. A
-  // repair reads them once it has mended the blocks; a check whose blocks
-  // have findings leaves the reads to the repair of those, since a record
-  // of a block with damaged entries would be logged twice, and would stay
-  // logged as broken once the repair of its block had made it read again.
+  // Such a record is logged (kind 7, with its sequence number when the
+  // record itself read). A repair gives it up as it gives up a record whose
+  // own chain is broken: no read, delete or repair could reach it again.
+  // A read that failed for another cause (a block that could not be read)
+  // is no proof of damage: the record stays and the repair says that it
+  // did not mend all. A repair reads the records once it has mended the
+  // blocks; a check whose blocks have findings leaves the reads to the
+  // repair of those, since a record of a block with damaged entries would
+  // be logged twice, and would stay logged as broken once the repair of
+  // its block had made it read again.
   if (repair || !needs) {
     short err = 0;
     crbtype row(tr, s, err, nullptr);
@@ -1828,13 +1903,26 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
       if (e == kErrRecNoMemory) return e;
       needs = 1;
       if (log) logonce(this, kLogFragChain, slot, 0, seq, at);
-      if (repair) noteleftdamage(e >= 100 ? e : kErrRecordBroken);
+      if (!repair) return 0;
+      int32_t held = 0;
+      if (mayGiveUp && e == kErrRecordBroken && giveuprecord(this, tr, slot, at, held)) {
+        --records;
+        bytes -= held;
+        mended = true;
+        markrepaired(this, kLogFragChain, slot, 0, at);
+      } else {
+        noteleftdamage(e >= 100 ? e : kErrRecordBroken);
+      }
       return 0;
     });
     if (code) return code;
   }
   uchar old = 0;
   (void)slotoldlayout(this, tr, slot, old);
+  // Keys of a slot that may own blocks of the older format lead into blocks
+  // the walk of record starts does not take: they are left alone.
+  if (mended && mayGiveUp && !old)
+    if (const int16_t e = dropgivenup(this, tr, s, prog)) return e;
   seqlow = s->lastseq() < largest;
   if (seqlow && log && !old) {
     logit(this, kLogSequence, slot);

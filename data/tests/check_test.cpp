@@ -69,6 +69,9 @@ std::vector<addlogtype> entries(tqdbase* db) {
   while (addlogtype::next(position, e)) out.push_back(e);
   return out;
 }
+bool sameplace(const filptr& a, const filptr& b) {
+  return a.segment == b.segment && a.block == b.block && a.offset == b.offset;
+}
 std::vector<int32_t> kinds(tqdbase* db) {
   std::vector<int32_t> out;
   for (const addlogtype& e : entries(db)) out.push_back(e.type);
@@ -137,6 +140,18 @@ class CheckTest : public ::testing::Test {
       if (d[510] == kRecBlockKind && xlongat(d) == slotno && !(xwordat(d + 12) & kValueBlockBit)) out.push_back(b);
     }
     return out;
+  }
+  // Every index of the slot walked whole leads to the people of want,
+  // each once: a key that led where no record is would end its walk with
+  // an error.
+  static void everyindexholds(dfile& f, const std::set<int32_t>& want) {
+    for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) {
+      int16_t end = 0;
+      std::multiset<int32_t> got;
+      for (const auto& [seq, p] : f.walk(ix->number(), true, end, 10 * kPeople)) got.insert(p.code / 3);
+      EXPECT_EQ(end, tqindex::kNone) << ix->number();
+      EXPECT_EQ(got, std::multiset<int32_t>(want.begin(), want.end())) << ix->number();
+    }
   }
   // A full check of the people slot: 0 or 1 and the log it left.
   int16_t checkall(dfile& f, uchar repair) {
@@ -772,40 +787,49 @@ TEST_F(CheckTest, ADamagedEntryHeaderCostsOnlyItsOwnRecord) {
   }
   auto* blk = reinterpret_cast<xrecblk*>(blockat(bytes, victim));
   blk->b[blk->entry(entry)] ^= 0xFF;
-  writefile(path, bytes);
-  dfile f;
-  ASSERT_EQ(f.open(path, 0), 0);
-  // A walk that meets the block names the records as broken, and the index
-  // that led there keeps no damage mark.
-  int16_t end = 0;
-  f.walk(f.indexno(kName), true, end);
-  EXPECT_EQ(end, kErrRecordBroken);
-  f.tr->clearerr();
-  for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged()) << ix->number();
-  EXPECT_EQ(checkall(f, 0), 1);
-  bool found = false;
-  for (const addlogtype& e : entries(f.db))
-    found |= e.type == kLogShortEntry && e.pos.block == victim && e.pos.offset == entry;
-  EXPECT_TRUE(found);
-  tqfRepairlog::clearlog();
-  EXPECT_EQ(checkall(f, 1), 0);
   std::set<int32_t> want = allkept();
   want.erase(lost);
-  EXPECT_EQ(held(f), want);
-  tqfRepairlog::clearlog();
-  EXPECT_EQ(checkall(f, 0), 0);
-  EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  // A repair without the index check leaves no key of the given-up record
+  // either.
+  for (const uchar withindexes : {1, 0}) {
+    SCOPED_TRACE(withindexes ? "with the index check" : "without the index check");
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    // A walk that meets the block names the records as broken, and the
+    // index that led there keeps no damage mark.
+    int16_t end = 0;
+    f.walk(f.indexno(kName), true, end);
+    EXPECT_EQ(end, kErrRecordBroken);
+    f.tr->clearerr();
+    for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged()) << ix->number();
+    EXPECT_EQ(checkall(f, 0), 1);
+    bool found = false;
+    for (const addlogtype& e : entries(f.db))
+      found |= e.type == kLogShortEntry && e.pos.block == victim && e.pos.offset == entry;
+    EXPECT_TRUE(found);
+    tqfRepairlog::clearlog();
+    int32_t slots[] = {1, slotno};
+    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, withindexes, 1), 0);
+    EXPECT_EQ(held(f), want);
+    everyindexholds(f, want);
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+  }
 }
 
 // The chain of a value stored apart from its record (a long note) that
 // cannot be read: the record's own entries are sound, but every read of the
-// note meets the break (1264). The check reads every record as a scan does
-// and reports each record whose read fails (kind 7, at its place), unless
-// the block's chain already shows damage (a zeroed block: kind 14). The
-// repair keeps such a record as it is (every person is still found), logs
-// it, and answers that it has not mended all, with 1264; so does a check
-// after it.
-TEST_F(CheckTest, ARecordWhoseStoredValueDoesNotReadIsReportedAndNotCalledMended) {
+// note meets the break (1264). The check reads every record as a scan
+// does and reports each record whose read fails (kind 7, at its place),
+// unless the block's chain already shows damage (a zeroed block: kind 14).
+// The repair gives such a record up, as it gives up a record whose own
+// chain is broken, marks its entry repaired and answers that all is
+// mended: the file then checks clean, and every other person is whole and
+// found through every index.
+TEST_F(CheckTest, ARecordWhoseStoredValueDoesNotReadIsReportedAndGivenUp) {
   const std::vector<char> good = readfile(path);
   // The block and entry of the first fragment of person 7's note.
   const std::string text = personof(7).note.substr(0, 12);
@@ -865,13 +889,13 @@ TEST_F(CheckTest, ARecordWhoseStoredValueDoesNotReadIsReportedAndNotCalledMended
     }
     return out;
   };
-  auto logged = [](dfile& f, const std::map<int32_t, filptr>& broken) {
+  // The people of the broken records the log names (kind 7 at the record's
+  // place), and those of them marked repaired.
+  auto logged = [](dfile& f, const std::map<int32_t, filptr>& broken, bool repaired) {
     std::set<int32_t> out;
     for (const addlogtype& e : entries(f.db))
       for (const auto& [n, at] : broken)
-        if (e.type == kLogFragChain && e.pos.segment == at.segment && e.pos.block == at.block &&
-            e.pos.offset == at.offset)
-          out.insert(n);
+        if (e.type == kLogFragChain && sameplace(e.pos, at) && (!repaired || e.state == kLogRepaired)) out.insert(n);
     return out;
   };
   for (const forgery& forged : forgeries) {
@@ -880,34 +904,135 @@ TEST_F(CheckTest, ARecordWhoseStoredValueDoesNotReadIsReportedAndNotCalledMended
     forged.apply(bytes);
     writefile(path, bytes);
     tqfRepairlog::clearlog();
+    std::set<int32_t> names;
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      const std::map<int32_t, filptr> broken = unreadable(f);
+      ASSERT_EQ(broken.count(7), 1u);
+      for (const auto& b : broken) names.insert(b.first);
+      EXPECT_EQ(checkall(f, 0), 1);
+      if (forged.inchain) {
+        bool chain = false;
+        for (const addlogtype& e : entries(f.db)) chain |= e.type == kLogBadChainBlock && e.pos.block == victim;
+        EXPECT_TRUE(chain);
+      } else {
+        EXPECT_EQ(logged(f, broken, false), names);
+      }
+      tqfRepairlog::clearlog();
+      EXPECT_EQ(checkall(f, 1), 0);
+      EXPECT_EQ(f.tr->geterr(), 0);
+      EXPECT_EQ(f.db->leftdamage(), 0);
+      EXPECT_EQ(logged(f, broken, true), names);
+    }
+    // The given-up people are gone from every index; every other one is
+    // whole, and the slot counts the records it holds.
+    std::set<int32_t> want = allkept();
+    for (int32_t n : names) want.erase(n);
+    dfile again;
+    ASSERT_EQ(again.open(path, 0), 0);
+    for (int32_t n : names) {
+      EXPECT_NE(again.findname(personof(n).name), tqindex::kExact) << n;
+      EXPECT_NE(again.text(kName), personof(n).name) << n;
+    }
+    EXPECT_EQ(held(again), want);
+    everyindexholds(again, want);
+    EXPECT_EQ(again.slot->records(), static_cast<int32_t>(want.size()));
+    // A check corrects a data byte count that is wrong without a word: the
+    // repair left it as the check counts it.
+    const int32_t counted = again.slot->databytes();
+    tqfRepairlog::clearlog();
+    EXPECT_EQ(checkall(again, 0), 0);
+    EXPECT_EQ(kinds(again.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    EXPECT_EQ(again.slot->databytes(), counted);
+  }
+}
+
+// A note of many blocks whose chain is broken in its middle (one of its
+// blocks zeroed): the check finds the slot's chain leading to the zeroed
+// block; the repair, with or without the index check, rebuilds the chains
+// and gives the record up, and leaves no key of it in any index. The file
+// then checks clean, holds every other person whole, one record less, and
+// takes new records.
+TEST_F(CheckTest, ALongNoteBrokenInTheMiddleCostsOnlyItsRecord) {
+  const int32_t longone = kPeople + 1;
+  std::string note;
+  for (int i = 0; note.size() < 4800; ++i) {
+    char piece[16];
+    std::snprintf(piece, sizeof piece, "L%04d|", i);
+    note += piece;
+  }
+  filptr place;
+  {
     dfile f;
     ASSERT_EQ(f.open(path, 0), 0);
-    const std::map<int32_t, filptr> broken = unreadable(f);
-    ASSERT_EQ(broken.count(7), 1u);
-    std::set<int32_t> names;
-    for (const auto& b : broken) names.insert(b.first);
-    EXPECT_EQ(checkall(f, 0), 1);
-    if (forged.inchain) {
+    f.tr->start(1);
+    f.put(person{personof(longone).name, longone * 3, note});
+    ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    ASSERT_EQ(f.findname(personof(longone).name), tqindex::kExact);
+    place = f.row->currpos();
+    EXPECT_EQ(f.text(kNote), note);
+  }
+  const std::vector<char> sound = readfile(path);
+  // A block in the middle of the note's chain that holds nothing else.
+  const std::string mark = "L0400|";
+  const auto hit = std::search(sound.begin(), sound.end(), mark.begin(), mark.end());
+  ASSERT_NE(hit, sound.end());
+  const int32_t victim = static_cast<int32_t>((hit - sound.begin()) / 512);
+  {
+    std::vector<char> copy = sound;
+    const auto* blk = reinterpret_cast<const xrecblk*>(blockat(copy, victim));
+    ASSERT_TRUE(blk->word() & kValueBlockBit);
+    ASSERT_EQ(blk->slots(), 1);
+  }
+  for (const uchar withindexes : {1, 0}) {
+    SCOPED_TRACE(withindexes ? "with the index check" : "without the index check");
+    std::vector<char> bytes = sound;
+    std::fill_n(blockat(bytes, victim), 512, uchar{0});
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      // The record is found, but its note does not read.
+      ASSERT_EQ(f.findname(personof(longone).name), tqindex::kExact);
+      (void)f.text(kNote);
+      EXPECT_EQ(f.tr->geterr(), kErrRecordBroken);
+      f.tr->clearerr();
+      EXPECT_EQ(checkall(f, 0), 1);
       bool chain = false;
       for (const addlogtype& e : entries(f.db)) chain |= e.type == kLogBadChainBlock && e.pos.block == victim;
       EXPECT_TRUE(chain);
-    } else {
-      EXPECT_EQ(logged(f, broken), names);
+      tqfRepairlog::clearlog();
+      int32_t slots[] = {1, slotno};
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, withindexes, 1), 0);
+      EXPECT_EQ(f.db->leftdamage(), 0);
+      int32_t givenup = 0;
+      for (const addlogtype& e : entries(f.db))
+        if (e.type == kLogFragChain) {
+          EXPECT_TRUE(sameplace(e.pos, place));
+          EXPECT_EQ(e.state, kLogRepaired);
+          ++givenup;
+        }
+      EXPECT_EQ(givenup, 1);
     }
-    tqfRepairlog::clearlog();
-    EXPECT_EQ(checkall(f, 1), 1);
-    EXPECT_EQ(f.tr->geterr(), 0);
-    EXPECT_EQ(f.db->leftdamage(), kErrRecordBroken);
-    EXPECT_EQ(logged(f, broken), names);
-    f.close();
-    // No record is lost: every person is found by name again.
     dfile again;
     ASSERT_EQ(again.open(path, 0), 0);
-    std::set<int32_t> still;
-    for (const auto& b : unreadable(again)) still.insert(b.first);
-    EXPECT_EQ(still, names);
+    EXPECT_NE(again.findname(personof(longone).name), tqindex::kExact);
+    EXPECT_NE(again.text(kName), personof(longone).name);
+    EXPECT_EQ(held(again), allkept());
+    everyindexholds(again, allkept());
+    EXPECT_EQ(again.slot->records(), static_cast<int32_t>(allkept().size()));
+    const int32_t counted = again.slot->databytes();
     tqfRepairlog::clearlog();
-    EXPECT_EQ(checkall(again, 0), 1);
+    EXPECT_EQ(checkall(again, 0), 0);
+    EXPECT_EQ(kinds(again.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+    EXPECT_EQ(again.slot->databytes(), counted);
+    ASSERT_EQ(again.insert(kPeople + 10, kPeople + 30), 0);
+    std::set<int32_t> want = allkept();
+    for (int32_t n = kPeople + 10; n < kPeople + 30; ++n) want.insert(n);
+    EXPECT_EQ(held(again), want);
   }
 }
 
