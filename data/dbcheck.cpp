@@ -701,8 +701,8 @@ bool giveuprecord(tqdbase* db, tqtrans* tr, int32_t slot, const filptr& at, int3
   auto* blk = reinterpret_cast<xrecblk*>(d);
   const short len = blk->fgl(at.offset);
   const bool last = (d[blk->entry(at.offset)] & kFragLastBit) != 0;
+  if (!giveupentry(blk, at.offset)) return false;
   held = std::max(0, len - (last ? 1 : 5));
-  giveupentry(blk, at.offset);
   db->manager()->writeblk(d);
   return true;
 }
@@ -1785,7 +1785,10 @@ int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar re
       const filptr at{block.segment, k, block.block};
       if (log) logit(this, kLogShortEntry, slot, 0, 0, at);
       if (repair) {
-        giveupentry(blk, k);
+        if (!giveupentry(blk, k)) {
+          noteleftdamage(kErrRecordBroken);
+          continue;
+        }
         mManager->writeblk(d);
         markrepaired(this, kLogShortEntry, slot, 0, at);
       }
@@ -1818,7 +1821,11 @@ int16_t tqdbase::checkrecblock(tqtrans* tr, int32_t slot, filptr block, uchar re
     }
     // The entry is given up: no longer a record start, and no entry the
     // reader would refuse the block for.
-    giveupentry(blk, k);
+    if (!giveupentry(blk, k)) {
+      ++records;
+      noteleftdamage(kErrRecordBroken);
+      continue;
+    }
     bytes -= std::max(0, len - (last ? 1 : 5));
     mManager->writeblk(d);
     markrepaired(this, kind, slot, 0, at);
