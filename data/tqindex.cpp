@@ -109,7 +109,11 @@ struct indexop {
 
 tqindex::tqindex(tqtrans*, tqslot* slot, int32_t number, filptr dirrec, uchar& ok)
     : mSlot(slot), mNumber(number), mDirrec(dirrec) {
-  if (slot && slot->dbase()) mKeydef.setnatorder(slot->dbase()->ordering());
+  if (slot && slot->dbase()) {
+    mKeydef.setnatorder(slot->dbase()->ordering());
+    // The header is read (or made) for the file as this process knows it.
+    mSeenGen = slot->dbase()->generation();
+  }
   // A block found sound as an index of this number before may not be one
   // of this index: the marks kept of blocks no longer cached go.
   tqdmanager::forgetmarks();
@@ -227,7 +231,10 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
   // A stand-in keeps its key while the header on disk still cannot be
   // read, and takes the header once it can (another user repaired it).
   if (mStandin && !headerusable()) {
-    if (mStandkey && standin(mStandkey->key, mStandkey->unique)) return true;
+    if (mStandkey && standin(mStandkey->key, mStandkey->unique)) {
+      mSeenGen = db->generation();
+      return true;
+    }
     trans->seterr(kErrBroken, 1);
     return false;
   }
@@ -243,6 +250,7 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
+  mSeenGen = db->generation();
   return true;
 }
 
@@ -1276,6 +1284,7 @@ bool tqindex::holdstill(tqtrans* trans) {
   // over what the split moved), and the root may be another. (No change of
   // this process's can be pending then: a transaction changes the file
   // under the data lock, and no other process writes while it is held.)
+  // A read of the header takes the generation as its own.
   clearpath();
   if (!isindexdir() && !readindex(trans)) {
     if (!trans->geterr()) trans->seterr(kErrBroken, 1);
