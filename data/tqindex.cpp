@@ -85,15 +85,23 @@ constexpr int32_t kMaxPassed = 1 << 20;
 
 }  // namespace
 
-// The outermost operation of an index gives up the file it held still.
+// An operation of an index. The outermost one given a transaction holds a
+// shared file still for its whole length (holdstill); the outermost one
+// gives up the file it held still when it ends. ok is false when the file
+// could not be held still or the index's header read again (the error is
+// then pending in the transaction).
 struct indexop {
   explicit indexop(tqindex* index) : ix(index) { ++ix->mOps; }
+  indexop(tqindex* index, tqtrans* trans) : ix(index) {
+    if (ix->mOps++ == 0) ok = ix->holdstill(trans);
+  }
   ~indexop() {
     if (--ix->mOps == 0) ix->mSteady.release();
   }
   indexop(const indexop&) = delete;
   indexop& operator=(const indexop&) = delete;
   tqindex* ix;
+  bool ok = true;
 };
 
 // ---------------------------------------------------------------------------
@@ -101,7 +109,11 @@ struct indexop {
 
 tqindex::tqindex(tqtrans*, tqslot* slot, int32_t number, filptr dirrec, uchar& ok)
     : mSlot(slot), mNumber(number), mDirrec(dirrec) {
-  if (slot && slot->dbase()) mKeydef.setnatorder(slot->dbase()->ordering());
+  if (slot && slot->dbase()) {
+    mKeydef.setnatorder(slot->dbase()->ordering());
+    // The header is read (or made) for the file as this process knows it.
+    mSeenGen = slot->dbase()->generation();
+  }
   // A block found sound as an index of this number before may not be one
   // of this index: the marks kept of blocks no longer cached go.
   tqdmanager::forgetmarks();
@@ -219,7 +231,10 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
   // A stand-in keeps its key while the header on disk still cannot be
   // read, and takes the header once it can (another user repaired it).
   if (mStandin && !headerusable()) {
-    if (mStandkey && standin(mStandkey->key, mStandkey->unique)) return true;
+    if (mStandkey && standin(mStandkey->key, mStandkey->unique)) {
+      mSeenGen = db->generation();
+      return true;
+    }
     trans->seterr(kErrBroken, 1);
     return false;
   }
@@ -235,6 +250,7 @@ bool tqindex::readindex(tqtrans* trans, uchar held) {
     trans->seterr(kErrBroken, 1);
     return false;
   }
+  mSeenGen = db->generation();
   return true;
 }
 
@@ -810,8 +826,14 @@ void tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
 }
 
 void tqindex::findind0(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
-  indexop op(this);
+  indexop op(this, trans);
   short tries = 0;
+  if (!op.ok) {
+    clearpath();
+    pos = filptr{};
+    data = nullptr;
+    return;
+  }
   for (;;) {
     if (descend(trans, searchkey, pos, data)) return;
     if (!tryagain(trans, tries)) {
@@ -825,12 +847,13 @@ void tqindex::findind0(tqtrans* trans, const uchar* searchkey, filptr& pos, ucha
 
 bool tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& record, uchar& found, uchar firstonly,
                       uchar allbutlast) {
-  indexop op(this);
+  indexop op(this, trans);
+  record = filptr{};
+  found = 0;
+  if (!op.ok) return false;
   filptr pos;
   uchar* d = nullptr;
   findind0(trans, searchkey, pos, d);
-  record = filptr{};
-  found = 0;
   if (!isnullptr(pos) && pos.offset != -1 && d) {
     record = entryptr(d, pos.offset);
     found = mKeydef.compare(d + pos.offset, searchkey, firstonly, allbutlast) == 0 ? 1 : 0;
@@ -878,8 +901,14 @@ void tqindex::fstlstind(uchar first, tqtrans* trans, filptr& pos, uchar*& data) 
 }
 
 void tqindex::fstlst0(uchar first, tqtrans* trans, filptr& pos, uchar*& data) {
-  indexop op(this);
+  indexop op(this, trans);
   short tries = 0;
+  if (!op.ok) {
+    clearpath();
+    pos = filptr{};
+    data = nullptr;
+    return;
+  }
   for (;;) {
     if (fstlst1(first, trans, pos, data)) return;
     if (!tryagain(trans, tries)) {
@@ -1244,6 +1273,35 @@ crbind* tqindex::createcrbind() {
 }
 
 // ---------------------------------------------------------------------------
+// holding still
+
+bool tqindex::holdstill(tqtrans* trans) {
+  tqdbase* db = dbase();
+  if (!db || !db->ismultiuser() || trans->geterr()) return true;
+  // Another process may commit at any moment: a search, a step or a record
+  // read that began before its commit and read on after it would go from
+  // blocks of one state of the tree to blocks of another. The operation
+  // holds the file still from its first block to the record it delivers
+  // (a transaction under way keeps the data lock then to its end, as a
+  // writer does).
+  if (!filesteady(db) && !mSteady.take(trans, db)) return false;
+  if (db->generation() == mSeenGen) return true;
+  // Another process wrote since the path was made and the header read: the
+  // path may lead through blocks split since (a step from it would pass
+  // over what the split moved), and the root may be another. (No change of
+  // this process's can be pending then: a transaction changes the file
+  // under the data lock, and no other process writes while it is held.)
+  // A read of the header takes the generation as its own.
+  clearpath();
+  if (!isindexdir() && !readindex(trans)) {
+    if (!trans->geterr()) trans->seterr(kErrBroken, 1);
+    return false;
+  }
+  mSeenGen = db->generation();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // retry
 
 bool tqindex::tryagain(tqtrans* trans, short& count) {
@@ -1402,9 +1460,29 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
     }
     std::memcpy(entrykey, data + pos.offset, static_cast<size_t>(mKeylen));
     const filptr rec = entryptr(data, pos.offset);
+    // A record lock is not taken (nor waited for, nor its lock block made)
+    // while the file is held still for this find: its holder may be
+    // waiting for the data lock. It is taken with the file let go, and the
+    // entry is then looked at again with the file held still (below), for
+    // another process may have changed the index meanwhile.
+    const filptr& lockedat = row->lockedpos();
+    const bool locks = trans->prepared() && row->rowkind() == 0 &&
+                       !(row->lockowner() && lockedat.segment == rec.segment && lockedat.block == rec.block &&
+                         lockedat.offset == rec.offset);
+    bool letgo = false;
+    if (locks && mSteady.held()) {
+      mSteady.release();
+      // (The data lock of a transaction of this process stays to its end.)
+      letgo = !filesteady(db);
+    }
     if (man) man->holdblk(data);
-    const int16_t r = mSlot->readrec(trans, row, rec, wait);
+    int16_t r = mSlot->readrec(trans, row, rec, wait);
     if (man) man->relblk(data);
+    if (letgo && (r == 0 || !trans->geterr())) {
+      // Read with the file let go: not taken on trust.
+      trans->clearerr();
+      r = kRecPending;
+    }
     bool matches = false;
     if (r == 0) {
       // Reading the record into a row of this slot made the row's keys; the
@@ -1614,21 +1692,16 @@ int16_t tqindex::findrec(fpmode mode, tqtrans* trans, crbtype* row, crbind* ib, 
   if (mode < 0 || mode > 5 || !row) return kNone;
   // An error pending (damage a read of a value met, say) is the answer.
   if (const short err = trans->geterr()) return err;
-  indexop op(this);
+  // A header read anew that is refused (damaged, or keys longer than any
+  // key of a search) is the find's answer: the search goes on by nothing
+  // the header gave.
+  indexop op(this, trans);
+  if (!op.ok) return trans->geterr() ? trans->geterr() : kErrBroken;
   tqdbase* db = dbase();
-  if ((mode <= 1 || mode >= 4) && !indexonly && db && db->ismultiuser() && !isindexdir()) {
-    if (db->invalblks()) {
-      clearpath();
-      // A header read anew that is refused (damaged, or keys longer than
-      // any key of a search) is the find's answer: the search goes on by
-      // nothing the header gave.
-      if (!readindex(trans)) return trans->geterr() ? trans->geterr() : kErrBroken;
-      // A definition read anew whose keys no longer fit takes the index's
-      // key buffers from the rows: the find goes on without the row's
-      // buffer it was given when that one went.
-      if (ib && !rowholds(row, ib)) ib = nullptr;
-    }
-  }
+  // A definition read anew whose keys no longer fit takes the index's key
+  // buffers from the rows: the find goes on without the row's buffer it
+  // was given when that one went.
+  if (ib && !rowholds(row, ib)) ib = nullptr;
   filptr pos;
   uchar* d = nullptr;
   if (mode <= 1) {
@@ -1778,7 +1851,9 @@ int16_t tqindex::nextrec(uchar previous, tqtrans* trans, crbtype* row, crbind* i
                          uchar (*keytest)(cdeftype&, uchar*)) {
   if (!row) return kNone;
   if (const short err = trans->geterr()) return err;
-  indexop op(this);
+  indexop op(this, trans);
+  if (!op.ok) return trans->geterr() ? trans->geterr() : kErrBroken;
+  if (ib && !rowholds(row, ib)) ib = nullptr;
   const uchar forward = previous ? 0 : 1;
   uchar search[kMaxKey];
   getival(trans, row, search, 0, 0);

@@ -37,11 +37,12 @@
 // point into a segment and leave the rest of the block zero; a walk only
 // goes on to a key beyond the one it left; an entry whose record does not
 // have the entry's key is passed over only when an interrupted change of
-// that record left it (the record's own entry is there too). Whatever a
-// reader of a shared file meets, it makes sure of with the file held still
-// (the data lock) before it concludes: damage then marks the index damaged
-// and is answered with 1262; a block that cannot be read for another reason
-// answers that reason and marks nothing.
+// that record left it (the record's own entry is there too). A find or a
+// walk's step through an index of a shared file holds the file still (the
+// data lock, the header read again) from its first block to the record it
+// delivers, so what it meets is of one state of the file: damage then marks
+// the index damaged and is answered with 1262; a block that cannot be read
+// for another reason answers that reason and marks nothing.
 
 #include <cstdint>
 #include <memory>
@@ -423,7 +424,16 @@ class tqindex {
   // outermost one ends).
   steadyview mSteady;
   short mOps = 0;
+  // At the start of the outermost operation on a shared file: holds the file
+  // still (when no transaction of this process does) and, when another
+  // process wrote since, drops the path and reads the header again. False
+  // with the error pending.
+  bool holdstill(tqtrans* trans);
   friend struct indexop;
   // Work keys (a key is at most kMaxKey bytes).
   uchar mWork[3][kMaxKey] = {};
+  // The file's generation when the header was last read and the path made
+  // with the file held still: once another process's writes raised it, the
+  // path is not stepped from and the header is read again.
+  int32_t mSeenGen = -1;
 };

@@ -74,6 +74,130 @@ int exitcode(pid_t pid) {
   return WEXITSTATUS(status);
 }
 
+// Another process adds records in random name order among those the file
+// holds and commits every ten with no pause between commits, so that
+// blocks split everywhere in the name index while the reader, which only
+// reads, finds every record committed before its scan began and walks every
+// index both ways. Each answer is checked: a find or a step that began
+// before a commit and read on after it answered another record (an exact
+// find gave 0), or a walk ended normally having passed over records; asked
+// again, the same find was right. The fault showed in about one round of
+// ten: the round is repeated on a new file each time. The file lies in
+// memory where the system has such a folder, for a commit to the disk is
+// slow beside a reader's find and hides the fault.
+// With intransaction, each find and each walk runs in a transaction of
+// the reader's own, started before and finished after it, which changes
+// nothing.
+void racingreader(fs::path& dir, std::string& path, bool intransaction) {
+  constexpr int32_t kStart = 100, kStride = 8, kBatch = 10, kRounds = 60;
+  constexpr int32_t kAll = kStart * kStride;
+  std::error_code ec;
+  if (fs::is_directory("/dev/shm", ec)) {
+    fs::remove_all(dir);
+    char tmpl[] = "/dev/shm/zemra-shared-XXXXXX";
+    if (::mkdtemp(tmpl)) {
+      dir = tmpl;
+      path = (dir / "people.df1").string();
+    }
+  }
+  for (int32_t round = 0; round < kRounds && !::testing::Test::HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The file holds every kStride-th person; the writer adds the others.
+    std::vector<int32_t> added;
+    {
+      dfile f;
+      ASSERT_EQ(f.create(path), 0);
+      ASSERT_EQ(f.open(path, 0, 0, true), 0);
+      f.tr->start(1);
+      for (int32_t n = 0; n < kAll; ++n) {
+        if (n % kStride != 0) {
+          added.push_back(n);
+          continue;
+        }
+        f.put(personof(n));
+        ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+      }
+      ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    }
+    std::mt19937 rng(static_cast<unsigned>(101 + round));
+    std::shuffle(added.begin(), added.end(), rng);
+    const auto count = static_cast<int32_t>(added.size());
+    dfile a;
+    ASSERT_EQ(a.open(path, 1), 0);
+    channel committed;
+    const pid_t writer = spawn([&] {
+      dfile b;
+      if (b.open(path, 1) != 0) return 2;
+      for (int32_t i = 0; i < count; i += kBatch) {
+        b.tr->start(1);
+        for (int32_t j = i; j < std::min(i + kBatch, count); ++j) {
+          b.put(personof(added[static_cast<size_t>(j)]));
+          if (b.slot->insert(b.tr.get(), b.row.get(), 1, 0) != 0) return 3;
+        }
+        if (b.tr->finish(1, 0, 0) != 0) return 4;
+        committed.send(std::min(i + kBatch, count));
+      }
+      return 0;
+    });
+    // One scan: it must find every first record and every one committed
+    // before it began.
+    auto scan = [&](int32_t known) {
+      std::vector<bool> must(static_cast<size_t>(kAll), false);
+      for (int32_t n = 0; n < kAll; n += kStride) must[static_cast<size_t>(n)] = true;
+      for (int32_t i = 0; i < known; ++i) must[static_cast<size_t>(added[static_cast<size_t>(i)])] = true;
+      for (int32_t n = 0; n < kAll; ++n) {
+        if (!must[static_cast<size_t>(n)]) continue;
+        if (intransaction) a.tr->start(1);
+        const int16_t r = a.findname(personof(n).name);
+        const person got = a.get();
+        if (intransaction) a.tr->finish(0, 0, 0);
+        ASSERT_EQ(r, tqindex::kExact) << n << " (delivered " << got.name << ")";
+        ASSERT_EQ(got, personof(n));
+      }
+      for (int32_t ix : {1, a.indexno(kName), a.indexno(kCode)}) {
+        for (bool forward : {true, false}) {
+          SCOPED_TRACE("index " + std::to_string(ix) + (forward ? " forwards" : " backwards"));
+          int16_t end = 0;
+          if (intransaction) a.tr->start(1);
+          const auto recs = a.walk(ix, forward, end, 2 * kAll);
+          if (intransaction) a.tr->finish(0, 0, 0);
+          EXPECT_EQ(end, tqindex::kNone);
+          std::vector<bool> seen(must.size(), false);
+          int32_t held = 0;
+          for (const auto& [seq, p] : recs) {
+            const int32_t n = p.code / 3;
+            ASSERT_TRUE(n >= 0 && n < kAll) << n;
+            ASSERT_EQ(p, personof(n));
+            ASSERT_FALSE(seen[static_cast<size_t>(n)]) << "twice: " << n;
+            seen[static_cast<size_t>(n)] = true;
+            if (must[static_cast<size_t>(n)]) ++held;
+          }
+          ASSERT_EQ(held, kStart + known) << "the walk of " << recs.size() << " records passed over some";
+        }
+      }
+      EXPECT_EQ(a.tr->geterr(), 0);
+      for (tqindex* ix = a.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
+    };
+    int32_t known = 0;
+    int status = 0;
+    bool ended = false;
+    while (!ended && !::testing::Test::HasFailure()) {
+      // The writer's end is seen before the count it sent last is read.
+      ended = ::waitpid(writer, &status, WNOHANG) == writer;
+      known = committed.latest(known);
+      scan(known);
+    }
+    if (ended) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(known, count);
+    } else {
+      EXPECT_EQ(exitcode(writer), 0);
+    }
+  }
+}
+
 class Shared : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -255,6 +379,12 @@ TEST_F(Shared, AReaderScansWhileAnotherProcessCommits) {
   EXPECT_EQ(exitcode(writer), 0);
   EXPECT_GT(scans, 1);
 }
+
+// A reader that takes no transaction.
+TEST_F(Shared, AReaderIsRightWhileAnotherProcessCommitsWithoutPause) { racingreader(dir, path, false); }
+
+// A reader whose finds and walks each run in a transaction of their own.
+TEST_F(Shared, AReadersTransactionIsRightWhileAnotherProcessCommitsWithoutPause) { racingreader(dir, path, true); }
 
 // Another user's write leaves the header of an index unusable (a key
 // length past every key a search can hold): the reader's next find through
