@@ -432,8 +432,8 @@ class tqindex {
   friend struct indexop;
   // Work keys (a key is at most kMaxKey bytes).
   uchar mWork[3][kMaxKey] = {};
-  // The file's generation when the header was last read and the path made
-  // with the file held still: once another process's writes raised it, the
-  // path is not stepped from and the header is read again.
+  // The file's generation when the index was made or its header last read:
+  // once another process's writes raised it, the path is not stepped from
+  // and the header is read again.
   int32_t mSeenGen = -1;
 };
