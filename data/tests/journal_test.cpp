@@ -476,6 +476,36 @@ int waitfor(pid_t pid) {
 
 bool killed(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 
+// A writer in a child process opens the file multi-user from the state
+// from, makes its next changes (blocks written out before the commit when
+// early), and is killed once its disk stopped at its n-th write (nothing
+// after it reaches the disk). The writes it made, or -1 when it did not
+// say or was not killed.
+int32_t stoppedwriter(const std::string& path, const state& from, int n, int changes, bool early) {
+  int report[2];
+  if (::pipe(report) != 0) return -1;
+  const pid_t child = spawn([&] {
+    ::close(report[0]);
+    dfile f(path);
+    if (f.open(1) != 0) return 2;
+    state s = from;
+    qfilefault fault;
+    fault.failat = n;
+    fault.sticky = 1;
+    qfile::setfault(fault);
+    (void)f.next(s, changes, early);
+    const int32_t writes = qfile::writecount();
+    (void)!::write(report[1], &writes, sizeof writes);
+    ::raise(SIGKILL);
+    return 5;
+  });
+  ::close(report[1]);
+  int32_t writes = 0;
+  const bool told = ::read(report[0], &writes, sizeof writes) == sizeof writes;
+  ::close(report[0]);
+  return killed(waitfor(child)) && told ? writes : -1;
+}
+
 bool Journal::killwriter(const std::function<int(dfile&)>& step, unsigned span, std::mt19937& g) {
   int ready[2];
   if (::pipe(ready) != 0) {
@@ -817,29 +847,8 @@ TEST_F(Journal, ASharedFileLooksForAJournalOnlyAfterTheCountChangedAndFindsEvery
     ASSERT_TRUE(lockonce(mine));
     state model = modelat(3, kChanges);
     ASSERT_EQ(mine.scan(1).size(), model.recs.size());  // cached
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = spawn([&] {
-      ::close(report[0]);
-      dfile f(path);
-      if (f.open(1) != 0) return 2;
-      state s = modelat(3, kChanges);
-      qfilefault fault;
-      fault.failat = n;
-      fault.sticky = 1;
-      qfile::setfault(fault);
-      (void)f.next(s, kChanges, true);
-      const int32_t writes = qfile::writecount();
-      (void)!::write(report[1], &writes, sizeof writes);
-      ::raise(SIGKILL);
-      return 5;
-    });
-    ::close(report[1]);
-    int32_t writes = 0;
-    const bool told = ::read(report[0], &writes, sizeof writes) == sizeof writes;
-    ::close(report[0]);
-    ASSERT_TRUE(killed(waitfor(child)));
-    ASSERT_TRUE(told);
+    const int32_t writes = stoppedwriter(path, modelat(3, kChanges), n, kChanges, true);
+    ASSERT_GE(writes, 0);
     if (exists(jpath)) ++journals;
     // The writer's transaction is 4 when it committed (it stopped after
     // its last write), and the user's own comes after whatever is there.
@@ -877,30 +886,9 @@ TEST_F(Journal, AReaderKeptOpenSeesWholeTransactionsAcrossWritersKilledMidCommit
   int n = 1;
   for (;; ++n) {
     SCOPED_TRACE(testing::Message() << "writer stopped at write " << n);
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = spawn([&] {
-      ::close(report[0]);
-      dfile f(path);
-      if (f.open(1) != 0) return 2;
-      state s = firststate();
-      qfilefault fault;
-      fault.failat = n;
-      fault.sticky = 1;
-      qfile::setfault(fault);
-      // Half of the writers write blocks out before their commit.
-      (void)f.next(s, kChanges, n % 2 == 0);
-      const int32_t writes = qfile::writecount();
-      (void)!::write(report[1], &writes, sizeof writes);
-      ::raise(SIGKILL);
-      return 5;
-    });
-    ::close(report[1]);
-    int32_t writes = 0;
-    const bool told = ::read(report[0], &writes, sizeof writes) == sizeof writes;
-    ::close(report[0]);
-    ASSERT_TRUE(killed(waitfor(child)));
-    ASSERT_TRUE(told);
+    // Half of the writers write blocks out before their commit.
+    const int32_t writes = stoppedwriter(path, firststate(), n, kChanges, n % 2 == 0);
+    ASSERT_GE(writes, 0);
     const bool left = exists(jpath);
     if (left) ++journals;
     // The writer's transaction is whole when it stopped after its last
