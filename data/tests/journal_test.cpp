@@ -476,6 +476,16 @@ int waitfor(pid_t pid) {
 
 bool killed(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 
+// What f holds marked damaged (its slot's data, its indexes by number),
+// empty when nothing is.
+std::string damagein(const dfile& f) {
+  if (!f.slot) return "no slot";
+  std::string out = f.slot->datadamaged() ? "the slot's data" : "";
+  for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next())
+    if (ix->damaged()) out += " index " + std::to_string(ix->number());
+  return out;
+}
+
 // A writer in a child process opens the file multi-user from the state
 // from, makes its next changes (blocks written out before the commit when
 // early), and is killed once its disk stopped at its n-th write (nothing
@@ -896,9 +906,7 @@ TEST_F(Journal, AReaderKeptOpenSeesWholeTransactionsAcrossWritersKilledMidCommit
     const int32_t want = writes < n ? txns + 1 : txns;
     EXPECT_EQ(verifyin(keep, kChanges), want) << (left ? "a journal was left" : "no journal was left");
     EXPECT_FALSE(exists(jpath)) << "the kept reader played the journal back";
-    EXPECT_FALSE(keep.slot->datadamaged()) << "the kept reader holds the slot's data damaged";
-    for (tqindex* ix = keep.slot->indexes(); ix; ix = ix->next())
-      EXPECT_FALSE(ix->damaged()) << "the kept reader holds index " << ix->number() << " damaged";
+    EXPECT_EQ(damagein(keep), "") << "marked damaged in the kept reader";
     EXPECT_EQ(keep.tr->geterr(), 0);
     txns = want;
     {
@@ -906,9 +914,7 @@ TEST_F(Journal, AReaderKeptOpenSeesWholeTransactionsAcrossWritersKilledMidCommit
       dfile fresh(path);
       ASSERT_EQ(fresh.open(1), 0);
       ASSERT_NE(fresh.slot, nullptr);
-      EXPECT_FALSE(fresh.slot->datadamaged()) << "the slot's data marked damaged on the disk";
-      for (tqindex* ix = fresh.slot->indexes(); ix; ix = ix->next())
-        EXPECT_FALSE(ix->damaged()) << "index " << ix->number() << " marked damaged on the disk";
+      EXPECT_EQ(damagein(fresh), "") << "marked damaged on the disk";
     }
     if (HasFailure() || writes < n) break;
   }
