@@ -8,6 +8,16 @@
 //   Walk   every record in name order (one step of the walk per record).
 // The file is made once in a folder of its own under the temporary folder
 // (TMPDIR when set) and stays in the operating system's file cache.
+// The peer is SQLite with the same 20,000 people (name, code, note; an index
+// on the name), warm in its page cache (the default size holds them all):
+// in the normal locking mode every statement of its own takes the file's
+// shared lock and looks at the file's change counter, then gives the lock
+// up, as a find on the shared file does; in the exclusive locking mode the
+// lock is taken once and kept, as the single-user file needs none. Its find
+// reads the name and the code of the row found (the native find reads the
+// record without its note stored apart); its walk makes every row a person,
+// as the native walk does, and is one statement, so it takes the lock once
+// for the whole walk where the native walk takes it at every step.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +26,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "data/tests/records_fixture.h"
 #include "platform/tests/tempdir.h"
@@ -89,5 +101,107 @@ void BM_Walk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPeople);
 }
 BENCHMARK(BM_Walk)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The peer's database of the same people, made once beside the native file;
+// each benchmark opens it in its locking mode. Empty when it cannot be made.
+const std::string& sqlitepeople() {
+  static const std::string path = [] {
+    const peoplefile& file = people();
+    if (!file.ok) return std::string();
+    const std::string db = file.dir + "/people.db";
+    sqlite3* h = nullptr;
+    sqlite3_stmt* ins = nullptr;
+    bool ok = sqlite3_open(db.c_str(), &h) == SQLITE_OK &&
+              sqlite3_exec(h, "CREATE TABLE people(name TEXT, code INTEGER, note TEXT); BEGIN", nullptr, nullptr,
+                           nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(h, "INSERT INTO people VALUES(?, ?, ?)", -1, &ins, nullptr) == SQLITE_OK;
+    for (int32_t n = 0; ok && n < kPeople; ++n) {
+      const person p = personof(n);
+      sqlite3_bind_text(ins, 1, p.name.data(), static_cast<int>(p.name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(ins, 2, p.code);
+      sqlite3_bind_text(ins, 3, p.note.data(), static_cast<int>(p.note.size()), SQLITE_TRANSIENT);
+      ok = sqlite3_step(ins) == SQLITE_DONE && sqlite3_reset(ins) == SQLITE_OK;
+    }
+    sqlite3_finalize(ins);
+    ok = ok && sqlite3_exec(h, "COMMIT; CREATE INDEX byname ON people(name)", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(h);
+    return ok ? db : std::string();
+  }();
+  return path;
+}
+
+// The peer opened in the locking mode of range(0) (1 normal, 0 exclusive),
+// with statement sql prepared; null when either fails.
+struct sqlitepeer {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  sqlitepeer(bool shared, const char* sql) {
+    const std::string& path = sqlitepeople();
+    const char* mode = shared ? "PRAGMA locking_mode = NORMAL" : "PRAGMA locking_mode = EXCLUSIVE";
+    if (path.empty() || sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, mode, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      stmt = nullptr;
+    }
+  }
+  ~sqlitepeer() {
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+  }
+  sqlitepeer(const sqlitepeer&) = delete;
+  sqlitepeer& operator=(const sqlitepeer&) = delete;
+};
+
+void BM_Find_SQLite(benchmark::State& state) {
+  sqlitepeer peer(state.range(0) != 0, "SELECT name, code FROM people WHERE name = ?");
+  if (!peer.stmt) {
+    state.SkipWithError("the database cannot be made or opened");
+    return;
+  }
+  std::vector<std::string> names;
+  std::mt19937 rng(5);
+  for (int i = 0; i < 4096; ++i) names.push_back(personof(static_cast<int32_t>(rng() % kPeople)).name);
+  size_t next = 0;
+  for (auto _ : state) {
+    const std::string& name = names[next++ & 4095];
+    sqlite3_bind_text(peer.stmt, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    if (sqlite3_step(peer.stmt) != SQLITE_ROW) {
+      state.SkipWithError("a find found nothing");
+      break;
+    }
+    benchmark::DoNotOptimize(sqlite3_column_text(peer.stmt, 0));
+    benchmark::DoNotOptimize(sqlite3_column_int(peer.stmt, 1));
+    sqlite3_reset(peer.stmt);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Find_SQLite)->ArgName("shared")->Arg(0)->Arg(1);
+
+void BM_Walk_SQLite(benchmark::State& state) {
+  sqlitepeer peer(state.range(0) != 0, "SELECT name, code, note FROM people ORDER BY name");
+  if (!peer.stmt) {
+    state.SkipWithError("the database cannot be made or opened");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<std::pair<int32_t, person>> out;
+    int32_t row = 0;
+    while (sqlite3_step(peer.stmt) == SQLITE_ROW) {
+      const auto text = [&](int col) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(peer.stmt, col)),
+                           static_cast<size_t>(sqlite3_column_bytes(peer.stmt, col)));
+      };
+      out.emplace_back(++row, person{text(0), sqlite3_column_int(peer.stmt, 1), text(2)});
+    }
+    sqlite3_reset(peer.stmt);
+    if (out.size() != static_cast<size_t>(kPeople)) {
+      state.SkipWithError("the walk did not give every row");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPeople);
+}
+BENCHMARK(BM_Walk_SQLite)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
