@@ -28,6 +28,7 @@
 #include "data/dbcheck.h"
 #include "data/readonly.h"
 #include "data/slotreorg.h"
+#include "data/steadyview.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 
@@ -385,7 +386,8 @@ void keepspot(tqdbase* db, crbtype* row, bool read, const tqtrans* tr) {
 
 // Whether the row still holds what its kept read gave (see above). A find
 // through the slot directory's indexes of a shared file asks the write
-// count on disk first: so does this, when asked to (askcount).
+// count on disk first: so does this, when asked to (askcount), unless the
+// file is held still (the count was read when it was taken).
 bool spotholds(tqdbase* db, tqslot* dir, tqtrans* tr, crbtype* row, bool askcount = true) {
   const tqdbase::dirspot* spot = spotof(db, row);
   if (!spot || !spot->held || !plainread(tr) || tr->geterr()) return false;
@@ -397,7 +399,7 @@ bool spotholds(tqdbase* db, tqslot* dir, tqtrans* tr, crbtype* row, bool askcoun
   if (!db->settle(tr) || db->generation() != spot->generation || db->manager()->changes() != spot->changes)
     return false;
   uint32_t count = 0;
-  if (askcount && db->ismultiuser() && dir != db->hislot && db->otherswrote(count)) return false;
+  if (askcount && !filesteady(db) && dir != db->hislot && db->otherswrote(count)) return false;
   short n = 0;
   for (crbind* e = row->indexes(); e; e = e->next, ++n)
     if (n >= spot->keys || e != spot->key[n] || std::memcmp(e->key, spot->bytes[n], sizeof spot->bytes[n]) != 0)
@@ -486,6 +488,25 @@ struct rowtrans {
   }
   tqdbase* db;
   tqtrans* own;
+};
+
+// A question about the directories of a shared file is answered from one
+// state of the file, held still from the question's first find to its
+// answer: each find would otherwise take the data lock on its own, and a
+// commit of another process between two of them could give a slot's own
+// record from before it and the index records that name the slot from
+// after it, or step a walk on from a path the commit split. One lock also
+// costs less than the several its finds took. (A transaction that takes
+// record locks reads with the file let go while it waits for one: its
+// finds hold the file themselves.)
+class dirview {
+ public:
+  dirview(tqdbase* db, tqtrans* tr) {
+    if (tr && !tr->prepared() && !filesteady(db)) mView.take(tr, db);
+  }
+
+ private:
+  steadyview mView;
 };
 
 bool inlist(const int32_t* list, int32_t number) {
@@ -1052,7 +1073,9 @@ tqslot* tqdbase::getslot(tqtrans* tr, int32_t number, uchar lookinfile) {
   if (number <= 0) return nullptr;
   for (tqslot* s = slots; s; s = s->next())
     if (s->number() == number) return s;
-  if (!lookinfile || !seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number)) return nullptr;
+  if (!lookinfile) return nullptr;
+  const dirview still(this, tr);
+  if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number)) return nullptr;
   return getslot(tr, hscrb->currpos(), 0);
 }
 
@@ -1061,6 +1084,7 @@ tqslot* tqdbase::getslot(tqtrans* tr, strxxx& name, uchar lookinfile, uchar igno
   for (tqslot* s = slots; s; s = s->next())
     if (s->number() > 0 && s->name().compare(name, ignorecase) == 0) return s;
   if (!lookinfile || !hsslot || !hscrb) return nullptr;
+  const dirview still(this, tr);
   hscrb->recset(0);
   puttext(hscrb, kHS2, name);
   int16_t r = dirfind(hsslot, 4, tr, hscrb, kSlotIdxName);
@@ -1084,6 +1108,7 @@ bool tqdbase::findslot(tqtrans* tr, const str255& name, int32_t& number) {
   number = 0;
   if (!hsslot || !hscrb) return false;
   keeperr keep(tr);
+  const dirview still(this, tr);
   hscrb->recset(0);
   puttext(hscrb, kHS2, name);
   int16_t r = dirfind(hsslot, 4, tr, hscrb, kSlotIdxName);
@@ -1124,6 +1149,7 @@ bool tqdbase::nextslot(tqtrans* tr, int32_t& number) {
     return false;
   }
   keeperr keep(tr);
+  const dirview still(this, tr);
   int16_t r;
   if (from == 0) {
     nextslotrepeat = 0;
@@ -1186,12 +1212,14 @@ void tqdbase::getslotname(tqtrans* tr, int32_t number, str255& name) {
   rowtrans rows(this, tr);
   name.clear();
   keeperr keep(tr);
+  const dirview still(this, tr);
   if (seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number)) gettext(hscrb, kHS2, name);
 }
 
 bool tqdbase::slotIssystem(tqtrans* tr, int32_t number) {
   rowtrans rows(this, tr);
   keeperr keep(tr);
+  const dirview still(this, tr);
   return seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number) && getsystem(hscrb);
 }
 
@@ -1199,6 +1227,7 @@ void tqdbase::getslotffmt(tqtrans* tr, int32_t number, rdeftype*& def) {
   rowtrans rows(this, tr);
   def = nullptr;
   keeperr keep(tr);
+  const dirview still(this, tr);
   if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number)) return;
   tqslot* slot = getslot(tr, hscrb->currpos(), 0);
   if (slot && slot->catalogue(tr, def)) def = nullptr;
@@ -1212,6 +1241,7 @@ void tqdbase::getslotinfo(tqtrans* tr, int32_t number, str255& name, int32_t& fi
   fields = records = averageLength = maximumLength = blocks = 0;
   system = uniqueLocks = 0;
   keeperr keep(tr);
+  const dirview still(this, tr);
   if (!seqfind(hsslot, tr, hscrb, kSlotIdxSeq, number)) return;
   gettext(hscrb, kHS2, name);
   if (const rdeftype* def = viewdef(hscrb)) fields = def->fldcnt();
@@ -1257,6 +1287,7 @@ void tqdbase::getindexname(tqtrans* tr, int32_t index, strxxx& text) {
   rowtrans rows(this, tr);
   text.clear();
   keeperr keep(tr);
+  const dirview still(this, tr);
   if (!seqfind(hislot, tr, hicrb, kIndexIdxSeq, index)) return;
   const int32_t slotno = hicrb->getlong(kHI2);
   cdeftype key(ordering());

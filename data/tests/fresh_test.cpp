@@ -88,18 +88,24 @@ int exitcode(pid_t pid) {
 // With intransaction, each find and each walk runs in a transaction of
 // the reader's own, started before and finished after it, which changes
 // nothing.
+// Moves a test's folder (and its file's path) into memory where the system
+// has such a folder: a commit to the disk is slow beside a reader's find,
+// and hides what a commit between two of its reads does.
+void intomemory(fs::path& dir, std::string& path) {
+  std::error_code ec;
+  if (!fs::is_directory("/dev/shm", ec)) return;
+  fs::remove_all(dir);
+  char tmpl[] = "/dev/shm/zemra-shared-XXXXXX";
+  if (::mkdtemp(tmpl)) {
+    dir = tmpl;
+    path = (dir / "people.df1").string();
+  }
+}
+
 void racingreader(fs::path& dir, std::string& path, bool intransaction) {
   constexpr int32_t kStart = 100, kStride = 8, kBatch = 10, kRounds = 60;
   constexpr int32_t kAll = kStart * kStride;
-  std::error_code ec;
-  if (fs::is_directory("/dev/shm", ec)) {
-    fs::remove_all(dir);
-    char tmpl[] = "/dev/shm/zemra-shared-XXXXXX";
-    if (::mkdtemp(tmpl)) {
-      dir = tmpl;
-      path = (dir / "people.df1").string();
-    }
-  }
+  intomemory(dir, path);
   for (int32_t round = 0; round < kRounds && !::testing::Test::HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     fs::remove_all(dir);
@@ -508,6 +514,65 @@ TEST_F(Shared, DirectoryRowsGetTheReadersTransactionBackWhenItsOwnLockGoes) {
   str255 name;
   a.db->getslotname(reader, a.slot->number(), name);
   EXPECT_EQ(std::string(name.view()), "people");
+}
+
+// A question about a slot reads the slot's own directory record and the
+// index directory's records of its indexes: its count of blocks is the
+// slot's own and its indexes' together. Another process adds records and
+// commits with no pause; every answer the reader gets (the count of
+// records, the count of blocks) is one the writer saw right after one of its
+// commits. With each read holding the file still by itself, a commit
+// between them gave the records of one state with the index blocks of the
+// next.
+TEST_F(Shared, AQuestionAboutASlotIsAnsweredFromOneStateOfTheFile) {
+  constexpr int32_t kStart = 50, kBatch = 5, kCommits = 400;
+  intomemory(dir, path);
+  fs::create_directories(dir);
+  makefile(kStart);
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  const int32_t number = a.slot->number();
+  auto info = [number](dfile& f) {
+    str255 name;
+    int32_t fields, records, average, longest, blocks;
+    uchar system, unique;
+    f.db->getslotinfo(f.tr.get(), number, name, fields, records, average, longest, blocks, system, unique);
+    return std::pair<int32_t, int32_t>{records, blocks};
+  };
+  channel seen;
+  const pid_t writer = spawn([&] {
+    dfile b;
+    if (b.open(path, 1) != 0) return 2;
+    for (int32_t c = 0; c < kCommits; ++c) {
+      b.tr->start(1);
+      for (int32_t n = kStart + c * kBatch; n < kStart + (c + 1) * kBatch; ++n) {
+        b.put(personof(n));
+        if (b.slot->insert(b.tr.get(), b.row.get(), 1, 0) != 0) return 3;
+      }
+      if (b.tr->finish(1, 0, 0) != 0) return 4;
+      const auto [records, blocks] = info(b);
+      seen.send(records);
+      seen.send(blocks);
+    }
+    return 0;
+  });
+  std::vector<std::pair<int32_t, int32_t>> answers = {info(a)};
+  const std::pair<int32_t, int32_t> first = answers.front();
+  int status = 0;
+  while (::waitpid(writer, &status, WNOHANG) != writer) answers.push_back(info(a));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::vector<std::pair<int32_t, int32_t>> states = {first};
+  for (int32_t c = 0; c < kCommits; ++c) {
+    const int32_t records = seen.wait();
+    states.push_back({records, seen.wait()});
+  }
+  ASSERT_EQ(states.back().first, kStart + kCommits * kBatch);
+  int32_t torn = 0;
+  for (const auto& got : answers)
+    if (std::find(states.begin(), states.end(), got) == states.end() && torn++ == 0)
+      ADD_FAILURE() << got.first << " records in " << got.second << " blocks is no state the file was in";
+  EXPECT_EQ(torn, 0) << "of " << answers.size() << " answers";
+  EXPECT_EQ(a.tr->geterr(), 0);
 }
 
 // Four processes update shared records (each found by name, locked, changed
