@@ -11,7 +11,8 @@
 //
 // The first byte: bits 0-1 the change made after the questions (kNone,
 // kRename, kDelete, kAdd); bits 2-4 the question (kWalk to kCanDelete, or
-// kNoQuestions); bits 5-7 where the forged directory is read:
+// kNoQuestions); bits 5-7 where the forged directory is read, and in what
+// transaction it is asked:
 // - all set (kFresh): the forged file is opened afresh, single-user, so the
 //   open's bootstrap of both directories reads it (their own records, the
 //   index directory's index through the header, both index sets);
@@ -25,7 +26,13 @@
 //   write count raised; the next data lock finds the count changed, the
 //   cached blocks are read again and both directories read their own
 //   records and index sets anew from the forged bytes before the questions
-//   (where the file cannot be shared, every input takes the fresh way).
+//   (where the file cannot be shared, every input takes the fresh way);
+//   with bits 5-7 at 3 or 5 (kStarted) the questions and the change are
+//   asked in one started transaction, as a method's that has begun to
+//   write asks them (it takes the data lock at its first find and keeps
+//   it), otherwise in one that has not started (each question then holds
+//   the file still for itself). The inputs of regress/ have neither
+//   value: they keep the way they failed on.
 // An open for every input costs more than most questions, and every
 // question for every input more than the open: each input does only the
 // work its first byte names, and every reader is reached by some first
@@ -102,6 +109,14 @@ constexpr uint8_t kNoQuestions = 7;  // none: only the change
 constexpr uint8_t kQuestionShift = 2;
 constexpr uint8_t kFresh = 0xE0;  // all three set: the forged file is opened afresh
 constexpr uint8_t kLate = 0xC0;   // bits 6 and 7 alone: the questions find the forged bytes themselves
+constexpr uint8_t kStarted = 0x60;     // bits 5-7 at 3: the kept file asked in a started transaction
+constexpr uint8_t kStartedToo = 0xA0;  // and at 5
+
+// Whether the kept file's questions of an input whose first byte is this
+// are asked in a started transaction.
+constexpr bool started(uint8_t first) {
+  return (first & kFresh) == kStarted || (first & kFresh) == kStartedToo;
+}
 
 // The first byte of an input that asks the questions q and makes the change.
 constexpr uint8_t work(uint8_t q, uint8_t change, bool fresh) {
@@ -369,8 +384,9 @@ bool marked(tqdbase* db) {
   return false;
 }
 
-void ask(tqdbase* db, uint8_t q, uint8_t change) {
+void ask(tqdbase* db, uint8_t q, uint8_t change, bool start) {
   tqtrans tr(gman, gClient, nullptr, nullptr);
+  if (start) tr.start(0);
   if (q != kIndexNames && q != kCanDelete && q != kNoQuestions) {
     int32_t n = 0;
     int steps = 0;
@@ -422,6 +438,8 @@ void ask(tqdbase* db, uint8_t q, uint8_t change) {
     fold(db->newslot(&tr, again, nullptr, 0, 0) != nullptr);
   }
   fold(static_cast<uint16_t>(tr.geterr()));
+  // A started transaction writes what its change left when it finishes.
+  if (start) fold(static_cast<uint16_t>(tr.finish(1, 0, 0)));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -444,7 +462,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!gFile.write(gPath, gFresh.bytes().data(), gFresh.bytes().size())) return 0;
     }
     if (gman->adddbase(gClient, db, filename(), filevref_struct{}, 0, 0, 0, nullptr) || !db) return 0;
-    ask(db, q, change);
+    ask(db, q, change, false);
     gman->deldbase(db, 0);
     return 0;
   }
@@ -462,7 +480,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!rewritekept(db, gKeptWork)) return 0;
   }
   if (!late) rereaddirectories(db);
-  ask(db, q, change);
+  ask(db, q, change, started(first));
   // What the questions found late (an index header read anew that took a
   // directory row's key buffer away, say) would stay for the next input
   // until its own bytes are read, and bytes that stop that read early would

@@ -712,6 +712,10 @@ void slotdirseeds() {
   seed("fuzz_slotdir", "no-patch-rename", bytes{work(fuzzslotdir::kWalk, fuzzslotdir::kRename, false)});
   seed("fuzz_slotdir", "no-patch-delete", bytes{work(fuzzslotdir::kWalk, fuzzslotdir::kDelete, false)});
   seed("fuzz_slotdir", "no-patch-add", bytes{work(fuzzslotdir::kWalk, fuzzslotdir::kAdd, false)});
+  seed("fuzz_slotdir", "no-patch-started",
+       bytes{static_cast<uchar>(fuzzslotdir::kStarted | work(fuzzslotdir::kInfo, fuzzslotdir::kNone, false))});
+  seed("fuzz_slotdir", "no-patch-started-rename",
+       bytes{static_cast<uchar>(fuzzslotdir::kStartedToo | work(fuzzslotdir::kFind, fuzzslotdir::kRename, false))});
   auto patch = [&](uchar first, size_t target, size_t offset, const uchar* p, size_t len) {
     bytes b = {first, static_cast<uchar>(target), static_cast<uchar>(offset >> 8), static_cast<uchar>(offset & 0xFF),
                static_cast<uchar>(len)};
@@ -736,6 +740,9 @@ void slotdirseeds() {
          patch(work(fuzzslotdir::kWalk, static_cast<uint8_t>(1 + t % 3), false), t, 0, file + other, 64));
     seed("fuzz_slotdir", name + "-swapped-fresh",
          patch(work(fuzzslotdir::kWalk, fuzzslotdir::kNone, true), t, 0, file + other, 64));
+    seed("fuzz_slotdir", name + "-swapped-started",
+         patch(static_cast<uchar>(fuzzslotdir::kStarted | work(static_cast<uint8_t>(t % 7), fuzzslotdir::kAdd, false)),
+               t, 0, file + other, 64));
   }
 }
 
