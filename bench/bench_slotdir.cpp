@@ -13,6 +13,9 @@
 // Both read their directory through their own catalogue: the native slot
 // directory and index directory, SQLite's schema table. Neither changes
 // anything. A file of its own for each engine, made once outside the timing.
+// NativeShared opens the data file for sharing with other processes (none
+// is there): each question then takes the file's lock and reads its write
+// count, as SQLite in its normal locking mode does for each statement.
 
 #include <benchmark/benchmark.h>
 
@@ -132,12 +135,13 @@ const std::string& nativepath() {
   return path;
 }
 
-// Opens the file, describes every slot, closes it; the fields counted.
-int64_t nativedescribe(const std::string& path) {
+// Opens the file (for sharing with others, or not), describes every slot,
+// closes it; the fields counted.
+int64_t nativedescribe(const std::string& path, bool shared) {
   tqclient* client = nativeclient();
   const str255 name(path.c_str(), kCsetPlatform);
   tqdbase* db = nullptr;
-  if (gman->adddbase(client, db, name, filevref_struct{}, 0, 0, 0, nullptr) != 0 || !db) return -1;
+  if (gman->adddbase(client, db, name, filevref_struct{}, shared ? 1 : 0, 0, 0, nullptr) != 0 || !db) return -1;
   int64_t total = 0;
   {
     tqtrans tr(gman, client, nullptr, nullptr);
@@ -157,14 +161,14 @@ int64_t nativedescribe(const std::string& path) {
   return total;
 }
 
-void BM_NativeOpenDescribe(benchmark::State& state) {
+void nativeopendescribe(benchmark::State& state, bool shared) {
   const std::string& path = nativepath();
   if (path.empty()) {
     state.SkipWithError("the data file could not be made");
     return;
   }
   for (auto _ : state) {
-    const int64_t total = nativedescribe(path);
+    const int64_t total = nativedescribe(path, shared);
     if (total < 0) {
       state.SkipWithError("the data file did not open");
       return;
@@ -173,7 +177,10 @@ void BM_NativeOpenDescribe(benchmark::State& state) {
   }
   state.counters["tables"] = kTables;
 }
+void BM_NativeOpenDescribe(benchmark::State& state) { nativeopendescribe(state, false); }
 BENCHMARK(BM_NativeOpenDescribe)->Unit(benchmark::kMicrosecond);
+void BM_NativeSharedOpenDescribe(benchmark::State& state) { nativeopendescribe(state, true); }
+BENCHMARK(BM_NativeSharedOpenDescribe)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------
 // SQLite
