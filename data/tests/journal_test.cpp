@@ -29,6 +29,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/tqclf.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
 #include "core/value/fldval.h"
@@ -922,6 +923,107 @@ TEST_F(Journal, AReaderKeptOpenSeesWholeTransactionsAcrossWritersKilledMidCommit
   RecordProperty("stops_leaving_a_journal", journals);
   EXPECT_GT(n, 10) << "a commit of this size makes many writes";
   EXPECT_GT(journals, n / 3) << "most stops come after the journal was made";
+}
+
+// A user keeps the shared file open, with what it read cached, while another
+// process holds the data lock over a file that holds half a transaction: a
+// writer with its blocks written out before its commit, that then takes
+// its transaction back, or a process about to play back the journal a
+// writer that died left (here a bare lock at the data lock's position).
+// The user reads without a lock of its own: every record by its position
+// in a transaction that locks records (the record lock looks at the write
+// count), the slot's counts, exact finds and the walks of every index.
+// Each read waits for the other process to let the lock go and shows the
+// transaction before, whole; nothing is marked damaged.
+TEST_F(Journal, AReaderWaitsForTheDataLockOverAFileHoldingHalfATransaction) {
+  constexpr int kChanges = 12;
+  constexpr useconds_t kHold = 300000;
+  makefile(1);
+  commit(3, kChanges, 1);
+  const std::vector<char> saved = bytes(path);
+  const state model = modelat(3, kChanges);
+  // The transaction after the file's, with its blocks on the disk and the
+  // journal beside them.
+  auto halfway = [&](dfile& f) {
+    f.tr->start(1);
+    state s = model;
+    std::vector<op> ops;
+    step(s, kChanges, &ops);
+    return f.db->datalock(f.tr.get(), 1) && f.apply(ops, false) == 0 && f.man->twriteblk(nullptr);
+  };
+  for (const bool writer : {true, false}) {
+    SCOPED_TRACE(writer ? "a writer that takes its transaction back" : "a playback of a writer that died");
+    setbytes(path, saved);
+    fs::remove(jpath);
+    dfile keep(path);
+    ASSERT_EQ(keep.open(1), 0);
+    ASSERT_EQ(verifyin(keep, kChanges), 3);
+    std::map<int32_t, filptr> at;
+    for (const auto& [seq, r] : model.recs) {
+      ASSERT_TRUE(keep.locate(seq));
+      at[seq] = keep.row->currpos();
+    }
+    // A buffer of a file class that reads and writes locks the records it
+    // reads in a prepared transaction; the slot's block of record locks is
+    // made now (under the data lock).
+    keep.row->setrowkind(kDmdReadWrite);
+    keep.tr->setprepared(1);
+    ASSERT_EQ(keep.slot->readrec(keep.tr.get(), keep.row, at.at(kCounter), 1), 0);
+    keep.row->recunlock(keep.tr.get(), 0);
+    if (!writer) {
+      const pid_t dead = spawn([&] {
+        dfile f(path);
+        if (f.open(1) != 0 || !halfway(f)) return 2;
+        ::raise(SIGKILL);
+        return 5;
+      });
+      ASSERT_TRUE(killed(waitfor(dead)));
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = spawn([&] {
+      ::close(ready[0]);
+      if (writer) {
+        dfile f(path);
+        if (f.open(1) != 0 || !halfway(f)) return 2;
+        (void)!::write(ready[1], "r", 1);
+        ::usleep(kHold);
+        return f.tr->finish(0, 0, 0) == 0 && !fs::exists(jpath) ? 0 : 3;
+      }
+      qfile lock;
+      if (lock.openpath(path, 0) != 0 || !lock.setsem(0)) return 2;
+      (void)!::write(ready[1], "r", 1);
+      ::usleep(kHold);
+      return 0;
+    });
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ASSERT_TRUE(exists(jpath));
+    for (const auto& [seq, p] : at) {
+      SCOPED_TRACE(testing::Message() << "record " << seq << " by its position");
+      EXPECT_EQ(keep.slot->readrec(keep.tr.get(), keep.row, p, 1), 0);
+      EXPECT_EQ(keep.row->seqno(), seq);
+      EXPECT_TRUE(keep.get() == model.recs.at(seq));
+    }
+    keep.row->recunlock(keep.tr.get(), 0);
+    keep.tr->setprepared(0);
+    EXPECT_TRUE(keep.slot->readslot(keep.tr.get(), 0, 1));
+    EXPECT_EQ(keep.slot->records(), static_cast<int32_t>(model.recs.size()));
+    EXPECT_EQ(keep.slot->lastseq(), model.lastseq);
+    EXPECT_EQ(verifyin(keep, kChanges), 3);
+    EXPECT_EQ(damagein(keep), "") << "marked damaged in the reader";
+    EXPECT_EQ(keep.tr->geterr(), 0);
+    const int status = waitfor(holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(exists(jpath));
+    keep.close();
+    dfile fresh(path);
+    ASSERT_EQ(fresh.open(1), 0);
+    EXPECT_EQ(damagein(fresh), "") << "marked damaged on the disk";
+    EXPECT_EQ(verifyin(fresh, kChanges), 3);
+  }
 }
 
 // A writer dies with blocks of its transaction on the disk; a user that
