@@ -925,6 +925,121 @@ TEST_F(Journal, AReaderKeptOpenSeesWholeTransactionsAcrossWritersKilledMidCommit
   EXPECT_GT(journals, n / 3) << "most stops come after the journal was made";
 }
 
+// A user keeps the shared file open and reads it in a loop, outside the
+// data lock wherever a read goes on without it (the slot's counts, every
+// record by its position, also locking it), and by exact finds and walks of every index
+// both ways, while another process has writer after writer killed
+// mid-commit, its blocks half on the disk and its journal beside them, and
+// takes the data lock at once to play each journal back. No transaction
+// ever commits: every read must show the file's one transaction whole, and
+// nothing read may be marked damaged, in the reader or on the disk.
+TEST_F(Journal, AReaderKeptOpenNeverSeesAFileHalfPlayedBack) {
+  constexpr int kChanges = 10;
+  constexpr int kRounds = 150;
+  makefile(1);
+  commit(3, kChanges, 1);
+  const state model = modelat(3, kChanges);
+  // The writes of a whole commit (on a copy of the file put back after):
+  // a writer stopped before the last few of them never commits.
+  const std::vector<char> saved = bytes(path);
+  const int32_t whole = stoppedwriter(path, model, 1 << 30, kChanges, true);
+  ASSERT_GT(whole, 10);
+  setbytes(path, saved);
+  fs::remove(jpath);
+
+  dfile keep(path);
+  ASSERT_EQ(keep.open(1), 0);
+  ASSERT_EQ(verifyin(keep, kChanges), 3);
+  std::map<int32_t, filptr> at;
+  for (const auto& [seq, r] : model.recs) {
+    ASSERT_TRUE(keep.locate(seq));
+    at[seq] = keep.row->currpos();
+  }
+  // Read by position also as a buffer that locks what it reads (the lock
+  // looks at the write count); the slot's block of record locks is made
+  // now.
+  keep.row->setrowkind(kDmdReadWrite);
+  keep.tr->setprepared(1);
+  ASSERT_EQ(keep.slot->readrec(keep.tr.get(), keep.row, at.at(kCounter), 1), 0);
+  keep.row->recunlock(keep.tr.get(), 0);
+  keep.tr->setprepared(0);
+
+  const pid_t player = spawn([&] {
+    dfile p(path);
+    if (p.open(1) != 0) return 2;
+    for (int i = 0; i < kRounds; ++i) {
+      const int n = 1 + i % (whole - 3);
+      const int32_t writes = stoppedwriter(path, model, n, kChanges, true);
+      if (writes < 0) return 3;
+      if (writes < n) return 4;  // it committed
+      p.tr->start(1);
+      const bool locked = p.db->datalock(p.tr.get(), 1);
+      p.tr->finish(1, 0, 0);
+      if (!locked) return 6;
+    }
+    return 0;
+  });
+
+  // The first read that shows anything but the file's transaction.
+  std::string wrong;
+  auto expect = [&](bool ok, const std::string& what) {
+    if (!ok && wrong.empty()) wrong = what;
+  };
+  const auto byindex = [&](short field, bool forward) {
+    std::vector<std::pair<int32_t, rec>> got;
+    for (const auto& [seq, r] : keep.scan(keep.indexof(field), forward)) got.emplace_back(seq, r);
+    std::sort(got.begin(), got.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return std::map<int32_t, rec>(got.begin(), got.end()) == model.recs && got.size() == model.recs.size();
+  };
+  int reads = 0;
+  int status = 0;
+  bool ended = false;
+  while (!ended && wrong.empty()) {
+    ended = ::waitpid(player, &status, WNOHANG) == player;
+    ++reads;
+    expect(keep.slot->readslot(keep.tr.get(), 0, 1), "the slot record read");
+    expect(keep.slot->records() == static_cast<int32_t>(model.recs.size()), "the slot's record count");
+    expect(keep.slot->lastseq() == model.lastseq, "the slot's last sequence number");
+    for (const uchar locking : {0, 1}) {
+      keep.tr->setprepared(locking);
+      for (const auto& [seq, p] : at) {
+        const int16_t r = keep.slot->readrec(keep.tr.get(), keep.row, p, 1);
+        expect(r == 0 && keep.row->seqno() == seq && keep.get() == model.recs.at(seq),
+               "record " + std::to_string(seq) + " read by its position" + (locking ? " and locked" : "") + " (" +
+                   std::to_string(r) + ")");
+      }
+      keep.row->recunlock(keep.tr.get(), 0);
+    }
+    keep.tr->setprepared(0);
+    for (const auto& [seq, r] : model.recs)
+      expect(keep.locate(seq) && keep.get() == r, "record " + std::to_string(seq) + " found exactly");
+    for (const bool forward : {true, false}) {
+      const auto byseq = keep.scan(1, forward);
+      expect(std::map<int32_t, rec>(byseq.begin(), byseq.end()) == model.recs && byseq.size() == model.recs.size(),
+             forward ? "the walk by number" : "the walk by number from the last");
+      expect(byindex(kName, forward), forward ? "the walk by name" : "the walk by name from the last");
+      expect(byindex(kCode, forward), forward ? "the walk by code" : "the walk by code from the last");
+    }
+    expect(damagein(keep).empty(), "marked damaged in the reader: " + damagein(keep));
+    expect(keep.tr->geterr() == 0, "an error pending: " + std::to_string(keep.tr->geterr()));
+  }
+  if (!ended) {
+    ::kill(player, SIGKILL);
+    (void)waitfor(player);
+  }
+  EXPECT_EQ(wrong, "") << "after " << reads << " rounds of reads";
+  if (ended) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  RecordProperty("rounds_of_reads", reads);
+  RecordProperty("playbacks_by_the_reader", static_cast<int>(keep.db->playbacks()));
+  keep.close();
+  dfile fresh(path);
+  ASSERT_EQ(fresh.open(1), 0);
+  EXPECT_EQ(damagein(fresh), "") << "marked damaged on the disk";
+  EXPECT_EQ(verifyin(fresh, kChanges), 3);
+}
+
 // A user keeps the shared file open, with what it read cached, while another
 // process holds the data lock over a file that holds half a transaction: a
 // writer with its blocks written out before its commit, that then takes
