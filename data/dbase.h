@@ -216,14 +216,17 @@ class tqdbase {
   // read without the data lock: a journal beside it whose writer no longer
   // holds the data lock is what a writer that died left of a transaction
   // half-written. It is played back under the data lock (as the next data
-  // lock would) before anything is read. One look at the file system when
-  // no journal is there; nothing while this process holds the lock.
+  // lock would) before anything is read. A journal beside it while another
+  // process holds the data lock is a commit or a playback under way: the
+  // look waits for the lock first. One look at the file system when no
+  // journal is there; nothing while this process holds the lock.
   void lookforjournal();
   // The journals this process played back of writers that died or failed:
   // what was read before one was a transaction half-written.
   uint32_t playbacks() const { return mPlaybacks; }
   // Before a read outside a transaction's data lock: a journal this process
-  // failed to play back (a commit whose taking back failed) is played back
+  // failed to play back (a commit whose taking back failed, or one a look
+  // met while its wait for the data lock was broken off) is played back
   // first, so that no read shows the half transaction it left in the file.
   // True to go on; false with the error in the transaction.
   bool settle(tqtrans* tr) { return !mPlaybackDue || playbackdue(tr); }
@@ -533,6 +536,10 @@ class tqdbase {
   // This process holds the lock at position 0 of segment 1 (the data lock,
   // or a look for a journal under it).
   uchar mHeadHeld = 0;
+  // The look under the data lock's position that settle and lookforjournal
+  // ask for: a journal there is played back. While another process holds
+  // the lock over a journal the look waits for it (false, with 3 in tr,
+  // when the wait is broken off).
   bool playbackdue(tqtrans* tr);
 };
 

@@ -830,13 +830,36 @@ bool tqdbase::playbackdue(tqtrans* tr) {
   bool ok = true;
   if (!mMultiUser) {
     ok = recoverjournal(tr);
-  } else if (headsetsem()) {
-    // Otherwise another process holds the data lock, and its lock plays the
-    // journal back before it reads.
-    bool read = false;
-    invalblks(&read);
-    ok = recoverjournal(tr, read ? &mWriteCount : nullptr);
-    headclrsem();
+  } else {
+    // Another process that holds the data lock over a journal is a writer
+    // in its commit, or one playing back what a writer that died left:
+    // until the journal goes the file may hold half a transaction, and the
+    // look waits. (One that holds the lock with no journal has written
+    // nothing of its transaction yet, and is not waited for: a record lock
+    // reads on while another user holds the data lock.)
+    tqjournal* j = journal();
+    bool held = headsetsem();
+    bool waited = false;
+    while (!held && j && j->beside()) {
+      if (!qfile::waitsem()) break;
+      waited = true;
+      held = headsetsem();
+    }
+    if (held) {
+      bool read = false;
+      invalblks(&read);
+      ok = recoverjournal(tr, read ? &mWriteCount : nullptr);
+      headclrsem();
+    } else if (j && j->beside()) {
+      // The wait was broken off: the next read looks again.
+      mPlaybackDue = 1;
+      if (tr) tr->seterr(kErrCancelled, 0);
+      ok = false;
+    } else if (waited) {
+      // The journal went with its holder's commit or playback, which
+      // changed the count again: what was cached meanwhile is read again.
+      invalblks();
+    }
   }
   mSettling = 0;
   return ok;
@@ -848,16 +871,17 @@ void tqdbase::lookforjournal() {
   if (!mMultiUser || mLockHolder || mHeadHeld || mSettling) return;
   // A writer makes its journal under the data lock and removes it before
   // it lets the lock go: a journal found with the lock free is a dead
-  // writer's, or one its writer failed to play back. A writer that holds
-  // the lock is alive, and its journal is its own (playbackdue takes the
-  // lock without waiting and leaves the journal to it).
+  // writer's, or one its writer failed to play back. One found while
+  // another process holds the lock is a writer's in its commit, or one
+  // that process is playing back: the look waits for the lock
+  // (playbackdue).
   // Only a journal that is there is looked at under the lock: a look that
   // finds none outside the lock says nothing of the count it saw (a writer
   // raises the count before it makes its journal), so it notes nothing.
   tqjournal* j = journal();
   if (!j || !j->beside()) return;
-  // A playback that fails is due again at the next read (settle), which
-  // answers its error.
+  // A playback that fails, or a wait broken off, is due again at the next
+  // read (settle), which answers its error.
   (void)playbackdue(nullptr);
 }
 

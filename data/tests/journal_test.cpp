@@ -29,6 +29,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/tqclf.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
 #include "core/value/fldval.h"
@@ -922,6 +923,222 @@ TEST_F(Journal, AReaderKeptOpenSeesWholeTransactionsAcrossWritersKilledMidCommit
   RecordProperty("stops_leaving_a_journal", journals);
   EXPECT_GT(n, 10) << "a commit of this size makes many writes";
   EXPECT_GT(journals, n / 3) << "most stops come after the journal was made";
+}
+
+// A user keeps the shared file open and reads it in a loop, outside the
+// data lock wherever a read goes on without it (the slot's counts, every
+// record by its position, also locking it), and by exact finds and walks of every index
+// both ways, while another process has writer after writer killed
+// mid-commit, its blocks half on the disk and its journal beside them, and
+// takes the data lock at once to play each journal back. No transaction
+// ever commits: every read must show the file's one transaction whole, and
+// nothing read may be marked damaged, in the reader or on the disk.
+TEST_F(Journal, AReaderKeptOpenNeverSeesAFileHalfPlayedBack) {
+  constexpr int kChanges = 10;
+  constexpr int kRounds = 150;
+  makefile(1);
+  commit(3, kChanges, 1);
+  const state model = modelat(3, kChanges);
+  // The writes of a whole commit (on a copy of the file put back after):
+  // a writer stopped before the last few of them never commits.
+  const std::vector<char> saved = bytes(path);
+  const int32_t whole = stoppedwriter(path, model, 1 << 30, kChanges, true);
+  ASSERT_GT(whole, 10);
+  setbytes(path, saved);
+  fs::remove(jpath);
+
+  dfile keep(path);
+  ASSERT_EQ(keep.open(1), 0);
+  ASSERT_EQ(verifyin(keep, kChanges), 3);
+  std::map<int32_t, filptr> at;
+  for (const auto& [seq, r] : model.recs) {
+    ASSERT_TRUE(keep.locate(seq));
+    at[seq] = keep.row->currpos();
+  }
+  // Read by position also as a buffer that locks what it reads (the lock
+  // looks at the write count); the slot's block of record locks is made
+  // now.
+  keep.row->setrowkind(kDmdReadWrite);
+  keep.tr->setprepared(1);
+  ASSERT_EQ(keep.slot->readrec(keep.tr.get(), keep.row, at.at(kCounter), 1), 0);
+  keep.row->recunlock(keep.tr.get(), 0);
+  keep.tr->setprepared(0);
+
+  const pid_t player = spawn([&] {
+    dfile p(path);
+    if (p.open(1) != 0) return 2;
+    for (int i = 0; i < kRounds; ++i) {
+      const int n = 1 + i % (whole - 3);
+      const int32_t writes = stoppedwriter(path, model, n, kChanges, true);
+      if (writes < 0) return 3;
+      if (writes < n) return 4;  // it committed
+      p.tr->start(1);
+      const bool locked = p.db->datalock(p.tr.get(), 1);
+      p.tr->finish(1, 0, 0);
+      if (!locked) return 6;
+    }
+    return 0;
+  });
+
+  // The first read that shows anything but the file's transaction.
+  std::string wrong;
+  auto expect = [&](bool ok, const std::string& what) {
+    if (!ok && wrong.empty()) wrong = what;
+  };
+  const auto byindex = [&](short field, bool forward) {
+    std::vector<std::pair<int32_t, rec>> got;
+    for (const auto& [seq, r] : keep.scan(keep.indexof(field), forward)) got.emplace_back(seq, r);
+    std::sort(got.begin(), got.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return std::map<int32_t, rec>(got.begin(), got.end()) == model.recs && got.size() == model.recs.size();
+  };
+  int reads = 0;
+  int status = 0;
+  bool ended = false;
+  while (!ended && wrong.empty()) {
+    ended = ::waitpid(player, &status, WNOHANG) == player;
+    ++reads;
+    expect(keep.slot->readslot(keep.tr.get(), 0, 1), "the slot record read");
+    expect(keep.slot->records() == static_cast<int32_t>(model.recs.size()), "the slot's record count");
+    expect(keep.slot->lastseq() == model.lastseq, "the slot's last sequence number");
+    for (const uchar locking : {0, 1}) {
+      keep.tr->setprepared(locking);
+      for (const auto& [seq, p] : at) {
+        const int16_t r = keep.slot->readrec(keep.tr.get(), keep.row, p, 1);
+        expect(r == 0 && keep.row->seqno() == seq && keep.get() == model.recs.at(seq),
+               "record " + std::to_string(seq) + " read by its position" + (locking ? " and locked" : "") + " (" +
+                   std::to_string(r) + ")");
+      }
+      keep.row->recunlock(keep.tr.get(), 0);
+    }
+    keep.tr->setprepared(0);
+    for (const auto& [seq, r] : model.recs)
+      expect(keep.locate(seq) && keep.get() == r, "record " + std::to_string(seq) + " found exactly");
+    for (const bool forward : {true, false}) {
+      const auto byseq = keep.scan(1, forward);
+      expect(std::map<int32_t, rec>(byseq.begin(), byseq.end()) == model.recs && byseq.size() == model.recs.size(),
+             forward ? "the walk by number" : "the walk by number from the last");
+      expect(byindex(kName, forward), forward ? "the walk by name" : "the walk by name from the last");
+      expect(byindex(kCode, forward), forward ? "the walk by code" : "the walk by code from the last");
+    }
+    expect(damagein(keep).empty(), "marked damaged in the reader: " + damagein(keep));
+    expect(keep.tr->geterr() == 0, "an error pending: " + std::to_string(keep.tr->geterr()));
+  }
+  if (!ended) {
+    ::kill(player, SIGKILL);
+    (void)waitfor(player);
+  }
+  EXPECT_EQ(wrong, "") << "after " << reads << " rounds of reads";
+  if (ended) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  RecordProperty("rounds_of_reads", reads);
+  RecordProperty("playbacks_by_the_reader", static_cast<int>(keep.db->playbacks()));
+  keep.close();
+  dfile fresh(path);
+  ASSERT_EQ(fresh.open(1), 0);
+  EXPECT_EQ(damagein(fresh), "") << "marked damaged on the disk";
+  EXPECT_EQ(verifyin(fresh, kChanges), 3);
+}
+
+// A user keeps the shared file open, with what it read cached, while another
+// process holds the data lock over a file that holds half a transaction: a
+// writer with its blocks written out before its commit, that then takes
+// its transaction back, or a process about to play back the journal a
+// writer that died left (here a bare lock at the data lock's position).
+// The user reads without a lock of its own: every record by its position
+// in a transaction that locks records (the record lock looks at the write
+// count), the slot's counts, exact finds and the walks of every index.
+// Each read waits for the other process to let the lock go and shows the
+// transaction before, whole; nothing is marked damaged.
+TEST_F(Journal, AReaderWaitsForTheDataLockOverAFileHoldingHalfATransaction) {
+  constexpr int kChanges = 12;
+  constexpr useconds_t kHold = 300000;
+  makefile(1);
+  commit(3, kChanges, 1);
+  const std::vector<char> saved = bytes(path);
+  const state model = modelat(3, kChanges);
+  // The transaction after the file's, with its blocks on the disk and the
+  // journal beside them.
+  auto halfway = [&](dfile& f) {
+    f.tr->start(1);
+    state s = model;
+    std::vector<op> ops;
+    step(s, kChanges, &ops);
+    return f.db->datalock(f.tr.get(), 1) && f.apply(ops, false) == 0 && f.man->twriteblk(nullptr);
+  };
+  for (const bool writer : {true, false}) {
+    SCOPED_TRACE(writer ? "a writer that takes its transaction back" : "a playback of a writer that died");
+    setbytes(path, saved);
+    fs::remove(jpath);
+    dfile keep(path);
+    ASSERT_EQ(keep.open(1), 0);
+    ASSERT_EQ(verifyin(keep, kChanges), 3);
+    std::map<int32_t, filptr> at;
+    for (const auto& [seq, r] : model.recs) {
+      ASSERT_TRUE(keep.locate(seq));
+      at[seq] = keep.row->currpos();
+    }
+    // A buffer of a file class that reads and writes locks the records it
+    // reads in a prepared transaction; the slot's block of record locks is
+    // made now (under the data lock).
+    keep.row->setrowkind(kDmdReadWrite);
+    keep.tr->setprepared(1);
+    ASSERT_EQ(keep.slot->readrec(keep.tr.get(), keep.row, at.at(kCounter), 1), 0);
+    keep.row->recunlock(keep.tr.get(), 0);
+    if (!writer) {
+      const pid_t dead = spawn([&] {
+        dfile f(path);
+        if (f.open(1) != 0 || !halfway(f)) return 2;
+        ::raise(SIGKILL);
+        return 5;
+      });
+      ASSERT_TRUE(killed(waitfor(dead)));
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = spawn([&] {
+      ::close(ready[0]);
+      if (writer) {
+        dfile f(path);
+        if (f.open(1) != 0 || !halfway(f)) return 2;
+        (void)!::write(ready[1], "r", 1);
+        ::usleep(kHold);
+        return f.tr->finish(0, 0, 0) == 0 && !fs::exists(jpath) ? 0 : 3;
+      }
+      qfile lock;
+      if (lock.openpath(path, 0) != 0 || !lock.setsem(0)) return 2;
+      (void)!::write(ready[1], "r", 1);
+      ::usleep(kHold);
+      return 0;
+    });
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ASSERT_TRUE(exists(jpath));
+    for (const auto& [seq, p] : at) {
+      SCOPED_TRACE(testing::Message() << "record " << seq << " by its position");
+      EXPECT_EQ(keep.slot->readrec(keep.tr.get(), keep.row, p, 1), 0);
+      EXPECT_EQ(keep.row->seqno(), seq);
+      EXPECT_TRUE(keep.get() == model.recs.at(seq));
+    }
+    keep.row->recunlock(keep.tr.get(), 0);
+    keep.tr->setprepared(0);
+    EXPECT_TRUE(keep.slot->readslot(keep.tr.get(), 0, 1));
+    EXPECT_EQ(keep.slot->records(), static_cast<int32_t>(model.recs.size()));
+    EXPECT_EQ(keep.slot->lastseq(), model.lastseq);
+    EXPECT_EQ(verifyin(keep, kChanges), 3);
+    EXPECT_EQ(damagein(keep), "") << "marked damaged in the reader";
+    EXPECT_EQ(keep.tr->geterr(), 0);
+    const int status = waitfor(holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(exists(jpath));
+    keep.close();
+    dfile fresh(path);
+    ASSERT_EQ(fresh.open(1), 0);
+    EXPECT_EQ(damagein(fresh), "") << "marked damaged on the disk";
+    EXPECT_EQ(verifyin(fresh, kChanges), 3);
+  }
 }
 
 // A writer dies with blocks of its transaction on the disk; a user that
