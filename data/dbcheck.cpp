@@ -707,6 +707,39 @@ bool giveuprecord(tqdbase* db, tqtrans* tr, int32_t slot, const filptr& at, int3
   return true;
 }
 
+// Reads the record that starts at `at` as a scan reads it, the values it
+// stores apart included (readvalues). 0 when all of it reads; otherwise
+// what the reads met, taken back from the transaction. seq receives the
+// record's sequence number when the record itself read (else 0).
+int16_t readwhole(tqtrans* tr, tqslot* s, crbtype& row, const filptr& at, int32_t& seq) {
+  seq = 0;
+  if (const int16_t e = s->simpleread(tr, &row, at)) {
+    const int16_t met = pendingor(tr, e);
+    tr->clearerr();
+    return met;
+  }
+  seq = row.seqno();
+  return readvalues(tr, row);
+}
+
+// A repair's answer to a user record that did not read whole (e from
+// readwhole): a broken chain (1264), of the record or of a value it stores
+// apart, is given up (giveuprecord), since no read, delete or repair could
+// reach it again, and its kind 7 finding marked repaired. A read that
+// failed for another cause (a block that could not be read) is no proof
+// of damage: the record stays, and the damage is noted as left. The
+// directories' records are the file's slots and indexes and are never
+// given up. True when given up; held receives the bytes it counted for.
+bool giveupbroken(tqdbase* db, tqtrans* tr, tqslot* s, const filptr& at, int16_t e, int32_t& held) {
+  held = 0;
+  if (s != db->hsslot && s != db->hislot && e == kErrRecordBroken && giveuprecord(db, tr, s->number(), at, held)) {
+    markrepaired(db, kLogFragChain, s->number(), 0, at);
+    return true;
+  }
+  db->noteleftdamage(e >= 100 ? e : kErrRecordBroken);
+  return false;
+}
+
 // Takes every key that leads to no record start out of the slot's indexes,
 // after a repair gave records of the slot up, so that no find reaches where
 // a record was: each index's keys are walked, those found are deleted
@@ -882,6 +915,29 @@ int16_t reachslot(tqdbase* db, tqtrans* tr, int32_t slot, F each) {
   const int16_t e = pendingor(tr, kErrNoSuchSlot);
   if (isdamage(e)) tr->clearerr();
   return e;
+}
+
+// Marks repaired the log's kind 7 entries of a user slot (a record that
+// did not read, at its place) whose records now read whole, after the
+// repair of the slot's records. 0 or the error.
+int16_t markwhole(tqdbase* db, tqtrans* tr, int32_t slot, const std::vector<addlogtype>& open) {
+  const bool here = !loaded(db, slot);
+  tqslot* s = db->getslot(tr, slot, 1);
+  if (!s) return pendingor(tr, kErrNoSuchSlot);
+  {
+    short err = 0;
+    crbtype row(tr, s, err, nullptr);
+    if (err) return kErrRecNoMemory;
+    for (const addlogtype& e : open) {
+      if (e.type != kLogFragChain || e.slot != slot || !e.pos.offset || !leadstorecord(db, tr, slot, e.pos)) continue;
+      int32_t seq = 0;
+      const int16_t code = readwhole(tr, s, row, e.pos, seq);
+      if (code == kErrRecNoMemory) return code;
+      if (!code) markrepaired(db, kLogFragChain, slot, 0, e.pos);
+    }
+  }
+  unload(db, tr, s, here);
+  return 0;
 }
 
 // After a check or repair that failed and was taken back: every user slot
@@ -1898,27 +1954,17 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
     if (err) return kErrRecNoMemory;
     const int16_t code = eachrecord(this, tr, s, prog, [&](const filptr& at) -> int16_t {
       int32_t seq = 0;
-      int16_t e = s->simpleread(tr, &row, at);
-      if (e) {
-        e = pendingor(tr, e);
-        tr->clearerr();
-      } else {
-        seq = row.seqno();
-        e = readvalues(tr, row);
-      }
+      const int16_t e = readwhole(tr, s, row, at, seq);
       if (!e) return 0;
       if (e == kErrRecNoMemory) return e;
       needs = 1;
       if (log) logonce(this, kLogFragChain, slot, 0, seq, at);
       if (!repair) return 0;
       int32_t held = 0;
-      if (mayGiveUp && e == kErrRecordBroken && giveuprecord(this, tr, slot, at, held)) {
+      if (giveupbroken(this, tr, s, at, e, held)) {
         --records;
         bytes -= held;
         mended = true;
-        markrepaired(this, kLogFragChain, slot, 0, at);
-      } else {
-        noteleftdamage(e >= 100 ? e : kErrRecordBroken);
       }
       return 0;
     });
@@ -2251,7 +2297,30 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
     if (e.type < kLogBlockOffsets || e.type > kLogRecordBlock) continue;
     if ((code = blockpass(e)) != 0) break;
   }
-  // 4. The indexes the log names, slot by slot.
+  // 4. The records that did not read, slot by slot: the block passes mended
+  // what their own entries and chains held, but a broken chain of a value
+  // stored apart is met only by reading the record. The slot's records are
+  // repaired as the repair of a check repairs them, which gives such a
+  // record up, keeps the slot's counts and takes its keys out of the
+  // indexes.
+  std::vector<int32_t> slotsdone;
+  for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
+    if (e.type != kLogFragChain || !e.pos.offset || e.slot == kSlotDirNumber || e.slot == kIndexDirNumber) continue;
+    if (std::find(slotsdone.begin(), slotsdone.end(), e.slot) != slotsdone.end()) continue;
+    slotsdone.push_back(e.slot);
+    if (!reachable(e.slot)) {
+      if (code) break;
+      continue;
+    }
+    uchar needs = 0;
+    uchar seqlow = 0;
+    if ((code = checkrecs(work, e.slot, 0, 1, needs, seqlow)) != 0) break;
+    // What the record repair did not give up reads whole now (or was met
+    // by a read that failed for another cause, noted as left damage).
+    code = markwhole(this, work, e.slot, open());
+    if (code) break;
+  }
+  // 5. The indexes the log names, slot by slot.
   const std::vector<addlogtype> left = code ? std::vector<addlogtype>{} : open();
   for (const addlogtype& e : left) {
     if (e.type < kLogIndexDropped || e.type > kLogRecordNoKey) continue;

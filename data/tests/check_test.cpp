@@ -828,7 +828,9 @@ TEST_F(CheckTest, ADamagedEntryHeaderCostsOnlyItsOwnRecord) {
 // The repair gives such a record up, as it gives up a record whose own
 // chain is broken, marks its entry repaired and answers that all is
 // mended: the file then checks clean, and every other person is whole and
-// found through every index.
+// found through every index. The repair of what the log lists gives the
+// records the check named up the same way, and leaves nothing of the log
+// still to repair.
 TEST_F(CheckTest, ARecordWhoseStoredValueDoesNotReadIsReportedAndGivenUp) {
   const std::vector<char> good = readfile(path);
   // The block and entry of the first fragment of person 7's note.
@@ -898,54 +900,59 @@ TEST_F(CheckTest, ARecordWhoseStoredValueDoesNotReadIsReportedAndGivenUp) {
         if (e.type == kLogFragChain && sameplace(e.pos, at) && (!repaired || e.state == kLogRepaired)) out.insert(n);
     return out;
   };
-  for (const forgery& forged : forgeries) {
-    SCOPED_TRACE(forged.what);
-    std::vector<char> bytes = good;
-    forged.apply(bytes);
-    writefile(path, bytes);
-    tqfRepairlog::clearlog();
-    std::set<int32_t> names;
-    {
-      dfile f;
-      ASSERT_EQ(f.open(path, 0), 0);
-      const std::map<int32_t, filptr> broken = unreadable(f);
-      ASSERT_EQ(broken.count(7), 1u);
-      for (const auto& b : broken) names.insert(b.first);
-      EXPECT_EQ(checkall(f, 0), 1);
-      if (forged.inchain) {
-        bool chain = false;
-        for (const addlogtype& e : entries(f.db)) chain |= e.type == kLogBadChainBlock && e.pos.block == victim;
-        EXPECT_TRUE(chain);
-      } else {
-        EXPECT_EQ(logged(f, broken, false), names);
-      }
+  for (const forgery& forged : forgeries)
+    for (const bool fromlog : {false, true}) {
+      // The log names no record of a zeroed block, only the block.
+      if (fromlog && forged.inchain) continue;
+      SCOPED_TRACE(testing::Message() << forged.what << (fromlog ? ", repaired from the log" : ""));
+      std::vector<char> bytes = good;
+      forged.apply(bytes);
+      writefile(path, bytes);
       tqfRepairlog::clearlog();
-      EXPECT_EQ(checkall(f, 1), 0);
-      EXPECT_EQ(f.tr->geterr(), 0);
-      EXPECT_EQ(f.db->leftdamage(), 0);
-      EXPECT_EQ(logged(f, broken, true), names);
+      std::set<int32_t> names;
+      {
+        dfile f;
+        ASSERT_EQ(f.open(path, 0), 0);
+        const std::map<int32_t, filptr> broken = unreadable(f);
+        ASSERT_EQ(broken.count(7), 1u);
+        for (const auto& b : broken) names.insert(b.first);
+        EXPECT_EQ(checkall(f, 0), 1);
+        if (forged.inchain) {
+          bool chain = false;
+          for (const addlogtype& e : entries(f.db)) chain |= e.type == kLogBadChainBlock && e.pos.block == victim;
+          EXPECT_TRUE(chain);
+        } else {
+          EXPECT_EQ(logged(f, broken, false), names);
+        }
+        if (!fromlog) tqfRepairlog::clearlog();
+        EXPECT_EQ(fromlog ? f.db->repairlog(f.tr.get()) : checkall(f, 1), 0);
+        EXPECT_EQ(f.tr->geterr(), 0);
+        EXPECT_EQ(f.db->leftdamage(), 0);
+        EXPECT_EQ(logged(f, broken, true), names);
+        for (const addlogtype& e : entries(f.db))
+          EXPECT_FALSE(e.needsrepair()) << e.type << " " << e.slot << " " << e.pos.block << ":" << e.pos.offset;
+      }
+      // The given-up people are gone from every index; every other one is
+      // whole, and the slot counts the records it holds.
+      std::set<int32_t> want = allkept();
+      for (int32_t n : names) want.erase(n);
+      dfile again;
+      ASSERT_EQ(again.open(path, 0), 0);
+      for (int32_t n : names) {
+        EXPECT_NE(again.findname(personof(n).name), tqindex::kExact) << n;
+        EXPECT_NE(again.text(kName), personof(n).name) << n;
+      }
+      EXPECT_EQ(held(again), want);
+      everyindexholds(again, want);
+      EXPECT_EQ(again.slot->records(), static_cast<int32_t>(want.size()));
+      // A check corrects a data byte count that is wrong without a word: the
+      // repair left it as the check counts it.
+      const int32_t counted = again.slot->databytes();
+      tqfRepairlog::clearlog();
+      EXPECT_EQ(checkall(again, 0), 0);
+      EXPECT_EQ(kinds(again.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+      EXPECT_EQ(again.slot->databytes(), counted);
     }
-    // The given-up people are gone from every index; every other one is
-    // whole, and the slot counts the records it holds.
-    std::set<int32_t> want = allkept();
-    for (int32_t n : names) want.erase(n);
-    dfile again;
-    ASSERT_EQ(again.open(path, 0), 0);
-    for (int32_t n : names) {
-      EXPECT_NE(again.findname(personof(n).name), tqindex::kExact) << n;
-      EXPECT_NE(again.text(kName), personof(n).name) << n;
-    }
-    EXPECT_EQ(held(again), want);
-    everyindexholds(again, want);
-    EXPECT_EQ(again.slot->records(), static_cast<int32_t>(want.size()));
-    // A check corrects a data byte count that is wrong without a word: the
-    // repair left it as the check counts it.
-    const int32_t counted = again.slot->databytes();
-    tqfRepairlog::clearlog();
-    EXPECT_EQ(checkall(again, 0), 0);
-    EXPECT_EQ(kinds(again.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
-    EXPECT_EQ(again.slot->databytes(), counted);
-  }
 }
 
 // A note of many blocks whose chain is broken in its middle (one of its
