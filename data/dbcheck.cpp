@@ -1100,6 +1100,28 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     }
     return e;
   };
+  // The directories' own indexes have the keys the directories make them
+  // with. A stored definition that differs (a damaged byte of the index's
+  // record) has the index's keys made from another field: a rebuild by it
+  // would leave every record missing from the index as the directory finds
+  // it, and answer that all is mended. The check reports such an index
+  // (kind 10); the repair has it stand in with its own key, empty and
+  // damaged, so that the directories' indexes are built anew below (the
+  // blocks of its old tree freed by the scan) and its definition written
+  // back with it.
+  for (tqslot* dir : {hislot, hsslot}) {
+    for (tqindex* idx = dir ? dir->indexes() : nullptr; idx; idx = idx->next()) {
+      const int32_t n = idx->number();
+      const bool own = dir == hislot ? n == kIndexIdxSeq || n == kIndexIdxSlot : n == kSlotIdxSeq || n == kSlotIdxName;
+      cdeftype key(ordering());
+      uchar unique = 0;
+      if (!own || idx->standsin() || !dirindexkey(this, n, key, unique)) continue;
+      if (idx->key().issame(key, 0) && idx->unique() == unique) continue;
+      needs = 1;
+      if (log) logonce(this, kLogIndexDamaged, dir->number(), n);
+      if (repair && !idx->standin(key, unique)) noteleftdamage(kErrIndexDamaged);
+    }
+  }
   int16_t err = walkdirs(false);
   // The repair builds the directories' indexes from their records and walks
   // the directories again: the index directory's first, which reading the
@@ -2267,10 +2289,14 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
   // A slot logged with an index whose header could not be read (kind 10
   // without an index number) needs it too: the blocks of that index's old
   // tree belong to no tree any longer; so does a record of the index
-  // directory that does not read (kind 7 of the index directory).
+  // directory that does not read (kind 7 of the index directory), and a
+  // damaged index of a directory: the structure repair builds the
+  // directories' indexes with the keys the directories make them with.
   for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
+    const bool dirindex = e.type == kLogIndexDamaged && (e.slot == kSlotDirNumber || e.slot == kIndexDirNumber);
     if (e.type != kLogFreeLists && e.type != kLogChains && e.type != kLogBadBlock && e.type != kLogBadChainBlock &&
-        !(e.type == kLogIndexDamaged && e.index == 0) && !(e.type == kLogFragChain && e.slot == kIndexDirNumber))
+        !(e.type == kLogIndexDamaged && e.index == 0) && !(e.type == kLogFragChain && e.slot == kIndexDirNumber) &&
+        !dirindex)
       continue;
     uchar needs = 0;
     code = checkstruct(work, 0, 1, needs);

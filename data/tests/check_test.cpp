@@ -2239,6 +2239,8 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
       {"the name index's number", 0, 4, 201},
       {"the number of the index directory's index by slot", kIndexIdxSlot, 4, 201},
       {"a stored value of the name index's record", 0, 13, 40},
+      // The field of its key, the record sequence, read as another.
+      {"the key definition of the index directory's index by number", kIndexIdxSeq, 44, 0x08},
   };
   const std::vector<char> sound = readfile(path);
   enum class way { all, structure, fromlog };
