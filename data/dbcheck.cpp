@@ -396,6 +396,12 @@ int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row
   return 0;
 }
 
+// Whether the first field an index's header names is that of its key
+// definition's first item (a key without items has nothing to agree with).
+bool firstfieldsound(tqindex* idx) {
+  return idx->key().getitemcount() < 1 || idx->firstfield() == idx->key().item(1).field;
+}
+
 // Builds the listed indexes of a slot anew from its records: each is
 // emptied (which clears its flags) and gets the key of every record that
 // reads. With fixSequence, while the sequence index is among them, a record
@@ -413,7 +419,15 @@ int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row
 int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog,
                 uchar fixSequence = 0, bool* left = nullptr) {
   if (list.empty()) return 0;
-  for (tqindex* idx : list) idx->clearind(tr);
+  for (tqindex* idx : list) {
+    idx->clearind(tr);
+    // Emptied, a header whose first field is not its key's takes it from
+    // the key (firstfieldsound).
+    if (!firstfieldsound(idx)) {
+      idx->setupnew(idx->key().item(1).field, idx->unique(), filptr{});
+      idx->writeindex(tr, 0);
+    }
+  }
   if (tr->geterr()) return tr->geterr();
   short err = 0;
   crbtype row(tr, s, err, nullptr);
@@ -2035,6 +2049,17 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
   progress prog(!repair);
   std::vector<tqindex*> list;
   int16_t err = 0;
+  // An index whose header names another first field than its key
+  // definition's (a damaged byte of its header) is taken for another: an
+  // index on the record sequence for one on a field, or the other way, and
+  // no row buffer keeps a key for it, so every find through it fails while
+  // its keys agree with its records. The check reports it (kind 10); the
+  // rebuild of a repair sets its header up from its definition again.
+  for (tqindex* idx = s->indexes(); idx; idx = idx->next()) {
+    if (firstfieldsound(idx)) continue;
+    if (log) logonce(this, kLogIndexDamaged, slot, idx->number());
+    if (!repair) needs = 1;
+  }
   if (repair) {
     uchar seqmade = 0;
     err = recreatemissing(this, tr, s, seqmade);

@@ -2284,6 +2284,52 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
   }
 }
 
+// The first field the name index's header names damaged (field 129 where
+// its key is on field 1): its keys still agree with its records, so a
+// check and a rebuild by them found nothing, but no row buffer keeps a key
+// for it and every find by name failed (8142) after a repair that answered
+// that all was mended. The check of the indexes reports it (kind 10); the
+// repair, and the repair from the log, set its header up from its key
+// again, and every person is found by name.
+TEST_F(DirRecordTest, AnIndexHeaderNamingAnotherFirstFieldIsReportedAndMended) {
+  const std::vector<char> sound = readfile(path);
+  int32_t name = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    name = f.indexno(kName);
+  }
+  for (const bool fromlog : {false, true}) {
+    SCOPED_TRACE(fromlog ? "repaired from the log" : "repaired");
+    std::vector<char> bytes = sound;
+    uchar* at = indexrecord(bytes, name, 16);  // the low byte of the header's first field
+    ASSERT_NE(at, nullptr);
+    ASSERT_EQ(*at, kName);
+    *at ^= 0x80;
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      EXPECT_EQ(checkall(f, 0), 1);
+      bool found = false;
+      for (const addlogtype& e : entries(f.db)) found |= e.type == kLogIndexDamaged && e.slot == slotno && e.index == name;
+      EXPECT_TRUE(found);
+      if (!fromlog) tqfRepairlog::clearlog();
+      EXPECT_EQ(fromlog ? f.db->repairlog(f.tr.get()) : checkall(f, 1), 0);
+      EXPECT_EQ(f.tr->geterr(), 0);
+      for (const addlogtype& e : entries(f.db))
+        EXPECT_FALSE(e.needsrepair()) << e.type << " " << e.slot << " " << e.index;
+    }
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(held(f), allkept());
+    everyindexholds(f, allkept());
+  }
+}
+
 // A stored value of the record of one of the directories' own indexes
 // damaged (the slot directory's by slot number, the index directory's by
 // slot): the record does not read, and nothing else holds that index's
