@@ -396,6 +396,12 @@ int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row
   return 0;
 }
 
+// Whether the first field an index's header names is that of its key
+// definition's first item (a key without items has nothing to agree with).
+bool firstfieldsound(tqindex* idx) {
+  return idx->key().getitemcount() < 1 || idx->firstfield() == idx->key().item(1).field;
+}
+
 // Builds the listed indexes of a slot anew from its records: each is
 // emptied (which clears its flags) and gets the key of every record that
 // reads. With fixSequence, while the sequence index is among them, a record
@@ -413,7 +419,15 @@ int16_t renumber(tqdbase* db, tqtrans* tr, tqslot* s, tqindex* seq, crbtype& row
 int16_t rebuild(tqdbase* db, tqtrans* tr, tqslot* s, const std::vector<tqindex*>& list, progress& prog,
                 uchar fixSequence = 0, bool* left = nullptr) {
   if (list.empty()) return 0;
-  for (tqindex* idx : list) idx->clearind(tr);
+  for (tqindex* idx : list) {
+    idx->clearind(tr);
+    // Emptied, a header whose first field is not its key's takes it from
+    // the key (firstfieldsound).
+    if (!firstfieldsound(idx)) {
+      idx->setupnew(idx->key().item(1).field, idx->unique(), filptr{});
+      idx->writeindex(tr, 0);
+    }
+  }
   if (tr->geterr()) return tr->geterr();
   short err = 0;
   crbtype row(tr, s, err, nullptr);
@@ -707,6 +721,39 @@ bool giveuprecord(tqdbase* db, tqtrans* tr, int32_t slot, const filptr& at, int3
   return true;
 }
 
+// Reads the record that starts at `at` as a scan reads it, the values it
+// stores apart included (readvalues). 0 when all of it reads; otherwise
+// what the reads met, taken back from the transaction. seq receives the
+// record's sequence number when the record itself read (else 0).
+int16_t readwhole(tqtrans* tr, tqslot* s, crbtype& row, const filptr& at, int32_t& seq) {
+  seq = 0;
+  if (const int16_t e = s->simpleread(tr, &row, at)) {
+    const int16_t met = pendingor(tr, e);
+    tr->clearerr();
+    return met;
+  }
+  seq = row.seqno();
+  return readvalues(tr, row);
+}
+
+// A repair's answer to a user record that did not read whole (e from
+// readwhole): a broken chain (1264), of the record or of a value it stores
+// apart, is given up (giveuprecord), since no read, delete or repair could
+// reach it again, and its kind 7 finding marked repaired. A read that
+// failed for another cause (a block that could not be read) is no proof
+// of damage: the record stays, and the damage is noted as left. The
+// directories' records are the file's slots and indexes and are never
+// given up. True when given up; held receives the bytes it counted for.
+bool giveupbroken(tqdbase* db, tqtrans* tr, tqslot* s, const filptr& at, int16_t e, int32_t& held) {
+  held = 0;
+  if (s != db->hsslot && s != db->hislot && e == kErrRecordBroken && giveuprecord(db, tr, s->number(), at, held)) {
+    markrepaired(db, kLogFragChain, s->number(), 0, at);
+    return true;
+  }
+  db->noteleftdamage(e >= 100 ? e : kErrRecordBroken);
+  return false;
+}
+
 // Takes every key that leads to no record start out of the slot's indexes,
 // after a repair gave records of the slot up, so that no find reaches where
 // a record was: each index's keys are walked, those found are deleted
@@ -884,6 +931,29 @@ int16_t reachslot(tqdbase* db, tqtrans* tr, int32_t slot, F each) {
   return e;
 }
 
+// Marks repaired the log's kind 7 entries of a user slot (a record that
+// did not read, at its place) whose records now read whole, after the
+// repair of the slot's records. 0 or the error.
+int16_t markwhole(tqdbase* db, tqtrans* tr, int32_t slot, const std::vector<addlogtype>& open) {
+  const bool here = !loaded(db, slot);
+  tqslot* s = db->getslot(tr, slot, 1);
+  if (!s) return pendingor(tr, kErrNoSuchSlot);
+  {
+    short err = 0;
+    crbtype row(tr, s, err, nullptr);
+    if (err) return kErrRecNoMemory;
+    for (const addlogtype& e : open) {
+      if (e.type != kLogFragChain || e.slot != slot || !e.pos.offset || !leadstorecord(db, tr, slot, e.pos)) continue;
+      int32_t seq = 0;
+      const int16_t code = readwhole(tr, s, row, e.pos, seq);
+      if (code == kErrRecNoMemory) return code;
+      if (!code) markrepaired(db, kLogFragChain, slot, 0, e.pos);
+    }
+  }
+  unload(db, tr, s, here);
+  return 0;
+}
+
 // After a check or repair that failed and was taken back: every user slot
 // in use follows the disk again (its indexes may have been rebuilt).
 void forgetrepairs(tqdbase* db, tqtrans* tr) {
@@ -1044,6 +1114,28 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
     }
     return e;
   };
+  // The directories' own indexes have the keys the directories make them
+  // with. A stored definition that differs (a damaged byte of the index's
+  // record) has the index's keys made from another field: a rebuild by it
+  // would leave every record missing from the index as the directory finds
+  // it, and answer that all is mended. The check reports such an index
+  // (kind 10); the repair has it stand in with its own key, empty and
+  // damaged, so that the directories' indexes are built anew below (the
+  // blocks of its old tree freed by the scan) and its definition written
+  // back with it.
+  for (tqslot* dir : {hislot, hsslot}) {
+    for (tqindex* idx = dir ? dir->indexes() : nullptr; idx; idx = idx->next()) {
+      const int32_t n = idx->number();
+      const bool own = dir == hislot ? n == kIndexIdxSeq || n == kIndexIdxSlot : n == kSlotIdxSeq || n == kSlotIdxName;
+      cdeftype key(ordering());
+      uchar unique = 0;
+      if (!own || idx->standsin() || !dirindexkey(this, n, key, unique)) continue;
+      if (idx->key().issame(key, 0) && idx->unique() == unique) continue;
+      needs = 1;
+      if (log) logonce(this, kLogIndexDamaged, dir->number(), n);
+      if (repair && !idx->standin(key, unique)) noteleftdamage(kErrIndexDamaged);
+    }
+  }
   int16_t err = walkdirs(false);
   // The repair builds the directories' indexes from their records and walks
   // the directories again: the index directory's first, which reading the
@@ -1898,27 +1990,17 @@ int16_t tqdbase::checkrecs(tqtrans* tr, int32_t slot, uchar log, uchar repair, u
     if (err) return kErrRecNoMemory;
     const int16_t code = eachrecord(this, tr, s, prog, [&](const filptr& at) -> int16_t {
       int32_t seq = 0;
-      int16_t e = s->simpleread(tr, &row, at);
-      if (e) {
-        e = pendingor(tr, e);
-        tr->clearerr();
-      } else {
-        seq = row.seqno();
-        e = readvalues(tr, row);
-      }
+      const int16_t e = readwhole(tr, s, row, at, seq);
       if (!e) return 0;
       if (e == kErrRecNoMemory) return e;
       needs = 1;
       if (log) logonce(this, kLogFragChain, slot, 0, seq, at);
       if (!repair) return 0;
       int32_t held = 0;
-      if (mayGiveUp && e == kErrRecordBroken && giveuprecord(this, tr, slot, at, held)) {
+      if (giveupbroken(this, tr, s, at, e, held)) {
         --records;
         bytes -= held;
         mended = true;
-        markrepaired(this, kLogFragChain, slot, 0, at);
-      } else {
-        noteleftdamage(e >= 100 ? e : kErrRecordBroken);
       }
       return 0;
     });
@@ -1967,6 +2049,17 @@ int16_t tqdbase::checkindexes(tqtrans* tr, int32_t slot, uchar log, uchar repair
   progress prog(!repair);
   std::vector<tqindex*> list;
   int16_t err = 0;
+  // An index whose header names another first field than its key
+  // definition's (a damaged byte of its header) is taken for another: an
+  // index on the record sequence for one on a field, or the other way, and
+  // no row buffer keeps a key for it, so every find through it fails while
+  // its keys agree with its records. The check reports it (kind 10); the
+  // rebuild of a repair sets its header up from its definition again.
+  for (tqindex* idx = s->indexes(); idx; idx = idx->next()) {
+    if (firstfieldsound(idx)) continue;
+    if (log) logonce(this, kLogIndexDamaged, slot, idx->number());
+    if (!repair) needs = 1;
+  }
   if (repair) {
     uchar seqmade = 0;
     err = recreatemissing(this, tr, s, seqmade);
@@ -2221,10 +2314,14 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
   // A slot logged with an index whose header could not be read (kind 10
   // without an index number) needs it too: the blocks of that index's old
   // tree belong to no tree any longer; so does a record of the index
-  // directory that does not read (kind 7 of the index directory).
+  // directory that does not read (kind 7 of the index directory), and a
+  // damaged index of a directory: the structure repair builds the
+  // directories' indexes with the keys the directories make them with.
   for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
+    const bool dirindex = e.type == kLogIndexDamaged && (e.slot == kSlotDirNumber || e.slot == kIndexDirNumber);
     if (e.type != kLogFreeLists && e.type != kLogChains && e.type != kLogBadBlock && e.type != kLogBadChainBlock &&
-        !(e.type == kLogIndexDamaged && e.index == 0) && !(e.type == kLogFragChain && e.slot == kIndexDirNumber))
+        !(e.type == kLogIndexDamaged && e.index == 0) && !(e.type == kLogFragChain && e.slot == kIndexDirNumber) &&
+        !dirindex)
       continue;
     uchar needs = 0;
     code = checkstruct(work, 0, 1, needs);
@@ -2251,7 +2348,30 @@ int16_t tqdbase::repairlog(tqtrans* tr) {
     if (e.type < kLogBlockOffsets || e.type > kLogRecordBlock) continue;
     if ((code = blockpass(e)) != 0) break;
   }
-  // 4. The indexes the log names, slot by slot.
+  // 4. The records that did not read, slot by slot: the block passes mended
+  // what their own entries and chains held, but a broken chain of a value
+  // stored apart is met only by reading the record. The slot's records are
+  // repaired as the repair of a check repairs them, which gives such a
+  // record up, keeps the slot's counts and takes its keys out of the
+  // indexes.
+  std::vector<int32_t> slotsdone;
+  for (const addlogtype& e : code ? std::vector<addlogtype>{} : open()) {
+    if (e.type != kLogFragChain || !e.pos.offset || e.slot == kSlotDirNumber || e.slot == kIndexDirNumber) continue;
+    if (std::find(slotsdone.begin(), slotsdone.end(), e.slot) != slotsdone.end()) continue;
+    slotsdone.push_back(e.slot);
+    if (!reachable(e.slot)) {
+      if (code) break;
+      continue;
+    }
+    uchar needs = 0;
+    uchar seqlow = 0;
+    if ((code = checkrecs(work, e.slot, 0, 1, needs, seqlow)) != 0) break;
+    // What the record repair did not give up reads whole now (or was met
+    // by a read that failed for another cause, noted as left damage).
+    code = markwhole(this, work, e.slot, open());
+    if (code) break;
+  }
+  // 5. The indexes the log names, slot by slot.
   const std::vector<addlogtype> left = code ? std::vector<addlogtype>{} : open();
   for (const addlogtype& e : left) {
     if (e.type < kLogIndexDropped || e.type > kLogRecordNoKey) continue;

@@ -854,11 +854,10 @@ bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
                                                                        : false;
     if (!own || tr->geterr() != tqindex::kErrBroken) return false;
     tr->clearerr();
-    const dirindex d = dirindexof(number);
-    finfotype type = d.type;
     cdeftype key(db->ordering());
-    tqslot::fieldkey(d.field, type, d.addseq, d.upper, key);
-    if (!dir->addstandin(tr, number, at, key, d.unique)) return false;
+    uchar unique = 0;
+    (void)dirindexkey(db, number, key, unique);
+    if (!dir->addstandin(tr, number, at, key, unique)) return false;
   }
   for (int32_t n : {kIndexIdxSeq, kIndexIdxSlot})
     if (!has(db->hislot, n)) return fail(tr, kErrIndexDamaged);
@@ -877,6 +876,16 @@ bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
 }
 
 }  // namespace
+
+bool dirindexkey(tqdbase* db, int32_t number, cdeftype& key, uchar& unique) {
+  if (number < kIndexIdxSeq || number > kSlotIdxName) return false;
+  const dirindex d = dirindexof(number);
+  finfotype type = d.type;
+  key = cdeftype(db->ordering());
+  tqslot::fieldkey(d.field, type, d.addseq, d.upper, key);
+  unique = d.unique;
+  return true;
+}
 
 bool tqdbase::setupHI(tqtrans* tr) {
   if (!tr) return false;

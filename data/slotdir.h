@@ -27,6 +27,7 @@
 #include "core/util/encodings.h"
 #include "platform/types.h"
 
+class cdeftype;
 class crbtype;
 class fldval;
 class rdeftype;
@@ -149,6 +150,12 @@ inline constexpr int32_t kResSlotDirName = 25011;    // name of the slot directo
 inline constexpr int32_t kResIndexDirName = 25012;   // name of the index directory
 inline constexpr int32_t kResSeqColumn = 12601;      // the record sequence column in an index name
 inline constexpr int32_t kResConnColumn = 12602;     // a connection column ("$" the parent slot's name)
+
+// --- the directories' own indexes ---
+// The key and unique flag the directories make their own index of a number
+// with (kIndexIdxSeq to kSlotIdxName), in the file's ordering; false for
+// any other number.
+bool dirindexkey(tqdbase* db, int32_t number, cdeftype& key, uchar& unique);
 
 // --- questions of the open ---
 // Whether the slot of a number holds data of the older layout (byte 24 of

@@ -828,7 +828,9 @@ TEST_F(CheckTest, ADamagedEntryHeaderCostsOnlyItsOwnRecord) {
 // The repair gives such a record up, as it gives up a record whose own
 // chain is broken, marks its entry repaired and answers that all is
 // mended: the file then checks clean, and every other person is whole and
-// found through every index.
+// found through every index. The repair of what the log lists gives the
+// records the check named up the same way, and leaves nothing of the log
+// still to repair.
 TEST_F(CheckTest, ARecordWhoseStoredValueDoesNotReadIsReportedAndGivenUp) {
   const std::vector<char> good = readfile(path);
   // The block and entry of the first fragment of person 7's note.
@@ -898,54 +900,59 @@ TEST_F(CheckTest, ARecordWhoseStoredValueDoesNotReadIsReportedAndGivenUp) {
         if (e.type == kLogFragChain && sameplace(e.pos, at) && (!repaired || e.state == kLogRepaired)) out.insert(n);
     return out;
   };
-  for (const forgery& forged : forgeries) {
-    SCOPED_TRACE(forged.what);
-    std::vector<char> bytes = good;
-    forged.apply(bytes);
-    writefile(path, bytes);
-    tqfRepairlog::clearlog();
-    std::set<int32_t> names;
-    {
-      dfile f;
-      ASSERT_EQ(f.open(path, 0), 0);
-      const std::map<int32_t, filptr> broken = unreadable(f);
-      ASSERT_EQ(broken.count(7), 1u);
-      for (const auto& b : broken) names.insert(b.first);
-      EXPECT_EQ(checkall(f, 0), 1);
-      if (forged.inchain) {
-        bool chain = false;
-        for (const addlogtype& e : entries(f.db)) chain |= e.type == kLogBadChainBlock && e.pos.block == victim;
-        EXPECT_TRUE(chain);
-      } else {
-        EXPECT_EQ(logged(f, broken, false), names);
-      }
+  for (const forgery& forged : forgeries)
+    for (const bool fromlog : {false, true}) {
+      // The log names no record of a zeroed block, only the block.
+      if (fromlog && forged.inchain) continue;
+      SCOPED_TRACE(testing::Message() << forged.what << (fromlog ? ", repaired from the log" : ""));
+      std::vector<char> bytes = good;
+      forged.apply(bytes);
+      writefile(path, bytes);
       tqfRepairlog::clearlog();
-      EXPECT_EQ(checkall(f, 1), 0);
-      EXPECT_EQ(f.tr->geterr(), 0);
-      EXPECT_EQ(f.db->leftdamage(), 0);
-      EXPECT_EQ(logged(f, broken, true), names);
+      std::set<int32_t> names;
+      {
+        dfile f;
+        ASSERT_EQ(f.open(path, 0), 0);
+        const std::map<int32_t, filptr> broken = unreadable(f);
+        ASSERT_EQ(broken.count(7), 1u);
+        for (const auto& b : broken) names.insert(b.first);
+        EXPECT_EQ(checkall(f, 0), 1);
+        if (forged.inchain) {
+          bool chain = false;
+          for (const addlogtype& e : entries(f.db)) chain |= e.type == kLogBadChainBlock && e.pos.block == victim;
+          EXPECT_TRUE(chain);
+        } else {
+          EXPECT_EQ(logged(f, broken, false), names);
+        }
+        if (!fromlog) tqfRepairlog::clearlog();
+        EXPECT_EQ(fromlog ? f.db->repairlog(f.tr.get()) : checkall(f, 1), 0);
+        EXPECT_EQ(f.tr->geterr(), 0);
+        EXPECT_EQ(f.db->leftdamage(), 0);
+        EXPECT_EQ(logged(f, broken, true), names);
+        for (const addlogtype& e : entries(f.db))
+          EXPECT_FALSE(e.needsrepair()) << e.type << " " << e.slot << " " << e.pos.block << ":" << e.pos.offset;
+      }
+      // The given-up people are gone from every index; every other one is
+      // whole, and the slot counts the records it holds.
+      std::set<int32_t> want = allkept();
+      for (int32_t n : names) want.erase(n);
+      dfile again;
+      ASSERT_EQ(again.open(path, 0), 0);
+      for (int32_t n : names) {
+        EXPECT_NE(again.findname(personof(n).name), tqindex::kExact) << n;
+        EXPECT_NE(again.text(kName), personof(n).name) << n;
+      }
+      EXPECT_EQ(held(again), want);
+      everyindexholds(again, want);
+      EXPECT_EQ(again.slot->records(), static_cast<int32_t>(want.size()));
+      // A check corrects a data byte count that is wrong without a word: the
+      // repair left it as the check counts it.
+      const int32_t counted = again.slot->databytes();
+      tqfRepairlog::clearlog();
+      EXPECT_EQ(checkall(again, 0), 0);
+      EXPECT_EQ(kinds(again.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
+      EXPECT_EQ(again.slot->databytes(), counted);
     }
-    // The given-up people are gone from every index; every other one is
-    // whole, and the slot counts the records it holds.
-    std::set<int32_t> want = allkept();
-    for (int32_t n : names) want.erase(n);
-    dfile again;
-    ASSERT_EQ(again.open(path, 0), 0);
-    for (int32_t n : names) {
-      EXPECT_NE(again.findname(personof(n).name), tqindex::kExact) << n;
-      EXPECT_NE(again.text(kName), personof(n).name) << n;
-    }
-    EXPECT_EQ(held(again), want);
-    everyindexholds(again, want);
-    EXPECT_EQ(again.slot->records(), static_cast<int32_t>(want.size()));
-    // A check corrects a data byte count that is wrong without a word: the
-    // repair left it as the check counts it.
-    const int32_t counted = again.slot->databytes();
-    tqfRepairlog::clearlog();
-    EXPECT_EQ(checkall(again, 0), 0);
-    EXPECT_EQ(kinds(again.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
-    EXPECT_EQ(again.slot->databytes(), counted);
-  }
 }
 
 // A note of many blocks whose chain is broken in its middle (one of its
@@ -2232,6 +2239,8 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
       {"the name index's number", 0, 4, 201},
       {"the number of the index directory's index by slot", kIndexIdxSlot, 4, 201},
       {"a stored value of the name index's record", 0, 13, 40},
+      // The field of its key, the record sequence, read as another.
+      {"the key definition of the index directory's index by number", kIndexIdxSeq, 44, 0x08},
   };
   const std::vector<char> sound = readfile(path);
   enum class way { all, structure, fromlog };
@@ -2272,6 +2281,52 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
       EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd, kLogHeading, kLogEnd}));
       EXPECT_EQ(held(f), allkept());
     }
+  }
+}
+
+// The first field the name index's header names damaged (field 129 where
+// its key is on field 1): its keys still agree with its records, so a
+// check and a rebuild by them found nothing, but no row buffer keeps a key
+// for it and every find by name failed (8142) after a repair that answered
+// that all was mended. The check of the indexes reports it (kind 10); the
+// repair, and the repair from the log, set its header up from its key
+// again, and every person is found by name.
+TEST_F(DirRecordTest, AnIndexHeaderNamingAnotherFirstFieldIsReportedAndMended) {
+  const std::vector<char> sound = readfile(path);
+  int32_t name = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    name = f.indexno(kName);
+  }
+  for (const bool fromlog : {false, true}) {
+    SCOPED_TRACE(fromlog ? "repaired from the log" : "repaired");
+    std::vector<char> bytes = sound;
+    uchar* at = indexrecord(bytes, name, 16);  // the low byte of the header's first field
+    ASSERT_NE(at, nullptr);
+    ASSERT_EQ(*at, kName);
+    *at ^= 0x80;
+    writefile(path, bytes);
+    tqfRepairlog::clearlog();
+    {
+      dfile f;
+      ASSERT_EQ(f.open(path, 0), 0);
+      EXPECT_EQ(checkall(f, 0), 1);
+      bool found = false;
+      for (const addlogtype& e : entries(f.db)) found |= e.type == kLogIndexDamaged && e.slot == slotno && e.index == name;
+      EXPECT_TRUE(found);
+      if (!fromlog) tqfRepairlog::clearlog();
+      EXPECT_EQ(fromlog ? f.db->repairlog(f.tr.get()) : checkall(f, 1), 0);
+      EXPECT_EQ(f.tr->geterr(), 0);
+      for (const addlogtype& e : entries(f.db))
+        EXPECT_FALSE(e.needsrepair()) << e.type << " " << e.slot << " " << e.index;
+    }
+    tqfRepairlog::clearlog();
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    EXPECT_EQ(checkall(f, 0), 0);
+    EXPECT_EQ(held(f), allkept());
+    everyindexholds(f, allkept());
   }
 }
 

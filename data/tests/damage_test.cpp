@@ -436,7 +436,8 @@ std::string lastfindings(tqdbase* db) {
 
 // Copies of the file, each with thirty bytes flipped at random, repaired:
 // a repair that answers that all is mended leaves a file whose check right
-// after it finds nothing, and the file opened again checks clean too.
+// after it finds nothing, the file opened again checks clean too, and its
+// walks and finds answer no error.
 TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
   populate();
   const std::vector<char> good = readfile(path);
@@ -453,8 +454,10 @@ TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
   int mended = 0, left = 0;
   // Seed 122 damages the entry table of a block of the index directory and
   // makes a leaf of an index lead to itself; 277 the entry table of
-  // another.
-  std::vector<int> seeds;
+  // another. Seed 486 damages the key definition of the index directory's
+  // index by number; 574, 1270 and 1828 the first field the header of a
+  // slot's index names.
+  std::vector<int> seeds{486, 574, 1270, 1828};
   for (int seed = 120; seed < 125; ++seed) seeds.push_back(seed);
   for (int seed = 181; seed <= 300; ++seed) seeds.push_back(seed);
   for (const int seed : seeds) {
@@ -497,10 +500,16 @@ TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
       EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0)
           << "repair answered 0, then the check found:" << lastfindings(f.db) << " (the repair's log:" << after << ")";
     }
-    dfile f;
-    ASSERT_EQ(f.openfile(path, 0), 0);
-    EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0)
-        << "opened again, the check found:" << lastfindings(f.db);
+    {
+      dfile f;
+      ASSERT_EQ(f.openfile(path, 0), 0);
+      EXPECT_EQ(f.db->checkdata(f.tr.get(), slots.data(), 1, 1, 1, 0), 0)
+          << "opened again, the check found:" << lastfindings(f.db);
+    }
+    // Every walk and find of the mended file ends and answers no error
+    // (records the repair gave up are simply not there).
+    const look l = lookat(path);
+    EXPECT_FALSE(l.endless || l.reported) << "a look after the repair:" << l.what;
     if (HasFailure()) break;
   }
   EXPECT_GT(mended, 0);
