@@ -405,6 +405,11 @@ class Journal : public ::testing::Test {
     return verifyin(f, n);
   }
 
+  // What a process that opens the file afresh finds: nothing marked damaged
+  // on the disk, and the transactions whole (verifyin; -1 when it does not
+  // open).
+  int32_t verifyafresh(int n);
+
   // The transactions whole in what an open file shows (-1 when it shows
   // anything else): every record, the slot's counts and both indexes, each
   // walked both ways.
@@ -485,6 +490,16 @@ std::string damagein(const dfile& f) {
   for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next())
     if (ix->damaged()) out += " index " + std::to_string(ix->number());
   return out;
+}
+
+int32_t Journal::verifyafresh(int n) {
+  dfile fresh(path);
+  if (fresh.open(1) != 0) {
+    ADD_FAILURE() << "the file does not open";
+    return -1;
+  }
+  EXPECT_EQ(damagein(fresh), "") << "marked damaged on the disk";
+  return verifyin(fresh, n);
 }
 
 // A writer in a child process opens the file multi-user from the state
@@ -1034,10 +1049,7 @@ TEST_F(Journal, AReaderKeptOpenNeverSeesAFileHalfPlayedBack) {
   RecordProperty("rounds_of_reads", reads);
   RecordProperty("playbacks_by_the_reader", static_cast<int>(keep.db->playbacks()));
   keep.close();
-  dfile fresh(path);
-  ASSERT_EQ(fresh.open(1), 0);
-  EXPECT_EQ(damagein(fresh), "") << "marked damaged on the disk";
-  EXPECT_EQ(verifyin(fresh, kChanges), 3);
+  EXPECT_EQ(verifyafresh(kChanges), 3);
 }
 
 // A user keeps the shared file open, with what it read cached, while another
@@ -1134,10 +1146,7 @@ TEST_F(Journal, AReaderWaitsForTheDataLockOverAFileHoldingHalfATransaction) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_FALSE(exists(jpath));
     keep.close();
-    dfile fresh(path);
-    ASSERT_EQ(fresh.open(1), 0);
-    EXPECT_EQ(damagein(fresh), "") << "marked damaged on the disk";
-    EXPECT_EQ(verifyin(fresh, kChanges), 3);
+    EXPECT_EQ(verifyafresh(kChanges), 3);
   }
 }
 
