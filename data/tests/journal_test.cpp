@@ -409,6 +409,14 @@ class Journal : public ::testing::Test {
   // on the disk, and the transactions whole (verifyin; -1 when it does not
   // open).
   int32_t verifyafresh(int n);
+  // Opens keep for sharing (its transactions whole, as verifyin finds them)
+  // and answers the position of every record of model in it, found by its
+  // number; the row is then a buffer of a file class that reads and writes,
+  // which locks the records it reads in a prepared transaction (the record
+  // lock looks at the write count), and the slot's block of record locks is
+  // made now (under the data lock). The transaction stays prepared. Empty
+  // when the file does not open so or a record is not found.
+  std::map<int32_t, filptr> lockingreader(dfile& keep, const state& model, int n);
 
   // The transactions whole in what an open file shows (-1 when it shows
   // anything else): every record, the slot's counts and both indexes, each
@@ -940,10 +948,30 @@ TEST_F(Journal, AReaderKeptOpenSeesWholeTransactionsAcrossWritersKilledMidCommit
   EXPECT_GT(journals, n / 3) << "most stops come after the journal was made";
 }
 
+std::map<int32_t, filptr> Journal::lockingreader(dfile& keep, const state& model, int n) {
+  if (keep.open(1) != 0 || verifyin(keep, n) != 3) {
+    ADD_FAILURE() << "the kept file does not open with its transactions whole";
+    return {};
+  }
+  std::map<int32_t, filptr> at;
+  for (const auto& [seq, r] : model.recs) {
+    if (!keep.locate(seq)) {
+      ADD_FAILURE() << "record " << seq << " not found";
+      return {};
+    }
+    at[seq] = keep.row->currpos();
+  }
+  keep.row->setrowkind(kDmdReadWrite);
+  keep.tr->setprepared(1);
+  EXPECT_EQ(keep.slot->readrec(keep.tr.get(), keep.row, at.at(kCounter), 1), 0);
+  keep.row->recunlock(keep.tr.get(), 0);
+  return at;
+}
+
 // A user keeps the shared file open and reads it in a loop, outside the
 // data lock wherever a read goes on without it (the slot's counts, every
-// record by its position, also locking it), and by exact finds and walks of every index
-// both ways, while another process has writer after writer killed
+// record by its position, also locking it), and by exact finds and walks
+// of every index both ways, while another process has writer after writer killed
 // mid-commit, its blocks half on the disk and its journal beside them, and
 // takes the data lock at once to play each journal back. No transaction
 // ever commits: every read must show the file's one transaction whole, and
@@ -963,20 +991,9 @@ TEST_F(Journal, AReaderKeptOpenNeverSeesAFileHalfPlayedBack) {
   fs::remove(jpath);
 
   dfile keep(path);
-  ASSERT_EQ(keep.open(1), 0);
-  ASSERT_EQ(verifyin(keep, kChanges), 3);
-  std::map<int32_t, filptr> at;
-  for (const auto& [seq, r] : model.recs) {
-    ASSERT_TRUE(keep.locate(seq));
-    at[seq] = keep.row->currpos();
-  }
-  // Read by position also as a buffer that locks what it reads (the lock
-  // looks at the write count); the slot's block of record locks is made
-  // now.
-  keep.row->setrowkind(kDmdReadWrite);
-  keep.tr->setprepared(1);
-  ASSERT_EQ(keep.slot->readrec(keep.tr.get(), keep.row, at.at(kCounter), 1), 0);
-  keep.row->recunlock(keep.tr.get(), 0);
+  // Read by position also as a buffer that locks what it reads.
+  const std::map<int32_t, filptr> at = lockingreader(keep, model, kChanges);
+  ASSERT_FALSE(at.empty());
   keep.tr->setprepared(0);
 
   const pid_t player = spawn([&] {
@@ -1083,20 +1100,8 @@ TEST_F(Journal, AReaderWaitsForTheDataLockOverAFileHoldingHalfATransaction) {
     setbytes(path, saved);
     fs::remove(jpath);
     dfile keep(path);
-    ASSERT_EQ(keep.open(1), 0);
-    ASSERT_EQ(verifyin(keep, kChanges), 3);
-    std::map<int32_t, filptr> at;
-    for (const auto& [seq, r] : model.recs) {
-      ASSERT_TRUE(keep.locate(seq));
-      at[seq] = keep.row->currpos();
-    }
-    // A buffer of a file class that reads and writes locks the records it
-    // reads in a prepared transaction; the slot's block of record locks is
-    // made now (under the data lock).
-    keep.row->setrowkind(kDmdReadWrite);
-    keep.tr->setprepared(1);
-    ASSERT_EQ(keep.slot->readrec(keep.tr.get(), keep.row, at.at(kCounter), 1), 0);
-    keep.row->recunlock(keep.tr.get(), 0);
+    const std::map<int32_t, filptr> at = lockingreader(keep, model, kChanges);
+    ASSERT_FALSE(at.empty());
     if (!writer) {
       const pid_t dead = spawn([&] {
         dfile f(path);
