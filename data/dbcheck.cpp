@@ -1346,31 +1346,50 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // or none, leave the owner unknown, and the block is freed as before.
   // The directories' blocks are not given back so: what their records
   // describe (an index's tree) has been walked without them by now.
+  // So too a block whose owner names another slot (a damaged owner) when
+  // only this slot's chains lead to it, not the chains of the slot it names:
+  // the block scan would otherwise hand it, with its records, to that slot.
   std::unordered_map<uint64_t, int32_t> ledto;  // block: the slot, or -1 for more than one
+  std::unordered_map<uint64_t, int32_t> ledaway;  // block owned by another slot: the slot led from, or -1
   if (repair) {
     int64_t blocks = 0;
     for (short seg = 1; seg <= mSegCount; ++seg) blocks += mSegSize[seg];
-    for (const slotseen& s : sl) {
-      if (s.unreachable) continue;
+    // Walks the chains of a slot while they hold record blocks and visit
+    // answers to go on.
+    auto walkchains = [&](const slotseen& s, auto&& visit) -> int16_t {
       for (short c = 0; c < kChainCount; ++c) {
         filptr p = fptrat(mPtrForm, s.info.b + xslotinfo::kChains + 4 * c);
         walkseen seen;
         for (int64_t steps = 0; p.segment && steps <= blocks && !seen.again(p); ++steps) {
-          if ((err = prog.tick()) != 0) return err;
+          if (const int16_t e = prog.tick()) return e;
           uchar* d = nullptr;
-          if (!readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord) break;
-          const int32_t owner = xlongat(d);
-          if (owner != s.number) {
-            if (!slotof(owner)) {
-              auto [it, added] = ledto.emplace(blockkey(p), s.number);
-              if (!added && it->second != s.number) it->second = -1;
-            }
-            break;
-          }
+          if (!readblock(this, tr, p.segment, p.block, d) || d[kBlkMarker] != kMarkRecord || !visit(p, d)) break;
           p = fptrat(mPtrForm, d + 4);
           p.offset = 0;
         }
       }
+      return 0;
+    };
+    for (const slotseen& s : sl) {
+      if (s.unreachable) continue;
+      err = walkchains(s, [&](const filptr& p, const uchar* d) {
+        const int32_t owner = xlongat(d);
+        if (owner == s.number) return true;
+        auto [it, added] = (slotof(owner) ? ledaway : ledto).emplace(blockkey(p), s.number);
+        if (!added && it->second != s.number) it->second = -1;
+        return false;
+      });
+      if (err) return err;
+    }
+    // A block the slot it names reaches by its own chains is that slot's.
+    for (const slotseen& s : sl) {
+      if (s.unreachable || ledaway.empty()) continue;
+      err = walkchains(s, [&](const filptr& p, const uchar* d) {
+        if (xlongat(d) != s.number) return false;
+        ledaway.erase(blockkey(p));
+        return true;
+      });
+      if (err) return err;
     }
   }
 
@@ -1519,6 +1538,16 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
       } else if (k0 == kMarkRecord) {
         auto* blk = reinterpret_cast<xrecblk*>(d);
         slotseen* s = slotof(xlongat(d));
+        if (s && repair) {
+          auto it = ledaway.find(blockkey(here));
+          if (it != ledaway.end() && it->second > kIndexDirNumber && it->second != s->number && soundtable(blk)) {
+            s = slotof(it->second);
+            ctoxlongC(it->second, d);
+            logit(this, kLogBadBlock, it->second, 0, 0, here);
+            markrepaired(this, kLogBadBlock, it->second, 0, here);
+            mManager->writeblk(d);
+          }
+        }
         if (!s && repair) {
           auto it = ledto.find(blockkey(here));
           if (it != ledto.end() && it->second > kIndexDirNumber && soundtable(blk)) {

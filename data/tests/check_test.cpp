@@ -361,18 +361,20 @@ TEST_F(CheckTest, ABlockOfNoKnownOwnerIsFoundAndFreedWithoutTouchingTheRest) {
 }
 
 // A record block of the people whose header is damaged: its owner (with
-// its chain pointers, or with the whole start of the block). The people's
-// chains lead to it (the block before it, or the slot's chain head), and
-// no other slot's do, so the repair gives it back to the people with its
-// records and logs it kept (kind 13 with the slot, repaired). When its
-// entry table is damaged too, the records cannot be taken as they stand:
-// the block is freed with them as before, logged as freed, and the rest of
-// the file is kept.
+// its chain pointers, or with the whole start of the block), or its owner
+// alone made the number of another slot of the file. The people's chains
+// lead to it (the block before it, or the slot's chain head), and no other
+// slot's do, so the repair gives it back to the people with its records
+// and logs it kept (kind 13 with the slot, repaired); the other slot gets
+// none of them (the block scan handed them to it, and the repair answered
+// that all was mended). When its entry table is damaged too, the records
+// cannot be taken as they stand: the block is freed with them as before,
+// logged as freed, and the rest of the file is kept.
 TEST_F(CheckTest, ARecordBlockWhoseOwnerIsDamagedKeepsItsRecordsWhenItsChainLeadsToIt) {
   struct damage {
     const char* what;
     bool head;    // the block is the first of its chain
-    int bytes;    // the bytes flipped from the block's start
+    int bytes;    // the bytes flipped from the block's start (0: the owner made the other slot's)
     bool kept;
   };
   const damage cases[] = {
@@ -380,7 +382,19 @@ TEST_F(CheckTest, ARecordBlockWhoseOwnerIsDamagedKeepsItsRecordsWhenItsChainLead
       {"owner and chain pointers", false, 12, true},
       {"owner of a chain's first block", true, 4, true},
       {"owner, pointers, count and entry table", false, 48, false},
+      {"owner made another slot's", false, 0, true},
   };
+  int32_t other = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    rdeftype* def = peopledef();
+    str255 more("more", kCsetNative);
+    tqslot* made = f.db->newslot(f.tr.get(), more, def, 0, 0);
+    delete def;
+    ASSERT_NE(made, nullptr);
+    other = made->number();
+  }
   const std::vector<char> sound = readfile(path);
   for (const damage& c : cases) {
     SCOPED_TRACE(c.what);
@@ -401,6 +415,7 @@ TEST_F(CheckTest, ARecordBlockWhoseOwnerIsDamagedKeepsItsRecordsWhenItsChainLead
     }
     ASSERT_FALSE(inblock.empty());
     for (int i = 0; i < c.bytes; ++i) blockat(bytes, victim)[i] ^= 0xFF;
+    if (c.bytes == 0) ctoxlongC(other, blockat(bytes, victim));
     writefile(path, bytes);
     tqfRepairlog::clearlog();
     {
@@ -428,6 +443,11 @@ TEST_F(CheckTest, ARecordBlockWhoseOwnerIsDamagedKeepsItsRecordsWhenItsChainLead
     if (!c.kept)
       for (int32_t n : inblock) want.erase(n);
     EXPECT_EQ(held(f), want);
+    str255 name;
+    int32_t fields, records, average, longest, blocks;
+    uchar system, unique;
+    f.db->getslotinfo(f.tr.get(), other, name, fields, records, average, longest, blocks, system, unique);
+    EXPECT_EQ(records, 0) << "the other slot took records";
   }
 }
 
