@@ -61,6 +61,17 @@ const peoplefile& people() {
   return file;
 }
 
+// The names both engines' finds look for, in the same random order.
+const std::vector<std::string>& findnames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    std::mt19937 rng(5);
+    for (int i = 0; i < 4096; ++i) v.push_back(personof(static_cast<int32_t>(rng() % kPeople)).name);
+    return v;
+  }();
+  return names;
+}
+
 // range(0): 1 opens the file multi-user, 0 single-user.
 void BM_Find(benchmark::State& state) {
   const peoplefile& file = people();
@@ -69,9 +80,7 @@ void BM_Find(benchmark::State& state) {
     state.SkipWithError("the file cannot be made or opened");
     return;
   }
-  std::vector<std::string> names;
-  std::mt19937 rng(5);
-  for (int i = 0; i < 4096; ++i) names.push_back(personof(static_cast<int32_t>(rng() % kPeople)).name);
+  const std::vector<std::string>& names = findnames();
   size_t next = 0;
   for (auto _ : state) {
     if (f.findname(names[next++ & 4095]) != tqindex::kExact) {
@@ -159,9 +168,7 @@ void BM_Find_SQLite(benchmark::State& state) {
     state.SkipWithError("the database cannot be made or opened");
     return;
   }
-  std::vector<std::string> names;
-  std::mt19937 rng(5);
-  for (int i = 0; i < 4096; ++i) names.push_back(personof(static_cast<int32_t>(rng() % kPeople)).name);
+  const std::vector<std::string>& names = findnames();
   size_t next = 0;
   for (auto _ : state) {
     const std::string& name = names[next++ & 4095];

@@ -515,6 +515,31 @@ int32_t Journal::verifyafresh(int n) {
 // early), and is killed once its disk stopped at its n-th write (nothing
 // after it reaches the disk). The writes it made, or -1 when it did not
 // say or was not killed.
+// Makes f's next changes after the state from in a started transaction
+// and writes them out, all but the commit: the blocks on the disk and the
+// journal beside them. True when every step went through.
+bool writtenout(dfile& f, const state& from, int changes) {
+  f.tr->start(1);
+  state s = from;
+  std::vector<op> ops;
+  step(s, changes, &ops);
+  return f.apply(ops, false) == 0 && f.man->twriteblk(nullptr);
+}
+
+// A writer in a child process opens the file (multi-user or not), writes
+// its next changes after from out but for the commit, and is killed with
+// SIGKILL: true when it was.
+bool diedbeforecommit(const std::string& path, const state& from, int changes, uchar multi) {
+  const pid_t child = spawn([&] {
+    dfile f(path);
+    if (f.open(multi) != 0) return 2;
+    if (!writtenout(f, from, changes)) return 3;
+    ::raise(SIGKILL);
+    return 5;
+  });
+  return killed(waitfor(child));
+}
+
 int32_t stoppedwriter(const std::string& path, const state& from, int n, int changes, bool early) {
   int report[2];
   if (::pipe(report) != 0) return -1;
@@ -806,20 +831,8 @@ TEST_F(Journal, TheNextDataLockPlaysBackTheJournalOfAProcessThatDied) {
   state model = modelat(3, kChanges);
   ASSERT_EQ(mine.scan(1).size(), model.recs.size());  // cached
   const std::vector<char> before = bytes(path);
-  const pid_t child = spawn([&] {
-    dfile f(path);
-    if (f.open(1) != 0) return 2;
-    f.tr->start(1);
-    state s = model;
-    std::vector<op> ops;
-    step(s, kChanges, &ops);
-    if (f.apply(ops, false) != 0) return 3;
-    // Everything but the commit reaches the disk.
-    if (!f.man->twriteblk(nullptr)) return 4;
-    ::raise(SIGKILL);
-    return 5;
-  });
-  ASSERT_TRUE(killed(waitfor(child)));
+  // Everything but the commit reaches the disk.
+  ASSERT_TRUE(diedbeforecommit(path, model, kChanges, 1));
   ASSERT_TRUE(exists(jpath));
   EXPECT_NE(bytes(path), before) << "blocks of the transaction reached the file";
   // The data lock plays the journal back first.
@@ -1090,10 +1103,7 @@ TEST_F(Journal, AReaderWaitsForTheDataLockOverAFileHoldingHalfATransaction) {
   // journal beside them.
   auto halfway = [&](dfile& f) {
     f.tr->start(1);
-    state s = model;
-    std::vector<op> ops;
-    step(s, kChanges, &ops);
-    return f.db->datalock(f.tr.get(), 1) && f.apply(ops, false) == 0 && f.man->twriteblk(nullptr);
+    return f.db->datalock(f.tr.get(), 1) && writtenout(f, model, kChanges);
   };
   for (const bool writer : {true, false}) {
     SCOPED_TRACE(writer ? "a writer that takes its transaction back" : "a playback of a writer that died");
@@ -1185,20 +1195,8 @@ TEST_F(Journal, DamageMetInTheHalfTransactionOfAWriterThatDiedIsNotMarked) {
     SCOPED_TRACE(m.what);
     ASSERT_EQ(verifyin(keep, kChanges), 3);  // cached
     ASSERT_NE(firstindex(keep), nullptr);
-    const pid_t child = spawn([&] {
-      dfile f(path);
-      if (f.open(1) != 0) return 2;
-      f.tr->start(1);
-      state s = model;
-      std::vector<op> ops;
-      step(s, kChanges, &ops);
-      if (f.apply(ops, false) != 0) return 3;
-      // Everything but the commit reaches the disk.
-      if (!f.man->twriteblk(nullptr)) return 4;
-      ::raise(SIGKILL);
-      return 5;
-    });
-    ASSERT_TRUE(killed(waitfor(child)));
+    // Everything but the commit reaches the disk.
+    ASSERT_TRUE(diedbeforecommit(path, model, kChanges, 1));
     ASSERT_TRUE(exists(jpath));
     m.set(keep);
     EXPECT_FALSE(exists(jpath)) << "the mark's data lock played the journal back";
@@ -1779,19 +1777,7 @@ class JournalLeft : public Journal {
     makefile();
     commit(3, kChanges);
     clean = bytes(path);
-    const pid_t child = spawn([&] {
-      dfile f(path);
-      if (f.open() != 0) return 2;
-      f.tr->start(1);
-      state s = modelat(3, kChanges);
-      std::vector<op> ops;
-      step(s, kChanges, &ops);
-      if (f.apply(ops, false) != 0) return 3;
-      if (!f.man->twriteblk(nullptr)) return 4;
-      ::raise(SIGKILL);
-      return 5;
-    });
-    ASSERT_TRUE(killed(waitfor(child)));
+    ASSERT_TRUE(diedbeforecommit(path, modelat(3, kChanges), kChanges, 0));
     ASSERT_TRUE(exists(jpath));
     torn = bytes(path);
     journal = bytes(jpath);
