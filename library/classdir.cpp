@@ -530,6 +530,13 @@ short classdir::checkindex() {
   crbind* ib = nameindex(row);
   tqslot* slot = mLib->slot();
   if (!ib || !slot) return s.end(0, 0);
+  // The walk is measured against the count the file holds now. The step
+  // holds a shared file still, but the slot record in memory is the one
+  // read before another process may have added or deleted classes: it is
+  // read again when the file's write count moved (a file nobody else
+  // changed keeps it as it is).
+  if (!slot->readslot(mLib->trans(), 0, 1))
+    return s.end(0, mLib->trans()->geterr() ? mLib->trans()->geterr() : kErrSlotRecord);
   short err = 0;
   crbtype probe(mLib->trans(), slot, err, nullptr);
   if (err) return s.end(0, err);

@@ -1,13 +1,20 @@
 // A library in other processes: written, closed and read back by a new
-// process byte for byte; and read by a second process while the first keeps
-// saving classes, which never shows it a class half written.
+// process byte for byte; read by a second process while the first keeps
+// saving classes, which never shows it a class half written; and kept open
+// while another process adds and deletes classes, its directory checked
+// against what the file holds then.
 
 #include <poll.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/data/crbtype.h"
 #include "data/dbase.h"
+#include "data/tqslot.h"
 #include "library/tests/libfixture.h"
 
 namespace libtest {
@@ -174,6 +181,101 @@ TEST_F(Shared, AReaderInAnotherProcessNeverSeesAClassHalfWritten) {
     ASSERT_EQ(::read(stop[0], &drain, 1), 1);
   }
   for (int f : {ready[0], ready[1], stop[0], stop[1]}) ::close(f);
+}
+
+// The classes a library lists, every one counted, in name order.
+std::vector<std::string> classnames(tqappfileStd& lib) {
+  std::vector<std::string> out;
+  str255 name;
+  fmtty type = 0;
+  for (int32_t n = 0; out.size() < 1000 && classdir(&lib).next(n, &name, type, 1, 1);) out.emplace_back(name.view());
+  return out;
+}
+
+// A library kept open in this process while another process adds classes
+// and deletes others: the directory this process checks and lists is the
+// one the file holds now. The count of classes it read before the other
+// process wrote is no measure of the walk, which otherwise reported the
+// library damaged (a second open of it in this process failed the same
+// way).
+TEST_F(Shared, AKeptLibraryThatAnotherProcessChangedChecksAndListsWhole) {
+  short err = 0;
+  auto lib = make("kept.lbs", 1, &err);
+  ASSERT_EQ(err, 0);
+  for (int i = 1; i <= 6; ++i) {
+    int32_t n = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(nm("Class_" + std::to_string(i)), kFmtObject, n), 0);
+  }
+  ASSERT_EQ(classdir(lib.get()).checkindex(), 0);
+  const struct {
+    const char* what;
+    std::vector<std::string> add, drop;
+  } rounds[] = {
+      {"adds", {"Added_1", "Added_2", "Added_3"}, {}},
+      {"deletes", {}, {"Class_1", "Class_2", "Added_2", "Class_5"}},
+      {"adds and deletes", {"Added_4", "Added_5"}, {"Class_3", "Added_1", "Class_6"}},
+  };
+  for (const auto& r : rounds) {
+    SCOPED_TRACE(r.what);
+    std::vector<std::string> expected = classnames(*lib);
+    const pid_t child = spawn([&] {
+      tqappfileStd other;
+      if (openlib(other, "kept.lbs", 1) != 0) return false;
+      classdir dir(&other);
+      for (const std::string& name : r.add) {
+        int32_t n = 0;
+        if (dir.insert(nm(name), kFmtObject, n) != 0) return false;
+      }
+      for (const std::string& name : r.drop) {
+        int32_t n = 0;
+        fmtty type = 0;
+        if (!dir.find(nm(name), n, type, 1, 1) || dir.deleet(n) != 0) return false;
+      }
+      return other.close() == 0;
+    });
+    ASSERT_TRUE(succeeded(child));
+    for (const std::string& name : r.add) expected.push_back(name);
+    for (const std::string& name : r.drop) std::erase(expected, name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(classdir(lib.get()).checkindex(), 0);
+    std::vector<std::string> listed = classnames(*lib);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+    tqappfileStd again;
+    EXPECT_EQ(openlib(again, "kept.lbs", 1), 0);
+    EXPECT_EQ(again.close(), 0);
+  }
+}
+
+// What the file says of itself still counts: another process leaves the
+// class slot's count on disk one above or below the classes it holds, and
+// the library kept open here reads that count and reports the damage.
+TEST_F(Shared, AKeptLibraryReportsACountOnDiskThatDisagreesWithItsClasses) {
+  for (const int32_t by : {1, -1}) {
+    SCOPED_TRACE(by);
+    const std::string name = "forged" + std::to_string(by + 1) + ".lbs";
+    short err = 0;
+    auto lib = make(name, 1, &err);
+    ASSERT_EQ(err, 0);
+    for (int i = 1; i <= 4; ++i) {
+      int32_t n = 0;
+      ASSERT_EQ(classdir(lib.get()).insert(nm("Class_" + std::to_string(i)), kFmtObject, n), 0);
+    }
+    ASSERT_EQ(classdir(lib.get()).checkindex(), 0);
+    const pid_t child = spawn([&] {
+      tqappfileStd other;
+      if (openlib(other, name, 1) != 0 || other.begin() != 0) return false;
+      tqslot* slot = other.slot();
+      if (!slot->readslot(other.trans(), 0, 1)) return false;
+      slot->setcounts(slot->records() + by, slot->databytes());
+      slot->writeslot(other.trans());
+      return other.end(1, 0) == 0;
+    });
+    ASSERT_TRUE(succeeded(child));
+    EXPECT_EQ(classdir(lib.get()).checkindex(), kErrLibDamaged);
+    tqappfileStd again;
+    EXPECT_EQ(openlib(again, name, 1), kErrLibDamaged);
+  }
 }
 
 }  // namespace
