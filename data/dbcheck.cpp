@@ -1154,10 +1154,13 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // rebuilt the directory's indexes, or freed the blocks of slots whose
   // records it did not read, would lose those slots for good. The repair
   // leaves the directory and those blocks as they are instead, logged,
-  // and says the file is not mended. Only an owner that no slot can have
-  // (not above zero, or above the directory's last slot number) over a
-  // sound entry table is the directory's for certain: it is written back
-  // (logged as a block given back, kind 13), and the chain walked on.
+  // and says the file is not mended. Only an owner that names no slot over
+  // a sound entry table is the directory's for certain: one no slot can
+  // have (not above zero, or above the directory's last slot number), or
+  // one inside them that no slot the directory's walk found has (a slot
+  // deleted, or a number never handed out). It is written back (logged as
+  // a block given back, kind 13), and the chain walked on. The index
+  // directory's number stays a claim: its blocks hold index records.
   // The index directory's blocks an open took as the directory's through
   // its chains (their owner number damaged) get their owner back.
   if (repair)
@@ -1179,8 +1182,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   if (repair)
     walkdirchains(this, tr, hsslot, kRecordChains, [&](const filptr& p, uchar* d) {
       const int32_t owner = xlongat(d);
-      if (owner != kSlotDirNumber && (owner <= 0 || owner > hsslot->lastseq()) &&
-          soundtable(reinterpret_cast<const xrecblk*>(d))) {
+      const bool noslot = owner <= 0 || owner > hsslot->lastseq() ||
+                          (owner != kIndexDirNumber && std::none_of(sl.begin(), sl.end(), [&](const slotseen& s) {
+                             return s.number == owner;
+                           }));
+      if (owner != kSlotDirNumber && noslot && soundtable(reinterpret_cast<const xrecblk*>(d))) {
         ctoxlongC(kSlotDirNumber, d);
         mManager->writeblk(d);
         const filptr here{p.segment, 0, p.block};

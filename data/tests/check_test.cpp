@@ -2389,19 +2389,25 @@ TEST_F(DirRecordTest, ADirectoryIndexRecordThatDoesNotReadIsReportedNotMended) {
 }
 
 // The owner of the slot directory's block that holds the people's slot
-// record damaged to a number no slot can have (every bit flipped, or zero)
-// while its entries are sound: the directory's chain leads to it, so the
-// repair writes the owner back and builds the directories' indexes anew,
-// and the file then checks clean with every record.
+// record damaged to a number no slot has while its entries are sound: one
+// no slot can have (every bit flipped, or zero), or one inside the slot
+// numbers the directory has handed out (one bit flipped; the number after
+// the directory's, which never named a slot). The directory's chain leads
+// to it, so the repair writes the owner back and builds the directories'
+// indexes anew, and the file then checks clean: the people found by name
+// and by number, with every record.
 TEST_F(DirRecordTest, ASlotDirectoryBlockWhoseOwnerNamesNoSlotIsGivenBack) {
   int32_t where = 0;
+  int32_t records = 0;
   {
     dfile f;
     ASSERT_EQ(f.open(path, 0), 0);
     where = f.slot->record().block;
+    records = f.slot->records();
+    ASSERT_GT(f.db->hsslot->lastseq(), kSlotDirNumber ^ 4);
   }
   const std::vector<char> sound = readfile(path);
-  for (const int32_t owner : {~kSlotDirNumber, 0}) {
+  for (const int32_t owner : {~kSlotDirNumber, 0, kSlotDirNumber ^ 4, kIndexDirNumber + 1}) {
     SCOPED_TRACE(owner);
     std::vector<char> bytes = sound;
     ASSERT_EQ(xlongat(blockat(bytes, where)), kSlotDirNumber);
@@ -2421,6 +2427,14 @@ TEST_F(DirRecordTest, ASlotDirectoryBlockWhoseOwnerNamesNoSlotIsGivenBack) {
     EXPECT_EQ(checkall(f, 0), 0);
     EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
     EXPECT_EQ(held(f), allkept());
+    EXPECT_EQ(f.slot->number(), slotno);
+    EXPECT_EQ(f.slot->records(), records);
+    str255 name("people", kCsetNative), byno;
+    int32_t number = 0;
+    EXPECT_TRUE(f.db->findslot(f.tr.get(), name, number));
+    EXPECT_EQ(number, slotno);
+    f.db->getslotname(f.tr.get(), slotno, byno);
+    EXPECT_EQ(byno.compare(name), 0);
   }
 }
 
