@@ -2258,6 +2258,12 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
   const damage cases[] = {
       {"the name index's number", 0, 4, 201},
       {"the number of the index directory's index by slot", kIndexIdxSlot, 4, 201},
+      // Not found through the header: the open finds the directories'
+      // indexes through their record chains, and takes the record of a
+      // directory under a number of none of its indexes as the one of its
+      // own no record holds.
+      {"the number of the slot directory's index by name", kSlotIdxName, 4, 201},
+      {"the number of the index directory's index by number", kIndexIdxSeq, 4, 201},
       {"a stored value of the name index's record", 0, 13, 40},
       // The field of its key, the record sequence, read as another.
       {"the key definition of the index directory's index by number", kIndexIdxSeq, 44, 0x08},
