@@ -1029,6 +1029,27 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // directory's block written back, below) has the directories' indexes
   // built anew.
   bool dirmended = false;
+  // A record of one of the directories' own index numbers whose owner
+  // names no slot (its owner damaged): the open took it as the record of
+  // the directory the number belongs to, and the repair writes that owner
+  // back, unless another record of the directory holds the number.
+  for (dirrecord& r : recs) {
+    if (!repair || !hislot || !hsslot) break;
+    const int32_t dirno = r.number == kIndexIdxSeq || r.number == kIndexIdxSlot ? kIndexDirNumber
+                          : r.number == kSlotIdxSeq || r.number == kSlotIdxName ? kSlotDirNumber
+                                                                                : 0;
+    if (!dirno || r.owner == kIndexDirNumber || r.owner == kSlotDirNumber || !dirindexnoslot(this, r.owner)) continue;
+    auto holds = [&](const dirrecord& q) { return q.owner == dirno && q.number == r.number; };
+    if (std::any_of(recs.begin(), recs.end(), holds)) continue;
+    short rowerr = 0;
+    crbtype row(tr, hislot, rowerr, nullptr);
+    if (rowerr) return kErrRecNoMemory;
+    if (hislot->simpleread(tr, &row, r.at)) return pendingor(tr, kErrRecordBroken);
+    row.setlong(kHI2, dirno);
+    if (const int16_t e = hislot->simpleupdate(tr, &row, 0)) return pendingor(tr, e);
+    r.owner = dirno;
+    dirmended = true;
+  }
   for (tqslot* dir : {hislot, hsslot}) {
     if (!repair || !dir || !hislot) continue;
     const int32_t own[2] = {dir == hislot ? kIndexIdxSeq : kSlotIdxSeq, dir == hislot ? kIndexIdxSlot : kSlotIdxName};

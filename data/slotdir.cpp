@@ -872,8 +872,12 @@ bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
       continue;
     }
     const int32_t owner = db->hicrb->getlong(kHI2);
-    tqslot* dir = owner == kIndexDirNumber ? db->hislot : owner == kSlotDirNumber ? db->hsslot : nullptr;
     const int32_t number = db->hicrb->getsfval(-1);
+    tqslot* dir = owner == kIndexDirNumber ? db->hislot : owner == kSlotDirNumber ? db->hsslot : nullptr;
+    // A record of one of the directories' own index numbers whose owner
+    // names no slot (its owner damaged) is the record of the directory the
+    // number belongs to: the repair writes the owner back.
+    if (!dir && dirindexnoslot(db, owner)) dir = ownof(number);
     if (!dir || has(dir, number)) continue;
     if (ownof(number) != dir) {
       strays.push_back(stray{dir, number, at});
@@ -916,6 +920,12 @@ bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
 }
 
 }  // namespace
+
+bool dirindexnoslot(tqdbase* db, int32_t owner) {
+  return owner <= 0 || (owner > kOldLayoutLastSlot && owner <= kSlotDirCounter && owner != kSlotDirNumber &&
+                        owner != kIndexDirNumber) ||
+         (db->hsslot && owner > db->hsslot->lastseq());
+}
 
 bool dirindexkey(tqdbase* db, int32_t number, cdeftype& key, uchar& unique) {
   if (number < kIndexIdxSeq || number > kSlotIdxName) return false;

@@ -2264,6 +2264,10 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
       // own no record holds.
       {"the number of the slot directory's index by name", kSlotIdxName, 4, 201},
       {"the number of the index directory's index by number", kIndexIdxSeq, 4, 201},
+      // Its owner, a number no slot can have: the directory is the one its
+      // number belongs to.
+      {"the owner of the slot directory's index by name", kSlotIdxName, 10, 0x40},
+      {"the owner of the index directory's index by number", kIndexIdxSeq, 9, 0x20},
       {"a stored value of the name index's record", 0, 13, 40},
       // The field of its key, the record sequence, read as another.
       {"the key definition of the index directory's index by number", kIndexIdxSeq, 44, 0x08},
