@@ -1029,6 +1029,27 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // directory's block written back, below) has the directories' indexes
   // built anew.
   bool dirmended = false;
+  // A record of one of the directories' own index numbers whose owner
+  // names no slot (its owner damaged): the open took it as the record of
+  // the directory the number belongs to, and the repair writes that owner
+  // back, unless another record of the directory holds the number.
+  for (dirrecord& r : recs) {
+    if (!repair || !hislot || !hsslot) break;
+    const int32_t dirno = r.number == kIndexIdxSeq || r.number == kIndexIdxSlot ? kIndexDirNumber
+                          : r.number == kSlotIdxSeq || r.number == kSlotIdxName ? kSlotDirNumber
+                                                                                : 0;
+    if (!dirno || r.owner == kIndexDirNumber || r.owner == kSlotDirNumber || !dirindexnoslot(this, r.owner)) continue;
+    auto holds = [&](const dirrecord& q) { return q.owner == dirno && q.number == r.number; };
+    if (std::any_of(recs.begin(), recs.end(), holds)) continue;
+    short rowerr = 0;
+    crbtype row(tr, hislot, rowerr, nullptr);
+    if (rowerr) return kErrRecNoMemory;
+    if (hislot->simpleread(tr, &row, r.at)) return pendingor(tr, kErrRecordBroken);
+    row.setlong(kHI2, dirno);
+    if (const int16_t e = hislot->simpleupdate(tr, &row, 0)) return pendingor(tr, e);
+    r.owner = dirno;
+    dirmended = true;
+  }
   for (tqslot* dir : {hislot, hsslot}) {
     if (!repair || !dir || !hislot) continue;
     const int32_t own[2] = {dir == hislot ? kIndexIdxSeq : kSlotIdxSeq, dir == hislot ? kIndexIdxSlot : kSlotIdxName};
@@ -1154,10 +1175,13 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // rebuilt the directory's indexes, or freed the blocks of slots whose
   // records it did not read, would lose those slots for good. The repair
   // leaves the directory and those blocks as they are instead, logged,
-  // and says the file is not mended. Only an owner that no slot can have
-  // (not above zero, or above the directory's last slot number) over a
-  // sound entry table is the directory's for certain: it is written back
-  // (logged as a block given back, kind 13), and the chain walked on.
+  // and says the file is not mended. Only an owner that names no slot over
+  // a sound entry table is the directory's for certain: one no slot can
+  // have (not above zero, or above the directory's last slot number), or
+  // one inside them that no slot the directory's walk found has (a slot
+  // deleted, or a number never handed out). It is written back (logged as
+  // a block given back, kind 13), and the chain walked on. The index
+  // directory's number stays a claim: its blocks hold index records.
   // The index directory's blocks an open took as the directory's through
   // its chains (their owner number damaged) get their owner back.
   if (repair)
@@ -1179,8 +1203,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   if (repair)
     walkdirchains(this, tr, hsslot, kRecordChains, [&](const filptr& p, uchar* d) {
       const int32_t owner = xlongat(d);
-      if (owner != kSlotDirNumber && (owner <= 0 || owner > hsslot->lastseq()) &&
-          soundtable(reinterpret_cast<const xrecblk*>(d))) {
+      const bool noslot = owner <= 0 || owner > hsslot->lastseq() ||
+                          (owner != kIndexDirNumber && std::none_of(sl.begin(), sl.end(), [&](const slotseen& s) {
+                             return s.number == owner;
+                           }));
+      if (owner != kSlotDirNumber && noslot && soundtable(reinterpret_cast<const xrecblk*>(d))) {
         ctoxlongC(kSlotDirNumber, d);
         mManager->writeblk(d);
         const filptr here{p.segment, 0, p.block};

@@ -3,6 +3,7 @@
 
 #include "data/slotdir.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -834,30 +835,73 @@ bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
   // Whichever index met the damage is marked; the walk names it.
   std::vector<filptr> records;
   if (slotrecords(db, tr, db->hislot, records)) return fail(tr, kErrIndexDamaged);
+  auto ownof = [&](int32_t number) {
+    return number == kIndexIdxSeq || number == kIndexIdxSlot ? db->hislot
+           : number == kSlotIdxSeq || number == kSlotIdxName ? db->hsslot
+                                                             : nullptr;
+  };
+  // Adds the index of number whose record is at: false when that fails
+  // for another reason than one of the four whose header cannot be read,
+  // which stands in with the key the directory makes it with, empty and
+  // damaged, so that the file opens for a check and a repair; nothing of
+  // it is written until the repair builds it.
+  auto add = [&](tqslot* dir, int32_t number, const filptr& at) {
+    tqindex* ix = nullptr;
+    if (dir->addindex(tr, ix, number, at, 1)) return true;
+    if (ownof(number) != dir || tr->geterr() != tqindex::kErrBroken) return false;
+    tr->clearerr();
+    cdeftype key(db->ordering());
+    uchar unique = 0;
+    (void)dirindexkey(db, number, key, unique);
+    return dir->addstandin(tr, number, at, key, unique);
+  };
+  // A record of a directory whose number is none of the directory's own
+  // (its number damaged) is that directory's index of the one number no
+  // record holds, when there is exactly one such number and one such
+  // record: the repair writes the number back. Otherwise it is an index of
+  // its number, as before.
+  struct stray {
+    tqslot* dir;
+    int32_t number;
+    filptr at;
+  };
+  std::vector<stray> strays;
   for (const filptr& at : records) {
     if (db->hislot->simpleread(tr, db->hicrb, at)) {
       tr->clearerr();
       continue;
     }
     const int32_t owner = db->hicrb->getlong(kHI2);
-    tqslot* dir = owner == kIndexDirNumber ? db->hislot : owner == kSlotDirNumber ? db->hsslot : nullptr;
     const int32_t number = db->hicrb->getsfval(-1);
+    tqslot* dir = owner == kIndexDirNumber ? db->hislot : owner == kSlotDirNumber ? db->hsslot : nullptr;
+    // A record of one of the directories' own index numbers whose owner
+    // names no slot (its owner damaged) is the record of the directory the
+    // number belongs to: the repair writes the owner back.
+    if (!dir && dirindexnoslot(db, owner)) dir = ownof(number);
     if (!dir || has(dir, number)) continue;
-    tqindex* ix = nullptr;
-    if (dir->addindex(tr, ix, number, at, 1)) continue;
-    // One of the four whose header cannot be read stands in with the key
-    // the directory makes it with, empty and damaged, so that the file
-    // opens for a check and a repair; nothing of it is written until the
-    // repair builds it.
-    const bool own = number == kIndexIdxSeq || number == kIndexIdxSlot ? dir == db->hislot
-                     : number == kSlotIdxSeq || number == kSlotIdxName ? dir == db->hsslot
-                                                                       : false;
-    if (!own || tr->geterr() != tqindex::kErrBroken) return false;
-    tr->clearerr();
-    cdeftype key(db->ordering());
-    uchar unique = 0;
-    (void)dirindexkey(db, number, key, unique);
-    if (!dir->addstandin(tr, number, at, key, unique)) return false;
+    if (ownof(number) != dir) {
+      strays.push_back(stray{dir, number, at});
+      continue;
+    }
+    if (!add(dir, number, at)) return false;
+  }
+  for (tqslot* dir : {db->hislot, db->hsslot}) {
+    const int32_t own[2] = {dir == db->hislot ? kIndexIdxSeq : kSlotIdxSeq,
+                            dir == db->hislot ? kIndexIdxSlot : kSlotIdxName};
+    std::vector<int32_t> missing;
+    for (int32_t n : own)
+      if (!has(dir, n)) missing.push_back(n);
+    const auto mine = std::count_if(strays.begin(), strays.end(), [&](const stray& s) { return s.dir == dir; });
+    for (const stray& s : strays) {
+      if (s.dir != dir) continue;
+      // Its index reads its header from the directory's row.
+      if (db->hislot->simpleread(tr, db->hicrb, s.at)) return fail(tr, kErrIndexDamaged);
+      if (missing.size() == 1 && mine == 1) {
+        if (!add(dir, missing[0], s.at)) return false;
+      } else if (!has(dir, s.number) && !add(dir, s.number, s.at)) {
+        return false;
+      }
+    }
   }
   for (int32_t n : {kIndexIdxSeq, kIndexIdxSlot})
     if (!has(db->hislot, n)) return fail(tr, kErrIndexDamaged);
@@ -876,6 +920,12 @@ bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
 }
 
 }  // namespace
+
+bool dirindexnoslot(tqdbase* db, int32_t owner) {
+  return owner <= 0 || (owner > kOldLayoutLastSlot && owner <= kSlotDirCounter && owner != kSlotDirNumber &&
+                        owner != kIndexDirNumber) ||
+         (db->hsslot && owner > db->hsslot->lastseq());
+}
 
 bool dirindexkey(tqdbase* db, int32_t number, cdeftype& key, uchar& unique) {
   if (number < kIndexIdxSeq || number > kSlotIdxName) return false;

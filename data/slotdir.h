@@ -156,6 +156,10 @@ inline constexpr int32_t kResConnColumn = 12602;     // a connection column ("$"
 // with (kIndexIdxSeq to kSlotIdxName), in the file's ordering; false for
 // any other number.
 bool dirindexkey(tqdbase* db, int32_t number, cdeftype& key, uchar& unique);
+// Whether the owner of a directory index record names no slot a file can
+// have: not above zero, between the older layout's slots and the first
+// user slot (the directories aside), or past the slot directory's last.
+bool dirindexnoslot(tqdbase* db, int32_t owner);
 
 // --- questions of the open ---
 // Whether the slot of a number holds data of the older layout (byte 24 of

@@ -2258,6 +2258,16 @@ TEST_F(DirRecordTest, ADamagedIndexRecordIsReportedAndMended) {
   const damage cases[] = {
       {"the name index's number", 0, 4, 201},
       {"the number of the index directory's index by slot", kIndexIdxSlot, 4, 201},
+      // Not found through the header: the open finds the directories'
+      // indexes through their record chains, and takes the record of a
+      // directory under a number of none of its indexes as the one of its
+      // own no record holds.
+      {"the number of the slot directory's index by name", kSlotIdxName, 4, 201},
+      {"the number of the index directory's index by number", kIndexIdxSeq, 4, 201},
+      // Its owner, a number no slot can have: the directory is the one its
+      // number belongs to.
+      {"the owner of the slot directory's index by name", kSlotIdxName, 10, 0x40},
+      {"the owner of the index directory's index by number", kIndexIdxSeq, 9, 0x20},
       {"a stored value of the name index's record", 0, 13, 40},
       // The field of its key, the record sequence, read as another.
       {"the key definition of the index directory's index by number", kIndexIdxSeq, 44, 0x08},
@@ -2389,19 +2399,25 @@ TEST_F(DirRecordTest, ADirectoryIndexRecordThatDoesNotReadIsReportedNotMended) {
 }
 
 // The owner of the slot directory's block that holds the people's slot
-// record damaged to a number no slot can have (every bit flipped, or zero)
-// while its entries are sound: the directory's chain leads to it, so the
-// repair writes the owner back and builds the directories' indexes anew,
-// and the file then checks clean with every record.
+// record damaged to a number no slot has while its entries are sound: one
+// no slot can have (every bit flipped, or zero), or one inside the slot
+// numbers the directory has handed out (one bit flipped; the number after
+// the directory's, which never named a slot). The directory's chain leads
+// to it, so the repair writes the owner back and builds the directories'
+// indexes anew, and the file then checks clean: the people found by name
+// and by number, with every record.
 TEST_F(DirRecordTest, ASlotDirectoryBlockWhoseOwnerNamesNoSlotIsGivenBack) {
   int32_t where = 0;
+  int32_t records = 0;
   {
     dfile f;
     ASSERT_EQ(f.open(path, 0), 0);
     where = f.slot->record().block;
+    records = f.slot->records();
+    ASSERT_GT(f.db->hsslot->lastseq(), kSlotDirNumber ^ 4);
   }
   const std::vector<char> sound = readfile(path);
-  for (const int32_t owner : {~kSlotDirNumber, 0}) {
+  for (const int32_t owner : {~kSlotDirNumber, 0, kSlotDirNumber ^ 4, kIndexDirNumber + 1}) {
     SCOPED_TRACE(owner);
     std::vector<char> bytes = sound;
     ASSERT_EQ(xlongat(blockat(bytes, where)), kSlotDirNumber);
@@ -2421,6 +2437,14 @@ TEST_F(DirRecordTest, ASlotDirectoryBlockWhoseOwnerNamesNoSlotIsGivenBack) {
     EXPECT_EQ(checkall(f, 0), 0);
     EXPECT_EQ(kinds(f.db), (std::vector<int32_t>{kLogHeading, kLogEnd}));
     EXPECT_EQ(held(f), allkept());
+    EXPECT_EQ(f.slot->number(), slotno);
+    EXPECT_EQ(f.slot->records(), records);
+    str255 name("people", kCsetNative), byno;
+    int32_t number = 0;
+    EXPECT_TRUE(f.db->findslot(f.tr.get(), name, number));
+    EXPECT_EQ(number, slotno);
+    f.db->getslotname(f.tr.get(), slotno, byno);
+    EXPECT_EQ(byno.compare(name), 0);
   }
 }
 

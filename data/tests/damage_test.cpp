@@ -456,8 +456,14 @@ TEST_F(DamageSweep, ARepairThatAnswersMendedLeavesAFileThatChecksClean) {
   // makes a leaf of an index lead to itself; 277 the entry table of
   // another. Seed 486 damages the key definition of the index directory's
   // index by number; 574, 1270 and 1828 the first field the header of a
-  // slot's index names.
-  std::vector<int> seeds{486, 574, 1270, 1828};
+  // slot's index names. Seeds 528, 1132, 1308, 1596, 1671, 1736 and 1851
+  // damage the number of a record of one of the directories' own indexes:
+  // the file opens with that record taken as the index no record holds.
+  // Seeds 514, 549, 762, 884, 1046, 1320 and 1967 damage the owner of such
+  // a record to a number no slot can have: the record is the directory's
+  // its number belongs to.
+  std::vector<int> seeds{486,  574, 1270, 1828, 528, 1132, 1308, 1596, 1671, 1736,
+                         1851, 514, 549,  762,  884, 1046, 1320, 1967};
   for (int seed = 120; seed < 125; ++seed) seeds.push_back(seed);
   for (int seed = 181; seed <= 300; ++seed) seeds.push_back(seed);
   for (const int seed : seeds) {
