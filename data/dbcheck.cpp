@@ -1179,9 +1179,11 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // a sound entry table is the directory's for certain: one no slot can
   // have (not above zero, or above the directory's last slot number), or
   // one inside them that no slot the directory's walk found has (a slot
-  // deleted, or a number never handed out). It is written back (logged as
-  // a block given back, kind 13), and the chain walked on. The index
-  // directory's number stays a claim: its blocks hold index records.
+  // deleted, or a number never handed out; where the walk stopped short,
+  // one whose block the directory's own index leads into). It is written
+  // back (logged as a block given back, kind 13), and the chain walked on.
+  // The index directory's number stays a claim: its blocks hold index
+  // records.
   // The index directory's blocks an open took as the directory's through
   // its chains (their owner number damaged) get their owner back.
   if (repair)
@@ -1200,13 +1202,32 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // another slot is not taken for the directory's.
   if (repair) clearchainowned();
   std::unordered_set<uint64_t> slotdirled;
+  // Where the walk stopped short, the slots it found are not all the file
+  // has: a block is then the directory's for certain only where the
+  // directory's own index leads into it too (its entries alone, no record
+  // read).
+  std::unordered_set<uint64_t> indexled;
+  if (repair && err) {
+    short e = 0;
+    crbtype row(tr, hsslot, e, nullptr);
+    crbind* ib = e ? nullptr : tqslot::keybuffer(&row, kSlotIdxSeq);
+    row.recset(0);
+    int16_t r = ib ? ib->index->findrec(0, tr, &row, ib, 1, nullptr, 0, 1) : kErrNoKeyBuffer;
+    walkseen seen;
+    for (int32_t steps = 0; r == 0 && steps < kMaxWalk && !seen.again(row.currpos()); ++steps) {
+      indexled.insert(blockkey(row.currpos()));
+      r = ib->index->findrec(2, tr, &row, ib, 1, nullptr, 0, 1);
+    }
+    tr->clearerr();
+  }
   if (repair)
     walkdirchains(this, tr, hsslot, kRecordChains, [&](const filptr& p, uchar* d) {
       const int32_t owner = xlongat(d);
-      const bool noslot = owner <= 0 || owner > hsslot->lastseq() ||
-                          (owner != kIndexDirNumber && std::none_of(sl.begin(), sl.end(), [&](const slotseen& s) {
-                             return s.number == owner;
-                           }));
+      const bool noslot =
+          owner <= 0 || owner > hsslot->lastseq() ||
+          (owner != kIndexDirNumber &&
+           (err ? indexled.count(blockkey(p)) != 0
+                : std::none_of(sl.begin(), sl.end(), [&](const slotseen& s) { return s.number == owner; })));
       if (owner != kSlotDirNumber && noslot && soundtable(reinterpret_cast<const xrecblk*>(d))) {
         ctoxlongC(kSlotDirNumber, d);
         mManager->writeblk(d);

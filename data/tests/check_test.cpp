@@ -2448,6 +2448,42 @@ TEST_F(DirRecordTest, ASlotDirectoryBlockWhoseOwnerNamesNoSlotIsGivenBack) {
   }
 }
 
+// The owner of the slot directory's block damaged stops the walk of the
+// directory at it, so that the slots it found are not all the file has;
+// that block's chain pointer damaged as well leads on into a block of the
+// people. The people's block is not the directory's: the directory's own
+// index leads into the first block and not into theirs, and the repair
+// leaves their block (its owner and their records in it) as it was.
+TEST_F(DirRecordTest, APeopleBlockTheDirectorysDamagedChainLeadsToStaysThePeoples) {
+  int32_t where = 0;
+  {
+    dfile f;
+    ASSERT_EQ(f.open(path, 0), 0);
+    where = f.slot->record().block;
+  }
+  std::vector<char> bytes = readfile(path);
+  const std::vector<int32_t> people = peopleblocks(bytes);
+  ASSERT_FALSE(people.empty());
+  const int32_t theirs = people.front();
+  const std::vector<char> before(bytes.begin() + 512 * theirs, bytes.begin() + 512 * (theirs + 1));
+  ctoxlongC(kSlotDirNumber ^ 4, blockat(bytes, where));
+  putptr(blockat(bytes, where) + 4, filptr{1, 0, theirs});
+  writefile(path, bytes);
+  {
+    dfile f;
+    ASSERT_EQ(f.openfile(path, 0), 0);
+    EXPECT_NE(asmethod(f, [&] { return f.db->checkdata(f.tr.get(), nullptr, 1, 0, 0, 1); }), 0);
+    for (const addlogtype& e : entries(f.db))
+      EXPECT_FALSE(e.type == kLogBadBlock && e.slot == kSlotDirNumber && e.pos.block == theirs) << "given away";
+  }
+  // Its chain pointers may be linked anew; its owner, entry table and
+  // records are the people's as before.
+  bytes = readfile(path);
+  EXPECT_EQ(xlongat(blockat(bytes, theirs)), slotno);
+  EXPECT_EQ(std::vector<char>(bytes.begin() + 512 * theirs + 12, bytes.begin() + 512 * (theirs + 1)),
+            std::vector<char>(before.begin() + 12, before.end()));
+}
+
 }  // namespace
 
 namespace {
