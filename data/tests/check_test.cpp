@@ -132,6 +132,13 @@ class CheckTest : public ::testing::Test {
       if (kept(n)) out.insert(n);
     return out;
   }
+  // The block that holds the people slot's own record (a record of the
+  // slot directory).
+  int32_t slotrecordblock() const {
+    dfile f;
+    EXPECT_EQ(f.open(path, 0), 0);
+    return f.slot ? f.slot->record().block : 0;
+  }
   // The record blocks of the people slot in the file, by block number.
   std::vector<int32_t> peopleblocks(std::vector<char>& bytes) const {
     std::vector<int32_t> out;
@@ -459,12 +466,8 @@ TEST_F(CheckTest, ARecordBlockWhoseOwnerIsDamagedKeepsItsRecordsWhenItsChainLead
 // that the file is not mended, and does not stop. A repair from the log
 // does the same, and nothing the damage left is freed by either.
 TEST_F(CheckTest, ASlotRecordWhoseBlockHeaderIsDamagedIsKeptAndTheRepairGoesOn) {
-  int32_t where = 0;
-  {
-    dfile f;
-    ASSERT_EQ(f.open(path, 0), 0);
-    where = f.slot->record().block;
-  }
+  const int32_t where = slotrecordblock();
+  ASSERT_NE(where, 0);
   std::vector<char> bytes = readfile(path);
   ASSERT_EQ(xlongat(blockat(bytes, where)), kSlotDirNumber);
   for (int i = 0; i < 16; ++i) blockat(bytes, where)[i] ^= 0xFF;
@@ -505,12 +508,8 @@ TEST_F(CheckTest, ASlotRecordWhoseBlockHeaderIsDamagedIsKeptAndTheRepairGoesOn) 
 // say so (the check logs it and goes on), and a slot asked for by the
 // people's name is not made anew over the old one.
 TEST_F(CheckTest, ASlotWhoseRecordCannotBeReadAfterARepairIsDamageNotAbsence) {
-  int32_t where = 0;
-  {
-    dfile f;
-    ASSERT_EQ(f.open(path, 0), 0);
-    where = f.slot->record().block;
-  }
+  const int32_t where = slotrecordblock();
+  ASSERT_NE(where, 0);
   std::vector<char> bytes = readfile(path);
   ASSERT_EQ(xlongat(blockat(bytes, where)), kSlotDirNumber);
   std::fill_n(blockat(bytes, where), 16, uchar{0});
@@ -2455,12 +2454,8 @@ TEST_F(DirRecordTest, ASlotDirectoryBlockWhoseOwnerNamesNoSlotIsGivenBack) {
 // index leads into the first block and not into theirs, and the repair
 // leaves their block (its owner and their records in it) as it was.
 TEST_F(DirRecordTest, APeopleBlockTheDirectorysDamagedChainLeadsToStaysThePeoples) {
-  int32_t where = 0;
-  {
-    dfile f;
-    ASSERT_EQ(f.open(path, 0), 0);
-    where = f.slot->record().block;
-  }
+  const int32_t where = slotrecordblock();
+  ASSERT_NE(where, 0);
   std::vector<char> bytes = readfile(path);
   const std::vector<int32_t> people = peopleblocks(bytes);
   ASSERT_FALSE(people.empty());
