@@ -1155,6 +1155,17 @@ bool tqslot::freedeferred(tqtrans* tr) {
 }
 
 int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
+  // A shared file that nothing of this process holds still may have been
+  // committed by another process since its blocks were cached, or be in
+  // the middle of a commit's write-out: the read holds it still, as a find
+  // does (the data lock, under which the write count is looked at). A
+  // transaction that locks records has its lock by now (readrec): no
+  // record lock is waited for while the file is held.
+  steadyview view;
+  if (tr && !filesteady(mDb) && !view.take(tr, mDb)) {
+    row->recset(0);
+    return kRecPending;
+  }
   filptr p = at;
   const int16_t err = nrdwr(kFpRead, tr, row, p, kFragRecord, 0, 1, nullptr);
   if (err) {

@@ -5,6 +5,7 @@
 // them exactly.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -573,6 +574,97 @@ TEST_F(Shared, AQuestionAboutASlotIsAnsweredFromOneStateOfTheFile) {
       ADD_FAILURE() << got.first << " records in " << got.second << " blocks is no state the file was in";
   EXPECT_EQ(torn, 0) << "of " << answers.size() << " answers";
   EXPECT_EQ(a.tr->geterr(), 0);
+}
+
+// Another process commits transaction after transaction, each giving every
+// one of a few records its number: in the code, and in a note long enough
+// to be stored apart from the record. A reader kept open reads those
+// records by their positions outside any transaction, in a loop, and
+// nothing else. Every record it gets is one a commit left (code and note of
+// the same transaction), none older than the last commit the writer had
+// reported before the read, and nothing is marked damaged. A read by
+// position never looked at the write count: it went on answering the
+// blocks it had cached before the first commit.
+TEST_F(Shared, AReadByPositionSeesTheLastCommitWhole) {
+  constexpr int32_t kRecords = 6, kCommits = 1000;
+  intomemory(dir, path);
+  fs::create_directories(dir);
+  makefile(kRecords);
+  // A record as the file was made (0) or as a commit left it.
+  auto stateof = [](int32_t n, int32_t txn) {
+    person p = personof(n);
+    if (txn == 0) return p;
+    p.code = txn;
+    p.note = "transaction " + std::to_string(txn) + " " + std::string(700, static_cast<char>('a' + txn % 26));
+    return p;
+  };
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  std::vector<filptr> at;
+  for (int32_t n = 0; n < kRecords; ++n) {
+    ASSERT_EQ(a.findname(personof(n).name), tqindex::kExact);
+    at.push_back(a.row->currpos());
+  }
+  channel committed;
+  const pid_t writer = spawn([&] {
+    dfile b;
+    if (b.open(path, 1) != 0) return 2;
+    for (int32_t txn = 1; txn <= kCommits; ++txn) {
+      b.tr->start(1);
+      for (int32_t n = 0; n < kRecords; ++n) {
+        const filptr& p = at[static_cast<size_t>(n)];
+        if (b.slot->readrec(b.tr.get(), b.row.get(), p, 1) != 0) return 3;
+        const person s = stateof(n, txn);
+        b.row->setlong(kCode, s.code);
+        fldval nt;
+        nt.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.note.data()), static_cast<int32_t>(s.note.size()), 0);
+        b.row->putfval(kNote, nt);
+        if (b.slot->update(b.tr.get(), b.row.get(), 1) != 0) return 4;
+        const filptr& now = b.row->currpos();
+        if (now.segment != p.segment || now.block != p.block || now.offset != p.offset) return 5;
+      }
+      if (b.tr->finish(1, 0, 0) != 0) return 6;
+      committed.send(txn);
+    }
+    return 0;
+  });
+  int32_t known = 0, reads = 0;
+  std::string wrong;
+  int status = 0;
+  bool ended = false;
+  while (!ended && wrong.empty()) {
+    ended = ::waitpid(writer, &status, WNOHANG) == writer;
+    known = committed.latest(known);
+    for (int32_t n = 0; n < kRecords && wrong.empty(); ++n) {
+      const int16_t r = a.slot->readrec(a.tr.get(), a.row.get(), at[static_cast<size_t>(n)], 0);
+      const person got = a.get();
+      ++reads;
+      const std::string what = "record " + std::to_string(n) + " after commit " + std::to_string(known) + ": ";
+      if (r != 0 || a.tr->geterr() != 0)
+        wrong = what + "answer " + std::to_string(r) + ", error " + std::to_string(a.tr->geterr());
+      const int32_t txn = got == personof(n) ? 0 : got.code;
+      if (wrong.empty() && (txn < known || txn > kCommits || got != stateof(n, txn)))
+        wrong = what + "code " + std::to_string(got.code) + " with the note \"" + got.note.substr(0, 16) + "\"";
+    }
+  }
+  EXPECT_EQ(wrong, "") << "after " << reads << " reads";
+  if (ended) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(known, kCommits);
+  } else {
+    ::kill(writer, SIGKILL);
+    (void)exitcode(writer);
+  }
+  EXPECT_FALSE(a.slot->datadamaged());
+  a.close();
+  dfile c;
+  ASSERT_EQ(c.open(path, 0), 0);
+  EXPECT_FALSE(c.slot->datadamaged()) << "marked damaged on disk";
+  for (tqindex* ix = c.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
+  for (int32_t n = 0; n < kRecords && ended; ++n) {
+    ASSERT_EQ(c.slot->readrec(c.tr.get(), c.row.get(), at[static_cast<size_t>(n)], 0), 0);
+    EXPECT_EQ(c.get(), stateof(n, kCommits)) << n;
+  }
 }
 
 // Four processes update shared records (each found by name, locked, changed
