@@ -667,6 +667,61 @@ TEST_F(Shared, AReadByPositionSeesTheLastCommitWhole) {
   }
 }
 
+// A user outside the data lock looks at the write count on disk and for a
+// journal beside the file, over and over, while another process commits
+// small transactions. Each commit raises the count twice: once its journal
+// is there (before anything is written into it or into the file), and
+// after its blocks are written, before the journal goes. So the count,
+// raised an odd number of times since the writer began, is never seen
+// without the journal. It was raised before the journal was made: a user
+// that looked between the two found the count moved and no journal, and
+// read on while the writer wrote its blocks.
+TEST_F(Shared, TheWriteCountNeverMovesBeforeTheJournalIsThere) {
+  constexpr int32_t kCommits = 3000;
+  intomemory(dir, path);
+  fs::create_directories(dir);
+  makefile(3);
+  const std::string jpath = path + "-journal";
+  qfile look;
+  ASSERT_EQ(look.openpath(path, 1), 0);
+  auto count = [&] {
+    uchar x[4] = {};
+    EXPECT_EQ(look.read(x, kHdrWriteCount, 4), 0);
+    return static_cast<uint32_t>(xlongat(x));
+  };
+  channel ready, go;
+  const pid_t writer = spawn([&] {
+    dfile b;
+    if (b.open(path, 1) != 0 || b.findname(personof(1).name) != tqindex::kExact) return 2;
+    const filptr at = b.row->currpos();
+    ready.send(1);
+    if (go.wait() != 1) return 3;
+    for (int32_t txn = 1; txn <= kCommits; ++txn) {
+      b.tr->start(1);
+      if (b.slot->readrec(b.tr.get(), b.row.get(), at, 1) != 0) return 4;
+      b.row->setlong(kCode, txn);
+      if (b.slot->update(b.tr.get(), b.row.get(), 1) != 0) return 5;
+      if (b.tr->finish(1, 0, 0) != 0) return 6;
+    }
+    return 0;
+  });
+  ASSERT_EQ(ready.wait(), 1);
+  const uint32_t base = count();
+  go.send(1);
+  int32_t without = 0, with = 0;
+  int status = 0;
+  while (::waitpid(writer, &status, WNOHANG) != writer) {
+    const uint32_t before = count();
+    const bool journal = fs::exists(jpath);
+    if (count() != before || (before - base) % 2 == 0) continue;
+    ++(journal ? with : without);
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(count() - base, static_cast<uint32_t>(2 * kCommits)) << "two raises a commit";
+  EXPECT_GT(with, 0) << "no look fell inside a commit";
+  EXPECT_EQ(without, 0) << "looks that found the count raised and no journal (" << with << " found it)";
+}
+
 // Four processes update shared records (each found by name, locked, changed
 // and written back) and add records of their own between them, all at once,
 // so that blocks split under the readers: every find of a record that
