@@ -1159,10 +1159,11 @@ int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
   // committed by another process since its blocks were cached, or be in
   // the middle of a commit's write-out: the read holds it still, as a find
   // does (the data lock, under which the write count is looked at). A
-  // transaction that locks records has its lock by now (readrec): no
-  // record lock is waited for while the file is held.
+  // transaction that locks records has its lock by now (readrec), and
+  // gives the data lock up with the read: it may wait for another record
+  // lock later, whose holder may be waiting for the data lock.
   steadyview view;
-  if (tr && !filesteady(mDb) && !view.take(tr, mDb)) {
+  if (tr && !filesteady(mDb) && !view.take(tr, mDb, /*keep=*/!tr->prepared())) {
     row->recset(0);
     return kRecPending;
   }

@@ -722,6 +722,67 @@ TEST_F(Shared, TheWriteCountNeverMovesBeforeTheJournalIsThere) {
   EXPECT_EQ(without, 0) << "looks that found the count raised and no journal (" << with << " found it)";
 }
 
+// A transaction under way that locks the records it reads reads one by its
+// position, then waits for another user's record lock on a second; that
+// user changes its record and commits, which takes the data lock. The read
+// by position held the file still for the waiting transaction until it
+// finished, so the two waited for each other: the read lets the data lock
+// go with the read.
+TEST_F(Shared, AReadByPositionInALockingTransactionLetsTheDataLockGo) {
+  makefile(3);
+  // A wait for a lock gives up after about two seconds.
+  static int waits = 0;
+  qfile::setwaitsemproc([] {
+    ::usleep(500);
+    return ++waits < 4000;
+  });
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  std::vector<filptr> at;
+  for (int32_t n = 0; n < 3; ++n) {
+    ASSERT_EQ(a.findname(personof(n).name), tqindex::kExact);
+    at.push_back(a.row->currpos());
+  }
+  channel locked, go;
+  const pid_t holder = spawn([&] {
+    dfile b;
+    if (b.open(path, 1) != 0) return 2;
+    b.row->setrowkind(0);  // a row whose reads lock records
+    b.tr->setprepared(1);
+    if (b.slot->readrec(b.tr.get(), b.row.get(), at[1], 1) != 0) return 3;
+    locked.send(1);
+    if (go.wait() != 1) return 4;
+    b.row->setlong(kCode, 7);
+    if (b.slot->update(b.tr.get(), b.row.get(), 1) != 0 || b.tr->finish(1, 0, 0) != 0) return 5;
+    b.row->recunlock(b.tr.get(), 0);
+    return 0;
+  });
+  ASSERT_EQ(locked.wait(), 1);
+  a.row->setrowkind(0);
+  a.tr->setprepared(1);
+  // The slot's block of record locks is known before the transaction
+  // starts (looking it up under way would take the data lock for it).
+  ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[2], 1), 0);
+  a.row->recunlock(a.tr.get(), 0);
+  a.tr->start(1);
+  waits = 0;
+  ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[0], 1), 0);
+  EXPECT_EQ(a.db->lockholder(), nullptr) << "the read kept the data lock";
+  go.send(1);
+  EXPECT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[1], 1), 0) << "error " << a.tr->geterr();
+  EXPECT_EQ(a.row->getlong(kCode), 7);
+  a.row->recunlock(a.tr.get(), 0);
+  a.tr->finish(0, 0, 0);
+  a.tr->setprepared(0);
+  // (A holder that still waits for the data lock is ended.)
+  ::kill(holder, SIGKILL);
+  const int status = [&] {
+    int st = 0;
+    return ::waitpid(holder, &st, 0) == holder ? st : -1;
+  }();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // Four processes update shared records (each found by name, locked, changed
 // and written back) and add records of their own between them, all at once,
 // so that blocks split under the readers: every find of a record that
