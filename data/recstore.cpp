@@ -1159,11 +1159,13 @@ int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
   // committed by another process since its blocks were cached, or be in
   // the middle of a commit's write-out: the read holds it still, as a find
   // does (the data lock, under which the write count is looked at). A
-  // transaction that locks records has its lock by now (readrec), and
-  // gives the data lock up with the read: it may wait for another record
-  // lock later, whose holder may be waiting for the data lock.
+  // record the row holds locked needs no hold: nobody else changes it, and
+  // the lock's taking looked at the count (it reads on while another user
+  // holds the data lock). A transaction that locks records gives the data
+  // lock up with the read: it may wait for another record lock later,
+  // whose holder may be waiting for the data lock.
   steadyview view;
-  if (tr && !filesteady(mDb) && !view.take(tr, mDb, /*keep=*/!tr->prepared())) {
+  if (tr && !filesteady(mDb) && !holdslock(row, at) && !view.take(tr, mDb, /*keep=*/!tr->prepared())) {
     row->recset(0);
     return kRecPending;
   }

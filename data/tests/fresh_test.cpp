@@ -722,11 +722,11 @@ TEST_F(Shared, TheWriteCountNeverMovesBeforeTheJournalIsThere) {
   EXPECT_EQ(without, 0) << "looks that found the count raised and no journal (" << with << " found it)";
 }
 
-// A transaction under way that locks the records it reads reads one by its
-// position, then waits for another user's record lock on a second; that
-// user changes its record and commits, which takes the data lock. The read
-// by position held the file still for the waiting transaction until it
-// finished, so the two waited for each other: the read lets the data lock
+// A transaction under way that locks records reads one by its position
+// through a row that does not lock, then waits for another user's record
+// lock on a second; that user changes its record and commits, which takes
+// the data lock. Had the read held the file still for the transaction to
+// its end, the two would wait for each other: the read lets the data lock
 // go with the read.
 TEST_F(Shared, AReadByPositionInALockingTransactionLetsTheDataLockGo) {
   makefile(3);
@@ -758,6 +758,7 @@ TEST_F(Shared, AReadByPositionInALockingTransactionLetsTheDataLockGo) {
     return 0;
   });
   ASSERT_EQ(locked.wait(), 1);
+  const dmdtype plain = a.row->rowkind();
   a.row->setrowkind(0);
   a.tr->setprepared(1);
   // The slot's block of record locks is known before the transaction
@@ -766,21 +767,18 @@ TEST_F(Shared, AReadByPositionInALockingTransactionLetsTheDataLockGo) {
   a.row->recunlock(a.tr.get(), 0);
   a.tr->start(1);
   waits = 0;
+  a.row->setrowkind(plain);
   ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[0], 1), 0);
   EXPECT_EQ(a.db->lockholder(), nullptr) << "the read kept the data lock";
+  a.row->setrowkind(0);
   go.send(1);
   EXPECT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[1], 1), 0) << "error " << a.tr->geterr();
   EXPECT_EQ(a.row->getlong(kCode), 7);
   a.row->recunlock(a.tr.get(), 0);
   a.tr->finish(0, 0, 0);
   a.tr->setprepared(0);
-  // (A holder that still waits for the data lock is ended.)
-  ::kill(holder, SIGKILL);
-  const int status = [&] {
-    int st = 0;
-    return ::waitpid(holder, &st, 0) == holder ? st : -1;
-  }();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // (A holder waiting for the data lock gives up as the waits above do.)
+  EXPECT_EQ(exitcode(holder), 0);
 }
 
 // Four processes update shared records (each found by name, locked, changed
