@@ -5,7 +5,10 @@
 // still for its length (the data lock taken and given up, the header's write
 // count looked at); the single-user file takes no lock.
 //   Find   one exact find of a random name (the record read);
-//   Walk   every record in name order (one step of the walk per record).
+//   Walk   every record in name order (one step of the walk per record);
+//   Read   one read of a random record by its position, outside any
+//          transaction (the name and the code taken from the row), as a
+//          row reads its record again.
 // The file is made once in a folder of its own under the temporary folder
 // (TMPDIR when set) and stays in the operating system's file cache.
 // The peer is SQLite with the same 20,000 people (name, code, note; an index
@@ -17,7 +20,9 @@
 // reads the name and the code of the row found (the native find reads the
 // record without its note stored apart); its walk makes every row a person,
 // as the native walk does, and is one statement, so it takes the lock once
-// for the whole walk where the native walk takes it at every step.
+// for the whole walk where the native walk takes it at every step. Its read
+// by position is the row of a random rowid, its name and code read, one
+// statement for each as each native read holds the file still by itself.
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +77,18 @@ const std::vector<std::string>& findnames() {
   return names;
 }
 
+// The record numbers both engines' reads by position take, in the same
+// random order (a record's number is its place in the order of insertion).
+const std::vector<int32_t>& readnumbers() {
+  static const std::vector<int32_t> numbers = [] {
+    std::vector<int32_t> v;
+    std::mt19937 rng(11);
+    for (int i = 0; i < 4096; ++i) v.push_back(static_cast<int32_t>(rng() % kPeople));
+    return v;
+  }();
+  return numbers;
+}
+
 // range(0): 1 opens the file multi-user, 0 single-user.
 void BM_Find(benchmark::State& state) {
   const peoplefile& file = people();
@@ -110,6 +127,38 @@ void BM_Walk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPeople);
 }
 BENCHMARK(BM_Walk)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Read(benchmark::State& state) {
+  const peoplefile& file = people();
+  dfile f;
+  if (!file.ok || f.open(file.path, static_cast<uchar>(state.range(0))) != 0) {
+    state.SkipWithError("the file cannot be made or opened");
+    return;
+  }
+  // The position of every record, in the order of its number.
+  std::vector<filptr> at;
+  f.row->recset(0);
+  for (int16_t r = f.slot->find(0, f.tr.get(), f.row.get(), 1, 1, nullptr, 0); r == 0;
+       r = f.slot->find(2, f.tr.get(), f.row.get(), 1, 1, nullptr, 0))
+    at.push_back(f.row->currpos());
+  if (at.size() != static_cast<size_t>(kPeople)) {
+    state.SkipWithError("the walk did not give every record");
+    return;
+  }
+  const std::vector<int32_t>& numbers = readnumbers();
+  size_t next = 0;
+  for (auto _ : state) {
+    const int32_t n = numbers[next++ & 4095];
+    if (f.slot->readrec(f.tr.get(), f.row.get(), at[static_cast<size_t>(n)], 0) != 0 ||
+        f.row->getlong(kCode) != n * 3) {
+      state.SkipWithError("a read did not give its record");
+      break;
+    }
+    benchmark::DoNotOptimize(f.text(kName));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Read)->ArgName("shared")->Arg(0)->Arg(1);
 
 // The peer's database of the same people, made once beside the native file;
 // each benchmark opens it in its locking mode. Empty when it cannot be made.
@@ -184,6 +233,28 @@ void BM_Find_SQLite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Find_SQLite)->ArgName("shared")->Arg(0)->Arg(1);
+
+void BM_Read_SQLite(benchmark::State& state) {
+  sqlitepeer peer(state.range(0) != 0, "SELECT name, code FROM people WHERE rowid = ?");
+  if (!peer.stmt) {
+    state.SkipWithError("the database cannot be made or opened");
+    return;
+  }
+  const std::vector<int32_t>& numbers = readnumbers();
+  size_t next = 0;
+  for (auto _ : state) {
+    const int32_t n = numbers[next++ & 4095];
+    sqlite3_bind_int(peer.stmt, 1, n + 1);
+    if (sqlite3_step(peer.stmt) != SQLITE_ROW || sqlite3_column_int(peer.stmt, 1) != n * 3) {
+      state.SkipWithError("a read did not give its row");
+      break;
+    }
+    benchmark::DoNotOptimize(sqlite3_column_text(peer.stmt, 0));
+    sqlite3_reset(peer.stmt);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Read_SQLite)->ArgName("shared")->Arg(0)->Arg(1);
 
 void BM_Walk_SQLite(benchmark::State& state) {
   sqlitepeer peer(state.range(0) != 0, "SELECT name, code, note FROM people ORDER BY name");

@@ -527,8 +527,9 @@ class tqdbase {
   // A shared file: the write count on disk when this process last knew
   // that no journal lay beside the file (a look under the data lock found
   // none or took it away, or its own commit removed its own), while
-  // mProbed. Every write-out raises the count on disk before it makes a
-  // journal, so while the count is still this one no journal has appeared.
+  // mProbed. Every write-out raises the count on disk once it has made a
+  // journal, before it writes anything into it, so while the count is still
+  // this one no journal holding anything has appeared.
   uint32_t mProbedCount = 0;
   uchar mProbed = 0;
   uint32_t mProbes = 0;

@@ -1150,7 +1150,7 @@ bool tqdmanager::writeblocks(tqtrans* tr, const std::vector<blktype*>& out) {
         // after: a process that reads without the data lock learns that the
         // file is being written (or was, by a process that died half-way,
         // whose journal the data lock then plays back). A journal made by
-        // this append raised it already, before it was made.
+        // this append raised it already, once it was there.
         if (!err && db->ismultiuser() && (hadjournal || !journal->hot())) err = db->incwritecnt();
         if (err) {
           for (std::size_t k = i; k < j; ++k) failblock(sorted[k], err);

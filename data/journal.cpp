@@ -422,10 +422,6 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
 
   if (fresh) {
     if (path().empty()) return kErrFileNotFound;
-    // A shared file's write count goes up before its journal is made, so
-    // that another user whose count is still the one it saw when it last
-    // found no journal knows that none has appeared since, also of a
-    // writer killed before it raised the count again for its blocks.
     // A folder where no journal can be made is found first, so that the
     // file is not written at all: its open then answers as the create would
     // (a library there opens read-only, and a read-only file is never
@@ -435,7 +431,6 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
         std::error_code ec;
         if (!fs::exists(mPath, ec)) return err;
       }
-      if (int16_t err = mDb->incwritecnt()) return err;
     }
     int16_t err = mFile.createpath(mPath, 0, 0, 0);
     if (err == kErrDuplicateName) {
@@ -474,6 +469,23 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
       if (!ec) fs::permissions(mPath, mode, ec);
     }
     if (err) return err;
+    // A shared file's write count goes up once its journal is there, and
+    // before anything is written into it or into the file. Another user
+    // that sees the count move looks for a journal: it finds this one and
+    // waits for the data lock until the commit is done (with the count
+    // raised first, a look between the two found none and read on while
+    // the blocks were written). A writer killed between the two leaves an
+    // empty journal, which the next writer takes, and the file as it was:
+    // a user whose count is still the one it saw when it last found no
+    // journal knows that none holding anything has appeared since, also of
+    // a writer killed before it raised the count again for its blocks.
+    if (mDb->ismultiuser()) {
+      if ((err = mDb->incwritecnt()) != 0) {
+        mFile.close();
+        (void)qfile::deleetpath(mPath);
+        return err;
+      }
+    }
   }
   const int64_t start = fresh ? 0 : mEnd;
   if (start + static_cast<int64_t>(total) > INT32_MAX) return kErrDiskFull;
@@ -781,9 +793,10 @@ bool tqdbase::journalhot() const { return mJournal && mJournal->hot(); }
 bool tqdbase::recoverjournal(tqtrans* tr, const uint32_t* countnow) {
   if (!mMultiUser && !mJournalCheck && !journalhot()) return true;
   // A shared file whose count on disk is the one seen when no journal was
-  // there: every write-out raises the count before it makes a journal (and
-  // a playback raises it too), so none has been made since. A writer killed
-  // at any point after making its journal has left the count raised.
+  // there: every write-out raises the count once it has made its journal,
+  // before it writes anything into it (and a playback raises it too), so
+  // none holding anything has been made since. A writer killed at any point
+  // after the first record of its journal has left the count raised.
   if (mMultiUser && countnow && mProbed && *countnow == mProbedCount && !mJournalCheck && !journalhot())
     return true;
   mProbed = 0;
@@ -876,8 +889,8 @@ void tqdbase::lookforjournal() {
   // that process is playing back: the look waits for the lock
   // (playbackdue).
   // Only a journal that is there is looked at under the lock: a look that
-  // finds none outside the lock says nothing of the count it saw (a writer
-  // raises the count before it makes its journal), so it notes nothing.
+  // finds none outside the lock notes nothing of the count it saw (the
+  // count may be one the data lock has yet to look at).
   tqjournal* j = journal();
   if (!j || !j->beside()) return;
   // A playback that fails, or a wait broken off, is due again at the next
@@ -904,7 +917,7 @@ short tqdbase::commitjournal() {
   const short err = mJournal->commit();
   // Its own journal gone with the count it last wrote: no other journal can
   // have been made while it held the file (a writer makes its journal under
-  // the data lock, and raises the count first).
+  // the data lock).
   if (!err && hot && mMultiUser && mLockHolder) {
     mProbedCount = mWriteCount;
     mProbed = 1;

@@ -1155,6 +1155,20 @@ bool tqslot::freedeferred(tqtrans* tr) {
 }
 
 int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
+  // A shared file that nothing of this process holds still may have been
+  // committed by another process since its blocks were cached, or be in
+  // the middle of a commit's write-out: the read holds it still, as a find
+  // does (the data lock, under which the write count is looked at). A
+  // record the row holds locked needs no hold: nobody else changes it, and
+  // the lock's taking looked at the count (it reads on while another user
+  // holds the data lock). A transaction that locks records gives the data
+  // lock up with the read: it may wait for another record lock later,
+  // whose holder may be waiting for the data lock.
+  steadyview view;
+  if (tr && !filesteady(mDb) && !holdslock(row, at) && !view.take(tr, mDb, /*keep=*/!tr->prepared())) {
+    row->recset(0);
+    return kRecPending;
+  }
   filptr p = at;
   const int16_t err = nrdwr(kFpRead, tr, row, p, kFragRecord, 0, 1, nullptr);
   if (err) {

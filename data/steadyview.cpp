@@ -14,7 +14,7 @@ bool filequietshared(tqdbase* db) {
   return !db->invalblks();
 }
 
-bool steadyview::take(tqtrans* tr, tqdbase* db) {
+bool steadyview::take(tqtrans* tr, tqdbase* db, bool keep) {
   if (mHeld) return true;
   mDb = db;
   if (!db) return false;
@@ -33,7 +33,7 @@ bool steadyview::take(tqtrans* tr, tqdbase* db) {
     mHeld = true;
     return true;
   }
-  if (tr && tr->started()) {
+  if (tr && tr->started() && keep) {
     if (!db->datalock(tr, 1) || !db->readhead(tr, 0, 1)) {
       if (!tr->geterr()) tr->seterr(kErrHeaderRead, 0);
       return false;

@@ -50,10 +50,9 @@ crbind* keybufof(crbtype* row, tqindex* ix) {
   return nullptr;
 }
 
-// Whether the row buffer holds the lock of this very record.
-bool holdslock(crbtype* row, const filptr& at) { return row->lockowner() && samerecord(row->lockedpos(), at); }
-
 }  // namespace
+
+bool holdslock(const crbtype* row, const filptr& at) { return row->lockowner() && samerecord(row->lockedpos(), at); }
 
 int32_t recsemnumber(const filptr& record) {
   const int64_t n = static_cast<int64_t>(record.offset) * 32 + record.block;

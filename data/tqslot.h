@@ -125,6 +125,8 @@ inline constexpr int32_t kSemCount = 510;
 // The semaphore number of a record: (fragment slot x 32 + block) mod 510.
 // Records whose numbers are equal share one semaphore.
 int32_t recsemnumber(const filptr& record);
+// Whether the row buffer holds the lock of this very record.
+bool holdslock(const crbtype* row, const filptr& at);
 
 // A record block in a block buffer (the 512 bytes of a cache entry).
 struct xrecblk {

@@ -5,6 +5,7 @@
 // them exactly.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -573,6 +574,211 @@ TEST_F(Shared, AQuestionAboutASlotIsAnsweredFromOneStateOfTheFile) {
       ADD_FAILURE() << got.first << " records in " << got.second << " blocks is no state the file was in";
   EXPECT_EQ(torn, 0) << "of " << answers.size() << " answers";
   EXPECT_EQ(a.tr->geterr(), 0);
+}
+
+// Another process commits transaction after transaction, each giving every
+// one of a few records its number: in the code, and in a note long enough
+// to be stored apart from the record. A reader kept open reads those
+// records by their positions outside any transaction, in a loop, and
+// nothing else. Every record it gets is one a commit left (code and note of
+// the same transaction), none older than the last commit the writer had
+// reported before the read, and nothing is marked damaged. A read by
+// position never looked at the write count: it went on answering the
+// blocks it had cached before the first commit.
+TEST_F(Shared, AReadByPositionSeesTheLastCommitWhole) {
+  constexpr int32_t kRecords = 6, kCommits = 1000;
+  intomemory(dir, path);
+  fs::create_directories(dir);
+  makefile(kRecords);
+  // A record as the file was made (0) or as a commit left it.
+  auto stateof = [](int32_t n, int32_t txn) {
+    person p = personof(n);
+    if (txn == 0) return p;
+    p.code = txn;
+    p.note = "transaction " + std::to_string(txn) + " " + std::string(700, static_cast<char>('a' + txn % 26));
+    return p;
+  };
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  std::vector<filptr> at;
+  for (int32_t n = 0; n < kRecords; ++n) {
+    ASSERT_EQ(a.findname(personof(n).name), tqindex::kExact);
+    at.push_back(a.row->currpos());
+  }
+  channel committed;
+  const pid_t writer = spawn([&] {
+    dfile b;
+    if (b.open(path, 1) != 0) return 2;
+    for (int32_t txn = 1; txn <= kCommits; ++txn) {
+      b.tr->start(1);
+      for (int32_t n = 0; n < kRecords; ++n) {
+        const filptr& p = at[static_cast<size_t>(n)];
+        if (b.slot->readrec(b.tr.get(), b.row.get(), p, 1) != 0) return 3;
+        const person s = stateof(n, txn);
+        b.row->setlong(kCode, s.code);
+        fldval nt;
+        nt.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.note.data()), static_cast<int32_t>(s.note.size()), 0);
+        b.row->putfval(kNote, nt);
+        if (b.slot->update(b.tr.get(), b.row.get(), 1) != 0) return 4;
+        const filptr& now = b.row->currpos();
+        if (now.segment != p.segment || now.block != p.block || now.offset != p.offset) return 5;
+      }
+      if (b.tr->finish(1, 0, 0) != 0) return 6;
+      committed.send(txn);
+    }
+    return 0;
+  });
+  int32_t known = 0, reads = 0;
+  std::string wrong;
+  int status = 0;
+  bool ended = false;
+  while (!ended && wrong.empty()) {
+    ended = ::waitpid(writer, &status, WNOHANG) == writer;
+    known = committed.latest(known);
+    for (int32_t n = 0; n < kRecords && wrong.empty(); ++n) {
+      const int16_t r = a.slot->readrec(a.tr.get(), a.row.get(), at[static_cast<size_t>(n)], 0);
+      const person got = a.get();
+      ++reads;
+      const std::string what = "record " + std::to_string(n) + " after commit " + std::to_string(known) + ": ";
+      if (r != 0 || a.tr->geterr() != 0)
+        wrong = what + "answer " + std::to_string(r) + ", error " + std::to_string(a.tr->geterr());
+      const int32_t txn = got == personof(n) ? 0 : got.code;
+      if (wrong.empty() && (txn < known || txn > kCommits || got != stateof(n, txn)))
+        wrong = what + "code " + std::to_string(got.code) + " with the note \"" + got.note.substr(0, 16) + "\"";
+    }
+  }
+  EXPECT_EQ(wrong, "") << "after " << reads << " reads";
+  if (ended) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(known, kCommits);
+  } else {
+    ::kill(writer, SIGKILL);
+    (void)exitcode(writer);
+  }
+  EXPECT_FALSE(a.slot->datadamaged());
+  a.close();
+  dfile c;
+  ASSERT_EQ(c.open(path, 0), 0);
+  EXPECT_FALSE(c.slot->datadamaged()) << "marked damaged on disk";
+  for (tqindex* ix = c.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
+  for (int32_t n = 0; n < kRecords && ended; ++n) {
+    ASSERT_EQ(c.slot->readrec(c.tr.get(), c.row.get(), at[static_cast<size_t>(n)], 0), 0);
+    EXPECT_EQ(c.get(), stateof(n, kCommits)) << n;
+  }
+}
+
+// A user outside the data lock looks at the write count on disk and for a
+// journal beside the file, over and over, while another process commits
+// small transactions. Each commit raises the count twice: once its journal
+// is there (before anything is written into it or into the file), and
+// after its blocks are written, before the journal goes. So the count,
+// raised an odd number of times since the writer began, is never seen
+// without the journal. It was raised before the journal was made: a user
+// that looked between the two found the count moved and no journal, and
+// read on while the writer wrote its blocks.
+TEST_F(Shared, TheWriteCountNeverMovesBeforeTheJournalIsThere) {
+  constexpr int32_t kCommits = 3000;
+  intomemory(dir, path);
+  fs::create_directories(dir);
+  makefile(3);
+  const std::string jpath = path + "-journal";
+  qfile look;
+  ASSERT_EQ(look.openpath(path, 1), 0);
+  auto count = [&] {
+    uchar x[4] = {};
+    EXPECT_EQ(look.read(x, kHdrWriteCount, 4), 0);
+    return static_cast<uint32_t>(xlongat(x));
+  };
+  channel ready, go;
+  const pid_t writer = spawn([&] {
+    dfile b;
+    if (b.open(path, 1) != 0 || b.findname(personof(1).name) != tqindex::kExact) return 2;
+    const filptr at = b.row->currpos();
+    ready.send(1);
+    if (go.wait() != 1) return 3;
+    for (int32_t txn = 1; txn <= kCommits; ++txn) {
+      b.tr->start(1);
+      if (b.slot->readrec(b.tr.get(), b.row.get(), at, 1) != 0) return 4;
+      b.row->setlong(kCode, txn);
+      if (b.slot->update(b.tr.get(), b.row.get(), 1) != 0) return 5;
+      if (b.tr->finish(1, 0, 0) != 0) return 6;
+    }
+    return 0;
+  });
+  ASSERT_EQ(ready.wait(), 1);
+  const uint32_t base = count();
+  go.send(1);
+  int32_t without = 0, with = 0;
+  int status = 0;
+  while (::waitpid(writer, &status, WNOHANG) != writer) {
+    const uint32_t before = count();
+    const bool journal = fs::exists(jpath);
+    if (count() != before || (before - base) % 2 == 0) continue;
+    ++(journal ? with : without);
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(count() - base, static_cast<uint32_t>(2 * kCommits)) << "two raises a commit";
+  EXPECT_GT(with, 0) << "no look fell inside a commit";
+  EXPECT_EQ(without, 0) << "looks that found the count raised and no journal (" << with << " found it)";
+}
+
+// A transaction under way that locks records reads one by its position
+// through a row that does not lock, then waits for another user's record
+// lock on a second; that user changes its record and commits, which takes
+// the data lock. Had the read held the file still for the transaction to
+// its end, the two would wait for each other: the read lets the data lock
+// go with the read.
+TEST_F(Shared, AReadByPositionInALockingTransactionLetsTheDataLockGo) {
+  makefile(3);
+  // A wait for a lock gives up after about two seconds.
+  static int waits = 0;
+  qfile::setwaitsemproc([] {
+    ::usleep(500);
+    return ++waits < 4000;
+  });
+  dfile a;
+  ASSERT_EQ(a.open(path, 1), 0);
+  std::vector<filptr> at;
+  for (int32_t n = 0; n < 3; ++n) {
+    ASSERT_EQ(a.findname(personof(n).name), tqindex::kExact);
+    at.push_back(a.row->currpos());
+  }
+  channel locked, go;
+  const pid_t holder = spawn([&] {
+    dfile b;
+    if (b.open(path, 1) != 0) return 2;
+    b.row->setrowkind(0);  // a row whose reads lock records
+    b.tr->setprepared(1);
+    if (b.slot->readrec(b.tr.get(), b.row.get(), at[1], 1) != 0) return 3;
+    locked.send(1);
+    if (go.wait() != 1) return 4;
+    b.row->setlong(kCode, 7);
+    if (b.slot->update(b.tr.get(), b.row.get(), 1) != 0 || b.tr->finish(1, 0, 0) != 0) return 5;
+    b.row->recunlock(b.tr.get(), 0);
+    return 0;
+  });
+  ASSERT_EQ(locked.wait(), 1);
+  const dmdtype plain = a.row->rowkind();
+  a.row->setrowkind(0);
+  a.tr->setprepared(1);
+  // The slot's block of record locks is known before the transaction
+  // starts (looking it up under way would take the data lock for it).
+  ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[2], 1), 0);
+  a.row->recunlock(a.tr.get(), 0);
+  a.tr->start(1);
+  waits = 0;
+  a.row->setrowkind(plain);
+  ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[0], 1), 0);
+  EXPECT_EQ(a.db->lockholder(), nullptr) << "the read kept the data lock";
+  a.row->setrowkind(0);
+  go.send(1);
+  EXPECT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[1], 1), 0) << "error " << a.tr->geterr();
+  EXPECT_EQ(a.row->getlong(kCode), 7);
+  a.row->recunlock(a.tr.get(), 0);
+  a.tr->finish(0, 0, 0);
+  a.tr->setprepared(0);
+  // (A holder waiting for the data lock gives up as the waits above do.)
+  EXPECT_EQ(exitcode(holder), 0);
 }
 
 // Four processes update shared records (each found by name, locked, changed
