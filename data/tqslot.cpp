@@ -841,25 +841,39 @@ bool tqslot::createrlkptr(tqtrans* tr) {
     if (tr) tr->seterr(kErrSlotReadOnly, 0);
     return false;
   }
-  tqtrans* work = nullptr;
-  if (mDb->starttrans(tr, work)) return false;
-  short err = 0;
-  if (!mDb->datalock(work, 1) || !readslot(work, 0, 1)) {
-    err = work->geterr() ? work->geterr() : kRecPending;
-  } else if (mLockBlock.segment == 0) {
+  // Under the data lock the slot's record is read again (another process
+  // may have made the block since) and the block is made when it has none.
+  auto lookup = [&](tqtrans* work) -> short {
+    if (!mDb->datalock(work, 1) || !readslot(work, 0, 1)) return work->geterr() ? work->geterr() : kRecPending;
+    if (mLockBlock.segment != 0) return 0;
     filptr at;
     uchar* data = nullptr;
-    if (mDb->alloc(work, at, data)) {
-      ctoxlongC(mNumber, data);
-      data[kRecMark] = kLockBlockKind;
-      data[kRecMark + 1] = kLockBlockKind;
-      mDb->manager()->writeblk(data);
-      mLockBlock = at;
-      mChanged = 1;
-    } else {
-      err = work->geterr() ? work->geterr() : kErrRecNoBlock;
-    }
+    if (!mDb->alloc(work, at, data)) return work->geterr() ? work->geterr() : kErrRecNoBlock;
+    ctoxlongC(mNumber, data);
+    data[kRecMark] = kLockBlockKind;
+    data[kRecMark + 1] = kLockBlockKind;
+    mDb->manager()->writeblk(data);
+    mLockBlock = at;
+    mChanged = 1;
+    return 0;
+  };
+  // A started transaction that locks records, and does not hold the data
+  // lock, looks in a transaction of its own, which commits and lets the
+  // lock go: kept to its end, the lock would stop the holder of a record
+  // lock it may wait for later from committing. The directory rows read in
+  // it get back the transactions they had.
+  if (tr && tr->started() && tr->prepared() && !mDb->lockholder()) {
+    const dirrowtrans rows(mDb);
+    tqtrans own(mDb->manager(), tr->client(), tr->stack(), nullptr);
+    short err = own.start(1);
+    if (!err) err = lookup(&own);
+    const short done = own.finish(1, 0, 0);
+    rows.giveback(&own);
+    return err == 0 && done == 0 && mLockBlock.segment != 0;
   }
+  tqtrans* work = nullptr;
+  if (mDb->starttrans(tr, work)) return false;
+  const short err = lookup(work);
   return mDb->finishtrans(tr, work, err) == 0 && mLockBlock.segment != 0;
 }
 

@@ -729,56 +729,63 @@ TEST_F(Shared, TheWriteCountNeverMovesBeforeTheJournalIsThere) {
 // its end, the two would wait for each other: the read lets the data lock
 // go with the read.
 TEST_F(Shared, AReadByPositionInALockingTransactionLetsTheDataLockGo) {
-  makefile(3);
-  // A wait for a lock gives up after about two seconds.
-  static int waits = 0;
-  qfile::setwaitsemproc([] {
-    ::usleep(500);
-    return ++waits < 4000;
-  });
-  dfile a;
-  ASSERT_EQ(a.open(path, 1), 0);
-  std::vector<filptr> at;
-  for (int32_t n = 0; n < 3; ++n) {
-    ASSERT_EQ(a.findname(personof(n).name), tqindex::kExact);
-    at.push_back(a.row->currpos());
+  // The slot's block of record locks known before the transaction starts,
+  // or looked up under way: the holder made it after this process read the
+  // slot, and the look takes the data lock, which it lets go again too.
+  for (const bool known : {true, false}) {
+    SCOPED_TRACE(known ? "block known" : "block looked up under way");
+    path = (dir / (known ? "known.df1" : "later.df1")).string();
+    makefile(3);
+    // A wait for a lock gives up after about two seconds.
+    static int waits = 0;
+    qfile::setwaitsemproc([] {
+      ::usleep(500);
+      return ++waits < 4000;
+    });
+    dfile a;
+    ASSERT_EQ(a.open(path, 1), 0);
+    std::vector<filptr> at;
+    for (int32_t n = 0; n < 3; ++n) {
+      ASSERT_EQ(a.findname(personof(n).name), tqindex::kExact);
+      at.push_back(a.row->currpos());
+    }
+    channel locked, go;
+    const pid_t holder = spawn([&] {
+      dfile b;
+      if (b.open(path, 1) != 0) return 2;
+      b.row->setrowkind(0);  // a row whose reads lock records
+      b.tr->setprepared(1);
+      if (b.slot->readrec(b.tr.get(), b.row.get(), at[1], 1) != 0) return 3;
+      locked.send(1);
+      if (go.wait() != 1) return 4;
+      b.row->setlong(kCode, 7);
+      if (b.slot->update(b.tr.get(), b.row.get(), 1) != 0 || b.tr->finish(1, 0, 0) != 0) return 5;
+      b.row->recunlock(b.tr.get(), 0);
+      return 0;
+    });
+    ASSERT_EQ(locked.wait(), 1);
+    const dmdtype plain = a.row->rowkind();
+    a.row->setrowkind(0);
+    a.tr->setprepared(1);
+    if (known) {
+      ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[2], 1), 0);
+      a.row->recunlock(a.tr.get(), 0);
+    }
+    a.tr->start(1);
+    waits = 0;
+    a.row->setrowkind(plain);
+    ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[0], 1), 0);
+    EXPECT_EQ(a.db->lockholder(), nullptr) << "the read kept the data lock";
+    a.row->setrowkind(0);
+    go.send(1);
+    EXPECT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[1], 1), 0) << "error " << a.tr->geterr();
+    EXPECT_EQ(a.row->getlong(kCode), 7);
+    a.row->recunlock(a.tr.get(), 0);
+    a.tr->finish(0, 0, 0);
+    a.tr->setprepared(0);
+    // (A holder waiting for the data lock gives up as the waits above do.)
+    EXPECT_EQ(exitcode(holder), 0);
   }
-  channel locked, go;
-  const pid_t holder = spawn([&] {
-    dfile b;
-    if (b.open(path, 1) != 0) return 2;
-    b.row->setrowkind(0);  // a row whose reads lock records
-    b.tr->setprepared(1);
-    if (b.slot->readrec(b.tr.get(), b.row.get(), at[1], 1) != 0) return 3;
-    locked.send(1);
-    if (go.wait() != 1) return 4;
-    b.row->setlong(kCode, 7);
-    if (b.slot->update(b.tr.get(), b.row.get(), 1) != 0 || b.tr->finish(1, 0, 0) != 0) return 5;
-    b.row->recunlock(b.tr.get(), 0);
-    return 0;
-  });
-  ASSERT_EQ(locked.wait(), 1);
-  const dmdtype plain = a.row->rowkind();
-  a.row->setrowkind(0);
-  a.tr->setprepared(1);
-  // The slot's block of record locks is known before the transaction
-  // starts (looking it up under way would take the data lock for it).
-  ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[2], 1), 0);
-  a.row->recunlock(a.tr.get(), 0);
-  a.tr->start(1);
-  waits = 0;
-  a.row->setrowkind(plain);
-  ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[0], 1), 0);
-  EXPECT_EQ(a.db->lockholder(), nullptr) << "the read kept the data lock";
-  a.row->setrowkind(0);
-  go.send(1);
-  EXPECT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[1], 1), 0) << "error " << a.tr->geterr();
-  EXPECT_EQ(a.row->getlong(kCode), 7);
-  a.row->recunlock(a.tr.get(), 0);
-  a.tr->finish(0, 0, 0);
-  a.tr->setprepared(0);
-  // (A holder waiting for the data lock gives up as the waits above do.)
-  EXPECT_EQ(exitcode(holder), 0);
 }
 
 // Four processes update shared records (each found by name, locked, changed
