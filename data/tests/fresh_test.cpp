@@ -723,18 +723,28 @@ TEST_F(Shared, TheWriteCountNeverMovesBeforeTheJournalIsThere) {
 }
 
 // A transaction under way that locks records reads one by its position
-// through a row that does not lock, then waits for another user's record
-// lock on a second; that user changes its record and commits, which takes
-// the data lock. Had the read held the file still for the transaction to
-// its end, the two would wait for each other: the read lets the data lock
-// go with the read.
+// (or finds it by name) through a row that does not lock, then waits for
+// another user's record lock on a second; that user changes its record and
+// commits, which takes the data lock. Had the read held the file still for
+// the transaction to its end, the two would wait for each other: the read
+// lets the data lock go with the read.
 TEST_F(Shared, AReadByPositionInALockingTransactionLetsTheDataLockGo) {
   // The slot's block of record locks known before the transaction starts,
-  // or looked up under way: the holder made it after this process read the
-  // slot, and the look takes the data lock, which it lets go again too.
-  for (const bool known : {true, false}) {
-    SCOPED_TRACE(known ? "block known" : "block looked up under way");
-    path = (dir / (known ? "known.df1" : "later.df1")).string();
+  // or looked up under way (the holder made it after this process read the
+  // slot, and the look takes the data lock, which it lets go again too);
+  // the first record read by its position, or found by name.
+  const struct {
+    const char* what;
+    bool known, byfind;
+  } cases[] = {
+      {"block known, read by position", true, false},
+      {"block looked up under way, read by position", false, false},
+      {"block known, found by name", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool known = c.known;
+    path = (dir / (std::string(known ? "known" : "later") + (c.byfind ? "-find" : "") + ".df1")).string();
     makefile(3);
     // A wait for a lock gives up after about two seconds.
     static int waits = 0;
@@ -774,7 +784,11 @@ TEST_F(Shared, AReadByPositionInALockingTransactionLetsTheDataLockGo) {
     a.tr->start(1);
     waits = 0;
     a.row->setrowkind(plain);
-    ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[0], 1), 0);
+    if (c.byfind) {
+      ASSERT_EQ(a.findname(personof(0).name), tqindex::kExact);
+    } else {
+      ASSERT_EQ(a.slot->readrec(a.tr.get(), a.row.get(), at[0], 1), 0);
+    }
     EXPECT_EQ(a.db->lockholder(), nullptr) << "the read kept the data lock";
     a.row->setrowkind(0);
     go.send(1);
