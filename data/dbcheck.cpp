@@ -1035,9 +1035,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   // back, unless another record of the directory holds the number.
   for (dirrecord& r : recs) {
     if (!repair || !hislot || !hsslot) break;
-    const int32_t dirno = r.number == kIndexIdxSeq || r.number == kIndexIdxSlot ? kIndexDirNumber
-                          : r.number == kSlotIdxSeq || r.number == kSlotIdxName ? kSlotDirNumber
-                                                                                : 0;
+    const int32_t dirno = dirofindex(r.number);
     if (!dirno || r.owner == kIndexDirNumber || r.owner == kSlotDirNumber || !dirindexnoslot(this, r.owner)) continue;
     auto holds = [&](const dirrecord& q) { return q.owner == dirno && q.number == r.number; };
     if (std::any_of(recs.begin(), recs.end(), holds)) continue;
@@ -1147,7 +1145,7 @@ int16_t tqdbase::checkstruct(tqtrans* tr, uchar log, uchar repair, uchar& needs)
   for (tqslot* dir : {hislot, hsslot}) {
     for (tqindex* idx = dir ? dir->indexes() : nullptr; idx; idx = idx->next()) {
       const int32_t n = idx->number();
-      const bool own = dir == hislot ? n == kIndexIdxSeq || n == kIndexIdxSlot : n == kSlotIdxSeq || n == kSlotIdxName;
+      const bool own = dirofindex(n) == (dir == hislot ? kIndexDirNumber : kSlotDirNumber);
       cdeftype key(ordering());
       uchar unique = 0;
       if (!own || idx->standsin() || !dirindexkey(this, n, key, unique)) continue;

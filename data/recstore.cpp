@@ -1165,7 +1165,7 @@ int16_t tqslot::simpleread(tqtrans* tr, crbtype* row, const filptr& at) {
   // lock up with the read: it may wait for another record lock later,
   // whose holder may be waiting for the data lock.
   steadyview view;
-  if (tr && !filesteady(mDb) && !holdslock(row, at) && !view.take(tr, mDb, /*keep=*/!tr->prepared())) {
+  if (tr && !filesteady(mDb) && !holdslock(row, at) && !view.take(tr, mDb)) {
     row->recset(0);
     return kRecPending;
   }

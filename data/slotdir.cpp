@@ -836,9 +836,8 @@ bool dirindexesbychains(tqdbase* db, tqtrans* tr) {
   std::vector<filptr> records;
   if (slotrecords(db, tr, db->hislot, records)) return fail(tr, kErrIndexDamaged);
   auto ownof = [&](int32_t number) {
-    return number == kIndexIdxSeq || number == kIndexIdxSlot ? db->hislot
-           : number == kSlotIdxSeq || number == kSlotIdxName ? db->hsslot
-                                                             : nullptr;
+    const int32_t dir = dirofindex(number);
+    return dir == kIndexDirNumber ? db->hislot : dir == kSlotDirNumber ? db->hsslot : nullptr;
   };
   // Adds the index of number whose record is at: false when that fails
   // for another reason than one of the four whose header cannot be read,

@@ -152,6 +152,13 @@ inline constexpr int32_t kResSeqColumn = 12601;      // the record sequence colu
 inline constexpr int32_t kResConnColumn = 12602;     // a connection column ("$" the parent slot's name)
 
 // --- the directories' own indexes ---
+// The directory (kIndexDirNumber or kSlotDirNumber) whose own index an
+// index number is; 0 for any other number.
+constexpr int32_t dirofindex(int32_t number) {
+  return number == kIndexIdxSeq || number == kIndexIdxSlot  ? kIndexDirNumber
+         : number == kSlotIdxSeq || number == kSlotIdxName ? kSlotDirNumber
+                                                           : 0;
+}
 // The key and unique flag the directories make their own index of a number
 // with (kIndexIdxSeq to kSlotIdxName), in the file's ordering; false for
 // any other number.

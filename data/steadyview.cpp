@@ -14,7 +14,7 @@ bool filequietshared(tqdbase* db) {
   return !db->invalblks();
 }
 
-bool steadyview::take(tqtrans* tr, tqdbase* db, bool keep) {
+bool steadyview::take(tqtrans* tr, tqdbase* db) {
   if (mHeld) return true;
   mDb = db;
   if (!db) return false;
@@ -33,7 +33,7 @@ bool steadyview::take(tqtrans* tr, tqdbase* db, bool keep) {
     mHeld = true;
     return true;
   }
-  if (tr && tr->started() && keep) {
+  if (tr && tr->started() && !tr->prepared()) {
     if (!db->datalock(tr, 1) || !db->readhead(tr, 0, 1)) {
       if (!tr->geterr()) tr->seterr(kErrHeaderRead, 0);
       return false;

@@ -46,11 +46,11 @@ class steadyview {
   // with waiting, for tr when tr is started (it keeps the lock until it
   // finishes, as a writer does) or by a transaction of this view's own, and
   // the header is read again under it. False when the lock or the header
-  // cannot be had; the error is then in tr. With keep false the lock is
-  // always the view's own, given up at release, also for a started tr: a
-  // transaction that takes record locks must not keep the data lock, for
-  // it may wait for a record lock whose holder waits for the data lock.
-  bool take(tqtrans* tr, tqdbase* db, bool keep = true);
+  // cannot be had; the error is then in tr. A started tr that takes record
+  // locks does not keep the data lock: the view's own transaction takes it
+  // and gives it up at release, for tr may wait for a record lock later
+  // whose holder waits for the data lock.
+  bool take(tqtrans* tr, tqdbase* db);
   bool held() const { return mHeld; }
   // Gives up a lock taken by the view's own transaction.
   void release();

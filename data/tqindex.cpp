@@ -1286,7 +1286,7 @@ bool tqindex::holdstill(tqtrans* trans) {
   // writer does, but for one that takes record locks: it may wait for a
   // record lock later, whose holder may be waiting for the data lock, and
   // the find gives the lock up with the file).
-  if (!filesteady(db) && !mSteady.take(trans, db, !trans->prepared())) return false;
+  if (!filesteady(db) && !mSteady.take(trans, db)) return false;
   if (db->generation() == mSeenGen) return true;
   // Another process wrote since the path was made and the header read: the
   // path may lead through blocks split since (a step from it would pass
@@ -1315,7 +1315,7 @@ bool tqindex::tryagain(tqtrans* trans, short& count) {
   if (!mSteady.held() && !filesteady(db) && count <= kMaxRetries) {
     // Read while another process may have been changing the file: look
     // again with the file held still (its header read again under the lock).
-    if (!mSteady.take(trans, db, !trans->prepared())) return false;
+    if (!mSteady.take(trans, db)) return false;
     if (!isindexdir() && !readindex(trans)) return false;
     return true;
   }
@@ -1517,7 +1517,7 @@ int16_t tqindex::readrec(uchar forward, tqtrans* trans, crbtype* row, crbind* ib
     // have changed the record or the index since they were read: with the
     // file held still, the entry's key is searched again.
     if (!mSteady.held() && !filesteady(db)) {
-      if (!mSteady.take(trans, db, !trans->prepared()) || (!isindexdir() && !readindex(trans))) {
+      if (!mSteady.take(trans, db) || (!isindexdir() && !readindex(trans))) {
         row->recset(0);
         return answer(trans, kNone);
       }
