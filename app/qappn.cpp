@@ -28,7 +28,7 @@
 #include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"

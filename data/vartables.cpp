@@ -25,7 +25,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/runsvc.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
@@ -953,7 +953,7 @@ int16_t vtGetfval(tqtrans* trans, fldfnxn& ref, ffttype t, short sub, fldval& ou
     // Any other notation path is read through its items: resolved against
     // the place the reference was read at, and asked for its value.
     if (tqitemref* item = ref.irefset() ? ref.getitemref() : nullptr) {
-      item->value(ref.loc, t, sub, nullptr, 0, out, 0);
+      items().value(item, ref.loc, t, sub, nullptr, 0, out, 0);
       return 0;
     }
     noplace(out, t, sub, false);
@@ -1006,7 +1006,7 @@ int16_t vtPutfval(tqtrans* trans, fldfnxn& ref, fldval& v, uchar convert) {
   int16_t xn = 0;
   if (!simple(ref, loc, fn, xn)) {
     // Any other notation path is assigned through its items.
-    if (tqitemref* item = ref.irefset() ? ref.getitemref() : nullptr) item->setvalue(ref.loc, v, 0);
+    if (tqitemref* item = ref.irefset() ? ref.getitemref() : nullptr) items().setvalue(item, ref.loc, v, 0);
     return 0;
   }
   if (fn == kConstantFile || xn == 0) return 0;

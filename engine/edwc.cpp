@@ -13,7 +13,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"

@@ -10,7 +10,7 @@
 #include "core/data/qlist.h"
 #include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"

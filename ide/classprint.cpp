@@ -14,7 +14,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/fmtprint.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/number.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"

@@ -10,7 +10,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/appfile.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"

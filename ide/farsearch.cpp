@@ -17,7 +17,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"

@@ -19,7 +19,7 @@
 #include "core/util/config.h"
 #include "core/util/linktab.h"
 #include "core/util/resources.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"

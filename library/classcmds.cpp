@@ -24,7 +24,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqclf.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"

@@ -11,7 +11,7 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"

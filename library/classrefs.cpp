@@ -11,7 +11,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/fmtref.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"

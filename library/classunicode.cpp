@@ -15,7 +15,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/handlers.h"

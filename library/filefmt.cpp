@@ -14,7 +14,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/linktab.h"
 #include "core/value/fldval.h"

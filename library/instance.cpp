@@ -13,7 +13,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/liveobjects.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"

@@ -8,7 +8,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/instance.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "engine/method/aparr.h"

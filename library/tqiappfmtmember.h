@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "core/iface/fmtref.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "platform/types.h"
 
 class superinst;

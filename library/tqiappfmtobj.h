@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "core/iface/fmtref.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "platform/types.h"
 
 using fmtty = short;

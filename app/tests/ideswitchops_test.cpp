@@ -9,7 +9,7 @@
 
 #include "app/qbase.h"
 #include "app/tests/rootfixture.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/config.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/rootsvc.h"

@@ -38,7 +38,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/data/lsttype.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"

@@ -14,7 +14,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/encodings.h"
 #include "core/util/fldfnxn.h"
@@ -270,14 +270,14 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
       const locptype& loc = threadDMvars::current().currloc;
       uchar small[240];
       int32_t len = 0;
-      if (item->fulltoken(loc, sizeof small, small, len, 1)) {
+      if (itemtexts().fulltoken(item, loc, sizeof small, small, len, 1)) {
         vlentorhan(i, at, dftItemref, small, len, nullptr);
         return;
       }
-      if (item->fulltoken(loc, 30000, nullptr, len, 1) && len > 0) {
+      if (itemtexts().fulltoken(item, loc, 30000, nullptr, len, 1) && len > 0) {
         handle h;
         if (!h.alloc(len)) merror();
-        if (item->fulltoken(loc, len, h.data(), len, 1)) {
+        if (itemtexts().fulltoken(item, loc, len, h.data(), len, 1)) {
           vlentorhan(i, at, dftItemref, h.data(), len, nullptr);
           h.alloc(0);
           return;
@@ -374,7 +374,7 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
     case dftItemref: {
       tqitemref* item = nullptr;
       int32_t end = n;
-      if (n > 0 && tqitemref::setfromtoken(item, loc, p, 0, end) && item) {
+      if (n > 0 && itemtexts().fromtoken(item, loc, p, 0, end) && item) {
         v.setitemref(item, 1);
       } else {
         v.setnull(kItemref, 0);

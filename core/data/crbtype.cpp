@@ -18,7 +18,7 @@
 #include "core/iface/crbslot.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqclf.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/dates.h"
 #include "core/text/locdata.h"

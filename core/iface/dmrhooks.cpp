@@ -10,7 +10,7 @@
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/iface/rtsvc.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
@@ -268,19 +268,19 @@ bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar res
   if (!item) return false;
   tqitemref* made = nullptr;
   if (resolve) {
-    if (!item->resolve(loc, made, 0) || !made) {
-      delete made;
+    if (!items().resolve(item, loc, made, 0) || !made) {
+      items().free(made);
       return false;
     }
     item = made;
   }
   bool found = false;
-  if (item->kind() == tqitemref::kAppfmtItem && service().getitemclass(item, ref)) {
+  if (items().kind(item) == itemkinds::kAppfmtItem && service().getitemclass(item, ref)) {
     const short type = service().getclasstype(ref);
     found = type == 9 || type == 10 || type == 12;
   }
   if (!found) ref = fmtref();
-  delete made;
+  items().free(made);
   return found;
 }
 

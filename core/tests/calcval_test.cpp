@@ -6,7 +6,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/data/dfttype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/value/fldval.h"
 

@@ -9,7 +9,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/client.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/dates.h"
 #include "core/value/fldval.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"

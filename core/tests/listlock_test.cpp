@@ -10,7 +10,7 @@
 #include "core/data/listlock.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/tests/qlist_fakes.h"
 #include "core/value/fldval.h"
 

@@ -19,7 +19,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"

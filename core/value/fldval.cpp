@@ -13,7 +13,7 @@
 #include "core/iface/locptype.h"
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/text/unicode.h"
 #include "core/util/fldfnxn.h"
 #include "platform/errors.h"
@@ -316,7 +316,7 @@ void fldval::setobjref(objectref* ref, uchar own) { setobjectptr(fvObjectRef, ff
 
 void fldval::setitemref(tqitemref* item, uchar own) {
   // An item that is not alive is never stored: it could not be freed or read.
-  const int32_t ident = tqitemref::liveident(item);
+  const int32_t ident = items().liveident(item);
   if (!ident) item = nullptr;
   setobjectptr(fvItemRef, kItemref, item, own);
   mInl.it.ident = ident;
@@ -324,7 +324,7 @@ void fldval::setitemref(tqitemref* item, uchar own) {
 
 tqitemref* fldval::getliveitem() const {
   if (mKind != fvItemRef) return nullptr;
-  return tqitemref::isvaliditem(mInl.it.item, mInl.it.ident) ? mInl.it.item : nullptr;
+  return items().isvalid(mInl.it.item, mInl.it.ident) ? mInl.it.item : nullptr;
 }
 
 // ---------------------------------------------------------------- reading
@@ -437,15 +437,15 @@ void fldval::itemtobytes() {
   const locptype& loc = threadDMvars::current().currloc;
   uchar small[240];
   int32_t len = 0;
-  if (item->fulltoken(loc, sizeof small, small, len, 1)) {
+  if (itemtexts().fulltoken(item, loc, sizeof small, small, len, 1)) {
     setbinary(kItemref, small, len, mSubtype);
     return;
   }
   // A longer token: ask for its length first, then write it.
-  if (!item->fulltoken(loc, 30000, nullptr, len, 1) || len <= 0) return;
+  if (!itemtexts().fulltoken(item, loc, 30000, nullptr, len, 1) || len <= 0) return;
   handle h;
   if (!h.alloc(len)) merror();
-  if (item->fulltoken(loc, len, h.data(), len, 1)) setbinary(kItemref, h.data(), len, mSubtype);
+  if (itemtexts().fulltoken(item, loc, len, h.data(), len, 1)) setbinary(kItemref, h.data(), len, mSubtype);
   h.alloc(0);
 }
 
@@ -466,7 +466,7 @@ int32_t fldval::getbinlen() {
     case fvItemRef: {
       tqitemref* item = getliveitem();
       int32_t len = 0;
-      if (item && item->fulltoken(threadDMvars::current().currloc, 30000, nullptr, len, 1)) return len;
+      if (item && itemtexts().fulltoken(item, threadDMvars::current().currloc, 30000, nullptr, len, 1)) return len;
       return 0;
     }
     case fvRowField: {
@@ -593,7 +593,7 @@ void fldval::nulldata1() {
         break;
       case fvItemRef:
         // An item deleted elsewhere is never touched.
-        if (getliveitem()) delete mInl.it.item;
+        if (getliveitem()) items().free(mInl.it.item);
         break;
       case fvList: {
         // A locked list stays alive: its lock frees it when released.
@@ -840,10 +840,10 @@ void fldval::makemine1() {
         return;
       }
       int32_t ident = 0;
-      tqitemref* copy = item->dup(&ident);
+      tqitemref* copy = items().dup(item, &ident);
       if (!copy) merror();
       mInl.it.item = copy;
-      mInl.it.ident = tqitemref::liveident(copy);
+      mInl.it.ident = items().liveident(copy);
       break;
     }
     default:
@@ -1235,7 +1235,7 @@ void fldval::writeobjectbytes(uchar* dst, int32_t len) {
     case fvItemRef: {
       tqitemref* item = getliveitem();
       int32_t written = 0;
-      if (item) item->fulltoken(threadDMvars::current().currloc, len, dst, written, 1);
+      if (item) itemtexts().fulltoken(item, threadDMvars::current().currloc, len, dst, written, 1);
       return;
     }
     default:

@@ -14,7 +14,7 @@
 #include "core/iface/client.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/objectinst.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/text/locdata.h"
 #include "platform/errors.h"
 
@@ -283,7 +283,7 @@ int32_t numbertolong(double x) {
 // Whether the item a value gives stands for something: a live item that is
 // not the empty item.
 bool holdsitem(tqitemref* item) {
-  return item && tqitemref::liveident(item) != 0 && !item->isemptyitem(threadDMvars::current().currloc);
+  return item && items().liveident(item) != 0 && !items().isempty(item, threadDMvars::current().currloc);
 }
 
 bool textinteger(const strxxx& t, int32_t& v) {

@@ -11,7 +11,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/locdata.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"

@@ -22,7 +22,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqclf.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"

@@ -9,7 +9,7 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"

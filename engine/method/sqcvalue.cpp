@@ -7,7 +7,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"

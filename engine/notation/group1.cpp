@@ -17,7 +17,7 @@
 #include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"

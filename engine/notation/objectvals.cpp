@@ -12,7 +12,7 @@
 #include "core/iface/instance.h"
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"

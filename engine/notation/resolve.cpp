@@ -17,7 +17,7 @@
 #include "core/iface/fmtref.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 class tqiRootmodes : public tqitemref {
  public:

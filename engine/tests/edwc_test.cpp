@@ -11,7 +11,7 @@
 #include "core/data/finfotype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/instance.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/edwc.h"
 #include "engine/method/handlers.h"
 

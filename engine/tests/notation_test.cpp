@@ -8,7 +8,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqiroot.h"

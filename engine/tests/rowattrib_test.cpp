@@ -12,7 +12,7 @@
 #include "core/iface/locptype.h"
 #include "core/iface/objectinst.h"
 #include "core/iface/objectref.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"

@@ -30,7 +30,7 @@
 #include "core/data/smlsttype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/unicode.h"
 #include "core/util/config.h"

@@ -8,7 +8,7 @@
 #include "core/iface/dmrhooks.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
 #include "engine/edwc.h"
 #include "engine/notation/valpass.h"
