@@ -17,13 +17,13 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/runsvc.h"
-#include "core/iface/tqclf.h"
 #include "core/iface/itemview.h"
+#include "core/iface/runsvc.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
 #include "data/dmclient.h"
+#include "data/tqclf.h"
 #include "data/vartables.h"
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
@@ -16,6 +15,7 @@
 #include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dmclient.h"

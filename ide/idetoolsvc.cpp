@@ -2,7 +2,6 @@
 // operations and the command numbers ask of its tool windows, installed
 // when the program is loaded.
 
-#include "core/iface/fmtref.h"
 #include "engine/notation/idesvc.h"
 #include "engine/tqcseqn.h"
 #include "ide/classbrowser.h"
@@ -15,6 +14,7 @@
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
 #include "ide/tracewindow.h"
+#include "library/fmtref.h"
 #include "plugins/cstlibrary.h"
 
 namespace {

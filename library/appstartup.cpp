@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
+#include "core/data/parmitems.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
-#include "core/data/parmitems.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -24,9 +22,11 @@
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instance.h"
 
 namespace {
 constexpr short kItemStartupTask = 36;

@@ -1,7 +1,7 @@
 // Which group attributes a notation path may leave out (getanumcanomit), and
 // the switch that lets it leave out the class groups as well.
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 
 // Only touched by the stack that holds the execution turn (see threadCritical).
 uchar omitfmtgroup = 0;

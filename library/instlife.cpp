@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/value/fldval.h"
@@ -16,6 +15,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/instlib.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/data/dfttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 #include "platform/qfile.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"

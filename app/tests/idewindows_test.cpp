@@ -941,7 +941,7 @@ TEST_F(IdeWindows, WhetherAClassCanPrint) {
     if (r.flags) {
       ASSERT_EQ(host->setflag(cls, r.flags), 0);
     }
-    EXPECT_EQ(fmtref({host.get(), cls}).canprint(), r.want != 0) << r.name;
+    EXPECT_EQ(fmtref(host.get(), cls).canprint(), r.want != 0) << r.name;
   }
   const vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,11,$clib.$classes.Win)*10+"
                      "$root.$modes.$idecall(kIdeBrowser,11,$clib.$classes.Locked)\n"

@@ -14,10 +14,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "data/dbase.h"
 #include "data/dmclient.h"
 #include "data/tqslot.h"
@@ -26,8 +23,11 @@
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/tests/progfolder.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instance.h"
 #include "library/tests/libfixture.h"
 
 namespace roottest {

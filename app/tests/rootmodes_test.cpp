@@ -3,12 +3,12 @@
 // nested custom attribute calls and whether a library is open.
 
 #include "app/tests/rootfixture.h"
-#include "core/iface/dmvars.h"
-#include "engine/calc/calchead.h"
 #include "core/data/lsttype.h"
-#include "engine/notation/tqirootmodes.h"
+#include "core/iface/dmvars.h"
 #include "data/dmclient.h"
+#include "engine/calc/calchead.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/tqirootmodes.h"
 #include "library/filefmt.h"
 #include "library/tests/listcells.h"
 
@@ -345,7 +345,7 @@ TEST_F(RootModes, TheCursorIsSetByIdAndReadAsItsConstant) {
 #include "core/util/config.h"
 #include "engine/notation/classline.h"
 #include "library/classdir.h"
-#include "sql/objectfmt.h"
+#include "library/objectfmt.h"
 
 namespace {
 

@@ -12,9 +12,8 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/crbslot.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
 #include "core/iface/itemview.h"
+#include "core/iface/objectview.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/encodings.h"
 #include "core/util/fldfnxn.h"
@@ -294,14 +293,14 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
         return;
       }
       handle form;
-      inst->todisk(form);
+      objects().todisk(inst, form);
       writeform(i, fld, dftObject, form, allowfrags, fragsize);
       form.alloc(0);
       return;
     }
     case fvObjectRef: {
       uchar bytes[8];
-      objectref::flatten(v.getobjref(0), bytes);
+      objects().flatten(v.getobjref(0), bytes);
       const int32_t p = setuprofflen(i, at, 8);
       if (!p) return;
       uchar* r = recbytes() + p;
@@ -383,9 +382,9 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
     }
     case dftObject: {
       short err = 0;
-      objectinst* inst = n > 0 ? objectinst::makefromdisk(loc, p, n, err) : nullptr;
+      objectinst* inst = n > 0 ? objects().fromdisk(loc, p, n, err) : nullptr;
       if (err >= 100) {
-        if (inst) inst->deleteOrReuse();
+        if (inst) objects().release(inst);
         gerror(err);
       }
       if (inst)
@@ -592,7 +591,7 @@ void crbtype::fulldecode(const locptype* loc, short i, crbfld& fld, fldval& v) {
     case dftObjectReference: {
       // The eight bytes name an instance of this run; a live one gives a
       // reference, anything else an empty value.
-      objectref* ref = n == 8 ? objectref::unflatten(data) : nullptr;
+      objectref* ref = n == 8 ? objects().unflatten(data) : nullptr;
       if (ref)
         v.setobjref(ref, 1);
       else

@@ -5,12 +5,12 @@
 #include "core/iface/dmrhooks.h"
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
+#include "core/iface/classref.h"
 #include "core/iface/dmc.h"
-#include "core/iface/fmtref.h"
-#include "core/iface/locptype.h"
-#include "core/iface/rtsvc.h"
 #include "core/iface/itemview.h"
+#include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
+#include "core/iface/rtsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
@@ -74,7 +74,7 @@ rdeftype* dmrservice::getclassrecordsdef(tqappfile*) { return nullptr; }
 bool dmrservice::isiconappfile(tqappfile*) { return false; }
 short dmrservice::dformcount(const tqappfile*) { return 0; }
 bool dmrservice::getdform(tqappfile*, short, strxxx&, uchar) { return false; }
-short dmrservice::getclasstype(const fmtref&) { return 0; }
+short dmrservice::getclasstype(const classref&) { return 0; }
 bool dmrservice::putvargroup(const locptype&, int32_t, short, short, rdeftype*) { return false; }
 bool dmrservice::getsentinelffmt(tqappfile*, int32_t, rdeftype*& out) {
   out = nullptr;
@@ -97,11 +97,11 @@ tqitemref* dmrservice::makeappinst(superinst*, short) { return nullptr; }
 tqitemref* dmrservice::makecustomatt(tqitemref*, const uchar*, int32_t) { return nullptr; }
 // Libraries are known by name in the library layer.
 tqappfile* dmrservice::findlibrary(const strxxx&) { return nullptr; }
-tqitemref* dmrservice::makemethoditem(const locptype&, const fmtref&, short, short, short) { return nullptr; }
+tqitemref* dmrservice::makemethoditem(const locptype&, const classref&, short, short, short) { return nullptr; }
 // Data file items belong to the notation layer.
 tqitemref* dmrservice::makedatafileitem(tqchan*) { return nullptr; }
-bool dmrservice::getitemclass(tqitemref*, fmtref& cls) {
-  cls = fmtref();
+bool dmrservice::getitemclass(tqitemref*, classref& cls) {
+  cls = classref{};
   return false;
 }
 // Report positions wait for report classes: no list row holds one yet.
@@ -130,7 +130,7 @@ dmrlookupservice* setdmrlookupservice(dmrlookupservice* s) { return gLookupSlot.
 // Record definitions
 
 rdeftype* dmrGetfileclass(tqappfile* lib, int32_t fileno, int32_t cls) {
-  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return nullptr;
+  if (!lib || issentinellib(lib) || !openlibs::isopen(lib)) return nullptr;
   if (fileno == kDmrClassRow ? cls <= 0 : !fldfnxn::isfilefield(fileno)) return nullptr;
   return service().getfileclass(lib, fileno, cls);
 }
@@ -163,7 +163,7 @@ bool dmrGetffmt(tqappfile* lib, int32_t fileno, rdeftype*& out) {
     out = service().getclassrecordsdef(lib);
     return out != nullptr;
   }
-  if (!tqappfile::isvalid(lib)) return false;
+  if (!openlibs::isopen(lib)) return false;
   out = service().getfileclass(lib, fileno, 0);
   return out != nullptr;
 }
@@ -186,7 +186,7 @@ bool dmrGetdmd(tqcSstack*, tqappfile* lib, int32_t n, dmdtype& mode) {
     mode = kDmdReadOnly;
   } else if (lib == appSQL() || n == kDmrClassRecords || lib == appLocFile() || lib == appWebServiceLog()) {
     mode = kDmdReadWrite;
-  } else if (lib && tqappfile::isvalid(lib) && service().getfilemode(lib, n, mode)) {
+  } else if (lib && openlibs::isopen(lib) && service().getfilemode(lib, n, mode)) {
     // The file class's own file mode.
   } else {
     mode = lib && !issentinellib(lib) && service().isiconappfile(lib) ? kDmdReadOnly : kDmdMemory;
@@ -196,24 +196,24 @@ bool dmrGetdmd(tqcSstack*, tqappfile* lib, int32_t n, dmdtype& mode) {
 
 bool dmrFindfilename(tqappfile* lib, const strxxx& name, int32_t& fileno) {
   fileno = 0;
-  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return false;
+  if (!lib || issentinellib(lib) || !openlibs::isopen(lib)) return false;
   return service().findfilename(lib, name, fileno) && fileno != 0;
 }
 
 bool dmrGetfilename(tqappfile* lib, int32_t fileno, strxxx& name) {
   name.clear();
-  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return false;
+  if (!lib || issentinellib(lib) || !openlibs::isopen(lib)) return false;
   return service().getfilename(lib, fileno, name) && !name.empty();
 }
 
 short dmrDformcnt(const tqappfile* lib) {
-  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return 0;
+  if (!lib || issentinellib(lib) || !openlibs::isopen(lib)) return 0;
   return service().dformcount(lib);
 }
 
 bool dmrGetdform(tqappfile* lib, short n, strxxx& out, uchar decode) {
   out.clear();
-  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return false;
+  if (!lib || issentinellib(lib) || !openlibs::isopen(lib)) return false;
   return service().getdform(lib, n, out, decode) && !out.empty();
 }
 
@@ -253,7 +253,7 @@ tqitemref* dmrMakeAppinst(superinst* level, short attnum) { return service().mak
 
 tqappfile* dmrFindlibrary(const strxxx& name) { return name.empty() ? nullptr : service().findlibrary(name); }
 
-tqitemref* dmrMakeMethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum) {
+tqitemref* dmrMakeMethoditem(const locptype& loc, const classref& cls, short g, short n, short attnum) {
   return cls.app != nullptr ? service().makemethoditem(loc, cls, g, n, attnum) : nullptr;
 }
 
@@ -263,8 +263,8 @@ tqitemref* dmrMakeCustomatt(tqitemref* parent, const uchar* name, int32_t len) {
   return parent != nullptr && name != nullptr && len > 0 ? service().makecustomatt(parent, name, len) : nullptr;
 }
 
-bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar resolve) {
-  ref = fmtref();
+bool dmrGetitemfref(const locptype& loc, tqitemref* item, classref& ref, uchar resolve) {
+  ref = classref{};
   if (!item) return false;
   tqitemref* made = nullptr;
   if (resolve) {
@@ -279,7 +279,7 @@ bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar res
     const short type = service().getclasstype(ref);
     found = type == 9 || type == 10 || type == 12;
   }
-  if (!found) ref = fmtref();
+  if (!found) ref = classref{};
   items().free(made);
   return found;
 }

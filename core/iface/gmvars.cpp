@@ -5,18 +5,18 @@
 
 #include "core/data/cdeftype.h"
 #include "core/iface/dmsearch.h"
-#include "core/iface/instance.h"
+#include "core/iface/instview.h"
 
 namespace {
 thread_local threadGMvars* tInstalled = nullptr;
 }  // namespace
 
-threadGMvars::threadGMvars() : curtask(appinst::builtintask) {}
+threadGMvars::threadGMvars() : curtask(instances().builtintask()) {}
 
 threadGMvars::threadGMvars(tqcSstack* owner, const threadGMvars* templ) : stack(owner) {
   // A new stack starts in the built-in task, whichever task its creator
   // runs in: the methods it runs make their own tasks current.
-  curtask = appinst::builtintask;
+  curtask = instances().builtintask();
   if (templ) {
     breakallowed = templ->breakallowed;
     waitlocks = templ->waitlocks;

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
-#include "engine/notation/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
+#include "library/appfile.h"
 
 namespace {
 

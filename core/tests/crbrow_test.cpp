@@ -14,10 +14,10 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/client.h"
 #include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dfengine.h"
 
 // Rows laid out by record definitions: storing values with their type

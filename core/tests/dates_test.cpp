@@ -5,10 +5,10 @@
 #include <string>
 #include <thread>
 
-#include "core/iface/appfile.h"
 #include "core/iface/dmvars.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
+#include "library/appfile.h"
 #include "platform/errors.h"
 
 namespace {

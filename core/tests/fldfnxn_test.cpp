@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
-#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
+#include "engine/notation/tqitemref.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 
 namespace {
 

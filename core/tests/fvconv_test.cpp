@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/data/dfcodes.h"
-#include "core/iface/appfile.h"
-#include "core/iface/client.h"
 #include "core/iface/dmvars.h"
-#include "engine/notation/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/dates.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
+#include "engine/notation/tqitemref.h"
+#include "library/appfile.h"
 
 namespace {
 

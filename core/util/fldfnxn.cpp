@@ -5,10 +5,10 @@
 #include "core/util/fldfnxn.h"
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/itemview.h"
+#include "core/iface/libview.h"
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -104,7 +104,7 @@ bool findinscope(const locptype& at, int32_t number, const strxxx& name, int16_t
   // Group and method -1: the location's own method, not a stored one.
   if (!dmcGetffmt(at, number, rdef) && !dmrGetlibffmt(at, number, -1, -1, rdef, owned)) return false;
   if (rdef == nullptr) return false;
-  const uchar ignorecase = tqappfile::isvalid(at.app) && at.app->senFieldSearch() ? 0 : 1;
+  const uchar ignorecase = libraries().ignorefieldcase(at.app) ? 1 : 0;
   short found = 0;
   const bool hit = rdef->findname(name, found, ignorecase);
   if (owned) delete rdef;
@@ -451,14 +451,8 @@ void fldfnxn::setinstlocp(const locptype& at) {
 
 void fldfnxn::normalizeLocp() {
   if (isfilefield(fn) || fn == kFnClassVar) {
-    fmtref ref;
-    loc.getfref(ref);
-    if (fmtref::isvalid(ref)) {
-      loc.app = ref.app;
-      loc.cls = ref.cls + locptype::kClassBase;
-    } else {
-      loc.cls = 0;
-    }
+    // The class stays while its library holds it.
+    if (!loc.hasclass()) loc.cls = 0;
     loc.seqn = nullptr;
     loc.seqnum = 0;
     loc.inst = nullptr;

@@ -15,8 +15,8 @@
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/objectref.h"
 #include "core/iface/itemview.h"
+#include "core/iface/objectview.h"
 #include "platform/errors.h"
 
 namespace {
@@ -252,7 +252,7 @@ bool fldval::isempty() {
     case fvObjectRef: {
       // A reference whose instance has gone counts as an empty reference.
       const objectref* ref = getobjref(0);
-      return !ref || !ref->getInst();
+      return !ref || !objects().refinst(ref);
     }
     case fvRowBuffer: {
       crbtype* row = static_cast<crbtype*>(mInl.p);

@@ -16,7 +16,6 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
@@ -28,6 +27,7 @@
 #include "data/tqslot.h"
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"
+#include "library/appfile.h"
 #include "platform/tests/tempdir.h"
 
 namespace tabtest {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
@@ -21,6 +20,7 @@
 #include "data/tqindex.h"
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"
+#include "library/appfile.h"
 #include "platform/userbreak.h"
 
 namespace {

@@ -13,17 +13,17 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/client.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dfengine.h"
 #include "data/dmclient.h"
 #include "data/vartables.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <mutex>
 #include <vector>
 
-#include "core/iface/applist.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
+#include "library/applist.h"
 #include "platform/qfile.h"
 
 namespace {

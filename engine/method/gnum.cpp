@@ -4,12 +4,11 @@
 
 #include "engine/method/gnum.h"
 
-#include "core/iface/applist.h"
+#include "library/applist.h"
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/calc/fnhost.h"
@@ -23,6 +22,7 @@
 #include "engine/tqcfld.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 
 // ---------------------------------------------------------------- the service
 

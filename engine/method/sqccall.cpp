@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "core/data/parmitems.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
@@ -30,6 +28,8 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 #include "platform/userbreak.h"
 

@@ -11,21 +11,20 @@
 
 #include "core/data/cdeftype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "data/tqclf.h"
 #include "data/vartables.h"
 #include "data/zdsselect.h"
 #include "engine/method/dataentry.h"
@@ -33,10 +32,12 @@
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/reportclass.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/applist.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -838,7 +839,7 @@ SQC_HANDLER(sqcDatamisc) {
         it.newpage = line.sqfl(4) ? 1 : 0;
         ++next->count;
       }
-      gm.setsortfields(next);
+      setsortfields(gm, next);
       return 0;
     }
     case 240: {
@@ -1005,7 +1006,7 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
     case 204: {
       auto* saved = payloadptr<std::shared_ptr<stfldtype>>(data, length);
       if (!saved) return 0;
-      gm.setsortfields(*saved);
+      setsortfields(gm, *saved);
       delete saved;
       return 0;
     }

@@ -3,7 +3,6 @@
 #include "engine/notation/classline.h"
 
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
@@ -11,6 +10,7 @@
 #include "core/value/fldval.h"
 #include "engine/calc/fnpriv.h"
 #include "engine/notation/rootsvc.h"
+#include "library/appfile.h"
 
 namespace {
 

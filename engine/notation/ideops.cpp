@@ -22,15 +22,9 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
-#include "core/iface/fmtprint.h"
-#include "core/iface/fmtref.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -39,13 +33,14 @@
 #include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
-#include "engine/method/datafiles.h"
 #include "engine/method/aparr.h"
 #include "engine/method/classkinds.h"
+#include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
@@ -64,6 +59,11 @@
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "library/fmtref.h"
+#include "library/instance.h"
+#include "library/printclass.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -435,7 +435,7 @@ bool printclasses(idecall& call) {
     short type = 0;
     if (selectedclass(list, line, *call.vp.location, c, type) && c.canprint()) classes.push_back(c);
   }
-  return fmtprint::printSeveral(classes.data(), static_cast<int32_t>(classes.size()), nullptr, 1);
+  return ::printclasses(classes.data(), static_cast<int32_t>(classes.size()));
 }
 
 // Operation 13: converts every class of a library: the paths of its

@@ -11,13 +11,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmrhooks.h"
-#include "core/iface/fmtref.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -26,8 +22,12 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
+#include "library/fmtref.h"
+#include "library/instance.h"
 
 namespace {
 

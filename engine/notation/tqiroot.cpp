@@ -4,17 +4,14 @@
 
 #include "engine/notation/tqiroot.h"
 
-#include "core/iface/appfile.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/devicesvc.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/rootsvc.h"
-#include "engine/notation/devicesvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqidevice.h"
 #include "engine/notation/tqirootmodes.h"
@@ -22,6 +19,9 @@
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/fmtref.h"
+#include "library/instance.h"
 
 namespace {
 

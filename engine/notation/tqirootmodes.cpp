@@ -3,18 +3,15 @@
 
 #include "engine/notation/tqirootmodes.h"
 
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
+#include "core/data/finfotype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqclf.h"
-#include "core/data/finfotype.h"
-#include "core/util/fldfnxn.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
+#include "data/tqclf.h"
 #include "engine/calc/calchead.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
@@ -24,6 +21,9 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "library/fmtref.h"
 #include "platform/cursor.h"
 #include "platform/screen.h"
 
@@ -298,8 +298,11 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 667: {
       // The running stack's current report (666) or search (667) class,
       // named with its library's internal name in front.
-      fmtref& cls = a == 666 ? gm.repclass : gm.srchclass;
-      if (classattr(b, a == 666 ? kReportClassType : kSearchClassType, cls, *this, vp, result)) {
+      classref& held = a == 666 ? gm.repclass : gm.srchclass;
+      fmtref cls = held;
+      const bool answered = classattr(b, a == 666 ? kReportClassType : kSearchClassType, cls, *this, vp, result);
+      held = cls;
+      if (answered) {
         // A search compiled from the class before is built again.
         if (a == 667 && b == kAssign) gm.srchstale = 1;
         return true;

@@ -7,10 +7,9 @@
 
 #include <cstring>
 
-#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
-#include "core/text/machine.h"
 #include "core/text/locdata.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -20,6 +19,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
+#include "library/fmtref.h"
 #include "platform/screen.h"
 
 namespace {

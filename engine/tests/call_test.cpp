@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/instance.h"
 #include "core/util/config.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/seqlog.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"

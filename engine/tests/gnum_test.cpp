@@ -9,7 +9,6 @@
 #include <map>
 
 #include "core/iface/appsvc.h"
-#include "core/iface/instance.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -17,6 +16,7 @@
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 
 using namespace flowtest;
 

@@ -12,7 +12,6 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/notation/group1.h"
@@ -21,6 +20,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
 #include "engine/tests/fnfixture.h"
+#include "library/instance.h"
 
 namespace {
 

@@ -17,36 +17,36 @@
 
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmsearch.h"
-#include "core/iface/tqclf.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
+#include "data/tqclf.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
+#include "data/zdsselect.h"
 #include "engine/calc/names.h"
 #include "engine/edwc.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
-#include "engine/method/gnum.h"
 #include "engine/method/findtable.h"
+#include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
-#include "data/zdsselect.h"
-#include "engine/notation/rootsvc.h"
+#include "library/applist.h"
+#include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 #include "platform/tests/zmdsstub.h"
-#include "platform/qfile.h"
 
 namespace {
 
@@ -1989,9 +1989,9 @@ TEST_P(DataCmds, NextFromTheCurrentRecordWithEqualKeysAndASearch) {
 TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
   auto name = [](const char* t) { return str255(t, kCsetNative); };
   int32_t fn = -1;
-  EXPECT_TRUE(dmclient.findfilenameSQL(libloc, name("items"), fn));
+  EXPECT_TRUE(tqclientnames::findfilenameSQL(libloc, name("items"), fn));
   EXPECT_EQ(fn, 2);
-  EXPECT_FALSE(dmclient.findfilenameSQL(libloc, name("nosuch"), fn));
+  EXPECT_FALSE(tqclientnames::findfilenameSQL(libloc, name("nosuch"), fn));
   EXPECT_EQ(fn, 0);
 
   struct row {
@@ -2005,7 +2005,7 @@ TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
   };
   for (const row& r : rows) {
     fldfnxn ref;
-    EXPECT_EQ(dmclient.findsimplenameSQL(libloc, name(r.text), ref), r.fn != 0) << r.text;
+    EXPECT_EQ(tqclientnames::findsimplenameSQL(libloc, name(r.text), ref), r.fn != 0) << r.text;
     EXPECT_EQ(ref.fn, r.fn) << r.text;
     if (r.fn) {
       EXPECT_EQ(ref.xn, r.xn) << r.text;
@@ -2014,15 +2014,15 @@ TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
   // The same names at a location of another library name nothing.
   locptype other;
   fldfnxn ref;
-  EXPECT_FALSE(dmclient.findsimplenameSQL(other, name("city"), ref));
-  EXPECT_FALSE(dmclient.findfilenameSQL(other, name("items"), fn));
+  EXPECT_FALSE(tqclientnames::findsimplenameSQL(other, name("city"), ref));
+  EXPECT_FALSE(tqclientnames::findfilenameSQL(other, name("items"), fn));
 
   // Completion: every field of every file class in order, then the end;
   // with a file prefix only that file's; with exact only whole names.
   auto walk = [&](const char* pattern, uchar exact) {
     std::string seen;
     fldfnxn at;
-    while (dmclient.nextsimplenameSQL(libloc, name(pattern), at, exact))
+    while (tqclientnames::nextsimplenameSQL(libloc, name(pattern), at, exact))
       seen += std::to_string(at.fn) + "." + std::to_string(at.xn) + " ";
     EXPECT_EQ(at.fn, 0);
     return seen;
@@ -2042,7 +2042,7 @@ TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
   fldfnxn hash;
   hash.fn = kFnHash;
   hash.xn = 1;
-  EXPECT_FALSE(dmclient.nextsimplenameSQL(libloc, name(""), hash, 0));
+  EXPECT_FALSE(tqclientnames::nextsimplenameSQL(libloc, name(""), hash, 0));
 }
 
 // A shell that names a default data server.

@@ -14,7 +14,6 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/instance.h"
 #include "core/text/machine.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
@@ -28,6 +27,7 @@
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/filefmt.h"
+#include "library/instance.h"
 #include "library/tests/instfixture.h"
 
 namespace libtest {

@@ -10,8 +10,8 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/objectinst.h"
 #include "core/value/fldval.h"
+#include "library/objectinst.h"
 #include "library/tests/instfixture.h"
 
 namespace libtest {

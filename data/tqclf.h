@@ -2,13 +2,15 @@
 // A file-class instance: the run-time state of one file number for one
 // method stack (its current record buffers, data mode, channel, record
 // definition and the state of the find and next commands). Rows hold their
-// instance and copy it from one another, so the class is declared with them;
-// the data manager's client layer defines it (data/dmclient.cpp) and makes
-// instances (data/dmclient.h is the interface callers use).
+// instance and copy it from one another by pointer, and reach the list of
+// rows it keeps through their own view (core/iface/clfview.h); the data
+// manager's client layer defines it (data/dmclient.cpp) and makes instances
+// (data/dmclient.h is the interface callers use).
 
 #include <cstdint>
 #include <memory>
 
+#include "core/iface/datamodes.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "platform/types.h"
@@ -21,15 +23,6 @@ class tqclient;
 class tqcSstack;
 class tqtrans;
 
-using dmdtype = int32_t;
-
-// Data modes of an instance.
-inline constexpr dmdtype kDmdReadWrite = 0;  // buffers bound to a slot; locked when prepared
-inline constexpr dmdtype kDmdReadOnly = 1;   // bound to a slot, never locked
-inline constexpr dmdtype kDmdMemory = 2;     // values only, no data file
-inline constexpr dmdtype kDmdClosed = 3;     // no buffers: reads give empty values, stores fail (1232)
-inline constexpr dmdtype kDmdRemove = 4;     // a request: the instance is deleted
-inline constexpr dmdtype kDmdDefault = 15;   // a request: the file class's own mode
 
 // The files joined to an instance by a find command: the main field, a
 // flag, how many of the ten references are in use, and the references.

@@ -7,13 +7,14 @@
 // its stored form, or as a duplicate of another; external component object
 // classes wait for the component host.
 //
-// Values hold instances, so the class is declared here; the SQL layer defines
-// it (sql/objectinst.cpp).
+// Values, rows and the data layer hold instances by pointer and reach them
+// through their own view (core/iface/objectview.h), which
+// library/objectviewsvc.cpp fills in.
 
 #include <cstdint>
 
-#include "core/iface/instance.h"
 #include "core/util/handle.h"
+#include "library/instance.h"
 #include "platform/types.h"
 
 class crbtype;
@@ -107,7 +108,7 @@ class objectinst : public appinst {
   // Tells the object the variable or list cell that holds it (ref, and
   // the item that names it, freed here with adopt): the first call only,
   // which gives it the holder's task (setobjecttask). The object keeps its
-  // own item (see sql/objectinst.cpp).
+  // own item (see library/objectinst.cpp).
   void setfnxn(fldfnxn& ref, tqitemref* item, uchar adopt);
   bool bound() const { return mBound != 0; }
 

@@ -3,7 +3,9 @@
 // application shell see it: its head, linked through each library's
 // next-library link (tqappfile::getnextapp) in opening order. The shell
 // alone opens and closes libraries and sets the head, on the main thread;
-// method stacks read it in their turn. Defined in library/applist.cpp.
+// method stacks read it in their turn. Defined in library/applist.cpp; the
+// data layer asks its one rule of file name case through
+// core/iface/libview.h.
 
 class tqappfile;
 

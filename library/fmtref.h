@@ -1,12 +1,13 @@
 #pragma once
 // References to classes of a library: a library and the number of a class
 // in it, and what notation paths ask of them (which group attributes a path
-// may leave out). Values, lists and the engine hold class references, so
-// they are declared here; the library layer defines them (library/appfile.cpp,
-// library/fmtref.cpp).
+// may leave out). The layers below hold the plain reference
+// (core/iface/classref.h); this one adds what a class answers
+// (library/appfile.cpp, library/fmtref.cpp).
 
 #include <cstdint>
 
+#include "core/iface/classref.h"
 #include "platform/types.h"
 
 class crbtype;
@@ -18,9 +19,11 @@ struct locptype;
 class tqappfile;
 
 // A class reference: a library and the number of a class in it.
-struct fmtref {
-  tqappfile* app = nullptr;
-  int32_t cls = 0;
+struct fmtref : classref {
+  constexpr fmtref() = default;
+  constexpr fmtref(tqappfile* lib, int32_t number) : classref{lib, number} {}
+  // The plain reference the layers below hold (core/iface/classref.h).
+  constexpr fmtref(const classref& ref) : classref(ref) {}
 
   // True when the library is open and holds the class.
   static bool isvalid(const fmtref& ref);

@@ -1,7 +1,7 @@
 // Object instances (objectinst): making, duplicating and deleting them, their
 // stored form, and the construction parameter they keep.
 
-#include "core/iface/objectinst.h"
+#include "library/objectinst.h"
 
 #include <cstring>
 #include <memory>
@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
-#include "core/iface/objectref.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "engine/method/aparr.h"
 #include "engine/notation/valpass.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/instlib.h"
+#include "library/objectfmt.h"
+#include "library/objectref.h"
 #include "library/tqiappfmt.h"
 #include "platform/errors.h"
-#include "sql/objectfmt.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/objectinst.h"
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
@@ -21,9 +20,10 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "library/appstore.h"
-#include "library/tqiappfmt.h"
+#include "library/objectfmt.h"
+#include "library/objectinst.h"
 #include "library/tests/instfixture.h"
-#include "sql/objectfmt.h"
+#include "library/tqiappfmt.h"
 
 namespace libtest {
 namespace {

@@ -17,24 +17,26 @@
 // A library object exists exactly while the library is open: constructing
 // one opens it, destroying it closes it. Holders of a library pointer test
 // it with tqappfile::isvalid before use, which asks the registry of open
-// libraries and so never reads the memory of a closed one.
+// libraries (core/iface/openlibs.h) and so never reads the memory of a
+// closed one.
 //
-// Values, lists and the engine hold library pointers and read these settings,
-// so the class is declared here; the library layer defines it
-// (library/appfile.cpp; the memory library's answers in appfilebase.cpp,
-// closing and the icon library in appclose.cpp, file numbers and data modes
-// in appdata.cpp).
+// Defined in library/appfile.cpp (the memory library's answers in
+// appfilebase.cpp, closing and the icon library in appclose.cpp, file
+// numbers and data modes in appdata.cpp). Values, lists and the data layer
+// hold library pointers only and ask what they need through their own view
+// (core/iface/libview.h).
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 
-#include "core/iface/fmtref.h"
+#include "core/iface/openlibs.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/palette.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class crbtype;
@@ -154,12 +156,11 @@ class tqappfile {
   virtual short dupfile(qfile& out);
 
   // True when the pointer names an open library (false for null).
-  static bool isvalid(const tqappfile* lib);
+  static bool isvalid(const tqappfile* lib) { return openlibs::isopen(lib); }
   // A count raised by every library opened and every one closed (never 0):
   // a library found open while it stood at some value is open still while
-  // it stands there, without asking isvalid again. Read inline: every
-  // reuse of a kept place of a variable asks it.
-  static uint64_t opengeneration() { return opengen.load(std::memory_order_acquire); }
+  // it stands there, without asking isvalid again.
+  static uint64_t opengeneration() { return openlibs::generation(); }
 
   // The library's web-service index (library/wsindex.h), made on first use
   // and deleted with the library.
@@ -419,11 +420,6 @@ class tqappfile {
   const fonttable& getfonttab(bool report) const { return report ? mReportFonts : mWindowFonts; }
 
  private:
-  // The count opengeneration reads, raised under the open libraries' lock
-  // by every library opened and closed (trivially destroyed, so that a
-  // library closed during shut-down still finds it).
-  static inline std::atomic<uint64_t> opengen{1};
-
   static int prefflagindex(short item) {
     constexpr short kItems[] = {35, 44, 51, 52, 55, 57};
     for (int k = 0; k < 6; ++k)

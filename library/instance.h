@@ -15,17 +15,19 @@
 // list, the destroy watchers and every walk of them are guarded by the
 // shared critical region (threadCritical).
 //
-// Values, lists and the engine hold instances, so the classes are declared
-// here; the library layer defines them (library/instance.cpp, inst*.cpp).
+// Defined in library/instance.cpp and the other library/inst*.cpp. Values,
+// lists, rows and the data layer hold instances by pointer only and ask what
+// they need through their own view (core/iface/instview.h), which
+// library/instviewsvc.cpp fills in.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class appinst;

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
 #include "core/value/fldval.h"
 #include "engine/tests/methodtext.h"
+#include "library/objectinst.h"
+#include "library/objectref.h"
 #include "library/tests/instfixture.h"
 
 namespace libtest {

@@ -15,12 +15,12 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/objectinst.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "data/vartables.h"
 #include "engine/notation/tqivar.h"
+#include "library/objectinst.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappinst.h"
 

@@ -1,13 +1,14 @@
-// The data-manager client (tqclient) and the program's own client dmclient:
-// the default date formats, their locked access and the significant digits.
+// The settings values read of the data manager's client: the default date
+// formats, their locked access and the significant digits, and the slot of
+// the program's own client.
 
-#include "core/iface/client.h"
+#include "core/iface/clientsettings.h"
 
 #include "core/data/dfcodes.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
+#include "core/util/service.h"
 #include "core/value/fldval.h"
-
-tqclient dmclient;
 
 namespace {
 // Fifteen digits show every double that was typed in without the noise of
@@ -17,7 +18,7 @@ constexpr short kMaxSigdigits = 20;
 
 // The default formats, in text form with the resource codes: a date, a
 // time, a date with its time, and a full stamp down to hundredths.
-constexpr const char* kDefaultFormats[tqclient::kDateFormats] = {
+constexpr const char* kDefaultFormats[clientsettings::kDateFormats] = {
     "%d/%m/%Y",
     "%H:%M",
     "%d/%m/%Y %H:%M",
@@ -25,19 +26,17 @@ constexpr const char* kDefaultFormats[tqclient::kDateFormats] = {
 };
 }  // namespace
 
-tqclient::tqclient(tqdmanager* man) : tqclient() { mManager = man; }
-
-tqclient::tqclient() : mSigdigits(kDefaultSigdigits) {
+clientsettings::clientsettings() : mSigdigits(kDefaultSigdigits) {
   for (short n = 0; n < kDateFormats; ++n) mDatefmt[n].set(kDefaultFormats[n], kCsetNative);
 }
 
-void tqclient::setdatefmt(short n, const strxxx& text) {
+void clientsettings::setdatefmt(short n, const strxxx& text) {
   if (n < 0 || n >= kDateFormats) return;
   std::lock_guard<std::mutex> guard(mLock);
   mDatefmt[n] = text;
 }
 
-void tqclient::getdatefmt(short n, strxxx& out) {
+void clientsettings::getdatefmt(short n, strxxx& out) {
   if (n < 0 || n >= kDateFormats) {
     out.clear();
     return;
@@ -46,13 +45,13 @@ void tqclient::getdatefmt(short n, strxxx& out) {
   out.set(mDatefmt[n]);
 }
 
-void tqclient::setsigdigits(short n) {
+void clientsettings::setsigdigits(short n) {
   if (n > kMaxSigdigits) n = kMaxSigdigits;
   if (n < -kMaxSigdigits) n = -kMaxSigdigits;
   mSigdigits.store(n, std::memory_order_relaxed);
 }
 
-void tqclient::getdfstr(ffttype, short sub, strxxx& out) {
+void clientsettings::getdfstr(ffttype, short sub, strxxx& out) {
   short n;
   switch (sub & 7) {
     case 6: n = 1; break;
@@ -71,3 +70,10 @@ void tqclient::getdfstr(ffttype, short sub, strxxx& out) {
   fldval::convdfstr(mDatefmt[n], 0);
   out.set(mDatefmt[n]);
 }
+
+namespace {
+serviceslot<clientsettings> gOwn;
+}  // namespace
+
+clientsettings& ownclient() { return gOwn.get(); }
+clientsettings* setownclient(clientsettings* client) { return gOwn.set(client); }

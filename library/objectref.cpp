@@ -1,7 +1,7 @@
 // Object references (objectref): following one to its live instance, their
 // eight-byte stored form, and the list of references to instances.
 
-#include "core/iface/objectref.h"
+#include "library/objectref.h"
 
 #include <chrono>
 #include <new>
@@ -10,11 +10,11 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/objectinst.h"
 #include "core/util/encodings.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "library/objectinst.h"
 #include "platform/errors.h"
 
 namespace {

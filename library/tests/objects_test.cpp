@@ -8,10 +8,10 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
 #include "core/util/encodings.h"
 #include "core/value/fldval.h"
+#include "library/objectinst.h"
+#include "library/objectref.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 // and lists carry references as eight bytes that identify an instance of
 // the running program only.
 //
-// Values hold references, so the class is declared here; the SQL layer
-// defines it (sql/objectref.cpp).
+// Values and rows hold references by pointer and reach them through their
+// own view (core/iface/objectview.h), which library/objectviewsvc.cpp fills
+// in.
 
 #include <cstdint>
 

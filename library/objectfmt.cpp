@@ -1,7 +1,7 @@
 // The object class record: its header cells, their class attributes, and
 // the answer the class notation item asks for them.
 
-#include "sql/objectfmt.h"
+#include "library/objectfmt.h"
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"

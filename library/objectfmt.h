@@ -3,7 +3,7 @@
 // instances run on a copy of the class of their own, and the name and data
 // of the editor that designs the class.
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 #include "library/heldfmt.h"
 
 class crbtype;

@@ -1,12 +1,12 @@
 #pragma once
-// Printing a class: the entry points the class command, the modes item's
-// operations and the IDE's windows call, defined with the class printers
-// (ide/classprint.cpp). Kept apart from fmtref.h, which nearly every file
-// includes, because only these few callers need them.
+// Printing a class: the entry points the IDE's windows call, defined with
+// the class printers (ide/classprint.cpp). The class methods and the modes
+// item reach the first and the last through library/printclass.h, which
+// ide/classprint.cpp fills in.
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class instMVlist;
