@@ -187,7 +187,7 @@ int16_t DoSQLAlterTable(statementInfo& info) {
     for (sqlptr c : textorder<sqlptr>(nptr(at, 6))) cols.emplace_back(c, 3);
   if (int16_t e = addcolumns(*def, cols)) return e;
   if (int16_t e = tr->start(1)) return e;
-  return endtrans(tr.get(), reorganise(tr.get(), slot, def.get(), kReorgAsNeeded));
+  return endtrans(tr.get(), reorganise(tr.get(), slot, def.get(), kReorgRewrite));
 }
 
 int16_t DoSQLCreateIndex(statementInfo& info) {

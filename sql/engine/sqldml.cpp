@@ -183,7 +183,8 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
     if (int16_t e = q.compileexpr(nptr(a, 8), node)) return e;
     fldval v;
     if (int16_t e = q.eval(node, v)) return e;
-    values.emplace_back(field, v);
+    v.makemine1();
+    values.emplace_back(field, std::move(v));
   }
   // Every right-hand side has read the row as it was; then store.
   std::unique_ptr<tqtrans> tr = newtrans();
@@ -284,6 +285,7 @@ int16_t DoSQLInsert(statementInfo& info) {
       for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
         if (r) { err = r; break; }
         rows.push_back(st->query->current());
+        for (fldval& v : rows.back()) v.makemine1();
       }
       if (sub.handle) endstatement(sub.handle);
       for (auto& row : rows) {
@@ -303,7 +305,10 @@ int16_t DoSQLInsert(statementInfo& info) {
         const uint16_t kind = nget16(lits[i], 16);
         if (kind == kLitBind) {
           if (q.binds && q.bindindex >= 0 && q.bindindex < static_cast<int>(q.binds->vars.size()))
+          {
             values[i] = q.binds->vars[static_cast<size_t>(q.bindindex++)];
+            values[i].makemine1();
+          }
           else values[i].setchar(kCsetNative, nullptr, 0, 0);
         } else if (kind == kLitNumber) {
           const double x = ngetd(lits[i], 8);

@@ -181,9 +181,11 @@ int16_t SQLTransaction::resolve(const std::string& text, short& file, short& fie
       }
   }
   // Named by a table that is not in FROM, or not a column at all.
+  // A qualifier that names a FROM table (or an aliased table by its own
+  // name) makes it a missing column; any other names a table not in FROM.
   if (!qual.empty()) {
     for (sqltable& t : mTables)
-      if (t.aliased && sameword(qual, t.name)) return notfound;
+      if (sameword(qual, t.corr) || (t.aliased && sameword(qual, t.name))) return notfound;
     return notinfrom ? notinfrom : notfound;
   }
   return notfound;
@@ -229,6 +231,7 @@ int16_t SQLTransaction::bindvalue(fldval& v) {
     return 0;
   }
   v = binds->vars[static_cast<size_t>(bindindex)];
+  v.makemine1();
   ++bindindex;
   return 0;
 }
@@ -338,8 +341,10 @@ int16_t SQLTransaction::compileprimary(sqlptr prim, int& out, int16_t columnerro
       return 0;
     case kLitColumn: {
       sqlptr lit = nptr(prim, 0);
-      return columnnode(sqltext(nptr(lit, 4)), out, columnerror,
-                        columnerror == kErrExprColumn ? kErrExprNotInFrom : columnerror, sqlmempos(nptr(lit, 4)));
+      const int16_t notinfrom = columnerror == kErrExprColumn ? kErrExprNotInFrom
+                                : columnerror == kErrColumn    ? kErrColumnNotInFrom
+                                                               : columnerror;
+      return columnnode(sqltext(nptr(lit, 4)), out, columnerror, notinfrom, sqlmempos(nptr(lit, 4)));
     }
     case kLitNumber:
     case kLitString: {
@@ -376,6 +381,12 @@ int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) 
   // An aggregate.
   if (mInAggregate) return kErrAggNested;
   if (mInSearch && !mInHaving) return kErrNotGrouped;
+  if (kind == kFuncDistinct) {
+    // One DISTINCT aggregate per statement, and none in a grouped one.
+    if (!mGroupBy.empty()) return kErrDistinctGrouped;
+    if (mDistinctAgg) return kErrTwoDistinct;
+    mDistinctAgg = true;
+  }
   sqlagg a;
   a.func = nget8(call, 5);
   a.mode = kind == kFuncCountStar ? 3 : kind == kFuncDistinct ? 2 : 1;
@@ -1257,14 +1268,13 @@ int16_t SQLTransaction::accumulate(sqlgroupline& line) {
       }
       case kAggMax:
       case kAggMin: {
-        if (!s.started) {
-          s.extreme = v;
-          s.started = true;
-          break;
-        }
         bool unknown = false;
-        const int c = compare(v, s.extreme, unknown);
-        if (!unknown && ((a.func == kAggMax && c > 0) || (a.func == kAggMin && c < 0))) s.extreme = v;
+        const int c = s.started ? compare(v, s.extreme, unknown) : 0;
+        if (!s.started || (!unknown && ((a.func == kAggMax && c > 0) || (a.func == kAggMin && c < 0)))) {
+          s.extreme = v;
+          s.extreme.makemine1();
+          s.started = true;
+        }
         break;
       }
       default:
@@ -1277,8 +1287,10 @@ int16_t SQLTransaction::accumulate(sqlgroupline& line) {
 void SQLTransaction::finishline(sqlgroupline& line) {
   mGroup = &line;
   line.cells.assign(mSelect.size(), fldval());
-  for (size_t c = 0; c < mSelect.size(); ++c)
+  for (size_t c = 0; c < mSelect.size(); ++c) {
     if (eval(mSelect[c], line.cells[c])) line.cells[c].setnull(kCharacter, 0);
+    line.cells[c].makemine1();
+  }
   mGroup = nullptr;
 }
 
@@ -1303,6 +1315,9 @@ int16_t SQLTransaction::BuildResultList() {
       if (int16_t e = eval(keynodes[i], keys[i])) return e;
       appendkey(keys[i], key);
     }
+    bool isnewkey = index.find(key) == index.end();
+    if (isnewkey)
+      for (fldval& k : keys) k.makemine1();
     auto [it, isnew] = index.emplace(key, mLines.size());
     if (isnew) {
       mLines.emplace_back();

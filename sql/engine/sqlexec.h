@@ -234,6 +234,7 @@ class SQLTransaction {
   bool mInAggregate = false;
   bool mInSearch = false;
   bool mInHaving = false;
+  bool mDistinctAgg = false;
   std::vector<sqlagg> mAggs;
   std::vector<std::pair<short, short>> mOrder;    // (file, field)
   std::vector<uchar> mOrderDesc;
