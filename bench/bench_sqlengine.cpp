@@ -1,7 +1,7 @@
 // The built-in SQL engine beside SQLite, the same statements over the same
 // data in disk files of this run (a folder of its own under TMPDIR):
 //   people  1,000,000 rows: id (indexed, 1..N), grp (0..999), amount, name
-//   dim     1,000 rows: id (indexed), label
+//   dims     1,000 rows: id (indexed), label
 //   facts   100,000 rows: id, dimid (1..1000), qty
 // Both sides run each statement prepared once and executed with bound
 // values (the engine: parsed once, run through call 3, rows fetched with
@@ -12,7 +12,7 @@
 // group without flush).
 //   PointSelect   1,000 selects of one row by its indexed id.
 //   RangeSelect   id BETWEEN x AND x + 9,999: 10,000 rows (1%).
-//   Join          facts x dim on dimid = id: 100,000 rows.
+//   Join          facts x dims on dimid = id: 100,000 rows.
 //   GroupBy       grp, COUNT(*), SUM(amount) over 1,000,000 rows.
 //   OrderBy       id, amount ordered by amount: 1,000,000 rows.
 //   BulkInsert    INSERT INTO copy SELECT ... of 100,000 rows, into an
@@ -96,15 +96,17 @@ class engineside {
     dmDisconnect(c);
     sqlsetgroup(&group_);
     if (CallBackSQL(kSqlLogon, const_cast<char*>(path_.c_str()))) return;
-    ok_ = exec("CREATE TABLE people (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
-          exec("CREATE TABLE dim (id INTEGER, label CHAR(20))") &&
-          exec("CREATE TABLE facts (id INTEGER, dimid INTEGER, qty INTEGER)") &&
-          exec("CREATE TABLE copy (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
-          exec("CREATE TABLE small (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
-          exec("CREATE TABLE victims (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
-          fill("people", kPeople, 4) && fill("dim", kDim, 2) && fill("facts", kFacts, 3) && fill("small", kFacts, 4) &&
-          exec("CREATE INDEX peopleid ON people (id)") && exec("CREATE INDEX dimid ON dim (id)");
+    ok_ = step(exec("CREATE TABLE people (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))")) &&
+          step(exec("CREATE TABLE dims (id INTEGER, label CHAR(20))")) &&
+          step(exec("CREATE TABLE facts (id INTEGER, dimid INTEGER, qty INTEGER)")) &&
+          step(exec("CREATE TABLE copy (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))")) &&
+          step(exec("CREATE TABLE small (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))")) &&
+          step(exec("CREATE TABLE victims (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))")) &&
+          step(fill("people", kPeople, 4)) && step(fill("dims", kDim, 2)) && step(fill("facts", kFacts, 3)) &&
+          step(fill("small", kFacts, 4)) && step(exec("CREATE INDEX peopleid ON people (id)")) &&
+          step(exec("CREATE INDEX dimsid ON dims (id)"));
   }
+  int failedstep() const { return step_; }
   ~engineside() { sqlsetgroup(nullptr); }
   bool ok() const { return ok_; }
 
@@ -191,9 +193,15 @@ class engineside {
     return sqlexec::endtrans(tr.get(), err) == 0;
   }
 
+  bool step(bool good) {
+    if (good) ++step_;
+    return good;
+  }
+
   std::string path_;
   sqlgroup group_;
   bool ok_ = false;
+  int step_ = 0;
 };
 
 // --- SQLite's side ---
@@ -205,13 +213,13 @@ class liteside {
     const std::string cache = "PRAGMA cache_size=-" + std::to_string(kCacheBudget / 1024);
     ok_ = exec("PRAGMA locking_mode=EXCLUSIVE") && exec(cache.c_str()) && exec("PRAGMA synchronous=OFF") &&
           exec("CREATE TABLE people (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
-          exec("CREATE TABLE dim (id INTEGER, label CHAR(20))") &&
+          exec("CREATE TABLE dims (id INTEGER, label CHAR(20))") &&
           exec("CREATE TABLE facts (id INTEGER, dimid INTEGER, qty INTEGER)") &&
           exec("CREATE TABLE copy (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
           exec("CREATE TABLE small (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
           exec("CREATE TABLE victims (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))") &&
-          fill("people", kPeople, 4) && fill("dim", kDim, 2) && fill("facts", kFacts, 3) && fill("small", kFacts, 4) &&
-          exec("CREATE INDEX peopleid ON people (id)") && exec("CREATE INDEX dimid ON dim (id)");
+          fill("people", kPeople, 4) && fill("dims", kDim, 2) && fill("facts", kFacts, 3) && fill("small", kFacts, 4) &&
+          exec("CREATE INDEX peopleid ON people (id)") && exec("CREATE INDEX dimsid ON dims (id)");
   }
   ~liteside() {
     if (db_) sqlite3_close(db_);
@@ -282,6 +290,8 @@ struct sides {
 sides* both() {
   static std::unique_ptr<sides> s = [] {
     auto p = std::make_unique<sides>();
+    if (!p->ours.ok()) std::fprintf(stderr, "the engine's data cannot be made (step %d)\n", p->ours.failedstep());
+    if (!p->peer.ok()) std::fprintf(stderr, "SQLite's data cannot be made\n");
     return p->ours.ok() && p->peer.ok() ? std::move(p) : std::unique_ptr<sides>();
   }();
   return s.get();
@@ -333,8 +343,8 @@ void BM_RangeSelect(benchmark::State& state) {
 }
 
 void BM_Join(benchmark::State& state) {
-  pair(state, "SELECT f.id, d.label FROM facts f, dim d WHERE f.dimid = d.id",
-       "SELECT f.id, d.label FROM facts f, dim d WHERE f.dimid = d.id", 1, none);
+  pair(state, "SELECT f.id, d.label FROM facts f, dims d WHERE f.dimid = d.id",
+       "SELECT f.id, d.label FROM facts f, dims d WHERE f.dimid = d.id", 1, none);
 }
 
 void BM_GroupBy(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "data/dbase.h"
 #include "data/dmqtable.h"
 #include "data/dmtable.h"
+#include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "sql/engine/sqlhandlers.h"
 
@@ -95,6 +96,18 @@ bool sqltable::valid(int n) const {
   return n >= 1 && n <= fields && !names[n].empty() && names[n].find('?') == std::string::npos &&
          info[n].type != fftNone;
 }
+
+// The range of an index's first field that a single table's conditions
+// allow: the table is read through the index from the lowest key and stops
+// past the highest (the conditions still test every record read).
+struct sqlkeyrange {
+  static constexpr int kKeyBytes = crbind::kKeyMax + 8;
+  tqindex* index = nullptr;
+  crbind* ib = nullptr;
+  bool haslo = false, hashi = false;
+  uchar lo[kKeyBytes] = {};
+  uchar hi[kKeyBytes] = {};
+};
 
 SQLTransaction::SQLTransaction(sqlbinds* b, tqtrans* trans) : binds(b), mTrans(trans) {
   if (binds) bindindex = 0;
@@ -853,7 +866,127 @@ int16_t SQLTransaction::select(sqlptr sel, uchar sortall) {
   return 0;
 }
 
+// Whether a condition bounds a column of the first table by a constant:
+// the field, and the lower and upper bounds it sets (null: none).
+bool SQLTransaction::rangeof(int cond, short& field, fldval*& lo, fldval*& hi) {
+  sqlexpr& e = mNodes[static_cast<size_t>(cond)];
+  lo = hi = nullptr;
+  auto constant = [&](int n) { return mNodes[n].k == sqlexpr::kConst && !mNodes[n].value.isnull() &&
+                                      isnumeric(mNodes[n].value.gettype()); };
+  auto column = [&](int n) { return mNodes[n].k == sqlexpr::kColumn && mNodes[n].file == 0 &&
+                                    isnumeric(mNodes[n].type.type); };
+  if (e.k == sqlexpr::kBetween && !e.negate && column(e.kids[0]) && constant(e.kids[1]) && constant(e.kids[2])) {
+    field = mNodes[e.kids[0]].field;
+    lo = &mNodes[e.kids[1]].value;
+    hi = &mNodes[e.kids[2]].value;
+    return true;
+  }
+  if (e.k != sqlexpr::kCompare || e.op == kOpNe || e.op > kOpLe) return false;
+  int c = e.kids[0], k = e.kids[1];
+  uint8_t op = e.op;
+  if (!column(c)) {
+    std::swap(c, k);
+    static const uint8_t kMirror[] = {0, kOpGt, kOpLt, kOpEq, kOpNe, kOpLe, kOpGe};
+    op = kMirror[op];
+  }
+  if (!column(c) || !constant(k)) return false;
+  field = mNodes[c].field;
+  if (op == kOpEq || op == kOpGt || op == kOpGe) lo = &mNodes[k].value;
+  if (op == kOpEq || op == kOpLt || op == kOpLe) hi = &mNodes[k].value;
+  return true;
+}
+
+// A single table whose conditions bound an indexed number column is read
+// through that index, from the lowest key the bounds allow to the highest.
+int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
+  built = false;
+  // A statement that changes the rows reads them all before the first
+  // change (the query table's sort), not through an index it may change.
+  if (sortall) return 0;
+  sqltable& t = mTables[0];
+  short best = 0;
+  fldval *lo = nullptr, *hi = nullptr;
+  tqindex* index = nullptr;
+  for (int c : mConjuncts) {
+    short field = 0;
+    fldval *l = nullptr, *h = nullptr;
+    if (!rangeof(c, field, l, h)) continue;
+    if (best && field != best) continue;
+    if (!best) {
+      for (tqindex* i = t.slot->indexes(); i && !index; i = i->next())
+        if (i->firstfield() == field && i->key().getitemcount() >= 1 &&
+            i->key().getkeylen() <= sqlkeyrange::kKeyBytes)
+          index = i;
+      if (!index) continue;
+      best = field;
+    }
+    bool unknown = false;
+    if (l && (!lo || compare(*l, *lo, unknown) > 0)) lo = l;
+    if (h && (!hi || compare(*h, *hi, unknown) < 0)) hi = h;
+  }
+  if (!index) return 0;
+  auto r = std::make_unique<sqlkeyrange>();
+  r->index = index;
+  r->ib = t.row->getindex(index);
+  if (!r->ib) return 0;
+  short err = 0;
+  crbtype scratch(mTrans, t.slot, err, nullptr);
+  if (err) return 0;
+  for (auto [value, key, has] : {std::tuple{lo, r->lo, &r->haslo}, std::tuple{hi, r->hi, &r->hashi}}) {
+    if (!value) continue;
+    scratch.recset(0);
+    fldval v = *value;
+    scratch.putfval(best, v);
+    index->loadbuf(&scratch, key);
+    *has = true;
+  }
+  mRange = std::move(r);
+  sqlkeyrange* range = mRange.get();
+  dmstableparms p;
+  p.main = t.row.get();
+  std::vector<int> conds = mConjuncts;
+  p.test = [this, conds]() -> int16_t {
+    for (int c : conds)
+      if (truth(c) != 1) return 1;
+    return 0;
+  };
+  p.choose = [range](uchar, tqindex*, short& parentno, tqindex*& chosen, uchar& descending) {
+    chosen = range->index;
+    parentno = 0;
+    descending = 0;
+    return true;
+  };
+  tqtrans* tr = mTrans;
+  p.skip = [range, tr](crbtype* row, tqindex* idx, uchar backwards, uchar lock) -> int16_t {
+    if (idx != range->index || backwards) return 1;
+    uchar cur[sqlkeyrange::kKeyBytes] = {};
+    idx->loadbuf(row, cur);
+    cdeftype& def = idx->key();
+    if (range->haslo && (!row->hasrecord() || def.compare(cur, range->lo, 1, 0) < 0)) {
+      const int16_t f = idx->slot()->find(4, tr, row, range->ib, lock, range->lo, def.getkeylen());
+      return f == 21 ? 0 : f;
+    }
+    if (range->hashi && row->hasrecord() && def.compare(cur, range->hi, 1, 0) > 0) return 22;
+    return 1;
+  };
+  if (!mResultList)
+    for (size_t i = 0; i < mOrder.size(); ++i) {
+      dmsortfield f;
+      f.row = t.row.get();
+      f.field = mOrder[i].second;
+      f.descending = mOrderDesc[i];
+      p.sort.push_back(f);
+    }
+  built = true;
+  return dmBuildtable(mTrans, std::move(p), mTable);
+}
+
 int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
+  if (mTables.size() == 1 && mOuterFiles.empty() && !mConjuncts.empty()) {
+    bool built = false;
+    if (int16_t e = buildindexed(sortall, built)) return e;
+    if (built) return 0;
+  }
   dmqtableparms p;
   p.autoconnect = 0;
   for (size_t k = 0; k < mTables.size(); ++k) {

@@ -149,6 +149,8 @@ struct sqlcoldesc {
   short nulls = 0;
 };
 
+struct sqlkeyrange;
+
 class SQLTransaction {
  public:
   SQLTransaction(sqlbinds* binds, tqtrans* trans);
@@ -211,6 +213,8 @@ class SQLTransaction {
   void typeofnode(int node);
   int16_t addstar(sqlptr item);
   void splitconds(int cond);
+  int16_t buildindexed(uchar sortall, bool& built);
+  bool rangeof(int cond, short& field, fldval*& lo, fldval*& hi);
   void readsof(int node, std::vector<short>& files) const;
   int16_t evalchain(const sqlexpr& e, fldval& out);
   int16_t evalfunc(const sqlexpr& e, fldval& out);
@@ -249,6 +253,7 @@ class SQLTransaction {
   std::vector<fldval> mCurrent;
   std::unordered_map<std::string, char> mSeenRows;  // DISTINCT rows delivered
   std::string mCursor;
+  std::unique_ptr<sqlkeyrange> mRange;  // the index range a single table is read through
 };
 
 // Keys of values for grouping and DISTINCT: equal keys for equal values.

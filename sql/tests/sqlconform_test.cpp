@@ -210,6 +210,13 @@ std::vector<ccase> cases() {
       {"select", "SELECT id FROM customers WHERE credit = id * 37 - 300"},
       {"select", "SELECT * FROM notes WHERE a < b"},
       {"select", "SELECT c.* FROM customers c WHERE c.id = 5"},
+      {"select", "SELECT id, amount FROM orders WHERE amount > 480 AND amount <= 495 ORDER BY amount DESC, id",
+       nullptr, true},
+      {"select", "SELECT id FROM orders WHERE amount < 3 OR amount > 497"},
+      {"select", "SELECT id FROM orders WHERE amount = 250 AND amount > 100"},
+      {"select", "SELECT id FROM orders WHERE amount >= 499.5"},
+      {"select", "SELECT id FROM orders WHERE -5 > amount"},
+      {"select", "SELECT id FROM customers WHERE id <= 2.5 AND id > 0.5"},
 
       // Joins.
       {"join", "SELECT o.id, c.name FROM orders o, customers c WHERE o.custid = c.id AND o.id < 20"},
@@ -509,6 +516,12 @@ class Conformance : public engine {
     fill("orders", 6, orderrows());
     fill("products", 3, productrows());
     fill("notes", 4, noterows());
+    // Indexes that conditions on a single table read through.
+    for (const char* i : {"CREATE INDEX ordamount ON orders (amount)", "CREATE INDEX custid ON customers (id)",
+                          "CREATE INDEX prodprice ON products (price)"}) {
+      ok(i);
+      ASSERT_FALSE(runlite(lite, i).failed) << i;
+    }
   }
   void TearDown() override {
     sqlite3_close(lite);
