@@ -8,8 +8,8 @@
 // calls 4 and 5; SQLite: prepared, bound, stepped), read every value of
 // every row, and produce the same count and sum, checked once before the
 // timing. SQLite runs in exclusive locking mode with the engine's cache
-// budget; neither side syncs at commit (synchronous=OFF, the engine's
-// group without flush).
+// budget, the engine's data file is opened for this program alone; neither
+// side syncs at commit (synchronous=OFF, the engine's group without flush).
 //   PointSelect   1,000 selects of one row by its indexed id.
 //   RangeSelect   id BETWEEN x AND x + 9,999: 10,000 rows (1%).
 //   Join          facts x dims on dimid = id: 100,000 rows.
@@ -94,6 +94,7 @@ class engineside {
     if (dmConnect(c)) return;
     if (dmCreateDbase(c, str255(path_.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr)) return;
     dmDisconnect(c);
+    group_.multiuser = 0;  // a file of this program alone, as SQLite's exclusive mode
     sqlsetgroup(&group_);
     if (CallBackSQL(kSqlLogon, const_cast<char*>(path_.c_str()))) return;
     ok_ = step(exec("CREATE TABLE people (id INTEGER, grp INTEGER, amount INTEGER, name CHAR(20))")) &&

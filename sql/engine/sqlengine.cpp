@@ -204,7 +204,7 @@ int16_t DoLogon(const char* name) {
   if (!gGroup->client)
     if (int16_t e = dmConnect(gGroup->client)) return e;
   const str255 path(file.c_str(), kCsetPlatform);
-  return gGroup->client->addchan(gGroup->chan, path, filevref_struct{}, 1, 0, 0, nullptr);
+  return gGroup->client->addchan(gGroup->chan, path, filevref_struct{}, gGroup->multiuser, 0, 0, nullptr);
 }
 
 // --- catalogue ---

@@ -152,6 +152,7 @@ struct sqlgroup {
   tqclient* client = nullptr;
   tqchan* chan = nullptr;
   uchar flush = 0;          // commits flush the data file to disk
+  uchar multiuser = 1;      // the data file is opened for several users (0: this program's alone)
 };
 // Makes a group current (null: none, every call answers 8853).
 void sqlsetgroup(sqlgroup* g);
