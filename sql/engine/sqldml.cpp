@@ -33,6 +33,16 @@ sqlptr onetable(sqlptr name) {
   return t;
 }
 
+// The records of the first table that a query's rows stand on, in the
+// order read: a statement that changes records finds them all before it
+// changes the first. 0 or the data manager's error.
+int16_t collect(SQLTransaction& q, std::vector<filptr>& out) {
+  crbtype* row = q.tables()[0].row.get();
+  int16_t r = q.table()->fetch(0, 0, 0);
+  for (; r == 0; r = q.table()->fetch(2, 0, 0)) out.push_back(row->currpos());
+  return r == kSqlNoRow ? 0 : r;
+}
+
 // A name qualified by the statement's table when it has no "." of its own.
 std::string qualified(const std::string& table, const std::string& column) {
   return column.find('.') == std::string::npos ? table + "." + column : column;
@@ -71,14 +81,16 @@ int16_t DoSQLDelete(statementInfo& info) {
     SQLTransaction q(bindsof(info), tr.get());
     err = q.BuildFromFormats(onetable(nptr(del, 0)));
     if (!err) err = q.SetSrch(nptr(del, 4), 0);
-    if (!err) err = q.BuildSelectTable(1);
+    if (!err) err = q.BuildSelectTable(0);
     if (err) threadSQLvars::current().errpos = q.errpos;
+    std::vector<filptr> records;
+    if (!err) err = collect(q, records);
     sqltable& t = q.tables()[0];
-    for (int16_t r = err ? 0 : q.table()->fetch(0, 0, 0); !err; r = q.table()->fetch(2, 0, 0)) {
-      if (r == kSqlNoRow) break;
-      if (r) { err = r; break; }
-      if (int16_t e = t.slot->deleet(tr.get(), t.row.get(), 0)) { err = e; break; }
-      ++count;
+    for (const filptr& at : records) {
+      if (err) break;
+      err = t.slot->readrec(tr.get(), t.row.get(), at, 0);
+      if (!err) err = t.slot->deleet(tr.get(), t.row.get(), 0);
+      if (!err) ++count;
     }
   }
   err = endtrans(tr.get(), err);
@@ -121,25 +133,26 @@ int16_t DoSQLUpdate(statementInfo& info) {
       assign.emplace_back(field, node);
     }
     if (!err) err = q.SetSrch(nptr(upd, 8), 0);
-    if (!err) err = q.BuildSelectTable(1);
+    if (!err) err = q.BuildSelectTable(0);
     if (err) threadSQLvars::current().errpos = q.errpos;
-    if (!err) {
-      sqltable& t = q.tables()[0];
-      std::vector<fldval> values(assign.size());
-      for (int16_t r = q.table()->fetch(0, 0, 0);; r = q.table()->fetch(2, 0, 0)) {
-        if (r == kSqlNoRow) break;
-        if (r) { err = r; break; }
-        // Every value reads the record as it was before the statement.
-        for (size_t i = 0; i < assign.size() && !err; ++i) err = q.eval(assign[i].second, values[i]);
-        if (err) break;
-        for (size_t i = 0; i < assign.size(); ++i) {
-          if (values[i].isnull() && !t.nullok[assign[i].first]) { err = kErrNotNull; break; }
-          t.row->putfval(assign[i].first, values[i]);
-        }
-        if (err) break;
-        if (int16_t e = t.slot->update(tr.get(), t.row.get(), 0)) { err = e; break; }
-        ++count;
+    std::vector<filptr> records;
+    if (!err) err = collect(q, records);
+    sqltable& t = q.tables()[0];
+    std::vector<fldval> values(assign.size());
+    for (const filptr& at : records) {
+      if (err) break;
+      if ((err = t.slot->readrec(tr.get(), t.row.get(), at, 0))) break;
+      // Every value reads the record as it was before the statement.
+      for (size_t i = 0; i < assign.size() && !err; ++i) {
+        err = q.eval(assign[i].second, values[i]);
+        values[i].makemine1();
       }
+      for (size_t i = 0; i < assign.size() && !err; ++i) {
+        if (values[i].isnull() && !t.nullok[assign[i].first]) err = kErrNotNull;
+        else t.row->putfval(assign[i].first, values[i]);
+      }
+      if (!err) err = t.slot->update(tr.get(), t.row.get(), 0);
+      if (!err) ++count;
     }
   }
   err = endtrans(tr.get(), err);
@@ -278,19 +291,32 @@ int16_t DoSQLInsert(statementInfo& info) {
       nput8(root, 0, kSelect);
       nput32(root, 30, nptr(ins, 14));
       sub.tree = root;
-      err = DoSQLSelect(sub, 1);
+      err = DoSQLSelect(sub, 0);
       openstatement* st = err ? nullptr : statementof(sub.handle);
-      std::vector<std::vector<fldval>> rows;
       if (st && st->query->columncount() != static_cast<int>(fields.size())) err = kErrValueCount;
+      // Rows of a query that reads the table itself are all read before the
+      // first is added, so that the statement does not read its own rows;
+      // rows of other tables go in as they are read.
+      bool reads = false;
+      if (st)
+        for (sqltable& from : st->query->tables()) reads = reads || from.slot == q.tables()[0].slot;
+      std::vector<std::vector<fldval>> rows;
+      std::vector<fldval> row;
       for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
         if (r) { err = r; break; }
-        rows.push_back(st->query->current());
-        for (fldval& v : rows.back()) v.makemine1();
+        row = st->query->current();
+        if (reads) {
+          for (fldval& v : row) v.makemine1();
+          rows.push_back(std::move(row));
+          continue;
+        }
+        err = insertrow(q.tables()[0], tr.get(), fields, row);
+        if (!err) ++count;
       }
       if (sub.handle) endstatement(sub.handle);
-      for (auto& row : rows) {
+      for (auto& r : rows) {
         if (err) break;
-        err = insertrow(q.tables()[0], tr.get(), fields, row);
+        err = insertrow(q.tables()[0], tr.get(), fields, r);
         if (!err) ++count;
       }
     } else if (!err) {

@@ -859,10 +859,15 @@ int16_t SQLTransaction::select(sqlptr sel, uchar sortall) {
   if (sqlptr order = nptr(sel, 18))
     if (int16_t e = SetOrderBy(order)) return e;
   if (int16_t e = SetSrch(nptr(sel, 10), group ? nptr(group, 4) : 0)) return e;
+  forupdate = nget8(sel, 22);
+  // Ordered rows are read once and sorted here with their values, unless
+  // a cursor for update must stand on each row's record as it is fetched.
+  mSortRows = !mResultList && !mOrder.empty() && !forupdate;
   if (int16_t e = BuildSelectTable(sortall)) return e;
   if (mResultList)
     if (int16_t e = BuildResultList()) return e;
-  forupdate = nget8(sel, 22);
+  if (mSortRows)
+    if (int16_t e = sortrows()) return e;
   return 0;
 }
 
@@ -969,7 +974,7 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
     if (range->hashi && row->hasrecord() && def.compare(cur, range->hi, 1, 0) > 0) return 22;
     return 1;
   };
-  if (!mResultList)
+  if (!mResultList && !mSortRows)
     for (size_t i = 0; i < mOrder.size(); ++i) {
       dmsortfield f;
       f.row = t.row.get();
@@ -1003,8 +1008,12 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
       const sqlexpr& b = mNodes[e.kids[1]];
       const bool inner = std::find(mOuterFiles.begin(), mOuterFiles.end(), a.file) == mOuterFiles.end() &&
                          std::find(mOuterFiles.begin(), mOuterFiles.end(), b.file) == mOuterFiles.end();
-      if (inner && a.file != b.file && a.type.type == b.type.type)
+      if (inner && a.file != b.file && a.type.type == b.type.type) {
         p.links.push_back(dmqlink{a.file, a.field, b.file, b.field});
+        // The link compares numbers as the condition would: no need to
+        // test it again.
+        if (isnumeric(a.type.type)) continue;
+      }
     }
     dmqcond cond;
     readsof(c, cond.reads);
@@ -1012,8 +1021,8 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
     cond.test = [this, c]() -> int16_t { return truth(c) == 1 ? 0 : 1; };
     p.conds.push_back(std::move(cond));
   }
-  // Grouped queries sort their lines themselves.
-  if (!mResultList)
+  // Grouped and ordered queries sort their lines themselves.
+  if (!mResultList && !mSortRows)
     for (size_t i = 0; i < mOrder.size(); ++i) {
       dmsortfield f;
       f.row = mTables[mOrder[i].first].row.get();
@@ -1437,28 +1446,44 @@ int16_t SQLTransaction::BuildResultList() {
     mNodes[n].type = mTables[file].info[field];
     keynodes.push_back(n);
   }
+  // Groups found by their key: one number column by the number, any other
+  // key by the bytes of its values.
+  const bool numkey = keynodes.size() == 1 && isnumeric(mNodes[keynodes[0]].type.type);
   std::unordered_map<std::string, size_t> index;
+  std::unordered_map<double, size_t> numindex;
+  size_t nullline = SIZE_MAX;
   int16_t r = mTable->fetch(0, 0, 0);
   std::string key;
-  fldval v;
-  while (r == 0) {
+  std::vector<fldval> keys(keynodes.size());
+  for (; r == 0; r = mTable->fetch(2, 0, 0)) {
     key.clear();
-    std::vector<fldval> keys(keynodes.size());
     for (size_t i = 0; i < keynodes.size(); ++i) {
       if (int16_t e = eval(keynodes[i], keys[i])) return e;
-      appendkey(keys[i], key);
+      if (!numkey) appendkey(keys[i], key);
     }
-    bool isnewkey = index.find(key) == index.end();
-    if (isnewkey)
-      for (fldval& k : keys) k.makemine1();
-    auto [it, isnew] = index.emplace(key, mLines.size());
+    size_t line = 0;
+    bool isnew = false;
+    if (numkey && keys[0].isnull()) {
+      isnew = nullline == SIZE_MAX;
+      if (isnew) nullline = mLines.size();
+      line = nullline;
+    } else if (numkey) {
+      const double x = numof(keys[0]) + 0.0;  // -0 and 0 are one group
+      auto [it, added] = numindex.emplace(x, mLines.size());
+      isnew = added;
+      line = it->second;
+    } else {
+      auto [it, added] = index.emplace(key, mLines.size());
+      isnew = added;
+      line = it->second;
+    }
     if (isnew) {
       mLines.emplace_back();
-      mLines.back().keys = std::move(keys);
+      mLines.back().keys = keys;
+      for (fldval& k : mLines.back().keys) k.makemine1();
       mLines.back().aggs.resize(mAggs.size());
     }
-    if (int16_t e = accumulate(mLines[it->second])) return e;
-    r = mTable->fetch(2, 0, 0);
+    if (int16_t e = accumulate(mLines[line])) return e;
   }
   if (r != kSqlNoRow) return r;
   // An aggregate query without GROUP BY has its one line also over no rows.
@@ -1486,11 +1511,20 @@ int16_t SQLTransaction::BuildResultList() {
     order.emplace_back(static_cast<size_t>(it - mGroupBy.begin()), mOrderDesc[i]);
   }
   for (size_t i = 0; i < mGroupBy.size(); ++i) order.emplace_back(i, 0);
+  sortlines(order);
+  uniquelines();
+  mLine = 0;
+  return 0;
+}
+
+// Orders the lines by their keys: the key numbers in turn, each ascending
+// or descending. NULL sorts first ascending and last descending, as the
+// data manager sorts it.
+void SQLTransaction::sortlines(const std::vector<std::pair<size_t, uchar>>& order) {
   std::stable_sort(mLines.begin(), mLines.end(), [&](const sqlgroupline& a, const sqlgroupline& b) {
     for (auto& [k, desc] : order) {
       fldval& x = const_cast<fldval&>(a.keys[k]);
       fldval& y = const_cast<fldval&>(b.keys[k]);
-      // NULL sorts first, as the data manager sorts it.
       if (x.isnull() || y.isnull()) {
         if (x.isnull() == y.isnull()) continue;
         return desc ? !x.isnull() : x.isnull();
@@ -1501,6 +1535,10 @@ int16_t SQLTransaction::BuildResultList() {
     }
     return false;
   });
+}
+
+// DISTINCT over finished lines: the first of each set of equal lines.
+void SQLTransaction::uniquelines() {
   if (mDistinct) {
     std::unordered_map<std::string, char> seen;
     std::vector<sqlgroupline> unique;
@@ -1511,13 +1549,91 @@ int16_t SQLTransaction::BuildResultList() {
     }
     mLines = std::move(unique);
   }
-  mLine = 0;
+}
+
+// Reads every row of an ordered query once, with its values and its sort
+// keys, and orders the rows: number keys compare as numbers, others as
+// values; NULL first ascending, last descending; equal keys keep the order
+// the rows were read in.
+int16_t SQLTransaction::sortrows() {
+  const size_t keys = mOrder.size(), cols = mSelect.size();
+  std::vector<int> keynodes;
+  std::vector<uchar> numeric;
+  for (auto& [file, field] : mOrder) {
+    int n = newnode(sqlexpr::kColumn);
+    mNodes[n].file = file;
+    mNodes[n].field = field;
+    mNodes[n].type = mTables[file].info[field];
+    keynodes.push_back(n);
+    numeric.push_back(isnumeric(mNodes[n].type.type));
+  }
+  std::vector<double> nums;
+  std::vector<uchar> nulls;
+  int16_t r = mTable->fetch(0, 0, 0);
+  fldval v;
+  for (; r == 0; r = mTable->fetch(2, 0, 0)) {
+    for (size_t i = 0; i < keys; ++i) {
+      if (int16_t e = eval(keynodes[i], v)) return e;
+      nulls.push_back(v.isnull());
+      if (numeric[i]) {
+        nums.push_back(v.isnull() ? 0 : numof(v));
+        mSortKeys.emplace_back();
+      } else {
+        nums.push_back(0);
+        mSortKeys.push_back(v);
+        mSortKeys.back().makemine1();
+      }
+    }
+    for (size_t c = 0; c < cols; ++c) {
+      mSortCells.emplace_back();
+      if (int16_t e = eval(mSelect[c], mSortCells.back())) return e;
+      mSortCells.back().makemine1();
+    }
+  }
+  if (r != kSqlNoRow) return r;
+  const size_t rows = cols ? mSortCells.size() / cols : 0;
+  mSortOrder.resize(rows);
+  for (size_t i = 0; i < rows; ++i) mSortOrder[i] = static_cast<uint32_t>(i);
+  std::stable_sort(mSortOrder.begin(), mSortOrder.end(), [&](uint32_t a, uint32_t b) {
+    for (size_t k = 0; k < keys; ++k) {
+      const size_t x = a * keys + k, y = b * keys + k;
+      const bool desc = mOrderDesc[k];
+      if (nulls[x] || nulls[y]) {
+        if (nulls[x] == nulls[y]) continue;
+        return desc ? !nulls[x] : static_cast<bool>(nulls[x]);
+      }
+      int c;
+      if (numeric[k]) {
+        c = nums[x] < nums[y] ? -1 : nums[x] > nums[y] ? 1 : 0;
+      } else {
+        bool unknown = false;
+        c = compare(mSortKeys[x], mSortKeys[y], unknown);
+      }
+      if (c != 0) return desc ? c > 0 : c < 0;
+    }
+    return false;
+  });
+  mSortKeys.clear();
+  mSortPos = 0;
   return 0;
 }
 
 // --- fetching ---
 
 int16_t SQLTransaction::fetch(short mode) {
+  if (mSortRows) {
+    const size_t cols = mSelect.size();
+    for (size_t at = mode == 0 ? 0 : mSortPos; at < mSortOrder.size();) {
+      const fldval* row = mSortCells.data() + static_cast<size_t>(mSortOrder[at]) * cols;
+      mCurrent.assign(row, row + cols);
+      mSortPos = ++at;
+      if (!mDistinct) return 0;
+      std::string k;
+      for (fldval& c : mCurrent) appendkey(c, k);
+      if (mSeenRows.emplace(std::move(k), 0).second) return 0;
+    }
+    return kSqlNoRow;
+  }
   if (mResultList) {
     size_t line = mode == 0 ? 1 : mLine + 1;
     if (line > mLines.size()) return kSqlNoRow;

@@ -220,6 +220,9 @@ class SQLTransaction {
   int16_t evalfunc(const sqlexpr& e, fldval& out);
   int compare(fldval& a, fldval& b, bool& unknown);
   int16_t accumulate(sqlgroupline& line);
+  void sortlines(const std::vector<std::pair<size_t, uchar>>& order);
+  void uniquelines();
+  int16_t sortrows();
   void finishline(sqlgroupline& line);
   void describe(int item, const std::string& name);
   std::string nodename(sqlptr scalar);
@@ -247,6 +250,11 @@ class SQLTransaction {
   tqtable* mTable = nullptr;
   // Grouped and aggregate queries: the finished lines and the fetch position.
   bool mResultList = false;
+  bool mSortRows = false;             // ordered rows sorted here, not by the data manager
+  std::vector<fldval> mSortCells;     // their values, a row of result columns after another
+  std::vector<fldval> mSortKeys;      // their sort keys that are not numbers, while sorting
+  std::vector<uint32_t> mSortOrder;   // the rows in order
+  size_t mSortPos = 0;                // the next row to fetch
   std::vector<sqlgroupline> mLines;
   size_t mLine = 0;
   sqlgroupline* mGroup = nullptr;     // the line group nodes read while finishing
