@@ -361,7 +361,12 @@ int16_t DoSQLInsert(statementInfo& info) {
 // --- dispatch ---
 
 int16_t DoSQLStatement(statementInfo& info) {
-  switch (nget8(info.tree, 0)) {
+  const uint8_t kind = nget8(info.tree, 0);
+  // A statement that may change a table's definition: the kept record
+  // buffers of the tables go first.
+  if (kind != kSelect && kind != kInsert && kind != kUpdate && kind != kDelete && kind != kUpdatePosn)
+    sqlforgettables(sqlcurrentgroup());
+  switch (kind) {
     case kCreateTable: return DoSQLCreateTable(info);
     case kCreateIndex: return DoSQLCreateIndex(info);
     case kDelete: return DoSQLDelete(info);

@@ -107,6 +107,7 @@ const uint8_t* sqlcatnode(uint32_t number) {
 sqlgroup::sqlgroup() = default;
 
 sqlgroup::~sqlgroup() {
+  sqlexec::sqlforgettables(this);
   if (gGroup == this) gGroup = nullptr;
   if (client && chan) client->delchan(nullptr, chan);
   chan = nullptr;
@@ -191,7 +192,9 @@ using namespace sqlexec;
 // --- logon ---
 
 int16_t DoLogoff() {
-  if (!gGroup || !gGroup->chan) return 0;
+  if (!gGroup) return 0;
+  sqlexec::sqlforgettables(gGroup);
+  if (!gGroup->chan) return 0;
   gGroup->client->delchan(nullptr, gGroup->chan);
   gGroup->chan = nullptr;
   return 0;

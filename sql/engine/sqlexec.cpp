@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
@@ -109,12 +110,58 @@ struct sqlkeyrange {
   uchar hi[kKeyBytes] = {};
 };
 
+namespace {
+
+// Idle FROM tables of each group between statements: a table's record
+// buffer and its field descriptions, made once rather than for every
+// statement. Forgotten when the group's tables may change (data definition,
+// logoff).
+constexpr size_t kPooledPerSlot = 4;
+std::mutex gPoolLock;
+std::unordered_map<const sqlgroup*, std::unordered_multimap<tqslot*, sqltable>> gPool;
+
+bool takepooled(tqslot* slot, sqltable& out) {
+  std::lock_guard<std::mutex> g(gPoolLock);
+  auto group = gPool.find(sqlcurrentgroup());
+  if (group == gPool.end()) return false;
+  auto it = group->second.find(slot);
+  if (it == group->second.end()) return false;
+  out = std::move(it->second);
+  group->second.erase(it);
+  return true;
+}
+
+void givepooled(sqltable& t) {
+  sqlgroup* g = sqlcurrentgroup();
+  tqdbase* db = currentdbase();
+  if (!g || !db || !t.row || !t.slot || t.slot->dbase() != db) return;
+  t.row->recset(0);
+  t.row->settrans(nullptr);
+  std::lock_guard<std::mutex> lock(gPoolLock);
+  auto& pool = gPool[g];
+  if (pool.count(t.slot) < kPooledPerSlot) pool.emplace(t.slot, std::move(t));
+}
+
+}  // namespace
+
+void sqlforgettables(const sqlgroup* g) {
+  std::unordered_multimap<tqslot*, sqltable> gone;
+  {
+    std::lock_guard<std::mutex> lock(gPoolLock);
+    auto it = gPool.find(g);
+    if (it == gPool.end()) return;
+    gone = std::move(it->second);
+    gPool.erase(it);
+  }
+}
+
 SQLTransaction::SQLTransaction(sqlbinds* b, tqtrans* trans) : binds(b), mTrans(trans) {
   if (binds) bindindex = 0;
 }
 
 SQLTransaction::~SQLTransaction() {
   if (mTable) dmDisposetable(mTable);
+  for (sqltable& t : mTables) givepooled(t);
 }
 
 int SQLTransaction::newnode(sqlexpr::kind k) {
@@ -132,38 +179,44 @@ int16_t SQLTransaction::BuildFromFormats(sqlptr from) {
   tqdbase* db = currentdbase();
   if (!db) return kErrTable;
   for (sqlptr t : items) {
-    sqltable tb;
-    tb.name = sqltext(nptr(t, 4));
+    const std::string written = sqltext(nptr(t, 4));
     const std::string alias = sqltext(nptr(t, 8));
     // An owner.table name names the table.
-    std::string slotname = tb.name;
+    std::string slotname = written;
     if (const size_t dot = slotname.rfind('.'); dot != std::string::npos) slotname = slotname.substr(dot + 1);
-    tb.aliased = !alias.empty() && alias != tb.name;
-    tb.corr = tb.aliased ? alias : slotname;
     str255 name(slotname.c_str(), kCsetNative);
-    tb.slot = db->getslot(mTrans, name, 1, 1);
-    if (!tb.slot || tb.slot->issystem()) {
+    tqslot* slot = db->getslot(mTrans, name, 1, 1);
+    if (!slot || slot->issystem()) {
       errpos = sqlmempos(nptr(t, 4));
       return kErrTable;
     }
-    short err = 0;
-    tb.row = std::make_unique<crbtype>(mTrans, tb.slot, err, nullptr);
-    if (err) return err;
-    tb.row->setrowkind(0);
-    rdeftype* def = tb.row->getrdef();
-    tb.fields = def ? def->fldcnt() : 0;
-    tb.names.assign(static_cast<size_t>(tb.fields) + 1, std::string());
-    tb.info.assign(static_cast<size_t>(tb.fields) + 1, finfotype{});
-    tb.nullok.assign(static_cast<size_t>(tb.fields) + 1, 1);
-    for (short n = 1; n <= tb.fields; ++n) {
-      str255 s;
-      def->getname(n, s);
-      tb.names[n] = std::string(s.view());
-      def->getfinfo(n, tb.info[n]);
-      fdmtype mode = 0;
-      def->getdefmode(n, mode);
-      tb.nullok[n] = mode == 0 || mode == 2;
+    sqltable tb;
+    if (takepooled(slot, tb)) {
+      tb.row->settrans(mTrans);
+    } else {
+      tb.slot = slot;
+      short err = 0;
+      tb.row = std::make_unique<crbtype>(mTrans, slot, err, nullptr);
+      if (err) return err;
+      tb.row->setrowkind(0);
+      rdeftype* def = tb.row->getrdef();
+      tb.fields = def ? def->fldcnt() : 0;
+      tb.names.assign(static_cast<size_t>(tb.fields) + 1, std::string());
+      tb.info.assign(static_cast<size_t>(tb.fields) + 1, finfotype{});
+      tb.nullok.assign(static_cast<size_t>(tb.fields) + 1, 1);
+      for (short n = 1; n <= tb.fields; ++n) {
+        str255 s;
+        def->getname(n, s);
+        tb.names[n] = std::string(s.view());
+        def->getfinfo(n, tb.info[n]);
+        fdmtype mode = 0;
+        def->getdefmode(n, mode);
+        tb.nullok[n] = mode == 0 || mode == 2;
+      }
     }
+    tb.name = written;
+    tb.aliased = !alias.empty() && alias != written;
+    tb.corr = tb.aliased ? alias : slotname;
     mTables.push_back(std::move(tb));
   }
   return 0;
@@ -934,17 +987,16 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
   r->index = index;
   r->ib = t.row->getindex(index);
   if (!r->ib) return 0;
-  short err = 0;
-  crbtype scratch(mTrans, t.slot, err, nullptr);
-  if (err) return 0;
+  // The bound keys, made in the table's own buffer before it reads.
   for (auto [value, key, has] : {std::tuple{lo, r->lo, &r->haslo}, std::tuple{hi, r->hi, &r->hashi}}) {
     if (!value) continue;
-    scratch.recset(0);
+    t.row->recset(0);
     fldval v = *value;
-    scratch.putfval(best, v);
-    index->loadbuf(&scratch, key);
+    t.row->putfval(best, v);
+    index->loadbuf(t.row.get(), key);
     *has = true;
   }
+  t.row->recset(0);
   mRange = std::move(r);
   sqlkeyrange* range = mRange.get();
   dmstableparms p;

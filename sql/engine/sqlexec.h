@@ -264,6 +264,10 @@ class SQLTransaction {
   std::unique_ptr<sqlkeyrange> mRange;  // the index range a single table is read through
 };
 
+// Forgets the record buffers a group keeps for its tables between
+// statements (before its tables change or its data file closes).
+void sqlforgettables(const sqlgroup* g);
+
 // Keys of values for grouping and DISTINCT: equal keys for equal values.
 void appendkey(fldval& v, std::string& key);
 
