@@ -1637,34 +1637,75 @@ int16_t SQLTransaction::sortrows() {
       }
     }
     for (size_t c = 0; c < cols; ++c) {
-      mSortCells.emplace_back();
-      if (int16_t e = eval(mSelect[c], mSortCells.back())) return e;
-      mSortCells.back().makemine1();
+      if (int16_t e = eval(mSelect[c], v)) return e;
+      sortcell cell;
+      const ffttype t = v.gettype();
+      cell.type = static_cast<uint8_t>(t);
+      if (v.isnull()) {
+        cell.kind = 0;
+      } else if (t == kInteger) {
+        cell.kind = 1;
+        cell.x = v.getlong();
+      } else if (t == kNumber) {
+        cell.kind = 2;
+        short dp = 0;
+        v.getnum(cell.x, dp);
+        cell.sub = v.getsubtype();
+      } else {
+        cell.kind = 3;
+        cell.other = static_cast<uint32_t>(mSortOther.size());
+        mSortOther.push_back(v);
+        mSortOther.back().makemine1();
+      }
+      mSortCells.push_back(cell);
     }
   }
   if (r != kSqlNoRow) return r;
   const size_t rows = cols ? mSortCells.size() / cols : 0;
   mSortOrder.resize(rows);
+  if (keys == 1 && numeric[0]) {
+    // One number key: entries of the key and the row, sorted as they are.
+    struct entry {
+      double key;
+      uint32_t row;
+      uint32_t null;
+    };
+    std::vector<entry> entries(rows);
+    for (size_t i = 0; i < rows; ++i) entries[i] = {nums[i], static_cast<uint32_t>(i), nulls[i]};
+    const bool desc = mOrderDesc[0];
+    std::stable_sort(entries.begin(), entries.end(), [desc](const entry& a, const entry& b) {
+      if (a.null || b.null) return a.null != b.null && (desc ? !a.null : a.null != 0);
+      return desc ? a.key > b.key : a.key < b.key;
+    });
+    for (size_t i = 0; i < rows; ++i) mSortOrder[i] = entries[i].row;
+  } else {
+    for (size_t i = 0; i < rows; ++i) mSortOrder[i] = static_cast<uint32_t>(i);
+    std::stable_sort(mSortOrder.begin(), mSortOrder.end(), [&](uint32_t a, uint32_t b) {
+      for (size_t k = 0; k < keys; ++k) {
+        const size_t x = a * keys + k, y = b * keys + k;
+        const bool desc = mOrderDesc[k];
+        if (nulls[x] || nulls[y]) {
+          if (nulls[x] == nulls[y]) continue;
+          return desc ? !nulls[x] : static_cast<bool>(nulls[x]);
+        }
+        int c;
+        if (numeric[k]) {
+          c = nums[x] < nums[y] ? -1 : nums[x] > nums[y] ? 1 : 0;
+        } else {
+          bool unknown = false;
+          c = compare(mSortKeys[x], mSortKeys[y], unknown);
+        }
+        if (c != 0) return desc ? c > 0 : c < 0;
+      }
+      return false;
+    });
+  }
+  // The values in their order, so that the rows are fetched in sequence.
+  std::vector<sortcell> ordered(mSortCells.size());
+  for (size_t i = 0; i < rows; ++i)
+    for (size_t c = 0; c < cols; ++c) ordered[i * cols + c] = mSortCells[static_cast<size_t>(mSortOrder[i]) * cols + c];
+  mSortCells = std::move(ordered);
   for (size_t i = 0; i < rows; ++i) mSortOrder[i] = static_cast<uint32_t>(i);
-  std::stable_sort(mSortOrder.begin(), mSortOrder.end(), [&](uint32_t a, uint32_t b) {
-    for (size_t k = 0; k < keys; ++k) {
-      const size_t x = a * keys + k, y = b * keys + k;
-      const bool desc = mOrderDesc[k];
-      if (nulls[x] || nulls[y]) {
-        if (nulls[x] == nulls[y]) continue;
-        return desc ? !nulls[x] : static_cast<bool>(nulls[x]);
-      }
-      int c;
-      if (numeric[k]) {
-        c = nums[x] < nums[y] ? -1 : nums[x] > nums[y] ? 1 : 0;
-      } else {
-        bool unknown = false;
-        c = compare(mSortKeys[x], mSortKeys[y], unknown);
-      }
-      if (c != 0) return desc ? c > 0 : c < 0;
-    }
-    return false;
-  });
   mSortKeys.clear();
   mSortPos = 0;
   return 0;
@@ -1675,9 +1716,16 @@ int16_t SQLTransaction::sortrows() {
 int16_t SQLTransaction::fetch(short mode) {
   if (mSortRows) {
     const size_t cols = mSelect.size();
+    mCurrent.resize(cols);
     for (size_t at = mode == 0 ? 0 : mSortPos; at < mSortOrder.size();) {
-      const fldval* row = mSortCells.data() + static_cast<size_t>(mSortOrder[at]) * cols;
-      mCurrent.assign(row, row + cols);
+      const sortcell* row = mSortCells.data() + static_cast<size_t>(mSortOrder[at]) * cols;
+      for (size_t c = 0; c < cols; ++c) {
+        const sortcell& cell = row[c];
+        if (cell.kind == 0) mCurrent[c].setnull(cell.type, 0);
+        else if (cell.kind == 1) mCurrent[c].setlong(static_cast<int32_t>(cell.x));
+        else if (cell.kind == 2) mCurrent[c].setnum(cell.x, cell.sub);
+        else mCurrent[c] = mSortOther[cell.other];
+      }
       mSortPos = ++at;
       if (!mDistinct) return 0;
       std::string k;

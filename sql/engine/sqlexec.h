@@ -251,7 +251,17 @@ class SQLTransaction {
   // Grouped and aggregate queries: the finished lines and the fetch position.
   bool mResultList = false;
   bool mSortRows = false;             // ordered rows sorted here, not by the data manager
-  std::vector<fldval> mSortCells;     // their values, a row of result columns after another
+  // A value of a sorted row: a number held as it is, anything else by its
+  // place in mSortOther.
+  struct sortcell {
+    uint8_t kind = 0;    // 0 NULL, 1 integer, 2 number, 3 other
+    uint8_t type = 0;    // the type of a NULL
+    int16_t sub = 0;     // a number's decimals
+    uint32_t other = 0;
+    double x = 0;
+  };
+  std::vector<sortcell> mSortCells;   // their values, a row of result columns after another
+  std::vector<fldval> mSortOther;     // the values that are not numbers
   std::vector<fldval> mSortKeys;      // their sort keys that are not numbers, while sorting
   std::vector<uint32_t> mSortOrder;   // the rows in order
   size_t mSortPos = 0;                // the next row to fetch
