@@ -16,6 +16,7 @@
 #include "data/slotreorg.h"
 #include "data/tqslot.h"
 #include "sql/engine/sqlhandlers.h"
+#include "sql/engine/sqltypes.h"
 
 using namespace sqlnode;
 
@@ -25,9 +26,6 @@ namespace {
 
 constexpr int kMaxFieldsPerTable = 400;
 constexpr int kMaxIndexColumns = 9;
-constexpr int32_t kUnboundedText = 100000000;
-constexpr short kFloatingSub = 24;
-constexpr short kShortFlag = 32;
 constexpr fdmtype kModeNullDefault = 2;   // NULL allowed, a new record's value is NULL
 constexpr fdmtype kModeRequired = 1;      // a value is required
 
@@ -55,36 +53,7 @@ std::string fieldname(std::string s, int column) {
 
 // The field type of a column's SQL type (the DATA_TYPE node).
 finfotype fieldtype(sqlptr type) {
-  finfotype f;
-  const uint8_t code = nget8(type, 0);
-  const int32_t length = static_cast<int32_t>(nget32(type, 2));
-  const short decimals = static_cast<short>(nget16(type, 6));
-  switch (code) {
-    case 0: f.type = kCharacter; f.length = length > 0 && length <= kUnboundedText ? length : kUnboundedText; break;
-    case 5: f.type = kCharacter; f.subtype = 1; f.length = length > 0 && length <= kUnboundedText ? length : kUnboundedText; break;
-    case 1: f.type = kInteger; break;
-    case 2: f.type = kBoolean; break;
-    case 3: f.type = kDate; f.subtype = 0; break;
-    case 7: case 11: f.type = kDate; f.subtype = 1; break;
-    case 6: f.type = kDate; f.subtype = 6; break;
-    case 17: f.type = kDate; f.subtype = 4; break;
-    case 9: {
-      f.type = kNumber;
-      static const short kAllowed[] = {0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 24};
-      f.subtype = std::find(std::begin(kAllowed), std::end(kAllowed), decimals) != std::end(kAllowed) ? decimals
-                                                                                                      : kFloatingSub;
-      break;
-    }
-    case 10: f.type = kNumber; f.subtype = kShortFlag; break;
-    case 12: f.type = kInteger; f.subtype = kShortFlag; break;
-    case 14: f.type = kPicture; break;
-    case 15: f.type = kBinary; break;
-    case 16: f.type = kList; f.subtype = kFloatingSub; break;
-    case 24: f.type = kSequence; break;
-    case 37: f.type = kObject; break;
-    default: f.type = kCharacter; f.length = kUnboundedText; break;
-  }
-  return f;
+  return sqlcolumntype(nget8(type, 0), static_cast<int32_t>(nget32(type, 2)), static_cast<int16_t>(nget16(type, 6)));
 }
 
 template <class T>
