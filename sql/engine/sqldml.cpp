@@ -43,6 +43,16 @@ int16_t collect(SQLTransaction& q, std::vector<filptr>& out) {
   return r == kSqlNoRow ? 0 : r;
 }
 
+// Reads a record found before and locks it for the change (a record
+// another session locks stops the statement): 0 or the error.
+int16_t readlocked(sqltable& t, tqtrans* tr, const filptr& at) {
+  if (int16_t e = t.slot->readrec(tr, t.row.get(), at, 0)) return e;
+  if (t.row->reclock(tr, 0, 1, 0)) return 0;
+  const int16_t e = tr->geterr() ? tr->geterr() : kSqlLocked;
+  tr->clearerr();
+  return e;
+}
+
 // A name qualified by the statement's table when it has no "." of its own.
 std::string qualified(const std::string& table, const std::string& column) {
   return column.find('.') == std::string::npos ? table + "." + column : column;
@@ -88,8 +98,9 @@ int16_t DoSQLDelete(statementInfo& info) {
     sqltable& t = q.tables()[0];
     for (const filptr& at : records) {
       if (err) break;
-      err = t.slot->readrec(tr.get(), t.row.get(), at, 0);
+      err = readlocked(t, tr.get(), at);
       if (!err) err = t.slot->deleet(tr.get(), t.row.get(), 0);
+      t.row->recunlock(tr.get(), 0);
       if (!err) ++count;
     }
   }
@@ -141,7 +152,7 @@ int16_t DoSQLUpdate(statementInfo& info) {
     std::vector<fldval> values(assign.size());
     for (const filptr& at : records) {
       if (err) break;
-      if ((err = t.slot->readrec(tr.get(), t.row.get(), at, 0))) break;
+      if ((err = readlocked(t, tr.get(), at))) break;
       // Every value reads the record as it was before the statement.
       for (size_t i = 0; i < assign.size() && !err; ++i) {
         err = q.eval(assign[i].second, values[i]);
@@ -152,6 +163,7 @@ int16_t DoSQLUpdate(statementInfo& info) {
         else t.row->putfval(assign[i].first, values[i]);
       }
       if (!err) err = t.slot->update(tr.get(), t.row.get(), 0);
+      t.row->recunlock(tr.get(), 0);
       if (!err) ++count;
     }
   }

@@ -160,6 +160,7 @@ SQLTransaction::SQLTransaction(sqlbinds* b, tqtrans* trans) : binds(b), mTrans(t
 }
 
 SQLTransaction::~SQLTransaction() {
+  DoUnlock();
   if (mTable) dmDisposetable(mTable);
   for (sqltable& t : mTables) givepooled(t);
 }
@@ -1713,6 +1714,12 @@ int16_t SQLTransaction::sortrows() {
 
 // --- fetching ---
 
+void SQLTransaction::DoUnlock() {
+  if (!forupdate || mTables.empty() || !mTables[0].row) return;
+  crbtype* row = mTables[0].row.get();
+  if (row->lockedpos().segment) row->recunlock(mTrans, 0);
+}
+
 int16_t SQLTransaction::fetch(short mode) {
   if (mSortRows) {
     const size_t cols = mSelect.size();
@@ -1744,11 +1751,23 @@ int16_t SQLTransaction::fetch(short mode) {
   if (!mTable) return kSqlNoRow;
   for (;;) {
     int16_t r = mTable->fetch(mode == 0 ? 0 : 2, 0, 0);
-    if (r) return r;
+    if (r) {
+      DoUnlock();
+      return r;
+    }
     mode = 2;
+    // FOR UPDATE: the first table's record is locked as its row is
+    // fetched (the one locked before is released); a lock that fails is
+    // answered with the row's values handed out all the same.
+    int16_t locked = 0;
+    if (forupdate && !mTables.empty() && !mTables[0].row->reclock(mTrans, 0, 1, 0)) {
+      locked = mTrans->geterr() ? mTrans->geterr() : kSqlLocked;
+      mTrans->clearerr();
+    }
     mCurrent.resize(mSelect.size());
     for (size_t c = 0; c < mSelect.size(); ++c)
       if (int16_t e = eval(mSelect[c], mCurrent[c])) return e;
+    if (locked) return locked;
     if (!mDistinct) return 0;
     std::string k;
     for (fldval& c : mCurrent) appendkey(c, k);

@@ -31,6 +31,7 @@ class tqtrans;
 namespace sqlexec {
 
 // --- error codes of the handlers ---
+inline constexpr int16_t kSqlLocked = 1028;  // the record is locked elsewhere
 inline constexpr int16_t kErrColumn = 8801;
 inline constexpr int16_t kErrTable = 8802;
 inline constexpr int16_t kErrColumnNotInFrom = 8803;
@@ -175,6 +176,8 @@ class SQLTransaction {
   // the result columns; 0, 22 at the end, or an error.
   int16_t fetch(short mode);
   const std::vector<fldval>& current() const { return mCurrent; }
+  // Releases the record a FOR UPDATE fetch locked.
+  void DoUnlock();
   int columncount() const { return static_cast<int>(mSelect.size()); }
   const std::vector<sqlcoldesc>& descriptions() const { return mDesc; }
 

@@ -202,6 +202,44 @@ TEST_F(engine, APositionedUpdateReadsTheRowAsItWas) {
   EXPECT_EQ(run("UPDATE t SET a = 1 WHERE CURRENT OF chan1").code, 8805) << "no open cursor";
 }
 
+TEST_F(engine, AForUpdateCursorLocksTheRecordOfTheRowItStandsOn) {
+  ok("CREATE TABLE t (id INTEGER, a INTEGER)");
+  for (int i = 1; i <= 3; ++i) ok("INSERT INTO t VALUES ([][], 0)", {num(i)});
+  sqlptr tree = 0;
+  sqlmemlist* mem = nullptr;
+  const std::string sql = "SELECT id FROM t FOR UPDATE";
+  ASSERT_EQ(DoParse(sql.data(), static_cast<int32_t>(sql.size()), &tree, &mem, nullptr), 0);
+  statementInfo info;
+  info.tree = tree;
+  ASSERT_EQ(CallBackSQL(kSqlStatement, &info), 0);
+  sqlrowvars vars;
+  sqlFetchRecord f;
+  f.handle = info.handle;
+  f.sqlda = sqlregister(&vars);
+  ASSERT_EQ(CallBackSQL(kSqlFetchFirst, &f), 0);
+  ASSERT_EQ(show(*vars.vars[0]), "1");
+  // Another session of the same file cannot change the locked record,
+  // but can change the others.
+  sqlgroup other;
+  sqlsetgroup(&other);
+  ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
+  EXPECT_NE(run("UPDATE t SET a = 1 WHERE id = 1").code, 0);
+  EXPECT_EQ(run("UPDATE t SET a = 1 WHERE id = 3").code, 0);
+  sqlsetgroup(group.get());
+  ASSERT_EQ(CallBackSQL(kSqlFetchNext, &f), 0);  // the lock moves to the second record
+  sqlsetgroup(&other);
+  EXPECT_EQ(run("UPDATE t SET a = 1 WHERE id = 1").code, 0);
+  EXPECT_NE(run("UPDATE t SET a = 1 WHERE id = 2").code, 0);
+  sqlsetgroup(group.get());
+  CallBackSQL(kSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(info.handle)));
+  sqlsetgroup(&other);
+  EXPECT_EQ(run("UPDATE t SET a = 1 WHERE id = 2").code, 0) << "released with the statement";
+  sqlsetgroup(group.get());
+  EXPECT_EQ(ok("SELECT SUM(a) FROM t").data[0][0], "3");
+  sqlunregister(f.sqlda);
+  disposeparsemem(mem);
+}
+
 TEST_F(engine, TextInValuesIsNeverRead) {
   ok("CREATE TABLE t (id INTEGER, s CHAR(60))");
   const char* const texts[] = {"'); DROP TABLE t; --", "[1+1]", "x'+1+'", "\"q\"", "__AGG_COL__1__"};
