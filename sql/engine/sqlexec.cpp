@@ -61,7 +61,7 @@ void setinteger(fldval& v, int64_t x) {
   else v.setnum(static_cast<double>(x), 255);
 }
 
-finfotype typeof(ffttype t, short sub = 0, int32_t len = 0) {
+finfotype fieldtypeof(ffttype t, short sub = 0, int32_t len = 0) {
   finfotype f;
   f.type = t;
   f.subtype = sub;
@@ -332,7 +332,7 @@ int16_t SQLTransaction::compileexpr(sqlptr scalar, int& out, int16_t columnerror
   if (nget8(scalar, 9)) {  // the NULL of a SET item
     out = newnode(sqlexpr::kConst);
     mNodes[out].value.setnull(kCharacter, 0);
-    mNodes[out].type = typeof(kCharacter, 0, kTextLength);
+    mNodes[out].type = fieldtypeof(kCharacter, 0, kTextLength);
     return 0;
   }
   // The chain a - b + c, walked from its last term back to the first.
@@ -403,7 +403,7 @@ int16_t SQLTransaction::compileprimary(sqlptr prim, int& out, int16_t columnerro
     case kLitBind:
       out = newnode(sqlexpr::kConst);
       bindvalue(mNodes[out].value);
-      mNodes[out].type = typeof(mNodes[out].value.gettype(), 0,
+      mNodes[out].type = fieldtypeof(mNodes[out].value.gettype(), 0,
                                 mNodes[out].value.gettype() == kCharacter ? kTextLength : 0);
       return 0;
     case kLitColumn: {
@@ -418,8 +418,8 @@ int16_t SQLTransaction::compileprimary(sqlptr prim, int& out, int16_t columnerro
       out = newnode(sqlexpr::kConst);
       sqlptr lit = nptr(prim, 0);
       if (int16_t e = literalvalue(lit, mNodes[out].value)) return e;
-      mNodes[out].type = kind == kLitString ? typeof(kCharacter, 0, kTextLength) : typeof(kNumber, kFloating);
-      if (kind == kLitNumber && mNodes[out].value.gettype() == kInteger) mNodes[out].type = typeof(kInteger);
+      mNodes[out].type = kind == kLitString ? fieldtypeof(kCharacter, 0, kTextLength) : fieldtypeof(kNumber, kFloating);
+      if (kind == kLitNumber && mNodes[out].value.gettype() == kInteger) mNodes[out].type = fieldtypeof(kInteger);
       return 0;
     }
     default:
@@ -469,10 +469,10 @@ int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) 
   mNodes[out].op = a.func;
   // Result types: COUNT an integer, AVG a number, the others the argument's
   // (a sum of integers stays an integer).
-  if (a.func == kAggCount) mNodes[out].type = typeof(kInteger, 0, 8);
-  else if (a.func == kAggAvg) mNodes[out].type = typeof(kNumber, kFloating);
+  if (a.func == kAggCount) mNodes[out].type = fieldtypeof(kInteger, 0, 8);
+  else if (a.func == kAggAvg) mNodes[out].type = fieldtypeof(kNumber, kFloating);
   else mNodes[out].type = mNodes[a.arg].type;
-  if (a.func == kAggSum && !isnumeric(mNodes[out].type.type)) mNodes[out].type = typeof(kNumber, kFloating);
+  if (a.func == kAggSum && !isnumeric(mNodes[out].type.type)) mNodes[out].type = fieldtypeof(kNumber, kFloating);
   return 0;
 }
 
@@ -488,17 +488,17 @@ void SQLTransaction::typeofnode(int node) {
     }
     for (uint8_t op : e.ops)
       if (op == '/') allint = false;
-    e.type = allint ? typeof(kInteger) : typeof(kNumber, kFloating);
+    e.type = allint ? fieldtypeof(kInteger) : fieldtypeof(kNumber, kFloating);
     return;
   }
   if (e.k == sqlexpr::kFunc) {
     static const char* const kNumberFuncs[] = {"pos", "len", "abs", "acos", "asc", "asin", "atan", "atan2", "cos",
                                                "exp", "ln", "log", "mod", "pwr", "rnd", "sin", "sqr", "tan",
                                                "dtcy", "dtd", "dtm", "dtw", "dty"};
-    e.type = typeof(kCharacter, 0, kTextLength);
+    e.type = fieldtypeof(kCharacter, 0, kTextLength);
     for (const char* f : kNumberFuncs)
-      if (e.name == f) e.type = typeof(kNumber, kFloating);
-    if (e.name == "dat") e.type = typeof(kDate, 1);
+      if (e.name == f) e.type = fieldtypeof(kNumber, kFloating);
+    if (e.name == "dat") e.type = fieldtypeof(kDate, 1);
   }
 }
 
@@ -577,7 +577,6 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
     mDesc.push_back(d);
   }
   if (grouping) mResultList = true;
-  if (mSelect.size() > static_cast<size_t>(kMaxColumns) * 8) return kErrColumn;
   return 0;
 }
 
@@ -1121,7 +1120,6 @@ int16_t SQLTransaction::eval(int node, fldval& out) {
       return 0;
     case sqlexpr::kAgg:
       if (!mGroup) return kErrNotGrouped;
-      out = mGroup->cells.empty() ? fldval() : fldval();
       {
         sqlaggstate& s = mGroup->aggs[static_cast<size_t>(e.index)];
         const sqlagg& a = mAggs[static_cast<size_t>(e.index)];

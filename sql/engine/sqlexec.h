@@ -82,7 +82,6 @@ inline constexpr int16_t kErrProcNoFile = 8922;
 inline constexpr int16_t kErrProcArgs = 1657;
 
 inline constexpr int kMaxSortColumns = 9;
-inline constexpr int kMaxColumns = 400;
 
 // A FROM table: its slot and a record buffer of its own (two FROM items of
 // one table are two correlations with two buffers).
