@@ -52,7 +52,7 @@
 #include "print/repprint.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
-#include "print/tqexport.h"
+#include "engine/impexp/tqexport.h"
 #include "print/tqprintrep.h"
 #include "windows/wrfmt.h"
 
