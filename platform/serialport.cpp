@@ -222,12 +222,7 @@ int32_t XWriteToPort(int descriptor, const uchar* data, int32_t* count, uchar* w
   }
 }
 
-int32_t XGetCommState(int descriptor, tagDCB* settings) {
-  if (descriptor == 0) return kXNoDescriptor;
-  if (settings == nullptr) return kXParam;
-  termios t{};
-  if (tcgetattr(descriptor, &t) != 0) return kXAttributes;
-  tagDCB& d = *settings;
+void termiostodcb(const termios& t, tagDCB& d) {
   const speed_t in = cfgetispeed(&t);
   for (const speed& s : kSpeeds)
     if (s.code == in) dcb::set32(d, dcb::kBaudRate, s.bits);
@@ -259,15 +254,18 @@ int32_t XGetCommState(int descriptor, tagDCB* settings) {
   if (t.c_cc[VINTR]) d.bytes[dcb::kEvtChar] = t.c_cc[VINTR];
   dcb::set16(d, dcb::kXonLim, 10);
   dcb::set16(d, dcb::kXoffLim, 10);
-  return 0;
 }
 
-int32_t XSetCommState(int descriptor, const tagDCB* settings) {
+int32_t XGetCommState(int descriptor, tagDCB* settings) {
   if (descriptor == 0) return kXNoDescriptor;
   if (settings == nullptr) return kXParam;
   termios t{};
   if (tcgetattr(descriptor, &t) != 0) return kXAttributes;
-  const tagDCB& d = *settings;
+  termiostodcb(t, *settings);
+  return 0;
+}
+
+int32_t dcbtotermios(const tagDCB& d, termios& t) {
   // A raw line: bytes pass as they come.
   t.c_iflag |= IGNBRK;
   t.c_iflag &= static_cast<tcflag_t>(~(BRKINT | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY));
@@ -325,6 +323,15 @@ int32_t XSetCommState(int descriptor, const tagDCB* settings) {
   if (d.bytes[dcb::kXoffChar]) t.c_cc[VSTOP] = d.bytes[dcb::kXoffChar];
   if (d.bytes[dcb::kEofChar]) t.c_cc[VEOF] = d.bytes[dcb::kEofChar];
   if (d.bytes[dcb::kEvtChar]) t.c_cc[VINTR] = d.bytes[dcb::kEvtChar];
+  return 0;
+}
+
+int32_t XSetCommState(int descriptor, const tagDCB* settings) {
+  if (descriptor == 0) return kXNoDescriptor;
+  if (settings == nullptr) return kXParam;
+  termios t{};
+  if (tcgetattr(descriptor, &t) != 0) return kXAttributes;
+  if (const int32_t err = dcbtotermios(*settings, t)) return err;
   if (tcsetattr(descriptor, TCSADRAIN, &t) != 0) return kXAttributes;
   settle();
   return 0;

@@ -10,6 +10,8 @@
 
 #include "platform/types.h"
 
+struct termios;
+
 // The settings record of a serial port: 80 bytes, the fields of the other
 // platforms' device-control block in their order, each flag widened to 32
 // bits, numbers in this machine's byte order.
@@ -61,6 +63,10 @@ int32_t XClosePort(int descriptor);
 int32_t XReadFromPort(int descriptor, uchar* buffer, int32_t* count, uchar* wouldBlock);
 int32_t XWriteToPort(int descriptor, const uchar* data, int32_t* count, uchar* wouldBlock);
 int32_t XGetCommState(int descriptor, tagDCB* settings);
+// The settings record from terminal attributes, and raw attributes from a
+// record (0, or the code XSetCommState gives for a setting it refuses).
+void termiostodcb(const termios& t, tagDCB& d);
+int32_t dcbtotermios(const tagDCB& d, termios& t);
 int32_t XSetCommState(int descriptor, const tagDCB* settings);
 // The terminal's read time-out in tenths of a second.
 int32_t XGetTimeout(int descriptor, int32_t* tenths);

@@ -43,19 +43,20 @@ class SerialPort : public ::testing::Test {
   qport port;
 };
 
-// A parameter text sets speed, parity, data bits, stop bits and flow
-// control; the record read back says the same.
+// A parameter text sets speed, stop bits and flow control; the record read
+// back from the terminal says the same. (A pseudo-terminal keeps no
+// character size or parity: those are checked on the attributes below.)
 TEST_F(SerialPort, ParameterTextSettingsReadBack) {
   const struct {
     const char* text;
     uint32_t baud;
-    uchar parity, bits, stop;
+    uchar stop;
     uint32_t outx, inx, cts;
   } cases[] = {
-      {"9600,N,8,1,X", 9600, dcb::kNoParity, 8, dcb::kOneStopBit, 1, 1, 0},
-      {"com1:19200,E,7,2,H", 19200, dcb::kEvenParity, 7, dcb::kTwoStopBits, 0, 0, 1},
-      {"57600,O,8,1", 57600, dcb::kOddParity, 8, dcb::kOneStopBit, 0, 0, 0},
-      {"1200, n ,7,,", 1200, dcb::kNoParity, 7, dcb::kOneStopBit, 0, 0, 0},
+      {"9600,N,8,1,X", 9600, dcb::kOneStopBit, 1, 1, 0},
+      {"com1:19200,E,7,2,H", 19200, dcb::kTwoStopBits, 0, 0, 1},
+      {"57600,O,8,1,", 57600, dcb::kOneStopBit, 0, 0, 0},
+      {"1200, n ,7,,", 1200, dcb::kOneStopBit, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -64,8 +65,6 @@ TEST_F(SerialPort, ParameterTextSettingsReadBack) {
     tagDCB d{};
     ASSERT_EQ(port.getcommstate(d), 0);
     EXPECT_EQ(dcb::get32(d, dcb::kBaudRate), c.baud);
-    EXPECT_EQ(d.bytes[dcb::kParity], c.parity);
-    EXPECT_EQ(d.bytes[dcb::kByteSize], c.bits);
     EXPECT_EQ(d.bytes[dcb::kStopBits], c.stop);
     EXPECT_EQ(dcb::get32(d, dcb::kOutX), c.outx);
     EXPECT_EQ(dcb::get32(d, dcb::kInX), c.inx);
@@ -73,6 +72,63 @@ TEST_F(SerialPort, ParameterTextSettingsReadBack) {
     EXPECT_EQ(d.bytes[dcb::kXonChar], 17);
     EXPECT_EQ(d.bytes[dcb::kXoffChar], 19);
   }
+}
+
+// The record and the terminal attributes: each setting makes its flags and
+// reads back the same; settings the line cannot take are refused.
+TEST(SerialSettings, RecordAndAttributesAgree) {
+  const struct {
+    uchar bits, parity, stop;
+    uint32_t check, outx, inx;
+    tcflag_t cflags, iflags;
+  } cases[] = {
+      {8, dcb::kNoParity, dcb::kOneStopBit, 0, 0, 0, CS8, 0},
+      {7, dcb::kEvenParity, dcb::kTwoStopBits, 1, 0, 0, CS7 | PARENB | CSTOPB, INPCK},
+      {5, dcb::kOddParity, dcb::kOneStopBit, 1, 1, 0, CS5 | PARENB | PARODD, INPCK | IXON},
+      {6, dcb::kNoParity, dcb::kOneStopBit, 0, 0, 1, CS6, IXOFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.bits) << int(c.parity));
+    tagDCB d{};
+    dcb::set32(d, dcb::kBaudRate, 4800);
+    d.bytes[dcb::kByteSize] = c.bits;
+    d.bytes[dcb::kParity] = c.parity;
+    d.bytes[dcb::kStopBits] = c.stop;
+    dcb::set32(d, dcb::kParityCheck, c.check);
+    dcb::set32(d, dcb::kOutX, c.outx);
+    dcb::set32(d, dcb::kInX, c.inx);
+    termios t{};
+    ASSERT_EQ(dcbtotermios(d, t), 0);
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB), c.cflags);
+    EXPECT_EQ(t.c_iflag & (INPCK | IXON | IXOFF), c.iflags);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u) << "a raw line";
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B4800));
+    tagDCB back{};
+    termiostodcb(t, back);
+    EXPECT_EQ(back.bytes[dcb::kByteSize], c.bits);
+    EXPECT_EQ(back.bytes[dcb::kParity], c.parity);
+    EXPECT_EQ(back.bytes[dcb::kStopBits], c.stop);
+    EXPECT_EQ(dcb::get32(back, dcb::kParityCheck), c.check);
+    EXPECT_EQ(dcb::get32(back, dcb::kOutX), c.outx);
+    EXPECT_EQ(dcb::get32(back, dcb::kInX), c.inx);
+  }
+  const struct {
+    int at;
+    uchar value;
+    int32_t code;
+  } refused[] = {{dcb::kByteSize, 9, -11}, {dcb::kParity, 3, -13}, {dcb::kStopBits, 1, -14}};
+  for (const auto& r : refused) {
+    tagDCB d{};
+    dcb::set32(d, dcb::kBaudRate, 9600);
+    d.bytes[dcb::kByteSize] = 8;
+    d.bytes[r.at] = r.value;
+    termios t{};
+    EXPECT_EQ(dcbtotermios(d, t), r.code) << r.at;
+  }
+  tagDCB d{};
+  dcb::set32(d, dcb::kBaudRate, 1234);
+  termios t{};
+  EXPECT_EQ(dcbtotermios(d, t), -12);
 }
 
 // An empty parity item keeps the parity; the print items give widths in
@@ -111,15 +167,13 @@ TEST_F(SerialPort, ProfileRecordIsApplied) {
   tagDCB profile{};
   ASSERT_EQ(port.getcommstate(profile), 0);
   dcb::set32(profile, dcb::kBaudRate, 4800);
-  profile.bytes[dcb::kByteSize] = 7;
-  profile.bytes[dcb::kParity] = dcb::kEvenParity;
+  profile.bytes[dcb::kStopBits] = dcb::kTwoStopBits;
   portprintsettings print;
   ASSERT_EQ(port.setportparms(false, "myprinter,12,8,3", &profile, print), 0);
   tagDCB d{};
   ASSERT_EQ(port.getcommstate(d), 0);
   EXPECT_EQ(dcb::get32(d, dcb::kBaudRate), 4800u);
-  EXPECT_EQ(d.bytes[dcb::kByteSize], 7);
-  EXPECT_EQ(d.bytes[dcb::kParity], dcb::kEvenParity);
+  EXPECT_EQ(d.bytes[dcb::kStopBits], dcb::kTwoStopBits);
   EXPECT_EQ(print.charwidth, 25400 / 12);
   EXPECT_EQ(print.timeout, 3);
 }
