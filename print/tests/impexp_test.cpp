@@ -4,6 +4,8 @@
 // line ends, damaged transfer files, and the commands' own errors.
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +22,9 @@
 #include "engine/impexp/tqexport.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "platform/serialport.h"
 #include "platform/tests/tempdir.h"
+#include "core/iface/appsvc.h"
 #include "print/pricurdest.h"
 
 namespace {
@@ -375,6 +379,37 @@ TEST_F(ImpExp, ImportFieldReadsLinesAndCharacters) {
   EXPECT_EQ(num("d"), 8) << "line two";
   EXPECT_EQ(text("t"), "");
   EXPECT_EQ(num("b"), 0);
+}
+
+// Import from the port: lines as they come, the end when the port stays
+// quiet past its time-out; a prepare that times out leaves the flag at 4,
+// and the next reading command reports the time-out and reads nothing.
+TEST_F(ImpExp, ImportFromThePortUntilItTimesOut) {
+  int controller = -1, device = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&controller, &device, name, nullptr, nullptr), 0);
+  auto* port = new qport;
+  ASSERT_EQ(port->openpath(name, 3), 0);
+  portprintsettings print;
+  ASSERT_EQ(port->setportparms(false, "9600,N,8,1,,,,1", nullptr, print), 0);
+  ASSERT_EQ(gImportOpenPort(port), 0);
+  const std::string data = "a,1\rb,2\r";
+  ASSERT_EQ(::write(controller, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  ASSERT_EQ(runtext(cmd(260, "lst2") + "\n" + cmd(261, "t,u") + "\n" + cmd(89, "delimited") + "\n" + cmd(94, "lst2") +
+                    "\nset n to #F"),
+            0)
+      << std::string(lasttext.view());
+  EXPECT_EQ(cells(listof("lst2")), (std::vector<std::vector<std::string>>{{"a", "1"}, {"b", "2"}}));
+  EXPECT_EQ(num("n"), 1);
+
+  setrterror(0);
+  ASSERT_EQ(runtext(cmd(89, "transfer") + "\nset a to #F\n" + cmd(91, "s") + "\nset b to #F"), 0);
+  EXPECT_EQ(seqnimp, nullptr);
+  EXPECT_EQ(getrterror(), kErrPortTimeout);
+  EXPECT_EQ(num("b"), 0);
+  gImportCloseDev(kImpPort);
+  ::close(device);
+  ::close(controller);
 }
 
 }  // namespace
