@@ -57,9 +57,10 @@ class tqeDelimited : public tqexport {
   }
   int16_t expfield(short, fldval& value) override {
     ++mField;
+    // Asked before the text is taken: taking it turns the value into text.
+    const bool quote = mQuoted && !value.isnull() && !isnumbertype(value);
     textof(value, mText);
     mOut.clear();
-    const bool quote = mQuoted && !value.isnull() && !isnumbertype(value);
     if (quote) mOut += static_cast<char>(kQuote);
     mOut += mText;
     if (quote) mOut += static_cast<char>(kQuote);

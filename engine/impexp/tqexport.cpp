@@ -26,6 +26,7 @@
 #include "engine/impexp/expdevice.h"
 #include "engine/impexp/expformats.h"
 #include "engine/method/findtable.h"
+#include "engine/method/sqclist.h"
 #include "engine/tstack.h"
 #include "platform/locale.h"
 #include "platform/userbreak.h"
@@ -158,7 +159,6 @@ void exportlist::getfldname(short n, bool full, strxxx& name) {
     if (n <= list->colcnt()) list->getcol(n, 0, name);
     return;
   }
-  if (fields[n].fn == 0) return;
   dmcGetname(fields[n], full ? 1 : 0, name);
 }
 
@@ -474,7 +474,10 @@ int16_t tqexport::exportall(fldfnxn* order, bool trace) {
   if (mList.orderfield >= 1 && mList.orderfield <= exportlist::kMaxFields) orderref = mList.fields[mList.orderfield];
   if (order != nullptr && order->fn != 0) orderref = *order;
   if (orderref.fn != mList.mainfile.fn || !dmcIsindexed(orderref)) orderref = fldfnxn();
+  // The records are read in a temporary transaction with buffers of its
+  // own: the main file's current record stays as it was.
   int16_t r = dmcBegintemptrans(0);
+  if (r == 0) r = listcmd::ownrows(mList.mainfile);
   int32_t table = 0;
   if (r == 0) r = dmcBuildtable(0, mList.mainfile, orderref, 0, search, nullptr, table, gm.waitlocks, gm.breakallowed);
   if (search) dmcDisposesearch(search);
@@ -541,9 +544,8 @@ int16_t tqexport::importall(short& status, bool trace) {
     status = r;
     return r;
   }
-  r = dmcPreptrans(gm.waitlocks);
   int32_t stored = 0;
-  bool failed = r != 0;
+  bool failed = false;
   uint32_t lastbreak = 0;
   fldval value;
   while (!failed) {
@@ -551,7 +553,17 @@ int16_t tqexport::importall(short& status, bool trace) {
       r = kImpBreak;
       break;
     }
+    // Each record is an update of its own, as a method's insert is: the
+    // buffer cleared, the update prepared, the values put, the record
+    // stored and written.
     dmcClearcrb(mList.mainfile);
+    if (!dmcTransprepared()) {
+      r = dmcPreptrans(mList.mainfile, gm.waitlocks);
+      if (r != 0) {
+        failed = true;
+        break;
+      }
+    }
     bool started = false, skip = false;
     int16_t fr = 0;
     for (short i = 1; i <= mList.count; ++i) {
@@ -605,7 +617,11 @@ int16_t tqexport::importall(short& status, bool trace) {
       break;
     }
     if (!skip) {
-      const int16_t u = dmcUpdateall(insert ? 1 : 0, mList.mainfile, gm.waitlocks);
+      int16_t u = dmcUpdateall(insert ? 1 : 0, mList.mainfile, gm.waitlocks);
+      // Each record is written as it is stored, the update staying
+      // prepared for the next: an import that stops keeps the records
+      // before it, and says how many.
+      if (u == 0) u = dmcFinishtrans(1, 0);
       if (u == 0) {
         ++stored;
         if (stored % kFileProgressStep == 0) workinc(kFileProgressStep, 1, 0);
@@ -629,16 +645,15 @@ int16_t tqexport::importall(short& status, bool trace) {
       break;
     }
   }
-  const int16_t finished = dmcFinishtrans(failed ? 0 : 1, 0);
+  // A record the import stopped inside is not written.
+  const int16_t finished = dmcTransprepared() ? dmcFinishtrans(0, 0) : 0;
   if (finished != 0 && r < 100) r = finished;
   workclose();
   status = r;
+  mRecords = stored;
   if (failed || r >= 100) {
-    // Nothing of a failed import stays: the transaction was rolled back.
-    mRecords = 0;
-    reportstop(r, 0);
+    reportstop(r, stored);
   } else {
-    mRecords = stored;
     tellresult(trace, r == kImpBreak ? kResImportBroken : kResImported, stored);
     status = r == kImpBreak ? kImpBreak : 0;
   }

@@ -197,6 +197,11 @@ TEST_F(ImpExp, NullTextComesBackNullUnlessQuoted) {
   filled("lst", "s,t", {{"<null>", "y"}});
   ASSERT_EQ(exportlist("lst", path("out.txt"), "delimited"), 0);
   EXPECT_EQ(readfile(path("out.txt")), null + ",y\r") << "the text file ends its lines with CR";
+  // With quoted export: text between quotes, numbers and nulls bare.
+  lib.setquotedExport(1);
+  filled("lst", "s,a,t", {{"<null>", "5", "y"}});
+  ASSERT_EQ(exportlist("lst", path("out.txt"), "delimited"), 0);
+  EXPECT_EQ(readfile(path("out.txt")), null + ",5,\"y\"\r");
 }
 
 // Control characters become spaces; tabs stay where the tab separates.
