@@ -208,7 +208,9 @@ TEST_F(ImpExpFiles, ExportAndImportOfAFileClassRoundTrip) {
     EXPECT_EQ(num("a"), 1);
     const std::string exported = readfile(out);
     EXPECT_FALSE(exported.empty());
-    if (std::string(format) == "delimited") EXPECT_EQ(exported, "\"bolt\",12,\"zinc, 5mm\"\r\"nut\",40,\"say \"m5\"\"\r\"washer\",0,\"\"\r");
+    if (std::string(format) == "delimited") {
+      EXPECT_EQ(exported, "\"bolt\",12,\"zinc, 5mm\"\r\"nut\",40,\"say \"m5\"\"\r\"washer\",0,\"\"\r");
+    }
     clearfile();
     EXPECT_TRUE(records().empty());
     ASSERT_EQ(runtext(cmd(197, out) + "\n" + cmd(84, format) + "\n" + cmdname(498) + " (" + optlabel(3501) +
