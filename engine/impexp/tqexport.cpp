@@ -99,7 +99,7 @@ void tellresult(bool trace, int32_t message, int32_t records) {
   if (trace)
     traceAdd(text);
   else
-    okText(message, platformtext(std::to_string(records)));
+    okText(message, platformtext(text));
 }
 
 bool breakrequested(uint32_t& last) {
@@ -589,7 +589,7 @@ int16_t tqexport::importall(short& status, bool trace) {
         if (trace)
           traceAdd(filled(kResKeyNotFound, {std::string(shown.view())}) + " " + filled(kResTraceAnswerYes, {}));
         else
-          yes = noyesText(kResKeyNotFound, shown, 0);
+          yes = noyesText(kResKeyNotFound, platformtext(filled(kResKeyNotFound, {std::string(shown.view())})), 0);
         if (!yes) {
           fr = kImpBreak;
           break;
@@ -630,7 +630,7 @@ int16_t tqexport::importall(short& status, bool trace) {
         rstr(u, why);
         if (trace) {
           traceAdd(filled(kResContinue, {std::string(why.view())}));
-        } else if (!noyesText(kResContinue, why, 0)) {
+        } else if (!noyesText(kResContinue, platformtext(filled(kResContinue, {std::string(why.view())})), 0)) {
           r = kImpBreak;
           break;
         }
