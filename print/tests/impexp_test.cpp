@@ -19,6 +19,8 @@
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/impexp/impdev.h"
+#include "engine/impexp/impdialogs.h"
+#include "platform/navigate.h"
 #include "engine/impexp/tqexport.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
@@ -384,6 +386,33 @@ TEST_F(ImpExp, ImportFieldReadsLinesAndCharacters) {
   EXPECT_EQ(num("d"), 8) << "line two";
   EXPECT_EQ(text("t"), "");
   EXPECT_EQ(num("b"), 0);
+}
+
+// The import file chosen in the file dialog (the scripted user), from a
+// method through the choose command; Cancel leaves none open.
+TEST_F(ImpExp, TheImportFileIsChosenInTheFileDialog) {
+  writefile(path("chosen.txt"), "x,1\r");
+  static std::string answer;
+  answer = path("chosen.txt");
+  setnavanswer([](const navshown&, std::vector<std::string>& chosen) {
+    chosen = {answer};
+    return true;
+  });
+  ASSERT_EQ(runtext(cmd(198) + "\nset a to #F\n" + cmd(260, "lst2") + "\n" + cmd(261, "t,u") + "\n" + cmd(84, "delimited") +
+                    "\n" + cmd(94, "lst2")),
+            0)
+      << std::string(lasttext.view());
+  EXPECT_EQ(num("a"), 1);
+  EXPECT_EQ(cells(listof("lst2")), (std::vector<std::vector<std::string>>{{"x", "1"}}));
+  EXPECT_EQ(gImportIsDevOpen(kImpFile), kErrImpFileNotOpen) << "closed again as the method ended";
+
+  // A file that does not open, chosen again: the user gives up.
+  answer = path("missing.txt");
+  EXPECT_EQ(doSelifile(), 1);
+  EXPECT_EQ(gImportIsDevOpen(kImpFile), kErrImpFileNotOpen);
+  EXPECT_EQ(threadGMvars::current().flag, 0);
+  setnavanswer(nullptr);
+  EXPECT_EQ(doSelifile(), 1) << "nobody answers";
 }
 
 // Import from the port: lines as they come, the end when the port stays
