@@ -25,7 +25,11 @@
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "data/vartables.h"
+#include "engine/impexp/expwindow.h"
 #include "engine/impexp/impdev.h"
+#include "engine/impexp/impdialogs.h"
+#include "platform/navigate.h"
+#include "print/prioutput.h"
 #include "engine/method/datafiles.h"
 #include "engine/impexp/tqexport.h"
 #include "engine/tests/flowfixture.h"
@@ -265,6 +269,79 @@ TEST_F(ImpExpFiles, FieldListErrors) {
   const std::string out = folder + "/x.txt";
   EXPECT_EQ(runtext(cmd(192, out) + "\n" + cmd(453, "delimited") + "\n" + cmdname(499) + " {s}"), 19249);
   EXPECT_EQ(runtext(cmdname(498) + " {pname}"), 8169);
+}
+
+// The export window's field list: filled from the file class (its key
+// first, the order on it), lines inserted and deleted with the order field
+// following, and the export run through the open text file.
+TEST_F(ImpExpFiles, TheExportWindowsFieldList) {
+  insert(kParts);
+  expwindow window(&lib);
+  EXPECT_EQ(expwindow::formatnames().size(), 5u);
+  ASSERT_TRUE(window.fillfromfile(str255("parts", kCsetNative)));
+  exportlist& l = explist();
+  ASSERT_EQ(l.count, 3);
+  EXPECT_EQ(l.fields[1].xn, kName) << "the key first";
+  EXPECT_EQ(l.orderfield, 1);
+  EXPECT_EQ(window.linetext(1), "1 * pname");
+  EXPECT_EQ(window.linetext(2), "2 qty");
+  // An empty line above the order field takes the asterisk down.
+  ASSERT_EQ(window.menu(4), 0);
+  EXPECT_EQ(l.orderfield, 2);
+  EXPECT_EQ(window.linetext(1), "1");
+  EXPECT_EQ(window.linetext(2), "2 * pname");
+  ASSERT_EQ(window.menu(5), 0);
+  EXPECT_EQ(l.orderfield, 1);
+  // Deleting the order field's line leaves no order.
+  ASSERT_EQ(window.menu(3705), 0);
+  EXPECT_EQ(l.orderfield, 0);
+  EXPECT_EQ(window.linetext(1), "1 qty");
+  fldfnxn name;
+  name.set(libloc, 1, kName);
+  window.edit(1, fldfnxn(), false);  // line 1 is edited: put pname there, the order on it
+  window.edit(3, name, true);
+  EXPECT_EQ(window.current(), 3);
+  EXPECT_EQ(window.setmainfile(str255("nosuch", kCsetNative)), 6201);
+  ASSERT_EQ(window.setmainfile(str255("parts", kCsetNative)), 0);
+
+  // The export runs through the text file the print layer has open.
+  const std::string out = folder + "/window.txt";
+  gPriCurDest().mTextFile.set(out.c_str(), kCsetNative);
+  ASSERT_EQ(gPriOpenDest(kDevTextFile), 0);
+  l.format = kFmtDelimited;
+  EXPECT_EQ(window.run(), 0);
+  gPriCloseDest(kDevTextFile);
+  EXPECT_EQ(readfile(out), "bolt,zinc, 5mm\rnut,say \"m5\"\rwasher,\r");
+  // Switching the library empties the field list.
+  ASSERT_EQ(window.menu(7), 0);
+  EXPECT_EQ(l.count, 0);
+  EXPECT_EQ(l.fields[1].fn, 0);
+}
+
+// The import window: its file chosen in the file dialog, the field list
+// filled from the file class, the records inserted.
+TEST_F(ImpExpFiles, TheImportWindowRunsAnImport) {
+  const std::string in = folder + "/window.txt";
+  std::ofstream(in, std::ios::binary) << "gear,3,steel\rcog,4,\r";
+  static std::string answer;
+  answer = in;
+  setnavanswer([](const navshown&, std::vector<std::string>& chosen) {
+    chosen = {answer};
+    return true;
+  });
+  tqexport* importer = nullptr;
+  ASSERT_EQ(tqexport::makeqexport(importer, kFmtDelimited, &lib), 0);
+  ASSERT_EQ(doGimpdata(importer, false), 0);
+  expwindow* window = nullptr;
+  ASSERT_EQ(doMimpdata(importer, &lib, window), 0);
+  ASSERT_TRUE(window->isimport());
+  ASSERT_TRUE(window->fillfromfile(str255("parts", kCsetNative)));
+  EXPECT_EQ(window->linetext(1), "1 pname") << "no order field in the import window";
+  EXPECT_EQ(window->run(), 0);
+  delete window;
+  EXPECT_EQ(gImportIsDevOpen(kImpFile), kErrImpFileNotOpen) << "the window's importer owned the file";
+  setnavanswer(nullptr);
+  EXPECT_EQ(records(), (std::vector<rec>{{"cog", 4, ""}, {"gear", 3, "steel"}}));
 }
 
 }  // namespace
