@@ -16,6 +16,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
 #include "platform/types.h"
+#include "platform/wndborder.h"
 
 class tqcStack;
 class edvarstype;
@@ -117,11 +118,6 @@ struct qpoint {
   int32_t v = 0;
 };
 
-// Several keys pressed as one (a key sequence given to a field at once).
-struct WNDmultiKey {
-  int32_t count = 0;
-  qkey keys[4];
-};
 
 // An event of the window layer or of the runtime.
 class tqcEv : public tqcmd {
