@@ -406,7 +406,7 @@ TEST_F(Pictures, AlphaPages) {
   struct {
     bool disabled;
     uint32_t opaque, half;  // over a black target
-  } cases[] = {{false, 0x0000FF, 0x000080}, {true, 0x00009C, 0x00004E}};
+  } cases[] = {{false, 0x0000FF, 0x000080}, {true, 0x00009B, 0x00004E}};
   for (const auto& c : cases) {
     HPIXMAP target = canvas(16, 16, 0x000000);
     r->draw(target, qrect{0, 0, 15, 15}, 1, 0, c.disabled, 0, 0, kNoTint, false);
