@@ -51,10 +51,6 @@ tThemesStruct gThemes[kThemeFonts] = {
 };
 constexpr int32_t kFixedWidthId = 200;
 
-struct family {
-  XFONTlistEntry entry;
-};
-
 struct state {
   PangoFontMap* map = nullptr;
   PangoContext* context = nullptr;
@@ -85,20 +81,12 @@ state& fonts() {
 }
 
 unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); i++)
-    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 int bucketOf(std::string_view name) { return name.empty() ? 0 : lower(static_cast<unsigned char>(name[0])) & 15; }
 
 // Removes the first occurrence of a word, ignoring case; true when found.
 bool takeWord(std::string& s, std::string_view word) {
   for (size_t i = 0; i + word.size() <= s.size(); i++) {
-    if (sameName(std::string_view(s).substr(i, word.size()), word)) {
+    if (xFONTsameName(std::string_view(s).substr(i, word.size()), word)) {
       s.erase(i, word.size());
       return true;
     }
@@ -143,7 +131,7 @@ state& withFamilies() {
 
 XFONTlistEntry* findLocked(state& s, std::string_view name) {
   for (XFONTlistEntry& e : s.buckets[static_cast<size_t>(bucketOf(name))])
-    if (sameName(e.name, name)) return &e;
+    if (xFONTsameName(e.name, name)) return &e;
   return nullptr;
 }
 
@@ -597,7 +585,7 @@ void xInitializeFontMaps(const std::string& folder) {
   if (!dir) return;
   while (dirent* d = readdir(dir)) {
     const std::string name = d->d_name;
-    if (name.size() <= 4 || !sameName(std::string_view(name).substr(name.size() - 4), ".zmp")) continue;
+    if (name.size() <= 4 || !xFONTsameName(std::string_view(name).substr(name.size() - 4), ".zmp")) continue;
     const int16_t number = xFONTgetFontNumber(toPlatform(name.substr(0, name.size() - 4)));
     auto& map = s.maps[number];
     for (int i = 0; i < 256; i++) map[static_cast<size_t>(i)] = static_cast<uint16_t>(i);

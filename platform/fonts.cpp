@@ -22,7 +22,12 @@ std::vector<std::string>& names() {
   return table;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
+qfnt theme(int16_t id) { return qfnt{0, id, 0, kQfntTheme, 0}; }
+qfnt family(int16_t size, int16_t fam) { return qfnt{size, xFONTfamilyFontNumber(fam), 0, 0, 0}; }
+
+}  // namespace
+
+bool xFONTsameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); i++) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -33,16 +38,11 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-qfnt theme(int16_t id) { return qfnt{0, id, 0, kQfntTheme, 0}; }
-qfnt family(int16_t size, int16_t fam) { return qfnt{size, xFONTfamilyFontNumber(fam), 0, 0, 0}; }
-
-}  // namespace
-
 int16_t xFONTgetFontNumber(std::string_view name) {
   std::lock_guard<std::mutex> hold(gNamesLock);
   std::vector<std::string>& t = names();
   for (size_t i = 0; i < t.size(); i++)
-    if (sameName(t[i], name)) return static_cast<int16_t>(i + 1);
+    if (xFONTsameName(t[i], name)) return static_cast<int16_t>(i + 1);
   if (t.size() >= 32767) return 0;  // the numbers are 16-bit
   t.emplace_back(name);
   return static_cast<int16_t>(t.size());

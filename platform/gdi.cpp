@@ -129,6 +129,7 @@ void bindSurface(HDCstruct* dc, cairo_surface_t* s) {
   cairo_set_antialias(dc->cr, CAIRO_ANTIALIAS_NONE);
   applyMatrix(dc);
   dc->cgclipstale = true;
+  dc->devclipstale = true;
 }
 
 }  // namespace
@@ -332,6 +333,7 @@ void GDIsetPortOrigin(HDCstruct* dc, int32_t h, int32_t v) {
   dc->portoriginv = v;
   applyMatrix(dc);
   dc->cgclipstale = true;
+  dc->devclipstale = true;
 }
 
 void GDIsetViewportOrg(HDCstruct* dc, int32_t x, int32_t y) {
@@ -340,11 +342,13 @@ void GDIsetViewportOrg(HDCstruct* dc, int32_t x, int32_t y) {
   dc->portoriginv = y + dc->originv;
   applyMatrix(dc);
   dc->cgclipstale = true;
+  dc->devclipstale = true;
 }
 
 cairo_t* GDIsetPortClipRegion(HDCstruct* dc, const qrgn& rgn) {
   dc->portclip = rgn;
   dc->cgclipstale = true;
+  dc->devclipstale = true;
   return dc->cr;
 }
 
@@ -469,15 +473,16 @@ GDIpixels GDIbeginPixels(HDCstruct* dc) {
 
 void GDIendPixels(HDCstruct* dc) { cairo_surface_mark_dirty(dc->surface); }
 
-std::vector<qrect> GDIdeviceClip(HDCstruct* dc) {
+const std::vector<qrect>& GDIdeviceClip(HDCstruct* dc) {
+  if (!dc->devclipstale) return dc->devclip;
+  dc->devclipstale = false;
   qrgn c(dc->portclip);
   c.offset(-dc->portoriginh, -dc->portoriginv);
   c.intersect(qrect{0, 0, cairo_image_surface_get_height(dc->surface) - 1,
                     cairo_image_surface_get_width(dc->surface) - 1});
-  std::vector<qrect> out;
-  out.reserve(static_cast<size_t>(c.count()));
-  for (int32_t i = 0; i < c.count(); i++) out.push_back(c.rect(i));
-  return out;
+  dc->devclip.clear();
+  for (int32_t i = 0; i < c.count(); i++) dc->devclip.push_back(c.rect(i));
+  return dc->devclip;
 }
 
 HDCstruct* GDIport() {

@@ -133,6 +133,10 @@ class HDCstruct {
   int32_t hres = 72, vres = 72;
   uint32_t tag = kHDCtag;
   bool cgclipstale = true;
+  // The port's clip as device rectangles within the surface, kept until
+  // the clip, the origin or the surface changes.
+  std::vector<qrect> devclip;
+  bool devclipstale = true;
 
   // The port's own state.
   uint32_t fore = 0x000000, back = 0xFFFFFF;
@@ -292,4 +296,4 @@ struct GDIpixels {
 GDIpixels GDIbeginPixels(HDCstruct* dc);
 void GDIendPixels(HDCstruct* dc);
 // The device rectangles of the port's clip within the surface.
-std::vector<qrect> GDIdeviceClip(HDCstruct* dc);
+const std::vector<qrect>& GDIdeviceClip(HDCstruct* dc);

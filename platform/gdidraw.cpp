@@ -183,6 +183,51 @@ void linepixels(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t w, int64
   (void)runy;
 }
 
+// A one-pixel line straight into the surface's pixels: each pixel of the
+// line takes the paint's pattern bit at its place and the transfer mode.
+void thinline(HDCstruct* dc, const paint& p, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  int32_t mode = p.mode < kModePatCopy ? (p.mode & 3) + kModePatCopy : p.mode;
+  const bool inverted = mode >= 12 && mode <= 15;
+  const int32_t base = (mode - kModePatCopy) & 3;
+  const uint32_t fore = GDInativePixel(p.fore), back = GDInativePixel(p.back);
+  bool solid = true;
+  for (uint8_t b : p.pattern) solid = solid && b == 0xFF;
+  GDIpixels px = GDIbeginPixels(dc);
+  const std::vector<qrect>& clip = GDIdeviceClip(dc);
+  const int64_t ox = dc->portoriginh, oy = dc->portoriginv;
+  const auto plot = [&](int64_t lx, int64_t ly) {
+    const int64_t dx = lx - ox, dy = ly - oy;
+    bool inside = false;
+    for (const qrect& c : clip) {
+      if (dx >= c.left && dx <= c.right && dy >= c.top && dy <= c.bottom) {
+        inside = true;
+        break;
+      }
+    }
+    if (!inside) return;
+    bool bit = solid || ((p.pattern[ly & 7] >> (7 - (lx & 7))) & 1);
+    if (inverted) bit = !bit;
+    uint32_t& d = px.row(static_cast<int32_t>(dy))[dx];
+    switch (base) {
+      case 0: d = bit ? fore : back; break;
+      case 1: if (bit) d = fore; break;
+      case 2: if (bit) d ^= 0x00FFFFFF; break;
+      default: if (bit) d = back; break;
+    }
+  };
+  const int64_t ddx = std::llabs(x1 - x0), ddy = -std::llabs(y1 - y0);
+  const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int64_t err = ddx + ddy, x = x0, y = y0;
+  for (;;) {
+    plot(x, y);
+    if (x == x1 && y == y1) break;
+    const int64_t e2 = 2 * err;
+    if (e2 >= ddy) err += ddy, x += sx;
+    if (e2 <= ddx) err += ddx, y += sy;
+  }
+  GDIendPixels(dc);
+}
+
 paint penpaint(HDCstruct* dc) {
   paint p;
   std::memcpy(p.pattern, dc->penpattern, 8);
@@ -422,6 +467,8 @@ void GDIlineTo(HDCstruct* dc, int32_t x, int32_t y) {
   if (w <= 1 && h <= 1) {
     // The clear bits of a thin patterned pen leave what is under them.
     if (p.mode == kModePatCopy) p.mode = kModePatOr;
+    thinline(dc, p, cx, cy, x, y);
+    return;
   } else if (x == cx) {
     x0 = x1 = cx - w / 2;
     y1 = y - h;
@@ -563,7 +610,6 @@ void GDIinvertRect(HDCstruct* dc, const qrect* r) {
 void GDIhiliteRgn(HDCstruct* dc, const qrgn* rgn) {
   if (GDIisOptionClick() || !rgn) return;
   GDIcheckPort(dc);
-  dc->syncBitmap();
   dc->fore = 0x000000;
   dc->pending |= kPendTextColour | kPendPenColour;
   // The background and the highlight colour exchange places.

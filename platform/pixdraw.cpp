@@ -55,6 +55,7 @@ struct source {
 // from its own rectangle) is set; with transparent, source pixels of the
 // background colour leave the destination as it was.
 struct copyjob {
+  copyjob(const source* s, const qrect& from, const qrect& to) : src(s), srcrect(from), dstrect(to) {}
   const source* src;
   qrect srcrect, dstrect;
   const HPIXMAPstruct* mask = nullptr;
@@ -62,6 +63,50 @@ struct copyjob {
   bool transparent = false;
   uint32_t background = 0;  // native word
 };
+
+// A copy at the same size from native words: whole rows, or through the
+// mask a byte (eight pixels) at a time where it is all set or all clear.
+void copysame(const GDIpixels& px, const source& s, const copyjob& job, const qrect& dev, const qrect& area) {
+  const HPIXMAPstruct* mask = job.mask;
+  for (int32_t y = area.top; y <= area.bottom; y++) {
+    const int32_t sy = job.srcrect.top + (y - dev.top);
+    if (sy < 0 || sy >= s.h) continue;
+    // The columns whose source pixels lie inside the source.
+    const int32_t sx0 = job.srcrect.left + (area.left - dev.left);
+    const int32_t lo = std::max(0, -sx0), hi = std::min(area.right - area.left, s.w - 1 - sx0);
+    if (hi < lo) continue;
+    const uint32_t* from = s.words + static_cast<ptrdiff_t>(sy) * s.stride + sx0;
+    uint32_t* to = px.row(y) + area.left;
+    if (!mask) {
+      for (int32_t i = lo; i <= hi; i++) to[i] = from[i] | 0xFF000000u;
+      continue;
+    }
+    const int32_t my = job.maskrect.top + (y - dev.top);
+    if (my < 0 || my >= mask->height) continue;
+    const uint8_t* mrow = mask->pixels.data() + static_cast<size_t>(my) * static_cast<size_t>(mask->rowbytes);
+    const int32_t mx0 = job.maskrect.left + (area.left - dev.left);
+    const int32_t mlo = std::max(lo, -mx0), mhi = std::min(hi, mask->width - 1 - mx0);
+    // Mask bytes: all set, eight pixels copied; all clear, none; else bit
+    // by bit. The ends of the span are done bit by bit.
+    int32_t i = mlo;
+    for (; i <= mhi && ((mx0 + i) & 7) != 0; i++)
+      if ((mrow[(mx0 + i) >> 3] >> (7 - ((mx0 + i) & 7))) & 1) to[i] = from[i] | 0xFF000000u;
+    for (; i + 7 <= mhi; i += 8) {
+      const uint8_t bits = mrow[(mx0 + i) >> 3];
+      if (bits == 0) continue;
+      uint32_t* t = to + i;
+      const uint32_t* f = from + i;
+      if (bits == 0xFF) {
+        for (int k = 0; k < 8; k++) t[k] = f[k] | 0xFF000000u;
+      } else {
+        for (int k = 0; k < 8; k++)
+          if ((bits >> (7 - k)) & 1) t[k] = f[k] | 0xFF000000u;
+      }
+    }
+    for (; i <= mhi; i++)
+      if ((mrow[(mx0 + i) >> 3] >> (7 - ((mx0 + i) & 7))) & 1) to[i] = from[i] | 0xFF000000u;
+  }
+}
 
 void copyinto(HDCstruct* dc, const copyjob& job) {
   const int64_t sw = width(job.srcrect), sh = height(job.srcrect);
@@ -72,35 +117,44 @@ void copyinto(HDCstruct* dc, const copyjob& job) {
                   job.dstrect.bottom - dc->portoriginv, job.dstrect.right - dc->portoriginh};
   GDIpixels px = GDIbeginPixels(dc);
   const source& s = *job.src;
-  const bool plain = !job.mask && !job.transparent && s.words && sw == dw && sh == dh;
+  const HPIXMAPstruct* mask = job.mask;
   for (const qrect& c : GDIdeviceClip(dc)) {
     qrect area;
     if (!GDIintersectRect(&area, &c, &dev)) continue;
+    const int32_t n = area.right - area.left + 1;
+    if (s.words && !job.transparent && sw == dw && sh == dh && (!mask || (mw == dw && mh == dh))) {
+      copysame(px, s, job, dev, area);
+      continue;
+    }
+    // The source and mask column of every destination column, once.
+    std::vector<int32_t> sxs(static_cast<size_t>(n)), mxs(mask ? static_cast<size_t>(n) : 0);
+    for (int32_t i = 0; i < n; i++) {
+      const int64_t ox = area.left + i - dev.left;
+      sxs[static_cast<size_t>(i)] = job.srcrect.left + static_cast<int32_t>(ox * sw / dw);
+      if (mask) mxs[static_cast<size_t>(i)] = job.maskrect.left + static_cast<int32_t>(ox * mw / dw);
+    }
     for (int32_t y = area.top; y <= area.bottom; y++) {
       const int64_t oy = y - dev.top;
       const int32_t sy = job.srcrect.top + static_cast<int32_t>(oy * sh / dh);
       if (sy < 0 || sy >= s.h) continue;
-      const int32_t my = job.mask ? job.maskrect.top + static_cast<int32_t>(oy * mh / dh) : 0;
-      uint32_t* row = px.row(y);
-      if (plain) {
-        // Same size, native source: rows copied whole where they lie inside.
-        int32_t x0 = area.left, x1 = area.right;
-        const int32_t sx0 = job.srcrect.left + (x0 - dev.left);
-        const int32_t lo = std::max(0, -sx0), hi = std::min<int32_t>(x1 - x0, s.w - 1 - sx0);
-        if (hi < lo) continue;
-        const uint32_t* from = s.words + static_cast<ptrdiff_t>(sy) * s.stride + sx0 + lo;
-        uint32_t* to = row + x0 + lo;
-        for (int32_t i = 0; i <= hi - lo; i++) to[i] = from[i] | 0xFF000000u;
-        continue;
+      const uint8_t* mrow = nullptr;
+      if (mask) {
+        const int32_t my = job.maskrect.top + static_cast<int32_t>(oy * mh / dh);
+        if (my < 0 || my >= mask->height) continue;
+        mrow = mask->pixels.data() + static_cast<size_t>(my) * static_cast<size_t>(mask->rowbytes);
       }
-      for (int32_t x = area.left; x <= area.right; x++) {
-        const int64_t ox = x - dev.left;
-        const int32_t sx = job.srcrect.left + static_cast<int32_t>(ox * sw / dw);
+      uint32_t* row = px.row(y) + area.left;
+      const uint32_t* srow = s.words ? s.words + static_cast<ptrdiff_t>(sy) * s.stride : nullptr;
+      for (int32_t i = 0; i < n; i++) {
+        const int32_t sx = sxs[static_cast<size_t>(i)];
         if (sx < 0 || sx >= s.w) continue;
-        if (job.mask && !GDImaskBit(*job.mask, job.maskrect.left + static_cast<int32_t>(ox * mw / dw), my)) continue;
-        const uint32_t p = s.pixel(sx, sy);
+        if (mrow) {
+          const int32_t mx = mxs[static_cast<size_t>(i)];
+          if (mx < 0 || mx >= mask->width || !((mrow[mx >> 3] >> (7 - (mx & 7))) & 1)) continue;
+        }
+        const uint32_t p = srow ? srow[sx] | 0xFF000000u : s.pixel(sx, sy);
         if (job.transparent && (p & 0xFFFFFF) == (job.background & 0xFFFFFF)) continue;
-        row[x] = p;
+        row[i] = p;
       }
     }
   }
