@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/fontmetrics.h"
 #include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -295,6 +298,47 @@ TEST(TextDrawing, ALineOfStyledTextMatchesItsGoldenPicture) {
   // Antialiased glyph edges may differ a little between builds of the
   // rasteriser: 48 levels a channel, on at most 2% of the pixels.
   EXPECT_TRUE(golden::matches(c.dc, "styledtext", golden::tolerance{48, 220 * 40 / 50}));
+}
+
+}  // namespace
+
+namespace {
+
+// A map file's list, as the value layer's reader gives it: here the file's
+// bytes themselves are the values.
+bool bytesasvalues(const uint8_t* data, size_t length, std::vector<int32_t>& values) {
+  if (length > 0 && data[0] == 'X') return false;  // not a list
+  for (size_t i = 0; i < length; i++) values.push_back(0x400 + data[i]);
+  return true;
+}
+
+TEST(FontMaps, AMapFileChangesTheBytesItHasLinesFor) {
+  const std::string folder = maketempdir("zemra-fontmaps-");
+  ASSERT_FALSE(folder.empty());
+  std::ofstream(folder + "/DejaVu Sans Mono.ZMP") << std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a", 10);
+  std::ofstream(folder + "/Broken.zmp") << "X";
+  std::ofstream(folder + "/empty.zmp");
+  std::ofstream(folder + "/notes.txt") << "ignored";
+  xFONTsetMapParser(bytesasvalues);
+  xInitializeFontMaps(folder);
+  const uint16_t* map = xFONTgetFontMap(xFONTgetFontNumber("DejaVu Sans Mono"));
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map[0], 0x401);
+  EXPECT_EQ(map[9], 0x40A);
+  EXPECT_EQ(map[10], 10);  // no line for it: the identity
+  const uint16_t* broken = xFONTgetFontMap(xFONTgetFontNumber("Broken"));
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(broken[65], 65);
+  EXPECT_EQ(xFONTgetFontMap(xFONTgetFontNumber("notes")), nullptr);
+  // Text in the font goes through its map.
+  const qfnt spec{12, xFONTgetFontNumber("DejaVu Sans Mono"), 0, 0, 0};
+  HFONTstruct* f = GDIcreateFont(&spec, 0);
+  const uchar two[2] = {0, 1};
+  EXPECT_EQ(GDItextUtf8(f, two, 2), "\xd0\x81\xd0\x82");  // U+0401, U+0402
+  xFONTdeleteObject(f);
+  xFONTsetFontMap(xFONTgetFontNumber("DejaVu Sans Mono"), nullptr);
+  xFONTsetMapParser(nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
