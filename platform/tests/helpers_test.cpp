@@ -98,3 +98,37 @@ TEST(DebugOutput, ALongMessageIsCutToItsFirst255Characters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DragImages, MovingPutsTheBackgroundBackAndTheImageAtItsNewPlace) {
+  HBITMAP screen = GDIcreateBitmap(40, 20, 32);
+  HDCstruct* dc;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, screen);
+  const qrect all{0, 0, 19, 39};
+  GDIsetTextColor(dc, 0x00FF00);
+  GDIfillRect(dc, &all, GDIgetStockBrush(0));
+  GDIsetScreenDC(dc);
+  HBITMAP image = GDIcreateBitmap(8, 8, 32), saved = GDIcreateBitmap(8, 8, 32);
+  for (int32_t y = 0; y < 8; y++)
+    for (int32_t x = 0; x < 8; x++) GDIsetPixelColour(*image, x, y, 0x0000FF);
+  qrect at{2, 2, 9, 9};
+  GDIdragBitmapFromScreen(saved, &at);
+  GDIdragBitmapToScreen(image, nullptr, &at);
+  EXPECT_EQ(GDIgetPixel(dc, 5, 5), 0x0000FFu);
+  for (const qrect& to : {qrect{4, 6, 11, 13}, qrect{4, 30, 11, 37}}) {  // overlapping, then apart
+    GDIdragBitmapMove(image, nullptr, saved, &at, &to);
+    EXPECT_EQ(GDIgetPixel(dc, at.left, at.top), 0x00FF00u) << to.left;  // the background is back
+    EXPECT_EQ(GDIgetPixel(dc, to.left, to.top), 0x0000FFu) << to.left;
+    at = to;
+  }
+  GDIdragBitmapToScreen(saved, nullptr, &at);
+  EXPECT_EQ(GDIgetPixel(dc, 33, 7), 0x00FF00u);  // what was saved last is the background
+  GDIsetScreenDC(nullptr);
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  for (HBITMAP b : {screen, image, saved}) GDIdeleteBitmap(b);
+}
+
+}  // namespace
