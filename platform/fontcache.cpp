@@ -616,3 +616,6 @@ void xFONTsetFontMap(int16_t font, const uint16_t* map) {
 }
 
 PangoContext* xFONTcontext() { return fonts().context; }
+
+xFONTheld::xFONTheld() { fontLock().lock(); }
+xFONTheld::~xFONTheld() { fontLock().unlock(); }

@@ -166,5 +166,14 @@ void xFONTsetFontMap(int16_t font, const uint16_t* map);
 // The Pango context of the layer (72 dots per inch); text is laid out in
 // it and drawn through Cairo.
 _PangoContext* xFONTcontext();
+// The lock of the font layer: held while a font object's layout is used,
+// as measuring may happen on any thread.
+class xFONTheld {
+ public:
+  xFONTheld();
+  ~xFONTheld();
+  xFONTheld(const xFONTheld&) = delete;
+  xFONTheld& operator=(const xFONTheld&) = delete;
+};
 // Antialiasing of text (on at start).
 extern bool gAntiAlias;

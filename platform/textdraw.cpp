@@ -63,6 +63,7 @@ void textSource(cairo_t* cr, uint32_t c) {
 // Lays the run out in the font and shows it with its baseline at (h, v)
 // in local coordinates, turned by angle degrees counter-clockwise.
 void showRun(HDCstruct* dc, HFONTstruct* f, std::string_view utf8, double h, double v, double angle) {
+  const xFONTheld hold;
   dc->doCheckCGContext();
   cairo_t* cr = dc->cr;
   setLayoutText(f, utf8);
@@ -125,6 +126,7 @@ std::string GDItextUtf8(const HFONTstruct* font, const uchar* text, size_t lengt
 
 int32_t xFONTutf8Width(HFONTstruct* font, std::string_view utf8) {
   if (utf8.empty()) return 0;
+  const xFONTheld hold;
   setLayoutText(font, utf8);
   return layoutWidth(font);
 }
@@ -140,6 +142,7 @@ void xFONToscharDrawText(HDCstruct* dc, const uchar* text, int16_t length) {
   HFONTstruct* f = fontOf(dc);
   const std::string utf8 = GDItextUtf8(f, text, static_cast<size_t>(length));
   showRun(dc, f, utf8, dc->penpos.h, dc->penpos.v, 0);
+  const xFONTheld hold;
   dc->penpos.h += layoutWidth(f);
 }
 
