@@ -69,7 +69,7 @@ void alltofront() {
     if (tqwnd::isValid(*it)) (*it)->tofront(1, 0);
 }
 
-class shellgnum final : public gnumservice {
+class shellgnum final : public gnumservice, public libshellservice, public taskshellservice {
  public:
   explicit shellgnum(qappn& app) : mApp(app) {}
 
@@ -281,3 +281,18 @@ class shellgnum final : public gnumservice {
 }  // namespace
 
 std::unique_ptr<gnumservice> makeshellgnum(qappn& app) { return std::make_unique<shellgnum>(app); }
+
+gnumslots installgnums(gnumservice* services) {
+  auto* shell = static_cast<shellgnum*>(services);
+  gnumslots before;
+  before.gnums = setgnumservice(shell);
+  before.libraries = setlibshellservice(shell);
+  before.tasks = settaskshellservice(shell);
+  return before;
+}
+
+void restoregnums(const gnumslots& slots) {
+  setgnumservice(slots.gnums);
+  setlibshellservice(slots.libraries);
+  settaskshellservice(slots.tasks);
+}

@@ -276,7 +276,7 @@ qappn::qappn() : rtonly(rtflag0), development(rtflag0 ? 0 : 1) {
   // The layers below reach the list, the library commands and the
   // conversion question through the services this object installs.
   mGnum = makeshellgnum(*this);
-  mPreviousGnum = setgnumservice(mGnum.get());
+  mPreviousGnum = installgnums(mGnum.get());
   installsqcgroup(sqcAppn, &sqcAppnShell);
   mPreviousShell = sShell;
   if (sShell) sShell->mNextShell = this;
@@ -310,7 +310,7 @@ qappn::~qappn() {
     installsqcgroup(sqcAppn, sShell ? &sqcAppnShell : nullptr);
     qfile::setcanconvertproc(sShell ? &canconvertprompt : nullptr);
     if (!sShell) setdatafilehooks(nullptr, nullptr);
-    setgnumservice(mPreviousGnum);
+    restoregnums(mPreviousGnum);
   } else if (mNextShell) {
     mNextShell->mPreviousShell = mPreviousShell;
     mNextShell->mPreviousGnum = mPreviousGnum;

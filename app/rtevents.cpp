@@ -28,6 +28,7 @@
 #include "engine/method/dispatch.h"
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
+#include "engine/method/libshell.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
@@ -133,8 +134,8 @@ void qrtime::started() {
   tqappfile* app = nullptr;
   // A welcome library that cannot be found or opened is passed over.
   if (!name.empty() && qfile::insertZemraFolder(std::string(name.view()), path) &&
-      gnumsvc().openapp(str255(path.c_str(), kCsetNative), app) == 0 && app)
-    gnumsvc().startup(app);
+      libshell().openapp(str255(path.c_str(), kCsetNative), app) == 0 && app)
+    libshell().startup(app);
 }
 
 // ---------------------------------------------------------------- 32 and 33

@@ -32,17 +32,14 @@ endfunction()
 # sanitizers' runtimes are the program's, so their builds leave the
 # undefined symbols to tools/check-links.
 function(zemra_layer_library layer)
-  set(objects)
-  foreach(lib IN LISTS ARGN)
-    list(APPEND objects $<TARGET_OBJECTS:${lib}>)
-  endforeach()
-  add_library(zemra_${layer} SHARED ${objects})
+  add_library(zemra_${layer} SHARED)
+  # Object libraries linked directly give their objects and the libraries
+  # they link.
+  target_link_libraries(zemra_${layer} PUBLIC ${ARGN})
   target_include_directories(zemra_${layer} PUBLIC ${CMAKE_SOURCE_DIR})
   if(NOT ZEMRA_FUZZ AND NOT ZEMRA_SANITIZE AND NOT ZEMRA_TSAN)
     target_link_options(zemra_${layer} PRIVATE -Wl,--no-undefined)
   endif()
-  target_link_libraries(zemra_${layer} PUBLIC PkgConfig::GLIB Threads::Threads PNG::PNG PkgConfig::FONTCONFIG
-                                              PkgConfig::PANGOFT2)
 endfunction()
 
 # zemra_add_tests(<folder>): one GoogleTest binary per folder, <folder>_tests,
@@ -57,7 +54,9 @@ function(zemra_add_tests folder)
   target_link_libraries(${folder}_tests PRIVATE zemra GTest::gtest GTest::gtest_main)
   target_include_directories(${folder}_tests PRIVATE ${CMAKE_SOURCE_DIR})
   add_test(NAME ${folder}_tests COMMAND ${folder}_tests --gtest_color=no)
-  set(environment "ZEMRA_TEST_DATA=${CMAKE_SOURCE_DIR}/${folder}/tests/data")
+  # Tests run without a display: windows and the clipboard are the
+  # program's own (the few display tests run under xvfb-run by hand or CI).
+  set(environment "ZEMRA_TEST_DATA=${CMAKE_SOURCE_DIR}/${folder}/tests/data" "SDL_VIDEODRIVER=offscreen")
   if(ZEMRA_SANITIZE)
     list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan-suppressions.txt")
   endif()

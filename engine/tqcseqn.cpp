@@ -37,6 +37,7 @@
 #include "engine/method/seqlog.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
+#include "engine/method/taskshell.h"
 #include "engine/notation/itemlive.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/valpass.h"
@@ -1148,7 +1149,7 @@ constexpr uchar kTaskSwitchesInARow = 16;
   // object, and no start-up task) is asked for as it is.
   const int32_t ident = at != nullptr ? at->ident() : 0;
   run->checkingtask = 1;
-  const bool switched = gnumsvc().checkcurtask(at, 0) != 0;
+  const bool switched = taskshell().checkcurtask(at, 0) != 0;
   if (!tqcSeqn::isvalid(run, seqnum)) return switched;
   run->checkingtask = 0;
   if (!switched) return false;

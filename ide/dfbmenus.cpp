@@ -22,6 +22,7 @@
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
+#include "engine/method/libshell.h"
 #include "engine/notation/freeblocks.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/stacks.h"
@@ -395,7 +396,7 @@ bool tqfDataFileBrowser::printlist() {
 void tqfDataFileBrowser::opendatafile(uchar create) {
   tqchan* chan = nullptr;
   mOpeningHere = true;
-  const int16_t code = gnumsvc().changedata(chan, 0, 0, nullptr, create);
+  const int16_t code = libshell().changedata(chan, 0, 0, nullptr, create);
   mOpeningHere = false;
   if (code >= 100) show(code);
 }

@@ -17,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/libshell.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
@@ -120,7 +121,7 @@ bool updatecheck(tqappfile* lib, bool run) {
     if (noyesText(kResUpdateQuestion, question, 1))
       callQvlUpdateMethod(lib, kResUpdateMethod, run ? 1 : 0, 1);
     else
-      gnumsvc().closeapp(lib, 0);
+      libshell().closeapp(lib, 0);
     return true;
   }
   if (!tqappfile::isvalid(lib)) return true;

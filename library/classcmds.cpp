@@ -33,6 +33,7 @@
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/reportclass.h"
+#include "engine/method/taskshell.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/classline.h"
 #include "engine/notation/compsvc.h"
@@ -250,7 +251,7 @@ int16_t opentask(tqappfileStd* lib, const fmtref& ref) {
 // layer records the class as recently opened. The library's start-up task
 // becomes current first, so that the window belongs to it.
 int16_t openwindowinstance(tqappfileStd* lib, const fmtref& ref) {
-  gnumsvc().setdefaulttask(lib);
+  taskshell().setdefaulttask(lib);
   locptype at;
   at.setfref(lib, ref.cls);
   str255 name;
@@ -650,7 +651,7 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       return kErrCmdUnavailable;  // remote forms are not built
     case 30: {
       // Printing the report: in the start-up task, as the current report.
-      gnumsvc().setdefaulttask(lib);
+      taskshell().setdefaulttask(lib);
       setcurrentreport(threadGMvars::current(), *this);
       const int16_t err = classeditors().exec(kPrintReportCommand, *this);
       if (err == 0) {

@@ -50,7 +50,7 @@ locptype classloc(tqappfile* lib, int32_t cls) {
   return loc;
 }
 
-class libraryhooks : public dmrservice {
+class libraryhooks : public dmrservice, public dmrruntimeservice {
  public:
   rdeftype* getfileclass(tqappfile* lib, int32_t fileno, int32_t cls) override {
     if (!tqappfileStd::openstore(lib)) return nullptr;
@@ -218,6 +218,6 @@ libraryhooks* hooks() {
 }
 
 // Filled when the program is loaded, before anything asks.
-const bool gInstalled = (setdmrservice(hooks()), true);
+const bool gInstalled = (setdmrservice(hooks()), setdmrruntimeservice(hooks()), true);
 
 }  // namespace

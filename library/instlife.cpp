@@ -11,6 +11,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/taskshell.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -26,7 +27,7 @@ namespace {
 // current.
 void makecurrenttask(appinst* inst) {
   if (inst->intask(threadGMvars::current().curtask)) return;
-  gnumsvc().checkcurtask(inst, 1);
+  taskshell().checkcurtask(inst, 1);
 }
 
 // The number of fields of the instance's class (its first field list).

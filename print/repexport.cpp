@@ -9,14 +9,14 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/impexp/tqexport.h"
 #include "engine/notation/devicesvc.h"
 #include "platform/fonts.h"
 #include "print/pricurdest.h"
-#include "print/repinst.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/pritextdev.h"
-#include "print/tqexport.h"
+#include "print/repinst.h"
 #include "print/tqprintrep.h"
 
 namespace {
@@ -60,7 +60,7 @@ int32_t tqprintRep::expstart(int32_t marker) {
   if (const int16_t err = tqexport::makeqexport(mExporter, mParms.expformat, owner.app)) return err;
   mExporter->set(0, nullptr, this);
   if (const int16_t err =
-          mExporter->setExportDevice(destParms.mDevice, qqqPRIgetDeviceFile(destParms.mDevice), jobParms.job))
+          mExporter->setExportDevice(destParms.mDevice, false, jobParms.job))
     return err;
   if (marker > 0) {
     // The fields the section exports, so that a format that needs their

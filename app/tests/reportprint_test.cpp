@@ -29,6 +29,7 @@
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"
+#include "engine/impexp/tqexport.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/reportclass.h"
@@ -53,7 +54,6 @@
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
-#include "print/tqexport.h"
 #include "print/tqprintrep.h"
 #include "windows/wrfmt.h"
 
@@ -2208,7 +2208,8 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
       // No editions: the destination stays, the flag false.
       {"output to edition x\nset n to 1+#F", 1, 0},
       {"output to window field x\nset n to 1", 0, 108261},
-      {"close import file\nset n to 1", 0, 108261},
+      // An import file that does not exist: the flag false, its error.
+      {"open import file /nonexistent/file\nset n to 1+#F", 1, 1201},
   };
   for (const auto& c : cases) {
     gm.errcode = 0;

@@ -20,6 +20,7 @@
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/tests/progfolder.h"
@@ -102,7 +103,7 @@ class rootfx : public libtest::libenginefx {
     locptype at;
     at.setfref(host.get(), 0);
     fldval v;
-    v.setitemref(rootshell().makeclassitem(at, fmtref{host.get(), cls}, type), 1);
+    v.setitemref(shellclasses().makeclassitem(at, fmtref{host.get(), cls}, type), 1);
     return v;
   }
 

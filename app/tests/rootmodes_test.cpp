@@ -8,6 +8,7 @@
 #include "data/dmclient.h"
 #include "engine/calc/calchead.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/notation/tqirootmodes.h"
 #include "library/filefmt.h"
 #include "library/tests/listcells.h"
@@ -37,7 +38,7 @@ TEST_F(RootModes, SwitchesAreReadAndAssignedInvertedWhereStoredSo) {
   EXPECT_EQ(v.s, "1");
   uchar stored = 9;
   run("set n to $root.$modes.$runtimecmdsoff.$assign(0)");
-  ASSERT_TRUE(rootshell().getappflag(662, stored));
+  ASSERT_TRUE(shellprefs().getappflag(662, stored));
   EXPECT_EQ(stored, 1);
 
   // 668 is not offered by name, yet answers by number.
@@ -58,7 +59,7 @@ TEST_F(RootModes, SwitchesAreReadAndAssignedInvertedWhereStoredSo) {
   app = std::make_unique<qmain>();
   threadGMvars::current().curtask = appinst::builtintask;
   stored = 9;
-  ASSERT_TRUE(rootshell().getappflag(662, stored));
+  ASSERT_TRUE(shellprefs().getappflag(662, stored));
   EXPECT_EQ(stored, 0);
 }
 

@@ -10,8 +10,8 @@
 
 #include "app/qrtime.h"
 #include "app/rtprint.h"
-#include "app/textfile.h"
 #include "app/tests/rootfixture.h"
+#include "app/textfile.h"
 #include "core/data/lsttype.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"
@@ -731,7 +731,7 @@ TEST_F(RootPrefs, TheHelpFontIsSetFromItsTextAndTheDefaultComesBack) {
 }  // namespace
 
 #include "core/text/locdata.h"
-#include "print/tqexport.h"
+#include "engine/impexp/tqexport.h"
 
 namespace {
 

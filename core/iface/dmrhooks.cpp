@@ -28,6 +28,8 @@ tqappfile* sentinelat(int i) { return reinterpret_cast<tqappfile*>(&gSentinels[i
 
 serviceslot<dmrservice> gSlot;
 dmrservice& service() { return gSlot.get(); }
+serviceslot<dmrruntimeservice> gRuntimeSlot;
+dmrruntimeservice& runtime() { return gRuntimeSlot.get(); }
 serviceslot<dmrlookupservice> gLookupSlot;
 serviceslot<dmrlookupservice>& lookups() { return gLookupSlot; }
 
@@ -88,31 +90,31 @@ short dmrservice::instvarschanged(const locptype&, int32_t, uchar) { return 1; }
 // is no current object (the library layer answers the recipient of a
 // method's message; enter-data waits and fields of windows and instances
 // are not built).
-tqitemref* dmrservice::getcobj(tqcSstack*, short, const locptype&, uchar& owned) {
+tqitemref* dmrruntimeservice::getcobj(tqcSstack*, short, const locptype&, uchar& owned) {
   owned = 0;
   return nullptr;
 }
 // Instance and custom attribute items belong to the library layer.
-tqitemref* dmrservice::makeappinst(superinst*, short) { return nullptr; }
-tqitemref* dmrservice::makecustomatt(tqitemref*, const uchar*, int32_t) { return nullptr; }
+tqitemref* dmrruntimeservice::makeappinst(superinst*, short) { return nullptr; }
+tqitemref* dmrruntimeservice::makecustomatt(tqitemref*, const uchar*, int32_t) { return nullptr; }
 // Libraries are known by name in the library layer.
-tqappfile* dmrservice::findlibrary(const strxxx&) { return nullptr; }
-tqitemref* dmrservice::makemethoditem(const locptype&, const classref&, short, short, short) { return nullptr; }
+tqappfile* dmrruntimeservice::findlibrary(const strxxx&) { return nullptr; }
+tqitemref* dmrruntimeservice::makemethoditem(const locptype&, const classref&, short, short, short) { return nullptr; }
 // Data file items belong to the notation layer.
-tqitemref* dmrservice::makedatafileitem(tqchan*) { return nullptr; }
-bool dmrservice::getitemclass(tqitemref*, classref& cls) {
+tqitemref* dmrruntimeservice::makedatafileitem(tqchan*) { return nullptr; }
+bool dmrruntimeservice::getitemclass(tqitemref*, classref& cls) {
   cls = classref{};
   return false;
 }
 // Report positions wait for report classes: no list row holds one yet.
-bool dmrservice::reportpos(lsttype*, int32_t, tqitemref*, short, short, short, valpasstype&, fldval&) {
+bool dmrruntimeservice::reportpos(lsttype*, int32_t, tqitemref*, short, short, short, valpasstype&, fldval&) {
   return false;
 }
 // Editions are not in use until the application keeps them: nothing to
 // publish.
-void dmrservice::autopublish(fldfnxn&) {}
+void dmrruntimeservice::autopublish(fldfnxn&) {}
 // The sys() values of the application shell: its runtime layer answers.
-bool dmrservice::evalsys(const locptype& loc, int32_t n, fldval& result) { return rtsvc().evalsys(loc, n, result); }
+bool dmrruntimeservice::evalsys(const locptype& loc, int32_t n, fldval& result) { return rtsvc().evalsys(loc, n, result); }
 // lookup() waits for the runtime's lookup files: nothing is found.
 int16_t dmrlookupservice::performlookup(strxxx&, fldval&, short, fldval& result) {
   result.setempty(kCharacter, 0);
@@ -121,9 +123,10 @@ int16_t dmrlookupservice::performlookup(strxxx&, fldval&, short, fldval& result)
 // The sizes of row buffers are listed per class of every open library: it
 // waits for a walk over the open libraries (the registry of open libraries
 // only answers whether one is open).
-bool dmrservice::listcrbsizes() { return false; }
+bool dmrruntimeservice::listcrbsizes() { return false; }
 
 dmrservice* setdmrservice(dmrservice* s) { return gSlot.set(s); }
+dmrruntimeservice* setdmrruntimeservice(dmrruntimeservice* s) { return gRuntimeSlot.set(s); }
 dmrlookupservice* setdmrlookupservice(dmrlookupservice* s) { return gLookupSlot.set(s); }
 
 // ---------------------------------------------------------------------------
@@ -227,7 +230,7 @@ void dmrGetnam(fldfnxn& ref, strxxx& name) {
 // The rest of the runtime
 
 bool dmrEvalsys(const locptype& loc, int32_t n, fldval& result) {
-  if (!service().evalsys(loc, n, result)) return false;
+  if (!runtime().evalsys(loc, n, result)) return false;
   if (result.getkind() != fvList) {
     str255 text;
     result.getchar(text, 0);
@@ -240,27 +243,27 @@ int16_t dmrLookup(strxxx& name, fldval& key, short field, fldval& result) {
   return lookups().get().performlookup(name, key, field, result);
 }
 
-void dmrAutopublish(fldfnxn& ref) { service().autopublish(ref); }
+void dmrAutopublish(fldfnxn& ref) { runtime().autopublish(ref); }
 
 bool dmrConvgpict(handle&, uchar) { return true; }
 
 tqitemref* dmrGetcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned) {
   owned = 0;
-  return service().getcobj(stack, code, loc, owned);
+  return runtime().getcobj(stack, code, loc, owned);
 }
 
-tqitemref* dmrMakeAppinst(superinst* level, short attnum) { return service().makeappinst(level, attnum); }
+tqitemref* dmrMakeAppinst(superinst* level, short attnum) { return runtime().makeappinst(level, attnum); }
 
-tqappfile* dmrFindlibrary(const strxxx& name) { return name.empty() ? nullptr : service().findlibrary(name); }
+tqappfile* dmrFindlibrary(const strxxx& name) { return name.empty() ? nullptr : runtime().findlibrary(name); }
 
 tqitemref* dmrMakeMethoditem(const locptype& loc, const classref& cls, short g, short n, short attnum) {
-  return cls.app != nullptr ? service().makemethoditem(loc, cls, g, n, attnum) : nullptr;
+  return cls.app != nullptr ? runtime().makemethoditem(loc, cls, g, n, attnum) : nullptr;
 }
 
-tqitemref* dmrMakeDatafileitem(tqchan* chan) { return chan != nullptr ? service().makedatafileitem(chan) : nullptr; }
+tqitemref* dmrMakeDatafileitem(tqchan* chan) { return chan != nullptr ? runtime().makedatafileitem(chan) : nullptr; }
 
 tqitemref* dmrMakeCustomatt(tqitemref* parent, const uchar* name, int32_t len) {
-  return parent != nullptr && name != nullptr && len > 0 ? service().makecustomatt(parent, name, len) : nullptr;
+  return parent != nullptr && name != nullptr && len > 0 ? runtime().makecustomatt(parent, name, len) : nullptr;
 }
 
 bool dmrGetitemfref(const locptype& loc, tqitemref* item, classref& ref, uchar resolve) {
@@ -275,7 +278,7 @@ bool dmrGetitemfref(const locptype& loc, tqitemref* item, classref& ref, uchar r
     item = made;
   }
   bool found = false;
-  if (items().kind(item) == itemkinds::kAppfmtItem && service().getitemclass(item, ref)) {
+  if (items().kind(item) == itemkinds::kAppfmtItem && runtime().getitemclass(item, ref)) {
     const short type = service().getclasstype(ref);
     found = type == 9 || type == 10 || type == 12;
   }
@@ -286,7 +289,7 @@ bool dmrGetitemfref(const locptype& loc, tqitemref* item, classref& ref, uchar r
 
 bool dmrReportpos(lsttype* list, int32_t row, tqitemref* item, short attnum, short op, short flag,
                   valpasstype& params, fldval& result) {
-  return service().reportpos(list, row, item, attnum, op, flag, params, result);
+  return runtime().reportpos(list, row, item, attnum, op, flag, params, result);
 }
 
-bool listcrbsizes() { return service().listcrbsizes(); }
+bool listcrbsizes() { return runtime().listcrbsizes(); }

@@ -110,8 +110,18 @@ class dmrservice {
   // Spreads a change of instance (126) or task (125) variable definitions
   // to every instance of the class; 1 when there is no class, else 0.
   virtual short instvarschanged(const locptype& loc, int32_t fileno, uchar remove);
+};
 
-  // --- notation, reports, editions and the runtime ---
+// Installs the service (null: the built-in one); gives the previous one.
+dmrservice* setdmrservice(dmrservice* service);
+
+// What the data manager asks of the runtime's notation, reports, editions
+// and sys values. The library layer installs it beside dmrservice
+// (library/dmrhooks.cpp); the built-in one makes no item and finds nothing.
+class dmrruntimeservice {
+ public:
+  virtual ~dmrruntimeservice() = default;
+
   // The item a current-object name of notation stands for (codes 62, 84,
   // 86, 89); null when none. owned: the caller deletes it.
   virtual tqitemref* getcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned);
@@ -147,7 +157,7 @@ class dmrservice {
 };
 
 // Installs the service (null: the built-in one); gives the previous one.
-dmrservice* setdmrservice(dmrservice* service);
+dmrruntimeservice* setdmrruntimeservice(dmrruntimeservice* service);
 
 // The runtime's lookups, which the lookup() function reads: a service of its
 // own because the application shell keeps them (app/lookups.cpp), above the

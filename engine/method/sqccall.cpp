@@ -22,6 +22,7 @@
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/libshell.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/seqlog.h"
 #include "engine/method/sqctype.h"
@@ -451,7 +452,7 @@ SQC_HANDLER(sqcQuit) {
       bool closed = noquestions;
       if (!noquestions) {
         sQuitClosing = true;
-        closed = gnumsvc().closeallapp(1, 0);
+        closed = libshell().closeallapp(1, 0);
         sQuitClosing = false;
       }
       threadGMvars::current().flag = closed ? 1 : 0;

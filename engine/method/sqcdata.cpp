@@ -32,8 +32,10 @@
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/libshell.h"
 #include "engine/method/reportclass.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -238,7 +240,7 @@ int16_t remotename(std::string& file, bool isopen) {
   constexpr std::size_t kPrefix = 6;
   if (file.find(':', kPrefix) == std::string::npos) {
     str255 server;
-    if (rootshell().getzdbserver(server) && server.len() > 0)
+    if (shellprefs().getzdbserver(server) && server.len() > 0)
       file.insert(kPrefix, std::string(server.view()) + (isopen ? ":" : ""));
   }
   // Host, port, and the file name after a third colon.
@@ -308,7 +310,7 @@ SQC_HANDLER(sqcOpendata) {
         // The text is the internal name only; the user chooses the file,
         // and the dialog sets the flag when it opens one.
         const str255 internal(text.c_str(), kCsetNative);
-        r = gnumsvc().changedata(chan, closeothers, line.sqfl(2) ? 1 : 0, text.empty() ? nullptr : &internal, 0);
+        r = libshell().changedata(chan, closeothers, line.sqfl(2) ? 1 : 0, text.empty() ? nullptr : &internal, 0);
         // Cancelling is no error.
         if (r == 1) return 0;
       } else {

@@ -47,13 +47,17 @@
 #include "engine/notation/classline.h"
 #include "engine/notation/classlinks.h"
 #include "engine/notation/compsvc.h"
+#include "engine/notation/dfbsvc.h"
 #include "engine/notation/freeblocks.h"
+#include "engine/notation/idebrowsersvc.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/testmerge.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
+#include "engine/notation/websvc.h"
 #include "engine/notation/windsvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
@@ -178,9 +182,9 @@ constexpr intptr_t kCursorWatch = 3;
 bool classofvalue(fldval& v, const locptype& loc, fmtref& out, short& type) {
   tqitemref* it = v.getitemref(0, 1);
   if (it == nullptr) return false;
-  if (it->isresolved(0)) return rootshell().classofitem(it, out, type) && fmtref::isvalid(out);
+  if (it->isresolved(0)) return shellclasses().classofitem(it, out, type) && fmtref::isvalid(out);
   tqitemref* made = nullptr;
-  const bool ok = it->resolve(loc, made, 0) && made && rootshell().classofitem(made, out, type) && fmtref::isvalid(out);
+  const bool ok = it->resolve(loc, made, 0) && made && shellclasses().classofitem(made, out, type) && fmtref::isvalid(out);
   delete made;
   return ok;
 }
@@ -386,7 +390,7 @@ bool renameclass(idecall& call) {
       noyesText(kMsgRenameEverywhere, classtext(kMsgRenameEverywhere, c), 1))
     cmd = kCmdRenameEverywhere;
   if (c.dofcmd(cmd, &newname) != 0) return false;
-  if (tqitemref* item = rootshell().makeclassitem(*call.vp.location, c, type)) {
+  if (tqitemref* item = shellclasses().makeclassitem(*call.vp.location, c, type)) {
     fldval v;
     v.setitemref(item, 1);
     call.putback(3, v);
@@ -632,7 +636,7 @@ void browsercommand(idecall& call) {
   fldval listv;
   lsttype* list = nullptr;
   if (call.val(6, listv)) list = listv.getlist(0, 1, 0);
-  call.setbool(chan && rootshell().datafilecommand(call.num(4), chan, list, static_cast<uchar>(call.num(5) & 0xFF)));
+  call.setbool(chan && dfbrowser().datafilecommand(call.num(4), chan, list, static_cast<uchar>(call.num(5) & 0xFF)));
 }
 
 // Operation 34: the IDE library's slot list (p4, put back) gets a line per
@@ -647,7 +651,7 @@ void slotlist(idecall& call) {
     listv.makemine1();
     list = listv.getlist(0, 0, 0);
   }
-  if (chan && list && rootshell().datafileslots(chan, list, call.num(5) == 1 ? 1 : 0)) call.putback(4, listv);
+  if (chan && list && dfbrowser().datafileslots(chan, list, call.num(5) == 1 ? 1 : 0)) call.putback(4, listv);
   call.setbool(true);
 }
 
@@ -666,7 +670,7 @@ void toggleunique(idecall& call) {
     call.setbool(false);
     return;
   }
-  call.setbool(rootshell().datafileunique(chan, list));
+  call.setbool(dfbrowser().datafileunique(chan, list));
   call.putback(4, listv);
 }
 
@@ -677,7 +681,7 @@ void deleteslots(idecall& call) {
   tqchan* chan = datafilenamed(call);
   fldval listv;
   lsttype* list = call.val(4, listv) ? listv.getlist(0, 1, 0) : nullptr;
-  call.setbool(chan && list && rootshell().datafiledelete(chan, list));
+  call.setbool(chan && list && dfbrowser().datafiledelete(chan, list));
 }
 
 // Operation 37: gives the slot of line p6 of the IDE library's slot list
@@ -695,7 +699,7 @@ void renameslot(idecall& call) {
     call.setbool(false);
     return;
   }
-  call.setbool(rootshell().datafilerename(call.num(6), call.text(5), chan, list));
+  call.setbool(dfbrowser().datafilerename(call.num(6), call.text(5), chan, list));
   call.putback(4, listv);
 }
 
@@ -715,7 +719,7 @@ bool togglecheckedout(idecall& call) {
     short type = 0;
     if (!selectedclass(list, line, *call.vp.location, c, type)) continue;
     if (!opened) {
-      if (!rootshell().canchangecheckedout(c)) return false;
+      if (!shellclasses().canchangecheckedout(c)) return false;
       workwind(nullptr, 1, 1, kMsgTogglingMarks, nullptr, 0, 0, nullptr);
       opened = true;
     }
@@ -737,7 +741,7 @@ tqappfile* itemlibrary(tqitemref* item, const locptype& loc) {
   if (tqiAppfile* lib = tqiAppfile::itemof(item)) return lib->library();
   fmtref c;
   short type = 0;
-  if (rootshell().classofitem(item, c, type)) return c.app;
+  if (shellclasses().classofitem(item, c, type)) return c.app;
   fmtref at;
   loc.getfref(at);
   return at.app;
@@ -790,7 +794,7 @@ void browserwidth(idecall& call) {
   if (tqiRootmodes::smBrowserWidth < 0) {
     fldval answer;
     answer.setnull(kInteger, 0);
-    rootshell().callbrowser(str255("$eb_width", kCsetNative), answer, nullptr, nullptr, nullptr, nullptr,
+    shellclasses().callbrowser(str255("$eb_width", kCsetNative), answer, nullptr, nullptr, nullptr, nullptr,
                             kQuorvelTool);
     if (!answer.isnull()) tqiRootmodes::smBrowserWidth = answer.getlong();
   }
@@ -813,7 +817,7 @@ void webclientclass(idecall& call) {
   int32_t cls = 0;
   fmtty type = 0;
   if (wsc == nullptr || !wsc->find(clsname, cls, type, 1, 1) || type != kObjectType) return;
-  if (tqitemref* item = rootshell().makeclassitem(loc, fmtref{wsc, cls}, kObjectType)) result.setitemref(item, 1);
+  if (tqitemref* item = shellclasses().makeclassitem(loc, fmtref{wsc, cls}, kObjectType)) result.setitemref(item, 1);
 }
 
 // The caller the component store's operation 136 names: the store's own
@@ -903,7 +907,7 @@ bool ideoperation(idecall& call, int32_t op) {
       // Prints the selected lines of the IDE library's slot list (p3).
       fldval listv;
       lsttype* list = call.val(3, listv) ? listv.getlist(0, 1, 0) : nullptr;
-      if (list) rootshell().datafileprint(list);
+      if (list) dfbrowser().datafileprint(list);
       call.setbool(true);
       return true;
     }
@@ -979,8 +983,8 @@ bool ideoperation(idecall& call, int32_t op) {
       if (readonly) {
         c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
         fldval item, answer;
-        item.setitemref(rootshell().makeclassitem(locptype{}, c, type), 1);
-        rootshell().callbrowser(str255("$v4_checkedout", kCsetNative), answer, &item, nullptr, nullptr, nullptr,
+        item.setitemref(shellclasses().makeclassitem(locptype{}, c, type), 1);
+        shellclasses().callbrowser(str255("$v4_checkedout", kCsetNative), answer, &item, nullptr, nullptr, nullptr,
                                 kIdeOperations);
       }
       call.setbool(readonly);
@@ -1018,7 +1022,7 @@ bool ideoperation(idecall& call, int32_t op) {
       fldval listv;
       if (call.val(3, listv)) {
         listv.makemine1();
-        rootshell().recentclasslines(listv.getlist(0, 0, 0), call.num(4));
+        shellclasses().recentclasslines(listv.getlist(0, 0, 0), call.num(4));
         call.putback(3, listv);
       }
       call.setbool(true);
@@ -1070,11 +1074,11 @@ bool ideoperation(idecall& call, int32_t op) {
       return true;
     // The component store and the class browser.
     case 20:
-      idetools().componentstore(1);
+      idebrowsers().componentstore(1);
       return true;
     case 16:
       // The tool of kind 5: asked for, or run.
-      if (rootshell().tooltask(kTool5) == nullptr)
+      if (shellclasses().tooltask(kTool5) == nullptr)
         call.setbool(false);
       else if (call.num(3) == 1)
         call.setbool(true);
@@ -1082,16 +1086,16 @@ bool ideoperation(idecall& call, int32_t op) {
         gnumsvc().exectool(kFirstToolCommand + kTool5, kTool5Member);
       return true;
     case 2:
-      if (!idetools().wizardlist(result, call.num(3))) call.setbool(false);
+      if (!idebrowsers().wizardlist(result, call.num(3))) call.setbool(false);
       return true;
     case 3:
-      idetools().wizardclasses(result, call.num(3), call.num(4));
+      idebrowsers().wizardclasses(result, call.num(3), call.num(4));
       return true;
     case 49: {
       fmtref c;
       short type = 0;
       if (call.cls(3, c, type) && mainStack)
-        if (tqcmd* setup = idetools().setupclass(c)) mainStack->push(setup);
+        if (tqcmd* setup = idebrowsers().setupclass(c)) mainStack->push(setup);
       call.setbool(false);
       return true;
     }
@@ -1100,7 +1104,7 @@ bool ideoperation(idecall& call, int32_t op) {
       int16_t code = 0;
       if (!lib)
         call.setbool(true);
-      else if (idetools().wizardclass(lib, call.num(6), call.num(4), call.text(5), code))
+      else if (idebrowsers().wizardclass(lib, call.num(6), call.num(4), call.text(5), code))
         result.setlong(code);
       else
         call.setbool(false);
@@ -1109,20 +1113,20 @@ bool ideoperation(idecall& call, int32_t op) {
     case 52: {
       fmtref c;
       short type = 0;
-      if (call.cls(3, c, type)) idetools().compstoretype(c);
+      if (call.cls(3, c, type)) idebrowsers().compstoretype(c);
       call.setbool(false);
       return true;
     }
     case 41:
-      idetools().includecompstore(call.num(3) == 1 ? 1 : 0);
+      idebrowsers().includecompstore(call.num(3) == 1 ? 1 : 0);
       return true;
     case 42:
-      call.setbool(idetools().includescompstore());
+      call.setbool(idebrowsers().includescompstore());
       return true;
     case 61: {
       tqappfile* lib = call.library(3);
       str255 name = call.text(4);
-      if (lib && idetools().uniquename(name, lib, call.num(5) != 0 ? 1 : 0))
+      if (lib && idebrowsers().uniquename(name, lib, call.num(5) != 0 ? 1 : 0))
         result.setchar(name, 0);
       else
         result.setnull(kCharacter, 0);
@@ -1134,9 +1138,9 @@ bool ideoperation(idecall& call, int32_t op) {
       short type = 0;
       if (!call.clsorfalse(3, c, type)) return true;
       if (op == 140) {
-        call.setbool(idetools().instanceopen(c) != 0);
+        call.setbool(idebrowsers().instanceopen(c) != 0);
       } else {
-        idetools().closeclass(c);
+        idebrowsers().closeclass(c);
         call.setbool(true);
       }
       return true;
@@ -1315,7 +1319,7 @@ bool ideoperation(idecall& call, int32_t op) {
       fldval more[2];
       short given = 0;
       while (given < 2 && call.val(static_cast<short>(5 + given), more[given])) ++given;
-      rootshell().webserviceop(op, lib, call.text(4), more, given, result);
+      webshell().webserviceop(op, lib, call.text(4), more, given, result);
       return true;
     }
     case 132:
@@ -1323,7 +1327,7 @@ bool ideoperation(idecall& call, int32_t op) {
       fmtref c;
       short type = 0;
       const bool ok = call.cls(3, c, type);
-      if (ok) rootshell().remotetasksaved(c, op == 132);
+      if (ok) webshell().remotetasksaved(c, op == 132);
       call.setbool(ok);
       return true;
     }
@@ -1356,7 +1360,7 @@ bool ideoperation(idecall& call, int32_t op) {
       owned.setitemref(made != nullptr ? made : item->dup(nullptr), 1);
       p4.setlong(call.num(4));
       p5.setlong(call.num(5));
-      rootshell().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, nullptr,
+      shellclasses().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, nullptr,
                               kIdeOperations);
       return true;
     }
@@ -1366,7 +1370,7 @@ bool ideoperation(idecall& call, int32_t op) {
     case 138: {
       fldval p3, answer;
       call.val(3, p3);
-      rootshell().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr, nullptr,
+      shellclasses().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr, nullptr,
                               kIdeOperations);
       call.setbool(true);
       return true;
@@ -1453,7 +1457,7 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
     } else if ((v == 0 || v == 2) && call.has(2)) {
       flag = call.num(2) == 1 ? 1 : 0;
     }
-    call.setbool(rootshell().installtool(static_cast<short>(v), name, number, help, flag) != 0);
+    call.setbool(shellclasses().installtool(static_cast<short>(v), name, number, help, flag) != 0);
     return true;
   }
   if (a == 176) {
@@ -1538,7 +1542,7 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   }
   // Another kind: a method of the tool's task, named by p2 with the
   // method prefix, gets p3 onwards as its parameters.
-  appinst* task = rootshell().tooltask(static_cast<short>(v));
+  appinst* task = shellclasses().tooltask(static_cast<short>(v));
   const str255 method = call.text(2);
   str15 prefix;
   rstr(kResToolMethodPrefix, prefix);
@@ -1568,7 +1572,7 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   }
   fldval name;
   name.setchar(method, 0);
-  tqitemref* item = rootshell().maketaskitem(task, nullptr, 0);
+  tqitemref* item = shellclasses().maketaskitem(task, nullptr, 0);
   task->customattrib(item, 0, &name, 0, vp.location, parms, len, &result);
   delete item;
   return true;

@@ -20,6 +20,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
@@ -164,7 +165,7 @@ tqitemref* runningclass(const locptype& loc) {
   if (!fmtref::isvalid(cls)) return nullptr;
   fmtty type = 0;
   cls.app->getty(cls.cls, type);
-  return rootshell().makeclassitem(loc, cls, type);
+  return shellclasses().makeclassitem(loc, cls, type);
 }
 
 // Puts item (made without parents) under the running method's class item,

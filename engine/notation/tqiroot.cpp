@@ -12,6 +12,7 @@
 #include "engine/notation/devicesvc.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqidevice.h"
 #include "engine/notation/tqirootmodes.h"
@@ -122,7 +123,7 @@ tqitemref* tqiRoot::currentobject(const locptype& loc, short anum) {
       if (fmtref::isvalid(cls)) cls.app->getty(cls.cls, type);
       // Class items live with the libraries; a build without them makes a
       // plain item.
-      tqitemref* item = rootshell().makeclassitem(loc, cls, type);
+      tqitemref* item = shellclasses().makeclassitem(loc, cls, type);
       // Made with its library's class group above it: that chain goes, the
       // root takes its place.
       if (item != nullptr) item->setparent(this, 1);
@@ -150,7 +151,7 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
     appinst* top = superinst::isvalid(task) ? task->gettop() : nullptr;
     // Made on its own and then hung under this root: a maker that cannot
     // make it frees the parent it is given.
-    if (tqitemref* item = top != nullptr ? rootshell().maketaskitem(top, nullptr, anum) : nullptr) {
+    if (tqitemref* item = top != nullptr ? shellclasses().maketaskitem(top, nullptr, anum) : nullptr) {
       item->setparent(this, 1);
       return item;
     }

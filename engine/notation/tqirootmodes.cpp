@@ -16,6 +16,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
@@ -219,8 +220,8 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 672: {
       // Switches of the application object (662 stored inverted).
       uchar stored = 0;
-      shell.getappflag(a, stored);
-      if (switchattr(b, stored, a == 662, *this, vp, result, [&](uchar v) { return shell.setappflag(a, v); }))
+      shellprefs().getappflag(a, stored);
+      if (switchattr(b, stored, a == 662, *this, vp, result, [&](uchar v) { return shellprefs().setappflag(a, v); }))
         return true;
       break;
     }

@@ -16,9 +16,12 @@
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/destsvc.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
+#include "engine/notation/websvc.h"
 #include "library/fmtref.h"
 #include "platform/screen.h"
 
@@ -112,7 +115,7 @@ str255 param1text(tqitemref& item, valpasstype& vp) {
 
 int32_t recordlong(int32_t item) {
   int32_t v = 0;
-  rootshell().getpref(item, v);
+  shellprefs().getpref(item, v);
   return v;
 }
 
@@ -213,9 +216,9 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     const uchar on = f.bit ? (word & f.bit) != 0 : word != 0;
     const bool took = flagpref(b, on, 1, *this, vp, result, [&](uchar v) {
       const int32_t now = recordlong(f.item);
-      const bool stored = rootshell().setpref(f.item, f.bit ? (v ? now | f.bit : now & ~f.bit) : v);
+      const bool stored = shellprefs().setpref(f.item, f.bit ? (v ? now | f.bit : now & ~f.bit) : v);
       // Strict descriptions change every web service's description.
-      if (stored && a == kStrictWsdl && v != on) rootshell().needwsdl(0);
+      if (stored && a == kStrictWsdl && v != on) webshell().needwsdl(0);
       return stored;
     });
     return took || tqitemref::value1(a, b, c, vp, result);
@@ -230,7 +233,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
         result.setlong(1);
         return true;
       case kAssign:
-        result.setlong(rootshell().setpref(n.item, param1long(*this, vp)) ? 1 : 0);
+        result.setlong(shellprefs().setpref(n.item, param1long(*this, vp)) ? 1 : 0);
         return true;
       default:
         return tqitemref::value1(a, b, c, vp, result);
@@ -244,7 +247,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       CFGsetConfigLong(cfgPrefs, f.item, v);
       CFGsave();
       // The application object keeps its copy in the record.
-      rootshell().setpref(f.item, v);
+      shellprefs().setpref(f.item, v);
       return true;
     });
     return took || tqitemref::value1(a, b, c, vp, result);
@@ -293,8 +296,8 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 295: {
       // The page length and page width switches of text reports.
       int32_t on = 0;
-      shell.getdestvalue(a, on);
-      if (flagpref(b, on != 0, 1, *this, vp, result, [&](uchar v) { return shell.setdestvalue(a, v); })) return true;
+      destinations().getdestvalue(a, on);
+      if (flagpref(b, on != 0, 1, *this, vp, result, [&](uchar v) { return destinations().setdestvalue(a, v); })) return true;
       break;
     }
     case 294:
@@ -303,19 +306,19 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       // stored from 1 to 32767 whatever that switch says.
       int32_t v = 0;
       if (b == kRead) {
-        shell.getdestvalue(a, v);
+        destinations().getdestvalue(a, v);
         result.setlong(static_cast<int16_t>(v));
         return true;
       }
       if (b == kCanAssign) {
-        shell.getdestvalue(a == 294 ? 293 : 295, v);
+        destinations().getdestvalue(a == 294 ? 293 : 295, v);
         result.setlong(v != 0 ? 1 : 0);
         return true;
       }
       if (b == kAssign) {
         v = param1long(*this, vp);
         if (v >= 1 && v <= 32767) {
-          result.setlong(shell.setdestvalue(a, v) ? 1 : 0);
+          result.setlong(destinations().setdestvalue(a, v) ? 1 : 0);
           return true;
         }
       }
@@ -382,7 +385,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
         if (valid && v != stored) {
           CFGsetConfigLong(cfgPrefs, cfgPrefThreadStacks, v);
           CFGsave();
-          if (shell.listenerrunning() && vp.frominspector) shell.showmessage(kMsgRestart);
+          if (webshell().listenerrunning() && vp.frominspector) shell.showmessage(kMsgRestart);
         }
         result.setlong(valid ? 1 : 0);
         return true;
@@ -460,7 +463,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       break;
     case 961:
       // The IDE tools menu's text; common for everything else.
-      if (b == kRead && shell.idetoolstext(result)) return true;
+      if (b == kRead && shellprefs().idetoolstext(result)) return true;
       if (b == kCanAssign) {
         result.setlong(1);
         return true;
@@ -477,7 +480,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 1049:
     case 1050: {
       uchar on = 0;
-      shell.getappflag(a, on);
+      shellprefs().getappflag(a, on);
       const bool fixed = a == 650 || a == 651 || a == 652;
       if (b == kRead || b == kCanAssign) {
         result.setlong(b == kRead ? (on ? 1 : 0) : (fixed ? 0 : 1));
@@ -485,7 +488,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       if (b == kAssign && (a == 650 || a == 652)) return true;
       if (b == kAssign && !fixed) {
-        result.setlong(shell.setappflag(a, param1long(*this, vp) != 0 ? 1 : 0) ? 1 : 0);
+        result.setlong(shellprefs().setappflag(a, param1long(*this, vp) != 0 ? 1 : 0) ? 1 : 0);
         return true;
       }
       break;
@@ -493,7 +496,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case 711: {
       if (b == kRead) {
         str255 text;
-        shell.getpreftext(cfgPrefScreenAid, text);
+        shellprefs().getpreftext(cfgPrefScreenAid, text);
         result.setchar(text, 0);
         return true;
       }
@@ -503,7 +506,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       if (b == kAssign) {
         str15 text(param1text(*this, vp));
-        result.setlong(shell.setpreftext(cfgPrefScreenAid, text) ? 1 : 0);
+        result.setlong(shellprefs().setpreftext(cfgPrefScreenAid, text) ? 1 : 0);
         return true;
       }
       if (b == kChoices) {
@@ -541,7 +544,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       if (b == kAssign) {
-        result.setlong(shell.setpref(1016, param1long(*this, vp) & 0xFF) ? 1 : 0);
+        result.setlong(shellprefs().setpref(1016, param1long(*this, vp) & 0xFF) ? 1 : 0);
         return true;
       }
       break;
@@ -574,7 +577,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       const uchar on = a == 1093 ? fmtref::smAllowEditIfNotCheckedOut : recordlong(item) != 0;
       const bool took = flagpref(b, on, 1, *this, vp, result, [&](uchar v) {
         if (a == 1093) fmtref::smAllowEditIfNotCheckedOut = v;
-        shell.setpref(item, v);
+        shellprefs().setpref(item, v);
         CFGsetConfigLong(cfgPrefs, item, v);
         CFGsave();
         return true;
@@ -594,7 +597,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       if (b == kAssign) {
         auto size = static_cast<int16_t>(param1long(*this, vp));
         if (size == 0) size = kDefaultIDEPointSize;
-        if (size >= kLeastPointSize && size <= kMostPointSize) shell.setpref(cfgPrefIdeFontSize, size);
+        if (size >= kLeastPointSize && size <= kMostPointSize) shellprefs().setpref(cfgPrefIdeFontSize, size);
         result.setlong(1);
         return true;
       }
@@ -604,7 +607,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       // The data bridge server's address, kept in a file of its own.
       if (b == kRead) {
         str255 address;
-        shell.getzdbserver(address);
+        shellprefs().getzdbserver(address);
         result.setchar(address, 0);
         return true;
       }
@@ -613,7 +616,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       if (b == kAssign) {
-        result.setlong(shell.setzdbserver(param1text(*this, vp)) ? 1 : 0);
+        result.setlong(shellprefs().setzdbserver(param1text(*this, vp)) ? 1 : 0);
         return true;
       }
       break;
@@ -634,7 +637,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       if (b == kAssign) {
         const uchar v = param1long(*this, vp) != 0;
-        if (v != on && shell.setpref(1032, v)) {
+        if (v != on && shellprefs().setpref(1032, v)) {
           CFGsetConfigLong(cfgPrefs, 1032, v);
           CFGsave();
           if (vp.frominspector) shell.showmessage(kMsgRestart);
@@ -659,7 +662,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
       if (b == kRead) {
         if (a == 1164) {
           str255 text;
-          shell.getpreftext(item, text);
+          shellprefs().getpreftext(item, text);
           result.setchar(text, 0);
         } else {
           result.setlong(recordlong(item));
@@ -670,9 +673,9 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
         bool changed = false;
         if (a == 1164) {
           str255 now;
-          shell.getpreftext(item, now);
+          shellprefs().getpreftext(item, now);
           const str255 text = param1text(*this, vp);
-          if (now.compare(text) != 0 && shell.setpreftext(item, text)) {
+          if (now.compare(text) != 0 && shellprefs().setpreftext(item, text)) {
             CFGsetConfigString(cfgPrefs, item, text);
             changed = true;
           }
@@ -680,7 +683,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
           int32_t v = param1long(*this, vp);
           const int32_t least = a == 1155 ? kLeastJvmSize2 : kLeastJvmSize;
           if (v < least) v = least;
-          if (v != recordlong(item) && shell.setpref(item, v)) {
+          if (v != recordlong(item) && shellprefs().setpref(item, v)) {
             CFGsetConfigLong(cfgPrefs, item, v);
             changed = true;
           }
@@ -713,7 +716,7 @@ bool tqiRootprefs::processMaxCachedClasses(short b, short, valpasstype& vp, fldv
     case kAssign: {
       auto v = static_cast<int16_t>(param1long(*this, vp));
       if (v < kLeastCachedClasses) v = kLeastCachedClasses;
-      result.setlong(rootshell().setpref(cfgPrefAppOptions, v) ? 1 : 0);
+      result.setlong(shellprefs().setpref(cfgPrefAppOptions, v) ? 1 : 0);
       return true;
     }
     default:
@@ -777,11 +780,10 @@ bool tqiRootprefs::processLanguage(short a, short b, short, valpasstype& vp, fld
 }
 
 bool tqiRootprefs::processHelpFont(short b, short, valpasstype& vp, fldval& result) {
-  rootshellservice& shell = rootshell();
   switch (b) {
     case kRead: {
       str255 text;
-      if (!shell.gethelpfont(text)) return false;
+      if (!shellprefs().gethelpfont(text)) return false;
       result.setchar(text, 0);
       return true;
     }
@@ -789,7 +791,7 @@ bool tqiRootprefs::processHelpFont(short b, short, valpasstype& vp, fldval& resu
       result.setlong(1);
       return true;
     case kAssign:
-      result.setlong(shell.sethelpfont(param1text(*this, vp)) ? 1 : 0);
+      result.setlong(shellprefs().sethelpfont(param1text(*this, vp)) ? 1 : 0);
       return true;
     default:
       return false;
@@ -799,11 +801,10 @@ bool tqiRootprefs::processHelpFont(short b, short, valpasstype& vp, fldval& resu
 bool tqiRootprefs::processPerInch(short a, short b, short, valpasstype& vp, fldval& result) {
   // Stored in thousandths of a millimetre; shown as a number per inch.
   constexpr int32_t kPerInch = 25400;
-  rootshellservice& shell = rootshell();
   switch (b) {
     case kRead: {
       int32_t size = 0;
-      shell.getdestvalue(a, size);
+      destinations().getdestvalue(a, size);
       // A size of 0 (never stored here, but possible in a record from
       // elsewhere) has no quotient: it reads as 0.
       result.setlong(size > 0 ? kPerInch / size : 0);
@@ -819,7 +820,7 @@ bool tqiRootprefs::processPerInch(short a, short b, short, valpasstype& vp, fldv
       if (v > 0) size = kPerInch / v;
       // Negative numbers and numbers above 25400 per inch leave no size
       // to store: refused.
-      result.setlong(size > 0 && shell.setdestvalue(a, size) ? 1 : 0);
+      result.setlong(size > 0 && destinations().setdestvalue(a, size) ? 1 : 0);
       return true;
     }
     default:

@@ -22,8 +22,8 @@
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
 #include "engine/tests/buildfixture.h"
-#include "engine/tqcseqn.h"
 #include "engine/tests/methodtext.h"
+#include "engine/tqcseqn.h"
 #include "tokfixture.h"
 
 namespace {
@@ -145,7 +145,7 @@ TEST_F(BuildscriptTest, RoundTripOfOperandsOptionsAndLoops) {
       "call %m",
       "set return value %a",
       cmdname(9) + " (" + optlabel(2628) + ")",
-      cmdname(91) + " (" + optlabel(2650) + "," + optlabel(2653) + ")",
+      cmdname(91) + " (" + optlabel(2660) + "," + optlabel(2663) + ")",
       cmdname(239) + " (" + optlabel(2797) + ")",
       cmdname(392) + " " + std::string(constant.view()),
       "if flag true",

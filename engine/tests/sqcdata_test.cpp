@@ -37,10 +37,11 @@
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/libshell.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
-#include "engine/notation/rootsvc.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 #include "library/applist.h"
@@ -1403,7 +1404,7 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
   gstack->clear(nullptr, nullptr, 0, 0);
 
   // The user chooses the fixture's file when asked.
-  struct choosing : gnumservice {
+  struct choosing : libshellservice {
     explicit choosing(const std::string& f) : file(f) {}
     int16_t opendefaultdata(tqappfile*) override {
       ++asked;
@@ -1415,7 +1416,7 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
     std::string file;
     int asked = 0;
   } user(folder + "/cmds.df");
-  gnumservice* before = setgnumservice(&user);
+  libshellservice* before = setlibshellservice(&user);
   for (const unsigned short op : {160, 161, 162, 430, 431}) {
     dfClose(nullptr);
     gm->curdata = nullptr;
@@ -1440,7 +1441,7 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
     EXPECT_EQ(cmd.exec(libloc, &elsewhere), err) << op;
   }
   EXPECT_EQ(user.asked, 5);
-  setgnumservice(before);
+  setlibshellservice(before);
   tqchan* again = nullptr;
   ASSERT_EQ(dfOpen(folder + "/cmds.df", "cmds", 0, 1, again), 0);
   chan = again;
@@ -1455,7 +1456,7 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
 TEST_P(DataCmds, AMethodEndsWhenThePromptOpensNoDataFile) {
   // 1: the application's answer for a library not on the open list; 0: a
   // prompt that ended without an error but opened nothing.
-  struct notopen : gnumservice {
+  struct notopen : libshellservice {
     int16_t opendefaultdata(tqappfile*) override {
       ++asked;
       return answer;
@@ -1463,7 +1464,7 @@ TEST_P(DataCmds, AMethodEndsWhenThePromptOpensNoDataFile) {
     int16_t answer = 1;
     int asked = 0;
   } user;
-  gnumservice* before = setgnumservice(&user);
+  libshellservice* before = setlibshellservice(&user);
   for (const int16_t answer : {1, 0}) {
     for (const unsigned short op : {160, 430}) {
       user.answer = answer;
@@ -1479,7 +1480,7 @@ TEST_P(DataCmds, AMethodEndsWhenThePromptOpensNoDataFile) {
     }
   }
   EXPECT_EQ(user.asked, 4);
-  setgnumservice(before);
+  setlibshellservice(before);
   tqchan* again = nullptr;
   ASSERT_EQ(dfOpen(folder + "/cmds.df", "cmds", 0, 1, again), 0);
   chan = again;
@@ -2046,7 +2047,7 @@ TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
 }
 
 // A shell that names a default data server.
-class servershell : public rootshellservice {
+class servershell : public shellprefservice {
  public:
   bool getzdbserver(strxxx& address) override {
     address.set(server.c_str(), kCsetPlatform);
@@ -2098,7 +2099,7 @@ TEST_P(DataCmds, RemoteDataFilesOpenByNameOrByTheServersChooser) {
   // The default server goes in front of a bare file name.
   servershell shell;
   shell.server = "127.0.0.1:" + std::to_string(stub.port());
-  rootshellservice* before = setrootshellservice(&shell);
+  shellprefservice* before = setshellprefservice(&shell);
   EXPECT_EQ(runtext(line(165, "", {25102}, "zdb://ORDERS.DF,byfile") + flagged), 0);
   EXPECT_EQ(num("a"), 1);
   EXPECT_TRUE(opened("byfile"));
@@ -2106,7 +2107,7 @@ TEST_P(DataCmds, RemoteDataFilesOpenByNameOrByTheServersChooser) {
   EXPECT_EQ(runtext(line(166, "", {25102}, "zdb://,bydefault") + flagged), 0);
   EXPECT_EQ(num("a"), 1);
   EXPECT_TRUE(opened("bydefault"));
-  setrootshellservice(before);
+  setshellprefservice(before);
   setselzdsanswer(nullptr);
   // A database the server does not have, and a remote file to create: the
   // command goes on with the error as the runtime's.
