@@ -640,19 +640,6 @@ TEST(StoredValue, LongerInputReadsOnlyTheLayout) {
   EXPECT_EQ(hex(rawof(v)), hex({1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-TEST(StoredValue, ObjectsAreNotWrittenIntoOtherTypes) {
-  // An item reference written as character data: nothing at all.
-  tqitemref item;
-  fldval v;
-  v.setitemref(&item, 0);
-  ASSERT_EQ(v.getkind(), fvItemRef);
-  uchar buf[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
-  int32_t n = -1;
-  v.setupcrbval(1, 1, 8, buf, n, 1);
-  EXPECT_EQ(n, 0);
-  EXPECT_EQ(buf[0], 0xEE);
-}
-
 TEST(StoredValue, CrbnullWritesZeros) {
   uchar buf[6] = {9, 9, 9, 9, 9, 9};
   fldval::crbnull(4, 4, buf + 1);

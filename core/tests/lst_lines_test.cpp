@@ -535,54 +535,6 @@ TEST(ListLines, DestroyedExceptionListLeavesTheChain) {
   EXPECT_EQ(l->delline(1), 0);
 }
 
-class fakeinst : public appinst {
- public:
-  explicit fakeinst(int* closes) : mCloses(closes) {}
-  bool close(uchar, uchar, uchar) override {
-    (*mCloses)++;
-    return true;
-  }
-
- private:
-  int* mCloses;
-};
-
-TEST(ListLines, OwnerInstance) {
-  auto l = numbered(listVariable, 1);
-  int closes = 0;
-  fakeinst first(&closes);
-  fakeinst second(&closes);
-  l->setnamesnocase(1);
-  l->setinst(&first);
-  EXPECT_EQ(l->getinst(), &first);
-  EXPECT_FALSE(l->namesnocase());
-  l->setinst(&second);
-  EXPECT_EQ(closes, 1);
-  EXPECT_EQ(l->releaseinst(), &second);
-  EXPECT_EQ(closes, 1);
-  l->setinst(&first);
-  l.reset();
-  EXPECT_EQ(closes, 2);  // a destroyed list closes its owner
-}
-
-TEST(ListLines, ChangesMarkTheInstanceVariable) {
-  auto l = numbered(listVariable, 2);
-  fakeinst form(nullptr);
-  form.setvarcount(3);
-  l->lstcrb()->setRemoteForm(&form, form.ident());
-  l->lstcrb()->setcolinparent(2);
-  l->clearalt();
-  l->setalt(altCell);
-  EXPECT_TRUE(l->isalt());
-  EXPECT_EQ(form.valuechanged(2), 0);
-  l->selline(1, 1, 0);
-  EXPECT_EQ(form.selectionchanged(2), 1);
-  EXPECT_EQ(form.valuechanged(2), 0);
-  l->delline(1);
-  EXPECT_EQ(form.valuechanged(2), 1);
-  EXPECT_EQ(form.valuechanged(1), 0);
-}
-
 TEST(ListLines, KindChanges) {
   auto l = makelist(listVariable, {{kCharacter, 1000, "memo"}, {kPicture, 0, "pic"}, {kInteger, 0, "n"}});
   int32_t n = 0;

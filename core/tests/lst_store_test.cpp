@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/qrtime.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -16,6 +15,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
 #include "core/text/strxxx.h"
+#include "core/tests/rterrors.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
@@ -377,35 +377,6 @@ class namefinder : public clientservice {
   int calls = 0;
 };
 
-TEST(ListStore, OldFormBindsColumnsByNameOnlyWhenAllowed) {
-  short err = 0;
-  lsttype l(listVariable, makedef(), 1, 0, err);
-  int32_t n = 0;
-  l.insline(n);
-  bytes form = stored(l);
-  form[0] = 0x81;
-  namefinder finder;
-  clientservice* previous = setclientservice(&finder);
-  tqappfile lib;
-  locptype loc;
-  loc.app = &lib;
-  auto plain = load(form, err, kListTrustNone, &loc);
-  EXPECT_EQ(err, 0);
-  EXPECT_EQ(finder.calls, 0);
-  fldfnxn ref;
-  plain->getcol(1, ref);
-  EXPECT_EQ(ref.getfn1(), 0);
-  auto bound = load(form, err, kListTrustBindColumns, &loc);
-  EXPECT_EQ(err, 0);
-  EXPECT_EQ(finder.calls, 2);
-  bound->getcol(1, ref);
-  EXPECT_EQ(ref.getfn1(), 127);
-  EXPECT_EQ(ref.getxn1(), 3);
-  bound->getcol(2, ref);
-  EXPECT_EQ(ref.getfn1(), 0);
-  setclientservice(previous);
-}
-
 TEST(ListStore, HeaderVariants) {
   short err = 0;
   lsttype l(listVariable, nullptr, err);
@@ -439,12 +410,11 @@ TEST(ListStore, RefusedBytes) {
   int32_t n = 0;
   l.insline(n);
   const bytes form = stored(l);
-  qrtime::seterrcode(0);
+  rterrorkeeper errors;
   lsttype back(nullptr, form.data(), static_cast<int32_t>(form.size()), err, 1, nullptr);
   EXPECT_EQ(err, 25228);
-  EXPECT_EQ(qrtime::geterrcode(), 25228);
+  EXPECT_EQ(getrterror(), 25228);
   EXPECT_EQ(back.linecnt(), 0);
-  qrtime::seterrcode(0);
 }
 
 TEST(ListStore, ShortFixedFormIsReportedOnce) {

@@ -965,59 +965,6 @@ TEST_F(clientfile, HashVariablesAreTheBufferOfTheStacksInstance) {
   client->deltrans(t2);
 }
 
-// The local variables of a running method are its group: a global
-// memory instance of the main stack, found from any stack, that owns their
-// definition and their one buffer, and ends with the run. Groups are not
-// file classes: enumerating the stack's files does not give them.
-TEST_F(clientfile, LocalVariablesAreTheGroupOfTheRun) {
-  tqcSeqn run;
-  locptype at = loc;
-  at.seqn = &run;
-  EXPECT_EQ(client->findclf(tr, at, 127), nullptr);  // no variables yet
-  rdeftype* def = vtGetffmt(at, 127, 1);
-  ASSERT_NE(def, nullptr);
-  def->setname(1, str255("n", kCsetNative));
-  finfotype f = ftype(kInteger);
-  def->setfinfo(1, f);
-  fldfnxn n;
-  n.set(at, 127, 1);
-  fldval v;
-  v.setlong(12);
-  ASSERT_EQ(tr->putfval(n, v, 1), 0);
-
-  tqclf* c = client->findclf(tr, at, 127);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->stack(), mainstack.ptr());
-  EXPECT_EQ(c->global(), 1);
-  EXPECT_EQ(c->single(), 1);
-  EXPECT_EQ(c->mode(), kDmdMemory);
-  EXPECT_EQ(c->requested(), 127);
-  EXPECT_EQ(c->cachedffmt(), def);
-  ASSERT_NE(c->rows(), nullptr);
-  EXPECT_EQ(c->rows()->clfnext(), nullptr);
-  crbtype* row = nullptr;
-  ASSERT_TRUE(tr->getcrb(at, nullptr, 127, row, 0, 0, 0));
-  EXPECT_EQ(row, c->rows());
-  // The purger leaves the variables' definition alone.
-  EXPECT_FALSE(client->purgeclfrdef(0) && c->cachedffmt() != def);
-  EXPECT_EQ(c->cachedffmt(), def);
-
-  tqtrans* t2 = nullptr;
-  ASSERT_EQ(client->addtrans(t2, other.ptr(), nullptr), 0);
-  EXPECT_EQ(client->findclf(t2, at, 127), c);
-  fldval out;
-  ASSERT_EQ(t2->getfval(n, kInteger, 0, out), 0);
-  EXPECT_EQ(out.getlong(), 12);
-  client->deltrans(t2);
-
-  for (tqclf* cursor = nullptr; client->nextclf(mainstack.ptr(), at, cursor);) EXPECT_NE(cursor, c);
-
-  vtEndmethod(&run);
-  EXPECT_EQ(client->findclf(tr, at, 127), nullptr);
-  ASSERT_EQ(tr->getfval(n, kInteger, 0, out), 0);
-  EXPECT_EQ(out.getlong(), 0);
-}
-
 // Constants and event parameters are instances of the main stack, seen
 // from every stack, over the built-in definitions; they hold no values
 // (a constant is its own value) and take no stores.

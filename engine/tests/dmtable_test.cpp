@@ -16,7 +16,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
-#include "data/tests/dmtable_fixture.h"
+#include "engine/tests/dmtable_fixture.h"
 #include "data/tqindex.h"
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"

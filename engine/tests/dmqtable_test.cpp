@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/tests/dmtable_fixture.h"
+#include "engine/tests/dmtable_fixture.h"
 #include "data/tests/tworowtrans.h"
 #include "platform/userbreak.h"
 

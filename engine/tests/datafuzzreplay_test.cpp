@@ -1,7 +1,9 @@
 // The seed corpora and the inputs that once failed, replayed through the
 // fuzz targets of the data file engine's readers (the header and free
 // lists, index blocks, record blocks, the directories, the logon block and
-// the unique-lock table).
+// the unique-lock table) and of the rows' records, whose target keeps state
+// of the data layer. With the engine's tests, since what an input leaves
+// behind includes the engine's trace lines of internal errors.
 
 #include <functional>
 
@@ -22,21 +24,25 @@
 #undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput replay_logon
 #include "fuzz/fuzz_logon.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput replay_record
+#include "fuzz/fuzz_record.cpp"
 #include "platform/tests/tempdir.h"
 #undef LLVMFuzzerTestOneInput
 
 namespace {
 
-class FuzzReplay : public ::testing::TestWithParam<fuzzreplay::target> {};
+class DataFuzzReplay : public ::testing::TestWithParam<fuzzreplay::target> {};
 
-TEST_P(FuzzReplay, EveryKeptInputRunsThrough) { fuzzreplay::replay(GetParam()); }
+TEST_P(DataFuzzReplay, EveryKeptInputRunsThrough) { fuzzreplay::replay(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Data, FuzzReplay,
+INSTANTIATE_TEST_SUITE_P(Data, DataFuzzReplay,
                          ::testing::Values(fuzzreplay::target{"fuzz_header", fuzzheader::replay_header},
                                            fuzzreplay::target{"fuzz_index", fuzzindex::replay_index},
                                            fuzzreplay::target{"fuzz_recblock", fuzzrecblock::replay_recblock},
                                            fuzzreplay::target{"fuzz_slotdir", fuzzslotdir::replay_slotdir},
-                                           fuzzreplay::target{"fuzz_logon", fuzzlogon::replay_logon}),
+                                           fuzzreplay::target{"fuzz_logon", fuzzlogon::replay_logon},
+                                           fuzzreplay::target{"fuzz_record", fuzzrecord::replay_record}),
                          [](const ::testing::TestParamInfo<fuzzreplay::target>& info) {
                            return std::string(info.param.name + 5);
                          });
