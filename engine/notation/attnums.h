@@ -37,6 +37,9 @@ inline constexpr short kLargestAnum = 1178;
 // The first resource number of the attribute texts.
 inline constexpr int32_t kAnumTextBase = 26000;
 
+// Common attributes every item answers (their texts are 26000 + number).
+inline constexpr short kGroup = 24;  // the group the object is a member of
+
 // The tasks the root names: the thread's current task, the active task and
 // the built-in task. Each is the item of whichever task it is when a path
 // runs, so a chain through one is never kept, and the item stands for the
