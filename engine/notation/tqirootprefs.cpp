@@ -864,7 +864,7 @@ bool tqiRootprefs::processPerInch(short a, short b, short, valpasstype& vp, fldv
     case kAssign: {
       const int32_t v = param1long(*this, vp);
       int32_t size = 0;
-      if (v == 0) size = a == 99 ? 2540 : 4233;
+      if (v == 0) size = a == kPrefCharsPerInch ? 2540 : 4233;
       if (v > 0) size = kPerInch / v;
       // Negative numbers and numbers above 25400 per inch leave no size
       // to store: refused.
@@ -899,16 +899,16 @@ bool tqiRootprefs::processConfigMethod(short a, short b, short c, valpasstype& v
   getparmval(3, vp, value);
   const auto cfg = static_cast<CFGgroup>(group);
   switch (a) {
-    case 171: {
+    case kPrefGetCfgLong: {
       int32_t v = 0;
       CFGgetConfigLong(cfg, number, v, value.getlong());
       result.setlong(v);
       return true;
     }
-    case 172:
+    case kPrefSetCfgLong:
       CFGsetConfigLong(cfg, number, value.getlong());
       break;
-    case 173: {
+    case kPrefGetCfgText: {
       str255 dflt, text;
       value.getchar(dflt, 0);
       CFGgetConfigString(cfg, number, text, dflt);
