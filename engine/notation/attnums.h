@@ -39,6 +39,9 @@ inline constexpr int32_t kAnumTextBase = 26000;
 
 // Common attributes every item answers (their texts are 26000 + number).
 inline constexpr short kGroup = 24;  // the group the object is a member of
+// Attributes of many item classes.
+inline constexpr short kHeight = 403;
+inline constexpr short kWidth = 404;
 
 // The tasks the root names: the thread's current task, the active task and
 // the built-in task. Each is the item of whichever task it is when a path

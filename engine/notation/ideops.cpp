@@ -1536,12 +1536,12 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   idecall call(*this, vp, result);
   // Only the development environment's own libraries are answered, and the
   // component store's library for the one operation that names it.
-  if (!rootshell().idecaller(vp.location) && !(a == 177 && storecall(call, vp.location))) {
+  if (!rootshell().idecaller(vp.location) && !(a == kModeIdeCall && storecall(call, vp.location))) {
     call.setbool(false);
     return true;
   }
   int32_t v = 0;
-  if (a == 168) {
+  if (a == kModeInstallTool) {
     // p1 the tool kind; kind 7 (an add-in) takes a name, its flags and a
     // help text, kinds 0 and 2 whether the tool is hidden.
     if (!call.has(1) || !call.constant(1, kFirstToolConst, kLastToolConst, v)) {
@@ -1561,7 +1561,7 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
     call.setbool(rootshell().installtool(static_cast<short>(v), name, number, help, flag) != 0);
     return true;
   }
-  if (a == 176) {
+  if (a == kModeStartupOp) {
     if (!call.has(1) || !call.constant(1, kFirstStartConst, kLastStartConst, v)) {
       call.setbool(false);
       return true;
