@@ -17,6 +17,7 @@
 #include "app/timerseq.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/ideops.h"
 #include "engine/notation/rootsvc.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
@@ -417,10 +418,10 @@ class shellroot final : public rootshellservice {
     if (!index) return false;
     auto flag = [&](short i) { return given > i && !parms[i].isnull() && parms[i].getlong() != 0; };
     switch (op) {
-      case 111:
+      case kIdeOpServiceErrorLog:
         index->getServiceErrorLog(name, result);
         return true;
-      case 112: {
+      case kIdeOpClearServiceErrors: {
         // The IDE empties a service's error log.
         threadCritical crit;
         WSindex::service* s = index->isService(name);
@@ -428,39 +429,39 @@ class shellroot final : public rootshellservice {
         result.setlong(s ? 1 : 0);
         return true;
       }
-      case 114:
+      case kIdeOpGotoServiceError:
         index->gotoError(name, given > 0 ? parms[0].getlong() : 0, flag(1));
         result.setlong(1);
         return true;
-      case 115:
+      case kIdeOpNeedNewWsdl:
         index->needNewWSDL(name);
         result.setlong(1);
         return true;
-      case 116:
+      case kIdeOpRenameServiceLibrary:
         index->renameLibrary(name, lib->getinternalname());
         return true;
-      case 117:
+      case kIdeOpServiceWsdl:
         if (const int16_t err = index->getWSDL(name, &result, flag(0))) gerror(err);
         return true;
-      case 118:
+      case kIdeOpServiceSchemas:
         index->getSchemas(name, result);
         return true;
-      case 119:
+      case kIdeOpServiceList:
         index->getServiceList(result);
         return true;
-      case 120:
+      case kIdeOpBuildServiceLists:
         index->buildServiceLists();
         return true;
-      case 121:
+      case kIdeOpServiceMethods:
         index->getServiceMethodList(name, result);
         return true;
-      case 123: {
+      case kIdeOpSetServiceWsdl: {
         fldval wsdl;
         if (given > 0) wsdl = parms[0];
         result.setlong(index->setNewWSDL(name, wsdl, flag(1) ? 1 : 0) ? 1 : 0);
         return true;
       }
-      case 124: {
+      case kIdeOpGotoServiceMethod: {
         str255 method;
         if (given > 0 && !parms[0].isnull()) parms[0].getchar(method, 0);
         WSindex::gotoMethod(lib, method, name);
