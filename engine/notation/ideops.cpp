@@ -117,9 +117,6 @@ constexpr int32_t kFirstSettingText = 1004;
 // marks options ever stored.
 constexpr short kLibraryOptions = 50;
 constexpr int32_t kNeverStoredOptions = -131073;
-// Command numbers the operations push.
-constexpr int32_t kGnumStartWelcome = 23;
-constexpr int32_t kGnumIde1529 = 1529;
 // The web-service server's request for the SOAP action address.
 constexpr int32_t kWSSSoapAction = 14;
 // A class command's code whose message it made in errstring.
@@ -134,8 +131,6 @@ constexpr short kCmdRenameEverywhere = 71;
 constexpr short kCmdDeleteClass = 75;
 constexpr short kWindowType = 2;
 constexpr short kReportType = 3;
-// Opening a report class's editor first readies the report tools.
-constexpr int32_t kGnumReportOpening = 8004;
 // The question whether a renamed class's old name is replaced everywhere,
 // and the IDE setting that stops it being asked.
 constexpr int32_t kMsgRenameEverywhere = 15110;
@@ -938,12 +933,13 @@ bool showclass(idecall& call) {
   return c.dofcmd(kCmdShowMethods, nullptr) == 0;
 }
 
-// Operation 44: opens the class p3's editor.
+// Operation 44: opens the class p3's editor; for a report class the command
+// that shows a pending error goes first.
 void openclass(idecall& call) {
   fmtref c;
   short type = 0;
   if (!call.clsorfalse(3, c, type)) return;
-  if (type == kReportType) pushgnum(new tqcGnum(kGnumReportOpening), false);
+  if (type == kReportType) pushgnum(new tqcGnum(kGnumShowError), false);
   if (const int16_t err = c.dofcmd(kCmdOpenClass, nullptr)) showcode(err);
   call.setbool(true);
 }
@@ -1286,7 +1282,7 @@ void openfiles(idecall& call) {
   pushgnum(cmd, false);
 }
 
-void ide1529(idecall&) { pushgnum(new tqcGnum(kGnumIde1529), false); }
+void openlibraryfrommenu(idecall&) { pushgnum(new tqcGnum(kGnumOpenLibraryFromMenu), false); }
 
 void openrecentlibrary(idecall& call) {
   auto* cmd = new tqcGnum(kGnumRecentLibrary);
@@ -1459,7 +1455,7 @@ constexpr ideentry kIdeOperationTable[] = {
     {kIdeOpGridLines, runs<gridlines>},
     {kIdeOpCharacterMaps, answers<unbuilt>},
     {kIdeOpNothing, runs<nothing>},
-    {kIdeOpIde1529, runs<ide1529>},
+    {kIdeOpOpenLibraryFromMenu, runs<openlibraryfrommenu>},
     {kIdeOpOpenRecentLibrary, runs<openrecentlibrary>},
     {kIdeOpInstanceDestructed, instanceop},
     {kIdeOpComponentProperties, runs<componentproperties>},
@@ -1568,8 +1564,8 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
     }
     switch (v) {
       case 0: {
-        auto* cmd = new tqcGnum(kGnumStartWelcome);
-        cmd->setparms(kGnumStartWelcome, 1, 0);
+        auto* cmd = new tqcGnum(kGnumNewLibrary);
+        cmd->setparms(kGnumNewLibrary, 1, 0);
         pushgnum(cmd, true);
         call.setbool(true);
         return true;

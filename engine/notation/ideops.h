@@ -78,7 +78,7 @@ enum : int32_t {
   kIdeOpGridLines = 101,
   kIdeOpCharacterMaps = 102,
   kIdeOpNothing = 103,        // does nothing, the result unchanged
-  kIdeOpIde1529 = 105,        // pushes command number 1529
+  kIdeOpOpenLibraryFromMenu = 105,
   kIdeOpOpenRecentLibrary = 106,
   kIdeOpInstanceDestructed = 107,
   kIdeOpComponentProperties = 108,
