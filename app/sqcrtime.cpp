@@ -32,12 +32,6 @@
 
 namespace {
 
-enum : int32_t {
-  kGnumAbout = 10,
-  kGnumSelectUser = 30,
-  kGnumHelpMode = 29052,  // help for the next item clicked
-};
-
 // Global to the application: set from whichever stack runs the command.
 std::atomic<bool> gEdwcoption{true};
 std::atomic<bool> gQuotedExport{false};
