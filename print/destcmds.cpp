@@ -66,10 +66,6 @@ enum : int32_t {
   kTermTextFile = 192,
 };
 
-// The general commands of the choose dialogs.
-constexpr int32_t kGnumChooseTextFile = 91;
-constexpr int32_t kGnumChoosePort = 93;
-
 constexpr int16_t kErrPrinterWasOpen = 1293;
 constexpr int16_t kErrPortNotOpen = 8162;
 constexpr int16_t kErrPortParms = 1243;
