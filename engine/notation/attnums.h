@@ -38,6 +38,9 @@ inline constexpr short kLargestAnum = 1178;
 inline constexpr int32_t kAnumTextBase = 26000;
 
 // Common attributes every item answers (their texts are 26000 + number).
+inline constexpr short kType = 4;
+inline constexpr short kSubtype = 5;
+inline constexpr short kLength = 6;
 inline constexpr short kGroup = 24;  // the group the object is a member of
 // Attributes of many item classes.
 inline constexpr short kHeight = 403;

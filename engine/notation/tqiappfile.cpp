@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr short kLibraryGroup = 68;
-constexpr short kDataGroup = 69;
 constexpr short kAttName = 1;
 constexpr short kAttUserCanClose = 1038;
 // Whether the library's code may see the classes of other libraries that
@@ -62,7 +60,7 @@ tqiAppfile* tqiAppfile::make(const locptype&, tqappfile* lib, tqitemref* parent,
   return new tqiAppfile(lib, parent, anum, nullptr);
 }
 
-tqitemref* tqiAppfile::makegroup() { return rootgroup(kLibraryGroup); }
+tqitemref* tqiAppfile::makegroup() { return rootgroup(tqiRoot::kLibraryGroup); }
 
 tqiAppfile* tqiAppfile::itemof(tqitemref* item) {
   if (item == nullptr || liveident(item) == 0 || item->kind() != kAppfileItem) return nullptr;
@@ -196,7 +194,7 @@ tqiDatafile* tqiDatafile::make(const locptype&, tqchan* chan, tqitemref* parent,
   return new tqiDatafile(chan, parent, anum, nullptr);
 }
 
-tqitemref* tqiDatafile::makegroup() { return rootgroup(kDataGroup); }
+tqitemref* tqiDatafile::makegroup() { return rootgroup(tqiRoot::kDataGroup); }
 
 tqiDatafile* tqiDatafile::itemof(tqitemref* item) {
   if (item == nullptr || liveident(item) == 0 || item->kind() != kDatafileItem) return nullptr;
@@ -221,7 +219,7 @@ bool tqiDatafile::isequal(const locptype&, tqitemref* other) {
 
 bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (a == 0) return itself(*this, result);
-  if (a == kLibraryGroup) return apps(a, b, c, vp, result);
+  if (a == tqiRoot::kLibraryGroup) return apps(a, b, c, vp, result);
   if (a == kAttName && b == 0 && c == 0) {
     std::string name;
     if (dfName(mChan, name)) {
