@@ -29,11 +29,7 @@
 namespace {
 
 constexpr short kFindOrOpen = 922;
-// The groups of the root that open instances of a class type.
-constexpr short kOpenTasks = 78;
-constexpr short kOpenReports = 81;
-constexpr short kInstalledMenus = 82;
-constexpr short kInstalledToolbars = 85;
+// The add method of the root's groups that open instances of a class type.
 constexpr short kOpAdd = 44;
 // The window position constants.
 constexpr short kFirstPosition = 704;
@@ -149,10 +145,10 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
   auto* groups = dynamic_cast<tqiRoot*>(root.get());
   if (groups == nullptr) return false;
   switch (type) {
-    case kFmtTask: return groups->tasks(kOpenTasks, kOpAdd, 0, vp, result, &item);
-    case kFmtReport: return groups->reports(kOpenReports, kOpAdd, 0, vp, result, &item);
-    case kFmtMenu: return groups->imenus(kInstalledMenus, kOpAdd, 0, vp, result, &item);
-    case kFmtToolbar: return groups->toolgroups(kInstalledToolbars, kOpAdd, 0, vp, result, &item);
+    case kFmtTask: return groups->tasks(tqiRoot::kOpenTasks, kOpAdd, 0, vp, result, &item);
+    case kFmtReport: return groups->reports(tqiRoot::kOpenReports, kOpAdd, 0, vp, result, &item);
+    case kFmtMenu: return groups->imenus(tqiRoot::kInstalledMenus, kOpAdd, 0, vp, result, &item);
+    case kFmtToolbar: return groups->toolgroups(tqiRoot::kInstalledToolbars, kOpAdd, 0, vp, result, &item);
     case kFmtWindow: return openwindow(item, a, vp, result);
     case kFmtRemoteTask: case kFmtRemoteForm: return false;
     default: {
