@@ -35,6 +35,27 @@ using fmtty = short;
 // The store's answer to a change of a library that may only be read.
 inline constexpr int16_t kErrLibReadOnly = 1593;
 
+// The class item's own attributes (each one's name and description are the
+// resource text 26000 + number).
+enum : short {
+  kClassFolderPath = 102,
+  kClassType = 140,
+  kClassModified = 141,
+  kClassCreated = 142,
+  kClassInfo = 143,
+  kClassLocked = 144,
+  kClassShared = 145,
+  kClassDesignTask = 160,
+  kClassSuperclass = 161,
+  kClassIsa = 162,
+  kClassMakeSubclass = 163,
+  kClassCheckedOut = 164,
+  kClassStoredLength = 180,
+  kClassSuperName = 883,
+  kClassStoreKind = 957,
+  kClassFolder = 1052,
+};
+
 // A change that notation asked of a class and the store refused because
 // the library may only be read (err 1593) stops the running method with
 // that error, as the class commands do; other codes are left to the
