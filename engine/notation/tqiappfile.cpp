@@ -82,21 +82,21 @@ bool tqiAppfile::isequal(const locptype&, tqitemref* other) {
 
 fmtty tqiAppfile::grouptype(short anum) {
   switch (anum) {
-    case 108: return 1;
-    case 109: return 2;
-    case 110: return 3;
-    case 111: return 5;
-    case 112: return 4;
-    case 113: return kAllClasses;
-    case 115: return 6;
-    case 116: return 7;
-    case 118: return 8;
-    case 119: return 9;
-    case 120: return 10;
-    case 125: return 11;
-    case 126: return 12;
-    case 954: return 32;
-    case 955: return 33;
+    case kFileClasses: return 1;
+    case kWindowClasses: return 2;
+    case kReportClasses: return 3;
+    case kMenuClasses: return 5;
+    case kSearchClasses: return 4;
+    case kAllClassesGroup: return kAllClasses;
+    case kTaskClasses: return 6;
+    case kCodeClasses: return 7;
+    case kToolbarClasses: return 8;
+    case kSchemaClasses: return 9;
+    case kTableClasses: return 10;
+    case kObjectClasses: return 11;
+    case kQueryClasses: return 12;
+    case kRemoteTaskClasses: return 32;
+    case kRemoteFormClasses: return 33;
     default: return 0;
   }
 }
