@@ -45,6 +45,7 @@ enum : short {
   kClassInfo = 143,
   kClassLocked = 144,
   kClassShared = 145,
+  kClassMethodGroup = 153,
   kClassDesignTask = 160,
   kClassSuperclass = 161,
   kClassIsa = 162,
