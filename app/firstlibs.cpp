@@ -25,6 +25,7 @@
 #include "ide/tqffmtref.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
+#include "platform/errors.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
@@ -145,10 +146,10 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
   switch (err) {
     case 0:
       return 0;
-    case 1109:
-    case 1585:
-    case 1586:
-    case 25202:
+    case kErrNoMemory:
+    case kErrLibTooOld:
+    case kErrLibNotConverted:
+    case kErrNameUsed:
       return err;
     default:
       setrterror(err);
