@@ -1011,6 +1011,7 @@ class structcheck {
   int16_t walkdirs(bool bychains);
   void checkownkeys();
   void giveindexdirblocks();
+  void givebacktodir(int32_t dir, const filptr& p, uchar* d);
   void findindexled();
   void giveslotdirblocks(bool walkstopped);
   int16_t rebuilddirs();
@@ -1405,14 +1406,21 @@ void structcheck::giveindexdirblocks() {
   walkdirchains(db, tr, db->hislot, kChainCount, [&](const filptr& p, uchar* d) {
     if (xlongat(d) == kIndexDirNumber) return true;
     if (!db->chainowned(p, kIndexDirNumber)) return false;
-    ctoxlongC(kIndexDirNumber, d);
-    db->mManager->writeblk(d);
-    const filptr here{p.segment, 0, p.block};
-    logit(db, kLogBadBlock, kIndexDirNumber, 0, 0, here);
-    markrepaired(db, kLogBadBlock, kIndexDirNumber, 0, here);
-    markrepaired(db, kLogBadBlock, 0, 0, here);  // as a check logged it
+    givebacktodir(kIndexDirNumber, p, d);
     return true;
   });
+}
+
+// Writes the directory dir back as the owner of the record block d at p,
+// logged as a block given back (kind 13), its finding as a block of no
+// owner marked repaired too.
+void structcheck::givebacktodir(int32_t dir, const filptr& p, uchar* d) {
+  ctoxlongC(dir, d);
+  db->mManager->writeblk(d);
+  const filptr here{p.segment, 0, p.block};
+  logit(db, kLogBadBlock, dir, 0, 0, here);
+  markrepaired(db, kLogBadBlock, dir, 0, here);
+  markrepaired(db, kLogBadBlock, 0, 0, here);  // as a check logged it
 }
 
 // The blocks the slot directory's own index leads into (indexled), for a
@@ -1458,12 +1466,7 @@ void structcheck::giveslotdirblocks(bool walkstopped) {
          (walkstopped ? indexled.count(blockkey(p)) != 0
                       : std::none_of(sl.begin(), sl.end(), [&](const slotseen& s) { return s.number == owner; })));
     if (owner != kSlotDirNumber && noslot && soundtable(reinterpret_cast<const xrecblk*>(d))) {
-      ctoxlongC(kSlotDirNumber, d);
-      db->mManager->writeblk(d);
-      const filptr here{p.segment, 0, p.block};
-      logit(db, kLogBadBlock, kSlotDirNumber, 0, 0, here);
-      markrepaired(db, kLogBadBlock, kSlotDirNumber, 0, here);
-      markrepaired(db, kLogBadBlock, 0, 0, here);  // as a check logged it
+      givebacktodir(kSlotDirNumber, p, d);
       dirmended = true;
     }
     if (xlongat(d) == kSlotDirNumber) return true;
