@@ -164,8 +164,8 @@ void sqcinfo::set(short cmd, int32_t extid) {
     case kSqcStartImportFromFile: case kSqcStartImportFromPort: case kSqcStartImportFromDevice:
     case kSqcSetExportFormat: case kSqcStartExportToFile: case kSqcStartExportToPort: r.m(2659).p(12, 28); break;
     case kSqcSaveRecords: case kSqcSaveRecordsIfFlag: r.f(1, 2700); break;
-    case kSqcImportFieldFromFile: r.op(2611).altprefix().f(1, 2650).f(2, 2651); break;
-    case kSqcImportFieldFromPort: r.op(2611).altprefix().f(1, 2650).f(2, 2651).f(3, 2652).f(4, 2653); break;
+    case kSqcImportFieldFromFile: r.op(2611).altprefix().f(1, 2660).f(2, 2661).f(4, 2663); break;
+    case kSqcImportFieldFromPort: r.op(2611).altprefix().f(1, 2660).f(2, 2661).f(3, 2662).f(4, 2663); break;
     case kSqcUseTimerMethod: r.m(2767).op(2658, 3).range(0, 30000).p(15, 2).name(2670); break;
     case kSqcSqlPerform: r.m(3338, 32).name(2692); break;
     case kSqcDeleteWithPrompt: case kSqcBreakWithMessage: r.m(2604); break;
