@@ -105,14 +105,16 @@ TEST_F(Components, LoadAllKeepsTheLibrariesThatDescribeThemselves) {
   delta->getPathFile(path, 0, 0);
   EXPECT_EQ(path, (prog.dir / "components2" / "0.comp").string());
 
-  // What the library was asked, in order; its own records were freed by it.
+  // What the library was asked, in order: the records it answered with
+  // were the host's (made through the callbacks), so it is never asked to
+  // free records of its own.
   EXPECT_EQ(log.of("alpha"),
             (std::vector<std::string>{"init 0", "message 310000", "message 90000", "message 140000",
-                                      "message 2e0000", "message 10000", "message d0000", "message 3a0000",
-                                      "message 30000", "message d0000", "message a0000",
+                                      "message 2e0000", "message 10000", "message 3a0000", "message 30000",
+                                      "message 410000", "message 20000", "message 20000", "message a0000",
                                       // c.comp: the same name is refused after the description.
                                       "init 0", "message 310000", "message 90000", "message 140000",
-                                      "message 2e0000", "message 10000", "message d0000", "message a0000"}));
+                                      "message 2e0000", "message 10000", "message a0000"}));
   // A refusing library is let go at once; the empty one after it answered.
   EXPECT_EQ(log.of("refuser"), (std::vector<std::string>{"init 0", "message 310000", "message a0000"}));
   EXPECT_EQ(log.of("empty").back(), "message a0000");
@@ -182,17 +184,21 @@ TEST_F(Components, FindIsByLibraryNameExactUnlessAnyCase) {
 }
 
 // A bundle whose information dictionary marks it as a database access
-// module is started through the other export: a library without it does
-// not load.
+// module is started through the other export; one without that export (a
+// bundle not made with the SDK) does not load.
 TEST_F(Components, ADAMBundleStartsThroughItsOwnExport) {
   enginetest::progfolder prog("compdam");
   messagelog log;
   makebundle(prog.dir, 0, "a.comp", "alpha");
-  std::ofstream(prog.dir / "components" / "a.comp" / "Info.strings") << "componentIsDAM = true\n";
+  makebundle(prog.dir, 0, "b.comp", "noinit");
+  for (const char* b : {"a.comp", "b.comp"})
+    std::ofstream(prog.dir / "components" / b / "Info.strings") << "componentIsDAM = true\n";
   gEXTCompManager->loadAll();
-  EXPECT_EQ(gEXTCompManager->first(), nullptr);
-  EXPECT_TRUE(log.of("alpha").empty());
-  EXPECT_TRUE(traced({"a.comp"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"alpha"}));
+  ASSERT_FALSE(log.of("alpha").empty());
+  EXPECT_EQ(log.of("alpha").front(), "init 1");
+  EXPECT_TRUE(log.of("gamma").empty());
+  EXPECT_TRUE(traced({"b.comp"}));
 }
 
 // A bundle folder's tables and its module: a later line of a key wins,

@@ -1,14 +1,20 @@
-// A tiny component library for the plug-in host's tests, built in several
-// variants (TC_VARIANT): it answers the start-up messages from the host's
-// call record alone, through the value table, and writes every message it
-// gets as a line to the file named by ZEMRA_TESTCOMP_LOG.
+// A tiny component library for the plug-in host's tests, built with the
+// component SDK in several variants (TC_VARIANT): it answers the start-up
+// messages its own way and writes every message it gets as a line to the
+// file named by ZEMRA_TESTCOMP_LOG. Variant 5 is built without the SDK and
+// without a start-up export, as a bundle that lacks one.
 
-#define ZEMRA_COMPONENT_SIDE 1
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "plugins/compcall.h"
+#if TC_VARIANT == 5
+#define ZEMRA_COMPONENT_SIDE 1
+#include "sdk/extcomp.h"
+#define ZEMRA_EXPORT extern "C" __attribute__((visibility("default")))
+#else
+#include "sdk/zemrasdk.h"
+#endif
 
 #if TC_VARIANT == 1
 #define TC_NAME "alpha"
@@ -40,12 +46,6 @@
 #define TC_CANRUN 0
 #elif TC_VARIANT == 5
 #define TC_NAME "gamma"
-#define TC_PREFIX ""
-#define TC_VERSION 0
-#define TC_COUNT 1
-#define TC_FLAGS 1
-#define TC_CANRUN 0
-#define TC_NO_INIT 1
 #elif TC_VARIANT == 6
 #define TC_NAME "delta"
 #define TC_PREFIX ""
@@ -66,23 +66,22 @@ void note(const char* what, unsigned long n) {
   }
 }
 
-// A record of the library's own holding a text, through the host's value
-// table.
+#if TC_VARIANT != 5
+// A text result of the library's own.
 void givetext(EXTCompInfo* info, const char* text) {
-  using construct = fldval* (*)();
-  using setchar = void (*)(fldval*, uint8_t*, long);
-  auto* p = new tag_EXTParamInfo();
-  p->value = reinterpret_cast<construct>(info->fval[kFvalConstruct])();
-  reinterpret_cast<setchar>(info->fval[kFvalSetChar2])(
-      p->value, reinterpret_cast<uint8_t*>(const_cast<char*>(text)), static_cast<long>(std::strlen(text)));
-  p->number = 1;
-  p->flags = kParmLibraryMade;
-  tag_EXTParamInfo** link = &info->parms;
-  while (*link) link = &(*link)->next;
-  *link = p;
+  EXTfldval value;
+  value.setChar(str255(text), 0);
+  ECOaddParam(info, &value, 0, 0, 0, 1);
 }
 
-long entry(void*, uint32_t message, uintptr_t, intptr_t, EXTCompInfo* info) {
+intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* info) {
+  ECOsetupCallbacks(window, info);
+  // The start-up export ran before the first message of each load.
+  static const HINSTANCEstruct* initialised = nullptr;
+  // "init 1" when it was started as a database access module.
+  if (message == kCompCanRun)
+    note(gInstLib && gInstLib != initialised ? "init" : "noinit", gInstLib ? gInstLib->isDAM : 0);
+  if (message == kCompCanRun) initialised = gInstLib;
   note("message", message);
   switch (message) {
     case kCompCanRun: return TC_CANRUN;
@@ -95,38 +94,25 @@ long entry(void*, uint32_t message, uintptr_t, intptr_t, EXTCompInfo* info) {
     case kCompConstPrefix:
       if (*TC_PREFIX) givetext(info, TC_PREFIX);
       return 0;
-    case kCompFreeRecords: {
-      // The host has freed the values; the records are ours.
-      tag_EXTParamInfo** link = &info->parms;
-      while (tag_EXTParamInfo* p = *link) {
-        if (p->flags & kParmLibraryMade) {
-          *link = p->next;
-          delete p;
-        } else {
-          link = &p->next;
-        }
-      }
-      return 0;
-    }
-    default: return 0;
+    case kCompUnload:
+      initialised = nullptr;
+      return WNDdefWindowProc(window, message, wParam, lParam, info);
+    default:
+      return WNDdefWindowProc(window, message, wParam, lParam, info);
   }
 }
-
-}  // namespace
-
-extern "C" {
-#ifndef TC_NO_INIT
-__attribute__((visibility("default"))) long __ExtInitialize(void*) {
-  note("init", 0);
+#else
+intptr_t entry(HWNDstruct*, uint32_t message, uintptr_t, intptr_t, EXTCompInfo*) {
+  note("message", message);
   return 0;
 }
 #endif
-__attribute__((visibility("default"))) long testentry(void* w, uint32_t m, uintptr_t wp, intptr_t lp,
-                                                      EXTCompInfo* info) {
+
+}  // namespace
+
+ZEMRA_EXPORT intptr_t testentry(HWNDstruct* w, uint32_t m, uintptr_t wp, intptr_t lp, EXTCompInfo* info) {
   return entry(w, m, wp, lp, info);
 }
-__attribute__((visibility("default"))) long compentry(void* w, uint32_t m, uintptr_t wp, intptr_t lp,
-                                                      EXTCompInfo* info) {
+ZEMRA_EXPORT intptr_t compentry(HWNDstruct* w, uint32_t m, uintptr_t wp, intptr_t lp, EXTCompInfo* info) {
   return entry(w, m, wp, lp, info);
-}
 }

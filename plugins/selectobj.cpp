@@ -1,0 +1,3 @@
+#include "plugins/selectobj.h"
+
+void EXTtellDeleted(EXTCompItem*) {}
