@@ -273,7 +273,7 @@ void hfstoposix(strxxx& hfs, strxxx& posix) {
   if (path.empty() || path[0] != '/') {
     for (char& c : path)
       if (c == ':') c = '/';
-    if (path.empty() || path[0] != '/') path.insert(0, "/");
+    if (path.empty() || path[0] != '/') path = std::string("/") + path;
   }
   str255 out(path.c_str(), kCsetPlatform);
   posix = out;

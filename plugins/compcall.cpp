@@ -37,7 +37,7 @@ void EXTreleaseForRecord(EXTCompInfo* info) {
   if (it == holds().end()) return;
   EXTCompItem* item = it->second;
   holds().erase(it);
-  if (gEXTCompManager && gEXTCompManager->isItem(item)) item->unload(0);
+  if (EXTCompItem::alive(item)) item->unload(0);
 }
 
 void EXTdropHolds(EXTCompItem* item) {
@@ -90,7 +90,7 @@ EXTCompInfo::~EXTCompInfo() {
   }
   // What is left is the library's own: it frees it. A library no longer
   // loaded cannot be asked.
-  if (parms && item && gEXTCompManager && gEXTCompManager->isItem(item) && (item->flags() & kCompLoaded))
+  if (parms && EXTCompItem::alive(item) && item->loaded())
     item->call(nullptr, kCompFreeRecords, 0, 0, this);
 }
 

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "core/data/lsttype.h"
@@ -247,6 +248,11 @@ EXTCompItem* EXTCompManager::find(const std::string& name, uchar bylibname, ucha
   return nullptr;
 }
 
+static std::set<const EXTCompItem*>& liveitems() {
+  static std::set<const EXTCompItem*> items;
+  return items;
+}
+
 bool EXTCompManager::isItem(const EXTCompItem* item) const {
   for (const EXTCompItem* it = mFirst; it; it = it->mNext)
     if (it == item) return true;
@@ -339,6 +345,7 @@ void EXTCompManager::setReportAppFile(tqappfile* lib) { mReportLib = gIsOpenApp(
 EXTCompItem::EXTCompItem(const std::string& filename, const std::string* folder, int16_t& err, uchar secondfolder,
                          EXTCompItem* parent)
     : mFileName(cut(filename, kMaxName)), mParent(parent), mSecondFolder(secondfolder) {
+  liveitems().insert(this);
   if (folder && !folder->empty()) mFolderPath = *folder;
   err = getCompInfo();
   if (err == 0 && gEXTCompManager) gEXTCompManager->addComponent(this);
@@ -359,7 +366,10 @@ EXTCompItem::~EXTCompItem() {
   delete mList;
   mList = nullptr;
   EXTtellDeleted(this);
+  liveitems().erase(this);
 }
+
+bool EXTCompItem::alive(const EXTCompItem* item) { return item && liveitems().count(item) != 0; }
 
 void EXTCompItem::getPathFile(std::string& out, uchar nameonly, uchar folderonly) const {
   if (nameonly) {

@@ -139,6 +139,12 @@ class EXTCompItem {
   void makeUsable();
   bool loadAndUpdate();
   bool isSQLsession();
+  // Whether the item exists (made and not yet destroyed, chained or not:
+  // a library is called while it describes itself, before it is chained).
+  static bool alive(const EXTCompItem* item);
+  // Whether its bundle's module is loaded (a library of a bundle: its
+  // bundle's).
+  bool loaded() const { return ((mParent ? mParent : this)->mFlags & kCompLoaded) != 0; }
 
   void getPathFile(std::string& out, uchar nameonly, uchar folderonly) const;
   uint32_t getVersion(int16_t* major, int16_t* minor) const;

@@ -105,16 +105,16 @@ TEST_F(Components, LoadAllKeepsTheLibrariesThatDescribeThemselves) {
   delta->getPathFile(path, 0, 0);
   EXPECT_EQ(path, (prog.dir / "components2" / "0.comp").string());
 
-  // What the library was asked, in order: the records it answered with
-  // were the host's (made through the callbacks), so it is never asked to
-  // free records of its own.
+  // What the library was asked, in order; the records it answered with
+  // are its own, and it is asked to free them once the host is done.
   EXPECT_EQ(log.of("alpha"),
             (std::vector<std::string>{"init 0", "message 310000", "message 90000", "message 140000",
-                                      "message 2e0000", "message 10000", "message 3a0000", "message 30000",
-                                      "message 410000", "message 20000", "message 20000", "message a0000",
+                                      "message 2e0000", "message 10000", "message d0000", "message 3a0000",
+                                      "message 30000", "message d0000", "message 410000", "message 20000",
+                                      "message 20000", "message a0000",
                                       // c.comp: the same name is refused after the description.
                                       "init 0", "message 310000", "message 90000", "message 140000",
-                                      "message 2e0000", "message 10000", "message a0000"}));
+                                      "message 2e0000", "message 10000", "message d0000", "message a0000"}));
   // A refusing library is let go at once; the empty one after it answered.
   EXPECT_EQ(log.of("refuser"), (std::vector<std::string>{"init 0", "message 310000", "message a0000"}));
   EXPECT_EQ(log.of("empty").back(), "message a0000");
