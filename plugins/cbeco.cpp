@@ -266,18 +266,7 @@ void nothing() {}
 
 // The program's colon paths and the platform's POSIX paths: a colon path
 // names its folders from the root, each colon a slash.
-void hfstoposix(strxxx& hfs, strxxx& posix) {
-  str255 in(hfs);
-  in.convcset(kCsetPlatform);
-  std::string path(in.view());
-  if (path.empty() || path[0] != '/') {
-    for (char& c : path)
-      if (c == ':') c = '/';
-    if (path.empty() || path[0] != '/') path = std::string("/") + path;
-  }
-  str255 out(path.c_str(), kCsetPlatform);
-  posix = out;
-}
+void hfstoposix(strxxx& hfs, strxxx& posix) { EXTplatformtext(EXTposixpath(hfs), posix); }
 
 void posixtohfs(uint8_t* bytes, uint32_t length, strxxx& hfs) {
   std::string path(reinterpret_cast<const char*>(bytes), bytes ? length : 0);

@@ -237,10 +237,10 @@ std::string EXTposixpath(const strxxx& path) {
   str255 p(path);
   p.convcset(kCsetPlatform);
   std::string roman(p.view());
-  if (!roman.empty() && roman[0] != '/') {
+  if (roman.empty() || roman[0] != '/') {
     for (char& c : roman)
       if (c == ':') c = '/';
-    roman.insert(0, "/");
+    roman = std::string("/") + roman;
   }
   return ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(roman.data()), roman.size());
 }

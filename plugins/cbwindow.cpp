@@ -48,6 +48,19 @@ void getclientrect(HWNDstruct* window, qrect* rect) {
   *rect = qrect{0, 0, window->rect.bottom - window->rect.top, window->rect.right - window->rect.left};
 }
 HWNDstruct* getparent(HWNDstruct* window) { return WNDisValid(window) ? window->parent : nullptr; }
+
+// Painting: the whole client area, and no device context while windows
+// have none (the component then draws nothing).
+void* beginpaint(HWNDstruct* window, WNDpaintStruct* paint) {
+  if (!paint) return nullptr;
+  *paint = WNDpaintStruct{};
+  if (!WNDisValid(window)) return nullptr;
+  paint->erase = 1;
+  paint->bottom = window->rect.bottom - window->rect.top;
+  paint->right = window->rect.right - window->rect.left;
+  return window->proc;
+}
+void endpaint(HWNDstruct*, WNDpaintStruct*) {}
 intptr_t getwindowlong(HWNDstruct* window, int32_t index) {
   return WNDisValid(window) && index >= 0 && index < HWNDstruct::kLongs ? window->longs[index] : 0;
 }
@@ -157,6 +170,8 @@ void initHWNDcallbacks(slotarray t) {
   fill<GetWindowRect>(t, kHwndGetWindowRect, &getwindowrect);
   fill<GetWindowRect>(t, kHwndGetClientRect, &getclientrect);
   fill<GetParent>(t, kHwndGetParent, &getparent);
+  fill<BeginPaint>(t, kHwndBeginPaint, &beginpaint);
+  fill<EndPaint>(t, kHwndEndPaint, &endpaint);
   fill<GetWindowLong>(t, kHwndGetWindowLong, &getwindowlong);
   fill<SetWindowLong>(t, kHwndSetWindowLong, &setwindowlong);
   fill<SendMessage>(t, kHwndSendMessage, &sendmessage);

@@ -33,17 +33,18 @@ class EXTindex;
 class EXTobjectIndex;
 class EXTcompHost;
 
-// Item flags.
+// Item flags: the host's own, and those the library answers at start-up
+// (sdk/extcomp.h).
 inline constexpr uint16_t kCompLoaded = 0x0001;        // bundle loaded, entry procedure known
 inline constexpr uint16_t kCompUsable = 0x0002;        // full description built
-inline constexpr uint16_t kCompStartup = 0x0004;       // loaded and described at every start; converts pictures
-inline constexpr uint16_t kCompKeepLoaded = 0x0008;    // an ordinary unload only lowers the load count
-inline constexpr uint16_t kCompHidden = 0x0010;        // not shown in the component tree, store or groups
-inline constexpr uint16_t kCompCountsEmpty = 0x0100;   // counts even without components
-inline constexpr uint16_t kCompObjectLists = 0x0200;   // has object and function lists
-inline constexpr uint16_t kCompSQLSession = 0x0400;    // its objects are SQL session objects
-inline constexpr uint16_t kCompSecondKind = 0x1000;    // shown in the second group of the tree and store
-inline constexpr uint16_t kCompBundleOfLibs = 0x4000;  // a bundle of several libraries
+inline constexpr uint16_t kCompStartup = kExtLibStartup;          // also: converts pictures
+inline constexpr uint16_t kCompKeepLoaded = kExtLibKeepLoaded;    // an ordinary unload only lowers the count
+inline constexpr uint16_t kCompHidden = kExtLibHidden;
+inline constexpr uint16_t kCompCountsEmpty = kExtLibCountsEmpty;
+inline constexpr uint16_t kCompObjectLists = kExtLibObjectLists;
+inline constexpr uint16_t kCompSQLSession = kExtLibSQLSession;
+inline constexpr uint16_t kCompSecondKind = kExtLibSecondKind;
+inline constexpr uint16_t kCompBundleOfLibs = kExtLibBundleOfLibs;
 inline constexpr uint16_t kCompFromParent = 0x8000;    // taken over from the parent
 
 // Kinds of declaration lists (getComponentLst).
@@ -90,7 +91,7 @@ class EXTCompElement {
   EXTCompElement* next() const { return mNext; }
 
   // The component's attribute numbers for a notation kind (cached), and
-  // the index of its properties and methods (Part of compindex.cpp).
+  // the index of its properties and methods (compindex.cpp).
   const std::vector<int16_t>& getAttributeTable(EXTCompItem* item, uint8_t notationKind,
                                                 const std::vector<int16_t>& standard);
   EXTobjectIndex* index() const { return mIndex; }

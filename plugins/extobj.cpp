@@ -32,12 +32,6 @@ std::string platformtext(const strxxx& s) {
 // calling thread's current one.
 locptype currentloc() { return threadDMvars::current().currloc; }
 
-// The level pair of a copy message.
-struct levelpair {
-  objectinst* first;
-  objectinst* second;
-};
-
 class maker final : public extobjectmaker {
  public:
   objectinst* make(const strxxx& name) override {
@@ -135,7 +129,7 @@ instExtObj::instExtObj(objectinst* owner, instExtObj* source, objectinst* source
       mDestructedByMethod(source->mDestructedByMethod) {
   loadExt(owner);
   if (mItem && !isSQLsession()) {
-    levelpair pair{sourceLevel, owner};
+    EXTobjectCopy pair{sourceLevel, owner};
     const locptype loc = currentloc();
     EXTCompInfo info(mItem, &loc, &loc, mId);
     mItem->call(nullptr, kCompObjectCopy, 0, reinterpret_cast<intptr_t>(&pair), &info);

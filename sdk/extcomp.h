@@ -33,6 +33,7 @@ class CURref;
 class EXTCompItem;
 struct HWNDstruct;
 class HDCstruct;
+struct HBRUSHstruct;
 struct locptype;
 struct datestamptype;
 struct qrect;
@@ -84,12 +85,34 @@ inline constexpr uint32_t kCompStoreGroup = 0x410000;     // first record: the c
 inline constexpr uint32_t kCompGroupIcon = 0x420000;      // first record: the group icon
 inline constexpr uint32_t kCompSQLObjectCopy = 0x4a0000;  // lParam: the copy and the owner level
 
+// How an event a component sends its field runs (ECOsendEvent): queued
+// below the running methods, at once, or pushed on top of them.
+inline constexpr uint8_t kExtEventQueue = 0;
+inline constexpr uint8_t kExtEventNow = 1;
+inline constexpr uint8_t kExtEventPush = 2;
+
+// The flags a library answers to 0x90000.
+inline constexpr uint16_t kExtLibStartup = 0x0004;      // described and made usable at every start
+inline constexpr uint16_t kExtLibKeepLoaded = 0x0008;   // stays loaded until the program quits
+inline constexpr uint16_t kExtLibHidden = 0x0010;       // not offered in the component tree or store
+inline constexpr uint16_t kExtLibCountsEmpty = 0x0100;  // counts even without components
+inline constexpr uint16_t kExtLibObjectLists = 0x0200;  // has object kinds and library functions
+inline constexpr uint16_t kExtLibSQLSession = 0x0400;   // its objects are SQL session objects
+inline constexpr uint16_t kExtLibSecondKind = 0x1000;   // shown in the second group of the tree and store
+inline constexpr uint16_t kExtLibBundleOfLibs = 0x4000; // one bundle holding several libraries
+
+// The kind byte a library answers for a component (0x20000): the field
+// the component builds on in the low six bits.
+inline constexpr uint8_t kExtKindField = 1;
+inline constexpr uint8_t kExtKindMask = 0x3f;
+
 // The window message through which a component field and its component
 // talk, with the codes of wParam.
 inline constexpr uint32_t kMsgCompControl = 1025;
 inline constexpr uint32_t kCtlFieldInfo = 30000;     // the field's component record
 inline constexpr uint32_t kCtlFieldKind = 30001;     // the component's kind byte
 inline constexpr uint32_t kCtlIsDesign = 30002;
+inline constexpr uint32_t kCtlActiveEnterable = 30005;  // active and not read-only
 inline constexpr uint32_t kCtlUpdatePropInsp = 30009;
 inline constexpr uint32_t kCtlLineHeight = 30010;
 inline constexpr uint32_t kCtlHasFocus = 30011;
@@ -114,6 +137,30 @@ inline constexpr uint32_t kMsgDontHandle = 1038;     // never given to a standar
 inline constexpr uint32_t kReqWorking = 1074;
 inline constexpr uint32_t kReqMainStack = 1075;
 inline constexpr uint32_t kReqWebServices = 1076;
+
+// ---------------------------------------------------------------- data types
+
+// The data types of values, as declarations and values give them on both
+// sides.
+inline constexpr int32_t kExtTypeNone = 20;
+inline constexpr int32_t kExtTypeCharacter = 21;
+inline constexpr int32_t kExtTypeBoolean = 22;
+inline constexpr int32_t kExtTypeDate = 23;
+inline constexpr int32_t kExtTypeNumber = 25;
+inline constexpr int32_t kExtTypeInteger = 26;
+inline constexpr int32_t kExtTypePicture = 27;
+inline constexpr int32_t kExtTypeBinary = 28;
+inline constexpr int32_t kExtTypeList = 29;
+inline constexpr int32_t kExtTypeItemref = 33;
+inline constexpr int32_t kExtTypeRow = 36;
+inline constexpr int32_t kExtTypeObject = 37;
+
+// What the copy message of an object (0x390000) points at: the instance
+// copied and the new copy, whose own state the library sets up.
+struct EXTobjectCopy {
+  objectinst* source;
+  objectinst* copy;
+};
 
 // ---------------------------------------------------------------- parameter records
 
@@ -141,6 +188,23 @@ struct tag_EXTParamInfo {
   tqitemref* item = nullptr;     // with kParmHasItem: the item that supplied the parameter
   valpasstype* parms = nullptr;  // with kParmHasItem: that call's parameters
 };
+
+// What WNDbeginPaint fills for a paint message (packed, as both sides read
+// it): the device context to paint into (null while the program has none
+// for the window), whether the window erases its background itself, the
+// area to paint in client coordinates, and the port to restore.
+#pragma pack(push, 1)
+struct WNDpaintStruct {
+  HDCstruct* dc = nullptr;
+  uint8_t erase = 0;
+  uint8_t pad = 0;
+  int32_t top = 0;
+  int32_t left = 0;
+  int32_t bottom = 0;
+  int32_t right = 0;
+  void* savedPort = nullptr;
+};
+#pragma pack(pop)
 
 // ---------------------------------------------------------------- the callback tables
 
@@ -269,6 +333,11 @@ enum : int {  // HWND
 
 enum : int {  // GDI
   kGdiGetTempDC = 1,
+  kGdiGetStockBrush = 14,
+  kGdiFrameRect = 45,
+  kGdiFillRect = 47,
+  kGdiSetTextColor = 79,
+  kGdiDrawText = 121,
   kGdiCreateRoundRectRgn = 61,
   kGdiGetRealColor = 76,
   kGdiGetFontName = 91,
@@ -565,11 +634,18 @@ using GetParent = HWNDstruct* (*)(HWNDstruct*);
 using GetWindowLong = intptr_t (*)(HWNDstruct*, int32_t);
 using SetWindowLong = intptr_t (*)(HWNDstruct*, int32_t, intptr_t);
 using InvalidateRect = void (*)(HWNDstruct*, qrect*);
+using BeginPaint = void* (*)(HWNDstruct*, WNDpaintStruct*);
+using EndPaint = void (*)(HWNDstruct*, WNDpaintStruct*);
 using SendMessage = intptr_t (*)(HWNDstruct*, uint32_t, uintptr_t, intptr_t);
 using Delay = void (*)(int32_t);
 
 // GDI
 using GetTempDC = HDCstruct* (*)();
+using GetStockBrush = HBRUSHstruct* (*)(int32_t);
+using FrameRect = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
+using FillRect = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
+using SetTextColor = uint32_t (*)(HDCstruct*, uint32_t);
+using DrawText = void (*)(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t, uint8_t);
 using GetRealColor = uint32_t (*)(uint32_t);
 using GetFontName = void (*)(qfnt*, uint8_t*, int16_t);
 using Qfnt = void (*)(qfnt*, int16_t, int16_t, int16_t, uint8_t);

@@ -107,12 +107,38 @@ intptr_t WNDsetWindowLong(HWNDstruct* window, int32_t index, intptr_t value) {
 void WNDinvalidateRect(HWNDstruct* window, qrect* rect) {
   if (auto f = slot<InvalidateRect>(gHWNDcallbacks, kHwndInvalidateRect)) f(window, rect);
 }
+void* WNDbeginPaint(HWNDstruct* window, WNDpaintStruct* paint) {
+  auto f = slot<BeginPaint>(gHWNDcallbacks, kHwndBeginPaint);
+  if (f) return f(window, paint);
+  if (paint) *paint = WNDpaintStruct{};
+  return nullptr;
+}
+void WNDendPaint(HWNDstruct* window, WNDpaintStruct* paint) {
+  if (auto f = slot<EndPaint>(gHWNDcallbacks, kHwndEndPaint)) f(window, paint);
+}
 void WNDdelay(int32_t ticks) {
   if (auto f = slot<Delay>(gHWNDcallbacks, kHwndDelay)) f(ticks);
 }
 
 // ---------------------------------------------------------------- drawing
 
+HBRUSHstruct* GDIgetStockBrush(int32_t index) {
+  auto f = slot<GetStockBrush>(gGDIcallbacks, kGdiGetStockBrush);
+  return f ? f(index) : nullptr;
+}
+void GDIframeRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush) {
+  if (auto f = slot<FrameRect>(gGDIcallbacks, kGdiFrameRect)) f(dc, rect, brush);
+}
+void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush) {
+  if (auto f = slot<FillRect>(gGDIcallbacks, kGdiFillRect)) f(dc, rect, brush);
+}
+uint32_t GDIsetTextColor(HDCstruct* dc, uint32_t colour) {
+  auto f = slot<SetTextColor>(gGDIcallbacks, kGdiSetTextColor);
+  return f ? f(dc, colour) : 0;
+}
+void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, uint8_t jst) {
+  if (auto f = slot<DrawText>(gGDIcallbacks, kGdiDrawText)) f(dc, left, top, text, length, jst);
+}
 HDCstruct* GDIgetTempDC() {
   auto f = slot<GetTempDC>(gGDIcallbacks, kGdiGetTempDC);
   return f ? f() : nullptr;

@@ -29,11 +29,24 @@ HWNDstruct* WNDgetParent(HWNDstruct* window);
 intptr_t WNDgetWindowLong(HWNDstruct* window, int32_t index);
 intptr_t WNDsetWindowLong(HWNDstruct* window, int32_t index, intptr_t value);
 void WNDinvalidateRect(HWNDstruct* window, qrect* rect);
+// The window's procedure object; paint gets the device context (null when
+// the program has none to paint into) and the area to paint.
+void* WNDbeginPaint(HWNDstruct* window, WNDpaintStruct* paint);
+void WNDendPaint(HWNDstruct* window, WNDpaintStruct* paint);
 void WNDdelay(int32_t ticks);
 
 // ---------------------------------------------------------------- drawing
 
 HDCstruct* GDIgetTempDC();
+// Stock brushes: 0 fills with the text colour, 4 with the background
+// colour; null for any other index.
+HBRUSHstruct* GDIgetStockBrush(int32_t index);
+void GDIframeRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
+void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
+// The colour before.
+uint32_t GDIsetTextColor(HDCstruct* dc, uint32_t colour);
+// Text at a point with a justification (0 left, 1 right, 2 centre).
+void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, uint8_t jst);
 uint32_t GDIgetRealColor(uint32_t colour);
 void GDIgetFontName(qfnt* font, uint8_t* name, int16_t capacity);
 

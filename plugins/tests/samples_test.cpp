@@ -1,0 +1,174 @@
+// The sample components built from components/, loaded from a component
+// folder as the program loads them: the non-visual Counter made as an
+// object of a method's variable, the visual Gauge made as a field of an
+// open window, each reached through the notation of method text.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/data/crbtype.h"
+#include "engine/tests/progfolder.h"
+#include "fields/tqfextcomp.h"
+#include "library/convrecords.h"
+#include "plugins/compmanager.h"
+#include "plugins/extobj.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The samples copied into the component folder of a program folder, and a
+// manager that loaded them.
+class samplefolder {
+ public:
+  samplefolder() : prog("samples") {
+    fs::create_directories(prog.dir / "components");
+    for (const char* bundle : {"sampleobjects.comp", "samplegauge.comp"})
+      fs::copy(fs::path(ZEMRA_SAMPLE_COMPONENTS) / bundle, prog.dir / "components" / bundle,
+               fs::copy_options::recursive);
+    saved = gEXTCompManager;
+    gEXTCompManager = new EXTCompManager();
+    gEXTCompManager->loadAll();
+  }
+  ~samplefolder() {
+    delete gEXTCompManager;
+    gEXTCompManager = saved;
+  }
+  samplefolder(const samplefolder&) = delete;
+  samplefolder& operator=(const samplefolder&) = delete;
+
+  enginetest::progfolder prog;
+  EXTCompManager* saved = nullptr;
+};
+
+class Samples : public windowstest::fieldsfx {
+ protected:
+  void SetUp() override {
+    folder = std::make_unique<samplefolder>();
+    fieldsfx::SetUp();
+  }
+  void TearDown() override {
+    fieldsfx::TearDown();
+    folder.reset();
+  }
+
+  // Runs method text with a local variable o of the object class cls (and
+  // local variables of other types), in a class of the host library with
+  // the variables of run.
+  roottest::vars runwith(const std::string& text, const char* cls,
+                         std::vector<std::pair<const char*, ffttype>> locals = {}) {
+    const int32_t c = runner();
+    locals.insert(locals.begin(), {"o", kObject});
+    storetext(host.get(), c, 0, 0, "$construct", text, locals, 0, {{"o", cls}});
+    appinst* inst = new appinst(fmtref{host.get(), c}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    inst->forceclose(0);
+    roottest::vars out;
+    crbtype* row = vtGetcrb(classloc(host.get(), c), 121);
+    if (!row) return out;
+    fldval v;
+    double x = 0;
+    short dp = 0;
+    row->getfval(2, 127, 255, v);
+    v.getnum(x, dp);
+    out.n = x;
+    row->getfval(3, 127, 255, v);
+    v.getnum(x, dp);
+    out.code = x;
+    row->getfval(4, 127, 255, v);
+    out.s = libtest::textval(v);
+    row->getfval(5, 127, 255, v);
+    out.msg = libtest::textval(v);
+    return out;
+  }
+
+  // A component field n of the window class, of the library and component.
+  void addcomponentfield(short n, const char* name, const char* library, const char* component) {
+    addfield(n, name, nullptr, 0, 0, tqfBaseExtcomp::kFieldType);
+    classholder c(fmtref{host.get(), win});
+    lsttype* list = c->getfldcrb(n, 1);
+    crbtype* record = convrec::definitionrow(list, n, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(record, nullptr);
+    fldval v;
+    v.setchar(str255(library, kCsetNative), 0);
+    record->putfval(tqfBaseExtcomp::kColLibrary, v);
+    v.setchar(str255(component, kCsetNative), 0);
+    record->putfval(tqfBaseExtcomp::kColComponent, v);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+
+  std::unique_ptr<samplefolder> folder;
+};
+
+TEST_F(Samples, BothLibrariesLoadAndDescribeThemselves) {
+  EXTCompItem* objects = gEXTCompManager->find("SampleObjects", 1, 0, 0);
+  EXTCompItem* gauge = gEXTCompManager->find("SampleGauge", 1, 0, 0);
+  ASSERT_NE(objects, nullptr);
+  ASSERT_NE(gauge, nullptr);
+  int16_t major = 0, minor = 0;
+  objects->getVersion(&major, &minor);
+  EXPECT_EQ(major, 1);
+  EXPECT_EQ(minor, 2);
+  EXPECT_EQ(gauge->prefix(), "gauge");
+  int32_t id = 0;
+  ASSERT_TRUE(gauge->getCompId("Gauge", id));
+  EXPECT_EQ(id, 2000);
+  // The object kind is found by its separator-form name.
+  EXTCompItem* item = nullptr;
+  int32_t objectId = 0, line = 0;
+  EXPECT_TRUE(findExtLib(str255(".SampleObjects.Samples\\Counter", kCsetNative), item, objectId, line, 0, 0));
+  EXPECT_EQ(item, objects);
+  EXPECT_EQ(objectId, 1);
+  EXPECT_FALSE(findExtLib(str255(".SampleObjects.Samples\\Nothing", kCsetNative), item, objectId, line, 0, 0));
+}
+
+// An object variable of the external class is an instance of the
+// component's object: its properties read and assign, its methods take
+// their optional parameters, and a parameter by reference comes back.
+TEST_F(Samples, ACounterObjectAnswersItsNotation) {
+  const roottest::vars v = runwith(
+      "set o.$value to 5\n"
+      "set n to o.$increment()\n"
+      "set n to o.$increment(10)\n"
+      "set o.$label to 'apples'\n"
+      "set s to o.$describe('count')\n"
+      "set code to o.$take(r2)+r2\n"
+      "set msg to concat(o.$value,'/',o.$step,'/',r2)",
+      ".SampleObjects.Samples\\Counter", {{"r2", kNumber}});
+  EXPECT_EQ(v.n, 16);
+  EXPECT_EQ(v.s, "count: apples=16");
+  // $take answers the value and writes it into its parameter.
+  EXPECT_EQ(v.code, 32);
+  EXPECT_EQ(v.msg, "0/1/16");
+}
+
+// The library's constants are the program's constants; a property value
+// the component refuses leaves the property as it was; a copy of the
+// object has a counter of its own, copied from the original.
+TEST_F(Samples, ConstantsRefusalsAndCopies) {
+  struct one {
+    const char* text;
+    double n;
+    const char* s;
+  };
+  const one cases[] = {
+      {"set o.$direction to kCounterDown\nset n to o.$increment(3)\nset s to o.$direction=kCounterDown", -3, "1"},
+      {"set s to o.$direction.$assign(7)\nset n to o.$direction", 1, "0"},
+      {"set o.$value to 4\nset p to o\nset n to p.$increment()\nset s to o.$value", 5, "4"},
+      {"set s to o.$nosuch", 0, ""},
+  };
+  for (const one& c : cases) {
+    const roottest::vars v = runwith(c.text, ".SampleObjects.Samples\\Counter", {{"p", kObject}});
+    EXPECT_EQ(v.n, c.n) << c.text;
+    EXPECT_EQ(v.s, c.s) << c.text;
+  }
+}
+
+}  // namespace
