@@ -44,6 +44,9 @@ constexpr int32_t kResRefuses = 24978;
 constexpr int32_t kResNoName = 24990;
 constexpr int32_t kResInUse = 24993;
 constexpr int32_t kResDuplicate = 24994;
+constexpr int32_t kResImpossibleCount = 24996;
+// The most components a library can declare (its count is a 16-bit number).
+constexpr intptr_t kMaxComponents = 32767;
 constexpr const char* kInfoIsDAM = "componentIsDAM";
 constexpr size_t kMaxName = 80;
 constexpr size_t kMaxPrefix = 15;
@@ -455,6 +458,14 @@ int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
   std::string name;
   const intptr_t count = describe(kCompLibraryInfo, &name);
   if (count == 0 && !(mFlags & (kCompCountsEmpty | kCompObjectLists))) return -1;
+  // The count is a 16-bit number of components: anything else would have
+  // the host ask the library for components it does not have.
+  if (count < 0 || count > kMaxComponents) {
+    str255 line = resource(kResImpossibleCount);
+    line.insertstr(fsname(mFileName));
+    trace(line);
+    return 1;
+  }
   // 3.
   if (mParent) {
     mParent->mLibHandle = mLibHandle;

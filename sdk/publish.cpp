@@ -15,6 +15,8 @@ namespace {
 
 constexpr int32_t kListType = 29;
 constexpr int32_t kCharType = 21;
+constexpr int32_t kLongType = 26;
+constexpr int32_t kNameLength = 255;
 constexpr int16_t kNoSubtype = 255;
 constexpr int32_t kVersionRes = 31020;
 constexpr int32_t kTemplateRes = 2257;
@@ -293,7 +295,10 @@ int32_t ECOreturnMethodEvents(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOm
       putlong(*list, row, 3, m.returnType);
       putlong(*list, row, 4, m.flags);
       putlong(*list, row, 5, m.flags2);
+      // The parameter rows: name, data type, flags and a further word.
       EXTqlist params(kListStandard);
+      params.addCol(kCharType, kNoSubtype, kNameLength, nullptr);
+      for (int c = 0; c < 3; ++c) params.addCol(kLongType, kNoSubtype, 0, nullptr);
       for (int32_t k = 0; m.params && k < m.paramCount; ++k) {
         const ECOparam& p = m.params[k];
         const int32_t prow = params.insertRow(0, nullptr, 0);

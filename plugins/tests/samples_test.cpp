@@ -90,18 +90,32 @@ class Samples : public windowstest::fieldsfx {
 
   // A component field n of the window class, of the library and component.
   void addcomponentfield(short n, const char* name, const char* library, const char* component) {
-    addfield(n, name, nullptr, 0, 0, tqfBaseExtcomp::kFieldType);
     classholder c(fmtref{host.get(), win});
+    ASSERT_NE(c.get(), nullptr);
     lsttype* list = c->getfldcrb(n, 1);
-    crbtype* record = convrec::definitionrow(list, n, convrec::objectdef(), convrec::kObjColumns);
-    ASSERT_NE(record, nullptr);
+    ASSERT_NE(list, nullptr);
+    c->setfldname(n, str255(name, kCsetNative));
+    c->setfldident(n, 1000 + n);
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    record->setlong(convrec::kObjType, tqfBaseExtcomp::kFieldType);
+    record->setlong(convrec::kObjWidth, 120);
+    record->setlong(convrec::kObjHeight, 20);
     fldval v;
     v.setchar(str255(library, kCsetNative), 0);
     record->putfval(tqfBaseExtcomp::kColLibrary, v);
     v.setchar(str255(component, kCsetNative), 0);
     record->putfval(tqfBaseExtcomp::kColComponent, v);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(n, kFldColDefinition, nested);
     c->setalt(kFmtColFields);
     ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  // The component field of an open window.
+  static tqfBaseExtcomp* gaugeof(tqfWndopen* w, short n) {
+    return w ? dynamic_cast<tqfBaseExtcomp*>(w->fldfromnum(n)) : nullptr;
   }
 
   std::unique_ptr<samplefolder> folder;
@@ -169,6 +183,80 @@ TEST_F(Samples, ConstantsRefusalsAndCopies) {
     EXPECT_EQ(v.n, c.n) << c.text;
     EXPECT_EQ(v.s, c.s) << c.text;
   }
+}
+
+// A window class's component field is made with the window: it is bound
+// to its component, whose instance is made with it and reached through
+// the field's notation; the component asks its field through the control
+// codes, and the field goes with the window.
+TEST_F(Samples, AGaugeFieldIsMadeWithItsWindowAndAnswersItsNotation) {
+  constexpr short kGauge = 5;
+  addcomponentfield(kGauge, "g", "SampleGauge", "Gauge");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfBaseExtcomp* g = gaugeof(w, kGauge);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->kind(), tqfBaseExtcomp::kKind);
+  EXPECT_NE(g->component(), nullptr);
+  EXPECT_TRUE(g->constructed());
+  EXPECT_EQ(g->compkind() & kExtKindMask, kExtKindField);
+  EXPECT_EQ(g->component()->loadcount(), 1);
+  const std::string path = "$root.$windows.w1.$objs.g";
+  roottest::vars v = run("set " + path + ".$gaugemax to 50\nset " + path + ".$caption to 'level'\n" +
+                         "set n to " + path + ".$bump(20)\nset code to " + path + ".$gaugevalue\n" +
+                         "set s to concat(" + path + ".$caption,'/'," + path + ".$full,'/'," + path +
+                         ".$isdesign())");
+  EXPECT_EQ(v.n, 20);
+  EXPECT_EQ(v.code, 20);
+  EXPECT_EQ(v.s, "level/no/no");
+  // A read-only property refuses an assignment; a refused value leaves
+  // the property alone.
+  v = run("set n to " + path + ".$full.$assign(1)\nset code to " + path + ".$gaugemax.$assign(0)\nset s to " +
+          path + ".$gaugemax");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "50");
+  // A paint message reaches the component, which has no device context
+  // to draw into yet.
+  EXPECT_EQ(g->WndProc(15, 0, 0), 1);
+  // The window goes: the component's instance and its use of the library
+  // go with it.
+  EXTCompItem* item = g->component();
+  EXPECT_EQ(run("set s to $root.$windows.w1.$close()").s, "1");
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+  EXPECT_EQ(item->loadcount(), 0);
+}
+
+// The component's event reaches the field's event method with its
+// parameter, once, when the value reaches the maximum. (The method reads
+// the parameter through eval: the script builder finds event parameters
+// only while a method runs.)
+TEST_F(Samples, AGaugeSendsItsFieldAnEvent) {
+  constexpr short kGauge = 5;
+  addcomponentfield(kGauge, "g", "SampleGauge", "Gauge");
+  method(win, kGauge, "$event", "set w to w+eval('pValue')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(gaugeof(w, kGauge), nullptr);
+  const std::string path = "$root.$windows.w1.$objs.g";
+  run("set " + path + ".$gaugemax to 30\nset n to " + path + ".$bump(10)\nset n to " + path + ".$bump(25)\n" +
+      "set n to " + path + ".$bump(1)");
+  fldval v = classvalue(win, 2);
+  EXPECT_EQ(v.getlong(), 35);
+}
+
+// A field whose library is not loaded keeps the names it was made with
+// and has no component: its notation has none of the component's names.
+TEST_F(Samples, AFieldOfAMissingComponentKeepsItsNames) {
+  constexpr short kGauge = 5;
+  addcomponentfield(kGauge, "g", "SampleGauge", "NoSuchGauge");
+  tqfWndopen* w = open("w1");
+  tqfBaseExtcomp* g = gaugeof(w, kGauge);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->component(), nullptr);
+  EXPECT_EQ(g->libraryname(), "SampleGauge");
+  EXPECT_EQ(g->componentname(), "NoSuchGauge");
+  EXPECT_EQ(g->compkind(), 1);
+  EXPECT_FALSE(g->constructed());
 }
 
 }  // namespace
