@@ -1,6 +1,7 @@
 // The description cache: what each library said about itself, kept in the
 // configuration store (group 28, item 0) as a list keyed by the bundle's
-// path and file date, so that an unchanged library is described without
+// path, its files' newest date stamp (its twelve bytes, exactly) and its
+// module's size, so that an unchanged library is described without
 // loading its bundle. A line that does not read as a line of this cache
 // (wrong types, a component row it cannot use) counts as stale: it is
 // dropped and its library described again.
@@ -80,6 +81,14 @@ bool filestamp(const std::string& folder, datestamptype& stamp, int32_t& size) {
   return true;
 }
 
+// Whether a stored stamp is the twelve bytes of stamp.
+bool samestamp(fldval& stored, const datestamptype& stamp) {
+  uchar bytes[sizeof(datestamptype) + 1] = {};
+  int32_t n = 0;
+  stored.getbinary(static_cast<int32_t>(sizeof bytes), bytes, n);
+  return n == static_cast<int32_t>(sizeof stamp) && std::memcmp(bytes, &stamp, sizeof stamp) == 0;
+}
+
 // A cell of an exact type, or false.
 bool cell(qlist& list, int32_t line, short col, ffttype type, fldval& out) {
   if (col > list.colcnt()) return false;
@@ -106,7 +115,7 @@ lsttype* newcache() {
   short err = 0;
   auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   qlist q(list);
-  const ffttype types[kCacheColumns] = {kCharacter, kDate,      kInteger,   kCharacter, kList,
+  const ffttype types[kCacheColumns] = {kCharacter, kBinary,    kInteger,   kCharacter, kList,
                                         kCharacter, kCharacter, kInteger,   kCharacter, kInteger};
   for (ffttype t : types) {
     finfotype info;
@@ -121,7 +130,7 @@ lsttype* newcache() {
 bool cacheshape(lsttype* list) {
   qlist q(list);
   if (q.colcnt() < kCacheColumns) return false;
-  const ffttype types[kCacheColumns] = {kCharacter, kDate,      kInteger,   kCharacter, kList,
+  const ffttype types[kCacheColumns] = {kCharacter, kBinary,    kInteger,   kCharacter, kList,
                                         kCharacter, kCharacter, kInteger,   kCharacter, kInteger};
   for (short c = 1; c <= kCacheColumns; ++c) {
     finfotype info;
@@ -165,15 +174,15 @@ int32_t EXTCompManager::findInCache(EXTCompItem* item) {
     if (std::string(s.view()) != path) continue;
     fldval flags;
     if (!cell(q, line, kCacheFlags, kInteger, flags) || (flags.getlong(nullptr) & kClaimed)) continue;
-    // The file's date (all twelve bytes) and size must be what the line
-    // holds.
-    datestamptype now{}, then{};
+    // The file's date stamp (all twelve bytes) and size must be what the
+    // line holds.
+    datestamptype now{};
     int32_t size = 0;
     fldval date, sz;
-    const bool same = filestamp(path, now, size) && cell(q, line, kCacheDate, kDate, date) &&
-                      cell(q, line, kCacheSize, kInteger, sz) && sz.getlong(nullptr) == size;
-    if (same) date.getdate(then, 0);
-    if (same && std::memcmp(&now, &then, sizeof now) == 0) {
+    const bool same = filestamp(path, now, size) && cell(q, line, kCacheDate, kBinary, date) &&
+                      cell(q, line, kCacheSize, kInteger, sz) && sz.getlong(nullptr) == size &&
+                      samestamp(date, now);
+    if (same) {
       fldval claimed;
       claimed.setlong(flags.getlong(nullptr) | kClaimed);
       putcell(q, line, kCacheFlags, claimed);
@@ -261,7 +270,7 @@ void EXTCompManager::addCache(EXTCompItem* item) {
   fldval v;
   settext(v, path);
   putcell(q, line, kCachePath, v);
-  v.setdate(stamp, 0);
+  v.setbinary(kBinary, reinterpret_cast<const uchar*>(&stamp), sizeof stamp, 0);
   putcell(q, line, kCacheDate, v);
   v.setlong((item->flags() & ~kNotCached) | kClaimed);
   putcell(q, line, kCacheFlags, v);

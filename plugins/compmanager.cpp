@@ -45,6 +45,7 @@ constexpr int32_t kResNoName = 24990;
 constexpr int32_t kResInUse = 24993;
 constexpr int32_t kResDuplicate = 24994;
 constexpr int32_t kResImpossibleCount = 24996;
+constexpr int32_t kResOutside = 24997;
 // The most components a library can declare (its count is a 16-bit number).
 constexpr intptr_t kMaxComponents = 32767;
 constexpr const char* kInfoIsDAM = "componentIsDAM";
@@ -146,6 +147,20 @@ bool EXTCompManager::componentFolder(int16_t pass, std::string& path) {
   str255 name;
   rstr(kResCompFolder + (pass ? 1 : 0), name);
   return !name.empty() && qfile::insertZemraFolder(name.view(), path);
+}
+
+bool EXTCompManager::inComponentFolder(const std::string& bundle) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path at = fs::weakly_canonical(fs::path(bundle), ec);
+  if (ec || at.empty()) return false;
+  for (int16_t pass = 0; pass < 2; ++pass) {
+    std::string folder;
+    if (!componentFolder(pass, folder)) continue;
+    const fs::path f = fs::weakly_canonical(fs::path(folder), ec);
+    if (!ec && !f.empty() && at.parent_path() == f) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- the manager
@@ -474,6 +489,9 @@ int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
       dividePathFile(name.substr(0, zero));
       name = name.substr(zero + 1);
     }
+  } else if (const size_t zero = name.find('\0'); zero != std::string::npos) {
+    // A name ends at its first zero byte.
+    name.resize(zero);
   }
   mLibName = cut(name, kMaxName);
   // 4.
@@ -546,6 +564,14 @@ bool EXTCompItem::load() {
   getPathFile(path, 0, 0);
   mEntryName.clear();
   mEntry = nullptr;
+  // Code runs only from a bundle directly in one of the component folders
+  // (a link there that leads elsewhere does not count).
+  if (!EXTCompManager::inComponentFolder(path)) {
+    str255 line = resource(kResOutside);
+    line.insertstr(fsname(mFileName));
+    trace(line);
+    return false;
+  }
   auto bundle = std::make_unique<qbundle>();
   if (!bundle->create(path)) return false;
   auto host = std::make_unique<EXTcompHost>(path);

@@ -302,6 +302,9 @@ class EXTCompManager {
   static void addTraceStr(const char* first, const char* second);
   bool nextCompLib(std::string& name, int16_t pass);
   static bool componentFolder(int16_t pass, std::string& path);
+  // Whether a bundle lies directly in one of the component folders, links
+  // followed.
+  static bool inComponentFolder(const std::string& bundle);
   // A new, empty element table.
   static lsttype* newList();
 

@@ -17,6 +17,7 @@ constexpr int32_t kListType = 29;
 constexpr int32_t kCharType = 21;
 constexpr int32_t kLongType = 26;
 constexpr int32_t kNameLength = 255;
+constexpr int32_t kTextLength = 100000000;
 constexpr int16_t kNoSubtype = 255;
 constexpr int32_t kVersionRes = 31020;
 constexpr int32_t kTemplateRes = 2257;
@@ -32,7 +33,7 @@ constexpr int16_t kFontSize = 12;
 
 // The result list of the call: the list of a record numbered 0, else a new
 // list of the kind (made is then set).
-EXTqlist* resultlist(EXTCompInfo* eci, listtype kind, bool& made) {
+EXTqlist* resultlist(EXTCompInfo* eci, listtype kind, bool& made, const char* columns = "") {
   made = false;
   if (tag_EXTParamInfo* p = ECOfindParamNum(eci, 0); p && p->value) {
     EXTfldval v(p->value);
@@ -42,7 +43,13 @@ EXTqlist* resultlist(EXTCompInfo* eci, listtype kind, bool& made) {
       if (EXTqlist* list = v.getList(0)) return list;
   }
   made = true;
-  return new (std::nothrow) EXTqlist(kind);
+  auto* list = new (std::nothrow) EXTqlist(kind);
+  // A list made here declares its columns ("c" text, "n" number, "l"
+  // list), so that every cell keeps its type.
+  for (const char* c = columns; list && *c; ++c)
+    list->addCol(*c == 'c' ? kCharType : *c == 'l' ? kListType : kLongType, kNoSubtype, *c == 'c' ? kTextLength : 0,
+                 nullptr);
+  return list;
 }
 
 // Attaches a list made here as the result and lets go of its wrapper.
@@ -255,7 +262,7 @@ bool ECOsetCustomTabName(HINSTANCEstruct* lib, EXTCompInfo* eci, int32_t nameRes
 
 int32_t ECOreturnProperties(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOproperty* table, int16_t count) {
   bool made = false;
-  EXTqlist* list = resultlist(eci, kListStandard, made);
+  EXTqlist* list = resultlist(eci, kListStandard, made, "ncnnnnn");
   if (!list) return 1;
   {
     resourceuse use(lib);
@@ -280,7 +287,7 @@ int32_t ECOreturnProperties(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOpro
 
 int32_t ECOreturnMethodEvents(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOmethodEvent* table, int16_t count) {
   bool made = false;
-  EXTqlist* list = resultlist(eci, kListStandard, made);
+  EXTqlist* list = resultlist(eci, kListStandard, made, "ncnnnl");
   if (!list) return 1;
   {
     resourceuse use(lib);
@@ -322,7 +329,7 @@ int32_t ECOreturnMethodEvents(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOm
 
 int32_t ECOreturnConstants(HINSTANCEstruct* lib, EXTCompInfo* eci, int32_t firstRes, int32_t lastRes) {
   bool made = false;
-  EXTqlist* list = resultlist(eci, kListStandard, made);
+  EXTqlist* list = resultlist(eci, kListStandard, made, "nc");
   if (!list) return 1;
   {
     resourceuse use(lib);
@@ -341,7 +348,7 @@ int32_t ECOreturnConstants(HINSTANCEstruct* lib, EXTCompInfo* eci, int32_t first
 
 int32_t ECOreturnObjects(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOobject* table, int16_t count) {
   bool made = false;
-  EXTqlist* list = resultlist(eci, kListStandard, made);
+  EXTqlist* list = resultlist(eci, kListStandard, made, "ncnc");
   if (!list) return 1;
   int32_t previousGroup = 0;
   for (int16_t i = 0; table && i < count; ++i) {
@@ -379,7 +386,7 @@ int32_t ECOreturnEventMethod(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOme
   HINSTANCEstruct* dat = RESgetZemraDAT(eci);
   if (count <= 0 || !events || !lib || !dat) return 0;
   bool made = false;
-  EXTqlist* list = resultlist(eci, kListStandard, made);
+  EXTqlist* list = resultlist(eci, kListStandard, made, "c");
   if (!list) return 1;
   str255 tmpl, label;
   RESloadString(dat, kTemplateRes, tmpl);

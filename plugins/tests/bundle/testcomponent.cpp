@@ -2,11 +2,16 @@
 // component SDK in several variants (TC_VARIANT): it answers the start-up
 // messages its own way and writes every message it gets as a line to the
 // file named by ZEMRA_TESTCOMP_LOG. Variant 5 is built without the SDK and
-// without a start-up export, as a bundle that lacks one.
+// without a start-up export, as a bundle that lacks one. Variants 7 and 8
+// misbehave: 7 answers a component count no library can have, 8 describes
+// its one component with declaration lists of the wrong shape (texts where
+// numbers belong, results that are no lists, an id given twice) and a name
+// with a zero byte inside.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #if TC_VARIANT == 5
 #define ZEMRA_COMPONENT_SIDE 1
@@ -53,6 +58,20 @@
 #define TC_COUNT 3
 #define TC_FLAGS 1
 #define TC_CANRUN 0
+#elif TC_VARIANT == 7
+#define TC_NAME "liar"
+#define TC_PREFIX ""
+#define TC_VERSION 0
+#define TC_COUNT 100000
+#define TC_FLAGS 1
+#define TC_CANRUN 0
+#elif TC_VARIANT == 8
+#define TC_NAME "garbled"
+#define TC_PREFIX ""
+#define TC_VERSION 0
+#define TC_COUNT 1
+#define TC_FLAGS 1
+#define TC_CANRUN 0
 #endif
 
 namespace {
@@ -74,6 +93,69 @@ void givetext(EXTCompInfo* info, const char* text) {
   ECOaddParam(info, &value, 0, 0, 0, 1);
 }
 
+#if TC_VARIANT == 8
+// A list of columns of the types given ("c" text, "n" number).
+void declare(EXTqlist& list, const char* columns) {
+  for (const char* c = columns; *c; ++c) list.addCol(*c == 'c' ? 21 : 26, 255, *c == 'c' ? 255 : 0, nullptr);
+}
+
+// A row of texts; "#" stands for a value that is a number.
+void textrow(EXTqlist& list, std::initializer_list<const char*> cells) {
+  const int32_t row = list.insertRow(0, nullptr, 0);
+  int16_t col = 0;
+  for (const char* c : cells) {
+    EXTfldval cell;
+    if (!list.getColValRef(row, ++col, cell, true)) continue;
+    if (c[0] == '#')
+      cell.setLong(std::atoi(c + 1));
+    else
+      cell.setChar(str255(c), 0);
+  }
+}
+
+// The declarations of the one component, each of a wrong shape.
+intptr_t garbled(uint32_t message, EXTCompInfo* info) {
+  switch (message) {
+    case kCompComponentInfo: {
+      givetext(info, "Widget");
+      info->compid = 7;
+      return kExtKindField;
+    }
+    case kCompProperties: {
+      // Texts for ids and types, an empty name, and id 3 twice.
+      EXTqlist list(kListStandard);
+      declare(list, "cccnnnn");
+      textrow(list, {"one", "$first:a property", "notatype"});
+      textrow(list, {"#3", "", "#26"});
+      textrow(list, {"#3", "$third", "#26", "#0", "#0", "#99999", "#-5"});
+      EXTfldval value;
+      value.setList(&list, 0);
+      ECOaddParam(info, &value);
+      return 1;
+    }
+    case kCompEvents: {
+      // A number where the list belongs.
+      EXTfldval value;
+      value.setLong(42);
+      ECOaddParam(info, &value);
+      return 1;
+    }
+    case kCompMethods: {
+      // The parameter column holds a number, not a list.
+      EXTqlist list(kListStandard);
+      declare(list, "ncnnnn");
+      textrow(list, {"#5", "$go", "#26", "#0", "#0", "#77"});
+      EXTfldval value;
+      value.setList(&list, 0);
+      ECOaddParam(info, &value);
+      return 1;
+    }
+    case kCompConstants: return 1;  // answered with no record at all
+    default: return -1;
+  }
+}
+#endif
+
 intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* info) {
   ECOsetupCallbacks(window, info);
   // The start-up export ran before the first message of each load.
@@ -89,7 +171,17 @@ intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t 
     case kCompVersion: return TC_VERSION;
     case kCompLibraryInfo:
       info->libhandle = 0x5150;
+#if TC_VARIANT == 8
+      {
+        // The name runs on past a zero byte.
+        static const char named[] = "garbled\0and more";
+        EXTfldval value;
+        value.setChar(str255(static_cast<int32_t>(sizeof named - 1), named), 0);
+        ECOaddParam(info, &value, 0, 0, 0, 1);
+      }
+#else
       givetext(info, TC_NAME);
+#endif
       return TC_COUNT;
     case kCompConstPrefix:
       if (*TC_PREFIX) givetext(info, TC_PREFIX);
@@ -98,6 +190,9 @@ intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t 
       initialised = nullptr;
       return WNDdefWindowProc(window, message, wParam, lParam, info);
     default:
+#if TC_VARIANT == 8
+      if (const intptr_t answer = garbled(message, info); answer >= 0) return answer;
+#endif
       return WNDdefWindowProc(window, message, wParam, lParam, info);
   }
 }
