@@ -280,4 +280,6 @@ void operator delete(void* block) noexcept { ECOfree(block); }
 void operator delete(void* block, size_t) noexcept { ECOfree(block); }
 void operator delete[](void* block) noexcept { ECOfree(block); }
 void operator delete[](void* block, size_t) noexcept { ECOfree(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { ECOfree(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { ECOfree(block); }
 #endif
