@@ -22,6 +22,11 @@
 #include "platform/userbreak.h"
 #include "plugins/cbfill.h"
 #include "plugins/compcontext.h"
+#include "plugins/compicons.h"
+#include "plugins/comppict.h"
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "platform/pixmap.h"
 
 using namespace extslot;
 
@@ -31,6 +36,8 @@ constexpr int32_t kMicrosPerTick = 1000000 / 60;
 constexpr uint32_t kMaxWindowMessage = 0xFFFF;
 constexpr int kRegionRound = 1;
 constexpr int kRegionPolygon = 2;
+// The largest side of a pixmap a plug-in may have made.
+constexpr int32_t kMaxPixmapSide = 16384;
 
 intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                        EXTCompInfo* info) {
@@ -161,6 +168,42 @@ void polyregion(EXTregion* r, qpoint* points, int16_t count) {
   }
 }
 
+// Pixmaps a plug-in is given are recorded (the program takes back only
+// those); the stored pictures go through the picture manager's decoding.
+HPIXMAPstruct* createpixmap(int32_t width, int32_t height, int32_t depth) {
+  if (width <= 0 || height <= 0 || width > kMaxPixmapSide || height > kMaxPixmapSide) return nullptr;
+  HPIXMAPstruct* pm = GDIcreateHPIXMAP(width, height, depth);
+  if (pm) EXTpixmapMade(pm);
+  return pm;
+}
+void deletepixmap(HPIXMAPstruct* pm) {
+  if (pm && EXTpixmapTake(pm)) GDIdeleteHPIXMAP(pm);
+}
+HPIXMAPstruct* pixmapofshared(uint8_t* data, int32_t length) {
+  if (!data || length <= 0) return nullptr;
+  HPIXMAPstruct* pm = picturehost().tobitmap(data, length);
+  if (pm) EXTpixmapMade(pm);
+  return pm;
+}
+void pictbounds(fldval* picture, qrect* bounds) {
+  if (!bounds) return;
+  *bounds = qrect{};
+  if (!picture) return;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  picture->getbinary(p, n, lock);
+  if (p && n > 0) picturehost().bounds(p, n, *bounds);
+}
+uint8_t pixmaptoshared(HPIXMAPstruct* pm, fldval* picture, uint8_t topng) {
+  if (!pm || !picture || !EXTpixmapKnown(pm)) return 0;
+  handle h;
+  const bool ok = picturehost().frombitmap(pm, h, topng != 0);
+  if (ok) picture->setbinary(kPicture, h.data(), h.used(), 0);
+  h.alloc(0);
+  return ok ? 1 : 0;
+}
+
 }  // namespace
 
 void initHWNDcallbacks(slotarray t) {
@@ -186,6 +229,11 @@ void initGDIcallbacks(slotarray t) {
   using Poly = void (*)(EXTregion*, qpoint*, int16_t);
   fill<RoundRect>(t, kGdiCreateRoundRectRgn, &roundrectregion);
   fill<Poly>(t, kGdiCreatePolyRgn, &polyregion);
+  fill<CreateHPIXMAP>(t, kGdiCreateHPIXMAP, &createpixmap);
+  fill<DeleteHPIXMAP>(t, kGdiDeleteHPIXMAP, &deletepixmap);
+  fill<HPIXMAPfromSharedPicture>(t, kGdiHPIXMAPfromSharedPicture, &pixmapofshared);
+  fill<PictGetBounds>(t, kGdiPictGetBounds, &pictbounds);
+  fill<PixmapToColorShared>(t, kGdiPixmapToColorShared, &pixmaptoshared);
 }
 
 // The picture manager, which holds pictures and cursors, lies above the

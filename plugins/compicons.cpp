@@ -49,6 +49,11 @@ void EXTpixmapMade(HPIXMAPstruct* pixmap) {
   made().insert(pixmap);
 }
 
+bool EXTpixmapKnown(HPIXMAPstruct* pixmap) {
+  std::lock_guard lock(sMadeMutex);
+  return pixmap && made().count(pixmap) == 1;
+}
+
 bool EXTpixmapTake(HPIXMAPstruct* pixmap) {
   std::lock_guard lock(sMadeMutex);
   return pixmap && made().erase(pixmap) == 1;

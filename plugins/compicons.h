@@ -48,6 +48,9 @@ void EXTpixmapMade(HPIXMAPstruct* pixmap);
 // Takes one back (true when the program made it; it is no longer a
 // plug-in's then).
 bool EXTpixmapTake(HPIXMAPstruct* pixmap);
+// Whether the program made the pixmap for a plug-in (it stays the
+// plug-in's).
+bool EXTpixmapKnown(HPIXMAPstruct* pixmap);
 
 // Asks a library for the icon of a component (message 0xb0000 with wParam
 // usable) and caches it in the component's line.

@@ -315,8 +315,6 @@ bool EXTCompManager::pictConvTo(const std::string& from, fldval& picture, const 
     if (fromPos == kPictPNG) {
       if (pngform(d))
         shared = d;
-      else if (gIsPNG(d.data(), static_cast<int32_t>(d.size())) && d.size() > kPictData)
-        wrappng(d, shared);
       else if (gIsPNG(d.data(), static_cast<int32_t>(d.size())))
         wrappng(d, shared);
     } else {

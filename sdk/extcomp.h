@@ -34,6 +34,7 @@ class EXTCompItem;
 struct HWNDstruct;
 class HDCstruct;
 struct HBRUSHstruct;
+struct HPIXMAPstruct;
 struct locptype;
 struct datestamptype;
 struct qrect;
@@ -338,6 +339,11 @@ enum : int {  // GDI
   kGdiFillRect = 47,
   kGdiSetTextColor = 79,
   kGdiDrawText = 121,
+  kGdiDeleteHPIXMAP = 126,
+  kGdiHPIXMAPfromSharedPicture = 138,
+  kGdiPictGetBounds = 155,
+  kGdiCreateHPIXMAP = 157,
+  kGdiPixmapToColorShared = 168,
   kGdiCreateRoundRectRgn = 61,
   kGdiGetRealColor = 76,
   kGdiGetFontName = 91,
@@ -646,6 +652,11 @@ using FrameRect = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
 using FillRect = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
 using SetTextColor = uint32_t (*)(HDCstruct*, uint32_t);
 using DrawText = void (*)(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t, uint8_t);
+using DeleteHPIXMAP = void (*)(HPIXMAPstruct*);
+using HPIXMAPfromSharedPicture = HPIXMAPstruct* (*)(uint8_t*, int32_t);
+using PictGetBounds = void (*)(fldval*, qrect*);
+using CreateHPIXMAP = HPIXMAPstruct* (*)(int32_t, int32_t, int32_t);
+using PixmapToColorShared = uint8_t (*)(HPIXMAPstruct*, fldval*, uint8_t);
 using GetRealColor = uint32_t (*)(uint32_t);
 using GetFontName = void (*)(qfnt*, uint8_t*, int16_t);
 using Qfnt = void (*)(qfnt*, int16_t, int16_t, int16_t, uint8_t);

@@ -139,6 +139,29 @@ uint32_t GDIsetTextColor(HDCstruct* dc, uint32_t colour) {
 void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, uint8_t jst) {
   if (auto f = slot<DrawText>(gGDIcallbacks, kGdiDrawText)) f(dc, left, top, text, length, jst);
 }
+HPIXMAPstruct* GDIcreateHPIXMAP(int32_t width, int32_t height, int32_t depth) {
+  auto f = slot<CreateHPIXMAP>(gGDIcallbacks, kGdiCreateHPIXMAP);
+  return f ? f(width, height, depth) : nullptr;
+}
+void GDIdeleteHPIXMAP(HPIXMAPstruct* pixmap) {
+  if (auto f = slot<DeleteHPIXMAP>(gGDIcallbacks, kGdiDeleteHPIXMAP)) f(pixmap);
+}
+HPIXMAPstruct* GDIHPIXMAPfromSharedPicture(uint8_t* data, int32_t length) {
+  auto f = slot<HPIXMAPfromSharedPicture>(gGDIcallbacks, kGdiHPIXMAPfromSharedPicture);
+  return f ? f(data, length) : nullptr;
+}
+void GDIpictGetBounds(EXTfldval& picture, qrect* bounds) {
+  auto f = slot<PictGetBounds>(gGDIcallbacks, kGdiPictGetBounds);
+  if (f)
+    f(picture.getFldVal(), bounds);
+  else if (bounds)
+    *bounds = qrect{};
+}
+bool GDIpixmapToColorShared(HPIXMAPstruct* pixmap, EXTfldval& picture, uint8_t topng) {
+  if (picture.readOnly()) return false;
+  auto f = slot<PixmapToColorShared>(gGDIcallbacks, kGdiPixmapToColorShared);
+  return f && f(pixmap, picture.getFldVal(), topng) != 0;
+}
 HDCstruct* GDIgetTempDC() {
   auto f = slot<GetTempDC>(gGDIcallbacks, kGdiGetTempDC);
   return f ? f() : nullptr;

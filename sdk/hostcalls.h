@@ -47,6 +47,15 @@ void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
 uint32_t GDIsetTextColor(HDCstruct* dc, uint32_t colour);
 // Text at a point with a justification (0 left, 1 right, 2 centre).
 void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, uint8_t jst);
+// The program's pixmaps: a new one (null when none can be made), freeing
+// one, the pixmap of a stored shared picture, the bounds of the picture a
+// value holds, and a pixmap as a stored picture in a value (a PNG one with
+// topng, else one of 256 colours).
+HPIXMAPstruct* GDIcreateHPIXMAP(int32_t width, int32_t height, int32_t depth);
+void GDIdeleteHPIXMAP(HPIXMAPstruct* pixmap);
+HPIXMAPstruct* GDIHPIXMAPfromSharedPicture(uint8_t* data, int32_t length);
+void GDIpictGetBounds(EXTfldval& picture, qrect* bounds);
+bool GDIpixmapToColorShared(HPIXMAPstruct* pixmap, EXTfldval& picture, uint8_t topng);
 uint32_t GDIgetRealColor(uint32_t colour);
 void GDIgetFontName(qfnt* font, uint8_t* name, int16_t capacity);
 

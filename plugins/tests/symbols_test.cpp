@@ -81,7 +81,7 @@ std::vector<bundle> bundles() {
       {std::string(ZEMRA_SAMPLE_COMPONENTS) + "/sampleobjects.comp/sampleobjects.so", "SampleObjectsProc"},
       {std::string(ZEMRA_SAMPLE_COMPONENTS) + "/samplegauge.comp/samplegauge.so", "SampleGaugeProc"},
   };
-  for (const char* variant : {"alpha", "beta", "refuser", "empty", "delta", "liar", "garbled"})
+  for (const char* variant : {"alpha", "beta", "refuser", "empty", "delta", "liar", "garbled", "pictfmt"})
     out.push_back({std::string(ZEMRA_TEST_COMPONENTS) + "/testcomp_" + variant + ".so", "testentry"});
   out.push_back({std::string(ZEMRA_TEST_COMPONENTS) + "/testcomp_noinit.so", ""});
   return out;

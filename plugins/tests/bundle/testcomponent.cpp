@@ -6,7 +6,9 @@
 // misbehave: 7 answers a component count no library can have, 8 describes
 // its one component with declaration lists of the wrong shape (texts where
 // numbers belong, results that are no lists, an id given twice) and a name
-// with a zero byte inside.
+// with a zero byte inside. Variant 9 converts the picture format TESTFMT
+// (the four bytes TFMT, then a picture in the program's form) through the
+// program's pixmaps.
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +73,13 @@
 #define TC_VERSION 0
 #define TC_COUNT 1
 #define TC_FLAGS 1
+#define TC_CANRUN 0
+#elif TC_VARIANT == 9
+#define TC_NAME "pictfmt"
+#define TC_PREFIX ""
+#define TC_VERSION 0
+#define TC_COUNT 0
+#define TC_FLAGS (1 | kExtLibCountsEmpty)
 #define TC_CANRUN 0
 #endif
 
@@ -156,6 +165,64 @@ intptr_t garbled(uint32_t message, EXTCompInfo* info) {
 }
 #endif
 
+#if TC_VARIANT == 9
+constexpr uint8_t kMark[4] = {'T', 'F', 'M', 'T'};
+
+// The bytes of parameter 1.
+int32_t picturebytes(EXTCompInfo* info, uint8_t* buffer, int32_t capacity) {
+  tag_EXTParamInfo* p = ECOfindParamNum(info, 1);
+  if (!p || !p->value) return 0;
+  EXTfldval v(p->value);
+  int32_t n = 0;
+  v.getBinary(capacity, buffer, n);
+  return n;
+}
+
+void giveresult(EXTCompInfo* info, uint8_t* bytes, int32_t n) {
+  EXTfldval value;
+  value.setBinary(kExtTypePicture, bytes, n, 0);
+  ECOaddParam(info, &value, 0, 0, 0, kParmResult);
+}
+
+intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
+  static uint8_t buffer[1 << 16];
+  switch (message) {
+    case kCompPictFormat: givetext(info, "TESTFMT"); return 1;
+    case kCompPictFormatName: {
+      EXTfldval value;
+      value.setChar(str255("Test pictures"), 0);
+      ECOaddParam(info, &value, 0, 0, 0, kParmResult);
+      return 1;
+    }
+    case kCompIsPictFormat: {
+      const int32_t n = picturebytes(info, buffer, sizeof buffer);
+      return n > 4 && std::memcmp(buffer, kMark, 4) == 0 ? 1 : 0;
+    }
+    case kCompPictToShared: {
+      const int32_t n = picturebytes(info, buffer, sizeof buffer);
+      if (n <= 4 || std::memcmp(buffer, kMark, 4) != 0) return 0;
+      giveresult(info, buffer + 4, n - 4);
+      return 1;
+    }
+    case kCompPictToBitmap: {
+      const int32_t n = picturebytes(info, buffer, sizeof buffer);
+      if (n <= 4 || std::memcmp(buffer, kMark, 4) != 0) return 0;
+      return reinterpret_cast<intptr_t>(GDIHPIXMAPfromSharedPicture(buffer + 4, n - 4));
+    }
+    case kCompBitmapToPict: {
+      EXTfldval shared;
+      if (!GDIpixmapToColorShared(reinterpret_cast<HPIXMAPstruct*>(lParam), shared, 1)) return 0;
+      int32_t n = 0;
+      shared.getBinary(static_cast<int32_t>(sizeof buffer - 4), buffer + 4, n);
+      std::memcpy(buffer, kMark, 4);
+      giveresult(info, buffer, n + 4);
+      return 1;
+    }
+    default: return -1;
+  }
+}
+#endif
+
 intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* info) {
   ECOsetupCallbacks(window, info);
   // The start-up export ran before the first message of each load.
@@ -192,6 +259,9 @@ intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t 
     default:
 #if TC_VARIANT == 8
       if (const intptr_t answer = garbled(message, info); answer >= 0) return answer;
+#endif
+#if TC_VARIANT == 9
+      if (const intptr_t answer = pictures(message, lParam, info); answer >= 0) return answer;
 #endif
       return WNDdefWindowProc(window, message, wParam, lParam, info);
   }
