@@ -13,6 +13,8 @@
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
+#include "platform/gdi.h"
+#include "platform/pixmap.h"
 #include "plugins/compattrib.h"
 #include "plugins/compcontext.h"
 #include "plugins/compindex.h"
@@ -23,6 +25,8 @@ namespace {
 // The window message of destruction, and the component messages of the
 // field's window and its data type.
 constexpr uint32_t kMsgDestroy = kMsgWindowDestroy;
+constexpr int32_t kBitmapDepth = 32;
+constexpr uint32_t kMsgPaint = 15;
 
 std::set<const tqfBaseExtcomp*>& livefields() {
   static std::set<const tqfBaseExtcomp*> live;
@@ -87,8 +91,8 @@ tqfBaseExtcomp::tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, con
   qrect rect;
   rect.top = top();
   rect.left = left();
-  rect.bottom = top() + height();
-  rect.right = left() + width();
+  rect.bottom = top() + height() - 1;
+  rect.right = left() + width() - 1;
   mWindow = WNDcreateWindow(nullptr, static_cast<uint32_t>(fieldnumber()), 0, &mProc, &rect);
   construct();
 }
@@ -96,9 +100,15 @@ tqfBaseExtcomp::tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, con
 tqfBaseExtcomp::~tqfBaseExtcomp() {
   if (mWindow) {
     HWNDstruct* w = mWindow;
+    HDCstruct* dc = w->dc;
     WNDdestroyWindow(w);
     mWindow = nullptr;
+    if (dc) {
+      GDIselectBitmap(dc, nullptr);
+      GDIdeleteScreenDC(dc);
+    }
   }
+  GDIdeleteBitmap(mBitmap);
   if (mLoaded)
     if (EXTCompItem* item = component()) item->unload(0);
   livefields().erase(this);
@@ -113,6 +123,25 @@ tqfBaseExtcomp* tqfBaseExtcomp::ofwindow(HWNDstruct* window) {
   for (const tqfBaseExtcomp* f : livefields())
     if (f->mWindow == window && tqfld::isValid(f)) return const_cast<tqfBaseExtcomp*>(f);
   return nullptr;
+}
+
+void tqfBaseExtcomp::paintcontext() {
+  // Until the window layer gives the field a window, it paints into a
+  // bitmap of its size (made again when the size changed).
+  if (!mWindow || width() <= 0 || height() <= 0) return;
+  // The window's rectangle holds its last row and column.
+  mWindow->rect = qrect{top(), left(), top() + height() - 1, left() + width() - 1};
+  if (mBitmap && mBitmap->width == width() && mBitmap->height == height() && mWindow->dc) return;
+  if (mWindow->dc) {
+    GDIselectBitmap(mWindow->dc, nullptr);
+    GDIdeleteScreenDC(mWindow->dc);
+    mWindow->dc = nullptr;
+  }
+  GDIdeleteBitmap(mBitmap);
+  mBitmap = GDIcreateBitmap(width(), height(), kBitmapDepth);
+  if (!mBitmap) return;
+  GDIcreateScreenDC(&mWindow->dc);
+  if (mWindow->dc) GDIselectBitmap(mWindow->dc, mBitmap);
 }
 
 void tqfBaseExtcomp::construct() {
@@ -149,6 +178,7 @@ intptr_t tqfBaseExtcomp::fromwindow(uint32_t message, uintptr_t wParam, intptr_t
     return defaultproc(message, wParam, lParam);
   }
   if (!component()) return defaultproc(message, wParam, lParam);
+  if (message == kMsgPaint) paintcontext();
   const int32_t unique = uniqueid();
   const intptr_t answer = callcomponent(message, wParam, lParam);
   // The call may have closed the window and with it the field.

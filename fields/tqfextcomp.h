@@ -13,8 +13,9 @@
 // reach the component as its events; the component's properties and
 // methods answer through the notation of the field.
 //
-// Nothing is drawn yet: a paint message reaches the component, which finds
-// no device context to draw in.
+// A paint message reaches the component with a device context: until the
+// window layer gives the field a platform window, one over a bitmap of the
+// field's size.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +23,7 @@
 #include "core/iface/locptype.h"
 #include "fields/tqfld.h"
 #include "platform/hwnd.h"
+#include "platform/pixmap.h"
 
 class EXTCompItem;
 class crbtype;
@@ -99,6 +101,7 @@ class tqfBaseExtcomp : public tqfld {
   intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam);
   void construct();
   void destruct();
+  void paintcontext();
 
   locptype mLoc;
   std::string mLibName;
@@ -110,4 +113,5 @@ class tqfBaseExtcomp : public tqfld {
   uint8_t mLoaded = 0;
   procadapter mProc{this};
   HWNDstruct* mWindow = nullptr;
+  HBITMAP mBitmap = nullptr;
 };

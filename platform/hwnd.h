@@ -3,15 +3,17 @@
 // form: a window record (tagged "HWND", with its parent, its rectangle, its
 // visibility, its window longs and the procedure object that takes its
 // messages), sending a message to a window, and posting one to the main
-// event queue, from which the event loop delivers it. Nothing is drawn:
-// the component fields of windows and the windows of plug-ins are such
-// records until the window layer gives them a platform window.
+// event queue, from which the event loop delivers it. No window appears
+// on the screen: the component fields of windows and the windows of
+// plug-ins are such records, each painting into a device context its
+// owner gives it, until the window layer gives them a platform window.
 
 #include <cstdint>
 
 #include "platform/screen.h"
 
 struct HWNDstruct;
+class HDCstruct;
 
 // The object that takes a window's messages.
 class WNDprocClass {
@@ -28,9 +30,12 @@ struct HWNDstruct {
   WNDprocClass* proc = nullptr;
   uint32_t id = 0;
   uint32_t style = 0;
-  qrect rect;  // in the parent's coordinates
+  qrect rect;  // in the parent's coordinates, its last row and column included
   bool visible = false;
   intptr_t longs[kLongs] = {};
+  // The device context the window paints into (null: none yet), its
+  // owner's to make and free.
+  HDCstruct* dc = nullptr;
 };
 
 // Window messages the layer itself sends.

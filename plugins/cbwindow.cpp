@@ -1,10 +1,11 @@
 // The window, drawing and picture entries of the callback tables that the
 // plug-in host serves: the default window procedure of component windows
 // (the field's own handling, answered by the field layer), messages and
-// the host requests sent with no window, the window records' state, the
-// system colours, font records and names, and the regions a plug-in makes.
-// The drawing functions themselves and the picture references are filled
-// by the layers that own them.
+// the host requests sent with no window, the window records' state and
+// their painting, the system colours, font records and names, the regions
+// a plug-in makes, the drawing the sample components use, and pixmaps and
+// stored pictures. The picture references are filled by the layer that
+// owns them.
 
 #include <unistd.h>
 
@@ -26,7 +27,9 @@
 #include "plugins/comppict.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "platform/gdi.h"
 #include "platform/pixmap.h"
+#include "platform/textdraw.h"
 
 using namespace extslot;
 
@@ -52,16 +55,18 @@ void getwindowrect(HWNDstruct* window, qrect* rect) {
 }
 void getclientrect(HWNDstruct* window, qrect* rect) {
   if (!rect || !WNDisValid(window)) return;
+  // Rectangles hold their last row and column.
   *rect = qrect{0, 0, window->rect.bottom - window->rect.top, window->rect.right - window->rect.left};
 }
 HWNDstruct* getparent(HWNDstruct* window) { return WNDisValid(window) ? window->parent : nullptr; }
 
-// Painting: the whole client area, and no device context while windows
-// have none (the component then draws nothing).
+// Painting: the whole client area, into the device context the window's
+// owner gave it (none: the component draws nothing).
 void* beginpaint(HWNDstruct* window, WNDpaintStruct* paint) {
   if (!paint) return nullptr;
   *paint = WNDpaintStruct{};
   if (!WNDisValid(window)) return nullptr;
+  paint->dc = GDIisValidDC(window->dc) ? window->dc : nullptr;
   paint->erase = 1;
   paint->bottom = window->rect.bottom - window->rect.top;
   paint->right = window->rect.right - window->rect.left;
@@ -168,6 +173,22 @@ void polyregion(EXTregion* r, qpoint* points, int16_t count) {
   }
 }
 
+// Drawing into a device context the program made; any other address is
+// passed over.
+HBRUSHstruct* stockbrush(int32_t index) { return GDIgetStockBrush(index); }
+void framerect(HDCstruct* dc, qrect* r) {
+  if (GDIisValidDC(dc) && r) GDIframeRect(dc, r);
+}
+void fillrect(HDCstruct* dc, qrect* r, HBRUSHstruct* brush) {
+  if (GDIisValidDC(dc) && r) GDIfillRect(dc, r, brush);
+}
+void settextcolor(HDCstruct* dc, uint32_t colour) {
+  if (GDIisValidDC(dc)) GDIsetTextColor(dc, colour);
+}
+void drawtext(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst) {
+  if (GDIisValidDC(dc) && text && length > 0) GDIdrawText(dc, left, top, text, length, jst);
+}
+
 // Pixmaps a plug-in is given are recorded (the program takes back only
 // those); the stored pictures go through the picture manager's decoding.
 HPIXMAPstruct* createpixmap(int32_t width, int32_t height, int32_t depth) {
@@ -229,6 +250,11 @@ void initGDIcallbacks(slotarray t) {
   using Poly = void (*)(EXTregion*, qpoint*, int16_t);
   fill<RoundRect>(t, kGdiCreateRoundRectRgn, &roundrectregion);
   fill<Poly>(t, kGdiCreatePolyRgn, &polyregion);
+  fill<GetStockBrush>(t, kGdiGetStockBrush, &stockbrush);
+  fill<FrameRect>(t, kGdiFrameRect, &framerect);
+  fill<FillRect>(t, kGdiFillRect, &fillrect);
+  fill<SetTextColor>(t, kGdiSetTextColor, &settextcolor);
+  fill<DrawText>(t, kGdiDrawText, &drawtext);
   fill<CreateHPIXMAP>(t, kGdiCreateHPIXMAP, &createpixmap);
   fill<DeleteHPIXMAP>(t, kGdiDeleteHPIXMAP, &deletepixmap);
   fill<HPIXMAPfromSharedPicture>(t, kGdiHPIXMAPfromSharedPicture, &pixmapofshared);

@@ -648,10 +648,10 @@ using Delay = void (*)(int32_t);
 // GDI
 using GetTempDC = HDCstruct* (*)();
 using GetStockBrush = HBRUSHstruct* (*)(int32_t);
-using FrameRect = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
+using FrameRect = void (*)(HDCstruct*, qrect*);
 using FillRect = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
-using SetTextColor = uint32_t (*)(HDCstruct*, uint32_t);
-using DrawText = void (*)(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t, uint8_t);
+using SetTextColor = void (*)(HDCstruct*, uint32_t);
+using DrawText = void (*)(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t, int32_t);
 using DeleteHPIXMAP = void (*)(HPIXMAPstruct*);
 using HPIXMAPfromSharedPicture = HPIXMAPstruct* (*)(uint8_t*, int32_t);
 using PictGetBounds = void (*)(fldval*, qrect*);

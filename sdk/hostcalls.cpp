@@ -126,17 +126,16 @@ HBRUSHstruct* GDIgetStockBrush(int32_t index) {
   auto f = slot<GetStockBrush>(gGDIcallbacks, kGdiGetStockBrush);
   return f ? f(index) : nullptr;
 }
-void GDIframeRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush) {
-  if (auto f = slot<FrameRect>(gGDIcallbacks, kGdiFrameRect)) f(dc, rect, brush);
+void GDIframeRect(HDCstruct* dc, qrect* rect) {
+  if (auto f = slot<FrameRect>(gGDIcallbacks, kGdiFrameRect)) f(dc, rect);
 }
 void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush) {
   if (auto f = slot<FillRect>(gGDIcallbacks, kGdiFillRect)) f(dc, rect, brush);
 }
-uint32_t GDIsetTextColor(HDCstruct* dc, uint32_t colour) {
-  auto f = slot<SetTextColor>(gGDIcallbacks, kGdiSetTextColor);
-  return f ? f(dc, colour) : 0;
+void GDIsetTextColor(HDCstruct* dc, uint32_t colour) {
+  if (auto f = slot<SetTextColor>(gGDIcallbacks, kGdiSetTextColor)) f(dc, colour);
 }
-void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, uint8_t jst) {
+void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst) {
   if (auto f = slot<DrawText>(gGDIcallbacks, kGdiDrawText)) f(dc, left, top, text, length, jst);
 }
 HPIXMAPstruct* GDIcreateHPIXMAP(int32_t width, int32_t height, int32_t depth) {

@@ -41,12 +41,12 @@ HDCstruct* GDIgetTempDC();
 // Stock brushes: 0 fills with the text colour, 4 with the background
 // colour; null for any other index.
 HBRUSHstruct* GDIgetStockBrush(int32_t index);
-void GDIframeRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
+// A frame in the context's pen; a fill with a brush.
+void GDIframeRect(HDCstruct* dc, qrect* rect);
 void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
-// The colour before.
-uint32_t GDIsetTextColor(HDCstruct* dc, uint32_t colour);
+void GDIsetTextColor(HDCstruct* dc, uint32_t colour);
 // Text at a point with a justification (0 left, 1 right, 2 centre).
-void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, uint8_t jst);
+void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst);
 // The program's pixmaps: a new one (null when none can be made), freeing
 // one, the pixmap of a stored shared picture, the bounds of the picture a
 // value holds, and a pixmap as a stored picture in a value (a PNG one with

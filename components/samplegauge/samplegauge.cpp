@@ -113,7 +113,7 @@ void paint(HWNDstruct* window, gauge* g) {
     bar.right = all.left + span * shown / g->maximum;
     GDIsetTextColor(dc, kBlack);
     GDIfillRect(dc, &bar, brush);
-    GDIframeRect(dc, &all, brush);
+    GDIframeRect(dc, &all);
     if (g->caption.len()) GDIdrawText(dc, all.left + 2, all.top + 2, g->caption.chars(), g->caption.len(), 0);
   }
   WNDendPaint(window, &ps);

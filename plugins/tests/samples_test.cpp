@@ -13,6 +13,7 @@
 #include "core/data/crbtype.h"
 #include "engine/tests/progfolder.h"
 #include "fields/tqfextcomp.h"
+#include "platform/gdi.h"
 #include "library/convrecords.h"
 #include "plugins/compmanager.h"
 #include "plugins/extobj.h"
@@ -216,9 +217,15 @@ TEST_F(Samples, AGaugeFieldIsMadeWithItsWindowAndAnswersItsNotation) {
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.s, "50");
-  // A paint message reaches the component, which has no device context
-  // to draw into yet.
+  // A paint message reaches the component, which paints the field's
+  // device context: 20 of 50 is a black bar over two fifths of the width
+  // (the field is 120 wide) on white, in a black frame.
   EXPECT_EQ(g->WndProc(15, 0, 0), 1);
+  HDCstruct* dc = g->window()->dc;
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GDIgetPixel(dc, 20, 10) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(GDIgetPixel(dc, 100, 10) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(GDIgetPixel(dc, 119, 10) & 0xFFFFFF, 0x000000u);
   // The window goes: the component's instance and its use of the library
   // go with it.
   EXTCompItem* item = g->component();
