@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/data/finfotype.h"
@@ -339,4 +340,83 @@ void EXTCompManager::writeCache() {
   delete mCache;
   mCache = nullptr;
   mCacheChanged = 0;
+}
+
+// ---------------------------------------------------------------- the preferences list
+
+namespace {
+
+// The libraries made usable at every start: item 1 of the cache's group, a
+// list of names with a whole number (1: in the list).
+constexpr int32_t kPrefsItem = 1;
+constexpr short kPrefsName = 1;
+constexpr short kPrefsOn = 2;
+
+lsttype* readprefs() {
+  fldval* stored = nullptr;
+  if (CFGgetConfigItem(cfgExtComponentsCache, kPrefsItem, stored) && stored && stored->gettype() == kList) {
+    lsttype* list = stored->getlist(1, 1, 0);
+    qlist q(list);
+    finfotype name, on;
+    if (list && q.colcnt() >= kPrefsOn) {
+      q.getctyp(kPrefsName, name);
+      q.getctyp(kPrefsOn, on);
+    }
+    // A stored value of another shape is replaced.
+    if (list && name.type == kCharacter && on.type == kInteger) return list;
+    delete list;
+  }
+  short err = 0;
+  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  qlist q(list);
+  for (ffttype t : {kCharacter, kInteger}) {
+    finfotype info;
+    info.type = t;
+    if (t == kCharacter) info.length = finfotype::kMaxVarLength;
+    q.addcol(0, info, nullptr);
+  }
+  return list;
+}
+
+int32_t prefsline(qlist& q, const std::string& name) {
+  for (int32_t line = 1; line <= q.linecnt(); ++line) {
+    fldval v;
+    if (cell(q, line, kPrefsName, kCharacter, v) && text(v, kMaxName) == name) return line;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool EXTCompItem::inZemraPrefs() const {
+  std::unique_ptr<lsttype> list(readprefs());
+  qlist q(list.get());
+  const int32_t line = prefsline(q, mLibName);
+  fldval on;
+  return line > 0 && cell(q, line, kPrefsOn, kInteger, on) && on.getlong(nullptr) == 1;
+}
+
+void EXTCompItem::storeZemraPrefs(bool on) const {
+  std::unique_ptr<lsttype> list(readprefs());
+  qlist q(list.get());
+  int32_t line = prefsline(q, mLibName);
+  if (!on && line == 0) return;
+  if (!on) {
+    q.delline(line);
+  } else {
+    if (line == 0) {
+      line = q.insline(0, nullptr, 0);
+      if (line <= 0) return;
+      fldval name;
+      settext(name, mLibName);
+      putcell(q, line, kPrefsName, name);
+    }
+    fldval one;
+    one.setlong(1);
+    putcell(q, line, kPrefsOn, one);
+  }
+  fldval stored;
+  stored.setlist(list.get(), 0, 0);
+  CFGsetConfigItem(cfgExtComponentsCache, kPrefsItem, stored);
+  CFGsave();
 }

@@ -307,6 +307,17 @@ int16_t EXTCompManager::delComponent(intptr_t libhandle, uchar force) {
   return 0;
 }
 
+bool EXTCompManager::removeItem(EXTCompItem* item) {
+  for (EXTCompItem** link = &mFirst; *link; link = &(*link)->mNext) {
+    if (*link != item) continue;
+    item->unload(1);
+    *link = item->mNext;
+    delete item;
+    return true;
+  }
+  return false;
+}
+
 int16_t EXTCompManager::loadHandlerLib(EXTCompItem* bundle, lsttype* changes) {
   if (!bundle || !changes) return 0;
   qlist list(changes);
@@ -457,7 +468,7 @@ intptr_t EXTCompItem::describe(uint32_t message, std::string* firsttext, int32_t
 int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
   if (cacheline > 0) {
     // Completing a description taken from the cache.
-    if ((mFlags & kCompStartup) && load()) mFlags |= kCompUsable;
+    if (((mFlags & kCompStartup) || inZemraPrefs()) && load()) mFlags |= kCompUsable;
     if (mFlags & kCompUsable) {
       getIconsLst(0, 0);
       buildLoadInfo(0);
@@ -522,7 +533,7 @@ int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
   std::string group;
   if (describe(kCompStoreGroup, &group, 0) != 0 && !group.empty()) mGroupName = cut(group, kMaxGroup);
   // 7, 8.
-  if (mFlags & kCompStartup) mFlags |= kCompUsable;
+  if ((mFlags & kCompStartup) || inZemraPrefs()) mFlags |= kCompUsable;
   getIconsLst(1, static_cast<int32_t>(count));
   if (mFlags & kCompUsable) buildLoadInfo(0);
   return 0;

@@ -140,6 +140,11 @@ class EXTCompItem {
   void makeUsable();
   bool loadAndUpdate();
   bool isSQLsession();
+  // Whether the preferences list of the libraries made usable at every
+  // start names this library, and putting it in (on) or taking it out of
+  // that list, which is saved (compcache.cpp).
+  bool inZemraPrefs() const;
+  void storeZemraPrefs(bool on) const;
   // Whether the item exists (made and not yet destroyed, chained or not:
   // a library is called while it describes itself, before it is chained).
   static bool alive(const EXTCompItem* item);
@@ -297,6 +302,9 @@ class EXTCompManager {
   // Deletes the first item with that library handle (a used one only when
   // forced): 1 when one was deleted.
   int16_t delComponent(intptr_t libhandle, uchar force);
+  // Unloads (forced), unchains and deletes an item; false when it is none
+  // of the manager's.
+  bool removeItem(EXTCompItem* item);
   // Adds and removes the libraries of a bundle item by a list of changes.
   int16_t loadHandlerLib(EXTCompItem* bundle, lsttype* changes);
   static void addTraceStr(const char* first, const char* second);

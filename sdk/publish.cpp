@@ -19,6 +19,9 @@ constexpr int32_t kLongType = 26;
 constexpr int32_t kNameLength = 255;
 constexpr int32_t kTextLength = 100000000;
 constexpr int16_t kNoSubtype = 255;
+// Columns of the lists made here: whole numbers of 32 bits, plain texts.
+constexpr int16_t kLongSubtype = 0;
+constexpr int16_t kTextSubtype = 0;
 constexpr int32_t kVersionRes = 31020;
 constexpr int32_t kTemplateRes = 2257;
 constexpr int32_t kParamLabelRes = 31015;
@@ -47,7 +50,8 @@ EXTqlist* resultlist(EXTCompInfo* eci, listtype kind, bool& made, const char* co
   // A list made here declares its columns ("c" text, "n" number, "l"
   // list), so that every cell keeps its type.
   for (const char* c = columns; list && *c; ++c)
-    list->addCol(*c == 'c' ? kCharType : *c == 'l' ? kListType : kLongType, kNoSubtype, *c == 'c' ? kTextLength : 0,
+    list->addCol(*c == 'c' ? kCharType : *c == 'l' ? kListType : kLongType,
+                 *c == 'c' ? kTextSubtype : *c == 'l' ? kNoSubtype : kLongSubtype, *c == 'c' ? kTextLength : 0,
                  nullptr);
   return list;
 }
@@ -304,8 +308,8 @@ int32_t ECOreturnMethodEvents(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOm
       putlong(*list, row, 5, m.flags2);
       // The parameter rows: name, data type, flags and a further word.
       EXTqlist params(kListStandard);
-      params.addCol(kCharType, kNoSubtype, kNameLength, nullptr);
-      for (int c = 0; c < 3; ++c) params.addCol(kLongType, kNoSubtype, 0, nullptr);
+      params.addCol(kCharType, kTextSubtype, kNameLength, nullptr);
+      for (int c = 0; c < 3; ++c) params.addCol(kLongType, kLongSubtype, 0, nullptr);
       for (int32_t k = 0; m.params && k < m.paramCount; ++k) {
         const ECOparam& p = m.params[k];
         const int32_t prow = params.insertRow(0, nullptr, 0);

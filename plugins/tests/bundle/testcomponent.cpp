@@ -105,7 +105,7 @@ void givetext(EXTCompInfo* info, const char* text) {
 #if TC_VARIANT == 8
 // A list of columns of the types given ("c" text, "n" number).
 void declare(EXTqlist& list, const char* columns) {
-  for (const char* c = columns; *c; ++c) list.addCol(*c == 'c' ? 21 : 26, 255, *c == 'c' ? 255 : 0, nullptr);
+  for (const char* c = columns; *c; ++c) list.addCol(*c == 'c' ? 21 : 26, 0, *c == 'c' ? 255 : 0, nullptr);
 }
 
 // A row of texts; "#" stands for a value that is a number.
