@@ -78,6 +78,8 @@ intptr_t WNDsendMessage(HWNDstruct* window, uint32_t message, uintptr_t wParam, 
 bool WNDpostMessage(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   {
     std::lock_guard lock(sMutex);
+    // A window that is gone takes no messages.
+    if (live().count(window) == 0) return false;
     queue().push_back({window, message, wParam, lParam});
   }
   evloop::wakeup();
