@@ -8,6 +8,7 @@
 #include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "plugins/compcells.h"
 #include "plugins/compmanager.h"
 
 namespace {
@@ -29,14 +30,8 @@ constexpr int32_t kFlag1000 = 0x1000;
 constexpr int32_t kParamOptional = 0x4000;
 constexpr int32_t kParamByReference = 0x200000;
 
-std::string restext(int32_t id) {
-  str255 s;
-  rstr(id, s, kCsetPlatform);
-  return std::string(s.view());
-}
-
 std::string insert(int32_t id, std::initializer_list<std::string> texts) {
-  str255 s(restext(id).c_str(), kCsetPlatform);
+  str255 s(extcells::restext(id).c_str(), kCsetPlatform);
   for (const std::string& t : texts) s.insertstr(str255(t.c_str(), kCsetPlatform));
   return std::string(s.view());
 }
@@ -87,7 +82,7 @@ std::vector<EXTcompTreeNode> EXTcompLibsWindow::libraryTree() const {
                 {1, false, kResSecondOrdinary}, {1, true, kResSecondSecondKind}};
   for (const auto& g : groups) {
     EXTcompTreeNode group;
-    group.text = restext(g.text);
+    group.text = extcells::restext(g.text);
     for (EXTCompItem* it = gEXTCompManager->first(); it; it = it->next()) {
       if (it->parent() || (it->flags() & (kCompHidden | kCompBundleOfLibs))) continue;
       if (it->secondfolder() != g.secondfolder || ((it->flags() & kCompSecondKind) != 0) != g.secondkind) continue;
@@ -165,7 +160,7 @@ std::vector<std::string> EXTcompLibsWindow::controlLines(EXTCompItem* item) {
       std::string name;
       item->getElementName(line, name, 1, 0);
       name.erase(std::remove(name.begin(), name.end(), '\\'), name.end());
-      lines.push_back(name.empty() ? restext(kResNoObjectName) : name);
+      lines.push_back(name.empty() ? extcells::restext(kResNoObjectName) : name);
     }
   }
   std::sort(lines.begin(), lines.end());
@@ -189,7 +184,7 @@ std::string EXTcompLibsWindow::dataTypeName(int32_t type) {
     case 30: case 31: case 32: case 33: case 34: id = 8772; break;
     default: break;
   }
-  return upper(restext(id));
+  return upper(extcells::restext(id));
 }
 
 std::string EXTcompLibsWindow::describe(EXTCompItem* item, int32_t line, int16_t kind) {
@@ -200,8 +195,8 @@ std::string EXTcompLibsWindow::describe(EXTCompItem* item, int32_t line, int16_t
   if (kind == kElemProperties) {
     out = insert(kResProperty, {name, dataTypeName(word & 0xff)});
     std::vector<std::string> flags;
-    if (word & kFlag1000) flags.push_back(restext(kResFlag1000));
-    if (word & kFlag800) flags.push_back(restext(kResFlag800));
+    if (word & kFlag1000) flags.push_back(extcells::restext(kResFlag1000));
+    if (word & kFlag800) flags.push_back(extcells::restext(kResFlag800));
     if (!flags.empty()) {
       out += " {";
       for (size_t i = 0; i < flags.size(); ++i) out += (i ? ", " : "") + flags[i];
@@ -215,7 +210,7 @@ std::string EXTcompLibsWindow::describe(EXTCompItem* item, int32_t line, int16_t
       int16_t optional = 0, count = 0;
       item->getMinMaxParams(line, optional, count);
       bool bracket = false;
-      const std::string ref = restext(kResByReference);
+      const std::string ref = extcells::restext(kResByReference);
       for (int16_t p = 1; p <= count; ++p) {
         std::string pname;
         const int32_t pword = item->getDataType(line, 0, p, &pname, nullptr);

@@ -15,6 +15,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "platform/ostext.h"
+#include "plugins/compcells.h"
 #include "plugins/compicons.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
@@ -50,13 +51,6 @@ constexpr short kParamFlags = 3;
 
 lsttype* tableof(EXTCompItem* item, lsttype* list) { return list ? list : item->elements(); }
 
-int32_t cellint(lsttype* list, int32_t line, short col) {
-  qlist q(list);
-  fldval v;
-  q.getcval(line, col, kInteger, 0, v);
-  return v.getlong(nullptr);
-}
-
 std::string celltext(lsttype* list, int32_t line, short col) {
   qlist q(list);
   fldval v;
@@ -65,29 +59,6 @@ std::string celltext(lsttype* list, int32_t line, short col) {
   v.getchar(s, 0);
   s.convcset(kCsetPlatform);
   return std::string(s.view());
-}
-
-// A long text of a cell (names and descriptions may pass 255 characters).
-std::string celllongtext(lsttype* list, int32_t line, short col) {
-  qlist q(list);
-  fldval v;
-  q.getcval(line, col, 127, 255, v);
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getchar(kCsetPlatform, p, n, lock, 0);
-  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-}
-
-std::string cellbytes(lsttype* list, int32_t line, short col) {
-  qlist q(list);
-  fldval v;
-  q.getcval(line, col, 127, 255, v);
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getbinary(p, n, lock);
-  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
 void putint(lsttype* list, int32_t line, short col, int32_t n) {
@@ -132,12 +103,6 @@ std::string upperfirst(std::string s) {
   return s;
 }
 
-std::string restext(int32_t n) {
-  str255 s;
-  rstr(n, s, kCsetPlatform);
-  return std::string(s.view());
-}
-
 void put32(std::string& b, int32_t v) {
   uint32_t u = static_cast<uint32_t>(v);
   b.append(reinterpret_cast<const char*>(&u), 4);
@@ -175,7 +140,7 @@ std::string paramblock(qlist& params) {
   block.push_back(0);
   block.push_back(static_cast<char>(rows > 255 ? 255 : rows));
   int optional = 0;
-  const std::string prefix = restext(kResParamPrefix);
+  const std::string prefix = extcells::restext(kResParamPrefix);
   for (int32_t r = 1; r <= rows && r <= 255; ++r) {
     const int32_t type = declint(params, r, kParamType);
     const int32_t flags = declint(params, r, kParamFlags);
@@ -352,7 +317,7 @@ void EXTCompItem::buildComponentLst(lsttype* list, fldval& declarations, int16_t
       EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr);
     }
   }
-  const std::string eventPrefix = restext(kResEventPrefix);
+  const std::string eventPrefix = extcells::restext(kResEventPrefix);
   for (int32_t r = 1; r <= rows; ++r) {
     const int32_t line = appendline(table);
     if (line <= 0) return;
@@ -482,14 +447,14 @@ int32_t EXTCompItem::getIdFromListLn(int32_t line, lsttype* list) {
     gReportInternalError("extcomp", kErrMissingLine, line);
     return 0;
   }
-  return cellint(t, line, kElemColId);
+  return extcells::integer(t, line, kElemColId);
 }
 
 int32_t EXTCompItem::getListLnFromId(int32_t id, int32_t from, int32_t to, lsttype* list) {
   lsttype* t = tableof(this, list);
   if (!t) return 0;
   for (int32_t line = from; line >= 1 && line <= to && lineexists(t, line); ++line)
-    if (cellint(t, line, kElemColId) == id) return line;
+    if (extcells::integer(t, line, kElemColId) == id) return line;
   return 0;
 }
 
@@ -497,7 +462,7 @@ bool EXTCompItem::getData(int32_t line, std::string& data, lsttype* list) {
   data.clear();
   lsttype* t = tableof(this, list);
   if (!lineexists(t, line)) return false;
-  data = cellbytes(t, line, kElemColData);
+  data = extcells::bytes(t, line, kElemColData);
   return !data.empty();
 }
 
@@ -508,7 +473,7 @@ bool EXTCompItem::getElementName(int32_t line, std::string& text, uchar cutit, u
     gReportInternalError("extcomp", kErrMissingLine, line);
     return false;
   }
-  text = celllongtext(t, line, kElemColText);
+  text = extcells::text(t, line, kElemColText);
   bool wascut = false;
   if (cutit) {
     const size_t colon = text.find(':');
@@ -530,9 +495,9 @@ int32_t EXTCompItem::getDataType(int32_t line, uchar lowbyte, int16_t param, std
   if (!lineexists(t, line)) return kMissingType;
   int32_t word = kMissingType;
   if (param == 0) {
-    word = cellint(t, line, kElemColType);
+    word = extcells::integer(t, line, kElemColType);
   } else {
-    const std::vector<paramrec> recs = params(cellbytes(t, line, kElemColData));
+    const std::vector<paramrec> recs = params(extcells::bytes(t, line, kElemColData));
     if (param < 1 || param > static_cast<int16_t>(recs.size())) return kMissingType;
     const paramrec& r = recs[static_cast<size_t>(param - 1)];
     word = r.word;
@@ -553,8 +518,8 @@ void EXTCompItem::setDataType(int32_t line, int32_t value) {
 int32_t EXTCompItem::getElementFlags(int32_t line, uchar fromdata, lsttype* list) {
   lsttype* t = tableof(this, list);
   if (line == 0 || !lineexists(t, line)) return 0;
-  if (fromdata) return get32(cellbytes(t, line, kElemColData), 0);
-  return cellint(t, line, kElemColFlags);
+  if (fromdata) return get32(extcells::bytes(t, line, kElemColData), 0);
+  return extcells::integer(t, line, kElemColFlags);
 }
 
 void EXTcompSetFlags(lsttype* list, int32_t line, int32_t value) {
@@ -567,7 +532,7 @@ bool EXTCompItem::getPropConstants(int32_t line, int32_t& first, int32_t& last, 
   first = last = 0;
   lsttype* t = tableof(this, list);
   if (!lineexists(t, line)) return false;
-  const std::string data = cellbytes(t, line, kElemColData);
+  const std::string data = extcells::bytes(t, line, kElemColData);
   if (data.size() < kPropertyData) return false;
   first = get32(data, 4);
   last = get32(data, 8);
@@ -578,7 +543,7 @@ void EXTCompItem::getMinMaxParams(int32_t line, int16_t& optional, int16_t& coun
   optional = count = 0;
   lsttype* t = tableof(this, list);
   if (!lineexists(t, line)) return;
-  const std::string block = cellbytes(t, line, kElemColData);
+  const std::string block = extcells::bytes(t, line, kElemColData);
   if (block.size() < 2) return;
   optional = static_cast<uint8_t>(block[0]);
   count = static_cast<uint8_t>(block[1]);
@@ -586,7 +551,7 @@ void EXTCompItem::getMinMaxParams(int32_t line, int16_t& optional, int16_t& coun
 
 void EXTCompItem::setParamXN(int32_t line, int16_t param, int16_t number) {
   if (!lineexists(mList, line)) return;
-  std::string block = cellbytes(mList, line, kElemColData);
+  std::string block = extcells::bytes(mList, line, kElemColData);
   const std::vector<paramrec> recs = params(block);
   if (param < 1 || param > static_cast<int16_t>(recs.size())) return;
   const size_t at = recs[static_cast<size_t>(param - 1)].at;
@@ -618,7 +583,7 @@ char gEXTgetDataTypeChar(int32_t type) {
 
 void EXTCompItem::getFunctionParams(int32_t line, std::string& text, lsttype* list) {
   lsttype* t = tableof(this, list);
-  const std::vector<paramrec> recs = lineexists(t, line) ? params(cellbytes(t, line, kElemColData))
+  const std::vector<paramrec> recs = lineexists(t, line) ? params(extcells::bytes(t, line, kElemColData))
                                                          : std::vector<paramrec>();
   text += "(";
   bool optional = false;

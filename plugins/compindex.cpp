@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "platform/ostext.h"
+#include "plugins/compcells.h"
 #include "plugins/compmanager.h"
 
 namespace {
@@ -34,23 +35,11 @@ std::string upper(const std::string& s) {
 }
 
 std::string textat(lsttype* table, int32_t line) {
-  qlist q(table);
-  if (line < 1 || line > q.linecnt()) return {};
-  fldval v;
-  q.getcval(line, kElemColText, 127, 255, v);
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getchar(kCsetPlatform, p, n, lock, 0);
-  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+  return line >= 1 && line <= qlist(table).linecnt() ? extcells::text(table, line, kElemColText) : std::string();
 }
 
 int32_t intat(lsttype* table, int32_t line, short col) {
-  qlist q(table);
-  if (line < 1 || line > q.linecnt()) return 0;
-  fldval v;
-  q.getcval(line, col, kInteger, 0, v);
-  return v.getlong(nullptr);
+  return line >= 1 && line <= qlist(table).linecnt() ? extcells::integer(table, line, col) : 0;
 }
 
 // Every built-in attribute name, each followed by "$" and the whole begun

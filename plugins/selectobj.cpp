@@ -14,6 +14,7 @@
 #include "library/classdir.h"
 #include "library/instlib.h"
 #include "platform/ostext.h"
+#include "plugins/compcells.h"
 #include "plugins/compmanager.h"
 
 namespace {
@@ -26,16 +27,10 @@ constexpr int32_t kResSessionSuffix = 25197;
 constexpr int32_t kResStatement = 25198;
 constexpr int32_t kTypeHidden = 0x2000;
 
-std::string restext(int32_t id) {
-  str255 s;
-  rstr(id, s, kCsetPlatform);
-  return std::string(s.view());
-}
-
 std::string sep() { return std::string(1, static_cast<char>(sepch)); }
 
 std::string libnode(const std::string& library) {
-  str255 s(restext(kResLibraryNode).c_str(), kCsetPlatform);
+  str255 s(extcells::restext(kResLibraryNode).c_str(), kCsetPlatform);
   s.insertstr(str255(library.c_str(), kCsetPlatform));
   return std::string(s.view());
 }
@@ -50,7 +45,7 @@ bool endsignoringcase(const std::string& text, const std::string& tail) {
 }
 
 bool isDamSession(EXTCompItem* item, const std::string& name) {
-  return item && item->isSQLsession() && endsignoringcase(name, restext(kResSessionSuffix));
+  return item && item->isSQLsession() && endsignoringcase(name, extcells::restext(kResSessionSuffix));
 }
 
 std::vector<std::string> splitgroups(const std::string& path) {
@@ -120,7 +115,7 @@ void EXTselectObjects::setDetails(bool full, tqappfile* lib, const std::string& 
     findNode(mFilter.empty() ? wanted : std::string());
     setIncludeLibPrefixState(&name);
   } else {
-    mTree.add(kSelLibrary, restext(kResNothing), nullptr, nullptr);
+    mTree.add(kSelLibrary, extcells::restext(kResNothing), nullptr, nullptr);
   }
   handleStatements(mStatements != 0);
 }
@@ -139,7 +134,7 @@ void EXTselectObjects::addRoots(bool reuse) {
   mTree.children.clear();
   mLibraryNodes = 0;
   if (mFilter.empty()) {
-    mTree.add(kSelNoClass, restext(kResNoClass), nullptr, nullptr);
+    mTree.add(kSelNoClass, extcells::restext(kResNoClass), nullptr, nullptr);
     addLibObjects();
   }
   if (mParked) {
@@ -154,7 +149,7 @@ void EXTselectObjects::addRoots(bool reuse) {
     int32_t first = 0, last = 0;
     it->makeUsable();
     if (!it->getObjectLns(0, first, last) || first == 0) continue;
-    if (!ext) ext = mTree.add(kSelLibrary, restext(kResExternalRoot), nullptr, nullptr);
+    if (!ext) ext = mTree.add(kSelLibrary, extcells::restext(kResExternalRoot), nullptr, nullptr);
     addExtLibObjs(it, ext);
   }
 }
@@ -205,12 +200,12 @@ void EXTselectObjects::addExtLibObjs(EXTCompItem* item, EXTselNode* root) {
       }
     }
     EXTselNode* node = (group ? group : under)->add(kind, name, nullptr, item);
-    if (mStatements && isDamSession(item, name)) node->add(kSelStatement, restext(kResStatement), nullptr, item);
+    if (mStatements && isDamSession(item, name)) node->add(kSelStatement, extcells::restext(kResStatement), nullptr, item);
   }
 }
 
 EXTselNode* EXTselectObjects::externalRoot() const {
-  const std::string text = restext(kResExternalRoot);
+  const std::string text = extcells::restext(kResExternalRoot);
   for (const auto& c : mTree.children)
     if (c->kind == kSelLibrary && !c->lib && c->text == text) return c.get();
   return nullptr;
@@ -222,7 +217,7 @@ void EXTselectObjects::handleStatements(bool add) {
   for (auto& c : root->children) {
     if (!isDamSession(c->comp, c->text)) continue;
     if (add && c->children.empty())
-      c->add(kSelStatement, restext(kResStatement), nullptr, c->comp);
+      c->add(kSelStatement, extcells::restext(kResStatement), nullptr, c->comp);
     else if (!add && !c->children.empty())
       c->children.erase(c->children.begin());
   }

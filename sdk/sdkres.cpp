@@ -453,62 +453,61 @@ void applyflags(tXNavInfo& info, int32_t flags) {
   if (flags & 2) info.flags |= kNavShowPackages | kNavOpenPackages;
 }
 
+// An open (with the filters) or save dialog: path becomes the chosen
+// file's full path.
+bool filedialog(int32_t operation, strxxx& title, strxxx& filters, strxxx& path, strxxx* startFolder,
+                int32_t flags) {
+  if (!available()) return false;
+  sFileFilters = filters;
+  tXNavInfo info;
+  info.title = title;
+  info.fileName = path;
+  if (startFolder) info.folder = *startFolder;
+  const bool open = operation == kNavOpen;
+  if (open) {
+    createFilters(info);
+    info.eventProc = reinterpret_cast<void*>(&myNavEventProc);
+    info.filterProc = reinterpret_cast<void*>(&myNavFilterProc);
+  }
+  applyflags(info, flags);
+  const bool ok = rundialog(operation, info);
+  if (ok) {
+    str255 full(info.folder);
+    full.concat(info.fileName);
+    path = full;
+  }
+  if (open) freeFilters(info);
+  return ok;
+}
+
+bool filedialog(int32_t operation, HINSTANCEstruct* lib, int32_t titleRes, int32_t filtersRes, strxxx& path,
+                strxxx* startFolder, int32_t flags) {
+  str255 title, filters;
+  RESloadString(lib, titleRes, title);
+  RESloadString(lib, filtersRes, filters);
+  return filedialog(operation, title, filters, path, startFolder, flags);
+}
+
 }  // namespace
 
 bool ECOloadFileDialog(HINSTANCEstruct*, HWNDstruct*, strxxx& title, strxxx& filters, strxxx& path,
                        strxxx* startFolder, int32_t flags) {
-  if (!available()) return false;
-  sFileFilters = filters;
-  tXNavInfo info;
-  info.title = title;
-  info.fileName = path;
-  if (startFolder) info.folder = *startFolder;
-  createFilters(info);
-  info.eventProc = reinterpret_cast<void*>(&myNavEventProc);
-  info.filterProc = reinterpret_cast<void*>(&myNavFilterProc);
-  applyflags(info, flags);
-  const bool ok = rundialog(kNavOpen, info);
-  if (ok) {
-    str255 full(info.folder);
-    full.concat(info.fileName);
-    path = full;
-  }
-  freeFilters(info);
-  return ok;
+  return filedialog(kNavOpen, title, filters, path, startFolder, flags);
 }
 
-bool ECOloadFileDialog(HINSTANCEstruct* lib, HWNDstruct* window, int32_t titleRes, int32_t filtersRes,
-                       strxxx& path, strxxx* startFolder, int32_t flags) {
-  str255 title, filters;
-  RESloadString(lib, titleRes, title);
-  RESloadString(lib, filtersRes, filters);
-  return ECOloadFileDialog(lib, window, title, filters, path, startFolder, flags);
+bool ECOloadFileDialog(HINSTANCEstruct* lib, HWNDstruct*, int32_t titleRes, int32_t filtersRes, strxxx& path,
+                       strxxx* startFolder, int32_t flags) {
+  return filedialog(kNavOpen, lib, titleRes, filtersRes, path, startFolder, flags);
 }
 
 bool ECOsaveFileDialog(HINSTANCEstruct*, HWNDstruct*, strxxx& title, strxxx& filters, strxxx& path,
                        strxxx* startFolder, int32_t flags) {
-  if (!available()) return false;
-  sFileFilters = filters;
-  tXNavInfo info;
-  info.title = title;
-  info.fileName = path;
-  if (startFolder) info.folder = *startFolder;
-  applyflags(info, flags);
-  const bool ok = rundialog(kNavSave, info);
-  if (ok) {
-    str255 full(info.folder);
-    full.concat(info.fileName);
-    path = full;
-  }
-  return ok;
+  return filedialog(kNavSave, title, filters, path, startFolder, flags);
 }
 
-bool ECOsaveFileDialog(HINSTANCEstruct* lib, HWNDstruct* window, int32_t titleRes, int32_t filtersRes,
-                       strxxx& path, strxxx* startFolder, int32_t flags) {
-  str255 title, filters;
-  RESloadString(lib, titleRes, title);
-  RESloadString(lib, filtersRes, filters);
-  return ECOsaveFileDialog(lib, window, title, filters, path, startFolder, flags);
+bool ECOsaveFileDialog(HINSTANCEstruct* lib, HWNDstruct*, int32_t titleRes, int32_t filtersRes, strxxx& path,
+                       strxxx* startFolder, int32_t flags) {
+  return filedialog(kNavSave, lib, titleRes, filtersRes, path, startFolder, flags);
 }
 
 bool ECOgetDirectoryDialog(HINSTANCEstruct*, HWNDstruct*, strxxx& title, strxxx& folder, strxxx* startFolder,

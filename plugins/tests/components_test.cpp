@@ -22,33 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using plugtest::makebundle;
 using plugtest::messagelog;
+using plugtest::traced;
+const auto names = plugtest::libnames;
 
-class Components : public ::testing::Test {
- protected:
-  void SetUp() override {
-    traceClear();
-    gEXTCompManager = new EXTCompManager();
-  }
-  void TearDown() override {
-    delete gEXTCompManager;
-    gEXTCompManager = nullptr;
-    traceClear();
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (EXTCompItem* it = gEXTCompManager->first(); it; it = it->next()) out.push_back(it->libname());
-    return out;
-  }
-  // Whether a trace line holds all of the texts.
-  static bool traced(std::initializer_list<std::string> parts) {
-    for (const std::string& line : traceLines()) {
-      bool all = true;
-      for (const std::string& p : parts) all = all && line.find(p) != std::string::npos;
-      if (all) return true;
-    }
-    return false;
-  }
-};
+using Components = plugtest::managerfx;
 
 TEST_F(Components, NoComponentFolderLoadsNothing) {
   enginetest::progfolder prog("compnone");

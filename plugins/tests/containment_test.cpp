@@ -25,38 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using plugtest::makebundle;
 using plugtest::messagelog;
+using plugtest::traced;
+const auto names = plugtest::libnames;
 
-class Containment : public ::testing::Test {
- protected:
-  void SetUp() override {
-    traceClear();
-    gEXTCompManager = new EXTCompManager();
-  }
-  void TearDown() override {
-    EXTsetDiagnostics(0);
-    delete gEXTCompManager;
-    gEXTCompManager = nullptr;
-    traceClear();
-  }
-  static void restart() {
-    delete gEXTCompManager;
-    gEXTCompManager = new EXTCompManager();
-    gEXTCompManager->loadAll();
-  }
-  static bool traced(std::initializer_list<std::string> parts) {
-    for (const std::string& line : traceLines()) {
-      bool all = true;
-      for (const std::string& p : parts) all = all && line.find(p) != std::string::npos;
-      if (all) return true;
-    }
-    return false;
-  }
-  static std::vector<std::string> names() {
-    std::vector<std::string> out;
-    for (EXTCompItem* it = gEXTCompManager->first(); it; it = it->next()) out.push_back(it->libname());
-    return out;
-  }
-};
+using Containment = plugtest::managerfx;
 
 TEST_F(Containment, AnImpossibleComponentCountRefusesTheLibrary) {
   enginetest::progfolder prog("complies");
@@ -130,7 +102,7 @@ TEST_F(Containment, BundlesLoadOnlyFromTheComponentFolders) {
 // The description cache: a library described once is described from the
 // cache at the next start without being loaded; a newer module, and a
 // cache line that cannot be read, have it described again.
-class Cache : public Containment {
+class Cache : public plugtest::managerfx {
  protected:
   // The stored cache list's lines (0 when none is stored).
   static int32_t cachelines() {

@@ -63,56 +63,21 @@ class Samples : public windowstest::fieldsfx {
   // the variables of run.
   roottest::vars runwith(const std::string& text, const char* cls,
                          std::vector<std::pair<const char*, ffttype>> locals = {}) {
-    const int32_t c = runner();
     locals.insert(locals.begin(), {"o", kObject});
-    storetext(host.get(), c, 0, 0, "$construct", text, locals, 0, {{"o", cls}});
-    appinst* inst = new appinst(fmtref{host.get(), c}, nullptr, nullptr, 0, nullptr);
-    fldval result;
-    inst->construct(inst->getloc(), nullptr, 0, result, 0);
-    inst->forceclose(0);
-    roottest::vars out;
-    crbtype* row = vtGetcrb(classloc(host.get(), c), 121);
-    if (!row) return out;
-    fldval v;
-    double x = 0;
-    short dp = 0;
-    row->getfval(2, 127, 255, v);
-    v.getnum(x, dp);
-    out.n = x;
-    row->getfval(3, 127, 255, v);
-    v.getnum(x, dp);
-    out.code = x;
-    row->getfval(4, 127, 255, v);
-    out.s = libtest::textval(v);
-    row->getfval(5, 127, 255, v);
-    out.msg = libtest::textval(v);
-    return out;
+    return runin(runner(), text, locals, {{"o", cls}});
   }
 
   // A component field n of the window class, of the library and component.
   void addcomponentfield(short n, const char* name, const char* library, const char* component) {
-    classholder c(fmtref{host.get(), win});
-    ASSERT_NE(c.get(), nullptr);
-    lsttype* list = c->getfldcrb(n, 1);
-    ASSERT_NE(list, nullptr);
-    c->setfldname(n, str255(name, kCsetNative));
-    c->setfldident(n, 1000 + n);
-    short err = 0;
-    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
-    ASSERT_EQ(err, 0);
-    record->setlong(convrec::kObjType, tqfBaseExtcomp::kFieldType);
-    record->setlong(convrec::kObjWidth, 120);
-    record->setlong(convrec::kObjHeight, 20);
-    fldval v;
-    v.setchar(str255(library, kCsetNative), 0);
-    record->putfval(tqfBaseExtcomp::kColLibrary, v);
-    v.setchar(str255(component, kCsetNative), 0);
-    record->putfval(tqfBaseExtcomp::kColComponent, v);
-    fldval nested;
-    nested.setcrbptr(record, 1);
-    list->putcval(n, kFldColDefinition, nested);
-    c->setalt(kFmtColFields);
-    ASSERT_EQ(host->save(win, nullptr), 0);
+    addfield(n, name, nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [&](crbtype* record) {
+      record->setlong(convrec::kObjWidth, 120);
+      record->setlong(convrec::kObjHeight, 20);
+      fldval v;
+      v.setchar(str255(library, kCsetNative), 0);
+      record->putfval(tqfBaseExtcomp::kColLibrary, v);
+      v.setchar(str255(component, kCsetNative), 0);
+      record->putfval(tqfBaseExtcomp::kColComponent, v);
+    });
   }
   // The component field of an open window.
   static tqfBaseExtcomp* gaugeof(tqfWndopen* w, short n) {

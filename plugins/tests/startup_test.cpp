@@ -9,12 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "app/qappn.h"
-#include "app/qmain.h"
+#include "app/tests/rootfixture.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "engine/stacks.h"
 #include "engine/tests/progfolder.h"
-#include "library/tests/libfixture.h"
 #include "plugins/compmanager.h"
 #include "server/commserver.h"
 
@@ -32,20 +31,7 @@ bool mapped(const std::string& module) {
   return false;
 }
 
-class Startup : public libtest::libenginefx {
- protected:
-  void SetUp() override {
-    libenginefx::SetUp();
-    app = std::make_unique<qmain>();
-    threadGMvars::current().curtask = appinst::builtintask;
-  }
-  void TearDown() override {
-    app.reset();
-    threadGMvars::current().curtask = nullptr;
-    libenginefx::TearDown();
-  }
-  std::unique_ptr<qmain> app;
-};
+using Startup = roottest::rootfx;
 
 TEST_F(Startup, TheSamplesLoadAtStartAndLeaveAtQuit) {
   enginetest::progfolder folder("compstartup");
