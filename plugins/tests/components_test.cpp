@@ -2,6 +2,8 @@
 // libraries built with the tests (plugins/tests/bundle) are put into bundle
 // folders of a test program folder and loaded, described and let go.
 
+#include <elf.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -221,11 +223,13 @@ TEST(Bundle, TablesAndTheModuleOfAFolder) {
 
 }  // namespace
 
-// A module that is no whole ELF file is refused before the loader maps it:
-// a truncated copy of a good one (its loadable segments run past the end,
-// which killed the program with SIGBUS as it mapped them), its ELF header
-// alone, a text file and a folder in the module's place. Each is left out
-// with the trace line of a bundle without code, and the good one loads.
+// A module that is no whole shared object of this machine's kind is
+// refused before the loader maps it: a truncated copy of a good one (its
+// loadable segments run past the end, which killed the program with SIGBUS
+// as it mapped them), its ELF header alone, a text file, a folder in the
+// module's place, and copies marked for another machine, for the other
+// class, or as a program. Each is left out with the trace line of a bundle
+// without code, and the good one loads.
 TEST_F(Components, ADamagedModuleIsRefusedBeforeItIsMapped) {
   enginetest::progfolder prog("compdamaged");
   makebundle(prog.dir, 0, "a.comp", "alpha");
@@ -243,6 +247,12 @@ TEST_F(Components, ADamagedModuleIsRefusedBeforeItIsMapped) {
       {"head.comp", bytes.substr(0, 64), "truncated"},
       {"text.comp", "hello\n", "not an ELF file"},
       {"dir.comp", "", "not a plain file"},
+      // A module of another machine (its machine word changed), of the
+      // other class, and a program rather than a shared object.
+      {"arm.comp", [&] { std::string b = bytes; b[18] = static_cast<char>(EM_AARCH64); b[19] = 0; return b; }(),
+       "built for another machine"},
+      {"elf32.comp", [&] { std::string b = bytes; b[4] = ELFCLASS32; return b; }(), "another class"},
+      {"exec.comp", [&] { std::string b = bytes; b[16] = ET_EXEC; b[17] = 0; return b; }(), "not a shared object"},
   };
   for (const damaged& c : cases) {
     const fs::path dir = prog.dir / "components" / c.folder;
