@@ -5,6 +5,7 @@
 #include "app/timerseq.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "platform/hwnd.h"
 
 qmain& gmain() {
   static qmain app;
@@ -15,6 +16,9 @@ evloop::callbacks qmain::loopwork() {
   evloop::callbacks work;
   work.runone = [this] {
     if (closedpending()) sweepclosed();
+    // Window messages posted meanwhile (a component posts them from any
+    // thread) are delivered first.
+    if (WNDdispatchPosted() > 0) return true;
     return eventpass();
   };
   // A timer method that is set brings work later: the loop waits for it,

@@ -27,6 +27,7 @@
 #include "library/classdir.h"
 #include "library/convert.h"
 #include "library/convtext.h"
+#include "library/extlibsvc.h"
 #include "library/fonttab.h"
 #include "library/iconsvc.h"
 #include "library/stylesvc.h"
@@ -297,6 +298,7 @@ short tqappfileStd::afopen(qfile* file, const strxxx& path, filevref_struct volu
     setupfnts(this, false);
     styletables().load(this, false);
     icontables().setup(this);
+    extlibtables().load(this);
   }
   return 0;
 }
@@ -555,6 +557,7 @@ short tqappfileStd::close() {
   if (err == 0) err = saved;
   styletables().drop(this);
   icontables().drop(this);
+  extlibtables().drop(this);
   instfmt::closeapp(this);
   closedata();
   tqappfile::close();

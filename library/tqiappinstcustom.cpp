@@ -139,8 +139,8 @@ bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& re
       if (level->customattrib(parent, where.group, &mName, 0, a, b, vp, result)) return true;
     }
   }
-  // Component attributes of objects, windows and reports come with those
-  // items; none of them supplies a better error code yet.
+  // The properties and methods of a component behind the object.
+  if (parent != nullptr && !vp.builtinonly() && parent->componentatt1(mName, a, b, vp, result)) return true;
   if (a == 0 || a == 9) doerror(0, anum(), vp);
   if (b != 0) return tqitemref::value1(a, b, c, vp, result);
   // A message nobody takes gives null, as a path that does not resolve

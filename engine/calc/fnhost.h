@@ -12,6 +12,7 @@
 #include "platform/types.h"
 
 class fldval;
+class lsttype;
 class strxxx;
 struct locptype;
 
@@ -36,6 +37,15 @@ class pluginservice {
   virtual int16_t extractComponent(const std::string& archive, std::string& bundle);
   // The archive file name for a component bundle; false on failure.
   virtual bool getCompressedComponentName(const std::string& bundle, std::string& name);
+  // Pictures through the picture formats the program and its components
+  // know: between two formats, into the program's form, the format of a
+  // picture, the list of formats (null: none) and a picture's size; false
+  // (or an empty name) when nothing can do it.
+  virtual bool pictConvTo(const std::string& from, fldval& picture, const std::string& to, fldval& out);
+  virtual bool pictConvFrom(const std::string& format, fldval& picture, fldval& out);
+  virtual void pictType(fldval& picture, std::string& name);
+  virtual lsttype* pictFormats();
+  virtual bool pictSize(fldval& picture, int32_t& width, int32_t& height);
 };
 
 // A received web-client message.
