@@ -487,7 +487,10 @@ int16_t qappn::logon(tqappfileStd& lib, const strxxx& password) {
     uchar isset = 0;
     if (lib.getuname(n, ignored, &isset) == 0 && isset) anyset = true;
   }
-  if (password.empty()) return anyset ? -1 : 0;
+  // A library that holds no password has its master logged on, whatever
+  // name was given: there is nothing to check it against.
+  if (!anyset) return 0;
+  if (password.empty()) return -1;
   // Names are compared upper-cased; a password set in another case (the
   // store keeps the text it was given) still matches its own text.
   str255 upper(password);

@@ -122,6 +122,14 @@ opener=$("$zemra" "$work/opener.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "failing start-up opened by a line: exited $rc: $opener"; exit 1; }
 [ "$opener" = "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2"$'\n'"method not found"$'\n'"zemra: after" ] ||
   { echo "failing start-up opened by a line printed: $opener"; exit 1; }
+# A user name given to a library that holds no password logs its master
+# on: the library opens and its start-up runs (it used to close, asking for
+# a password with no window to ask in).
+"$make" --method "$work/named.lbs" "open library (keep others open) {$work/text.lbs,OPEN2,someone}"$'\nshow message {after [#F] [$root.$libs.OPEN2.$name]}' ||
+  { echo "makeexample --method failed"; exit 1; }
+named=$("$zemra" "$work/named.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$named" = "zemra: CAFÉ 1 ?"$'\n'"zemra: after 1 OPEN2" ] ||
+  { echo "a user name on a library without passwords: exited $rc: $named"; exit 1; }
 # A line that needs a data file while none is open asks for one; asked
 # with nobody to answer, the method stops there and says why, and the
 # status says so (it used to end without a word, with status 0).
