@@ -887,9 +887,17 @@ void qappn::dataopened(tqchan* chan, const std::string& file, bool first) {
   fldval v;
   v.setchar(str255(file.c_str(), kCsetPlatform), 0);
   const bool readonly = chan && chan->dbase() && chan->dbase()->isreadonly();
-  for (tqappfile* lib = mFirst; lib && !readonly; lib = lib->getnextapp())
-    if (tqappfileStd* store = tqappfileStd::openstore(lib); store && !store->isreadonly())
-      store->setmisc(kItemDefaultData, v, 1);
+  // A library that names this file already keeps its header as it is: a
+  // run that only opens its data file writes nothing to its library.
+  for (tqappfile* lib = mFirst; lib && !readonly; lib = lib->getnextapp()) {
+    tqappfileStd* store = tqappfileStd::openstore(lib);
+    if (store == nullptr || store->isreadonly()) continue;
+    fldval now;
+    str255 named;
+    if (store->getmisc(kItemDefaultData, now) == 0 && now.gettype() == kCharacter) now.getchar(named, 0);
+    if (named.view() == std::string_view(file)) continue;
+    store->setmisc(kItemDefaultData, v, 1);
+  }
   dataopen = 1;
   runevent(kEvFirstData);
 }

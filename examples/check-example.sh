@@ -17,6 +17,12 @@ first=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 second=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "second run exited $rc: $second"; exit 1; }
 [ "$second" = "$want_found" ] || { echo "second run printed: $second"; exit 1; }
+# A run that changes no class writes nothing to its library: not a byte of
+# it changes (it used to write the data file's name again on every run).
+cp "$work/example.lbs" "$work/before.lbs" || exit 1
+third=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$third" = "$want_found" ] || { echo "third run exited $rc: $third"; exit 1; }
+cmp -s "$work/before.lbs" "$work/example.lbs" || { echo "a run that changed nothing wrote its library"; exit 1; }
 
 # A library whose path holds a character beyond ASCII opens by that path.
 cp "$work/example.lbs" "$work/café.lbs" || exit 1
