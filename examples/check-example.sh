@@ -6,6 +6,8 @@
 set -u
 zemra=$1 make=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
+# The program's settings are the user's: here a folder of the test's own.
+export XDG_CONFIG_HOME="$work/config"
 "$make" "$work/example.lbs" "$work/example.df" || { echo "makeexample failed"; exit 1; }
 want_found='zemra: records found: apple=3 pear=5 plum=7'
 want_stored="zemra: stored 3 records in the data file"
@@ -17,6 +19,8 @@ first=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 second=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "second run exited $rc: $second"; exit 1; }
 [ "$second" = "$want_found" ] || { echo "second run printed: $second"; exit 1; }
+# The settings live in the user's settings folder, not beside the program.
+[ -f "$XDG_CONFIG_HOME/zemra/zemra.cfg" ] || { echo "no settings in the user's folder"; exit 1; }
 # A run that changes no class writes nothing to its library: not a byte of
 # it changes (it used to write the data file's name again on every run).
 cp "$work/example.lbs" "$work/before.lbs" || exit 1

@@ -2519,7 +2519,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       {{"etc~have.txt", "etc~none.txt", "never~read.txt"}, nullptr, 1, 5},
   };
   for (const row& r : rows) {
-    if (r.settings) std::ofstream(folder.dir / "zemra.cfg", std::ios::binary | std::ios::trunc) << r.settings;
+    if (r.settings) std::ofstream(folder.settings(), std::ios::binary | std::ios::trunc) << r.settings;
     qappn starter;
     // The application object is the program's one machine object.
     EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(&starter));
