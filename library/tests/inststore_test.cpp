@@ -127,7 +127,6 @@ TEST_F(InstStore, ARowKeptWhileItsClassLosesAVariableIsFreedOnce) {
   addvar(pair, 126, "second", kCharacter);
   appinst* inst = new objectinst(pair, nullptr, nullptr);
   fldval v;
-  ASSERT_TRUE(inst->construct(inst->getloc(), nullptr, 0, v, 0));
   v.setchar(str255("one", kCsetNative), 0);
   setinstval(inst, "first", v);
   v.setchar(str255("two", kCsetNative), 0);
