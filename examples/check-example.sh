@@ -258,5 +258,29 @@ printed=$("$zemra" "$work/printed.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "printing to a text file: exited $rc: $printed"; exit 1; }
 [ "$printed" = "zemra: printed 1"$'\n'"zemra: error in method printed.Startup_Task/\$construct line 7"$'\n'"the port is not open" ] ||
   { echo "printing to a text file printed: $printed"; exit 1; }
-[ "$(cat "$work/printed.txt")" = $'one\rtwo' ] || { echo "the text file holds: $(od -c "$work/printed.txt")"; exit 1; }
+[ "$(cat "$work/printed.txt")" = $'one\ntwo' ] || { echo "the text file holds: $(od -c "$work/printed.txt")"; exit 1; }
+# A message longer than 255 characters is shown whole where no window
+# cuts it.
+long=$(printf 'y%.0s' $(seq 1 300))
+"$make" --method "$work/longmsg.lbs" "show message {$long}" || { echo "makeexample --method failed"; exit 1; }
+shown=$("$zemra" "$work/longmsg.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$shown" = "zemra: $long" ] || { echo "a long message: exited $rc: ${#shown} characters: $shown"; exit 1; }
+# A piped standard output takes the text of a text file destination, each
+# line ended with a line feed.
+"$make" --method "$work/piped.lbs" $'output to text file\nopen text file {/dev/stdout}\nsend text to file (line end) hello\nsend text to file (line end) world\nclose text file' ||
+  { echo "makeexample --method failed"; exit 1; }
+piped=$("$zemra" "$work/piped.lbs" 2>"$work/piped.err" | od -An -c | tr -s ' ')
+[ "$piped" = " h e l l o \n w o r l d \n" ] || { echo "text to a pipe: $piped: $(cat "$work/piped.err")"; exit 1; }
+# A start-up task the library names but has not, or a class that is no
+# task class: said so, nothing runs, and the status says so (it used to
+# run nothing and end with status 0).
+for task in Nosuch_Task fruit; do
+  "$make" --startup "$work/startup.lbs" "$task" || { echo "makeexample --startup failed"; exit 1; }
+  startup=$("$zemra" "$work/startup.lbs" 2>&1); rc=$?
+  [ $rc -eq 1 ] || { echo "start-up task $task: exited $rc: $startup"; exit 1; }
+  case "$startup" in
+    "zemra: startup: the start-up task $task is not a"*"nothing was started") ;;
+    *) echo "start-up task $task printed: $startup"; exit 1 ;;
+  esac
+done
 echo ok

@@ -17,6 +17,10 @@
 //        makeexample --method <library path> <method text>: a library whose
 //        start-up method is the text given (lines apart by new lines; LIB
 //        stands for the library's path), for the tests of what a run shows
+//        makeexample --startup <library path> <name>: a library whose
+//        start-up task setting names the class given (its task class is
+//        still Startup_Task, whose method shows "started"; the file class
+//        fruit is there too)
 
 #include <cstdio>
 #include <filesystem>
@@ -177,13 +181,14 @@ const char* const kReopening =
     "show message {as a data file: [#F] [#ERRCODE]}\n";
 
 bool make(const std::string& path, const std::string& data, bool minimal, bool failing, bool closing,
-          bool reopening, const char* method) {
+          bool reopening, const char* method, const char* startup) {
   std::filesystem::remove(path);
   tqappfileStd lib;
   uchar converted = 0;
   if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
     return fail("creating the library", err);
-  if (!minimal && !addfileclass(lib)) return false;
+  // (A wrong start-up task may name the file class.)
+  if ((!minimal || startup) && !addfileclass(lib)) return false;
   // Its fields are known to the method text once the data manager knows
   // the file class.
   lib.buildlfarr();
@@ -199,7 +204,7 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
   for (size_t at = 0; (at = text.find("LIB", at)) != std::string::npos; at += path.size()) text.replace(at, 3, path);
   if (!addconstruct(lib, task, text)) return false;
   fldval v;
-  v.setchar(nat(kTaskName), 0);
+  v.setchar(nat(startup ? startup : kTaskName), 0);
   if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err);
   if (short err = lib.close()) return fail("closing the library", err);
   return true;
@@ -218,12 +223,14 @@ int main(int argc, char** argv) {
   const bool closing = argc == 3 && std::string(argv[1]) == "--closing";
   const bool reopening = argc == 3 && std::string(argv[1]) == "--reopening";
   const char* method = argc == 4 && std::string(argv[1]) == "--method" ? argv[3] : nullptr;
+  const char* startup = argc == 4 && std::string(argv[1]) == "--startup" ? argv[3] : nullptr;
   const bool minimal =
-      failing || closing || reopening || method || (argc == 3 && std::string(argv[1]) == "--minimal");
-  if (argc != 3 && !method) {
+      failing || closing || reopening || method || startup || (argc == 3 && std::string(argv[1]) == "--minimal");
+  if (argc != 3 && !method && !startup) {
     std::fprintf(stderr,
                  "usage: makeexample <library> <data file> | --minimal <library> | --failing <library> | --closing "
-                 "<library> | --reopening <library> | --method <library> <method text>\n");
+                 "<library> | --reopening <library> | --method <library> <method text> | --startup <library> "
+                 "<name>\n");
     return 2;
   }
   if (csetclass::initialise() != 0) return 1;
@@ -235,7 +242,7 @@ int main(int argc, char** argv) {
   const std::string data = minimal ? std::string() : argv[2];
   // A data file left by an earlier build would hold the records already.
   if (!minimal) std::filesystem::remove(data);
-  const bool ok = make(lib, data, minimal, failing, closing, reopening, method);
+  const bool ok = make(lib, data, minimal, failing, closing, reopening, method, startup);
   stacksEnd();
   return ok ? 0 : 1;
 }
