@@ -283,4 +283,12 @@ for task in Nosuch_Task fruit; do
     *) echo "start-up task $task printed: $startup"; exit 1 ;;
   esac
 done
+# A do line runs the method of any item as a calculation does: a list's
+# methods, with its result into the field after "into"; a method the list
+# does not have stops the method with its error.
+"$make" --method "$work/dolist.lbs" $'do #L1.$define(#S1)\ndo #L1.$add(8)\ndo #L1.$add(9) into #2\nshow message {lines [#L1.$linecount] [#2]}\ndo #L1.$nosuch(1)\nshow message {not reached}' ||
+  { echo "makeexample --method failed"; exit 1; }
+dolist=$("$zemra" "$work/dolist.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] && [ "$dolist" = "zemra: lines 2 1"$'\n'"zemra: error in method dolist.Startup_Task/\$construct line 5"$'\n'"method not found" ] ||
+  { echo "do a list's methods: exited $rc: $dolist"; exit 1; }
 echo ok
