@@ -291,4 +291,21 @@ done
 dolist=$("$zemra" "$work/dolist.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] && [ "$dolist" = "zemra: lines 2 1"$'\n'"zemra: error in method dolist.Startup_Task/\$construct line 5"$'\n'"method not found" ] ||
   { echo "do a list's methods: exited $rc: $dolist"; exit 1; }
+# A method whose blocks do not close, or close with another block's
+# closer, is refused when it is built, with the structure error and the
+# line, and never runs.
+while IFS='|' read -r text want; do
+  if refused=$("$make" --method "$work/blocks.lbs" "$(printf '%b' "$text")" 2>&1); then
+    echo "a method with open blocks was built: $text"; exit 1
+  fi
+  case "$refused" in
+    *"$want"*) ;;
+    *) echo "open blocks ($text): printed: $refused"; exit 1 ;;
+  esac
+done <<'CASES'
+if 1\nshow message {in}|block not closed: show message {in}
+while #1<2\nset #1 to #1+1|while loop not closed: set #1 to #1+1
+while #1<2\nset #1 to #1+1\nend if|else or end if without an if: end if
+if 1\nshow message {in}\nend while|end while without its while: end while
+CASES
 echo ok

@@ -143,6 +143,13 @@ bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
     std::fprintf(stderr, "makeexample: %.*s\n", static_cast<int>(message.len()), message.view().data());
     return fail("building the method", e);
   }
+  // A method whose blocks do not close is refused, as a line that does not
+  // build is.
+  if (int16_t e = instfmt::blockerror(temp, message)) {
+    instfmt::release(temp);
+    std::fprintf(stderr, "makeexample: %.*s\n", static_cast<int>(message.len()), message.view().data());
+    return fail("building the method", e);
+  }
   seqnrec1 rec;
   instfmt built(temp);
   built.getseqnrec1(0, 0, rec);
