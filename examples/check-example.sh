@@ -308,4 +308,13 @@ while #1<2\nset #1 to #1+1|while loop not closed: set #1 to #1+1
 while #1<2\nset #1 to #1+1\nend if|else or end if without an if: end if
 if 1\nshow message {in}\nend while|end while without its while: end while
 CASES
+# A call of a method its class does not have says so, not that the class
+# is not there; a command this build lacks is named.
+for c in 'call Startup_Task/$nosuch|no method to call' 'call Nosuch/$m|class not found: Nosuch/$m' \
+         'add menu {x}|this command is not available in this build: add menu'; do
+  "$make" --method "$work/calls.lbs" "${c%%|*}" || { echo "makeexample --method failed"; exit 1; }
+  said=$("$zemra" "$work/calls.lbs" 2>&1); rc=$?
+  [ $rc -eq 1 ] && [ "$said" = "zemra: error in method calls.Startup_Task/\$construct line 1"$'\n'"${c#*|}" ] ||
+    { echo "${c%%|*}: exited $rc: $said"; exit 1; }
+done
 echo ok

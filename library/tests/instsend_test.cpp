@@ -225,6 +225,8 @@ TEST_F(InstSend, CallTargetsNameClassesAndLibrariesByName) {
       {"call shop.nocls.$who into r", 101, 0},
       {"call shop.base.$none into r", 8113, 0},
       {"call base.$none into r", 8113, 0},
+      {"call base/$none into r", 8113, 0},
+      {"call shop.base/$none into r", 8113, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
