@@ -516,7 +516,10 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
   // A class row of an older format is brought to the current one as it is
   // read (a class of its own: the record is written in one step).
   if (convert && made->getlong(kFmtColVersion) <= 5) {
-    if (mReadOnly) return kErrReadOnlyLibrary;  // it could not be written back
+    // A row too old to convert says so whether or not the library may be
+    // written; one that could be converted could not be written back.
+    const int32_t version = made->getlong(kFmtColVersion);
+    if (mReadOnly) return version == 0 ? kErrRowInvalid : version <= 2 ? kErrRowTooOld : kErrReadOnlyLibrary;
     if ((err = convertFormat(this, n, made, 0)) != 0) {
       aparr().delfmthan(this, n, 0);
       return err;
