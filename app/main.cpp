@@ -66,11 +66,13 @@ const char* const kUsage =
     "method, a library's changed classes could not be written, or the settings file could not be\n"
     "read or written.\n"
     "  -h, --help   show this text\n"
+    "  --version    show the program's version\n"
     "  --           ends the options: every argument after it is a library file\n"
     "A library whose name begins with \"-\" is named after \"--\" or with its folder: ./-name.lbs\n";
 
 // The answer to an argument that begins with "-": the usage on the
-// standard output for a request of help (status 0), else the option named
+// standard output for a request of help, or the version when asked (status
+// 0), else the option named
 // as unknown and the usage on the error stream (status 1, the program's one
 // status of failure, as its usage says). -1: not an option.
 int option(const char* arg) {
@@ -78,6 +80,10 @@ int option(const char* arg) {
   const std::string_view opt(arg);
   if (opt == "-h" || opt == "--help") {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (opt == "--version") {
+    std::printf("zemra %s (%s build)\n", ZEMRA_VERSION, ZEMRA_BUILD_TYPE);
     return 0;
   }
   std::fprintf(stderr, "zemra: unknown option: %s\n%s", arg, kUsage);

@@ -19,6 +19,13 @@ first=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 second=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "second run exited $rc: $second"; exit 1; }
 [ "$second" = "$want_found" ] || { echo "second run printed: $second"; exit 1; }
+# A copy of the library in another folder uses a data file beside the
+# copy, never the one it was made with.
+mkdir -p "$work/elsewhere" && cp "$work/example.lbs" "$work/elsewhere/" && cp "$work/example.df" "$work/before.df" || exit 1
+moved=$("$zemra" "$work/elsewhere/example.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$moved" = "$want_stored"$'\n'"$want_found" ] || { echo "a copy elsewhere: exited $rc: $moved"; exit 1; }
+[ -f "$work/elsewhere/example.df" ] && cmp -s "$work/before.df" "$work/example.df" ||
+  { echo "a copy elsewhere used the data file beside the original"; exit 1; }
 # The settings live in the user's settings folder, not beside the program.
 [ -f "$XDG_CONFIG_HOME/zemra/zemra.cfg" ] || { echo "no settings in the user's folder"; exit 1; }
 # A run that changes no class writes nothing to its library: not a byte of
@@ -45,7 +52,7 @@ text=$("$zemra" "$work/text.lbs" 2>&1); rc=$?
 # for every other program, not the one the name would give with the link's
 # name and the ".." taken away; "." parts name the folder they stand in.
 mkdir -p "$work/real/deep" "$work/top" || exit 1
-cp "$work/example.lbs" "$work/real/linked.lbs" || exit 1
+cp "$work/example.lbs" "$work/real/linked.lbs" && cp "$work/example.df" "$work/real/example.df" || exit 1
 ln -s ../real/deep "$work/top/link" || exit 1
 linked=$(cd "$work/top" && "$zemra" link/../linked.lbs 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "path through a link: exited $rc: $linked"; exit 1; }
@@ -183,6 +190,10 @@ for help in --help -h; do
     *) echo "$help printed: $usage"; exit 1 ;;
   esac
 done
+# Asked for its version, it shows it and ends well, opening nothing.
+version=$("$zemra" --version 2>&1); rc=$?
+[ $rc -eq 0 ] && case "$version" in "zemra "[0-9]*) true ;; *) false ;; esac ||
+  { echo "--version: exited $rc: $version"; exit 1; }
 # The status is the usage's own: 1, the program's one status of failure.
 for opt in --nosuch -; do
   unknown=$("$zemra" "$opt" 2>&1); rc=$?

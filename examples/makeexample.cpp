@@ -4,7 +4,9 @@
 // creates a data file, stores three records the first time and shows the
 // records it finds in it.
 //
-// Usage: makeexample <library path> <data file path>
+// Usage: makeexample <library path> <data file path>: the data file is
+//        named so beside the library (its folder is the library's, found
+//        when the library runs, so that a copy uses a data file of its own)
 //        makeexample --minimal <library path>: a library whose start-up
 //        method has one line (for the start-up benchmark)
 //        makeexample --failing <library path>: a library whose start-up
@@ -48,13 +50,21 @@ namespace {
 constexpr short kItemStartupTask = 36;
 const char* const kTaskName = "Startup_Task";
 
-// The start-up task's construct method. DATA is replaced by the data
-// file's path. A data file without records gets three; then every record
-// is read in the order of the amount index and shown.
+// The start-up task's construct method. The data file lies beside the
+// library, wherever the library is (#S2 becomes its folder, taken from the
+// library's path, sys(10)); DATA is replaced by the data file's name. A
+// data file without records gets three; then every record is read in the
+// order of the amount index and shown.
 const char* const kConstruct =
-    "open data file {DATA,fruit}\n"
+    "set #S1 to sys(10)\n"
+    "set #S2 to ''\n"
+    "while pos('/',#S1)>0\n"
+    "set #S2 to concat(#S2,mid(#S1,1,pos('/',#S1)))\n"
+    "set #S1 to mid(#S1,pos('/',#S1)+1,len(#S1))\n"
+    "end while\n"
+    "open data file {[#S2]DATA,fruit}\n"
     "if flag false\n"
-    "create data file {DATA,fruit}\n"
+    "create data file {[#S2]DATA,fruit}\n"
     "end if\n"
     "use main file {fruit}\n"
     "find first fr_amount\n"
@@ -207,7 +217,8 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
                      : failing   ? kFailing
                      : minimal   ? "show message {started}\n"
                                  : kConstruct;
-  for (size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, data);
+  const std::string dataname = std::filesystem::path(data).filename().string();
+  for (size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, dataname);
   for (size_t at = 0; (at = text.find("LIB", at)) != std::string::npos; at += path.size()) text.replace(at, 3, path);
   if (!addconstruct(lib, task, text)) return false;
   fldval v;
