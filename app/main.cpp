@@ -192,6 +192,17 @@ int main(int argc, char** argv) {
     const std::string msg = fatalmessage(e);
     std::fprintf(stderr, "zemra: %s\n",
                  ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(msg.data()), msg.size()).c_str());
+    // The libraries close here, as at a normal end: left open, the program's
+    // static objects closed them after the registries they need had gone
+    // (the run ended on a crash instead of its status). A second fatal error
+    // while closing leaves the rest as they are.
+    try {
+      qmain& app = gmain();
+      app.closeallapp(1, 1);
+      app.sweepclosed(1);
+      app.endtasks();
+    } catch (const zmfatal&) {
+    }
     return 1;
   }
 }

@@ -328,4 +328,12 @@ for c in 'call Startup_Task/$nosuch|no method to call' 'call Nosuch/$m|class not
   [ $rc -eq 1 ] && [ "$said" = "zemra: error in method calls.Startup_Task/\$construct line 1"$'\n'"${c#*|}" ] ||
     { echo "${c%%|*}: exited $rc: $said"; exit 1; }
 done
+# A run that uses all the memory it may have stops with the fatal error,
+# closes its libraries and ends with status 1 (it used to crash on the
+# way out).
+"$make" --method "$work/memory.lbs" $'do #L1.$define(#S1)\nset #S1 to \'x\'\nwhile 1\nset #S1 to concat(#S1,#S1)\ndo #L1.$add(#S1)\nend while' ||
+  { echo "makeexample --method failed"; exit 1; }
+memory=$(ulimit -v 300000; timeout 120 "$zemra" "$work/memory.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] && [ "$memory" = "zemra: fatal error: not enough memory" ] ||
+  { echo "out of memory: exited $rc: $memory"; exit 1; }
 echo ok
