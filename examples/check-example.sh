@@ -336,4 +336,12 @@ done
 memory=$(ulimit -v 300000; timeout 120 "$zemra" "$work/memory.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] && [ "$memory" = "zemra: fatal error: not enough memory" ] ||
   { echo "out of memory: exited $rc: $memory"; exit 1; }
+# A data file name made by a method with a line end or another control
+# character in it is refused as a bad name (the flag false, the error's
+# code kept); no such file is made.
+"$make" --method "$work/badname.lbs" "set #S1 to concat('$work/bad',kLf,'name.df')"$'\ncreate data file {[#S1],bad}\nshow message {[#F] [#ERRCODE]}' ||
+  { echo "makeexample --method failed"; exit 1; }
+badname=$("$zemra" "$work/badname.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$badname" = "zemra: 0 1546" ] &&
+  [ -z "$(find "$work" -maxdepth 1 -name 'bad*name.df')" ] || { echo "a bad data file name: exited $rc: $badname"; exit 1; }
 echo ok
