@@ -330,12 +330,15 @@ for c in 'call Startup_Task/$nosuch|no method to call' 'call Nosuch/$m|class not
 done
 # A run that uses all the memory it may have stops with the fatal error,
 # closes its libraries and ends with status 1 (it used to crash on the
-# way out).
+# way out). Not in a sanitizer build: its checker maps more memory than
+# the limit leaves.
+if ! ldd "$zemra" "$(dirname "$zemra")/libzemra.so" 2>/dev/null | grep -q 'lib[at]san'; then
 "$make" --method "$work/memory.lbs" $'do #L1.$define(#S1)\nset #S1 to \'x\'\nwhile 1\nset #S1 to concat(#S1,#S1)\ndo #L1.$add(#S1)\nend while' ||
   { echo "makeexample --method failed"; exit 1; }
 memory=$(ulimit -v 300000; timeout 120 "$zemra" "$work/memory.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] && [ "$memory" = "zemra: fatal error: not enough memory" ] ||
   { echo "out of memory: exited $rc: $memory"; exit 1; }
+fi
 # A data file name made by a method with a line end or another control
 # character in it is refused as a bad name (the flag false, the error's
 # code kept); no such file is made.
