@@ -58,9 +58,16 @@ function(zemra_add_tests folder)
   add_test(NAME ${folder}_tests COMMAND ${folder}_tests --gtest_color=no)
   # Tests run without a display: windows and the clipboard are the
   # program's own (the few display tests run under xvfb-run by hand or CI).
-  set(environment "ZEMRA_TEST_DATA=${CMAKE_SOURCE_DIR}/${folder}/tests/data" "SDL_VIDEODRIVER=offscreen")
+  # The settings of the program a test starts go to a folder of the test
+  # binary's own, never to the user's home.
+  set(environment "ZEMRA_TEST_DATA=${CMAKE_SOURCE_DIR}/${folder}/tests/data" "SDL_VIDEODRIVER=offscreen"
+                  "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testconfig/${folder}")
   if(ZEMRA_SANITIZE)
     list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan-suppressions.txt")
+  endif()
+  if(ZEMRA_TSAN)
+    # Reports inside fontconfig and glib are theirs, not the program's.
+    list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/tsan-suppressions.txt")
   endif()
   set_tests_properties(${folder}_tests PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

@@ -22,6 +22,7 @@
 #include "core/iface/tqtrans.h"
 #include "core/iface/tqclf.h"
 #include "core/iface/gmvars.h"
+#include "core/util/resources.h"
 #include "core/iface/instance.h"
 #include "core/iface/runsvc.h"
 #include "core/util/liveobjects.h"
@@ -51,6 +52,20 @@
 uchar cancdone = 0;
 
 namespace {
+
+// A command this build does not have stops its method: the error names
+// the command, since the line's number alone leaves the user to look it
+// up.
+void nameunavailable(uint16_t op) {
+  str255 text, name;
+  rstr(kErrCmdUnavailable, text);
+  sqctype::readBuiltInCommandName(op, name, 0);
+  if (!name.empty()) {
+    text.concat(": ", kCsetNative);
+    text.concat(name);
+  }
+  threadGMvars::current().seterror(kErrCmdUnavailable, text);
+}
 
 // Runs start and end with every call: the registry's readers take no lock.
 itemregistry& runs() {
@@ -861,6 +876,7 @@ void tqcSeqn::clearreturn() {
         sqctype line(hptr{lines.han, curpos});
         code = line.exec(loc, onstack);
       }
+      if (code == kErrCmdUnavailable) nameunavailable(shared ? shared->getsqc() : sqctype(hptr{lines.han, curpos}).getsqc());
       r = known.endline() && code == kSeqnGoOn ? afterquietline(onstack)
                                                : afterline(onstack, code, taskcount, seq, startrec, &dm);
       if (r >= 0) break;

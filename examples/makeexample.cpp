@@ -4,7 +4,9 @@
 // creates a data file, stores three records the first time and shows the
 // records it finds in it.
 //
-// Usage: makeexample <library path> <data file path>
+// Usage: makeexample <library path> <data file path>: the data file is
+//        named so beside the library (its folder is the library's, found
+//        when the library runs, so that a copy uses a data file of its own)
 //        makeexample --minimal <library path>: a library whose start-up
 //        method has one line (for the start-up benchmark)
 //        makeexample --failing <library path>: a library whose start-up
@@ -17,6 +19,10 @@
 //        makeexample --method <library path> <method text>: a library whose
 //        start-up method is the text given (lines apart by new lines; LIB
 //        stands for the library's path), for the tests of what a run shows
+//        makeexample --startup <library path> <name>: a library whose
+//        start-up task setting names the class given (its task class is
+//        still Startup_Task, whose method shows "started"; the file class
+//        fruit is there too)
 
 #include <cstdio>
 #include <filesystem>
@@ -44,13 +50,21 @@ namespace {
 constexpr short kItemStartupTask = 36;
 const char* const kTaskName = "Startup_Task";
 
-// The start-up task's construct method. DATA is replaced by the data
-// file's path. A data file without records gets three; then every record
-// is read in the order of the amount index and shown.
+// The start-up task's construct method. The data file lies beside the
+// library, wherever the library is (#S2 becomes its folder, taken from the
+// library's path, sys(10)); DATA is replaced by the data file's name. A
+// data file without records gets three; then every record is read in the
+// order of the amount index and shown.
 const char* const kConstruct =
-    "open data file {DATA,fruit}\n"
+    "set #S1 to sys(10)\n"
+    "set #S2 to ''\n"
+    "while pos('/',#S1)>0\n"
+    "set #S2 to concat(#S2,mid(#S1,1,pos('/',#S1)))\n"
+    "set #S1 to mid(#S1,pos('/',#S1)+1,len(#S1))\n"
+    "end while\n"
+    "open data file {[#S2]DATA,fruit}\n"
     "if flag false\n"
-    "create data file {DATA,fruit}\n"
+    "create data file {[#S2]DATA,fruit}\n"
     "end if\n"
     "use main file {fruit}\n"
     "find first fr_amount\n"
@@ -139,6 +153,13 @@ bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
     std::fprintf(stderr, "makeexample: %.*s\n", static_cast<int>(message.len()), message.view().data());
     return fail("building the method", e);
   }
+  // A method whose blocks do not close is refused, as a line that does not
+  // build is.
+  if (int16_t e = instfmt::blockerror(temp, message)) {
+    instfmt::release(temp);
+    std::fprintf(stderr, "makeexample: %.*s\n", static_cast<int>(message.len()), message.view().data());
+    return fail("building the method", e);
+  }
   seqnrec1 rec;
   instfmt built(temp);
   built.getseqnrec1(0, 0, rec);
@@ -177,13 +198,14 @@ const char* const kReopening =
     "show message {as a data file: [#F] [#ERRCODE]}\n";
 
 bool make(const std::string& path, const std::string& data, bool minimal, bool failing, bool closing,
-          bool reopening, const char* method) {
+          bool reopening, const char* method, const char* startup) {
   std::filesystem::remove(path);
   tqappfileStd lib;
   uchar converted = 0;
   if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
     return fail("creating the library", err);
-  if (!minimal && !addfileclass(lib)) return false;
+  // (A wrong start-up task may name the file class.)
+  if ((!minimal || startup) && !addfileclass(lib)) return false;
   // Its fields are known to the method text once the data manager knows
   // the file class.
   lib.buildlfarr();
@@ -195,11 +217,12 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
                      : failing   ? kFailing
                      : minimal   ? "show message {started}\n"
                                  : kConstruct;
-  for (size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, data);
+  const std::string dataname = std::filesystem::path(data).filename().string();
+  for (size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, dataname);
   for (size_t at = 0; (at = text.find("LIB", at)) != std::string::npos; at += path.size()) text.replace(at, 3, path);
   if (!addconstruct(lib, task, text)) return false;
   fldval v;
-  v.setchar(nat(kTaskName), 0);
+  v.setchar(nat(startup ? startup : kTaskName), 0);
   if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err);
   if (short err = lib.close()) return fail("closing the library", err);
   return true;
@@ -218,12 +241,14 @@ int main(int argc, char** argv) {
   const bool closing = argc == 3 && std::string(argv[1]) == "--closing";
   const bool reopening = argc == 3 && std::string(argv[1]) == "--reopening";
   const char* method = argc == 4 && std::string(argv[1]) == "--method" ? argv[3] : nullptr;
+  const char* startup = argc == 4 && std::string(argv[1]) == "--startup" ? argv[3] : nullptr;
   const bool minimal =
-      failing || closing || reopening || method || (argc == 3 && std::string(argv[1]) == "--minimal");
-  if (argc != 3 && !method) {
+      failing || closing || reopening || method || startup || (argc == 3 && std::string(argv[1]) == "--minimal");
+  if (argc != 3 && !method && !startup) {
     std::fprintf(stderr,
                  "usage: makeexample <library> <data file> | --minimal <library> | --failing <library> | --closing "
-                 "<library> | --reopening <library> | --method <library> <method text>\n");
+                 "<library> | --reopening <library> | --method <library> <method text> | --startup <library> "
+                 "<name>\n");
     return 2;
   }
   if (csetclass::initialise() != 0) return 1;
@@ -235,7 +260,7 @@ int main(int argc, char** argv) {
   const std::string data = minimal ? std::string() : argv[2];
   // A data file left by an earlier build would hold the records already.
   if (!minimal) std::filesystem::remove(data);
-  const bool ok = make(lib, data, minimal, failing, closing, reopening, method);
+  const bool ok = make(lib, data, minimal, failing, closing, reopening, method, startup);
   stacksEnd();
   return ok ? 0 : 1;
 }

@@ -928,3 +928,25 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
   }
   return result;
 }
+
+int16_t instfmt::blockerror(const fmtref& built, strxxx& message) {
+  message.clear();
+  seqnrec1 rec;
+  if (!instfmt(built).getseqnrec1(0, 0, rec)) return 0;
+  short at = 0;
+  const int16_t code = rec.blockerror(at);
+  if (code == 0) return 0;
+  if (at == 0) at = rec.getccnt();
+  str255 why;
+  rstr(code, why);
+  message.assign(why);
+  sqctype line;
+  rec.getsqc(at, line);
+  str255 text;
+  locptype loc;
+  loc.setfref(built.app, built.cls);
+  line.getsqstr(built, loc, text);
+  message.concat(": ", kCsetNative);
+  message.concat(text);
+  return code;
+}

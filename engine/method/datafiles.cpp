@@ -105,6 +105,13 @@ int16_t dfOpen(const std::string& file, const std::string& internal, uchar creat
   // A path holds 255 characters: a longer name cannot be the file, and cut
   // short it would name another.
   if (file.size() > 255) return kErrFileNotFound;
+  // A new file's name holds no control character (a line end, a tab, an
+  // escape): made with one, it is a file no other program names well.
+  if (create && std::any_of(file.begin(), file.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 32 || b == 127;
+      }))
+    return kErrNameTooLong;
   const std::string name = internal.empty() ? dfDefaultinternal(file) : internal;
   if (closeothers) dfClose(nullptr, 1);
   if (dfFind(name)) return kErrInternalNameUsed;

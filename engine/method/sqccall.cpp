@@ -5,6 +5,7 @@
 // longer on top and stops; the stack runs the callee to its end and then
 // resumes the caller after the call line.
 
+#include <string>
 #include <vector>
 
 #include "core/data/parmitems.h"
@@ -13,12 +14,16 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "core/text/machine.h"
 #include "data/dmcparms.h"
 #include "engine/calc/calcpair.h"
 #include "engine/calc/calcprog.h"
+#include "engine/calc/tokens.h"
+#include "engine/calc/calcrec.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/gnum.h"
@@ -40,6 +45,7 @@ enum : int16_t {
   kErrBadCall = 8113,
   kErrCallByRef = 25153,
   kErrNoDoMethod = 25156,
+  kErrCannotResolve = 25207,  // the notation layer's: a name of the path is nothing there
   kErrNoDoObject = 25157,
   kErrDoNotNotation = 25158,
   kErrAsyncTarget = 25272,
@@ -181,6 +187,64 @@ bool quitpending() {
 
 }  // namespace
 
+namespace {
+
+// The text of a do line's target as a calculation: the target's notation
+// with the line's parameters (the list after its first item) in brackets.
+bool notationcall(const locptype& loc, const strxxx& target, const uchar* parms, int32_t parmlen, std::string& out) {
+  out.assign(target.view());
+  const short count = parms != nullptr ? getparmlistcount(parms, parmlen) : 0;
+  if (count < 2) return true;
+  out += '(';
+  for (short n = 2; n <= count; ++n) {
+    short kind = 0;
+    int32_t off = 0, len = 0;
+    if (!getparmlistitem(n, parms, parmlen, kind, off, len, 0)) return false;
+    handle text;
+    uchar cset = kCsetNative;
+    if (len > 0 && ::untokcalc(loc, kind, parms + off, len, text, cset) != 0) return false;
+    if (n > 2) out += ',';
+    out.append(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(text.used()));
+    text.alloc(0);
+  }
+  out += ')';
+  return true;
+}
+
+// A do line whose target is the notation of an item other than the
+// running instance and its objects (a list, a variable's object): the call
+// runs as it runs in a calculation, and its result goes to the line's
+// field operand. kErrNoDoMethod when the text is no such call.
+int16_t donotationcall(sqctype& line, const locptype& loc, const strxxx& target, const uchar* parms,
+                       int32_t parmlen) {
+  std::string call;
+  if (!notationcall(loc, target, parms, parmlen, call)) return kErrNoDoMethod;
+  handle tokens;
+  int32_t errstart = 0, errend = 0;
+  if (tokcalc(loc, kTokCalc, kCsetNative, reinterpret_cast<const uchar*>(call.data()), static_cast<int32_t>(call.size()),
+              tokens, errstart, errend) != 0)
+    return kErrNoDoMethod;
+  fldval result;
+  // A calculation goes on past a method its item does not have; a do line
+  // that calls it did not do what it was told.
+  threadGMvars& gm = threadGMvars::current();
+  const int32_t before = gm.errcode;
+  gm.errcode = 0;
+  const int16_t err = evalcalc(transof(&loc), loc, kTokCalc, tokens.data(), tokens.used(), static_cast<ffttype>(127),
+                               0, result);
+  tokens.alloc(0);
+  const bool unresolved = gm.errcode == kErrCannotResolve;
+  if (!unresolved) gm.errcode = before;
+  if (err) return err;
+  if (unresolved) return kErrNoDoMethod;
+  fldfnxn dest;
+  line.sqfd(loc, dest);
+  if (!dest.isempty1()) dmcPutfvalSetref(dest, result);
+  return 0;
+}
+
+}  // namespace
+
 bool onmainstack(const tqcSstack* stack) {
   return stack != nullptr && stack == static_cast<const tqcSstack*>(mainStack);
 }
@@ -264,6 +328,10 @@ SQC_HANDLER(sqcDomethod) {
         field = 0;
       }
     }
+    // Not a method of the class: the notation of another item, which runs
+    // as the same text does in a calculation.
+    if (found < 0 && number == 0 && text.view().find(static_cast<char>(sepch)) != std::string_view::npos)
+      return donotationcall(line, loc, text, parms, parmlen);
     if (found < 0 || st == nullptr) return kErrNoDoMethod;
     auto* callee = new tqcSeqn(s->inst, s->cref, field, group, found);
     return pushcallee(callee, line, line.keeping(), loc, st, parms, parmlen, 1, scope, before);
@@ -277,9 +345,20 @@ SQC_HANDLER(sqcDomethod) {
   std::vector<uchar> rest;
   parmlistafter(parms, parmlen, 1, rest);
   fldval result;
-  const bool handled = object->customattrib(nullptr, field, number == 0 ? &name : nullptr, number, &loc,
-                                            rest.empty() ? nullptr : rest.data(),
-                                            static_cast<int32_t>(rest.size()), &result);
+  bool handled = object->customattrib(nullptr, field, number == 0 ? &name : nullptr, number, &loc,
+                                      rest.empty() ? nullptr : rest.data(), static_cast<int32_t>(rest.size()),
+                                      &result);
+  if (!handled && number != 0) {
+    // The number of a built-in attribute the object does not answer ($add)
+    // names a method of its own.
+    str255 attname;
+    tqitemref::getanumtext(number, attname);
+    fldval byname;
+    byname.setchar(attname, 0);
+    handled = !attname.empty() && object->customattrib(nullptr, field, &byname, 0, &loc,
+                                                       rest.empty() ? nullptr : rest.data(),
+                                                       static_cast<int32_t>(rest.size()), &result);
+  }
   if (!handled) return kErrNoDoMethod;
   fldfnxn dest;
   line.sqfd(loc, dest);

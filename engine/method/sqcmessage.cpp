@@ -5,6 +5,7 @@
 // that a working-message line inside a loop opens the window only once.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/iface/appsvc.h"
@@ -87,7 +88,9 @@ int16_t messagebox(sqctype& line, const locptype& loc, tqcSstack* stack, uint16_
   readtitle(line, kind, tokens, len, lock);
   str255 title;
   evaltext(kind, tokens, len, loc, title);
-  str255 text;
+  // The whole text: a message box shows what it can of it, a shell without
+  // one shows it all.
+  std::string text;
   line.evalsqs(loc, text);
   uchar& flag = threadGMvars::current().flag;
   // Nobody is asked while the stack is being cleared: the answer is no.
