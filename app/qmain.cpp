@@ -5,6 +5,7 @@
 #include "app/timerseq.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "server/comm.h"
 
 qmain& gmain() {
   static qmain app;
@@ -15,7 +16,9 @@ evloop::callbacks qmain::loopwork() {
   evloop::callbacks work;
   work.runone = [this] {
     if (closedpending()) sweepclosed();
-    return eventpass();
+    // The web server's socket notifications and time-outs, then the stacks.
+    const bool served = COMMpump();
+    return eventpass() || served;
   };
   // A timer method that is set brings work later: the loop waits for it,
   // and the idle pass starts it once its interval has passed.

@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""The web server of the program answered by real clients over loopback.
+
+Each server runs the zemra program from a program folder of its own (a copy
+of the program, its settings written by makeexample --server, the test
+library beside it) on a port chosen for it. The clients are Python's
+http.client and raw sockets; web-client frames carry lists made by the
+webframe helper.
+
+Usage: http_test.py <zemra> <makeexample> <webframe> <work folder>
+"""
+
+import http.client
+import os
+import re
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+ZEMRA, MAKE, FRAMER, WORK = sys.argv[1:5]
+del sys.argv[1:5]
+
+SOAP_NS = "http://schemas.xmlsoap.org/soap/envelope/"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Server:
+    """A zemra program serving the test library; settings are item=value
+    pairs of the configuration's group 0."""
+
+    def __init__(self, name, settings=(), threads=False, library=None):
+        self.folder = os.path.join(WORK, name)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.folder)
+        shutil.copy(ZEMRA, os.path.join(self.folder, "zemra"))
+        self.port = free_port()
+        items = ["1017=127.0.0.1:%d" % self.port] + list(settings)
+        args = [MAKE, "--server", os.path.join(self.folder, "shop.lbs"), self.folder] + items
+        if threads:
+            args.append("--threads")
+        subprocess.run(args, check=True)
+        lib = os.path.join(self.folder, "shop.lbs")
+        if library:
+            shutil.copy(library, os.path.join(self.folder, os.path.basename(library)))
+            lib = os.path.join(self.folder, os.path.basename(library))
+        self.log = open(os.path.join(self.folder, "out.txt"), "w")
+        self.proc = subprocess.Popen([os.path.join(self.folder, "zemra"), lib], cwd=self.folder,
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                return
+            except OSError:
+                if self.proc.poll() is not None:
+                    break
+                time.sleep(0.05)
+        raise RuntimeError("the server did not start: " + open(os.path.join(self.folder, "out.txt")).read())
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+        self.log.close()
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def http(self, method, path, body=None, headers=None, timeout=20):
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+        c.request(method, path, body=body, headers=headers or {})
+        r = c.getresponse()
+        data = r.read()
+        c.close()
+        return r.status, dict(r.getheaders()), data
+
+    def raw(self, data, timeout=20, halfclose=False):
+        s = socket.create_connection(("127.0.0.1", self.port), timeout=timeout)
+        s.sendall(data)
+        if halfclose:
+            s.shutdown(socket.SHUT_WR)
+        out = b""
+        try:
+            while True:
+                b = s.recv(65536)
+                if not b:
+                    break
+                out += b
+        except (ConnectionResetError, socket.timeout):
+            pass
+        s.close()
+        return out
+
+
+def soap(operation, params, header=""):
+    body = "".join("<%s>%s</%s>" % (k, v, k) for k, v in params)
+    hdr = "<soap:Header>%s</soap:Header>" % header if header else ""
+    return ('<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="%s">%s<soap:Body><%s>%s</%s>'
+            "</soap:Body></soap:Envelope>" % (SOAP_NS, hdr, operation, body, operation)).encode()
+
+
+def soapcall(server, operation, params, path="/shop/shop", header=""):
+    return server.http("POST", path, soap(operation, params, header),
+                       {"SOAPAction": '"urn:shop#%s"' % operation, "Content-Type": "text/xml"})
+
+
+def text_of(xml, tag):
+    m = re.search(r"<%s>(.*?)</%s>" % (tag, tag), xml, re.S)
+    return m.group(1) if m else None
+
+
+def frame(kind, body=b"", ext=b""):
+    return struct.pack(">I", 23 + len(ext) + len(body)) + b"ZEMRA_TWEX" + struct.pack(">HHIB", 1, kind, 0,
+                                                                                      len(ext)) + ext + body
+
+
+def wsframe(kind, path, body, clienttype=0):
+    return (struct.pack(">I", 24 + len(path) + len(body)) + b"ZEMRA_TWEX" +
+            struct.pack(">HHIBB", 1, kind, 0, clienttype, len(path)) + path + body)
+
+
+def unframe(data):
+    if len(data) < 18 or data[4:14] != b"ZEMRA_TWEX" or struct.unpack(">I", data[:4])[0] != len(data):
+        return None, None
+    return struct.unpack(">H", data[16:18])[0], data[18:]
+
+
+def stored(spec):
+    return bytes.fromhex(subprocess.run([FRAMER, "list", spec], check=True, capture_output=True,
+                                        text=True).stdout.strip())
+
+
+def rows(data):
+    out = subprocess.run([FRAMER, "decode", data.hex()], check=True, capture_output=True, text=True).stdout
+    return [line.split("\t") for line in out.splitlines()]
+
+
+class Soap(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.s = Server("soap")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.stop()
+
+    def test_a_call_returns_the_methods_result(self):
+        status, headers, body = soapcall(self.s, "add", [("a", 2), ("b", 40)])
+        self.assertEqual(status, 200, body)
+        self.assertEqual(headers["Content-Type"], "text/xml;charset=utf-8")
+        self.assertEqual(text_of(body.decode(), "return"), "42")
+
+    def test_a_method_builds_a_small_list(self):
+        status, _, body = soapcall(self.s, "items", [("n", 3)])
+        self.assertEqual(status, 200, body)
+        self.assertEqual(text_of(body.decode(), "return"), "item1=1;item2=2;item3=3;")
+
+    def test_a_list_parameter_takes_its_items(self):
+        items = "".join("<item><name>n%d</name><qty>%d</qty></item>" % (i, i) for i in range(4))
+        status, _, body = soapcall(self.s, "count", [("lst", items)])
+        self.assertEqual(status, 200, body)
+        self.assertEqual(text_of(body.decode(), "return"), "4")
+
+    def test_a_failing_method_answers_a_server_fault(self):
+        status, _, body = soapcall(self.s, "fail", [])
+        self.assertEqual(status, 500)
+        self.assertEqual(text_of(body.decode(), "faultcode"), "soap:Server")
+
+    def test_a_request_that_is_no_envelope_is_a_client_fault(self):
+        for payload in (b"not xml at all", b"<a/>", soap("nosuchop", [])):
+            status, _, body = self.s.http("POST", "/shop/shop", payload, {"SOAPAction": "x"})
+            self.assertEqual(status, 500)
+            self.assertEqual(text_of(body.decode(), "faultcode"), "soap:Client", body)
+
+    def test_text_is_escaped_both_ways(self):
+        status, _, body = soapcall(self.s, "echo", [("t", "a &amp; b &lt;c&gt; \"q\"")])
+        self.assertEqual(status, 200, body)
+        self.assertEqual(text_of(body.decode(), "return"), "a &amp; b &lt;c&gt; &quot;q&quot;")
+
+    def test_the_description_is_a_wsdl_document(self):
+        status, headers, body = self.s.http("GET", "/shop/shop.wsdl", headers={"SOAPAction": "x"})
+        self.assertEqual(status, 200)
+        self.assertIn(b"<definitions", body)
+        self.assertIn(b'name="add"', body)
+        # Without ".wsdl" a GET is no description: an HTML error page.
+        status, headers, body = self.s.http("GET", "/shop/shop", headers={"SOAPAction": "x"})
+        self.assertEqual(status, 404)
+        self.assertEqual(headers["Content-Type"], "text/html")
+
+    def test_unknown_libraries_and_services_are_faults(self):
+        for path, code in (("/nolib/shop", "soap:Server"), ("/shop/nosvc", "soap:Server"), ("/shop", "soap:Client")):
+            status, _, body = soapcall(self.s, "add", [("a", 1), ("b", 2)], path=path)
+            self.assertEqual(status, 500, path)
+            self.assertEqual(text_of(body.decode(), "faultcode"), code, path)
+
+    def test_a_call_in_a_frame_answers_a_frame(self):
+        kind, data = unframe(self.s.raw(wsframe(27, b"/shop/shop", soap("add", [("a", 5), ("b", 6)]))))
+        self.assertEqual(kind, 28)
+        self.assertEqual(text_of(data.decode(), "return"), "11")
+        kind, data = unframe(self.s.raw(wsframe(27, b"", b"")))
+        self.assertEqual(kind, 29, "no path: a client fault")
+
+
+class Html(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.s = Server("html")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.stop()
+
+    def test_a_get_of_the_ultra_thin_client_answers_the_page(self):
+        status, _, body = self.s.http("GET", "/ultra?ZemraLibrary=shop&ZemraClass=rtPage&who=me%21")
+        self.assertEqual(status, 200)
+        self.assertEqual(body, b"<html><body>who=me!</body></html>")
+
+    def test_a_post_of_form_data_answers_the_page(self):
+        status, _, body = self.s.http("POST", "/ultra", b"ZemraLibrary=shop&ZemraClass=rtPage&who=a+b%26c",
+                                      {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual(status, 200)
+        self.assertEqual(body, b"<html><body>who=a b&c</body></html>")
+
+    def test_errors_of_an_html_request_are_http_errors(self):
+        status, _, body = self.s.http("GET", "/ultra?ZemraLibrary=shop&ZemraClass=nosuch")
+        self.assertEqual(status, 503)
+        status, _, body = self.s.http("GET", "/ultra")
+        self.assertEqual(status, 500)
+        status, _, body = self.s.http("POST", "/ultra", b"a=1", {"Content-Type": "<b>text/x</b>"})
+        self.assertEqual(status, 501)
+        self.assertIn(b"&lt;b&gt;text/x&lt;/b&gt;", body)
+        self.assertNotIn(b"<b>", body)
+
+    def test_a_method_other_than_get_and_post_is_refused(self):
+        status, headers, body = self.s.http("PUT", "/x")
+        self.assertEqual(status, 405)
+        self.assertEqual(headers["Allow"], "GET,POST")
+        data = self.s.raw(b"<script>alert(1)</script> /x HTTP/1.0\r\n\r\n")
+        self.assertTrue(data.startswith(b"HTTP/1.1 405"), data)
+        page = data.split(b"\r\n\r\n", 1)[1]
+        self.assertNotIn(b"<script>", page)
+        self.assertIn(b"&lt;script&gt;", page)
+        # A line break in the method cannot start a header of its own.
+        data = self.s.raw(b"X\rSet-Cookie:a /x HTTP/1.0\r\n\r\n")
+        self.assertNotIn(b"\r\nSet-Cookie", data)
+
+
+if __name__ == "__main__":
+    os.makedirs(WORK, exist_ok=True)
+    unittest.main(verbosity=2)
