@@ -402,7 +402,8 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
   // only a client on this machine may name one.
   if (p.testwindow) {
     superinst* w = superinst::find(p.testident);
-    if (!isloopback(static_cast<uint32_t>(info->identifier)) || !w || w->gettype() != kInstWindow) {
+    const uint32_t peer = info->connection ? info->connection->peeraddress : 0x0100007Fu;
+    if (!isloopback(peer) || !w || w->gettype() != kInstWindow) {
       setRemoteErrorText(webtext::platform(webtext::res(kResNoTestWindow)));
       sendRemoteError(info, 0);
       return;
@@ -429,7 +430,8 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
   if (task) task->alphaIcons = alpha;
   rforminst* form = nullptr;
   if (task && !haveRemoteError()) {
-    task->debugging = debugging && webSettings().maydebug(static_cast<uint32_t>(info->identifier)) ? 1 : 0;
+    const uint32_t peer = info->connection ? info->connection->peeraddress : 0x0100007Fu;
+    task->debugging = debugging && webSettings().maydebug(peer) ? 1 : 0;
     if (!constructResult.isempty() && !constructResult.isnull()) {
       str255 refusal;
       constructResult.getchar(refusal, 0);

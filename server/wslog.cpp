@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cctype>
-#include <regex>
+#include <string_view>
 
 #include "core/data/cdeftype.h"
 #include "core/data/finfotype.h"
@@ -209,26 +209,82 @@ void putbinary(short col, const std::string& bytes) {
   dmcPutfval(f, v);
 }
 
-// The names of elements, attributes and parameters whose values are not
-// written: they may carry a password or a session's secret.
-const std::regex& secretpattern() {
-  static const std::regex r(
-      R"(((<|&lt;)([A-Za-z_][\w.:-]*)*(password|passwd|pwd|secret|token|session|credential|auth|apikey|api_key|connectionid)[\w.:-]*(\s[^>]*)?>)([^<]*)(<))",
-      std::regex::icase | std::regex::optimize);
-  return r;
+// Words in the name of an element or attribute whose value is not written:
+// it may carry a password or a session's secret.
+const char* const kSecretWords[] = {"password", "passwd", "pwd",  "secret",   "token",        "session",
+                                    "credential", "auth", "apikey", "api_key", "connectionid"};
+
+bool secretname(std::string_view name) {
+  std::string low(name);
+  for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* w : kSecretWords)
+    if (low.find(w) != std::string::npos) return true;
+  return false;
 }
-const std::regex& secretattributes() {
-  static const std::regex r(
-      R"(((password|passwd|pwd|secret|token|session|credential|auth|apikey|api_key|connectionid)[\w.:-]*\s*=\s*)("[^"]*"|'[^']*'|[^&\s<>]*))",
-      std::regex::icase | std::regex::optimize);
-  return r;
+
+bool namechar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ':';
 }
 
 }  // namespace
 
 std::string redactSecrets(const std::string& text) {
-  std::string out = std::regex_replace(text, secretpattern(), "$1***$7");
-  out = std::regex_replace(out, secretattributes(), "$1\"***\"");
+  // One pass over the text: the content of an element whose name says it
+  // holds a secret, and the value of such an attribute, become "***".
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '<') {
+      out.push_back(text[i++]);
+      continue;
+    }
+    const size_t end = text.find('>', i);
+    if (end == std::string::npos) {
+      out.append(text, i, std::string::npos);
+      break;
+    }
+    std::string_view tag(text.data() + i + 1, end - i - 1);
+    // Attributes: name="value", name='value'.
+    std::string t;
+    size_t k = 0;
+    while (k < tag.size()) {
+      const size_t eq = tag.find('=', k);
+      if (eq == std::string_view::npos) {
+        t.append(tag.substr(k));
+        break;
+      }
+      size_t n = eq;
+      while (n > k && tag[n - 1] == ' ') --n;
+      size_t nb = n;
+      while (nb > k && namechar(tag[nb - 1])) --nb;
+      t.append(tag.substr(k, eq + 1 - k));
+      size_t v = eq + 1;
+      while (v < tag.size() && tag[v] == ' ') t.push_back(tag[v++]);
+      if (v < tag.size() && (tag[v] == '"' || tag[v] == '\'')) {
+        const char q = tag[v];
+        const size_t close = tag.find(q, v + 1);
+        const size_t stop = close == std::string_view::npos ? tag.size() : close + 1;
+        if (secretname(tag.substr(nb, n - nb)))
+          t += std::string(1, q) + "***" + std::string(1, q);
+        else
+          t.append(tag.substr(v, stop - v));
+        k = stop;
+      } else {
+        k = v;
+      }
+    }
+    out += "<" + t + ">";
+    size_t nameend = 0;
+    while (nameend < tag.size() && namechar(tag[nameend])) ++nameend;
+    const bool opening = !tag.empty() && tag[0] != '/' && tag[0] != '?' && tag[0] != '!' && tag.back() != '/';
+    i = end + 1;
+    if (opening && secretname(tag.substr(0, nameend))) {
+      const size_t next = text.find('<', i);
+      out += "***";
+      i = next == std::string::npos ? text.size() : next;
+    }
+  }
   return out;
 }
 
@@ -402,4 +458,54 @@ void doLogWebServiceMessage(const COMMmsgInfo* record, int32_t kind, const uint8
   }
   logWebServiceMessage(record, kind == kKindWsFault, "/" + lib + "/" + svc, record->body, record->bodylength, reply,
                        length);
+}
+
+bool webServiceLogNewest(wslogrecord& out) {
+  if (!state().chan) return false;
+  threadCritical crit;
+  ttrans trans;
+  if (trans.err()) return false;
+  settrans scope(trans);
+  fldfnxn seq = column(kColSeqno);
+  stfldtype sort;
+  sort.count = 1;
+  sort.items[0].ref = seq;
+  fldfnxn anyorder;
+  handle none;
+  int32_t table = 0;
+  if (dmcBuildtable(0, seq, anyorder, 0, none, &sort, table, 0, 0) != 0) return false;
+  bool found = false;
+  for (fpmode mode = 0; dmcFetch(table, mode, 0, 0) == 0; mode = 2) {
+    found = true;
+    auto text = [](short col) {
+      fldval v;
+      fldfnxn f = column(col);
+      dmcGetfval(f, kCharacter, 0, v);
+      str255 s;
+      v.getchar(s, 0);
+      s.convcset(kCsetPlatform);
+      return std::string(s.view());
+    };
+    auto bytes = [](short col) {
+      fldval v;
+      fldfnxn f = column(col);
+      dmcGetfval(f, kBinary, 0, v);
+      uchar* p = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      v.getbinary(p, n, lock);
+      return std::string(reinterpret_cast<const char*>(p), p && n > 0 ? static_cast<size_t>(n) : 0);
+    };
+    out.library = text(kColLibrary);
+    out.service = text(kColService);
+    out.clientip = text(kColClientip);
+    fldval b;
+    fldfnxn fb = column(kColSoapfault);
+    dmcGetfval(fb, kBoolean, 0, b);
+    out.fault = b.getbool() == kBoolTrue;
+    out.request = bytes(kColRequest);
+    out.response = bytes(kColResponse);
+  }
+  dmcDisposetable(table);
+  return found;
 }

@@ -38,3 +38,12 @@ void doLogWebServiceMessage(const COMMmsgInfo* record, int32_t kind, const uint8
 int32_t webServiceLogLevel();
 // The text with the values that look like secrets replaced (see above).
 std::string redactSecrets(const std::string& text);
+
+// The newest record of the log (false when it is closed or empty): what an
+// exchange left there, as stored.
+struct wslogrecord {
+  std::string library, service, clientip;
+  bool fault = false;
+  std::string request, response;
+};
+bool webServiceLogNewest(wslogrecord& out);

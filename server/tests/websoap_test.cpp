@@ -10,6 +10,7 @@
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
 #include "server/tests/webfixture.h"
+#include <cctype>
 
 namespace {
 
@@ -61,6 +62,113 @@ TEST_F(WebSoap, AStatelessCallReturnsTheResult) {
   EXPECT_EQ(status(a), "HTTP/1.1 200 OK") << a;
   EXPECT_EQ(element(body(a), "return"), "42") << a;
   EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the task of a stateless call is closed after it";
+}
+
+}  // namespace
+
+#include "core/util/config.h"
+#include "server/wslog.h"
+
+namespace {
+
+using webtest::frame;
+
+std::string connectionof(const std::string& answer) {
+  const size_t at = answer.find("\r\n\r\n");
+  return element(at == std::string::npos ? answer : answer.substr(at + 4), "ConnectionID");
+}
+
+TEST_F(WebSoap, AConnectionIsNamedByItsWholeTextAndNothingElse) {
+  const std::string opened = post(envelope("open", "<who>ann</who>"));
+  ASSERT_EQ(status(opened), "HTTP/1.1 200 OK") << opened;
+  EXPECT_EQ(element(body(opened), "return"), "opened ann");
+  const std::string text = connectionof(opened);
+  ASSERT_EQ(text.size(), 32u) << opened;
+  EXPECT_EQ(rtaskinst::connectionCount(), 1);
+  const auto whoami = [&](const std::string& id) {
+    return post(envelope("whoami", "", "<ConnectionID>" + id + "</ConnectionID>"));
+  };
+  EXPECT_EQ(element(body(whoami(text)), "return"), "shop");
+
+  // Guessed, forged (the first half is the real one's: the number and the
+  // token), cut short, grown, in lower case: each refused, none touching
+  // the real connection.
+  std::string guessed(32, 'A');
+  std::string forged = text.substr(0, 16) + std::string(16, text[16] == 'B' ? 'C' : 'B');
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const struct {
+    std::string id;
+    const char* code;
+  } refused[] = {{guessed, "soap:Server"},           {forged, "soap:Server"},
+                 {text.substr(0, 31), "soap:Client"}, {text + "A", "soap:Client"},
+                 {lower, "soap:Client"}};
+  for (const auto& r : refused) {
+    const std::string a = whoami(r.id);
+    EXPECT_EQ(status(a), "HTTP/1.1 500 Internal Server Error") << r.id;
+    EXPECT_EQ(element(body(a), "faultcode"), r.code) << r.id;
+  }
+  // An HTML post that names a forged connection is refused and closes
+  // nothing.
+  const std::string form = "ConnectionID=" + forged;
+  const std::string h = exchange(frame(7, form));
+  EXPECT_EQ(webtest::unframe(h).kind, 99);
+  EXPECT_EQ(rtaskinst::connectionCount(), 1);
+  EXPECT_EQ(element(body(whoami(text)), "return"), "shop") << "the real connection lives on";
+}
+
+TEST_F(WebSoap, FaultsAreLoggedWithoutTheirSecrets) {
+  CFGsetConfigLong(cfgPrefs, 1040, 2);
+  ASSERT_TRUE(webServiceLogOpen());
+  const std::string a = post(envelope("add", "<a>1</a><b>2</b><password>hunter2</password>"));
+  ASSERT_EQ(status(a), "HTTP/1.1 200 OK") << a;
+  wslogrecord r;
+  ASSERT_TRUE(webServiceLogNewest(r));
+  EXPECT_EQ(r.library, "SHOP");
+  EXPECT_EQ(r.service, "shop");
+  EXPECT_FALSE(r.fault);
+  EXPECT_EQ(r.clientip, "127.0.0.1");
+  EXPECT_EQ(r.request.find("hunter2"), std::string::npos) << r.request;
+  EXPECT_NE(r.request.find("<password>***</password>"), std::string::npos) << r.request;
+  EXPECT_NE(r.response.find("<return>3</return>"), std::string::npos);
+  // A type 2 call's connection text is the connection's secret.
+  const std::string opened = post(envelope("open", "<who>x</who>"));
+  ASSERT_TRUE(webServiceLogNewest(r));
+  EXPECT_EQ(r.response.find(connectionof(opened)), std::string::npos) << r.response;
+  // At level 1 a success is not logged, a fault is.
+  CFGsetConfigLong(cfgPrefs, 1040, 1);
+  const int32_t before = webServiceLogCount();
+  post(envelope("add", "<a>1</a><b>2</b>"));
+  EXPECT_EQ(webServiceLogCount(), before);
+  post(envelope("fail", ""));
+  EXPECT_EQ(webServiceLogCount(), before + 1);
+  ASSERT_TRUE(webServiceLogNewest(r));
+  EXPECT_TRUE(r.fault);
+  CFGsetConfigLong(cfgPrefs, 1040, 0);
+}
+
+TEST_F(WebSoap, TheLogKeepsItsMostRecordsDroppingTheOldest) {
+  CFGsetConfigLong(cfgPrefs, 1040, 2);
+  setWebServiceMaxLogRecords(3, false);
+  for (int i = 0; i < 5; ++i) post(envelope("add", "<a>" + std::to_string(i) + "</a><b>0</b>"));
+  EXPECT_EQ(webServiceLogCount(), 3);
+  wslogrecord r;
+  ASSERT_TRUE(webServiceLogNewest(r));
+  EXPECT_NE(r.response.find("<return>4</return>"), std::string::npos);
+  setWebServiceMaxLogRecords(1, false);
+  EXPECT_EQ(webServiceLogCount(), 1);
+  setWebServiceMaxLogRecords(0, false);
+  EXPECT_EQ(webServiceMaxLogRecords(), 100);
+  CFGsetConfigLong(cfgPrefs, 1040, 0);
+}
+
+TEST_F(WebSoap, TheDescriptionIsItsWsdlAndAFailedMethodAServerFault) {
+  const std::string w = exchange("GET /shop/shop.wsdl HTTP/1.0\r\nSOAPAction: x\r\n\r\n");
+  EXPECT_EQ(status(w), "HTTP/1.1 200 OK");
+  EXPECT_NE(body(w).find("<operation name=\"add\">"), std::string::npos);
+  const std::string f = post(envelope("fail", ""));
+  EXPECT_EQ(element(body(f), "faultcode"), "soap:Server");
+  EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the failed call's task is closed";
 }
 
 }  // namespace
