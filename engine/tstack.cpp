@@ -423,10 +423,9 @@ void tqcTstack::exec() {
   int32_t errcode = 0;
   str255 errtext;
   exec1(nullptr, nullptr, errcode, errtext);
-  {
-    threadCritical crit;
-    ready = 0;
-  }
+  // A command the server queue pushed after the run emptied the stack (it
+  // takes empty stacks) keeps the stack ready: it runs at the next turn.
+  canexec();
   gmvars->clearpfu();
 }
 

@@ -263,19 +263,31 @@ int WSAAsyncSelect(int socket, void* window, int32_t message, int32_t events) {
   return 0;
 }
 
+// The calls that consume a notification enable it again after they have
+// run: bytes or connections still waiting then are told once more, and
+// none is told that the call itself took.
 int WSaccept(int socket, struct sockaddr* address, socklen_t* length) {
+  const int r = ::accept4(socket, address, length, SOCK_CLOEXEC);
+  const int e = errno;
   arm(socket, true);
-  return ::accept4(socket, address, length, SOCK_CLOEXEC);
+  errno = e;
+  return r;
 }
 
 ssize_t WSrecv(int socket, void* buffer, size_t length, int flags) {
+  const ssize_t r = ::recv(socket, buffer, length, flags);
+  const int e = errno;
   arm(socket, true);
-  return ::recv(socket, buffer, length, flags);
+  errno = e;
+  return r;
 }
 
 ssize_t WSsend(int socket, const void* data, size_t length, int flags) {
+  const ssize_t r = ::send(socket, data, length, flags | MSG_NOSIGNAL);
+  const int e = errno;
   arm(socket, false);
-  return ::send(socket, data, length, flags | MSG_NOSIGNAL);
+  errno = e;
+  return r;
 }
 
 int closesocket(int socket) {

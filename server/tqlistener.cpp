@@ -64,6 +64,9 @@ void tqCOMMmessage::tryToPush() {
     return;
   }
   stack = s;
+  // The stack runs once it has the turn: given now unless the stack that
+  // has it is busy (it passes the turn on at its next time slice).
+  tqcTstack::selectCurstack(0);
 }
 
 void tqCOMMmessage::setResponse(int32_t kind, const uchar* data, int32_t length) {

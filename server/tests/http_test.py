@@ -10,8 +10,10 @@ webframe helper.
 Usage: http_test.py <zemra> <makeexample> <webframe> <work folder>
 """
 
+import asyncio
 import http.client
 import os
+import resource
 import re
 import shutil
 import signal
@@ -61,12 +63,28 @@ class Server:
         while time.time() < deadline:
             try:
                 socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
-                return
+                break
             except OSError:
                 if self.proc.poll() is not None:
-                    break
+                    raise RuntimeError("the server did not start: " + self.output())
                 time.sleep(0.05)
-        raise RuntimeError("the server did not start: " + open(os.path.join(self.folder, "out.txt")).read())
+        # The server listens before the program has opened its library (one
+        # per idle pass): it is ready once a request to the library is no
+        # longer answered as one to a library that is not open.
+        lib = os.path.splitext(os.path.basename(library or "shop.lbs"))[0]
+        absent = self.fault("/zz-not-open/x")
+        while time.time() < deadline:
+            if self.fault("/%s/x" % lib) != absent:
+                return
+            time.sleep(0.05)
+        raise RuntimeError("the library did not open: " + self.output())
+
+    def output(self):
+        return open(os.path.join(self.folder, "out.txt")).read()
+
+    def fault(self, path):
+        _, _, body = self.http("POST", path, soap("x", []), {"SOAPAction": "x", "Content-Type": "text/xml"})
+        return text_of(body.decode(errors="replace"), "faultstring")
 
     def stop(self):
         if self.proc.poll() is None:
@@ -209,7 +227,7 @@ class Soap(unittest.TestCase):
 
     def test_a_call_in_a_frame_answers_a_frame(self):
         kind, data = unframe(self.s.raw(wsframe(27, b"/shop/shop", soap("add", [("a", 5), ("b", 6)]))))
-        self.assertEqual(kind, 28)
+        self.assertEqual(kind, 28, data)
         self.assertEqual(text_of(data.decode(), "return"), "11")
         kind, data = unframe(self.s.raw(wsframe(27, b"", b"")))
         self.assertEqual(kind, 29, "no path: a client fault")
@@ -257,6 +275,77 @@ class Html(unittest.TestCase):
         # A line break in the method cannot start a header of its own.
         data = self.s.raw(b"X\rSet-Cookie:a /x HTTP/1.0\r\n\r\n")
         self.assertNotIn(b"\r\nSet-Cookie", data)
+
+
+async def exchange_async(port, data, timeout=60):
+    reader, writer = await asyncio.wait_for(asyncio.open_connection("127.0.0.1", port), timeout)
+    writer.write(data)
+    await writer.drain()
+    out = await asyncio.wait_for(reader.read(), timeout)
+    writer.close()
+    return out
+
+
+def add_request(a, b):
+    body = soap("add", [("a", a), ("b", b)])
+    return (b"POST /shop/shop HTTP/1.1\r\nSOAPAction: x\r\nContent-Type: text/xml\r\nContent-Length: %d\r\n\r\n"
+            % len(body)) + body
+
+
+class Load(unittest.TestCase):
+    """The server's method threads take the messages in turn; the queue
+    loses none of them."""
+
+    @classmethod
+    def setUpClass(cls):
+        # Room for thousands of connections on both sides (the server
+        # inherits the limit).
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        cls.limit = (soft, hard)
+        resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 16384), hard))
+        cls.s = Server("load", threads=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.stop()
+        resource.setrlimit(resource.RLIMIT_NOFILE, cls.limit)
+
+    def test_20000_requests_over_100_connections_get_20000_answers(self):
+        per = 200
+        answers = []
+
+        async def worker(w):
+            for i in range(per):
+                data = await exchange_async(self.s.port, add_request(w, i))
+                answers.append(text_of(data.decode(errors="replace"), "return") == str(w + i))
+
+        async def main():
+            await asyncio.gather(*(worker(w) for w in range(100)))
+
+        started = time.time()
+        asyncio.run(asyncio.wait_for(main(), 300))
+        self.assertEqual(len(answers), 100 * per)
+        self.assertEqual(answers.count(True), 100 * per)
+        self.assertLess(time.time() - started, 300)
+        self.assertTrue(self.s.alive())
+
+    def test_2000_connections_at_once_are_all_answered(self):
+        if resource.getrlimit(resource.RLIMIT_NOFILE)[0] < 4500:
+            self.skipTest("the system allows too few descriptors")
+
+        async def main():
+            # Every connection is open before any request is sent.
+            conns = await asyncio.gather(*(asyncio.open_connection("127.0.0.1", self.s.port) for _ in range(2000)))
+            for i, (_, writer) in enumerate(conns):
+                writer.write(add_request(i, 1))
+            results = await asyncio.gather(*(asyncio.wait_for(r.read(), 120) for r, _ in conns))
+            for _, writer in conns:
+                writer.close()
+            return results
+
+        results = asyncio.run(main())
+        got = [text_of(r.decode(errors="replace"), "return") for r in results]
+        self.assertEqual(got, [str(i + 1) for i in range(2000)])
 
 
 if __name__ == "__main__":
