@@ -91,7 +91,10 @@ void rtAsyncMethod::work(tqcSstack* stack) {
       values[2] = result;
       fldval* array[3] = {&values[0], &values[1], &values[2]};
       auto* run = new tqcSeqn(caller, callercls, 0, 0, n);
-      valpasstype vp(nullptr, caller->getloc(), reinterpret_cast<uchar*>(array), -3);
+      // The values are read through an item (the root's): the run's own
+      // copy of the parameters takes them before this frame goes.
+      std::unique_ptr<tqiRoot> root(tqiRoot::make());
+      valpasstype vp(root.get(), caller->getloc(), reinterpret_cast<uchar*>(array), -3);
       run->setmessage(1, &vp);
       run->safeparameters();
       threadCritical crit;
@@ -110,7 +113,9 @@ class asynchost final : public asyncmethodservice {
     err = 0;
     std::unique_ptr<tqiRoot> root(tqiRoot::make());
     valpasstype vp(root.get(), loc, p, len);
-    const short count = p && len != 0 ? root->getparmcount(vp) : 0;
+    // The line's list holds the method first, then the parameters.
+    const short items = p && len != 0 ? root->getparmcount(vp) : 0;
+    const short count = items > 1 ? static_cast<short>(items - 1) : 0;
     if (count > kMostParameters) {
       err = kErrTooManyParms;
       return nullptr;
@@ -119,7 +124,7 @@ class asynchost final : public asyncmethodservice {
     row->setrow(1);
     for (short i = 1; i <= count; ++i) {
       fldval v;
-      root->getparmval(i, vp, v);
+      root->getparmval(static_cast<short>(i + 1), vp, v);
       v.makemine1();
       wire::set(row, 1, i, v);
     }

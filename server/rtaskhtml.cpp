@@ -376,23 +376,23 @@ void rtaskinst::execRemoteHTML(COMMmsgInfo* info) {
       if (task) taskid = task->ident();
     }
   }
-  if (haveRemoteError()) {
+  // The reply is made, then the task closes and the uploaded files go:
+  // the client has its answer only once nothing of its request is left.
+  const bool failed = haveRemoteError();
+  std::string reply;
+  if (failed) {
     prefixRemoteError(kErrorPrefix);
-    sendRemoteError(info, 1);
-  } else {
-    std::string reply;
-    if (rsrval) {
-      reply = returnedvalues(task, row.get(), rsrval, remoteParms);
-    } else if (!result.isnull()) {
-      uchar* p = nullptr;
-      int32_t n = 0;
-      hptrlock lock;
-      result.getchar(kCsetPlatform, p, n, lock, 0);
-      // The text as the program's platform set holds it: a method that
-      // makes its own header lines counts its own bytes.
-      reply.assign(reinterpret_cast<const char*>(p), p && n > 0 ? static_cast<size_t>(n) : 0);
-    }
-    sendResponse(info, kMsgRHTML, reinterpret_cast<const uchar*>(reply.data()), static_cast<int32_t>(reply.size()));
+    reply = remoteError();
+  } else if (rsrval) {
+    reply = returnedvalues(task, row.get(), rsrval, remoteParms);
+  } else if (!result.isnull()) {
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    result.getchar(kCsetPlatform, p, n, lock, 0);
+    // The text as the program's platform set holds it: a method that
+    // makes its own header lines counts its own bytes.
+    reply.assign(reinterpret_cast<const char*>(p), p && n > 0 ? static_cast<size_t>(n) : 0);
   }
   if (task && appinst::isvalid(task, taskid, 1, 0)) {
     task->busy = 0;
@@ -400,4 +400,10 @@ void rtaskinst::execRemoteHTML(COMMmsgInfo* info) {
     task->close(1, 0, 0);
   }
   deletetempfiles(files.get());
+  if (failed) {
+    setRemoteErrorText(reply);
+    sendRemoteError(info, 1);
+  } else {
+    sendResponse(info, kMsgRHTML, reinterpret_cast<const uchar*>(reply.data()), static_cast<int32_t>(reply.size()));
+  }
 }

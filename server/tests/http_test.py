@@ -277,6 +277,133 @@ class Html(unittest.TestCase):
         self.assertNotIn(b"\r\nSet-Cookie", data)
 
 
+def cell(row, n):
+    """The value of cell n (from 1) of a decoded row: a number, a text, or
+    None for an empty cell."""
+    kind, _, value = row[n - 1].partition(":")
+    if kind == "n":
+        return None
+    return int(value) if kind == "i" else value
+
+
+def upload_block(form, files):
+    """The block a web client posts with files: the form's text, then each
+    file as (is text, field, client's name, bytes)."""
+    be = lambda n: struct.pack(">I", n)
+    b = b"&&" + be(len(form)) + form + be(len(files))
+    for text, field, name, data in files:
+        b += bytes([1 if text else 0]) + be(len(field)) + field + be(len(name)) + name + be(len(data)) + data
+    return b
+
+
+class WebClient(unittest.TestCase):
+    """The web-client protocol in frames: a client connects to a remote
+    form, calls its method and disconnects; a post with files keeps them in
+    the upload folder only while it runs."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.uploads = os.path.join(WORK, "client-uploads")
+        shutil.rmtree(cls.uploads, ignore_errors=True)
+        os.makedirs(cls.uploads)
+        cls.s = Server("client", settings=["1117=" + cls.uploads])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.stop()
+
+    def connect(self, formclass):
+        req = stored("i1,n,n,n,i65540;i3,sZemraLibrary,sshop;i3,sZemraClass,s%s;i3,sZemraPlatform,sWU" % formclass)
+        return unframe(self.s.raw(frame(1, req)))
+
+    def test_a_client_connects_calls_a_method_of_its_form_and_disconnects(self):
+        kind, data = self.connect("rfShop")
+        self.assertEqual(kind, 2, data)
+        reply = rows(data)
+        conn, token = cell(reply[0], 2) or 0, cell(reply[0], 3)
+        self.assertTrue(token)
+        classrow = [r for r in reply if cell(r, 1) == 4]
+        self.assertEqual(len(classrow), 1, "the form's class data")
+        formid = cell(classrow[0], 2) or 0
+        call = "i1,i%d,i%d,i%d;i22,i%d,n,i41,L(i77,s$greet;sworld)" % (conn, token, formid, formid)
+        kind, data = unframe(self.s.raw(frame(11, stored(call))))
+        self.assertEqual(kind, 12, data)
+        result = [r for r in rows(data) if cell(r, 1) == 23]
+        self.assertEqual(len(result), 1)
+        self.assertEqual(cell(result[0], 4), 41, "the call's number comes back")
+        self.assertIn("s:hello world", result[0][4])
+        # Another token names no connection.
+        wrong = "i1,i%d,i%d,i%d;i22,i%d,n,i41,L(i77,s$greet;sx)" % (conn, token ^ 0x5A5A, formid, formid)
+        self.assertEqual(unframe(self.s.raw(frame(11, stored(wrong))))[0], 99)
+        kind, data = unframe(self.s.raw(frame(3, stored("i1,i%d,i%d" % (conn, token)))))
+        self.assertEqual(kind, 4)
+        self.assertEqual(unframe(self.s.raw(frame(11, stored(call))))[0], 99, "gone with its connection")
+
+    def test_uploaded_files_stay_in_the_upload_folder_under_names_of_the_servers_own(self):
+        big = b"z" * 20000
+        block = upload_block(b"ZemraLibrary=shop&ZemraClass=rtPage&who=up",
+                             [(False, b"f1", b"../../escaped.txt", big), (False, b"f2", b"/tmp/abs\x01\x1b[2J", big),
+                              (True, b"f3", b"notes.txt", b"small")])
+        kind, data = unframe(self.s.raw(frame(7, block)))
+        self.assertEqual(kind, 8, data)
+        page = data.decode(errors="replace")
+        parts = page[page.index("who=up;") + 7:page.index("</body>")].split(";")
+        self.assertEqual(len(parts), 3, page)
+        for part, name in zip(parts, ("../../escaped.txt", "/tmp/abs\x01\x1b[2J")):
+            filename, temp, length, _ = part.split("|")
+            self.assertEqual(filename, name)
+            self.assertEqual(length, "20000")
+            self.assertTrue(temp.startswith(self.uploads + "/upload-"), temp)
+        self.assertEqual(parts[2], "notes.txt||5|small", "a small text stays in memory")
+        self.assertEqual(os.listdir(self.uploads), [], "removed when their request ended")
+        for folder in (self.s.folder, os.path.dirname(self.s.folder), WORK):
+            self.assertFalse(os.path.exists(os.path.join(folder, "escaped.txt")))
+
+
+class Example(unittest.TestCase):
+    """The example library's web service, called by http.client and curl."""
+
+    @classmethod
+    def setUpClass(cls):
+        lib, data = os.path.join(WORK, "example.lbs"), os.path.join(WORK, "example.df")
+        for f in (lib, data):
+            if os.path.exists(f):
+                os.remove(f)
+        subprocess.run([MAKE, lib, data], check=True, capture_output=True)
+        cls.s = Server("example", library=lib)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.s.stop()
+
+    def test_a_soap_call_returns_the_sum_and_a_bad_one_a_fault(self):
+        status, _, body = soapcall(self.s, "add", [("a", 19), ("b", 23)], path="/example/fruit")
+        self.assertEqual(status, 200, body)
+        self.assertEqual(text_of(body.decode(), "return"), "42")
+        status, _, body = soapcall(self.s, "subtract", [("a", 1)], path="/example/fruit")
+        self.assertEqual(status, 500)
+        self.assertEqual(text_of(body.decode(), "faultcode"), "soap:Client")
+
+    @unittest.skipUnless(shutil.which("curl"), "curl is not installed")
+    def test_curl_gets_the_same_answers(self):
+        def curl(*args):
+            out = subprocess.run(["curl", "-s", "-w", "\n%{http_code}"] + list(args), check=True,
+                                 capture_output=True, timeout=30).stdout.decode()
+            body, _, code = out.rpartition("\n")
+            return int(code), body
+
+        url = "http://127.0.0.1:%d/example/fruit" % self.s.port
+        code, body = curl("-H", "SOAPAction: \"urn:fruit#add\"", "-H", "Content-Type: text/xml",
+                          "--data-binary", soap("add", [("a", 2), ("b", 3)]).decode(), url)
+        self.assertEqual(code, 200, body)
+        self.assertEqual(text_of(body, "return"), "5")
+        code, body = curl("-H", "SOAPAction: x", url + ".wsdl")
+        self.assertEqual(code, 200)
+        self.assertIn('name="add"', body)
+        code, body = curl("-X", "DELETE", url)
+        self.assertEqual(code, 405)
+
+
 async def exchange_async(port, data, timeout=60):
     reader, writer = await asyncio.wait_for(asyncio.open_connection("127.0.0.1", port), timeout)
     writer.write(data)

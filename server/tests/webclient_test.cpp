@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/data/lsttype.h"
 #include "server/rtask.h"
@@ -43,12 +44,14 @@ class WebClient : public webtest::webfx {
   }
 
   // Connects to the form class named; the reply list.
-  std::unique_ptr<lsttype> connect(const char* formclass) {
+  std::unique_ptr<lsttype> connect(const char* formclass, const std::string& testwindow = "") {
     std::unique_ptr<lsttype> req(wire::newlist());
     int32_t r = wire::addrow(req.get(), kParmConnection);
     wire::setlong(req.get(), r, 5, 65540);
-    for (auto [n, v] : {std::pair<const char*, const char*>{"ZemraLibrary", "shop"}, {"ZemraClass", formclass},
-                        {"ZemraPlatform", "WU"}}) {
+    std::vector<std::pair<std::string, std::string>> params = {
+        {"ZemraLibrary", "shop"}, {"ZemraClass", formclass}, {"ZemraPlatform", "WU"}};
+    if (!testwindow.empty()) params.emplace_back("wndinst", testwindow);
+    for (const auto& [n, v] : params) {
       r = wire::addrow(req.get(), kParmConnectParam);
       wire::settext(req.get(), r, 2, n);
       wire::settext(req.get(), r, 3, v);
@@ -126,6 +129,24 @@ TEST_F(WebClient, AClientConnectsCallsAMethodOfItsFormAndDisconnects) {
   EXPECT_EQ(d.data, "");
   EXPECT_EQ(rtaskinst::connectionCount(), 0);
   EXPECT_EQ(greet(conn, token, formid, "gone").kind, kMsgError);
+}
+
+TEST_F(WebClient, ATestWindowIsNamedOnlyByTheUniqueNumberOfALiveWindow) {
+  // No instance has the number, the text is no number, or the instance
+  // named is no window: refused before any task is made.
+  const int32_t code = shopclass("coShop", kFmtCode);
+  appinst* other = new appinst(fmtref{shop, code}, nullptr, nullptr, 0, nullptr);
+  const struct {
+    std::string value;
+    const char* what;
+  } cases[] = {{"999999", "no such instance"}, {"0x10", "not a number"}, {std::to_string(other->ident()), "no window"}};
+  for (const auto& c : cases) {
+    EXPECT_FALSE(connect("rfShop", c.value)) << c.what;
+    EXPECT_EQ(lastkind, kMsgError) << c.what;
+    EXPECT_EQ(lastdata, webtext::platform(webtext::res(17238))) << c.what;
+    EXPECT_EQ(rtaskinst::connectionCount(), 0) << c.what;
+  }
+  other->forceclose(0);
 }
 
 TEST_F(WebClient, AClassThatIsNoRemoteFormClassOpensNoForm) {

@@ -19,6 +19,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "engine/stacks.h"
+#include "engine/tstack.h"
 #include "server/comm.h"
 
 namespace webtest {
@@ -132,6 +133,9 @@ class webfx : public roottest::rootfx {
     while (!done() && std::chrono::steady_clock::now() < until) {
       const bool a = COMMpump();
       const bool b = eventpass();
+      // As the program's idle pass: a thread stack with work may take the
+      // turn the main stack does not need.
+      tqcTstack::selectCurstack(0);
       if (!a && !b) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   }
