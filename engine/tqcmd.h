@@ -15,7 +15,9 @@
 #include "core/iface/appfile.h"  // fmtref
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
+#include "platform/screen.h"  // qpoint
 #include "platform/types.h"
+#include "platform/wndborder.h"
 
 class tqcStack;
 class edvarstype;
@@ -112,16 +114,7 @@ void recordcmderror(int16_t code);
 // The event codes raised for the runtime.
 using evcode = int32_t;
 
-struct qpoint {
-  int32_t h = 0;
-  int32_t v = 0;
-};
 
-// Several keys pressed as one (a key sequence given to a field at once).
-struct WNDmultiKey {
-  int32_t count = 0;
-  qkey keys[4];
-};
 
 // An event of the window layer or of the runtime.
 class tqcEv : public tqcmd {
