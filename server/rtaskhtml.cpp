@@ -132,7 +132,11 @@ std::string uploadfolder() {
   if (sPrivateFolder.empty()) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zemra-uploads-XXXXXX";
-    if (char* made = ::mkdtemp(pattern.data())) sPrivateFolder = made;
+    if (char* made = ::mkdtemp(pattern.data())) {
+      sPrivateFolder = made;
+      // The folder goes with the program (it is empty between requests).
+      std::atexit([] { ::rmdir(sPrivateFolder.c_str()); });
+    }
   }
   return sPrivateFolder;
 }
