@@ -66,7 +66,6 @@ constexpr int16_t kErrNoMemory = 1109;
 constexpr int16_t kErrOpenInBrowser = 1577;
 constexpr int16_t kErrOpenPrivate = 1578;
 constexpr int16_t kErrOnlyPrivate = 1587;
-constexpr int16_t kErrNameUsed = 25202;
 constexpr int16_t kErrNoUser = 25203;
 constexpr int32_t kResStartupTaskName = 19246;
 constexpr int kMaxRenames = 99;

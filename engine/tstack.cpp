@@ -240,9 +240,6 @@ void traceAdd(const std::string& line) { traceAddClass(line, fmtref{}); }
 
 namespace {
 
-// The command that has the open trace window show the trace log anew.
-constexpr int32_t kGnumTraceRenew = 1922;
-
 // Tells the open trace window about its new line. The window belongs to
 // the main thread: a line added by a thread stack, or while the server's
 // listener lets them run, reaches it through command 1922, which the main

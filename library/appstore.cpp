@@ -20,6 +20,7 @@
 #include "core/value/fldval.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
+#include "data/slotreorg.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "engine/method/instfmt.h"
@@ -631,17 +632,17 @@ short tqappfileStd::apperr(short code) {
   if (code == 0) return 0;
   if (code == kPending) code = mTrans && mTrans->geterr() ? mTrans->geterr() : 0;
   switch (code) {
-    case 503:
+    case kErrHeaderRead:
       return kErrNotLibrary;
-    case 1009:
-    case 1206:
+    case kErrNoBlock:
+    case kErrDiskFull:
       return kErrLibNoRoom;
-    case 1010:
+    case kErrSegNotOpen:
     case 1029:
-    case 1262:
-    case 1263:
-    case 1265:
-    case 1271:
+    case kErrIndexDamaged:
+    case kErrIndexRecord:
+    case kErrSlotRecord:
+    case kErrNoSequenceIndex:
       return kErrLibDamaged;
     default:
       return code;

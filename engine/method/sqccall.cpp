@@ -26,6 +26,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/seqlog.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -34,21 +35,6 @@
 #include "platform/userbreak.h"
 
 namespace {
-
-enum : uint16_t {
-  kQuitMethod = 41,
-  kCancelStack = 44,
-  kCancelOnBreak = 45,
-  kQuitProgram = 47,
-  kDiscardOthers = 48,
-  kCall = 76,
-  kSetReturn = 77,
-  kDoMethod = 496,
-  kCallByRef = 497,
-  kCallSame = 1834,
-  kCallAsync = 1846,
-  kCancelAsync = 1847,
-};
 
 enum : int16_t {
   kErrBadCall = 8113,
@@ -224,8 +210,8 @@ bool onmainstack(const tqcSstack* stack) {
   }
 
   const bool noclass = target.app == nullptr || target.cls == 0;
-  if (op == kCallByRef && (method > 10999 || noclass)) return kErrCallByRef;
-  if (op == kCallAsync) {
+  if (op == kSqcCallref && (method > 10999 || noclass)) return kErrCallByRef;
+  if (op == kSqcAsyncCall) {
     if (method > 10999 || noclass) return kErrAsyncTarget;
     // Only stateless web-service methods of remote task classes run so.
     instfmt view(target);
@@ -264,7 +250,7 @@ bool onmainstack(const tqcSstack* stack) {
   // of this build).
   superinst* inst = s != nullptr ? s->inst : loc.inst;
   auto* callee = tqcSeqn::make(st, inst, target, 0, 0, method);
-  return pushcallee(callee, line, keeping, loc, st, parms, parmlen, op == kCallByRef ? 1 : 0, scope, before);
+  return pushcallee(callee, line, keeping, loc, st, parms, parmlen, op == kSqcCallref ? 1 : 0, scope, before);
 }
 
 SQC_HANDLER(sqcDomethod) {
@@ -392,10 +378,10 @@ SQC_HANDLER(sqcQuit) {
   tqcSstack* st = stackof(stack, s);
   const uint16_t op = line.getsqc();
   switch (op) {
-    case kQuitMethod:
-    case kSetReturn: {
+    case kSqcQuitMethod:
+    case kSqcSetReturnValue: {
       if (s == nullptr) return 0;
-      bool hasvalue = op == kSetReturn;
+      bool hasvalue = op == kSqcSetReturnValue;
       short kind = 0;
       uchar* tokens = nullptr;
       int32_t len = 0;
@@ -423,9 +409,9 @@ SQC_HANDLER(sqcQuit) {
           threadDMvars::current().currloc = loc;
           // The run is this line's own, live while its line runs.
           const bool self = loc.seqn == s && (loc.seqnum == 0 || loc.seqnum == s->seqnum()) && s->running;
-          if (self && returnpair(trans, loc, s, *places)) return op == kQuitMethod ? kSeqnEnded : 0;
+          if (self && returnpair(trans, loc, s, *places)) return op == kSqcQuitMethod ? kSeqnEnded : 0;
           if (evalplacedlocalnumber(trans, loc, s->retdest, tokens, len, 0, *places, self, s->localgroup))
-            return op == kQuitMethod ? kSeqnEnded : 0;
+            return op == kSqcQuitMethod ? kSeqnEnded : 0;
         }
         s->clearreturn();
       }
@@ -438,7 +424,7 @@ SQC_HANDLER(sqcQuit) {
             else dmcPutfval(s->retdest, *s->resultholder);
           }
         } else if (!s->retdest.isempty1()) {
-          if (op == kQuitMethod)
+          if (op == kSqcQuitMethod)
             err = line.evalsqs(0, loc, s->retdest, s->retbyref, kind, tokens, len);
           else
             err = line.evalsqs(0, loc, s->retdest, s->retbyref);
@@ -448,7 +434,7 @@ SQC_HANDLER(sqcQuit) {
       // calculation into a variable: the library decides whether calculation
       // errors stop the method, and without an open library they always do.
       if (err != 0 && (!tqappfile::isvalid(loc.app) || loc.app->getcalcerrors())) return err;
-      if (op != kQuitMethod) return 0;
+      if (op != kSqcQuitMethod) return 0;
       // A method the value called that failed leaves its error pending, which
       // a line that goes on takes after it; the method ends here instead, so
       // the error is taken now, never lost with the end of the method.
@@ -461,11 +447,11 @@ SQC_HANDLER(sqcQuit) {
       }
       return kSeqnEnded;
     }
-    case kCancelStack:
+    case kSqcCancel:
       return kSeqnCancel;
-    case kCancelOnBreak:
+    case kSqcCancelOnBreak:
       return testesc(1, 0) ? kSeqnCancel : 0;
-    case kQuitProgram: {
+    case kSqcQuitProgram: {
       threadGMvars::current().flag = 0;
       if (!onmainstack(st)) return kErrNotMainStack;
       if (quitpending()) return 0;
@@ -483,7 +469,7 @@ SQC_HANDLER(sqcQuit) {
       mainStack->clear(nullptr, cmd, 0, 0);
       return 0;
     }
-    case kDiscardOthers:
+    case kSqcDropQueuedCommands:
       if (st == nullptr) return 0;
       if (s != nullptr && st->top() == s) {
         for (tqcmd* c = s->next; c != nullptr; c = c->next) c->cancelled = 1;
