@@ -123,7 +123,7 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
   }
   // Line 6: the class data and the instance variables.
   const bool compress = clientVersion >= kCompressedFrom;
-  wire::setlong(reply, 6, 1, compress ? kCompressedRow : kParmClass);
+  wire::setlong(reply, 6, 1, compress ? int32_t{kCompressedRow} : int32_t{kParmClass});
   if (form) {
     wire::setlong(reply, 6, 2, form->formident);
     std::vector<uchar> data;
