@@ -149,6 +149,41 @@ TEST_F(WebClient, ATestWindowIsNamedOnlyByTheUniqueNumberOfALiveWindow) {
   other->forceclose(0);
 }
 
+TEST_F(WebClient, AnEventOfTheClientReachesItsFormAndAStaleFormIsRefused) {
+  addvar(shop, form, 121, "evs", kInteger);
+  storetext(shop, form, 0, 2, "$event", "set evs to evs+1");
+  std::unique_ptr<lsttype> rep = connect("rfShop");
+  ASSERT_TRUE(rep) << lastdata;
+  const int32_t conn = wire::getlong(rep.get(), 1, 2);
+  const int32_t token = wire::getlong(rep.get(), 1, 3);
+  const int32_t formid = wire::getlong(rep.get(), 6, 2);
+  auto event = [&](int32_t id) {
+    std::unique_ptr<lsttype> req(wire::newlist());
+    int32_t r = wire::addrow(req.get(), kParmConnection);
+    wire::setlong(req.get(), r, 2, conn);
+    wire::setlong(req.get(), r, 3, token);
+    wire::setlong(req.get(), r, 4, id);
+    r = wire::addrow(req.get(), kParmEvent);
+    wire::setlong(req.get(), r, 2, id);
+    return unframe(exchange(frame(kMsgEvent, stored(req.get()))));
+  };
+  auto evs = [&] {
+    fldval v;
+    if (crbtype* row = vtGetcrb(classloc(shop, form), 121)) row->getfval(1, 127, 255, v);
+    return v.getlong();
+  };
+  const webtest::reply ok = event(formid);
+  EXPECT_EQ(ok.kind, kMsgREvent) << ok.data;
+  EXPECT_EQ(evs(), 1);
+  // A form number whose slot holds no form, or a form of another ident in
+  // the slot: refused, and the form hears nothing.
+  for (int32_t other : {formid + 1, formid + 0x100}) {
+    const webtest::reply bad = event(other);
+    EXPECT_EQ(bad.kind, kMsgError) << other;
+  }
+  EXPECT_EQ(evs(), 1);
+}
+
 TEST_F(WebClient, AClassThatIsNoRemoteFormClassOpensNoForm) {
   // The remote task class itself: the task is made, then 1722 and it goes.
   EXPECT_FALSE(connect("rtClient"));
