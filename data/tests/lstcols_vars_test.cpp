@@ -75,12 +75,6 @@ void putint(lsttype& list, int32_t line, short col, int32_t x) {
   list.putcval(line, col, v);
 }
 
-std::string colname(lsttype& list, short col) {
-  str255 name;
-  list.getcol(col, 0, name);
-  return std::string(name.view());
-}
-
 // A parameter list of calculations (kind 1) written as texts.
 std::vector<uchar> calclist(const std::vector<std::string>& items) {
   std::vector<uchar> out{static_cast<uchar>(items.size())};

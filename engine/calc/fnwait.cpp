@@ -16,11 +16,6 @@ constexpr fnwaiting kWaiting[] = {
     {97, fnwait::eventLayer},         // mousedown
     {98, fnwait::eventLayer},         // buttonup
     {99, fnwait::eventLayer},         // buttondown
-    {164, fnwait::pictureFormats},    // pictconvert
-    {165, fnwait::pictureFormats},    // pictfrom
-    {166, fnwait::pictureFormats},    // pictformat
-    {167, fnwait::pictureFormats},    // pictformats
-    {171, fnwait::pictureFormats},    // pictsize
     {182, fnwait::webClient},
     {183, fnwait::webClient},         // locale
     {185, fnwait::webClient},         // unicode
@@ -52,7 +47,6 @@ const char* fnwaitreason(fnwait waits) {
     case fnwait::sqlServer: return "the built-in SQL engine's server information";
     case fnwait::fieldFramework: return "the field framework's mouse-over values";
     case fnwait::eventLayer: return "the event layer's mouse button state";
-    case fnwait::pictureFormats: return "picture conversion by the plug-in host";
   }
   return "";
 }
