@@ -25,6 +25,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/tests/sortcells.h"
 #include "core/text/natorder.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -34,6 +35,8 @@
 #include "platform/userbreak.h"
 
 namespace {
+
+using namespace sortcells;
 
 // ---------------------------------------------------------------------------
 // Building lists and values
@@ -81,11 +84,6 @@ fldval num(double x) {
   v.setnum(x, kFloatdp);
   return v;
 }
-fldval lng(int32_t x) {
-  fldval v;
-  v.setlong(x);
-  return v;
-}
 fldval boolean(short state) {
   fldval v;
   v.setbool(state, 0);
@@ -101,66 +99,6 @@ fldval bin(std::vector<uchar> b) {
   v.setbinary(kBinary, b.data(), static_cast<int32_t>(b.size()), 0);
   return v;
 }
-fldval date(int y, int mo, int d, int h = -1, int mi = 0, int s = -1, int hu = -1, short sub = kDatetime) {
-  datestamptype st{};
-  if (y > 0) {
-    st.year = static_cast<int16_t>(y);
-    st.month = static_cast<int8_t>(mo);
-    st.day = static_cast<int8_t>(d);
-    st.hasdate = 1;
-  }
-  if (h >= 0) {
-    st.hour = static_cast<int8_t>(h);
-    st.minute = static_cast<int8_t>(mi);
-    st.hastime = 1;
-  }
-  if (s >= 0) {
-    st.second = static_cast<int8_t>(s);
-    st.hasseconds = 1;
-  }
-  if (hu >= 0) {
-    st.hundredths = static_cast<int8_t>(hu);
-    st.hashundredths = 1;
-  }
-  fldval v;
-  v.setdate(st, sub);
-  return v;
-}
-
-// Copies of values that own their data (a copy of a value borrows, and the
-// values given here are temporaries).
-std::vector<fldval> own(std::initializer_list<fldval> in) {
-  std::vector<fldval> out(in.begin(), in.end());
-  for (fldval& v : out) v.makemine1();
-  return out;
-}
-
-// Appends a line with an id and cell values for columns 2, 3, ...
-int32_t addline(lsttype& l, int32_t id, std::vector<fldval> cells) {
-  int32_t n = 0;
-  EXPECT_EQ(l.insline(n), 0);
-  fldval v = lng(id);
-  l.putcval(n, 1, v);
-  for (size_t k = 0; k < cells.size(); ++k) l.putcval(n, static_cast<short>(k + 2), cells[k]);
-  return n;
-}
-
-int32_t idof(lsttype& l, int32_t line) {
-  fldval v;
-  l.getcval(line, 1, 127, 255, v);
-  return v.getlong();
-}
-
-std::vector<int32_t> ids(lsttype& l) {
-  std::vector<int32_t> out;
-  for (int32_t k = 1; k <= l.linecnt(); ++k) out.push_back(idof(l, k));
-  return out;
-}
-
-int32_t cellint(lsttype& l, int32_t line, short col) {
-  fldval v;
-  l.getcval(line, col, 127, 255, v);
-  return v.getlong();
 }
 
 std::string celltext(lsttype& l, int32_t line, short col) {

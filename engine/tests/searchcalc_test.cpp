@@ -18,91 +18,12 @@
 #include "data/dfengine.h"
 #include "data/qtpstruct.h"
 #include "data/search.h"
+#include "data/tests/searchrows.h"
 #include "engine/calc/tokens.h"
 
 namespace {
 
-// File 1 holds the records: field 1 a name (may be null), field 2 a code.
-constexpr int32_t kFile = 1;
-
-constexpr short kName = 1;
-
-constexpr short kCode = 2;
-
-struct rec {
-  std::optional<std::string> name;
-  int32_t code = 0;
-  bool broken = false;  // its buffer cannot be read
-};
-
-std::vector<rec> fixture() {
-  const char* names[] = {"ab", "axyb", "axy", "b", "ba", "abc", "xab", "", nullptr, "aab", "cab", "a"};
-  std::vector<rec> out;
-  for (int i = 0; i < 36; ++i) {
-    rec r;
-    if (names[i % 12]) r.name = names[i % 12];
-    r.code = (i * 7) % 11;
-    r.broken = i == 13 || i == 27;
-    out.push_back(r);
-  }
-  return out;
-}
-
-// A transaction whose file 1 is the current record of the fixture.
-class rowtrans : public tqtrans {
- public:
-  std::vector<rec> recs = fixture();
-  size_t cur = 0;
-
-  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
-    if (ref.fn != kFile) return tqtrans::getfval(ref, t, sub, out);
-    const rec& r = recs[cur];
-    if (r.broken) return 1268;
-    if (ref.xn == kName) {
-      if (!r.name) out.setnull(kCharacter, 0);
-      else out.setchar(kCsetNative, reinterpret_cast<const uchar*>(r.name->data()), static_cast<int32_t>(r.name->size()), 0);
-    } else if (ref.xn == kCode) {
-      out.setlong(r.code);
-    } else {
-      return 1268;
-    }
-    if (t != 127) out.conv(t, sub);
-    return 0;
-  }
-  bool getftyp(fldfnxn& ref, finfotype& info, strxxx*) override {
-    if (ref.fn != kFile || (ref.xn != kName && ref.xn != kCode)) return false;
-    info = finfotype{};
-    info.type = ref.xn == kName ? kCharacter : kInteger;
-    info.length = ref.xn == kName ? 40 : 0;
-    return true;
-  }
-  bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
-  bool getcrb(fldfnxn&, crbtype*& row, uchar, uchar, uchar) override {
-    row = nullptr;
-    return false;
-  }
-};
-
-fldfnxn fieldref(short xn) {
-  fldfnxn r;
-  r.set(locptype{}, kFile, xn);
-  return r;
-}
-
-// One building step.
-struct step {
-  qtptype kind = 0;
-  short field = 0;  // 0: no field
-  enum { none, num, text, calc } value = none;
-  int32_t n = 0;
-  std::string s;
-};
-
-step K(qtptype k) { return step{k, 0, step::none, 0, {}}; }
-
-step N(qtptype k, short f, int32_t n) { return step{k, f, step::num, n, {}}; }
-
-step T(qtptype k, short f, const char* s) { return step{k, f, step::text, 0, s}; }
+using namespace searchrows;
 
 // A condition given as calculation tokens.
 step C(const std::string& tokens) { return step{kQtTrue, -1, step::calc, 0, tokens}; }
