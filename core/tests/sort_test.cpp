@@ -41,39 +41,6 @@ using namespace sortcells;
 // ---------------------------------------------------------------------------
 // Building lists and values
 
-struct colspec {
-  ffttype type;
-  short subtype;
-  int32_t length;
-  const char* name = nullptr;
-};
-
-finfotype info(ffttype t, short sub, int32_t len) {
-  finfotype f;
-  f.type = t;
-  f.subtype = sub;
-  f.length = len;
-  return f;
-}
-
-// A list with the given columns; column 1 is always an integer id.
-std::unique_ptr<lsttype> makelist(const std::vector<colspec>& cols, listtype kind = listVariable) {
-  short err = 0;
-  auto l = std::make_unique<lsttype>(kind, static_cast<crbtype*>(nullptr), err);
-  EXPECT_EQ(err, 0);
-  std::vector<colspec> all{{kInteger, 0, 0, "id"}};
-  all.insert(all.end(), cols.begin(), cols.end());
-  for (const colspec& c : all) {
-    finfotype f = info(c.type, c.subtype, c.length);
-    fldfnxn none;
-    str255 name;
-    if (c.name) name.set(c.name, kCsetNative);
-    short col = 0;
-    EXPECT_EQ(l->addcol(col, none, f, nullptr, c.name ? &name : nullptr, 0), 0);
-  }
-  return l;
-}
-
 fldval chr(const std::string& s, short sub = 0) {
   fldval v;
   v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), sub);
@@ -98,7 +65,6 @@ fldval bin(std::vector<uchar> b) {
   fldval v;
   v.setbinary(kBinary, b.data(), static_cast<int32_t>(b.size()), 0);
   return v;
-}
 }
 
 std::string celltext(lsttype& l, int32_t line, short col) {
@@ -128,20 +94,6 @@ std::unique_ptr<cdeftype> defon(lsttype& l, const std::vector<key>& keys) {
                k.descending, 0);
   }
   return d;
-}
-
-std::vector<int32_t> iota1(int32_t n) {
-  std::vector<int32_t> v(static_cast<size_t>(n));
-  std::iota(v.begin(), v.end(), 0);
-  return v;
-}
-
-// The ids 0..n-1 in a scrambled order (fixed seed).
-std::vector<int32_t> scrambled(int32_t n, unsigned seed = 7) {
-  std::vector<int32_t> v = iota1(n);
-  std::mt19937 rng(seed);
-  std::shuffle(v.begin(), v.end(), rng);
-  return v;
 }
 
 // Restores the break test after a test that installs one.

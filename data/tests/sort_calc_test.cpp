@@ -25,6 +25,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/tests/sortcells.h"
+#include "data/tests/sorttrans.h"
 #include "core/text/natorder.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -35,42 +36,8 @@
 
 namespace {
 
+using namespace sorttrans;
 using namespace sortcells;
-
-struct colspec {
-  ffttype type;
-  short subtype;
-  int32_t length;
-  const char* name = nullptr;
-};
-
-finfotype info(ffttype t, short sub, int32_t len) {
-  finfotype f;
-  f.type = t;
-  f.subtype = sub;
-  f.length = len;
-  return f;
-}
-
-// A list with the given columns; column 1 is always an integer id.
-std::unique_ptr<lsttype> makelist(const std::vector<colspec>& cols, listtype kind = listVariable) {
-  short err = 0;
-  auto l = std::make_unique<lsttype>(kind, static_cast<crbtype*>(nullptr), err);
-  EXPECT_EQ(err, 0);
-  std::vector<colspec> all{{kInteger, 0, 0, "id"}};
-  all.insert(all.end(), cols.begin(), cols.end());
-  for (const colspec& c : all) {
-    finfotype f = info(c.type, c.subtype, c.length);
-    fldfnxn none;
-    str255 name;
-    if (c.name) name.set(c.name, kCsetNative);
-    short col = 0;
-    EXPECT_EQ(l->addcol(col, none, f, nullptr, c.name ? &name : nullptr, 0), 0);
-  }
-  return l;
-}
-
-}
 
 // Sort fields on columns (2-based column numbers of the list), each with
 // its descending and case flags.
@@ -91,61 +58,6 @@ std::unique_ptr<cdeftype> defon(lsttype& l, const std::vector<key>& keys) {
                k.descending, 0);
   }
   return d;
-}
-
-std::vector<int32_t> iota1(int32_t n) {
-  std::vector<int32_t> v(static_cast<size_t>(n));
-  std::iota(v.begin(), v.end(), 0);
-  return v;
-}
-
-// The ids 0..n-1 in a scrambled order (fixed seed).
-std::vector<int32_t> scrambled(int32_t n, unsigned seed = 7) {
-  std::vector<int32_t> v = iota1(n);
-  std::mt19937 rng(seed);
-  std::shuffle(v.begin(), v.end(), rng);
-  return v;
-}
-
-// A transaction whose search matches lines whose column 2 is even, and whose
-// calculations give column 2 negated.
-class evenstrans : public tqtrans {
- public:
-  int16_t testwithsearch(handle&) override {
-    ++tests;
-    lsttype* l = shadowlst();
-    if (!l || shadowln() < 1) return 1;
-    if (failAt && tests == failAt) return 1234;
-    return cellint(*l, shadowln(), 2) % 2 == 0 ? 0 : 1;
-  }
-  int16_t evalcalc(const locptype&, short, const uchar*, int32_t, fldval*& out) override {
-    lsttype* l = shadowlst();
-    if (!l) return kErrNoMemory;
-    if (calc) {
-      calc(*l, shadowln(), result);
-    } else {
-      result.setlong(-cellint(*l, shadowln(), 2));
-    }
-    out = &result;
-    return 0;
-  }
-  int tests = 0;
-  int failAt = 0;
-  fldval result;
-  std::function<void(lsttype&, int32_t, fldval&)> calc;
-};
-
-struct transscope {
-  explicit transscope(tqtrans* t) : old(threadDMvars::current().currtrans) { threadDMvars::current().currtrans = t; }
-  ~transscope() { threadDMvars::current().currtrans = old; }
-  tqtrans* old;
-};
-
-handle somesearch() {
-  handle h;
-  h.alloc(4);
-  h.setused(4);
-  return h;
 }
 
 TEST(SortTable, SortedByACalculation) {

@@ -32,104 +32,13 @@
 #include "fields/tqftable.h"
 #include "platform/errors.h"
 #include "platform/userbreak.h"
+#include "core/tests/sortcells.h"
+#include "data/tests/sorttrans.h"
 
 namespace {
 
-struct colspec {
-  ffttype type;
-  short subtype;
-  int32_t length;
-  const char* name = nullptr;
-};
-
-finfotype info(ffttype t, short sub, int32_t len) {
-  finfotype f;
-  f.type = t;
-  f.subtype = sub;
-  f.length = len;
-  return f;
-}
-
-// A list with the given columns; column 1 is always an integer id.
-std::unique_ptr<lsttype> makelist(const std::vector<colspec>& cols, listtype kind = listVariable) {
-  short err = 0;
-  auto l = std::make_unique<lsttype>(kind, static_cast<crbtype*>(nullptr), err);
-  EXPECT_EQ(err, 0);
-  std::vector<colspec> all{{kInteger, 0, 0, "id"}};
-  all.insert(all.end(), cols.begin(), cols.end());
-  for (const colspec& c : all) {
-    finfotype f = info(c.type, c.subtype, c.length);
-    fldfnxn none;
-    str255 name;
-    if (c.name) name.set(c.name, kCsetNative);
-    short col = 0;
-    EXPECT_EQ(l->addcol(col, none, f, nullptr, c.name ? &name : nullptr, 0), 0);
-  }
-  return l;
-}
-
-fldval lng(int32_t x) {
-  fldval v;
-  v.setlong(x);
-  return v;
-}
-
-// Appends a line with an id and cell values for columns 2, 3, ...
-int32_t addline(lsttype& l, int32_t id, std::vector<fldval> cells) {
-  int32_t n = 0;
-  EXPECT_EQ(l.insline(n), 0);
-  fldval v = lng(id);
-  l.putcval(n, 1, v);
-  for (size_t k = 0; k < cells.size(); ++k) l.putcval(n, static_cast<short>(k + 2), cells[k]);
-  return n;
-}
-
-int32_t cellint(lsttype& l, int32_t line, short col) {
-  fldval v;
-  l.getcval(line, col, 127, 255, v);
-  return v.getlong();
-}
-
-// A transaction whose search matches lines whose column 2 is even, and whose
-// calculations give column 2 negated.
-class evenstrans : public tqtrans {
- public:
-  int16_t testwithsearch(handle&) override {
-    ++tests;
-    lsttype* l = shadowlst();
-    if (!l || shadowln() < 1) return 1;
-    if (failAt && tests == failAt) return 1234;
-    return cellint(*l, shadowln(), 2) % 2 == 0 ? 0 : 1;
-  }
-  int16_t evalcalc(const locptype&, short, const uchar*, int32_t, fldval*& out) override {
-    lsttype* l = shadowlst();
-    if (!l) return kErrNoMemory;
-    if (calc) {
-      calc(*l, shadowln(), result);
-    } else {
-      result.setlong(-cellint(*l, shadowln(), 2));
-    }
-    out = &result;
-    return 0;
-  }
-  int tests = 0;
-  int failAt = 0;
-  fldval result;
-  std::function<void(lsttype&, int32_t, fldval&)> calc;
-};
-
-struct transscope {
-  explicit transscope(tqtrans* t) : old(threadDMvars::current().currtrans) { threadDMvars::current().currtrans = t; }
-  ~transscope() { threadDMvars::current().currtrans = old; }
-  tqtrans* old;
-};
-
-handle somesearch() {
-  handle h;
-  h.alloc(4);
-  h.setused(4);
-  return h;
-}
+using namespace sorttrans;
+using namespace sortcells;
 
 TEST(SearchLines, FindModeFromStartAndFromTheCurrentLine) {
   evenstrans trans;
