@@ -20,62 +20,11 @@
 #include "core/text/unicode.h"
 #include "core/value/fldval.h"
 #include "engine/parmlist.h"
+#include "core/tests/listcols.h"
 
 namespace {
 
-using listptr = std::unique_ptr<lsttype>;
-
-listptr makelist(listtype kind = listVariable) {
-  short err = 0;
-  listptr list(new lsttype(kind, static_cast<crbtype*>(nullptr), err));
-  EXPECT_EQ(err, 0);
-  return list;
-}
-
-finfotype ftype(ffttype t, short sub = 0, int32_t len = 0) {
-  finfotype f;
-  f.type = t;
-  f.subtype = sub;
-  f.length = len;
-  return f;
-}
-
-short addcol(lsttype& list, ffttype t, const char* name, int32_t len = 0, short col = 0) {
-  fldfnxn none;
-  finfotype type = ftype(t, 0, len);
-  str255 colname(name, kCsetNative);
-  EXPECT_EQ(list.addcol(col, none, type, nullptr, &colname, 0), 0);
-  return col;
-}
-
-void lines(lsttype& list, int32_t n) {
-  for (int32_t k = 0; k < n; ++k) {
-    int32_t line = 0;
-    ASSERT_EQ(list.insline(line), 0);
-  }
-}
-
-int32_t getint(lsttype& list, int32_t line, short col) {
-  fldval v;
-  list.getcval(line, col, kInteger, 0, v);
-  return v.getlong();
-}
-
-std::string gettext(lsttype& list, int32_t line, short col) {
-  fldval v;
-  list.getcval(line, col, kCharacter, 0, v);
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getchar(kCsetNative, p, n, lock, 0);
-  return std::string(reinterpret_cast<const char*>(p), p ? n : 0);
-}
-
-void putint(lsttype& list, int32_t line, short col, int32_t x) {
-  fldval v;
-  v.setlong(x);
-  list.putcval(line, col, v);
-}
+using namespace listcols;
 
 void puttext(lsttype& list, int32_t line, short col, const std::string& text) {
   fldval v;

@@ -18,35 +18,11 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
+#include "core/tests/objectlists.h"
 
 namespace {
 
-// A list of two integer columns and n lines holding line * 10 + column.
-lsttype* makelist(int lines) {
-  short err = 0;
-  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  EXPECT_EQ(err, 0);
-  finfotype type;
-  type.type = kInteger;
-  list->addcol(0, type, nullptr);
-  list->addcol(0, type, nullptr);
-  for (int line = 1; line <= lines; ++line) {
-    int32_t n = 0;
-    EXPECT_EQ(list->insline(n), 0);
-    for (short col = 1; col <= 2; ++col) {
-      fldval v;
-      v.setlong(line * 10 + col);
-      list->putcval(n, col, v);
-    }
-  }
-  return list;
-}
-
-int32_t cell(lsttype* list, int32_t line, short col) {
-  fldval v;
-  list->getcval(line, col, kInteger, 0, v);
-  return v.getlong();
-}
+using namespace objectlists;
 
 // Names of the variables a list's columns are bound to: variable 3 of the
 // local variables is "qty", the only name there is.

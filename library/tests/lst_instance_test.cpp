@@ -16,47 +16,11 @@
 #include "fields/tqftable.h"
 #include "library/instance.h"
 #include "platform/userbreak.h"
+#include "core/tests/linelists.h"
 
 namespace {
 
-struct coldef {
-  ffttype type;
-  int32_t length;
-  const char* name;
-};
-
-// A definition with the given columns.
-rdeftype* makedef(std::initializer_list<coldef> cols) {
-  short err = 0;
-  auto* def = new rdeftype(err);
-  EXPECT_EQ(err, 0);
-  short n = 1;
-  for (const coldef& c : cols) {
-    finfotype info;
-    info.type = c.type;
-    info.subtype = 0;
-    info.length = c.length;
-    def->setfinfo(n, info);
-    def->setname(n, str255(c.name, kCsetNative));
-    n++;
-  }
-  return def;
-}
-
-// A list over its own copy-free definition.
-std::unique_ptr<lsttype> makelist(listtype kind, std::initializer_list<coldef> cols) {
-  short err = 0;
-  auto list = std::make_unique<lsttype>(kind, makedef(cols), 1, 0, err);
-  EXPECT_EQ(err, 0);
-  return list;
-}
-
-void setint(lsttype& l, int32_t n, short col, int32_t x) {
-  l.setcrbline(n, 1);
-  fldval v;
-  v.setlong(x);
-  l.lstcrb()->putfval(col, v);
-}
+using namespace linelists;
 
 // Lines 1..count holding 10, 20, 30, ... in column 1.
 std::unique_ptr<lsttype> numbered(listtype kind, int32_t count) {

@@ -20,24 +20,11 @@
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
+#include "core/tests/storedlists.h"
 
 namespace {
 
-using bytes = std::vector<uchar>;
-
-bytes stored(lsttype& l, uchar omit = 0) {
-  const int32_t n = l.getdisklen(omit);
-  bytes out(static_cast<size_t>(n) + 8, 0xEE);  // guard bytes behind the form
-  l.todisk(out.data(), omit);
-  for (size_t i = static_cast<size_t>(n); i < out.size(); i++) EXPECT_EQ(out[i], 0xEE) << "written past the end";
-  out.resize(static_cast<size_t>(n));
-  return out;
-}
-
-std::unique_ptr<lsttype> load(const bytes& b, short& err, uchar trust = kListTrustNone,
-                              const locptype* loc = nullptr) {
-  return std::make_unique<lsttype>(nullptr, b.data(), static_cast<int32_t>(b.size()), err, 0, loc, trust);
-}
+using namespace storedlists;
 
 rdeftype* makedef() {
   short err = 0;
