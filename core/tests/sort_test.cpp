@@ -75,27 +75,6 @@ std::string celltext(lsttype& l, int32_t line, short col) {
   return std::string(s.view());
 }
 
-// Sort fields on columns (2-based column numbers of the list), each with
-// its descending and case flags.
-struct key {
-  short col;
-  uchar descending = 0;
-  uchar upper = 0;
-};
-
-// A sort definition on list columns.
-std::unique_ptr<cdeftype> defon(lsttype& l, const std::vector<key>& keys) {
-  auto d = std::make_unique<cdeftype>();
-  d->setnatorder(NATordering::getdefault());
-  for (const key& k : keys) {
-    finfotype f;
-    l.getctyp(k.col, f);
-    d->additem(nullptr, k.col, f, static_cast<short>(f.length > 0 && f.length < 255 ? f.length : 255), 0, k.upper,
-               k.descending, 0);
-  }
-  return d;
-}
-
 // Restores the break test after a test that installs one.
 struct breakguard {
   ~breakguard() { setbreaktest(nullptr); }

@@ -28,33 +28,6 @@ namespace {
 using namespace searchrows;
 
 step L(qtptype k, short f) { return step{k, f, step::none, 0, {}}; }
-int16_t add(rowtrans& trans, handle& h, const step& s) {
-  fldfnxn ref;
-  if (s.field > 0) ref = fieldref(s.field);
-  fldval v;
-  switch (s.value) {
-    case step::num: v.setlong(s.n); break;
-    case step::text:
-      v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.s.data()), static_cast<int32_t>(s.s.size()), 0);
-      break;
-    case step::calc:
-      v.setbinary(kBinary, reinterpret_cast<const uchar*>(s.s.data()), static_cast<int32_t>(s.s.size()), 0);
-      break;
-    case step::none: break;
-  }
-  const bool calc = s.value == step::calc;
-  return srchAdditem(&trans, h, s.kind, s.field ? &ref : nullptr, s.value == step::none ? nullptr : &v,
-                     calc ? 1 : 0, calc ? kSrchPlain : kSrchPlain);
-}
-
-// Builds a search: clear, the steps, finish; the first error.
-int16_t build(rowtrans& trans, handle& h, const std::vector<step>& steps) {
-  int16_t err = add(trans, h, K(kQtClear));
-  for (const step& s : steps)
-    if (!err) err = add(trans, h, s);
-  if (!err) err = add(trans, h, K(kQtFinish));
-  return err;
-}
 
 // The records a search matches, and the ones a filter keeps.
 std::vector<int> matches(rowtrans& trans, handle& h) {
@@ -63,12 +36,6 @@ std::vector<int> matches(rowtrans& trans, handle& h) {
     trans.cur = i;
     if (srchTest(&trans, h) == 0) out.push_back(static_cast<int>(i));
   }
-  return out;
-}
-std::vector<int> filtered(const std::vector<rec>& recs, const std::function<bool(const rec&)>& keep) {
-  std::vector<int> out;
-  for (size_t i = 0; i < recs.size(); ++i)
-    if (!recs[i].broken && keep(recs[i])) out.push_back(static_cast<int>(i));
   return out;
 }
 
@@ -82,13 +49,6 @@ struct searchcase {
   std::vector<step> steps;
   std::function<bool(const rec&)> keep;
   bool readsrecord = true;  // an unreadable record is then no match
-};
-
-class Search : public ::testing::Test {
- protected:
-  void TearDown() override { srchDispose(h); }
-  rowtrans trans;
-  handle h;
 };
 
 // The variables of a method stack free the search compiled for them when

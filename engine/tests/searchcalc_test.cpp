@@ -28,48 +28,6 @@ using namespace searchrows;
 // A condition given as calculation tokens.
 step C(const std::string& tokens) { return step{kQtTrue, -1, step::calc, 0, tokens}; }
 
-int16_t add(rowtrans& trans, handle& h, const step& s) {
-  fldfnxn ref;
-  if (s.field > 0) ref = fieldref(s.field);
-  fldval v;
-  switch (s.value) {
-    case step::num: v.setlong(s.n); break;
-    case step::text:
-      v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.s.data()), static_cast<int32_t>(s.s.size()), 0);
-      break;
-    case step::calc:
-      v.setbinary(kBinary, reinterpret_cast<const uchar*>(s.s.data()), static_cast<int32_t>(s.s.size()), 0);
-      break;
-    case step::none: break;
-  }
-  const bool calc = s.value == step::calc;
-  return srchAdditem(&trans, h, s.kind, s.field ? &ref : nullptr, s.value == step::none ? nullptr : &v,
-                     calc ? 1 : 0, calc ? kSrchPlain : kSrchPlain);
-}
-
-// Builds a search: clear, the steps, finish; the first error.
-int16_t build(rowtrans& trans, handle& h, const std::vector<step>& steps) {
-  int16_t err = add(trans, h, K(kQtClear));
-  for (const step& s : steps)
-    if (!err) err = add(trans, h, s);
-  if (!err) err = add(trans, h, K(kQtFinish));
-  return err;
-}
-
-std::vector<int> filtered(const std::vector<rec>& recs, const std::function<bool(const rec&)>& keep) {
-  std::vector<int> out;
-  for (size_t i = 0; i < recs.size(); ++i)
-    if (!recs[i].broken && keep(recs[i])) out.push_back(static_cast<int>(i));
-  return out;
-}
-
-class Search : public ::testing::Test {
- protected:
-  void TearDown() override { srchDispose(h); }
-  rowtrans trans;
-  handle h;
-};
-
 // The shape of a finished search, written as text: (left KIND right), a
 // group of one operand [operand], a leaf that keeps a NOT KIND!.
 std::string shapeof(const handle& h, int32_t off) {
