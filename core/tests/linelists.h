@@ -2,9 +2,11 @@
 // Lists of given columns for the line tests, with cells put by number.
 
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"

@@ -3,9 +3,11 @@
 // and lines, and reading and putting numbers and texts in their cells.
 
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -13,9 +15,9 @@
 #include "core/data/rdeftype.h"
 #include "core/data/smlsttype.h"
 #include "core/iface/clientsvc.h"
-#include "data/tests/qlist_fakes.h"
 #include "core/text/unicode.h"
 #include "core/value/fldval.h"
+#include "data/tests/qlist_fakes.h"
 #include "engine/parmlist.h"
 
 namespace listcols {

@@ -11,12 +11,12 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/tests/linelists.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "fields/tqftable.h"
 #include "library/instance.h"
 #include "platform/userbreak.h"
-#include "core/tests/linelists.h"
 
 namespace {
 

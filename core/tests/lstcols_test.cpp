@@ -16,11 +16,11 @@
 #include "core/data/rdeftype.h"
 #include "core/data/smlsttype.h"
 #include "core/iface/clientsvc.h"
-#include "data/tests/qlist_fakes.h"
+#include "core/tests/listcols.h"
 #include "core/text/unicode.h"
 #include "core/value/fldval.h"
+#include "data/tests/qlist_fakes.h"
 #include "engine/parmlist.h"
-#include "core/tests/listcols.h"
 
 namespace {
 

@@ -3,9 +3,11 @@
 // with their cells read back.
 
 #include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
+
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
 #include "core/data/finfotype.h"

@@ -17,36 +17,20 @@
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
-#include "data/tests/qlist_fakes.h"
+#include "core/tests/qlists.h"
 #include "core/tests/rterrors.h"
 #include "core/value/fldval.h"
+#include "data/tests/qlist_fakes.h"
 #include "engine/tqcseqn.h"
 
 namespace {
 
-finfotype ftype(ffttype t, short sub = 0, int32_t len = 0) {
-  finfotype f;
-  f.type = t;
-  f.subtype = sub;
-  f.length = len;
-  return f;
-}
+using namespace qlists;
 
 std::string linetext(qlist& q, int32_t line) {
   str255 text;
   q.getline(line, &text);
   return std::string(text.view());
-}
-
-// A handle over a list with two integer columns and three lines.
-qlist filled() {
-  qlist q;
-  EXPECT_EQ(q.clear(listVariable), 0);
-  finfotype i = ftype(kInteger);
-  EXPECT_EQ(q.addcol(0, i, nullptr), 1);
-  EXPECT_EQ(q.addcol(0, i, nullptr), 2);
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(q.insline(0, nullptr, 0), k);
-  return q;
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 // errors, to compare a smart list's answers with.
 
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"

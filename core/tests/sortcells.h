@@ -3,6 +3,7 @@
 // reading a cell back as a number or a text.
 
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <random>
 #include <string>
 #include <vector>
+
 #include "app/workwind.h"
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"

@@ -3,18 +3,20 @@
 // read back from them.
 
 #include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
-#include "core/text/strxxx.h"
 #include "core/tests/rterrors.h"
+#include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/interror.h"
 #include "core/value/fldval.h"

@@ -16,6 +16,7 @@
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
+#include "core/tests/qlists.h"
 #include "core/tests/rterrors.h"
 #include "core/value/fldval.h"
 #include "data/tests/qlist_fakes.h"
@@ -23,30 +24,13 @@
 
 namespace {
 
+using namespace qlists;
+
 lsttype* newlist(listtype kind = listVariable) {
   short err = 0;
   auto* list = new lsttype(kind, static_cast<crbtype*>(nullptr), err);
   EXPECT_EQ(err, 0);
   return list;
-}
-
-finfotype ftype(ffttype t, short sub = 0, int32_t len = 0) {
-  finfotype f;
-  f.type = t;
-  f.subtype = sub;
-  f.length = len;
-  return f;
-}
-
-// A handle over a list with two integer columns and three lines.
-qlist filled() {
-  qlist q;
-  EXPECT_EQ(q.clear(listVariable), 0);
-  finfotype i = ftype(kInteger);
-  EXPECT_EQ(q.addcol(0, i, nullptr), 1);
-  EXPECT_EQ(q.addcol(0, i, nullptr), 2);
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(q.insline(0, nullptr, 0), k);
-  return q;
 }
 
 TEST(qlist, BindsToTheListAVariableHolds) {

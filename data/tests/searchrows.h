@@ -4,11 +4,13 @@
 // search over them.
 
 #include <gtest/gtest.h>
-#include <malloc.h>
+
 #include <functional>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
+
 #include "core/data/finfotype.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"

@@ -25,15 +25,15 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/tests/sortcells.h"
 #include "core/text/natorder.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "data/tests/sorttrans.h"
 #include "fields/tqftable.h"
 #include "platform/errors.h"
 #include "platform/userbreak.h"
-#include "core/tests/sortcells.h"
-#include "data/tests/sorttrans.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/tests/objectlists.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
-#include "core/tests/objectlists.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
+#include "core/tests/storedlists.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
-#include "core/tests/storedlists.h"
 
 namespace {
 
