@@ -145,22 +145,6 @@ TEST(FldvalObjects, ListsInStoredFields) {
   EXPECT_EQ(n, 0);
 }
 
-// Names of the variables a list's columns are bound to: variable 3 of the
-// local variables is "qty", the only name there is.
-class qtynames : public dmcservice, public clientservice {
- public:
-  bool dmcGetname(fldfnxn& ref, uchar, strxxx& name) override {
-    if (ref.getfn1() != 127 || ref.getxn1() != 3) return dmcservice::dmcGetname(ref, 1, name);
-    name = str255("qty", kCsetNative);
-    return true;
-  }
-  bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar) override {
-    if (name.view() != "qty") return clientservice::findname(loc, name, ref, 0);
-    ref.set(loc, 127, 3);
-    return true;
-  }
-};
-
 TEST(FldvalObjects, ConversionAndDisplayText) {
   fldval v;
   v.setlist(makelist(3), 1, 0);

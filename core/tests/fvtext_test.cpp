@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/notation/tqitemref.h"
+#include "core/tests/datefmt.h"
 #include "core/text/csetclass.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
 
 namespace {
+
+using namespace datefmt;
 
 class FvText : public ::testing::Test {
  protected:
@@ -32,20 +35,6 @@ void settext(fldval& v, const std::string& s, uchar cs = kCsetNative) {
 
 str255 str(const std::string& s, uchar cs = kCsetNative) {
   return str255(static_cast<short>(s.size()), s.data(), cs);
-}
-
-datestamptype stamp(int y, int m, int d, int h = -1, int mi = 0) {
-  datestamptype s{};
-  s.year = static_cast<int16_t>(y);
-  s.month = static_cast<int8_t>(m);
-  s.day = static_cast<int8_t>(d);
-  s.hasdate = 1;
-  if (h >= 0) {
-    s.hour = static_cast<int8_t>(h);
-    s.minute = static_cast<int8_t>(mi);
-    s.hastime = 1;
-  }
-  return s;
 }
 
 int sign(int x) { return x < 0 ? -1 : x > 0 ? 1 : 0; }

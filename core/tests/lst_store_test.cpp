@@ -350,20 +350,6 @@ TEST(ListStore, OutsideBytesNeverMakeAnInstance) {
   EXPECT_EQ(trusted->getinst(), nullptr);
 }
 
-class namefinder : public clientservice {
- public:
-  bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar) override {
-    calls++;
-    if (name.view() == "n") {
-      ref.set(loc, 127, 3);
-      return true;
-    }
-    ref.set1(qnil);
-    return false;
-  }
-  int calls = 0;
-};
-
 TEST(ListStore, HeaderVariants) {
   short err = 0;
   lsttype l(listVariable, nullptr, err);

@@ -50,4 +50,20 @@ inline int32_t cell(lsttype* list, int32_t line, short col) {
   return v.getlong();
 }
 
+// Names of the variables a list's columns are bound to: variable 3 of the
+// local variables is "qty", the only name there is.
+class qtynames : public dmcservice, public clientservice {
+ public:
+  bool dmcGetname(fldfnxn& ref, uchar, strxxx& name) override {
+    if (ref.getfn1() != 127 || ref.getxn1() != 3) return dmcservice::dmcGetname(ref, 1, name);
+    name = str255("qty", kCsetNative);
+    return true;
+  }
+  bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar) override {
+    if (name.view() != "qty") return clientservice::findname(loc, name, ref, 0);
+    ref.set(loc, 127, 3);
+    return true;
+  }
+};
+
 }  // namespace objectlists

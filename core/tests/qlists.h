@@ -1,21 +1,16 @@
 #pragma once
-// List handles for the qlist tests: column types and a handle over a list
-// with two integer columns and three lines.
+// List handles for the qlist tests: a handle over a list with two integer
+// columns and three lines.
 
 #include <gtest/gtest.h>
 
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
+#include "core/tests/listcols.h"
 
 namespace qlists {
 
-inline finfotype ftype(ffttype t, short sub = 0, int32_t len = 0) {
-  finfotype f;
-  f.type = t;
-  f.subtype = sub;
-  f.length = len;
-  return f;
-}
+using listcols::ftype;
 
 // A handle over a list with two integer columns and three lines.
 inline qlist filled() {

@@ -41,4 +41,18 @@ inline std::unique_ptr<lsttype> load(const bytes& b, short& err, uchar trust = k
   return std::make_unique<lsttype>(nullptr, b.data(), static_cast<int32_t>(b.size()), err, 0, loc, trust);
 }
 
+class namefinder : public clientservice {
+ public:
+  bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar) override {
+    calls++;
+    if (name.view() == "n") {
+      ref.set(loc, 127, 3);
+      return true;
+    }
+    ref.set1(qnil);
+    return false;
+  }
+  int calls = 0;
+};
+
 }  // namespace storedlists

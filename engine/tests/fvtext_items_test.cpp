@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/notation/tqitemref.h"
+#include "core/tests/datefmt.h"
 #include "core/text/csetclass.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
 
 namespace {
+
+using namespace datefmt;
 
 class FvText : public ::testing::Test {
  protected:
@@ -23,20 +26,6 @@ class FvText : public ::testing::Test {
 
 void settext(fldval& v, const std::string& s, uchar cs = kCsetNative) {
   v.setchar(cs, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
-}
-
-datestamptype stamp(int y, int m, int d, int h = -1, int mi = 0) {
-  datestamptype s{};
-  s.year = static_cast<int16_t>(y);
-  s.month = static_cast<int8_t>(m);
-  s.day = static_cast<int8_t>(d);
-  s.hasdate = 1;
-  if (h >= 0) {
-    s.hour = static_cast<int8_t>(h);
-    s.minute = static_cast<int8_t>(mi);
-    s.hastime = 1;
-  }
-  return s;
 }
 
 TEST_F(FvText, ItemReferencesOrderEmptyFirst) {

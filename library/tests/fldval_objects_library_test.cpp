@@ -24,22 +24,6 @@ namespace {
 
 using namespace objectlists;
 
-// Names of the variables a list's columns are bound to: variable 3 of the
-// local variables is "qty", the only name there is.
-class qtynames : public dmcservice, public clientservice {
- public:
-  bool dmcGetname(fldfnxn& ref, uchar, strxxx& name) override {
-    if (ref.getfn1() != 127 || ref.getxn1() != 3) return dmcservice::dmcGetname(ref, 1, name);
-    name = str255("qty", kCsetNative);
-    return true;
-  }
-  bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar) override {
-    if (name.view() != "qty") return clientservice::findname(loc, name, ref, 0);
-    ref.set(loc, 127, 3);
-    return true;
-  }
-};
-
 // A list stored in a field of a record and read back while a method of a
 // library runs has its columns bound again to the variables they were bound
 // to, by name at the running method: what is read is the program's own data,

@@ -41,20 +41,6 @@ rdeftype* makedef() {
   return def;
 }
 
-class namefinder : public clientservice {
- public:
-  bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar) override {
-    calls++;
-    if (name.view() == "n") {
-      ref.set(loc, 127, 3);
-      return true;
-    }
-    ref.set1(qnil);
-    return false;
-  }
-  int calls = 0;
-};
-
 TEST(ListStore, OldFormBindsColumnsByNameOnlyWhenAllowed) {
   short err = 0;
   lsttype l(listVariable, makedef(), 1, 0, err);
