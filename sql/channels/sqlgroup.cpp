@@ -664,11 +664,19 @@ short SQLChannel::FetchCursor() {
 
 void SQLChannel::NoControl() {
   const bool keeplines = crflag || lfflag;
-  for (char& ch : text) {
-    const uchar c = static_cast<uchar>(ch);
+  constexpr uchar kRefMark = 255;
+  constexpr size_t kRefLength = 6;
+  for (size_t i = 0; i < text.size(); ++i) {
+    // The number bytes of a bind reference are no control characters.
+    if (text[i] == '@' && i + kRefLength <= text.size() && text[i + 1] == '[' &&
+        static_cast<uchar>(text[i + 2]) == kRefMark && text[i + 5] == ']') {
+      i += kRefLength - 1;
+      continue;
+    }
+    const uchar c = static_cast<uchar>(text[i]);
     if (c >= 32) continue;
     if (keeplines && (c == 13 || c == 10)) continue;
-    ch = ' ';
+    text[i] = ' ';
   }
 }
 
