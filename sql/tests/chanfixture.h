@@ -5,6 +5,7 @@
 // that the built-in engine logs on to, and the runtime error the methods
 // leave. Every channel and group ends with each test.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,8 +31,11 @@
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
 #include "sql/channels/sqlchan.h"
+#include "sql/tests/bundle/testexternal.h"
 
 namespace chantest {
+
+namespace fs = std::filesystem;
 
 // Records the runtime error the methods leave (code and text).
 class errors : public appservice {
@@ -106,6 +110,9 @@ class chanfx : public libtest::libenginefx {
     EXPECT_TRUE(flag) << text << "\n" << err.code_ << " " << err.text_;
   }
 
+  // Runs calculations (which leave the flag alone): no error.
+  void calc(const std::string& text) { EXPECT_EQ(run(text), 0) << text << "\n" << lastmessage; }
+
   // The class variables.
   fldval var(const char* name) {
     fldfnxn ref;
@@ -169,4 +176,43 @@ class chanfx : public libtest::libenginefx {
   std::string lastmessage;
 };
 
+// The tests' SQL external as a bundle of an externals folder of the
+// test's own (name TESTEXT), held loaded by the test so that its state
+// outlives the program's use of it; and bundles that are no external.
+class externalfx : public chanfx {
+ protected:
+  void SetUp() override {
+    chanfx::SetUp();
+    externals = dir / "externals";
+    std::filesystem::create_directories(externals);
+    setexternalsfolder(externals.string());
+    const fs::path bundle = addbundle("TESTEXT");
+    std::filesystem::copy_file(ZEMRA_TEST_EXTERNAL, bundle / "TESTEXT.so");
+    module = ::dlopen((bundle / "TESTEXT.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    auto get = reinterpret_cast<testextstate* (*)()>(::dlsym(module, "testext"));
+    ASSERT_NE(get, nullptr);
+    ext = get();
+    *ext = testextstate{};
+  }
+  void TearDown() override {
+    chanfx::TearDown();
+    setexternalsfolder("");
+    if (module) ::dlclose(module);
+  }
+  // A bundle folder (name.bundle) marked as an SQL external.
+  fs::path addbundle(const std::string& name, bool marked = true) {
+    const fs::path b = externals / (name + ".bundle");
+    std::filesystem::create_directories(b);
+    std::ofstream(b / "Info.strings") << (marked ? "SQLExternal = yes\n" : "\n");
+    return b;
+  }
+  std::string start() const { return "sql start {TESTEXT}\nsql logon\n"; }
+
+  fs::path externals;
+  void* module = nullptr;
+  testextstate* ext = nullptr;
+};
+
 }  // namespace chantest
+

@@ -1,26 +1,154 @@
 // SQL channels driven by method text against the built-in engine over a
 // real data file: starting and logging on, statements run at once and
 // built line by line, values from square brackets and bind variables,
-// rows retrieved into lists and fields, commit, rollback and logoff.
+// rows retrieved into lists and fields, commit, rollback and logoff, the
+// errors the server gives, and the channels' names, quits and resets.
 
+#include "engine/method/dispatch.h"
+#include "engine/method/sqctype.h"
 #include "sql/tests/chanfixture.h"
 
 namespace chantest {
 namespace {
 
-class Channels : public chanfx {};
+// A method stack of another thread as far as the commands can tell.
+class threadstack : public tqcSstack {
+ public:
+  uchar maybeYield(uchar) override { return 1; }
+  void haltThread(uchar) override {}
+  void setContinuousThread(uchar, uchar) override {}
+  void reportError(tqcSeqn*, int32_t&, strxxx&, uchar& report) override { report = 0; }
+};
+
+class Channels : public chanfx {
+ protected:
+  void SetUp() override {
+    chanfx::SetUp();
+    ok(logon() + "sql 478 {CREATE TABLE t (n INTEGER, s CHAR(40))}");
+  }
+};
 
 TEST_F(Channels, LogsOnRunsAndRetrievesIntoAList) {
-  ok(logon() +
-     "sql 478 {CREATE TABLE t (a INTEGER, b CHAR(40))}\n"
-     "sql 478 {INSERT INTO t VALUES (1, 'one')}\n"
+  ok("sql 478 {INSERT INTO t VALUES (1, 'one')}\n"
      "sql 478 {INSERT INTO t VALUES (2, 'two')}\n"
-     "sql 478 {SELECT a, b FROM t ORDER BY a}\n"
+     "sql 478 {SELECT n, s FROM t ORDER BY n}\n"
      "use list lst\n"
      "set list columns n,s\n"
      "sql retrieve to list {lst}\n"
      "sql logoff");
   EXPECT_EQ(lines("lst"), (std::vector<std::string>{"1|one", "2|two"}));
+  // Logged off: a statement is refused by the external's group.
+  bool flag = true;
+  EXPECT_EQ(run("sql 478 {SELECT n FROM t}", &flag), 0);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(err.code_, kErrSqlServer);
+}
+
+TEST_F(Channels, BindVariablesCarryValuesOfEveryType) {
+  fldval v;
+  v.setlong(42);
+  setvar("n", v);
+  setchars("s", "it's");
+  ok("sql 478 {INSERT INTO t VALUES (@[n], @[s])}\n"
+     "Set n to n+1\n"
+     "Set s to 'second'\n"
+     "sql execute");
+  ok("sql 478 {SELECT n, s FROM t WHERE n >= @[m] ORDER BY n}\n"
+     "use list lst\nset list columns n,s\nsql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"42|it's", "43|second"}));
+}
+
+TEST_F(Channels, AStatementGrowsLineByLineAndRunsOnExecute) {
+  ok("sql reset options\n"
+     "sql perform {INSERT INTO t}\n"
+     "sql perform {VALUES (5, 'five')}\n"
+     "sql execute");
+  ok("sql 478 {SELECT s FROM t WHERE n = 5}\nsql set result fields {u}\nsql fetch");
+  EXPECT_EQ(chars("u"), "five");
+  // Fetching past the only row fails the command: no row is left.
+  bool flag = true;
+  EXPECT_EQ(run("sql fetch", &flag), 0);
+  EXPECT_FALSE(flag);
+}
+
+TEST_F(Channels, TheServersErrorIsTheRuntimeErrorWithItsText) {
+  bool flag = true;
+  EXPECT_EQ(run("sql 478 {SELECT nothing FROM nowhere}", &flag), 0);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(err.code_, kErrSqlServer);
+  EXPECT_NE(err.text_.find("table cannot be found"), std::string::npos) << err.text_;
+  calc("Set u to sys(132)\nSet k to sys(131)");
+  EXPECT_EQ(number("k"), 8802);
+  EXPECT_NE(chars("u").find("table cannot be found"), std::string::npos) << chars("u");
+}
+
+TEST_F(Channels, CommitAndRollbackFollowTheEnginesCommitOfEachStatement) {
+  ok("sql 478 {INSERT INTO t VALUES (1, 'kept')}\nsql commit\nsql rollback");
+  ok("sql 478 {SELECT s FROM t}\nsql set result fields {u}\nsql fetch");
+  EXPECT_EQ(chars("u"), "kept");
+  // The engine keeps no transaction across statements: turning automatic
+  // commits off is refused rather than pretended.
+  bool flag = true;
+  EXPECT_EQ(run("sql auto commit (by columns)", &flag), 0);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(err.code_, kErrSqlServer);
+  EXPECT_NE(err.text_.find("commits every statement"), std::string::npos) << err.text_;
+  ok("sql auto commit (by rows)");
+}
+
+TEST_F(Channels, AnUnknownExternalFailsTheStartWithItsError) {
+  bool flag = true;
+  EXPECT_EQ(run("sql set channel {OTHER}\nsql start {NOSUCHTHING}", &flag), 0);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(err.code_, kErrSqlNoExternal);
+}
+
+TEST_F(Channels, ChannelNamesAreCheckedAndSelected) {
+  struct {
+    const char* line;
+    int32_t error;
+  } const cases[] = {
+      {"sql set channel {ABCDEFGHIJKLMNOP}", 8728},  // 16 characters
+      {"sql set channel {9LIVES}", 8731},
+      {"sql set channel {A B}", 8731},
+      {"sql open cursor {NOWHERE}", 8907},
+  };
+  for (const auto& c : cases) {
+    bool flag = true;
+    const int32_t r = run(c.line, &flag);
+    EXPECT_EQ(r, c.error) << c.line;
+    EXPECT_FALSE(flag) << c.line;
+  }
+  // A channel on the group of the current one shares its logon.
+  ok("sql select channel {SECOND}\n"
+     "sql 478 {INSERT INTO t VALUES (9, 'nine')}\n"
+     "sql 478 {SELECT s FROM t WHERE n = 9}\n"
+     "sql set result fields {u}\nsql fetch");
+  EXPECT_EQ(chars("u"), "nine");
+  calc("Set s to sys(136)\nSet t to sys(137)");
+  EXPECT_EQ(chars("s"), "SECOND");
+  EXPECT_EQ(chars("t"), "DEFAULT");
+  // A channel of a group of its own is not logged on.
+  bool flag = true;
+  EXPECT_EQ(run("sql set channel {THIRD}\nsql 478 {SELECT n FROM t}", &flag), 0);
+  EXPECT_FALSE(flag);
+}
+
+TEST_F(Channels, QuitAllLeavesNoChannel) {
+  ok("sql select channel {SECOND}\nsql quit (all)");
+  EXPECT_EQ(fstChan, nullptr);
+  EXPECT_EQ(curChan, nullptr);
+  calc("Set s to sys(136)");
+  EXPECT_EQ(chars("s"), "");
+}
+
+TEST_F(Channels, ScriptLinesRunOnTheMainStackOnly) {
+  threadstack other;
+  for (uint16_t op : {478, 97, 373, 231}) {
+    sqctype1 line(op);
+    const int16_t r = sqchandlerof(op)(line, here(), &other);
+    EXPECT_EQ(r, kErrSqlMainStack) << op;
+  }
 }
 
 }  // namespace
