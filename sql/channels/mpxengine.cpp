@@ -176,20 +176,46 @@ bool travelsinpieces(const engsession& s, fldval& v) {
 // --- the bound values ---
 
 short readlarge(S_SQLDA* da, int16_t column, S_SQLVar& var, fldval& out) {
-  const int32_t piece = var.large[0] > 0 ? var.large[0] : kPieceDefault;
+  // Pieces of the host's size, at most a megabyte each.
+  const int32_t piece = var.large[0] > 0 && var.large[0] < kPieceDefault ? var.large[0] : kPieceDefault;
+  // The pieces go straight into the value's block, sized for the length
+  // the host announced and grown when more comes.
+  const int64_t announced = var.lengths[0] > 0 ? var.lengths[0] : 0;
   handle h;
-  if (!h.alloc(4)) return kSqlMemory;
-  h.setused(0);
-  std::vector<uint8_t> buffer(static_cast<size_t>(piece) + 4);
+  if (!h.alloc(announced > 0 ? announced : 4)) return kSqlMemory;
+  int64_t used = 0;
   for (;;) {
-    int32_t got = piece;
-    if (const short r = da->readchunk(column, 0, buffer.data(), &got, &var)) {
+    int32_t want = piece;
+    if (used < announced && announced - used < want) want = static_cast<int32_t>(announced - used);
+    if (used >= announced) want = piece;
+    if (h.size() < used + want && !h.alloc(used + want + (used >> 1))) {
+      h.alloc(0);
+      return kSqlMemory;
+    }
+    int32_t got = want;
+    if (const short r = da->readchunk(column, 0, h.data() + used, &got, &var)) {
       h.alloc(0);
       return r;
     }
-    if (got > 0) AddToSQL(buffer.data(), got, h);
-    if (got < piece) break;
+    if (got > 0) used += got;
+    if (got < want) break;
+    if (used == announced) {
+      // All that was announced came: a last read says whether more follows.
+      uint8_t probe = 0;
+      int32_t one = 1;
+      if (const short r = da->readchunk(column, 0, &probe, &one, &var)) {
+        h.alloc(0);
+        return r;
+      }
+      if (one == 0) break;
+      if (h.size() < used + 1 + piece && !h.alloc(used + 1 + piece + (used >> 1))) {
+        h.alloc(0);
+        return kSqlMemory;
+      }
+      h.data()[used++] = probe;
+    }
   }
+  h.setused(static_cast<int32_t>(used));
   const ffttype t = var.boundtype >= kCharacter ? var.boundtype : var.type;
   if (t == kCharacter) out.setchar(kCsetNative, h, 1, 0);
   else out.setbinary(t == kList || t == kRow ? kBinary : t, h, 1, 0);

@@ -77,8 +77,12 @@ std::vector<fldfnxn> fieldlistparm(sqctype& line, const locptype& loc, bool& isf
   return out;
 }
 
-// The choice of a command's options (23 to 26; 0 when none).
-short optionof(sqctype& line, const locptype& loc) { return static_cast<short>(line.sqfd2(loc) ? line.sqfd2(loc) : line.sqfd(loc)); }
+// The choice of a command's options (23 to 26): a line written without
+// one takes the first.
+short optionof(sqctype& line, const locptype& loc) {
+  const int32_t v = line.sqfd2(loc) ? line.sqfd2(loc) : line.sqfd(loc);
+  return static_cast<short>(v == 0 ? kDoChannel : v);
+}
 
 // Runs one opcode once the prologue has locked the channel.
 int16_t runop(uint16_t op, sqctype& line, const locptype& loc) {
@@ -99,11 +103,9 @@ int16_t runop(uint16_t op, sqctype& line, const locptype& loc) {
     case 236: c->DeleteImportFile(); return 0;
     case 237: return c->OpenImportFile() ? 0 : g->TestErr(kSqlFailed);
     case 238: c->CloseImportFile(); return 0;
-    case 239: {
-      const short opt = optionof(line, loc);
-      g->DoLogging(result, kKeyLogon, opt == 0 ? static_cast<short>(kDoChannel) : opt);
+    case 239:
+      g->DoLogging(result, kKeyLogon, optionof(line, loc));
       return result;
-    }
     case 370: g->DoLogging(result, kKeyLogoff, kDoChannel); return result;
     case 371: {
       const short r = g->DoReset(kDoChannel);

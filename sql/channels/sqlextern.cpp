@@ -218,8 +218,11 @@ short SQLGroup::GetMPXPath(const std::string& wanted, std::string& path, std::st
 short SQLGroup::MPXExtcall(int16_t message, void* data) {
   if (!loaded) return kSqlFailed;
   if (!loggedon) {
+    // Before the logon only the start's messages go, and the two that let
+    // go of what those made (closing a context, unloading).
     switch (message) {
-      case kMpxOpen: case kMpxInit: case kMpxVersion: case kMpxAlign: case 30: case kMpxChunkMode: break;
+      case kMpxOpen: case kMpxInit: case kMpxVersion: case kMpxAlign: case 30: case kMpxChunkMode:
+      case kMpxClose: case kMpxUnload: break;
       default: return kSqlFailed;
     }
   }
@@ -248,12 +251,9 @@ void SQLGroup::DropExternal() {
     int& n = holders()[external];
     if (--n <= 0) {
       // The last group lets go: the external hears it once and goes.
-      const uchar wasloaded = static_cast<uchar>(loaded);
-      const uchar waslogged = loggedon;
-      loggedon = 1;
+      const int32_t wasloaded = loaded;
       loaded = 1;
       if (external->entry) MPXExtcall(kMpxUnload, nullptr);
-      loggedon = waslogged;
       loaded = wasloaded;
       holders().erase(external);
       auto& list = loadedexternals();

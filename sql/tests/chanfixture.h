@@ -144,6 +144,15 @@ class chanfx : public libtest::libenginefx {
     v.getnum(x, dp);
     return x;
   }
+  // The list a list variable holds itself (not a copy).
+  lsttype* listof(const char* name) {
+    fldfnxn ref;
+    EXPECT_TRUE(tqclientnames::findname(here(), str255(name, kCsetNative), ref, 0)) << name;
+    crbtype* row = vtGetcrb(here(), 121);
+    fldval* v = nullptr;
+    if (row) row->getfvalp(ref.xn, v, 1);
+    return v ? v->getlist(0, 1, 0) : nullptr;
+  }
   // The lines of a list variable, each line's cells joined by "|".
   std::vector<std::string> lines(const char* name) {
     std::vector<std::string> out;

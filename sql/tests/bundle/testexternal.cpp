@@ -61,6 +61,7 @@ void describe(cursor& c, mpxdescribe& rec) {
 
 int32_t fetch(cursor& c, mpxfetch& rec) {
   gState.lastmaxrows = rec.maxrows;
+  if (c.next == 0) gState.firstmaxrows = rec.maxrows;
   gState.lastdirection = rec.direction;
   if (c.next >= gState.rows) return -5;
   const int32_t row = c.next++;
@@ -191,7 +192,14 @@ TESTEXT_EXPORT int32_t sqlmain(int16_t message, void** context, mpxcallblock* bl
       auto* rec = static_cast<mpxalign*>(data);
       gState.lastalignmode = rec->mode;
       ++gState.alignedrows;
-      if (gState.inlinechar && rec->row->type == 21) rec->row->isinline = 1;
+      if (gState.inlinechar && rec->row->type == 21) {
+        rec->row->isinline = 1;
+        if (gState.inlinechar == 2) {
+          rec->row->prefix[0] = 2;
+          rec->row->prefix[1] = 'N';
+          rec->row->prefix[2] = '\'';
+        }
+      }
       return 0;
     }
     case kMpxPrepare: {

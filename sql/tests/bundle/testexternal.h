@@ -17,7 +17,7 @@ struct testextstate {
   char nulltext[16] = "";
   char notnulltext[16] = "";
   char typetext[32] = "TEXTTYPE";
-  uint8_t inlinechar = 0;        // message 28 marks the character row inline
+  uint8_t inlinechar = 0;        // message 28 marks the character row inline (2: with the prefix N')
   int16_t lastalignmode = 0;
   int32_t alignedrows = 0;
   char prepared[8192] = {};      // the last statement text
@@ -48,6 +48,7 @@ struct testextstate {
   uint8_t nodescriptor = 0;      // describe gives no descriptor
   uint8_t hostbuffers = 0;       // describe asks the host to allocate the buffers
   int32_t lastmaxrows = -1;
+  int32_t firstmaxrows = -1;     // the maximum of the first fetch of a result
   int16_t lastdirection = -1;
   int16_t blowresult = 0;        // what the host answered the first pushed piece
 };
