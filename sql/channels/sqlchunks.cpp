@@ -205,6 +205,7 @@ short BlowZemraSQLChunk(int16_t column, S_SQLDA* da, const uint8_t* data, int32_
   }
   // The last piece: the value goes to its place.
   fldval v = t->value;
+  v.makemine1();
   const int16_t col = static_cast<int16_t>(t->column - 1);
   const int32_t ctype = t->var ? t->var->ctype : 0;
   const bool convert = t->hasfield ? chan->mode == kModeFields && chan->defines->entries[col].type == kCharacter
@@ -264,7 +265,11 @@ short LargeResultValue(SQLChannel* chan, S_SQLVar& var, int16_t column, int32_t 
     rec.write = &CB_WriteZemraSQLChunk;
     rec.var = &var;
     const short r = g.MPXExtcall(kMpxPush, &rec);
-    if (r == 0) out = curBlobTransfer->value;
+    if (r == 0) {
+      // The value is the caller's own: the transfer's goes with it.
+      out = curBlobTransfer->value;
+      out.makemine1();
+    }
     delete curBlobTransfer;
     curBlobTransfer = nullptr;
     if (r) return r;

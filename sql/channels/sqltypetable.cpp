@@ -427,7 +427,8 @@ short DataToFval(SQLChannel* chan, S_SQLVar& var, int16_t column, int32_t row, f
       if (p) std::memcpy(&ref, p, sizeof ref);
       if (ref) out = *ref;
       else out.setnull(var.type >= kCharacter ? var.type : kCharacter, 0);
-      if (out.gettype() == kCharacter && !out.isnull()) out.makemine1();
+      // A copy of its own: the external's value lasts only until its next row.
+      out.makemine1();
       break;
     }
     case kCResource: {
@@ -468,6 +469,7 @@ void SQLChannel::ConvPassVal(ffttype type, int16_t subtype, int32_t kind, int32_
       if (length >= static_cast<int32_t>(sizeof ref)) std::memcpy(&ref, data, sizeof ref);
       if (ref) out = *ref;
       else out.setnull(kCharacter, 0);
+      out.makemine1();
       break;
     }
     case 1004: {
