@@ -483,14 +483,29 @@ void untokSQL(uchar examine, const locptype& loc, const uchar* stream, int32_t s
   end = pos;
 }
 
+namespace {
+// Text that reads as a plain number (a sign, digits, one decimal point):
+// it cannot form SQL of its own, so it stands as a number.
+bool readsasnumber(const uchar* p, int32_t n) {
+  int32_t i = 0, digits = 0, points = 0;
+  if (n > 0 && (p[0] == '-' || p[0] == '+')) ++i;
+  for (; i < n; ++i) {
+    if (p[i] >= '0' && p[i] <= '9') ++digits;
+    else if ((p[i] == dpch || p[i] == '.') && points == 0) ++points;
+    else return false;
+  }
+  return digits > 0;
+}
+}  // namespace
+
 std::string sqlsquaretext(fldval& v, uchar quote, uchar& cset) {
   const ffttype t = v.gettype();
-  const bool number = t == kInteger || t == kNumber || t == kSequence || t == kBoolean;
   uchar* vp = nullptr;
   int32_t vn = 0;
   hptrlock lock;
   cset = kCsetNative;
   v.getchar(vp, vn, lock, cset, 0);
+  const bool number = t == kInteger || t == kNumber || t == kSequence || t == kBoolean || readsasnumber(vp, vn);
   const uchar q = quote ? quote : '\'';
   std::string safe;
   if (!quote && !number) safe.push_back(static_cast<char>(q));

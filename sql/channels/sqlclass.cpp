@@ -15,6 +15,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/applist.h"
 #include "core/iface/dmc.h"
+#include "data/dmclient.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "engine/calc/names.h"
@@ -350,6 +351,12 @@ void finishclass(SQLChannel& chan, fldval&, short& error) {
       }
       const short r = f.save(1);
       if (error == 0) error = r;
+      // Every method stack hears of the class's new fields.
+      int32_t fileno = 0;
+      if (b.cls.app) b.cls.app->getfn(b.cls.cls, fileno);
+      locptype at;
+      at.app = b.cls.app;
+      if (fileno) dmcFfmtchanged(at, fileno);
     }
     if (error == kErrSqlMakeClass) {
       chan.buildclass.reset();

@@ -452,7 +452,9 @@ short SQLGroup::DoReset(short kind) {
     SQLGroup* mine = remembered ? remembered->group : nullptr;
     SQLChannel::LockChan(0);
     for (SQLChannel* c = fstChan; c; c = c->next) {
-      if (kind == kDoGroup && !(c->group && mine && (c->group == mine || *c->group == *mine))) continue;
+      // A group's reset reaches its own channels: another session whose
+      // settings happen to be the same keeps its statements.
+      if (kind == kDoGroup && (!mine || c->group != mine)) continue;
       curChan = c;
       SQLChannel::LockChan(1);
       resetone(c, *this);

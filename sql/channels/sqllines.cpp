@@ -83,7 +83,7 @@ int16_t squarevalue(const locptype& loc, tqtrans* trans, const std::string& sour
   if (const int16_t e = dmcTokcalc(loc, kTokSquare, kCsetNative, reinterpret_cast<const uchar*>(source.data()),
                                    static_cast<int32_t>(source.size()), tokens, es, el))
     return e;
-  const int16_t e = evalcalc(trans, loc, kTokSquare, tokens.data(), tokens.used(), kCharacter, 0, out);
+  const int16_t e = evalcalc(trans, loc, kTokSquare, tokens.data(), tokens.used(), 127, 255, out);
   tokens.alloc(0);
   return e;
 }
@@ -315,8 +315,9 @@ short SQLChannel::CheckText(const locptype& loc, std::string& rest, tqtrans* tra
     for (int n = 0; n < kForms && k < 0; ++n) {
       const std::string key = upper(sqlresource(kResListKeywordBase + n));
       if (key.empty()) continue;
+      // The keyword lies whole within the first characters from the "<".
       const size_t at = up.find(key, lt);
-      if (at != std::string::npos && at - lt < kKeywordReach) {
+      if (at != std::string::npos && at + key.size() - lt <= kKeywordReach) {
         k = n;
         keylen = at - lt + key.size();
       }

@@ -23,6 +23,8 @@
 #include "core/iface/gmvars.h"
 #include "core/util/resources.h"
 #include "data/dmanager.h"
+#include "core/iface/tqclf.h"
+#include "data/dmclient.h"
 #include "data/vartables.h"
 #include "engine/calc/names.h"
 #include "engine/stacks.h"
@@ -170,6 +172,31 @@ class chanfx : public libtest::libenginefx {
       out.push_back(line);
     }
     return out;
+  }
+
+  // Declares a file class of the library (number fn) with fields of a
+  // name and type, in memory mode (no data file): the names method text
+  // and SQL text can name.
+  void declarefile(int32_t fn, const char* name, const std::vector<std::pair<const char*, ffttype>>& fields) {
+    short e = 0;
+    rdeftype def(e);
+    short n = 0;
+    for (const auto& [field, type] : fields) {
+      ++n;
+      def.setname(n, str255(field, kCsetNative));
+      finfotype info;
+      info.type = type;
+      info.length = type == kCharacter ? 40 : 0;
+      def.setfinfo(n, info);
+    }
+    locptype at;
+    at.app = lib.get();
+    const str255 nm(name, kCsetNative);
+    ASSERT_TRUE(vtSetfileno(at, fn, nm, &def));
+    ASSERT_EQ(dmcSetfileno(at, fn, nm, kDmdMemory, nullptr, 0), 0);
+    tqclf* c = dmcFindclf(at, fn);
+    ASSERT_NE(c, nullptr);
+    c->setffmt(new rdeftype(&def, e));
   }
 
   // The lines that start the built-in engine on the test's data file.
