@@ -540,6 +540,7 @@ struct sqlcommandstate {
   rdeftype* rdef = nullptr;
   fmtref classref;
   uint32_t nesting = 0;     // square-bracket values expanded inside each other
+  uchar broken = 0;         // the user broke off the command (its error is the break's)
 };
 
 // Closes channels and drops externals: mode 0 the current channel, 1 its

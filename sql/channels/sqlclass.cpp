@@ -262,7 +262,7 @@ short setupclass(SQLChannel& chan, fldval& textv, const locptype& loc) {
   int32_t number = 0;
   fmtty type = 0;
   str255 name(t.c_str(), kCsetNative);
-  if (dir.find(name, number, type, 0, 0)) {
+  if (dir.find(name, number, type, 1, 1)) {
     if ((b.schema && type != kFmtSchema) || (!b.schema && type != kFmtFile)) return -kErrSqlClassKind;
     b.cls = fmtref{lib, number};
     if (b.schema) {

@@ -216,6 +216,11 @@ bool endswithoutchannel(uint16_t op) { return op == 377 || op == 414 || op == 18
 }  // namespace
 
 void sqlservererror() {
+  // A command the user broke off keeps the break's error.
+  if (sqlcommandstate::current().broken) {
+    setrterror(kErrSqlBreak);
+    return;
+  }
   S_MPXInfoType info;
   if (curChan) MultiplexInfo(info, 1);
   str255 text;
@@ -237,6 +242,7 @@ int16_t sqcSQLFirstClassCommand(sqctype& line, const locptype& loc, tqcSstack* s
   const uint16_t op = line.getsqc();
   const uchar savedcoch = coch, saveddpch = dpch;
   sqlcommandstate& s = state();
+  s.broken = 0;
   int16_t result = 0;
   bool skip = false;
   if (cursorfirst(op)) {

@@ -145,6 +145,7 @@ short SQLGroup::TestErr(int32_t code) {
   else if (code == kSqlBroken) {
     n = kErrSqlExternal;
     setrterror(kErrSqlBreak);
+    sqlcommandstate::current().broken = 1;
   } else if (code == kSqlMemory) n = kErrSqlNoMemory;
   else if (code == kSqlNotLoaded) n = 8742;
   else if (code >= -9000 && code <= -1000) n = -code;

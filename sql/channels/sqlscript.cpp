@@ -59,6 +59,7 @@ int16_t sqcSQLTextCommand(sqctype& line, const locptype& loc, tqcSstack* stack) 
   const uint16_t op = line.getsqc();
   sqlcommandstate& s = state();
   s.loc = loc;
+  s.broken = 0;
   tqtrans* trans = transof(&loc);
   s.trans = trans;
   int16_t result = 0;
