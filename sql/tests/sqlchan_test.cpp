@@ -134,6 +134,25 @@ TEST_F(Channels, ChannelNamesAreCheckedAndSelected) {
   EXPECT_FALSE(flag);
 }
 
+TEST_F(Channels, ListingsDescribeTheChannelsAndTheResult) {
+  ok("sql select channel {SECOND}\nsql set channel {APART}");
+  addvar(lib.get(), host, 121, "c1", kCharacter);
+  addvar(lib.get(), host, 121, "c2", kCharacter);
+  addvar(lib.get(), host, 121, "c3", kCharacter);
+  calc("use list lst\nset list columns s,t,u,c1,c2,c3");
+  ok("sql set channel {DEFAULT}\nsql list channels\nsql retrieve to list {lst} (replace)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"DEFAULT|DEFAULT|ZMSQL engine external|ZMSQL||1",
+                                                    "SECOND|DEFAULT|ZMSQL engine external|ZMSQL||1",
+                                                    "APART|APART||||0"}));
+  calc("use list lst\nset list columns s");
+  ok("sql list cursors\nsql retrieve to list {lst} (replace)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"SECOND", "DEFAULT"}));
+  // The result's columns: name, SQL type, length, decimals and nulls.
+  calc("use list lst\nset list columns s,t,n,m,u");
+  ok("sql 478 {SELECT n, s FROM t}\nsql result names");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"n|INTEGER|0|0|NULL", "s|VARCHAR|40|0|NULL"}));
+}
+
 TEST_F(Channels, QuitAllLeavesNoChannel) {
   ok("sql select channel {SECOND}\nsql quit (all)");
   EXPECT_EQ(fstChan, nullptr);
