@@ -84,15 +84,21 @@ struct engcursor {
 mpxconvtable gConvTable = nullptr;
 
 // The engine group of a session made current, with the channel's name for
-// positioned updates.
+// positioned updates, for the scope of one message; the group current
+// before comes back after it.
 struct current {
-  explicit current(engsession* s, const char* channel) {
+  explicit current(engsession* s, const char* channel) : mBefore(sqlcurrentgroup()) {
     if (s) {
       s->group->channelname = channel ? channel : "";
       sqlsetgroup(s->group.get());
     }
   }
-  ~current() { sqlsetgroup(nullptr); }
+  ~current() { sqlsetgroup(mBefore); }
+  current(const current&) = delete;
+  current& operator=(const current&) = delete;
+
+ private:
+  sqlgroup* mBefore;
 };
 
 void endresult(engcursor& c) {

@@ -161,6 +161,9 @@ short SQLChannel::DAFetch(tqtrans*, short direction) {
       needsdescribe = 1;
       return kSqlEnd;
     }
+    // No more rows than the buffers hold are read.
+    const int32_t room = result->rowsperbuffer > 0 ? result->rowsperbuffer : 1;
+    if (result->rows > room) result->rows = room;
   }
   const short r = deliver();
   ++result->current;

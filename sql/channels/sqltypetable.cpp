@@ -359,7 +359,10 @@ uchar SQLChannel::servercset() const { return inmap ? kCsetNative : (group ? gro
 short DataToFval(SQLChannel* chan, S_SQLVar& var, int16_t column, int32_t row, ffttype fieldtype, int16_t fieldsub,
                  fldval& out) {
   if (var.large && var.large[row] >= 1) return LargeResultValue(chan, var, column, row, fieldtype, out);
-  const int32_t len = var.lengths ? var.lengths[row] : 0;
+  // A length beyond the row's room in the buffer is not believed.
+  int32_t len = var.lengths ? var.lengths[row] : 0;
+  if (len < 0) len = 0;
+  if (var.elemsize > 0 && len > var.elemsize) len = var.elemsize;
   const uint8_t* p = var.data ? var.data + static_cast<size_t>(row) * static_cast<size_t>(var.elemsize) : nullptr;
   if (len == 0 && var.ctype != kCValueRef) {
     if (fieldtype) out.setempty(fieldtype, fieldsub);
