@@ -35,7 +35,9 @@
 #include "bench/benchpair.h"
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/tqtrans.h"
 #include "data/dmanager.h"
 #include "data/vartables.h"
@@ -65,23 +67,35 @@ std::string textof(int32_t i) {
   return b;
 }
 
+// A list of the columns n (integer) and s (character, 40), as both sides fill.
+std::unique_ptr<lsttype> newlist(short& err) {
+  rdeftype def(err);
+  def.setname(1, str255("n", kCsetNative));
+  def.setname(2, str255("s", kCsetNative));
+  finfotype info;
+  info.type = kInteger;
+  def.setfinfo(1, info);
+  info.type = kCharacter;
+  info.length = 40;
+  def.setfinfo(2, info);
+  return std::make_unique<lsttype>(listVariable, &def, 0, 1, err);
+}
+
 // --- our side: a channel over the engine's external ---
 
 class ours {
  public:
   explicit ours(const std::string& folder)
-      : engine_({{"n", kInteger}, {"s", kCharacter}, {"lst", kList}, {"path", kCharacter}}) {
+      : engine_({{"n", kInteger}, {"s", kCharacter}, {"lst", kList}}) {
     if (!engine_.ready) return;
     path_ = folder + "/channel.df";
     tqclient* c = nullptr;
     if (dmConnect(c) || dmCreateDbase(c, str255(path_.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr))
       return;
     dmDisconnect(c);
-    set("path", path_);
-    ready_ = method("sql start {ZMSQL}\rsql host {[path]}\rsql logon\r"
+    ready_ = makelist() && method("sql start {ZMSQL}\rsql host {" + path_ + "}\rsql logon\r"
                     "sql 478 {CREATE TABLE t (n INTEGER, s CHAR(40))}\r"
-                    "sql 478 {CREATE TABLE r (n INTEGER, s CHAR(40))}\r"
-                    "use list lst\rset list columns n,s") &&
+                    "sql 478 {CREATE TABLE r (n INTEGER, s CHAR(40))}") &&
              method(fillstatements());
   }
   ~ours() { termremote(); }
@@ -101,12 +115,25 @@ class ours {
     SQLChannel::LockChan(0);
     return good;
   }
-  // All rows of r into the list; rows and the sum of n.
-  bool retrieve(int64_t& rows, int64_t& sum) {
-    if (!method("sql 478 {SELECT n, s FROM r}\rsql retrieve to list {lst} (replace)")) return false;
-    fldval* v = nullptr;
-    vtGetcrb(engine_.cloc, 121)->getfvalp(xn("lst"), v, 0);
-    lsttype* l = v ? v->getlist(0, 1, 0) : nullptr;
+  // The list variable's list: the columns n and s.
+  bool makelist() {
+    short err = 0;
+    std::unique_ptr<lsttype> list = newlist(err);
+    if (err) return false;
+    fldval v;
+    v.setlist(list.release(), 1, 0);
+    vtGetcrb(engine_.cloc, 121)->putfval(xn("lst"), v);
+    return true;
+  }
+  // All rows of r into the list.
+  bool retrieve() { return method("sql 478 {SELECT n, s FROM r}\rsql retrieve to list {lst} (replace)"); }
+  // The list's rows and the sum of its first column.
+  bool count(int64_t& rows, int64_t& sum) {
+    fldfnxn ref;
+    tqclientnames::findname(engine_.cloc, str255("lst", kCsetNative), ref, 0);
+    fldval v;
+    dmcGetfval(ref, 127, 255, v);
+    lsttype* l = v.getlist(0, 1, 0);
     if (!l) return false;
     rows = l->linecnt();
     sum = 0;
@@ -133,13 +160,13 @@ class ours {
     v.setlong(i);
     vtGetcrb(engine_.cloc, 121)->putfval(nxn_ ? nxn_ : (nxn_ = xn("n")), v);
   }
-  bool method(const std::string& text) {
-    fmtref cls;
-    if (!engine_.build(text, cls)) return false;
+  // Runs method text as a method of the class whose variables it uses: no
+  // error, and (flag) its last line's flag set.
+  bool method(const std::string& text, bool flag = true) {
+    if (!benchengine::storemethod(engine_.ref, 0, text, {})) return false;
     threadGMvars::current().flag = 0;
-    const int32_t code = benchengine::engine::run(cls, 0, false);
-    instfmt::release(cls);
-    return code == 0 && threadGMvars::current().flag != 0;
+    const int32_t code = benchengine::engine::run(engine_.ref, 0, false);
+    return code == 0 && (!flag || threadGMvars::current().flag != 0);
   }
 
   benchengine::engine engine_;
@@ -159,16 +186,7 @@ class peer {
              prepare("INSERT INTO t VALUES (?, ?)", insert_) && prepare("SELECT n, s FROM r", select_);
     ready_ = ready_ && sqlite3_exec(db_, fillstatements("", ";").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     short err = 0;
-    rdeftype def(err);
-    def.setname(1, str255("n", kCsetNative));
-    def.setname(2, str255("s", kCsetNative));
-    finfotype info;
-    info.type = kInteger;
-    def.setfinfo(1, info);
-    info.type = kCharacter;
-    info.length = 40;
-    def.setfinfo(2, info);
-    list_ = std::make_unique<lsttype>(listVariable, &def, 0, 1, err);
+    list_ = newlist(err);
     ready_ = ready_ && err == 0;
   }
   ~peer() {
@@ -183,9 +201,8 @@ class peer {
       if (!step(insert_, i)) return false;
     return true;
   }
-  bool retrieve(int64_t& rows, int64_t& sum) {
+  bool retrieve() {
     list_->setfinalline(0, 0);
-    rows = sum = 0;
     int32_t line = 0;
     for (int r = sqlite3_step(select_); r == SQLITE_ROW; r = sqlite3_step(select_)) {
       ++line;
@@ -197,7 +214,11 @@ class peer {
         return false;
     }
     sqlite3_reset(select_);
+    return true;
+  }
+  bool count(int64_t& rows, int64_t& sum) {
     rows = list_->linecnt();
+    sum = 0;
     for (int32_t i = 1; i <= rows; ++i) {
       int32_t n = 0;
       if (list_->getclong(i, 1, n)) sum += n;
@@ -256,14 +277,13 @@ void BM_Retrieve(benchmark::State& state) {
     return;
   }
   int64_t rows[2] = {}, sums[2] = {};
-  if (!s.a.retrieve(rows[0], sums[0]) || !s.b.retrieve(rows[1], sums[1]) || rows[0] != kRows || rows[0] != rows[1] ||
-      sums[0] != sums[1]) {
+  if (!s.a.retrieve() || !s.b.retrieve() || !s.a.count(rows[0], sums[0]) || !s.b.count(rows[1], sums[1]) ||
+      rows[0] != kRows || rows[0] != rows[1] || sums[0] != sums[1]) {
     state.SkipWithError("the sides do not retrieve the same rows");
     return;
   }
   benchpair::alternate(
-      state, kRetrieveRounds, [&] { return s.a.retrieve(rows[0], sums[0]); },
-      [&] { return s.b.retrieve(rows[1], sums[1]); });
+      state, kRetrieveRounds, [&] { return s.a.retrieve(); }, [&] { return s.b.retrieve(); });
 }
 BENCHMARK(BM_Retrieve)->Iterations(1)->Unit(benchmark::kMillisecond);
 
