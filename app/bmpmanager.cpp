@@ -30,9 +30,10 @@ constexpr int kStandardCursors = 27;
 // The engraved look of disabled icons draws in the button shadow.
 constexpr uint32_t kFaceShade = 16;
 // Colours of the alpha variants: system colour 30 over the highlighted
-// image, and the alpha level of the disabled one.
+// image, and how much of its alpha the disabled one loses (it keeps 156 of
+// 255).
 constexpr uint32_t kHiliteColour = 30;
-constexpr int32_t kDisabledLevel = 156;
+constexpr int32_t kDisabledLevel = 99;
 
 int32_t width(const qrect& r) { return r.right - r.left + 1; }
 int32_t height(const qrect& r) { return r.bottom - r.top + 1; }
@@ -308,7 +309,7 @@ void BMPpage::load(int32_t pageid, pagedZemraPic* store, bool keep, bool program
     mImage = image;
     mMask = GDImakeMask(image, transparent());
     mChisel = GDImakeChisel(image, transparent());
-    if (!mAlphaImage && !mDisabled && (mFlags & kPageGrayDisabled)) mDisabled = GDImakeGray(image);
+    if (!mAlphaImage && !mDisabled && (mFlags & kPageGrayDisabled)) mDisabled = GDImakeGrayScale(image);
   }
   BMPlookup entries[kIconCells];
   mStore->fetchIconIdArray(mPageId, entries);

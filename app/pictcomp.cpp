@@ -3,136 +3,72 @@
 
 #include "app/pictcomp.h"
 
-#include <cstring>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "platform/gdicolor.h"
 #include "platform/sharedpict.h"
 
 namespace {
 
-constexpr uchar kEndOfStream = 128;
-constexpr int32_t kMaxRun = 128;
-// The largest step the compressor takes past its limit: a literal run of
-// 128 bytes and its control byte. The buffer holds n bytes plus this, so the
-// check that ends the loop once the output passes n is always in bounds.
-constexpr int32_t kSlack = kMaxRun + 2;
-
 // Puts the n bytes of body in place of the picture's pixel data, resizing
 // the picture's own block (holders of the handle keep seeing it), and writes
 // the header (already changed by the caller) with the new pixel length.
-bool replacepixels(handle& picture, colourpicture& pict, const handle& body, int32_t n) {
+bool replacepixels(handle& picture, colourpicture& pict, const uchar* body, int32_t n) {
   const int64_t total = static_cast<int64_t>(pict.pixels) + n;
   if (total > INT32_MAX || !picture.alloc(total)) return false;
-  std::memcpy(picture.data() + pict.pixels, body.data(), static_cast<size_t>(n));
+  std::memcpy(picture.data() + pict.pixels, body, static_cast<size_t>(n));
   picture.setused(static_cast<int32_t>(total));
   pict.pm.pixLength = static_cast<uint32_t>(n);
   pict.write(picture);
   return true;
 }
 
+// A stream of bytes into a handle, its used length set.
+bool intohandle(const std::vector<uint8_t>& bytes, int64_t room, handle& out) {
+  if (!out.alloc(std::max<int64_t>(room, static_cast<int64_t>(bytes.size())))) return false;
+  if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
+  out.setused(static_cast<int32_t>(bytes.size()));
+  return true;
+}
+
 }  // namespace
 
-bool colourpicture::read(const uchar* data, int32_t n) {
-  if (!data || n < kPictBody || data[1] != kPictKindColour) return false;
-  std::memcpy(&pm, data + kPictHeader, sizeof pm);
-  SwapPixmap(pm);
-  pixels = kPictBody + pm.ctSize;
-  if (pm.pixLength > static_cast<uint32_t>(n)) return false;
-  length = static_cast<int32_t>(pm.pixLength);
-  return pixels + static_cast<int64_t>(length) <= n;
-}
-
 bool colourpicture::read(const handle& picture) {
-  return !picture.isnull() && read(picture.data(), picture.used());
+  return !picture.isnull() && GDIcolourHeader::read(picture.data(), picture.used());
 }
 
-void colourpicture::write(handle& picture) const {
-  SharedColorPicture stored = pm;
-  SwapPixmap(stored);
-  std::memcpy(picture.data() + kPictHeader, &stored, sizeof stored);
-}
+void colourpicture::write(handle& picture) const { GDIcolourHeader::write(picture.data()); }
 
 bool compressImage(const uchar* in, int32_t n, handle& out) {
-  if (n < 0 || !out.alloc(static_cast<int64_t>(n) + kSlack)) return false;
-  out.setused(n);
-  uchar* o = out.data();
-  int32_t olen = 0;
-  int32_t i = 0;
-  while (n - i > 1 && olen <= n) {
-    if (in[i] == in[i + 1]) {
-      int32_t count = 2;
-      while (count < kMaxRun && i + count < n && in[i + count] == in[i]) ++count;
-      o[olen++] = static_cast<uchar>(1 - count);
-      o[olen++] = in[i];
-      i += count;
-    } else {
-      // A literal run ends after the first byte of a pair of equal bytes,
-      // which it includes: the pair's second byte opens the next run.
-      int32_t count = 1;
-      while (count < kMaxRun && i + count < n && in[i + count] != in[i + count - 1]) ++count;
-      o[olen++] = static_cast<uchar>(count - 1);
-      std::memcpy(o + olen, in + i, static_cast<size_t>(count));
-      olen += count;
-      i += count;
-    }
-  }
-  if (n - i == 1 && olen <= n) {
-    o[olen++] = 0;
-    o[olen++] = in[i];
-  }
-  if (olen > n) return false;
-  o[olen++] = kEndOfStream;
-  if (!out.alloc(olen)) return false;
-  out.setused(olen);
-  return true;
+  std::vector<uint8_t> stream;
+  return GDIcompressRuns(in, n, stream) && intohandle(stream, 0, out);
 }
 
 bool uncompressImage(const uchar* in, int32_t inlength, int32_t expected, handle& out) {
-  if (expected < 0 || inlength < 0 || !out.alloc(static_cast<int64_t>(expected) + 100)) return false;
-  out.setused(expected);
-  uchar* o = out.data();
-  std::memset(o, 0, static_cast<size_t>(expected));
-  int32_t made = 0;
-  int32_t at = 0;
-  while (made < expected) {
-    if (at >= inlength) return false;
-    const uchar n = in[at++];
-    if (n == kEndOfStream) break;
-    if (n < kEndOfStream) {
-      const int32_t count = n + 1;
-      if (made + count > expected || at + count > inlength) return false;
-      std::memcpy(o + made, in + at, static_cast<size_t>(count));
-      at += count;
-      made += count;
-    } else {
-      const int32_t count = 257 - n;
-      if (made + count > expected || at >= inlength) return false;
-      std::memset(o + made, in[at++], static_cast<size_t>(count));
-      made += count;
-    }
-  }
-  return true;
+  std::vector<uint8_t> bytes;
+  return GDIexpandRuns(in, inlength, expected, bytes) && intohandle(bytes, int64_t{expected} + 100, out);
 }
 
 bool compressImage(handle& picture) {
   colourpicture pict;
   if (!pict.read(picture) || pict.pm.compressed != 0) return false;
-  ownedhandle stream;
-  if (!compressImage(picture.data() + pict.pixels, pict.length, stream.h)) return false;
+  std::vector<uint8_t> stream;
+  if (!GDIcompressRuns(picture.data() + pict.pixels, pict.length, stream)) return false;
   pict.pm.compressed = 1;
-  return replacepixels(picture, pict, stream.h, stream.h.used());
+  return replacepixels(picture, pict, stream.data(), static_cast<int32_t>(stream.size()));
 }
 
 bool uncompressImage(handle& picture) {
   colourpicture pict;
   if (!pict.read(picture) || pict.pm.compressed == 0 || pict.pm.bottom < 0) return false;
   const int64_t expected = static_cast<int64_t>(pict.pm.rowBytes) * pict.pm.bottom;
-  ownedhandle pixels;
-  if (!uncompressImage(picture.data() + pict.pixels, pict.length, static_cast<int32_t>(expected), pixels.h))
-    return false;
+  std::vector<uint8_t> pixels;
+  if (!GDIexpandRuns(picture.data() + pict.pixels, pict.length, static_cast<int32_t>(expected), pixels)) return false;
   pict.pm.compressed = 0;
-  return replacepixels(picture, pict, pixels.h, static_cast<int32_t>(expected));
+  return replacepixels(picture, pict, pixels.data(), static_cast<int32_t>(expected));
 }
 
 bool replaceWithSysColors(handle& picture) {

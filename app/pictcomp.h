@@ -13,17 +13,11 @@
 #include "platform/screen.h"
 #include "platform/sharedpict.h"
 
-// The header of a kind 5 picture read into machine order, with where its
-// pixel data lies; read is false when the picture is not kind 5 or its
-// header and pixel data do not fit its bytes.
-struct colourpicture {
-  SharedColorPicture pm{};
-  int32_t pixels = 0;  // offset of the pixel data in the picture
-  int32_t length = 0;  // pixel data bytes
-
-  bool read(const uchar* data, int32_t n);
+// The header of a kind 5 picture (platform/sharedpict.h) read from and
+// written to a picture's handle.
+struct colourpicture : GDIcolourHeader {
+  using GDIcolourHeader::read;
   bool read(const handle& picture);
-  // Writes the header back in stored order.
   void write(handle& picture) const;
 };
 

@@ -6,6 +6,7 @@
 #include "app/bmpmanager.h"
 #include "app/copyright.h"
 #include "app/envfile.h"
+#include "app/fontmaps.h"
 #include "app/help.h"
 #include "app/idetoolbars.h"
 #include "app/portconfig.h"
@@ -174,6 +175,7 @@ int16_t qbase::Start(StartParms&) {
   // 3. With a display, the clipboard is the display's.
   xmachine::Start();
   startsystemclipboard();
+  loadFontMaps();
   step(3, "machine layer", stepstate::ran);
   // 4. The thread layer records the main thread; method threads start on
   // demand.

@@ -48,8 +48,6 @@
 
 namespace {
 
-// The general command that opens the first libraries.
-constexpr int32_t kGnumOpenFirst = 21;
 // The pending data error of the transaction.
 constexpr int16_t kDataerrPending = 27;
 // The hash variable that is the first of the built-in lists.
@@ -207,7 +205,7 @@ void qrtime::checktransaction() {
 
 void qrtime::idle(int32_t ev, tqcmd*& next) {
   // 1. The first libraries are opened one per pass of general command 21.
-  if (!firstappndone && mainStack && mainStack->empty() && gstack) gstack->push(new tqcGnum(kGnumOpenFirst));
+  if (!firstappndone && mainStack && mainStack->empty() && gstack) gstack->push(new tqcGnum(kGnumFirstLibraries));
   // 2.
   checktransaction();
   // 3. The timer method.

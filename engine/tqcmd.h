@@ -15,6 +15,7 @@
 #include "core/iface/appfile.h"  // fmtref
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
+#include "platform/screen.h"  // qpoint
 #include "platform/types.h"
 #include "platform/wndborder.h"
 
@@ -113,10 +114,6 @@ void recordcmderror(int16_t code);
 // The event codes raised for the runtime.
 using evcode = int32_t;
 
-struct qpoint {
-  int32_t h = 0;
-  int32_t v = 0;
-};
 
 
 // An event of the window layer or of the runtime.

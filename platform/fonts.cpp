@@ -3,14 +3,11 @@
 
 #include "platform/fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <map>
 
-#include "platform/osstring.h"
+#include "platform/fontcache.h"
 
 namespace {
 
@@ -25,7 +22,12 @@ std::vector<std::string>& names() {
   return table;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
+qfnt theme(int16_t id) { return qfnt{0, id, 0, kQfntTheme, 0}; }
+qfnt family(int16_t size, int16_t fam) { return qfnt{size, xFONTfamilyFontNumber(fam), 0, 0, 0}; }
+
+}  // namespace
+
+bool xFONTsameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); i++) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -36,16 +38,11 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-qfnt theme(int16_t id) { return qfnt{0, id, 0, kQfntTheme, 0}; }
-qfnt family(int16_t size, int16_t fam) { return qfnt{size, xFONTfamilyFontNumber(fam), 0, 0, 0}; }
-
-}  // namespace
-
 int16_t xFONTgetFontNumber(std::string_view name) {
   std::lock_guard<std::mutex> hold(gNamesLock);
   std::vector<std::string>& t = names();
   for (size_t i = 0; i < t.size(); i++)
-    if (sameName(t[i], name)) return static_cast<int16_t>(i + 1);
+    if (xFONTsameName(t[i], name)) return static_cast<int16_t>(i + 1);
   if (t.size() >= 32767) return 0;  // the numbers are 16-bit
   t.emplace_back(name);
   return static_cast<int16_t>(t.size());
@@ -85,54 +82,22 @@ qfnt xFONTstandardFont(int slot) {
 
 std::vector<xFONTfamily> xFONTlistFamilies() {
   std::vector<xFONTfamily> out;
-  if (!FcInit()) return out;
-  FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, FC_OUTLINE, FC_STYLE, nullptr);
-  FcFontSet* set = pattern && wanted ? FcFontList(nullptr, pattern, wanted) : nullptr;
-  std::map<std::string, size_t> seen;  // name -> its place in out
-  for (int i = 0; set && i < set->nfont; i++) {
-    FcChar8* fam = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch || !fam) continue;
-    osstring text;
-    if (!osstring::fromUtf8(reinterpret_cast<const char*>(fam), text)) continue;
-    std::string name = text.toMacRoman(0xC0);
-    FcBool outline = FcFalse;
-    FcPatternGetBool(set->fonts[i], FC_OUTLINE, 0, &outline);
-    auto [it, added] = seen.emplace(name, out.size());
-    if (added)
-      out.push_back({name, outline == FcTrue});
-    else if (outline == FcTrue)
-      out[it->second].outline = true;
-  }
-  if (set) FcFontSetDestroy(set);
-  if (wanted) FcObjectSetDestroy(wanted);
-  if (pattern) FcPatternDestroy(pattern);
+  for (const XFONTlistEntry* e : xFONTfamilies()) out.push_back({e->name, e->truetype});
   return out;
 }
 
-namespace {
-// The theme font table: each entry's name and theme font id, in table order.
-struct themefont {
-  const char* name;
-  int32_t id;
-};
-constexpr themefont kThemeTable[kThemeFonts] = {
-    {"Label", 6},           {"PushButton", 105},        {"Application", 5},   {"System", 0},
-    {"EmphasizedSystem", 4}, {"SmallSystem", 1},        {"SmallEmphasizedSystem", 2}, {"MenuTitle", 100},
-    {"MenuItem", 101},      {"MenuItemMark", 102},      {"MenuItemCmdKey", 103}, {"WindowTitle", 104},
-    {"UtilityWindowTitle", 106}, {"AlertHeader", 107}, {"Views", 3},          {"FixedWidth", 200},
-};
-}  // namespace
-
-int32_t xFONTthemeFontId(int i) { return i >= 0 && i < kThemeFonts ? kThemeTable[i].id : -1; }
+int32_t xFONTthemeFontId(int i) {
+  const tThemesStruct* t = i >= 0 && i < kThemeFonts ? xFONTthemeEntryAt(i) : nullptr;
+  return t ? t->id : -1;
+}
 
 int16_t GDIgetFontName(const qfnt* spec, unsigned char* out, int16_t capacity) {
   if (spec == nullptr || out == nullptr || capacity <= 0) return 0;
   std::string name;
   if (spec->flags & kQfntTheme) {
-    for (const themefont& t : kThemeTable)
-      if (t.id == spec->font) name = std::string("Theme") + t.name;
-    if (name.empty()) return 0;
+    const tThemesStruct* t = xFONTthemeEntry(spec->font);
+    if (!t) return 0;
+    name = std::string("Theme") + t->name;
   } else {
     name = xFONTgetFontName(spec->font);
   }

@@ -31,6 +31,9 @@ struct GDItextSpecStruct {
   uint32_t colour = 0;
 };
 
+// Whether two font names are the same, ignoring the case of ASCII letters.
+bool xFONTsameName(std::string_view a, std::string_view b);
+
 // The number of a font name (bytes in the platform set, compared ignoring
 // case), appending the name when it is new: every name gets a number.
 int16_t xFONTgetFontNumber(std::string_view name);

@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -85,7 +86,15 @@ bool gPngToHPIXMAP(const uint8_t* data, size_t length, HPIXMAP pm, int32_t* widt
   // channel, which would leave red, green, blue, alpha in a pixmap read as
   // filler, red, green, blue.
   if (!keepalpha) png_set_strip_alpha(png);
-  if (!keepalpha) png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+  // The native layout is the word 0xAARRGGBB in the machine's order.
+  if (!keepalpha) {
+    if (std::endian::native == std::endian::little) {
+      png_set_bgr(png);
+      png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    } else {
+      png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    }
+  }
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * 4) png_error(png, "layout");
@@ -117,7 +126,7 @@ bool gHPIXMAPToPng(HPIXMAP pm, int32_t width, int32_t height, pngsink& out, bool
   std::vector<uint8_t> packed(type == PNG_COLOR_TYPE_RGB ? static_cast<size_t>(width) * 3 : 0);
   std::vector<png_color> colours(palette ? 256 : 0);
   for (size_t i = 0; i < colours.size(); i++) {
-    const qColorEntry e = i < pm->colours.size() ? pm->colours[i] : qColorEntry{};
+    const qColorEntry e = i < pm->table.entries.size() ? pm->table.entries[i] : qColorEntry{};
     colours[i] = png_color{e.red, e.green, e.blue};
   }
   if (setjmp(png_jmpbuf(png))) {
@@ -129,18 +138,14 @@ bool gHPIXMAPToPng(HPIXMAP pm, int32_t width, int32_t height, pngsink& out, bool
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (palette) png_set_PLTE(png, info, colours.data(), 256);
   png_write_info(png, info);
-  const int first = pm->format == kPixRGBA ? 0 : 1;  // where red is
+  const GDIchannels at = GDIchannelsOf(pm->format);
   for (int32_t y = 0; y < height; y++) {
     uint8_t* row = pm->pixels.data() + static_cast<size_t>(y) * pm->rowbytes;
     if (type == PNG_COLOR_TYPE_RGB) {
       const uint8_t* p = row;
       for (int32_t x = 0; x < width; x++, p += 4) {
         uint8_t* q = packed.data() + static_cast<size_t>(x) * 3;
-        if (pm->format == kPixBGRA) {
-          q[0] = p[2], q[1] = p[1], q[2] = p[0];
-        } else {
-          q[0] = p[first], q[1] = p[first + 1], q[2] = p[first + 2];
-        }
+        q[0] = p[at.r], q[1] = p[at.g], q[2] = p[at.b];
       }
       png_write_row(png, packed.data());
     } else {

@@ -21,7 +21,7 @@ class pngsink {
 // depth of 32 (alpha kept), 8 (palette) or 24. With one (32 bits deep and
 // at least the image's size) the image is decoded into it as rows of
 // width x 4 bytes: 16-bit samples cut to 8, palettes and grays expanded to
-// colour, a filler 255 ahead of each colour without alpha (or with alpha
+// colour, native pixels of alpha 255 without alpha (or with alpha
 // stripped), and an image with alpha kept marks the pixmap RGBA. False for
 // data libpng refuses, data that ends early, or a pixmap that does not fit.
 bool gPngToHPIXMAP(const uint8_t* data, size_t length, HPIXMAP pm, int32_t* width, int32_t* height,

@@ -20,6 +20,12 @@ struct qrect {
   int32_t right = 0;
 };
 
+// A point: vertical first, then horizontal.
+struct qpoint {
+  int32_t v = 0;
+  int32_t h = 0;
+};
+
 inline constexpr int32_t kDefaultScreenWidth = 1280;
 inline constexpr int32_t kDefaultScreenHeight = 1024;
 

@@ -3,6 +3,7 @@
 #include "platform/sharedpict.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -37,4 +38,88 @@ void SwapPixmap(SharedColorPicture& pm) {
   swapfield(pm.spare);
   swapfield(pm.reserved1);
   swapfield(pm.reserved2);
+}
+
+bool GDIcolourHeader::read(const uint8_t* data, int32_t n) {
+  if (!data || n < kPictBody || data[1] != kPictKindColour) return false;
+  std::memcpy(&pm, data + kPictHeader, sizeof pm);
+  SwapPixmap(pm);
+  pixels = kPictBody + pm.ctSize;
+  if (pm.pixLength > static_cast<uint32_t>(n)) return false;
+  length = static_cast<int32_t>(pm.pixLength);
+  return pixels + static_cast<int64_t>(length) <= n;
+}
+
+void GDIcolourHeader::write(uint8_t* picture) const {
+  SharedColorPicture stored = pm;
+  SwapPixmap(stored);
+  std::memcpy(picture + kPictHeader, &stored, sizeof stored);
+}
+
+namespace {
+constexpr uint8_t kEndOfStream = 128;
+constexpr int32_t kMaxRun = 128;
+// The largest step the compressor takes past its limit: a literal run of
+// 128 bytes and its control byte, so the check that ends the loop once the
+// output passes n is always in bounds.
+constexpr int32_t kSlack = kMaxRun + 2;
+}  // namespace
+
+bool GDIcompressRuns(const uint8_t* in, int32_t n, std::vector<uint8_t>& out) {
+  if (n < 0) return false;
+  out.assign(static_cast<size_t>(n) + kSlack, 0);
+  uint8_t* o = out.data();
+  int32_t olen = 0;
+  int32_t i = 0;
+  while (n - i > 1 && olen <= n) {
+    if (in[i] == in[i + 1]) {
+      int32_t count = 2;
+      while (count < kMaxRun && i + count < n && in[i + count] == in[i]) ++count;
+      o[olen++] = static_cast<uint8_t>(1 - count);
+      o[olen++] = in[i];
+      i += count;
+    } else {
+      // A literal run ends after the first byte of a pair of equal bytes,
+      // which it includes: the pair's second byte opens the next run.
+      int32_t count = 1;
+      while (count < kMaxRun && i + count < n && in[i + count] != in[i + count - 1]) ++count;
+      o[olen++] = static_cast<uint8_t>(count - 1);
+      std::memcpy(o + olen, in + i, static_cast<size_t>(count));
+      olen += count;
+      i += count;
+    }
+  }
+  if (n - i == 1 && olen <= n) {
+    o[olen++] = 0;
+    o[olen++] = in[i];
+  }
+  if (olen > n) return false;
+  o[olen++] = kEndOfStream;
+  out.resize(static_cast<size_t>(olen));
+  return true;
+}
+
+bool GDIexpandRuns(const uint8_t* in, int32_t inlength, int32_t expected, std::vector<uint8_t>& out) {
+  if (expected < 0 || inlength < 0) return false;
+  out.assign(static_cast<size_t>(expected), 0);
+  uint8_t* o = out.data();
+  int32_t made = 0, at = 0;
+  while (made < expected) {
+    if (at >= inlength) return false;
+    const uint8_t n = in[at++];
+    if (n == kEndOfStream) break;
+    if (n < kEndOfStream) {
+      const int32_t count = n + 1;
+      if (made + count > expected || at + count > inlength) return false;
+      std::memcpy(o + made, in + at, static_cast<size_t>(count));
+      at += count;
+      made += count;
+    } else {
+      const int32_t count = 257 - n;
+      if (made + count > expected || at >= inlength) return false;
+      std::memset(o + made, in[at++], static_cast<size_t>(count));
+      made += count;
+    }
+  }
+  return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The 40-byte header of a shared colour picture and its byte order. Stored
+// Shared colour pictures: the 40-byte header and its byte order (stored
 // pictures keep every number big-endian; `SwapPixmap` turns the header
-// between that order and the machine's (the same call does both ways).
+// between that order and the machine's, the same call both ways), the
+// header's reading, and the run-length compression of their pixel data.
 
 #include <cstdint>
+#include <vector>
 
 struct SharedColorPicture {
   uint16_t size;        // 40
@@ -32,3 +34,26 @@ inline constexpr uint8_t kPictKindColour = 5;
 inline constexpr uint8_t kPictKindPng = 10;
 
 void SwapPixmap(SharedColorPicture& pm);
+
+// The header of a kind 5 picture read into machine order, with where its
+// pixel data lies (after the colour table); read is false when the picture
+// is not kind 5 or its header and pixel data do not fit its bytes.
+struct GDIcolourHeader {
+  SharedColorPicture pm{};
+  int32_t pixels = 0;  // offset of the pixel data in the picture
+  int32_t length = 0;  // pixel data bytes
+
+  bool read(const uint8_t* data, int32_t n);
+  // Writes the header back in stored order at its place in a picture.
+  void write(uint8_t* picture) const;
+};
+
+// The run-length compression of pixel data: runs, each opened by a control
+// byte n: 0-127 copy the next n + 1 bytes; 129-255 repeat the next byte
+// 257 - n times; 128 ends. Compressing fails when the stream would be
+// longer than its input before the end byte.
+bool GDIcompressRuns(const uint8_t* in, int32_t n, std::vector<uint8_t>& out);
+// Decodes at most inlength bytes into expected bytes (zero where the stream
+// leaves them); false when it would write more than expected or runs past
+// inlength before its end.
+bool GDIexpandRuns(const uint8_t* in, int32_t inlength, int32_t expected, std::vector<uint8_t>& out);

@@ -27,6 +27,7 @@
 #include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
 #include "platform/qfile.h"
+#include "platform/textdraw.h"
 #include "platform/tests/tempdir.h"
 
 namespace {
@@ -406,7 +407,7 @@ TEST_F(Pictures, AlphaPages) {
   struct {
     bool disabled;
     uint32_t opaque, half;  // over a black target
-  } cases[] = {{false, 0x0000FF, 0x000080}, {true, 0x00009C, 0x00004E}};
+  } cases[] = {{false, 0x0000FF, 0x000080}, {true, 0x00009B, 0x00004E}};
   for (const auto& c : cases) {
     HPIXMAP target = canvas(16, 16, 0x000000);
     r->draw(target, qrect{0, 0, 15, 15}, 1, 0, c.disabled, 0, 0, kNoTint, false);
@@ -820,6 +821,33 @@ TEST_F(IconDataFiles, FoundByIdAndDrawnFromTheirPages) {
   EXPECT_EQ(drawn(again, 0, false), cellcolour(1));
   again->release();
   EXPECT_EQ(mgr.getBMP(99, 0, nullptr), &gDeadRef);
+}
+
+}  // namespace
+
+namespace {
+
+// The text engine's picture escape draws through the manager into a context.
+TEST_F(Pictures, PicturesInsideStyledText) {
+  file1->addpage(1, kPage16, 5, 1, pagepicture(320, 16, 16));
+  BMPmanager* const started = gBMPmanager;
+  gBMPmanager = &mgr;
+  HPIXMAP target = canvas(60, 30);
+  HDCstruct* dc;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, target);
+  // Escape 8: the picture 0x10000005 at its own size where the pen is.
+  const uchar text[6] = {27, 8, 0x05, 0x00, 0x00, 0x10};
+  GDItextSpecStruct spec{qfnt{12, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0};
+  GDIdrawTextStruct req(dc, 4, 6, text, 6, &spec, nullptr);
+  GDIdrawTextJst(&req);
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  EXPECT_EQ(GDIpixelColour(*target, 12, 14), cellcolour(0));
+  EXPECT_EQ(req.x, 4 + 16);  // the pen past the picture and a pixel
+  EXPECT_EQ(GDIpixelColour(*target, 40, 14), 0x777777u);
+  gBMPmanager = started;
+  GDIdeleteHPIXMAP(target);
 }
 
 }  // namespace

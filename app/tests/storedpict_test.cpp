@@ -189,10 +189,11 @@ TEST(StoredPictures, ColourPicturesPlainAndCompressed) {
     std::vector<uchar> b = colourpict(compress);
     HPIXMAP out = GDIHPIXMAPfromSharedPicture(b.data(), static_cast<int32_t>(b.size()));
     ASSERT_NE(out, nullptr) << compress;
-    EXPECT_EQ(GDIpixelColour(*out, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(GDIpixelColour(*out, 3, 0), 0xFFFFFFu);
-    EXPECT_EQ(GDIpixelColour(*out, 0, 1), 0x563412u);
-    EXPECT_EQ(GDIpixelColour(*out, 3, 1), 0x563412u);
+    // Rows are stored bottom first: the first stored row is the bottom one.
+    EXPECT_EQ(GDIpixelColour(*out, 0, 1), 0xFFFFFFu);
+    EXPECT_EQ(GDIpixelColour(*out, 3, 1), 0xFFFFFFu);
+    EXPECT_EQ(GDIpixelColour(*out, 0, 0), 0x563412u);
+    EXPECT_EQ(GDIpixelColour(*out, 3, 0), 0x563412u);
     GDIdeleteHPIXMAP(out);
   }
   // A pixel index past the table gives no colour of another picture: its
@@ -201,7 +202,7 @@ TEST(StoredPictures, ColourPicturesPlainAndCompressed) {
   b[83] = 200;
   HPIXMAP out = GDIHPIXMAPfromSharedPicture(b.data(), static_cast<int32_t>(b.size()));
   ASSERT_NE(out, nullptr);
-  EXPECT_EQ(GDIpixelColour(*out, 3, 0), 0u);
+  EXPECT_EQ(GDIpixelColour(*out, 3, 1), 0u);
   GDIdeleteHPIXMAP(out);
   b[16 + 27] = 4;  // four pixel bytes for two rows of four
   EXPECT_EQ(GDIHPIXMAPfromSharedPicture(b.data(), static_cast<int32_t>(b.size())), nullptr);
@@ -239,7 +240,8 @@ TEST(StoredPictures, ColourPicturesOfPixmaps) {
                                 static_cast<uchar>(c17 >> 8), static_cast<uchar>(c17 >> 16),
                                 static_cast<uchar>(c17 >> 16)}));
   const uchar nearest = static_cast<uchar>(palette.findindexfromcolor(offpalette));
-  EXPECT_EQ(std::vector<uchar>(b.end() - 8, b.end()), (std::vector<uchar>{0, 17, 255, 0, 17, 100, nearest, 0}));
+  // The bottom row first.
+  EXPECT_EQ(std::vector<uchar>(b.end() - 8, b.end()), (std::vector<uchar>{17, 100, nearest, 0, 0, 17, 255, 0}));
 
   // Decoded: the palette colours come back exactly, the other as its nearest.
   const auto decodes = [&](picture& q) {
@@ -263,15 +265,15 @@ TEST(StoredPictures, ColourPicturesOfPixmaps) {
     GDIdeleteHPIXMAP(back);
   }
   // Eight bytes of pixels without runs do not compress; rows of one colour
-  // do, in place, and decode the same.
+  // do, and are made compressed already.
   EXPECT_FALSE(compressImage(p.h.h));
   HPIXMAP flat = GDIcreateHPIXMAP(40, 4, 32);
   for (int32_t y = 0; y < 4; y++)
     for (int32_t x = 0; x < 40; x++) GDIsetPixelColour(*flat, x, y, y == 2 && x == 5 ? offpalette : c17);
   picture f;
   ASSERT_TRUE(GDIpixmapToColorShared(flat, f.h.h, false));
-  ASSERT_TRUE(compressImage(f.h.h));
   EXPECT_EQ(f.data()[16 + 29], 1);
+  EXPECT_FALSE(compressImage(f.h.h));  // already in that form
   EXPECT_LT(f.size(), 56 + 2056 + 160);
   HPIXMAP back = GDIHPIXMAPfromSharedPicture(f.data(), f.size());
   ASSERT_NE(back, nullptr);
@@ -292,7 +294,7 @@ TEST(StoredPictures, ColourPicturesOfPixmaps) {
   indexed->pixels[1] = 9;
   picture q;
   ASSERT_TRUE(GDIpixmapToColorShared(indexed, q.h.h, false));
-  EXPECT_EQ(q.data()[56 + 2056 + 1], 17);
+  EXPECT_EQ(q.data()[56 + 2056 + 4 + 1], 17);  // the top row is stored second
   // A 1-bit pixmap is not made into one.
   HPIXMAP mono = GDIcreateHPIXMAP(8, 1, 1);
   EXPECT_FALSE(GDIpixmapToColorShared(mono, q.h.h, false));

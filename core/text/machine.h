@@ -10,6 +10,7 @@
 #include "core/text/charconvert.h"
 #include "core/text/strxxx.h"
 #include "core/util/sets.h"
+#include "platform/decimal.h"  // roundx, norm
 
 // What the program was started with (its arguments), handed down the
 // layers of the application object's start-up.
@@ -60,27 +61,6 @@ struct Rect {
 };
 // The bounds of the desktop's grey region (empty while no display is open).
 void GDIgetGrayBounds(Rect* r);
-
-// Rounds to n decimal places, halves away from zero (n = -1: to an integer).
-// A whole number rounded to no places is itself (zero without its sign), as
-// roundxsteps would give it: below 2^52 adding a half and cutting off the
-// fraction returns the same whole number. Inline, as every number stored
-// into a field of no places is rounded.
-double roundxsteps(double value, short n);
-[[gnu::always_inline]] inline double roundx(double value, short n) {
-  if (n == 0) {
-    const double magnitude = std::fabs(value);
-    if (magnitude < 4503599627370496.0) {
-      // Zero is told by the whole number already made, not by another
-      // comparison of doubles.
-      const int64_t whole = static_cast<int64_t>(magnitude);
-      if (magnitude == static_cast<double>(whole)) return whole == 0 ? 0.0 : value;
-    }
-  }
-  return roundxsteps(value, n);
-}
-// Scales a value by 10^(a - b).
-void norm(double& value, short a, short b);
 
 namespace CHRsets {
 inline bool charInValch(uchar c) { return valch & c; }

@@ -15,11 +15,6 @@ constexpr fnwaiting kWaiting[] = {
     {97, fnwait::eventLayer},         // mousedown
     {98, fnwait::eventLayer},         // buttonup
     {99, fnwait::eventLayer},         // buttondown
-    {164, fnwait::pictureFormats},    // pictconvert
-    {165, fnwait::pictureFormats},    // pictfrom
-    {166, fnwait::pictureFormats},    // pictformat
-    {167, fnwait::pictureFormats},    // pictformats
-    {171, fnwait::pictureFormats},    // pictsize
     {182, fnwait::webClient},
     {183, fnwait::webClient},         // locale
     {185, fnwait::webClient},         // unicode
@@ -50,7 +45,6 @@ const char* fnwaitreason(fnwait waits) {
     case fnwait::webClient: return "computed only by the web client";
     case fnwait::fieldFramework: return "the field framework's mouse-over values";
     case fnwait::eventLayer: return "the event layer's mouse button state";
-    case fnwait::pictureFormats: return "picture conversion by the plug-in host";
   }
   return "";
 }

@@ -12,7 +12,6 @@ enum class fnwait : uint8_t {
   webClient,         // computed only by the web client; the server always fails it
   fieldFramework,    // the field framework's mouse-over values
   eventLayer,        // the mouse button state the event layer keeps
-  pictureFormats,    // picture conversion by the plug-in host's picture components
 };
 
 // One function that is not computed.

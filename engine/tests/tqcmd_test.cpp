@@ -268,7 +268,7 @@ TEST(CmdEvent, EventsOfAWindowOrOfFieldCommandsAreNotOffered) {
 }
 
 TEST(CmdEvent, DupCopiesTheEventButNotTheMachineFirstFlag) {
-  qpoint p{3, 4};
+  qpoint p{.v = 4, .h = 3};
   qkey k;
   k.character = 'x';
   tqcEv ev(8, nullptr, p, k);

@@ -38,6 +38,7 @@
 #include "data/vartables.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/names.h"
+#include "platform/storedpict.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
@@ -788,6 +789,44 @@ void logonseeds() {
 
 }  // namespace
 
+// --------------------------------------------------------------- pictures
+
+void pictureseeds() {
+  // A monochrome bitmap 20 x 10: row bytes 4, rows from the top.
+  bytes mono(74, 0);
+  mono[21] = 4;
+  mono[27] = 10;
+  mono[29] = 20;
+  for (int i = 30; i < 74; i += 3) mono[static_cast<size_t>(i)] = 0xA5;
+  seed("fuzz_pictures", "mono", mono);
+  // A classic vector picture: size, frame (0, 0, 30, 40), the version 2 opcode.
+  const uchar pict[14] = {0, 14, 0, 0, 0, 0, 0, 30, 0, 40, 0x00, 0x11, 0x02, 0xFF};
+  std::vector<uint8_t> wrapped;
+  GDIconvToZemraPict(pict, 14, wrapped);
+  seed("fuzz_pictures", "pict", bytes(wrapped.begin(), wrapped.end()));
+  // Colour shared pictures (compressed and not) and PNG pictures with and
+  // without alpha, of one image.
+  HPIXMAP pm = GDIcreateHPIXMAP(12, 9, 32);
+  for (int32_t y = 0; y < 9; y++)
+    for (int32_t x = 0; x < 12; x++) GDIsetPixelColour(*pm, x, y, x < 6 ? 0x0000FF : (y < 4 ? 0x00FF00 : 0xFFFFFF));
+  std::vector<uint8_t> out;
+  if (GDIpixmapToColorShared(pm, out, false, GDIgetMacColorTable(8))) seed("fuzz_pictures", "colour-compressed", bytes(out.begin(), out.end()));
+  HPIXMAP noisy = GDIcreateHPIXMAP(5, 3, 32);
+  for (int32_t y = 0; y < 3; y++)
+    for (int32_t x = 0; x < 5; x++) GDIsetPixelColour(*noisy, x, y, static_cast<uint32_t>(x * 0x330000 + y * 0x33));
+  if (GDIpixmapToColorShared(noisy, out, false, GDIgetMacColorTable(8))) seed("fuzz_pictures", "colour-raw", bytes(out.begin(), out.end()));
+  if (GDIpixmapToColorShared(pm, out, true, GDIgetMacColorTable(8))) seed("fuzz_pictures", "png", bytes(out.begin(), out.end()));
+  pm->format = kPixRGBA;
+  for (int32_t x = 0; x < 12; x++) GDIsetPixelColour(*pm, x, 0, 0x0000FF, static_cast<uint8_t>(x * 20));
+  if (GDIpixmapToColorShared(pm, out, true, GDIgetMacColorTable(8))) {
+    seed("fuzz_pictures", "png-alpha", bytes(out.begin(), out.end()));
+    for (size_t i = 16; i < 56; i++) out[i] = i < 20 ? out[i] : 0;  // no bounds in the record
+    seed("fuzz_pictures", "png-nobounds", bytes(out.begin(), out.end()));
+  }
+  GDIdeleteHPIXMAP(pm);
+  GDIdeleteHPIXMAP(noisy);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: makeseeds <fuzz folder>\n");
@@ -818,6 +857,7 @@ int main(int argc, char** argv) {
   indexseeds(client);
   recblockseeds(client);
   logonseeds();
+  pictureseeds();
   std::printf("makeseeds: %d seeds in %s\n", gWritten, gCorpus.c_str());
   return 0;
 }

@@ -1,0 +1,268 @@
+// The component field: its binding and window, the relay of messages and
+// events between field and component, the control codes, the component's
+// properties and methods through the field's notation, and the answers the
+// plug-in host's callback tables ask about component windows.
+
+#include "fields/tqfextcomp.h"
+
+#include <new>
+#include <set>
+
+#include "core/data/crbtype.h"
+#include "core/iface/tqitemref.h"
+#include "core/util/keys.h"
+#include "core/value/fldval.h"
+#include "engine/notation/valpass.h"
+#include "platform/gdi.h"
+#include "platform/pixmap.h"
+#include "plugins/compattrib.h"
+#include "plugins/compcontext.h"
+#include "plugins/compindex.h"
+#include "plugins/compmanager.h"
+
+namespace {
+
+// The window message of destruction, and the component messages of the
+// field's window and its data type.
+constexpr uint32_t kMsgDestroy = kMsgWindowDestroy;
+constexpr int32_t kBitmapDepth = 32;
+constexpr uint32_t kMsgPaint = 15;
+
+std::set<const tqfBaseExtcomp*>& livefields() {
+  static std::set<const tqfBaseExtcomp*> live;
+  return live;
+}
+
+std::string textcolumn(crbtype* record, short col) {
+  if (!record) return {};
+  fldval v;
+  record->getfval(col, kCharacter, 0, v);
+  str255 s;
+  v.getchar(s, 0);
+  s.convcset(kCsetPlatform);
+  return std::string(s.view());
+}
+
+// The answers about component windows for the callback tables.
+class fieldcontext final : public compcontextservice {
+ public:
+  tqfld* componentfield(HWNDstruct* window, EXTCompItem*& item, int32_t& compid) override {
+    tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
+    item = f ? f->component() : nullptr;
+    compid = f ? f->compid() : 0;
+    return f;
+  }
+  bool windowlocation(HWNDstruct* window, locptype& loc) override {
+    tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
+    if (!f) return false;
+    loc = f->location();
+    return true;
+  }
+  intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                         EXTCompInfo*) override {
+    tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
+    return f ? f->defaultproc(message, wParam, lParam) : 0;
+  }
+};
+fieldcontext sContext;
+const bool kInstalled = (setcompcontextservice(&sContext), true);
+
+}  // namespace
+
+tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
+  create.kind = kKind;
+  return new tqfBaseExtcomp(&create, loc, textcolumn(record, kColLibrary), textcolumn(record, kColComponent));
+}
+
+tqfBaseExtcomp::tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, const std::string& library,
+                               const std::string& component)
+    : tqfld(kKind, create), mLoc(loc), mLibName(library), mCompName(component) {
+  livefields().insert(this);
+  EXTCompItem* item = gEXTCompManager ? gEXTCompManager->find(library, 1, 0, 0) : nullptr;
+  int32_t id = 0;
+  if (item) item->makeUsable();
+  if (item && item->getCompId(component, id)) {
+    if (EXTCompElement* e = item->findElementList(id, 0, 1)) {
+      mItem = item;
+      mCompId = id;
+      mCompKind = e->kind();
+    }
+  }
+  qrect rect;
+  rect.top = top();
+  rect.left = left();
+  rect.bottom = top() + height() - 1;
+  rect.right = left() + width() - 1;
+  mWindow = WNDcreateWindow(nullptr, static_cast<uint32_t>(fieldnumber()), 0, &mProc, &rect);
+  construct();
+}
+
+tqfBaseExtcomp::~tqfBaseExtcomp() {
+  if (mWindow) {
+    HWNDstruct* w = mWindow;
+    HDCstruct* dc = w->dc;
+    WNDdestroyWindow(w);
+    mWindow = nullptr;
+    if (dc) {
+      GDIselectBitmap(dc, nullptr);
+      GDIdeleteScreenDC(dc);
+    }
+  }
+  GDIdeleteBitmap(mBitmap);
+  if (mLoaded)
+    if (EXTCompItem* item = component()) item->unload(0);
+  livefields().erase(this);
+}
+
+EXTCompItem* tqfBaseExtcomp::component() const { return EXTCompItem::alive(mItem) ? mItem : nullptr; }
+
+uint8_t tqfBaseExtcomp::compkind() const { return component() ? mCompKind : 1; }
+
+tqfBaseExtcomp* tqfBaseExtcomp::ofwindow(HWNDstruct* window) {
+  if (!WNDisValid(window)) return nullptr;
+  for (const tqfBaseExtcomp* f : livefields())
+    if (f->mWindow == window && tqfld::isValid(f)) return const_cast<tqfBaseExtcomp*>(f);
+  return nullptr;
+}
+
+void tqfBaseExtcomp::paintcontext() {
+  // Until the window layer gives the field a window, it paints into a
+  // bitmap of its size (made again when the size changed).
+  if (!mWindow || width() <= 0 || height() <= 0) return;
+  // The window's rectangle holds its last row and column.
+  mWindow->rect = qrect{top(), left(), top() + height() - 1, left() + width() - 1};
+  if (mBitmap && mBitmap->width == width() && mBitmap->height == height() && mWindow->dc) return;
+  if (mWindow->dc) {
+    GDIselectBitmap(mWindow->dc, nullptr);
+    GDIdeleteScreenDC(mWindow->dc);
+    mWindow->dc = nullptr;
+  }
+  GDIdeleteBitmap(mBitmap);
+  mBitmap = GDIcreateBitmap(width(), height(), kBitmapDepth);
+  if (!mBitmap) return;
+  GDIcreateScreenDC(&mWindow->dc);
+  if (mWindow->dc) GDIselectBitmap(mWindow->dc, mBitmap);
+}
+
+void tqfBaseExtcomp::construct() {
+  EXTCompItem* item = component();
+  if (!item || !mWindow) return;
+  if (!item->load()) return;
+  mLoaded = 1;
+  callcomponent(kCompConstruct, 0, 0);
+  mConstructed = 1;
+}
+
+void tqfBaseExtcomp::destruct() {
+  if (!mConstructed) return;
+  mConstructed = 0;
+  callcomponent(kCompDestruct, 0, 0);
+}
+
+intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  EXTCompItem* item = component();
+  if (!item || !mWindow) return 0;
+  EXTCompInfo info(item, &mLoc, &mLoc, mCompId);
+  return item->call(mWindow, message, wParam, lParam, &info);
+}
+
+intptr_t tqfBaseExtcomp::procadapter::WndProc(HWNDstruct*, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return mField->fromwindow(message, wParam, lParam);
+}
+
+intptr_t tqfBaseExtcomp::fromwindow(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == kMsgCompControl) {
+    bool answered = false;
+    const intptr_t answer = control(wParam, lParam, answered);
+    if (answered) return answer;
+    return defaultproc(message, wParam, lParam);
+  }
+  if (!component()) return defaultproc(message, wParam, lParam);
+  if (message == kMsgPaint) paintcontext();
+  const int32_t unique = uniqueid();
+  const intptr_t answer = callcomponent(message, wParam, lParam);
+  // The call may have closed the window and with it the field.
+  if (!tqfld::isValid(this) || uniqueid() != unique) return answer;
+  if (message == kMsgDestroy) destruct();
+  return answer;
+}
+
+intptr_t tqfBaseExtcomp::control(uintptr_t code, intptr_t lParam, bool& answered) {
+  answered = true;
+  switch (code) {
+    case kCtlFieldInfo: return reinterpret_cast<intptr_t>(this);
+    case kCtlFieldKind: return compkind();
+    case kCtlIsDesign: return (state(2) & kState2Design) ? 1 : 0;
+    case kCtlActiveEnterable: return !isReadOnly() && !udReadOnly() ? 1 : 0;
+    case kCtlHasFocus: return (state(2) & kState2Design) ? 0 : (hasfocus() ? 1 : 0);
+    case kCtlIsSetup: return mConstructed && mWindow ? 1 : 0;
+    case kCtlMarkModified:
+      modified(lParam != 0 ? 1 : 0);
+      return 0;
+    // Headless: no tooltip, the field is not the top window, not selected
+    // in design, and field numbers are not shown.
+    case kCtlHideTooltip:
+    case kCtlIsTop:
+    case kCtlIsSelected:
+    case kCtlIsMultiSelected:
+    case kCtlShowNumber:
+      return 0;
+    default:
+      answered = false;
+      return 0;
+  }
+}
+
+intptr_t tqfBaseExtcomp::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (!mWindow) return tqfld::WndProc(message, wParam, lParam);
+  return WNDsendMessage(mWindow, static_cast<uint32_t>(message), static_cast<uintptr_t>(wParam), lParam);
+}
+
+intptr_t tqfBaseExtcomp::defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return tqfld::WndProc(static_cast<int32_t>(message), static_cast<intptr_t>(wParam), lParam);
+}
+
+void tqfBaseExtcomp::setFocus() {
+  callcomponent(kCompFieldEvent, kEvGotFocus, 0);
+  tqfld::setFocus();
+}
+
+void tqfBaseExtcomp::killFocus() {
+  callcomponent(kCompFieldEvent, kEvLostFocus, 0);
+  tqfld::killFocus();
+}
+
+void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  // The field events that are component events too.
+  uintptr_t event = 0;
+  switch (code) {
+    case 4: event = kEvAfter; break;
+    case 3: event = kEvBefore; break;
+    case 110: event = kEvPress; break;
+    default: break;
+  }
+  if (event) callcomponent(kCompFieldEvent, event, 0);
+  tqfld::sendc(code, key, replacement);
+}
+
+bool tqfBaseExtcomp::udHasComponentAttributes() const { return component() != nullptr; }
+
+bool tqfBaseExtcomp::udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
+                                       fldval& result) {
+  EXTCompItem* comp = component();
+  if (!comp) return false;
+  EXTCompElement* element = comp->findElementList(mCompId, 0, 1);
+  if (!element) return false;
+  if (!element->index()) comp->buildRamIndex(element);
+  fldval named(name);
+  EXTattribCall call;
+  call.item = comp;
+  call.id = mCompId;
+  call.index = element->index();
+  call.window = mWindow;
+  call.item2 = item;
+  call.name = &named;
+  call.request = a;
+  call.sub = b;
+  return gEXTattrib(call, params, result);
+}
