@@ -264,14 +264,14 @@ class SQLGroup {
   // Copies what equality compares, the external and the character set mode.
   SQLGroup& operator=(const SQLGroup& other);
 
-  // 12.106: the external.
+  // The external.
   short SetExternal(const std::string& name);
   static SQLExternal* FindExternal(const std::string& name);
   short GetMPXPath(const std::string& name, std::string& path, std::string& filename);
   short MPXExtcall(int16_t message, void* data);
   void DropExternal();
 
-  // 12.130
+  // Groups, channels, logons and quits.
   void SetToNull(uchar flag);
   void SetHostName(const strxxx& s);
   void SetUserName(const strxxx& s);
@@ -284,12 +284,12 @@ class SQLGroup {
   short SQLQuit(const strxxx& text);
   short Reset(const strxxx& text);
 
-  // 12.116
+  // Resets and cursors.
   short DoReset(short kind);
   short OpenCursor(const strxxx& name);
   short CloseCursor(const strxxx& name);
 
-  // 12.131
+  // The SQL commands.
   short SQLExecute();
   short SQLPerform();
   short SQLCommit();
@@ -308,7 +308,7 @@ class SQLGroup {
   short SQLGetData(const locptype& loc, short kind, fldval& text, short direction, uchar listoption,
                    uchar clearlist);
 
-  // 12.122
+  // Keywords and short-cut functions.
   short MPXKeyword(const locptype& loc, const uchar* bytes, int32_t length, tqtrans* trans, short& error);
   short DoKeyword(short n, fldval& argvalue, const strxxx& argument, tqtrans* trans, const locptype& loc,
                   short& error, fldval& full, int32_t keylength);
@@ -316,7 +316,7 @@ class SQLGroup {
   void GetKeys(const strxxx& argument, short& error);
   short UnknownKey(fldval& full, int32_t keylength, tqtrans* trans, const locptype& loc, short& error);
 
-  // 12.132
+  // The type table and value conversion.
   void SetConvTableDefault();
   void SetConvtableNoBlobs();
   void SetConvTableChunkUp(int32_t chunk);
@@ -364,7 +364,7 @@ class SQLChannel : public DAMscriptBase {
   SQLChannel(const SQLChannel&) = delete;
   SQLChannel& operator=(const SQLChannel&) = delete;
 
-  // --- the script target (12.120) ---
+  // --- the script target ---
   int32_t getMpxText() override { return static_cast<int32_t>(text.size()); }
   void AddText(const strxxx& s) override;
   void AddText(const uchar* p, int32_t n, uchar cset) override;
@@ -400,20 +400,20 @@ class SQLChannel : public DAMscriptBase {
   // The placeholder text of bind n.
   std::string placeholder(int32_t n);
 
-  // --- text lines (12.121) ---
+  // --- text lines ---
   void MPXText(const locptype& loc, fldval& line, tqtrans* trans, short& error);
   short CheckText(const locptype& loc, std::string& rest, tqtrans* trans, short& error);
   short ExpandQualifiers(std::string& arg, short& error, uchar context, const locptype& loc);
   short AddListText(short form, std::vector<std::pair<fldfnxn, int32_t>>& list, tqtrans* trans, short& error,
                     const std::string& op, const std::string& conjunction);
 
-  // --- keywords (12.122) ---
+  // --- keywords ---
   short GetText(const strxxx& name, uchar tovariable, tqtrans* trans, const locptype& loc, short& error);
 
-  // --- script (12.123) ---
+  // --- script lines ---
   int16_t performTokenizedSql(const locptype& loc, const uchar* tokens, int32_t length);
 
-  // --- 12.130 ---
+  // --- opening, listing and naming channels ---
   static short Open(uchar samegroup, const strxxx& name, uchar mustexist, uchar hidden);
   static void LockChan(uchar on);
   static short useChannel(const strxxx& name, str15& previous, SQLGroup*& previousgroup);
@@ -428,20 +428,20 @@ class SQLChannel : public DAMscriptBase {
   void NoControl();
   bool operator==(const SQLChannel& other) const;
 
-  // --- the import file (12.126) ---
+  // --- the import file ---
   short SetImportFile(const strxxx& name);
   uchar OpenImportFile();
   void CloseImportFile();
   short DeleteImportFile();
   short WriteImport(const uchar* p, int32_t n);
 
-  // --- the define list (12.116) ---
+  // --- the define list ---
   void GeneralNameList(const std::vector<fldfnxn>& fields, uchar clearfirst);
   void ClearDefHndl();
   void SaveMpxDefHndl();
   void RestoreMpxDefHndl();
 
-  // --- descriptors (12.133, 12.134) ---
+  // --- descriptors ---
   void ResetDA();
   uint8_t* GetBindMem(int32_t& size);
   void DropOneBindMem(uint8_t* address);
@@ -455,7 +455,7 @@ class SQLChannel : public DAMscriptBase {
                  short direction);
   short SetUpRetrieve(short kind, uchar listoption, fldval& text, const locptype& loc, short& error);
   short deliver();
-  // Values the external passes back (12.106, 12.132).
+  // Values the external passes back.
   short PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t kind);
   void ConvPassVal(ffttype type, int16_t subtype, int32_t kind, int32_t length, const uint8_t* data, fldval& out);
   short SetBlobPrefs(short option, const strxxx& text);
@@ -478,7 +478,7 @@ class SQLChannel : public DAMscriptBase {
   uchar curslisting = 0;
   SQLChannel* listpos = nullptr;
   int32_t rowcount = 0;
-  // Text (12.120)
+  // Text
   std::string text;              // the statement text (character set 1)
   struct bind {
     fldfnxn ref;
@@ -493,7 +493,7 @@ class SQLChannel : public DAMscriptBase {
   uchar thousands = ',', point = '.';
   std::unique_ptr<charConvert> inmap, outmap;
   uchar inlines = 0;
-  // The import file (12.126)
+  // The import file
   str255 importname;             // character set 2, a full path
   std::unique_ptr<qfile> importfile;
   int64_t importpos = 0;          // where the next row is written
@@ -521,7 +521,7 @@ extern SQLChannel* curChan;
 extern SQLChannel* gChan;
 extern SQLGroup* gGroup;
 
-// The SQL command running on the thread (what 12.103 keeps in the
+// The SQL command running on the thread (what the method stack keeps in the
 // thread's SQL variables).
 struct sqlcommandstate {
   static sqlcommandstate& current();
@@ -586,7 +586,7 @@ short CB_WriteZemraSQLChunk(const uint8_t* data, int32_t length, uint8_t last);
 short BlowZemraSQLChunk(int16_t column, S_SQLDA* da, const uint8_t* data, int32_t length, void** context);
 const mpxcallbacks& hostcallbacks();
 
-// --- large values (12.135) ---
+// --- large values ---
 short ReadZemraSQLChunk(int16_t column, int32_t row, uint8_t* buffer, int32_t& length, S_SQLVar* var);
 short WriteZemraSQLChunk(const uint8_t* data, int32_t length, uint8_t last);
 // Appends bytes to a handle, growing it (a failing growth is fatal).

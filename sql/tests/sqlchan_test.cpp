@@ -4,6 +4,9 @@
 // rows retrieved into lists and fields, commit, rollback and logoff, the
 // errors the server gives, and the channels' names, quits and resets.
 
+#include <set>
+#include <string>
+
 #include "engine/method/dispatch.h"
 #include "engine/method/sqctype.h"
 #include "sql/tests/chanfixture.h"
@@ -151,6 +154,34 @@ TEST_F(Channels, ListingsDescribeTheChannelsAndTheResult) {
   calc("use list lst\nset list columns s,t,n,m,u");
   ok("sql 478 {SELECT n, s FROM t}\nsql result names");
   EXPECT_EQ(lines("lst"), (std::vector<std::string>{"n|INTEGER|0|0|NULL", "s|VARCHAR|40|0|NULL"}));
+}
+
+TEST_F(Channels, ResetsReachTheChannelTheGroupOrAll) {
+  // DEFAULT and SECOND share a group; APART has one of its own.
+  auto pending = [&]() {
+    std::set<std::string> out;
+    for (SQLChannel* c = fstChan; c; c = c->next)
+      if (!c->text.empty()) out.insert(std::string(c->name.view()));
+    return out;
+  };
+  auto fill = [&]() {
+    ok("sql set channel {DEFAULT}\nsql perform {SELECT n FROM t}\n"
+       "sql select channel {SECOND}\nsql perform {SELECT s FROM t}\n"
+       "sql set channel {APART}\nsql perform {SELECT 1}\nsql select channel {SECOND}");
+  };
+  fill();
+  EXPECT_EQ(pending(), (std::set<std::string>{"APART", "DEFAULT", "SECOND"}));
+  ok("sql reset");
+  EXPECT_EQ(pending(), (std::set<std::string>{"APART", "DEFAULT"}));
+  fill();
+  ok("sql reset (group)");
+  EXPECT_EQ(pending(), (std::set<std::string>{"APART"}));
+  fill();
+  ok("sql reset (all)");
+  EXPECT_TRUE(pending().empty());
+  // The current channel is the one the reset started from.
+  calc("Set s to sys(136)");
+  EXPECT_EQ(chars("s"), "SECOND");
 }
 
 TEST_F(Channels, QuitAllLeavesNoChannel) {

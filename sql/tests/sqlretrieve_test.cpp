@@ -83,7 +83,9 @@ TEST_F(Retrieve, TheImportFileStaysInsideTheDefaultFolder) {
     bool flag = !c.allowed;
     const int32_t r = run("sql import file {" + c.name + "}\nsql open import file", &flag);
     EXPECT_EQ(flag, c.allowed);
-    if (!c.allowed) EXPECT_EQ(r, kErrSqlPlace);
+    if (!c.allowed) {
+      EXPECT_EQ(r, kErrSqlPlace);
+    }
     run("sql close import file");
   }
   EXPECT_FALSE(fs::exists(dir / "escape.txt"));
