@@ -63,6 +63,12 @@ class recorder : public WNDprocClass {
     for (const message& m : log) out.push_back(m.msg);
     return out;
   }
+  // The last message of a number (null: none came).
+  const message* last(unsigned msg) const {
+    for (auto it = log.rbegin(); it != log.rend(); ++it)
+      if (it->msg == msg) return &*it;
+    return nullptr;
+  }
   void clear() { log.clear(), paints = 0; }
 
   uint32_t colour;
