@@ -22,6 +22,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/impexp/tqexport.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "library/appstartup.h"
@@ -168,6 +169,10 @@ int main(int argc, char** argv) {
     app.closeallapp(1, 1);
     app.sweepclosed(1);
     app.endtasks();
+    // The sequential export and import end, then the import devices close.
+    closeImpexp();
+    gImportCloseDev(kImpFile);
+    gImportCloseDev(kImpPort);
     // A library named on the command line that did not open was reported
     // and the others ran; the status still says that not all of them did.
     // So too for a library whose altered classes could not be written as

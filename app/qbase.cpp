@@ -35,6 +35,7 @@
 #include "plugins/extlist.h"
 #include "server/commserver.h"
 #include "server/rtask.h"
+#include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
@@ -171,8 +172,9 @@ int16_t qbase::Start(StartParms&) {
   // 2. The one localisation data object, made on first use.
   (void)gLOCdata();
   step(2, "localisation data object", stepstate::ran);
-  // 3.
+  // 3. With a display, the clipboard is the display's.
   xmachine::Start();
+  startsystemclipboard();
   loadFontMaps();
   step(3, "machine layer", stepstate::ran);
   // 4. The thread layer records the main thread; method threads start on

@@ -34,7 +34,7 @@
 #include "print/portlist.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
-#include "print/tqexport.h"
+#include "engine/impexp/tqexport.h"
 #include "platform/errors.h"
 #include "server/tqitaskopen.h"
 #include "server/commserver.h"

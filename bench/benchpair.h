@@ -25,11 +25,15 @@ namespace benchpair {
 //                      machine stalls weighs on the totals' ratio alone,
 //                      so the median is the steadier figure of the two.
 // The benchmark's own time is the whole run of both sides. False (and the
-// benchmark skipped with the error) when a batch failed.
-template <typename Ours, typename Peer>
-bool alternate(benchmark::State& state, int rounds, Ours&& ours, Peer&& peer) {
+// benchmark skipped with the error) when a batch failed. With a setup, it
+// runs untimed before every batch of either side (it is told which), to
+// bring the data back to where a batch that changes it starts.
+inline bool nosetup(bool) { return true; }
+
+template <typename Ours, typename Peer, typename Setup = bool (*)(bool)>
+bool alternate(benchmark::State& state, int rounds, Ours&& ours, Peer&& peer, Setup&& setup = nosetup) {
   using clock = std::chrono::steady_clock;
-  if (!ours() || !peer()) {
+  if (!setup(true) || !ours() || !setup(false) || !peer()) {
     state.SkipWithError("a batch failed before the timing");
     return false;
   }
@@ -43,6 +47,10 @@ bool alternate(benchmark::State& state, int rounds, Ours&& ours, Peer&& peer) {
       double took[2] = {0, 0};  // ours, the peer's
       for (int turn = 0; turn < 2; ++turn) {
         const bool oursnow = (turn == 0) == (round % 2 == 0);
+        if (!setup(oursnow)) {
+          state.SkipWithError("a setup failed");
+          return false;
+        }
         const clock::time_point start = clock::now();
         const bool ok = oursnow ? ours() : peer();
         const clock::time_point end = clock::now();

@@ -35,7 +35,9 @@ function(zemra_add_tests folder)
   target_link_libraries(${folder}_tests PRIVATE zemra GTest::gtest GTest::gtest_main)
   target_include_directories(${folder}_tests PRIVATE ${CMAKE_SOURCE_DIR})
   add_test(NAME ${folder}_tests COMMAND ${folder}_tests --gtest_color=no)
-  set(environment "ZEMRA_TEST_DATA=${CMAKE_SOURCE_DIR}/${folder}/tests/data")
+  # Tests run without a display: windows and the clipboard are the
+  # program's own (the few display tests run under xvfb-run by hand or CI).
+  set(environment "ZEMRA_TEST_DATA=${CMAKE_SOURCE_DIR}/${folder}/tests/data" "SDL_VIDEODRIVER=offscreen")
   if(ZEMRA_SANITIZE)
     list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan-suppressions.txt")
   endif()

@@ -66,6 +66,10 @@ void packptr(const filptr& f, uchar* p) {
 }  // namespace
 
 // One item of the nested loop.
+// The values of a link whose records a query table keeps (beyond them an
+// inner file is sought by its index every time).
+constexpr size_t kSeekValuesKept = 100000;
+
 struct tqqtable::item {
   short source = 0;
   bool isfile = true;
@@ -91,6 +95,15 @@ struct tqqtable::item {
   dfttype seekdft = 0;
   uchar want[kFieldBytes] = {};
   int32_t wantn = 0;
+  // Seeks by other values: the records each value was found at, kept once
+  // all of them were (an inner file is sought again for every row of the
+  // files before it, mostly with values it was sought with before), read
+  // again straight by their file pointers.
+  std::unordered_map<std::string, std::vector<filptr>> seekpos;
+  const std::vector<filptr>* replay = nullptr;  // the records of the value sought now, when known
+  size_t replayat = 0;
+  std::vector<filptr> found;  // the records found so far for the value sought now
+  uchar recording = 0;
   std::vector<int> checks;  // links decided here
   std::vector<int> conds;   // conditions decided here
   short offset = 0;         // where the item's file pointer lies in a stored row
@@ -610,7 +623,35 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
   for (;;) {
     if (r == 0) {
       if (timedesc(breakAllowed, 20, 0)) return kTabBreak;
-      if (it.seek >= 0 && !first && it.seekunique) {
+      if (it.seek >= 0 && it.seekfield != -1 && first) {
+        const std::string key(reinterpret_cast<const char*>(it.want), static_cast<size_t>(it.wantn));
+        auto known = it.seekpos.find(key);
+        it.replay = known != it.seekpos.end() ? &known->second : nullptr;
+        it.replayat = 0;
+        it.found.clear();
+        it.recording = !it.replay && it.seekpos.size() < kSeekValuesKept;
+      }
+      if (it.seek >= 0 && it.replay) {
+        r = it.replayat < it.replay->size() ? it.slot->readrec(mTrans, it.row, (*it.replay)[it.replayat++], lock)
+                                            : kTabNoRecord;
+        uchar got[kFieldBytes];
+        int32_t n = 0;
+        if (r != kTabNoRecord &&
+            (r != 0 || !it.row->hasrecord() || !fieldbytes(it.row, it.seekfield, it.seekdft, got, n) ||
+             n != it.wantn || std::memcmp(got, it.want, static_cast<size_t>(n)) != 0)) {
+          // A record kept is no longer the one sought (it changed or went):
+          // the value is sought afresh through the index.
+          it.seekpos.erase(std::string(reinterpret_cast<const char*>(it.want), static_cast<size_t>(it.wantn)));
+          it.replay = nullptr;
+          it.row->recset(0);
+          fldval v;
+          it.otherrow->getfval(it.otherfield, 127, 255, v);
+          it.row->putfval(it.seekfield, v);
+          first = true;
+          r = 0;
+          continue;
+        }
+      } else if (it.seek >= 0 && !first && it.seekunique) {
         r = kTabNoRecord;  // a unique key has no second record
       } else if (it.seek >= 0) {
         r = -1;
@@ -651,6 +692,14 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
           if (r == tqindex::kExact) r = 0;
         } else {
           r = skip;
+        }
+      }
+      if (it.seek >= 0 && it.recording) {
+        if (r == 0) it.found.push_back(it.row->currpos());
+        if (r == kTabNoRecord) {
+          it.seekpos.emplace(std::string(reinterpret_cast<const char*>(it.want), static_cast<size_t>(it.wantn)),
+                             std::move(it.found));
+          it.recording = 0;
         }
       }
       first = false;

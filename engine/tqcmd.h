@@ -17,6 +17,7 @@
 #include "core/util/keys.h"
 #include "platform/screen.h"  // qpoint
 #include "platform/types.h"
+#include "platform/wndborder.h"
 
 class tqcStack;
 class edvarstype;
@@ -114,11 +115,6 @@ void recordcmderror(int16_t code);
 using evcode = int32_t;
 
 
-// Several keys pressed as one (a key sequence given to a field at once).
-struct WNDmultiKey {
-  int32_t count = 0;
-  qkey keys[4];
-};
 
 // An event of the window layer or of the runtime.
 class tqcEv : public tqcmd {

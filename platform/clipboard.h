@@ -8,7 +8,7 @@
 // flavours are bytes passed through unchanged. Until the window layer
 // installs a system clipboard (setclipboardsystem), the clipboard is an
 // in-process store: what one part of the program writes, another reads back.
-// That is also what tests use, since there is no display in tests or CI.
+// That is also what tests use without a display (SDL_VIDEODRIVER=offscreen).
 
 #include <cstdint>
 #include <string>
@@ -44,6 +44,12 @@ class clipsystem {
 // Installs the system clipboard (null: the in-process store again);
 // answers the one installed before (null when none was).
 clipsystem* setclipboardsystem(clipsystem* system);
+// With a display (a video driver that is not the offscreen or dummy one,
+// and DISPLAY or WAYLAND_DISPLAY set), installs the display's clipboard
+// through SDL2 (platform/sdlclipboard.cpp): text is the display's, other
+// flavours the program's own while the display still shows its text. False,
+// the in-process store kept, without one. Called at start-up.
+bool startsystemclipboard();
 
 // Writing: clipboardclear starts a new set, clipboardput adds flavours to it, clipboardfinish makes the set
 // what readers see. Until clipboardfinish, readers see the old contents of

@@ -283,6 +283,29 @@ int16_t qfile::read(void* buf, int32_t pos, int32_t len) {
   return 0;
 }
 
+int16_t qfile::readsome(void* buf, int32_t pos, int32_t len, int32_t& got) {
+  got = 0;
+  if (mRemote) {
+    const int16_t err = read(buf, pos, len);
+    if (err == 0) got = len;
+    return err;
+  }
+  if (mFd < 0) return kErrFileNotOpen;
+  if (len <= 0) return 0;
+  if (const int16_t err = readfaultcheck()) return err;
+  const off_t at = pos >= 0 ? pos : static_cast<off_t>(mMark);
+  for (;;) {
+    const ssize_t n = ::pread(mFd, buf, static_cast<std::size_t>(len), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return mapreaderror(errno);
+    }
+    got = static_cast<int32_t>(n);
+    mMark = at + got;
+    return 0;
+  }
+}
+
 int16_t qfile::write(const void* data, int32_t pos, int32_t len) {
   if (mRemote) return len <= 0 || mReadonly ? 0 : mRemote->write(mSeg, data, pos < 0 ? -1 : pos, len);
   if (mFd < 0) return kErrFileNotOpen;

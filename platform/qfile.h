@@ -279,6 +279,10 @@ class qfile {
   // position: where this object's last successful read or write ended, 0
   // after opening; kept here, so that a read or write is one system call).
   int16_t read(void* buf, int32_t pos, int32_t len);
+  // Reads up to len bytes at pos (got: how many; 0 at the end of the
+  // file, which is no error). Local files only: a remote segment answers
+  // as read does, whole or not at all.
+  int16_t readsome(void* buf, int32_t pos, int32_t len, int32_t& got);
   // Writes len bytes at pos (a negative pos writes at the current position).
   // Nothing is written, and 0 answered, for len 0 or less or a file opened
   // read-only.

@@ -10,8 +10,11 @@
 #include <string>
 #include <system_error>
 
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
+#include "core/util/resources.h"
+#include "engine/impexp/impdev.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
@@ -64,11 +67,13 @@ enum : int32_t {
   kTermPort = 3,
   kTermDestination = 189,
   kTermTextFile = 192,
+  kTermImportFile = 197,
 };
 
 // The general commands of the choose dialogs.
 constexpr int32_t kGnumChooseTextFile = 91;
 constexpr int32_t kGnumChoosePort = 93;
+constexpr int32_t kGnumChooseImport = 92;
 
 constexpr int16_t kErrPrinterWasOpen = 1293;
 constexpr int16_t kErrPortNotOpen = 8162;
@@ -167,6 +172,21 @@ void opentextfile(sqctype& line, const locptype& loc) {
   setflag(gPriOpenDest(kDevTextFile) == 0);
 }
 
+// 197: the import file the line names, in the working folder unless the
+// name is a path. A file that does not open is the runtime's error, with
+// its name, and the command goes on.
+void openimport(sqctype& line, const locptype& loc) {
+  std::string name;
+  line.evalsqs(loc, name);
+  const int16_t err = gImportOpenDev(kImpFile, name, filevref_struct{});
+  if (err != 0) {
+    str255 text;
+    rstr(err, text);
+    setrterror(err, text);
+  }
+  setflag(err == 0);
+}
+
 // 8: the open port's settings from a profile.
 int16_t portoptions(sqctype& line, const locptype& loc) {
   str255 text;
@@ -244,10 +264,14 @@ int16_t sqcDeviceCommand(sqctype& line, const locptype& loc, tqcSstack* stack) {
       return 0;
     case kOpCloseTextFile: closeifopen(kDevTextFile); return 0;
     case kOpPortOptions: return portoptions(line, loc);
-    // The import files wait for the import devices.
     case kOpOpenImport:
     case kOpChooseImport:
-    case kOpCloseImport: return kErrCmdUnavailable;
+      gImportCloseDev(kImpFile);
+      if (const int16_t err = addterm(loc, kTermImportFile, 0, nullptr, 0)) return err;
+      if (line.sqc == kOpChooseImport) return queuechoose(loc, stack, kGnumChooseImport);
+      openimport(line, loc);
+      return 0;
+    case kOpCloseImport: gImportCloseDev(kImpFile); return 0;
     default: return kErrBadCommand;
   }
 }

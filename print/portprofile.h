@@ -13,15 +13,10 @@
 
 #include <cstdint>
 
+#include "platform/serialport.h"
 #include "platform/types.h"
 
 class qfile;
-
-// The settings record of a serial port, kept as the bytes the file holds.
-struct tagDCB {
-  uchar bytes[80];
-};
-static_assert(sizeof(tagDCB) == 80, "the settings record is 80 bytes");
 
 // Not a port profile.
 inline constexpr int16_t kErrNotPortProfile = -15;

@@ -7,6 +7,7 @@
 
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "engine/impexp/tqexport.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/tqprintrep.h"
@@ -68,6 +69,8 @@ int32_t gPriOpenDest(int32_t device) {
 }
 
 void gPriCloseDest(int32_t device) {
+  // The sequential export that writes to the device ends with it.
+  if (seqnexp != nullptr && seqnexp->exportdevice() == device) seqnexpend(nullptr);
   const uint32_t err = PRIcloseDevice(device);
   if (err != kPriErrDeviceBusy) gPriDoError(err);
 }

@@ -20,6 +20,7 @@
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/impexp/impdev.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
@@ -67,6 +68,7 @@ enum : int32_t {
   kTermReportClass = 187,
   kTermDestination = 189,
   kTermTextFile = 192,
+  kTermImportFile = 197,
   kTermReport = 200,
 };
 
@@ -424,6 +426,7 @@ int16_t sqcReportTerm(const locptype&, tqcSstack*, int32_t code, int32_t value, 
       if (PRIisDeviceOpen(device)) gPriCloseDest(device);
       break;
     }
+    case kTermImportFile: gImportCloseDev(kImpFile); break;
     case kTermPageSetup: {
       PRIpageSetup* saved = nullptr;
       if (length != static_cast<int32_t>(sizeof saved) || data == nullptr) break;

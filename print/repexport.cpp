@@ -16,7 +16,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/pritextdev.h"
-#include "print/tqexport.h"
+#include "engine/impexp/tqexport.h"
 #include "print/tqprintrep.h"
 
 namespace {
@@ -60,7 +60,7 @@ int32_t tqprintRep::expstart(int32_t marker) {
   if (const int16_t err = tqexport::makeqexport(mExporter, mParms.expformat, owner.app)) return err;
   mExporter->set(0, nullptr, this);
   if (const int16_t err =
-          mExporter->setExportDevice(destParms.mDevice, qqqPRIgetDeviceFile(destParms.mDevice), jobParms.job))
+          mExporter->setExportDevice(destParms.mDevice, false, jobParms.job))
     return err;
   if (marker > 0) {
     // The fields the section exports, so that a format that needs their

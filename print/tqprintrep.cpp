@@ -19,7 +19,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/repinst.h"
-#include "print/tqexport.h"
+#include "engine/impexp/tqexport.h"
 #include "print/tqirepinst.h"
 
 namespace {

@@ -479,7 +479,6 @@ TEST_F(GnumShell, NumbersWithoutTheirSubsystemSayTheyAreUnavailable) {
   } rows[] = {
       {60, kErrCmdUnavailable, "the catalog window"},
       {67, kErrCmdUnavailable, "a message with no receiver named"},
-      {92, kErrCmdUnavailable, "choosing the import file"},
       {669, kErrCmdUnavailable, "the icon editor"},
       {1550, kErrCmdUnavailable, "the designer's deferred drop"},
       {1700, kErrCmdUnavailable, "exporting data"},

@@ -52,7 +52,7 @@
 #include "print/repprint.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
-#include "print/tqexport.h"
+#include "engine/impexp/tqexport.h"
 #include "print/tqprintrep.h"
 #include "windows/wrfmt.h"
 
@@ -2207,7 +2207,8 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
       // No editions: the destination stays, the flag false.
       {"output to edition x\nset n to 1+#F", 1, 0},
       {"output to window field x\nset n to 1", 0, 108261},
-      {"close import file\nset n to 1", 0, 108261},
+      // An import file that does not exist: the flag false, its error.
+      {"open import file /nonexistent/file\nset n to 1+#F", 1, 1201},
   };
   for (const auto& c : cases) {
     gm.errcode = 0;

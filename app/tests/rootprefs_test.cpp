@@ -731,7 +731,7 @@ TEST_F(RootPrefs, TheHelpFontIsSetFromItsTextAndTheDefaultComesBack) {
 }  // namespace
 
 #include "core/text/locdata.h"
-#include "print/tqexport.h"
+#include "engine/impexp/tqexport.h"
 
 namespace {
 

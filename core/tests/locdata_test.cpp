@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/text/locdata.h"
+#include "core/text/machine.h"
+#include "core/text/natorder.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "platform/errors.h"
@@ -62,6 +64,123 @@ TEST(LOCdata, ItemWithoutTextIsFatal) {
       EXPECT_NE(fatalmessage(e).find("localisation"), std::string::npos);
     }
   }
+}
+
+// A language's record as the data file gives it: fields 2 to 57.
+LOCfile french() {
+  LOCfile f;
+  f.languages = {"English", "French"};
+  f.current = "french";
+  std::string order;
+  for (int c = 255; c >= 0; --c) {
+    static const char* hex = "0123456789abcdef";
+    order += hex[c / 16];
+    order += hex[c % 16];
+  }
+  f.fields = {order, ",", ".", ";", "x", "&oui", "&non", "d'accord", "annuler", "vrai", "faux"};
+  for (const char* d : {"lun", "mar", "mer", "jeu", "ven", "sam", "dim"}) f.fields.push_back(d);
+  for (const char* d : {"lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"}) f.fields.push_back(d);
+  for (int m = 0; m < 12; ++m) f.fields.push_back(m == 0 ? "" : "m" + std::to_string(m + 1));
+  for (int m = 0; m < 12; ++m) f.fields.push_back("mois" + std::to_string(m + 1));
+  for (const char* t : {"0", "pm", "marche", "arret", "//", ",", ";"}) f.fields.push_back(t);
+  return f;
+}
+
+// A language's record becomes the items, the separators and the order; the
+// languages are listed in upper case; back to the built-in ones after.
+TEST(LOCdata, LoadedLanguageRecord) {
+  LOCdata loc;
+  loc.initialise();
+  const uchar dp = dpch, co = coch, id = idpch, im = imsep;
+  ASSERT_EQ(loc.load(french()), 0);
+  EXPECT_TRUE(loc.isloaded());
+  str80 out;
+  loc.getCurrentLanguage(out);
+  EXPECT_EQ(out.view(), "FRENCH");
+  ASSERT_TRUE(loc.readDataItem(kLocYes, out, kCsetNative, 1));
+  EXPECT_EQ(out.view(), "oui");
+  ASSERT_TRUE(loc.readDataItem(kLocDayNameFirst + 2, out, kCsetNative, 0));
+  EXPECT_EQ(out.view(), "mercredi");
+  // An empty month abbreviation takes the system's.
+  ASSERT_TRUE(loc.readDataItem(kLocMonthAbbrFirst, out, kCsetNative, 0));
+  EXPECT_FALSE(out.empty());
+  ASSERT_TRUE(loc.readDataItem(kLocMonthAbbrFirst + 1, out, kCsetNative, 0));
+  EXPECT_EQ(out.view(), "m2");
+  EXPECT_EQ(dpch, ',');
+  EXPECT_EQ(coch, '.');
+  EXPECT_EQ(idpch, ',');
+  EXPECT_EQ(imsep, ';');
+  // The order was reversed: a character further on sorts first.
+  const uchar a = 'a', b = 'b';
+  EXPECT_GT(loc.readNationalOrdering()->compare(&a, 1, &b, 1), 0);
+  loc.unload();
+  EXPECT_FALSE(loc.isloaded());
+  ASSERT_TRUE(loc.readDataItem(kLocYes, out, kCsetNative, 1));
+  EXPECT_EQ(out.view(), "yes");
+  EXPECT_EQ(loc.readNationalOrdering(), NATordering::getdefault());
+  dpch = dp, coch = co, idpch = id, imsep = im;
+}
+
+// A record that cannot be taken changes nothing.
+TEST(LOCdata, DamagedRecordsAreRefusedWhole) {
+  const struct {
+    int field;  // 0: none changed
+    std::string value;
+    int16_t code;
+  } cases[] = {
+      {2, "00ff", kErrLocOrdering},
+      {2, std::string(512, 'g'), kErrLocOrdering},
+      {4, "..", kErrLocOneCharacter},
+      {56, "", kErrLocOneCharacter},
+  };
+  for (const auto& c : cases) {
+    LOCdata loc;
+    loc.initialise();
+    LOCfile f = french();
+    f.fields[static_cast<size_t>(c.field - 2)] = c.value;
+    const uchar dp = dpch;
+    EXPECT_EQ(loc.load(f), c.code) << c.field;
+    EXPECT_FALSE(loc.isloaded());
+    EXPECT_EQ(dpch, dp);
+    str80 out;
+    loc.getCurrentLanguage(out);
+    EXPECT_EQ(out.view(), "ENGLISH");
+  }
+  LOCdata loc;
+  loc.initialise();
+  LOCfile f = french();
+  f.current = "german";
+  EXPECT_EQ(loc.load(f), kErrLocNoCurrent);
+}
+
+// Choosing the next start's language needs loaded data and a known name;
+// the current one clears a pending choice.
+TEST(LOCdata, ChoosingTheNextLanguage) {
+  LOCdata loc;
+  loc.initialise();
+  EXPECT_EQ(loc.setLanguage(str80("French", kCsetNative)), kErrLocNotLoaded);
+  static std::string written;
+  const locfileprocs installed = setlocfile(nullptr, [](const std::string& name) -> int16_t {
+    written = name;
+    return 0;
+  });
+  const uchar dp = dpch, co = coch, id = idpch, im = imsep;
+  ASSERT_EQ(loc.load(french()), 0);
+  EXPECT_EQ(loc.setLanguage(str80("klingon", kCsetNative)), kErrLocUnknownLanguage);
+  EXPECT_EQ(loc.setLanguage(str80("english", kCsetNative)), 0);
+  EXPECT_EQ(written, "ENGLISH");
+  str80 out;
+  loc.getNewLanguage(out);
+  EXPECT_EQ(out.view(), "ENGLISH");
+  loc.getCurrentLanguage(out);
+  EXPECT_EQ(out.view(), "FRENCH") << "the running language stays";
+  written.clear();
+  EXPECT_EQ(loc.setLanguage(str80("French", kCsetNative)), 0);
+  EXPECT_TRUE(written.empty()) << "the current language writes nothing";
+  loc.getNewLanguage(out);
+  EXPECT_TRUE(out.empty());
+  setlocfile(installed.reader, installed.writer);
+  dpch = dp, coch = co, idpch = id, imsep = im;
 }
 
 }  // namespace

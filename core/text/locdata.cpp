@@ -3,9 +3,16 @@
 
 #include "core/text/locdata.h"
 
+#include <cctype>
+#include <string>
+
+#include "core/iface/appsvc.h"
+#include "core/text/machine.h"
+#include "core/text/natorder.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "platform/errors.h"
+#include "platform/locale.h"
 
 namespace {
 // Resource numbers of the built-in texts.
@@ -24,6 +31,38 @@ constexpr int32_t kResTrue = 782;
 constexpr int32_t kResFalse = 783;
 constexpr int32_t kResDayAbbrs = 380;  // 380 to 386
 constexpr int32_t kResBuiltinLanguage = 29501;
+constexpr int32_t kResFileName = 29500;
+constexpr int32_t kResCannotRead = 29502;
+// Fields of a language's record.
+enum : short {
+  kFieldOrdering = 2,
+  kFieldDecimal = 3,
+  kFieldThousands = 4,
+  kFieldParmSep = 5,
+  kFieldChecked = 6,
+  kFieldDslash = 55,
+  kFieldImportDecimal = 56,
+  kFieldImportSep = 57,
+};
+constexpr size_t kOrderingDigits = 512;
+constexpr size_t kDslashMost = 15;
+
+locfilereader sReader = nullptr;
+locfilewriter sWriter = nullptr;
+
+std::string uppercase(const std::string& s) {
+  str255 t;
+  t.set(s.c_str(), kCsetNative);
+  t.convcase(1);
+  return std::string(t.view());
+}
+
+int hexdigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 // The resource of an item that has a text of its own; 0 for the month
 // abbreviations (which share one resource) and for numbers without a text.
@@ -54,7 +93,9 @@ LOCdata& gLOCdata() {
 }
 
 bool LOCdata::readDataItem(short item, strxxx& out, uchar cset, uchar button) const {
-  if (item >= kLocMonthAbbrFirst && item < kLocMonthAbbrFirst + 12) {
+  if (mLoaded && item >= kLocYes && item <= kLocOff) {
+    out.set(mItems[item].c_str(), kCsetNative);
+  } else if (item >= kLocMonthAbbrFirst && item < kLocMonthAbbrFirst + 12) {
     str255 all;
     rstr(kResMonthAbbrs, all);
     out.copy(all, static_cast<short>(3 * item - 80), 3);
@@ -73,13 +114,110 @@ bool LOCdata::readDataItem(short item, strxxx& out, uchar cset, uchar button) co
 }
 
 void LOCdata::initialise() {
-  // Without a language data file the built-in texts serve, under the name
-  // of the built-in language.
+  unload();
+  if (sReader == nullptr) return;
+  LOCfile file;
+  bool present = false;
+  int16_t err = sReader(file, present);
+  if (!present) return;
+  if (err == 0) err = load(file);
+  if (err == 0) return;
+  // A damaged file is reported; the built-in language serves.
+  str255 form, name, why;
+  rstr(kResCannotRead, form);
+  rstr(kResFileName, name);
+  const short tilde = name.pos('~', kCsetNeutral);
+  std::string shown(name.view());
+  if (tilde > 0) shown = shown.substr(static_cast<size_t>(tilde));
+  rstr(err, why);
+  std::string text(form.view());
+  for (const std::string& part : {shown, std::string(why.view())}) {
+    const size_t at = text.find('$');
+    if (at != std::string::npos) text.replace(at, 1, part);
+  }
+  okText(kResCannotRead, str255(text.c_str(), kCsetNative));
+}
+
+void LOCdata::unload() {
   deleteLanguageNames();
+  mLoaded = false;
+  mPending = kNone;
+  mOrdering = nullptr;
   str255 name;
   rstr(kResBuiltinLanguage, name);
   addLanguage(name);
   mCurrent = 0;
+}
+
+int16_t LOCdata::load(const LOCfile& file) {
+  constexpr short kFirst = kFieldOrdering, kLast = kFieldImportSep;
+  if (file.fields.size() < static_cast<size_t>(kLast - kFirst + 1)) return kErrLocNoCurrent;
+  auto field = [&](short n) -> const std::string& { return file.fields[static_cast<size_t>(n - kFirst)]; };
+  // The ordering: 512 hexadecimal digits, two a byte.
+  const std::string& order = field(kFieldOrdering);
+  if (order.size() != kOrderingDigits) return kErrLocOrdering;
+  uchar disk[256];
+  for (size_t i = 0; i < 256; ++i) {
+    const int hi = hexdigit(order[2 * i]), lo = hexdigit(order[2 * i + 1]);
+    if (hi < 0 || lo < 0) return kErrLocOrdering;
+    disk[i] = static_cast<uchar>(hi * 16 + lo);
+  }
+  for (short n : {kFieldDecimal, kFieldThousands, kFieldParmSep, kFieldChecked, kFieldImportDecimal, kFieldImportSep})
+    if (field(n).size() != 1) return kErrLocOneCharacter;
+  if (field(kFieldDslash).size() > kDslashMost) return kErrLocOneCharacter;
+  // The system's names stand in for empty day and month names.
+  std::string sysabbr[7], sysday[7], sysmabbr[12], sysmonth[12];
+  const bool system = getSystemDates(sysabbr, sysday, sysmabbr, sysmonth);
+  std::string items[59];
+  for (short n = kLocYes; n <= kLocOff; ++n) {
+    std::string v = field(n);
+    const bool blank = v.empty() || v == "0" || v == " ";
+    if (blank && system && n >= kLocDayAbbrFirst && n < kLocMorning) {
+      if (n < kLocDayNameFirst) v = sysabbr[n - kLocDayAbbrFirst];
+      else if (n < kLocMonthAbbrFirst) v = sysday[n - kLocDayNameFirst];
+      else if (n < kLocMonthNameFirst) v = sysmabbr[n - kLocMonthAbbrFirst];
+      else v = sysmonth[n - kLocMonthNameFirst];
+    }
+    if ((n == kLocMorning || n == kLocAfternoon) && v == "0") {
+      if (n == kLocMorning) getSystemAm(v); else getSystemPm(v);
+      str255 t;
+      t.set(v.c_str(), kCsetPlatform);
+      t.convcset(kCsetNative);
+      v.assign(t.view());
+    }
+    items[n] = v;
+  }
+  // Every field could be taken: now the data change.
+  static NATordering ordering;
+  ordering.setFromDiskOrderingValue(disk);
+  mOrdering = &ordering;
+  auto onechar = [&](short n, uchar system, uchar fallback) -> uchar {
+    const uchar c = static_cast<uchar>(field(n)[0]);
+    if (c != '0' && c != 0) return c;
+    return system != 0 ? system : fallback;
+  };
+  uchar sysdp = 0, syssep = 0;
+  getDecPtSep(sysdp);
+  getThousSep(syssep);
+  dpch = onechar(kFieldDecimal, sysdp, '.');
+  coch = onechar(kFieldThousands, syssep, ',');
+  fsch = static_cast<uchar>(field(kFieldParmSep)[0]);
+  sepch = '.';
+  dslash.set(field(kFieldDslash).c_str(), kCsetNative);
+  idpch = static_cast<uchar>(field(kFieldImportDecimal)[0]);
+  imsep = static_cast<uchar>(field(kFieldImportSep)[0]);
+  for (short n = kLocYes; n <= kLocOff; ++n) mItems[n] = items[n];
+  deleteLanguageNames();
+  for (const std::string& name : file.languages) addLanguage(str255(name.c_str(), kCsetNative));
+  const std::string current = uppercase(file.current);
+  for (size_t i = 0; i < mLanguages.size(); ++i)
+    if (mLanguages[i] == current) mCurrent = i;
+  if (mCurrent == kNone) {
+    unload();
+    return kErrLocNoCurrent;
+  }
+  mLoaded = true;
+  return 0;
 }
 
 void LOCdata::getCurrentLanguage(strxxx& out) const {
@@ -89,12 +227,38 @@ void LOCdata::getCurrentLanguage(strxxx& out) const {
     out.clear();
 }
 
-void LOCdata::getNewLanguage(strxxx& out) const { out.clear(); }
+void LOCdata::getNewLanguage(strxxx& out) const {
+  if (mPending < mLanguages.size())
+    out.set(mLanguages[mPending].c_str(), kCsetNative);
+  else
+    out.clear();
+}
 
-int16_t LOCdata::setLanguage(const strxxx&) {
-  // The choice lives only in the language data file: with none read (never
-  // in this build) there is nowhere to keep it.
-  return kErrLocNotLoaded;
+int16_t LOCdata::setLanguage(const strxxx& name) {
+  // The choice lives only in the language data file.
+  if (!mLoaded || sWriter == nullptr) return kErrLocNotLoaded;
+  str255 upper;
+  upper.set(name);
+  upper.convcset(kCsetNative);
+  upper.convcase(1);
+  size_t found = kNone;
+  for (size_t i = 0; i < mLanguages.size(); ++i)
+    if (mLanguages[i] == upper.view()) found = i;
+  if (found == kNone) return kErrLocUnknownLanguage;
+  if (found == mCurrent) {
+    mPending = kNone;
+    return 0;
+  }
+  if (const int16_t err = sWriter(mLanguages[found])) return err;
+  mPending = found;
+  return 0;
+}
+
+locfileprocs setlocfile(locfilereader reader, locfilewriter writer) {
+  const locfileprocs before{sReader, sWriter};
+  sReader = reader;
+  sWriter = writer;
+  return before;
 }
 
 void LOCdata::addLanguage(const strxxx& name) {

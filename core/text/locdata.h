@@ -4,10 +4,13 @@
 // afternoon texts), asked for by item number, and the languages the user
 // may choose from.
 //
-// The program ships no language data file, so every item answers its
-// built-in text from the resource catalogue and the one language is the
-// built-in one (resource 29501). Nothing is loaded: a choice of language
-// for the next start is refused.
+// The language data file, a native data file read by the data layer
+// (data/locfile.cpp), is read at start-up when it is there: its current
+// language's record gives the items, the separators and the national sort
+// order. Without the file, or when it is damaged (reported), every item
+// answers its built-in text from the resource catalogue and the one
+// language is the built-in one (resource 29501); a choice of language for
+// the next start is then refused.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +22,27 @@ class strxxx;
 
 class NATordering;
 
+// What the language data file holds, as the data layer reads it: the
+// languages' names in file order, the current language's name, and fields
+// 2 to 57 of the current language's record (fields[0] is field 2), empty
+// when no record is the current language's.
+struct LOCfile {
+  std::vector<std::string> languages;
+  std::string current;
+  std::vector<std::string> fields;
+};
+// Reads the file: present is false when there is no such file (nothing is
+// reported then); 0 or the error that stopped the reading.
+using locfilereader = int16_t (*)(LOCfile& out, bool& present);
+// Writes the name of the language of the next start into the file.
+using locfilewriter = int16_t (*)(const std::string& name);
+// Installs the reader and writer; answers the ones installed before.
+struct locfileprocs {
+  locfilereader reader = nullptr;
+  locfilewriter writer = nullptr;
+};
+locfileprocs setlocfile(locfilereader reader, locfilewriter writer);
+
 class LOCdata {
  public:
   // The national sort order of the localisation data (shared, not owned).
@@ -29,9 +53,18 @@ class LOCdata {
   // number without a text is a fault of the caller: fatal error 29509.
   bool readDataItem(short item, strxxx& out, uchar cset, uchar button) const;
 
-  // Start-up, once: the language list becomes the built-in language alone,
-  // current; the items keep their built-in texts.
+  // Start-up, once: the language data file is read when there is one;
+  // without it, or when it is damaged (message 29502), the language list
+  // becomes the built-in language alone, current, and the items keep their
+  // built-in texts.
   void initialise();
+  // Takes what a language data file holds: 0, or the error of a field that
+  // cannot be taken (25510 the ordering, 29508 a one-character field, 29507
+  // no record of the current language), nothing then changed.
+  int16_t load(const LOCfile& file);
+  bool isloaded() const { return mLoaded; }
+  // Back to the built-in texts and language.
+  void unload();
   // The running language's name (empty before initialise).
   void getCurrentLanguage(strxxx& out) const;
   // The language chosen for the next start; empty when none is pending.
@@ -50,6 +83,11 @@ class LOCdata {
   // quit, read from every stack.
   std::vector<std::string> mLanguages;
   size_t mCurrent = kNone;
+  size_t mPending = kNone;
+  bool mLoaded = false;
+  // The loaded items 7 to 54, in the native set; the national ordering.
+  std::string mItems[59];
+  NATordering* mOrdering = nullptr;
 };
 
 // The localisation data of the running program.
@@ -74,4 +112,10 @@ enum : short {
 };
 
 inline constexpr int32_t kErrLocItem = 29509;
+inline constexpr int16_t kErrLocOrdering = 25510;
 inline constexpr int16_t kErrLocNotLoaded = 25511;
+inline constexpr int16_t kErrLocUnknownLanguage = 25512;
+inline constexpr int16_t kErrLocNoCurrentSlot = 29505;
+inline constexpr int16_t kErrLocNoLanguageSlot = 29506;
+inline constexpr int16_t kErrLocNoCurrent = 29507;
+inline constexpr int16_t kErrLocOneCharacter = 29508;

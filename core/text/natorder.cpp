@@ -105,7 +105,7 @@ NATordering* NATordering::getdefault() {
 }
 
 // The language data carries no ordering of its own yet: the default one.
-NATordering* LOCdata::readNationalOrdering() const { return NATordering::getdefault(); }
+NATordering* LOCdata::readNationalOrdering() const { return mOrdering ? mOrdering : NATordering::getdefault(); }
 
 // The stored form is the ordering itself: position i holds the character
 // that sorts in place i.

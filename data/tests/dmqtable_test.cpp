@@ -130,6 +130,68 @@ TEST_F(QueryTable, ConditionsAndLinksGiveTheBruteForceJoin) {
   dmDisposetable(t);
 }
 
+TEST_F(QueryTable, ALinkKeepsTheRecordsOfAValueAndSeeksAgainWhenOneGoes) {
+  additems(200);
+  short err = 0;
+  crbtype other(tr.get(), items, err, nullptr), third(tr.get(), items, err, nullptr);
+  ASSERT_EQ(err, 0);
+  other.setrowkind(0);
+  third.setrowkind(0);
+  // Where each record lies, from a table of its own.
+  std::map<int32_t, filptr> where;
+  {
+    dmqtableparms q;
+    q.files = {{&third, 0}};
+    tqtable* all = nullptr;
+    ASSERT_EQ(dmBuildqtable(tr.get(), q, all), 0);
+    for (int16_t r = dmFetch(all, 0, 0, 0); r == 0; r = dmFetch(all, 2, 0, 0)) where[third.getsfval(-1)] = third.currpos();
+    dmDisposetable(all);
+  }
+  dmqtableparms p;
+  p.files = {{irow.get(), 0}, {&other, 0}};
+  p.autoconnect = 0;
+  p.links = {{0, kAmount, 1, kAmount}};
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  ASSERT_EQ(tr->start(1), 0);
+  // After the first outer record's inner records are all found (and kept),
+  // every record of its amount but itself goes: later rows of that amount
+  // find only records still there.
+  const int32_t amount = itemlist.front().amount;
+  std::set<int32_t> gone;
+  bool deleted = false;
+  size_t rows = 0;
+  int16_t end = 0;
+  int16_t r = dmFetch(t, 0, 0, 0);
+  for (; r == 0; r = dmFetch(t, 2, 0, 0)) {
+    ++rows;
+    EXPECT_EQ(irow->getlong(kAmount), other.getlong(kAmount));
+    EXPECT_FALSE(gone.count(other.getsfval(-1))) << "a record gone is given";
+    if (!deleted && irow->getsfval(-1) != itemlist.front().seq) {
+      for (const item& it : itemlist)
+        if (it.amount == amount && it.seq != itemlist.front().seq) {
+          ASSERT_EQ(items->readrec(tr.get(), &third, where[it.seq], 0), 0);
+          ASSERT_EQ(items->deleet(tr.get(), &third, 0), 0);
+          gone.insert(it.seq);
+        }
+      // New records of another amount, which may take the places freed.
+      for (size_t k = 0; k < gone.size(); ++k) {
+        third.recset(0);
+        puttext(&third, kIname, "new");
+        third.setlong(kAmount, amount + 1000);
+        ASSERT_EQ(items->insert(tr.get(), &third, 0, 0), 0);
+      }
+      deleted = true;
+    }
+  }
+  end = r;
+  EXPECT_EQ(end, kTabNoRecord);
+  EXPECT_TRUE(deleted);
+  EXPECT_GT(rows, itemlist.size());
+  ASSERT_EQ(tr->finish(0, 0, 0), 0);
+  dmDisposetable(t);
+}
+
 TEST_F(QueryTable, AnOuterJoinGivesTheNullRecordOfTheInnerFile) {
   addowners(12);
   additems(150);  // every fifth item has no owner

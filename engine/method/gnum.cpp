@@ -13,6 +13,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/calc/fnhost.h"
+#include "engine/impexp/impdialogs.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
 #include "engine/method/handlers.h"
@@ -183,13 +184,12 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (8009), dialogs and windows of
-// the application (60, 67, 92, 669), the editions window (1912), the
+// the application (60, 67, 669), the editions window (1912), the
 // development environment (1550), export and import (1700, 1820), tools
 // (10152) and help (29052, 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
     case 60: case 67:
-    case 92:
     case 669:
     case 1550: case 1700: case 1820: case 1912:
     case 8009: case 10152:
@@ -375,6 +375,9 @@ int16_t tqcGnum::run() {
       return gnumsvc().shellcommand(*this);
     case 1527:
       return gnumsvc().serverconfig();
+    // Choosing the import file.
+    case 92:
+      return doSelifile();
     case 49:
       return idetools().topwndmod();
     case 1920:

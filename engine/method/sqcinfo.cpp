@@ -154,8 +154,8 @@ void sqcinfo::set(short cmd, int32_t extid) {
     case 83: r.m(25167, 1).space(); break;
     case 84: case 89: case 95: case 208: case 453: case 454: r.m(2659).p(12, 28); break;
     case 85: case 87: r.f(1, 2700); break;
-    case 90: r.op(2611).altprefix().f(1, 2650).f(2, 2651); break;
-    case 91: r.op(2611).altprefix().f(1, 2650).f(2, 2651).f(3, 2652).f(4, 2653); break;
+    case 90: r.op(2611).altprefix().f(1, 2660).f(2, 2661).f(4, 2663); break;
+    case 91: r.op(2611).altprefix().f(1, 2660).f(2, 2661).f(3, 2662).f(4, 2663); break;
     case 92: r.m(2767).op(2658, 3).range(0, 30000).p(15, 2).name(2670); break;
     case 97: r.m(3338, 32).name(2692); break;
     case 100: case 388: r.m(2604); break;

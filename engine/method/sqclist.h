@@ -67,6 +67,11 @@ bool bindoperand(fldfnxn& ref, qlist& q);
 // into the variable ref names when the block is reversed. 0, or the reversal
 // buffer's error (8129).
 int16_t listsave(const fldfnxn& ref, qlist& q, tqcSeqn* run);
+// Gives the current (temporary) transaction buffers of its own for the
+// main file, its connected parents and the files joined to it, so that the
+// records a table fetches go there and the method's current records stay
+// as they were. 0, or the transaction's error (1232 without one).
+int16_t ownrows(fldfnxn& mainref);
 // The first parameter as a number (the head item of a parameter list);
 // given is false when there is none or it is empty. 0 or the evaluation's
 // error.

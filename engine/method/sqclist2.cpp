@@ -64,12 +64,14 @@ int16_t copyrecords(current& cur, int32_t& table, uchar exact, tqcSstack* stack)
   return r;
 }
 
+}  // namespace
+
 // Gives the current (temporary) transaction buffers of its own for the main
 // file, its connected parents and the files joined to it, copies of the ones
 // the transaction below it has: the records the table fetches go there, and
 // the method's current records stay as they were. 0, or the transaction's
 // error (1232 without one).
-int16_t ownrows(fldfnxn& mainref) {
+int16_t listcmd::ownrows(fldfnxn& mainref) {
   tqtrans* trans = threadDMvars::current().currtrans;
   if (!trans) return kErrNoCurrentRecord;
   const auto own = [trans](fldfnxn& ref) -> int16_t {
@@ -90,7 +92,6 @@ int16_t ownrows(fldfnxn& mainref) {
   return 0;
 }
 
-}  // namespace
 
 // Build from the main file: the records of the main file, in the order of
 // the field operand's index (or of the sort fields), restricted by the

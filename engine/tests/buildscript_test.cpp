@@ -145,7 +145,7 @@ TEST_F(BuildscriptTest, RoundTripOfOperandsOptionsAndLoops) {
       "call %m",
       "set return value %a",
       cmdname(9) + " (" + optlabel(2628) + ")",
-      cmdname(91) + " (" + optlabel(2650) + "," + optlabel(2653) + ")",
+      cmdname(91) + " (" + optlabel(2660) + "," + optlabel(2663) + ")",
       cmdname(239) + " (" + optlabel(2797) + ")",
       cmdname(392) + " " + std::string(constant.view()),
       "if flag true",

@@ -275,7 +275,8 @@ TEST(CmdEvent, DupCopiesTheEventButNotTheMachineFirstFlag) {
   ev.clickConverted = 1;
   ev.fromMouseHandler = 1;
   ev.machineFirst = 1;
-  ev.multiKey.count = 2;
+  const uchar typed[] = {0xC3, 0xA9};
+  ev.multiKey.set(typed, 2);
   std::unique_ptr<tqcmd> d(ev.dup());
   auto* c = static_cast<tqcEv*>(d.get());
   EXPECT_EQ(c->code, 8);
@@ -284,7 +285,9 @@ TEST(CmdEvent, DupCopiesTheEventButNotTheMachineFirstFlag) {
   EXPECT_EQ(c->key.character, 'x');
   EXPECT_EQ(c->clickConverted, 1);
   EXPECT_EQ(c->fromMouseHandler, 1);
-  EXPECT_EQ(c->multiKey.count, 2);
+  ASSERT_EQ(c->multiKey.count(), 2);
+  EXPECT_NE(c->multiKey.bytes(), ev.multiKey.bytes()) << "a copy of its own";
+  EXPECT_EQ(c->multiKey.bytes()[1], 0xA9);
   EXPECT_EQ(c->machineFirst, 0);
 }
 

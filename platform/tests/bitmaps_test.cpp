@@ -209,6 +209,16 @@ TEST(Pixmaps, DescriptionsColourEntriesAndPalettes) {
   EXPECT_EQ(p->flags, 0x8000);
   EXPECT_EQ(GDIsetPaletteEntries(p, 2, 5, ten), 2);
   GDIdeletePalette(p);
+  // A copy at the same depth keeps the indexes and the colours they stand
+  // for; a copy at another depth keeps the colours.
+  eight->pixels[0] = 250;
+  HPIXMAP same = GDIbitmapToPIXMAP(eight, 0), deeper = GDIbitmapToPIXMAP(eight, 32);
+  EXPECT_EQ(same->pixels[0], 250);
+  EXPECT_EQ(GDIpixelColour(*same, 0, 0), GDIpixelColour(*eight, 0, 0));
+  EXPECT_EQ(GDIpixelColour(*deeper, 0, 0), 0x102030u);
+  EXPECT_NE(same->table.seed, eight->table.seed);
+  GDIdeleteHPIXMAP(same);
+  GDIdeleteHPIXMAP(deeper);
   HPIXMAP few = gTrueColorTo256(deep);
   ASSERT_NE(few, nullptr);
   EXPECT_EQ(few->depth, 8);

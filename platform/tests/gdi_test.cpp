@@ -120,6 +120,15 @@ TEST(DeviceContexts, OriginMovesDrawingAndTheClipStaysLocal) {
   EXPECT_EQ(c.at(2, 2), 0xFFFFFFu);
 }
 
+TEST(DeviceContexts, AReleasedContextIsNoLongerValid) {
+  HDCstruct* dc;
+  GDIcreateScreenDC(&dc);
+  EXPECT_TRUE(GDIisValidDC(dc));
+  GDIdeleteScreenDC(dc);
+  EXPECT_FALSE(GDIisValidDC(dc));  // told by the registry, not by its memory
+  EXPECT_FALSE(GDIisValidDC(nullptr));
+}
+
 TEST(DeviceContexts, PendingStateFollowsWhatIsSelected) {
   canvas c(4, 4);
   HPENstruct* pen = GDIcreatePen(3, 0xFF0000, 0);

@@ -342,3 +342,37 @@ TEST(FontMaps, AMapFileChangesTheBytesItHasLinesFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Escape 10 names a bitmap by the number it was registered under, never by
+// an address in the text: an unknown number draws nothing.
+TEST(TextEngine, BitmapEscapesNameRegisteredBitmapsOnly) {
+  canvas c(80, 40);
+  HBITMAP red = GDIcreateBitmap(16, 16, 32);
+  for (int32_t y = 0; y < 16; y++)
+    for (int32_t x = 0; x < 16; x++) GDIsetPixelColour(*red, x, y, 0x0000FF);
+  const int32_t id = GDIregisterTextBitmap(red);
+  EXPECT_NE(id, 0);
+  EXPECT_EQ(GDIregisterTextBitmap(nullptr), 0);
+  GDItextSpecStruct spec{sans(12), 0, kJstLeft, 0};
+  const auto draw = [&](int32_t number, int32_t x) {
+    uchar esc[6] = {27, 10, static_cast<uchar>(number), static_cast<uchar>(number >> 8),
+                    static_cast<uchar>(number >> 16), static_cast<uchar>(number >> 24)};
+    GDIdrawTextStruct req(c.dc, x, 4, esc, 6, &spec, nullptr);
+    GDIdrawTextJst(&req);
+    return req.x;
+  };
+  EXPECT_EQ(draw(id, 0), 32);  // a 32-pixel cell and a pixel
+  bool drawn = false;
+  for (int32_t y = 0; y < 40; y++)
+    for (int32_t x = 0; x < 32; x++) drawn = drawn || GDIgetPixel(c.dc, x, y) == 0x0000FFu;
+  EXPECT_TRUE(drawn);
+  GDIunregisterTextBitmap(id);
+  draw(id, 40);
+  for (int32_t y = 0; y < 40; y++)
+    for (int32_t x = 40; x < 80; x++) ASSERT_EQ(GDIgetPixel(c.dc, x, y), 0xFFFFFFu) << x << "," << y;
+  GDIdeleteBitmap(red);
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+// Export from data files and import into them, run from method text: the
+// records of a file class exported in every format and imported into an
+// empty slot come back the same; an update import finds its records by the
+// key; an import that breaks off leaves the data file as it was.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/iface/applist.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/tqclf.h"
+#include "core/text/machine.h"
+#include "data/dbase.h"
+#include "data/dmanager.h"
+#include "data/dmclient.h"
+#include "data/dmcparms.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "data/vartables.h"
+#include "engine/impexp/expwindow.h"
+#include "engine/impexp/impdev.h"
+#include "engine/impexp/impdialogs.h"
+#include "platform/navigate.h"
+#include "print/prioutput.h"
+#include "engine/method/datafiles.h"
+#include "engine/impexp/tqexport.h"
+#include "engine/tests/flowfixture.h"
+#include "engine/tests/methodtext.h"
+#include "platform/tests/tempdir.h"
+#include "print/pricurdest.h"
+
+namespace {
+
+using namespace flowtest;
+using namespace methodtext;
+
+enum : short { kName = 1, kQty = 2, kNote = 3 };
+
+std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Questions are answered yes, messages kept.
+class answering : public appservice {
+ public:
+  bool noyestext(int32_t, const strxxx&, uchar) override {
+    ++asked;
+    return true;
+  }
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  int asked = 0;
+  std::vector<int32_t> shown;
+};
+
+struct rec {
+  std::string name;
+  int32_t qty;
+  std::string note;
+  bool operator==(const rec&) const = default;
+};
+
+class ImpExpFiles : public FlowFixture {
+ protected:
+  void SetUp() override {
+    FlowFixture::SetUp();
+    folder = maketempdir("impexpfiles");
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(dmConnect(connection), 0);
+    gm = mainStack->gmvars;
+    threadDMvars::current().currtrans = mainStack->dmvars->currtrans;
+    ASSERT_EQ(dfOpen(folder + "/data.df", "data", 1, 1, chan), 0);
+    gm->curdata = chan;
+    libloc.app = &lib;
+    gSetFirstApp(&lib);
+    previousapp = setappservice(&app);
+    short err = 0;
+    def = new rdeftype(err);
+    addfield(*def, kName, "pname", ftype(kCharacter, 30));
+    addfield(*def, kQty, "qty", ftype(kInteger));
+    addfield(*def, kNote, "note", ftype(kCharacter, 60));
+    def->setind(1, kName, 0, 0, 1, 0, 0);
+    def->buildnameind();
+    declare(1, "parts", def);
+    tqdbase* db = chan->dbase();
+    tqtrans t(gman, &dmclient, nullptr, nullptr);
+    ASSERT_EQ(t.start(1), 0);
+    str255 n("parts", kCsetNative);
+    ASSERT_NE(db->newslot(&t, n, def, 0, 0), nullptr);
+    ASSERT_EQ(t.finish(1, 0, 0), 0);
+    fldfnxn parts;
+    parts.set(libloc, 1, 0);
+    parts.chan = chan;
+    gm->setcprm(parts);
+    savedsep = imsep;
+    imsep = ',';
+    saveddest = gPriCurDest();
+  }
+  void TearDown() override {
+    closeImpexp();
+    gImportCloseDev(kImpFile);
+    gPriCurDest() = saveddest;
+    imsep = savedsep;
+    setappservice(previousapp);
+    if (gm) gm->setcprm(fldfnxn());
+    if (dmcTransprepared()) dmcFinishtrans(0, 0);
+    for (int32_t fn : declared) dmcDelfileno(libloc, fn);
+    dfClose(nullptr);
+    gSetFirstApp(nullptr);
+    if (gm) gm->curdata = nullptr;
+    delete def;
+    if (connection) dmDisconnect(connection);
+    FlowFixture::TearDown();
+    const std::string cmd = "rm -rf '" + folder + "'";
+    (void)!std::system(cmd.c_str());
+  }
+  void declare(int32_t fn, const char* name, rdeftype* d) {
+    const str255 n(name, kCsetNative);
+    ASSERT_TRUE(vtSetfileno(libloc, fn, n, d));
+    ASSERT_EQ(dmcSetfileno(libloc, fn, n, kDmdReadWrite, chan, 0), 0);
+    tqclf* c = dmcFindclf(libloc, fn);
+    ASSERT_NE(c, nullptr);
+    short err = 0;
+    c->setffmt(new rdeftype(d, err));
+    declared.push_back(fn);
+  }
+  int32_t runtext(const std::string& text) {
+    const std::string msg = storetext(1, text);
+    EXPECT_EQ(msg, "") << text;
+    return run(1, false);
+  }
+  static std::string cmd(unsigned short op, const std::string& rest = "") {
+    return cmdname(op) + (rest.empty() ? "" : " " + rest);
+  }
+  // Stores records through method text, one insert each.
+  void insert(const std::vector<rec>& recs) {
+    std::string text;
+    for (const rec& r : recs)
+      text += cmd(81) + "\nset pname to " + quoted(r.name) + "\nset qty to " + std::to_string(r.qty) + "\nset note to " +
+              quoted(r.note) + "\n" + cmd(85) + "\n";
+    ASSERT_EQ(runtext(text), 0) << std::string(lasttext.view());
+  }
+  // The records of the file in name order.
+  std::vector<rec> records() {
+    resetvars();
+    EXPECT_EQ(runtext("set s to \"\"\n" + cmdname(60) + " in pname\nwhile #F\nset s to concat(s,pname,\"|\",qty,\"|\",note,\"#\")\n" +
+                      cmdname(65) + "\nend while"),
+              0)
+        << std::string(lasttext.view());
+    std::vector<rec> out;
+    std::stringstream all(text("s"));
+    std::string one;
+    while (std::getline(all, one, '#')) {
+      std::stringstream f(one);
+      rec r;
+      std::string q;
+      std::getline(f, r.name, '|');
+      std::getline(f, q, '|');
+      std::getline(f, r.note, '|');
+      r.qty = std::atoi(q.c_str());
+      out.push_back(r);
+    }
+    return out;
+  }
+  void clearfile() {
+    ASSERT_EQ(runtext(cmdname(60) + " in pname\nwhile #F\n" + cmdname(101) + "\n" + cmdname(60) + " in pname\nend while"), 0)
+        << std::string(lasttext.view());
+  }
+  // A text constant of method text: in single quotes when the text holds
+  // double ones.
+  static std::string quoted(const std::string& t) {
+    return t.find('"') == std::string::npos ? "\"" + t + "\"" : "'" + t + "'";
+  }
+
+  std::string folder;
+  tqclient* connection = nullptr;
+  threadGMvars* gm = nullptr;
+  tqchan* chan = nullptr;
+  locptype libloc;
+  rdeftype* def = nullptr;
+  std::vector<int32_t> declared;
+  answering app;
+  appservice* previousapp = nullptr;
+  uchar savedsep = 0;
+  PRIdestParmStruct saveddest;
+};
+
+const std::vector<rec> kParts = {{"bolt", 12, "zinc, 5mm"}, {"nut", 40, "say \"m5\""}, {"washer", 0, ""}};
+
+// Each format: the records exported, the file emptied, the export imported
+// into it; the records are those of before.
+TEST_F(ImpExpFiles, ExportAndImportOfAFileClassRoundTrip) {
+  lib.setquotedExport(1);
+  for (const char* format : {"delimited", "tab delimited", "one field per line", "transfer"}) {
+    SCOPED_TRACE(format);
+    insert(kParts);
+    const std::string out = folder + "/parts.out";
+    ASSERT_EQ(runtext(cmd(192, out) + "\n" + cmd(453, format) + "\n" + cmdname(499) + " pname {pname,qty,note}\nset a to #F\n" +
+                      cmd(456) + "\n" + cmd(6)),
+              0)
+        << std::string(lasttext.view());
+    EXPECT_EQ(num("a"), 1);
+    const std::string exported = readfile(out);
+    EXPECT_FALSE(exported.empty());
+    if (std::string(format) == "delimited") {
+      EXPECT_EQ(exported, "\"bolt\",12,\"zinc, 5mm\"\r\"nut\",40,\"say \"m5\"\"\r\"washer\",0,\"\"\r");
+    }
+    clearfile();
+    EXPECT_TRUE(records().empty());
+    ASSERT_EQ(runtext(cmd(197, out) + "\n" + cmd(84, format) + "\n" + cmdname(498) + " (" + optlabel(3501) +
+                      ") {pname,qty,note}\nset b to #F\n" + cmd(96) + "\n" + cmd(199)),
+              0)
+        << std::string(lasttext.view());
+    EXPECT_EQ(num("b"), 1);
+    EXPECT_EQ(records(), kParts);
+    clearfile();
+  }
+}
+
+// An update import finds each record by its key and changes it; a key that
+// is not there is asked about once and skipped.
+TEST_F(ImpExpFiles, UpdateImportFindsRecordsByTheKey) {
+  insert(kParts);
+  const std::string in = folder + "/update.txt";
+  std::ofstream(in, std::ios::binary) << "nut,41,more\nscrew,9,new\nbolt,13,zinc\n";
+  app.asked = 0;
+  ASSERT_EQ(runtext(cmd(197, in) + "\n" + cmd(84, "delimited") + "\n" + cmdname(498) + " (" + optlabel(3502) +
+                    ") {pname,qty,note}\nset b to #F\n" + cmd(96)),
+            0)
+      << std::string(lasttext.view());
+  EXPECT_EQ(num("b"), 1);
+  EXPECT_EQ(app.asked, 1) << "one key was not found";
+  EXPECT_EQ(records(), (std::vector<rec>{{"bolt", 13, "zinc"}, {"nut", 41, "more"}, {"washer", 0, ""}}));
+}
+
+// A damaged transfer file stops the import with its error: the records
+// before the damage are stored, the one it broke into is not, and the
+// error says how many came in.
+TEST_F(ImpExpFiles, ABrokenImportStoresNothing) {
+  insert(kParts);
+  const std::string out = folder + "/parts.zdt";
+  ASSERT_EQ(runtext(cmd(192, out) + "\n" + cmd(453, "transfer") + "\n" + cmdname(499) + " {pname,qty,note}\n" + cmd(456) +
+                    "\n" + cmd(6)),
+            0);
+  clearfile();
+  std::string bytes = readfile(out);
+  std::ofstream(out, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 6);
+  ASSERT_EQ(runtext(cmd(197, out) + "\n" + cmd(84, "transfer") + "\n" + cmdname(498) + " (" + optlabel(3501) +
+                    ") {pname,qty,note}\nset b to #F\n" + cmd(96)),
+            0);
+  EXPECT_EQ(num("b"), 0);
+  EXPECT_EQ(gm->errcode, kErrZdtDamaged);
+  EXPECT_NE(std::string(gm->errtext.view()).find("2 records"), std::string::npos) << std::string(gm->errtext.view());
+  EXPECT_EQ(records(), (std::vector<rec>{kParts[0], kParts[1]}));
+}
+
+// The field list must start with a file field.
+TEST_F(ImpExpFiles, FieldListErrors) {
+  const std::string out = folder + "/x.txt";
+  EXPECT_EQ(runtext(cmd(192, out) + "\n" + cmd(453, "delimited") + "\n" + cmdname(499) + " {s}"), 19249);
+  EXPECT_EQ(runtext(cmdname(498) + " {pname}"), 8169);
+}
+
+// The export window's field list: filled from the file class (its key
+// first, the order on it), lines inserted and deleted with the order field
+// following, and the export run through the open text file.
+TEST_F(ImpExpFiles, TheExportWindowsFieldList) {
+  insert(kParts);
+  expwindow window(&lib);
+  EXPECT_EQ(expwindow::formatnames().size(), 5u);
+  ASSERT_TRUE(window.fillfromfile(str255("parts", kCsetNative)));
+  exportlist& l = explist();
+  ASSERT_EQ(l.count, 3);
+  EXPECT_EQ(l.fields[1].xn, kName) << "the key first";
+  EXPECT_EQ(l.orderfield, 1);
+  EXPECT_EQ(window.linetext(1), "1 * pname");
+  EXPECT_EQ(window.linetext(2), "2 qty");
+  // An empty line above the order field takes the asterisk down.
+  ASSERT_EQ(window.menu(4), 0);
+  EXPECT_EQ(l.orderfield, 2);
+  EXPECT_EQ(window.linetext(1), "1");
+  EXPECT_EQ(window.linetext(2), "2 * pname");
+  ASSERT_EQ(window.menu(5), 0);
+  EXPECT_EQ(l.orderfield, 1);
+  // Deleting the order field's line leaves no order.
+  ASSERT_EQ(window.menu(3705), 0);
+  EXPECT_EQ(l.orderfield, 0);
+  EXPECT_EQ(window.linetext(1), "1 qty");
+  fldfnxn name;
+  name.set(libloc, 1, kName);
+  window.edit(1, fldfnxn(), false);  // line 1 is edited: put pname there, the order on it
+  window.edit(3, name, true);
+  EXPECT_EQ(window.current(), 3);
+  EXPECT_EQ(window.setmainfile(str255("nosuch", kCsetNative)), 6201);
+  ASSERT_EQ(window.setmainfile(str255("parts", kCsetNative)), 0);
+
+  // The export runs through the text file the print layer has open.
+  const std::string out = folder + "/window.txt";
+  gPriCurDest().mTextFile.set(out.c_str(), kCsetNative);
+  ASSERT_EQ(gPriOpenDest(kDevTextFile), 0);
+  l.format = kFmtDelimited;
+  EXPECT_EQ(window.run(), 0);
+  gPriCloseDest(kDevTextFile);
+  EXPECT_EQ(readfile(out), "bolt,zinc, 5mm\rnut,say \"m5\"\rwasher,\r");
+  // Switching the library empties the field list.
+  ASSERT_EQ(window.menu(7), 0);
+  EXPECT_EQ(l.count, 0);
+  EXPECT_EQ(l.fields[1].fn, 0);
+}
+
+// The import window: its file chosen in the file dialog, the field list
+// filled from the file class, the records inserted.
+TEST_F(ImpExpFiles, TheImportWindowRunsAnImport) {
+  const std::string in = folder + "/window.txt";
+  std::ofstream(in, std::ios::binary) << "gear,3,steel\rcog,4,\r";
+  static std::string answer;
+  answer = in;
+  setnavanswer([](const navshown&, std::vector<std::string>& chosen) {
+    chosen = {answer};
+    return true;
+  });
+  tqexport* importer = nullptr;
+  ASSERT_EQ(tqexport::makeqexport(importer, kFmtDelimited, &lib), 0);
+  ASSERT_EQ(doGimpdata(importer, false), 0);
+  expwindow* window = nullptr;
+  ASSERT_EQ(doMimpdata(importer, &lib, window), 0);
+  ASSERT_TRUE(window->isimport());
+  ASSERT_TRUE(window->fillfromfile(str255("parts", kCsetNative)));
+  EXPECT_EQ(window->linetext(1), "1 pname") << "no order field in the import window";
+  EXPECT_EQ(window->run(), 0);
+  delete window;
+  EXPECT_EQ(gImportIsDevOpen(kImpFile), kErrImpFileNotOpen) << "the window's importer owned the file";
+  setnavanswer(nullptr);
+  EXPECT_EQ(records(), (std::vector<rec>{{"cog", 4, ""}, {"gear", 3, "steel"}}));
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// The data definition statements: CREATE TABLE, ALTER TABLE ... ADD,
+// CREATE INDEX, DROP INDEX, DROP TABLE, and the built-in procedures that
+// read and set access masks. Tables are the slots of the logged-on data
+// file; a statement's change of a slot is one transaction of the file, so a
+// statement that fails (a column in error among them) leaves no table or
+// column behind.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "core/data/rdeftype.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/strxxx.h"
+#include "data/dbase.h"
+#include "data/slotreorg.h"
+#include "data/tqslot.h"
+#include "sql/engine/sqlhandlers.h"
+#include "sql/engine/sqltypes.h"
+
+using namespace sqlnode;
+
+namespace sqlexec {
+
+namespace {
+
+constexpr int kMaxFieldsPerTable = 400;
+constexpr int kMaxIndexColumns = 9;
+constexpr fdmtype kModeNullDefault = 2;   // NULL allowed, a new record's value is NULL
+constexpr fdmtype kModeRequired = 1;      // a value is required
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool fieldchar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 128; }
+
+// A column's name made fit for a field: trimmed, "XXX" and the column's
+// number when empty, characters a name may not hold made "_", a first
+// character that may not begin one made "X".
+std::string fieldname(std::string s, int column) {
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  if (s.empty()) return "XXX" + std::to_string(column);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (i == 0 && (!fieldchar(c) || c <= '@')) s[i] = 'X';
+    else if (!fieldchar(c)) s[i] = '_';
+  }
+  return s;
+}
+
+// The field type of a column's SQL type (the DATA_TYPE node).
+finfotype fieldtype(sqlptr type) {
+  return sqlcolumntype(nget8(type, 0), static_cast<int32_t>(nget32(type, 2)), static_cast<int16_t>(nget16(type, 6)));
+}
+
+template <class T>
+std::vector<sqlptr> textorder(sqlptr head) {
+  std::vector<sqlptr> v;
+  for (sqlptr p = head; p; p = nptr(p, 0)) v.push_back(p);
+  std::reverse(v.begin(), v.end());
+  return v;
+}
+
+// Adds the columns (COL_NAME_TYPE nodes) after the definition's fields;
+// a repeated name gets "X" appended until it is unique.
+int16_t addcolumns(rdeftype& def, const std::vector<std::pair<sqlptr, uint8_t>>& cols) {
+  short n = def.fldcnt();
+  for (auto& [c, option] : cols) {
+    if (++n > kMaxFieldsPerTable) return -1;
+    std::string name = fieldname(sqltext(nptr(c, 4)), n);
+    for (;;) {
+      short found = 0;
+      if (!def.findname(str255(name.c_str(), kCsetNative), found, 1)) break;
+      name += "X";
+    }
+    def.setname(n, str255(name.c_str(), kCsetNative));
+    def.setfinfo(n, fieldtype(nptr(c, 8)));
+    def.setdefmode(n, option == 2 || option == 4 ? kModeRequired : kModeNullDefault);
+    def.buildnameind();
+  }
+  return 0;
+}
+
+tqslot* findslot(tqtrans* tr, const std::string& name) {
+  tqdbase* db = currentdbase();
+  if (!db) return nullptr;
+  std::string s = name;
+  if (const size_t d = s.rfind('.'); d != std::string::npos) s = s.substr(d + 1);
+  str255 n(s.c_str(), kCsetNative);
+  return db->getslot(tr, n, 1, 1);
+}
+
+// Brings a slot in line with a changed definition, in the transaction.
+int16_t reorganise(tqtrans* tr, tqslot* slot, rdeftype* def, int32_t mode) {
+  return currentdbase()->reorg(tr, slot->number(), def, mode, 0);
+}
+
+std::unique_ptr<rdeftype> copyof(tqtrans* tr, tqslot* slot) {
+  rdeftype* def = nullptr;
+  currentdbase()->getslotffmt(tr, slot->number(), def);
+  return std::unique_ptr<rdeftype>(def);
+}
+
+}  // namespace
+
+int16_t DoSQLCreateTable(statementInfo& info) {
+  sqlptr ct = nptr(info.tree, 10);
+  tqdbase* db = currentdbase();
+  if (!db) return kErrTable;
+  std::unique_ptr<tqtrans> tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  const std::string name = sqltext(nptr(ct, 0));
+  threadSQLvars::current().servertable = name;
+  if (findslot(tr.get(), name)) {
+    threadSQLvars::current().errpos = sqlmempos(nptr(ct, 0));
+    return kErrTableExists;
+  }
+  short err = 0;
+  auto def = std::make_unique<rdeftype>(err);
+  if (err) return err;
+  std::vector<std::pair<sqlptr, uint8_t>> cols;
+  for (sqlptr e : textorder<sqlptr>(nptr(ct, 4)))
+    if (sqlptr d = nptr(e, 4)) cols.emplace_back(nptr(d, 4), nget8(d, 8));
+  if (int16_t e = addcolumns(*def, cols)) return e;
+  if (nptr(ct, 8)) {
+    for (sqlptr c : textorder<sqlptr>(nptr(ct, 8)))
+      if (!findslot(tr.get(), sqltext(nptr(c, 4)))) {
+        threadSQLvars::current().errpos = sqlmempos(nptr(c, 4));
+        return kErrConnections;
+      }
+    for (sqlptr c : textorder<sqlptr>(nptr(ct, 8))) {
+      std::string parent = sqltext(nptr(c, 4));
+      def->setconnection(str255(parent.c_str(), kCsetNative), 1);
+    }
+  }
+  if (int16_t e = tr->start(1)) return e;
+  str255 sname(name.c_str(), kCsetNative);
+  tqslot* slot = db->newslot(tr.get(), sname, def.get(), 1, 0);
+  return endtrans(tr.get(), slot ? 0 : (tr->geterr() ? tr->geterr() : kErrTableExists));
+}
+
+int16_t DoSQLAlterTable(statementInfo& info) {
+  sqlptr at = nptr(info.tree, 2);
+  std::unique_ptr<tqtrans> tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  tqslot* slot = findslot(tr.get(), sqltext(nptr(at, 0)));
+  if (!slot || slot->issystem()) return kErrTable;
+  std::unique_ptr<rdeftype> def = copyof(tr.get(), slot);
+  if (!def) return kErrTable;
+  std::vector<std::pair<sqlptr, uint8_t>> cols;
+  if (nget8(at, 4)) cols.emplace_back(nptr(at, 6), 3);
+  else
+    for (sqlptr c : textorder<sqlptr>(nptr(at, 6))) cols.emplace_back(c, 3);
+  if (int16_t e = addcolumns(*def, cols)) return e;
+  if (int16_t e = tr->start(1)) return e;
+  return endtrans(tr.get(), reorganise(tr.get(), slot, def.get(), kReorgRewrite));
+}
+
+int16_t DoSQLCreateIndex(statementInfo& info) {
+  sqlptr ci = nptr(info.tree, 6);
+  std::unique_ptr<tqtrans> tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  tqslot* slot = findslot(tr.get(), sqltext(nptr(ci, 6)));
+  if (!slot) return kErrIndexTable;
+  if (slot->issystem()) return kErrTable;
+  std::unique_ptr<rdeftype> def = copyof(tr.get(), slot);
+  if (!def) return kErrIndexTable;
+  const std::vector<sqlptr> cols = textorder<sqlptr>(nptr(ci, 10));
+  if (cols.size() > static_cast<size_t>(kMaxIndexColumns)) return kErrIndexTooMany;
+  std::vector<short> fields;
+  for (sqlptr c : cols) {
+    short n = 0;
+    if (!def->findname(str255(sqltext(nptr(c, 4)), kCsetNative), n, 1)) {
+      threadSQLvars::current().errpos = sqlmempos(nptr(c, 4));
+      return kErrIndexColumn;
+    }
+    fields.push_back(n);
+  }
+  // No index of any table may have the name already.
+  const std::string name = upper(sqltext(nptr(ci, 2)));
+  tqdbase* db = currentdbase();
+  for (int32_t number = 0; db->nextslot(tr.get(), number);) {
+    rdeftype* other = nullptr;
+    db->getslotffmt(tr.get(), number, other);
+    std::unique_ptr<rdeftype> keep(other);
+    if (!other) continue;
+    for (short i = 1; i <= other->indcnt(); ++i) {
+      str255 s;
+      other->getindname(i, s);
+      if (upper(std::string(s.view())) == name) return kErrIndexName;
+    }
+  }
+  for (short i = 1; i <= def->indcnt(); ++i) {
+    if (def->getindlev(i) != static_cast<short>(fields.size())) continue;
+    bool same = true;
+    for (short k = 1; k <= def->getindlev(i) && same; ++k) {
+      short field = 0, length = 0, start = 0;
+      uchar up = 0, nonull = 0;
+      def->getindlev(i, k, field, length, start, up, nonull);
+      same = field == fields[static_cast<size_t>(k - 1)];
+    }
+    if (same) return kErrIndexSame;
+  }
+  const short n = static_cast<short>(def->indcnt() + 1);
+  const uchar casefold = nget8(ci, 0) ? 0 : 1;
+  for (size_t k = 0; k < fields.size(); ++k) {
+    finfotype f;
+    def->getfinfo(fields[k], f);
+    const short keylen = f.type == kCharacter && fields.size() == 1
+                             ? static_cast<short>(std::min<int32_t>(f.length, finfotype::kMaxIndexKey))
+                             : 0;
+    const uchar up = f.type == kCharacter ? casefold : 0;
+    if (k == 0) def->setind(n, fields[k], keylen, 0, nget8(ci, 1), up, 0);
+    else def->addindlev(n, fields[k], 0, 0, up, 0);
+  }
+  def->setindname(n, str255(sqltext(nptr(ci, 2)), kCsetNative));
+  if (int16_t e = tr->start(1)) return e;
+  return endtrans(tr.get(), reorganise(tr.get(), slot, def.get(), kReorgAsNeeded));
+}
+
+int16_t DoSQLDropIndex(statementInfo& info) {
+  std::unique_ptr<tqtrans> tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  tqdbase* db = currentdbase();
+  if (!db) return kErrIndexMissing;
+  const std::string name = upper(sqltext(nptr(info.tree, 18)));
+  tqslot* found = nullptr;
+  std::unique_ptr<rdeftype> def;
+  short index = 0;
+  for (int32_t number = 0; db->nextslot(tr.get(), number);) {
+    tqslot* slot = db->getslot(tr.get(), number, 1);
+    if (!slot || slot->issystem()) continue;
+    std::unique_ptr<rdeftype> d = copyof(tr.get(), slot);
+    if (!d) continue;
+    for (short i = 1; i <= d->indcnt(); ++i) {
+      str255 s;
+      d->getindname(i, s);
+      if (upper(std::string(s.view())) != name) continue;
+      if (found) return kErrIndexAmbiguous;
+      found = slot;
+      index = i;
+      def = std::move(d);
+      break;
+    }
+  }
+  if (!found) return kErrIndexMissing;
+  def->deleetind(index);
+  if (int16_t e = tr->start(1)) return e;
+  return endtrans(tr.get(), reorganise(tr.get(), found, def.get(), kReorgAsNeeded));
+}
+
+int16_t DoSQLDropTable(statementInfo& info) {
+  std::unique_ptr<tqtrans> tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  tqslot* slot = findslot(tr.get(), sqltext(nptr(info.tree, 22)));
+  if (!slot) return kErrDropMissing;
+  if (slot->issystem()) return kErrTable;
+  int32_t list[2] = {1, slot->number()};
+  int32_t blocked = 0, blocking = 0;
+  tqdbase* db = currentdbase();
+  if (db->candeleteslots(tr.get(), list, blocked, blocking)) return kErrCannotDelete;
+  if (int16_t e = tr->start(1)) return e;
+  return endtrans(tr.get(), db->deleteslots(tr.get(), list));
+}
+
+int16_t DoSQLExecuteProcedure(statementInfo& info) {
+  sqlptr ex = nptr(info.tree, 42);
+  const std::string proc = upper(sqltext(nptr(ex, 0)));
+  if (proc != "ODBC.GETACCESS" && proc != "ODBC.SETACCESS") return kErrNoProcedure;
+  if (!currentdbase()) return kErrProcNoFile;
+  const bool set = proc == "ODBC.SETACCESS";
+  std::vector<sqlptr> args = textorder<sqlptr>(nptr(ex, 4));
+  if (args.size() != (set ? 2u : 1u)) return kErrProcArgs;
+  // The first argument: a bare column reference, table or table.field.
+  auto barecolumn = [](sqlptr e) -> sqlptr {
+    if (nptr(e, 10) || nget8(e, 8)) return 0;
+    sqlptr t = nptr(e, 4);
+    if (nptr(t, 6)) return 0;
+    sqlptr f = nptr(t, 0);
+    sqlptr p = nptr(f, 2);
+    return nget8(f, 0) == 0 && nget8(p, 4) == kLitColumn ? nptr(nptr(p, 0), 4) : 0;
+  };
+  sqlptr ref = barecolumn(args[0]);
+  if (!ref) return kErrProcArgs;
+  std::string text = sqltext(ref), table = text, field;
+  if (const size_t d = text.find('.'); d != std::string::npos) {
+    table = text.substr(0, d);
+    field = text.substr(d + 1);
+  }
+  int32_t mask = 0;
+  if (set) {
+    sqlptr t = nptr(args[1], 4);
+    sqlptr f = nptr(t, 0);
+    sqlptr p = nptr(f, 2);
+    if (nptr(args[1], 10) || nptr(t, 6) || nget8(p, 4) != kLitNumber) return kErrProcArgs;
+    const double x = ngetd(nptr(p, 0), 8);
+    mask = static_cast<int32_t>(nget8(f, 0) == 2 ? -std::trunc(x) : std::trunc(x));
+  }
+  std::unique_ptr<tqtrans> tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  tqslot* slot = findslot(tr.get(), table);
+  if (!slot) return kErrTable;
+  std::unique_ptr<rdeftype> def = copyof(tr.get(), slot);
+  if (!def) return kErrTable;
+  short n = 0;
+  if (!field.empty() && !def->findname(str255(field.c_str(), kCsetNative), n, 1)) return kErrColumn;
+  if (!set) {
+    const int32_t value = n ? def->getfieldaccessmask(n) : def->accessmask;
+    threadSQLvars::current().procresult = value;
+    info.procResult = def->accessmask;
+    return 0;
+  }
+  if (n) def->setfieldaccessmask(n, mask);
+  else def->accessmask = mask;
+  if (int16_t e = tr->start(1)) return e;
+  return endtrans(tr.get(), reorganise(tr.get(), slot, def.get(), kReorgDictionary));
+}
+
+}  // namespace sqlexec

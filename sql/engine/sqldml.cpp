@@ -1,0 +1,397 @@
+// SELECT, INSERT, UPDATE and DELETE: each statement's changes are one
+// transaction of the data file, committed when the statement succeeds and
+// rolled back when it fails, so a failed statement leaves the file as it
+// was before it.
+
+#include <algorithm>
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/strxxx.h"
+#include "data/dbase.h"
+#include "data/dmanager.h"
+#include "data/dmtable.h"
+#include "data/tqchan.h"
+#include "data/tqslot.h"
+#include "sql/engine/sqlhandlers.h"
+
+using namespace sqlnode;
+
+namespace sqlexec {
+
+namespace {
+
+sqlbinds* bindsof(const statementInfo& info) { return sqlbindsof(info.zemraDA); }
+
+// A FROM list of one table, made for the data-changing statements.
+sqlptr onetable(sqlptr name) {
+  sqlptr t = sqlalloca(kTableRef);
+  if (!t) return 0;
+  nput32(t, 4, name);
+  nput32(t, 8, sqlstrdup("", 0));
+  return t;
+}
+
+// The records of the first table that a query's rows stand on, in the
+// order read: a statement that changes records finds them all before it
+// changes the first. 0 or the data manager's error.
+int16_t collect(SQLTransaction& q, std::vector<filptr>& out) {
+  crbtype* row = q.tables()[0].row.get();
+  int16_t r = q.table()->fetch(0, 0, 0);
+  for (; r == 0; r = q.table()->fetch(2, 0, 0)) out.push_back(row->currpos());
+  return r == kSqlNoRow ? 0 : r;
+}
+
+// Reads a record found before and locks it for the change (a record
+// another session locks stops the statement): 0 or the error.
+int16_t readlocked(sqltable& t, tqtrans* tr, const filptr& at) {
+  if (int16_t e = t.slot->readrec(tr, t.row.get(), at, 0)) return e;
+  if (t.row->reclock(tr, 0, 1, 0)) return 0;
+  const int16_t e = tr->geterr() ? tr->geterr() : kSqlLocked;
+  tr->clearerr();
+  return e;
+}
+
+// A name qualified by the statement's table when it has no "." of its own.
+std::string qualified(const std::string& table, const std::string& column) {
+  return column.find('.') == std::string::npos ? table + "." + column : column;
+}
+
+}  // namespace
+
+// --- SELECT ---
+
+int16_t DoSQLSelect(statementInfo& info, uchar sortall) {
+  info.handle = 0;
+  auto st = std::make_unique<openstatement>();
+  st->trans = newtrans();
+  if (!st->trans) return kSqlNoMemory;
+  st->tree = info.tree;
+  st->query = std::make_unique<SQLTransaction>(bindsof(info), st->trans.get());
+  if (int16_t e = st->query->select(nptr(info.tree, 30), sortall)) {
+    threadSQLvars::current().errpos = st->query->errpos;
+    return e;
+  }
+  info.handle = registerstatement(std::move(st));
+  return 0;
+}
+
+// --- DELETE ---
+
+int16_t DoSQLDelete(statementInfo& info) {
+  info.rows = 0;
+  sqlptr del = nptr(info.tree, 14);
+  std::unique_ptr<tqtrans> tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  if (int16_t e = tr->start(1)) return e;
+  int16_t err = 0;
+  int32_t count = 0;
+  {
+    SQLTransaction q(bindsof(info), tr.get());
+    err = q.BuildFromFormats(onetable(nptr(del, 0)));
+    if (!err) err = q.SetSrch(nptr(del, 4), 0);
+    if (!err) err = q.BuildSelectTable(0);
+    if (err) threadSQLvars::current().errpos = q.errpos;
+    std::vector<filptr> records;
+    if (!err) err = collect(q, records);
+    sqltable& t = q.tables()[0];
+    for (const filptr& at : records) {
+      if (err) break;
+      err = readlocked(t, tr.get(), at);
+      if (!err) err = t.slot->deleet(tr.get(), t.row.get(), 0);
+      t.row->recunlock(tr.get(), 0);
+      if (!err) ++count;
+    }
+  }
+  err = endtrans(tr.get(), err);
+  info.rows = err ? 0 : count;
+  return err;
+}
+
+// --- UPDATE ---
+
+int16_t DoSQLUpdate(statementInfo& info) {
+  info.rows = 0;
+  sqlptr upd = nptr(info.tree, 34);
+  std::unique_ptr<tqtrans> tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  if (int16_t e = tr->start(1)) return e;
+  int16_t err = 0;
+  int32_t count = 0;
+  {
+    SQLTransaction q(bindsof(info), tr.get());
+    err = q.BuildFromFormats(onetable(nptr(upd, 0)));
+    if (err) err = kErrTable;
+    const std::string table = sqltext(nptr(upd, 0));
+    // The SET list in text order; its values are compiled before WHERE
+    // takes its bind variables, the SET markers coming first in the text.
+    std::vector<sqlptr> set;
+    for (sqlptr a = nptr(upd, 4); a; a = nptr(a, 0)) set.push_back(a);
+    std::reverse(set.begin(), set.end());
+    std::vector<std::pair<short, int>> assign;  // field, value node
+    if (!err && q.binds) q.bindindex = 0;
+    for (sqlptr a : set) {
+      if (err) break;
+      short file = -1, field = 0;
+      err = q.resolve(qualified(table, sqltext(nptr(a, 4))), file, field, kErrSetColumn, kErrSetNotInTable);
+      if (err) {
+        q.errpos = sqlmempos(nptr(a, 4));
+        break;
+      }
+      int node = -1;
+      err = q.compileexpr(nptr(a, 8), node);
+      assign.emplace_back(field, node);
+    }
+    if (!err) err = q.SetSrch(nptr(upd, 8), 0);
+    if (!err) err = q.BuildSelectTable(0);
+    if (err) threadSQLvars::current().errpos = q.errpos;
+    std::vector<filptr> records;
+    if (!err) err = collect(q, records);
+    sqltable& t = q.tables()[0];
+    std::vector<fldval> values(assign.size());
+    for (const filptr& at : records) {
+      if (err) break;
+      if ((err = readlocked(t, tr.get(), at))) break;
+      // Every value reads the record as it was before the statement.
+      for (size_t i = 0; i < assign.size() && !err; ++i) {
+        err = q.eval(assign[i].second, values[i]);
+        values[i].makemine1();
+      }
+      for (size_t i = 0; i < assign.size() && !err; ++i) {
+        if (values[i].isnull() && !t.nullok[assign[i].first]) err = kErrNotNull;
+        else t.row->putfval(assign[i].first, values[i]);
+      }
+      if (!err) err = t.slot->update(tr.get(), t.row.get(), 0);
+      t.row->recunlock(tr.get(), 0);
+      if (!err) ++count;
+    }
+  }
+  err = endtrans(tr.get(), err);
+  info.rows = err ? 0 : count;
+  return err;
+}
+
+// UPDATE ... WHERE CURRENT OF: the current row of an open SELECT.
+int16_t DoSQLUpdatePosn(statementInfo& info) {
+  info.rows = 0;
+  sqlptr upd = nptr(info.tree, 38);
+  openstatement* cur = statementof(info.handle);
+  sqlgroup* g = sqlcurrentgroup();
+  std::string cursor = sqltext(nptr(upd, 8)), channel = g ? g->channelname : std::string();
+  for (char& c : cursor) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : channel) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (cursor != channel) return kErrCursorName;
+  if (!cur || !cur->query) return kErrPrepare;
+  SQLTransaction& q = *cur->query;
+  std::vector<sqltable>& tables = q.tables();
+  const std::string table = sqltext(nptr(upd, 0));
+  if (tables.empty() || (tables[0].corr != table && tables[0].name != table)) {
+    std::string a = table, b = tables.empty() ? std::string() : tables[0].name;
+    for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (a != b) return kErrPosnTable;
+  }
+  sqltable& t = tables[0];
+  if (!t.row->hasrecord()) return kErrPrepare;
+  std::vector<sqlptr> set;
+  for (sqlptr a = nptr(upd, 4); a; a = nptr(a, 0)) set.push_back(a);
+  std::reverse(set.begin(), set.end());
+  q.binds = bindsof(info);
+  q.bindindex = q.binds ? 0 : -1;
+  std::vector<std::pair<short, fldval>> values;
+  for (sqlptr a : set) {
+    short file = -1, field = 0;
+    if (q.resolve(qualified(t.corr, sqltext(nptr(a, 4))), file, field, kErrPosnColumn, kErrPosnColumn) || file != 0)
+      return kErrPosnColumn;
+    int node = -1;
+    if (int16_t e = q.compileexpr(nptr(a, 8), node)) return e;
+    fldval v;
+    if (int16_t e = q.eval(node, v)) return e;
+    v.makemine1();
+    values.emplace_back(field, std::move(v));
+  }
+  // Every right-hand side has read the row as it was; then store.
+  std::unique_ptr<tqtrans> tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  if (int16_t e = tr->start(1)) return e;
+  int16_t err = 0;
+  for (auto& [field, v] : values) {
+    if (err) break;
+    if (v.isnull() && !t.nullok[field]) err = kErrNotNull;
+    else t.row->putfval(field, v);
+  }
+  if (!err) err = t.slot->update(tr.get(), t.row.get(), 0);
+  err = endtrans(tr.get(), err);
+  info.rows = err ? 0 : 1;
+  return err;
+}
+
+// --- INSERT ---
+
+namespace {
+
+// The target fields of an INSERT: the named columns, or every valid field.
+int16_t insertcolumns(SQLTransaction& q, sqlptr ins, std::vector<short>& fields) {
+  sqltable& t = q.tables()[0];
+  const std::string table = sqltext(nptr(ins, 0));
+  if (!nptr(ins, 4)) {
+    for (short n = 1; n <= t.fields; ++n)
+      if (t.valid(n)) fields.push_back(n);
+    return 0;
+  }
+  std::vector<sqlptr> cols;
+  for (sqlptr c = nptr(ins, 4); c; c = nptr(c, 0)) cols.push_back(c);
+  std::reverse(cols.begin(), cols.end());
+  for (sqlptr c : cols) {
+    short file = -1, field = 0;
+    if (int16_t e = q.resolve(qualified(t.corr, sqltext(nptr(c, 4))), file, field, kErrInsertColumn,
+                              kErrInsertNotInTable)) {
+      q.errpos = sqlmempos(nptr(c, 4));
+      return e;
+    }
+    fields.push_back(field);
+  }
+  (void)table;
+  return 0;
+}
+
+// Stores one new record from values for fields; every other valid field is
+// NULL. 0, 8852 or the data manager's error.
+int16_t insertrow(sqltable& t, tqtrans* tr, const std::vector<short>& fields, std::vector<fldval>& values) {
+  t.row->recset(0);
+  std::vector<uchar> set(static_cast<size_t>(t.fields) + 1, 0);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (values[i].isnull() && !t.nullok[fields[i]]) return kErrNotNull;
+    set[fields[i]] = 1;
+    if (values[i].isnull()) values[i].setnull(t.info[fields[i]].type, t.info[fields[i]].subtype);
+    t.row->putfval(fields[i], values[i]);
+  }
+  for (short n = 1; n <= t.fields; ++n) {
+    if (!t.valid(n) || set[n] || t.info[n].type == kSequence) continue;
+    if (!t.nullok[n]) return kErrNotNull;
+    fldval v;
+    v.setnull(t.info[n].type, t.info[n].subtype);
+    t.row->putfval(n, v);
+  }
+  return t.slot->insert(tr, t.row.get(), 0, 0);
+}
+
+}  // namespace
+
+int16_t DoSQLInsert(statementInfo& info) {
+  info.rows = 0;
+  sqlptr ins = nptr(info.tree, 26);
+  std::unique_ptr<tqtrans> tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  if (tr->start(1)) return kErrPrepare;
+  int16_t err = 0;
+  int32_t count = 0;
+  {
+    SQLTransaction q(bindsof(info), tr.get());
+    if (q.BuildFromFormats(onetable(nptr(ins, 0)))) {
+      q.errpos = sqlmempos(nptr(ins, 0));
+      err = kErrTable;
+    }
+    std::vector<short> fields;
+    if (!err) err = insertcolumns(q, ins, fields);
+    if (!err && nget8(ins, 12)) {
+      // INSERT ... SELECT: every row of the query first, then the records,
+      // so that rows the statement adds are not read again.
+      statementInfo sub;
+      sqlptr root = sqlalloca(kStmt);
+      nput8(root, 0, kSelect);
+      nput32(root, 30, nptr(ins, 14));
+      sub.tree = root;
+      err = DoSQLSelect(sub, 0);
+      openstatement* st = err ? nullptr : statementof(sub.handle);
+      if (st && st->query->columncount() != static_cast<int>(fields.size())) err = kErrValueCount;
+      // Rows of a query that reads the table itself are all read before the
+      // first is added, so that the statement does not read its own rows;
+      // rows of other tables go in as they are read.
+      bool reads = false;
+      if (st)
+        for (sqltable& from : st->query->tables()) reads = reads || from.slot == q.tables()[0].slot;
+      std::vector<std::vector<fldval>> rows;
+      std::vector<fldval> row;
+      for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
+        if (r) { err = r; break; }
+        row = st->query->current();
+        if (reads) {
+          for (fldval& v : row) v.makemine1();
+          rows.push_back(std::move(row));
+          continue;
+        }
+        err = insertrow(q.tables()[0], tr.get(), fields, row);
+        if (!err) ++count;
+      }
+      if (sub.handle) endstatement(sub.handle);
+      for (auto& r : rows) {
+        if (err) break;
+        err = insertrow(q.tables()[0], tr.get(), fields, r);
+        if (!err) ++count;
+      }
+    } else if (!err) {
+      std::vector<sqlptr> lits;
+      for (sqlptr v = nptr(ins, 8); v; v = nptr(v, 0)) lits.push_back(v);
+      std::reverse(lits.begin(), lits.end());
+      if (lits.size() != fields.size()) err = kErrValueCount;
+      std::vector<fldval> values(lits.size());
+      // Bind markers take the bind variables from the first on.
+      if (q.binds) q.bindindex = 0;
+      for (size_t i = 0; i < lits.size() && !err; ++i) {
+        const uint16_t kind = nget16(lits[i], 16);
+        if (kind == kLitBind) {
+          if (q.binds && q.bindindex >= 0 && q.bindindex < static_cast<int>(q.binds->vars.size()))
+          {
+            values[i] = q.binds->vars[static_cast<size_t>(q.bindindex++)];
+            values[i].makemine1();
+          }
+          else values[i].setchar(kCsetNative, nullptr, 0, 0);
+        } else if (kind == kLitNumber) {
+          const double x = ngetd(lits[i], 8);
+          if (x == static_cast<double>(static_cast<int32_t>(x))) values[i].setlong(static_cast<int32_t>(x));
+          else values[i].setnum(x, 255);
+        } else if (kind == kLitString) {
+          std::string s = sqltext(nptr(lits[i], 4));
+          if (s.size() >= 2) s = s.substr(1, s.size() - 2);
+          values[i].setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+        } else {
+          values[i].setnull(kCharacter, 0);
+        }
+      }
+      if (!err) err = insertrow(q.tables()[0], tr.get(), fields, values);
+      if (!err) count = 1;
+    }
+    if (err) threadSQLvars::current().errpos = q.errpos;
+  }
+  err = endtrans(tr.get(), err);
+  info.rows = err ? 0 : count;
+  return err;
+}
+
+// --- dispatch ---
+
+int16_t DoSQLStatement(statementInfo& info) {
+  const uint8_t kind = nget8(info.tree, 0);
+  // A statement that may change a table's definition: the kept record
+  // buffers of the tables go first.
+  if (kind != kSelect && kind != kInsert && kind != kUpdate && kind != kDelete && kind != kUpdatePosn)
+    sqlforgettables(sqlcurrentgroup());
+  switch (kind) {
+    case kCreateTable: return DoSQLCreateTable(info);
+    case kCreateIndex: return DoSQLCreateIndex(info);
+    case kDelete: return DoSQLDelete(info);
+    case kDropIndex: return DoSQLDropIndex(info);
+    case kDropTable: return DoSQLDropTable(info);
+    case kInsert: return DoSQLInsert(info);
+    case kSelect: return DoSQLSelect(info, 0);
+    case kUpdate: return DoSQLUpdate(info);
+    case kAlterTable: return DoSQLAlterTable(info);
+    case kExecute: return DoSQLExecuteProcedure(info);
+    case kUpdatePosn: return DoSQLUpdatePosn(info);
+    default: return 0;
+  }
+}
+
+}  // namespace sqlexec

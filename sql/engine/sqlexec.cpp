@@ -1,0 +1,1776 @@
+// SELECT: the FROM tables, the select list and its expressions, the
+// conditions of WHERE and HAVING, the sort, the query table, the grouping
+// pass and the fetch of rows.
+
+#include "sql/engine/sqlexec.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "core/data/crbtype.h"
+#include "core/data/rdeftype.h"
+#include "core/text/strxxx.h"
+#include "data/dbase.h"
+#include "data/dmqtable.h"
+#include "data/dmtable.h"
+#include "data/tqindex.h"
+#include "data/tqslot.h"
+#include "sql/engine/sqlhandlers.h"
+
+using namespace sqlnode;
+
+namespace sqlexec {
+
+namespace {
+
+bool isnumeric(ffttype t) { return t == kInteger || t == kNumber || t == kSequence || t == kBoolean; }
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool sameword(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+
+std::string textof(fldval& v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  uchar cs = 0;
+  v.getchar(p, n, lock, cs, 0);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void settext(fldval& v, const std::string& s) {
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+}
+
+double numof(fldval& v) {
+  double x = 0;
+  short dp = 0;
+  v.getnum(x, dp);
+  return x;
+}
+
+// Sets an integer result, or a number when it does not fit in 32 bits.
+void setinteger(fldval& v, int64_t x) {
+  if (x >= INT32_MIN && x <= INT32_MAX) v.setlong(static_cast<int32_t>(x));
+  else v.setnum(static_cast<double>(x), 255);
+}
+
+finfotype fieldtypeof(ffttype t, short sub = 0, int32_t len = 0) {
+  finfotype f;
+  f.type = t;
+  f.subtype = sub;
+  f.length = len;
+  return f;
+}
+
+constexpr int32_t kTextLength = 32000;
+constexpr short kFloating = 24;
+
+}  // namespace
+
+void appendkey(fldval& v, std::string& key) {
+  if (v.isnull()) {
+    key += '\0';
+    return;
+  }
+  const ffttype t = v.gettype();
+  if (isnumeric(t)) {
+    const double x = numof(v);
+    key += '\1';
+    key.append(reinterpret_cast<const char*>(&x), sizeof x);
+    return;
+  }
+  const std::string s = textof(v);
+  key += '\2';
+  const uint32_t n = static_cast<uint32_t>(s.size());
+  key.append(reinterpret_cast<const char*>(&n), sizeof n);
+  key += s;
+}
+
+bool sqltable::valid(int n) const {
+  return n >= 1 && n <= fields && !names[n].empty() && names[n].find('?') == std::string::npos &&
+         info[n].type != fftNone;
+}
+
+// The range of an index's first field that a single table's conditions
+// allow: the table is read through the index from the lowest key and stops
+// past the highest (the conditions still test every record read).
+struct sqlkeyrange {
+  static constexpr int kKeyBytes = crbind::kKeyMax + 8;
+  tqindex* index = nullptr;
+  crbind* ib = nullptr;
+  bool haslo = false, hashi = false;
+  uchar lo[kKeyBytes] = {};
+  uchar hi[kKeyBytes] = {};
+};
+
+namespace {
+
+// Idle FROM tables of each group between statements: a table's record
+// buffer and its field descriptions, made once rather than for every
+// statement. Forgotten when the group's tables may change (data definition,
+// logoff).
+constexpr size_t kPooledPerSlot = 4;
+std::mutex gPoolLock;
+std::unordered_map<const sqlgroup*, std::unordered_multimap<tqslot*, sqltable>> gPool;
+
+bool takepooled(tqslot* slot, sqltable& out) {
+  std::lock_guard<std::mutex> g(gPoolLock);
+  auto group = gPool.find(sqlcurrentgroup());
+  if (group == gPool.end()) return false;
+  auto it = group->second.find(slot);
+  if (it == group->second.end()) return false;
+  out = std::move(it->second);
+  group->second.erase(it);
+  return true;
+}
+
+void givepooled(sqltable& t) {
+  sqlgroup* g = sqlcurrentgroup();
+  tqdbase* db = currentdbase();
+  if (!g || !db || !t.row || !t.slot || t.slot->dbase() != db) return;
+  t.row->recset(0);
+  t.row->settrans(nullptr);
+  std::lock_guard<std::mutex> lock(gPoolLock);
+  auto& pool = gPool[g];
+  if (pool.count(t.slot) < kPooledPerSlot) pool.emplace(t.slot, std::move(t));
+}
+
+}  // namespace
+
+void sqlforgettables(const sqlgroup* g) {
+  std::unordered_multimap<tqslot*, sqltable> gone;
+  {
+    std::lock_guard<std::mutex> lock(gPoolLock);
+    auto it = gPool.find(g);
+    if (it == gPool.end()) return;
+    gone = std::move(it->second);
+    gPool.erase(it);
+  }
+}
+
+SQLTransaction::SQLTransaction(sqlbinds* b, tqtrans* trans) : binds(b), mTrans(trans) {
+  if (binds) bindindex = 0;
+}
+
+SQLTransaction::~SQLTransaction() {
+  DoUnlock();
+  if (mTable) dmDisposetable(mTable);
+  for (sqltable& t : mTables) givepooled(t);
+}
+
+int SQLTransaction::newnode(sqlexpr::kind k) {
+  mNodes.emplace_back();
+  mNodes.back().k = k;
+  return static_cast<int>(mNodes.size()) - 1;
+}
+
+// --- FROM ---
+
+int16_t SQLTransaction::BuildFromFormats(sqlptr from) {
+  std::vector<sqlptr> items;
+  for (sqlptr t = from; t; t = nptr(t, 0)) items.push_back(t);
+  std::reverse(items.begin(), items.end());
+  tqdbase* db = currentdbase();
+  if (!db) return kErrTable;
+  for (sqlptr t : items) {
+    const std::string written = sqltext(nptr(t, 4));
+    const std::string alias = sqltext(nptr(t, 8));
+    // An owner.table name names the table.
+    std::string slotname = written;
+    if (const size_t dot = slotname.rfind('.'); dot != std::string::npos) slotname = slotname.substr(dot + 1);
+    str255 name(slotname.c_str(), kCsetNative);
+    tqslot* slot = db->getslot(mTrans, name, 1, 1);
+    if (!slot || slot->issystem()) {
+      errpos = sqlmempos(nptr(t, 4));
+      return kErrTable;
+    }
+    sqltable tb;
+    if (takepooled(slot, tb)) {
+      tb.row->settrans(mTrans);
+    } else {
+      tb.slot = slot;
+      short err = 0;
+      tb.row = std::make_unique<crbtype>(mTrans, slot, err, nullptr);
+      if (err) return err;
+      tb.row->setrowkind(0);
+      rdeftype* def = tb.row->getrdef();
+      tb.fields = def ? def->fldcnt() : 0;
+      tb.names.assign(static_cast<size_t>(tb.fields) + 1, std::string());
+      tb.info.assign(static_cast<size_t>(tb.fields) + 1, finfotype{});
+      tb.nullok.assign(static_cast<size_t>(tb.fields) + 1, 1);
+      for (short n = 1; n <= tb.fields; ++n) {
+        str255 s;
+        def->getname(n, s);
+        tb.names[n] = std::string(s.view());
+        def->getfinfo(n, tb.info[n]);
+        fdmtype mode = 0;
+        def->getdefmode(n, mode);
+        tb.nullok[n] = mode == 0 || mode == 2;
+      }
+    }
+    tb.name = written;
+    tb.aliased = !alias.empty() && alias != written;
+    tb.corr = tb.aliased ? alias : slotname;
+    mTables.push_back(std::move(tb));
+  }
+  return 0;
+}
+
+// --- names ---
+
+int16_t SQLTransaction::resolve(const std::string& text, short& file, short& field, int16_t notfound,
+                                int16_t notinfrom) {
+  std::string qual, col = text;
+  if (const size_t dot = text.rfind('.'); dot != std::string::npos) {
+    qual = text.substr(0, dot);
+    col = text.substr(dot + 1);
+    // owner.table.column: the table's part names it.
+    if (const size_t d2 = qual.rfind('.'); d2 != std::string::npos) qual = qual.substr(d2 + 1);
+  }
+  for (size_t k = 0; k < mTables.size(); ++k) {
+    sqltable& t = mTables[k];
+    if (!qual.empty()) {
+      // A table that has an alias is named by its alias only.
+      if (!sameword(qual, t.corr)) continue;
+    }
+    for (int n = 1; n <= t.fields; ++n)
+      if (t.valid(n) && sameword(t.names[n], col)) {
+        file = static_cast<short>(k);
+        field = static_cast<short>(n);
+        return 0;
+      }
+  }
+  // Named by a table that is not in FROM, or not a column at all.
+  // A qualifier that names a FROM table (or an aliased table by its own
+  // name) makes it a missing column; any other names a table not in FROM.
+  if (!qual.empty()) {
+    for (sqltable& t : mTables)
+      if (sameword(qual, t.corr) || (t.aliased && sameword(qual, t.name))) return notfound;
+    return notinfrom ? notinfrom : notfound;
+  }
+  return notfound;
+}
+
+int16_t SQLTransaction::columnnode(const std::string& text, int& out, int16_t notfound, int16_t notinfrom,
+                                   int32_t pos) {
+  short file = -1, field = 0;
+  if (int16_t e = resolve(text, file, field, notfound, notinfrom)) {
+    errpos = pos;
+    return e;
+  }
+  if (mGrouped && !mInAggregate && !mInSearch) {
+    // Outside an aggregate a grouped query reads only its GROUP BY columns.
+    for (size_t i = 0; i < mGroupBy.size(); ++i)
+      if (mGroupBy[i].first == file && mGroupBy[i].second == field) {
+        out = newnode(sqlexpr::kGroupCol);
+        mNodes[out].index = static_cast<int>(i);
+        mNodes[out].file = file;
+        mNodes[out].field = field;
+        mNodes[out].type = mTables[file].info[field];
+        return 0;
+      }
+    errpos = pos;
+    return kErrNotGrouped;
+  }
+  if (!mGrouped && !mAggs.empty() && !mInAggregate && !mInSearch) {
+    errpos = pos;
+    return kErrNotGrouped;
+  }
+  out = newnode(sqlexpr::kColumn);
+  mNodes[out].file = file;
+  mNodes[out].field = field;
+  mNodes[out].type = mTables[file].info[field];
+  return 0;
+}
+
+// --- expressions ---
+
+int16_t SQLTransaction::bindvalue(fldval& v) {
+  if (!binds || bindindex < 0 || bindindex >= static_cast<int>(binds->vars.size())) {
+    settext(v, "");
+    return 0;
+  }
+  v = binds->vars[static_cast<size_t>(bindindex)];
+  v.makemine1();
+  ++bindindex;
+  return 0;
+}
+
+int16_t SQLTransaction::literalvalue(sqlptr lit, fldval& v) {
+  switch (nget16(lit, 16)) {
+    case kLitNumber: {
+      const double x = ngetd(lit, 8);
+      if (x == std::floor(x) && std::fabs(x) <= 2147483647.0) v.setlong(static_cast<int32_t>(x));
+      else v.setnum(x, 255);
+      return 0;
+    }
+    case kLitString: {
+      std::string s = sqltext(nptr(lit, 4));
+      if (s.size() >= 2) s = s.substr(1, s.size() - 2);
+      settext(v, s);
+      return 0;
+    }
+    case kLitNull:
+      v.setnull(kCharacter, 0);
+      return 0;
+    case kLitBind:
+      return bindvalue(v);
+    default:
+      return kErrPrimary;
+  }
+}
+
+int16_t SQLTransaction::compileexpr(sqlptr scalar, int& out, int16_t columnerror) {
+  if (!scalar) return kErrPrimary;
+  if (nget8(scalar, 9)) {  // the NULL of a SET item
+    out = newnode(sqlexpr::kConst);
+    mNodes[out].value.setnull(kCharacter, 0);
+    mNodes[out].type = fieldtypeof(kCharacter, 0, kTextLength);
+    return 0;
+  }
+  // The chain a - b + c, walked from its last term back to the first.
+  std::vector<std::pair<sqlptr, uint8_t>> terms;
+  for (sqlptr e = scalar; e; e = nptr(e, 10)) terms.emplace_back(nptr(e, 4), nget8(e, 8));
+  std::reverse(terms.begin(), terms.end());
+  std::vector<int> kids;
+  for (auto& [t, op] : terms) {
+    int k = -1;
+    if (int16_t e = compileterm(t, k, columnerror)) return e;
+    kids.push_back(k);
+  }
+  if (kids.size() == 1) {
+    out = kids[0];
+    return 0;
+  }
+  out = newnode(sqlexpr::kChain);
+  sqlexpr& c = mNodes[out];
+  c.kids = kids;
+  for (size_t i = 1; i < terms.size(); ++i) c.ops.push_back(terms[i].second == 1 ? '+' : '-');
+  typeofnode(out);
+  return 0;
+}
+
+int16_t SQLTransaction::compileterm(sqlptr term, int& out, int16_t columnerror) {
+  std::vector<std::pair<sqlptr, uint8_t>> factors;
+  for (sqlptr t = term; t; t = nptr(t, 6)) factors.emplace_back(nptr(t, 0), nget8(t, 4));
+  std::reverse(factors.begin(), factors.end());
+  std::vector<int> kids;
+  for (auto& [f, op] : factors) {
+    int k = -1;
+    if (int16_t e = compilefactor(f, k, columnerror)) return e;
+    kids.push_back(k);
+  }
+  if (kids.size() == 1) {
+    out = kids[0];
+    return 0;
+  }
+  out = newnode(sqlexpr::kChain);
+  mNodes[out].kids = kids;
+  for (size_t i = 1; i < factors.size(); ++i) mNodes[out].ops.push_back(factors[i].second == 1 ? '*' : '/');
+  typeofnode(out);
+  return 0;
+}
+
+int16_t SQLTransaction::compilefactor(sqlptr factor, int& out, int16_t columnerror) {
+  int p = -1;
+  if (int16_t e = compileprimary(nptr(factor, 2), p, columnerror)) return e;
+  if (nget8(factor, 0) != 2) {
+    out = p;
+    return 0;
+  }
+  out = newnode(sqlexpr::kNeg);
+  mNodes[out].kids = {p};
+  mNodes[out].type = mNodes[p].type;
+  return 0;
+}
+
+int16_t SQLTransaction::compileprimary(sqlptr prim, int& out, int16_t columnerror) {
+  if (!prim) return kErrPrimary;
+  const uint8_t kind = nget8(prim, 4);
+  switch (kind) {
+    case kLitParen:
+      if (!nptr(prim, 6)) return kErrPrimary;
+      return compileexpr(nptr(prim, 6), out, columnerror);
+    case kLitCall:
+      return compilecall(nptr(prim, 10), out, columnerror);
+    case kLitBind:
+      out = newnode(sqlexpr::kConst);
+      bindvalue(mNodes[out].value);
+      mNodes[out].type = fieldtypeof(mNodes[out].value.gettype(), 0,
+                                mNodes[out].value.gettype() == kCharacter ? kTextLength : 0);
+      return 0;
+    case kLitColumn: {
+      sqlptr lit = nptr(prim, 0);
+      const int16_t notinfrom = columnerror == kErrExprColumn ? kErrExprNotInFrom
+                                : columnerror == kErrColumn    ? kErrColumnNotInFrom
+                                                               : columnerror;
+      return columnnode(sqltext(nptr(lit, 4)), out, columnerror, notinfrom, sqlmempos(nptr(lit, 4)));
+    }
+    case kLitNumber:
+    case kLitString: {
+      out = newnode(sqlexpr::kConst);
+      sqlptr lit = nptr(prim, 0);
+      if (int16_t e = literalvalue(lit, mNodes[out].value)) return e;
+      mNodes[out].type = kind == kLitString ? fieldtypeof(kCharacter, 0, kTextLength) : fieldtypeof(kNumber, kFloating);
+      if (kind == kLitNumber && mNodes[out].value.gettype() == kInteger) mNodes[out].type = fieldtypeof(kInteger);
+      return 0;
+    }
+    default:
+      return kErrPrimary;
+  }
+}
+
+int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) {
+  const uint8_t kind = nget8(call, 4);
+  if (kind == kFuncScalar) {
+    std::vector<sqlptr> args;
+    for (sqlptr a = nptr(call, 6); a; a = nptr(a, 0)) args.push_back(a);
+    std::reverse(args.begin(), args.end());
+    std::vector<int> kids;
+    for (sqlptr a : args) {
+      int k = -1;
+      if (int16_t e = compileexpr(a, k, columnerror)) return e;
+      kids.push_back(k);
+    }
+    out = newnode(sqlexpr::kFunc);
+    mNodes[out].name = sqltext(nptr(call, 0));
+    mNodes[out].kids = kids;
+    typeofnode(out);
+    return 0;
+  }
+  // An aggregate.
+  if (mInAggregate) return kErrAggNested;
+  if (mInSearch && !mInHaving) return kErrNotGrouped;
+  if (kind == kFuncDistinct) {
+    // One DISTINCT aggregate per statement, and none in a grouped one.
+    if (!mGroupBy.empty()) return kErrDistinctGrouped;
+    if (mDistinctAgg) return kErrTwoDistinct;
+    mDistinctAgg = true;
+  }
+  sqlagg a;
+  a.func = nget8(call, 5);
+  a.mode = kind == kFuncCountStar ? 3 : kind == kFuncDistinct ? 2 : 1;
+  if (kind != kFuncCountStar) {
+    mInAggregate = true;
+    const int16_t e = compileexpr(nptr(call, 6), a.arg, columnerror);
+    mInAggregate = false;
+    if (e) return e;
+  }
+  mAggs.push_back(a);
+  out = newnode(sqlexpr::kAgg);
+  mNodes[out].index = static_cast<int>(mAggs.size()) - 1;
+  mNodes[out].op = a.func;
+  // Result types: COUNT an integer, AVG a number, the others the argument's
+  // (a sum of integers stays an integer).
+  if (a.func == kAggCount) mNodes[out].type = fieldtypeof(kInteger, 0, 8);
+  else if (a.func == kAggAvg) mNodes[out].type = fieldtypeof(kNumber, kFloating);
+  else mNodes[out].type = mNodes[a.arg].type;
+  if (a.func == kAggSum && !isnumeric(mNodes[out].type.type)) mNodes[out].type = fieldtypeof(kNumber, kFloating);
+  return 0;
+}
+
+// The type of a chain, a negation or a function: the wider of the
+// operands (integer only when every operand is), a number for division.
+void SQLTransaction::typeofnode(int node) {
+  sqlexpr& e = mNodes[node];
+  if (e.k == sqlexpr::kChain) {
+    bool allint = true;
+    for (int k : e.kids) {
+      const ffttype t = mNodes[k].type.type;
+      if (t != kInteger && t != kSequence && t != kBoolean) allint = false;
+    }
+    for (uint8_t op : e.ops)
+      if (op == '/') allint = false;
+    e.type = allint ? fieldtypeof(kInteger) : fieldtypeof(kNumber, kFloating);
+    return;
+  }
+  if (e.k == sqlexpr::kFunc) {
+    static const char* const kNumberFuncs[] = {"pos", "len", "abs", "acos", "asc", "asin", "atan", "atan2", "cos",
+                                               "exp", "ln", "log", "mod", "pwr", "rnd", "sin", "sqr", "tan",
+                                               "dtcy", "dtd", "dtm", "dtw", "dty"};
+    e.type = fieldtypeof(kCharacter, 0, kTextLength);
+    for (const char* f : kNumberFuncs)
+      if (e.name == f) e.type = fieldtypeof(kNumber, kFloating);
+    if (e.name == "dat") e.type = fieldtypeof(kDate, 1);
+  }
+}
+
+// --- the select list ---
+
+int16_t SQLTransaction::addstar(sqlptr item) {
+  const std::string qual = sqltext(nptr(item, 10));
+  bool any = false;
+  for (size_t k = 0; k < mTables.size(); ++k) {
+    sqltable& t = mTables[k];
+    if (!qual.empty()) {
+      std::string q = qual;
+      if (const size_t d = q.rfind('.'); d != std::string::npos) q = q.substr(d + 1);
+      if (!sameword(q, t.corr)) continue;
+    }
+    any = true;
+    for (int n = 1; n <= t.fields; ++n) {
+      if (!t.valid(n)) continue;
+      if (mGrouped || !mAggs.empty()) return kErrNotGrouped;
+      int c = newnode(sqlexpr::kColumn);
+      mNodes[c].file = static_cast<short>(k);
+      mNodes[c].field = static_cast<short>(n);
+      mNodes[c].type = t.info[n];
+      mSelect.push_back(c);
+      sqlcoldesc d;
+      d.name = t.names[n];
+      d.type = t.info[n];
+      d.nulls = t.nullok[n];
+      mDesc.push_back(d);
+    }
+  }
+  if (!any) {
+    errpos = sqlmempos(nptr(item, 10));
+    for (sqltable& t : mTables)
+      if (t.aliased && sameword(qual, t.name)) return kErrColumn;
+    return kErrTable;
+  }
+  return 0;
+}
+
+int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
+  std::vector<sqlptr> items;
+  for (sqlptr s = selection; s; s = nptr(s, 0)) items.push_back(s);
+  std::reverse(items.begin(), items.end());
+  // An aggregate anywhere in the list makes the query an aggregate query,
+  // whatever the order of the items.
+  bool aggregate = false;
+  for (sqlptr it : items) {
+    if (nget8(it, 8)) continue;
+    int count = 0;
+    if (int16_t e = countaggregates(nptr(it, 4), count, false)) return e;
+    if (count) aggregate = true;
+  }
+  const bool grouping = mGrouped || aggregate;
+  for (sqlptr it : items) {
+    if (nget8(it, 8)) {
+      if (grouping) return kErrNotGrouped;
+      if (int16_t e = addstar(it)) return e;
+      continue;
+    }
+    int node = -1;
+    // Without GROUP BY, columns outside aggregates are refused once the
+    // query has aggregates.
+    const bool wasgrouped = mGrouped;
+    if (aggregate && !mGrouped) {
+      mGrouped = true;  // no GROUP BY columns: every outside column is refused
+    }
+    const int16_t e = compileexpr(nptr(it, 4), node, kErrColumn);
+    mGrouped = wasgrouped;
+    if (e) return e == kErrExprNotInFrom ? kErrColumnNotInFrom : e;
+    mSelect.push_back(node);
+    sqlcoldesc d;
+    d.name = nodename(nptr(it, 4));
+    d.type = mNodes[node].type;
+    d.nulls = mNodes[node].k == sqlexpr::kColumn ? mTables[mNodes[node].file].nullok[mNodes[node].field] : 0;
+    mDesc.push_back(d);
+  }
+  if (grouping) mResultList = true;
+  return 0;
+}
+
+// Counts the aggregate calls of an expression; an aggregate inside an
+// aggregate's argument is 8845.
+int16_t SQLTransaction::countaggregates(sqlptr scalar, int& count, bool inside) {
+  std::vector<std::pair<sqlptr, bool>> todo{{scalar, inside}};
+  while (!todo.empty()) {
+    auto [e, in] = todo.back();
+    todo.pop_back();
+    for (sqlptr x = e; x; x = nptr(x, 10))
+      for (sqlptr t = nptr(x, 4); t; t = nptr(t, 6)) {
+        sqlptr p = nptr(nptr(t, 0), 2);
+        if (nget8(p, 4) == kLitParen) todo.emplace_back(nptr(p, 6), in);
+        if (nget8(p, 4) != kLitCall) continue;
+        sqlptr c = nptr(p, 10);
+        if (nget8(c, 4) == kFuncScalar) {
+          for (sqlptr a = nptr(c, 6); a; a = nptr(a, 0)) todo.emplace_back(a, in);
+          continue;
+        }
+        if (in) return kErrAggNested;
+        ++count;
+        if (nptr(c, 6)) todo.emplace_back(nptr(c, 6), true);
+      }
+  }
+  return 0;
+}
+
+// The name of a select expression: its text as the tree gives it.
+std::string SQLTransaction::nodename(sqlptr scalar) {
+  std::string out;
+  struct walker {
+    SQLTransaction& t;
+    std::string& o;
+    int depth = 0;
+    void exp(sqlptr e) {
+      if (nget8(e, 9)) return;
+      std::vector<std::pair<sqlptr, uint8_t>> terms;
+      for (sqlptr x = e; x; x = nptr(x, 10)) terms.emplace_back(nptr(x, 4), nget8(x, 8));
+      for (size_t i = terms.size(); i-- > 0;) {
+        term(terms[i].first);
+        if (i > 0) o += terms[i - 1].second == 1 ? "+" : "-";
+      }
+    }
+    void term(sqlptr tm) {
+      std::vector<std::pair<sqlptr, uint8_t>> fs;
+      for (sqlptr x = tm; x; x = nptr(x, 6)) fs.emplace_back(nptr(x, 0), nget8(x, 4));
+      for (size_t i = fs.size(); i-- > 0;) {
+        factor(fs[i].first);
+        if (i > 0) o += fs[i - 1].second == 1 ? "*" : "/";
+      }
+    }
+    void factor(sqlptr f) {
+      if (nget8(f, 0) == 1) o += "+";
+      if (nget8(f, 0) == 2) o += "-";
+      primary(nptr(f, 2));
+    }
+    void primary(sqlptr p) {
+      if (++depth > 64) return;
+      switch (nget8(p, 4)) {
+        case kLitNumber: {
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%.15g", ngetd(nptr(p, 0), 8));
+          o += buf;
+          break;
+        }
+        case kLitString:
+        case kLitColumn: o += sqltext(nptr(nptr(p, 0), 4)); break;
+        case kLitBind: o += "[][]"; break;
+        case kLitParen: o += "("; exp(nptr(p, 6)); o += ")"; break;
+        case kLitCall: {
+          sqlptr c = nptr(p, 10);
+          static const char* const kAggNames[] = {"", "AVG", "MAX", "MIN", "SUM", "COUNT"};
+          if (nget8(c, 4) == kFuncScalar) {
+            o += sqltext(nptr(c, 0));
+            o += "(";
+            std::vector<sqlptr> args;
+            for (sqlptr a = nptr(c, 6); a; a = nptr(a, 0)) args.push_back(a);
+            for (size_t i = args.size(); i-- > 0;) {
+              exp(args[i]);
+              if (i) o += ",";
+            }
+            o += ")";
+          } else {
+            o += kAggNames[nget8(c, 5) <= 5 ? nget8(c, 5) : 0];
+            o += "(";
+            if (nget8(c, 4) == kFuncCountStar) o += "*";
+            else exp(nptr(c, 6));
+            o += ")";
+          }
+          break;
+        }
+        default: break;
+      }
+      --depth;
+    }
+  } w{*this, out};
+  w.exp(scalar);
+  return out;
+}
+
+// --- GROUP BY and ORDER BY ---
+
+int16_t SQLTransaction::SetGroups(sqlptr names) {
+  mGrouped = true;
+  std::vector<sqlptr> items;
+  for (sqlptr n = names; n; n = nptr(n, 0)) items.push_back(n);
+  std::reverse(items.begin(), items.end());
+  if (items.size() > static_cast<size_t>(kMaxSortColumns)) return kErrTooManySort;
+  for (sqlptr n : items) {
+    short file = -1, field = 0;
+    if (int16_t e = resolve(sqltext(nptr(n, 4)), file, field, kErrSortColumn, kErrSortNotInFrom)) {
+      errpos = sqlmempos(nptr(n, 4));
+      return e;
+    }
+    mGroupBy.emplace_back(file, field);
+  }
+  return 0;
+}
+
+int16_t SQLTransaction::SetOrderBy(sqlptr list) {
+  std::vector<sqlptr> items;
+  for (sqlptr n = list; n; n = nptr(n, 0)) items.push_back(n);
+  std::reverse(items.begin(), items.end());
+  if (items.size() > static_cast<size_t>(kMaxSortColumns)) return kErrTooManySort;
+  for (sqlptr n : items) {
+    short file = -1, field = 0;
+    if (int16_t e = resolve(sqltext(nptr(n, 4)), file, field, kErrSortColumn, kErrSortNotInFrom)) {
+      errpos = sqlmempos(nptr(n, 4));
+      return e;
+    }
+    if (mResultList) {
+      const auto it = std::find(mGroupBy.begin(), mGroupBy.end(), std::make_pair(file, field));
+      if (it == mGroupBy.end()) {
+        errpos = sqlmempos(nptr(n, 4));
+        return kErrNotGrouped;
+      }
+    }
+    mOrder.emplace_back(file, field);
+    mOrderDesc.push_back(nget8(n, 8) == 2 ? 1 : 0);
+  }
+  return 0;
+}
+
+// --- conditions ---
+
+int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
+  if (where) {
+    mInSearch = true;
+    const int16_t e = compilecond(where, mWhere);
+    mInSearch = false;
+    if (e) return e;
+    splitconds(mWhere);
+  }
+  if (having) {
+    // HAVING tests the groups: their aggregates and GROUP BY columns.
+    mInHaving = true;
+    const bool wasgrouped = mGrouped;
+    mGrouped = true;
+    const int16_t e = compilecond(having, mHaving);
+    mGrouped = wasgrouped;
+    mInHaving = false;
+    if (e) return e;
+    mResultList = true;
+  }
+  return 0;
+}
+
+int16_t SQLTransaction::compilecond(sqlptr cond, int& out) {
+  // OR chain, then AND chains: lists in text order.
+  std::vector<sqlptr> ors;
+  for (sqlptr c = cond; c; c = nget8(c, 4) ? nptr(c, 6) : 0) ors.push_back(nptr(c, 0));
+  std::reverse(ors.begin(), ors.end());
+  std::vector<int> orkids;
+  for (sqlptr term : ors) {
+    std::vector<sqlptr> ands;
+    for (sqlptr t = term; t; t = nget8(t, 4) ? nptr(t, 6) : 0) ands.push_back(nptr(t, 0));
+    std::reverse(ands.begin(), ands.end());
+    std::vector<int> andkids;
+    for (sqlptr f : ands) {
+      int p = -1;
+      if (int16_t e = compilebool(nptr(f, 0), p)) return e;
+      if (nget8(f, 4)) {
+        int n = newnode(sqlexpr::kNot);
+        mNodes[n].kids = {p};
+        p = n;
+      }
+      andkids.push_back(p);
+    }
+    if (andkids.size() == 1) {
+      orkids.push_back(andkids[0]);
+    } else {
+      int n = newnode(sqlexpr::kAnd);
+      mNodes[n].kids = andkids;
+      orkids.push_back(n);
+    }
+  }
+  if (orkids.size() == 1) {
+    out = orkids[0];
+    return 0;
+  }
+  out = newnode(sqlexpr::kOr);
+  mNodes[out].kids = orkids;
+  return 0;
+}
+
+int16_t SQLTransaction::compilebool(sqlptr prim, int& out) {
+  if (nget8(prim, 0) == 0) return compilecond(nptr(prim, 6), out);
+  return compilepredicate(nptr(prim, 2), out);
+}
+
+int16_t SQLTransaction::compilecomparison(sqlptr cmp, int& out) {
+  const uint8_t op = nget8(cmp, 4);
+  int l = -1, r = -1;
+  if (int16_t e = compileexpr(nptr(cmp, 0), l, kErrCompareColumn)) return e == kErrExprNotInFrom ? kErrCompareColumn : e;
+  if (int16_t e = compileexpr(nptr(cmp, 6), r, kErrExprColumn)) return e;
+  if (op == kOpOuterLeft || op == kOpOuterRight) {
+    // A *= B keeps every row of A's side: B's table is the optional one.
+    const int outer = op == kOpOuterLeft ? r : l;
+    if (mNodes[outer].k != sqlexpr::kColumn) return kErrOuterJoin;
+    const short file = mNodes[outer].file;
+    if (file == 0) return kErrOuterJoin;
+    if (std::find(mOuterFiles.begin(), mOuterFiles.end(), file) == mOuterFiles.end()) mOuterFiles.push_back(file);
+    int eq = newnode(sqlexpr::kCompare);
+    mNodes[eq].op = kOpEq;
+    mNodes[eq].kids = {l, r};
+    int none = newnode(sqlexpr::kNoRecord);
+    mNodes[none].file = file;
+    out = newnode(sqlexpr::kOr);
+    mNodes[out].kids = {eq, none};
+    return 0;
+  }
+  out = newnode(sqlexpr::kCompare);
+  mNodes[out].op = op;
+  mNodes[out].kids = {l, r};
+  return 0;
+}
+
+int16_t SQLTransaction::compilepredicate(sqlptr pred, int& out) {
+  if (sqlptr c = nptr(pred, 0)) return compilecomparison(c, out);
+  if (sqlptr b = nptr(pred, 4)) {
+    int t = -1, lo = -1, hi = -1;
+    if (int16_t e = compileexpr(nptr(b, 0), t, kErrBetweenColumn)) return e == kErrExprNotInFrom ? kErrBetweenColumn : e;
+    if (int16_t e = compileexpr(nptr(b, 6), lo)) return e;
+    if (int16_t e = compileexpr(nptr(b, 10), hi)) return e;
+    out = newnode(sqlexpr::kBetween);
+    mNodes[out].negate = nget8(b, 4);
+    mNodes[out].kids = {t, lo, hi};
+    return 0;
+  }
+  if (sqlptr in = nptr(pred, 8)) {
+    int t = -1;
+    if (int16_t e = compileexpr(nptr(in, 0), t, kErrInColumn)) return e == kErrExprNotInFrom ? kErrInColumn : e;
+    std::vector<sqlptr> values;
+    for (sqlptr v = nptr(in, 6); v; v = nptr(v, 0)) values.push_back(v);
+    std::reverse(values.begin(), values.end());
+    out = newnode(sqlexpr::kIn);
+    mNodes[out].negate = nget8(in, 4);
+    mNodes[out].kids = {t};
+    for (sqlptr v : values) {
+      int c = newnode(sqlexpr::kConst);
+      if (int16_t e = literalvalue(v, mNodes[c].value)) return e;
+      mNodes[out].kids.push_back(c);
+    }
+    return 0;
+  }
+  if (sqlptr lk = nptr(pred, 12)) {
+    int col = -1;
+    if (int16_t e = columnnode(sqltext(nptr(lk, 0)), col, kErrLikeColumn, kErrLikeNotInFrom, sqlmempos(nptr(lk, 0))))
+      return e;
+    int pat = newnode(sqlexpr::kConst);
+    if (int16_t e = literalvalue(nptr(lk, 6), mNodes[pat].value)) return e;
+    out = newnode(sqlexpr::kLike);
+    mNodes[out].negate = nget8(lk, 4);
+    mNodes[out].kids = {col, pat};
+    return 0;
+  }
+  if (sqlptr np = nptr(pred, 16)) {
+    int col = -1;
+    if (int16_t e = columnnode(sqltext(nptr(np, 0)), col, kErrNullColumn, kErrNullNotInFrom, sqlmempos(nptr(np, 0))))
+      return e;
+    out = newnode(sqlexpr::kIsNull);
+    mNodes[out].negate = nget8(np, 4);
+    mNodes[out].kids = {col};
+    return 0;
+  }
+  if (sqlptr rel = nptr(pred, 20)) {
+    const std::string name = sqltext(nptr(rel, 2));
+    for (size_t k = 0; k < mTables.size(); ++k)
+      if (sameword(mTables[k].corr, name) || sameword(mTables[k].name, name)) {
+        out = newnode(sqlexpr::kChild);
+        mNodes[out].file = static_cast<short>(k);
+        mNodes[out].op = nget8(rel, 0);
+        mNodes[out].negate = nget8(rel, 1);
+        return 0;
+      }
+    errpos = sqlmempos(nptr(rel, 2));
+    return kErrTable;
+  }
+  return kErrPredicate;
+}
+
+void SQLTransaction::splitconds(int cond) {
+  if (mNodes[cond].k == sqlexpr::kAnd) {
+    for (int k : mNodes[cond].kids) mConjuncts.push_back(k);
+  } else {
+    mConjuncts.push_back(cond);
+  }
+}
+
+void SQLTransaction::readsof(int node, std::vector<short>& files) const {
+  std::vector<int> todo{node};
+  while (!todo.empty()) {
+    const int n = todo.back();
+    todo.pop_back();
+    const sqlexpr& e = mNodes[n];
+    if ((e.k == sqlexpr::kColumn || e.k == sqlexpr::kNoRecord || e.k == sqlexpr::kChild) &&
+        std::find(files.begin(), files.end(), e.file) == files.end())
+      files.push_back(e.file);
+    for (int k : e.kids) todo.push_back(k);
+  }
+}
+
+// --- the whole SELECT ---
+
+int16_t SQLTransaction::select(sqlptr sel, uchar sortall) {
+  if (int16_t e = BuildFromFormats(nptr(sel, 6))) return e;
+  mDistinct = nget8(sel, 0) > 1;
+  sqlptr group = nptr(sel, 14);
+  if (group && nptr(group, 0))
+    if (int16_t e = SetGroups(nptr(group, 0))) return e;
+  if (int16_t e = BuildFromFields(nptr(sel, 2))) return e;
+  if (sqlptr order = nptr(sel, 18))
+    if (int16_t e = SetOrderBy(order)) return e;
+  if (int16_t e = SetSrch(nptr(sel, 10), group ? nptr(group, 4) : 0)) return e;
+  forupdate = nget8(sel, 22);
+  // Ordered rows are read once and sorted here with their values, unless
+  // a cursor for update must stand on each row's record as it is fetched.
+  mSortRows = !mResultList && !mOrder.empty() && !forupdate;
+  if (int16_t e = BuildSelectTable(sortall)) return e;
+  if (mResultList)
+    if (int16_t e = BuildResultList()) return e;
+  if (mSortRows)
+    if (int16_t e = sortrows()) return e;
+  return 0;
+}
+
+// Whether a condition bounds a column of the first table by a constant:
+// the field, and the lower and upper bounds it sets (null: none).
+bool SQLTransaction::rangeof(int cond, short& field, fldval*& lo, fldval*& hi) {
+  sqlexpr& e = mNodes[static_cast<size_t>(cond)];
+  lo = hi = nullptr;
+  auto constant = [&](int n) { return mNodes[n].k == sqlexpr::kConst && !mNodes[n].value.isnull() &&
+                                      isnumeric(mNodes[n].value.gettype()); };
+  auto column = [&](int n) { return mNodes[n].k == sqlexpr::kColumn && mNodes[n].file == 0 &&
+                                    isnumeric(mNodes[n].type.type); };
+  if (e.k == sqlexpr::kBetween && !e.negate && column(e.kids[0]) && constant(e.kids[1]) && constant(e.kids[2])) {
+    field = mNodes[e.kids[0]].field;
+    lo = &mNodes[e.kids[1]].value;
+    hi = &mNodes[e.kids[2]].value;
+    return true;
+  }
+  if (e.k != sqlexpr::kCompare || e.op == kOpNe || e.op > kOpLe) return false;
+  int c = e.kids[0], k = e.kids[1];
+  uint8_t op = e.op;
+  if (!column(c)) {
+    std::swap(c, k);
+    static const uint8_t kMirror[] = {0, kOpGt, kOpLt, kOpEq, kOpNe, kOpLe, kOpGe};
+    op = kMirror[op];
+  }
+  if (!column(c) || !constant(k)) return false;
+  field = mNodes[c].field;
+  if (op == kOpEq || op == kOpGt || op == kOpGe) lo = &mNodes[k].value;
+  if (op == kOpEq || op == kOpLt || op == kOpLe) hi = &mNodes[k].value;
+  return true;
+}
+
+// A single table whose conditions bound an indexed number column is read
+// through that index, from the lowest key the bounds allow to the highest.
+int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
+  built = false;
+  // A statement that changes the rows reads them all before the first
+  // change (the query table's sort), not through an index it may change.
+  if (sortall) return 0;
+  sqltable& t = mTables[0];
+  short best = 0;
+  fldval *lo = nullptr, *hi = nullptr;
+  tqindex* index = nullptr;
+  for (int c : mConjuncts) {
+    short field = 0;
+    fldval *l = nullptr, *h = nullptr;
+    if (!rangeof(c, field, l, h)) continue;
+    if (best && field != best) continue;
+    if (!best) {
+      for (tqindex* i = t.slot->indexes(); i && !index; i = i->next())
+        if (i->firstfield() == field && i->key().getitemcount() >= 1 &&
+            i->key().getkeylen() <= sqlkeyrange::kKeyBytes)
+          index = i;
+      if (!index) continue;
+      best = field;
+    }
+    bool unknown = false;
+    if (l && (!lo || compare(*l, *lo, unknown) > 0)) lo = l;
+    if (h && (!hi || compare(*h, *hi, unknown) < 0)) hi = h;
+  }
+  if (!index) return 0;
+  auto r = std::make_unique<sqlkeyrange>();
+  r->index = index;
+  r->ib = t.row->getindex(index);
+  if (!r->ib) return 0;
+  // The bound keys, made in the table's own buffer before it reads.
+  for (auto [value, key, has] : {std::tuple{lo, r->lo, &r->haslo}, std::tuple{hi, r->hi, &r->hashi}}) {
+    if (!value) continue;
+    t.row->recset(0);
+    fldval v = *value;
+    t.row->putfval(best, v);
+    index->loadbuf(t.row.get(), key);
+    *has = true;
+  }
+  t.row->recset(0);
+  mRange = std::move(r);
+  sqlkeyrange* range = mRange.get();
+  dmstableparms p;
+  p.main = t.row.get();
+  std::vector<int> conds = mConjuncts;
+  p.test = [this, conds]() -> int16_t {
+    for (int c : conds)
+      if (truth(c) != 1) return 1;
+    return 0;
+  };
+  p.choose = [range](uchar, tqindex*, short& parentno, tqindex*& chosen, uchar& descending) {
+    chosen = range->index;
+    parentno = 0;
+    descending = 0;
+    return true;
+  };
+  tqtrans* tr = mTrans;
+  p.skip = [range, tr](crbtype* row, tqindex* idx, uchar backwards, uchar lock) -> int16_t {
+    if (idx != range->index || backwards) return 1;
+    uchar cur[sqlkeyrange::kKeyBytes] = {};
+    idx->loadbuf(row, cur);
+    cdeftype& def = idx->key();
+    if (range->haslo && (!row->hasrecord() || def.compare(cur, range->lo, 1, 0) < 0)) {
+      const int16_t f = idx->slot()->find(4, tr, row, range->ib, lock, range->lo, def.getkeylen());
+      return f == 21 ? 0 : f;
+    }
+    if (range->hashi && row->hasrecord() && def.compare(cur, range->hi, 1, 0) > 0) return 22;
+    return 1;
+  };
+  if (!mResultList && !mSortRows)
+    for (size_t i = 0; i < mOrder.size(); ++i) {
+      dmsortfield f;
+      f.row = t.row.get();
+      f.field = mOrder[i].second;
+      f.descending = mOrderDesc[i];
+      p.sort.push_back(f);
+    }
+  built = true;
+  return dmBuildtable(mTrans, std::move(p), mTable);
+}
+
+int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
+  if (mTables.size() == 1 && mOuterFiles.empty() && !mConjuncts.empty()) {
+    bool built = false;
+    if (int16_t e = buildindexed(sortall, built)) return e;
+    if (built) return 0;
+  }
+  dmqtableparms p;
+  p.autoconnect = 0;
+  for (size_t k = 0; k < mTables.size(); ++k) {
+    const bool outer = std::find(mOuterFiles.begin(), mOuterFiles.end(), static_cast<short>(k)) != mOuterFiles.end();
+    p.files.emplace_back(mTables[k].row.get(), outer ? 1 : 0);
+  }
+  for (int c : mConjuncts) {
+    const sqlexpr& e = mNodes[c];
+    // An equality of columns of two inner tables joins them through an
+    // index of the later one (a NULL equals nothing either way).
+    if (e.k == sqlexpr::kCompare && e.op == kOpEq && mNodes[e.kids[0]].k == sqlexpr::kColumn &&
+        mNodes[e.kids[1]].k == sqlexpr::kColumn) {
+      const sqlexpr& a = mNodes[e.kids[0]];
+      const sqlexpr& b = mNodes[e.kids[1]];
+      const bool inner = std::find(mOuterFiles.begin(), mOuterFiles.end(), a.file) == mOuterFiles.end() &&
+                         std::find(mOuterFiles.begin(), mOuterFiles.end(), b.file) == mOuterFiles.end();
+      if (inner && a.file != b.file && a.type.type == b.type.type) {
+        p.links.push_back(dmqlink{a.file, a.field, b.file, b.field});
+        // The link compares numbers as the condition would: no need to
+        // test it again.
+        if (isnumeric(a.type.type)) continue;
+      }
+    }
+    dmqcond cond;
+    readsof(c, cond.reads);
+    if (cond.reads.empty()) cond.reads.push_back(0);
+    cond.test = [this, c]() -> int16_t { return truth(c) == 1 ? 0 : 1; };
+    p.conds.push_back(std::move(cond));
+  }
+  // Grouped and ordered queries sort their lines themselves.
+  if (!mResultList && !mSortRows)
+    for (size_t i = 0; i < mOrder.size(); ++i) {
+      dmsortfield f;
+      f.row = mTables[mOrder[i].first].row.get();
+      f.field = mOrder[i].second;
+      f.descending = mOrderDesc[i];
+      p.sort.push_back(f);
+    }
+  p.alwayssort = sortall;
+  return dmBuildqtable(mTrans, std::move(p), mTable);
+}
+
+// --- values ---
+
+int SQLTransaction::compare(fldval& a, fldval& b, bool& unknown) {
+  unknown = a.isnull() || b.isnull();
+  if (unknown) return 0;
+  if (isnumeric(a.gettype()) && isnumeric(b.gettype())) {
+    const double x = numof(a), y = numof(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  const short c = a.compare(b);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int16_t SQLTransaction::eval(int node, fldval& out) {
+  sqlexpr& e = mNodes[static_cast<size_t>(node)];
+  switch (e.k) {
+    case sqlexpr::kConst:
+      out = e.value;
+      return 0;
+    case sqlexpr::kColumn: {
+      crbtype* row = mTables[static_cast<size_t>(e.file)].row.get();
+      if (!row->hasrecord()) {
+        out.setnull(e.type.type, 0);
+        return 0;
+      }
+      row->getfval(e.field, 127, 255, out);
+      return 0;
+    }
+    case sqlexpr::kGroupCol:
+      if (!mGroup) return kErrNotGrouped;
+      out = mGroup->keys[static_cast<size_t>(e.index)];
+      return 0;
+    case sqlexpr::kAgg:
+      if (!mGroup) return kErrNotGrouped;
+      {
+        sqlaggstate& s = mGroup->aggs[static_cast<size_t>(e.index)];
+        const sqlagg& a = mAggs[static_cast<size_t>(e.index)];
+        if (a.func == kAggCount) {
+          setinteger(out, s.count);
+        } else if (s.count == 0) {
+          out.setnull(e.type.type == fftNone ? kCharacter : e.type.type, 0);
+        } else if (a.func == kAggAvg) {
+          out.setnum(s.sum / static_cast<double>(s.count), 255);
+        } else if (a.func == kAggSum) {
+          if (s.allint) setinteger(out, s.isum);
+          else out.setnum(s.sum, 255);
+        } else {
+          out = s.extreme;
+        }
+      }
+      return 0;
+    case sqlexpr::kNeg: {
+      if (int16_t r = eval(e.kids[0], out)) return r;
+      if (out.isnull()) return 0;
+      if (out.gettype() == kInteger) setinteger(out, -static_cast<int64_t>(out.getlong()));
+      else out.setnum(-numof(out), 255);
+      return 0;
+    }
+    case sqlexpr::kChain:
+      return evalchain(e, out);
+    case sqlexpr::kFunc:
+      return evalfunc(e, out);
+    default: {
+      const int t = truth(node);
+      if (t == 2) out.setnull(kBoolean, 0);
+      else out.setbool(t == 1, 0);
+      return 0;
+    }
+  }
+}
+
+int16_t SQLTransaction::evalchain(const sqlexpr& e, fldval& out) {
+  if (int16_t r = eval(e.kids[0], out)) return r;
+  bool isint = out.gettype() == kInteger || out.gettype() == kSequence || out.gettype() == kBoolean;
+  bool null = out.isnull();
+  int64_t iacc = null ? 0 : isint ? static_cast<int64_t>(numof(out)) : 0;
+  double acc = null ? 0 : numof(out);
+  fldval v;
+  for (size_t i = 1; i < e.kids.size(); ++i) {
+    if (int16_t r = eval(e.kids[i], v)) return r;
+    if (v.isnull()) null = true;
+    if (null) continue;
+    const bool vint = v.gettype() == kInteger || v.gettype() == kSequence || v.gettype() == kBoolean;
+    const double y = numof(v);
+    const char op = static_cast<char>(e.ops[i - 1]);
+    if (op == '/') {
+      if (y == 0) {
+        null = true;
+        continue;
+      }
+      acc = acc / y;
+      isint = false;
+      continue;
+    }
+    if (isint && vint) {
+      const int64_t iy = static_cast<int64_t>(y);
+      __int128 r = op == '+' ? static_cast<__int128>(iacc) + iy : op == '-' ? static_cast<__int128>(iacc) - iy
+                                                                            : static_cast<__int128>(iacc) * iy;
+      if (r > INT64_MAX / 2 || r < INT64_MIN / 2) {
+        isint = false;
+        acc = static_cast<double>(r);
+      } else {
+        iacc = static_cast<int64_t>(r);
+        acc = static_cast<double>(iacc);
+      }
+      continue;
+    }
+    isint = false;
+    acc = op == '+' ? acc + y : op == '-' ? acc - y : acc * y;
+  }
+  if (null) out.setnull(e.type.type, 0);
+  else if (isint && e.type.type == kInteger) setinteger(out, iacc);
+  else out.setnum(acc, 255);
+  return 0;
+}
+
+int16_t SQLTransaction::evalfunc(const sqlexpr& e, fldval& out) {
+  std::vector<fldval> a(e.kids.size());
+  for (size_t i = 0; i < e.kids.size(); ++i)
+    if (int16_t r = eval(e.kids[i], a[i])) return r;
+  for (fldval& v : a)
+    if (v.isnull()) {
+      out.setnull(e.type.type, 0);
+      return 0;
+    }
+  const std::string& f = e.name;
+  auto num = [&](size_t i) { return i < a.size() ? numof(a[i]) : 0.0; };
+  auto text = [&](size_t i) { return i < a.size() ? textof(a[i]) : std::string(); };
+  auto setnumber = [&](double x) {
+    if (std::isnan(x) || std::isinf(x)) out.setnull(kNumber, 0);
+    else out.setnum(x, 255);
+  };
+  if (f == "upp" || f == "low" || f == "cap") {
+    std::string s = text(0);
+    bool start = true;
+    for (char& c : s) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (f == "upp") c = static_cast<char>(std::toupper(u));
+      else if (f == "low") c = static_cast<char>(std::tolower(u));
+      else {
+        c = static_cast<char>(start ? std::toupper(u) : std::tolower(u));
+        start = !std::isalnum(u);
+      }
+    }
+    settext(out, s);
+  } else if (f == "len") {
+    out.setlong(static_cast<int32_t>(text(0).size()));
+  } else if (f == "mid") {
+    const std::string s = text(0);
+    int64_t start = static_cast<int64_t>(num(1));
+    int64_t n = a.size() > 2 ? static_cast<int64_t>(num(2)) : static_cast<int64_t>(s.size());
+    if (start < 1) {
+      n += start - 1;
+      start = 1;
+    }
+    if (n < 0 || start > static_cast<int64_t>(s.size())) settext(out, "");
+    else settext(out, s.substr(static_cast<size_t>(start - 1), static_cast<size_t>(n)));
+  } else if (f == "pos") {
+    const size_t p = text(1).find(text(0));
+    out.setlong(p == std::string::npos ? 0 : static_cast<int32_t>(p + 1));
+  } else if (f == "con") {
+    std::string s;
+    for (size_t i = 0; i < a.size(); ++i) s += text(i);
+    settext(out, s);
+  } else if (f == "chr") {
+    settext(out, std::string(1, static_cast<char>(static_cast<int>(num(0)))));
+  } else if (f == "asc") {
+    const std::string s = text(0);
+    out.setlong(s.empty() ? -1 : static_cast<unsigned char>(s[0]));
+  } else if (f == "abs") {
+    if (a[0].gettype() == kInteger) setinteger(out, std::llabs(static_cast<int64_t>(a[0].getlong())));
+    else setnumber(std::fabs(num(0)));
+  } else if (f == "rnd") {
+    const double p = std::pow(10.0, a.size() > 1 ? num(1) : 0);
+    setnumber(std::round(num(0) * p) / p);
+  } else if (f == "mod") {
+    if (num(1) == 0) out.setnull(kNumber, 0);
+    else setnumber(std::fmod(num(0), num(1)));
+  } else if (f == "sqr") { setnumber(std::sqrt(num(0)));
+  } else if (f == "pwr") { setnumber(std::pow(num(0), num(1)));
+  } else if (f == "exp") { setnumber(std::exp(num(0)));
+  } else if (f == "ln") { setnumber(std::log(num(0)));
+  } else if (f == "log") { setnumber(std::log10(num(0)));
+  } else if (f == "sin") { setnumber(std::sin(num(0)));
+  } else if (f == "cos") { setnumber(std::cos(num(0)));
+  } else if (f == "tan") { setnumber(std::tan(num(0)));
+  } else if (f == "asin") { setnumber(std::asin(num(0)));
+  } else if (f == "acos") { setnumber(std::acos(num(0)));
+  } else if (f == "atan") { setnumber(std::atan(num(0)));
+  } else if (f == "atan2") { setnumber(std::atan2(num(0), num(1)));
+  } else if (f == "dty" || f == "dtm" || f == "dtd" || f == "dtcy" || f == "dtw") {
+    datestamptype d{};
+    uchar ok = 1;
+    a[0].getdate(d, 1, &ok);
+    if (!ok || !d.hasdate) {
+      out.setnull(kNumber, 0);
+      return 0;
+    }
+    if (f == "dty") out.setlong(d.year % 100);
+    else if (f == "dtcy") out.setlong(d.year);
+    else if (f == "dtm") out.setlong(d.month);
+    else if (f == "dtd") out.setlong(d.day);
+    else {
+      // Day of the week, 1 Sunday to 7 Saturday (Zeller's congruence).
+      int y = d.year, m = d.month;
+      if (m < 3) { m += 12; --y; }
+      const int h = (d.day + 13 * (m + 1) / 5 + y + y / 4 - y / 100 + y / 400) % 7;
+      out.setlong((h + 6) % 7 + 1);
+    }
+  } else if (f == "dat") {
+    out = a[0];
+    if (!out.ctoDate(1)) out.setnull(kDate, 1);
+  } else if (f == "dim") {
+    out = a[0];
+  } else {
+    return kErrPrimary;
+  }
+  return 0;
+}
+
+int SQLTransaction::truth(int node) {
+  sqlexpr& e = mNodes[static_cast<size_t>(node)];
+  switch (e.k) {
+    case sqlexpr::kAnd: {
+      int r = 1;
+      for (int k : e.kids) {
+        const int t = truth(k);
+        if (t == 0) return 0;
+        if (t == 2) r = 2;
+      }
+      return r;
+    }
+    case sqlexpr::kOr: {
+      int r = 0;
+      for (int k : e.kids) {
+        const int t = truth(k);
+        if (t == 1) return 1;
+        if (t == 2) r = 2;
+      }
+      return r;
+    }
+    case sqlexpr::kNot: {
+      const int t = truth(e.kids[0]);
+      return t == 2 ? 2 : 1 - t;
+    }
+    case sqlexpr::kCompare: {
+      fldval a, b;
+      if (eval(e.kids[0], a) || eval(e.kids[1], b)) return 2;
+      bool unknown = false;
+      const int c = compare(a, b, unknown);
+      if (unknown) return 2;
+      switch (e.op) {
+        case kOpLt: return c < 0;
+        case kOpGt: return c > 0;
+        case kOpEq: return c == 0;
+        case kOpNe: return c != 0;
+        case kOpGe: return c >= 0;
+        case kOpLe: return c <= 0;
+        default: return 2;
+      }
+    }
+    case sqlexpr::kBetween: {
+      fldval t, lo, hi;
+      if (eval(e.kids[0], t) || eval(e.kids[1], lo) || eval(e.kids[2], hi)) return 2;
+      bool u1 = false, u2 = false;
+      const int a = compare(t, lo, u1), b = compare(t, hi, u2);
+      // (t >= lo AND t <= hi), with unknowns.
+      const int ge = u1 ? 2 : a >= 0, le = u2 ? 2 : b <= 0;
+      int r = ge == 0 || le == 0 ? 0 : ge == 2 || le == 2 ? 2 : 1;
+      if (e.negate && r != 2) r = 1 - r;
+      return r;
+    }
+    case sqlexpr::kIn: {
+      fldval t;
+      if (eval(e.kids[0], t)) return 2;
+      int r = 0;
+      for (size_t i = 1; i < e.kids.size(); ++i) {
+        bool unknown = false;
+        const int c = compare(t, mNodes[static_cast<size_t>(e.kids[i])].value, unknown);
+        if (unknown) r = 2;
+        else if (c == 0) {
+          r = 1;
+          break;
+        }
+      }
+      if (e.negate && r != 2) r = 1 - r;
+      return r;
+    }
+    case sqlexpr::kLike: {
+      fldval t;
+      if (eval(e.kids[0], t)) return 2;
+      if (t.isnull()) return 2;
+      const std::string s = textof(t);
+      const std::string p = textof(mNodes[static_cast<size_t>(e.kids[1])].value);
+      // "%" any run of characters, "_" one character; ASCII letters match
+      // either case.
+      size_t si = 0, pi = 0, star = std::string::npos, mark = 0;
+      auto eq = [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+      };
+      while (si < s.size()) {
+        if (pi < p.size() && (p[pi] == '_' || (p[pi] != '%' && eq(p[pi], s[si])))) {
+          ++si;
+          ++pi;
+        } else if (pi < p.size() && p[pi] == '%') {
+          star = pi++;
+          mark = si;
+        } else if (star != std::string::npos) {
+          pi = star + 1;
+          si = ++mark;
+        } else {
+          return e.negate ? 1 : 0;
+        }
+      }
+      while (pi < p.size() && p[pi] == '%') ++pi;
+      const bool m = pi == p.size();
+      return m != static_cast<bool>(e.negate);
+    }
+    case sqlexpr::kIsNull: {
+      fldval t;
+      if (eval(e.kids[0], t)) return 2;
+      return t.isnull() != static_cast<bool>(e.negate);
+    }
+    case sqlexpr::kNoRecord:
+      return mTables[static_cast<size_t>(e.file)].row->hasrecord() ? 0 : 1;
+    case sqlexpr::kChild: {
+      // CHILD OF t: the first FROM table's record is connected to t's.
+      crbtype* child = mTables[0].row.get();
+      crbtype* parent = mTables[static_cast<size_t>(e.file)].row.get();
+      if (e.op == 0) std::swap(child, parent);
+      const short conn = dmconnectionto(mTrans, child, parent);
+      int r = conn > 0 && child->hasrecord() && parent->hasrecord() &&
+              child->getsfval(static_cast<short>(-(conn + 1))) == parent->getsfval(-1);
+      return e.negate ? 1 - r : r;
+    }
+    default: {
+      fldval v;
+      if (eval(node, v)) return 2;
+      if (v.isnull()) return 2;
+      return numof(v) != 0;
+    }
+  }
+}
+
+// --- grouping ---
+
+int16_t SQLTransaction::accumulate(sqlgroupline& line) {
+  fldval v;
+  for (size_t i = 0; i < mAggs.size(); ++i) {
+    const sqlagg& a = mAggs[i];
+    sqlaggstate& s = line.aggs[i];
+    if (a.mode == 3) {
+      ++s.count;
+      continue;
+    }
+    if (int16_t e = eval(a.arg, v)) return e;
+    if (v.isnull()) continue;
+    if (a.mode == 2) {
+      std::string key;
+      appendkey(v, key);
+      if (!s.seen) s.seen = std::make_unique<std::unordered_map<std::string, char>>();
+      if (!s.seen->emplace(std::move(key), 0).second) continue;
+    }
+    ++s.count;
+    switch (a.func) {
+      case kAggSum:
+      case kAggAvg: {
+        const double x = numof(v);
+        s.sum += x;
+        if (v.gettype() == kInteger || v.gettype() == kSequence || v.gettype() == kBoolean) s.isum += static_cast<int64_t>(x);
+        else s.allint = false;
+        break;
+      }
+      case kAggMax:
+      case kAggMin: {
+        bool unknown = false;
+        const int c = s.started ? compare(v, s.extreme, unknown) : 0;
+        if (!s.started || (!unknown && ((a.func == kAggMax && c > 0) || (a.func == kAggMin && c < 0)))) {
+          s.extreme = v;
+          s.extreme.makemine1();
+          s.started = true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+void SQLTransaction::finishline(sqlgroupline& line) {
+  mGroup = &line;
+  line.cells.assign(mSelect.size(), fldval());
+  for (size_t c = 0; c < mSelect.size(); ++c) {
+    if (eval(mSelect[c], line.cells[c])) line.cells[c].setnull(kCharacter, 0);
+    line.cells[c].makemine1();
+  }
+  mGroup = nullptr;
+}
+
+int16_t SQLTransaction::BuildResultList() {
+  // Every GROUP BY column splits the groups (selected or not).
+  std::vector<int> keynodes;
+  for (auto& [file, field] : mGroupBy) {
+    int n = newnode(sqlexpr::kColumn);
+    mNodes[n].file = file;
+    mNodes[n].field = field;
+    mNodes[n].type = mTables[file].info[field];
+    keynodes.push_back(n);
+  }
+  // Groups found by their key: one number column by the number, any other
+  // key by the bytes of its values.
+  const bool numkey = keynodes.size() == 1 && isnumeric(mNodes[keynodes[0]].type.type);
+  std::unordered_map<std::string, size_t> index;
+  std::unordered_map<double, size_t> numindex;
+  size_t nullline = SIZE_MAX;
+  int16_t r = mTable->fetch(0, 0, 0);
+  std::string key;
+  std::vector<fldval> keys(keynodes.size());
+  for (; r == 0; r = mTable->fetch(2, 0, 0)) {
+    key.clear();
+    for (size_t i = 0; i < keynodes.size(); ++i) {
+      if (int16_t e = eval(keynodes[i], keys[i])) return e;
+      if (!numkey) appendkey(keys[i], key);
+    }
+    size_t line = 0;
+    bool isnew = false;
+    if (numkey && keys[0].isnull()) {
+      isnew = nullline == SIZE_MAX;
+      if (isnew) nullline = mLines.size();
+      line = nullline;
+    } else if (numkey) {
+      const double x = numof(keys[0]) + 0.0;  // -0 and 0 are one group
+      auto [it, added] = numindex.emplace(x, mLines.size());
+      isnew = added;
+      line = it->second;
+    } else {
+      auto [it, added] = index.emplace(key, mLines.size());
+      isnew = added;
+      line = it->second;
+    }
+    if (isnew) {
+      mLines.emplace_back();
+      mLines.back().keys = keys;
+      for (fldval& k : mLines.back().keys) k.makemine1();
+      mLines.back().aggs.resize(mAggs.size());
+    }
+    if (int16_t e = accumulate(mLines[line])) return e;
+  }
+  if (r != kSqlNoRow) return r;
+  // An aggregate query without GROUP BY has its one line also over no rows.
+  if (mLines.empty() && mGroupBy.empty()) {
+    mLines.emplace_back();
+    mLines.back().aggs.resize(mAggs.size());
+  }
+  // HAVING tests each group.
+  std::vector<sqlgroupline> kept;
+  for (sqlgroupline& line : mLines) {
+    if (mHaving >= 0) {
+      mGroup = &line;
+      const int t = truth(mHaving);
+      mGroup = nullptr;
+      if (t != 1) continue;
+    }
+    finishline(line);
+    kept.push_back(std::move(line));
+  }
+  mLines = std::move(kept);
+  // The groups in the order of ORDER BY, then of GROUP BY.
+  std::vector<std::pair<size_t, uchar>> order;
+  for (size_t i = 0; i < mOrder.size(); ++i) {
+    const auto it = std::find(mGroupBy.begin(), mGroupBy.end(), mOrder[i]);
+    order.emplace_back(static_cast<size_t>(it - mGroupBy.begin()), mOrderDesc[i]);
+  }
+  for (size_t i = 0; i < mGroupBy.size(); ++i) order.emplace_back(i, 0);
+  sortlines(order);
+  uniquelines();
+  mLine = 0;
+  return 0;
+}
+
+// Orders the lines by their keys: the key numbers in turn, each ascending
+// or descending. NULL sorts first ascending and last descending, as the
+// data manager sorts it.
+void SQLTransaction::sortlines(const std::vector<std::pair<size_t, uchar>>& order) {
+  std::stable_sort(mLines.begin(), mLines.end(), [&](const sqlgroupline& a, const sqlgroupline& b) {
+    for (auto& [k, desc] : order) {
+      fldval& x = const_cast<fldval&>(a.keys[k]);
+      fldval& y = const_cast<fldval&>(b.keys[k]);
+      if (x.isnull() || y.isnull()) {
+        if (x.isnull() == y.isnull()) continue;
+        return desc ? !x.isnull() : x.isnull();
+      }
+      bool unknown = false;
+      const int c = compare(x, y, unknown);
+      if (c != 0) return desc ? c > 0 : c < 0;
+    }
+    return false;
+  });
+}
+
+// DISTINCT over finished lines: the first of each set of equal lines.
+void SQLTransaction::uniquelines() {
+  if (mDistinct) {
+    std::unordered_map<std::string, char> seen;
+    std::vector<sqlgroupline> unique;
+    for (sqlgroupline& line : mLines) {
+      std::string k;
+      for (fldval& c : line.cells) appendkey(c, k);
+      if (seen.emplace(k, 0).second) unique.push_back(std::move(line));
+    }
+    mLines = std::move(unique);
+  }
+}
+
+// Reads every row of an ordered query once, with its values and its sort
+// keys, and orders the rows: number keys compare as numbers, others as
+// values; NULL first ascending, last descending; equal keys keep the order
+// the rows were read in.
+int16_t SQLTransaction::sortrows() {
+  const size_t keys = mOrder.size(), cols = mSelect.size();
+  std::vector<int> keynodes;
+  std::vector<uchar> numeric;
+  for (auto& [file, field] : mOrder) {
+    int n = newnode(sqlexpr::kColumn);
+    mNodes[n].file = file;
+    mNodes[n].field = field;
+    mNodes[n].type = mTables[file].info[field];
+    keynodes.push_back(n);
+    numeric.push_back(isnumeric(mNodes[n].type.type));
+  }
+  std::vector<double> nums;
+  std::vector<uchar> nulls;
+  int16_t r = mTable->fetch(0, 0, 0);
+  fldval v;
+  for (; r == 0; r = mTable->fetch(2, 0, 0)) {
+    for (size_t i = 0; i < keys; ++i) {
+      if (int16_t e = eval(keynodes[i], v)) return e;
+      nulls.push_back(v.isnull());
+      if (numeric[i]) {
+        nums.push_back(v.isnull() ? 0 : numof(v));
+        mSortKeys.emplace_back();
+      } else {
+        nums.push_back(0);
+        mSortKeys.push_back(v);
+        mSortKeys.back().makemine1();
+      }
+    }
+    for (size_t c = 0; c < cols; ++c) {
+      if (int16_t e = eval(mSelect[c], v)) return e;
+      sortcell cell;
+      const ffttype t = v.gettype();
+      cell.type = static_cast<uint8_t>(t);
+      if (v.isnull()) {
+        cell.kind = 0;
+      } else if (t == kInteger) {
+        cell.kind = 1;
+        cell.x = v.getlong();
+      } else if (t == kNumber) {
+        cell.kind = 2;
+        short dp = 0;
+        v.getnum(cell.x, dp);
+        cell.sub = v.getsubtype();
+      } else {
+        cell.kind = 3;
+        cell.other = static_cast<uint32_t>(mSortOther.size());
+        mSortOther.push_back(v);
+        mSortOther.back().makemine1();
+      }
+      mSortCells.push_back(cell);
+    }
+  }
+  if (r != kSqlNoRow) return r;
+  const size_t rows = cols ? mSortCells.size() / cols : 0;
+  mSortOrder.resize(rows);
+  if (keys == 1 && numeric[0]) {
+    // One number key: entries of the key and the row, sorted as they are.
+    struct entry {
+      double key;
+      uint32_t row;
+      uint32_t null;
+    };
+    std::vector<entry> entries(rows);
+    for (size_t i = 0; i < rows; ++i) entries[i] = {nums[i], static_cast<uint32_t>(i), nulls[i]};
+    const bool desc = mOrderDesc[0];
+    std::stable_sort(entries.begin(), entries.end(), [desc](const entry& a, const entry& b) {
+      if (a.null || b.null) return a.null != b.null && (desc ? !a.null : a.null != 0);
+      return desc ? a.key > b.key : a.key < b.key;
+    });
+    for (size_t i = 0; i < rows; ++i) mSortOrder[i] = entries[i].row;
+  } else {
+    for (size_t i = 0; i < rows; ++i) mSortOrder[i] = static_cast<uint32_t>(i);
+    std::stable_sort(mSortOrder.begin(), mSortOrder.end(), [&](uint32_t a, uint32_t b) {
+      for (size_t k = 0; k < keys; ++k) {
+        const size_t x = a * keys + k, y = b * keys + k;
+        const bool desc = mOrderDesc[k];
+        if (nulls[x] || nulls[y]) {
+          if (nulls[x] == nulls[y]) continue;
+          return desc ? !nulls[x] : static_cast<bool>(nulls[x]);
+        }
+        int c;
+        if (numeric[k]) {
+          c = nums[x] < nums[y] ? -1 : nums[x] > nums[y] ? 1 : 0;
+        } else {
+          bool unknown = false;
+          c = compare(mSortKeys[x], mSortKeys[y], unknown);
+        }
+        if (c != 0) return desc ? c > 0 : c < 0;
+      }
+      return false;
+    });
+  }
+  // The values in their order, so that the rows are fetched in sequence.
+  std::vector<sortcell> ordered(mSortCells.size());
+  for (size_t i = 0; i < rows; ++i)
+    for (size_t c = 0; c < cols; ++c) ordered[i * cols + c] = mSortCells[static_cast<size_t>(mSortOrder[i]) * cols + c];
+  mSortCells = std::move(ordered);
+  for (size_t i = 0; i < rows; ++i) mSortOrder[i] = static_cast<uint32_t>(i);
+  mSortKeys.clear();
+  mSortPos = 0;
+  return 0;
+}
+
+// --- fetching ---
+
+void SQLTransaction::DoUnlock() {
+  if (!forupdate || mTables.empty() || !mTables[0].row) return;
+  crbtype* row = mTables[0].row.get();
+  if (row->lockedpos().segment) row->recunlock(mTrans, 0);
+}
+
+int16_t SQLTransaction::fetch(short mode) {
+  if (mSortRows) {
+    const size_t cols = mSelect.size();
+    mCurrent.resize(cols);
+    for (size_t at = mode == 0 ? 0 : mSortPos; at < mSortOrder.size();) {
+      const sortcell* row = mSortCells.data() + static_cast<size_t>(mSortOrder[at]) * cols;
+      for (size_t c = 0; c < cols; ++c) {
+        const sortcell& cell = row[c];
+        if (cell.kind == 0) mCurrent[c].setnull(cell.type, 0);
+        else if (cell.kind == 1) mCurrent[c].setlong(static_cast<int32_t>(cell.x));
+        else if (cell.kind == 2) mCurrent[c].setnum(cell.x, cell.sub);
+        else mCurrent[c] = mSortOther[cell.other];
+      }
+      mSortPos = ++at;
+      if (!mDistinct) return 0;
+      std::string k;
+      for (fldval& c : mCurrent) appendkey(c, k);
+      if (mSeenRows.emplace(std::move(k), 0).second) return 0;
+    }
+    return kSqlNoRow;
+  }
+  if (mResultList) {
+    size_t line = mode == 0 ? 1 : mLine + 1;
+    if (line > mLines.size()) return kSqlNoRow;
+    mLine = line;
+    mCurrent = mLines[line - 1].cells;
+    return 0;
+  }
+  if (!mTable) return kSqlNoRow;
+  for (;;) {
+    int16_t r = mTable->fetch(mode == 0 ? 0 : 2, 0, 0);
+    if (r) {
+      DoUnlock();
+      return r;
+    }
+    mode = 2;
+    // FOR UPDATE: the first table's record is locked as its row is
+    // fetched (the one locked before is released); a lock that fails is
+    // answered with the row's values handed out all the same.
+    int16_t locked = 0;
+    if (forupdate && !mTables.empty() && !mTables[0].row->reclock(mTrans, 0, 1, 0)) {
+      locked = mTrans->geterr() ? mTrans->geterr() : kSqlLocked;
+      mTrans->clearerr();
+    }
+    mCurrent.resize(mSelect.size());
+    for (size_t c = 0; c < mSelect.size(); ++c)
+      if (int16_t e = eval(mSelect[c], mCurrent[c])) return e;
+    if (locked) return locked;
+    if (!mDistinct) return 0;
+    std::string k;
+    for (fldval& c : mCurrent) appendkey(c, k);
+    if (mSeenRows.emplace(std::move(k), 0).second) return 0;
+  }
+}
+
+}  // namespace sqlexec

@@ -1,0 +1,286 @@
+#pragma once
+// The query of one statement (SQLTransaction): its FROM tables bound to
+// record buffers of their slots, its compiled expressions and conditions,
+// the data manager's query table that joins, filters and sorts the rows,
+// and, for grouped and aggregate queries, the finished result lines. The
+// statement handlers of SELECT, UPDATE, DELETE and INSERT share it
+// (sqlexec.cpp, sqldml.cpp).
+//
+// Expressions are compiled into nodes of the query (sqlexpr), never into
+// calculation text: a literal, a bind value or a stored value is a value
+// throughout and is never read as code. Conditions follow SQL's three
+// values: a comparison with NULL is neither true nor false, so only IS NULL
+// finds NULLs, and NOT of an unknown stays unknown.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/value/fldval.h"
+#include "sql/engine/sqlengine.h"
+#include "sql/engine/sqltree.h"
+
+class crbtype;
+class tqslot;
+class tqtable;
+class tqtrans;
+
+namespace sqlexec {
+
+// --- error codes of the handlers ---
+inline constexpr int16_t kSqlLocked = 1028;  // the record is locked elsewhere
+inline constexpr int16_t kErrColumn = 8801;
+inline constexpr int16_t kErrTable = 8802;
+inline constexpr int16_t kErrColumnNotInFrom = 8803;
+inline constexpr int16_t kErrValueCount = 8804;
+inline constexpr int16_t kErrPrepare = 8805;
+inline constexpr int16_t kErrPrimary = 8806;
+inline constexpr int16_t kErrPredicate = 8807;
+inline constexpr int16_t kErrTooManySort = 8808;
+inline constexpr int16_t kErrSortColumn = 8809;
+inline constexpr int16_t kErrInsertNotInTable = 8810;
+inline constexpr int16_t kErrNullColumn = 8811;
+inline constexpr int16_t kErrLikeColumn = 8812;
+inline constexpr int16_t kErrInColumn = 8813;
+inline constexpr int16_t kErrBetweenColumn = 8814;
+inline constexpr int16_t kErrCompareColumn = 8815;
+inline constexpr int16_t kErrExprColumn = 8816;
+inline constexpr int16_t kErrInsertColumn = 8817;
+inline constexpr int16_t kErrSetColumn = 8818;
+inline constexpr int16_t kErrSortNotInFrom = 8819;
+inline constexpr int16_t kErrNullNotInFrom = 8820;
+inline constexpr int16_t kErrLikeNotInFrom = 8821;
+inline constexpr int16_t kErrExprNotInFrom = 8825;
+inline constexpr int16_t kErrSetNotInTable = 8826;
+inline constexpr int16_t kErrIndexTable = 8828;
+inline constexpr int16_t kErrIndexColumn = 8829;
+inline constexpr int16_t kErrIndexOtherTable = 8830;
+inline constexpr int16_t kErrIndexSame = 8831;
+inline constexpr int16_t kErrIndexTooMany = 8832;
+inline constexpr int16_t kErrIndexName = 8833;
+inline constexpr int16_t kErrIndexMissing = 8834;
+inline constexpr int16_t kErrIndexAmbiguous = 8835;
+inline constexpr int16_t kErrTableExists = 8836;
+inline constexpr int16_t kErrDropMissing = 8838;
+inline constexpr int16_t kErrConnections = 8839;
+inline constexpr int16_t kErrPosnColumn = 8840;
+inline constexpr int16_t kErrPosnTable = 8841;
+inline constexpr int16_t kErrCursorName = 8842;
+inline constexpr int16_t kErrCannotDelete = 8843;
+inline constexpr int16_t kErrAggArgs = 8844;
+inline constexpr int16_t kErrAggNested = 8845;
+inline constexpr int16_t kErrNotGrouped = 8846;
+inline constexpr int16_t kErrTwoDistinct = 8847;
+inline constexpr int16_t kErrOuterJoin = 8848;
+inline constexpr int16_t kErrDistinctGrouped = 8849;
+inline constexpr int16_t kErrNotNull = 8852;
+inline constexpr int16_t kErrNoProcedure = 8921;
+inline constexpr int16_t kErrProcNoFile = 8922;
+inline constexpr int16_t kErrProcArgs = 1657;
+
+inline constexpr int kMaxSortColumns = 9;
+
+// A FROM table: its slot and a record buffer of its own (two FROM items of
+// one table are two correlations with two buffers).
+struct sqltable {
+  std::string name;         // as written
+  std::string corr;         // the correlation name: the alias, else the table's name
+  bool aliased = false;
+  tqslot* slot = nullptr;
+  std::unique_ptr<crbtype> row;
+  int fields = 0;
+  std::vector<std::string> names;  // field names, from 1
+  std::vector<finfotype> info;
+  std::vector<uchar> nullok;       // the field allows NULL (its default mode is 0 or 2)
+  bool valid(int n) const;
+};
+
+// A compiled expression or condition node.
+struct sqlexpr {
+  enum kind : uint8_t {
+    kConst, kColumn, kNeg, kChain, kFunc, kAgg, kGroupCol,
+    kAnd, kOr, kNot, kCompare, kBetween, kIn, kLike, kIsNull, kNoRecord, kChild,
+  };
+  kind k = kConst;
+  uint8_t op = 0;            // comparison, sign
+  uint8_t negate = 0;        // NOT BETWEEN, NOT IN, NOT LIKE, IS NOT NULL
+  short file = -1;           // a column's FROM table
+  short field = 0;           // a column's field
+  int index = -1;            // an aggregate's or group column's number
+  std::string name;          // a function's name
+  fldval value;              // a constant
+  std::vector<int> kids;     // operands (a chain's terms in text order)
+  std::vector<uint8_t> ops;  // a chain's operators between kids: '+', '-', '*', '/'
+  finfotype type;            // the result's type
+};
+
+// An aggregate call.
+struct sqlagg {
+  uint8_t func = 0;          // sqlnode::kAggAvg...
+  uint8_t mode = 1;          // 1 all values, 2 distinct values, 3 every row (COUNT(*))
+  int arg = -1;              // the argument's node
+};
+
+// The state of one aggregate in one group.
+struct sqlaggstate {
+  int64_t count = 0;
+  double sum = 0;
+  int64_t isum = 0;
+  bool allint = true;
+  bool started = false;
+  fldval extreme;
+  std::unique_ptr<std::unordered_map<std::string, char>> seen;  // DISTINCT values
+};
+
+// A result line of a grouped or aggregate query.
+struct sqlgroupline {
+  std::vector<fldval> keys;       // the GROUP BY values
+  std::vector<sqlaggstate> aggs;
+  std::vector<fldval> cells;      // the finished values
+};
+
+// A result column's description (call 10).
+struct sqlcoldesc {
+  std::string name;
+  finfotype type;
+  short nulls = 0;
+};
+
+struct sqlkeyrange;
+
+class SQLTransaction {
+ public:
+  SQLTransaction(sqlbinds* binds, tqtrans* trans);
+  ~SQLTransaction();
+  SQLTransaction(const SQLTransaction&) = delete;
+  SQLTransaction& operator=(const SQLTransaction&) = delete;
+
+  // --- compiling ---
+  int16_t BuildFromFormats(sqlptr from);
+  int16_t SetGroups(sqlptr names);
+  int16_t BuildFromFields(sqlptr selection);
+  int16_t SetOrderBy(sqlptr items);
+  int16_t SetSrch(sqlptr where, sqlptr having);
+  // The whole SELECT; sortall fixes the rows before any change (DML).
+  int16_t select(sqlptr sel, uchar sortall);
+  // Builds the query table (joins, conditions, order).
+  int16_t BuildSelectTable(uchar sortall);
+  int16_t BuildResultList();
+
+  // --- fetching ---
+  // Makes a row current (modes 0 first, 2 next) and fills the values of
+  // the result columns; 0, 22 at the end, or an error.
+  int16_t fetch(short mode);
+  const std::vector<fldval>& current() const { return mCurrent; }
+  // Releases the record a FOR UPDATE fetch locked.
+  void DoUnlock();
+  int columncount() const { return static_cast<int>(mSelect.size()); }
+  const std::vector<sqlcoldesc>& descriptions() const { return mDesc; }
+
+  // --- shared with the statement handlers ---
+  // Resolves a column reference: 0 with the FROM table and field, or the
+  // error given.
+  int16_t resolve(const std::string& text, short& file, short& field, int16_t notfound, int16_t notinfrom);
+  int16_t compileexpr(sqlptr scalar, int& out, int16_t columnerror = kErrExprColumn);
+  int16_t eval(int node, fldval& out);
+  // 0 false, 1 true, 2 unknown.
+  int truth(int node);
+  tqtrans* trans() const { return mTrans; }
+  std::vector<sqltable>& tables() { return mTables; }
+  tqtable* table() const { return mTable; }
+  const std::string& posnname() const { return mCursor; }
+  void setposnname(const std::string& s) { mCursor = s; }
+  uchar forupdate = 0;
+  sqlbinds* binds = nullptr;
+  int bindindex = -1;        // the bind variable the next marker takes
+  // An error's place in the statement text (-1: none).
+  int32_t errpos = -1;
+
+ private:
+  int newnode(sqlexpr::kind k);
+  int16_t compileterm(sqlptr term, int& out, int16_t columnerror);
+  int16_t compilefactor(sqlptr factor, int& out, int16_t columnerror);
+  int16_t compileprimary(sqlptr primary, int& out, int16_t columnerror);
+  int16_t compilecall(sqlptr call, int& out, int16_t columnerror);
+  int16_t compilecond(sqlptr cond, int& out);
+  int16_t compilebool(sqlptr primary, int& out);
+  int16_t compilepredicate(sqlptr pred, int& out);
+  int16_t compilecomparison(sqlptr cmp, int& out);
+  int16_t literalvalue(sqlptr literal, fldval& v);
+  int16_t bindvalue(fldval& v);
+  int16_t columnnode(const std::string& text, int& out, int16_t notfound, int16_t notinfrom, int32_t pos);
+  void typeofnode(int node);
+  int16_t addstar(sqlptr item);
+  void splitconds(int cond);
+  int16_t buildindexed(uchar sortall, bool& built);
+  bool rangeof(int cond, short& field, fldval*& lo, fldval*& hi);
+  void readsof(int node, std::vector<short>& files) const;
+  int16_t evalchain(const sqlexpr& e, fldval& out);
+  int16_t evalfunc(const sqlexpr& e, fldval& out);
+  int compare(fldval& a, fldval& b, bool& unknown);
+  int16_t accumulate(sqlgroupline& line);
+  void sortlines(const std::vector<std::pair<size_t, uchar>>& order);
+  void uniquelines();
+  int16_t sortrows();
+  void finishline(sqlgroupline& line);
+  void describe(int item, const std::string& name);
+  std::string nodename(sqlptr scalar);
+  int16_t countaggregates(sqlptr scalar, int& count, bool inside);
+
+  tqtrans* mTrans = nullptr;
+  std::vector<sqltable> mTables;
+  std::vector<sqlexpr> mNodes;
+  std::vector<int> mSelect;           // the result columns' nodes
+  std::vector<sqlcoldesc> mDesc;
+  int mWhere = -1;
+  int mHaving = -1;
+  std::vector<int> mConjuncts;        // WHERE split at its top-level ANDs
+  std::vector<std::pair<short, short>> mGroupBy;  // (file, field)
+  bool mGrouped = false;
+  bool mInAggregate = false;
+  bool mInSearch = false;
+  bool mInHaving = false;
+  bool mDistinctAgg = false;
+  std::vector<sqlagg> mAggs;
+  std::vector<std::pair<short, short>> mOrder;    // (file, field)
+  std::vector<uchar> mOrderDesc;
+  uchar mDistinct = 0;
+  std::vector<int> mOuterFiles;       // FROM tables on the optional side of an outer join
+  tqtable* mTable = nullptr;
+  // Grouped and aggregate queries: the finished lines and the fetch position.
+  bool mResultList = false;
+  bool mSortRows = false;             // ordered rows sorted here, not by the data manager
+  // A value of a sorted row: a number held as it is, anything else by its
+  // place in mSortOther.
+  struct sortcell {
+    uint8_t kind = 0;    // 0 NULL, 1 integer, 2 number, 3 other
+    uint8_t type = 0;    // the type of a NULL
+    int16_t sub = 0;     // a number's decimals
+    uint32_t other = 0;
+    double x = 0;
+  };
+  std::vector<sortcell> mSortCells;   // their values, a row of result columns after another
+  std::vector<fldval> mSortOther;     // the values that are not numbers
+  std::vector<fldval> mSortKeys;      // their sort keys that are not numbers, while sorting
+  std::vector<uint32_t> mSortOrder;   // the rows in order
+  size_t mSortPos = 0;                // the next row to fetch
+  std::vector<sqlgroupline> mLines;
+  size_t mLine = 0;
+  sqlgroupline* mGroup = nullptr;     // the line group nodes read while finishing
+  std::vector<fldval> mCurrent;
+  std::unordered_map<std::string, char> mSeenRows;  // DISTINCT rows delivered
+  std::string mCursor;
+  std::unique_ptr<sqlkeyrange> mRange;  // the index range a single table is read through
+};
+
+// Forgets the record buffers a group keeps for its tables between
+// statements (before its tables change or its data file closes).
+void sqlforgettables(const sqlgroup* g);
+
+// Keys of values for grouping and DISTINCT: equal keys for equal values.
+void appendkey(fldval& v, std::string& key);
+
+}  // namespace sqlexec

@@ -1,0 +1,56 @@
+#pragma once
+// The statement handlers the engine call interface dispatches to (call 3),
+// and the open statements (cursors) they leave behind. Internal to the
+// engine: callers use CallBackSQL (sqlengine.h).
+
+#include <cstdint>
+#include <memory>
+
+#include "sql/engine/sqlengine.h"
+#include "sql/engine/sqlexec.h"
+
+class tqtrans;
+class tqdbase;
+
+namespace sqlexec {
+
+// An open statement: the SELECT's query and its data manager transaction.
+struct openstatement {
+  openstatement();
+  ~openstatement();
+  std::unique_ptr<tqtrans> trans;
+  std::unique_ptr<SQLTransaction> query;
+  sqlptr tree = 0;
+  std::vector<uint32_t> texts;  // the column names handed out by call 10
+};
+
+// The statement a number names (null when none).
+openstatement* statementof(uint32_t handle);
+uint32_t registerstatement(std::unique_ptr<openstatement> s);
+void endstatement(uint32_t handle);
+
+// The bind area a number names (null when none).
+sqlbinds* sqlbindsof(uint32_t number);
+
+// The data file the current group is logged on to (null when none).
+tqdbase* currentdbase();
+// A new transaction of the current group's client.
+std::unique_ptr<tqtrans> newtrans();
+// Ends a writing transaction: commits when err is 0 (flushing when the
+// group says so), else rolls back; the first error.
+int16_t endtrans(tqtrans* tr, int16_t err);
+
+int16_t DoSQLStatement(statementInfo& info);
+int16_t DoSQLSelect(statementInfo& info, uchar sortall);
+int16_t DoSQLInsert(statementInfo& info);
+int16_t DoSQLUpdate(statementInfo& info);
+int16_t DoSQLUpdatePosn(statementInfo& info);
+int16_t DoSQLDelete(statementInfo& info);
+int16_t DoSQLCreateTable(statementInfo& info);
+int16_t DoSQLAlterTable(statementInfo& info);
+int16_t DoSQLCreateIndex(statementInfo& info);
+int16_t DoSQLDropIndex(statementInfo& info);
+int16_t DoSQLDropTable(statementInfo& info);
+int16_t DoSQLExecuteProcedure(statementInfo& info);
+
+}  // namespace sqlexec

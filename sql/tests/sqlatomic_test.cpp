@@ -1,0 +1,75 @@
+// A statement is one transaction of the data file: an UPDATE over 1,000
+// records whose n-th write fails, for every n, leaves the file as it was
+// before the statement, both as the engine reads it and as a new logon
+// reads it from disk; the first n that does not fail changes every record.
+
+#include "platform/qfile.h"
+#include "sql/tests/sqlfixture.h"
+
+namespace {
+
+using namespace sqltest;
+
+constexpr int kRecords = 1000;
+
+class Atomic : public engine {
+ protected:
+  // The count, sum and least text of the table.
+  std::string state() {
+    result r = ok("SELECT COUNT(*), SUM(v), MIN(s) FROM big");
+    return r.data.empty() ? std::string() : r.data[0][0] + "/" + r.data[0][1] + "/" + r.data[0][2];
+  }
+  void relogon() {
+    ASSERT_EQ(CallBackSQL(kSqlLogoff, nullptr), 0);
+    ASSERT_EQ(CallBackSQL(kSqlLogon, const_cast<char*>(path.c_str())), 0);
+  }
+};
+
+// The seed table is filled once, row by row, before the big table copies it.
+class AtomicSeed : public Atomic {
+ protected:
+  void SetUp() override {
+    engine::SetUp();
+    ok("CREATE TABLE seed (id INTEGER, name CHAR(20))");
+    for (int i = 1; i <= kRecords; ++i) ok("INSERT INTO seed VALUES ([][], [][])", {num(i), text("n" + std::to_string(i))});
+    ok("CREATE TABLE big (k INTEGER, v INTEGER, s CHAR(20))");
+    ok("CREATE INDEX bigk ON big (k)");
+    ok("INSERT INTO big SELECT id, id, name FROM seed");
+    // The statement under test syncs at commit, as a durable file does.
+    group->flush = 1;
+  }
+};
+
+TEST_F(AtomicSeed, AnUpdateWhoseNthWriteFailsLeavesTheFileAsBefore) {
+  const std::string before = state();
+  ASSERT_EQ(before, "1000/500500/n1");
+  int failed = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    qfilefault fault;
+    fault.failat = n;
+    qfile::setfault(fault);
+    result r = run("UPDATE big SET v = v + 1, s = 'changed' WHERE k > 0");
+    const int32_t writes = qfile::writecount();
+    qfile::clearfault();
+    if (r.code == 0) {
+      // The write that would have failed came after the statement's last.
+      EXPECT_LT(writes, n);
+      EXPECT_EQ(r.rows, kRecords);
+      EXPECT_EQ(state(), "1000/501500/changed");
+      relogon();
+      EXPECT_EQ(state(), "1000/501500/changed");
+      break;
+    }
+    ++failed;
+    EXPECT_EQ(r.rows, 0);
+    EXPECT_EQ(state(), before);
+    relogon();
+    EXPECT_EQ(state(), before) << "as read again from the file";
+    if (HasFailure() || n > 100000) break;
+  }
+  EXPECT_GT(failed, 0);
+  RecordProperty("failingwrites", failed);
+}
+
+}  // namespace

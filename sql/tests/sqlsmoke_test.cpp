@@ -1,0 +1,22 @@
+// First paths of the engine: a table made, filled, read, changed and
+// dropped through the call interface.
+
+#include "sql/tests/sqlfixture.h"
+
+namespace {
+
+using namespace sqltest;
+
+TEST_F(engine, SmokeCreateInsertSelect) {
+  ok("CREATE TABLE t (a INTEGER, b CHAR(20), c FLOAT)");
+  ok("INSERT INTO t VALUES (1, 'one', 1.5)");
+  ok("INSERT INTO t VALUES (2, 'two', NULL)");
+  result r = ok("SELECT a, b, c FROM t ORDER BY a");
+  ASSERT_EQ(r.data.size(), 2u);
+  EXPECT_EQ(r.data[0], (std::vector<std::string>{"1", "one", "1.5"}));
+  EXPECT_EQ(r.data[1], (std::vector<std::string>{"2", "two", "NULL"}));
+  r = ok("SELECT a * 2 + 1, COUNT(*) FROM t WHERE c IS NULL GROUP BY a");
+  ASSERT_EQ(r.data.size(), 1u);
+}
+
+}  // namespace
