@@ -171,6 +171,7 @@ void startEvents() {
   gTimerType = first + 1;
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
+  SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
   SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
 }
 
@@ -225,6 +226,10 @@ void dispatch(const SDL_Event& e) {
       WNDdropFile(e.drop.file);
       SDL_free(e.drop.file);
       break;
+    case SDL_DROPTEXT:
+      // Text carries no file: the item is not one of the drag's.
+      SDL_free(e.drop.file);
+      break;
     case SDL_DROPCOMPLETE:
       WNDdropComplete(dropPoint(e.drop.windowID));
       break;
@@ -237,6 +242,8 @@ void dispatch(const SDL_Event& e) {
 }
 
 void updateWindows() {
+  // Updates wait while a window paints or draws.
+  if (gHwndInPaint()) return;
   // A pass may close or open windows: a copy of the list is walked.
   const std::vector<OSwindow*> all = OSwindow::all();
   for (OSwindow* w : all) {
