@@ -23,7 +23,7 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndtheme.h"
-#include "platform/xmachine.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void BM_PostedMessages(benchmark::State& state) {
     for (int done = 0; done < kMessages; done += kRound) {
       for (int i = 0; i < kRound; i++)
         if (WNDpostMessage(w, counter::kPostedMsg, 1, 0) != 1) return false;
-      xmachine::dispatchEvents(0);
+      wndevents::dispatchEvents(0);
     }
     return proc.sum == static_cast<unsigned long>(kMessages);
   };

@@ -12,7 +12,7 @@
 #include "platform/errors.h"
 #include "platform/hwndint.h"
 #include "platform/locale.h"
-#include "platform/xmachine.h"
+#include "platform/wndevents.h"
 
 namespace wndint {
 
@@ -627,7 +627,7 @@ long WNDgetOS(HWNDstruct* h, long code, void* param) {
       *static_cast<OSwindow**>(param) = oswindow(h);
       return 1;
     case kOSevent:
-      xmachine::currentEvent(*static_cast<WNDeventRecord*>(param));
+      wndevents::currentEvent(*static_cast<WNDeventRecord*>(param));
       return 1;
     case kOSregion: {
       auto* rgn = static_cast<qrgn*>(param);
@@ -688,7 +688,7 @@ void WND_init() {
   if (gStarted) return;
   gStarted = true;
   GDI_init();
-  xmachine::startEvents();
+  wndevents::startEvents();
   startPaintLayer();
 }
 

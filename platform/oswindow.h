@@ -8,7 +8,7 @@
 // Without a display (no DISPLAY, no SDL_VIDEODRIVER) a top-level window is
 // its back buffer and state alone: nothing is shown. The machine object
 // that makes these for the program's windows and turns the platform's
-// window events into the layer's calls is xmachine (platform/xmachine.h).
+// window events into the layer's calls is in platform/wndevents.h.
 // Main thread only.
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "platform/cursor.h"
 #include "platform/hwndint.h"
 #include "platform/wndborder.h"
-#include "platform/xmachine.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ bool dragBorder(HWNDstruct* w, qpoint p, unsigned msg) {
   WNDblockEvents(true);
   for (;;) {
     qpoint g;
-    const int32_t step = xmachine::nextMouse(g, -1);
+    const int32_t step = wndevents::nextMouse(g, -1);
     if (step != 1) break;
     if (!WNDisValid(target)) break;
     int32_t u = (horizontal ? g.h - port.h : g.v - port.v) - origin;

@@ -9,7 +9,7 @@
 #include "platform/cursor.h"
 #include "platform/hwndint.h"
 #include "platform/keyboard.h"
-#include "platform/xmachine.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ unsigned long WNDsendMessage(HWNDstruct* h, unsigned msg, unsigned long wParam, 
 }
 
 long WNDpostMessage(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam) {
-  const uint32_t type = xmachine::postEventType();
+  const uint32_t type = wndevents::postEventType();
   if (type == 0) return 0;
   SDL_Event e;
   SDL_zero(e);
@@ -314,7 +314,7 @@ bool WNDmouseTrackLeftButton() {
   if (!gLeftDown) return false;
   WNDblockEvents(true);
   qpoint g;
-  const int32_t step = xmachine::nextMouse(g, -1);
+  const int32_t step = wndevents::nextMouse(g, -1);
   WNDblockEvents(false);
   return step == 1;
 }

@@ -11,7 +11,7 @@
 
 #include "platform/hwndint.h"
 #include "platform/wndtheme.h"
-#include "platform/xmachine.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ void trackScrollBar(HWNDstruct* h, bool vertical, qpoint port) {
       WNDblockEvents(true);
       for (;;) {
         qpoint g;
-        if (xmachine::nextMouse(g, -1) != 1 || !WNDisValid(h)) break;
+        if (wndevents::nextMouse(g, -1) != 1 || !WNDisValid(h)) break;
         const int32_t at = vertical ? g.v - origin.v : g.h - origin.h;
         const int32_t v = theme::scrollValueFor(r, vertical, d.min, d.maxpos, d.page, start, at - from);
         if (v == value) continue;
@@ -209,7 +209,7 @@ void trackScrollBar(HWNDstruct* h, bool vertical, qpoint port) {
         }
         qpoint g;
         int32_t step;
-        while ((step = xmachine::nextMouse(g, wait)) == 1) at = qpoint{g.v - origin.v, g.h - origin.h};
+        while ((step = wndevents::nextMouse(g, wait)) == 1) at = qpoint{g.v - origin.v, g.h - origin.h};
         if (step == 2) break;
         wait = kRepeatMs;
       }

@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "platform/hwndint.h"
-#include "platform/xmachine.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ Uint32 onTimerThread(Uint32, void* param) {
   if (push) {
     SDL_Event e;
     SDL_zero(e);
-    e.type = xmachine::timerEventType();
+    e.type = wndevents::timerEventType();
     e.user.code = static_cast<Sint32>(serial);
     if (SDL_PushEvent(&e) != 1) {
       std::lock_guard<std::mutex> g(gLock);

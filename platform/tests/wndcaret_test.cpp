@@ -83,7 +83,7 @@ class Timers : public WindowTest {
   // Runs the event loop for a while.
   void run(int32_t ms) {
     const uint32_t until = SDL_GetTicks() + static_cast<uint32_t>(ms);
-    while (SDL_GetTicks() < until) xmachine::dispatchEvents(5);
+    while (SDL_GetTicks() < until) wndevents::dispatchEvents(5);
   }
 };
 
@@ -159,7 +159,7 @@ TEST_F(Timers, ATimerFiringDuringAPaintWaitsASecond) {
   WNDendDraw(w, dc);
   const uint32_t ended = SDL_GetTicks();
   EXPECT_EQ(p.count(kWMtimer), 0);
-  while (p.count(kWMtimer) == 0 && SDL_GetTicks() - ended < 3000) xmachine::dispatchEvents(5);
+  while (p.count(kWMtimer) == 0 && SDL_GetTicks() - ended < 3000) wndevents::dispatchEvents(5);
   const uint32_t waited = SDL_GetTicks() - ended;
   EXPECT_EQ(p.count(kWMtimer), 1);
   EXPECT_GE(waited, 800u);

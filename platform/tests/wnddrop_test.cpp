@@ -57,9 +57,9 @@ TEST_F(Drops, FilesFromSdlReachTheAcceptingWindowInThePlatformSet) {
   push(SDL_DROPTEXT, "some words");  // not a file
   push(SDL_DROPFILE, "/tmp/Rapport");
   push(SDL_DROPCOMPLETE);
-  xmachine::dispatchEvents(0);  // the drag: asked and highlighted
+  wndevents::dispatchEvents(0);  // the drag: asked and highlighted
   EXPECT_EQ(drops(p), (std::vector<unsigned long>{1, 3}));
-  xmachine::dispatchEvents(0);  // the posted leave and drop
+  wndevents::dispatchEvents(0);  // the posted leave and drop
   EXPECT_EQ(drops(p), (std::vector<unsigned long>{1, 3, 4, 2}));
   EXPECT_EQ(count, 2);
   EXPECT_EQ(names, (std::vector<std::string>{"/home/ana/caf\x8E.txt", "/tmp/Rapport"}));
@@ -77,7 +77,7 @@ TEST_F(Drops, ARefusingWindowIsNotHighlightedAndTheDropIsRefused) {
   qpoint g{5, 5};
   WNDmapWindowPoint(w, kHWNDscreen, &g);
   EXPECT_FALSE(WNDdropComplete(g));
-  xmachine::dispatchEvents(0);
+  wndevents::dispatchEvents(0);
   EXPECT_EQ(drops(p), (std::vector<unsigned long>{1}));
 }
 

@@ -16,7 +16,7 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndtheme.h"
-#include "platform/xmachine.h"
+#include "platform/wndevents.h"
 
 namespace wndfx {
 
@@ -105,7 +105,7 @@ class WindowTest : public ::testing::Test {
     WNDshowTopLevel(os, true);
     os->setactive(true);
     // What showing made pending is painted, so that each test starts clean.
-    xmachine::updateWindows();
+    wndevents::updateWindows();
     rootproc.clear();
   }
   void TearDown() override {
@@ -129,7 +129,7 @@ class WindowTest : public ::testing::Test {
   }
 
   // Runs the update passes that are due.
-  void update() { xmachine::updateWindows(); }
+  void update() { wndevents::updateWindows(); }
 
   std::deque<recorder> procs;
   OSwindow* os = nullptr;

@@ -25,7 +25,7 @@ class Messages : public WindowTest {
   }
   int32_t queued() {
     SDL_PumpEvents();
-    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, xmachine::postEventType(), xmachine::postEventType());
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, wndevents::postEventType(), wndevents::postEventType());
   }
 };
 
@@ -48,7 +48,7 @@ TEST_F(Messages, PostedMessagesTravelThroughTheEventQueueToLiveWindowsOnly) {
   EXPECT_EQ(a.count(0x7100), 0);  // not before the loop delivers it
   WNDdestroyWindow(gone);
   b.clear();
-  xmachine::dispatchEvents(0);
+  wndevents::dispatchEvents(0);
   ASSERT_EQ(a.count(0x7100), 1);
   EXPECT_EQ(a.last(0x7100)->wParam, 5u);
   EXPECT_EQ(a.last(0x7100)->lParam, 6u);
@@ -56,14 +56,14 @@ TEST_F(Messages, PostedMessagesTravelThroughTheEventQueueToLiveWindowsOnly) {
   // A window that is not there when posted gets nothing either, and the
   // post still succeeds.
   EXPECT_EQ(WNDpostMessage(reinterpret_cast<HWNDstruct*>(0x2000), 0x7100, 0, 0), 1);
-  xmachine::dispatchEvents(0);
+  wndevents::dispatchEvents(0);
 }
 
 TEST_F(Messages, NullWindowPostsReachTheSocketLayerOnlyInItsRange) {
   const WNDsocketProc old = WNDsetSocketProc(socketProc);
   gSocket.clear();
   for (unsigned msg : {1023u, 1024u, 25609u, 25610u, 0u}) WNDpostMessage(nullptr, msg, 1, 2);
-  xmachine::dispatchEvents(0);
+  wndevents::dispatchEvents(0);
   EXPECT_EQ(gSocket, (std::vector<unsigned>{1024u, 25609u}));
   EXPECT_EQ(WNDdoPostMessage(nullptr, 1024, 0, 0), 0xFF);
   WNDsetSocketProc(old);
@@ -77,12 +77,12 @@ TEST_F(Messages, WhileBlockedOnlySocketNotificationsAreDelivered) {
   WNDblockEvents(true);
   WNDpostMessage(w, 0x7101, 0, 0);
   WNDpostMessage(nullptr, 2000, 0, 0);
-  xmachine::dispatchEvents(0);
+  wndevents::dispatchEvents(0);
   EXPECT_EQ(gSocket, (std::vector<unsigned>{2000u}));
   EXPECT_EQ(a.count(0x7101), 0);
-  EXPECT_EQ(xmachine::deferredPosts(), 1);
+  EXPECT_EQ(wndevents::deferredPosts(), 1);
   WNDblockEvents(false);
-  xmachine::dispatchEvents(0);
+  wndevents::dispatchEvents(0);
   EXPECT_EQ(a.count(0x7101), 1);
   WNDsetSocketProc(old);
 }
@@ -226,7 +226,7 @@ TEST_F(Messages, SdlMouseEventsPushedAsADisplayWouldSendThem) {
   e.button.clicks = 2;
   e.type = SDL_MOUSEBUTTONDOWN;
   SDL_PushEvent(&e);
-  xmachine::dispatchEvents(0);
+  wndevents::dispatchEvents(0);
   EXPECT_EQ(a.count(kWMlButtonDown), 1);
   EXPECT_EQ(a.count(kWMlButtonUp), 1);
   EXPECT_EQ(a.count(kWMlButtonDblClk), 1);
@@ -238,7 +238,7 @@ TEST_F(Messages, SdlMouseEventsPushedAsADisplayWouldSendThem) {
   EXPECT_TRUE(WNDmouseLeftButtonDown());
   e.type = SDL_MOUSEBUTTONUP;
   SDL_PushEvent(&e);
-  xmachine::dispatchEvents(0);
+  wndevents::dispatchEvents(0);
   EXPECT_FALSE(WNDmouseLeftButtonDown());
 }
 
@@ -259,7 +259,7 @@ TEST_F(Messages, TypedTextArrivesInThePlatformSet) {
   e.type = SDL_TEXTINPUT;
   std::snprintf(e.text.text, sizeof e.text.text, "%s", "\xc3\xa9t\xc3\xa9");
   SDL_PushEvent(&e);
-  xmachine::dispatchEvents(0);
+  wndevents::dispatchEvents(0);
   EXPECT_EQ(got, "\x8Et\x8E");
 }
 

@@ -62,7 +62,9 @@ TEST_F(Positions, SizingKeepsTheOldClientAreaThatStaysInPlace) {
       EXPECT_TRUE(u.contains(10 + 39, 20)) << r.width;
       EXPECT_FALSE(u.contains(10 + std::min(r.width, 40) - 2, 20)) << r.width;
     }
-    if (r.width > 40) EXPECT_TRUE(u.contains(10 + r.width - 1, 20));
+    if (r.width > 40) {
+      EXPECT_TRUE(u.contains(10 + r.width - 1, 20));
+    }
     WNDdestroyWindow(w);
     update();
   }

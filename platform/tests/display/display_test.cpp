@@ -17,7 +17,7 @@
 #include "platform/tests/golden.h"
 #include "platform/tests/wndfx.h"
 #include "platform/wndtheme.h"
-#include "platform/xmachine.h"
+#include "platform/wndevents.h"
 
 // Last: Xlib (which SDL's window-manager header brings) defines names
 // (None, Bool, Status) the headers above use.
@@ -56,7 +56,7 @@ class OnTheDisplay : public ::testing::Test {
   void settle() {
     const uint32_t until = SDL_GetTicks() + 2000;
     while (SDL_GetTicks() < until) {
-      xmachine::dispatchEvents(10);
+      wndevents::dispatchEvents(10);
       if (!os->updatepending() && os->presents() > 0) break;
     }
   }
@@ -128,14 +128,14 @@ TEST_F(OnTheDisplay, ThePointerMovedByTheServerReachesTheWindowUnderIt) {
   XWarpPointer(d, None, info.info.x11.window, 0, 0, 0, 0, 20 + 25, 20 + 15);
   XSync(d, False);
   const uint32_t until = SDL_GetTicks() + 2000;
-  while (red.count(kWMmouseMove) == 0 && SDL_GetTicks() < until) xmachine::dispatchEvents(10);
+  while (red.count(kWMmouseMove) == 0 && SDL_GetTicks() < until) wndevents::dispatchEvents(10);
   ASSERT_GE(red.count(kWMmouseMove), 1);
   const qpoint p = WNDunpackPoint(red.last(kWMmouseMove)->lParam);
   EXPECT_EQ(p.v, 15);
   EXPECT_EQ(p.h, 25);
   // A posted message travels through the same queue on the display.
   EXPECT_EQ(WNDpostMessage(w, 0x7200, 3, 4), 1);
-  while (red.count(0x7200) == 0 && SDL_GetTicks() < until) xmachine::dispatchEvents(10);
+  while (red.count(0x7200) == 0 && SDL_GetTicks() < until) wndevents::dispatchEvents(10);
   EXPECT_EQ(red.count(0x7200), 1);
 }
 

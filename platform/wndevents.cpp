@@ -1,9 +1,9 @@
-// The machine object's event side, least form: SDL's queue and timers,
-// the translation of SDL events into the window layer's calls, posted
+// The platform's events for the window layer, least form: SDL's queue and
+// timers, the translation of SDL events into the window layer's calls, posted
 // messages held back while events are blocked, update passes, the idle
 // step, and the nested waits of mouse tracking.
 
-#include "platform/xmachine.h"
+#include "platform/wndevents.h"
 
 #include <SDL2/SDL.h>
 
@@ -16,7 +16,7 @@
 #include "platform/wndborder.h"
 #include "platform/wnddrop.h"
 
-namespace xmachine {
+namespace wndevents {
 
 namespace {
 
@@ -307,4 +307,4 @@ int32_t nextMouse(qpoint& global, int32_t timeoutms) {
 
 int32_t deferredPosts() { return static_cast<int32_t>(gDeferred.size()); }
 
-}  // namespace xmachine
+}  // namespace wndevents

@@ -1,6 +1,8 @@
 #pragma once
-// The machine object, least form: it starts the platform's events (SDL2's
-// queue, its timers, the layer's own user events), and turns SDL events
+// The platform's events, the machine object's side of them in least form
+// (the machine object itself is xmachine, core/text/machine.h): it starts
+// SDL2's queue, its timers and the layer's own user events, and turns SDL
+// events
 // into the window layer's calls: posted messages and timer firings,
 // mouse buttons, moves and the wheel, keys and typed text, dropped files,
 // and the top-level windows' exposure, activation and size. It runs the
@@ -32,7 +34,7 @@ struct WNDeventRecord {
 #pragma pack(pop)
 static_assert(sizeof(WNDeventRecord) == 16);
 
-namespace xmachine {
+namespace wndevents {
 
 // SDL's event queue and timers, and the event numbers of posted messages
 // and timer firings (0 until started).
@@ -64,4 +66,4 @@ int32_t nextMouse(qpoint& global, int32_t timeoutms);
 // they are not (counted for tests).
 int32_t deferredPosts();
 
-}  // namespace xmachine
+}  // namespace wndevents
