@@ -76,13 +76,19 @@ qrect windowWithMargins(const HWNDstruct* h) {
   return withMargins(h->wrect, h->margins, (h->state & kWSTwindowMargins) != 0);
 }
 
-void subtractChildren(const HWNDstruct* h, qrgn& rgn) {
+// Whether a window rectangle reaches into a region's bounds (a rectangle
+// that does not cannot change the region: no region operation is made).
+bool reaches(const GDIplatformRect& r, const qrect& b) {
+  return r.left <= b.right && r.right > b.left && r.top <= b.bottom && r.bottom > b.top;
+}
+
+void subtractChildren(const HWNDstruct* h, qrgn& rgn, const qrect& bounds) {
   for (const HWNDstruct* c = h->child; c; c = c->next) {
-    if (!isShown(c)) continue;
+    if (!isShown(c) || !reaches(c->wrect, bounds)) continue;
     if ((h->style & kWSclipChildren) && !isTransparent(c))
       rgn.subtract(toq(c->wrect));
     else
-      subtractChildren(c, rgn);
+      subtractChildren(c, rgn, bounds);
   }
 }
 
@@ -234,10 +240,12 @@ void getRegion(HWNDstruct* h, uint32_t kind, qrgn& rgn) {
     }
   }
   if (kind & kRgnLessClient) rgn.subtract(clientWithMargins(h));
+  if (rgn.empty()) return;
+  const qrect bounds = rgn.bounds();
   if ((kind & kRgnClipSiblings) && (h->style & kWSclipSiblings))
     for (const HWNDstruct* s = h->prev; s; s = s->prev)
-      if (isShown(s) && !isTransparent(s)) rgn.subtract(toq(s->wrect));
-  if (kind & kRgnClipChildren) subtractChildren(h, rgn);
+      if (isShown(s) && !isTransparent(s) && reaches(s->wrect, bounds)) rgn.subtract(toq(s->wrect));
+  if (kind & kRgnClipChildren) subtractChildren(h, rgn, bounds);
   if (h->growbox) rgn.subtract(toq(h->growbox->wrect));
   if (h->win && h->win->restrict) rgn.intersect(*h->win->restrict);
 }

@@ -125,8 +125,9 @@ bool readControl(reader& r, WNDresource::control& c, int32_t depth, int32_t& cou
   return r.ok();
 }
 
+// Set by the start-up of the program (empty: no resource folder yet).
 std::string& resourceFolder() {
-  static std::string f = "windows";
+  static std::string f;
   return f;
 }
 
@@ -145,7 +146,12 @@ const std::string& WNDresource::folder() { return resourceFolder(); }
 
 WNDresource::WNDresource(long resNum, unsigned char& ok, long dh, long dv, short value, const std::string& bundle)
     : mDh(static_cast<int32_t>(dh)), mDv(static_cast<int32_t>(dv)), mValue(value) {
-  const std::string path = (bundle.empty() ? folder() : bundle) + "/DIALOG" + std::to_string(resNum) + ".zwr";
+  const std::string& where = bundle.empty() ? folder() : bundle;
+  if (where.empty()) {
+    ok = 0;
+    return;
+  }
+  const std::string path = where + "/DIALOG" + std::to_string(resNum) + ".zwr";
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ok = in.good() || in.eof() ? parse(bytes.data(), bytes.size()) : 0;

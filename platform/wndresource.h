@@ -79,7 +79,8 @@ class WNDresource {
   bool loadFields(tqfld* window, HWNDstruct* parent);
   short value() const { return mValue; }
 
-  // The folder of the program's window resources (DIALOG<n>.zwr files).
+  // The folder of the program's window resources (DIALOG<n>.zwr files);
+  // none opens while it is not set.
   static void setFolder(const std::string& folder);
   static const std::string& folder();
 
