@@ -16,6 +16,21 @@
 
 namespace wndint {
 
+uint32_t gGeometry = 1;
+
+const std::vector<HWNDstruct*>& siblingsAbove(HWNDstruct* h) {
+  if (h->abovegen == gGeometry) return h->above;
+  h->above.clear();
+  const int32_t top = h->wrect.top - kRegionReach, left = h->wrect.left - kRegionReach;
+  const int32_t bottom = h->wrect.bottom + kRegionReach, right = h->wrect.right + kRegionReach;
+  for (HWNDstruct* s = h->prev; s; s = s->prev)
+    if (isShown(s) && !isTransparent(s) && s->wrect.left < right && s->wrect.right > left && s->wrect.top < bottom &&
+        s->wrect.bottom > top)
+      h->above.push_back(s);
+  h->abovegen = gGeometry;
+  return h->above;
+}
+
 namespace {
 
 // Live windows: a handle is tested by membership, never by reading the
@@ -66,6 +81,7 @@ qpoint portorigin(const HWNDstruct* h) {
 }
 
 void insertChild(HWNDstruct* parent, HWNDstruct* child, HWNDstruct* after) {
+  geometryChanged();
   child->parent = parent;
   child->prev = child->next = nullptr;
   if (after == kHWNDtop || !parent->child) {
@@ -88,6 +104,7 @@ void insertChild(HWNDstruct* parent, HWNDstruct* child, HWNDstruct* after) {
 }
 
 void unlink(HWNDstruct* child) {
+  geometryChanged();
   HWNDstruct* parent = child->parent;
   if (child->prev) child->prev->next = child->next;
   else if (parent && parent->child == child) parent->child = child->next;
@@ -96,6 +113,7 @@ void unlink(HWNDstruct* child) {
 }
 
 void offsetTree(HWNDstruct* h, int32_t dv, int32_t dh) {
+  geometryChanged();
   offsetrect(h->wrect, dv, dh);
   offsetrect(h->crect, dv, dh);
   for (HWNDstruct* c = h->child; c; c = c->next) offsetTree(c, dv, dh);
@@ -110,12 +128,14 @@ bool canBeShown(const HWNDstruct* h) {
 }
 
 void markShown(HWNDstruct* h) {
+  geometryChanged();
   if (!(h->style & kWSvisible)) return;
   h->state |= kWSTshown;
   for (HWNDstruct* c = h->child; c; c = c->next) markShown(c);
 }
 
 void markNotShown(HWNDstruct* h) {
+  geometryChanged();
   h->state &= ~kWSTshown;
   for (HWNDstruct* c = h->child; c; c = c->next) markNotShown(c);
 }
@@ -167,6 +187,7 @@ HWNDstruct* doCreateWindow(HWNDstruct* parent, OSwindow* window, unsigned long s
   }
   initBorder(h);
   h->wrect = toplat(rect ? *rect : qrect{});
+  geometryChanged();
   registerWindow(h);
   if (child) {
     offsetrect(h->wrect, parent->crect.top, parent->crect.left);
@@ -184,6 +205,7 @@ HWNDstruct* doCreateWindow(HWNDstruct* parent, OSwindow* window, unsigned long s
   if (WNDisValid(h) && (h->style & kWSvisible) && h->proc && WNDsendMessage(h, kWMshowWindow, 1, 0) != 0 &&
       WNDisValid(h) && canBeShown(h)) {
     h->state |= kWSTshown;
+    geometryChanged();
     if (isDrawable(h)) invalKind(h, kRgnWindowSib);
   }
   if (!WNDisValid(h)) return nullptr;  // its creation message destroyed it

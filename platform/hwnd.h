@@ -18,6 +18,7 @@
 // notifications), which any thread may do.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/screen.h"
@@ -283,6 +284,11 @@ struct HWNDstruct {
   HPIXMAP skinmask = nullptr;
   uint8_t skinmode = 0;
   uint32_t serial = 0;             // names the window in posted messages
+  // The siblings above it (earlier in the list) that may overlap it, shown
+  // and opaque, as they were in geometry generation abovegen: the region
+  // builder looks at these rather than at every sibling.
+  uint32_t abovegen = 0;
+  std::vector<HWNDstruct*> above;
 };
 inline constexpr int kScrollHPos = 0, kScrollVPos = 1, kScrollHMin = 2, kScrollVMin = 3;
 inline constexpr int kScrollHMax = 4, kScrollVMax = 5, kScrollHPage = 6, kScrollVPage = 7;

@@ -17,6 +17,17 @@ inline bool inside(const GDIplatformRect& r, int32_t v, int32_t h) {
 inline bool emptyrect(const GDIplatformRect& r) { return r.bottom <= r.top || r.right <= r.left; }
 void offsetrect(GDIplatformRect& r, int32_t dv, int32_t dh);
 
+// Bumped by every change of a window's rectangle, of the tree, of the
+// shown state or of the order of siblings: what the region builder cached
+// of an older generation is made again.
+extern uint32_t gGeometry;
+inline void geometryChanged() { gGeometry++; }
+// The siblings above a window that may overlap it (see HWNDstruct::above).
+const std::vector<HWNDstruct*>& siblingsAbove(HWNDstruct* h);
+// How far a window's regions reach beyond its window rectangle at most:
+// its paint margins (signed bytes) and the focus ring.
+inline constexpr int32_t kRegionReach = 128 + 3;
+
 inline OSwindow* oswindow(const HWNDstruct* h) { return h->win ? h->win->window : nullptr; }
 inline HDCstruct* windowdc(const HWNDstruct* h) {
   OSwindow* w = oswindow(h);
@@ -102,6 +113,10 @@ void fillBackground(HWNDstruct* h, HDCstruct* dc, const qrect& r, const WNDerase
 // Performs a position change (the step between messages 70 and 71); false
 // when a show or hide could not take effect.
 bool doSetWindowPos(WNDwindowPosStruct& pos);
+// A position change with its messages, without the checks of
+// WNDsetWindowPosEx: 70 (which may veto), the change, the children floated
+// by the size change, 71.
+void moveWithMessages(HWNDstruct* c, WNDwindowPosStruct& p);
 // Forces a component's requested place to its docking slot.
 void constrainComponent(HWNDstruct* h, WNDwindowPosStruct& pos);
 // Whether a component's layout depends on its width (horizontal) or its

@@ -4,6 +4,8 @@
 // window once), begin and end paint, drawing outside a paint, children
 // painted into a foreign device context, and the screen's context.
 
+#include <cairo.h>
+
 #include <cassert>
 #include <vector>
 
@@ -82,33 +84,70 @@ bool reaches(const GDIplatformRect& r, const qrect& b) {
   return r.left <= b.right && r.right > b.left && r.top <= b.bottom && r.bottom > b.top;
 }
 
-void subtractChildren(const HWNDstruct* h, qrgn& rgn, const qrect& bounds) {
+// Subtracts the siblings above h that are shown and opaque from a region
+// of h's: the cached candidates when the region lies within h's reach,
+// else every one of them.
+void clipSiblings(HWNDstruct* h, qrgn& rgn, const qrect& bounds) {
+  const bool within = bounds.top >= h->wrect.top - kRegionReach && bounds.left >= h->wrect.left - kRegionReach &&
+                      bounds.bottom < h->wrect.bottom + kRegionReach && bounds.right < h->wrect.right + kRegionReach;
+  if (within) {
+    for (const HWNDstruct* s : siblingsAbove(h))
+      if (reaches(s->wrect, bounds)) rgn.subtract(toq(s->wrect));
+    return;
+  }
+  for (const HWNDstruct* s = h->prev; s; s = s->prev)
+    if (isShown(s) && !isTransparent(s) && reaches(s->wrect, bounds)) rgn.subtract(toq(s->wrect));
+}
+
+// The rectangles of the children that a window's region of kind 0x10
+// loses (those of nested windows whose parents do not clip them).
+void childRects(const HWNDstruct* h, const qrect& bounds, std::vector<cairo_rectangle_int_t>& out) {
   for (const HWNDstruct* c = h->child; c; c = c->next) {
     if (!isShown(c) || !reaches(c->wrect, bounds)) continue;
     if ((h->style & kWSclipChildren) && !isTransparent(c))
-      rgn.subtract(toq(c->wrect));
+      out.push_back(cairo_rectangle_int_t{c->wrect.left, c->wrect.top, c->wrect.right - c->wrect.left,
+                                          c->wrect.bottom - c->wrect.top});
     else
-      subtractChildren(c, rgn, bounds);
+      childRects(c, bounds, out);
   }
+}
+
+// Subtracts them all at once: one region of all of them, one subtraction
+// (a window with many children would otherwise pay for each in turn).
+void subtractChildren(const HWNDstruct* h, qrgn& rgn, const qrect& bounds) {
+  static std::vector<cairo_rectangle_int_t> rects;
+  rects.clear();
+  childRects(h, bounds, rects);
+  if (rects.empty()) return;
+  if (rects.size() == 1) {
+    const cairo_rectangle_int_t& r = rects[0];
+    rgn.subtract(qrect{r.y, r.x, r.y + r.height - 1, r.x + r.width - 1});
+    return;
+  }
+  cairo_region_t* all = cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
+  cairo_region_subtract(rgn.native(), all);
+  cairo_region_destroy(all);
 }
 
 bool meets(const GDIplatformRect& r, const qrgn& rgn) { return !emptyrect(r) && rgn.intersects(toq(r)); }
 
 // The context made ready for drawing into a window's client part, and put
 // back after.
-void prepare(HWNDstruct* h, HDCstruct* dc, const qrgn& clientpart) {
+void prepare(HWNDstruct* h, HDCstruct* dc, qrgn& clientpart) {
   gPainting = h;
   gPaintDC = dc;
   dc->window = h;
   SetPortOrigin(dc, -h->crect.left, -h->crect.top);
+  // The base clip is kept aside and the client part takes its place.
+  if (GDIisOptionClick()) clientpart.setempty();
+  gSavedBase.swap(dc->baseclip);
+  dc->baseclip.swap(clientpart);
+  // The drawing defaults, the clip opened to the client part with them.
   dc->setDefaults();
-  gSavedBase = dc->baseclip;
-  dc->baseclip = GDIisOptionClick() ? qrgn() : clientpart;
-  GDIclearClip(dc);
 }
 
 void finish(HDCstruct* dc) {
-  dc->baseclip = gSavedBase;
+  dc->baseclip.swap(gSavedBase);
   dc->window = nullptr;
   SetPortOrigin(dc, 0, 0);
   GDIclearClip(dc);
@@ -185,15 +224,25 @@ void paintWindow(HWNDstruct* h, bool a, bool b) {
     qrgn nc;
     getVisibleRegion(h, kRgnWindowNoRing, nc);
     nc.intersect(gPass->update);
-    qrgn client(nc);
-    getRegion(h, kRgnLessClient, nc);
+    qrgn client;
+    const qrect inner = clientWithMargins(h);
+    const qrect outer = windowWithMargins(h);
+    const bool frame = inner.top != outer.top || inner.left != outer.left || inner.bottom != outer.bottom ||
+                       inner.right != outer.right;
+    if (frame) {
+      client = nc;
+      getRegion(h, kRgnLessClient, nc);
+      client.intersect(inner);
+    } else {
+      // Without a frame the visible part is all client.
+      client.swap(nc);
+    }
     getRegion(h, kRgnClipChildren, client);
-    client.intersect(clientWithMargins(h));
     client.offset(-h->crect.left, -h->crect.top);
     h->state |= margins;
     if (!client.empty()) {
-      gPass->nc = nc;
-      gPass->client = client;
+      gPass->nc.swap(nc);
+      gPass->client.swap(client);
       if (filtered(h, dc, 3)) WNDsendMessage(h, kWMpaint, reinterpret_cast<unsigned long>(dc), 0);
     } else if (!nc.empty()) {
       if (filtered(h, dc, 1)) paintFrameIn(h, dc, nc);
@@ -242,9 +291,7 @@ void getRegion(HWNDstruct* h, uint32_t kind, qrgn& rgn) {
   if (kind & kRgnLessClient) rgn.subtract(clientWithMargins(h));
   if (rgn.empty()) return;
   const qrect bounds = rgn.bounds();
-  if ((kind & kRgnClipSiblings) && (h->style & kWSclipSiblings))
-    for (const HWNDstruct* s = h->prev; s; s = s->prev)
-      if (isShown(s) && !isTransparent(s) && reaches(s->wrect, bounds)) rgn.subtract(toq(s->wrect));
+  if ((kind & kRgnClipSiblings) && (h->style & kWSclipSiblings)) clipSiblings(h, rgn, bounds);
   if (kind & kRgnClipChildren) subtractChildren(h, rgn, bounds);
   if (h->growbox) rgn.subtract(toq(h->growbox->wrect));
   if (h->win && h->win->restrict) rgn.intersect(*h->win->restrict);
@@ -257,10 +304,14 @@ void getVisibleRegion(HWNDstruct* h, uint32_t kind, qrgn& rgn) {
   }
   getRegion(h, kind & (kRgnClient | kRgnWindow | kRgnLessClient | kRgnClipSiblings | kRgnClipChildren | kRgnNoRing),
             rgn);
+  // Within each ancestor's client area less the siblings above it (its
+  // region of kind 9, applied to rgn directly).
   for (HWNDstruct* a = h->parent; a && !rgn.empty(); a = a->parent) {
-    qrgn ar;
-    getRegion(a, kRgnClientSib, ar);
-    rgn.intersect(ar);
+    rgn.intersect(clientWithMargins(a));
+    if (rgn.empty()) break;
+    if (a->style & kWSclipSiblings) clipSiblings(a, rgn, rgn.bounds());
+    if (a->growbox) rgn.subtract(toq(a->growbox->wrect));
+    if (a->win && a->win->restrict) rgn.intersect(*a->win->restrict);
   }
   OSwindow* w = oswindow(h);
   if ((kind & kRgnPortVisible) && w) rgn.intersect(qrect{0, 0, w->height() - 1, w->width() - 1});
@@ -498,7 +549,9 @@ WNDprocClass* WNDbeginPaint(HWNDstruct* h, WNDpaintStruct* ps) {
   ps->dc = dc;
   const bool erase = gPass && gPass->erase && !isTransparent(h);
   ps->erase = erase ? 1 : 0;
-  const qrgn clientpart = gPass ? gPass->client : qrgn();
+  // The pass's client part becomes the clip (the pass needs it no more).
+  qrgn clientpart;
+  if (gPass) clientpart.swap(gPass->client);
   ps->paint = clientpart.bounds();
   if (!dc) return h->proc;
   if (!GDIisOptionClick() && gPass && !gPass->nc.empty()) paintFrameIn(h, dc, gPass->nc);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/gdicolor.h"
+#include "platform/pixmap.h"
+#include "platform/screen.h"
 #include "platform/wndtheme.h"
 
 namespace theme {
@@ -125,34 +127,44 @@ void circular(HDCstruct* dc, const qrect& r, const button& b) {
 
 }  // namespace
 
+// A solid fill goes straight into the surface's pixels, within the port's
+// clip: the same pixels Cairo would set, without building its clip.
 void fill(HDCstruct* dc, const qrect& r, uint32_t colour) {
   if (empty(r)) return;
-  cairo_t* cr = begin(dc);
-  source(cr, colour);
-  box(cr, r.left, r.top, r.right, r.bottom);
-  cairo_fill(cr);
-  end(dc);
+  GDIcheckPort(dc);
+  const uint32_t px = GDInativePixel(GDIresolveColor(colour));
+  const qrect d{r.top - dc->portoriginv, r.left - dc->portoriginh, r.bottom - dc->portoriginv,
+                r.right - dc->portoriginh};
+  const std::vector<qrect>& clip = GDIdeviceClip(dc);
+  GDIpixels p = GDIbeginPixels(dc);
+  for (const qrect& c : clip) {
+    qrect x;
+    if (!GDIintersectRect(&x, &d, &c)) continue;
+    // Locals, so that the stores through the row pointers alias nothing.
+    const int32_t left = x.left, width = x.right - x.left + 1, bottom = x.bottom;
+    uint32_t* row = p.row(x.top);
+    for (int32_t y = x.top; y <= bottom; y++, row += p.stride) std::fill_n(row + left, width, px);
+  }
+  GDIendPixels(dc);
 }
 
 void frame(HDCstruct* dc, const qrect& r, uint32_t colour, int32_t width) {
   if (empty(r)) return;
-  cairo_t* cr = begin(dc);
-  source(cr, colour);
   const int32_t w = std::min({width, (r.right - r.left + 2) / 2, (r.bottom - r.top + 2) / 2});
-  box(cr, r.left, r.top, r.right, r.top + w - 1);
-  box(cr, r.left, r.bottom - w + 1, r.right, r.bottom);
-  box(cr, r.left, r.top + w, r.left + w - 1, r.bottom - w);
-  box(cr, r.right - w + 1, r.top + w, r.right, r.bottom - w);
-  cairo_fill(cr);
-  end(dc);
+  fill(dc, qrect{r.top, r.left, r.top + w - 1, r.right}, colour);
+  fill(dc, qrect{r.bottom - w + 1, r.left, r.bottom, r.right}, colour);
+  fill(dc, qrect{r.top + w, r.left, r.bottom - w, r.left + w - 1}, colour);
+  fill(dc, qrect{r.top + w, r.right - w + 1, r.bottom - w, r.right}, colour);
 }
 
 void line(HDCstruct* dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
+  if (x0 == x1 || y0 == y1) {
+    fill(dc, qrect{std::min(y0, y1), std::min(x0, x1), std::max(y0, y1), std::max(x0, x1)}, colour);
+    return;
+  }
   cairo_t* cr = begin(dc);
   source(cr, colour);
-  if (x0 == x1 || y0 == y1) {
-    box(cr, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
-  } else {
+  {
     // Bresenham: the pixels a one-pixel pen sets from end to end.
     const int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     const int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;

@@ -28,7 +28,6 @@ std::deque<SDL_Event> gDeferred;
 
 // What the event record calls its events.
 constexpr uint16_t kEvMouseDown = 1, kEvMouseUp = 2, kEvKeyDown = 3, kEvKeyUp = 4, kEvUpdate = 6, kEvActivate = 8;
-constexpr uint16_t kEvApp = 15;
 
 bool isSocket(const SDL_Event& e) {
   return e.user.windowID == 0 && static_cast<unsigned>(e.user.code) >= kWMsocketFirst &&
@@ -37,13 +36,15 @@ bool isSocket(const SDL_Event& e) {
 
 void deliverPost(const SDL_Event& e) {
   const uint32_t serial = e.user.windowID;
-  HWNDstruct* h = nullptr;
-  if (serial != 0) {
-    h = WNDfromSerial(serial);
-    if (!h) return;  // the window went away after the post
+  const auto msg = static_cast<unsigned>(e.user.code);
+  const auto wParam = reinterpret_cast<unsigned long>(e.user.data1), lParam = reinterpret_cast<unsigned long>(e.user.data2);
+  if (serial == 0) {
+    WNDdoPostMessage(nullptr, msg, wParam, lParam);
+    return;
   }
-  WNDdoPostMessage(h, static_cast<unsigned>(e.user.code), reinterpret_cast<unsigned long>(e.user.data1),
-                   reinterpret_cast<unsigned long>(e.user.data2));
+  // A window found by its serial is alive (its serial goes with it).
+  HWNDstruct* h = WNDfromSerial(serial);
+  if (h && h->proc) h->proc->WndProc(h, msg, wParam, lParam, 0);
 }
 
 qpoint globalOf(uint32_t windowID, int32_t x, int32_t y) {
@@ -187,7 +188,6 @@ keyproc setkeyproc(keyproc proc) {
 
 void dispatch(const SDL_Event& e) {
   if (gPostType != 0 && e.type == gPostType) {
-    record(kEvApp, static_cast<uint32_t>(e.user.code), qpoint{});
     if (WNDblockedLevel() > 0 && !isSocket(e)) {
       gDeferred.push_back(e);
       return;

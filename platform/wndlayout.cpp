@@ -50,12 +50,7 @@ void place(HWNDstruct* c, const slot& s) {
     return;
   }
   p.flags = kSWPnoZOrder;
-  if (WNDsendMessage(c, kWMposChanging, 0, reinterpret_cast<unsigned long>(&p)) == 0 || !WNDisValid(c)) return;
-  const int32_t w0 = c->wrect.right - c->wrect.left, h0 = c->wrect.bottom - c->wrect.top;
-  doSetWindowPos(p);
-  const int32_t dw = (c->wrect.right - c->wrect.left) - w0, dh = (c->wrect.bottom - c->wrect.top) - h0;
-  if (dw != 0 || dh != 0) WNDfloatChildren(c, dw, dh);
-  if (WNDisValid(c)) WNDsendMessage(c, kWMposChanged, 0, reinterpret_cast<unsigned long>(&p));
+  moveWithMessages(c, p);
 }
 
 void minOf(HWNDstruct* h, HWNDstruct* excluded, int32_t& minw, int32_t& minh);
@@ -405,6 +400,7 @@ void moveOthers(HWNDstruct* h, HWNDstruct* holder, HWNDstruct* a, HWNDstruct* b,
 
 void stepRoot(HWNDstruct* root, HWNDstruct* holder, int32_t d) {
   OSwindow* w = oswindow(root);
+  geometryChanged();
   root->wrect.bottom = static_cast<int16_t>(root->wrect.bottom + d);
   root->crect.bottom = static_cast<int16_t>(root->crect.bottom + d);
   if (holder != root) {
@@ -455,6 +451,7 @@ void WNDdoToolbarSwitchMode(HWNDstruct* root) {
   root->state &= ~kWSTbarsHidden;
   for (HWNDstruct* b : {menubar, toolbar})
     if (b) {
+      geometryChanged();
       b->wrect.left = holder->crect.left;
       b->wrect.right = holder->crect.right;
       calcClientRect(b);

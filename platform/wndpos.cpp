@@ -79,6 +79,7 @@ void size(HWNDstruct* h, int32_t dw, int32_t dh, bool drawn) {
   const qrect oldclient = toq(h->crect);
   qrgn area;
   if (drawn) getVisibleRegion(h, kRgnWindowSib, area);
+  geometryChanged();
   h->wrect.right = static_cast<int16_t>(h->wrect.right + dw);
   h->wrect.bottom = static_cast<int16_t>(h->wrect.bottom + dh);
   h->crect.right = static_cast<int16_t>(h->crect.right + dw);
@@ -112,6 +113,15 @@ WNDwindowPosStruct posOf(HWNDstruct* h, uint32_t flags) {
   p.cy = h->wrect.bottom - h->wrect.top;
   p.flags = flags;
   return p;
+}
+
+void moveWithMessages(HWNDstruct* c, WNDwindowPosStruct& p) {
+  if (WNDsendMessage(c, kWMposChanging, 0, reinterpret_cast<unsigned long>(&p)) == 0 || !WNDisValid(c)) return;
+  const int32_t w0 = c->wrect.right - c->wrect.left, h0 = c->wrect.bottom - c->wrect.top;
+  doSetWindowPos(p);
+  const int32_t dw = (c->wrect.right - c->wrect.left) - w0, dh = (c->wrect.bottom - c->wrect.top) - h0;
+  if (dw != 0 || dh != 0) WNDfloatChildren(c, dw, dh);
+  if (WNDisValid(c)) WNDsendMessage(c, kWMposChanged, 0, reinterpret_cast<unsigned long>(&p));
 }
 
 bool doSetWindowPos(WNDwindowPosStruct& pos) {
@@ -240,11 +250,6 @@ void WNDfloatChildren(HWNDstruct* h, long dx, long dy) {
       p.cy += static_cast<int32_t>(dy);
       p.flags &= ~kSWPnoSize;
     }
-    if (WNDsendMessage(c, kWMposChanging, 0, reinterpret_cast<unsigned long>(&p)) == 0 || !WNDisValid(c)) continue;
-    const int32_t w0 = c->wrect.right - c->wrect.left, h0 = c->wrect.bottom - c->wrect.top;
-    doSetWindowPos(p);
-    const int32_t cw = (c->wrect.right - c->wrect.left) - w0, ch = (c->wrect.bottom - c->wrect.top) - h0;
-    if (cw != 0 || ch != 0) WNDfloatChildren(c, cw, ch);
-    if (WNDisValid(c)) WNDsendMessage(c, kWMposChanged, 0, reinterpret_cast<unsigned long>(&p));
+    moveWithMessages(c, p);
   }
 }
