@@ -263,4 +263,42 @@ TEST_F(Messages, TypedTextArrivesInThePlatformSet) {
   EXPECT_EQ(got, "\x8Et\x8E");
 }
 
+TEST_F(Messages, ActivationTellsTheTreeAndMovesTheCaret) {
+  recorder& a = proc();
+  HWNDstruct* w = child(root, a, rect(10, 10, 49, 49));
+  update();
+  WNDcreateCaret(w, 1, 8);
+  WNDshowCaret();
+  ASSERT_TRUE(WNDcaretShown());
+  rootproc.clear();
+  WNDdoEnableWind(root, 0, 1);
+  ASSERT_EQ(rootproc.count(kWMncActivate), 1);
+  EXPECT_EQ(rootproc.last(kWMncActivate)->wParam, 0u);
+  EXPECT_FALSE(WNDcaretShown());
+  WNDdoEnableWind(root, 1, 1);
+  EXPECT_EQ(rootproc.last(kWMncActivate)->wParam, 1u);
+  EXPECT_TRUE(WNDcaretShown());
+  WNDdestroyCaret();
+}
+
+TEST_F(Messages, TrackingTheLeftButtonTellsWhetherADragBegan) {
+  EXPECT_FALSE(WNDmouseTrackLeftButton());  // the button is up
+  WNDsetMouseState(qpoint{110, 60}, true, false);
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = os->id();
+  e.motion.x = 20;
+  e.motion.y = 20;
+  SDL_PushEvent(&e);
+  EXPECT_TRUE(WNDmouseTrackLeftButton());
+  SDL_zero(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.windowID = os->id();
+  e.button.button = SDL_BUTTON_LEFT;
+  SDL_PushEvent(&e);
+  EXPECT_FALSE(WNDmouseTrackLeftButton());
+  EXPECT_FALSE(WNDmouseLeftButtonDown());
+}
+
 }  // namespace

@@ -234,4 +234,22 @@ TEST_F(Painting, RedrawChildrenIsFilteredByTheParent) {
   EXPECT_EQ(rootproc.count(kWMchildFilter), 2);
 }
 
+TEST_F(Painting, TheUpdateRegionIsKnownBeforeBeginPaint) {
+  recorder& a = proc();
+  HWNDstruct* w = child(root, a, rect(10, 10, 49, 49));
+  update();
+  qrgn seen;
+  a.hook = [&](HWNDstruct* h, unsigned msg, unsigned long, unsigned long, uint32_t&) {
+    if (msg == kWMpaint) WNDgetUpdateRgn(h, &seen);
+    return false;
+  };
+  const qrect part{5, 6, 9, 19};
+  WNDinvalidateRect(w, &part);
+  update();
+  EXPECT_EQ(seen.bounds().top, 5);
+  EXPECT_EQ(seen.bounds().left, 6);
+  EXPECT_EQ(seen.bounds().right, 19);
+  EXPECT_FALSE(seen.contains(30, 30));
+}
+
 }  // namespace

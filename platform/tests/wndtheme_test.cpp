@@ -139,4 +139,18 @@ TEST_F(Theme, ChecksRadiosAndTabs) {
   EXPECT_TRUE(golden::matches(os->backbuffer(), "wnd_themecontrols"));
 }
 
+TEST_F(Theme, ASkinIsTiledFromTheWindowsTopLeft) {
+  HPIXMAP picture = GDIcreateBitmap(4, 4, 32);
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 4; x++) GDIsetPixelColour(*picture, x, y, x < 2 ? 0x0000FF : 0xFF0000);
+  HWNDstruct* w = bare(root, rect(21, 33, 60, 80), 0);
+  WNDsetSkin(w, picture, nullptr, 5, kSkinTile);
+  os->invalidate(qrect{0, 0, kHeight - 1, kWidth - 1});
+  update();
+  for (int32_t x = 0; x < 12; x++)
+    EXPECT_EQ(pixel(os, 33 + x, 21 + (x % 3)), (x % 4) < 2 ? 0x0000FFu : 0xFF0000u) << x;
+  WNDdestroyWindow(w);
+  EXPECT_EQ(WNDfindSkin(5), nullptr);
+}
+
 }  // namespace
