@@ -21,6 +21,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/tests/configstore.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -31,62 +32,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string text(const strxxx& s) { return std::string(s.view()); }
-
-class ConfigStore : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
-  void SetUp() override {
-    CFGterminate();  // no table and no file from an earlier test
-    dir = maketempdir("zemra-config-");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    saved = qfile::programFolder();
-    qfile::setProgramFolder(dir.string());
-    file = dir / "zemra.cfg";
-  }
-  void TearDown() override {
-    CFGterminate();
-    qfile::setProgramFolder(saved);
-    fs::permissions(dir, fs::perms::all);
-    fs::remove_all(dir);
-  }
-
-  // Opens the store and gives what it reported on the message path.
-  std::string initialise() {
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(CFGinitialise(), 0);  // the start-up always goes on
-    return ::testing::internal::GetCapturedStderr();
-  }
-
-  // The file read back as a list (owned by the caller through the handle).
-  qlist readFile() {
-    const std::string bytes = slurp(file);
-    short err = -1;
-    auto* list = new lsttype(nullptr, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()),
-                             err, 0, nullptr);
-    EXPECT_EQ(err, 0);
-    return qlist(list);
-  }
-
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    return out;
-  }
-
-  fs::path dir, file;
-  std::string saved;
-};
+using namespace configstore;
 
 TEST_F(ConfigStore, ThePreferencesObjectKeepsGroupZero) {
   initialise();
