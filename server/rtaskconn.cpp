@@ -5,6 +5,7 @@
 // time-out check of the connections.
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -263,6 +264,8 @@ bool rtaskinst::constructConnection(uchar* params, int32_t paramLen, fldval& res
   construct(getloc(), params, paramLen, result, 0);
   if (!appinst::isvalid(this, id, 1, 0)) return false;
   connectTick = lastTick = TickCount();
+  todate(connectDate);
+  lastDate = connectDate;
   return true;
 }
 
@@ -364,6 +367,17 @@ void connectionparam(lsttype* request, int32_t line, connectparms& p, lsttype* p
 
 }  // namespace
 
+void rtaskinst::sStringVerToMajorMinor(strxxx& version, int32_t& major, int32_t& minor) {
+  major = minor = 0;
+  const short dot = version.pos('.', version.cset());
+  if (dot <= 0) return;
+  str255 after;
+  after.copy(version, static_cast<short>(dot + 1), static_cast<short>(version.len() - dot));
+  version.setlen(static_cast<short>(dot - 1));
+  major = std::atoi(std::string(version.view()).c_str());
+  minor = std::atoi(std::string(after.view()).c_str());
+}
+
 void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar reconnect) {
   if (reconnect) execRemoteDisconnect(info, request, 1);
   std::unique_ptr<lsttype> paramRow(wire::newlist(0));
@@ -460,10 +474,10 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
         wire::set(reply.get(), r, 5, copy);
       }
     }
-    if (!task->message.empty()) {
-      const int32_t r = wire::addrow(reply.get(), kParmShowMessage);
-      wire::settext(reply.get(), r, 2, std::string(task->message.view()));
-      wire::settext(reply.get(), r, 3, std::string(task->secondMessage.view()));
+    if (form && appinst::isvalid(form, 0, 1, 0))
+      task->addFormRowsToResult(form, reply.get());
+    else if (!task->message.empty()) {
+      sAddShowMessage(reply.get(), task->message, task->secondMessage);
       task->message.clear();
       task->secondMessage.clear();
     }

@@ -19,6 +19,7 @@
 #include "library/fonttab.h"
 #include "server/rform.h"
 #include "server/rtask.h"
+#include "server/tqiremoteformopen.h"
 #include "server/webtext.h"
 #include "server/wirelist.h"
 
@@ -138,6 +139,8 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
     wire::setbinary(reply, 6, 4, vars.data(), vars.used());
     vars.alloc(0);
     wire::setlist(reply, 6, 5, form->getInstVars());
+    // What the client now holds is what later changes are told against.
+    if (!explicitSending) form->autoClearModifiedVarsStates();
   }
   // Line 7: the control download list of the platform.
   if (clientValue < kNoControlListFrom) {
@@ -147,17 +150,18 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
   }
 }
 
-rforminst* rtaskinst::connectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass) {
-  (void)reply;
+rforminst* rtaskinst::connectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass,
+                                     tqiRemoteFormopen* parent) {
   fmtty type = 0;
   if (formClass.app) formClass.app->getty(formClass.cls, type);
   if (!formClass.app || type != kInstRemoteForm) {
+    delete parent;
     setRemoteError(kErrNotRemoteForm);
     return nullptr;
   }
   taskinst::checkcurtask(task, 0);
   rforminst* form = nullptr;
-  if (int16_t r = rforminst::open(task, formClass, paramRow, form)) {
+  if (int16_t r = rforminst::open(task, formClass, paramRow, form, reply, parent)) {
     setRemoteGerror(r);
     return nullptr;
   }
@@ -243,7 +247,10 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   if (!haveRemoteError()) {
     fldval rowvalue;
     rowvalue.setlist(paramRow.get(), 0, 1);
-    form = connectToForm(task, reply.get(), &rowvalue, formClass);
+    // A subform's parent item names the field of the form that holds it.
+    tqiRemoteFormopen* holder =
+        subform ? tqiRemoteFormopen::make(parent, nullptr, 0, static_cast<short>(parentField)) : nullptr;
+    form = connectToForm(task, reply.get(), &rowvalue, formClass, holder);
     if (!form && !haveRemoteError()) setRemoteError(kErrFormNotOpened);
   }
   if (haveRemoteError()) {
@@ -259,12 +266,6 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
     task->currentForm = form;
   }
   task->addFormToResult(form, formClass, platform, unicode, reply.get(), clientValue);
-  if (!task->message.empty()) {
-    const int32_t r = wire::addrow(reply.get(), kParmShowMessage);
-    wire::settext(reply.get(), r, 2, std::string(task->message.view()));
-    wire::settext(reply.get(), r, 3, std::string(task->secondMessage.view()));
-    task->message.clear();
-    task->secondMessage.clear();
-  }
+  task->addFormRowsToResult(form, reply.get());
   task->sendResult(subform ? kMsgROpenSubform : kMsgROpenForm, info, reply.get());
 }
