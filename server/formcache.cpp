@@ -4,7 +4,6 @@
 
 #include "server/formcache.h"
 
-#include <cstring>
 #include <memory>
 
 #include "core/data/crbtype.h"
@@ -186,8 +185,7 @@ void cacheArrClass::cacheList(eCacheIndex index, lsttype* l) {
 void cacheArrClass::cacheHandle(eCacheIndex index, const handle& b) {
   freeslot(index);
   auto* copy = new handle;
-  copy->alloc(b.used());
-  if (b.used() > 0) std::memcpy(copy->data(), b.data(), static_cast<size_t>(b.used()));
+  if (!b.isnull() && !copy->dup(b)) merror();
   mData[index] = copy;
   mKind[index] = kSlotHandle;
 }
@@ -230,10 +228,14 @@ int32_t cacheArrClass::compModDates(lsttype* clientDates, eCacheIndex index) {
     }
     mFetched[index] = 1;
   }
+  // A client that sent no dates holds nothing.
+  if (!clientDates) return 1;
   fldval cached = wire::get(mDates, 1, column);
-  if (!clientDates || cached.isnull() || cached.isempty()) return 1;
   fldval theirs = wire::get(clientDates, 1, column);
-  if (theirs.isnull()) return 1;
+  const bool none = cached.isnull() || cached.isempty();
+  // A source without a date (a table the library does not have) is
+  // current for a client that holds no date for it either.
+  if (none || theirs.isnull() || theirs.isempty()) return none && (theirs.isnull() || theirs.isempty()) ? 0 : 1;
   return cached.compare(theirs) == 0 ? 0 : 1;
 }
 

@@ -202,8 +202,13 @@ class rtaskinst : public taskinst {
   bool sendPostEvent(fldval& row, fldval& result, strxxx& errorText);
 
   // --- forms sent to the client (rtaskform.cpp) ---
+  // Lines 2 to 7 of a reply that opens a form: the dates, fonts, icon
+  // pages, styles, class data with the instance variables, and the control
+  // list. In runtime mode the pieces come from the form class cache, and a
+  // piece whose date the client's cache dates (a row, or null) match goes
+  // as its negative kind alone.
   void addFormToResult(rforminst* form, const fmtref& formClass, uchar platform, uchar unicode, lsttype* reply,
-                       int32_t clientValue);
+                       int32_t clientValue, lsttype* clientDates = nullptr);
   static void execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar subform);
   // Opens a remote form instance of a class for the task; the form or null.
   // A subform's form sits in the field parent names (null: a top-level

@@ -23,6 +23,7 @@
 #include "library/classdir.h"
 #include "platform/locale.h"
 #include "server/comm.h"
+#include "server/formcache.h"
 #include "server/rform.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
@@ -388,6 +389,7 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
   uchar alpha = 0;
   TSKdisableTimeoutHandler handler;
   rtaskinst* existing = nullptr;
+  fldval clientDates;
   for (int32_t line = 1; request && line <= request->linecnt(); ++line) {
     switch (wire::kind(request, line)) {
       case kParmConnection:
@@ -407,6 +409,9 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
       }
       case kParmAlphaIcons:
         alpha = wire::getlong(request, line, 2) == 1 ? 1 : 0;
+        break;
+      case kParmCacheDates:
+        clientDates = wire::get(request, line, 4);
         break;
       default:
         break;
@@ -461,9 +466,10 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
     wire::setlong(reply.get(), line, 2, task->connection);
     wire::setlong(reply.get(), line, 3, task->token());
     wire::setlong(reply.get(), line, 4, task->clientFlag);
-    // Bit 0: the form-class cache is off (this server keeps none).
-    wire::setlong(reply.get(), line, 6, 1);
-    task->addFormToResult(form, formClass, p.platform, p.unicode, reply.get(), 0);
+    // Bit 0: the form-class cache is off (it is on in runtime mode only).
+    wire::setlong(reply.get(), line, 6, cacheArrClass::enabled() ? 0 : 1);
+    task->addFormToResult(form, formClass, p.platform, p.unicode, reply.get(), 0,
+                          clientDates.isnull() ? nullptr : clientDates.getlist(0, 1, 0));
     if (coreRow) {
       const int32_t r = wire::addrow(reply.get(), kParmCoreData);
       wire::settext(reply.get(), r, 2, webtext::platform(webtext::res(kResServerVersion)));

@@ -13,6 +13,8 @@
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "library/appstore.h"
+#include "library/inherit.h"
 #include "server/formcache.h"
 #include "server/rform.h"
 #include "server/rtask.h"
@@ -212,6 +214,40 @@ TEST_F(RemoteForms, ExplicitSendingSendsWhatMethodsNameElseTheWholeData) {
   task->addInstVarsToResult(form, whole.get(), nullptr);
   EXPECT_TRUE(rows(whole.get(), kParmVarValue).empty());
   ASSERT_EQ(rows(whole.get(), kParmInstVars).size(), 1u) << "a method that names nothing sends the whole data";
+}
+
+TEST_F(RemoteForms, FieldAssignmentsBecomePropertyRowsAndTheGroupWalksTheFields) {
+  {
+    classholder cls(fmtref{host.get(), fa});
+    ASSERT_NE(cls.get(), nullptr);
+    for (const char* name : {"f1", "f2"}) {
+      const short n = cls->insertfld(0);
+      ASSERT_GT(n, 0);
+      cls->setfldname(n, str255(name, kCsetNative));
+      cls->setfldident(n, 40 + n);
+    }
+    ASSERT_EQ(tqappfileStd::openstore(host.get())->save(fa, nullptr), 0);
+  }
+  storetext(host.get(), fa, 0, 0, "$props",
+            "set n to $cinst.$objs.f2.$textcolor.$assign(9)\n"
+            "set iv2 to concat($cinst.$objs.$first().$name,',',$cinst.$objs.$next($cinst.$objs.f1).$name,',',"
+            "$cinst.$objs.f2.$ident,',',$cinst.$objs.f2.$order.$canassign)\n"
+            "set iv1 to $cinst.$objs.$next($cinst.$objs.f2)",
+            {{"n", kNumber}}, 0);
+  opentask(false);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  ASSERT_TRUE(call(form, "$props", reply.get()));
+  std::vector<int32_t> props = rows(reply.get(), kParmProperty);
+  ASSERT_EQ(props.size(), 1u);
+  EXPECT_EQ(wire::getlong(reply.get(), props[0], 3), 2) << "field 2";
+  EXPECT_EQ(wire::getlong(reply.get(), props[0], 5), 9);
+  fldval v;
+  form->getivars()->getfval(2, 127, 255, v);
+  EXPECT_EQ(libtest::textval(v), "f1,f2,42,0") << "first, next, ident; $order cannot be assigned";
+  form->getivars()->getfval(1, 127, 255, v);
+  EXPECT_EQ(v.getlong(), 0) << "nothing after the last field";
 }
 
 TEST_F(RemoteForms, TheFormsArrayGrowsBy16To256AndIdentsCountOpenings) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "server/formcache.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
 #include "server/tests/webfixture.h"
@@ -73,10 +74,18 @@ class WebForms : public webtest::webfx {
       if (wire::kind(l, i) == kind) out.push_back(i);
     return out;
   }
-  int32_t connect() {
+  // Connects to rfTrack; with dates, the client's cache holds what they
+  // date. The reply is kept in last.
+  int32_t connect(lsttype* dates = nullptr) {
     std::unique_ptr<lsttype> req(wire::newlist());
     int32_t r = wire::addrow(req.get(), kParmConnection);
     wire::setlong(req.get(), r, 5, 65541);
+    if (dates) {
+      r = wire::addrow(req.get(), kParmCacheDates);
+      lsttype* copy = wire::newlist(0);
+      copy->dup(dates);
+      wire::setlist(req.get(), r, 4, copy);
+    }
     for (const auto& [n, v] : std::vector<std::pair<std::string, std::string>>{
              {"ZemraLibrary", "shop"}, {"ZemraClass", "rfTrack"}, {"ZemraPlatform", "WU"}}) {
       r = wire::addrow(req.get(), kParmConnectParam);
@@ -89,11 +98,16 @@ class WebForms : public webtest::webfx {
     if (!l) return -1;
     conn = wire::getlong(l.get(), 1, 2);
     token = wire::getlong(l.get(), 1, 3);
-    EXPECT_EQ(wire::kind(l.get(), 6), kParmClassCompressed) << "client 65541 takes the class data compressed";
-    EXPECT_FALSE(wire::bytes(l.get(), 6, 3).empty());
+    if (!dates) {
+      EXPECT_EQ(wire::kind(l.get(), 6), kParmClassCompressed) << "client 65541 takes the class data compressed";
+      EXPECT_FALSE(wire::bytes(l.get(), 6, 3).empty());
+    }
     EXPECT_FALSE(wire::bytes(l.get(), 6, 4).empty()) << "the instance-variable data";
-    return wire::getlong(l.get(), 6, 2);
+    const int32_t formid = wire::getlong(l.get(), 6, 2);
+    last = std::move(l);
+    return formid;
   }
+  std::unique_ptr<lsttype> last;
 
   int32_t task = 0, form = 0, conn = 0, token = 0;
 };
@@ -147,6 +161,31 @@ TEST_F(WebForms, EventsAndCallsBringBackWhatTheirMethodsChanged) {
   req = request(formid);
   EXPECT_EQ(send(kMsgDisconnect, req.get()).kind, kMsgRDisconnect);
   EXPECT_EQ(rtaskinst::connectionCount(), 0);
+}
+
+TEST_F(WebForms, AClientWhoseCacheIsCurrentIsToldSo) {
+  ASSERT_TRUE(cacheArrClass::enabled()) << "the program runs in runtime mode";
+  ASSERT_GE(connect(), 0);
+  fldval d = wire::get(last.get(), 2, 4);
+  lsttype* dates = d.getlist(0, 1, 0);
+  ASSERT_NE(dates, nullptr) << "the cache's dates go with the form";
+  std::unique_ptr<lsttype> kept(wire::newlist(0));
+  kept->dup(dates);
+  ASSERT_GE(connect(kept.get()), 0);
+  EXPECT_EQ(wire::kind(last.get(), 3), -kParmFonts);
+  EXPECT_EQ(wire::kind(last.get(), 5), -kParmStyles);
+  EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCached);
+  EXPECT_TRUE(wire::bytes(last.get(), 6, 3).empty());
+  // A date the client holds for the class data that is not the class's:
+  // the class data is sent again.
+  std::unique_ptr<lsttype> stale(wire::newlist(0));
+  stale->dup(dates);
+  fldval other;
+  other.setlong(1);
+  wire::set(stale.get(), 1, kCacheClassCompressed + 1, other);
+  ASSERT_GE(connect(stale.get()), 0);
+  EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCompressed);
+  EXPECT_FALSE(wire::bytes(last.get(), 6, 3).empty());
 }
 
 TEST_F(WebForms, AnIdleConnectionTimesOutAndItsTaskCloses) {
