@@ -447,6 +447,8 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
   if (!task) task = connectToTask(info, p.library, p.className, &rowvalue, &constructResult, &formClass, version,
                                   p.testwindow ? 1 : 0);
   if (task) task->alphaIcons = alpha;
+  // The window that tests the connection is tied to its task.
+  if (task && p.testwindow) task->setTestWindow(superinst::find(p.testident)->gettop());
   rforminst* form = nullptr;
   if (task && !haveRemoteError()) {
     const uint32_t peer = info->connection ? info->connection->peeraddress : 0x0100007Fu;

@@ -281,12 +281,10 @@ taskinst::taskinst(const fmtref& cls, strxxx* name) : appinst(cls, name, nullptr
   setnotation(tqiTaskopen::make(this, nullptr, 0), 1);
 }
 
+// The instance's end gives the task's stacks, instances and libraries to
+// the built-in task.
 taskinst::~taskinst() {
   if (smWebServiceServerTask == this) smWebServiceServerTask = nullptr;
-  if (this == builtintask) return;
-  threadGMvars& gm = threadGMvars::current();
-  if (gm.curtask == this) gm.curtask = builtintask;
-  if (activetask == this) activetask = builtintask;
 }
 
 bool taskinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
