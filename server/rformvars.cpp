@@ -62,6 +62,10 @@ fldval valueof(crbtype* row, short variable) {
   fldval value;
   if (slot) value = *slot;
   value.makemine1();
+  // The copy goes to the client: what becomes of it is no change of the
+  // variable.
+  if (lsttype* list = value.gettype() == kList || value.gettype() == kRow ? value.getlist(0, 1, 0) : nullptr)
+    if (crbtype* buffer = list->lstcrb()) buffer->setRemoteForm(nullptr, 0);
   return value;
 }
 
@@ -241,7 +245,15 @@ void rforminst::clearOneState(superinst* level, short variable, tIVstate& state)
   crbtype* row = level->getivars();
   state = tIVstate();
   if (!row) return;
-  if (level->hasvarstates()) level->clearvarstate(variable);
+  // Reading what the variable holds may mark it: its marks are cleared
+  // last.
+  struct clearlast {
+    superinst* level;
+    short variable;
+    ~clearlast() {
+      if (level->hasvarstates()) level->clearvarstate(variable);
+    }
+  } marks{level, variable};
   fldval* slot = nullptr;
   row->getfvalp(variable, slot, 0);
   const ffttype type = slot ? slot->gettype() : 0;

@@ -32,6 +32,7 @@ class RemoteForms : public roottest::rootfx {
     ASSERT_EQ(classdir(host.get()).insert(str255("rfB", kCsetNative), kFmtRemoteForm, fb), 0);
     addvar(host.get(), fa, 126, "iv1", kNumber);
     addvar(host.get(), fa, 126, "iv2", kCharacter);
+    addvar(host.get(), fa, 126, "lst", kList);
   }
   void TearDown() override {
     if (task && superinst::isvalid(task, taskid)) task->close(1, 0, 0);
@@ -185,13 +186,29 @@ TEST_F(RemoteForms, TrackingSendsOnlyWhatMethodsChanged) {
   task->addInstVarsToResult(form, quiet.get(), nullptr);
   EXPECT_TRUE(rows(quiet.get(), kParmVarValue).empty()) << "nothing changed since the last reply";
 
+  // A list whose lines change is sent whole; touched again the same way
+  // (another line added) it goes again.
+  storetext(host.get(), fa, 0, 2, "$fill",
+            "set r to lst.$cols.$add('name',kCharacter,kSimplechar,20)\nset r to lst.$add('a')", {{"r", kNumber}},
+            0);
+  storetext(host.get(), fa, 0, 3, "$more", "set r to lst.$add('b')", {{"r", kNumber}}, 0);
+  for (const char* method : {"$fill", "$more"}) {
+    std::unique_ptr<lsttype> listed(wire::newlist());
+    ASSERT_TRUE(call(form, method, listed.get()));
+    task->addInstVarsToResult(form, listed.get(), nullptr);
+    sent = rows(listed.get(), kParmVarValue);
+    ASSERT_EQ(sent.size(), 1u) << method;
+    EXPECT_EQ(wire::getlong(listed.get(), sent[0], 3), 3) << method;
+  }
+
   // A value the client assigns does not come back with the reply.
   fldval v;
   v.setlong(5);
   ASSERT_TRUE(form->setInstVar(1, v));
   std::unique_ptr<lsttype> after(wire::newlist());
   task->addInstVarsToResult(form, after.get(), nullptr);
-  EXPECT_TRUE(rows(after.get(), kParmVarValue).empty());
+  EXPECT_TRUE(rows(after.get(), kParmVarValue).empty())
+      << (rows(after.get(), kParmVarValue).empty() ? 0 : wire::getlong(after.get(), rows(after.get(), kParmVarValue)[0], 3));
 }
 
 TEST_F(RemoteForms, ExplicitSendingSendsWhatMethodsNameElseTheWholeData) {
