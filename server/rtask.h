@@ -172,6 +172,9 @@ class rtaskinst : public taskinst {
   // --- connecting (rtaskconn.cpp) ---
   static void execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar reconnect);
   static void execRemoteDisconnect(COMMmsgInfo* info, lsttype* request, uchar forReconnect);
+  // The window that tests a connection closed: its task closes, after the
+  // message it handles now when one runs.
+  static void execRemoteDisconnect(rtaskinst* task);
   // Opens and constructs a remote task instance of a remote task class
   // with the parameter row (may be null) as its one parameter; 0 with the
   // task, else 1 (none).

@@ -498,6 +498,15 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
   task->sendResult(reconnect ? kMsgRReConnect : kMsgRConnect, info, reply.get());
 }
 
+void rtaskinst::execRemoteDisconnect(rtaskinst* task) {
+  if (!task || !appinst::isvalid(task, 0, 1, 0)) return;
+  if (task->inMessage) {
+    task->closeDeferred = 1;
+    return;
+  }
+  task->close(1, 0, 0);
+}
+
 void rtaskinst::execRemoteDisconnect(COMMmsgInfo* info, lsttype* request, uchar forReconnect) {
   TSKdisableTimeoutHandler handler;
   rtaskinst* task = nullptr;

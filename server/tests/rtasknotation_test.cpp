@@ -106,3 +106,21 @@ TEST_F(RemoteTaskNotation, ARemoteTaskAnswersItsLimitsSlotAndForms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RemoteTaskNotation, ATestWindowThatClosesEndsItsTaskOnceNoMessageRuns) {
+  rtaskinst* task = nullptr;
+  ASSERT_EQ(rtaskinst::open(nullptr, fmtref{host.get(), rt}, nullptr, &task, nullptr, 0, 0, 0), 0);
+  const int32_t id = task->ident();
+  task->inMessage = 1;
+  rtaskinst::execRemoteDisconnect(task);
+  ASSERT_TRUE(superinst::isvalid(task, id)) << "a message runs";
+  EXPECT_EQ(task->closeDeferred, 1);
+  task->inMessage = 0;
+  rtaskinst::execRemoteDisconnect(task);
+  EXPECT_FALSE(superinst::isvalid(task, id));
+  EXPECT_EQ(rtaskinst::connectionCount(), 0);
+}
+
+}  // namespace
