@@ -23,6 +23,7 @@
 #include "engine/edwc.h"
 #include "engine/method/instfmt.h"
 #include "engine/tstack.h"
+#include "library/fonttab.h"
 #include "server/formcache.h"
 #include "server/rtask.h"
 #include "server/tqiremoteformopen.h"
@@ -128,6 +129,29 @@ std::unique_ptr<std::string> tResultBuffer::getStrParm(fldval* v) {
       out->push_back(static_cast<char>(c));
   }
   return out;
+}
+
+// ---------------------------------------------------------------- font tables
+
+void gGetFontTable(tqappfile* lib, uchar platform, fldval& out) {
+  constexpr int32_t kFontLines = 15;
+  const char* name = platform == 'M'   ? "#MAWFONTS"
+                     : platform == 'U' ? "#UXWFONTS"
+                     : platform == 'W' ? "#WIWFONTS"
+                     : platform == 'X' ? "#MXWFONTS"
+                                       : nullptr;
+  if (!lib || !name) return;
+  GENfontTable table(lib, str255(name, kCsetNative));
+  lsttype* fonts = table.list().getlist();
+  if (!fonts) return;
+  lsttype* list = wire::newlist(1);
+  for (int32_t line = 1; line <= kFontLines; ++line) {
+    const int32_t at = wire::addrow(list, 0);
+    fldval v = cell(fonts, line, 1);
+    v.makemine1();
+    wire::set(list, at, 1, v);
+  }
+  out.setlist(list, 1, 0);
 }
 
 // ---------------------------------------------------------------- life

@@ -24,8 +24,15 @@
 
 class cacheCrbClass;
 class lsttype;
+class tqappfile;
 class rtaskinst;
 class tqiRemoteFormopen;
+
+// The font table a client of a platform letter takes from a library: "M",
+// "U", "W" and "X" name the library's tables of those platforms; out
+// becomes a list of the table's 15 font names (column 1), and is left as
+// it is for any other letter.
+void gGetFontTable(tqappfile* lib, uchar platform, fldval& out);
 
 // Reply rows a form writes (column 1 of each row).
 enum : int32_t {

@@ -17,7 +17,6 @@
 #include "core/util/handle.h"
 #include "engine/method/instfmt.h"
 #include "fields/fieldstyles.h"
-#include "library/fonttab.h"
 #include "server/formcache.h"
 #include "server/rform.h"
 #include "server/rtask.h"
@@ -121,16 +120,6 @@ short styleslot(uchar letter) {
   }
 }
 
-// The font table of a platform letter (#MXWFONTS for a letter of none).
-const char* fonttable(uchar letter) {
-  switch (letter) {
-    case 'M': return "#MAWFONTS";
-    case 'U': return "#UXWFONTS";
-    case 'W': return "#WIWFONTS";
-    default: return "#MXWFONTS";
-  }
-}
-
 // One line of a list piece: -kind when the client's copy is current, else
 // the cached list or the one built (and then cached).
 template <typename Build>
@@ -163,10 +152,12 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
   cacheArrClass* cache = cacheArrClass::enabled() && formClass.app ? cacheArrClass::getCache(formClass) : nullptr;
   // Line 3: the font table of the platform.
   listline(reply, 3, kParmFonts, cache, clientDates, fontslot(platform), [&]() -> lsttype* {
-    if (!formClass.app) return nullptr;
-    GENfontTable fonts(formClass.app, str255(fonttable(platform), kCsetNative));
+    fldval fonts;
+    gGetFontTable(formClass.app, platform, fonts);
+    lsttype* l = fonts.isnull() ? nullptr : fonts.getlist(0, 1, 0);
+    if (!l) return nullptr;
     lsttype* copy = wire::newlist(0);
-    copy->dup(fonts.list().getlist());
+    copy->dup(l);
     return copy;
   });
   // Line 4: the icon pages (none listed by the class are sent).

@@ -337,3 +337,20 @@ TEST_F(RemoteForms, TheCacheTableGrowsByTenAndKeepsItsEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RemoteForms, APlatformOfTheFourGetsItsFifteenFontsAndAnotherNone) {
+  fldval out;
+  gGetFontTable(host.get(), 'W', out);
+  lsttype* fonts = out.getlist(0, 1, 0);
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_EQ(fonts->linecnt(), 15);
+  EXPECT_FALSE(wire::text(fonts, 1, 1).empty());
+  fldval untouched;
+  untouched.setlong(7);
+  gGetFontTable(host.get(), 'Z', untouched);
+  EXPECT_EQ(untouched.getlong(), 7);
+}
+
+}  // namespace
