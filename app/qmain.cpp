@@ -6,6 +6,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "platform/hwnd.h"
+#include "server/comm.h"
 
 qmain& gmain() {
   static qmain app;
@@ -19,7 +20,9 @@ evloop::callbacks qmain::loopwork() {
     // Window messages posted meanwhile (a component posts them from any
     // thread) are delivered first.
     if (WNDdispatchPosted() > 0) return true;
-    return eventpass();
+    // The web server's socket notifications and time-outs, then the stacks.
+    const bool served = COMMpump();
+    return eventpass() || served;
   };
   // A timer method that is set brings work later: the loop waits for it,
   // and the idle pass starts it once its interval has passed.

@@ -266,9 +266,11 @@ EXTCompItem* EXTCompManager::find(const std::string& name, uchar bylibname, ucha
   return nullptr;
 }
 
+// Never destroyed: the manager may free its items while the program's
+// static objects go at exit, after a set of this file's would be gone.
 static std::set<const EXTCompItem*>& liveitems() {
-  static std::set<const EXTCompItem*> items;
-  return items;
+  static auto* items = new std::set<const EXTCompItem*>;
+  return *items;
 }
 
 bool EXTCompManager::isItem(const EXTCompItem* item) const {

@@ -51,6 +51,7 @@ enum : int16_t {
   kErrAsyncTarget = 25272,
   kErrNoListener = 25273,
   kErrAsyncIdZero = 25278,
+  kErrAsyncRefused = 25274,
 };
 
 // Do-method prefixes: a notation method of the running instance, of its
@@ -276,11 +277,32 @@ bool onmainstack(const tqcSstack* stack) {
   if (op == kSqcCallref && (method > 10999 || noclass)) return kErrCallByRef;
   if (op == kSqcAsyncCall) {
     if (method > 10999 || noclass) return kErrAsyncTarget;
-    // Only methods of remote task classes are web-service methods; this
-    // build has no web server listener to run them.
-    if (instfmt(target).gettype() != kClassTypeRemoteTask) return kErrAsyncTarget;
+    // Only stateless web-service methods of remote task classes run so.
+    instfmt view(target);
+    if (view.gettype() != kClassTypeRemoteTask || view.getWebServiceMethodType(0, method, true) != 1)
+      return kErrAsyncTarget;
     if (!onmainstack(st)) return kErrNotMainStack;
-    return kErrNoListener;
+    if (!asyncmethods().available()) return kErrNoListener;
+    int16_t err = 0;
+    tqcAsyncMethod* cmd = asyncmethods().make(loc, target, method, parms, parmlen, err);
+    if (err != 0 || cmd == nullptr) {
+      delete cmd;
+      return err != 0 ? err : static_cast<int16_t>(kErrAsyncRefused);
+    }
+    const int32_t id = cmd->id;
+    if (!tqcTstack::threadedPush(cmd, 1, 0)) {
+      delete cmd;
+      return kErrAsyncRefused;
+    }
+    // The call's identifier goes to the line's field operand.
+    fldfnxn out;
+    line.sqfd(loc, out);
+    if (out.fn != 0) {
+      fldval v;
+      v.setlong(id);
+      dmcPutfval(out, v);
+    }
+    return 0;
   }
   if (method < 0) return kErrBadCall;
   if (method >= kFirstCommandNumber) return builtincommand(s, st, method - kFirstCommandNumber);
