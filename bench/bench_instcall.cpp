@@ -14,6 +14,17 @@
 //   the method engine's level walk (no text read, no notation item).
 // What only the notation side does is the notation: reading the name,
 // making and freeing the item, and the item's call passing to the walk.
+//
+// BM_PairedInstCallFromMethod: the same calls made by a method beside the
+// same calls made by Lua 5.4, turn about in one run (bench/benchpair.h).
+// Ours: the instance's method $loop (in the bottom class, locals i and n)
+// runs `set n to n+$cinst.$addup(i,1)` for i from 0 to 9,999, each call
+// reaching $addup two superclasses up, and leaves n in the class variable
+// total. Lua: an object whose class inherits from two levels of classes
+// through metatables (__index), its method addup in the top one;
+// `n = n + obj:addup(i, 1)` for i from 0 to 9,999 on locals, n left in the
+// global total. A batch is one such loop, 20 batches a side; both start
+// warm, neither keeps anything between batches but the total.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +40,8 @@
 #include "core/iface/dmc.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
+#include "core/util/fldfnxn.h"
+#include "data/dmcparms.h"
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/notparse.h"
@@ -39,11 +52,15 @@
 #include "library/classdir.h"
 #include "library/instance.h"
 #include "library/tqiappinst.h"
+#include "bench/benchengine.h"
+#include "bench/benchlua.h"
+#include "bench/benchpair.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kCalls = 100000;
+constexpr int kLoopCalls = 10000;  // the calls of one batch of the paired loop
 
 struct setup {
   std::unique_ptr<tqappfileStd> lib;
@@ -65,7 +82,12 @@ struct setup {
     const int32_t base = addclass("base", "");
     const int32_t mid = addclass("mid", "base");
     const int32_t leaf = addclass("leaf", "mid");
-    if (base == 0 || mid == 0 || leaf == 0 || !addmethod(base, "$addup", "Return pa+pb")) {
+    if (base == 0 || mid == 0 || leaf == 0 || !addmethod(base, 0, "$addup", "Return pa+pb", {{"pa", 1}, {"pb", 2}}) ||
+        !addvar(leaf, "total") ||
+        !addmethod(leaf, 0, "$loop",
+                   "set n to 0\rfor i from 0 to " + std::to_string(kLoopCalls - 1) +
+                       " step 1\rset n to n+$cinst.$addup(i,1)\rend for\rset total to n",
+                   {{"i", 0}, {"n", 0}})) {
       std::fprintf(stderr, "setup: classes %d %d %d\n", base, mid, leaf);
       return;
     }
@@ -89,13 +111,55 @@ struct setup {
     return n;
   }
 
-  // Method 0 of the class's own methods, with two number parameters pa and pb.
-  bool addmethod(int32_t cls, const char* name, const std::string& text) {
+  // Method m of the class's own methods, with number local variables (name,
+  // parameter number; 0 for none).
+  bool addmethod(int32_t cls, short m, const char* name, const std::string& text,
+                 std::initializer_list<std::pair<const char*, short>> locals) {
     const fmtref ref{lib.get(), cls};
-    if (!benchengine::storemethod(ref, 0, text, {{"pa", 1}, {"pb", 2}})) return false;
+    if (!benchengine::storemethod(ref, m, text, locals)) return false;
     instfmt view(ref);
-    view.setsqnum(0, 0);
+    view.setsqnum(0, m);
     return view.setseqnname(str255(name, kCsetNative)) == 0;
+  }
+
+  // A number class variable of the class.
+  bool addvar(int32_t cls, const char* name) {
+    locptype at;
+    at.app = lib.get();
+    at.cls = cls + locptype::kClassBase;
+    return benchengine::engine::addvar(at, 121, name);
+  }
+
+  // Runs the instance's $loop once.
+  bool loop() {
+    fldval name, result;
+    name.setchar(str255("$loop", kCsetNative), 0);
+    inst->customattrib(nullptr, 0, &name, 0, nullptr, nullptr, 0, &result);
+    return true;
+  }
+  // The class variable total of the instance's class (-1 when not found).
+  bool totalref(fldfnxn& r) {
+    locptype at;
+    at.app = lib.get();
+    at.cls = inst->getfref().cls + locptype::kClassBase;
+    return tqclientnames::findname(at, str255("total", kCsetNative), r, 0);
+  }
+  double total() {
+    fldfnxn r;
+    if (!totalref(r)) return -1;
+    fldval v;
+    dmcGetfval(r, static_cast<ffttype>(127), 255, v);
+    double x = 0;
+    short dp = 0;
+    v.getnum(x, dp);
+    return x;
+  }
+  void settotal(double x) {
+    fldfnxn r;
+    if (!totalref(r)) return;
+    fldval v;
+    v.setnum(x, 0);
+    dmcPutfval(r, v);
   }
 
   enum way { direct, notation };
@@ -152,5 +216,28 @@ void BM_InstCallNotation(benchmark::State& state) { run(state, setup::notation);
 void BM_InstCallDirect(benchmark::State& state) { run(state, setup::direct); }
 BENCHMARK(BM_InstCallNotation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstCallDirect)->Unit(benchmark::kMillisecond);
+
+// The Lua side: base, mid and leaf classes as metatables, obj a leaf.
+constexpr const char* kLuaClasses =
+    "local base = {} base.__index = base "
+    "function base:addup(pa, pb) return pa + pb end "
+    "local mid = setmetatable({}, base) mid.__index = mid "
+    "local leaf = setmetatable({}, mid) leaf.__index = leaf "
+    "obj = setmetatable({}, leaf)";
+
+void BM_PairedInstCallFromMethod(benchmark::State& state) {
+  setup& s = shared();
+  if (!s.ready) return state.SkipWithError("the classes could not be set up");
+  benchlua::chunk lua("local obj = obj local n = 0 for i = 0, " + std::to_string(kLoopCalls - 1) +
+                          " do n = n + obj:addup(i, 1) end total = n",
+                      kLuaClasses);
+  if (!lua.ok()) return state.SkipWithError("the chunk does not load");
+  const double want = static_cast<double>(kLoopCalls) * (kLoopCalls + 1) / 2;
+  s.settotal(0);
+  if (benchpair::alternate(state, 20, [&] { return s.loop(); }, [&] { return lua.call(); }) &&
+      (s.total() != want || lua.global("total") != want))
+    state.SkipWithError("a side gave a wrong sum");
+}
+BENCHMARK(BM_PairedInstCallFromMethod)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

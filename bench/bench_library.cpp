@@ -40,6 +40,8 @@
 //               already in the class array is decoded again (no read).
 //               ReadHeldClass: only the 24 getseqnrec1 of a class already
 //               held, the part both sides share.
+//   Paired*     OpenList and FindName timed turn about in one run, so that
+//               both sides of their ratio see the same machine speed.
 //   SaveClass   One method's lines changed in the method store (setseqnrec,
 //               alternating between two versions), then written. Native:
 //               tqappfileStd::save: the class row rebuilt from the method
@@ -79,6 +81,7 @@
 #include <vector>
 
 #include "bench/benchengine.h"
+#include "bench/benchpair.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -454,55 +457,71 @@ void BM_OpenOnly_Native(benchmark::State& state) {
   }
 }
 
+// Opens the library, lists every class's number, name and type in name
+// order and closes it; false when the open fails. listed and ordered tell
+// what the listing found.
+bool openlistnative(const str255& path, int& listed, bool& ordered) {
+  tqappfileStd lib;
+  uchar converted = 0;
+  if (lib.open(path, filevref_struct{}, 0, 0, 0, converted) != 0) return false;
+  classdir dir(&lib);
+  int32_t number = 0;
+  str255 name;
+  fmtty type = 0;
+  std::string last;
+  listed = 0;
+  int64_t sum = 0;
+  while (dir.next(number, &name, type, 1, 0)) {
+    ++listed;
+    sum += number + type + name.len();
+    // The name index orders by the first 12 characters in upper case.
+    std::string key = upper(name.view(), 12);
+    ordered = ordered && key >= last;
+    last = std::move(key);
+  }
+  benchmark::DoNotOptimize(sum);
+  lib.close();
+  return true;
+}
+
 void BM_OpenList_Native(benchmark::State& state) {
   if (!ready().ok) return state.SkipWithError("no library");
   closeshared();
   const str255 path(ready().library.c_str(), kCsetPlatform);
   int listed = 0;
   bool ordered = true;
-  for (auto _ : state) {
-    tqappfileStd lib;
-    uchar converted = 0;
-    if (lib.open(path, filevref_struct{}, 0, 0, 0, converted) != 0) return state.SkipWithError("open failed");
-    classdir dir(&lib);
-    int32_t number = 0;
-    str255 name;
-    fmtty type = 0;
-    std::string last;
-    listed = 0;
-    int64_t sum = 0;
-    while (dir.next(number, &name, type, 1, 0)) {
-      ++listed;
-      sum += number + type + name.len();
-      // The name index orders by the first 12 characters in upper case.
-      std::string key = upper(name.view(), 12);
-      ordered = ordered && key >= last;
-      last = std::move(key);
-    }
-    benchmark::DoNotOptimize(sum);
-    lib.close();
-  }
+  for (auto _ : state)
+    if (!openlistnative(path, listed, ordered)) return state.SkipWithError("open failed");
   if (listed != kClasses || !ordered)
     state.SkipWithError(("listed " + std::to_string(listed) + (ordered ? "" : " out of order")).c_str());
   state.counters["file_kB"] = filekb(ready().library);
   state.SetItemsProcessed(state.iterations() * kClasses);
 }
 
+// The names of the classes in the lookup order.
+std::vector<str255> lookupnames() {
+  std::vector<str255> names;
+  for (size_t i : lookuporder()) names.emplace_back(ready().classes[i].name.c_str(), kCsetNative);
+  return names;
+}
+
+// Finds the k-th name of the lookup order; false when it finds another class.
+bool findnative(classdir& dir, const std::vector<str255>& names, size_t k) {
+  int32_t number = 0;
+  fmtty type = 0;
+  const classinfo& c = ready().classes[lookuporder()[k]];
+  return dir.find(names[k], number, type, 1, 0) && number == c.number && type == c.type;
+}
+
 void BM_FindName_Native(benchmark::State& state) {
   tqappfileStd* lib = sharedlib();
   if (!lib) return state.SkipWithError("no library");
-  const files& f = ready();
-  std::vector<str255> names;
-  for (size_t i : lookuporder()) names.emplace_back(f.classes[i].name.c_str(), kCsetNative);
+  const std::vector<str255> names = lookupnames();
   classdir dir(lib);
   size_t i = 0;
   int wrong = 0;
-  for (auto _ : state) {
-    const size_t k = i++ % names.size();
-    int32_t number = 0;
-    fmtty type = 0;
-    if (!dir.find(names[k], number, type, 1, 0) || number != f.classes[lookuporder()[k]].number) ++wrong;
-  }
+  for (auto _ : state)
+    if (!findnative(dir, names, i++ % names.size())) ++wrong;
   if (wrong) state.SkipWithError(("wrong finds: " + std::to_string(wrong)).c_str());
 }
 
@@ -662,56 +681,69 @@ void BM_OpenOnly_SQLite(benchmark::State& state) {
   }
 }
 
+// Opens the database, sets its pragmas, lists every class's number, name
+// and type in name order through the name index and closes it; false when
+// the open fails.
+bool openlistsqlite(int& listed, bool& ordered) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(ready().database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK || !sqlsetup(db)) {
+    sqlite3_close(db);
+    return false;
+  }
+  {
+    statement list(db, "SELECT number, name, type FROM classes ORDER BY name COLLATE NOCASE");
+    listed = 0;
+    int64_t sum = 0;
+    std::string last;
+    while (list.s && sqlite3_step(list.s) == SQLITE_ROW) {
+      ++listed;
+      str255 name(static_cast<short>(sqlite3_column_bytes(list.s, 1)),
+                  reinterpret_cast<const char*>(sqlite3_column_text(list.s, 1)), kCsetNative);
+      sum += sqlite3_column_int(list.s, 0) + sqlite3_column_int(list.s, 2) + name.len();
+      std::string key = upper(name.view(), 255);
+      ordered = ordered && key >= last;
+      last = std::move(key);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  sqlite3_close(db);
+  return true;
+}
+
 void BM_OpenList_SQLite(benchmark::State& state) {
   if (!ready().ok) return state.SkipWithError("no database");
   closeshared();
   int listed = 0;
   bool ordered = true;
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(ready().database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK || !sqlsetup(db)) {
-      sqlite3_close(db);
-      return state.SkipWithError("open failed");
-    }
-    {
-      statement list(db, "SELECT number, name, type FROM classes ORDER BY name COLLATE NOCASE");
-      listed = 0;
-      int64_t sum = 0;
-      std::string last;
-      while (list.s && sqlite3_step(list.s) == SQLITE_ROW) {
-        ++listed;
-        str255 name(static_cast<short>(sqlite3_column_bytes(list.s, 1)),
-                    reinterpret_cast<const char*>(sqlite3_column_text(list.s, 1)), kCsetNative);
-        sum += sqlite3_column_int(list.s, 0) + sqlite3_column_int(list.s, 2) + name.len();
-        std::string key = upper(name.view(), 255);
-        ordered = ordered && key >= last;
-        last = std::move(key);
-      }
-      benchmark::DoNotOptimize(sum);
-    }
-    sqlite3_close(db);
-  }
+  for (auto _ : state)
+    if (!openlistsqlite(listed, ordered)) return state.SkipWithError("open failed");
   if (listed != kClasses || !ordered)
     state.SkipWithError(("listed " + std::to_string(listed) + (ordered ? "" : " out of order")).c_str());
   state.counters["file_kB"] = filekb(ready().database);
   state.SetItemsProcessed(state.iterations() * kClasses);
 }
 
+// Finds the k-th class of the lookup order by name; false when the row is
+// not that class's.
+bool findsqlite(sqlite3_stmt* find, size_t k) {
+  const classinfo& c = ready().classes[lookuporder()[k]];
+  sqlite3_bind_text(find, 1, c.name.data(), static_cast<int>(c.name.size()), SQLITE_STATIC);
+  const bool ok = sqlite3_step(find) == SQLITE_ROW && sqlite3_column_int(find, 0) == c.number &&
+                  sqlite3_column_int(find, 1) == c.type;
+  sqlite3_reset(find);
+  return ok;
+}
+
+constexpr const char* kFindNameSQL = "SELECT number, type FROM classes WHERE name = ?1 COLLATE NOCASE";
+
 void BM_FindName_SQLite(benchmark::State& state) {
   sqlite3* db = shareddb();
   if (!db) return state.SkipWithError("no database");
-  const files& f = ready();
-  statement find(db, "SELECT number, type FROM classes WHERE name = ?1 COLLATE NOCASE");
+  statement find(db, kFindNameSQL);
   size_t i = 0;
   int wrong = 0;
-  for (auto _ : state) {
-    const classinfo& c = f.classes[lookuporder()[i++ % kClasses]];
-    sqlite3_bind_text(find.s, 1, c.name.data(), static_cast<int>(c.name.size()), SQLITE_STATIC);
-    if (sqlite3_step(find.s) != SQLITE_ROW || sqlite3_column_int(find.s, 0) != c.number ||
-        sqlite3_column_int(find.s, 1) != c.type)
-      ++wrong;
-    sqlite3_reset(find.s);
-  }
+  for (auto _ : state)
+    if (!findsqlite(find.s, i++ % kClasses)) ++wrong;
   if (wrong) state.SkipWithError(("wrong finds: " + std::to_string(wrong)).c_str());
 }
 
@@ -868,6 +900,45 @@ void BM_SaveClass_SQLite(benchmark::State& state) {
 }
 
 
+// ---------------------------------------------------------------------------
+// The pairs timed turn about in one run (bench/benchpair.h)
+
+// Open and list: one batch opens, lists the 1,000 classes in name order and
+// closes, on each side as BM_OpenList_Native and BM_OpenList_SQLite do
+// (both start every batch with empty caches of their own; the files are in
+// the system's page cache on both sides); 30 batches a side.
+void BM_PairedOpenList(benchmark::State& state) {
+  if (!ready().ok) return state.SkipWithError("no files");
+  closeshared();
+  const str255 path(ready().library.c_str(), kCsetPlatform);
+  int ours = 0, theirs = 0;
+  bool oursordered = true, theirsordered = true;
+  if (benchpair::alternate(state, 30, [&] { return openlistnative(path, ours, oursordered); },
+                           [&] { return openlistsqlite(theirs, theirsordered); }) &&
+      (ours != kClasses || theirs != kClasses || !oursordered || !theirsordered))
+    state.SkipWithError("a side listed wrongly");
+}
+
+// Find by name: one batch finds every class once by name in a shuffled
+// order, in the open library (classdir::find, nothing loaded) and in the
+// open database (the prepared SELECT through the name index); 50 batches
+// a side, both warm.
+void BM_PairedFindName(benchmark::State& state) {
+  tqappfileStd* lib = sharedlib();
+  sqlite3* db = shareddb();
+  if (!lib || !db) return state.SkipWithError("no files");
+  const std::vector<str255> names = lookupnames();
+  classdir dir(lib);
+  statement find(db, kFindNameSQL);
+  const auto all = [&](auto&& one) {
+    for (size_t k = 0; k < names.size(); ++k)
+      if (!one(k)) return false;
+    return true;
+  };
+  benchpair::alternate(state, 50, [&] { return all([&](size_t k) { return findnative(dir, names, k); }); },
+                       [&] { return all([&](size_t k) { return findsqlite(find.s, k); }); });
+}
+
 // Each pair side by side, in an order in which the opens (which close the
 // shared files) come first.
 #define PAIR(native, sqlite, unit) \
@@ -875,7 +946,9 @@ void BM_SaveClass_SQLite(benchmark::State& state) {
   BENCHMARK(sqlite)->Unit(unit)
 PAIR(BM_OpenOnly_Native, BM_OpenOnly_SQLite, benchmark::kMicrosecond);
 PAIR(BM_OpenList_Native, BM_OpenList_SQLite, benchmark::kMicrosecond);
+BENCHMARK(BM_PairedOpenList)->Unit(benchmark::kMillisecond)->Iterations(1);
 PAIR(BM_FindName_Native, BM_FindName_SQLite, benchmark::kNanosecond);
+BENCHMARK(BM_PairedFindName)->Unit(benchmark::kMillisecond)->Iterations(1);
 PAIR(BM_FindNumber_Native, BM_FindNumber_SQLite, benchmark::kNanosecond);
 BENCHMARK(BM_ReadHeldClass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadClass_NativeCachedRow)->Unit(benchmark::kMicrosecond);

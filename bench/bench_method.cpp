@@ -6,7 +6,9 @@
 // sums 1..n by recursing n levels deep (its time must grow linearly with
 // n). The resident memory over 10,000,000 calls is reported beside them.
 // The loop and the calls also run paired with Lua turn about in one run
-// (BM_Paired*), so that both sides of their ratio see the same machine speed.
+// (BM_Paired*), so that both sides of their ratio see the same machine speed:
+// on class variables beside Lua globals, and on the method's own local
+// variables beside Lua locals (BM_PairedLocal*).
 
 #include <benchmark/benchmark.h>
 
@@ -39,12 +41,9 @@
 #include "library/appfile.h"
 #include "library/instance.h"
 #include "server/taskinst.h"
-
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
+#include "bench/benchengine.h"
+#include "bench/benchlua.h"
+#include "bench/benchpair.h"
 
 namespace {
 
@@ -273,41 +272,10 @@ BENCHMARK(BM_MethodRecursion)
     ->Iterations(3)
     ->Complexity(benchmark::oN);
 
-// A Lua chunk loaded once into a state of its own, its globals standing
-// for the class variables the methods use.
-class luachunk {
- public:
-  explicit luachunk(const std::string& chunk) : L_(luaL_newstate()) {
-    luaL_openlibs(L_);
-    if (luaL_loadstring(L_, chunk.c_str()) == LUA_OK) ref_ = luaL_ref(L_, LUA_REGISTRYINDEX);
-  }
-  ~luachunk() { lua_close(L_); }
-  luachunk(const luachunk&) = delete;
-  luachunk& operator=(const luachunk&) = delete;
-
-  bool ok() const { return ref_ != LUA_NOREF; }
-  // Runs the chunk once to its end; false when it raised an error.
-  bool call() {
-    lua_rawgeti(L_, LUA_REGISTRYINDEX, ref_);
-    return lua_pcall(L_, 0, 0, 0) == LUA_OK;
-  }
-  // The number in a global (-1 when it holds none).
-  double global(const char* name) {
-    lua_getglobal(L_, name);
-    const double x = lua_isnumber(L_, -1) ? lua_tonumber(L_, -1) : -1;
-    lua_pop(L_, 1);
-    return x;
-  }
-
- private:
-  lua_State* L_;
-  int ref_ = LUA_NOREF;
-};
-
 // The same work in Lua: the loop and the calls on global variables (as the
 // methods use class variables), each chunk loaded once.
 void luarun(benchmark::State& state, const char* chunk) {
-  luachunk lua(chunk);
+  benchlua::chunk lua(chunk);
   if (!lua.ok()) {
     state.SkipWithError("the chunk does not load");
     return;
@@ -342,7 +310,7 @@ BENCHMARK(BM_LuaGetter)->Unit(benchmark::kMillisecond)->Iterations(3);
 // leaves n the sum 1 + ... + count, which both sides must hold at the end.
 // The class is released afterwards.
 void pairedsum(benchmark::State& state, fmtref& cls, bool fast, const std::string& chunk, int rounds, int count) {
-  luachunk lua(chunk);
+  benchlua::chunk lua(chunk);
   if (!lua.ok()) {
     state.SkipWithError("the chunk does not load");
   } else if (benchpair::alternate(state, rounds, [&] { return engine::run(cls, 0, fast) == 0; },
@@ -393,5 +361,71 @@ void BM_PairedMethodCallStored(benchmark::State& state) { pairedcalls(state, fal
 void BM_PairedMethodCallFast(benchmark::State& state) { pairedcalls(state, true); }
 BENCHMARK(BM_PairedMethodCallStored)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PairedMethodCallFast)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+
+// --- on local variables (BM_PairedLocal*) ---
+// The same loop and calls on the method's own local variables beside Lua's
+// locals, as a user writes either when the values need not outlive the
+// method. Each batch runs one method once and one Lua chunk once; both
+// leave their sum in a class variable (c; the global c) once, at the end.
+// Ours: method 5 of the engine's class, locals i and n (numbers: doubles);
+// the For line sets i each turn. Lua: `local n`, the numeric for's own
+// control variable i (integers); neither side keeps anything between
+// batches but the class variable and the global.
+constexpr short kLocalLoop = 5, kLocalCaller = 6, kLocalCallee = 7;
+
+// Runs method m of the engine's class as a batch beside the chunk; both must
+// leave the sum 1 + ... + count in c.
+void pairedlocal(benchmark::State& state, short m, bool fast, const std::string& chunk, int rounds, int count) {
+  engine& e = E();
+  benchlua::chunk lua(chunk);
+  if (!lua.ok()) {
+    state.SkipWithError("the chunk does not load");
+  } else if (benchpair::alternate(state, rounds, [&] { return engine::run(e.ref, m, fast) == 0; },
+                                  [&] { return lua.call(); })) {
+    const double want = static_cast<double>(count) * (count + 1) / 2;
+    if (engine::num(e.ref, "c") != want || lua.global("c") != want) state.SkipWithError("a side gave a wrong sum");
+  }
+  tqFastseqn::releaseall(e.ref);
+}
+
+// 1,000,000 turns of set n to n+i, 20 batches a side.
+void pairedlocalloop(benchmark::State& state, bool fast) {
+  constexpr int kTurns = 1000000;
+  const std::string turns = std::to_string(kTurns);
+  if (!E().ready || !E().store(kLocalLoop, "set n to 0\rfor i from 1 to " + turns + " step 1\rset n to n+i\rend for\rset c to n",
+                               {{"i", 0}, {"n", 0}})) {
+    state.SkipWithError("the method does not build");
+    return;
+  }
+  pairedlocal(state, kLocalLoop, fast, "local n = 0 for i = 1, " + turns + " do n = n + i end c = n", 20, kTurns);
+}
+void BM_PairedLocalLoopStored(benchmark::State& state) { pairedlocalloop(state, false); }
+void BM_PairedLocalLoopFast(benchmark::State& state) { pairedlocalloop(state, true); }
+BENCHMARK(BM_PairedLocalLoopStored)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PairedLocalLoopFast)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 1,000 calls of a method with two parameters p and q that returns p+q
+// (method 7) from a loop on locals (method 6), beside a local Lua function
+// add(p, q) called from a loop on locals; 100 batches a side.
+void pairedlocalcalls(benchmark::State& state, bool fast) {
+  constexpr int kCalls = 1000;
+  if (!E().ready || !E().store(kLocalCallee, "return p+q", {{"p", 1}, {"q", 2}}) ||
+      !E().store(kLocalCaller,
+                 "set n to 0\rfor i from 1 to " + std::to_string(kCalls) + " step 1\rcall " +
+                     std::to_string(kLocalCallee) + " (i,n) into n\rend for\rset c to n",
+                 {{"i", 0}, {"n", 0}})) {
+    state.SkipWithError("the methods do not build");
+    return;
+  }
+  pairedlocal(state, kLocalCaller, fast,
+              "local function add(p, q) return p + q end local n = 0 for i = 1, " + std::to_string(kCalls) +
+                  " do n = add(i, n) end c = n",
+              100, kCalls);
+}
+void BM_PairedLocalCallStored(benchmark::State& state) { pairedlocalcalls(state, false); }
+void BM_PairedLocalCallFast(benchmark::State& state) { pairedlocalcalls(state, true); }
+BENCHMARK(BM_PairedLocalCallStored)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PairedLocalCallFast)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

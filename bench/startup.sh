@@ -6,6 +6,7 @@
 # times; /usr/bin/time -v gives the peak memory and the CPU times, the
 # script the wall time in milliseconds (time -v rounds it to 10 ms).
 # Usage: bench/startup.sh <build dir> [runs] [cpu]
+# (bench/wholeprogram.sh runs the program beside Lua and SQLite.)
 set -eu
 build=$1 runs=${2:-20} cpu=${3:-3}
 work=$(mktemp -d)

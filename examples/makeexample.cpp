@@ -21,7 +21,8 @@
 //        of the program folder it runs from
 //        makeexample --method <library path> <method text>: a library whose
 //        start-up method is the text given (lines apart by new lines; LIB
-//        stands for the library's path), for the tests of what a run shows
+//        stands for the library's path; the file class fruit is there), for
+//        the tests of what a run shows
 //        makeexample --startup <library path> <name>: a library whose
 //        start-up task setting names the class given (its task class is
 //        still Startup_Task, whose method shows "started"; the file class
@@ -363,7 +364,7 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
   if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
     return fail("creating the library", err);
   // (A wrong start-up task may name the file class.)
-  if ((!minimal || startup) && !addfileclass(lib)) return false;
+  if ((!minimal || startup || method) && !addfileclass(lib)) return false;
   if (!minimal && !addfruitservice(lib)) return false;
   // Its fields are known to the method text once the data manager knows
   // the file class.

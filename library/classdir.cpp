@@ -116,6 +116,31 @@ void loadrow(crbtype* row) {
   }
 }
 
+// Reads every column but the class row, which lies apart from the record
+// and is most of the class's bytes: what a listing or a check of the
+// directory reads of each class. A buffer left so is not the current class
+// record (the store takes a current record as it is): the caller empties
+// it before the step ends.
+void loadkeys(crbtype* row) {
+  for (short c = 1; c <= kColLast; ++c) {
+    if (c == kColRow) continue;
+    fldval* p = nullptr;
+    row->getfvalp(c, p, 0);
+  }
+}
+
+// Finds the record of class number by the record sequence, reading its
+// columns but the class row (loadkeys); false when there is none.
+bool findkeys(tqslot* slot, tqtrans* tr, crbtype* row, int32_t number) {
+  row->recset(0);
+  row->putsfval(-1, number);
+  // Index 1 is the record sequence (class numbers).
+  const int16_t r = slot->find(4, tr, row, 1, 1, nullptr, 0);
+  if (r != kFound || row->seqno() != number) return false;
+  loadkeys(row);
+  return true;
+}
+
 // The length of the binary value a column holds in the buffer (0: none).
 int32_t binarylength(crbtype* row, short column) {
   fldval* v = nullptr;
@@ -360,7 +385,7 @@ bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar inte
       }
       if (match) {
         // The first class of the name decides, visible or not.
-        loadrow(row);
+        loadkeys(row);
         result = testinternal(internalok, internalprotok);
         break;
       }
@@ -369,9 +394,10 @@ bool classdir::find(const strxxx& name, int32_t& number, fmtty& type, uchar inte
     if (got.ncompare(want, n, 1) != 0) break;
     r = slot->find(2, tr, row, ib, 1, nullptr, 0);
   }
-  // A neighbour left with only its index columns read must not pass for
-  // the current record (crbFindid takes a current record as it is).
-  if (!result) row->recset(0);
+  // A neighbour left with only its index columns read, or the class read
+  // without its class row, must not pass for the current record (crbFindid
+  // takes a current record as it is).
+  row->recset(0);
   const short err = s.end(0, r >= 100 ? r : 0);
   if (!result) mFindError = err;
   return result;
@@ -430,7 +456,7 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
   tqtrans* tr = mLib->trans();
   int16_t r = kNotFound;
   bool fromclass = false;
-  if (number != 0 && mLib->crbFindid(number) == kFound) {
+  if (number != 0 && findkeys(slot, tr, row, number)) {
     // The position in the name index is the class itself (among classes
     // with equal keys, its own entry).
     const str255 at = nameofrow(row);
@@ -456,6 +482,7 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
       // A class the name index does not lead to (a damaged index): the end,
       // never the first class again, which could list forever.
       number = 0;
+      row->recset(0);
       mListError = s.end(0, r >= 100 ? r : 0);
       return false;
     }
@@ -466,14 +493,14 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
   }
   bool found = false;
   if (!fromclass && (r == 0 || r == kFound)) {
-    loadrow(row);
+    loadkeys(row);
     found = (!typed || row->getlong(kColType) == want) && testinternal(internalok, internalprotok);
   }
   while (!found && (r == 0 || r == kFound)) {
     tFilter = keyfilter{typed, want, internalok, internalprotok};
     r = ib->index->nextrec(0, tr, row, ib, 1, 0, cback);
     if (r != 0) break;
-    loadrow(row);
+    loadkeys(row);
     // The key's flags passed; the flags as the class has them (a check
     // value that does not match reads as internal) decide.
     found = flagsvisible(crbGetflag(1, row->seqno()), internalok, internalprotok);
@@ -481,12 +508,14 @@ bool classdir::list(int32_t& number, bool typed, fmtty want, strxxx* name, fmtty
   if (!found) {
     // An entry that could not be read ends the listing too, but says so.
     number = 0;
+    row->recset(0);
     mListError = s.end(0, r >= 100 ? r : 0);
     return false;
   }
   number = row->seqno();
   if (type) *type = static_cast<fmtty>(row->getlong(kColType));
   if (name && !loadedname(mLib, number, *name)) name->assign(nameofrow(row));
+  row->recset(0);  // read without its class row (loadkeys)
   s.end(0, 0);
   return true;
 }
@@ -565,9 +594,10 @@ short classdir::checkindex() {
     }
     // Its columns must read whole, and its flags with their check value.
     // (Judged on the bytes as read: reading a column cuts a record short
-    // at an item that does not fit.)
+    // at an item that does not fit.) The class row, most of the file, is
+    // judged when its class loads.
     const bool sound = soundrecord(&probe, false);
-    loadrow(&probe);
+    loadkeys(&probe);
     if (mLib->trans()->geterr() != 0 || !sound) {
       damaged = true;
       break;

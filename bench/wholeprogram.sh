@@ -1,0 +1,114 @@
+#!/bin/bash
+# The program as a whole process beside the peer a user would pick for the
+# same small job, each pair run turn about on one CPU (the side that goes
+# first changing every round), so that both see the same machine speed:
+#   startup  zemra opening a library whose start-up method shows one message
+#            ("started"), then ending; beside lua5.4 running a chunk that
+#            prints one line. Both load their runtime and print one line.
+#   example  the README's example library run again on its data file (it
+#            finds the three records in the amount index and shows them;
+#            the data file is made once, untimed); beside lua5.4 reading a
+#            file of the same three records, ordering them by amount and
+#            printing the same line. Both only read.
+#   inserts  a start-up method that creates a data file and inserts 10,000
+#            records (a name and an amount, both indexed), one "save
+#            records" each, after "do not flush data"; beside the sqlite3
+#            shell creating a database with the same table and two indexes
+#            and running 10,000 INSERT statements, each its own transaction,
+#            with synchronous=OFF (neither syncs; both keep their journal).
+#            Every round starts without the file, on both sides.
+# Each side's wall time (ms), CPU time (ms) and peak resident memory (kB)
+# come from /usr/bin/time -v; the ratio is ours over the peer's, of the
+# summed wall times and of the median round.
+# Usage: bench/wholeprogram.sh <build dir> [rounds] [cpu]
+set -eu
+build=$(cd "$1" && pwd) rounds=${2:-10} cpu=${3:-0}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"
+zemra=$build/zemra make=$build/examples/makeexample
+for tool in lua5.4 sqlite3 /usr/bin/time; do
+  command -v "$tool" > /dev/null || { echo "wholeprogram.sh: $tool is missing (tools/setup installs it)" >&2; exit 1; }
+done
+
+# --- the files of each pair, made untimed ---
+"$make" --minimal "$work/minimal.lbs"
+"$make" "$work/example.lbs" "$work/example.df"
+"$zemra" "$work/example.lbs" > /dev/null 2>&1  # stores the records once
+printf 'apple 3\nplum 7\npear 5\n' > "$work/fruit.txt"
+cat > "$work/example.lua" << EOF
+local rows = {}
+for line in io.lines("$work/fruit.txt") do
+  local name, amount = line:match("(%S+) (%d+)")
+  rows[#rows + 1] = {name = name, amount = tonumber(amount)}
+end
+table.sort(rows, function(a, b) return a.amount < b.amount end)
+local found = ""
+for _, r in ipairs(rows) do found = found .. " " .. r.name .. "=" .. r.amount end
+io.stderr:write("lua: records found:" .. found .. "\n")
+EOF
+"$make" --method "$work/inserts.lbs" "create data file {$work/inserts.df,fruit}
+use main file {fruit}
+do not flush data
+for #1 from 1 to 10000 step 1
+begin insert
+set fr_name to concat('n',#1)
+set fr_amount to #1
+save records
+end for"
+{
+  echo "PRAGMA synchronous=OFF;"
+  echo "CREATE TABLE fruit(fr_name TEXT, fr_amount REAL);"
+  echo "CREATE INDEX fruit_name ON fruit(fr_name);"
+  echo "CREATE INDEX fruit_amount ON fruit(fr_amount);"
+  for ((i = 1; i <= 10000; i++)); do echo "INSERT INTO fruit VALUES('n$i', $i);"; done
+} > "$work/inserts.sql"
+
+# One timed run: label, side, then the command. Prints
+# "label side wall_ms cpu_ms peak_kb".
+measure() {
+  local label=$1 side=$2; shift 2
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -v -o "$work/time.txt" taskset -c "$cpu" "$@" > /dev/null 2>&1 || true
+  end=$(date +%s%N)
+  awk -v l="$label" -v s="$side" -v w=$(( (end - start) / 1000 )) '
+    /User time/ { u = $NF } /System time/ { y = $NF } /Maximum resident/ { m = $NF }
+    END { printf "%s %s %.1f %.1f %s\n", l, s, w / 1000, (u + y) * 1000, m }' "$work/time.txt"
+}
+ours() {
+  case $1 in
+    startup) measure startup ours "$zemra" "$work/minimal.lbs" ;;
+    example) measure example ours "$zemra" "$work/example.lbs" ;;
+    inserts) rm -f "$work/inserts.df"; measure inserts ours "$zemra" "$work/inserts.lbs" ;;
+  esac
+}
+peer() {
+  case $1 in
+    startup) measure startup peer lua5.4 -e 'io.stderr:write("started\n")' ;;
+    example) measure example peer lua5.4 "$work/example.lua" ;;
+    inserts) rm -f "$work/inserts.db"; measure inserts peer sqlite3 "$work/inserts.db" ".read $work/inserts.sql" ;;
+  esac
+}
+for pair in startup example inserts; do
+  # Once each, untimed, so that both start warm.
+  ours $pair > /dev/null; peer $pair > /dev/null
+  for ((r = 0; r < rounds; r++)); do
+    if ((r % 2 == 0)); then ours $pair; peer $pair; else peer $pair; ours $pair; fi
+  done
+done | awk '
+  { k = $1 SUBSEP $2; n[k]++; wall[k] += $3; cpu[k] += $4; if ($5 > peak[k]) peak[k] = $5
+    w[k, n[k]] = $3 }
+  function median(a, m,   i, j, t, v) {
+    for (i = 1; i <= m; i++) v[i] = a[i]
+    for (i = 2; i <= m; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2 }
+  END {
+    split("startup example inserts", order, " ")
+    for (x = 1; x <= 3; x++) {
+      p = order[x]; o = p SUBSEP "ours"; q = p SUBSEP "peer"; m = n[o]
+      for (i = 1; i <= m; i++) r[i] = w[o, i] / w[q, i]
+      printf "%-8s rounds %d  wall ms ours %.1f peer %.1f  ratio %.2f (median round %.2f)  cpu ms ours %.1f peer %.1f  peak kB ours %d peer %d\n",
+             p, m, wall[o] / m, wall[q] / m, wall[o] / wall[q], median(r, m), cpu[o] / m, cpu[q] / m, peak[o], peak[q]
+    }
+  }'
