@@ -51,14 +51,17 @@ class Server:
         args = [MAKE, "--server", os.path.join(self.folder, "shop.lbs"), self.folder] + items
         if threads:
             args.append("--threads")
-        subprocess.run(args, check=True)
+        # The server's user settings, written here and read by the server,
+        # stay in its folder, never the home's.
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.folder, "config"))
+        subprocess.run(args, check=True, env=env)
         lib = os.path.join(self.folder, "shop.lbs")
         if library:
             shutil.copy(library, os.path.join(self.folder, os.path.basename(library)))
             lib = os.path.join(self.folder, os.path.basename(library))
         self.log = open(os.path.join(self.folder, "out.txt"), "w")
         self.proc = subprocess.Popen([os.path.join(self.folder, "zemra"), lib], cwd=self.folder,
-                                     stdout=self.log, stderr=subprocess.STDOUT)
+                                     stdout=self.log, stderr=subprocess.STDOUT, env=env)
         deadline = time.time() + 20
         while time.time() < deadline:
             try:
