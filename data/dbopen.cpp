@@ -509,6 +509,8 @@ tqdbase::~tqdbase() {
   addlogtype::deletedbase(this);
   delete mUnqlocks;
   mUnqlocks = nullptr;
+  // What unflushed commits wrote reaches the disk with the file's close.
+  (void)flushunsynced();
   // A journal still hot stays on disk: the next open plays it back.
   delete mJournal;
   mJournal = nullptr;

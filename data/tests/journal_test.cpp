@@ -374,10 +374,12 @@ class Journal : public ::testing::Test {
     ASSERT_EQ(f.row->seqno(), kCounter);
     ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
   }
-  // Commits transactions until the file holds txns of them.
-  void commit(int32_t txns, int n, uchar multi = 0) {
+  // Commits transactions until the file holds txns of them (not flushed
+  // with unflushed).
+  void commit(int32_t txns, int n, uchar multi = 0, bool unflushed = false) {
     dfile f(path);
     ASSERT_EQ(f.open(multi), 0);
+    f.tr->setunflushed(unflushed ? 1 : 0);
     state model = firststate();
     while (model.txns < txns) ASSERT_EQ(f.next(model, n, model.txns % 2 == 1), 0);
   }
@@ -405,6 +407,9 @@ class Journal : public ::testing::Test {
     return verifyin(f, n);
   }
 
+  // Kills writers at random moments of their commits (not flushed with
+  // unflushed) and checks that every kill leaves whole transactions.
+  void killedwhilecommitting(bool unflushed);
   // What a process that opens the file afresh finds: nothing marked damaged
   // on the disk, and the transactions whole (verifyin; -1 when it does not
   // open).
@@ -597,15 +602,21 @@ bool Journal::killwriter(const std::function<int(dfile&)>& step, unsigned span, 
 // is killed at a random moment; the next open finds the last transaction
 // whole and nothing of the one being committed, with the slot's counts and
 // both indexes in agreement with the records. Half of the transactions
-// write blocks out before their commit (a cache that runs full).
-TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
+// write blocks out before their commit (a cache that runs full). The same
+// holds of commits that are not flushed (which sync nothing): a program
+// that dies loses none of them.
+TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) { killedwhilecommitting(false); }
+
+TEST_F(Journal, AnUnflushedWriterKilledAtRandomMomentsLeavesWholeTransactions) { killedwhilecommitting(true); }
+
+void Journal::killedwhilecommitting(bool unflushed) {
   constexpr int kChanges = 10;
   constexpr int kRounds = 120;
   makefile();
   // The kills fall within two and a half commits of the writer being ready,
   // timed by how long a commit takes on this machine.
   const auto t0 = std::chrono::steady_clock::now();
-  commit(4, kChanges);
+  commit(4, kChanges, 0, unflushed);
   const auto commitus =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
   const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
@@ -617,7 +628,8 @@ TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
   const auto enough = [&] { return hot > kRounds / 10 && last > kRounds / 8; };
   for (int round = 0; round < kRounds * 4 && (round < kRounds || !enough()); ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    const auto step = [model = firststate()](dfile& f) mutable {
+    const auto step = [model = firststate(), unflushed](dfile& f) mutable {
+      f.tr->setunflushed(unflushed ? 1 : 0);
       return f.next(model, kChanges, model.txns % 2 == 0) ? 3 : 0;
     };
     if (killwriter(step, span, g)) ++hot;
