@@ -261,7 +261,11 @@ struct tqjournal::parsed {
   bool any() const { return !blocks.empty() || !lengths.empty(); }
 };
 
-tqjournal::~tqjournal() { mFile.close(); }
+tqjournal::~tqjournal() {
+  // A kept journal holds nothing: it goes with the file's close.
+  dropkept();
+  mFile.close();
+}
 
 const std::string& tqjournal::path() {
   // A file on a remote data server has no folder here to hold its journal:
@@ -420,7 +424,14 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   }
   blocksums(salt, firstblock, blockrecs, want.size());
 
-  if (fresh) {
+  // The journal an unflushed commit kept (see commit) takes the new epoch
+  // when it is not synced either; a synced one is made afresh, its name
+  // synced with its folder.
+  const bool sync = durable();
+  if (fresh && mKept.isopen() && (sync || mDb->ismultiuser())) dropkept();
+  const bool reused = fresh && mKept.isopen();
+  if (reused) mFile = std::move(mKept);
+  if (fresh && !reused) {
     if (path().empty()) return kErrFileNotFound;
     // A folder where no journal can be made is found first, so that the
     // file is not written at all: its open then answers as the create would
@@ -493,10 +504,15 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   // An unflushed commit syncs nothing: the records are in the system's
   // cache before any block they cover is written, which is all a program
   // that dies needs.
-  const bool sync = durable();
   if (!err && sync) err = mFile.flush(0);
   // A new journal's name must survive a crash as surely as its bytes.
   if (!err && fresh && sync) err = qfile::syncfolderof(mPath);
+  if (err && reused) {
+    // What this epoch wrote over the kept journal is made void again.
+    (void)voidheader(mFile);
+    mKept = std::move(mFile);
+    return err;
+  }
   if (err) {
     if (fresh) {
       (void)qfile::deleetpath(mPath);
@@ -539,6 +555,17 @@ bool tqjournal::durable() const {
   return !holder || !holder->unflushed();
 }
 
+int16_t tqjournal::voidheader(qfile& file) {
+  static constexpr uchar kVoid[kHeadSize] = {};
+  return file.write(kVoid, 0, kHeadSize);
+}
+
+void tqjournal::dropkept() {
+  if (!mKept.isopen()) return;
+  (void)qfile::deleetpath(path());
+  mKept.close();
+}
+
 int16_t tqjournal::commit() {
   if (!mFile.isopen()) {
     endepoch();
@@ -558,6 +585,18 @@ int16_t tqjournal::commit() {
     }
     if (int16_t err = seg->flush(0)) return err;
     synced |= static_cast<uint16_t>(1u << s);
+  }
+  // Unflushed, the journal of a file of this process alone stays, open
+  // and locked, for the next epoch: its header made void is the commit
+  // point (a journal whose header does not check plays back nothing, and
+  // the records of the next epoch, summed with another salt, end where it
+  // wrote them), which spares a new file and its removal every commit.
+  if (!sync && !mDb->ismultiuser()) {
+    if (int16_t err = voidheader(mFile)) return err;
+    mKept = std::move(mFile);
+    endepoch();
+    mSynced = 0;
+    return 0;
   }
   // The emptied journal must reach the disk before the commit counts: a
   // journal that came back after a power failure would take back a
@@ -770,6 +809,9 @@ int16_t tqjournal::rollback() {
 int16_t tqjournal::recover(bool& played, bool& gone) {
   played = false;
   gone = false;
+  // The journal this process kept holds nothing; it is looked at as any
+  // journal beside the file would be only once it is gone.
+  dropkept();
   if (mFile.isopen()) {
     // An epoch that nobody ended: its transaction is gone.
     played = true;

@@ -124,6 +124,11 @@ class tqjournal {
   // Whether the journal and the commit sync: not for a data lock holder
   // that is not flushed.
   bool durable() const;
+  // Makes a journal's header void (it then plays back nothing); 0 or the
+  // write's code.
+  static int16_t voidheader(qfile& file);
+  // Removes the kept journal (see mKept), when there is one.
+  void dropkept();
   // Deletes the journal (emptied first, the commit point) and closes it.
   int16_t discard(qfile& file);
   // The file of segment s to restore into: the data file's own, or one
@@ -134,6 +139,10 @@ class tqjournal {
   tqdbase* mDb;
   std::string mPath;
   qfile mFile;               // the journal of this epoch, while hot
+  // The journal an unflushed commit of a file of this process alone left
+  // beside it with its header void: open, locked and taken by the next
+  // epoch that is not synced either.
+  qfile mKept;
   int64_t mEnd = 0;          // end of its checked records
   uint32_t mSalt = 0;
   uint32_t mCount = 0;       // records written

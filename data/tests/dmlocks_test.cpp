@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -697,7 +698,14 @@ TEST_F(FlushSetting, AnUnflushedCommitSyncsNothingAndIsSyncedByTheNextFlush) {
     EXPECT_EQ(dmcFinishtrans(1, 0), 0);
   }
   EXPECT_EQ(qfile::flushcount(), before);
-  EXPECT_FALSE(std::filesystem::exists(journal));
+  // What stays beside the file for the next commit plays back nothing: its
+  // header is void.
+  if (std::filesystem::exists(journal)) {
+    std::ifstream in(journal, std::ios::binary);
+    std::string head(24, 'x');
+    in.read(head.data(), 24);
+    EXPECT_EQ(head, std::string(24, '\0'));
+  }
   EXPECT_NE(db->madejournal()->unsynced(), 0);
   // The flush of what is owed syncs the written segment once.
   before = qfile::flushcount();
@@ -723,6 +731,7 @@ TEST_F(FlushSetting, AnUnflushedCommitSyncsNothingAndIsSyncedByTheNextFlush) {
   before = qfile::flushcount();
   me.close();
   EXPECT_GT(qfile::flushcount(), before);
+  EXPECT_FALSE(std::filesystem::exists(journal)) << "the close takes the journal away";
   // Every commit is in the file.
   ASSERT_EQ(me.open(path, 0, path2), 0);
   ASSERT_EQ(me.tr->start(1), 0);

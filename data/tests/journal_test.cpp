@@ -385,6 +385,11 @@ class Journal : public ::testing::Test {
   }
 
   bool exists(const std::string& p) const { return fs::exists(p); }
+  // Whether a journal begins with its header (not made void).
+  bool headed(const std::string& p) const {
+    const std::vector<char> b = bytes(p);
+    return b.size() >= 8 && std::memcmp(b.data(), "zemrajnl", 8) == 0;
+  }
   std::vector<char> bytes(const std::string& p) const {
     std::ifstream in(p, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
@@ -632,7 +637,9 @@ void Journal::killedwhilecommitting(bool unflushed) {
       f.tr->setunflushed(unflushed ? 1 : 0);
       return f.next(model, kChanges, model.txns % 2 == 0) ? 3 : 0;
     };
-    if (killwriter(step, span, g)) ++hot;
+    // (An unflushed writer leaves its journal beside the file between its
+    // commits, with a void header: only one with a header met a commit.)
+    if (killwriter(step, span, g) && (!unflushed || headed(jpath))) ++hot;
     if (HasFailure()) break;
     const int32_t now = verify(kChanges);
     ASSERT_GE(now, last) << "a committed transaction was lost";
