@@ -988,17 +988,14 @@ bool writeoutall(const std::vector<blktype*>& blocks) {
 }
 }  // namespace
 
-namespace {
-// Whether the header block of a data file failed to be written in this
-// write-out: its other blocks then wait, because a block written while the
-// header that hands it out is not could be handed out a second time.
-bool headerfailed(blktype* blocks, short count, tqdbase* db) {
+bool tqdmanager::headerfailed(tqdbase* db) const {
   if (!db) return false;
-  for (short i = 0; i < count; ++i)
-    if (blocks[i].inuse && blocks[i].headof == db && blocks[i].dirty && blocks[i].readerr) return true;
-  return false;
+  // The header is block 0 of segment 1, the only block marked as a header:
+  // it is looked up, not searched for among all the entries (every commit
+  // asks).
+  const blktype* e = lookup(db->segfile(1), 0);
+  return e && e->inuse && e->headof == db && e->dirty && e->readerr;
 }
-}  // namespace
 
 bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
   const bool ordered = tr && orderonly && tr->started();
@@ -1175,7 +1172,7 @@ bool tqdmanager::writeblocks(tqtrans* tr, const std::vector<blktype*>& out) {
   auto headerfailedof = [&](tqdbase* db) {
     for (const auto& f : failed)
       if (f.first == db) return f.second;
-    failed.emplace_back(db, headerfailed(mBlocks, mBlockCount, db));
+    failed.emplace_back(db, headerfailed(db));
     return failed.back().second;
   };
   // The blocks of a pass are written together (see writeoutall).

@@ -297,6 +297,10 @@ class tqdmanager {
   // (null when it is not cached); the lookup does not touch the use list.
   static short bucketof(const qfile* file, int32_t block);
   blktype* lookup(const qfile* file, int32_t block) const;
+  // Whether the header block of a data file failed to be written in this
+  // write-out: its other blocks then wait, because a block written while
+  // the header that hands it out is not could be handed out a second time.
+  bool headerfailed(tqdbase* db) const;
   void owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok);
   // The entry of a data address the caller holds (a fatal error when the
   // address is not in the pool).
