@@ -290,6 +290,9 @@ short tqdmanager::adddbase(tqclient* client, tqdbase*& result, const strxxx& nam
                              : seg1.open(name.view(), folder, readOnly, multiUser ? 0 : 1);
     if (e) return e;
   }
+  // While the file is this process's alone, its blocks are read through a
+  // mapping of it.
+  seg1.mapreads();
   short err = 0;
   tqdbase* db = new (std::nothrow) tqdbase(client, this, seg1, multiUser, readOnly, library, err);
   if (!db) {
