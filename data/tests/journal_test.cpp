@@ -607,14 +607,12 @@ bool Journal::killwriter(const std::function<int(dfile&)>& step, unsigned span, 
 // is killed at a random moment; the next open finds the last transaction
 // whole and nothing of the one being committed, with the slot's counts and
 // both indexes in agreement with the records. Half of the transactions
-// write blocks out before their commit (a cache that runs full). The same
-// holds of commits that are not flushed (which sync nothing): a program
-// that dies loses none of them.
-TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) { killedwhilecommitting(false); }
-
-TEST_F(Journal, AnUnflushedWriterKilledAtRandomMomentsLeavesWholeTransactions) { killedwhilecommitting(true); }
-
-void Journal::killedwhilecommitting(bool unflushed) {
+// write blocks out before their commit (a cache that runs full). Every
+// other round the writer stops dead at a write picked at random instead (a
+// crash in the middle of a commit): where the file system is in memory a
+// journal lives for a sliver of each transaction, and kills at random
+// moments alone would seldom meet one.
+TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
   constexpr int kChanges = 10;
   constexpr int kRounds = 120;
   makefile();
@@ -625,11 +623,57 @@ void Journal::killedwhilecommitting(bool unflushed) {
   const auto commitus =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
   const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
+  // The writes one whole commit makes: the stops fall among them.
+  const int32_t whole = stoppedwriter(path, firststate(), 1 << 30, kChanges, false);
+  ASSERT_GT(whole, 2);
   std::mt19937 g(4242);
   int32_t last = 0;
   int hot = 0;
   // On a loaded machine a writer may be killed before it commits at all:
   // more rounds are run then, until the kills have met enough commits.
+  const auto enough = [&] { return hot > kRounds / 10 && last > kRounds / 8; };
+  for (int round = 0; round < kRounds * 4 && (round < kRounds || !enough()); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    if (round % 2 == 0) {
+      const auto step = [model = firststate()](dfile& f) mutable {
+        return f.next(model, kChanges, model.txns % 2 == 0) ? 3 : 0;
+      };
+      if (killwriter(step, span, g)) ++hot;
+    } else {
+      const int n = 1 + static_cast<int>(g() % static_cast<unsigned>(whole));
+      ASSERT_GE(stoppedwriter(path, firststate(), n, kChanges, round % 4 == 1), 0) << "the writer stopped at write " << n;
+      if (exists(jpath)) ++hot;
+    }
+    if (HasFailure()) break;
+    const int32_t now = verify(kChanges);
+    ASSERT_GE(now, last) << "a committed transaction was lost";
+    last = now;
+    if (HasFailure()) break;
+  }
+  // The kills met commits half-way (a journal was left to play back), and
+  // the writers got on.
+  RecordProperty("kills_leaving_a_journal", hot);
+  RecordProperty("transactions_committed", last);
+  EXPECT_GT(hot, kRounds / 10);
+  EXPECT_GT(last, kRounds / 8);
+}
+
+// The same of commits that are not flushed (which sync nothing): a program
+// that dies loses none of them.
+TEST_F(Journal, AnUnflushedWriterKilledAtRandomMomentsLeavesWholeTransactions) { killedwhilecommitting(true); }
+
+void Journal::killedwhilecommitting(bool unflushed) {
+  constexpr int kChanges = 10;
+  constexpr int kRounds = 120;
+  makefile();
+  const auto t0 = std::chrono::steady_clock::now();
+  commit(4, kChanges, 0, unflushed);
+  const auto commitus =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
+  const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
+  std::mt19937 g(4242);
+  int32_t last = 0;
+  int hot = 0;
   const auto enough = [&] { return hot > kRounds / 10 && last > kRounds / 8; };
   for (int round = 0; round < kRounds * 4 && (round < kRounds || !enough()); ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
@@ -646,8 +690,6 @@ void Journal::killedwhilecommitting(bool unflushed) {
     last = now;
     if (HasFailure()) break;
   }
-  // The kills met commits half-way (a journal was left to play back), and
-  // the writers got on.
   RecordProperty("kills_leaving_a_journal", hot);
   RecordProperty("transactions_committed", last);
   EXPECT_GT(hot, kRounds / 10);
