@@ -619,7 +619,7 @@ TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
   // The kills fall within two and a half commits of the writer being ready,
   // timed by how long a commit takes on this machine.
   const auto t0 = std::chrono::steady_clock::now();
-  commit(4, kChanges, 0, unflushed);
+  commit(4, kChanges);
   const auto commitus =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
   const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
