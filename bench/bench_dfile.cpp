@@ -30,7 +30,10 @@
 //               per iteration on each side (a commit's cost at this size
 //               is mostly its syncs);
 //   cache       SQLite's page cache is set to the size of the native block
-//               cache (4096 blocks of 512 bytes, 2 MB);
+//               cache (4096 blocks of 512 bytes, 2 MB); a block the native
+//               cache lacks is copied from a mapping of the file (the file
+//               is this program's alone), a page SQLite's cache lacks is
+//               read with a system call (its default: no mmap_size);
 //   warm        both files are filled once outside the timing and stay in
 //               the operating system's file cache.
 //
