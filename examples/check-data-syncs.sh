@@ -8,6 +8,8 @@ set -u
 zemra=$1 make=$2 work=$3
 command -v strace > /dev/null || { echo "strace is not installed (tools/setup installs it)"; exit 1; }
 rm -rf "$work" && mkdir -p "$work" || exit 1
+# The program's settings are the user's: here a folder of the test's own.
+export XDG_CONFIG_HOME="$work/config"
 "$make" "$work/example.lbs" "$work/example.df" || { echo "makeexample failed"; exit 1; }
 
 # Runs the program under strace; the calls that write or sync a file, with
