@@ -30,7 +30,10 @@
 //               per iteration on each side (a commit's cost at this size
 //               is mostly its syncs);
 //   cache       SQLite's page cache is set to the size of the native block
-//               cache (4096 blocks of 512 bytes, 2 MB);
+//               cache (4096 blocks of 512 bytes, 2 MB); a block the native
+//               cache lacks is copied from a mapping of the file (the file
+//               is this program's alone), a page SQLite's cache lacks is
+//               read with a system call (its default: no mmap_size);
 //   warm        both files are filled once outside the timing and stay in
 //               the operating system's file cache.
 //
@@ -52,6 +55,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -143,14 +147,17 @@ struct dataset {
   std::vector<int32_t> findkeys;    // random keys, repeats allowed
   std::vector<int32_t> updatekeys;  // distinct random keys
   std::vector<std::string> newcity; // the city each update writes
+  std::vector<int32_t> deletekeys;  // a tenth of the keys, distinct, in random order
 };
 
-const dataset& data() {
-  static const dataset d = [] {
+// The records 1..n (keys shuffled) and the keys the work asks for; the
+// same n always gives the same data.
+dataset makedata(int32_t n) {
+  {
     dataset out;
     std::mt19937 rng(20261217);
-    std::vector<int32_t> keys(kRecords);
-    for (int32_t i = 0; i < kRecords; ++i) keys[static_cast<size_t>(i)] = i + 1;
+    std::vector<int32_t> keys(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = i + 1;
     std::shuffle(keys.begin(), keys.end(), rng);
     static const char* const cities[] = {"amsterdam", "berlin", "copenhagen", "dublin",  "edinburgh",
                                          "florence",  "geneva", "helsinki",   "istanbul", "jena"};
@@ -169,14 +176,23 @@ const dataset& data() {
       r.city = cities[rng() % 10];
       out.records.push_back(std::move(r));
     }
-    std::uniform_int_distribution<int32_t> any(1, kRecords);
+    std::uniform_int_distribution<int32_t> any(1, n);
     for (int32_t i = 0; i < kFinds; ++i) out.findkeys.push_back(any(rng));
     std::shuffle(keys.begin(), keys.end(), rng);
-    out.updatekeys.assign(keys.begin(), keys.begin() + kUpdates);
+    out.updatekeys.assign(keys.begin(), keys.begin() + std::min(kUpdates, n));
     for (int32_t i = 0; i < kUpdates; ++i) out.newcity.push_back(cities[rng() % 10]);
+    std::shuffle(keys.begin(), keys.end(), rng);
+    out.deletekeys.assign(keys.begin(), keys.begin() + n / 10);
     return out;
-  }();
-  return d;
+  }
+}
+
+// The data of n records, made once.
+const dataset& data(int32_t n = kRecords) {
+  static std::map<int32_t, std::unique_ptr<dataset>> made;
+  std::unique_ptr<dataset>& d = made[n];
+  if (!d) d = std::make_unique<dataset>(makedata(n));
+  return *d;
 }
 
 
@@ -340,26 +356,30 @@ void putchar(crbtype* row, short i, const std::string& s) {
   row->putfval(i, v);
 }
 
-// Inserts the first count records in one transaction, written and flushed
-// at the end; 0 or the first error.
-int16_t nativeinsert(nativefile& f, int32_t count = kRecords) {
+// Puts a record into the row, ready to insert.
+void nativerow(crbtype* row, const record& r) {
+  row->recset(0);
+  row->setlong(1, r.key);
+  putchar(row, 2, r.name);
+  row->setnum(3, r.amount);
+  datestamptype st{};
+  st.year = r.year;
+  st.month = r.month;
+  st.day = r.day;
+  st.hasdate = 1;
+  fldval d;
+  d.setdate(st, kDatetime);
+  row->putfval(4, d);
+  putchar(row, 5, r.city);
+}
+
+// Inserts the first count records of d in one transaction, written and
+// flushed at the end; 0 or the first error.
+int16_t nativeinsert(nativefile& f, int32_t count = kRecords, const dataset& d = data()) {
   tqtrans* tr = f.tr();
   crbtype* row = f.row();
   for (int32_t i = 0; i < count; ++i) {
-    const record& r = data().records[static_cast<size_t>(i)];
-    row->recset(0);
-    row->setlong(1, r.key);
-    putchar(row, 2, r.name);
-    row->setnum(3, r.amount);
-    datestamptype st{};
-    st.year = r.year;
-    st.month = r.month;
-    st.day = r.day;
-    st.hasdate = 1;
-    fldval d;
-    d.setdate(st, kDatetime);
-    row->putfval(4, d);
-    putchar(row, 5, r.city);
+    nativerow(row, d.records[static_cast<size_t>(i)]);
     const int16_t e = f.slot()->insert(tr, row, 1, 0);
     if (e) {
       tr->finish(0, 0, 0);
@@ -368,6 +388,7 @@ int16_t nativeinsert(nativefile& f, int32_t count = kRecords) {
   }
   return tr->finish(1, 0, 1);
 }
+
 
 // Reads every field of the row's record; the sum keeps the reads alive.
 int64_t nativeread(crbtype* row) {
@@ -394,14 +415,16 @@ int64_t nativeread(crbtype* row) {
   return sum;
 }
 
-// The file the finds, the scan and the update work on.
-nativefile* nativefilled() {
-  static std::unique_ptr<nativefile> f = [] {
+// The file of n records the finds, the scans, the updates and the deletes
+// work on; null when it cannot be made.
+nativefile* nativefilled(int32_t n = kRecords) {
+  static std::map<int32_t, std::unique_ptr<nativefile>> made;
+  auto [at, fresh] = made.try_emplace(n);
+  if (fresh) {
     auto nf = std::make_unique<nativefile>();
-    if (!nf->ok() || nativeinsert(*nf) != 0) return std::unique_ptr<nativefile>();
-    return nf;
-  }();
-  return f.get();
+    if (nf->ok() && nativeinsert(*nf, n, data(n)) == 0) at->second = std::move(nf);
+  }
+  return at->second.get();
 }
 
 void BM_Insert_Native(benchmark::State& state) {
@@ -433,8 +456,7 @@ void BM_Insert_Native(benchmark::State& state) {
 
 // Finds count keys of the find list from its key first on, every field
 // read into sum; the keys not found.
-int32_t nativefinds(nativefile& f, size_t first, size_t count, int64_t& sum) {
-  const dataset& d = data();
+int32_t nativefinds(nativefile& f, size_t first, size_t count, int64_t& sum, const dataset& d = data()) {
   crbtype* row = f.row();
   int32_t missed = 0;
   for (size_t k = first; k < first + count; ++k) {
@@ -641,21 +663,31 @@ bool sqlitesettings(sqlite3* db) {
   return true;
 }
 
+// The two tables SQLite is paired with: rows in rowid order with a separate
+// index on the key, as the native slot keeps them (its records in sequence
+// order, a separate key index); or the key as the table's INTEGER PRIMARY
+// KEY, the rowid itself, the table a user of SQLite would write, whose
+// finds and ordered scans walk the table's own tree.
+enum class schema { rowidindex, integerkey };
+
 class sqlitefile {
  public:
-  sqlitefile() {
+  explicit sqlitefile(schema kind = schema::rowidindex) {
     folder_ = maketempdir("bench-sqlite-");
     if (folder_.empty()) return;
     path_ = folder_ + "/data.db";
     if (sqlite3_open(path_.c_str(), &db_) != SQLITE_OK || !sqlitesettings(db_)) return;
-    if (!exec("CREATE TABLE customers(key INTEGER, name TEXT, amount REAL, date TEXT, city TEXT)") ||
-        !exec("CREATE INDEX bykey ON customers(key)"))
+    if (kind == schema::integerkey
+            ? !exec("CREATE TABLE customers(key INTEGER PRIMARY KEY, name TEXT, amount REAL, date TEXT, city TEXT)")
+            : !exec("CREATE TABLE customers(key INTEGER, name TEXT, amount REAL, date TEXT, city TEXT)") ||
+                  !exec("CREATE INDEX bykey ON customers(key)"))
       return;
     if (!prepare("INSERT INTO customers(key, name, amount, date, city) VALUES(?, ?, ?, ?, ?)", insert_) ||
         !prepare("SELECT key, name, amount, date, city FROM customers WHERE key = ?", find_) ||
         !prepare("SELECT key, name, amount, date, city FROM customers ORDER BY key", scan_) ||
         !prepare("UPDATE customers SET amount = ?, city = ? WHERE key = ?", update_) ||
-        !prepare("BEGIN", begin_) || !prepare("COMMIT", commit_))
+        !prepare("DELETE FROM customers WHERE key = ?", delete_) || !prepare("BEGIN", begin_) ||
+        !prepare("COMMIT", commit_))
       return;
     ok_ = true;
   }
@@ -665,8 +697,8 @@ class sqlitefile {
   }
   // Closes the database; it stays in its folder until the object goes.
   void close() {
-    for (sqlite3_stmt*& s : {std::ref(insert_), std::ref(find_), std::ref(scan_), std::ref(update_), std::ref(begin_),
-                             std::ref(commit_)}) {
+    for (sqlite3_stmt*& s : {std::ref(insert_), std::ref(find_), std::ref(scan_), std::ref(update_),
+                             std::ref(delete_), std::ref(begin_), std::ref(commit_)}) {
       sqlite3_finalize(s);
       s = nullptr;
     }
@@ -690,6 +722,7 @@ class sqlitefile {
   sqlite3_stmt* find_ = nullptr;
   sqlite3_stmt* scan_ = nullptr;
   sqlite3_stmt* update_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
 
@@ -700,18 +733,21 @@ class sqlitefile {
   bool ok_ = false;
 };
 
-bool sqliteinsert(sqlitefile& f, int32_t count = kRecords) {
-  if (!sqlitefile::run(f.begin_)) return false;
+// Inserts one record with the prepared insert; false when it failed.
+bool sqliterow(sqlitefile& f, const record& r) {
   sqlite3_stmt* s = f.insert_;
-  for (int32_t i = 0; i < count; ++i) {
-    const record& r = data().records[static_cast<size_t>(i)];
-    sqlite3_bind_int(s, 1, r.key);
-    sqlite3_bind_text(s, 2, r.name.data(), static_cast<int>(r.name.size()), SQLITE_STATIC);
-    sqlite3_bind_double(s, 3, r.amount);
-    sqlite3_bind_text(s, 4, r.iso.data(), static_cast<int>(r.iso.size()), SQLITE_STATIC);
-    sqlite3_bind_text(s, 5, r.city.data(), static_cast<int>(r.city.size()), SQLITE_STATIC);
-    if (!sqlitefile::run(s)) return false;
-  }
+  sqlite3_bind_int(s, 1, r.key);
+  sqlite3_bind_text(s, 2, r.name.data(), static_cast<int>(r.name.size()), SQLITE_STATIC);
+  sqlite3_bind_double(s, 3, r.amount);
+  sqlite3_bind_text(s, 4, r.iso.data(), static_cast<int>(r.iso.size()), SQLITE_STATIC);
+  sqlite3_bind_text(s, 5, r.city.data(), static_cast<int>(r.city.size()), SQLITE_STATIC);
+  return sqlitefile::run(s);
+}
+
+bool sqliteinsert(sqlitefile& f, int32_t count = kRecords, const dataset& d = data()) {
+  if (!sqlitefile::run(f.begin_)) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!sqliterow(f, d.records[static_cast<size_t>(i)])) return false;
   return sqlitefile::run(f.commit_);
 }
 
@@ -736,6 +772,18 @@ sqlitefile* sqlitefilled() {
     return sf;
   }();
   return f.get();
+}
+
+// The integer-key table of n records (see schema); null when it cannot be
+// made.
+sqlitefile* sqlitekeyfilled(int32_t n) {
+  static std::map<int32_t, std::unique_ptr<sqlitefile>> made;
+  auto [at, fresh] = made.try_emplace(n);
+  if (fresh) {
+    auto sf = std::make_unique<sqlitefile>(schema::integerkey);
+    if (sf->ok() && sqliteinsert(*sf, n, data(n))) at->second = std::move(sf);
+  }
+  return at->second.get();
 }
 
 void BM_Insert_SQLite(benchmark::State& state) {
@@ -769,8 +817,7 @@ void BM_Insert_SQLite(benchmark::State& state) {
 // read into sum; the keys not found. Each find is a statement of its own,
 // as each native find is; the exclusive lock spares SQLite taking its lock
 // for each.
-int32_t sqlitefinds(sqlitefile& f, size_t first, size_t count, int64_t& sum) {
-  const dataset& d = data();
+int32_t sqlitefinds(sqlitefile& f, size_t first, size_t count, int64_t& sum, const dataset& d = data()) {
   sqlite3_stmt* s = f.find_;
   int32_t missed = 0;
   for (size_t k = first; k < first + count; ++k) {
@@ -1016,6 +1063,197 @@ void BM_PairedUpdate(benchmark::State& state) {
   state.counters["peer_syncs"] = static_cast<double>(peersyncs) / (kRounds + 1);
 }
 
+// ---------------------------------------------------------------------------
+// The native file beside SQLite's integer-key table (schema::integerkey),
+// turn about in one run, at 100,000 and 1,000,000 records (the argument):
+// the same native file as above (records in sequence order, a key index),
+// the same settings on both sides (the file kept by this program alone,
+// rollback journals synced at commit, caches of 2 MB), both warm (filled
+// once before the timing, kept in the system's file cache):
+//   finds    a batch is 1,000 finds by key, every field read, both sides
+//            taking the same next 1,000 keys; 100 rounds;
+//   scan     a batch is one scan of every record in key order, every field
+//            read; 10 rounds (3 of 1,000,000);
+//   delete   a batch is one transaction deleting a tenth of the records,
+//            each found by its key, with the commit and its syncs; before
+//            each batch the records deleted are inserted again (untimed),
+//            so that each batch starts from the whole file. 3 rounds. The
+//            counters ours_syncs and peer_syncs give each side's syncs per
+//            batch.
+
+// The files of n records for a pairing; false (the benchmark skipped) when
+// they cannot be made.
+bool keyfiles(benchmark::State& state, int32_t n, nativefile*& nf, sqlitefile*& sf) {
+  nf = nativefilled(n);
+  sf = sqlitekeyfilled(n);
+  if (!nf || !sf) state.SkipWithError("cannot fill the files");
+  return nf && sf;
+}
+
+void BM_PairedFindIntKey(benchmark::State& state) {
+  constexpr size_t kBatch = 1000;
+  const auto n = static_cast<int32_t>(state.range(0));
+  nativefile* nf = nullptr;
+  sqlitefile* sf = nullptr;
+  if (!keyfiles(state, n, nf, sf)) return;
+  const dataset& d = data(n);
+  size_t ournext = 0, peernext = 0;
+  int64_t oursum = 0, peersum = 0;
+  const auto batch = [&](size_t& next, auto finds) {
+    const size_t first = next;
+    next = (next + kBatch) % kFinds;
+    return finds(first) == 0;
+  };
+  benchpair::alternate(
+      state, kFinds / kBatch,
+      [&] { return batch(ournext, [&](size_t first) { return nativefinds(*nf, first, kBatch, oursum, d); }); },
+      [&] { return batch(peernext, [&](size_t first) { return sqlitefinds(*sf, first, kBatch, peersum, d); }); });
+  benchmark::DoNotOptimize(oursum);
+  benchmark::DoNotOptimize(peersum);
+}
+
+void BM_PairedScanIntKey(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  nativefile* nf = nullptr;
+  sqlitefile* sf = nullptr;
+  if (!keyfiles(state, n, nf, sf)) return;
+  const auto whole = [n](int32_t count, bool ordered) { return count == n && ordered; };
+  benchpair::alternate(
+      state, n > kRecords ? 3 : 10,
+      [&] {
+        int64_t sum = 0;
+        bool ordered = true;
+        const int32_t count = nativescan(*nf, sum, ordered);
+        benchmark::DoNotOptimize(sum);
+        return whole(count, ordered);
+      },
+      [&] {
+        int64_t sum = 0;
+        bool ordered = true;
+        const int32_t count = sqlitescan(*sf, sum, ordered);
+        benchmark::DoNotOptimize(sum);
+        return whole(count, ordered);
+      });
+}
+
+// Deletes the records of the delete list, each found by its key, in one
+// transaction flushed at its end; 0, or the first error (-1: a key not
+// found).
+int16_t nativedelete(nativefile& f, const dataset& d) {
+  crbtype* row = f.row();
+  tqtrans* tr = f.tr();
+  int16_t failed = 0;
+  for (const int32_t key : d.deletekeys) {
+    row->recset(0);
+    row->setlong(1, key);
+    if (f.slot()->find(4, tr, row, f.keyindex(), 1, nullptr, 0) != tqindex::kExact) {
+      failed = -1;
+      break;
+    }
+    if ((failed = f.slot()->deleet(tr, row, 1)) != 0) break;
+  }
+  if (failed) {
+    tr->finish(0, 0, 0);
+    return failed;
+  }
+  return tr->finish(1, 0, 1);
+}
+
+// Inserts the records of the delete list again, in one transaction; 0 or
+// the first error.
+int16_t nativeputback(nativefile& f, const dataset& d, const std::map<int32_t, size_t>& where) {
+  tqtrans* tr = f.tr();
+  for (const int32_t key : d.deletekeys) {
+    nativerow(f.row(), d.records[where.at(key)]);
+    if (const int16_t e = f.slot()->insert(tr, f.row(), 1, 0)) {
+      tr->finish(0, 0, 0);
+      return e;
+    }
+  }
+  return tr->finish(1, 0, 1);
+}
+
+// As nativedelete, on SQLite; false when a statement failed or a key was
+// not found.
+bool sqlitedelete(sqlitefile& f, const dataset& d) {
+  bool ok = sqlitefile::run(f.begin_);
+  for (size_t i = 0; i < d.deletekeys.size() && ok; ++i) {
+    sqlite3_bind_int(f.delete_, 1, d.deletekeys[i]);
+    ok = sqlitefile::run(f.delete_) && sqlite3_changes(sqlite3_db_handle(f.delete_)) == 1;
+  }
+  return ok && sqlitefile::run(f.commit_);
+}
+
+bool sqliteputback(sqlitefile& f, const dataset& d, const std::map<int32_t, size_t>& where) {
+  bool ok = sqlitefile::run(f.begin_);
+  for (size_t i = 0; i < d.deletekeys.size() && ok; ++i) ok = sqliterow(f, d.records[where.at(d.deletekeys[i])]);
+  return ok && sqlitefile::run(f.commit_);
+}
+
+// The number of records a scan in key order sees on each side.
+bool scancounts(nativefile& nf, sqlitefile& sf, int32_t& ours, int32_t& peer) {
+  int64_t sum = 0;
+  bool ordered = true;
+  ours = nativescan(nf, sum, ordered);
+  peer = sqlitescan(sf, sum, ordered);
+  return ordered;
+}
+
+void BM_PairedDeleteIntKey(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  nativefile* nf = nullptr;
+  sqlitefile* sf = nullptr;
+  if (!keyfiles(state, n, nf, sf)) return;
+  const dataset& d = data(n);
+  std::map<int32_t, size_t> where;
+  for (const int32_t key : d.deletekeys) where[key] = 0;
+  for (size_t i = 0; i < d.records.size(); ++i)
+    if (auto it = where.find(d.records[i].key); it != where.end()) it->second = i;
+  // Each side's batch leaves its file without the deleted records; the
+  // setup before a batch puts them back.
+  bool oursgone = false, peergone = false;
+  int64_t oursyncs = 0, peersyncs = 0;
+  int rounds = 0;
+  const bool ok = benchpair::alternate(
+      state, 3,
+      [&] {
+        const int64_t before = syncs.load();
+        const bool done = nativedelete(*nf, d) == 0;
+        oursyncs += syncs.load() - before;
+        oursgone = true;
+        ++rounds;
+        return done;
+      },
+      [&] {
+        const int64_t before = syncs.load();
+        const bool done = sqlitedelete(*sf, d);
+        peersyncs += syncs.load() - before;
+        peergone = true;
+        return done;
+      },
+      [&](bool oursnow) {
+        if (oursnow && oursgone) {
+          oursgone = false;
+          return nativeputback(*nf, d, where) == 0;
+        }
+        if (!oursnow && peergone) {
+          peergone = false;
+          return sqliteputback(*sf, d, where);
+        }
+        return true;
+      });
+  if (!ok) return;
+  // Both files lack exactly the deleted records now; put back, both are
+  // whole again for the benchmarks after this one.
+  int32_t ours = 0, peer = 0;
+  if (!scancounts(*nf, *sf, ours, peer) || ours != n - n / 10 || peer != ours)
+    state.SkipWithError("the deletes left different records");
+  if (nativeputback(*nf, d, where) != 0 || !sqliteputback(*sf, d, where))
+    state.SkipWithError("the deleted records cannot be put back");
+  state.counters["ours_syncs"] = static_cast<double>(oursyncs) / rounds;
+  state.counters["peer_syncs"] = static_cast<double>(peersyncs) / rounds;
+}
+
 // Each step for both engines, side by side. The finds and the scan run a
 // few times (their files stay as they are); an insert or an update is one
 // big transaction, so once or twice says enough.
@@ -1032,5 +1270,8 @@ BENCHMARK(BM_Cycles_SQLite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRe
 BENCHMARK(BM_PairedFind)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PairedScan)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PairedUpdate)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PairedFindIntKey)->Arg(kRecords)->Arg(kRecords * 10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PairedScanIntKey)->Arg(kRecords)->Arg(kRecords * 10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PairedDeleteIntKey)->Arg(kRecords)->Arg(kRecords * 10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

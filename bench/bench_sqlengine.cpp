@@ -10,6 +10,8 @@
 // timing. SQLite runs in exclusive locking mode with the engine's cache
 // budget, the engine's data file is opened for this program alone; neither
 // side syncs at commit (synchronous=OFF, the engine's group without flush).
+// The engine copies blocks its cache lacks from a mapping of its file,
+// SQLite reads pages with system calls (its default: no mmap_size).
 //   PointSelect   1,000 selects of one row by its indexed id.
 //   RangeSelect   id BETWEEN x AND x + 9,999: 10,000 rows (1%).
 //   Join          facts x dims on dimid = id: 100,000 rows.

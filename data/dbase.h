@@ -202,6 +202,11 @@ class tqdbase {
   short incwritecnt();
   // The rollback journal (made on first use; null without memory).
   tqjournal* journal();
+  // The journal when it has been made (null otherwise).
+  tqjournal* madejournal() const { return mJournal; }
+  // Syncs the segments that unflushed commits wrote and nothing has synced
+  // since (none: nothing is done); 0 or the first sync's code.
+  short flushunsynced();
   // With the data lock just taken: a journal that a writer left behind is
   // played back first (or, for a read-only open that cannot write the file,
   // refused). False with the error in the transaction. countnow, when

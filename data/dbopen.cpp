@@ -165,7 +165,8 @@ namespace {
 
 // Writes a new file's blocks: zero blocks 1 to n - 1, then the header as
 // block 0 in one write, so that the file is no data file until the header is
-// whole on disk. Flushes the file and its volume.
+// whole on disk. Syncs the file (its name is the caller's to sync: a sync of
+// the whole volume would wait for every other file's writes too).
 short writenew(qfile& f, int32_t n, uchar library) {
   uchar* buf = new (std::nothrow) uchar[kBlockSize]();
   if (!buf) return kErrNoMemory;
@@ -182,7 +183,7 @@ short writenew(qfile& f, int32_t n, uchar library) {
     buf[kBlkMarker + 1] = kMarkHeader;
     err = f.write(buf, 0, kBlockSize);
   }
-  if (!err) err = f.flush(1);
+  if (!err) err = f.flush(0);
   delete[] buf;
   return err;
 }
@@ -201,9 +202,10 @@ short dmCreateDbase(tqclient*, const strxxx& name, filevref_struct folder, uchar
     if (!datapath.empty()) (void)qfile::deleetpath(datapath + "-journal");
   };
   if (file) {
-    const short err = writenew(*file, n, library);
-    if (!err && file->isopen()) {
+    short err = writenew(*file, n, library);
+    if (!err && file->isopen() && !file->ospath().empty()) {
       dropjournal(canonical(file->ospath()));
+      err = qfile::syncfolderof(file->ospath());
     }
     return err;
   }
@@ -288,6 +290,9 @@ short tqdmanager::adddbase(tqclient* client, tqdbase*& result, const strxxx& nam
                              : seg1.open(name.view(), folder, readOnly, multiUser ? 0 : 1);
     if (e) return e;
   }
+  // While the file is this process's alone, its blocks are read through a
+  // mapping of it.
+  seg1.mapreads();
   short err = 0;
   tqdbase* db = new (std::nothrow) tqdbase(client, this, seg1, multiUser, readOnly, library, err);
   if (!db) {
@@ -509,6 +514,8 @@ tqdbase::~tqdbase() {
   addlogtype::deletedbase(this);
   delete mUnqlocks;
   mUnqlocks = nullptr;
+  // What unflushed commits wrote reaches the disk with the file's close.
+  (void)flushunsynced();
   // A journal still hot stays on disk: the next open plays it back.
   delete mJournal;
   mJournal = nullptr;

@@ -988,17 +988,14 @@ bool writeoutall(const std::vector<blktype*>& blocks) {
 }
 }  // namespace
 
-namespace {
-// Whether the header block of a data file failed to be written in this
-// write-out: its other blocks then wait, because a block written while the
-// header that hands it out is not could be handed out a second time.
-bool headerfailed(blktype* blocks, short count, tqdbase* db) {
+bool tqdmanager::headerfailed(tqdbase* db) const {
   if (!db) return false;
-  for (short i = 0; i < count; ++i)
-    if (blocks[i].inuse && blocks[i].headof == db && blocks[i].dirty && blocks[i].readerr) return true;
-  return false;
+  // The header is block 0 of segment 1, the only block marked as a header:
+  // it is looked up, not searched for among all the entries (every commit
+  // asks).
+  const blktype* e = lookup(db->segfile(1), 0);
+  return e && e->inuse && e->headof == db && e->dirty && e->readerr;
 }
-}  // namespace
 
 bool tqdmanager::twriteblk(tqtrans* tr, uchar orderonly) {
   const bool ordered = tr && orderonly && tr->started();
@@ -1038,24 +1035,23 @@ bool tqdmanager::writeoldest() {
   // transaction commits, so the disk never shows the part alone. The
   // blocks of any other file are committed as soon as they are written,
   // and must all go together.
-  // Index blocks are changed again and again (every insert changes a leaf
-  // somewhere), while a record block is seldom changed once it is full: the
-  // oldest dirty blocks that are not index blocks go first, and index
-  // blocks, oldest first, only make up the number when too few others are
-  // dirty. A block written while it will soon change again is written twice.
-  std::vector<blktype*> out, index;
+  // A write-out costs a sync of the journal for the originals it adds, and
+  // little more for the blocks whose originals are in it already: when
+  // enough of the dirty blocks are of those, only they go (no sync at all);
+  // otherwise every dirty block goes, so that the next sync comes as late
+  // as the pool allows. (Index blocks, changed again and again, mostly come
+  // back dirty soon after they went, by then with their originals kept.)
+  std::vector<blktype*> out, covered;
   std::vector<tqdbase*> dbs;
   for (blktype* e = mLru; e; e = e->uprev) {
     if (!e->inuse || !e->dirty || e->readerr) continue;
     tqdbase* db = e->db;
     if (!db || db->isreadonly() || !db->lockholder() || !db->journal()) return twriteblk(nullptr);
     if (e->headof) continue;  // added below, with every header of the files written
-    std::vector<blktype*>& to = e->checked > 0 ? index : out;
-    if (static_cast<short>(to.size()) < kWriteOutBlocks) to.push_back(e);
+    out.push_back(e);
+    if (db->journal()->covers(segmentof(e), e->blockno)) covered.push_back(e);
   }
-  if (static_cast<short>(out.size()) < kWriteOutBlocks / 4)
-    for (std::size_t i = 0; i < index.size() && static_cast<short>(out.size()) < kWriteOutBlocks; ++i)
-      out.push_back(index[i]);
+  if (static_cast<short>(covered.size()) >= kWriteOutBlocks / 2) out.swap(covered);
   for (const blktype* e : out)
     if (std::find(dbs.begin(), dbs.end(), e->db) == dbs.end()) dbs.push_back(e->db);
   if (out.empty()) return twriteblk(nullptr);
@@ -1175,7 +1171,7 @@ bool tqdmanager::writeblocks(tqtrans* tr, const std::vector<blktype*>& out) {
   auto headerfailedof = [&](tqdbase* db) {
     for (const auto& f : failed)
       if (f.first == db) return f.second;
-    failed.emplace_back(db, headerfailed(mBlocks, mBlockCount, db));
+    failed.emplace_back(db, headerfailed(db));
     return failed.back().second;
   };
   // The blocks of a pass are written together (see writeoutall).

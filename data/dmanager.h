@@ -51,14 +51,16 @@ inline constexpr int32_t kCacheBudget = 4096 * 640;  // bytes for the entries wi
 inline constexpr short kCacheBuckets = 8192;
 inline constexpr short kReadAheadBlocks = 4;     // the first run of a file read in order
 inline constexpr short kReadAheadMax = 32;       // the longest run, for a file read in order
-// The dirty blocks a full pool writes to make room, least recently used first.
+// Half the pool: a full pool writes out alone the dirty blocks whose
+// originals its journal holds when there are half this many of them.
 inline constexpr short kWriteOutBlocks = kCacheBlocks / 2;
 // The dirty blocks at which a read that would take back an inner index
-// block writes the oldest out before the pool runs dry (when they may go a
-// part at a time): a pool left to run dry of clean entries first takes back
-// the index blocks every find descends through, and its takes walk past
-// thousands of dirty entries.
-inline constexpr short kEarlyWriteBlocks = kWriteOutBlocks + kCacheBlocks / 8;
+// block writes them out before the pool runs dry (when they may go a part
+// at a time): a pool left to run dry of clean entries first takes back the
+// index blocks every find descends through, and its takes walk past
+// thousands of dirty entries. Late, so that a big transaction syncs its
+// journal seldom: each such write-out may cost one.
+inline constexpr short kEarlyWriteBlocks = kCacheBlocks - kCacheBlocks / 16;
 
 inline constexpr int16_t kErrNoCacheEntry = 1003;  // no entry can be taken, even after writing every dirty one
 inline constexpr int16_t kErrSegNotOpen = 1010;    // a block of a segment file that is not open
@@ -297,15 +299,20 @@ class tqdmanager {
   // (null when it is not cached); the lookup does not touch the use list.
   static short bucketof(const qfile* file, int32_t block);
   blktype* lookup(const qfile* file, int32_t block) const;
+  // Whether the header block of a data file failed to be written in this
+  // write-out: its other blocks then wait, because a block written while
+  // the header that hands it out is not could be handed out a second time.
+  bool headerfailed(tqdbase* db) const;
   void owncheck(tqtrans* tr, tqdbase* db, blktype* e, bool& ok);
   // The entry of a data address the caller holds (a fatal error when the
   // address is not in the pool).
   blktype* mustentry(const void* data) const;
   [[noreturn]] static void notinpool();
   blktype* takeable();
-  // Writes the least recently used dirty blocks (kWriteOutBlocks of them,
-  // index blocks last) when that may be done a part at a time, else every
-  // dirty block; true when every write succeeded.
+  // Writes dirty blocks to make room: when that may be done a part at a
+  // time, those whose originals the journal holds already if there are
+  // kWriteOutBlocks / 2 of them or more (no sync of the journal), else
+  // every dirty block; true when every write succeeded.
   bool writeoldest();
   // Before a read takes an entry, when a take since the last such read
   // passed an inner index block: once enough blocks turned dirty since the

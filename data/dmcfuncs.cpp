@@ -266,11 +266,24 @@ short dmcFinishtrans(uchar write, uchar keepprepared) {
 
 short dmcFinishtrans(uchar write, uchar keepprepared, uchar flush) {
   tqtrans* t = curr();
-  return t ? t->finish(write, keepprepared, flush) : 0;
+  if (!t) return 0;
+  // Without flush the commit syncs nothing at all (see setunflushed).
+  t->setunflushed(flush ? 0 : 1);
+  const short result = t->finish(write, keepprepared, flush);
+  t->setunflushed(0);
+  return result;
 }
 
 void dmcFlushtrans() {
   if (tqtrans* t = curr()) t->flushall(1);
+}
+
+short dmcFlushunsynced() {
+  short first = 0;
+  if (!gman) return 0;
+  for (tqdbase* db = gman->firstdbase(); db; db = db->nextdbase())
+    if (const short err = db->flushunsynced(); err && !first) first = err;
+  return first;
 }
 
 bool dmcTransprepared() {

@@ -140,10 +140,17 @@ short dmcPreptrans(uchar wait);
 short dmcPreptrans(fldfnxn& ref, uchar wait, uchar* vanished = nullptr);
 // Finishes the current transaction (write, keep prepared, flush); the
 // first form flushes as the stack's runtime variables say (flushdata).
+// Without flush the commit syncs nothing: it is whole or absent after the
+// program dies, and a crash of the system may take back what was committed
+// since the files were last flushed.
 short dmcFinishtrans(uchar write, uchar keepprepared);
 short dmcFinishtrans(uchar write, uchar keepprepared, uchar flush);
 // Flushes the segment files of every open data file.
 void dmcFlushtrans();
+// Syncs what unflushed commits wrote to the open data files and nothing has
+// synced since (a file without such writes is not touched); 0 or the first
+// sync's code.
+short dmcFlushunsynced();
 bool dmcTransprepared();
 
 // --- channels ---

@@ -261,7 +261,11 @@ struct tqjournal::parsed {
   bool any() const { return !blocks.empty() || !lengths.empty(); }
 };
 
-tqjournal::~tqjournal() { mFile.close(); }
+tqjournal::~tqjournal() {
+  // A kept journal holds nothing: it goes with the file's close.
+  dropkept();
+  mFile.close();
+}
 
 const std::string& tqjournal::path() {
   // A file on a remote data server has no folder here to hold its journal:
@@ -420,7 +424,14 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   }
   blocksums(salt, firstblock, blockrecs, want.size());
 
-  if (fresh) {
+  // The journal an unflushed commit kept (see commit) takes the new epoch
+  // when it is not synced either; a synced one is made afresh, its name
+  // synced with its folder.
+  const bool sync = durable();
+  if (fresh && mKept.isopen() && (sync || mDb->ismultiuser())) dropkept();
+  const bool reused = fresh && mKept.isopen();
+  if (reused) mFile = std::move(mKept);
+  if (fresh && !reused) {
     if (path().empty()) return kErrFileNotFound;
     // A folder where no journal can be made is found first, so that the
     // file is not written at all: its open then answers as the create would
@@ -490,9 +501,18 @@ int16_t tqjournal::add(std::vector<block>& blocks) {
   const int64_t start = fresh ? 0 : mEnd;
   if (start + static_cast<int64_t>(total) > INT32_MAX) return kErrDiskFull;
   int16_t err = mFile.write(buf.get(), static_cast<int32_t>(start), static_cast<int32_t>(total));
-  if (!err) err = mFile.flush(0);
+  // An unflushed commit syncs nothing: the records are in the system's
+  // cache before any block they cover is written, which is all a program
+  // that dies needs.
+  if (!err && sync) err = mFile.flush(0);
   // A new journal's name must survive a crash as surely as its bytes.
-  if (!err && fresh) err = qfile::syncfolderof(mPath);
+  if (!err && fresh && sync) err = qfile::syncfolderof(mPath);
+  if (err && reused) {
+    // What this epoch wrote over the kept journal is made void again.
+    (void)voidheader(mFile);
+    mKept = std::move(mFile);
+    return err;
+  }
   if (err) {
     if (fresh) {
       (void)qfile::deleetpath(mPath);
@@ -530,32 +550,71 @@ int16_t tqjournal::discard(qfile& file) {
   return err;
 }
 
+bool tqjournal::durable() const {
+  const tqtrans* holder = mDb->lockholder();
+  return !holder || !holder->unflushed();
+}
+
+int16_t tqjournal::voidheader(qfile& file) {
+  static constexpr uchar kVoid[kHeadSize] = {};
+  return file.write(kVoid, 0, kHeadSize);
+}
+
+void tqjournal::dropkept() {
+  if (!mKept.isopen()) return;
+  (void)qfile::deleetpath(path());
+  mKept.close();
+}
+
 int16_t tqjournal::commit() {
   if (!mFile.isopen()) {
     endepoch();
     return 0;
   }
+  // An unflushed commit leaves the written segments to the system, and
+  // notes that they owe a sync (the next flush of the file makes it).
+  const bool sync = durable();
   uint16_t synced = 0;
   for (short s = 1; s <= kMaxSegments; ++s) {
     if (!(mWritten & (1u << s))) continue;
     qfile* seg = mDb->segfile(s);
-    if (seg && seg->isopen()) {
-      if (int16_t err = seg->flush(0)) return err;
-      synced |= static_cast<uint16_t>(1u << s);
+    if (!seg || !seg->isopen()) continue;
+    if (!sync) {
+      mUnsynced |= static_cast<uint16_t>(1u << s);
+      continue;
     }
+    if (int16_t err = seg->flush(0)) return err;
+    synced |= static_cast<uint16_t>(1u << s);
+  }
+  // Unflushed, the journal of a file of this process alone stays, open
+  // and locked, for the next epoch: its header made void is the commit
+  // point (a journal whose header does not check plays back nothing, and
+  // the records of the next epoch, summed with another salt, end where it
+  // wrote them), which spares a new file and its removal every commit.
+  if (!sync && !mDb->ismultiuser()) {
+    if (int16_t err = voidheader(mFile)) return err;
+    mKept = std::move(mFile);
+    endepoch();
+    mSynced = 0;
+    return 0;
   }
   // The emptied journal must reach the disk before the commit counts: a
   // journal that came back after a power failure would take back a
   // transaction whose caller was told it is done. The name's removal needs
   // no sync: an empty journal plays back nothing.
   int16_t err = mFile.setlength(0);
-  if (!err) err = mFile.flush(0);
+  if (!err && sync) err = mFile.flush(0);
   if (err) return err;
   (void)qfile::deleetpath(path());
   mFile.close();
   endepoch();
-  mSynced = synced;
-  mSyncedWrites = qfile::writecount();
+  if (sync) {
+    mUnsynced &= static_cast<uint16_t>(~synced);
+    mSynced = synced;
+    mSyncedWrites = qfile::writecount();
+  } else {
+    mSynced = 0;
+  }
   return 0;
 }
 
@@ -566,8 +625,25 @@ void syncsegments(tqdbase* db, const tqjournal* j) {
   // (Segments change only by counted writes, or by the playback of a
   // journal, which a write-out since the commit would have had to write.)
   const uint16_t synced = j ? j->stillsynced() : 0;
+  bool all = true;
   for (short i = 1; i <= kMaxSegments; ++i)
-    if (qfile* f = db->segfile(i); f && f->isopen() && !(synced & (1u << i))) f->flush(0);
+    if (qfile* f = db->segfile(i); f && f->isopen() && !(synced & (1u << i)) && f->flush(0) != 0) all = false;
+  // What unflushed commits left to the system is on the disk now.
+  if (tqjournal* own = db->madejournal(); own && all) own->forgetunsynced();
+}
+
+short tqdbase::flushunsynced() {
+  tqjournal* j = madejournal();
+  const uint16_t owed = j ? j->unsynced() : 0;
+  if (!owed) return 0;
+  short first = 0;
+  for (short i = 1; i <= kMaxSegments; ++i) {
+    qfile* f = segfile(i);
+    if (!(owed & (1u << i)) || !f || !f->isopen()) continue;
+    if (const short err = f->flush(0); err && !first) first = err;
+  }
+  if (!first) j->forgetunsynced();
+  return first;
 }
 
 bool tqjournal::parse(qfile& file, parsed& what) {
@@ -733,6 +809,9 @@ int16_t tqjournal::rollback() {
 int16_t tqjournal::recover(bool& played, bool& gone) {
   played = false;
   gone = false;
+  // The journal this process kept holds nothing; it is looked at as any
+  // journal beside the file would be only once it is gone.
+  dropkept();
   if (mFile.isopen()) {
     // An epoch that nobody ended: its transaction is gone.
     played = true;

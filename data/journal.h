@@ -76,8 +76,15 @@ class tqjournal {
   int16_t add(std::vector<block>& blocks);
 
   // The commit: the written segments synced, the journal emptied and
-  // deleted. 0 or the failure's code (the journal then stays hot).
+  // deleted. 0 or the failure's code (the journal then stays hot). The
+  // commit of a transaction that is not flushed (tqtrans::setunflushed)
+  // syncs nothing, neither here nor in add: its segments are noted as
+  // owing a sync instead.
   int16_t commit();
+  // The segments written by unflushed commits and not synced since (a bit
+  // per segment); syncsegments clears them.
+  uint16_t unsynced() const { return mUnsynced; }
+  void forgetunsynced() { mUnsynced = 0; }
   // The segments the last commit synced (a bit per segment) while the
   // process has written no file since; none otherwise.
   uint16_t stillsynced() const { return mSyncedWrites == qfile::writecount() ? mSynced : 0; }
@@ -114,6 +121,14 @@ class tqjournal {
   static bool parse(qfile& file, parsed& what);
   // Forgets the epoch (after a commit or a playback).
   void endepoch();
+  // Whether the journal and the commit sync: not for a data lock holder
+  // that is not flushed.
+  bool durable() const;
+  // Makes a journal's header void (it then plays back nothing); 0 or the
+  // write's code.
+  static int16_t voidheader(qfile& file);
+  // Removes the kept journal (see mKept), when there is one.
+  void dropkept();
   // Deletes the journal (emptied first, the commit point) and closes it.
   int16_t discard(qfile& file);
   // The file of segment s to restore into: the data file's own, or one
@@ -124,6 +139,10 @@ class tqjournal {
   tqdbase* mDb;
   std::string mPath;
   qfile mFile;               // the journal of this epoch, while hot
+  // The journal an unflushed commit of a file of this process alone left
+  // beside it with its header void: open, locked and taken by the next
+  // epoch that is not synced either.
+  qfile mKept;
   int64_t mEnd = 0;          // end of its checked records
   uint32_t mSalt = 0;
   uint32_t mCount = 0;       // records written
@@ -135,6 +154,7 @@ class tqjournal {
   uint16_t mLengthStored = 0;  // segments whose length record is written
   uint16_t mWritten = 0;       // segments written in this epoch
   uint16_t mSynced = 0;        // segments the last commit synced
+  uint16_t mUnsynced = 0;      // segments unflushed commits wrote, not synced since
   int32_t mSyncedWrites = 0;   // the process's count of file writes then
 };
 

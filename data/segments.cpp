@@ -69,6 +69,7 @@ struct dbsegimpl {
         db->closesegs(2);
         return false;
       }
+      db->mSegs[i].mapreads();
     }
     return true;
   }
@@ -90,6 +91,7 @@ struct dbsegimpl {
         db->closesegs(2);
         return false;
       }
+      db->mSegs[i].mapreads();
     }
     return true;
   }
@@ -158,6 +160,7 @@ struct dbsegimpl {
         work->seterr(err, 0);
         return;
       }
+      file.mapreads();
     }
 
     const int32_t size = blocks < 1 ? 1 : (blocks > kMaxSegBlocks ? kMaxSegBlocks : blocks);

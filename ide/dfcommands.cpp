@@ -119,9 +119,19 @@ int16_t repairdata(sqctype& line) {
   return 0;
 }
 
+// Data is flushed from now on: what was committed without flushing before
+// is flushed first, so that no commit is left to the system after the
+// setting says data is flushed.
+void flushingnow(uchar setting) {
+  if (setting) (void)dmcFlushunsynced();
+}
+
 // Puts back the flush setting a method changed when the method ends.
 int16_t restoreflush(const locptype&, tqcSstack*, int32_t op, int32_t old, uchar*, int32_t) {
-  if (op == kNoFlush || op == kFlush) gmv().flushdata = old ? 1 : 0;
+  if (op == kNoFlush || op == kFlush) {
+    gmv().flushdata = old ? 1 : 0;
+    flushingnow(gmv().flushdata);
+  }
   return 0;
 }
 
@@ -137,6 +147,7 @@ int16_t setflush(const locptype& loc, uint16_t op) {
     if (run->addterm(&restoreflush, kNoFlush, gm.flushdata ? 1 : 0, nullptr, 0, 1, nullptr)) return kErrNoTermRoom;
   }
   gm.flushdata = want;
+  flushingnow(want);
   setflag(true);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <random>
@@ -17,6 +18,9 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <csetjmp>
+#include <csignal>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -249,11 +253,106 @@ int16_t qfile::openpath(const std::string& path, unsigned char readonly) {
   return 0;
 }
 
+namespace {
+// Every shortening of a file by this process counts here, so that a
+// mapping of the file (in another object, perhaps) is never read past the
+// file's end.
+std::atomic<uint32_t> sShortenings{0};
+// A mapping is made this much larger than the file, so that a file that
+// grows is seldom mapped again.
+constexpr int64_t kMapSlack = int64_t{64} << 20;
+
+// A mapped read of a page the system cannot read (a disk error, or a file
+// shortened by a program that ignores the file's share) raises SIGBUS
+// where a read would have answered an error: the copy is guarded, and the
+// read asks the system instead, which answers the error.
+// (volatile: the stores around the copy are seen by the handler, which the
+// compiler knows nothing of)
+thread_local sigjmp_buf* volatile tMapGuard = nullptr;
+struct sigaction sBusBefore {};
+
+void onbus(int sig, siginfo_t* info, void* context) {
+  if (tMapGuard) siglongjmp(*tMapGuard, 1);
+  // Not a mapped read: whatever handled the signal before does.
+  if ((sBusBefore.sa_flags & SA_SIGINFO) && sBusBefore.sa_sigaction) {
+    sBusBefore.sa_sigaction(sig, info, context);
+    return;
+  }
+  if (!(sBusBefore.sa_flags & SA_SIGINFO) && sBusBefore.sa_handler != SIG_DFL && sBusBefore.sa_handler != SIG_IGN) {
+    sBusBefore.sa_handler(sig);
+    return;
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void guardbus() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction sa {};
+    sa.sa_sigaction = onbus;
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&sa.sa_mask);
+    (void)::sigaction(SIGBUS, &sa, &sBusBefore);
+  });
+}
+}  // namespace
+
+void qfile::mapreads() {
+  guardbus();
+  mMapReads = true;
+}
+
+void qfile::unmap() {
+  if (mMap) ::munmap(const_cast<char*>(mMap), static_cast<std::size_t>(mMapSize));
+  mMap = nullptr;
+  mMapSize = mMapLength = 0;
+}
+
+bool qfile::mappedread(void* buf, int64_t pos, int32_t len) {
+  if (!mMapReads || !mExclusive || mFd < 0 || pos < 0) return false;
+  const uint32_t shortenings = sShortenings.load(std::memory_order_acquire);
+  const int64_t end = pos + len;
+  if (shortenings != mMapShortened || end > mMapLength) {
+    struct stat st {};
+    if (fstat(mFd, &st) != 0) return false;
+    mMapShortened = shortenings;
+    mMapLength = st.st_size;
+    if (end > mMapLength) return false;  // the system answers the end of the file
+    if (mMapLength > mMapSize) {
+      const int64_t size = (mMapLength + kMapSlack) & ~(kMapSlack - 1);
+      void* at = mMap ? ::mremap(const_cast<char*>(mMap), static_cast<std::size_t>(mMapSize),
+                                 static_cast<std::size_t>(size), MREMAP_MAYMOVE)
+                      : ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, mFd, 0);
+      if (at == MAP_FAILED) {
+        unmap();
+        return false;
+      }
+      mMap = static_cast<const char*>(at);
+      mMapSize = size;
+    }
+  }
+  sigjmp_buf guard;
+  if (sigsetjmp(guard, 0)) {
+    tMapGuard = nullptr;
+    unmap();
+    mMapReads = false;
+    return false;
+  }
+  tMapGuard = &guard;
+  std::memcpy(buf, mMap + pos, static_cast<std::size_t>(len));
+  tMapGuard = nullptr;
+  return true;
+}
+
 int16_t qfile::close() {
   if (mRemote) {
     doCloseZDSSegment();
     return 0;
   }
+  unmap();
+  mExclusive = false;
+  mMapReads = false;
   if (mFd < 0) return 0;
   int r = ::close(mFd);
   mFd = -1;
@@ -271,6 +370,10 @@ int16_t qfile::read(void* buf, int32_t pos, int32_t len) {
   auto* p = static_cast<char*>(buf);
   int32_t done = 0;
   const off_t at = pos >= 0 ? pos : static_cast<off_t>(mMark);
+  if (mappedread(buf, at, len)) {
+    mMark = at + len;
+    return 0;
+  }
   while (done < len) {
     ssize_t n = ::pread(mFd, p + done, static_cast<std::size_t>(len - done), at + done);
     if (n < 0) {
@@ -511,7 +614,11 @@ int16_t qfile::setlength(int32_t len) {
   if (len < 0 || mReadonly || mStream) return 0;
   if (crashed()) return sFault.code;
   if (sFaultOn && sFault.sizelimit >= 0 && len > sFault.sizelimit) return sFault.code;
-  if (::ftruncate(mFd, len) != 0) return mapwriteerror(errno);
+  // Counted before and after: a mapped read between the two asks again.
+  sShortenings.fetch_add(1, std::memory_order_acq_rel);
+  const int r = ::ftruncate(mFd, len);
+  sShortenings.fetch_add(1, std::memory_order_acq_rel);
+  if (r != 0) return mapwriteerror(errno);
   return 0;
 }
 
@@ -713,6 +820,7 @@ int16_t qfile::openlocal(const std::string& path, uchar readonly, uchar exclusiv
   mMark = 0;
   mReadonly = readonly != 0;
   mWritablefd = writable;
+  mExclusive = !readonly && exclusive;
   return 0;
 }
 
@@ -736,6 +844,7 @@ int16_t qfile::create(std::string_view name, filevref_struct folder, uchar exclu
   mMark = 0;
   mReadonly = false;
   mWritablefd = true;
+  mExclusive = exclusive != 0;
   return 0;
 }
 
@@ -779,7 +888,10 @@ int16_t qfile::setshare(uchar exclusive) {
   if (mRemote) return mReadonly || (exclusive != 0) == mRemoteExclusive ? 0 : kErrOpenForWriting;
   if (mFd < 0) return kErrFileNotOpen;
   if (mReadonly) return 0;
-  return takeshare(mFd, exclusive != 0) ? 0 : kErrOpenForWriting;
+  if (!takeshare(mFd, exclusive != 0)) return kErrOpenForWriting;
+  mExclusive = exclusive != 0;
+  if (!mExclusive) unmap();
+  return 0;
 }
 
 int16_t qfile::share(const qfile& from) {
@@ -801,6 +913,7 @@ int16_t qfile::share(const qfile& from) {
   mMark = 0;
   mReadonly = from.mReadonly;
   mWritablefd = from.mWritablefd;
+  mExclusive = from.mExclusive;  // the same open file, holding the same share
   mPath = from.mPath;
   return 0;
 }

@@ -166,6 +166,9 @@ class qfile {
   // Forgets the open file without closing it (a remote segment gives back
   // its use).
   void setnull() {
+    unmap();
+    mExclusive = false;
+    mMapReads = false;
     mFd = -1;
     mReadonly = false;
     mWritablefd = false;
@@ -195,6 +198,15 @@ class qfile {
   // 1202 when from is not open.
   int16_t share(const qfile& from);
   bool isreadonly() const { return mReadonly; }
+  // From now on, while this descriptor holds the file exclusive (no other
+  // process may open it for writing, so none can shorten it), reads copy
+  // from a read-only mapping of the file instead of asking the system each
+  // time: a read of a few hundred bytes cost a call as long as the rest of
+  // a find. The mapping covers the file's length when it was made and is
+  // made again as the file grows; every shortening of a file by this
+  // process is seen before the next mapped read. Writes go to the file as
+  // before (the mapping shows them: it shares the system's cache).
+  void mapreads();
   // Changes how an open file is shared with other processes (exclusive, or
   // shared with the others that open it shared) without closing it: 1204
   // when another open prevents it (the sharing stays as it was), 0 for a
@@ -355,6 +367,10 @@ class qfile {
   void doCloseZDSSegment();
   // Takes over other's file and leaves other closed without closing it.
   void takefrom(qfile& other) noexcept;
+  // A read of len bytes at pos copied from the mapping (see mapreads):
+  // false when it cannot be, and the system is asked instead.
+  bool mappedread(void* buf, int64_t pos, int32_t len);
+  void unmap();
 
   int mFd = -1;
   bool mReadonly = false;
@@ -366,4 +382,10 @@ class qfile {
   qZMDSFile* mRemote = nullptr;  // the client whose use a remote segment holds
   mutable qZMDSFileSegment mSeg;
   bool mRemoteExclusive = false;  // how the remote file was logged on
+  bool mExclusive = false;        // the descriptor holds the file exclusive
+  bool mMapReads = false;         // reads go through the mapping (mapreads)
+  const char* mMap = nullptr;     // the mapping, of mMapSize bytes
+  int64_t mMapSize = 0;
+  int64_t mMapLength = 0;         // the bytes of it the file held when last asked
+  uint32_t mMapShortened = 0;     // the count of shortenings it has seen
 };

@@ -14,6 +14,15 @@ void qfile::takefrom(qfile& other) noexcept {
   mRemote = other.mRemote;  // the use of the connection goes with it
   mSeg = other.mSeg;
   mRemoteExclusive = other.mRemoteExclusive;
+  mExclusive = other.mExclusive;
+  mMapReads = other.mMapReads;
+  mMap = other.mMap;
+  mMapSize = other.mMapSize;
+  mMapLength = other.mMapLength;
+  mMapShortened = other.mMapShortened;
+  other.mExclusive = other.mMapReads = false;
+  other.mMap = nullptr;
+  other.mMapSize = other.mMapLength = 0;
   other.mFd = -1;
   other.mReadonly = false;
   other.mWritablefd = false;

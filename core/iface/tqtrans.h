@@ -146,6 +146,13 @@ class tqtrans {
   // segment files with flush). Unless keepPrepared, a prepared transaction
   // stops being prepared. Answers the pending error and clears it.
   short finish(uchar write, uchar keepPrepared, uchar flush);
+  // While set, the transaction's commits are not flushed: each is still
+  // whole or absent after the program dies (its journal is written and
+  // played back as always), but nothing is synced, so a crash of the
+  // system may take back the commits made since the files were last
+  // flushed. Set around a finish that its caller asks not to flush.
+  void setunflushed(uchar on) { mUnflushed = on; }
+  uchar unflushed() const { return mUnflushed; }
   // Writes what it has changed so far without ending; answers the pending
   // error (the error when not started).
   short writeblks(uchar flush);
@@ -285,6 +292,7 @@ class tqtrans {
   uchar mStarted = 0;
   short mErr = 0;
   uchar mWriteFailed = 0;  // a write of this transaction failed since it started
+  uchar mUnflushed = 0;    // its commits are not synced (setunflushed)
   blktype* mBlocks = nullptr;
   uchar mOrderOwed = 1;
   void* mOwner = nullptr;

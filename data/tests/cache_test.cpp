@@ -131,9 +131,10 @@ TEST_F(BlockCache, WithEveryEntryDirtyTheNextReadWritesThemAllAndTakesTheLeastRe
   man->deldbase(db, 0);
 }
 
-TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesItsOldestBlocksAndTheTransactionStaysWhole) {
+TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesItsDirtyBlocksAndTheTransactionStaysWhole) {
   // The journal keeps the originals of a locked file's blocks until the
-  // commit, so a full pool writes only its least recent dirty blocks; the
+  // commit, so a full pool may write its dirty blocks before then: it
+  // writes them all (one sync of the journal for all their originals); the
   // file then ends as the whole transaction or none of it.
   for (const bool commit : {true, false}) {
     SCOPED_TRACE(commit ? "committed" : "thrown away");
@@ -146,15 +147,7 @@ TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesItsOldestBlocksAndTheTransacti
     ASSERT_TRUE(man->read(tr.get(), db, 1, fresh, d, 0));
     EXPECT_EQ(xlongat(static_cast<uchar*>(d)), fresh);
     const std::vector<uchar> mid = file("locked.df1");
-    for (int32_t b = 1; b <= kCacheBlocks; ++b) {
-      const bool ondisk = xlongat(mid.data() + b * 512) == 1000 + b;
-      // The oldest went out, the newest are still only in the cache.
-      if (b <= kWriteOutBlocks) {
-        EXPECT_TRUE(ondisk) << b;
-      } else if (b > kCacheBlocks - 8) {
-        EXPECT_FALSE(ondisk) << b;
-      }
-    }
+    for (int32_t b = 1; b <= kCacheBlocks; ++b) ASSERT_EQ(xlongat(mid.data() + b * 512), 1000 + b) << b;
     EXPECT_EQ(tr->finish(commit ? 1 : 0, 0, 1), 0);
     const std::vector<uchar> all = file("locked.df1");
     for (int32_t b = 1; b <= kCacheBlocks; ++b)
@@ -165,47 +158,61 @@ TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesItsOldestBlocksAndTheTransacti
   }
 }
 
-TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesOtherBlocksBeforeIndexBlocks) {
-  // The oldest dirty blocks are index blocks (checked sound as one). With
-  // enough other dirty blocks only those go out, the oldest first; with too
-  // few, the oldest index blocks make up the number. Either way the
-  // transaction ends whole. Blocks found sound as record blocks are other
-  // blocks.
+TEST_F(BlockCache, UnderTheDataLockAFullPoolWritesAloneTheBlocksWhoseOriginalsAreKept) {
+  // After a first write-out the journal holds the originals of the blocks
+  // it wrote. When the pool is full again, and enough of its dirty blocks
+  // are such blocks (changed again since), only they go out: the journal
+  // takes nothing (it is not written, so not synced); with too few of them
+  // every dirty block goes. Either way the transaction ends whole.
   struct wcase {
-    int32_t index;    // blocks 1..index are index blocks
-    int32_t plain;    // the other blocks written: index + 1 .. plain
-    int32_t indexed;  // the index blocks written: 1 .. indexed
+    int32_t again;  // blocks 1..again changed again after the first write-out
+    bool alone;     // whether only those go out
   };
-  struct run {
-    wcase c;
-    bool record;  // the other blocks marked sound record blocks
-  };
-  std::vector<run> runs;
-  for (const bool record : {false, true})
-    for (const wcase c : {wcase{1000, 1000 + kWriteOutBlocks, 0},
-                          wcase{3700, kCacheBlocks, kWriteOutBlocks - (kCacheBlocks - 3700)}})
-      runs.push_back({c, record});
-  for (const run& r : runs) {
-    const wcase c = r.c;
-    const bool record = r.record;
-    SCOPED_TRACE(testing::Message() << c.index << " index blocks" << (record ? ", the others record blocks" : ""));
-    tqdbase* db = sized("indexfirst.df1", kCacheBlocks + 112);
-    auto tr = trans();
-    ASSERT_TRUE(db->datalock(tr.get(), 1));
-    ASSERT_TRUE(dirtypool(db, tr.get(), c.index, record));
-    void* d = nullptr;
-    ASSERT_TRUE(man->read(tr.get(), db, 1, kCacheBlocks + 62, d, 0));
-    const std::vector<uchar> mid = file("indexfirst.df1");
-    for (int32_t b = 1; b <= kCacheBlocks; ++b) {
-      const bool written = b <= c.index ? b <= c.indexed : b <= c.plain;
-      ASSERT_EQ(xlongat(mid.data() + b * 512), written ? 1000 + b : b) << b;
+  for (const wcase c : {wcase{kWriteOutBlocks, true}, wcase{kWriteOutBlocks / 4, false}}) {
+    for (const bool commit : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.again << " changed again" << (commit ? ", committed" : ""));
+      const int32_t n = kCacheBlocks;
+      tqdbase* db = sized("kept.df1", 3 * n + 200);
+      auto tr = trans();
+      ASSERT_TRUE(db->datalock(tr.get(), 1));
+      ASSERT_TRUE(dirtypool(db, tr.get()));
+      void* d = nullptr;
+      ASSERT_TRUE(man->read(tr.get(), db, 1, n + 1, d, 0));  // the first write-out: every block
+      const auto journalsize = [&] { return fs::file_size(path("kept.df1-journal")); };
+      const auto kept = journalsize();
+      // Blocks 1..again changed again; then blocks the journal lacks (every
+      // other one, so that nothing is read ahead) until the pool has no
+      // clean entry left: the last one's read makes the second write-out.
+      for (int32_t b = 1; b <= c.again; ++b) {
+        ASSERT_TRUE(man->read(tr.get(), db, 1, b, d, 0));
+        ctoxlongC(2000 + b, static_cast<uchar*>(d));
+        man->writeblk(d);
+      }
+      std::vector<int32_t> fresh;
+      for (int32_t k = 0; k <= n - c.again; ++k) fresh.push_back(n + 2 + 2 * k);
+      for (const int32_t b : fresh) {
+        ASSERT_TRUE(man->read(tr.get(), db, 1, b, d, 0));
+        ctoxlongC(1000 + b, static_cast<uchar*>(d));
+        man->writeblk(d);
+      }
+      const std::vector<uchar> mid = file("kept.df1");
+      for (int32_t k = 1; k <= c.again; ++k) ASSERT_EQ(xlongat(mid.data() + k * 512), 2000 + k) << k;
+      for (std::size_t i = 0; i + 1 < fresh.size(); ++i)
+        ASSERT_EQ(xlongat(mid.data() + fresh[i] * 512), c.alone ? fresh[i] : 1000 + fresh[i]) << fresh[i];
+      if (c.alone) {
+        EXPECT_EQ(journalsize(), kept);
+      } else {
+        EXPECT_GT(journalsize(), kept);
+      }
+      EXPECT_EQ(tr->finish(commit ? 1 : 0, 0, 1), 0);
+      const std::vector<uchar> all = file("kept.df1");
+      for (int32_t k = 1; k <= c.again; ++k) ASSERT_EQ(xlongat(all.data() + k * 512), commit ? 2000 + k : k) << k;
+      for (int32_t k = c.again + 1; k <= n; ++k) ASSERT_EQ(xlongat(all.data() + k * 512), commit ? 1000 + k : k) << k;
+      for (const int32_t k : fresh) ASSERT_EQ(xlongat(all.data() + k * 512), commit ? 1000 + k : k) << k;
+      man->deldbase(db, 0);
+      std::error_code ec;
+      fs::remove(path("kept.df1"), ec);
     }
-    EXPECT_EQ(tr->finish(1, 0, 1), 0);
-    const std::vector<uchar> all = file("indexfirst.df1");
-    for (int32_t b = 1; b <= kCacheBlocks; ++b) ASSERT_EQ(xlongat(all.data() + b * 512), 1000 + b) << b;
-    man->deldbase(db, 0);
-    std::error_code ec;
-    fs::remove(path("indexfirst.df1"), ec);
   }
 }
 
@@ -1045,7 +1052,7 @@ TEST_F(BlockCache, AnInnerIndexBlockIsPassedOnceMoreBeforeItIsTaken) {
 // block, not only once it has run dry; the transaction still ends whole,
 // committed or thrown away. Without the data lock every write commits, so
 // nothing is written before the pool runs dry.
-TEST_F(BlockCache, BeforeAnInnerIndexBlockIsTakenBackALockedPoolWritesItsOldestBlocks) {
+TEST_F(BlockCache, BeforeAnInnerIndexBlockIsTakenBackALockedPoolWritesItsDirtyBlocks) {
   struct wcase {
     bool locked;
     bool commit;
@@ -1079,8 +1086,7 @@ TEST_F(BlockCache, BeforeAnInnerIndexBlockIsTakenBackALockedPoolWritesItsOldestB
     mid = file("ahead.df1");
     for (std::size_t i = 0; i < changed.size(); ++i) {
       const int32_t b = changed[i];
-      const bool written = c.locked && i < static_cast<std::size_t>(kWriteOutBlocks);
-      ASSERT_EQ(xlongat(mid.data() + b * 512), written ? 1000 + b : b) << b;
+      ASSERT_EQ(xlongat(mid.data() + b * 512), c.locked ? 1000 + b : b) << b;
     }
     EXPECT_EQ(tr->finish(c.commit ? 1 : 0, 0, 1), 0);
     const std::vector<uchar> all = file("ahead.df1");

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +29,7 @@
 #include "data/dfengine.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
+#include "data/journal.h"
 #include "data/tqchan.h"
 #include "data/unqlocks.h"
 #include "platform/qfile.h"
@@ -671,16 +674,70 @@ TEST_F(FlushSetting, FinishFlushesAsTheStackSays) {
     EXPECT_EQ(qfile::flushcount() - before, c.flushes) << c.form << " " << int{c.setting} << " " << int{c.asked};
     EXPECT_EQ(db->lockholder(), nullptr);
   }
-  // A commit with the setting clear still makes its writes durable.
+}
+
+// A commit with the setting clear syncs nothing, not even its journal, and
+// still leaves no journal behind; what it wrote owes a sync, which the next
+// flush of the file makes once (a flushed commit, a flush of what is owed,
+// or the file's close), and a file that owes none is not synced by it.
+TEST_F(FlushSetting, AnUnflushedCommitSyncsNothingAndIsSyncedByTheNextFlush) {
+  ASSERT_EQ(me.open(path, 0, path2), 0);
+  tqdbase* db = me.chan->dbase();
+  const std::string journal = db->segfile(1)->ospath() + "-journal";
+  auto change = [&](int32_t code) {
+    ASSERT_EQ(me.tr->start(1), 0);
+    ASSERT_EQ(me.find(kPeople, "p10"), 21);
+    ASSERT_EQ(me.put(kPeople, kCode, code), 0);
+    fldfnxn f = me.ref(kPeople, kName);
+    ASSERT_EQ(me.tr->updaterec(0, f, 0, 0, 0), 0);
+  };
   threadGMvars::current().flushdata = 0;
-  ASSERT_EQ(me.tr->start(1), 0);
-  ASSERT_EQ(me.find(kPeople, "p10"), 21);
-  ASSERT_EQ(me.put(kPeople, kCode, 11), 0);
-  fldfnxn f = me.ref(kPeople, kName);
-  ASSERT_EQ(me.tr->updaterec(0, f, 0, 0, 0), 0);
-  const int32_t before = qfile::flushcount();
+  int32_t before = qfile::flushcount();
+  for (int32_t code = 11; code < 14; ++code) {
+    change(code);
+    EXPECT_EQ(dmcFinishtrans(1, 0), 0);
+  }
+  EXPECT_EQ(qfile::flushcount(), before);
+  // What stays beside the file for the next commit plays back nothing: its
+  // header is void.
+  if (std::filesystem::exists(journal)) {
+    std::ifstream in(journal, std::ios::binary);
+    std::string head(24, 'x');
+    in.read(head.data(), 24);
+    EXPECT_EQ(head, std::string(24, '\0'));
+  }
+  EXPECT_NE(db->madejournal()->unsynced(), 0);
+  // The flush of what is owed syncs the written segment once.
+  before = qfile::flushcount();
+  EXPECT_EQ(dmcFlushunsynced(), 0);
+  EXPECT_EQ(qfile::flushcount() - before, 1);
+  EXPECT_EQ(db->madejournal()->unsynced(), 0);
+  before = qfile::flushcount();
+  EXPECT_EQ(dmcFlushunsynced(), 0);
+  EXPECT_EQ(qfile::flushcount(), before);
+  // A flushed commit after unflushed ones syncs what they owed too.
+  change(14);
+  EXPECT_EQ(dmcFinishtrans(1, 0), 0);
+  threadGMvars::current().flushdata = 1;
+  change(15);
+  before = qfile::flushcount();
   EXPECT_EQ(dmcFinishtrans(1, 0), 0);
   EXPECT_GT(qfile::flushcount(), before);
+  EXPECT_EQ(db->madejournal()->unsynced(), 0);
+  // The close of a file that owes a sync makes it.
+  threadGMvars::current().flushdata = 0;
+  change(16);
+  EXPECT_EQ(dmcFinishtrans(1, 0), 0);
+  before = qfile::flushcount();
+  me.close();
+  EXPECT_GT(qfile::flushcount(), before);
+  EXPECT_FALSE(std::filesystem::exists(journal)) << "the close takes the journal away";
+  // Every commit is in the file.
+  ASSERT_EQ(me.open(path, 0, path2), 0);
+  ASSERT_EQ(me.tr->start(1), 0);
+  ASSERT_EQ(me.find(kPeople, "p10"), 21);
+  EXPECT_EQ(me.number(kPeople, kCode), 16);
+  me.tr->finish(0, 0, 1);
 }
 
 // A commit syncs the segments it wrote: a flush asked for after it, at the
@@ -719,11 +776,13 @@ TEST_F(FlushSetting, AFlushAfterACommitSyncsWhatItWroteOnce) {
     syncs[way] = qfile::flushcount() - before;
   }
   (void)qfile::deleetpath(other);
-  EXPECT_GT(syncs[0], 0);
-  EXPECT_EQ(syncs[1], syncs[0]);
-  EXPECT_EQ(syncs[2], syncs[0]);
-  EXPECT_EQ(syncs[3], syncs[0]);
-  EXPECT_EQ(syncs[4], syncs[0] + 1);
+  // The commit of way 0 is not flushed: it syncs nothing at all. The
+  // others sync what the flushed commit alone does.
+  EXPECT_EQ(syncs[0], 0);
+  EXPECT_GT(syncs[1], 0);
+  EXPECT_EQ(syncs[2], syncs[1]);
+  EXPECT_EQ(syncs[3], syncs[1]);
+  EXPECT_EQ(syncs[4], syncs[1] + 1);
 }
 
 // Flushing the transaction flushes every open data file, whether or not it

@@ -374,15 +374,22 @@ class Journal : public ::testing::Test {
     ASSERT_EQ(f.row->seqno(), kCounter);
     ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
   }
-  // Commits transactions until the file holds txns of them.
-  void commit(int32_t txns, int n, uchar multi = 0) {
+  // Commits transactions until the file holds txns of them (not flushed
+  // with unflushed).
+  void commit(int32_t txns, int n, uchar multi = 0, bool unflushed = false) {
     dfile f(path);
     ASSERT_EQ(f.open(multi), 0);
+    f.tr->setunflushed(unflushed ? 1 : 0);
     state model = firststate();
     while (model.txns < txns) ASSERT_EQ(f.next(model, n, model.txns % 2 == 1), 0);
   }
 
   bool exists(const std::string& p) const { return fs::exists(p); }
+  // Whether a journal begins with its header (not made void).
+  bool headed(const std::string& p) const {
+    const std::vector<char> b = bytes(p);
+    return b.size() >= 8 && std::memcmp(b.data(), "zemrajnl", 8) == 0;
+  }
   std::vector<char> bytes(const std::string& p) const {
     std::ifstream in(p, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
@@ -405,6 +412,9 @@ class Journal : public ::testing::Test {
     return verifyin(f, n);
   }
 
+  // Kills writers at random moments of their commits (not flushed with
+  // unflushed) and checks that every kill leaves whole transactions.
+  void killedwhilecommitting(bool unflushed);
   // What a process that opens the file afresh finds: nothing marked damaged
   // on the disk, and the transactions whole (verifyin; -1 when it does not
   // open).
@@ -642,6 +652,44 @@ TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
   }
   // The kills met commits half-way (a journal was left to play back), and
   // the writers got on.
+  RecordProperty("kills_leaving_a_journal", hot);
+  RecordProperty("transactions_committed", last);
+  EXPECT_GT(hot, kRounds / 10);
+  EXPECT_GT(last, kRounds / 8);
+}
+
+// The same of commits that are not flushed (which sync nothing): a program
+// that dies loses none of them.
+TEST_F(Journal, AnUnflushedWriterKilledAtRandomMomentsLeavesWholeTransactions) { killedwhilecommitting(true); }
+
+void Journal::killedwhilecommitting(bool unflushed) {
+  constexpr int kChanges = 10;
+  constexpr int kRounds = 120;
+  makefile();
+  const auto t0 = std::chrono::steady_clock::now();
+  commit(4, kChanges, 0, unflushed);
+  const auto commitus =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
+  const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
+  std::mt19937 g(4242);
+  int32_t last = 0;
+  int hot = 0;
+  const auto enough = [&] { return hot > kRounds / 10 && last > kRounds / 8; };
+  for (int round = 0; round < kRounds * 4 && (round < kRounds || !enough()); ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const auto step = [model = firststate(), unflushed](dfile& f) mutable {
+      f.tr->setunflushed(unflushed ? 1 : 0);
+      return f.next(model, kChanges, model.txns % 2 == 0) ? 3 : 0;
+    };
+    // (An unflushed writer leaves its journal beside the file between its
+    // commits, with a void header: only one with a header met a commit.)
+    if (killwriter(step, span, g) && (!unflushed || headed(jpath))) ++hot;
+    if (HasFailure()) break;
+    const int32_t now = verify(kChanges);
+    ASSERT_GE(now, last) << "a committed transaction was lost";
+    last = now;
+    if (HasFailure()) break;
+  }
   RecordProperty("kills_leaving_a_journal", hot);
   RecordProperty("transactions_committed", last);
   EXPECT_GT(hot, kRounds / 10);

@@ -38,6 +38,7 @@
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
+#include "platform/qfile.h"
 #include "print/prioutput.h"
 
 namespace {
@@ -652,6 +653,41 @@ TEST_F(DataCommands, FlushSettingsLastAsLongAsTheMethod) {
     EXPECT_EQ(n.getlong(), r.flag1) << r.first << " " << r.second;
     EXPECT_EQ(code.getlong(), r.flag2) << r.first << " " << r.second;
   }
+}
+
+// Records saved while data is not flushed are committed without a single
+// sync; the method's end, which flushes data again, syncs what they wrote
+// once. Flushed, every save syncs its commit. (The saves run in a method of
+// their own: a construct's end records wait for its instance.)
+TEST_F(DataCommands, RecordsSavedWithoutFlushingAreSyncedOnceAtTheMethodsEnd) {
+  constexpr int kSaves = 3;
+  std::string saves = "use main file {stock}\n";
+  for (int i = 0; i < kSaves; ++i)
+    saves += "begin insert\nset st_name to \"bolt " + std::to_string(i) + "\"\nsave records\n";
+  struct row {
+    bool flushed;
+    int32_t fewest, most;  // the syncs of the whole method
+  };
+  for (const row r : {row{false, 1, 1}, row{true, 3 * kSaves, 100 * kSaves}}) {
+    const int32_t cls = runner();
+    storetext(host.get(), cls, 0, 1, "$inner", (r.flushed ? "" : line(441) + "\n") + saves + "set code to 1");
+    storetext(host.get(), cls, 0, 0, "$construct", "call $inner");
+    const int32_t before = qfile::flushcount();
+    appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    fldval result;
+    inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    const int32_t made = qfile::flushcount() - before;
+    inst->forceclose(0);
+    EXPECT_EQ(classvalue(cls, 3).getlong(), 1) << "the method ran to its end";
+    EXPECT_EQ(threadGMvars::current().flushdata, 1);
+    EXPECT_GE(made, r.fewest) << "flushed " << r.flushed;
+    EXPECT_LE(made, r.most) << "flushed " << r.flushed;
+  }
+  ttrans own;
+  str255 n("stock", kCsetNative);
+  tqslot* slot = chan->dbase()->getslot(own.trans(), n, 1, 0);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->records(), 2 * kSaves);
 }
 
 // The repair log window opens, is cleared and closes from methods, and a

@@ -410,6 +410,64 @@ TEST_F(FileSharing, AnExclusiveOpenExcludesEveryOtherWriterInAnyProcess) {
   sh.close();
 }
 
+TEST_F(FileSharing, MappedReadsSeeEveryWriteGrowthAndShorteningOfTheFile) {
+  // An exclusive open reads through its mapping: what it and another
+  // descriptor of the same file write, the file grown past the mapping,
+  // and the file shortened by another object (a read past the new end is
+  // the end of the file, never a fault); a shared open reads as before.
+  for (const uchar exclusive : {uchar{1}, uchar{0}}) {
+    SCOPED_TRACE(exclusive ? "exclusive" : "shared");
+    qfile f;
+    ASSERT_EQ(f.open(nm("f"), folder, 0, exclusive), 0);
+    f.mapreads();
+    char b[8] = {};
+    ASSERT_EQ(f.read(b, 1000, 4), 0);
+    EXPECT_EQ(std::string(b, 4), "xxxx");
+    ASSERT_EQ(f.write("abcd", 1000, 4), 0);
+    ASSERT_EQ(f.read(b, 999, 6), 0);
+    EXPECT_EQ(std::string(b, 6), "xabcdx");
+    qfile g;
+    ASSERT_EQ(g.share(f), 0);
+    ASSERT_EQ(g.write("WXYZ", 10, 4), 0);
+    ASSERT_EQ(f.read(b, 10, 4), 0);
+    EXPECT_EQ(std::string(b, 4), "WXYZ");
+    // Grown far past the first mapping.
+    const int32_t far = (int32_t{100} << 20) + 3;
+    ASSERT_EQ(g.write("end!", far, 4), 0);
+    ASSERT_EQ(f.read(b, far, 4), 0);
+    EXPECT_EQ(std::string(b, 4), "end!");
+    ASSERT_EQ(f.read(b, 1000, 4), 0);
+    EXPECT_EQ(std::string(b, 4), "abcd");
+    // Shortened through the other descriptor: what is left reads, what went
+    // is the end of the file.
+    ASSERT_EQ(g.setlength(1002), 0);
+    ASSERT_EQ(f.read(b, 998, 4), 0);
+    EXPECT_EQ(std::string(b, 4), "xxab");
+    EXPECT_EQ(f.read(b, 1000, 4), kErrEndOfFile);
+    EXPECT_EQ(f.read(b, far, 4), kErrEndOfFile);
+    g.close();
+    f.close();
+    put(dir / "f", std::string(1024, 'x'));
+  }
+}
+
+TEST_F(FileSharing, AMappedFileShortenedBehindItsBackReadsAsItsEndNotAFault) {
+  // A program that ignores the file's share shortens it: the mapped read of
+  // a page that went faults, and the read answers what the system says.
+  qfile f;
+  ASSERT_EQ(f.open(nm("f"), folder, 0, 1), 0);
+  f.mapreads();
+  ASSERT_EQ(f.write("far", 12000, 3), 0);
+  char b[4] = {};
+  ASSERT_EQ(f.read(b, 12000, 3), 0);
+  EXPECT_EQ(std::string(b, 3), "far");
+  ASSERT_EQ(::truncate((dir / "f").c_str(), 100), 0);
+  EXPECT_EQ(f.read(b, 12000, 3), kErrEndOfFile);
+  ASSERT_EQ(f.read(b, 10, 3), 0);
+  EXPECT_EQ(std::string(b, 3), "xxx");
+  f.close();
+}
+
 TEST_F(FileSharing, ByteRangeLocksExcludeOtherProcessesAndEndWithTheirOpen) {
   const std::string path = (dir / "f").string();
   int ready[2], done[2];
