@@ -550,7 +550,8 @@ bool diedbeforecommit(const std::string& path, const state& from, int changes, u
   return killed(waitfor(child));
 }
 
-int32_t stoppedwriter(const std::string& path, const state& from, int n, int changes, bool early) {
+int32_t stoppedwriter(const std::string& path, const state& from, int n, int changes, bool early,
+                      bool unflushed = false) {
   int report[2];
   if (::pipe(report) != 0) return -1;
   const pid_t child = spawn([&] {
@@ -562,6 +563,7 @@ int32_t stoppedwriter(const std::string& path, const state& from, int n, int cha
     fault.failat = n;
     fault.sticky = 1;
     qfile::setfault(fault);
+    f.tr->setunflushed(unflushed ? 1 : 0);
     (void)f.next(s, changes, early);
     const int32_t writes = qfile::writecount();
     (void)!::write(report[1], &writes, sizeof writes);
@@ -612,51 +614,7 @@ bool Journal::killwriter(const std::function<int(dfile&)>& step, unsigned span, 
 // crash in the middle of a commit): where the file system is in memory a
 // journal lives for a sliver of each transaction, and kills at random
 // moments alone would seldom meet one.
-TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
-  constexpr int kChanges = 10;
-  constexpr int kRounds = 120;
-  makefile();
-  // The kills fall within two and a half commits of the writer being ready,
-  // timed by how long a commit takes on this machine.
-  const auto t0 = std::chrono::steady_clock::now();
-  commit(4, kChanges);
-  const auto commitus =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
-  const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
-  // The writes one whole commit makes: the stops fall among them.
-  const int32_t whole = stoppedwriter(path, firststate(), 1 << 30, kChanges, false);
-  ASSERT_GT(whole, 2);
-  std::mt19937 g(4242);
-  int32_t last = 0;
-  int hot = 0;
-  // On a loaded machine a writer may be killed before it commits at all:
-  // more rounds are run then, until the kills have met enough commits.
-  const auto enough = [&] { return hot > kRounds / 10 && last > kRounds / 8; };
-  for (int round = 0; round < kRounds * 4 && (round < kRounds || !enough()); ++round) {
-    SCOPED_TRACE(testing::Message() << "round " << round);
-    if (round % 2 == 0) {
-      const auto step = [model = firststate()](dfile& f) mutable {
-        return f.next(model, kChanges, model.txns % 2 == 0) ? 3 : 0;
-      };
-      if (killwriter(step, span, g)) ++hot;
-    } else {
-      const int n = 1 + static_cast<int>(g() % static_cast<unsigned>(whole));
-      ASSERT_GE(stoppedwriter(path, firststate(), n, kChanges, round % 4 == 1), 0) << "the writer stopped at write " << n;
-      if (exists(jpath)) ++hot;
-    }
-    if (HasFailure()) break;
-    const int32_t now = verify(kChanges);
-    ASSERT_GE(now, last) << "a committed transaction was lost";
-    last = now;
-    if (HasFailure()) break;
-  }
-  // The kills met commits half-way (a journal was left to play back), and
-  // the writers got on.
-  RecordProperty("kills_leaving_a_journal", hot);
-  RecordProperty("transactions_committed", last);
-  EXPECT_GT(hot, kRounds / 10);
-  EXPECT_GT(last, kRounds / 8);
-}
+TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) { killedwhilecommitting(false); }
 
 // The same of commits that are not flushed (which sync nothing): a program
 // that dies loses none of them.
@@ -666,30 +624,47 @@ void Journal::killedwhilecommitting(bool unflushed) {
   constexpr int kChanges = 10;
   constexpr int kRounds = 120;
   makefile();
+  // The kills fall within two and a half commits of the writer being ready,
+  // timed by how long a commit takes on this machine.
   const auto t0 = std::chrono::steady_clock::now();
   commit(4, kChanges, 0, unflushed);
   const auto commitus =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
   const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
+  // The writes one whole commit makes: the stops fall among them.
+  const int32_t whole = stoppedwriter(path, firststate(), 1 << 30, kChanges, false, unflushed);
+  ASSERT_GT(whole, 2);
+  // (An unflushed writer leaves its journal beside the file between its
+  // commits, with a void header: only one with a header met a commit.)
+  const auto left = [&] { return exists(jpath) && (!unflushed || headed(jpath)); };
   std::mt19937 g(4242);
   int32_t last = 0;
   int hot = 0;
+  // On a loaded machine a writer may be killed before it commits at all:
+  // more rounds are run then, until the kills have met enough commits.
   const auto enough = [&] { return hot > kRounds / 10 && last > kRounds / 8; };
   for (int round = 0; round < kRounds * 4 && (round < kRounds || !enough()); ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    const auto step = [model = firststate(), unflushed](dfile& f) mutable {
-      f.tr->setunflushed(unflushed ? 1 : 0);
-      return f.next(model, kChanges, model.txns % 2 == 0) ? 3 : 0;
-    };
-    // (An unflushed writer leaves its journal beside the file between its
-    // commits, with a void header: only one with a header met a commit.)
-    if (killwriter(step, span, g) && (!unflushed || headed(jpath))) ++hot;
+    if (round % 2 == 0) {
+      const auto step = [model = firststate(), unflushed](dfile& f) mutable {
+        f.tr->setunflushed(unflushed ? 1 : 0);
+        return f.next(model, kChanges, model.txns % 2 == 0) ? 3 : 0;
+      };
+      if (killwriter(step, span, g) && left()) ++hot;
+    } else {
+      const int n = 1 + static_cast<int>(g() % static_cast<unsigned>(whole));
+      ASSERT_GE(stoppedwriter(path, firststate(), n, kChanges, round % 4 == 1, unflushed), 0)
+          << "the writer stopped at write " << n;
+      if (left()) ++hot;
+    }
     if (HasFailure()) break;
     const int32_t now = verify(kChanges);
     ASSERT_GE(now, last) << "a committed transaction was lost";
     last = now;
     if (HasFailure()) break;
   }
+  // The kills met commits half-way (a journal was left to play back), and
+  // the writers got on.
   RecordProperty("kills_leaving_a_journal", hot);
   RecordProperty("transactions_committed", last);
   EXPECT_GT(hot, kRounds / 10);
