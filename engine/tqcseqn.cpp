@@ -49,8 +49,6 @@
 #include "engine/tstack.h"
 #include "platform/errors.h"
 
-uchar cancdone = 0;
-
 namespace {
 
 // A command this build does not have stops its method: the error names

@@ -242,6 +242,16 @@ void tqwnd::setwrect(const qrect& r, uchar) {
   mOS->setbounds(r);
 }
 
+void tqwnd::followPlatform() {
+  mRect = mOS->bounds();
+  designedwidth = mRect.right - mRect.left + 1;
+  designedheight = mRect.bottom - mRect.top + 1;
+  if (mOS->minimised)
+    stateFlags |= kStateMinimised;
+  else
+    stateFlags &= static_cast<uchar>(~kStateMinimised);
+}
+
 void tqwnd::minimize(uchar) {
   if (stateFlags & kStateMinimised) return;
   if (!mVisible) setvisible(1);

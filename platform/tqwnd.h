@@ -149,6 +149,9 @@ class tqwnd {
   void setMinIcon(int32_t id);
 
   // Minimising and zooming (events follow through the platform window).
+  // Takes the rectangle and minimised state the user gave the platform
+  // window.
+  void followPlatform();
   void minimize(uchar);
   void maximize(uchar);
   void restore(uchar, uchar);
