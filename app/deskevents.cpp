@@ -11,7 +11,9 @@
 #include <string>
 
 #include "core/util/keys.h"
+#include "fields/tqwfld.h"
 #include "engine/stacks.h"
+#include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "platform/evloop.h"
 #include "platform/hwnd.h"
@@ -136,12 +138,21 @@ void onText(const char* utf8) {
   (new tqcEv(kEvMultiKey, tqwnd::topWindow(), cursorPoint(), keys))->exec();
 }
 
+// A window event goes onto the current stack as the field command it
+// stands for, to the window's field (the window instance's event method
+// sees it there); one with no field command, or for a window without a
+// field, as the event itself.
 void pushEvent(evcode code, tqwnd* w, int32_t a, int32_t b) {
-  auto* ev = new tqcEv(code, w, qpoint{a, b}, makekey());
-  if (gstack)
-    gstack->push(ev);
+  const qkey key = makekey();
+  tqcmd* cmd = nullptr;
+  if (const int32_t fc = tqcEv::fieldcommandof(code); fc > 0 && w->wfld)
+    cmd = new tqcFld(fc, static_cast<tqfld*>(w->wfld), &key, 0);
   else
-    ev->exec();
+    cmd = new tqcEv(code, w, qpoint{a, b}, key);
+  if (gstack)
+    gstack->push(cmd);
+  else
+    cmd->exec();
 }
 
 void onFrame(OSwindow* os, wndevents::frameevent what, int32_t a, int32_t b) {
@@ -156,7 +167,7 @@ void onFrame(OSwindow* os, wndevents::frameevent what, int32_t a, int32_t b) {
         delete w;
       } else if (SDL_GetModState() & KMOD_ALT) {
         tqwnd::closeall();
-      } else {
+      } else if (closeByCloseBox(w) != 0) {
         pushEvent(kEvClose, w, 0, 0);
       }
       break;
