@@ -75,7 +75,13 @@ void sendKey(const qkey& key) {
     sNeedKeyUp = true;
     return;
   }
-  (new tqcEv(kEvKey, tqwnd::topWindow(), cursorPoint(), key))->exec();
+  // The top window's key event is a key for its current field.
+  tqwnd* top = tqwnd::topWindow();
+  if (top && top->wfld) {
+    (new tqcFld(tqcEv::fieldcommandof(kEvKey), nullptr, &key, 0))->exec();
+    return;
+  }
+  (new tqcEv(kEvKey, top, cursorPoint(), key))->exec();
 }
 
 // Command-~ brings the next window with no parent to the front, sending
