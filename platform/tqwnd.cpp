@@ -7,7 +7,9 @@
 
 #include "platform/hwnd.h"
 #include "platform/hwndint.h"
+#include "platform/ostext.h"
 #include "platform/oswindow.h"
+#include "platform/wndresource.h"
 
 #include <algorithm>
 #include <atomic>
@@ -143,6 +145,21 @@ tqwnd::tqwnd(tqwfld* fld, const qrect& r, int32_t s, uchar instance)
   windows().push_back(this);
   place(false);
   setzoomstate(1);
+}
+
+tqwnd* tqwnd::fromResource(tqwfld* fld, int32_t number) {
+  uchar ok = 0;
+  WNDresource res(number, ok, 0, 0, 0);
+  if (!ok) return nullptr;
+  WNDwindowInfo info;
+  res.getWindowInfo(info);
+  int32_t icon = 0;
+  const std::string title = parseResourceTitle(info.title, icon);
+  auto* w = new tqwnd(fld, info.rect, static_cast<int32_t>(info.style), 0);
+  w->resNum = number;
+  w->settitle(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(title.data()), title.size()));
+  w->setMinIcon(icon);
+  return w;
 }
 
 tqwnd::~tqwnd() {

@@ -38,6 +38,10 @@ class tqwnd {
   // floating kinds lose the grow box, and every kind but the document kind
   // the zoom box.
   tqwnd(tqwfld* fld, const qrect& r, int32_t style, uchar instance);
+  // A window made from window resource resNum: its rectangle, style and
+  // title (with the minimised icon its title names); null when the
+  // resource cannot be opened. The caller loads its fields.
+  static tqwnd* fromResource(tqwfld* fld, int32_t resNum);
   // Leaves the order (the top window is recomputed when it was this one),
   // lets go of an attached sheet or drawer and of the window it is
   // attached to, tells the window field, and destroys the platform window.

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/oswindow.h"
 #include "platform/screen.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
+#include "platform/wndresource.h"
 
 namespace {
 
@@ -82,6 +86,31 @@ TEST(WindowStyle, ResourceTitlesAndShownTitles) {
   EXPECT_EQ(titled.gettitle(), "Tools");
   doc.setMinIcon(0);
   EXPECT_EQ(doc.minIcon, 2006);
+}
+
+TEST(WindowStyle, AWindowFromItsResource) {
+  const std::string dir = maketempdir("zemra-wndman-");
+  ASSERT_FALSE(dir.empty());
+  const std::string old = WNDresource::folder();
+  WNDresource::setFolder(dir);
+  WNDresourceControl d;
+  d.bounds = qrect{40, 60, 239, 459};
+  d.title = "Find+2010~Find and Replace";
+  const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
+  std::ofstream(dir + "/DIALOG4020.zwr", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::unique_ptr<tqwnd> w(tqwnd::fromResource(nullptr, 4020));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->gettitle(), "Find and Replace");
+  EXPECT_EQ(w->minIcon, 2010);
+  EXPECT_EQ(w->resNum, 4020);
+  qrect r;
+  w->getwrect(r);
+  EXPECT_EQ(r.right - r.left, 399);
+  // A resource that is not there makes no window.
+  EXPECT_EQ(tqwnd::fromResource(nullptr, 4021), nullptr);
+  WNDresource::setFolder(old);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(WindowOrder, GroupsKeepTheirOrderAndOnTopWindowsGiveWay) {
