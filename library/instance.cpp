@@ -221,6 +221,11 @@ void superinst::markvarstate(short var, uchar selection) {
   mVarStates[(var - 1) * 2 + (selection ? 1 : 0)] = 1;
 }
 
+void superinst::clearvarstate(short var) {
+  if (var < 1 || static_cast<size_t>(var) * 2 > mVarStates.size()) return;
+  mVarStates[(var - 1) * 2] = mVarStates[(var - 1) * 2 + 1] = 0;
+}
+
 uchar superinst::valuechanged(short var) const {
   if (var < 1 || static_cast<size_t>(var) * 2 > mVarStates.size()) return 0;
   return mVarStates[(var - 1) * 2];

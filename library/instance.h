@@ -202,6 +202,8 @@ class superinst {
   // The two bytes of variable var (0 outside the table).
   uchar valuechanged(short var) const;
   uchar selectionchanged(short var) const;
+  // Clears both bytes of variable var.
+  void clearvarstate(short var);
 
  protected:
   friend class appinst;
@@ -472,6 +474,9 @@ class appinst : public superinst {
   crbtype* getfmtcrb();
   // row becomes the instance's class row; the caller keeps it.
   void setFmtCrb(crbtype* row);
+  // The instance stops owning its own class row and hands it over (it
+  // still uses it); null when it owns none.
+  crbtype* releasefmtcrb();
   bool ownsfmtcrb() const { return (mFlags & kOwnsRow) != 0; }
 
   // --- the notation item that names the instance (library/instrow.cpp) ---

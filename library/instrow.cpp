@@ -120,6 +120,12 @@ void appinst::setFmtCrb(crbtype* row) {
   mFlags &= static_cast<uchar>(~kOwnsRow);
 }
 
+crbtype* appinst::releasefmtcrb() {
+  if (!(mFlags & kOwnsRow)) return nullptr;
+  mFlags &= static_cast<uchar>(~kOwnsRow);
+  return mFmtCrb;
+}
+
 const locptype& appinst::getfldlocp(short field) {
   if (field == 0 || mRef.app == nullptr) return mLoc;
   int32_t word = 0;

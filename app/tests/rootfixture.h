@@ -131,9 +131,11 @@ class rootfx : public libtest::libenginefx {
              const std::vector<std::pair<const char*, const char*>>& classes = {}) {
     storetext(host.get(), cls, 0, 0, "$construct", text, locals, 0, classes);
     appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    const int32_t ident = inst->ident();
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
-    inst->forceclose(0);
+    // A method that closes the instance's task closes the instance too.
+    if (appinst::isvalid(inst, ident, 1, 0)) inst->forceclose(0);
     vars out;
     crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
     EXPECT_NE(row, nullptr);

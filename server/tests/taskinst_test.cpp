@@ -253,3 +253,38 @@ TEST_F(BuiltinTask, ActivatingRunsTheEventsAndFallsBackToTheBuiltInTask) {
 }
 
 }  // namespace
+
+namespace {
+
+// An instance of a task that may refuse to close.
+class member : public appinst {
+ public:
+  explicit member(appinst* task) : appinst(fmtref{}, nullptr, nullptr, kInstObject, task) {}
+  bool canclose(uchar, appinst*, uchar) override { return allow; }
+  bool allow = false;
+};
+
+TEST(TaskClose, ATaskClosesWhenEveryInstanceOfItAgreesAndTakesThemWithIt) {
+  auto* task = new taskinst(fmtref{}, nullptr);
+  const int32_t taskid = task->ident();
+  auto* m = new member(task);
+  const int32_t memberid = m->ident();
+  ASSERT_EQ(m->gettaskinst(), task);
+  EXPECT_FALSE(task->close(1, 1, 0)) << "its instance refuses";
+  EXPECT_TRUE(superinst::isvalid(task, taskid));
+  m->allow = true;
+  EXPECT_TRUE(task->close(1, 1, 0));
+  EXPECT_FALSE(superinst::isvalid(task, taskid));
+  EXPECT_FALSE(superinst::isvalid(m, memberid)) << "closed with its task";
+}
+
+TEST(TaskClose, TheBuiltInTaskNeverCloses) {
+  ASSERT_EQ(taskinst::initialize(), 0);
+  appinst* builtin = appinst::builtintask;
+  EXPECT_FALSE(builtin->close(1, 1, 0));
+  builtin->forceclose(0);
+  EXPECT_EQ(appinst::builtintask, builtin);
+  taskinst::terminate();
+}
+
+}  // namespace
