@@ -8,6 +8,7 @@
 
 #include "app/copyright.h"
 #include "app/datadialog.h"
+#include "app/deskevents.h"
 #include "app/firstlibs.h"
 #include "app/help.h"
 #include "app/idetoolbars.h"
@@ -43,6 +44,14 @@
 #include "print/prisave.h"
 #include "server/taskinst.h"
 #include "windows/wndopen.h"
+
+int16_t closeByCloseBox(tqwnd* w) {
+  tqfWndopen* const open = tqfWndopen::ofwindow(w);
+  if (open == nullptr) return kErrCmdUnavailable;
+  // A handler may have closed the window itself.
+  if (doFieldEdwc(kEvCloseBox, open, nullptr) && tqfld::isValid(open)) open->wClose(0, 1);
+  return 0;
+}
 
 namespace {
 
@@ -162,12 +171,7 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
   // windows have no close box command yet.
   int16_t closetopwindow() override {
     tqwnd* const top = tqwnd::topWindow();
-    if (top == nullptr) return 0;
-    tqfWndopen* const open = tqfWndopen::ofwindow(top);
-    if (open == nullptr) return kErrCmdUnavailable;
-    // A handler may have closed the window itself.
-    if (doFieldEdwc(kEvCloseBox, open, nullptr) && tqfld::isValid(open)) open->wClose(0, 1);
-    return 0;
+    return top == nullptr ? 0 : closeByCloseBox(top);
   }
   int16_t printtopwindow() override {
     tqwnd* const top = tqwnd::topWindow();

@@ -28,6 +28,8 @@
 #include "library/appstartup.h"
 #include "platform/errors.h"
 #include "platform/evloop.h"
+#include "platform/hwnd.h"
+#include "platform/userbreak.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
 
@@ -64,8 +66,8 @@ const char* const kUsage =
     "usage: zemra [library file ...]\n"
     "Opens each library file in turn and runs its start-up task; ends once nothing is left to run.\n"
     "Exit status 0, or 1 when an option is not known, a library did not open, an error stopped a\n"
-    "method, a library's changed classes could not be written, or the settings file could not be\n"
-    "read or written.\n"
+    "method, a library's changed classes could not be written, the settings file could not be\n"
+    "read or written, or an interrupt (Ctrl-C) ended the run.\n"
     "  -h, --help   show this text\n"
     "  --version    show the program's version\n"
     "  --           ends the options: every argument after it is a library file\n"
@@ -167,6 +169,9 @@ int main(int argc, char** argv) {
     parms.argv = argv;
     if (int err = app.Start(parms)) return failed(err);
 
+    // Ctrl-C in the terminal stops the running method at its next break
+    // test and ends the loop: the libraries and files close as at a quit.
+    catchInterrupts();
     (new tqcEv(kEvStart, nullptr))->exec();
     evloop::run(app.loopwork());
     (new tqcEv(kEvStop, nullptr))->exec();
@@ -179,6 +184,8 @@ int main(int argc, char** argv) {
     closeImpexp();
     gImportCloseDev(kImpFile);
     gImportCloseDev(kImpPort);
+    // The window layer goes last: its timers, the paint layer, the capture.
+    WND_term();
     // A library named on the command line that did not open was reported
     // and the others ran; the status still says that not all of them did.
     // So too for a library whose altered classes could not be written as
@@ -186,7 +193,7 @@ int main(int argc, char** argv) {
     // program went on, but a run that met one did not do all it was told.
     // So too for a settings file that could not be read, made or written:
     // the run went on with the defaults, and its settings were not kept.
-    return unnamed > 0 || failedqueuedapps() > 0 || reportederrors() > 0 || failedstartups() > 0 ||
+    return interrupted() || unnamed > 0 || failedqueuedapps() > 0 || reportederrors() > 0 || failedstartups() > 0 ||
                    failedcloses() > 0 || CFGfailures() > 0
                ? 1
                : 0;

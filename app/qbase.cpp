@@ -5,6 +5,7 @@
 
 #include "app/bmpmanager.h"
 #include "app/copyright.h"
+#include "app/deskevents.h"
 #include "app/envfile.h"
 #include "app/fontmaps.h"
 #include "app/help.h"
@@ -188,6 +189,7 @@ int16_t qbase::Start(StartParms&) {
   // screen context); with a display, the clipboard is the display's.
   xmachine::Start();
   WND_init();
+  startDeskEvents();
   startsystemclipboard();
   setownfiletypes();
   loadFontMaps();

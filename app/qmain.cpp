@@ -5,6 +5,8 @@
 #include "app/timerseq.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "platform/tqwnd.h"
+#include "platform/userbreak.h"
 #include "platform/wndevents.h"
 #include "server/comm.h"
 
@@ -17,6 +19,9 @@ evloop::callbacks qmain::loopwork() {
   evloop::callbacks work;
   work.runone = [this] {
     if (closedpending()) sweepclosed();
+    // Windows closed meanwhile go first; method code no longer runs.
+    if (tqwnd::checkwclosed()) return true;
+    setbusy(0);
     // The window layer's events first: messages posted meanwhile (a
     // component posts them from any thread), timers and, with a display,
     // what the user did; then the update passes they made due.

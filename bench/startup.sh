@@ -1,9 +1,11 @@
 #!/bin/bash
 # The program as a whole process: start-up, opening a library and running
 # the first (and only) line of its start-up method, then the clean end;
-# beside it the program started with no library (start-up and end alone).
-# Both sides run the same binary on the same CPU, alternately, several
-# times; /usr/bin/time -v gives the peak memory and the CPU times, the
+# beside it the program started with no library (start-up and end alone),
+# and, when Xvfb is there, the library run with a display (an X server
+# started once before the runs, so that its start is not counted: the
+# program opens the display and its event queue on top of the rest). The
+# sides run the same binary on the same CPU, alternately, several times; /usr/bin/time -v gives the peak memory and the CPU times, the
 # script the wall time in milliseconds (time -v rounds it to 10 ms).
 # Usage: bench/startup.sh <build dir> [runs] [cpu]
 # (bench/wholeprogram.sh runs the program beside Lua and SQLite.)
@@ -12,6 +14,21 @@ build=$1 runs=${2:-20} cpu=${3:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/examples/makeexample" --minimal "$work/minimal.lbs"
+display=""
+if command -v Xvfb > /dev/null; then
+  for n in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+  done
+fi
+if [ -n "$display" ]; then
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 & xpid=$!
+  trap 'kill $xpid 2>/dev/null; rm -rf "$work"' EXIT
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+fi
+unset SDL_VIDEODRIVER
+# Settings of the measurement's own: the user's could start a server that
+# keeps the program running.
+export XDG_CONFIG_HOME="$work/config"
 measure() {  # label, then the command
   local label=$1; shift
   local start end rss user sys
@@ -26,6 +43,7 @@ measure() {  # label, then the command
 for ((i = 0; i < runs; i++)); do
   measure library "$build/zemra" "$work/minimal.lbs"
   measure none "$build/zemra"
+  if [ -n "$display" ]; then measure display env -u SDL_VIDEODRIVER DISPLAY="$display" "$build/zemra" "$work/minimal.lbs"; fi
 done | awk '{ n[$1]++; s = $2 / 1000; sum[$1] += s; cpu[$1] += ($4 + $5) * 1000;
               if (!($1 in lo) || s < lo[$1]) lo[$1] = s; if (s > hi[$1]) hi[$1] = s; rss[$1] = $3 }
             END { for (k in n) printf "%-8s runs %d  wall ms: min %.1f mean %.1f max %.1f  cpu ms mean %.1f  peak RSS %s kB\n",

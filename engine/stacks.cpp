@@ -30,6 +30,7 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "library/instance.h"
+#include "platform/errors.h"
 #include "platform/locale.h"
 
 tqcStack* gstack = nullptr;
@@ -73,6 +74,9 @@ std::condition_variable sWake;
 std::atomic<bool> sWoken{false};
 // The nesting of event loops. Owned by the main thread.
 int32_t sLoopDepth = 0;
+eventpumpproc sEventPump = nullptr;
+constexpr int32_t kMostLoops = 128;
+constexpr int32_t kErrTooManyLoops = 22276;
 
 // The error number for an error without a code of its own.
 constexpr int32_t kErrUnknown = 1500;
@@ -1259,7 +1263,15 @@ bool giveupinputwait() {
   return true;
 }
 
+eventpumpproc seteventpump(eventpumpproc pump) {
+  const eventpumpproc old = sEventPump;
+  sEventPump = pump;
+  return old;
+}
+
 bool eventloop(tqcmd* until) {
+  // The loops nest at most kMostLoops deep: one more is a fatal error.
+  if (sLoopDepth >= kMostLoops) gerror(kErrTooManyLoops);
   ++sLoopDepth;
   bool ended = true;
   tqcStack::untilwatch watch;
@@ -1269,6 +1281,9 @@ bool eventloop(tqcmd* until) {
     if (deferredquit(until)) break;
     if (until && !mainStack->waiton(watch)) break;
     if (runstacks()) continue;
+    // A modal wait takes the desktop's events (its window's close box ends
+    // it) while anything can still bring them.
+    if (until && sEventPump && sEventPump()) continue;
     if (!until && tqcTstack::poolsize() == 0) break;
     // Nothing can run now: wait for a wake-up (work pushed, a thread
     // stack handing back). Without thread stacks nothing else can bring

@@ -297,6 +297,12 @@ class tqcMstack : public tqcSstack {
 // it returns once nothing can run and no thread stack has work. Nesting is
 // counted.
 bool eventloop(tqcmd* until);
+// The desktop's events for a modal wait: handles what came (waiting a
+// little for it) and answers whether anything can still bring events (a
+// window, a timer); installed by the application (null: none). Loops nest
+// at most 128 deep; a 129th is the fatal error 22276.
+using eventpumpproc = bool (*)();
+eventpumpproc seteventpump(eventpumpproc pump);
 // One pass of the main loop over the stacks: runs gstack (in the main
 // stack's turn) or the main stack once, handling a deferred quit first;
 // true when something ran. The program's outermost loop calls it.

@@ -50,8 +50,6 @@
 #include "library/instance.h"
 #include "platform/errors.h"
 
-uchar cancdone = 0;
-
 namespace {
 
 // A command this build does not have stops its method: the error names

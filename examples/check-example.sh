@@ -347,4 +347,27 @@ fi
 badname=$("$zemra" "$work/badname.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] && [ "$badname" = "zemra: 0 1546" ] &&
   [ -z "$(find "$work" -maxdepth 1 -name 'bad*name.df')" ] || { echo "a bad data file name: exited $rc: $badname"; exit 1; }
+# Ctrl-C in the terminal breaks off a method in an endless loop and ends
+# the program as a quit would (status 1): the data file it made opens
+# again, and a second run interrupted so leaves its library as it was.
+"$make" --method "$work/endless.lbs" "create data file {$work/intr.df,intr}"$'\nwhile 1\nend while' ||
+  { echo "makeexample --method failed"; exit 1; }
+interrupt() {
+  "$zemra" "$work/endless.lbs" & local pid=$!
+  sleep 1.5
+  kill -INT $pid
+  local waited=0
+  while kill -0 $pid 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+  kill -0 $pid 2>/dev/null && { kill -KILL $pid; return 9; }
+  wait $pid
+}
+interrupt; rc=$?
+[ $rc -eq 1 ] || { echo "an interrupted run exited $rc"; exit 1; }
+"$make" --method "$work/reopen.lbs" "open data file {$work/intr.df,intr}"$'\nshow message {[#F]}' ||
+  { echo "makeexample --method failed"; exit 1; }
+reopened=$("$zemra" "$work/reopen.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$reopened" = "zemra: 1" ] || { echo "the interrupted run's data file: exited $rc: $reopened"; exit 1; }
+cp "$work/endless.lbs" "$work/before.lbs" || exit 1
+interrupt; rc=$?
+[ $rc -eq 1 ] && cmp -s "$work/before.lbs" "$work/endless.lbs" || { echo "a second interrupted run: exited $rc, or its library changed"; exit 1; }
 echo ok

@@ -97,6 +97,11 @@ class OSwindow {
 
   // The shared record of the window tree on this window, null for none.
   HWNDwinStruct* tree = nullptr;
+  // The window manager's window this one is, null for the layer's own
+  // (drag images, overlays).
+  void* refcon = nullptr;
+  // Minimised and zoomed by the platform.
+  bool minimised = false;
 
  private:
   void makebuffer();

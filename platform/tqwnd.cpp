@@ -1,7 +1,15 @@
-// The window manager's order of windows (front first), the top window and
-// the working area. Touched only by the main thread.
+// The window manager: the style word and the groups it places windows in,
+// the order of windows (front first), the top window, activation, sheets
+// and drawers, two-phase closing, the zoomed state and the working area.
+// Touched only by the main thread.
 
 #include "platform/tqwnd.h"
+
+#include "platform/hwnd.h"
+#include "platform/hwndint.h"
+#include "platform/ostext.h"
+#include "platform/oswindow.h"
+#include "platform/wndresource.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +30,11 @@ std::atomic<int32_t> lastwaunq{0};
 
 tqwnd::changedproc windowschanged = nullptr;
 tqwnd::toolbarproc toolbarsvisible = nullptr;
+tqwnd::modelessproc modeless = nullptr;
+tqwnd::fieldview gFieldView;
+tqwnd* topwindow = nullptr;  // the last brought to the front
+bool gInBack = false;        // the program is in the background
+bool gInActivateDeactivate = false;
 
 constexpr int32_t kCascadeStep = 12, kCascadeSeriesStep = 24, kCascadeSeriesMax = 64;
 constexpr int32_t kSeriesLeast = 6, kSeriesMost = 20, kSeriesPer = 36;
@@ -42,45 +55,317 @@ void changed() {
 
 }  // namespace
 
+// --- the style word ---
+
+int32_t tqwnd::groupOfLayer(int32_t layer) {
+  switch (layer) {
+    case kLayerPopup: return 1;
+    case kLayerSystem: return 2;
+    case kLayerOnTop: return 3;
+    case kLayerToolbar1: return 4;
+    case kLayerToolbar2: return 5;
+    case kLayerToolbar3: return 6;
+    case kLayerPalette: return 7;
+    default: return 8;
+  }
+}
+
+int32_t tqwnd::group() const {
+  // A drawer follows its parent.
+  if (kind() == kKindDrawer && isValid(attachedTo)) return attachedTo->group();
+  return groupOfLayer(layer());
+}
+
+int32_t tqwnd::layerFromStyle(int32_t st, int32_t number) {
+  switch (st & kKindMask) {
+    case kKindDocument:
+    case kKindModal:
+    case kKindPlainFrame:
+    case kKindPlain: return (st & kStyleOnTop) ? kLayerOnTop : kLayerDocument;
+    case kKindFloating: return number == kWindowInstance ? kLayerPalette : kLayerDocument;
+    case kKindPlain5: return kLayerToolbar2;
+    case kKindFloating6: return kLayerToolbar3;
+    default: return kLayerDocument;
+  }
+}
+
+int32_t tqwnd::definitionOf(int32_t st) {
+  switch (st & kKindMask) {
+    case kKindModal:
+      if (!(st & kStyleMovable)) return 1042;
+      return (st & kStyleResizable) ? 1046 : 1043;
+    case kKindPlainFrame: return 1105;
+    case kKindPlain:
+    case kKindPlain5: return 1104;
+    case kKindFloating:
+    case kKindFloating6: return 1057;
+    case kKindSheet: return 1088;
+    case kKindDrawer: return 1500;
+    default: return 1024 + ((st & kStyleResizable) ? 1 : 0) + ((st & kStyleZoomBox) ? 6 : 0);
+  }
+}
+
+bool tqwnd::isToolbar() const {
+  const int32_t l = layer();
+  return l == kLayerToolbar1 || l == kLayerToolbar2 || l == kLayerToolbar3;
+}
+
+bool tqwnd::isDocumentLayer() const {
+  const int32_t l = layer();
+  return l == kLayerDocument || l == kLayerOnTop || l == kLayerSystem;
+}
+
+bool tqwnd::isNormalLayer(int32_t l) {
+  return l == kLayerDocument || l == kLayerPalette || l == kLayerOnTop || l == kLayerSystem || l == kLayerPopup;
+}
+
+void tqwnd::setgrpfld(const void* g, uchar minor) {
+  grpfld = g;
+  if (minor)
+    stateFlags |= kStateMinor;
+  else
+    stateFlags &= static_cast<uchar>(~kStateMinor);
+}
+
+// --- making and deleting ---
+
 tqwnd::tqwnd(tqwfld* fld, const qrect& r, int32_t s, uchar instance)
     : wfld(fld), gnum(instance ? kWindowInstance : 0), waunq(++lastwaunq), style(s), mRect(r) {
+  if (instance) {
+    const int32_t k = kind();
+    if (k == kKindModal || k == kKindPlain || k == kKindFloating || k == kKindFloating6) style &= ~kStyleResizable;
+  }
+  if (kind() != kKindDocument) style &= ~kStyleZoomBox;
+  if (layer() == 0) style |= layerFromStyle(style, gnum);
   designedwidth = r.right - r.left + 1;
   designedheight = r.bottom - r.top + 1;
+  mOS = new OSwindow(r, (style & kStyleResizable) ? kOSresizable : 0,
+                     kind() == kKindDrawer ? kOSclassDrawer : kOSclassDocument);
+  mOS->refcon = this;
   windows().push_back(this);
+  place(false);
+  setzoomstate(1);
+}
+
+tqwnd* tqwnd::fromResource(tqwfld* fld, int32_t number) {
+  uchar ok = 0;
+  WNDresource res(number, ok, 0, 0, 0);
+  if (!ok) return nullptr;
+  WNDwindowInfo info;
+  res.getWindowInfo(info);
+  int32_t icon = 0;
+  const std::string title = parseResourceTitle(info.title, icon);
+  auto* w = new tqwnd(fld, info.rect, static_cast<int32_t>(info.style), 0);
+  w->resNum = number;
+  w->settitle(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(title.data()), title.size()));
+  w->setMinIcon(icon);
+  return w;
 }
 
 tqwnd::~tqwnd() {
+  const bool wastop = topwindow == this;
+  const bool enables = mVisible && isDocumentLayer();
+  if (isValid(attachedTo) && attachedTo->attached == this) attachedTo->attached = nullptr;
+  if (isValid(attached) && attached->attachedTo == this) {
+    attached->attachedTo = nullptr;
+    attached->linkFlags &= static_cast<uchar>(~(kLinkSheet | kLinkDrawer));
+  }
   auto& all = windows();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  if (wastop) topwindow = (kind() == kKindDrawer && isValid(attachedTo)) ? attachedTo : nullptr;
+  delete mOS;
+  if (enables) checkenables();
   if (mVisible) changed();
+}
+
+tqwnd* tqwnd::ofOSwindow(const OSwindow* os) {
+  if (!OSwindow::isValid(os)) return nullptr;
+  auto* w = static_cast<tqwnd*>(os->refcon);
+  return isValid(w) ? w : nullptr;
+}
+
+// --- titles and state ---
+
+void tqwnd::settitle(const std::string& title) {
+  if (kind() == kKindFloating && !(style & kStyleMovable)) {
+    mTitle.clear();
+  } else {
+    mTitle = title;
+    const size_t amp = mTitle.find('&');
+    if (amp != std::string::npos && amp + 1 < mTitle.size() && mTitle[amp + 1] == '&') mTitle.erase(amp, 1);
+  }
+  mOS->settitle(mTitle);
+  changed();
+}
+
+std::string tqwnd::parseResourceTitle(const std::string& text, int32_t& icon) {
+  icon = kDefaultResourceIcon;
+  const size_t tilde = text.find('~');
+  if (tilde == std::string::npos) return text;
+  const size_t plus = text.find('+');
+  if (plus != std::string::npos && plus < tilde) {
+    icon = 0;
+    for (size_t i = plus + 1; i < tilde && text[i] >= '0' && text[i] <= '9'; i++) icon = icon * 10 + (text[i] - '0');
+  }
+  return text.substr(tilde + 1);
+}
+
+void tqwnd::setMinIcon(int32_t id) {
+  if (id == 0 && (gnum == kWindowInstance || gnum == kClassEditor)) id = kInstanceIcon;
+  minIcon = id;
 }
 
 void tqwnd::setvisible(uchar show) {
   if (mVisible == (show != 0)) return;
+  if (show && (linkFlags & kLinkSheet) && isValid(attachedTo)) attachedTo->tofront(1, 1);
   mVisible = show != 0;
+  mOS->show(mVisible);
+  if ((linkFlags & kLinkDrawer) && isValid(attachedTo)) {
+    // A drawer opens beside its parent: centred along a top or bottom
+    // edge, at the top of a left or right one.
+    qrect p;
+    attachedTo->getwrect(p);
+    const int32_t w = mRect.right - mRect.left, h = mRect.bottom - mRect.top;
+    qrect r = mRect;
+    switch (drawerEdge()) {
+      case 1: r.top = p.top - h - 1, r.left = p.left + (p.right - p.left - w) / 2; break;
+      case 4: r.top = p.bottom + 1, r.left = p.left + (p.right - p.left - w) / 2; break;
+      case 2: r.top = p.top, r.left = p.left - w - 1; break;
+      default: r.top = p.top, r.left = p.right + 1; break;
+    }
+    r.bottom = r.top + h;
+    r.right = r.left + w;
+    setwrect(r, 1);
+    if (mVisible) place(false);
+  }
+  if (mVisible && (linkFlags & kLinkSheet) && isValid(attachedTo)) {
+    // A sheet comes down over its parent's top edge, centred.
+    qrect p;
+    attachedTo->getwrect(p);
+    const int32_t w = mRect.right - mRect.left, h = mRect.bottom - mRect.top;
+    const int32_t left = p.left + (p.right - p.left - w) / 2;
+    setwrect(qrect{p.top, left, p.top + h, left + w}, 1);
+  }
   changed();
 }
 
 void tqwnd::setwrect(const qrect& r, uchar) {
+  if (stateFlags & kStateMinimised) return;
   mRect = r;
   if (!(flags & kFloating)) {
     designedwidth = r.right - r.left + 1;
     designedheight = r.bottom - r.top + 1;
   }
+  mOS->setbounds(r);
+}
+
+void tqwnd::followPlatform() {
+  mRect = mOS->bounds();
+  designedwidth = mRect.right - mRect.left + 1;
+  designedheight = mRect.bottom - mRect.top + 1;
+  if (mOS->minimised)
+    stateFlags |= kStateMinimised;
+  else
+    stateFlags &= static_cast<uchar>(~kStateMinimised);
+}
+
+void tqwnd::minimize(uchar) {
+  if (stateFlags & kStateMinimised) return;
+  if (!mVisible) setvisible(1);
+  stateFlags |= kStateMinimised;
+  mOS->minimised = true;
+  toback();
+}
+
+void tqwnd::maximize(uchar) {
+  setzoomstate(0);
+  if (stateFlags & kStateMinimised) {
+    restore(1, 1);
+    return;
+  }
+  if (mZoomed) return;
+  tofront(1, 0);
+  mUser = mRect;
+  setwrect(mStandard, 1);
+  mZoomed = true;
+}
+
+void tqwnd::restore(uchar, uchar) {
+  if (stateFlags & kStateMinimised) {
+    stateFlags &= static_cast<uchar>(~kStateMinimised);
+    mOS->minimised = false;
+    return;
+  }
+  if (!mZoomed) return;
+  tofront(1, 0);
+  mZoomed = false;
+  setwrect(mUser, 1);
+}
+
+// --- the order ---
+
+void tqwnd::place(bool front) {
+  auto& all = windows();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  const int32_t g = group();
+  auto at = front ? std::find_if(all.begin(), all.end(), [g](tqwnd* w) { return w->group() >= g; })
+                  : std::find_if(all.begin(), all.end(), [g](tqwnd* w) { return w->group() > g; });
+  if ((linkFlags & kLinkDrawer) && isValid(attachedTo)) {
+    // A drawer stands just behind its parent.
+    at = std::find(all.begin(), all.end(), attachedTo);
+    if (at != all.end()) ++at;
+  }
+  all.insert(at, this);
+  if (front) mOS->tofront();
 }
 
 void tqwnd::tofront(uchar, uchar show) {
-  auto& all = windows();
-  all.erase(std::remove(all.begin(), all.end(), this), all.end());
-  all.insert(all.begin(), this);
-  if (show) mVisible = true;
+  if (gInActivateDeactivate) return;
+  if ((linkFlags & (kLinkSheet | kLinkDrawer)) && mVisible && isValid(attachedTo)) attachedTo->tofront(1, show);
+  tqwnd* top = topWindow();
+  if ((layer() == kLayerDocument || layer() == kLayerPalette) && top && top->layer() == kLayerOnTop) {
+    // Windows kept on top give way: they join the documents, behind this
+    // one.
+    std::vector<tqwnd*> ontop;
+    for (tqwnd* w : windows())
+      if (w->group() == 3 && w->kind() != kKindDrawer) ontop.push_back(w);
+    place(true);
+    for (auto it = ontop.rbegin(); it != ontop.rend(); ++it) {
+      tqwnd* w = *it;
+      w->style = (w->style & ~kLayerMask) | kLayerDocument;
+      w->place(false);
+      if (mVisible) {
+        auto& all = windows();
+        all.erase(std::remove(all.begin(), all.end(), w), all.end());
+        all.insert(std::find(all.begin(), all.end(), this) + 1, w);
+      }
+    }
+  }
+  place(true);
+  if (isValid(attached) && (attached->linkFlags & kLinkDrawer)) attached->place(false);
+  if (show && !mVisible) setvisible(1);
+  setTopWindow(this);
+  checkenables();
   changed();
 }
 
 void tqwnd::toback() {
+  if (topwindow == this) topwindow = nullptr;
+  place(false);
+  checkenables();
+  changed();
+}
+
+void tqwnd::toback(tqwnd* w) {
+  if (!isValid(w) || w == this || w->group() != group()) {
+    toback();
+    return;
+  }
+  if (topwindow == this) topwindow = nullptr;
   auto& all = windows();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
-  all.push_back(this);
+  all.insert(std::find(all.begin(), all.end(), w) + 1, this);
+  checkenables();
   changed();
 }
 
@@ -97,7 +382,7 @@ bool tqwnd::nextWindow(tqwnd*& w) {
     if (at != all.end()) ++at;
   }
   for (; at != all.end(); ++at)
-    if ((*at)->mVisible) {
+    if ((*at)->mVisible && !(*at)->isclosing()) {
       w = *at;
       return true;
     }
@@ -106,14 +391,282 @@ bool tqwnd::nextWindow(tqwnd*& w) {
 }
 
 tqwnd* tqwnd::topWindow() {
-  tqwnd* w = nullptr;
-  return nextWindow(w) ? w : nullptr;
+  if (isValid(topwindow) && topwindow->mVisible && !topwindow->isclosing()) return topwindow;
+  topwindow = nullptr;
+  for (tqwnd* w : windows())
+    if (w->mVisible && !w->isclosing() && isNormalLayer(w->layer())) return topwindow = w;
+  return nullptr;
+}
+
+void tqwnd::setTopWindow(tqwnd* w) {
+  if (w == nullptr) {
+    topwindow = nullptr;
+    return;
+  }
+  if (isNormalLayer(w->layer())) topwindow = w;
+}
+
+tqwnd* tqwnd::topDocumentWindow() {
+  for (tqwnd* w : windows())
+    if (!w->isclosing() && w->isDocumentLayer() && w->kind() != kKindSheet && w->kind() != kKindDrawer) return w;
+  return nullptr;
+}
+
+tqwnd* tqwnd::topPaletteWindow() {
+  for (tqwnd* w : windows())
+    if (!w->isclosing() && w->layer() == kLayerPalette) return w;
+  return nullptr;
 }
 
 tqwnd* tqwnd::findWindowOfgnum(int32_t number) {
   for (tqwnd* w : windows())
-    if (w->gnum == number) return w;
+    if (w->gnum == number && !w->isclosing()) return w;
   return nullptr;
+}
+
+// --- activation ---
+
+void tqwnd::enable(uchar active) {
+  for (tqwnd* w = this; w != nullptr; w = isValid(w->attached) ? w->attached : nullptr) {
+    if (!w->mVisible) return;
+    if (w->isactive() == (active != 0) && w->mOS->active() == (active != 0)) return;
+    if (active)
+      w->linkFlags |= kLinkActive;
+    else
+      w->linkFlags &= static_cast<uchar>(~kLinkActive);
+    w->mOS->setactive(active != 0);
+    if (w->mOS->tree && WNDisValid(w->mOS->tree->root)) WNDdoEnableWind(w->mOS->tree->root, active, 1);
+  }
+}
+
+void tqwnd::checkenables() {
+  if (gInBack) return;
+  bool first = true;
+  const void* grp = nullptr;
+  const std::vector<tqwnd*> all = windows();
+  for (tqwnd* w : all) {
+    if (!isValid(w) || w->kind() == kKindSheet || w->kind() == kKindDrawer) continue;
+    if (w->isclosing() || (w->stateFlags & kStateMinimised) || !w->mVisible) continue;
+    switch (w->layer()) {
+      case kLayerToolbar1:
+      case kLayerToolbar2:
+      case kLayerToolbar3:
+      case kLayerPopup:
+        w->enable(1);
+        break;
+      case kLayerPalette:
+        if (!isValid(topwindow)) topwindow = w;
+        w->enable(1);
+        break;
+      case kLayerDocument:
+      case kLayerOnTop:
+      case kLayerSystem:
+        w->enable(first || (grp != nullptr && grp == w->grpfld));
+        if (first) {
+          grp = w->grpfld;
+          if (!isValid(topwindow)) topwindow = w;
+          first = false;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+tqwnd::modelessproc tqwnd::setModelessProc(modelessproc proc) {
+  const modelessproc old = modeless;
+  modeless = proc;
+  return old;
+}
+
+bool tqwnd::canClickBehind(tqwnd* top, tqwnd* target) {
+  if (top == nullptr) top = topWindow();
+  if (top == nullptr || top == target) return true;
+  if ((top->linkFlags & (kLinkSheet | kLinkDrawer)) && isValid(top->attachedTo)) {
+    top = top->attachedTo;
+    if (top == target) return true;
+  }
+  if (target == nullptr) return true;
+  const bool modal = modeless ? !modeless(top) : (top->stateFlags & kStateModal) != 0;
+  if (!modal) return true;
+  if (top->gnum == kWindowInstance && target->gnum != kWindowInstance) return true;
+  if (target->attachedTo == top && (target->linkFlags & (kLinkSheet | kLinkDrawer))) return true;
+  if (target->kind() == kKindFloating) return top->layer() != kLayerOnTop;
+  return false;
+}
+
+bool tqwnd::inback() { return gInBack; }
+
+void tqwnd::appDeactivate() {
+  if (gInBack) return;
+  gInBack = true;
+  gInActivateDeactivate = true;
+  const std::vector<tqwnd*> all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    tqwnd* w = *it;
+    const int32_t g = w->group();
+    if (w->mVisible && g >= 4 && g <= 7) {
+      w->linkFlags |= kLinkHiddenInBack;
+      w->mVisible = false;
+      w->mOS->show(false);
+    }
+    if (w->isactive()) {
+      w->linkFlags &= static_cast<uchar>(~kLinkActive);
+      w->mOS->setactive(false);
+    }
+  }
+  gInActivateDeactivate = false;
+  changed();
+}
+
+void tqwnd::appActivate() {
+  if (!gInBack) return;
+  gInBack = false;
+  gInActivateDeactivate = true;
+  const std::vector<tqwnd*> all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    tqwnd* w = *it;
+    if (!(w->linkFlags & kLinkHiddenInBack)) continue;
+    w->linkFlags &= static_cast<uchar>(~kLinkHiddenInBack);
+    w->mVisible = true;
+    w->mOS->show(true);
+  }
+  gInActivateDeactivate = false;
+  checkenables();
+  changed();
+}
+
+// --- sheets and drawers ---
+
+void tqwnd::setSheetDrawerParent(tqwnd* parent) {
+  if (isValid(attachedTo) && attachedTo->attached == this) attachedTo->attached = nullptr;
+  attachedTo = parent;
+  linkFlags &= static_cast<uchar>(~(kLinkSheet | kLinkDrawer));
+  if (parent == nullptr) return;
+  parent->attached = this;
+  linkFlags |= kind() == kKindDrawer ? kLinkDrawer : kLinkSheet;
+  if (kind() == kKindDrawer) place(false);
+}
+
+int32_t tqwnd::drawerEdge() const {
+  switch (style & kStyleDrawerEdge) {
+    case 0x10000: return 1;
+    case 0x20000: return 2;
+    case 0x30000: return 4;
+    case 0x40000: return 8;
+    default: return 0;
+  }
+}
+
+// --- closing ---
+
+void tqwnd::setFieldView(const fieldview& view) { gFieldView = view; }
+
+namespace {
+// Deletes a window: through its field, which owns it, when it has one.
+void destroywindow(tqwnd* w) {
+  if (w->wfld && gFieldView.destroy) {
+    tqwfld* f = w->wfld;
+    gFieldView.destroy(f);
+    if (!tqwnd::isValid(w)) return;
+  }
+  delete w;
+}
+}  // namespace
+
+bool tqwnd::wcloseChild(uchar deleteNow, uchar ask) {
+  if (!isValid(attached)) return true;
+  if (!attached->wclose(deleteNow, ask)) return false;
+  if (isValid(attached)) attached->attachedTo = nullptr;
+  attached = nullptr;
+  return true;
+}
+
+bool tqwnd::wclose(uchar deleteNow, uchar ask) {
+  if (!isclosing()) {
+    if (wfld && gFieldView.closeInstance && !gFieldView.closeInstance(wfld, ask)) return false;
+    if (!wcloseChild(1, ask)) return false;
+    if (grpfld != nullptr && grpfld == static_cast<const void*>(wfld)) {
+      // The window owns its group: the whole group closes.
+      const void* g = grpfld;
+      const std::vector<tqwnd*> all = windows();
+      for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        tqwnd* w = *it;
+        if (!isValid(w) || w->grpfld != g || w->isclosing()) continue;
+        if (w->wfld && gFieldView.willClose) gFieldView.willClose(w->wfld);
+        w->stateFlags |= kStateClosing;
+      }
+      if (gFieldView.groupWillClose) gFieldView.groupWillClose(g);
+    } else {
+      if (wfld && gFieldView.willClose) gFieldView.willClose(wfld);
+      stateFlags |= kStateClosing;
+    }
+    if (topwindow == this) topwindow = nullptr;
+    checkenables();
+    changed();
+  }
+  if (deleteNow && isValid(this)) destroywindow(this);
+  return true;
+}
+
+bool tqwnd::checkwclosed() {
+  static bool running = false;
+  if (running) return false;
+  running = true;
+  bool deleted = false;
+  const std::vector<tqwnd*> all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (isValid(*it) && (*it)->isclosing()) {
+      destroywindow(*it);
+      deleted = true;
+    }
+  running = false;
+  return deleted;
+}
+
+void tqwnd::closeall() {
+  const std::vector<tqwnd*> all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (isValid(*it) && isNormalLayer((*it)->layer())) (*it)->wclose(1, 1);
+}
+
+void tqwnd::closeminors() {
+  const std::vector<tqwnd*> all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (isValid(*it) && isNormalLayer((*it)->layer()) && ((*it)->stateFlags & kStateMinor) && !(*it)->isclosing())
+      (*it)->wclose(0, 1);
+}
+
+void tqwnd::forcecloseall() {
+  const std::vector<tqwnd*> all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (isValid(*it) && isNormalLayer((*it)->layer()) && !(*it)->isclosing()) destroywindow(*it);
+}
+
+// --- geometry ---
+
+void tqwnd::setzoomstate(uchar setUser) {
+  qrect area;
+  GDIgetScreenRect(kWorkingFlags, &area);
+  constexpr int32_t kZoomInset = 2;
+  area.top += kZoomInset, area.left += kZoomInset, area.bottom -= kZoomInset, area.right -= kZoomInset;
+  subtractdrawers(area);
+  mStandard = area;
+  if (setUser) mUser = mRect;
+}
+
+void tqwnd::subtractdrawers(qrect& r) const {
+  if (!isValid(attached) || !(attached->linkFlags & kLinkDrawer)) return;
+  qrect d;
+  attached->getwrect(d);
+  const int32_t h = d.bottom - d.top, w = d.right - d.left;
+  switch (attached->drawerEdge()) {
+    case 1: r.top += h + 1; break;
+    case 4: r.bottom -= h + 1; break;
+    case 2: r.left += w + 1; break;
+    default: r.right -= w + 1; break;
+  }
 }
 
 int32_t tqwnd::count() { return static_cast<int32_t>(windows().size()); }

@@ -4,11 +4,14 @@
 // of the screen that windows are placed in. A file of its own because every
 // window of every layer above is one of these.
 //
-// There is no display on the machines this runs on: a window is its state
-// (rectangle, visibility, place in the order, what it shows) and nothing is
-// drawn. All windows live in one document layer; palettes, toolbars,
-// sheets and drawers come with the rest of the window manager. Only the
-// main thread makes, orders and deletes windows.
+// Each window owns a top-level platform window (OSwindow): with a display
+// it shows; without one it is its back buffer and state. Windows live in
+// nine groups by the layer of their style word (pop-ups in front, document
+// windows at the back); a window comes to the front of its group or goes
+// to its back. A window can carry one sheet (a modal child over its top
+// edge) or drawer (a child beside it). Closing is two-phase: wclose asks
+// the window field and marks the window closing, checkwclosed deletes it
+// between events. Only the main thread makes, orders and deletes windows.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +22,7 @@
 // The window field that fills a window (the field layer's; not owned by
 // the window yet: its owner deletes the window with it).
 class tqwfld;
+class OSwindow;
 
 class tqwnd {
  public:
@@ -28,10 +32,19 @@ class tqwnd {
   static constexpr int32_t kToolTip = 10151;
 
   // A hidden window with the outer rectangle r (global coordinates) for fld;
-  // instance: an open window instance (gnum 700). It stands behind every
-  // other window until it comes to the front.
+  // instance: an open window instance (gnum 700). It stands at the back of
+  // its group until it comes to the front. The style's layer is derived
+  // from its kind when bits 4-7 are 0; an instance's dialog, plain and
+  // floating kinds lose the grow box, and every kind but the document kind
+  // the zoom box.
   tqwnd(tqwfld* fld, const qrect& r, int32_t style, uchar instance);
-  // Leaves the order; the top window is forgotten when it was this one.
+  // A window made from window resource resNum: its rectangle, style and
+  // title (with the minimised icon its title names); null when the
+  // resource cannot be opened. The caller loads its fields.
+  static tqwnd* fromResource(tqwfld* fld, int32_t resNum);
+  // Leaves the order (the top window is recomputed when it was this one),
+  // lets go of an attached sheet or drawer and of the window it is
+  // attached to, tells the window field, and destroys the platform window.
   ~tqwnd();
   tqwnd(const tqwnd&) = delete;
   tqwnd& operator=(const tqwnd&) = delete;
@@ -40,7 +53,64 @@ class tqwnd {
   tqwfld* wfld = nullptr;  // the window field, set by the field (tqwfld::setWind)
   int32_t gnum = 0;        // what the window shows (above); the window field's kind
   int32_t waunq = 0;       // the window's unique number, from 1
-  int32_t style = 0;       // the style word (kind in bits 0-3)
+  int32_t style = 0;       // the style word (below)
+  int32_t minIcon = 0;     // the picture shown for the minimised window
+  int32_t resNum = 0;      // the window resource it was made from, 0 for none
+  // The window's group field: windows that share one are activated and
+  // closed together (null: the window is a group of its own).
+  const void* grpfld = nullptr;
+  // The platform window (owned).
+  OSwindow* window() const { return mOS; }
+  // The window of a platform window, or null.
+  static tqwnd* ofOSwindow(const OSwindow* os);
+
+  // --- the style word ---
+  // Bits 0-3 the kind, 4-7 the layer (0: from the kind), then the boxes and
+  // a drawer's edge.
+  enum : int32_t {
+    kKindDocument = 0, kKindModal = 1, kKindPlainFrame = 2, kKindPlain = 3, kKindFloating = 4,
+    kKindPlain5 = 5, kKindFloating6 = 6, kKindSheet = 7, kKindDrawer = 8,
+  };
+  static constexpr int32_t kKindMask = 0x0F, kLayerMask = 0xF0;
+  static constexpr int32_t kStyleCloseBox = 0x100, kStyleResizable = 0x200, kStyleZoomBox = 0x400;
+  static constexpr int32_t kStyleMovable = 0x800;  // modal: movable; floating: shows its title
+  static constexpr int32_t kStyleOnTop = 0x1000;   // kinds 0-3: layer 0x60 unless one is named
+  static constexpr int32_t kStyleCollapse = 0x4000;
+  static constexpr int32_t kStyleDrawerEdge = 0xF0000;  // 1 top, 2 left, 3 bottom, 4 right
+  // Layers: pop-ups, system windows, runtime windows kept on top, three of
+  // toolbars, runtime palettes, documents.
+  static constexpr int32_t kLayerPopup = 0x80, kLayerSystem = 0x70, kLayerOnTop = 0x60, kLayerToolbar1 = 0x50,
+                           kLayerToolbar2 = 0x40, kLayerToolbar3 = 0x30, kLayerPalette = 0x20, kLayerDocument = 0x10;
+  int32_t kind() const { return style & kKindMask; }
+  int32_t layer() const { return style & kLayerMask; }
+  // The window group of a layer: 1 (pop-ups, frontmost) to 8 (documents).
+  static int32_t groupOfLayer(int32_t layer);
+  int32_t group() const;
+  // The layer a style with no layer gets from its kind (the window number
+  // decides for a floating window: an instance's palette).
+  static int32_t layerFromStyle(int32_t style, int32_t gnum);
+  // The platform definition the kind and boxes choose (1024 a document
+  // window ... 1500 a drawer).
+  static int32_t definitionOf(int32_t style);
+  bool isToolbar() const;
+  bool isRuntimeWindow() const { return gnum == kWindowInstance && (layer() == kLayerDocument || layer() == kLayerOnTop); }
+  bool isRuntimePalette() const { return gnum == kWindowInstance && layer() == kLayerPalette; }
+  bool isDocumentLayer() const;
+  // Layers that stepping visits unless asked for all: 0x10, 0x20, 0x60,
+  // 0x70, 0x80.
+  static bool isNormalLayer(int32_t layer);
+
+  // --- state and link flags ---
+  static constexpr uchar kStateClosing = 0x01, kStateMinor = 0x02, kStateSizingBorder = 0x04, kStateMade = 0x10,
+                         kStateModal = 0x20, kStateMinimised = 0x40;
+  static constexpr uchar kLinkFloating = 0x04, kLinkHiddenInBack = 0x08, kLinkWantsSheets = 0x10, kLinkSheet = 0x20,
+                         kLinkDrawer = 0x40, kLinkActive = 0x80;
+  uchar stateFlags = kStateMade;
+  uchar linkFlags = 0;
+  bool isclosing() const { return (stateFlags & kStateClosing) != 0; }
+  bool isactive() const { return (linkFlags & kLinkActive) != 0; }
+  // Joins the window to a group (minor: it closes with closeminors).
+  void setgrpfld(const void* group, uchar minor);
 
   // --- state ---
   bool isvisible() const { return mVisible; }
@@ -69,15 +139,93 @@ class tqwnd {
   int32_t designedwidth = 0, designedheight = 0;
   bool iszoomed() const { return mZoomed; }
   void setzoomed(bool on) { mZoomed = on; }
-  // The title the window shows (UTF-8).
+  // The title the window shows (UTF-8). A floating window that does not
+  // show its title (no style bit 0x800) gets none; otherwise a doubled '&'
+  // after the first '&' shows as one.
   const std::string& gettitle() const { return mTitle; }
-  void settitle(const std::string& title) { mTitle = title; }
+  void settitle(const std::string& title);
+  // A window resource's title: "name+icon~title" or "name~title" gives the
+  // title and the minimised icon (2000 without a number); a title without
+  // '~' stands as it is.
+  static std::string parseResourceTitle(const std::string& text, int32_t& icon);
+  static constexpr int32_t kDefaultResourceIcon = 2000, kInstanceIcon = 2006;
+  // The minimised icon: 0 means 2006 for instances and class editors.
+  void setMinIcon(int32_t id);
 
-  // Brings the window in front of every other one; show: it is made
-  // visible too. activate has no effect without a display.
+  // Minimising and zooming (events follow through the platform window).
+  // Takes the rectangle and minimised state the user gave the platform
+  // window.
+  void followPlatform();
+  void minimize(uchar);
+  void maximize(uchar);
+  void restore(uchar, uchar);
+
+  // Brings the window to the front of its group (a window of the document
+  // or palette layer brought forward over windows kept on top demotes
+  // those into the document group behind it; an attached window brings its
+  // parent first; a drawer stays just behind its parent); show: it is made
+  // visible too. It becomes the top window and the enabled states follow.
   void tofront(uchar activate, uchar show);
-  // Sends the window behind every other one.
+  // Sends the window to the back of its group.
   void toback();
+  // Places the window just behind w when w is valid and in the same group
+  // (else: the back of its group).
+  void toback(tqwnd* w);
+
+  // --- activation ---
+  // The front document window is active with every document window that
+  // shares its group field; palettes, toolbars and pop-ups are always
+  // active; every other document window is inactive. Nothing while the
+  // program is in the background.
+  static void checkenables();
+  void enable(uchar active);
+  static tqwnd* topDocumentWindow();
+  static tqwnd* topPaletteWindow();
+  // Whether a click may reach target while top (null: the top window) is
+  // on top: a modal top window refuses clicks elsewhere but in its sheet
+  // or drawer, in IDE windows when it is an instance, and in floating
+  // windows unless it is kept on top.
+  static bool canClickBehind(tqwnd* top, tqwnd* target);
+  // The test whether a window field is modeless (installed by the field
+  // layer; null: a window is modal when its state says so).
+  using modelessproc = bool (*)(tqwnd* w);
+  static modelessproc setModelessProc(modelessproc proc);
+  // Whether the program is in the background; switching hides palettes
+  // and toolbars and shows them again (application switches).
+  static bool inback();
+  static void appDeactivate();
+  static void appActivate();
+
+  // --- sheets and drawers ---
+  tqwnd* attachedTo = nullptr;  // the parent of a sheet or drawer
+  tqwnd* attached = nullptr;    // this window's sheet or drawer
+  // Attaches this sheet or drawer to parent (null: detaches it); a previous
+  // parent forgets it.
+  void setSheetDrawerParent(tqwnd* parent);
+  // The edge a drawer opens at: 1 top, 2 left, 4 bottom, 8 right, 0 default.
+  int32_t drawerEdge() const;
+
+  // --- closing ---
+  // What the window field answers and is told as its window closes
+  // (installed by the field layer; null: a window closes without asking).
+  struct fieldview {
+    bool (*closeInstance)(tqwfld* f, uchar ask) = nullptr;  // may the window close
+    void (*willClose)(tqwfld* f) = nullptr;                 // it is going to
+    void (*groupWillClose)(const void* group) = nullptr;    // its group is closing
+    void (*destroy)(tqwfld* f) = nullptr;  // deletes the field, which deletes its window
+  };
+  static void setFieldView(const fieldview& view);
+  // Closes the window: false when the field (or the attached sheet or
+  // drawer) refused; the window is marked closing with every window of its
+  // group when it owns its group field, and deleted now with deleteNow,
+  // else by the next checkwclosed.
+  bool wclose(uchar deleteNow, uchar ask);
+  bool wcloseChild(uchar deleteNow, uchar ask);
+  // Deletes every window marked closing; true when it deleted one.
+  static bool checkwclosed();
+  static void closeall();
+  static void closeminors();
+  static void forcecloseall();
 
   // --- the order ---
   // A pointer names a window that still exists.
@@ -86,8 +234,10 @@ class tqwnd {
   // else the one behind w; false (w null) after the last, and from a window
   // that no longer exists.
   static bool nextWindow(tqwnd*& w);
-  // The frontmost visible window, or null.
+  // The top window: the last brought to the front that is still valid and
+  // open, else the frontmost visible one, or null.
   static tqwnd* topWindow();
+  static void setTopWindow(tqwnd* w);
   // The frontmost window (visible or not) with that window number, or null.
   static tqwnd* findWindowOfgnum(int32_t number);
   // The window (visible or not) whose unique number is serial, or null.
@@ -121,6 +271,16 @@ class tqwnd {
   // when another window (not this one, not a palette) has its top-left
   // there.
   void stackwind(const qrect& area, qrect& result) const;
+  // The zoomed standard state: the working screen inset by 2, less the
+  // space an attached drawer takes (setUser: also the user state).
+  void setzoomstate(uchar setUser);
+  const qrect& standardState() const { return mStandard; }
+  const qrect& userState() const { return mUser; }
+  // Takes an attached drawer's space off r, at the drawer's edge.
+  void subtractdrawers(qrect& r) const;
+  // Local and global coordinates of the window.
+  void tolocal(qpoint& p) const { p.v -= mRect.top, p.h -= mRect.left; }
+  void toglobal(qpoint& p) const { p.v += mRect.top, p.h += mRect.left; }
   // Moves a rectangle (global coordinates) to the next free cascade
   // position, keeping its size; the working area's top-left when that
   // would leave the working area.
@@ -142,8 +302,11 @@ class tqwnd {
   bool ispalette() const { return (style & 0xF0) == 0x20; }
 
  private:
+  void place(bool front);
   qrect mRect;
+  qrect mStandard, mUser;
   bool mVisible = false;
   bool mZoomed = false;
   std::string mTitle;
+  OSwindow* mOS = nullptr;
 };

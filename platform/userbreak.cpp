@@ -1,33 +1,122 @@
-// The user-break test: the installed procedure that stands for the user, and
-// timedesc, the test loops make on every turn, which asks that procedure
-// when one is installed and answers no without one.
+// The user-break test: the break key seen in SDL's queue (Control- or
+// Command-period), an interrupt from the terminal, the busy state of the
+// machine, the throttled test loops make on every turn, and the procedure
+// a test installs to stand for the user.
 
 #include "platform/userbreak.h"
 
-#include <atomic>
+#include <SDL2/SDL.h>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include "platform/evloop.h"
+#include "platform/locale.h"
+#include "platform/wndevents.h"
 
 namespace {
 std::atomic<breaktestproc> sProc{nullptr};
+// Set from the signal handler: the terminal asked the program to end.
+volatile std::sig_atomic_t sInterrupted = 0;
+std::thread::id sMainThread = std::this_thread::get_id();
+uint32_t sLastTest = 0;   // ticks of the last look at the queue
+uint32_t sLastTimed = 0;  // ticks of the last timed test
+bool sBusy = false;
+
+// The queue is looked at no more often than every half second, and at most
+// this many other events are handled each time.
+constexpr uint32_t kTestTicks = 30;
+constexpr int32_t kMostEvents = 20;
+
+void onInterrupt(int) {
+  sInterrupted = 1;
+  evloop::quit();
+}
+
+bool isBreakKey(const SDL_KeyboardEvent& k) {
+  return (k.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0 && (k.keysym.sym == SDLK_PERIOD || k.keysym.sym == SDLK_KP_PERIOD);
+}
+
+// Looks at what the user did while code runs: the break key stops it,
+// other keys and clicks in windows are dropped, window events are handled.
+void lookAtQueue(uchar noUpdate) {
+  if (wndevents::postEventType() == 0) return;
+  SDL_PumpEvents();
+  SDL_Event e;
+  // Keys: a break key marks the break; every key typed meanwhile goes.
+  bool sawKeys = false;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) == 1) {
+    sawKeys = true;
+    if (e.type == SDL_KEYDOWN && isBreakKey(e.key)) cancdone = 1;
+  }
+  if (sawKeys) sLastTest = 0;
+  // Clicks go; the button's release with them.
+  SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+  // The windows' own events (exposure, moves) are handled.
+  for (int32_t n = 0; n < kMostEvents && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1; n++)
+    wndevents::dispatch(e);
+  if (!noUpdate) wndevents::updateWindows();
+}
 }  // namespace
 
 uchar gNoEscTest = 0;
+uchar gDoNotDoTestEsc = 0;
+uchar cancdone = 0;
 
-bool testesc(uchar breakAllowed, uchar) {
-  if (!breakAllowed || gNoEscTest) return false;
-  const breaktestproc proc = sProc.load();
-  return proc != nullptr && proc(breakAllowed);
+void catchInterrupts() {
+  struct sigaction sa = {};
+  sa.sa_handler = onInterrupt;
+  sigemptyset(&sa.sa_mask);
+  // A second interrupt ends the program at once.
+  sa.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
 }
 
-bool timedesc(uchar breakAllowed, int32_t ticks, uchar flag) {
-  // With no procedure installed there is no one to ask, whatever the
-  // interval: the answer is no, without reading the clock (loops ask on
-  // every turn).
-  if (sProc.load() == nullptr) return false;
-  (void)ticks;
-  return testesc(breakAllowed, flag);
+bool interrupted() { return sInterrupted != 0; }
+void clearInterrupted() { sInterrupted = 0; }
+
+bool testesc(uchar breakAllowed, uchar noUpdate) {
+  if (gDoNotDoTestEsc || gNoEscTest) return false;
+  // A procedure that stands for the user answers each test itself.
+  if (const breaktestproc proc = sProc.load()) return breakAllowed && proc(breakAllowed);
+  if (sInterrupted) cancdone = 1;
+  if (std::this_thread::get_id() == sMainThread) {
+    setbusy(1);
+    const uint32_t now = TickCount();
+    if (sLastTest == 0 || now - sLastTest > kTestTicks) {
+      sLastTest = now;
+      lookAtQueue(noUpdate);
+    }
+  }
+  if (!breakAllowed || !cancdone) return false;
+  // The interrupt stays: the program ends once the method has stopped.
+  cancdone = 0;
+  return true;
+}
+
+bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate) {
+  if (cancdone && breakAllowed) return testesc(1, noUpdate);
+  // An installed procedure is asked on every call, so that a test decides
+  // exactly when the break comes.
+  if (sProc.load() == nullptr && !sInterrupted) {
+    const uint32_t now = TickCount();
+    const int64_t since = static_cast<int64_t>(now) - sLastTimed;
+    if (since >= 0 && since <= ticks) return false;
+    sLastTimed = now;
+    if (ticks < 0) return false;
+  }
+  return testesc(breakAllowed, noUpdate);
 }
 
 void setbreaktest(breaktestproc proc) { sProc = proc; }
+
+void setbusy(uchar busy) {
+  if (sBusy != (busy != 0)) sBusy = busy != 0;
+  if (!busy) cancdone = 0;
+}
+
+bool isbusy() { return sBusy; }
 
 uchar gDoNotSetCursor = 0;

@@ -2,10 +2,13 @@
 // The user-break test: long operations (sorts, searches, selection runs) ask
 // now and then whether the user wants to break off the running method.
 //
-// The event layer that sees the break key and the working message's cancel
-// button is not built yet, so nothing asks for a break and the test answers
-// no. A test (and later the event layer) installs a procedure that stands
-// for the user.
+// On the main thread the test looks at SDL's queue at most every 30 ticks:
+// Control-period (Command-period) marks a break, other keys and clicks
+// typed meanwhile are dropped, and the windows' own events are handled. An
+// interrupt from the terminal (Ctrl-C) marks a break too and asks the
+// event loop to end, so that a method in an endless loop stops and the
+// program closes its files. A test installs a procedure that stands for
+// the user.
 
 #include <cstdint>
 
@@ -16,13 +19,26 @@
 using breaktestproc = bool (*)(uchar breakAllowed);
 
 // True when the user asked to break off the running method and breaking is
-// allowed.
-bool testesc(uchar breakAllowed, uchar);
-// The test a loop makes on every turn: runs testesc when a procedure is
-// installed (ticks, the interval a caller would allow between tests, goes
-// unused: an installed procedure is asked on every call, and without one
-// there is nothing to ask); answers whether to break off.
-bool timedesc(uchar breakAllowed, int32_t ticks, uchar);
+// allowed (a break seen without permission waits for a test with it, or
+// is forgotten when the machine becomes idle). noUpdate: windows are not
+// painted.
+bool testesc(uchar breakAllowed, uchar noUpdate);
+// The test a loop makes on every turn: a marked break is answered at once;
+// otherwise testesc runs only when more than ticks ticks passed since the
+// last timed test (a negative interval only resets the stamp).
+bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate);
+// A break was seen and not yet reported.
+extern uchar cancdone;
+// Set by a fatal error: no more tests for the rest of the run.
+extern uchar gDoNotDoTestEsc;
+// The machine's busy state: set while method code runs and only the break
+// test looks at events; leaving it forgets a break not reported.
+void setbusy(uchar busy);
+bool isbusy();
+// Installs the handler of the terminal's interrupt (and of SIGTERM).
+void catchInterrupts();
+bool interrupted();
+void clearInterrupted();
 // Installs the procedure that answers for the user (null: none, nothing asks
 // for a break). While one is installed timedesc asks it on every call, so
 // that a test decides exactly when the break comes.

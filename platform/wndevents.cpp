@@ -1,7 +1,8 @@
-// The platform's events for the window layer, least form: SDL's queue and
-// timers, the translation of SDL events into the window layer's calls, posted
-// messages held back while events are blocked, update passes, the idle
-// step, and the nested waits of mouse tracking.
+// The platform's events for the window layer: SDL's queue and timers, the
+// translation of SDL events into the window layer's calls and the window
+// manager's frame events, application switches with their deferring
+// guards, posted messages held back while events are blocked, update
+// passes, the idle step, and the nested waits of mouse tracking.
 
 #include "platform/wndevents.h"
 
@@ -13,6 +14,8 @@
 #include "platform/keyboard.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
+#include "platform/tqwnd.h"
+#include "platform/userbreak.h"
 #include "platform/wndborder.h"
 #include "platform/wnddrop.h"
 
@@ -23,11 +26,16 @@ namespace {
 uint32_t gPostType = 0;
 uint32_t gTimerType = 0;
 keyproc gKeyProc = nullptr;
+textproc gTextProc = nullptr;
+frameproc gFrameProc = nullptr;
+switchproc gSwitchProc = nullptr;
 WNDeventRecord gCurrent;
 std::deque<SDL_Event> gDeferred;
 
 // What the event record calls its events.
 constexpr uint16_t kEvMouseDown = 1, kEvMouseUp = 2, kEvKeyDown = 3, kEvKeyUp = 4, kEvUpdate = 6, kEvActivate = 8;
+
+void frame(OSwindow* os, frameevent what, int32_t a, int32_t b);
 
 bool isSocket(const SDL_Event& e) {
   return e.user.windowID == 0 && static_cast<unsigned>(e.user.code) >= kWMsocketFirst &&
@@ -108,6 +116,10 @@ void modifiers(SDL_Keymod m) {
 }
 
 void textInput(const SDL_TextInputEvent& t) {
+  if (gTextProc) {
+    gTextProc(t.text);
+    return;
+  }
   std::string platform;
   ostext::utf8ToMacRoman(t.text, platform, '?');
   if (platform.empty()) return;
@@ -130,22 +142,56 @@ void windowEvent(const SDL_WindowEvent& w) {
       record(kEvActivate, on ? 1 : 0, qpoint{});
       os->setactive(on);
       if (root) WNDdoEnableWind(root, on ? 1 : 0, 1);
+      // The program is in the background once none of its windows has the
+      // focus.
+      if (on)
+        processSwitch(false);
+      else if (SDL_GetKeyboardFocus() == nullptr)
+        processSwitch(true);
       break;
     }
-    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_MOVED: {
+      const qrect was = os->bounds();
+      if (was.left == w.data1 && was.top == w.data2) break;
       os->move(w.data1, w.data2);
+      frame(os, frameevent::moved, w.data2 - was.top, w.data1 - was.left);
       break;
+    }
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       qrect b = os->bounds();
+      const int32_t dw = w.data1 - os->width(), dh = w.data2 - os->height();
+      if (dw == 0 && dh == 0) break;
       b.right = b.left + w.data1 - 1;
       b.bottom = b.top + w.data2 - 1;
       os->setbounds(b);
       if (root) WNDmoveWindow(root, root->wrect.left, root->wrect.top, w.data1, w.data2, 1);
+      frame(os, frameevent::resized, dh, dw);
       break;
     }
+    case SDL_WINDOWEVENT_CLOSE:
+      frame(os, frameevent::close, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      os->minimised = true;
+      frame(os, frameevent::minimised, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      frame(os, frameevent::zoomed, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (!os->minimised) break;
+      os->minimised = false;
+      frame(os, frameevent::restored, 0, 0);
+      break;
     default:
       break;
   }
+}
+
+void frame(OSwindow* os, frameevent what, int32_t a, int32_t b) {
+  // The window manager's window follows what the user did first.
+  if (tqwnd* w = tqwnd::ofOSwindow(os)) w->followPlatform();
+  if (gFrameProc) gFrameProc(os, what, a, b);
 }
 
 qpoint dropPoint(uint32_t windowID) {
@@ -184,6 +230,39 @@ keyproc setkeyproc(keyproc proc) {
   keyproc old = gKeyProc;
   gKeyProc = proc;
   return old;
+}
+
+textproc settextproc(textproc proc) {
+  textproc old = gTextProc;
+  gTextProc = proc;
+  return old;
+}
+
+frameproc setframeproc(frameproc proc) {
+  frameproc old = gFrameProc;
+  gFrameProc = proc;
+  return old;
+}
+
+switchproc setswitchproc(switchproc proc) {
+  switchproc old = gSwitchProc;
+  gSwitchProc = proc;
+  return old;
+}
+
+void processSwitch(bool toBackground) {
+  if (tqwnd::inback() == toBackground) return;
+  if (toBackground) {
+    RTdeferAppActivate::smAppActivateOccurred = 0;
+    tqwnd::appDeactivate();
+  } else {
+    if (RTdeferAppActivate::checkDeferred()) return;
+    tqwnd::appActivate();
+    // Nothing paints while code runs: the windows are brought up to date
+    // now.
+    if (isbusy()) updateWindows();
+  }
+  if (gSwitchProc) gSwitchProc(toBackground);
 }
 
 void dispatch(const SDL_Event& e) {
@@ -308,3 +387,37 @@ int32_t nextMouse(qpoint& global, int32_t timeoutms) {
 int32_t deferredPosts() { return static_cast<int32_t>(gDeferred.size()); }
 
 }  // namespace wndevents
+
+int16_t RTdeferAppActivate::smDeferCount = 0;
+uchar RTdeferAppActivate::smAppActivateOccurred = 0;
+
+RTdeferAppActivate::RTdeferAppActivate() {
+  if (smDeferCount++ == 0) smAppActivateOccurred = 0;
+}
+
+RTdeferAppActivate::~RTdeferAppActivate() {
+  if (smDeferCount == 1 && smAppActivateOccurred) {
+    smAppActivateOccurred = 0;
+    smDeferCount = 0;
+    wndevents::processSwitch(false);
+    return;
+  }
+  smDeferCount--;
+}
+
+bool RTdeferAppActivate::checkDeferred() {
+  if (smDeferCount == 0) return false;
+  smAppActivateOccurred = 1;
+  return true;
+}
+
+bool RTdeferAppActivate::doDeferredActivate() {
+  if (smDeferCount == 1 && smAppActivateOccurred) {
+    smAppActivateOccurred = 0;
+    smDeferCount = 0;
+    wndevents::processSwitch(false);
+    smDeferCount = 1;
+    return true;
+  }
+  return smDeferCount > 1;
+}

@@ -19,6 +19,7 @@
 #include "platform/screen.h"
 
 union SDL_Event;
+class OSwindow;
 struct SDL_KeyboardEvent;
 
 // The current event as a 16-byte record (what, message, when, where,
@@ -57,6 +58,25 @@ void idle();
 // platform installs it (null: keys only change the modifier state).
 using keyproc = void (*)(const SDL_KeyboardEvent& key);
 keyproc setkeyproc(keyproc proc);
+// How typed text (UTF-8) reaches the windows: installed above the platform
+// (null: the text goes to the key window as one multi-key message).
+using textproc = void (*)(const char* utf8);
+textproc settextproc(textproc proc);
+
+// What the user did to a top-level window's frame, for the window manager's
+// event commands: its close box, a move (dv, dh), a resize (dheight,
+// dwidth), minimising and restoring, zooming.
+enum class frameevent { close, moved, resized, minimised, restored, zoomed };
+using frameproc = void (*)(OSwindow* w, frameevent what, int32_t a, int32_t b);
+frameproc setframeproc(frameproc proc);
+// The program going to the background (no window of it has the focus any
+// more) or coming back: the window manager hides and shows its palettes,
+// and the code above tells its tasks (installed above; null: nothing more).
+using switchproc = void (*)(bool toBackground);
+switchproc setswitchproc(switchproc proc);
+// Carries out an application switch, or records it while a guard defers
+// activation (a modal message, a file or print dialog).
+void processSwitch(bool toBackground);
 
 // Mouse tracking: the next mouse move or button release (other events stay
 // queued), waiting at most timeoutms. 1 moved, 2 released, 0 nothing.
@@ -67,3 +87,20 @@ int32_t nextMouse(qpoint& global, int32_t timeoutms);
 int32_t deferredPosts();
 
 }  // namespace wndevents
+
+// While one lives, an activation of the program is recorded, not carried
+// out; the last guard to go carries it out. Deactivation is never deferred.
+class RTdeferAppActivate {
+ public:
+  RTdeferAppActivate();
+  ~RTdeferAppActivate();
+  RTdeferAppActivate(const RTdeferAppActivate&) = delete;
+  RTdeferAppActivate& operator=(const RTdeferAppActivate&) = delete;
+  // While a guard lives: records an activation and answers true.
+  static bool checkDeferred();
+  // With exactly one guard and an activation recorded, carries it out
+  // (true); otherwise whether more than one guard lives.
+  static bool doDeferredActivate();
+  static int16_t smDeferCount;
+  static uchar smAppActivateOccurred;
+};

@@ -92,6 +92,8 @@ void install(HWNDtimer* t, uint32_t delay) {
 
 void destroy(HWNDtimer* t) {
   if (t->sdl) SDL_RemoveTimer(t->sdl);
+  // A live timer keeps the event loop running; a killed one let go already.
+  if (!t->marked) evloop::release();
   {
     std::lock_guard<std::mutex> g(gLock);
     table().erase(t->serial);
@@ -122,7 +124,10 @@ namespace wndint {
 
 void killWindowTimers(HWNDstruct* h) {
   for (HWNDtimer* t = gFirst; t; t = t->next)
-    if (t->window == h) t->marked = true;
+    if (t->window == h && !t->marked) {
+      t->marked = true;
+      evloop::release();
+    }
 }
 
 void deleteAllTimers() {
@@ -171,6 +176,7 @@ unsigned WNDsetTimer(HWNDstruct* h, unsigned id, unsigned long milliseconds, WND
   if (h) {
     if (HWNDtimer* t = find(h, id)) {
       t->period = milliseconds;
+      if (t->marked) evloop::hold();
       t->marked = false;
       install(t, static_cast<uint32_t>(milliseconds));
       return t->id;
@@ -187,6 +193,7 @@ unsigned WNDsetTimer(HWNDstruct* h, unsigned id, unsigned long milliseconds, WND
   t->prev = gLast;
   if (gLast) gLast->next = t; else gFirst = t;
   gLast = t;
+  evloop::hold();
   install(t, static_cast<uint32_t>(milliseconds));
   return t->id;
 }
@@ -194,6 +201,7 @@ unsigned WNDsetTimer(HWNDstruct* h, unsigned id, unsigned long milliseconds, WND
 long WNDkillTimer(HWNDstruct* h, unsigned id) {
   HWNDtimer* t = find(h, id);
   if (!t) return 0;
+  if (!t->marked) evloop::release();
   t->marked = true;
   return 1;
 }

@@ -16,6 +16,7 @@
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/wndfx.h"
+#include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 #include "platform/wndevents.h"
 
@@ -137,6 +138,49 @@ TEST_F(OnTheDisplay, ThePointerMovedByTheServerReachesTheWindowUnderIt) {
   EXPECT_EQ(WNDpostMessage(w, 0x7200, 3, 4), 1);
   while (red.count(0x7200) == 0 && SDL_GetTicks() < until) wndevents::dispatchEvents(10);
   EXPECT_EQ(red.count(0x7200), 1);
+}
+
+// A window of the window manager on the X display: shown with its title,
+// mapped by the server, and its close box (the window manager's delete
+// request) comes back as its frame event.
+TEST_F(OnTheDisplay, AWindowManagerWindowShowsWithItsTitleAndItsCloseComesBack) {
+  static int closes = 0;
+  closes = 0;
+  wndevents::setframeproc([](OSwindow*, wndevents::frameevent what, int32_t, int32_t) {
+    if (what == wndevents::frameevent::close) closes++;
+  });
+  tqwnd w(nullptr, qrect{200, 300, 299, 459}, tqwnd::kStyleCloseBox, 0);
+  w.settitle("Customers && Orders");
+  w.tofront(1, 1);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(w.window()->sdl(), &info));
+  Display* d = info.info.x11.display;
+  const Window xw = info.info.x11.window;
+  XSync(d, False);
+  XWindowAttributes attrs;
+  ASSERT_TRUE(XGetWindowAttributes(d, xw, &attrs));
+  EXPECT_EQ(attrs.map_state, IsViewable);
+  EXPECT_EQ(attrs.width, 160);
+  EXPECT_EQ(attrs.height, 100);
+  char* name = nullptr;
+  ASSERT_TRUE(XFetchName(d, xw, &name));
+  EXPECT_STREQ(name, "Customers & Orders");
+  XFree(name);
+  // What a window manager sends for the close box.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xw;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, xw, False, NoEventMask, &e);
+  XSync(d, False);
+  const uint32_t until = SDL_GetTicks() + 2000;
+  while (closes == 0 && SDL_GetTicks() < until) wndevents::dispatchEvents(10);
+  EXPECT_EQ(closes, 1);
+  wndevents::setframeproc(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// What the user does on the desktop becomes the program's commands: keys
+// and typed text go to the key window, or become key events of the top
+// window when no window takes them; Command-~ steps through the windows;
+// the close box, moves, resizes, minimising and zooming of a window become
+// its window events on the current stack.
+
+#include "app/deskevents.h"
+
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "core/util/keys.h"
+#include "fields/tqwfld.h"
+#include "engine/stacks.h"
+#include "engine/tqcfld.h"
+#include "engine/tqcmd.h"
+#include "platform/evloop.h"
+#include "platform/hwnd.h"
+#include "platform/ostext.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+#include "platform/userbreak.h"
+#include "platform/wndborder.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+// The window events of a window's frame.
+constexpr evcode kEvKey = 3, kEvClose = 24, kEvResized = 26, kEvMoved = 27, kEvMinimised = 45, kEvRestored = 46,
+                 kEvZoomedOut = 47, kEvMultiKey = 54;
+
+// The last key a window took, so that its release goes to the same place.
+qkey sLastKey;
+bool sNeedKeyUp = false;
+
+vchar virtualOf(SDL_Keycode k) {
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<vchar>(vkF1 + (k - SDLK_F1));
+  if (k >= SDLK_F13 && k <= SDLK_F16) return static_cast<vchar>(vkF1 + 12 + (k - SDLK_F13));
+  switch (k) {
+    case SDLK_UP: return vkUp;
+    case SDLK_DOWN: return vkDown;
+    case SDLK_LEFT: return vkLeft;
+    case SDLK_RIGHT: return vkRight;
+    case SDLK_PAGEUP: return vkPageUp;
+    case SDLK_PAGEDOWN: return vkPageDown;
+    case SDLK_HOME: return vkHome;
+    case SDLK_END: return vkEnd;
+    case SDLK_TAB: return vkTab;
+    case SDLK_RETURN: return vkReturn;
+    case SDLK_KP_ENTER: return vkEnter;
+    case SDLK_BACKSPACE: return vkBackspace;
+    case SDLK_CLEAR: return vkClear;
+    case SDLK_ESCAPE: return vkEscape;
+    case SDLK_DELETE: return vkDelete;
+    case SDLK_HELP: return vkHelp;
+    default: return vkNone;
+  }
+}
+
+bool commandHeld(Uint16 mod) { return (mod & (KMOD_CTRL | KMOD_GUI)) != 0; }
+
+qpoint cursorPoint() {
+  qpoint p;
+  WNDgetCursorPos(&p);
+  return p;
+}
+
+// A key to the key window; one it does not take becomes the top window's
+// key event.
+void sendKey(const qkey& key) {
+  qkey k = key;
+  if (WNDdoKeyMessage(&k, kWMkeyDown) != 0) {
+    sLastKey = key;
+    sNeedKeyUp = true;
+    return;
+  }
+  // The top window's key event is a key for its current field.
+  tqwnd* top = tqwnd::topWindow();
+  if (top && top->wfld) {
+    (new tqcFld(tqcEv::fieldcommandof(kEvKey), nullptr, &key, 0))->exec();
+    return;
+  }
+  (new tqcEv(kEvKey, top, cursorPoint(), key))->exec();
+}
+
+// Command-~ brings the next window with no parent to the front, sending
+// the top one to the back; with Shift the last one comes forward.
+void cycleWindows(bool shift) {
+  tqwnd* top = tqwnd::topWindow();
+  if (!top) return;
+  tqwnd* target = nullptr;
+  for (tqwnd* w = top; tqwnd::nextWindow(w);) {
+    if (w->attachedTo != nullptr) continue;
+    target = w;
+    if (!shift) break;
+  }
+  if (!target || target == top) return;
+  target->tofront(1, 1);
+  if (!shift) top->toback();
+}
+
+void onKey(const SDL_KeyboardEvent& e) {
+  if (tqwnd::inback()) return;
+  const Uint16 mod = e.keysym.mod;
+  if (e.type == SDL_KEYUP) {
+    if (sNeedKeyUp) WNDdoKeyMessage(&sLastKey, kWMkeyUp);
+    sNeedKeyUp = false;
+    return;
+  }
+  const uchar shift = (mod & KMOD_SHIFT) != 0, option = (mod & KMOD_ALT) != 0, command = commandHeld(mod);
+  if (const vchar vk = virtualOf(e.keysym.sym); vk != vkNone) {
+    qkey key = makekey(vk, shift, option, command);
+    key.keycode = static_cast<uint16_t>(e.keysym.scancode);
+    sendKey(key);
+    return;
+  }
+  // Printable keys arrive as text, unless the command key is held.
+  if (!command || e.keysym.sym < ' ' || e.keysym.sym > '~') return;
+  if (e.keysym.sym == '`' || e.keysym.sym == '~') {
+    cycleWindows(shift);
+    return;
+  }
+  qkey key = makekey(static_cast<uchar>(e.keysym.sym), shift, option, 1);
+  key.keycode = static_cast<uint16_t>(e.keysym.scancode);
+  if (shift) uppc(key);
+  sendKey(key);
+}
+
+void onText(const char* utf8) {
+  // With the command key held the key event said it all.
+  if (commandHeld(SDL_GetModState()) || tqwnd::inback()) return;
+  std::string platform;
+  ostext::utf8ToMacRoman(utf8, platform, '?');
+  if (platform.empty()) return;
+  sNeedKeyUp = false;
+  if (platform.size() == 1) {
+    const Uint16 mod = SDL_GetModState();
+    sendKey(makekey(static_cast<uchar>(platform[0]), (mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, 0));
+    return;
+  }
+  WNDmultiKey keys(reinterpret_cast<const uchar*>(platform.data()), static_cast<int32_t>(platform.size()));
+  if (WNDdoMultiKeyMessage(&keys, kWMmultiKey) != 0) return;
+  (new tqcEv(kEvMultiKey, tqwnd::topWindow(), cursorPoint(), keys))->exec();
+}
+
+// A window event goes onto the current stack as the field command it
+// stands for, to the window's field (the window instance's event method
+// sees it there); one with no field command, or for a window without a
+// field, as the event itself.
+void pushEvent(evcode code, tqwnd* w, int32_t a, int32_t b) {
+  const qkey key = makekey();
+  tqcmd* cmd = nullptr;
+  if (const int32_t fc = tqcEv::fieldcommandof(code); fc > 0 && w->wfld)
+    cmd = new tqcFld(fc, static_cast<tqfld*>(w->wfld), &key, 0);
+  else
+    cmd = new tqcEv(code, w, qpoint{a, b}, key);
+  if (gstack)
+    gstack->push(cmd);
+  else
+    cmd->exec();
+}
+
+void onFrame(OSwindow* os, wndevents::frameevent what, int32_t a, int32_t b) {
+  tqwnd* w = tqwnd::ofOSwindow(os);
+  if (!w || w->isclosing()) return;
+  using fe = wndevents::frameevent;
+  switch (what) {
+    case fe::close:
+      // A window with no field goes at once; with Option every window is
+      // asked to close.
+      if (!w->wfld) {
+        delete w;
+      } else if (SDL_GetModState() & KMOD_ALT) {
+        tqwnd::closeall();
+      } else if (closeByCloseBox(w) != 0) {
+        pushEvent(kEvClose, w, 0, 0);
+      }
+      break;
+    case fe::moved: pushEvent(kEvMoved, w, a, b); break;
+    case fe::resized: pushEvent(kEvResized, w, a, b); break;
+    case fe::minimised:
+      w->toback();
+      pushEvent(kEvMinimised, w, 0, 0);
+      break;
+    case fe::restored:
+      if (tqwnd::canClickBehind(nullptr, w)) w->tofront(1, 1);
+      pushEvent(kEvRestored, w, 0, 0);
+      break;
+    case fe::zoomed: pushEvent(kEvZoomedOut, w, 0, 0); break;
+  }
+}
+
+// How long a modal wait waits for the desktop's next event in one pass.
+constexpr int32_t kPumpWaitMs = 20;
+
+// The desktop's events for a modal wait. With a display the wait goes on
+// while a window shows or a timer runs; without one (the offscreen driver
+// of the tests) only while events come, so that a wait nothing can end is
+// given up as on a machine with no display.
+bool modalPump() {
+  bool handled = tqwnd::checkwclosed();
+  setbusy(0);
+  handled = wndevents::dispatchEvents(kPumpWaitMs) > 0 || handled;
+  if (handled || !OSdisplay()) return handled;
+  return tqwnd::topWindow() != nullptr || evloop::holds() > 0;
+}
+
+}  // namespace
+
+void startDeskEvents() {
+  seteventpump(modalPump);
+  wndevents::setkeyproc(onKey);
+  wndevents::settextproc(onText);
+  wndevents::setframeproc(onFrame);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The desktop's keys, typed text and window frames turned into the
+// program's key messages and window events (installed at start-up).
+
+#include <cstdint>
+
+// Installs the key, text and frame procedures of the event layer.
+void startDeskEvents();
+
+class tqwnd;
+// Closes a window as its close box does: a window instance's close event
+// first (a handler may discard it), then the close; 8261 for a window that
+// is no window instance.
+int16_t closeByCloseBox(tqwnd* w);

@@ -1,0 +1,178 @@
+// The desktop's events on the platform side: the break key in SDL's queue
+// while code runs, the throttled test, the terminal's interrupt, the frame
+// events of a window manager's window, and application switches with
+// their deferring guards.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <csignal>
+#include <vector>
+
+#include "platform/evloop.h"
+#include "platform/hwnd.h"
+#include "platform/locale.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+#include "platform/userbreak.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+void pushKey(SDL_Keycode sym, Uint16 mod) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+void pushWindowEvent(OSwindow* os, Uint8 what, int32_t a = 0, int32_t b = 0) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = os->id();
+  e.window.event = what;
+  e.window.data1 = a;
+  e.window.data2 = b;
+  SDL_PushEvent(&e);
+}
+
+class Desk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WND_init();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    cancdone = 0;
+    // Far enough from the last test that the queue is looked at.
+    timedesc(0, -1, 1);
+    SDL_Delay(kPastThrottleMs);
+  }
+  void TearDown() override {
+    setbusy(0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    wndevents::setframeproc(nullptr);
+  }
+  static constexpr uint32_t kPastThrottleMs = 520;
+};
+
+TEST_F(Desk, TheBreakKeyStopsCodeOnlyWhereABreakIsAllowed) {
+  // Keys typed while code runs are dropped; the break key is remembered.
+  pushKey(SDLK_a, 0);
+  pushKey(SDLK_PERIOD, KMOD_LCTRL);
+  EXPECT_FALSE(testesc(0, 1));
+  EXPECT_EQ(cancdone, 1);
+  EXPECT_TRUE(isbusy());
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP), 0);
+  // A test that allows the break reports it once.
+  EXPECT_TRUE(testesc(1, 1));
+  EXPECT_FALSE(testesc(1, 1));
+  // A break seen and not reported is forgotten when the machine is idle.
+  cancdone = 1;
+  setbusy(0);
+  EXPECT_FALSE(testesc(1, 1));
+}
+
+TEST_F(Desk, TheTimedTestLooksOnlyAfterItsInterval) {
+  constexpr int32_t kSecond = 60;
+  EXPECT_FALSE(timedesc(1, kSecond, 1));  // takes the stamp, looks at nothing yet
+  pushKey(SDLK_PERIOD, KMOD_LGUI);
+  // Within the interval the queue is not looked at.
+  EXPECT_FALSE(timedesc(1, kSecond, 1));
+  EXPECT_EQ(cancdone, 0);
+  // A negative interval only resets the stamp.
+  EXPECT_FALSE(timedesc(1, -1, 1));
+  EXPECT_EQ(cancdone, 0);
+  SDL_Delay(kPastThrottleMs);
+  EXPECT_TRUE(timedesc(1, 0, 1));
+}
+
+TEST_F(Desk, AnInterruptBreaksEveryTestAndAsksTheLoopToEnd) {
+  catchInterrupts();
+  std::raise(SIGINT);
+  EXPECT_TRUE(interrupted());
+  EXPECT_TRUE(timedesc(1, 1000, 1));
+  EXPECT_TRUE(testesc(1, 1));  // it stays until the program has ended
+  EXPECT_TRUE(evloop::quitasked());
+  clearInterrupted();
+  evloop::run(evloop::callbacks{});  // takes the quit request
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  setbusy(0);
+  EXPECT_FALSE(testesc(1, 1));
+}
+
+struct frame {
+  OSwindow* os;
+  wndevents::frameevent what;
+  int32_t a, b;
+};
+std::vector<frame> gFrames;
+
+TEST_F(Desk, FrameEventsFollowTheWindowAndReachTheWindowManager) {
+  gFrames.clear();
+  wndevents::setframeproc([](OSwindow* os, wndevents::frameevent what, int32_t a, int32_t b) {
+    gFrames.push_back(frame{os, what, a, b});
+  });
+  tqwnd w(nullptr, qrect{100, 100, 199, 299}, 0, 0);
+  w.tofront(1, 1);
+  OSwindow* os = w.window();
+  ASSERT_EQ(tqwnd::ofOSwindow(os), &w);
+  // Dragged 5 right and 5 up; then 10 wider and 10 less tall.
+  pushWindowEvent(os, SDL_WINDOWEVENT_MOVED, 105, 95);
+  pushWindowEvent(os, SDL_WINDOWEVENT_SIZE_CHANGED, 210, 90);
+  pushWindowEvent(os, SDL_WINDOWEVENT_MINIMIZED);
+  pushWindowEvent(os, SDL_WINDOWEVENT_RESTORED);
+  pushWindowEvent(os, SDL_WINDOWEVENT_CLOSE);
+  wndevents::dispatchEvents(0);
+  using fe = wndevents::frameevent;
+  ASSERT_EQ(gFrames.size(), 5u);
+  EXPECT_EQ(gFrames[0].what, fe::moved);
+  EXPECT_EQ(gFrames[0].a, -5);
+  EXPECT_EQ(gFrames[0].b, 5);
+  EXPECT_EQ(gFrames[1].what, fe::resized);
+  EXPECT_EQ(gFrames[1].a, -10);
+  EXPECT_EQ(gFrames[1].b, 10);
+  EXPECT_EQ(gFrames[2].what, fe::minimised);
+  EXPECT_EQ(gFrames[3].what, fe::restored);
+  EXPECT_EQ(gFrames[4].what, fe::close);
+  qrect r;
+  w.getwrect(r);
+  EXPECT_EQ(r.top, 95);
+  EXPECT_EQ(r.left, 105);
+  EXPECT_EQ(r.right - r.left + 1, 210);
+  EXPECT_EQ(r.bottom - r.top + 1, 90);
+}
+
+TEST_F(Desk, ActivationWaitsForTheLastGuard) {
+  tqwnd w(nullptr, qrect{0, 0, 50, 50}, 4, 1);  // a runtime palette
+  w.tofront(1, 1);
+  wndevents::processSwitch(true);
+  EXPECT_TRUE(tqwnd::inback());
+  EXPECT_FALSE(w.isvisible());
+  {
+    RTdeferAppActivate outer;
+    {
+      RTdeferAppActivate inner;
+      wndevents::processSwitch(false);
+      EXPECT_TRUE(tqwnd::inback());
+    }
+    EXPECT_TRUE(tqwnd::inback());  // the inner guard's end is not the last
+  }
+  EXPECT_FALSE(tqwnd::inback());
+  EXPECT_TRUE(w.isvisible());
+  // Deactivation is never deferred.
+  {
+    RTdeferAppActivate guard;
+    wndevents::processSwitch(true);
+    EXPECT_TRUE(tqwnd::inback());
+  }
+  EXPECT_TRUE(tqwnd::inback());
+  wndevents::processSwitch(false);
+  EXPECT_FALSE(tqwnd::inback());
+}
+
+}  // namespace
