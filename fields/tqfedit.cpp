@@ -9,7 +9,6 @@
 #include "core/value/fldval.h"
 
 namespace {
-constexpr uchar kState2Active = 0x10;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };

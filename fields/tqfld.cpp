@@ -15,12 +15,12 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
 #include "fields/tqwfld.h"
 #include "platform/errors.h"
 #include "platform/tqwnd.h"
 
 namespace {
-constexpr uchar kState2Active = 0x10;
 constexpr uchar kState2EnabledInDesign = 0x20;
 constexpr uchar kState6OneBefore = 0x40;
 
@@ -90,7 +90,12 @@ tqfld::~tqfld() {
   if (smCurField == this) smCurField = nullptr;
   if (smFocusField == this) smFocusField = nullptr;
   if (smDefaultButton == this) smDefaultButton = nullptr;
+  if (smLastMouseEnter == this) smLastMouseEnter = nullptr;
   remove();
+  // The window goes with the windows of the children (each child hears
+  // that its window went), then the children.
+  if (haswindow() && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
+  mHwnd = mFrameHwnd = nullptr;
   while (mFirstChild) delete mFirstChild;
 }
 
@@ -178,7 +183,7 @@ tqwnd* windowof(tqfld* f) {
 // window that holds it is.
 bool visible(tqfld* f) {
   tqwnd* w = windowof(f);
-  return w != nullptr && w->isvisible();
+  return w != nullptr && w->isvisible() && (!f->haswindow() || f->isVisible(0));
 }
 
 // The field events the framework carries out itself; the others are not
@@ -195,11 +200,15 @@ class fieldframeworkevents : public fieldeventservice {
     tqwnd* const top = tqwnd::topWindow();
     tqwfld* const window = top && top->gnum == tqwnd::kWindowInstance ? top->wfld : nullptr;
     tqfld* const found = window ? window->findfieldbyname(name) : nullptr;
-    if (found && (found->state(2) & (kState2Active | tqfld::kState2Design)) == kState2Active) field = found;
+    if (found && (found->state(2) & (tqfld::kState2Active | tqfld::kState2Design)) == tqfld::kState2Active) field = found;
     return 0;
   }
   int16_t send(tqcFld& event) override {
     if (iseditevent(event.fccode)) return doEditEvent(event.fccode, event.field);
+    // The events the window layer raises (a queued return, enter or escape
+    // key ends enter data below).
+    if (bool goes = true; (event.fccode != kFevKey || !buttonevent(event.key)) && executeWindowEvent(event, goes))
+      return 0;
     switch (event.fccode) {
       case kFevSetCurrent:
         return makecurrent(event, 1);
@@ -344,7 +353,7 @@ class fieldframeworkevents : public fieldeventservice {
   static tqfld* clicked(tqcFld& event) {
     tqfld* const target =
         event.field ? (tqfld::isValid(event.field) ? event.field : nullptr) : tqfld::smCurField;
-    if (target == nullptr || (target->state(2) & (kState2Active | tqfld::kState2Design)) != kState2Active)
+    if (target == nullptr || (target->state(2) & (tqfld::kState2Active | tqfld::kState2Design)) != tqfld::kState2Active)
       return nullptr;
     return target;
   }
