@@ -102,7 +102,8 @@ bool tqfld::setup(FLDcreateStruct* create) {
     if (c.componentid != 0 && parentwnd)
       mHwnd = WNDaddWindowComponent(parentwnd, static_cast<unsigned long>(c.componentid), c.style, ex, this, &r,
                                     &c.border);
-    if (mHwnd == nullptr && parentwnd) mHwnd = doCreateWindow(parentwnd, nullptr, c.style, ex, this, &r, &c.border);
+    if (mHwnd == nullptr && (parentwnd || c.port))
+      mHwnd = doCreateWindow(parentwnd, parentwnd ? nullptr : c.port, c.style, ex, this, &r, &c.border);
     if (mHwnd == nullptr) return false;
     WNDsetWindowLong(mHwnd, kLongBackValue, c.backvalue);
     // Stacked behind the window of the sibling it follows.

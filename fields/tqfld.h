@@ -41,6 +41,7 @@ struct FLDcreateStruct {
   // --- the field's window ---
   tqfld* replace = nullptr;       // a field whose window the new one takes over
   HWNDstruct* parentwnd = nullptr;  // the window the field window is made in
+  OSwindow* port = nullptr;       // with no parent window: the top-level window whose root it is
   WNDborderStruct border;         // its first word is the border kind
   uint32_t style = kWSfield;
   uint32_t exstyle = 0;
