@@ -123,6 +123,9 @@ bool executeWindowEvent(tqcFld& e, bool& goes) {
   tqfld* const f = e.field ? livefield(e.field) : livefield(tqfld::smCurField);
   switch (e.fccode) {
     case kEvWindowClick: {
+      // A window click a method raises (making a field current) is the
+      // service's own.
+      if (e.message == 0) return false;
       if (f == nullptr) return true;
       // The window comes to the front; a click in its frame does no more
       // outside design.

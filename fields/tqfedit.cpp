@@ -55,10 +55,22 @@ void tqfEdit::setSelection(int32_t first, int32_t last) {
 
 void tqfEdit::udSetData(uchar redraw) {
   tqfld::udSetData(redraw);
-  mText = textof(getshown());
+  settext(textof(getshown()));
+  if (redraw) inval(nullptr);
+}
+
+void tqfEdit::settext(const std::string& text) {
+  mText = text;
+  if (mMask) {
+    const int32_t fits =
+        mMask->MatchData(0, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()));
+    const int32_t most = std::min<int32_t>(fits, mMask->placeholders());
+    if (most < static_cast<int32_t>(mText.size())) mText.resize(static_cast<size_t>(most));
+  }
   mUndo.clear();
   mHasUndo = false;
   mFirst = mLast = 0;
+  inval(nullptr);
 }
 
 void tqfEdit::replaceSelection(const std::string& text) {
@@ -127,11 +139,7 @@ bool tqfEdit::setInputMask(const strxxx& mask, uchar numeric, strxxx& message) {
   if (!parsed->MaskValid(message)) return false;
   mMask = std::move(parsed);
   // Only what fits the placeholders stays data.
-  const int32_t fits = mMask->MatchData(0, reinterpret_cast<const uchar*>(mText.data()),
-                                        static_cast<int32_t>(mText.size()));
-  if (fits < static_cast<int32_t>(mText.size())) mText.resize(static_cast<size_t>(fits));
-  mFirst = mLast = static_cast<int32_t>(mText.size());
-  inval(nullptr);
+  settext(std::string(mText));
   return true;
 }
 

@@ -27,6 +27,9 @@ class tqfEdit : public tqfld {
   const std::string& gettext() const { return mText; }
   int32_t selfirst() const { return mFirst; }
   int32_t sellast() const { return mLast; }
+  // The text becomes text (platform set; with a mask only what fits its
+  // placeholders); nothing is selected and there is nothing to undo.
+  void settext(const std::string& text);
   // Sets the selection, each end kept within the text.
   void setSelection(int32_t first, int32_t last);
 

@@ -538,12 +538,15 @@ tqfld* tqfld::setCurField(tqfld* field) {
   if (field == smCurField) return field;
   tqfld* const old = smCurField;
   smCurField = field;
+  // Keys go to the current field's window.
+  if (old && old->haswindow() && WNDhasCapture(old->mHwnd, kCaptureKey)) WNDreleaseCapture(kCaptureKey);
   if (old && old->mParent) old->mParent->curFieldChanged(old, 0);
   // A parent told may have moved the current field on.
   if (smCurField && smCurField->mParent) smCurField->mParent->curFieldChanged(smCurField, 1);
   if (smCurField)
     if (tqwfld* top = smCurField->getWrfmtField()) {
       top->setcurfield(smCurField);
+      if (smCurField->haswindow() && WNDisValid(smCurField->mHwnd)) WNDsetCapture(smCurField->mHwnd, kCaptureKey);
       // A current push button is the global default; any other field makes
       // its window's default button that.
       top->setButton(smCurField, 3);
