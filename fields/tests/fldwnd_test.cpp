@@ -1,0 +1,338 @@
+// Fields on the window layer (offscreen driver): a window of fields drawn
+// and compared with a golden picture; SDL mouse and text events reaching
+// the fields as field events in order, with their parameters, and the
+// fields' own handling after them (the current field, typing); an input
+// mask refusing what does not fit without losing what was typed; keys
+// from the key capture; a field's window going with the field; and a
+// window resource's fields made with their windows.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/util/keys.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "engine/edwc.h"
+#include "engine/stacks.h"
+#include "fields/fldevent.h"
+#include "fields/tqfedit.h"
+#include "fields/tqfld.h"
+#include "fields/tqfpush.h"
+#include "fields/tqwfld.h"
+#include "platform/fonts.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndborder.h"
+#include "platform/wndevents.h"
+#include "platform/wndresource.h"
+
+namespace {
+
+// The events that reached the event-method lookup: code, field number and
+// the event's parameters by number.
+struct seen {
+  int32_t code;
+  int32_t field;
+  std::vector<std::pair<short, int32_t>> parms;
+};
+
+class recorder : public edwcservice {
+ public:
+  tqfld* userfield(tqfld* f) override { return f; }
+  int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
+  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f) && f->uniqueid() == ident; }
+  bool fieldhandler(tqfld* f, int32_t code, edwchandler&, short&, short& state) override {
+    seen s{code, f->fieldnumber(), {}};
+    if (tqcEdwc* e = tqcEdwc::current()) {
+      for (short i = 0; i < e->parmcount; i++) {
+        if (e->numbers[i] <= 1 || e->values[i] == nullptr) continue;
+        fldval v(*e->values[i]);
+        double x = 0;
+        short dp = 0;
+        v.getnum(x, dp);
+        s.parms.emplace_back(e->numbers[i], static_cast<int32_t>(x));
+      }
+      if (discard == code) e->outcome = tqcEdwc::kDiscard;
+    }
+    log.push_back(s);
+    state = tqcEdwc::kLastLevel;
+    return false;
+  }
+  std::vector<int32_t> codes() const {
+    std::vector<int32_t> out;
+    for (const seen& s : log) out.push_back(s.code);
+    return out;
+  }
+  std::vector<seen> log;
+  int32_t discard = 0;  // the code whose event the method discards
+};
+
+qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
+
+class FieldWindow : public ::testing::Test {
+ protected:
+  static constexpr int32_t kWidth = 200, kHeight = 90;
+
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+  void SetUp() override {
+    // Event methods run on the main method stack.
+    madeStacks = mainStack == nullptr;
+    stacksStart();
+    WND_init();
+    previous = setedwcservice(&events);
+    tqfld::smSendEventsAtOnce = 1;
+    tqfld::setCurField(nullptr);
+    os = new OSwindow(qrect{100, 50, 100 + kHeight - 1, 50 + kWidth - 1}, 0);
+    top = new tqwfld(700);
+    wnd = new tqwnd(top, qrect{100, 50, 100 + kHeight - 1, 50 + kWidth - 1}, 0, 1);
+    top->setWind(wnd);
+    wnd->setvisible(1);
+    FLDcreateStruct c;
+    c.port = os;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
+    ASSERT_TRUE(top->setup(&c));
+    top->setBackgroundFill(0, 0, 0xF0F0F0);
+    first = edit(1, qrect{10, 10, 29, 109}, "Hello");
+    second = edit(2, qrect{40, 10, 59, 109}, "");
+    button = push(3, qrect{40, 120, 63, 179}, "OK");
+    WNDshowTopLevel(os, true);
+    os->setactive(true);
+    wndevents::updateWindows();
+  }
+  void TearDown() override {
+    tqfld::setCurField(nullptr);
+    tqfld::setFocusField(nullptr);
+    delete top;
+    delete wnd;
+    delete os;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    tqfld::smSendEventsAtOnce = 0;
+    setedwcservice(previous);
+    mainStack->forceclear();
+    gstack->forceclear();
+    if (madeStacks) stacksEnd();
+  }
+
+  FLDcreateStruct at(int32_t number, qrect r) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = top->lastchild();
+    c.fieldnumber = number;
+    c.rect = r;
+    return c;
+  }
+  tqfEdit* edit(int32_t number, qrect r, const char* text) {
+    FLDcreateStruct c = at(number, r);
+    c.border = WNDborderStruct(1);
+    auto* f = new tqfEdit(&c);
+    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    f->settext(text);
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  }
+  tqfPush* push(int32_t number, qrect r, const char* label) {
+    FLDcreateStruct c = at(number, r);
+    auto* f = new tqfPush(&c);
+    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+    f->setlabel(label);
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  }
+
+  // SDL events at a point of the window, as a display sends them.
+  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.windowID = os->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = clicks;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  void click(int32_t x, int32_t y) {
+    button_(SDL_MOUSEBUTTONDOWN, x, y);
+    button_(SDL_MOUSEBUTTONUP, x, y);
+    wndevents::dispatchEvents(0);
+  }
+  void type(const char* text) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = os->id();
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  }
+
+  recorder events;
+  bool madeStacks = false;
+  edwcservice* previous = nullptr;
+  OSwindow* os = nullptr;
+  tqwfld* top = nullptr;
+  tqwnd* wnd = nullptr;
+  tqfEdit* first = nullptr;
+  tqfEdit* second = nullptr;
+  tqfPush* button = nullptr;
+};
+
+TEST_F(FieldWindow, FieldsPaintTheirWindowsThroughTheDrawingLayer) {
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_window", golden::tolerance{8, 40}));
+  // A field's background change repaints only through its window.
+  first->setBackgroundFill(0, 0, 0x00FFFF);
+  wndevents::updateWindows();
+  qrect r;
+  first->getHwndRect(&r);
+  EXPECT_EQ(r.top, 10);
+  EXPECT_EQ(r.left, 10);
+  cairo_surface_t* s = os->backbuffer();
+  cairo_surface_flush(s);
+  const auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(105, 25), 0xFFFF00u) << "the field's own fill (RGB yellow as BGR 0x00FFFF)";
+  EXPECT_EQ(pixel(150, 15), 0xF0F0F0u) << "the window's fill";
+}
+
+TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
+  tqfld::setCurField(first);
+  events.log.clear();
+  click(30, 45);  // the second entry field, at 20, 5 of its client area
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 11}));
+  EXPECT_EQ(events.log[0].field, 1) << "the after event is the first field's";
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 910}}));
+  EXPECT_EQ(events.log[1].field, 2);
+  ASSERT_GE(events.log[1].parms.size(), 2u);
+  // The mouse position in the field's window.
+  EXPECT_EQ(events.log[1].parms[0], (std::pair<short, int32_t>{kParmMouseH, 19}));
+  EXPECT_EQ(events.log[1].parms[1], (std::pair<short, int32_t>{kParmMouseV, 4}));
+  EXPECT_EQ(tqfld::smCurField, second);
+  // A method that discards the after event keeps the current field.
+  events.discard = 4;
+  events.log.clear();
+  click(30, 15);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 11}));
+  EXPECT_EQ(tqfld::smCurField, second);
+}
+
+TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
+  tqfld::setCurField(second);
+  events.log.clear();
+  type("ab");
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22}));
+  EXPECT_EQ(events.log[0].field, 2);
+  EXPECT_EQ(second->gettext(), "ab");
+  // A key the method discards does not type.
+  events.discard = 21;
+  type("c");
+  EXPECT_EQ(second->gettext(), "ab");
+}
+
+TEST_F(FieldWindow, AMaskRefusesWhatDoesNotFitAndKeepsWhatWasTyped) {
+  str255 message;
+  EXPECT_FALSE(second->setInputMask(str255("9#", kCsetNative), 0, message)) << "9 is reserved";
+  EXPECT_FALSE(second->hasmask());
+  ASSERT_TRUE(second->setInputMask(str255("(##) A", kCsetNative), 0, message));
+  tqfld::setCurField(second);
+  type("1x2b7");
+  // x does not fit a digit, b becomes B, and 7 finds no place left.
+  EXPECT_EQ(second->gettext(), "12B");
+  EXPECT_EQ(second->displaytext(), "(12) B");
+  EXPECT_EQ(second->refused(), 2);
+  // A mask set on a text keeps only what fits its places.
+  first->settext("34");
+  ASSERT_TRUE(first->setInputMask(str255("#-a", kCsetNative), 0, message));
+  EXPECT_EQ(first->gettext(), "3");
+}
+
+TEST_F(FieldWindow, KeysGoToTheCurrentFieldsWindowAndTabMovesOn) {
+  tqfld::setCurField(first);
+  events.log.clear();
+  qkey tab = makekey(vkTab, 0, 0, 0);
+  WNDdoKeyMessage(&tab, kWMkeyDown);
+  // The key event, then the tab's own: the first field is left.
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 4, 26}));
+  EXPECT_EQ(tqfld::smCurField, second);
+  EXPECT_TRUE(WNDhasCapture(second->hwnd(), kCaptureKey));
+  qkey end = makekey(vkEnd, 0, 0, 0);
+  second->settext("xy");
+  WNDdoKeyMessage(&end, kWMkeyDown);
+  qkey back = makekey(vkBackspace, 0, 0, 0);
+  WNDdoKeyMessage(&back, kWMkeyDown);
+  EXPECT_EQ(second->gettext(), "x");
+}
+
+TEST_F(FieldWindow, AFieldsWindowGoesWithItAndAGoneWindowIsForgotten) {
+  HWNDstruct* h = button->hwnd();
+  ASSERT_TRUE(WNDisValid(h));
+  EXPECT_EQ(tqfld::fromHwnd(h), button);
+  delete button;
+  EXPECT_FALSE(WNDisValid(h));
+  HWNDstruct* e = first->hwnd();
+  WNDdestroyWindow(e);
+  EXPECT_FALSE(first->haswindow());
+  EXPECT_EQ(first->hwnd(), nullptr);
+  EXPECT_EQ(tqfld::fromHwnd(e), nullptr);
+}
+
+TEST_F(FieldWindow, StatusEventsOfAUserField) {
+  second->state(3) |= tqfld::kState3UserDefined;
+  second->state(5) |= tqfld::kState5StatusEvents;
+  events.log.clear();
+  second->setActive(0);
+  second->setVisible(0);
+  second->setVisible(1);
+  second->setActive(1);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvDisabled, kEvHidden, kEvShown, kEvEnabled}));
+  // Disabled, it could not be current.
+  second->setActive(0);
+  EXPECT_TRUE(second->state(1) & tqfld::kState1CannotBeCurrent);
+}
+
+TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
+  WNDresourceControl d;
+  d.bounds = qrect{0, 0, 79, 199};
+  d.type = kResDescription;
+  WNDresourceControl e;
+  e.bounds = qrect{5, 5, 24, 104};
+  e.type = 2023;
+  e.id = 11;
+  e.title = "typed";
+  WNDresourceControl b;
+  b.bounds = qrect{40, 5, 59, 64};
+  b.type = 2017;
+  b.id = 12;
+  b.title = "Go";
+  d.children = {e, b};
+  const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
+  uchar ok = 0;
+  WNDresource res(bytes.data(), bytes.size(), ok);
+  ASSERT_TRUE(ok);
+  tqfld* before = top->lastchild();
+  res.loadFields(top, top->hwnd());
+  tqfld* made = before->nextsibling();
+  ASSERT_NE(made, nullptr);
+  auto* typed = dynamic_cast<tqfEdit*>(made);
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->fieldnumber(), 11);
+  EXPECT_EQ(typed->gettext(), "typed");
+  EXPECT_TRUE(typed->haswindow());
+  EXPECT_EQ(WNDgetParent(typed->hwnd()), top->hwnd());
+  tqfld* go = made->nextsibling();
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->fieldnumber(), 12);
+  EXPECT_TRUE(go->haswindow());
+}
+
+}  // namespace
