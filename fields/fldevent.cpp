@@ -91,6 +91,11 @@ bool click(int32_t code, tqfld* f, tqcFld& e) {
   if (!mouseHandlers(code, f, e)) return false;
   if (!tqfld::isValid(f) || f->uniqueid() != self) return true;
   qpoint p = e.point;
+  // A left click may start a drag, which ends the click.
+  if (code == kEvLeftClick && f->haswindow() &&
+      f->dragDrop(f->hwnd(), kWMlButtonDown, 0, WNDpackPoint(p.v, p.h), 1))
+    return true;
+  if (!tqfld::isValid(f) || f->uniqueid() != self) return true;
   f->mouse(f->hwnd(), code == kEvLeftClick ? kWMlButtonDown : kWMrButtonDown, &e.key, &p, 1);
   return true;
 }

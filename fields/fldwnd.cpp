@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/util/keys.h"
+#include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -173,6 +174,10 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       qkey k = makekey();
       qpoint p = WNDunpackPoint(lParam);
       const int32_t self = mUnique;
+      // While the field's window holds the mouse, a drag has the message
+      // first.
+      if (WNDhasCapture(hwnd, kCaptureMouse) && dragDrop(hwnd, msg, wParam, lParam, mayRun)) return 0;
+      if (!isValid(this) || mUnique != self) return 0;
       switch (msg) {
         case kWMncLButtonDown:
           raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
@@ -224,6 +229,8 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       const uchar goes = raiseMultiKeyEvent(keytarget(this), *reinterpret_cast<const WNDmultiKey*>(lParam), mayRun);
       return smSendEventsAtOnce ? (goes ? 1 : 0) : 0;
     }
+    case kMsgDragDrop:
+      return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
     case kMsgEnabled:
     case kMsgDisabled:
       for (tqfld* c = mFirstChild; c; c = c->mNext)

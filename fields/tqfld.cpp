@@ -15,6 +15,7 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
+#include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/tqwfld.h"
 #include "platform/errors.h"
@@ -91,6 +92,12 @@ tqfld::~tqfld() {
   if (smFocusField == this) smFocusField = nullptr;
   if (smDefaultButton == this) smDefaultButton = nullptr;
   if (smLastMouseEnter == this) smLastMouseEnter = nullptr;
+  // A drag this field started ends with it.
+  if (FLDdragDrop::isValid(smDragDrop) && smDragDrop->sourcefield == this) {
+    delete smDragDrop;
+    smDragDrop = nullptr;
+    WNDreleaseCapture(kCaptureMouse);
+  }
   remove();
   // The window goes with the windows of the children (each child hears
   // that its window went), then the children.

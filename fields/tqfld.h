@@ -21,6 +21,7 @@
 #include "platform/hwnd.h"
 #include "platform/types.h"
 
+class FLDdragDrop;
 class crbtype;
 struct locptype;
 class tqappfile;
@@ -285,6 +286,30 @@ class tqfld : public WNDprocClass {
   // The status events of a user field: 39 enabled, 38 disabled, 41 shown,
   // 40 hidden.
   void notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uchar mayRunMethods);
+  // --- drag and drop ---
+  // The mouse messages while a drag may start or is under way, and the
+  // drag sub-messages (1033); true when the message was taken.
+  virtual bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                        uchar mayRunMethods);
+  // Starts a drag from the point (the field window's coordinates): the
+  // drag event 13 must accept it. True when a drag is now under way.
+  bool startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods);
+  // Whether this field takes the drop of the drag: active, not being
+  // designed, accepting the source's kind (or any field), a user-defined
+  // target only from user-defined sources, within the source's scope.
+  bool canDrop(HWNDstruct* hwnd, FLDdragDrop* drag, qkey* key, uchar mayRunMethods);
+  bool movedEnoughToDrag(const qpoint& screenPoint) const;
+  uchar dragmode() const { return mDragMode; }
+  void setdragmode(uchar mode) { mDragMode = mode; }
+  uchar dragscope() const { return mDragScope; }
+  uint32_t dropflags() const { return mDropFlags; }
+  void setdropflags(uint32_t flags) { mDropFlags = flags; }
+  // The drag under way (null: none), the button-down point (screen) and
+  // whether a drag may still start from it.
+  static FLDdragDrop* smDragDrop;
+  static qpoint smDownPoint;
+  static uchar smDownOK;
+
   // The field is the user-defined field the mouse was last inside.
   static tqfld* smLastMouseEnter;
   // Set by the application: field events of the window layer are run at

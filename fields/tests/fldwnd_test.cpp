@@ -17,6 +17,7 @@
 #include "core/text/machine.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
+#include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
@@ -160,6 +161,16 @@ class FieldWindow : public ::testing::Test {
     e.button.y = y;
     SDL_PushEvent(&e);
   }
+  void move(int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = os->id();
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
   void click(int32_t x, int32_t y) {
     button_(SDL_MOUSEBUTTONDOWN, x, y);
     button_(SDL_MOUSEBUTTONUP, x, y);
@@ -298,6 +309,62 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
   // Disabled, it could not be current.
   second->setActive(0);
   EXPECT_TRUE(second->state(1) & tqfld::kState1CannotBeCurrent);
+}
+
+// The first entry field drags; the second takes drops from entry fields.
+TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
+  first->setdragmode(1);
+  second->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
+  button->setdropflags(FLDdropFlagOfKind(1040));  // pictures only
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, 30, 15);
+  move(150, 50);  // over the button, which takes no entry field
+  wndevents::dispatchEvents(0);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  EXPECT_EQ(tqfld::smDragDrop->target, nullptr);
+  move(30, 45);
+  button_(SDL_MOUSEBUTTONUP, 30, 45);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  // The click that started it, the drag, the can-drop asked of the
+  // second field, will drop, drop and finished; no button-up event.
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{10, 13, 51, 51, 50, 18, 83}));
+  EXPECT_EQ(events.log[4].field, 1);
+  EXPECT_EQ(events.log[5].field, 2);
+  EXPECT_EQ(events.log[5].parms[0], (std::pair<short, int32_t>{kParmDragType, 1}));
+  EXPECT_FALSE(WNDhasCapture(first->hwnd(), kCaptureMouse));
+}
+
+TEST_F(FieldWindow, ARightButtonCancelsADragAndADragThatNeverMovedIsAClick) {
+  first->setdragmode(1);
+  second->setdropflags(kDropAnyField);
+  button_(SDL_MOUSEBUTTONDOWN, 30, 15);
+  move(30, 45);
+  wndevents::dispatchEvents(0);
+  events.log.clear();
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = os->id();
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 30;
+  e.button.y = 45;
+  SDL_PushEvent(&e);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{83})) << "no drop";
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  // A source that goes ends its drag.
+  button_(SDL_MOUSEBUTTONUP, 30, 45);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  wndevents::dispatchEvents(0);
+  button_(SDL_MOUSEBUTTONDOWN, 30, 15);
+  wndevents::dispatchEvents(0);
+  ASSERT_NE(tqfld::smDragDrop, nullptr);
+  delete first;
+  first = nullptr;
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr);
 }
 
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
