@@ -322,7 +322,7 @@ bool tqfld::eraseBackGroundRect(HWNDstruct*, HDCstruct* dc, qrect& r) {
   // A patterned fill: the pattern's set bits in the foreground colour over
   // the background colour.
   GDIsetBkColor(dc, GDIresolveColor(back));
-  GDIsetTextColor(dc, GDIresolveColor(fore));
+  GDIsetForeColor(dc, GDIresolveColor(fore));
   HBRUSHstruct* brush = GDIcreateBrush(pattern);
   GDIfillRect(dc, &r, brush);
   GDIdeleteObject(brush);

@@ -9,6 +9,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,10 @@
 #include "core/text/machine.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
+#include "core/data/crbtype.h"
 #include "fields/flddrag.h"
+#include "fields/tqbobj.h"
+#include "library/convrecords.h"
 #include "fields/fldevent.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
@@ -365,6 +370,48 @@ TEST_F(FieldWindow, ARightButtonCancelsADragAndADragThatNeverMovedIsAClick) {
   first = nullptr;
   EXPECT_EQ(tqfld::smDragDrop, nullptr);
   EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr);
+}
+
+// An object record of a background object of kind at left, top with the
+// width and height (a line: its end point) and the background colour.
+std::unique_ptr<crbtype> bobjrecord(int32_t kind, int32_t left, int32_t top, int32_t w, int32_t h,
+                                    uint32_t back = 0x80000031) {
+  short err = 0;
+  auto record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+  EXPECT_EQ(err, 0);
+  record->setlong(convrec::kObjType, kind);
+  record->setlong(convrec::kObjLeft, left);
+  record->setlong(convrec::kObjTop, top);
+  record->setlong(convrec::kObjWidth, w);
+  record->setlong(convrec::kObjHeight, h);
+  record->setlong(convrec::kObjBackground, static_cast<int32_t>(back));
+  record->setlong(convrec::kObjForeground, 0x80000031);
+  record->setlong(convrec::kObjColour31, 0x000000);
+  record->setlong(convrec::kObjColour32, 0x000000);
+  record->setlong(20, tqbobj::kSolidBack);
+  return record;
+}
+
+TEST_F(FieldWindow, BackgroundObjectsPaintBeneathTheFieldsAndBadRecordsAreLeftOut) {
+  auto rect = bobjrecord(tqbobj::kRect, 120, 8, 70, 24, 0x0000FF);
+  auto line = bobjrecord(tqbobj::kLine, 5, 75, 195, 75);
+  auto label = bobjrecord(tqbobj::kLabel, 120, 70, 70, 16);
+  ASSERT_NE(top->makebobj(rect.get(), nullptr), nullptr);
+  ASSERT_NE(top->makebobj(line.get(), nullptr), nullptr);
+  tqbobj* text = top->makebobj(label.get(), nullptr);
+  ASSERT_NE(text, nullptr);
+  text->data = "Label";
+  text->text.font = sans(11);
+  // Records that are not usable background objects: not a background
+  // kind, a negative size, a place out of range.
+  auto field = bobjrecord(0, 1, 1, 10, 10);
+  auto negative = bobjrecord(tqbobj::kRect, 1, 1, -5, 10);
+  auto far = bobjrecord(tqbobj::kOval, 40000, 1, 10, 10);
+  for (crbtype* bad : {field.get(), negative.get(), far.get()}) EXPECT_EQ(top->makebobj(bad, nullptr), nullptr);
+  EXPECT_EQ(top->makebobj(nullptr, nullptr), nullptr);
+  EXPECT_EQ(top->bobjcount(), 3u);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_bobjs", golden::tolerance{8, 40}));
 }
 
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
