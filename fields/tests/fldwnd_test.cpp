@@ -450,3 +450,50 @@ TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Object records with random values in every column the reader reads
+// (seeded, so that a failure repeats): each is either left out or gives
+// an object inside the coordinates a record can hold, with a pattern and
+// a pen it can draw, and painting it stays inside the context.
+TEST(BackgroundObjectRecords, RandomColumnsGiveAnObjectInRangeOrNone) {
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  const auto next = [&] {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    return state;
+  };
+  HBITMAP bm = GDIcreateBitmap(64, 64, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, bm);
+  int made = 0;
+  for (int i = 0; i < 4000; i++) {
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    for (short col : {2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 17, 18, 19, 20, 21, 31, 32, 42}) {
+      const uint64_t r = next();
+      // Small values most of the time, anything now and then.
+      const auto v = static_cast<int32_t>((r & 3) ? (r >> 8) % 160 - 20 : (r >> 16));
+      record.setlong(col, col == 2 && (r & 4) ? 64 + static_cast<int32_t>((r >> 3) % 16) : v);
+    }
+    tqbobj object;
+    if (!object.makeBasics(&record, nullptr)) continue;
+    made++;
+    EXPECT_GE(object.kind, tqbobj::kFirstKind);
+    EXPECT_LE(object.kind, tqbobj::kLastKind);
+    EXPECT_LE(object.pattern, 15);
+    for (int32_t v : {object.rect.top, object.rect.left, object.rect.bottom, object.rect.right}) {
+      EXPECT_GE(v, -32768);
+      EXPECT_LE(v, 32767);
+    }
+    object.paint(dc);
+  }
+  EXPECT_GT(made, 100) << "the random records reach the reader's paths";
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(bm);
+}
+
+}  // namespace
