@@ -164,6 +164,8 @@ bool executeWindowEvent(tqcFld& e, bool& goes) {
     case kEvKeyUp:
       goes = keyEvent(e.fccode, f, e);
       return true;
+    case kEvHScroll:
+    case kEvVScroll:
     case kEvMouseEnter:
     case kEvMouseLeave:
     case kEvDisabled:

@@ -22,6 +22,7 @@ namespace {
 constexpr unsigned kMsgEnabled = 1026;
 constexpr unsigned kMsgDisabled = 1027;
 constexpr unsigned kMsgFillChanged = 1028;
+constexpr unsigned kMsgPositionChanged = 1040;
 constexpr unsigned kMsgTextSpecChanged = 1029;
 constexpr unsigned kMsgWindowRect = 1052;
 constexpr unsigned kMsgSetData = 1059;
@@ -39,6 +40,8 @@ constexpr unsigned long kExComponentsOnly = 0x4000000;
 // bit every field window has.
 constexpr uint32_t kExKeptBits = 0xFFFF000F;
 constexpr uint32_t kExFieldBit = 0x10;
+// Scroll codes of the start and the end.
+constexpr unsigned long kSBtoStart = 6, kSBtoEnd = 7;
 // Show codes.
 constexpr unsigned long kShowHide = 0, kShowShow = 5;
 // Bit 0 of a message's extra word keeps event methods from running.
@@ -117,6 +120,7 @@ bool tqfld::setup(FLDcreateStruct* create) {
   state(1) |= kState1HasWindow;
   if (c.flags & 0x01) state(2) |= kState2Design;
   setFlags();
+  state(5) |= kState5ScrollEvents;
   return true;
 }
 
@@ -231,6 +235,37 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     }
     case kMsgDragDrop:
       return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
+    case kWMposChanged: {
+      if (haswindow() && mParent && mParent->haswindow())
+        mParent->WndProc(mParent->hwnd(), kMsgPositionChanged, wParam, lParam, reinterpret_cast<unsigned long>(this));
+      const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+      const bool sized = pos == nullptr || !(pos->flags & kSWPnoSize) || (pos->flags & kSWPframeChanged);
+      // The bars' pages follow the size; range and position stay.
+      if (sized)
+        for (short bar : {short{0}, short{1}}) {
+          long first = 0, last = 0, page = 0;
+          WNDgetScrollRange(hwnd, bar, &first, &last, &page);
+          WNDsetScrollRange(hwnd, bar, first, last, pageUnits(bar == 1 ? 1 : 0), 0);
+        }
+      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    }
+    case kWMhScroll:
+    case kWMvScroll:
+      if (scroll(hwnd, msg, wParam, static_cast<long>(lParam), mayRun)) return 0;
+      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    case kWMmouseWheel: {
+      // A turn towards the user scrolls forward; a field without the bar
+      // of the wheel's direction lets its parent's field scroll.
+      const unsigned bar = lParam ? kWMvScroll : kWMhScroll;
+      const uint32_t style = lParam ? kWSvScroll : kWShScroll;
+      const unsigned long code = static_cast<long>(wParam) < 0 ? kSBlineDown : kSBlineUp;
+      if (WNDgetWindowLong(hwnd, -16) & style) {
+        WNDsendMessage(hwnd, bar, code, lParam);
+      } else if (tqfld* up = mParent; up && up->haswindow() && (WNDgetWindowLong(up->hwnd(), -16) & style)) {
+        WNDsendMessage(up->hwnd(), bar, code, lParam);
+      }
+      return 1;
+    }
     case kMsgEnabled:
     case kMsgDisabled:
       for (tqfld* c = mFirstChild; c; c = c->mNext)
@@ -322,7 +357,7 @@ bool tqfld::eraseBackGroundRect(HWNDstruct*, HDCstruct* dc, qrect& r) {
   // A patterned fill: the pattern's set bits in the foreground colour over
   // the background colour.
   GDIsetBkColor(dc, GDIresolveColor(back));
-  GDIsetForeColor(dc, GDIresolveColor(fore));
+  GDIsetTextColor(dc, GDIresolveColor(fore));
   HBRUSHstruct* brush = GDIcreateBrush(pattern);
   GDIfillRect(dc, &r, brush);
   GDIdeleteObject(brush);
@@ -472,4 +507,54 @@ void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
   else if (msg == kMsgDisabled) code = kEvDisabled;
   else if (msg == kWMshowWindow) code = wParam ? kEvShown : kEvHidden;
   if (code) raiseFieldEvent(code, this, nullptr, nullptr, 0, 1);
+}
+
+// ---------------------------------------------------------------- scrolling
+
+int32_t tqfld::pageUnits(uchar vertical) const {
+  if (!haswindow() || !mHwnd) return 1;
+  qrect r;
+  WNDgetClientRect(mHwnd, &r);
+  const int32_t unit = vertical ? mScrollUnitV : mScrollUnitH;
+  if (unit == 0) return 1;
+  const int32_t n = (vertical ? r.bottom - r.top + 1 : r.right - r.left + 1) / unit;
+  return n < 1 ? 1 : n;
+}
+
+void tqfld::setScrollAmount(int32_t horizontal, int32_t vertical) {
+  mScrollUnitH = horizontal;
+  mScrollUnitV = vertical;
+}
+
+bool tqfld::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+  const short bar = msg == kWMvScroll ? 1 : 0;
+  long pos = 0, start = 0, end = 0, page = 0;
+  WNDgetScrollPos(hwnd, bar, &pos);
+  WNDgetScrollRange(hwnd, bar, &start, &end, &page);
+  if (start < end) end = end - page + 1;
+  long target = 0;
+  switch (code) {
+    case kSBlineUp: target = pos - 1; break;
+    case kSBlineDown: target = pos + 1; break;
+    case kSBpageUp: target = pos - pageUnits(bar == 1 ? 1 : 0); break;
+    case kSBpageDown: target = pos + pageUnits(bar == 1 ? 1 : 0); break;
+    case kSBthumbPosition:
+    case kSBthumbTrack: target = position; break;
+    case kSBtoStart: target = end < start ? end : start; break;
+    case kSBtoEnd: target = end; break;
+    case kSBendScroll: return false;
+    default: target = 0; break;
+  }
+  if (code != kSBtoStart) {
+    if (target > end) target = end;
+    if (target < start) target = start;
+  }
+  if (target == pos) return true;
+  WNDsetScrollPos(hwnd, bar, target, 1);
+  const int32_t unit = bar == 1 ? mScrollUnitV : mScrollUnitH;
+  const long delta = (pos - target) * unit;
+  WNDscrollWindow(hwnd, bar == 1 ? 0 : delta, bar == 1 ? delta : 0);
+  if (notify && (state(3) & kState3UserDefined) && (state(5) & kState5ScrollEvents))
+    raiseFieldEvent(bar == 1 ? kEvVScroll : kEvHScroll, this, nullptr, nullptr, 0, 1);
+  return true;
 }

@@ -269,6 +269,17 @@ class tqfld : public WNDprocClass {
   // active, read-only and the never-current state.
   virtual void setFlags();
 
+  // --- scrolling ---
+  // Scrolls the field window's bar of the message (277 vertical, 276
+  // horizontal) by the code (0 line back, 1 line forward, 2 and 3 a page,
+  // 4 and 5 to position, 6 the start, 7 the end); with notify a user field
+  // that sends scroll events gets event 20 or 19. False for code 8.
+  virtual bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify);
+  // How many units a page of the field window holds (at least 1).
+  int32_t pageUnits(uchar vertical) const;
+  void setScrollAmount(int32_t horizontal, int32_t vertical);
+  int32_t scrollunit(uchar vertical) const { return vertical ? mScrollUnitV : mScrollUnitH; }
+
   // --- mouse and keys ---
   // The field's own handling of a mouse message (a point in the field
   // window's client coordinates) or of a key; true when taken. The base
@@ -467,6 +478,7 @@ class tqfld : public WNDprocClass {
   static constexpr uchar kState5MouseEvents = 0x02;
   static constexpr uchar kState5RMouseEvents = 0x04;
   static constexpr uchar kState5StatusEvents = 0x08;
+  static constexpr uchar kState5ScrollEvents = 0x10;
 
  protected:
   // A field of the kind (the record's kind is not read; the record may be
@@ -504,6 +516,8 @@ class tqfld : public WNDprocClass {
   HWNDstruct* mHwnd = nullptr;
   HWNDstruct* mFrameHwnd = nullptr;
   uint16_t mBackPattern = 0;
+  int32_t mScrollUnitH = 8;
+  int32_t mScrollUnitV = 8;
   int32_t mKind;
   int32_t mNumber;
   int32_t mUnique;

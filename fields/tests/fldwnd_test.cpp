@@ -414,6 +414,39 @@ TEST_F(FieldWindow, BackgroundObjectsPaintBeneathTheFieldsAndBadRecordsAreLeftOu
   EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_bobjs", golden::tolerance{8, 40}));
 }
 
+TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
+  FLDcreateStruct c = at(9, qrect{0, 0, 99, 49});
+  c.style = kWSfield | kWSvScroll;
+  auto* list = new tqfld(&c);
+  ASSERT_TRUE(list->setup(&c));
+  list->state(3) |= tqfld::kState3UserDefined;
+  HWNDstruct* h = list->hwnd();
+  WNDsetScrollRange(h, 1, 0, 100, 10, 0);
+  qrect client;
+  WNDgetClientRect(h, &client);
+  const long page = (client.bottom - client.top + 1) / 8;
+  const auto pos = [&] {
+    long p = 0;
+    WNDgetScrollPos(h, 1, &p);
+    return p;
+  };
+  events.log.clear();
+  WNDsendMessage(h, kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
+  EXPECT_EQ(pos(), 1);
+  WNDsendMessage(h, kWMvScroll, 3, 0);
+  EXPECT_EQ(pos(), 1 + page);
+  WNDsendMessage(h, kWMvScroll, 4, 500);
+  EXPECT_EQ(pos(), 91) << "the last position that shows a whole page";
+  WNDsendMessage(h, kWMvScroll, 0, 0);
+  WNDsendMessage(h, kWMvScroll, 6, 0);
+  EXPECT_EQ(pos(), 0);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{20, 20, 20, 20, 20}));
+  // The wheel over a field without the bar scrolls its parent's field
+  // when that one has it; here the window field has none: nothing moves.
+  WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
+  EXPECT_EQ(pos(), 0);
+}
+
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   WNDresourceControl d;
   d.bounds = qrect{0, 0, 79, 199};
