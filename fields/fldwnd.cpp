@@ -42,6 +42,8 @@ constexpr uint32_t kExKeptBits = 0xFFFF000F;
 constexpr uint32_t kExFieldBit = 0x10;
 // Scroll codes of the start and the end.
 constexpr unsigned long kSBtoStart = 6, kSBtoEnd = 7;
+// The button roles a field may hold: default, cancel, global default.
+constexpr int kButtonRoles = 3;
 // Show codes.
 constexpr unsigned long kShowHide = 0, kShowShow = 5;
 // Bit 0 of a message's extra word keeps event methods from running.
@@ -95,8 +97,11 @@ bool tqfld::setup(FLDcreateStruct* create) {
     replaced->mHwnd = nullptr;
     replaced->state(1) &= static_cast<uchar>(~kState1HasWindow);
     WNDsetProcInst(mHwnd, this);
+    // (At most one pass a role: a role the new field cannot take, a
+    // locked global default, must not hold the loop.)
     if (tqwfld* top = getWrfmtField())
-      for (int32_t role; (role = top->hasButton(replaced)) != 0;) top->setButton(this, static_cast<uint32_t>(role));
+      for (int pass = 0, role = 0; pass < kButtonRoles && (role = top->hasButton(replaced)) != 0; pass++)
+        top->setButton(this, static_cast<uint32_t>(role));
     delete replaced;
   } else {
     HWNDstruct* parentwnd = c.parentwnd;

@@ -302,6 +302,28 @@ TEST_F(FieldWindow, AFieldsWindowGoesWithItAndAGoneWindowIsForgotten) {
   EXPECT_EQ(tqfld::fromHwnd(e), nullptr);
 }
 
+// A push button that holds the window's default and the global default
+// roles, replaced: the new field takes its window and both roles.
+TEST_F(FieldWindow, AReplacingFieldTakesTheWindowAndTheButtonRoles) {
+  top->setButton(button, 1);
+  ASSERT_EQ(top->hasButton(button), 1);
+  ASSERT_EQ(tqfld::smDefaultButton, button);
+  HWNDstruct* h = button->hwnd();
+  FLDcreateStruct c = at(8, qrect{0, 0, -1, -1});
+  c.replace = button;
+  auto* next = new tqfPush(&c);
+  ASSERT_TRUE(next->setup(&c));
+  button = nullptr;
+  EXPECT_EQ(next->hwnd(), h);
+  EXPECT_EQ(tqfld::fromHwnd(h), next);
+  EXPECT_EQ(top->getButton(1), next);
+  EXPECT_EQ(tqfld::smDefaultButton, next);
+  // The window's messages reach the new field.
+  next->setlabel("New");
+  wndevents::updateWindows();
+  EXPECT_EQ(WNDgetProcInst(h), static_cast<WNDprocClass*>(next));
+}
+
 TEST_F(FieldWindow, StatusEventsOfAUserField) {
   second->state(3) |= tqfld::kState3UserDefined;
   second->state(5) |= tqfld::kState5StatusEvents;
