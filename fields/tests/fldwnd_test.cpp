@@ -22,6 +22,7 @@
 #include "core/data/crbtype.h"
 #include "fields/flddrag.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "library/convrecords.h"
 #include "fields/fldevent.h"
 #include "fields/tqfedit.h"
@@ -467,6 +468,31 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   // when that one has it; here the window field has none: nothing moves.
   WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
   EXPECT_EQ(pos(), 0);
+}
+
+// A field record of type 19: the background object in a window of its
+// own, clicked as a field but never tabbed to.
+TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
+  auto record = bobjrecord(19, 130, 5, 50, 20, 0x00FF00);
+  record->setlong(3, tqbobj::kOval);
+  tqfBobj* oval = tqfBobj::makefld(top, record.get(), nullptr);
+  ASSERT_NE(oval, nullptr);
+  EXPECT_EQ(oval->kind(), tqfBobj::kKind);
+  EXPECT_EQ(oval->object()->kind, tqbobj::kOval);
+  qrect r;
+  oval->getHwndRect(&r);
+  EXPECT_EQ(r.top, 5);
+  EXPECT_EQ(r.left, 130);
+  EXPECT_TRUE(oval->state(1) & tqfld::kState1NotTabStop);
+  auto bad = bobjrecord(19, 1, 1, 10, 10);
+  bad->setlong(3, 5);
+  EXPECT_EQ(tqfBobj::makefld(top, bad.get(), nullptr), nullptr);
+  tqfld::setCurField(first);
+  events.log.clear();
+  click(150, 15);
+  // Its own click event after the click; it does not become current.
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{10, 5, 11}));
+  EXPECT_EQ(tqfld::smCurField, first);
 }
 
 TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
