@@ -6,7 +6,11 @@
 
 #include <cstring>
 
+#include <string>
+
 #include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "platform/errors.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
@@ -130,10 +134,57 @@ bool tqfld::setup(FLDcreateStruct* create) {
 }
 
 void tqfld::setFlags() {
-  const bool active = isActive() && !(state(2) & kState2ReadOnly);
-  const bool never = (state(1) & kState1NeverCurrent) != 0;
-  if (active && !never) state(1) &= static_cast<uchar>(~(kState1NotTabStop | kState1CannotBeCurrent));
-  else state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+  // A read-only field with a scroll bar still takes the tab: it scrolls.
+  const bool bars = haswindow() && (WNDgetWindowLong(mHwnd, -16) & kWSscrollBars);
+  const bool out = (state(1) & kState1NeverCurrent) || !isActive() || (isReadOnly() && !bars);
+  if (out) state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+  else state(1) &= static_cast<uchar>(~(kState1NotTabStop | kState1CannotBeCurrent));
+  if (!haswindow()) return;
+  const bool enabled = (state(2) & kState2Design) ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
+  const unsigned long style = WNDgetWindowLong(frameHwnd(), -16);
+  WNDsetWindowLong(frameHwnd(), -16, enabled ? style & ~kWSdisabled : style | kWSdisabled);
+}
+
+tqfld* tqfld::getValidField(HWNDstruct* h) {
+  for (HWNDstruct* w = h; WNDisValid(w); w = WNDgetParent(w))
+    if (tqfld* f = fromHwnd(w)) return f;
+  return nullptr;
+}
+
+tqfld* tqfld::findChild(int32_t number, uchar report, int16_t level) {
+  for (tqfld* c = mFirstChild; c; c = c->mNext) {
+    const bool anyLevel = (level & kAnyLevel) != 0;
+    if (c->mNumber == number && (anyLevel || (c->mClassLevel & kLevelMask) == level)) return c;
+    // The insides of subwindows and toolbars are theirs.
+    if (c->mKind == kSubwindowKind || c->mKind == kToolbarKind) continue;
+    if (tqfld* found = c->findChild(number, 0, level)) return found;
+  }
+  if (report) {
+    str255 text;
+    rstr(kErrNoSuchField, text);
+    if (text.cset() != kCsetPlatform) text.convcset(kCsetPlatform);
+    gerror(0, std::string(text.view()) + " (" + std::to_string(number) + ")");
+  }
+  return nullptr;
+}
+
+bool tqfld::belowChild(tqfld*& at, uchar descend, uchar intoSubwindows) {
+  tqfld* f = at;
+  if (f == nullptr) {
+    at = mFirstChild;
+    return at != nullptr;
+  }
+  if (descend && f->mFirstChild && (f->mKind != kSubwindowKind || intoSubwindows)) {
+    at = f->mFirstChild;
+    return true;
+  }
+  for (; f && f != this; f = f->mParent)
+    if (f->mNext) {
+      at = f->mNext;
+      return true;
+    }
+  at = nullptr;
+  return false;
 }
 
 void tqfld::setActive(uchar on) {

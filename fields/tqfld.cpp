@@ -22,7 +22,6 @@
 #include "platform/tqwnd.h"
 
 namespace {
-constexpr uchar kState2EnabledInDesign = 0x20;
 constexpr uchar kState6OneBefore = 0x40;
 
 // The events the current field's checks send.
@@ -479,8 +478,11 @@ bool tqfld::udReadOnly() const {
 }
 
 void tqfld::setReadOnly(bool on) {
+  const bool was = isReadOnly();
   if (on) state(2) |= kState2ReadOnly;
   else state(2) &= static_cast<uchar>(~kState2ReadOnly);
+  // The field's window hears of the change as a disabling or enabling.
+  if (was != on && haswindow() && WNDisValid(frameHwnd())) WNDsendMessage(frameHwnd(), on ? 1027 : 1026, 0, 0);
 }
 
 void tqfld::findButtonForMode(int32_t mode, tqfld* root, tqfld** result) {

@@ -83,6 +83,22 @@ class tqfld : public WNDprocClass {
   // user window class; null when none.
   tqfld* getUdField();
 
+  // The descendant of that number (depth first, in sibling order) defined
+  // at the class level (kAnyLevel: at any); the insides of subwindows and
+  // toolbars are never searched. Null when none, reported (text 1210 with
+  // the number) when report is set.
+  tqfld* findChild(int32_t number, uchar report, int16_t level);
+  static constexpr int16_t kAnyLevel = static_cast<int16_t>(0x8000);
+  // The class level the field was defined at (low 15 bits).
+  void setclasslevel(int16_t level) { mClassLevel = level; }
+  // Steps at to the next field below this one in tree order (null at:
+  // the first child); children only with descend, a subwindow's only with
+  // intoSubwindows too. False (at null) when the walk is back at the top.
+  bool belowChild(tqfld*& at, uchar descend, uchar intoSubwindows);
+  // The field of the window or of the nearest window above it that has
+  // one; null when none.
+  static tqfld* getValidField(HWNDstruct* h);
+
   // The nearest field, this one included, that is a window field (the top
   // of the tree a window holds); null when there is none.
   tqwfld* getWrfmtField();
@@ -467,6 +483,7 @@ class tqfld : public WNDprocClass {
   static constexpr uchar kState1CannotBeCurrent = 0x20;
   static constexpr uchar kState2ReadOnly = 0x02;
   static constexpr uchar kState2Active = 0x10;
+  static constexpr uchar kState2EnabledInDesign = 0x20;
   static constexpr uchar kState2HasFocus = 0x04;
   static constexpr uchar kState2HadBefore = 0x08;
   static constexpr uchar kState2Design = 0x40;
@@ -516,6 +533,11 @@ class tqfld : public WNDprocClass {
   HWNDstruct* mHwnd = nullptr;
   HWNDstruct* mFrameHwnd = nullptr;
   uint16_t mBackPattern = 0;
+  int16_t mClassLevel = 0;
+  static constexpr int16_t kLevelMask = 0x7FFF;
+  static constexpr int32_t kSubwindowKind = 1051;
+  static constexpr int32_t kToolbarKind = 1071;
+  static constexpr int16_t kErrNoSuchField = 1210;
   int32_t mScrollUnitH = 8;
   int32_t mScrollUnitV = 8;
   int32_t mKind;

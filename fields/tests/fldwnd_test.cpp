@@ -29,6 +29,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
+#include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -323,6 +324,33 @@ TEST_F(FieldWindow, AReplacingFieldTakesTheWindowAndTheButtonRoles) {
   next->setlabel("New");
   wndevents::updateWindows();
   EXPECT_EQ(WNDgetProcInst(h), static_cast<WNDprocClass*>(next));
+}
+
+TEST_F(FieldWindow, FieldsAreFoundByNumberOutsideSubwindowsAndWalkedInOrder) {
+  FLDcreateStruct c = at(20, qrect{70, 0, 89, 49});
+  c.kind = 1051;  // a subwindow: its fields are its own
+  auto* sub = new tqfld(&c);
+  FLDcreateStruct inner;
+  inner.parent = sub;
+  inner.fieldnumber = 21;
+  auto* hidden = new tqfld(&inner);
+  EXPECT_EQ(top->findChild(2, 0, tqfld::kAnyLevel), second);
+  EXPECT_EQ(top->findChild(2, 0, 0), second);
+  EXPECT_EQ(top->findChild(2, 0, 1), nullptr) << "defined at level 0";
+  EXPECT_EQ(top->findChild(21, 0, tqfld::kAnyLevel), nullptr);
+  EXPECT_EQ(sub->findChild(21, 0, tqfld::kAnyLevel), hidden);
+  EXPECT_THROW(top->findChild(99, 1, tqfld::kAnyLevel), zmfatal);
+  std::vector<int32_t> walked;
+  for (tqfld* f = nullptr; top->belowChild(f, 1, 1);) walked.push_back(f->fieldnumber());
+  EXPECT_EQ(walked, (std::vector<int32_t>{1, 2, 3, 20, 21}));
+  walked.clear();
+  for (tqfld* f = nullptr; top->belowChild(f, 1, 0);) walked.push_back(f->fieldnumber());
+  EXPECT_EQ(walked, (std::vector<int32_t>{1, 2, 3, 20}));
+  EXPECT_EQ(tqfld::getValidField(first->hwnd()), first);
+  // Read-only fields take no tab unless they scroll.
+  second->setReadOnly(true);
+  second->setFlags();
+  EXPECT_TRUE(second->state(1) & tqfld::kState1NotTabStop);
 }
 
 TEST_F(FieldWindow, StatusEventsOfAUserField) {
