@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include <climits>
 #include <string>
 
 #include "core/util/keys.h"
@@ -44,6 +45,8 @@ constexpr unsigned long kExComponentsOnly = 0x4000000;
 // bit every field window has.
 constexpr uint32_t kExKeptBits = 0xFFFF000F;
 constexpr uint32_t kExFieldBit = 0x10;
+// The longest help context text.
+constexpr size_t kMostHelpText = 255;
 // Scroll codes of the start and the end.
 constexpr unsigned long kSBtoStart = 6, kSBtoEnd = 7;
 // The button roles a field may hold: default, cancel, global default.
@@ -613,4 +616,43 @@ bool tqfld::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long posi
   if (notify && (state(3) & kState3UserDefined) && (state(5) & kState5ScrollEvents))
     raiseFieldEvent(bar == 1 ? kEvVScroll : kEvHScroll, this, nullptr, nullptr, 0, 1);
   return true;
+}
+
+// ---------------------------------------------------------------- helps
+
+void tqfld::setHelpContextId(const fldval& value) {
+  fldval copy(value);
+  str255 text;
+  copy.getchar(text, 0);
+  if (text.cset() != kCsetPlatform) text.convcset(kCsetPlatform);
+  const std::string t(text.view());
+  // A whole integer is a number; anything else is kept as text.
+  size_t used = 0;
+  long n = 0;
+  bool number = !t.empty();
+  try {
+    n = std::stol(t, &used);
+  } catch (...) {
+    number = false;
+  }
+  if (number && used == t.size() && n >= INT32_MIN && n <= INT32_MAX) {
+    mHelpId = static_cast<int32_t>(n);
+    mHelpText.clear();
+    state(4) &= static_cast<uchar>(~kState4HelpIdText);
+    return;
+  }
+  mHelpId = 0;
+  mHelpText = t.substr(0, kMostHelpText);
+  state(4) |= kState4HelpIdText;
+}
+
+void tqfld::getHelpContextId(fldval& out) const {
+  if (helpidistext()) out.setchar(str255(mHelpText.c_str(), kCsetPlatform), 0);
+  else out.setlong(mHelpId);
+}
+
+void tqfld::clearHelpContextId() {
+  mHelpId = 0;
+  mHelpText.clear();
+  state(4) &= static_cast<uchar>(~kState4HelpIdText);
 }

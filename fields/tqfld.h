@@ -10,6 +10,7 @@
 // mouse and key handling and the field events they raise (fldwnd.cpp).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/text/strxxx.h"
@@ -393,6 +394,13 @@ class tqfld : public WNDprocClass {
   // cursor number in the high byte, or 0 for none.
   uint32_t cursor(int which) const { return mCursors[which]; }
   int32_t helpid() const { return mHelpId; }
+  // The help context id: a number, or a text (at most 255 characters)
+  // when the value does not read as an integer. Cleared, it is the number
+  // 0.
+  void setHelpContextId(const fldval& value);
+  void getHelpContextId(fldval& out) const;
+  void clearHelpContextId();
+  bool helpidistext() const { return (state(4) & kState4HelpIdText) != 0; }
   const str255& contextmenu() const { return mContextMenu; }
   // The tooltip calculation (empty: none) and the user info.
   const fldval& tooltip() const { return mTooltip; }
@@ -491,6 +499,7 @@ class tqfld : public WNDprocClass {
   static constexpr uchar kState3UserDefined = 0x80;
   static constexpr uchar kState4UserReadOnly = 0x01;
   static constexpr uchar kState4UserInvisible = 0x02;
+  static constexpr uchar kState4HelpIdText = 0x20;
   static constexpr uchar kState5KeyEvents = 0x01;
   static constexpr uchar kState5MouseEvents = 0x02;
   static constexpr uchar kState5RMouseEvents = 0x04;
@@ -576,6 +585,7 @@ class tqfld : public WNDprocClass {
   uint32_t mWndStyle = 0;          // the scroll-bar bits 0x100000, 0x200000 and extended bit 0x80000
   uint32_t mCursors[3] = {};
   int32_t mHelpId = 0;
+  std::string mHelpText;
   str255 mContextMenu;
   fldval mTooltip;
   fldval mUserInfo;

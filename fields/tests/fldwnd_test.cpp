@@ -353,6 +353,29 @@ TEST_F(FieldWindow, FieldsAreFoundByNumberOutsideSubwindowsAndWalkedInOrder) {
   EXPECT_TRUE(second->state(1) & tqfld::kState1NotTabStop);
 }
 
+TEST(FieldHelps, AHelpIdThatReadsAsAnIntegerIsANumberElseText) {
+  tqfld f(nullptr);
+  fldval v, out;
+  const struct {
+    const char* given;
+    bool text;
+    int32_t number;
+  } table[] = {{"1234", false, 1234}, {"help.htm", true, 0}, {"12x", true, 0}, {"-5", false, -5}, {"", true, 0}};
+  for (const auto& t : table) {
+    v.setchar(str255(t.given, kCsetNative), 0);
+    f.setHelpContextId(v);
+    EXPECT_EQ(f.helpidistext(), t.text) << t.given;
+    f.getHelpContextId(out);
+    if (!t.text) {
+      EXPECT_EQ(out.getlong(), t.number) << t.given;
+    }
+  }
+  f.clearHelpContextId();
+  f.getHelpContextId(out);
+  EXPECT_EQ(out.getlong(), 0);
+  EXPECT_FALSE(f.helpidistext());
+}
+
 TEST_F(FieldWindow, StatusEventsOfAUserField) {
   second->state(3) |= tqfld::kState3UserDefined;
   second->state(5) |= tqfld::kState5StatusEvents;
