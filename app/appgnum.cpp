@@ -197,29 +197,29 @@ class shellgnum final : public gnumservice {
   // The shell's windows, menus and dialogs.
   int16_t shellcommand(tqcGnum& cmd) override {
     switch (cmd.number) {
-      case 10:
+      case kGnumAbout:
         return doAbout();
-      case 1200: {
+      case kGnumReorganiseData: {
         // Cancelled or nothing to ask is no error.
         const int16_t r = doDatareorg(nullptr, 0);
         return r == 1 ? 0 : r;
       }
-      case 50:
+      case kGnumAllToFront:
         alltofront();
         return 0;
-      case 62:
+      case kGnumCycleClassWindows:
         return doCyclefmt(cmd.key.isshift() ? 1 : 0);
-      case 64:
+      case kGnumPageSetup:
         // The current page setup; a cancelled dialog changes nothing.
         gPriDoPageSetup(nullptr);
         return 0;
-      case 65: {
+      case kGnumPasteFromFile: {
         // A field that pastes from a file itself says so.
         tqfld* const cur = tqfld::smCurField;
         if (tqfld::isValid(cur) && cur->WndProc(tqfld::kMsgEditCommand, kEditMenu, kPasteFromFile) != 0) return 0;
         return doPasteFFileDlog();
       }
-      case 66: {
+      case kGnumShowProperties: {
         // The properties of what is being designed: the IDE's browser
         // shows them when it is there; else the field the user works in
         // is asked, as the File menu's commands ask it.
@@ -234,25 +234,25 @@ class shellgnum final : public gnumservice {
       }
       // The File menu's revert, print and save go to the field the user
       // works in; after a revert or a save its lines may read otherwise.
-      case 75:
+      case kGnumRevertFile:
         SendMenuMessage(kFileMenu, 3);
         SetFileMenu();
         return 0;
-      case 77:
+      case kGnumPrintFile:
         SendMenuMessage(kFileMenu, 2);
         return 0;
-      case 78:
+      case kGnumSaveFile:
         SendMenuMessage(kFileMenu, 1);
         SetFileMenu();
         return 0;
-      case 90:
+      case kGnumChooseDestination:
         gPriDoSelDest();
         return 0;
-      case 91:
+      case kGnumChooseTextFile:
         return doSelpfile();
-      case 93:
+      case kGnumChoosePort:
         return doSelport();
-      case 4000:
+      case kGnumPreferences:
         return execPrefsMenuItem(cmd);
       default:
         // The help of the library whose help menu line this is; a line

@@ -73,7 +73,6 @@ bool pngpicture(const std::vector<uchar>& png, std::vector<uchar>& picture) {
 }
 // The field kinds that show pictures.
 constexpr int32_t kPictureKinds[] = {400, 401, 1040};
-constexpr int32_t kGnumPaste = 4;
 
 bool endswith(const std::string& path, const char* ending) {
   const size_t n = std::strlen(ending);

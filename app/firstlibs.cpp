@@ -18,12 +18,14 @@
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "ide/tqffmtref.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
+#include "platform/errors.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
@@ -40,8 +42,6 @@ constexpr int16_t kErrNoPath = 8115;
 constexpr evcode kEvFirstLibrariesDone = 50;
 constexpr int16_t kMsgConvertLibrary = 508;
 constexpr int16_t kMsgConvertConfirm = 507;
-
-enum : uint16_t { kCmdOpenLibrary = 46, kCmdPromptLibrary = 56, kCmdCreateLibrary = 425, kCmdCloseLibrary = 426 };
 
 // A library handed to the program before it was ready.
 struct queued {
@@ -96,11 +96,11 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
   line.evalsqs(loc, text);
   str255 parts[3];
   bool fits = true;
-  if (op == kCmdPromptLibrary) {
+  if (op == kSqcChooseLibrary) {
     parts[1].set(text.c_str(), kCsetNative);
   } else {
     if (text.empty()) return kErrNoPath;
-    fits = splitfromend(text, op == kCmdOpenLibrary ? 2 : 1, parts);
+    fits = splitfromend(text, op == kSqcOpenLibrary ? 2 : 1, parts);
     parts[2].convcase(1);
   }
   uchar& flag = threadGMvars::current().flag;
@@ -115,13 +115,13 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
   }
   const uchar* plist = parms.empty() ? nullptr : parms.data();
   const auto plen = static_cast<int32_t>(parms.size());
-  if (op != kCmdCreateLibrary) {
+  if (op != kSqcCreateLibrary) {
     gAPPruntimeCanConvert = line.sqfl(2) ? 1 : 0;
     gDisableConversionPrompts = line.sqfl(4) ? 1 : 0;
   }
   tqappfile* lib = nullptr;
   int16_t err = 0;
-  if (op == kCmdPromptLibrary) {
+  if (op == kSqcChooseLibrary) {
     // The dialog reports its own failures and asks again; Cancel is no
     // error of the command, only the flag stays clear.
     uchar keys = 0;
@@ -131,7 +131,7 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
     // No library file can have a longer path.
     err = kErrFileNotFound;
   } else {
-    err = app.openapp(lib, parts[0], filevref_struct{}, op == kCmdCreateLibrary, keepothers ? 0 : 1, 0, &parts[1],
+    err = app.openapp(lib, parts[0], filevref_struct{}, op == kSqcCreateLibrary, keepothers ? 0 : 1, 0, &parts[1],
                       &parts[2], 0, 1, 0);
     flag = err == 0 ? 1 : 0;
   }
@@ -146,10 +146,10 @@ int16_t openlibrarycommand(qappn& app, sqctype& line, const locptype& loc, tqcSs
   switch (err) {
     case 0:
       return 0;
-    case 1109:
-    case 1585:
-    case 1586:
-    case 25202:
+    case kErrNoMemory:
+    case kErrLibTooOld:
+    case kErrLibNotConverted:
+    case kErrNameUsed:
       return err;
     default:
       setrterror(err);
@@ -230,11 +230,11 @@ int16_t sqcAppnShell(sqctype& line, const locptype& loc, tqcSstack* stack) {
   if (!app) return kErrCmdUnavailable;
   const auto op = static_cast<uint16_t>(line.getsqc());
   switch (op) {
-    case kCmdOpenLibrary:
-    case kCmdPromptLibrary:
-    case kCmdCreateLibrary:
+    case kSqcOpenLibrary:
+    case kSqcChooseLibrary:
+    case kSqcCreateLibrary:
       return openlibrarycommand(*app, line, loc, stack, op);
-    case kCmdCloseLibrary:
+    case kSqcCloseLibrary:
       return closelibrarycommand(*app, line, loc, stack);
     default:
       return 0;

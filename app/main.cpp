@@ -67,11 +67,13 @@ const char* const kUsage =
     "method, a library's changed classes could not be written, or the settings file could not be\n"
     "read or written.\n"
     "  -h, --help   show this text\n"
+    "  --version    show the program's version\n"
     "  --           ends the options: every argument after it is a library file\n"
     "A library whose name begins with \"-\" is named after \"--\" or with its folder: ./-name.lbs\n";
 
 // The answer to an argument that begins with "-": the usage on the
-// standard output for a request of help (status 0), else the option named
+// standard output for a request of help, or the version when asked (status
+// 0), else the option named
 // as unknown and the usage on the error stream (status 1, the program's one
 // status of failure, as its usage says). -1: not an option.
 int option(const char* arg) {
@@ -79,6 +81,10 @@ int option(const char* arg) {
   const std::string_view opt(arg);
   if (opt == "-h" || opt == "--help") {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (opt == "--version") {
+    std::printf("zemra %s (%s build)\n", ZEMRA_VERSION, ZEMRA_BUILD_TYPE);
     return 0;
   }
   std::fprintf(stderr, "zemra: unknown option: %s\n%s", arg, kUsage);
@@ -191,6 +197,17 @@ int main(int argc, char** argv) {
     const std::string msg = fatalmessage(e);
     std::fprintf(stderr, "zemra: %s\n",
                  ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(msg.data()), msg.size()).c_str());
+    // The libraries close here, as at a normal end: left open, the program's
+    // static objects closed them after the registries they need had gone
+    // (the run ended on a crash instead of its status). A second fatal error
+    // while closing leaves the rest as they are.
+    try {
+      qmain& app = gmain();
+      app.closeallapp(1, 1);
+      app.sweepclosed(1);
+      app.endtasks();
+    } catch (const zmfatal&) {
+    }
     return 1;
   }
 }

@@ -64,6 +64,10 @@ bool asknoyestext(int32_t message, const strxxx& text, uchar icon) {
 }
 
 bool askmessage(short kind, const strxxx& title, const strxxx& text) {
+  return askmessage(kind, title, std::string(text.view()));
+}
+
+bool askmessage(short kind, const strxxx& title, const std::string& text) {
   const std::string t = ostext::macRomanToUtf8(title.chars(), title.len());
   const std::string m = terminaltext(text);
   std::fprintf(stderr, "zemra: %s%s%s%s\n", t.c_str(), t.empty() ? "" : ": ", m.c_str(), kind != 0 ? ": no" : "");

@@ -2,6 +2,7 @@
 // The preferences object and the standard message for an error code.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/text/strxxx.h"
@@ -95,6 +96,8 @@ bool asknoyestext(int32_t message, const strxxx& text, uchar icon);
 // title and text go to the standard error stream and a question is
 // answered no.
 bool askmessage(short kind, const strxxx& title, const strxxx& text);
+// The same for a text of any length in native characters.
+bool askmessage(short kind, const strxxx& title, const std::string& text);
 // Test seam: a function that answers the questions instead (null: none).
 using noyesanswer = bool (*)(int32_t message);
 void setnoyesanswer(noyesanswer answer);

@@ -66,7 +66,6 @@ constexpr int16_t kErrNoMemory = 1109;
 constexpr int16_t kErrOpenInBrowser = 1577;
 constexpr int16_t kErrOpenPrivate = 1578;
 constexpr int16_t kErrOnlyPrivate = 1587;
-constexpr int16_t kErrNameUsed = 25202;
 constexpr int16_t kErrNoUser = 25203;
 constexpr int32_t kResStartupTaskName = 19246;
 constexpr int kMaxRenames = 99;
@@ -487,7 +486,10 @@ int16_t qappn::logon(tqappfileStd& lib, const strxxx& password) {
     uchar isset = 0;
     if (lib.getuname(n, ignored, &isset) == 0 && isset) anyset = true;
   }
-  if (password.empty()) return anyset ? -1 : 0;
+  // A library that holds no password has its master logged on, whatever
+  // name was given: there is nothing to check it against.
+  if (!anyset) return 0;
+  if (password.empty()) return -1;
   // Names are compared upper-cased; a password set in another case (the
   // store keeps the text it was given) still matches its own text.
   str255 upper(password);
@@ -884,9 +886,17 @@ void qappn::dataopened(tqchan* chan, const std::string& file, bool first) {
   fldval v;
   v.setchar(str255(file.c_str(), kCsetPlatform), 0);
   const bool readonly = chan && chan->dbase() && chan->dbase()->isreadonly();
-  for (tqappfile* lib = mFirst; lib && !readonly; lib = lib->getnextapp())
-    if (tqappfileStd* store = tqappfileStd::openstore(lib); store && !store->isreadonly())
-      store->setmisc(kItemDefaultData, v, 1);
+  // A library that names this file already keeps its header as it is: a
+  // run that only opens its data file writes nothing to its library.
+  for (tqappfile* lib = mFirst; lib && !readonly; lib = lib->getnextapp()) {
+    tqappfileStd* store = tqappfileStd::openstore(lib);
+    if (store == nullptr || store->isreadonly()) continue;
+    fldval now;
+    str255 named;
+    if (store->getmisc(kItemDefaultData, now) == 0 && now.gettype() == kCharacter) now.getchar(named, 0);
+    if (named.view() == std::string_view(file)) continue;
+    store->setmisc(kItemDefaultData, v, 1);
+  }
   dataopen = 1;
   runevent(kEvFirstData);
 }

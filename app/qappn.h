@@ -36,6 +36,10 @@ class tqappfileStd;
 class tqchan;
 class tqfld;
 
+// The open of a library refused: another open library has its internal
+// name.
+inline constexpr int16_t kErrNameUsed = 25202;
+
 class qappn : public qbase {
  public:
   qappn();

@@ -37,6 +37,7 @@
 #include "server/rtask.h"
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
+#include "platform/hwnd.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
 #include "platform/wnddrop.h"
@@ -183,8 +184,10 @@ int16_t qbase::Start(StartParms&) {
   // 2. The one localisation data object, made on first use.
   (void)gLOCdata();
   step(2, "localisation data object", stepstate::ran);
-  // 3. With a display, the clipboard is the display's.
+  // 3. The machine layer and the window layer (its events, timers and
+  // screen context); with a display, the clipboard is the display's.
   xmachine::Start();
+  WND_init();
   startsystemclipboard();
   setownfiletypes();
   loadFontMaps();

@@ -5,6 +5,8 @@
 #include "app/timerseq.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "platform/wndevents.h"
+#include "server/comm.h"
 
 qmain& gmain() {
   static qmain app;
@@ -15,7 +17,13 @@ evloop::callbacks qmain::loopwork() {
   evloop::callbacks work;
   work.runone = [this] {
     if (closedpending()) sweepclosed();
-    return eventpass();
+    // The window layer's events first: messages posted meanwhile (a
+    // component posts them from any thread), timers and, with a display,
+    // what the user did; then the update passes they made due.
+    if (wndevents::dispatchEvents(0) > 0) return true;
+    // The web server's socket notifications and time-outs, then the stacks.
+    const bool served = COMMpump();
+    return eventpass() || served;
   };
   // A timer method that is set brings work later: the loop waits for it,
   // and the idle pass starts it once its interval has passed.

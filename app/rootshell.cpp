@@ -17,7 +17,9 @@
 #include "app/timerseq.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/ideops.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/tqirootprefs.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
@@ -221,24 +223,24 @@ class shellroot final : public rootshellservice {
   static int32_t* destplace(short anum) {
     rtprintparms& p = qrtime::printparms;
     switch (anum) {
-      case 99: return &p.charwidth;
-      case 292: return &p.lineheight;
-      case 294: return &p.pagelength;
-      case 296: return &p.pagewidth;
-      case 311: return &p.speed;
+      case kPrefCharsPerInch: return &p.charwidth;
+      case kPrefLinesPerInch: return &p.lineheight;
+      case kPrefPageLength: return &p.pagelength;
+      case kPrefPageWidth: return &p.pagewidth;
+      case kPrefPortSpeed: return &p.speed;
       default: return nullptr;
     }
   }
   static uchar* destswitch(short anum) {
     rtprintparms& p = qrtime::printparms;
     switch (anum) {
-      case 293: return &p.usepagelength;
-      case 295: return &p.usepagewidth;
-      case 297: return &p.formfeed;
-      case 298: return &p.switch298;
-      case 299: return &p.switch299;
-      case 97: return &p.option97;
-      case 98: return &p.option98;
+      case kPrefUsePageLength: return &p.usepagelength;
+      case kPrefUsePageWidth: return &p.usepagewidth;
+      case kPrefFormFeed: return &p.formfeed;
+      case kPrefPageSwitch1: return &p.switch298;
+      case kPrefPageSwitch2: return &p.switch299;
+      case kPrefDestSwitch1: return &p.option97;
+      case kPrefDestSwitch2: return &p.option98;
       default: return nullptr;
     }
   }
@@ -246,10 +248,10 @@ class shellroot final : public rootshellservice {
   // handshake (313, two bits), stop bits (314) and data bits (315).
   static bool portfield(short anum, int32_t& shift, int32_t& mask) {
     switch (anum) {
-      case 312: shift = 0; mask = 3; return true;
-      case 313: shift = 2; mask = 3; return true;
-      case 314: shift = 4; mask = 1; return true;
-      case 315: shift = 5; mask = 1; return true;
+      case kPrefPortParity: shift = 0; mask = 3; return true;
+      case kPrefPortHandshake: shift = 2; mask = 3; return true;
+      case kPrefPortStopBits: shift = 4; mask = 1; return true;
+      case kPrefPortDataBits: shift = 5; mask = 1; return true;
       default: return false;
     }
   }
@@ -271,14 +273,14 @@ class shellroot final : public rootshellservice {
     else return false;
     // The text layout also goes to the stack's current destination, which
     // the print engine lays its text out by.
-    if (anum == 99 || (anum >= 292 && anum <= 297)) qrtime::printparms.applylayout(gPriCurDest());
+    if (anum == kPrefCharsPerInch || (anum >= 292 && anum <= 297)) qrtime::printparms.applylayout(gPriCurDest());
     return true;
   }
   static str255* desttext(short anum) {
     rtprintparms& p = qrtime::printparms;
     if (anum >= 90 && anum <= 93) return &p.texts[anum - 90];
-    if (anum == 310) return &p.portname;
-    return anum == 935 ? &p.portprofile : nullptr;
+    if (anum == kPrefPortName) return &p.portname;
+    return anum == kPrefPortProfile ? &p.portprofile : nullptr;
   }
   bool setdestport(const strxxx& name) override {
     rtprintparms& p = qrtime::printparms;
@@ -417,10 +419,10 @@ class shellroot final : public rootshellservice {
     if (!index) return false;
     auto flag = [&](short i) { return given > i && !parms[i].isnull() && parms[i].getlong() != 0; };
     switch (op) {
-      case 111:
+      case kIdeOpServiceErrorLog:
         index->getServiceErrorLog(name, result);
         return true;
-      case 112: {
+      case kIdeOpClearServiceErrors: {
         // The IDE empties a service's error log.
         threadCritical crit;
         WSindex::service* s = index->isService(name);
@@ -428,39 +430,39 @@ class shellroot final : public rootshellservice {
         result.setlong(s ? 1 : 0);
         return true;
       }
-      case 114:
+      case kIdeOpGotoServiceError:
         index->gotoError(name, given > 0 ? parms[0].getlong() : 0, flag(1));
         result.setlong(1);
         return true;
-      case 115:
+      case kIdeOpNeedNewWsdl:
         index->needNewWSDL(name);
         result.setlong(1);
         return true;
-      case 116:
+      case kIdeOpRenameServiceLibrary:
         index->renameLibrary(name, lib->getinternalname());
         return true;
-      case 117:
+      case kIdeOpServiceWsdl:
         if (const int16_t err = index->getWSDL(name, &result, flag(0))) gerror(err);
         return true;
-      case 118:
+      case kIdeOpServiceSchemas:
         index->getSchemas(name, result);
         return true;
-      case 119:
+      case kIdeOpServiceList:
         index->getServiceList(result);
         return true;
-      case 120:
+      case kIdeOpBuildServiceLists:
         index->buildServiceLists();
         return true;
-      case 121:
+      case kIdeOpServiceMethods:
         index->getServiceMethodList(name, result);
         return true;
-      case 123: {
+      case kIdeOpSetServiceWsdl: {
         fldval wsdl;
         if (given > 0) wsdl = parms[0];
         result.setlong(index->setNewWSDL(name, wsdl, flag(1) ? 1 : 0) ? 1 : 0);
         return true;
       }
-      case 124: {
+      case kIdeOpGotoServiceMethod: {
         str255 method;
         if (given > 0 && !parms[0].isnull()) parms[0].getchar(method, 0);
         WSindex::gotoMethod(lib, method, name);

@@ -43,11 +43,11 @@
 #include "platform/locale.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
+#include "sql/channels/sqlbrowser.h"
+#include "sql/channels/sqlchan.h"
 
 namespace {
 
-// The general command that opens the first libraries.
-constexpr int32_t kGnumOpenFirst = 21;
 // The pending data error of the transaction.
 constexpr int16_t kDataerrPending = 27;
 // The hash variable that is the first of the built-in lists.
@@ -79,6 +79,8 @@ rtprintparms qrtime::printparms;
 void qrtime::installlayer() { tqcEv::smLayers[tqcEv::kLayerRuntime] = runtimelayer; }
 
 void qrtime::send(tqcmd* cmd, tqcmd*& next) {
+  // The SQL browser hears of the channels and sessions that came and went.
+  sqlbrowser::send();
   if (next || !cmd || cmd->kind != kCmdEv) return;
   const int32_t ev = static_cast<tqcEv*>(cmd)->code;
   switch (ev) {
@@ -203,7 +205,7 @@ void qrtime::checktransaction() {
 
 void qrtime::idle(int32_t ev, tqcmd*& next) {
   // 1. The first libraries are opened one per pass of general command 21.
-  if (!firstappndone && mainStack && mainStack->empty() && gstack) gstack->push(new tqcGnum(kGnumOpenFirst));
+  if (!firstappndone && mainStack && mainStack->empty() && gstack) gstack->push(new tqcGnum(kGnumFirstLibraries));
   // 2.
   checktransaction();
   // 3. The timer method.
@@ -251,6 +253,8 @@ void qrtime::quit() {
   if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
   qbase::cleanUpTools();
   termsqcExecarr();
+  // Every SQL channel and group ends, their externals with them.
+  termremote();
   printparms.save();
   // The preferences the run changed in the application object's record
   // (cached classes, the IDE point size, the tooltip and option flags, the

@@ -30,6 +30,10 @@ class shellservice final : public appservice {
   bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar, uchar) override {
     return askmessage(kind, title, text);
   }
+  // Without a message box there is no limit to what the terminal shows.
+  bool usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar, uchar, uchar) override {
+    return askmessage(kind, title, text);
+  }
   void workwind(tqfld*, uchar cancel, uchar, int32_t messageNumber, strxxx* text, int32_t, uchar noTitle,
                 strxxx* title) override {
     workopen(cancel, messageNumber, text, noTitle ? nullptr : title);

@@ -23,6 +23,7 @@
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/linerefs.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -30,12 +31,6 @@
 #include "platform/locale.h"
 
 namespace {
-
-enum : int32_t {
-  kGnumAbout = 10,
-  kGnumSelectUser = 30,
-  kGnumHelpMode = 29052,  // help for the next item clicked
-};
 
 // Global to the application: set from whichever stack runs the command.
 std::atomic<bool> gEdwcoption{true};
@@ -224,25 +219,25 @@ int16_t sqcRtimeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) {
   threadGMvars& gm = gmv();
   const uint16_t op = line.getsqc();
   switch (op) {
-    case 39:
+    case kSqcQuotedExport:
       gQuotedExport.store(line.sqfl(1), std::memory_order_relaxed);
       return 0;
-    case 57: return queuegnum(loc, stack, kGnumSelectUser);
-    case 58: return queuegnum(loc, stack, kGnumAbout);
-    case 92:
-    case 93: return settimer(line, loc, op == 93);
-    case 98:
-    case 99: return setswitch(loc, op, gm.waitlocks, op == 99);
-    case 253: return testmenuline(line, loc);
-    case 288:
-    case 289:
-      if (const int16_t err = saveswitch(loc, op, edwcoption(), op == 289)) return err;
-      setedwcoption(op == 289);
+    case kSqcChooseUser: return queuegnum(loc, stack, kGnumSelectUser);
+    case kSqcShowAbout: return queuegnum(loc, stack, kGnumAbout);
+    case kSqcUseTimerMethod:
+    case kSqcStopTimerMethod: return settimer(line, loc, op == kSqcStopTimerMethod);
+    case kSqcLockWaitOff:
+    case kSqcLockWaitOn: return setswitch(loc, op, gm.waitlocks, op == kSqcLockWaitOn);
+    case kSqcProbeMenuLine: return testmenuline(line, loc);
+    case kSqcEnterDataOptionOff:
+    case kSqcEnterDataOptionOn:
+      if (const int16_t err = saveswitch(loc, op, edwcoption(), op == kSqcEnterDataOptionOn)) return err;
+      setedwcoption(op == kSqcEnterDataOptionOn);
       return 0;
-    case 290: return setabout(line, loc);
-    case 294:
-    case 295: return setswitch(loc, op, gm.breakallowed, op == 295);
-    case 328: return help(line, loc);
+    case kSqcUseAboutMethod: return setabout(line, loc);
+    case kSqcBreakTestOff:
+    case kSqcBreakTestOn: return setswitch(loc, op, gm.breakallowed, op == kSqcBreakTestOn);
+    case kSqcOpenHelp: return help(line, loc);
     default: return 0;
   }
 }
@@ -250,19 +245,19 @@ int16_t sqcRtimeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) {
 int16_t sqcRtimeTerm(const locptype&, tqcSstack*, int32_t opcode, int32_t flag, unsigned char* data, int32_t length) {
   threadGMvars& gm = gmv();
   switch (opcode) {
-    case 92:
-    case 93:
+    case kSqcUseTimerMethod:
+    case kSqcStopTimerMethod:
       if (methodptr p; pointerin(data, length, p)) gTimers().settimseq(stillvalid(p), TickCount());
       break;
-    case 290:
+    case kSqcUseAboutMethod:
       if (methodptr p; pointerin(data, length, p)) gTimers().setaboutseq(stillvalid(p));
       break;
-    case 98:
-    case 99: gm.waitlocks = flag ? 1 : 0; break;
-    case 288:
-    case 289: setedwcoption(flag != 0); break;
-    case 294:
-    case 295: gm.breakallowed = flag ? 1 : 0; break;
+    case kSqcLockWaitOff:
+    case kSqcLockWaitOn: gm.waitlocks = flag ? 1 : 0; break;
+    case kSqcEnterDataOptionOff:
+    case kSqcEnterDataOptionOn: setedwcoption(flag != 0); break;
+    case kSqcBreakTestOff:
+    case kSqcBreakTestOn: gm.breakallowed = flag ? 1 : 0; break;
     default: break;
   }
   return 0;
@@ -271,10 +266,10 @@ int16_t sqcRtimeTerm(const locptype&, tqcSstack*, int32_t opcode, int32_t flag, 
 int16_t sqcTextBlockCommand(sqctype& line, const locptype& loc, tqcSstack*) {
   std::string& block = gmv().textblock;
   switch (line.getsqc()) {
-    case 229:
+    case kSqcClearTextBlock:
       if (!line.sqfl(1)) block.clear();
       break;
-    case 488: {
+    case kSqcAddText: {
       fldval v;
       if (line.evalsqs(0, loc, v) == 0) {
         uchar* p = nullptr;
@@ -289,7 +284,7 @@ int16_t sqcTextBlockCommand(sqctype& line, const locptype& loc, tqcSstack*) {
       if (line.sqfl(3)) block += '\r';
       break;
     }
-    case 489: {
+    case kSqcGetTextBlock: {
       fldfnxn target;
       line.sqfd(loc, target);
       if (target.isempty1()) break;

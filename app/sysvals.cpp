@@ -61,6 +61,7 @@
 #include "platform/qfile.h"
 #include "platform/sysnames.h"
 #include "platform/tqwnd.h"
+#include "plugins/compmanager.h"
 #include "server/commserver.h"
 #include "windows/tqiwndopen.h"
 #include "windows/wndopen.h"
@@ -464,9 +465,12 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
     return true;
   }
   if (n >= kCompDebugOn && n <= kCompDebugLast) {
-    // Component debugging is kept for the external components to read;
-    // none is loaded, so no component hears of a change.
-    if (n == kCompDebugOn || n == kCompDebugOff) grtime().compdebug = n == kCompDebugOn ? 1 : 0;
+    // Component diagnostics: the plug-in host traces the duplicate ids of
+    // declarations while they are on, and tells each library as it loads.
+    if (n == kCompDebugOn || n == kCompDebugOff) {
+      grtime().compdebug = n == kCompDebugOn ? 1 : 0;
+      EXTsetDiagnostics(grtime().compdebug);
+    }
     return true;
   }
   if (n >= 30 && n <= 49) {

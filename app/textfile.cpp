@@ -155,7 +155,9 @@ int16_t FILtextFile::writeFromLineList() {
   if (const int16_t err = setlength(0)) return err;
   if (!mLines) return 0;
   std::string out;
-  for (int32_t n = 1; n <= mLines->linecnt(); ++n) out += lineBytes(n) + '\r';
+  // Lines end with a line feed, as text files do here (reading takes CR LF
+  // and CR too).
+  for (int32_t n = 1; n <= mLines->linecnt(); ++n) out += lineBytes(n) + static_cast<char>(kLF);
   if (out.empty()) return 0;
   const int32_t len = static_cast<int32_t>(out.size());
   return writeCharsToFile(0, reinterpret_cast<const uchar*>(out.data()), len) == len ? int16_t{0} : kErrWriteFailed;

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int32_t kResAboutLine = 10;          // the standard About line
 constexpr int32_t kResAboutLineEdition = 22554;  // the same in the other edition
-constexpr int32_t kGnumUserWindowForward = 701;
-constexpr int32_t kGnumAbout = 10;               // the About line's command  // bring the top user window forward
 constexpr uint32_t kTicksPerSecond = 60;
 constexpr int32_t kStopWelcomeItem = 1000;
 

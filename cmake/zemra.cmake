@@ -1,5 +1,13 @@
 find_package(Threads REQUIRED)
 
+# The build type of the test command (tools/test-all) and so of CI: the
+# library optimised as in the default build, its asserts kept on, and no
+# debug information, which takes a large part of a cold build's time.
+# (CMake makes the flags of the build type empty before this runs.)
+if(NOT CMAKE_CXX_FLAGS_CHECK)
+  set(CMAKE_CXX_FLAGS_CHECK "-O2" CACHE STRING "Flags used by the CXX compiler during Check builds." FORCE)
+endif()
+
 # zemra_folder(<name> <dir>...): compile every .cpp below the given
 # directories (tests/ excluded) into the object library <name>_obj, which
 # becomes part of libzemra.
@@ -34,12 +42,32 @@ function(zemra_add_tests folder)
   add_executable(${folder}_tests ${sources})
   target_link_libraries(${folder}_tests PRIVATE zemra GTest::gtest GTest::gtest_main)
   target_include_directories(${folder}_tests PRIVATE ${CMAKE_SOURCE_DIR})
+  # The tests' own code is cheap to run and costly to compile (GoogleTest's
+  # macros expand to much code): it is built without optimisation, which
+  # also keeps it easy to debug, while the library it tests keeps the build
+  # type's. GoogleTest's header and the standard headers most tests use are
+  # compiled once per binary.
+  target_compile_options(${folder}_tests PRIVATE -O0)
+  target_precompile_headers(${folder}_tests PRIVATE <gtest/gtest.h> <algorithm> <filesystem> <fstream> <functional>
+                            <map> <memory> <string> <vector>)
+  if(CCACHE_PROGRAM)
+    # The compiler cache takes precompiled headers only when told to.
+    set_property(TARGET ${folder}_tests PROPERTY CXX_COMPILER_LAUNCHER
+                 ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+  endif()
   add_test(NAME ${folder}_tests COMMAND ${folder}_tests --gtest_color=no)
   # Tests run without a display: windows and the clipboard are the
   # program's own (the few display tests run under xvfb-run by hand or CI).
-  set(environment "ZEMRA_TEST_DATA=${CMAKE_SOURCE_DIR}/${folder}/tests/data" "SDL_VIDEODRIVER=offscreen")
+  # The settings of the program a test starts go to a folder of the test
+  # binary's own, never to the user's home.
+  set(environment "ZEMRA_TEST_DATA=${CMAKE_SOURCE_DIR}/${folder}/tests/data" "SDL_VIDEODRIVER=offscreen"
+                  "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testconfig/${folder}")
   if(ZEMRA_SANITIZE)
     list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan-suppressions.txt")
+  endif()
+  if(ZEMRA_TSAN)
+    # Reports inside fontconfig and glib are theirs, not the program's.
+    list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/tsan-suppressions.txt")
   endif()
   set_tests_properties(${folder}_tests PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

@@ -10,6 +10,7 @@
 #include "core/data/rdeftype.h"
 #include "core/text/locdata.h"
 #include "core/util/interror.h"
+#include "data/slotreorg.h"
 #include "data/tqslot.h"
 #include "platform/errors.h"
 
@@ -25,6 +26,15 @@ crbtype::crbtype(tqtrans* trans, tqslot* slot, short& err, rdeftype* classdef) {
   rdeftype* stored = nullptr;
   if (slot->catalogue(trans, stored)) {
     if (trans) trans->seterr(kErrCatalogueRead, 1);
+    return;
+  }
+  // The records are laid out by the stored definition, field by field: a
+  // class that has moved its fields to other places would read each value
+  // under another field's name, so it reads nothing until the slot is
+  // reorganised (which moves the values by name).
+  if (classdef && stored && slotfieldsmoved(stored, classdef)) {
+    delete stored;
+    err = kErrFieldsMoved;
     return;
   }
   mNatOrder = gLOCdata().readNationalOrdering();

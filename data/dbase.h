@@ -436,6 +436,7 @@ class tqdbase {
   friend struct dbsegimpl;    // segment helpers (segments.cpp)
   friend class tqdmanager;    // the list links
   friend class tqjournal;     // plays the journal back into the segments
+  friend class structcheck;   // the structure check's steps (dbcheck.cpp)
 
   // Step 1 of the open: every field empty, segment 1 kept, put into the
   // manager's list. The open proper starts with it.

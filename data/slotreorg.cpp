@@ -44,6 +44,35 @@
 
 namespace {
 
+// Position of the field named as field n of from in def (0: none).
+short samename(rdeftype* from, short n, rdeftype* def) {
+  if (n < 1 || n > from->fldcnt() || from->isempty(n)) return 0;
+  str255 name;
+  from->getname(n, name);
+  short at = 0;
+  if (name.empty() || !def->findname(name, at, 1)) return 0;
+  return at;
+}
+
+}  // namespace
+
+bool slotfieldsmoved(rdeftype* stored, rdeftype* fresh) {
+  for (short n = 1; n <= stored->fldcnt(); ++n) {
+    const short at = samename(stored, n, fresh);
+    if (at != 0 && at != n) return true;
+  }
+  return false;
+}
+
+short slotfieldsource(rdeftype* stored, rdeftype* fresh, short n) {
+  if (const short at = samename(fresh, n, stored)) return at;
+  if (n > stored->fldcnt()) return 0;
+  const short there = samename(stored, n, fresh);
+  return there != 0 && there != n ? 0 : n;
+}
+
+namespace {
+
 // A connection of the stored table or of the new definition: the slot it
 // names (-1 while unresolved: no slot of its class's name exists yet), its
 // place in the table (old) or the position of its name (new), the name.
@@ -59,6 +88,7 @@ struct crbdiff {
   uchar defchanged = 0;
   short cut = 0;                   // 0: no field cut, else the fields that remain
   std::vector<short> retyped;      // fields whose values are converted
+  bool moved = false;              // a stored field's name is at another place now
   std::vector<int32_t> drop;       // numbers of indexes to drop
   std::vector<short> add;          // positions in the new definition's index list
   std::vector<int32_t> unique;     // numbers of indexes whose unique setting reverses
@@ -68,7 +98,7 @@ struct crbdiff {
   std::vector<tqslot*> made;       // connected slots made for the new definition
 
   reorgmode mode() const {
-    if (!retyped.empty() || cut || !connremoved.empty()) return kReorgRewrite;
+    if (!retyped.empty() || cut || moved || !connremoved.empty()) return kReorgRewrite;
     if (!drop.empty() || !add.empty() || !connadded.empty()) return kReorgIndexes;
     return kReorgNone;
   }
@@ -100,6 +130,12 @@ fieldlook lookat(rdeftype* def, short n, bool unnamed) {
 // The fields, from the last compared position down to the first.
 void comparefields(rdeftype* old, rdeftype* fresh, uchar pictures, crbdiff& d) {
   if (old->accessmask != fresh->accessmask) d.defchanged = 1;
+  // A field put in or taken out before others moves them: every record is
+  // written again with each value under its field's name.
+  if (slotfieldsmoved(old, fresh)) {
+    d.moved = true;
+    d.defchanged = 1;
+  }
   const short before = old->fldcnt();
   const short now = fresh->fldcnt();
   short last = before;
@@ -425,12 +461,14 @@ int16_t rewrite(tqtrans* tr, tqslot* s, crbtype& oldrow, const std::vector<filpt
   rdeftype* olddef = oldrow.getrdef();
   rdeftype* newdef = fresh.getrdef();
   if (!olddef || !newdef) return kErrSlotRecord;
-  const short common = std::min(olddef->fldcnt(), newdef->fldcnt());
-  std::vector<bool> ispicture(static_cast<size_t>(common) + 1, false);
-  for (short i = 1; i <= common; ++i) {
+  const short count = newdef->fldcnt();
+  std::vector<bool> ispicture(static_cast<size_t>(count) + 1, false);
+  std::vector<short> source(static_cast<size_t>(count) + 1, 0);
+  for (short i = 1; i <= count; ++i) {
     finfotype info;
     newdef->getfinfo(i, info);
     ispicture[static_cast<size_t>(i)] = info.type == kPicture;
+    source[static_cast<size_t>(i)] = slotfieldsource(olddef, newdef, i);
   }
   for (const filptr& at : records) {
     timedesc(0, 20, 0);
@@ -440,10 +478,11 @@ int16_t rewrite(tqtrans* tr, tqslot* s, crbtype& oldrow, const std::vector<filpt
       return r == kErrRecNoMemory ? r : kErrRecordBroken;
     }
     fresh.recset(0);
-    for (short i = 1; i <= common; ++i) {
-      if (newdef->isempty(i)) continue;
+    for (short i = 1; i <= count; ++i) {
+      const short from = source[static_cast<size_t>(i)];
+      if (from == 0 || newdef->isempty(i)) continue;
       fldval v;
-      oldrow.getfval(i, 127, 255, v);
+      oldrow.getfval(from, 127, 255, v);
       if (pictures && ispicture[static_cast<size_t>(i)] && !v.isnull() && v.getbinlen() > 0) {
         // A picture the conversion cannot take is kept as it was stored,
         // never stored empty.

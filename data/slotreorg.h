@@ -29,6 +29,19 @@ inline constexpr reorgmode kReorgRebuild = 6;     // every record written to a n
 
 // The slot has no sequence index to walk its records by.
 inline constexpr int16_t kErrNoSequenceIndex = 1271;
+// A file class whose fields stand at other places than its slot's stored
+// ones reads no record until the slot is reorganised.
+inline constexpr int16_t kErrFieldsMoved = 1270;
+
+// Records are positional: field n of a stored record is field n of the
+// stored definition. A new definition that puts a stored field's name at
+// another place (a field put in or taken out before it, fields swapped)
+// has moved it; renaming a field in its place moves nothing.
+bool slotfieldsmoved(rdeftype* stored, rdeftype* fresh);
+// The stored field whose value field n of the new definition takes: the
+// stored field of its name; without one, field n itself unless the stored
+// field n moved elsewhere (then 0, nothing).
+short slotfieldsource(rdeftype* stored, rdeftype* fresh, short n);
 
 // The progress lines: the line (first "$" the title, second the detail),
 // the titles by mode, and the details ("$" the slot name).

@@ -22,6 +22,7 @@
 #include "core/iface/tqtrans.h"
 #include "core/iface/tqclf.h"
 #include "core/iface/gmvars.h"
+#include "core/util/resources.h"
 #include "core/iface/instance.h"
 #include "core/iface/runsvc.h"
 #include "core/util/liveobjects.h"
@@ -38,6 +39,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/seqlog.h"
 #include "engine/method/seqnrec.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/itemlive.h"
 #include "engine/notation/tqifldval.h"
@@ -50,6 +52,20 @@
 uchar cancdone = 0;
 
 namespace {
+
+// A command this build does not have stops its method: the error names
+// the command, since the line's number alone leaves the user to look it
+// up.
+void nameunavailable(uint16_t op) {
+  str255 text, name;
+  rstr(kErrCmdUnavailable, text);
+  sqctype::readBuiltInCommandName(op, name, 0);
+  if (!name.empty()) {
+    text.concat(": ", kCsetNative);
+    text.concat(name);
+  }
+  threadGMvars::current().seterror(kErrCmdUnavailable, text);
+}
 
 // Runs start and end with every call: the registry's readers take no lock.
 itemregistry& runs() {
@@ -85,9 +101,6 @@ thread_local int tRunMemoNext = 0;
 constexpr int16_t kErrNoTermMemory = 8129;    // the reversal buffer cannot grow
 constexpr int16_t kErrLineFailed = 8263;      // a line answered 1, a function's own failure
 
-// The command that returns from the method, with a value or none.
-constexpr uint16_t kSqcQuitMethod = 41;
-
 // Names of the two columns of a parameter list.
 constexpr int32_t kParmListNameText = 19810;
 constexpr int32_t kParmListValueText = 19811;
@@ -99,8 +112,11 @@ constexpr short kLastBackgroundOwner = 24575;
 // The parameter number that receives the parameter count.
 
 // Opcodes the loop-stack rebuild looks at.
-bool isloopcloser(uint16_t op) { return op == 14 || (op >= 29 && op <= 31) || op == 35 || op == 172 || op == 177; }
-bool isloopopener(uint16_t op) { return op == 28 || op == 169 || op == 171 || op == 174; }
+bool isloopcloser(uint16_t op) {
+  return op == kSqcEndRepeat || (op >= kSqcUntilFlagTrue && op <= kSqcUntil) || op == kSqcEndWhile || op == kSqcEndFor ||
+         op == kSqcEndSwitch;
+}
+bool isloopopener(uint16_t op) { return op == kSqcRepeat || op == kSqcFor || op == kSqcForEachLine || op == kSqcSwitch; }
 bool iswhileopener(uint16_t op) { return op >= 32 && op <= 34; }
 
 // A reversal record: previous record's position, function, two arguments,
@@ -860,6 +876,7 @@ void tqcSeqn::clearreturn() {
         sqctype line(hptr{lines.han, curpos});
         code = line.exec(loc, onstack);
       }
+      if (code == kErrCmdUnavailable) nameunavailable(shared ? shared->getsqc() : sqctype(hptr{lines.han, curpos}).getsqc());
       r = known.endline() && code == kSeqnGoOn ? afterquietline(onstack)
                                                : afterline(onstack, code, taskcount, seq, startrec, &dm);
       if (r >= 0) break;

@@ -20,6 +20,7 @@
 #include "engine/tqcseqn.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
+#include "platform/xthread.h"
 
 tqcTstack* tqcTstack::mFirst = nullptr;
 tqcTstack* tqcTstack::mLast = nullptr;
@@ -133,20 +134,29 @@ std::vector<fmtref> sTraceClasses;  // the class each line names (none: no libra
 
 // ===================================================================== threads
 
-tqThread::tqThread(tqcTstack* stack, short& error) {
-  error = 0;
-  try {
-    mThread = std::thread([this, stack] {
-      {
-        std::unique_lock<std::mutex> lk(mLock);
-        mWake.wait(lk, [this] { return mGo || mStop.load(); });
-      }
-      if (!mStop) stack->waitloop();
-    });
-    mId = mThread.get_id();
-  } catch (const std::system_error&) {
-    error = kErrNoThread;
+int32_t tqThread::entry(void* p) {
+  auto* self = static_cast<tqThread*>(p);
+  {
+    std::unique_lock<std::mutex> lk(self->mLock);
+    self->mId = std::this_thread::get_id();
+    self->mIdSet = true;
+    self->mWake.notify_all();
+    self->mWake.wait(lk, [self] { return self->mGo || self->mStop.load(); });
   }
+  if (!self->mStop) self->mStack->waitloop();
+  return 0;
+}
+
+tqThread::tqThread(tqcTstack* stack, short& error) : mStack(stack) {
+  error = 0;
+  mHandle = XThread_CreateThread(&tqThread::entry, this, kStackBytes, nullptr);
+  if (mHandle == 0) {
+    error = kErrNoThread;
+    return;
+  }
+  // The thread's identity is known before the stack is used.
+  std::unique_lock<std::mutex> lk(mLock);
+  mWake.wait(lk, [this] { return mIdSet; });
 }
 
 tqThread::~tqThread() {
@@ -156,7 +166,10 @@ tqThread::~tqThread() {
     mResumed = true;
   }
   mWake.notify_all();
-  if (mThread.joinable()) mThread.join();
+  if (mHandle) {
+    XThread_WaitForCompletion(mHandle);
+    XThread_DisposeThread(mHandle);
+  }
 }
 
 void tqThread::start() {
@@ -188,6 +201,7 @@ std::atomic<std::thread::id> sMainThread;
 
 int16_t tqThread::initialise() {
   sMainThread.store(std::this_thread::get_id(), std::memory_order_release);
+  if (!threadManagerStarted()) StartOSXThreadManager();
   return 0;
 }
 
@@ -225,9 +239,6 @@ switchStack::~switchStack() {
 void traceAdd(const std::string& line) { traceAddClass(line, fmtref{}); }
 
 namespace {
-
-// The command that has the open trace window show the trace log anew.
-constexpr int32_t kGnumTraceRenew = 1922;
 
 // Tells the open trace window about its new line. The window belongs to
 // the main thread: a line added by a thread stack, or while the server's
@@ -409,10 +420,9 @@ void tqcTstack::exec() {
   int32_t errcode = 0;
   str255 errtext;
   exec1(nullptr, nullptr, errcode, errtext);
-  {
-    threadCritical crit;
-    ready = 0;
-  }
+  // A command the server queue pushed after the run emptied the stack (it
+  // takes empty stacks) keeps the stack ready: it runs at the next turn.
+  canexec();
   gmvars->clearpfu();
 }
 
@@ -692,3 +702,24 @@ void tqcAsyncMethod::exec() {
   }
   delete this;
 }
+
+// ===================================================================== the async service
+
+bool asyncmethodservice::available() { return false; }
+
+tqcAsyncMethod* asyncmethodservice::make(const locptype&, const fmtref&, short, uchar*, int32_t, int16_t& err) {
+  err = 0;
+  return nullptr;
+}
+
+namespace {
+asyncmethodservice sNoAsync;
+std::atomic<asyncmethodservice*> sAsync{&sNoAsync};
+}  // namespace
+
+asyncmethodservice* setasyncmethodservice(asyncmethodservice* service) {
+  asyncmethodservice* was = sAsync.exchange(service ? service : &sNoAsync);
+  return was == &sNoAsync ? nullptr : was;
+}
+
+asyncmethodservice& asyncmethods() { return *sAsync.load(); }

@@ -25,11 +25,16 @@
 class tqcTstack;
 class tqappfile;
 
-// A thread of a thread stack, with the semaphore it sleeps on.
+// A thread of a thread stack, with the semaphore it sleeps on. It is made
+// through the thread layer's handle table (platform/xthread.h), which holds
+// every thread the program makes.
 class tqThread {
  public:
+  // The stack a method-execution thread gets: the interpreter nests a few
+  // frames per method call, so it is the size the main thread has.
+  static constexpr size_t kStackBytes = 8 * 1024 * 1024;
   // Creates the thread, which runs the stack's wait loop; error 25172 when
-  // it cannot be created.
+  // it cannot be created (also when the handle table is full).
   tqThread(tqcTstack* stack, short& error);
   // Sets the stop flag, resumes the thread and waits for its end.
   ~tqThread();
@@ -55,7 +60,10 @@ class tqThread {
   static bool inMainThread();
 
  private:
-  std::thread mThread;
+  static int32_t entry(void* self);
+  tqcTstack* mStack = nullptr;
+  uint32_t mHandle = 0;  // the thread's handle number; 0 when none was made
+  bool mIdSet = false;
   std::thread::id mId;
   std::mutex mLock;
   std::condition_variable mWake;
@@ -239,3 +247,20 @@ class tqcAsyncMethod : public tqcmd {
   // cancelAsync flag between its steps.
   virtual void work(tqcSstack* stack) = 0;
 };
+
+// What the asynchronous call (command 1846) asks of the remote task layer,
+// which installs it: whether the web server's method threads can take
+// calls, and the command for one call of a method of a remote task class
+// with the call's parameters (evaluated at loc). The built-in one takes no
+// call.
+class asyncmethodservice {
+ public:
+  virtual ~asyncmethodservice() = default;
+  virtual bool available();
+  // Null with err set when the command cannot be made.
+  virtual tqcAsyncMethod* make(const locptype& loc, const fmtref& cls, short method, uchar* parms, int32_t parmlen,
+                               int16_t& err);
+};
+// Installs the service (null: the built-in one); answers the previous one.
+asyncmethodservice* setasyncmethodservice(asyncmethodservice* service);
+asyncmethodservice& asyncmethods();

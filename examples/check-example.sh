@@ -6,6 +6,8 @@
 set -u
 zemra=$1 make=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
+# The program's settings are the user's: here a folder of the test's own.
+export XDG_CONFIG_HOME="$work/config"
 "$make" "$work/example.lbs" "$work/example.df" || { echo "makeexample failed"; exit 1; }
 want_found='zemra: records found: apple=3 pear=5 plum=7'
 want_stored="zemra: stored 3 records in the data file"
@@ -17,6 +19,21 @@ first=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 second=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "second run exited $rc: $second"; exit 1; }
 [ "$second" = "$want_found" ] || { echo "second run printed: $second"; exit 1; }
+# A copy of the library in another folder uses a data file beside the
+# copy, never the one it was made with.
+mkdir -p "$work/elsewhere" && cp "$work/example.lbs" "$work/elsewhere/" && cp "$work/example.df" "$work/before.df" || exit 1
+moved=$("$zemra" "$work/elsewhere/example.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$moved" = "$want_stored"$'\n'"$want_found" ] || { echo "a copy elsewhere: exited $rc: $moved"; exit 1; }
+[ -f "$work/elsewhere/example.df" ] && cmp -s "$work/before.df" "$work/example.df" ||
+  { echo "a copy elsewhere used the data file beside the original"; exit 1; }
+# The settings live in the user's settings folder, not beside the program.
+[ -f "$XDG_CONFIG_HOME/zemra/zemra.cfg" ] || { echo "no settings in the user's folder"; exit 1; }
+# A run that changes no class writes nothing to its library: not a byte of
+# it changes (it used to write the data file's name again on every run).
+cp "$work/example.lbs" "$work/before.lbs" || exit 1
+third=$("$zemra" "$work/example.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$third" = "$want_found" ] || { echo "third run exited $rc: $third"; exit 1; }
+cmp -s "$work/before.lbs" "$work/example.lbs" || { echo "a run that changed nothing wrote its library"; exit 1; }
 
 # A library whose path holds a character beyond ASCII opens by that path.
 cp "$work/example.lbs" "$work/café.lbs" || exit 1
@@ -35,7 +52,7 @@ text=$("$zemra" "$work/text.lbs" 2>&1); rc=$?
 # for every other program, not the one the name would give with the link's
 # name and the ".." taken away; "." parts name the folder they stand in.
 mkdir -p "$work/real/deep" "$work/top" || exit 1
-cp "$work/example.lbs" "$work/real/linked.lbs" || exit 1
+cp "$work/example.lbs" "$work/real/linked.lbs" && cp "$work/example.df" "$work/real/example.df" || exit 1
 ln -s ../real/deep "$work/top/link" || exit 1
 linked=$(cd "$work/top" && "$zemra" link/../linked.lbs 2>&1); rc=$?
 [ $rc -eq 0 ] || { echo "path through a link: exited $rc: $linked"; exit 1; }
@@ -122,6 +139,14 @@ opener=$("$zemra" "$work/opener.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "failing start-up opened by a line: exited $rc: $opener"; exit 1; }
 [ "$opener" = "zemra: started"$'\n'"zemra: error in method failing.Startup_Task/\$construct line 2"$'\n'"method not found"$'\n'"zemra: after" ] ||
   { echo "failing start-up opened by a line printed: $opener"; exit 1; }
+# A user name given to a library that holds no password logs its master
+# on: the library opens and its start-up runs (it used to close, asking for
+# a password with no window to ask in).
+"$make" --method "$work/named.lbs" "open library (keep others open) {$work/text.lbs,OPEN2,someone}"$'\nshow message {after [#F] [$root.$libs.OPEN2.$name]}' ||
+  { echo "makeexample --method failed"; exit 1; }
+named=$("$zemra" "$work/named.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$named" = "zemra: CAFÉ 1 ?"$'\n'"zemra: after 1 OPEN2" ] ||
+  { echo "a user name on a library without passwords: exited $rc: $named"; exit 1; }
 # A line that needs a data file while none is open asks for one; asked
 # with nobody to answer, the method stops there and says why, and the
 # status says so (it used to end without a word, with status 0).
@@ -165,6 +190,10 @@ for help in --help -h; do
     *) echo "$help printed: $usage"; exit 1 ;;
   esac
 done
+# Asked for its version, it shows it and ends well, opening nothing.
+version=$("$zemra" --version 2>&1); rc=$?
+[ $rc -eq 0 ] && case "$version" in "zemra "[0-9]*) true ;; *) false ;; esac ||
+  { echo "--version: exited $rc: $version"; exit 1; }
 # The status is the usage's own: 1, the program's one status of failure.
 for opt in --nosuch -; do
   unknown=$("$zemra" "$opt" 2>&1); rc=$?
@@ -240,5 +269,82 @@ printed=$("$zemra" "$work/printed.lbs" 2>&1); rc=$?
 [ $rc -eq 1 ] || { echo "printing to a text file: exited $rc: $printed"; exit 1; }
 [ "$printed" = "zemra: printed 1"$'\n'"zemra: error in method printed.Startup_Task/\$construct line 7"$'\n'"the port is not open" ] ||
   { echo "printing to a text file printed: $printed"; exit 1; }
-[ "$(cat "$work/printed.txt")" = $'one\rtwo' ] || { echo "the text file holds: $(od -c "$work/printed.txt")"; exit 1; }
+[ "$(cat "$work/printed.txt")" = $'one\ntwo' ] || { echo "the text file holds: $(od -c "$work/printed.txt")"; exit 1; }
+# A message longer than 255 characters is shown whole where no window
+# cuts it.
+long=$(printf 'y%.0s' $(seq 1 300))
+"$make" --method "$work/longmsg.lbs" "show message {$long}" || { echo "makeexample --method failed"; exit 1; }
+shown=$("$zemra" "$work/longmsg.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$shown" = "zemra: $long" ] || { echo "a long message: exited $rc: ${#shown} characters: $shown"; exit 1; }
+# A piped standard output takes the text of a text file destination, each
+# line ended with a line feed.
+"$make" --method "$work/piped.lbs" $'output to text file\nopen text file {/dev/stdout}\nsend text to file (line end) hello\nsend text to file (line end) world\nclose text file' ||
+  { echo "makeexample --method failed"; exit 1; }
+piped=$("$zemra" "$work/piped.lbs" 2>"$work/piped.err" | od -An -c | tr -s ' ')
+[ "$piped" = " h e l l o \n w o r l d \n" ] || { echo "text to a pipe: $piped: $(cat "$work/piped.err")"; exit 1; }
+# A start-up task the library names but has not, or a class that is no
+# task class: said so, nothing runs, and the status says so (it used to
+# run nothing and end with status 0).
+for task in Nosuch_Task fruit; do
+  "$make" --startup "$work/startup.lbs" "$task" || { echo "makeexample --startup failed"; exit 1; }
+  startup=$("$zemra" "$work/startup.lbs" 2>&1); rc=$?
+  [ $rc -eq 1 ] || { echo "start-up task $task: exited $rc: $startup"; exit 1; }
+  case "$startup" in
+    "zemra: startup: the start-up task $task is not a"*"nothing was started") ;;
+    *) echo "start-up task $task printed: $startup"; exit 1 ;;
+  esac
+done
+# A do line runs the method of any item as a calculation does: a list's
+# methods, with its result into the field after "into"; a method the list
+# does not have stops the method with its error.
+"$make" --method "$work/dolist.lbs" $'do #L1.$define(#S1)\ndo #L1.$add(8)\ndo #L1.$add(9) into #2\nshow message {lines [#L1.$linecount] [#2]}\ndo #L1.$nosuch(1)\nshow message {not reached}' ||
+  { echo "makeexample --method failed"; exit 1; }
+dolist=$("$zemra" "$work/dolist.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] && [ "$dolist" = "zemra: lines 2 1"$'\n'"zemra: error in method dolist.Startup_Task/\$construct line 5"$'\n'"method not found" ] ||
+  { echo "do a list's methods: exited $rc: $dolist"; exit 1; }
+# A method whose blocks do not close, or close with another block's
+# closer, is refused when it is built, with the structure error and the
+# line, and never runs.
+while IFS='|' read -r text want; do
+  if refused=$("$make" --method "$work/blocks.lbs" "$(printf '%b' "$text")" 2>&1); then
+    echo "a method with open blocks was built: $text"; exit 1
+  fi
+  case "$refused" in
+    *"$want"*) ;;
+    *) echo "open blocks ($text): printed: $refused"; exit 1 ;;
+  esac
+done <<'CASES'
+if 1\nshow message {in}|block not closed: show message {in}
+while #1<2\nset #1 to #1+1|while loop not closed: set #1 to #1+1
+while #1<2\nset #1 to #1+1\nend if|else or end if without an if: end if
+if 1\nshow message {in}\nend while|end while without its while: end while
+CASES
+# A call of a method its class does not have says so, not that the class
+# is not there; a command this build lacks is named.
+for c in 'call Startup_Task/$nosuch|no method to call' 'call Nosuch/$m|class not found: Nosuch/$m' \
+         'add menu {x}|this command is not available in this build: add menu'; do
+  "$make" --method "$work/calls.lbs" "${c%%|*}" || { echo "makeexample --method failed"; exit 1; }
+  said=$("$zemra" "$work/calls.lbs" 2>&1); rc=$?
+  [ $rc -eq 1 ] && [ "$said" = "zemra: error in method calls.Startup_Task/\$construct line 1"$'\n'"${c#*|}" ] ||
+    { echo "${c%%|*}: exited $rc: $said"; exit 1; }
+done
+# A run that uses all the memory it may have stops with the fatal error,
+# closes its libraries and ends with status 1 (it used to crash on the
+# way out). Not in a sanitizer build: its checker maps more memory than
+# the limit leaves.
+if ! ldd "$zemra" "$(dirname "$zemra")/libzemra.so" 2>/dev/null | grep -q 'lib[at]san'; then
+"$make" --method "$work/memory.lbs" $'do #L1.$define(#S1)\nset #S1 to \'x\'\nwhile 1\nset #S1 to concat(#S1,#S1)\ndo #L1.$add(#S1)\nend while' ||
+  { echo "makeexample --method failed"; exit 1; }
+memory=$(ulimit -v 300000; timeout 120 "$zemra" "$work/memory.lbs" 2>&1); rc=$?
+[ $rc -eq 1 ] && [ "$memory" = "zemra: fatal error: not enough memory" ] ||
+  { echo "out of memory: exited $rc: $memory"; exit 1; }
+fi
+# A data file name made by a method with a line end or another control
+# character in it is refused as a bad name (the flag false, the error's
+# code kept); no such file is made.
+"$make" --method "$work/badname.lbs" "set #S1 to concat('$work/bad',kLf,'name.df')"$'\ncreate data file {[#S1],bad}\nshow message {[#F] [#ERRCODE]}' ||
+  { echo "makeexample --method failed"; exit 1; }
+badname=$("$zemra" "$work/badname.lbs" 2>&1); rc=$?
+[ $rc -eq 0 ] && [ "$badname" = "zemra: 0 1546" ] &&
+  [ -z "$(find "$work" -maxdepth 1 -name 'bad*name.df')" ] || { echo "a bad data file name: exited $rc: $badname"; exit 1; }
 echo ok

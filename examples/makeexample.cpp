@@ -4,7 +4,9 @@
 // creates a data file, stores three records the first time and shows the
 // records it finds in it.
 //
-// Usage: makeexample <library path> <data file path>
+// Usage: makeexample <library path> <data file path>: the data file is
+//        named so beside the library (its folder is the library's, found
+//        when the library runs, so that a copy uses a data file of its own)
 //        makeexample --minimal <library path>: a library whose start-up
 //        method has one line (for the start-up benchmark)
 //        makeexample --failing <library path>: a library whose start-up
@@ -14,13 +16,23 @@
 //        closes it
 //        makeexample --reopening <library path>: a library whose start-up
 //        opens it again, and then as a data file
+//        makeexample --server <library path> <folder> [item=value ...]
+//        [--threads]: the library of the web server's tests and the settings
+//        of the program folder it runs from
 //        makeexample --method <library path> <method text>: a library whose
 //        start-up method is the text given (lines apart by new lines; LIB
 //        stands for the library's path), for the tests of what a run shows
+//        makeexample --startup <library path> <name>: a library whose
+//        start-up task setting names the class given (its task class is
+//        still Startup_Task, whose method shows "started"; the file class
+//        fruit is there too)
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -37,20 +49,32 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "server/rtaskfmt.h"
+#include "sql/schemafmt.h"
 #include "platform/osstring.h"
+#include "platform/qfile.h"
+#include "core/util/config.h"
 
 namespace {
 
 constexpr short kItemStartupTask = 36;
 const char* const kTaskName = "Startup_Task";
 
-// The start-up task's construct method. DATA is replaced by the data
-// file's path. A data file without records gets three; then every record
-// is read in the order of the amount index and shown.
+// The start-up task's construct method. The data file lies beside the
+// library, wherever the library is (#S2 becomes its folder, taken from the
+// library's path, sys(10)); DATA is replaced by the data file's name. A
+// data file without records gets three; then every record is read in the
+// order of the amount index and shown.
 const char* const kConstruct =
-    "open data file {DATA,fruit}\n"
+    "set #S1 to sys(10)\n"
+    "set #S2 to ''\n"
+    "while pos('/',#S1)>0\n"
+    "set #S2 to concat(#S2,mid(#S1,1,pos('/',#S1)))\n"
+    "set #S1 to mid(#S1,pos('/',#S1)+1,len(#S1))\n"
+    "end while\n"
+    "open data file {[#S2]DATA,fruit}\n"
     "if flag false\n"
-    "create data file {DATA,fruit}\n"
+    "create data file {[#S2]DATA,fruit}\n"
     "end if\n"
     "use main file {fruit}\n"
     "find first fr_amount\n"
@@ -117,9 +141,20 @@ std::string platformtext(const std::string& utf8) {
   return s.toMacRoman('?');
 }
 
-// Builds the method text against the class and stores it as its first
-// method, with one local variable.
-bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
+// A local variable of a method: its name, type and length, and its
+// parameter number (0: not a parameter).
+struct local {
+  const char* name;
+  ffttype type;
+  int32_t length;
+  short parm;
+  const char* schema = nullptr;  // the schema class of a list
+};
+
+// Builds the method text against the class and stores it as method m of
+// the class methods, named name, with its local variables.
+bool addmethod(tqappfileStd& lib, int32_t cls, short m, const char* name, const std::string& text,
+               const std::vector<local>& locals) {
   std::string t = platformtext(text);
   for (char& ch : t)
     if (ch == '\n') ch = '\r';
@@ -127,15 +162,28 @@ bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
   seqnrec source;
   short err = 0;
   source.locvars = new rdeftype(err);
-  source.locvars->setname(1, nat("found"));
-  finfotype info;
-  info.type = kCharacter;
-  info.length = 1000;
-  source.locvars->setfinfo(1, info);
+  short n = 0;
+  for (const local& l : locals) {
+    ++n;
+    source.locvars->setname(n, nat(l.name));
+    finfotype info;
+    info.type = l.type;
+    info.length = l.length;
+    source.locvars->setfinfo(n, info);
+    source.locvars->setparmno(n, l.parm, 0);
+    if (l.schema) source.locvars->setclass(n, nat(l.schema));
+  }
   fmtref temp;
   str255 message;
   if (int16_t e = instfmt::buildscript(&lib, kCsetNative, reinterpret_cast<const uchar*>(t.data()),
                                        static_cast<int32_t>(t.size()), temp, message, &ref, &source, nullptr, 0, 0)) {
+    std::fprintf(stderr, "makeexample: %.*s\n", static_cast<int>(message.len()), message.view().data());
+    return fail("building the method", e);
+  }
+  // A method whose blocks do not close is refused, as a line that does not
+  // build is.
+  if (int16_t e = instfmt::blockerror(temp, message)) {
+    instfmt::release(temp);
     std::fprintf(stderr, "makeexample: %.*s\n", static_cast<int>(message.len()), message.view().data());
     return fail("building the method", e);
   }
@@ -144,10 +192,141 @@ bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
   built.getseqnrec1(0, 0, rec);
   instfmt::release(temp);
   instfmt view(ref);
-  if (view.insert(0, 0) < 0) return fail("method", 0);
-  view.setsqnum(0, 0);
+  while (view.getscnt(0) <= m)
+    if (view.insert(0, view.getscnt(0)) < 0) return fail("method", 0);
+  view.setsqnum(0, m);
   if ((err = view.setseqnrec(rec, 1))) return fail("storing the method", err);
-  if ((err = view.setseqnname(nat("$construct")))) return fail("naming the method", err);
+  if ((err = view.setseqnname(nat(name)))) return fail("naming the method", err);
+  return true;
+}
+
+// The start-up method, with one local variable.
+bool addconstruct(tqappfileStd& lib, int32_t cls, const std::string& text) {
+  return addmethod(lib, cls, 0, "$construct", text, {{"found", kCharacter, 1000, 0}});
+}
+
+// A remote task class whose methods of names beginning "$" are published
+// as a web service of that name, each a stateless web-service method
+// (type 1) unless the method's entry says otherwise.
+struct wsmethod {
+  const char* name;
+  const char* text;
+  std::vector<local> locals;
+  short type;
+};
+bool addremotetask(tqappfileStd& lib, const char* name, const char* service, const std::vector<wsmethod>& methods,
+                   int32_t* out = nullptr) {
+  int32_t cls = 0;
+  if (short err = classdir(&lib).insert(nat(name), kFmtRemoteTask, cls)) return fail("remote task class", err);
+  if (out) *out = cls;
+  short m = 0;
+  for (const wsmethod& w : methods) {
+    if (!addmethod(lib, cls, m, w.name, w.text, w.locals)) return false;
+    instfmt view(fmtref{&lib, cls});
+    view.setsqnum(0, m);
+    if (w.type && !view.setWebServiceMethodType(0, m, w.type, true)) return fail("web-service method type", 0);
+    ++m;
+  }
+  if (service) {
+    short err = 0;
+    rtaskfmt fmt(fmtref{&lib, cls}, &err);
+    if (err) return fail("remote task class record", err);
+    fmt.setWebService(nat(service));
+    if ((err = fmt.save(1))) return fail("saving the remote task class", err);
+  }
+  return true;
+}
+
+// The example's web service "fruit": $add(a, b) gives a + b. (A method of a
+// web service returns a variable, whose type is the result's.)
+bool addfruitservice(tqappfileStd& lib) {
+  return addremotetask(
+      lib, "rtFruit", "fruit",
+      {{"$add", "set r to a+b\nReturn r", {{"a", kInteger, 0, 1}, {"b", kInteger, 0, 2}, {"r", kInteger, 0, 0}}, 1}});
+}
+
+// A schema class of columns (name, type, length), for a web service's
+// lists.
+bool addschema(tqappfileStd& lib, const char* name,
+               const std::vector<std::tuple<const char*, ffttype, int32_t>>& columns) {
+  int32_t cls = 0;
+  if (short err = classdir(&lib).insert(nat(name), kFmtSchema, cls)) return fail("schema class", err);
+  short err = 0;
+  schemafmt fmt(fmtref{&lib, cls}, &err);
+  if (err) return fail("schema class record", err);
+  for (const auto& [cname, type, length] : columns) {
+    if ((err = fmt.insertColumn(nat(cname), type, 0, nat(""), 0, 0, length))) return fail("schema column", err);
+    fmt.setColumnNumber(0);
+  }
+  fmt.setClass(nat(name));
+  if ((err = fmt.save(1))) return fail("saving the schema class", err);
+  return true;
+}
+
+// The classes the web server's tests call (--server).
+bool addserverclasses(tqappfileStd& lib) {
+  if (!addschema(lib, "item", {{"name", kCharacter, 20}, {"qty", kInteger, 0}})) return false;
+  const std::vector<wsmethod> shop = {
+      {"$add", "set r to a+b\nReturn r", {{"a", kInteger, 0, 1}, {"b", kInteger, 0, 2}, {"r", kInteger, 0, 0}}, 1},
+      // A small list built by the method, given back as the text of its
+      // lines (a method's list result has no schema to describe it).
+      {"$items",
+       "set r to lst.$cols.$add('name',kCharacter,kSimplechar,20)\n"
+       "set r to lst.$cols.$add('qty',kInteger,kLongint,0)\n"
+       "set i to 1\n"
+       "while i<=n\n"
+       "set r to lst.$add(concat('item',i),i)\n"
+       "set i to i+1\n"
+       "end while\n"
+       "set t to ''\n"
+       "set i to 1\n"
+       "while i<=lst.$linecount\n"
+       "set t to concat(t,lst.[i].name,'=',lst.[i].qty,';')\n"
+       "set i to i+1\n"
+       "end while\n"
+       "Return t",
+       {{"n", kInteger, 0, 1},
+        {"lst", kList, 0, 0},
+        {"r", kNumber, 0, 0},
+        {"i", kInteger, 0, 0},
+        {"t", kCharacter, 100000, 0}},
+       1},
+      // A list parameter, its columns those of the schema "item".
+      {"$count", "set r to lst.$linecount\nReturn r", {{"lst", kList, 0, 1, "item"}, {"r", kInteger, 0, 0}}, 1},
+      {"$echo", "Return t", {{"t", kCharacter, 100000, 1}}, 1},
+      {"$fail", "do method nosuchmethod\nReturn r", {{"r", kInteger, 0, 0}}, 1},
+      {"$open", "set r to concat('opened ',who)\nReturn r", {{"who", kCharacter, 100, 1}, {"r", kCharacter, 100, 0}},
+       2},
+      {"$whoami", "set r to 'shop'\nReturn r", {{"r", kCharacter, 100, 0}}, 3},
+  };
+  if (!addremotetask(lib, "rtShop", "shop", shop)) return false;
+  // HTML requests: the page lists the fields and the uploaded files.
+  const char* page =
+      "set out to concat('<html><body>who=',prow.who)\n"
+      "set f to prow.files\n"
+      "set i to 1\n"
+      "while i<=f.$linecount\n"
+      "set out to concat(out,';',f.[i].filename,'|',f.[i].tempfile,'|',f.[i].length,'|',f.[i].text)\n"
+      "set i to i+1\n"
+      "end while\n"
+      "set out to concat(out,'</body></html>')\n"
+      "Return concat('Content-type: text/html',chr(13),chr(10),'Content-length: ',len(out),chr(13),chr(10),chr(13),"
+      "chr(10),out)";
+  if (!addremotetask(lib, "rtPage", nullptr,
+                     {{"$construct", page,
+                       {{"prow", kList, 0, 1}, {"out", kCharacter, 100000, 0}, {"f", kList, 0, 0}, {"i", kInteger, 0, 0}},
+                       0}}))
+    return false;
+  // A web client's connection: the remote form names its remote task.
+  int32_t client = 0;
+  if (!addremotetask(lib, "rtClient", nullptr, {{"$construct", "", {{"prow", kList, 0, 1}}, 0}}, &client)) return false;
+  int32_t form = 0;
+  if (short err = classdir(&lib).insert(nat("rfShop"), kFmtRemoteForm, form)) return fail("remote form class", err);
+  fldval tname;
+  tname.setchar(nat("rtClient"), 0);
+  if (short err = classdir(&lib).setinfo(form, 13, tname)) return fail("remote form's task class", err);
+  if (!addmethod(lib, form, 0, "$construct", "", {{"prow", kList, 0, 1}})) return false;
+  if (!addmethod(lib, form, 1, "$greet", "Return concat('hello ',who)", {{"who", kCharacter, 100, 1}})) return false;
   return true;
 }
 
@@ -177,13 +356,15 @@ const char* const kReopening =
     "show message {as a data file: [#F] [#ERRCODE]}\n";
 
 bool make(const std::string& path, const std::string& data, bool minimal, bool failing, bool closing,
-          bool reopening, const char* method) {
+          bool reopening, const char* method, const char* startup) {
   std::filesystem::remove(path);
   tqappfileStd lib;
   uchar converted = 0;
   if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
     return fail("creating the library", err);
-  if (!minimal && !addfileclass(lib)) return false;
+  // (A wrong start-up task may name the file class.)
+  if ((!minimal || startup) && !addfileclass(lib)) return false;
+  if (!minimal && !addfruitservice(lib)) return false;
   // Its fields are known to the method text once the data manager knows
   // the file class.
   lib.buildlfarr();
@@ -195,11 +376,12 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
                      : failing   ? kFailing
                      : minimal   ? "show message {started}\n"
                                  : kConstruct;
-  for (size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, data);
+  const std::string dataname = std::filesystem::path(data).filename().string();
+  for (size_t at; (at = text.find("DATA")) != std::string::npos;) text.replace(at, 4, dataname);
   for (size_t at = 0; (at = text.find("LIB", at)) != std::string::npos; at += path.size()) text.replace(at, 3, path);
   if (!addconstruct(lib, task, text)) return false;
   fldval v;
-  v.setchar(nat(kTaskName), 0);
+  v.setchar(nat(startup ? startup : kTaskName), 0);
   if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err);
   if (short err = lib.close()) return fail("closing the library", err);
   return true;
@@ -213,17 +395,65 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
 // no leak of this program's.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+// --server <library> <folder> [item=value ...] [--threads]: the library of
+// the web server's tests, and the settings of a program folder: each item
+// of the configuration's group 0 given, the port text 1017 among them
+// (items 1017, 1116 and 1117 are texts, the others numbers). With
+// --threads the start-up task starts the server's method threads.
+int servermode(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const std::string path = argv[2];
+  const std::string folder = argv[3];
+  bool threads = false;
+  qfile::setProgramFolder(folder);
+  if (CFGinitialise() != 0) return fail("the settings", 0) ? 0 : 1;
+  for (int i = 4; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--threads") {
+      threads = true;
+      continue;
+    }
+    const size_t eq = arg.find('=');
+    if (eq == std::string::npos) return 2;
+    const int32_t item = std::atoi(arg.substr(0, eq).c_str());
+    const std::string value = arg.substr(eq + 1);
+    if (item == 1017 || item == 1116 || item == 1117)
+      CFGsetConfigString(cfgPrefs, item, str255(value.c_str(), kCsetPlatform));
+    else
+      CFGsetConfigLong(cfgPrefs, item, std::atoi(value.c_str()));
+  }
+  if (CFGsave() != 0) return fail("saving the settings", 0) ? 0 : 1;
+  std::filesystem::remove(path);
+  tqappfileStd lib;
+  uchar converted = 0;
+  if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
+    return fail("creating the library", err) ? 0 : 1;
+  if (!addserverclasses(lib)) return 1;
+  int32_t task = 0;
+  if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err) ? 0 : 1;
+  if (!addconstruct(lib, task, threads ? "start server\nshow message {serving}\n" : "show message {serving}\n"))
+    return 1;
+  fldval v;
+  v.setchar(nat(kTaskName), 0);
+  if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err) ? 0 : 1;
+  if (short err = lib.close()) return fail("closing the library", err) ? 0 : 1;
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  const bool server = argc >= 4 && std::string(argv[1]) == "--server";
   const bool failing = argc == 3 && std::string(argv[1]) == "--failing";
   const bool closing = argc == 3 && std::string(argv[1]) == "--closing";
   const bool reopening = argc == 3 && std::string(argv[1]) == "--reopening";
   const char* method = argc == 4 && std::string(argv[1]) == "--method" ? argv[3] : nullptr;
+  const char* startup = argc == 4 && std::string(argv[1]) == "--startup" ? argv[3] : nullptr;
   const bool minimal =
-      failing || closing || reopening || method || (argc == 3 && std::string(argv[1]) == "--minimal");
-  if (argc != 3 && !method) {
+      failing || closing || reopening || method || startup || (argc == 3 && std::string(argv[1]) == "--minimal");
+  if (argc != 3 && !method && !startup && !server) {
     std::fprintf(stderr,
                  "usage: makeexample <library> <data file> | --minimal <library> | --failing <library> | --closing "
-                 "<library> | --reopening <library> | --method <library> <method text>\n");
+                 "<library> | --reopening <library> | --method <library> <method text> | --startup <library> "
+                 "<name> | --server <library> <folder> [item=value ...] [--threads]\n");
     return 2;
   }
   if (csetclass::initialise() != 0) return 1;
@@ -231,11 +461,16 @@ int main(int argc, char** argv) {
   setclientservice(namesclientservice());
   setdmcservice(namesdmcservice());
   stacksStart();
+  if (server) {
+    const int status = servermode(argc, argv);
+    stacksEnd();
+    return status;
+  }
   const std::string lib = minimal ? argv[2] : argv[1];
   const std::string data = minimal ? std::string() : argv[2];
   // A data file left by an earlier build would hold the records already.
   if (!minimal) std::filesystem::remove(data);
-  const bool ok = make(lib, data, minimal, failing, closing, reopening, method);
+  const bool ok = make(lib, data, minimal, failing, closing, reopening, method, startup);
   stacksEnd();
   return ok ? 0 : 1;
 }

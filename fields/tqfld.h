@@ -474,6 +474,12 @@ class tqfld : public WNDprocClass {
   static constexpr short kExcToStored = 2;
   static constexpr short kExcApply = 3;
   virtual bool udException(short operation, short attribute, fldval& value);
+  // Whether names that are no attribute's are the field's own (the
+  // properties and methods of a component field's component), and their
+  // request (a the operation, b its sub-item); the base has none.
+  virtual bool udHasComponentAttributes() const { return false; }
+  virtual bool udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
+                                 fldval& result);
   // The attributes many field classes share and answer through this call:
   // scroll bars, font, size, style, alignment, border kind, text colour,
   // help id, context menu and two property bits. False for any other.

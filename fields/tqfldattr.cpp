@@ -947,3 +947,5 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
   value.makefrom(old);
   return true;
 }
+
+bool tqfld::udComponentAttrib(tqitemref*, const fldval&, short, short, valpasstype&, fldval&) { return false; }

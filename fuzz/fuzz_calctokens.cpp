@@ -108,7 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (last >= 0 && bytes[static_cast<size_t>(last)] == ' ') --last;
     const bool listtext = isparmlistkind(kind);
     const bool lastopen = last >= 0 && bytes[static_cast<size_t>(last)] == '[';
-    if (kind != kTokFieldCalc && kind != kListQuery && !(listtext && lastopen)) textroundtrip(loc, kind, tokens);
+    // Nor is a list of kind 8: its head (an external command's name, which
+    // its line shows from the command itself) is kept but never shown, so
+    // the text of the list alone cannot give the head back.
+    if (kind != kTokFieldCalc && kind != kListQuery && kind != kListHiddenHead && !(listtext && lastopen))
+      textroundtrip(loc, kind, tokens);
     return 0;
   }
   readall(loc, kind, bytes.data(), n);

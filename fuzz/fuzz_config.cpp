@@ -20,15 +20,19 @@
 #include "platform/screen.h"
 
 namespace fuzzconfig {
+// The store's folder: the settings folder of a home of the run's own (the
+// user's settings are never touched), with the program's folder beside it.
 std::string folder() {
   static const std::string dir = [] {
     auto d = std::filesystem::temp_directory_path() / ("zemra-fuzz-config-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
+    std::filesystem::create_directories(d / "zemra");
+    std::filesystem::create_directories(d / "program");
     static const std::filesystem::path made = d;
     std::atexit([] { std::filesystem::remove_all(made); });
     csetclass::initialise();
-    qfile::setProgramFolder(d.string());
-    return d.string();
+    qfile::setProgramFolder((d / "program").string());
+    ::setenv("XDG_CONFIG_HOME", d.c_str(), 1);
+    return (d / "zemra").string();
   }();
   return dir;
 }

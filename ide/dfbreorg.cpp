@@ -185,8 +185,6 @@ constexpr int32_t kMsgAskReorgClass = 12008;
 constexpr int32_t kMsgReorgSlot = 12011;
 constexpr int32_t kMsgReorgTitle = 12541;
 constexpr int32_t kMsgReorgLineText = 12540;
-constexpr int32_t kGnumReorganiseData = 1200;
-constexpr int32_t kGnumOpenDefaultData = 52;
 constexpr int16_t kErrNoSingleUser = 1278;
 constexpr int32_t kMsgLibraryClosed = 4081;
 
@@ -214,7 +212,7 @@ int16_t doDatareorg(tqappfile* library, int32_t cls) {
     // command runs again.
     if (!gstack) return 1;
     gstack->push(new tqcGnum(kGnumReorganiseData));
-    gstack->push(new tqcGnum(kGnumOpenDefaultData));
+    gstack->push(new tqcGnum(kGnumDefaultData));
     return 0;
   }
   if (chan->client()->setoneuser(chan) != 0) return kErrNoSingleUser;

@@ -41,6 +41,10 @@ constexpr int32_t kResCheckMethod = 22568;
 constexpr int32_t kResUpdateQuestion = 22569;
 constexpr int32_t kResUpdateMethod = 22570;
 constexpr int32_t kResNoUpdateMark = 22571;
+// A start-up task that cannot run ("$" its name): the library has no class
+// of that name, or the class is no task class.
+constexpr int32_t kResStartupMissing = 25296;
+constexpr int32_t kResStartupNotTask = 25297;
 
 // Start-ups whose task could not be looked for or read, or whose library
 // closed because nobody could log on, for the program's exit status.
@@ -58,6 +62,19 @@ void showstoreerror(tqappfile* lib, short err) {
   text.concat(": ", kCsetNative);
   text.concat(code);
   text.concat(number.c_str(), kCsetNative);
+  okText(0, text);
+}
+
+// A start-up task that cannot run: the library, the text (its "$" the
+// task's name).
+void showstartuperror(tqappfile* lib, int32_t message, const strxxx& task) {
+  sFailedStartups.fetch_add(1, std::memory_order_relaxed);
+  str255 why;
+  rstr(message, why);
+  why.insertstr(task);
+  str255 text(lib->getinternalname());
+  text.concat(": ", kCsetNative);
+  text.concat(why);
   okText(0, text);
 }
 
@@ -152,7 +169,13 @@ appinst* dostartup(tqappfile* lib, uchar run, uchar openflag, const locptype* lo
     fmtty type = 0;
     classdir classes(store);
     const bool found = !name.empty() && classes.find(name, cls, type, 1, 1);
-    if (!found && classes.finderror()) showstoreerror(lib, classes.finderror());
+    if (!found && classes.finderror()) {
+      showstoreerror(lib, classes.finderror());
+    } else if (!name.empty() && (!found || type != kFmtTask)) {
+      // A start-up task the library names but does not have (or that is
+      // no task class) runs nothing: said so, and counted as a failure.
+      showstartuperror(lib, found ? kResStartupNotTask : kResStartupMissing, name);
+    }
     // A task class whose row cannot be read would open as a task without
     // methods: the store's error is shown instead.
     short loaderr = 0;

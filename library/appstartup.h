@@ -12,9 +12,6 @@
 struct locptype;
 class tqappfile;
 
-// The command number of the select-user command (for the library).
-inline constexpr int32_t kGnumSelectUser = 30;
-
 // Runs a library's start-up: with run or openflag set, opens its start-up
 // task (when a task class of that name exists and a user is logged on) at
 // loc (null: the task's own location) with a command line's parameter list

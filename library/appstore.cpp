@@ -20,12 +20,14 @@
 #include "core/value/fldval.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
+#include "data/slotreorg.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "engine/method/instfmt.h"
 #include "library/classdir.h"
 #include "library/convert.h"
 #include "library/convtext.h"
+#include "library/extlibsvc.h"
 #include "library/fonttab.h"
 #include "library/iconsvc.h"
 #include "library/stylesvc.h"
@@ -296,6 +298,7 @@ short tqappfileStd::afopen(qfile* file, const strxxx& path, filevref_struct volu
     setupfnts(this, false);
     styletables().load(this, false);
     icontables().setup(this);
+    extlibtables().load(this);
   }
   return 0;
 }
@@ -554,6 +557,7 @@ short tqappfileStd::close() {
   if (err == 0) err = saved;
   styletables().drop(this);
   icontables().drop(this);
+  extlibtables().drop(this);
   instfmt::closeapp(this);
   closedata();
   tqappfile::close();
@@ -631,17 +635,17 @@ short tqappfileStd::apperr(short code) {
   if (code == 0) return 0;
   if (code == kPending) code = mTrans && mTrans->geterr() ? mTrans->geterr() : 0;
   switch (code) {
-    case 503:
+    case kErrHeaderRead:
       return kErrNotLibrary;
-    case 1009:
-    case 1206:
+    case kErrNoBlock:
+    case kErrDiskFull:
       return kErrLibNoRoom;
-    case 1010:
+    case kErrSegNotOpen:
     case 1029:
-    case 1262:
-    case 1263:
-    case 1265:
-    case 1271:
+    case kErrIndexDamaged:
+    case kErrIndexRecord:
+    case kErrSlotRecord:
+    case kErrNoSequenceIndex:
       return kErrLibDamaged;
     default:
       return code;

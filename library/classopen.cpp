@@ -27,20 +27,11 @@
 #include "library/windowopen.h"
 
 namespace {
-
-constexpr short kFindOrOpen = 922;
-// The groups of the root that open instances of a class type.
-constexpr short kOpenTasks = 78;
-constexpr short kOpenReports = 81;
-constexpr short kInstalledMenus = 82;
-constexpr short kInstalledToolbars = 85;
+// The add method of the root's groups that open instances of a class type.
 constexpr short kOpAdd = 44;
 // The window position constants.
 constexpr short kFirstPosition = 704;
 constexpr short kLastPosition = 715;
-// The open methods that open a window modal.
-constexpr short kOpenModal = 1037;
-constexpr short kOpenModalOther = 1167;
 
 // The first instance of a class type and of the class that the caller may
 // see, oldest first, or null.
@@ -97,7 +88,7 @@ bool openwindow(tqiAppfmt& item, short a, valpasstype& vp, fldval& result) {
   int32_t restlen = 0;
   uchar* rest = after.tokenised(restlen);
   const locptype none;
-  const short modal = a == kOpenModal || a == kOpenModalOther ? a : static_cast<short>(0);
+  const short modal = a == kClassOpenModal || a == kClassOpenModalOther ? a : static_cast<short>(0);
   tqitemref* window = nullptr;
   const int16_t code = windowopener().open(vp.location ? *vp.location : none, item.fref(), name, dims,
                                            rest, restlen, modal, window);
@@ -118,27 +109,27 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
   const fmtty type = item.fmttype();
   // Find-or-open answers an open task, report instance, menu, toolbar or
   // window of the class first.
-  if (a == kFindOrOpen && (type == kFmtMenu || type == kFmtToolbar)) {
+  if (a == kClassFindOrOpen && (type == kFmtMenu || type == kFmtToolbar)) {
     // Both keep an item of their own kind, which the copy is made of.
     if (appinst* open = menucmds().findopen(ref, type)) {
       result.setitemref(tqiAppinst::make(open), 1);
       return true;
     }
   }
-  if (a == kFindOrOpen && type == kFmtTask) {
+  if (a == kClassFindOrOpen && type == kFmtTask) {
     if (appinst* task = firstinstance(ref, kInstTask)) {
       result.setitemref(maketaskitem(task, nullptr, 0), 1);
       return true;
     }
   }
-  if (a == kFindOrOpen && type == kFmtReport) {
+  if (a == kClassFindOrOpen && type == kFmtReport) {
     // A report instance carries its own item, which the copy is made of.
     if (appinst* report = firstinstance(ref, kInstReport)) {
       result.setitemref(tqiAppinst::make(report), 1);
       return true;
     }
   }
-  if (a == kFindOrOpen && (type == kFmtWindow || type == kFmtRemoteForm)) {
+  if (a == kClassFindOrOpen && (type == kFmtWindow || type == kFmtRemoteForm)) {
     if (tqitemref* window = windowopener().findopen(ref, vp)) {
       result.setitemref(window, 1);
       return true;
@@ -149,10 +140,10 @@ bool classlinkanswers::openclass(tqiAppfmt& item, short a, valpasstype& vp, fldv
   auto* groups = dynamic_cast<tqiRoot*>(root.get());
   if (groups == nullptr) return false;
   switch (type) {
-    case kFmtTask: return groups->tasks(kOpenTasks, kOpAdd, 0, vp, result, &item);
-    case kFmtReport: return groups->reports(kOpenReports, kOpAdd, 0, vp, result, &item);
-    case kFmtMenu: return groups->imenus(kInstalledMenus, kOpAdd, 0, vp, result, &item);
-    case kFmtToolbar: return groups->toolgroups(kInstalledToolbars, kOpAdd, 0, vp, result, &item);
+    case kFmtTask: return groups->tasks(tqiRoot::kOpenTasks, kOpAdd, 0, vp, result, &item);
+    case kFmtReport: return groups->reports(tqiRoot::kOpenReports, kOpAdd, 0, vp, result, &item);
+    case kFmtMenu: return groups->imenus(tqiRoot::kInstalledMenus, kOpAdd, 0, vp, result, &item);
+    case kFmtToolbar: return groups->toolgroups(tqiRoot::kInstalledToolbars, kOpAdd, 0, vp, result, &item);
     case kFmtWindow: return openwindow(item, a, vp, result);
     case kFmtRemoteTask: case kFmtRemoteForm: return false;
     default: {

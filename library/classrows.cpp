@@ -516,7 +516,10 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
   // A class row of an older format is brought to the current one as it is
   // read (a class of its own: the record is written in one step).
   if (convert && made->getlong(kFmtColVersion) <= 5) {
-    if (mReadOnly) return kErrReadOnlyLibrary;  // it could not be written back
+    // A row too old to convert says so whether or not the library may be
+    // written; one that could be converted could not be written back.
+    const int32_t version = made->getlong(kFmtColVersion);
+    if (mReadOnly) return version == 0 ? kErrRowInvalid : version <= 2 ? kErrRowTooOld : kErrReadOnlyLibrary;
     if ((err = convertFormat(this, n, made, 0)) != 0) {
       aparr().delfmthan(this, n, 0);
       return err;
@@ -529,7 +532,6 @@ short tqappfileStd::getfmt(int32_t n, std::shared_ptr<crbtype>& row, uchar conve
 short tqappfileStd::setfmt(int32_t n, crbtype* row, fldval* date) {
   if (istempfmt(n)) return 1;
   if (!isopen()) return kErrLibNotOpen;
-  if (mReadOnly) return kErrReadOnlyLibrary;
   if (!row) return 1;
   short err = begin();
   if (err) return err;
@@ -550,7 +552,6 @@ short tqappfileStd::setfmt(int32_t n, crbtype* row, fldval* date) {
   std::vector<uchar> bytes = storedbytes(row);
   const bool turned = type == kFmtSystemTable && !(flags & kFlagNeverTurned);
   const int32_t rowflags = row->getlong(kClassRowFlags);
-  if (flags != rowflags && !(flags & 1)) dir.crbSetflag(rowflags, 0, n);
   if (turned || (flags != rowflags && (flags & 1))) {
     crbtype* copy = nullptr;
     err = appfmt::fmtcrb(bytes.data(), static_cast<int32_t>(bytes.size()), copy);
@@ -564,6 +565,12 @@ short tqappfileStd::setfmt(int32_t n, crbtype* row, fldval* date) {
   fldval* old = nullptr;
   crbGetfvalp(kColRow, old);
   const bool changed = date != nullptr || binaryof(old) != bytes;
+  // A class whose row and flags are as stored is not written again: a run
+  // that changed nothing leaves its library's file as it was (a read-only
+  // one too), and only a change is refused by a read-only library.
+  if (!changed && (flags == rowflags || (flags & 1))) return end(0, 0);
+  if (mReadOnly) return end(0, kErrReadOnlyLibrary);
+  if (flags != rowflags && !(flags & 1)) dir.crbSetflag(rowflags, 0, n);
   v.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
   crbPutfval(kColRow, v);
   v.setlong(static_cast<int32_t>(bytes.size()));
@@ -651,13 +658,10 @@ short tqappfileStd::save(int32_t n, fldval* date) {
 
 short tqappfileStd::saveall() {
   if (!isopen()) return 0;
-  if (mReadOnly) {
-    // Classes changed in memory cannot be written back: the caller is told
-    // rather than have them lost in silence.
-    for (int32_t n : instfmt::alteredclasses(this))
-      if (!istempfmt(n)) return kErrReadOnlyLibrary;
-    return aparr().isalt(this) ? kErrReadOnlyLibrary : 0;
-  }
+  // On a read-only library each write of a class that changed in memory is
+  // refused (1593), so that the caller is told rather than have the change
+  // lost in silence; a class marked changed whose row reads as stored has
+  // nothing to write.
   short first = 0;
   for (int32_t n : instfmt::alteredclasses(this)) {
     if (istempfmt(n)) continue;

@@ -17,6 +17,7 @@
 #include "data/dmcparms.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/sqcnums.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/convert.h"
@@ -31,7 +32,6 @@ constexpr short kEventAttrib = 300;
 constexpr int32_t kInstanceVars = 126;
 constexpr int32_t kClassVars = 121;
 constexpr short kLinkRefresh = 7;
-constexpr uint16_t kOldHelp = 147;
 constexpr short kLinkNames = 8;
 
 lsttype* listin(fldval* v) { return v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getlist(0, 1, 0); }
@@ -133,7 +133,7 @@ void givemethodstofields(instfmt& cls, appfmt& fmt) {
     instfmt::storedmethod m = own[static_cast<size_t>(k)];
     fmt.setfldname(k, m.name);
     fldval help;
-    if (methodparm(m.lines, kOldHelp, false, help))
+    if (methodparm(m.lines, kSqcOldHelp, false, help))
       if (crbtype* def = convrec::definitionrow(list, k, convrec::objectdef(), convrec::kObjColumns))
         def->putfval(convrec::kObjTooltip, help);
     if (m.lines.size() > 1) {

@@ -16,6 +16,7 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -29,10 +30,6 @@ using namespace convrec;
 
 constexpr int32_t kMenuLines = 20;
 constexpr int32_t kFirstLineIdent = 1001;
-constexpr uint16_t kComment = 145;
-constexpr uint16_t kHelp = 147;
-constexpr uint16_t kCascade = 79;
-constexpr uint16_t kDoMethod = 496;
 constexpr short kKindText = 16;
 constexpr short kKindMethodList = 65;
 constexpr short kEventAttrib = 300;
@@ -60,7 +57,7 @@ bool methodparm(const std::vector<uchar>& block, uint16_t command, bool markeron
   uint16_t c = 0;
   while (sqctype::next(h.data(), static_cast<int32_t>(block.size()), off, c)) {
     if (c != command) {
-      if (markeronly && c != kComment && c != kHelp) return false;
+      if (markeronly && c != kSqcComment && c != kSqcOldHelp) return false;
       continue;
     }
     sqctype line;
@@ -153,8 +150,8 @@ bool convertmenulines(tqappfileStd* lib, int32_t number, crbtype* row, uchar fro
       methods->getcvalp(line, 3, p, 0);
       const std::vector<uchar> block = appfmt::binaryof(p);
       fldval cascade, help;
-      if (methodparm(block, kCascade, true, cascade)) target->putfval(kLineCascade, cascade);
-      if (methodparm(block, kHelp, false, help)) target->putfval(kLineHelp, help);
+      if (methodparm(block, kSqcCascade, true, cascade)) target->putfval(kLineCascade, cascade);
+      if (methodparm(block, kSqcOldHelp, false, help)) target->putfval(kLineHelp, help);
     }
   }
   row->setaltered(1);
@@ -167,7 +164,7 @@ void convertmenumethods(instfmt& cls) {
     str255 name;
     if (j < cls.getscnt(0)) cls.getseqnname(0, j, name);
     if (name.empty()) continue;
-    methodcall(cls, j, kEventAttrib, kDoMethod, kKindMethodList, std::string(name.view()));
+    methodcall(cls, j, kEventAttrib, kSqcDo, kKindMethodList, std::string(name.view()));
   }
 }
 

@@ -25,6 +25,7 @@
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -33,14 +34,6 @@
 #include "library/convtext.h"
 
 namespace {
-
-// Commands named by the rewrites.
-constexpr uint16_t kCalculate = 1;
-constexpr uint16_t kQuit = 41;
-constexpr uint16_t kCall = 76;
-constexpr uint16_t kOldHelp = 147;
-constexpr uint16_t kDoMethod = 496;
-constexpr uint16_t kAfterCalculate = 1827;
 
 // Texts of the conversion.
 constexpr int32_t kTextUnnamed = 2999;
@@ -275,7 +268,7 @@ int16_t convertCalculateCommand(sqctype1& line, const locptype& loc, bool& addsL
     std::string shortname = name;
     if (const size_t at = shortname.find_last_of(sep); at != std::string::npos) shortname.erase(0, at + 1);
     if (const size_t at = tmpl.find('@'); at != std::string::npos) tmpl.replace(at, 1, shortname);
-    extra = sqctype1(kAfterCalculate);
+    extra = sqctype1(kSqcCompute);
     if (setparm(extra, loc, kKindCalc, tmpl) != 0) {
       failed = true;
       std::string why = convtext::text(kTextFailedLine) + convtext::text(kTextCalcFailed);
@@ -291,7 +284,7 @@ int16_t convertCalculateCommand(sqctype1& line, const locptype& loc, bool& addsL
 
 void convertQuitMethodWithFlagCommand(sqctype1& line, const locptype& loc, sqctype1& extra) {
   const bool yes = line.getsqc() == 42;
-  sqctype1 made(kCalculate);
+  sqctype1 made(kCmdCalculate);
   fldfnxn flag;
   flag.loc = loc;
   flag.fn = 100;
@@ -299,7 +292,7 @@ void convertQuitMethodWithFlagCommand(sqctype1& line, const locptype& loc, sqcty
   made.setsqfd(loc, flag);
   setparm(made, loc, kKindCalc, yes ? "1" : "0");
   line = made;
-  extra = sqctype1(kQuit);
+  extra = sqctype1(kSqcQuitMethod);
 }
 
 // Comments a line out, its in-line comment the text of 9197.
@@ -326,10 +319,10 @@ int16_t rewrite(sqctype1& line, const fmtref& cls, const locptype& loc, bool v4,
                 bool& failed) {
   const uint16_t c = line.getsqc();
   adds = false;
-  if (c == kCalculate) return v4 ? 0 : convertCalculateCommand(line, loc, adds, extra, failed);
+  if (c == kCmdCalculate) return v4 ? 0 : convertCalculateCommand(line, loc, adds, extra, failed);
   if (c == 40) {
     if (hasStandardMenu(line, loc)) return commentout(line, cls, loc);
-    if (!v4) line.setsqc(kCall);
+    if (!v4) line.setsqc(kSqcCall);
     return 0;
   }
   if (c == 42 || c == 43) {
@@ -591,12 +584,12 @@ bool convertmethods_pass2(instfmt& cls, uchar makeCodeClasses) {
             }
           }
           // A call of a method of the class itself runs it as its own.
-          if (c == kCall && own && usablename(method)) {
-            line.setsqc(kDoMethod);
+          if (c == kSqcCall && own && usablename(method)) {
+            line.setsqc(kSqcDo);
             setparm(line, loc, kKindNames, method);
             lineChanged = true;
           }
-        } else if (c == kOldHelp) {
+        } else if (c == kSqcOldHelp) {
           line = commentline(loc, convtext::text(kTextHelpLine));
           lineChanged = true;
         } else if (makeCodeClasses &&
@@ -694,7 +687,7 @@ short makecodeclass(tqappfileStd* lib, int32_t menu) {
   if (codeview.getscnt(0) == 0) codeview.insert(0, 0);
   codeview.setsqnum(0, 0);
   codeview.setseqnname(str255(codemethod.c_str(), kCsetNative));
-  constructcall(menuview, kCall, old + "/" + codemethod);
+  constructcall(menuview, kSqcCall, old + "/" + codemethod);
   // 6. Both are written, the code class first; on a failure the menu is
   // read again as it was stored, under its old name.
   setdesigntask(fmtref{lib, code});

@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/sqcnums.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -27,8 +28,6 @@ using namespace convrec;
 
 constexpr int32_t kTextToolbarName = 19247;
 constexpr int32_t kTextClickEvent = 31905;
-constexpr uint16_t kOnEvent = 257;
-constexpr uint16_t kCall = 76;
 constexpr short kKindEvents = 43;
 constexpr short kKindNames = 4;
 constexpr short kKindText = 16;
@@ -151,7 +150,8 @@ short copyfromv35(tqappfileStd* lib, int32_t source, crbtype* sourcerow, std::st
   event = event.substr(0, event.find(':'));
   for (size_t a = 0; a < methods.size(); ++a)
     if (!methods[a].empty())
-      methodlines(cls, static_cast<short>(a + 1), "", {{kOnEvent, kKindEvents, event}, {kCall, kKindNames, methods[a]}});
+      methodlines(cls, static_cast<short>(a + 1), "",
+                  {{kSqcOnEvent, kKindEvents, event}, {kSqcCall, kKindNames, methods[a]}});
   cls.check(false);
   row->setaltered(1);
   const short saved = lib->save(bar, nullptr);

@@ -2,17 +2,27 @@
 // the switch that lets it leave out the class groups as well.
 
 #include "core/iface/fmtref.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqiroot.h"
+#include "engine/notation/tqivar.h"
+#include "library/tqiappfmt.h"
 
 // Only touched by the stack that holds the execution turn (see threadCritical).
 uchar omitfmtgroup = 0;
 
 bool getanumcanomit(short attnum) {
   switch (attnum) {
-    case 60: case 64: case 68: case 69: case 71: case 72: case 79: case 87: case 108: case 146: case 149:
-    case 156: case 319: case 491:
+    case tqiRoot::kRootAnum: case tqiRoot::kThisLibrary: case tqiRoot::kLibraryGroup: case tqiRoot::kDataGroup:
+    case tqiRoot::kConstantsGroup: case tqiVar::kGroupHash: case attnums::kCurrentTask: case tqiVar::kGroupEvent:
+    case tqiAppfile::kFileClasses: case tqiVar::kGroupInstance: case tqiVar::kGroupFile:
+    case tqiVar::kGroupClass: case tqiRoot::kExternalsGroup: case tqiVar::kGroupLocal:
       return true;
-    case 109: case 110: case 111: case 112: case 115: case 116: case 118: case 119: case 120: case 125:
-    case 126: case 153: case 954: case 955:
+    case tqiAppfile::kWindowClasses: case tqiAppfile::kReportClasses: case tqiAppfile::kMenuClasses:
+    case tqiAppfile::kSearchClasses: case tqiAppfile::kTaskClasses: case tqiAppfile::kCodeClasses:
+    case tqiAppfile::kToolbarClasses: case tqiAppfile::kSchemaClasses: case tqiAppfile::kTableClasses:
+    case tqiAppfile::kObjectClasses: case tqiAppfile::kQueryClasses: case kClassMethodGroup:
+    case tqiAppfile::kRemoteTaskClasses: case tqiAppfile::kRemoteFormClasses:
       return omitfmtgroup != 0;
     default:
       return false;

@@ -65,6 +65,28 @@ crbtype* emptyrow() {
   return row;
 }
 
+// A copy of a level's variables that belongs to the stored row alone: a
+// definition and values of its own, in no file class instance's list of
+// rows. A plain copy of the row joins the list of the variables' instance
+// and reads its definition, so that the instance's end freed it under the
+// stored row, which freed it again.
+crbtype* storedvars(crbtype* vars) {
+  short err = 0;
+  auto* copy = new (std::nothrow) crbtype(vars->getrdef(), 0, 1, err);
+  if (copy == nullptr) merror();
+  if (err != 0) {
+    delete copy;
+    gerror(err);
+  }
+  for (short i = 1; i <= copy->fcnt(); ++i) {
+    fldval v;
+    vars->getfval(i, 127, 255, v, 1);
+    v.makemine1();
+    copy->putfval(i, v, 1, 1);
+  }
+  return copy;
+}
+
 // Column i of a stored row, as it was written.
 void column(crbtype* row, short i, fldval& out) { row->getfval(i, 127, 255, out, 1); }
 
@@ -129,8 +151,7 @@ crbtype* superinst::todisk(uchar withClass) {
     row->putfval(kColClass, v, 1, 0);
     if (crbtype* vars = getivars(); vars != nullptr && vars->getrdef() != nullptr) {
       fldval rec;
-      rec.setcrbptr(vars, 0);
-      rec.makemine1();  // a copy of its own
+      rec.setcrbptr(storedvars(vars), 1);
       row->putfval(kColVars, rec, 1, 0);
       fldval def;
       def.setrdef(vars->getrdef(), 0);

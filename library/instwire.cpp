@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr short kNewObject = 920;
-constexpr short kNewObjectRef = 1077;
-constexpr short kInstanceRefs = 1081;
-
 // Member lists ask an instance for its levels: the level and group of the
 // field from the instance's own numbering, then each further level that has
 // methods for the field.
@@ -108,8 +104,8 @@ bool instancerefs(tqiAppfmt& item, valpasstype& vp, fldval& result) {
 bool classlinkanswers::objectmethod(tqiAppfmt& item, short a, valpasstype& vp, fldval& result) {
   // Only a call makes an object: without a parameter list the request goes
   // on to the default chain.
-  if ((a == kNewObject || a == kNewObjectRef) && vp.parmlen != 0 && tqappfile::isvalid(item.fref().app))
-    return newobject(item, a == kNewObjectRef, vp, result);
-  if (a == kInstanceRefs) return instancerefs(item, vp, result);
+  if ((a == kClassNewObject || a == kClassNewObjectRef) && vp.parmlen != 0 && tqappfile::isvalid(item.fref().app))
+    return newobject(item, a == kClassNewObjectRef, vp, result);
+  if (a == kClassInstanceRefs) return instancerefs(item, vp, result);
   return false;
 }

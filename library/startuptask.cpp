@@ -12,6 +12,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/sqcnums.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -25,7 +26,6 @@ constexpr int32_t kTextStandardMenu = 711;
 constexpr const char* kLibVars = "#LIBVARS";
 constexpr short kInfoDesignTask = 13;
 constexpr short kMiscStartupTask = 36;
-constexpr uint16_t kInstallMenu = 180;
 
 str255 nativetext(const std::string& s) { return str255(s.c_str(), kCsetNative); }
 
@@ -78,7 +78,7 @@ void createStartupTask(tqappfileStd* lib) {
   // 5. Its task variables and the line that installs the old menu.
   instfmt view(lib, task);
   if (vars) view.taskvarput(vars.release(), 1, 1);
-  if (hasmenu) constructcall(view, kInstallMenu, menuname);
+  if (hasmenu) constructcall(view, kSqcAddMenu, menuname);
   // 6. Written and released.
   lib->save(task, nullptr);
   lib->release(task);

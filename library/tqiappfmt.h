@@ -35,6 +35,52 @@ using fmtty = short;
 // The store's answer to a change of a library that may only be read.
 inline constexpr int16_t kErrLibReadOnly = 1593;
 
+// The class item's own attributes (each one's name and description are the
+// resource text 26000 + number).
+enum : short {
+  kClassFolderPath = 102,
+  kClassTvars = 107,
+  kClassWndStore = 121,
+  kClassIconId = 122,
+  kClassInStore = 124,
+  kClassType = 140,
+  kClassModified = 141,
+  kClassCreated = 142,
+  kClassInfo = 143,
+  kClassLocked = 144,
+  kClassShared = 145,
+  kClassIvars = 147,
+  kClassObjects = 151,
+  kClassBackObjects = 152,
+  kClassMethodGroup = 153,
+  kClassData = 154,
+  kClassCvars = 157,
+  kClassInsts = 159,
+  kClassDesignTask = 160,
+  kClassSuperclass = 161,
+  kClassIsa = 162,
+  kClassMakeSubclass = 163,
+  kClassCheckedOut = 164,
+  kClassStoredLength = 180,
+  kClassInheritedOrder = 434,
+  kClassSorts = 532,
+  kClassIndexes = 581,
+  kClassConnections = 582,
+  kClassOpen = 820,
+  kClassSuperName = 883,
+  kClassNewObject = 920,
+  kClassFindOrOpen = 922,
+  kClassStoreKind = 957,
+  kClassNewPool = 982,
+  kClassFindAndReplace = 990,
+  kClassOpenModal = 1037,
+  kClassFolder = 1052,
+  kClassNewObjectRef = 1077,
+  kClassInstanceRefs = 1081,
+  kClassUserInfo = 1091,
+  kClassOpenModalOther = 1167,
+};
+
 // A change that notation asked of a class and the store refused because
 // the library may only be read (err 1593) stops the running method with
 // that error, as the class commands do; other codes are left to the

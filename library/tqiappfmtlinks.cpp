@@ -15,6 +15,8 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqivar.h"
 #include "platform/errors.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
@@ -83,7 +85,7 @@ short clsitem::loadedrow::save() {
 
 bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result) {
   // Rows that work without a valid reference.
-  if (a == 1081 && b == 0 && c == 0 && (mType != kFmtObject || !fmtref::isvalid(mRef))) {
+  if (a == kClassInstanceRefs && b == 0 && c == 0 && (mType != kFmtObject || !fmtref::isvalid(mRef))) {
     result.setempty(kList, 0);
     return true;
   }
@@ -92,21 +94,21 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
     answer(result, fmtref::isvalid(mRef) && mRef.convertToUnicode() == 0);
     return true;
   }
-  if (a == 154 && b >= 4 && b <= 6 && c == 0) {
+  if (a == kClassData && b >= 4 && b <= 6 && c == 0) {
     finfotofval(b, kBinary, 0, 0, result);
     return true;
   }
   // The type of the connections' members is known without the class.
-  if (a == 582 && mType == kFmtFile && b >= 40 && b <= 48 && c >= 4 && c <= 6) return conns(a, b, c, vp, result);
+  if (a == kClassConnections && mType == kFmtFile && b >= 40 && b <= 48 && c >= 4 && c <= 6) return conns(a, b, c, vp, result);
   tqappfileStd* lib = storeof(mRef);
   if (lib == nullptr) return false;
   classitemhooks& hooks = classitem();
   const locptype classloc(nullptr, mRef);
   fmtref caller;
   switch (a) {
-    case 111:
+    case tqiAppfile::kMenuClasses:
       return mType == kFmtWindow && wmenus(a, b, c, vp, result);
-    case 151:
+    case kClassObjects:
       if (mType == kFmtFile) return filetabnumberok(mRef.cls) && vars(mRef.cls, classloc, a, b, c, vp, result);
       // The records of a window or report class, when its class format
       // answers about them as objects.
@@ -115,34 +117,34 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
       if (mType == kFmtWindow || mType == kFmtReport || mType == kFmtRemoteForm)
         return hooks.formatgroup(*this, a, b, c, vp, result);
       return objs(a, b, c, vp, result);
-    case 152:
+    case kClassBackObjects:
       if (mType == kFmtWindow && getclassobjects(mType) != nullptr) return objs(a, b, c, vp, result);
       return (mType == kFmtWindow || mType == kFmtRemoteForm) && hooks.formatgroup(*this, a, b, c, vp, result);
-    case 153: {
+    case kClassMethodGroup: {
       fmtref ref = mRef;
       return procs(this, ref, 0, a, b, c, vp, result, nullptr, 0);
     }
-    case 159:
+    case kClassInsts:
       return insts(a, b, c, vp, result);
-    case 532:
+    case kClassSorts:
       return mType == kFmtReport && sorts(a, b, c, vp, result);
-    case 581:
+    case kClassIndexes:
       return mType == kFmtFile && indexes(a, b, c, vp, result);
-    case 582:
+    case kClassConnections:
       return mType == kFmtFile && conns(a, b, c, vp, result);
-    case 107:
+    case kClassTvars:
       return (mType == kFmtTask || mType == kFmtRemoteTask) && vars(kFnTaskVar, classloc, a, b, c, vp, result);
-    case 147:
+    case kClassIvars:
       return vars(kFnInstVar, classloc, a, b, c, vp, result);
-    case 157:
+    case kClassCvars:
       return vars(kFnClassVar, classloc, a, b, c, vp, result);
-    case 156:
+    case tqiVar::kGroupClass:
       // The class variables as a running method of this very class sees them.
       if (vp.location == nullptr) return false;
       vp.location->getfref(caller);
       if (caller.app != mRef.app || caller.cls != mRef.cls) return false;
       return vars(kFnClassVar, *vp.location, a, b, c, vp, result);
-    case 149: {
+    case tqiVar::kGroupFile: {
       // The file's fields where the call runs, unless it runs in another
       // library.
       if (mType != kFmtFile || !filetabnumberok(mRef.cls)) return false;
@@ -154,7 +156,7 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
   }
   if (c != 0) return false;
   switch (a) {
-    case 434: {
+    case kClassInheritedOrder: {
       fmtref super;
       const bool hassuper = classdir(lib).getsuperclass(mRef.cls, super, nullptr) && super.cls != 0;
       if (b == 10) {
@@ -181,10 +183,10 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
       answer(result, ok);
       return true;
     }
-    case 121:
-    case 124: {
-      if (a == 121 && mType != kFmtWindow) return false;
-      const int32_t bit = a == 121 ? kFlagStoreWindow : kFlagStoreClass;
+    case kClassWndStore:
+    case kClassInStore: {
+      if (a == kClassWndStore && mType != kFmtWindow) return false;
+      const int32_t bit = a == kClassWndStore ? kFlagStoreWindow : kFlagStoreClass;
       if (b == 0) {
         answer(result, (classdir(lib).getflag(mRef.cls) & bit) != 0);
       } else if (b == 10) {
@@ -202,7 +204,7 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
       }
       return true;
     }
-    case 122:
+    case kClassIconId:
       if (b == 0) {
         result.setlong(infonumber(lib, mRef.cls, kColIcon));
       } else if (b == 10) {
@@ -222,7 +224,7 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
         return false;
       }
       return true;
-    case 154:
+    case kClassData:
       if (b == 0) {
         ownedhandle bytes;
         const int16_t err = mRef.getbinary(bytes.h);
@@ -252,7 +254,7 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
         return true;
       }
       return false;
-    case 1091: {
+    case kClassUserInfo: {
       if (b != 0 && b != 9 && b != 10) return false;
       if (b == 10) {
         // Every value can be kept as user info.
@@ -274,33 +276,33 @@ bool tqiAppfmt::links(short a, short b, short c, valpasstype& vp, fldval& result
       answer(result, row.save() == 0);
       return true;
     }
-    case 820:
-    case 922:
-    case 1037:
-    case 1167:
+    case kClassOpen:
+    case kClassFindOrOpen:
+    case kClassOpenModal:
+    case kClassOpenModalOther:
       if (b == 0) return hooks.openclass(*this, a, vp, result);
       if (b == 2) {
         if (mType == kFmtWindow) {
           str255 text;
-          attnums::getanumdesc(a == 922 ? 922 : a, text);
+          attnums::getanumdesc(a == kClassFindOrOpen ? 922 : a, text);
           result.setchar(text, 0);
           return true;
         }
         for (const opendesc& d : kOpenDescs) {
           if (d.type != mType) continue;
           str255 text;
-          attnums::getanumdesc(a == 922 ? d.findopen : d.open, text);
+          attnums::getanumdesc(a == kClassFindOrOpen ? d.findopen : d.open, text);
           result.setchar(text, 0);
           return true;
         }
       }
       return false;
-    case 920:
-    case 1077:
-    case 982:
-    case 1081:
+    case kClassNewObject:
+    case kClassNewObjectRef:
+    case kClassNewPool:
+    case kClassInstanceRefs:
       return b == 0 && mType == kFmtObject && hooks.objectmethod(*this, a, vp, result);
-    case 990:
+    case kClassFindAndReplace:
       // Find and replace runs in the development tools; without them the
       // default chain answers.
       return b == 0 && findreplace().findAndReplace(mRef, this, vp, result);

@@ -28,16 +28,11 @@ constexpr short kKindTool = 72;
 constexpr short kKindSchemaColumn = 77;
 constexpr short kKindQueryColumn = 83;
 
-// The group attributes: objects, background objects.
-constexpr short kObjects = 151;
-constexpr short kBackObjects = 152;
-
 // Attributes the item answers itself.
 constexpr short kAttSelf = 0;
 constexpr short kAttSelf2 = 19;
 constexpr short kAttMethods = 18;
 constexpr short kAttGroup = 24;
-constexpr short kAttObjMethods = 153;
 constexpr short kOpCanRun = 11;
 
 // The further numbers of each object kind's table, after the common ones.
@@ -146,7 +141,7 @@ tqitemref* tqiAppfmtobj::makegroup(const locptype& loc, const fmtref& ref, fmtty
   if (!fmtref::isvalid(ref)) return nullptr;
   tqiAppfmt* cls = tqiAppfmt::make(loc, ref, type, nullptr, 0);
   if (cls == nullptr) return nullptr;
-  tqitemref* group = cls->makeattitem(loc, back ? kBackObjects : kObjects, 0);
+  tqitemref* group = cls->makeattitem(loc, back ? kClassBackObjects : kClassObjects, 0);
   if (group == nullptr) delete cls;
   return group;
 }
@@ -226,7 +221,7 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
   if (a == kAttGroup) {
     // The nearest group above the item, else a new one for the class; what
     // a path asks of the group beyond it, the group answers.
-    const short g = mBack ? kBackObjects : kObjects;
+    const short g = mBack ? kClassBackObjects : kClassObjects;
     tqitemref* group = findparent(g, g);
     tqitemref* made = group != nullptr && group != this ? group->dup(nullptr)
                                                          : makegroup(classat(mRef), mRef, mType, mBack);
@@ -243,14 +238,14 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
       return beyond->value(c, 0, 0, vp, result);
     }
   }
-  if (a == kAttObjMethods && valid && !(iswindowlike() && mBack)) {
+  if (a == kClassMethodGroup && valid && !(iswindowlike() && mBack)) {
     const short n = getfldno();
     if (n > 0) {
       fmtref ref = mRef;
       return tqiAppfmt::procs(this, ref, n, a, b, c, vp, result, nullptr, 0);
     }
   }
-  if (valid && (a == kObjects || a == kBackObjects) && !mBack) {
+  if (valid && (a == kClassObjects || a == kClassBackObjects) && !mBack) {
     // A container's objects are a group of their own.
     classobjects* objects = getclassobjects(mType);
     const short n = getfldno();
@@ -262,7 +257,7 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
         result.setitemref(group, group != nullptr ? 1 : 0);
         return true;
       }
-      return tqiAppfmt::objectsin(this, mRef, mType, n, a == kBackObjects ? 1 : 0, a, b, c, vp, result);
+      return tqiAppfmt::objectsin(this, mRef, mType, n, a == kClassBackObjects ? 1 : 0, a, b, c, vp, result);
     }
   }
   if (valid) {

@@ -156,7 +156,9 @@ bool leadsback(fmtref at, const fmtref& cls) {
 
 bool hascanassign(short a) {
   switch (a) {
-    case 1: case 2: case 141: case 143: case 144: case 145: case 161: case 164: case 883: case 957: case 1052:
+    case attnums::kName: case attnums::kDesc: case kClassModified: case kClassInfo: case kClassLocked:
+    case kClassShared: case kClassSuperclass: case kClassCheckedOut: case kClassSuperName: case kClassStoreKind:
+    case kClassFolder:
       return true;
     default:
       return false;
@@ -180,26 +182,26 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
   tqappfileStd* lib = storeof(mRef);
   const locptype& loc = *vp.location;
   // Rows that answer a constant or type information need no reference.
-  if (c == 0 && b == 0 && ((a >= 4 && a <= 6) || a == 10)) {
-    if (a == 10)
+  if (c == 0 && b == 0 && ((a >= 4 && a <= 6) || a == attnums::kCanAssign)) {
+    if (a == attnums::kCanAssign)
       answer(result, true);
     else
       finfotofval(a, kItemref, kAppfmtItem, 0, result);
     return true;
   }
-  if (a == 140 && b == 0) {
+  if (a == kClassType && b == 0) {
     result.setconstant(kConstTypeFirst, kConstTypeLast, mType);
     return true;
   }
-  if (c == 0 && ((a == 25 && b == 11) || (a == 24 && b == 11))) {
+  if (c == 0 && ((a == attnums::kIdent && b == attnums::kCanDo) || (a == attnums::kGroup && b == attnums::kCanDo))) {
     answer(result, true);
     return true;
   }
-  if (c == 0 && ((a == 25 && b == 2) || (a == 102 && b == 2))) {
+  if (c == 0 && ((a == attnums::kIdent && b == attnums::kDesc) || (a == kClassFolderPath && b == attnums::kDesc))) {
     str255 text;
-    attnums::getanumdesc(a == 25 ? kDescIdent : kDescFolderPath, text);
+    attnums::getanumdesc(a == attnums::kIdent ? kDescIdent : kDescFolderPath, text);
     result.setchar(text, 0);
-    if (a == 102 && vp.frominspector && lib) {
+    if (a == kClassFolderPath && vp.frominspector && lib) {
       fldval path;
       folderpath(path);
       result.concat(" (", 2, kCsetNative);
@@ -208,27 +210,31 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
     }
     return true;
   }
-  if (c == 0 && b >= 4 && b <= 6 && (a == 141 || a == 142 || a == 143 || a == 1052)) {
-    if (a == 141 || a == 142)
+  if (c == 0 && b >= 4 && b <= 6 &&
+      (a == kClassModified || a == kClassCreated || a == kClassInfo || a == kClassFolder)) {
+    if (a == kClassModified || a == kClassCreated)
       finfotofval(b, kDate, 4, 0, result);
     else
       finfotofval(b, kCharacter, 0, 255, result);
     return true;
   }
-  if (c == 0 && a == 102 && b == 10) {
+  if (c == 0 && a == kClassFolderPath && b == attnums::kCanAssign) {
     answer(result, false);
     return true;
   }
-  if (a == 160 && b == 10) return designtask(b, vp, result);
+  if (a == kClassDesignTask && b == attnums::kCanAssign) return designtask(b, vp, result);
   if (lib == nullptr) {
     // The class or its library has gone: the item references are empty,
     // the can-assign tests and the assignments that need an unlocked class
     // answer false, and everything else is left to the base.
-    if (c == 0 && b == 0 && (a == 0 || a == 18 || a == 19 || a == 20 || a == 21 || a == 23)) {
+    if (c == 0 && b == 0 &&
+        (a == 0 || a == attnums::kCmethod || a == attnums::kContainer || a == attnums::kCclass ||
+         a == attnums::kClib || a == attnums::kCwind)) {
       result.setitemref(nullptr, 0);
       return true;
     }
-    if (c == 0 && ((b == 10 && hascanassign(a)) || (b == 9 && (a == 145 || a == 164 || a == 957)))) {
+    if (c == 0 && ((b == attnums::kCanAssign && hascanassign(a)) ||
+                   (b == attnums::kAssign && (a == kClassShared || a == kClassCheckedOut || a == kClassStoreKind)))) {
       answer(result, false);
       return true;
     }
@@ -236,20 +242,20 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
   }
   // Nothing of a library that may only be read is changed: an assignment
   // is refused as a class command is.
-  if (b == 9 && lib->isreadonly() && refusedreadonly(kErrLibReadOnly)) {
+  if (b == attnums::kAssign && lib->isreadonly() && refusedreadonly(kErrLibReadOnly)) {
     answer(result, false);
     return true;
   }
-  if (a == 162 && b == 0) return isa(vp, result);
-  if (a == 163 && b == 0) return subclass(vp, result);
-  if (a == 180 && b == 0) {
+  if (a == kClassIsa && b == 0) return isa(vp, result);
+  if (a == kClassMakeSubclass && b == 0) return subclass(vp, result);
+  if (a == kClassStoredLength && b == 0) {
     fldval v;
     classdir(lib).getinfo(mRef.cls, kColRowLength, v);
     result.setlong(v.isnull() ? 0 : v.getlong());
     return true;
   }
-  if (a == 160) return designtask(b, vp, result);
-  if (a == 161 || a == 883) return superclass(b, vp, result);
+  if (a == kClassDesignTask) return designtask(b, vp, result);
+  if (a == kClassSuperclass || a == kClassSuperName) return superclass(b, vp, result);
   if (c != 0) return false;
 
   const int32_t flags = classdir(lib).getflag(mRef.cls);
@@ -257,14 +263,14 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
   const fmtty libty = classtype(lib, mRef.cls);
   switch (a) {
     case 0:
-    case 20:
+    case attnums::kCclass:
       if (b != 0) return false;
       result.setitemref(make(loc, mRef, mType, nullptr, 0), 1);
       return true;
-    case 18:
-    case 19:
-    case 21:
-    case 23: {
+    case attnums::kCmethod:
+    case attnums::kContainer:
+    case attnums::kClib:
+    case attnums::kCwind: {
       if (b != 0) return false;
       tqiAppfmt* top = make(loc, mRef, mType, nullptr, 0);
       tqitemref* group = top->validparent();
@@ -275,7 +281,7 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
       delete top;
       return true;
     }
-    case 1:
+    case attnums::kName:
       if (b == 0) {
         if (anum() != 0) return false;
         str255 name;
@@ -283,7 +289,7 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
         result.setchar(name, 0);
         return true;
       }
-      if (b == 9) {
+      if (b == attnums::kAssign) {
         // A name too long to keep, or one notation could not reach (the
         // rename command's refusal), is refused with the bad name error;
         // the class keeps its name.
@@ -295,12 +301,12 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
         answer(result, err == 0);
         return true;
       }
-      if (b == 10) {
+      if (b == attnums::kCanAssign) {
         answer(result, libty != kFmtSystemTable && libty != kFmtLibraryHeader);
         return true;
       }
       return false;
-    case 2:
+    case attnums::kDesc:
       if (b == 0) {
         if (anum() != 0) return false;
         str255 desc;
@@ -308,19 +314,19 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
         result.setchar(desc, 0);
         return true;
       }
-      if (b == 9) {
+      if (b == attnums::kAssign) {
         str255 desc = parmtext(*this, vp);
         answer(result, mRef.dofcmd(72, &desc) == 0);
         return true;
       }
-      if (b == 10) {
+      if (b == attnums::kCanAssign) {
         answer(result, libty != kFmtLibraryHeader);
         return true;
       }
       return false;
-    case 9:
+    case attnums::kAssign:
       return b == 0 && copyclass(vp, result);
-    case 24:
+    case attnums::kGroup:
       if (b == 0) {
         uchar owned = 0;
         tqitemref* group = getgroup(loc, owned);
@@ -328,23 +334,23 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
         return true;
       }
       return false;
-    case 25:
+    case attnums::kIdent:
       if (b != 0) return false;
       result.setlong(mRef.cls);
       return true;
-    case 102:
+    case kClassFolderPath:
       if (b != 0) return false;
       folderpath(result);
       return true;
-    case 141:
-    case 142: {
-      const short column = a == 141 ? kColChanged : kColCreated;
+    case kClassModified:
+    case kClassCreated: {
+      const short column = a == kClassModified ? kColChanged : kColCreated;
       if (b == 0) {
         classdir(lib).getinfo(mRef.cls, column, result);
         if (result.gettype() == kDate) result.setsubtype(7);
         return true;
       }
-      if (a == 141 && b == 9) {
+      if (a == kClassModified && b == attnums::kAssign) {
         fldval date;
         getparmval(1, vp, date);
         date.conv(kDate, 7);
@@ -353,58 +359,58 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
         answer(result, lib->save(mRef.cls, &date) == 0);
         return true;
       }
-      if (a == 141 && b == 10) {
+      if (a == kClassModified && b == attnums::kCanAssign) {
         answer(result, true);
         return true;
       }
       return false;
     }
-    case 143:
+    case kClassInfo:
       if (b == 0) {
         str255 text = infotext(lib, mRef.cls, kColInfo8);
         result.setchar(text, 0);
         return true;
       }
-      if (b == 9) {
+      if (b == attnums::kAssign) {
         answer(result, setinfotext(lib, mRef.cls, kColInfo8, parmtext(*this, vp)) == 0);
         return true;
       }
-      if (b == 10) {
+      if (b == attnums::kCanAssign) {
         answer(result, true);
         return true;
       }
       return false;
-    case 144:
+    case kClassLocked:
       if (b == 0) {
         answer(result, locked);
-      } else if (b == 9) {
+      } else if (b == attnums::kAssign) {
         // A class is locked for good: it is never unlocked this way.
         fldval v;
         getparmval(1, vp, v);
         answer(result, !locked && v.getlong() != 0 && mRef.setprot() == 0);
-      } else if (b == 10) {
+      } else if (b == attnums::kCanAssign) {
         answer(result, !locked);
       } else {
         return false;
       }
       return true;
-    case 145:
+    case kClassShared:
       if (b == 0) {
         answer(result, (flags & kFlag145) != 0);
-      } else if (b == 9) {
+      } else if (b == attnums::kAssign) {
         fldval v;
         getparmval(1, vp, v);
         answer(result, !locked && setflagbits(lib, mRef.cls, kFlag145, v.getlong() != 0 ? kFlag145 : 0));
-      } else if (b == 10) {
+      } else if (b == attnums::kCanAssign) {
         answer(result, !locked && libty != kFmtSystemTable && libty != kFmtLibraryHeader);
       } else {
         return false;
       }
       return true;
-    case 164:
+    case kClassCheckedOut:
       if (b == 0) {
         answer(result, (flags & kFlagCheckedOut) != 0);
-      } else if (b == 9) {
+      } else if (b == attnums::kAssign) {
         if (locked) {
           answer(result, false);
           return true;
@@ -415,13 +421,13 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
         getparmval(1, vp, v);
         setflagbits(lib, mRef.cls, kFlagCheckedOut, v.getlong() != 0 ? kFlagCheckedOut : 0);
         answer(result, true);
-      } else if (b == 10) {
+      } else if (b == attnums::kCanAssign) {
         answer(result, !locked && libty != kFmtLibraryHeader);
       } else {
         return false;
       }
       return true;
-    case 957:
+    case kClassStoreKind:
       if (b == 0) {
         // Only the classes of the component store's library have a kind.
         short k = kConstKindNone;
@@ -436,11 +442,11 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
         result.setconstant(k);
         return true;
       }
-      if (b == 10) {
+      if (b == attnums::kCanAssign) {
         answer(result, lib && lib == compstore().storelibrary() && !locked && mType != 13 && mType != 14);
         return true;
       }
-      if (b == 9) {
+      if (b == attnums::kAssign) {
         if (locked) {
           answer(result, false);
           return true;
@@ -461,13 +467,13 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
         return true;
       }
       return false;
-    case 1052:
+    case kClassFolder:
       if (b == 0) {
         result.setlong(infonumber(lib, mRef.cls, kColFolder));
         return true;
       }
-      if (b == 9) return parentfolder(vp, result);
-      if (b == 10) {
+      if (b == attnums::kAssign) return parentfolder(vp, result);
+      if (b == attnums::kCanAssign) {
         answer(result, true);
         return true;
       }
@@ -507,11 +513,11 @@ void tqiAppfmt::folderpath(fldval& result) {
 // Design task (160): none for task and remote task classes.
 bool tqiAppfmt::designtask(short b, valpasstype& vp, fldval& result) {
   if (mType == kFmtTask || mType == kFmtRemoteTask) {
-    if (b != 10) return false;
+    if (b != attnums::kCanAssign) return false;
     answer(result, false);
     return true;
   }
-  if (b == 10) {
+  if (b == attnums::kCanAssign) {
     answer(result, true);
     return true;
   }

@@ -169,6 +169,15 @@ bool tqiAppinst::hascustomatt(superinst** inst, seqpt* where, uchar second) {
 bool tqiAppinst::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   superinst* at = level();
   if (at != nullptr && at->attrib(this, a, b, c, vp, result)) return true;
+  // A built-in attribute the instance does not answer ($add is a group's,
+  // or a list's) is the name of a method of its own when it has one.
+  if (at != nullptr && a > 6 && !vp.builtinonly()) {
+    str255 text;
+    tqitemref::getanumtext(a, text);
+    fldval name;
+    name.setchar(text, 0);
+    if (!text.empty() && at->customattrib(this, 0, &name, 0, b, c, vp, result)) return true;
+  }
   if (b == 0 && a >= 4 && a <= 6) {
     finfotofval(a, kItemref, static_cast<short>(kind()), 0, result);
     return true;

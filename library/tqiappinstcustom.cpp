@@ -95,26 +95,26 @@ bool tqiCustomatt::token1(const locptype& loc, int32_t capacity, uchar* buf, int
 bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0 || a > 11) return tqitemref::value1(a, b, c, vp, result);
   switch (a) {
-    case 1:
+    case attnums::kName:
       if (b == 0 && anum() == 0) {
         result = mName;
         return true;
       }
       return tqitemref::value1(a, b, c, vp, result);
-    case 3:
+    case attnums::kFullname:
       return tqitemref::value1(a, b, c, vp, result);
-    case 4:
-    case 5:
-    case 6:
+    case attnums::kType:
+    case attnums::kSubtype:
+    case attnums::kLength:
       if (b != 0) return tqitemref::value1(a, b, c, vp, result);
       finfotofval(a, kCharacter, 0, 100000000, result);
       return true;
-    case 7:
-    case 8:
+    case attnums::kMinparms:
+    case attnums::kMaxparms:
       if (b != 0) return tqitemref::value1(a, b, c, vp, result);
       result.setlong(a == 7 ? 0 : 999);
       return true;
-    case 9:
+    case attnums::kAssign:
       // The assign form takes one value at least.
       if (b == 7 || b == 8) {
         result.setlong(b == 7 ? 1 : 999);
@@ -122,9 +122,9 @@ bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       break;
     case 0:
-    case 2:
-    case 10:
-    case 11:
+    case attnums::kDesc:
+    case attnums::kCanAssign:
+    case attnums::kCanDo:
       break;
     default:
       return tqitemref::value1(a, b, c, vp, result);
@@ -139,8 +139,8 @@ bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& re
       if (level->customattrib(parent, where.group, &mName, 0, a, b, vp, result)) return true;
     }
   }
-  // Component attributes of objects, windows and reports come with those
-  // items; none of them supplies a better error code yet.
+  // The properties and methods of a component behind the object.
+  if (parent != nullptr && !vp.builtinonly() && parent->componentatt1(mName, a, b, vp, result)) return true;
   if (a == 0 || a == 9) doerror(0, anum(), vp);
   if (b != 0) return tqitemref::value1(a, b, c, vp, result);
   // A message nobody takes gives null, as a path that does not resolve

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -65,10 +66,35 @@ std::string checkheaders(int fd, const unsigned char* ident, uint64_t size) {
   return {};
 }
 
+// The ELF identity of this program (class, byte order, machine), read once
+// from its own executable.
+struct elfkind {
+  unsigned char cls = 0;
+  unsigned char data = 0;
+  uint16_t machine = 0;
+};
+const elfkind& ownkind() {
+  static const elfkind kind = [] {
+    elfkind k;
+    unsigned char head[sizeof(Elf64_Ehdr)] = {};
+    const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head)) {
+      k.cls = head[EI_CLASS];
+      k.data = head[EI_DATA];
+      Elf64_Ehdr eh;
+      std::memcpy(&eh, head, sizeof eh);
+      k.machine = eh.e_machine;
+    }
+    if (fd >= 0) ::close(fd);
+    return k;
+  }();
+  return kind;
+}
+
 // Why the file at path cannot be handed to the loader: it is no plain file,
-// no ELF file, or a truncated one. Empty when it may be loaded. An ELF file
-// of another machine or class is left to the loader, which refuses it
-// before mapping anything.
+// no ELF file, a truncated one, or no shared object of this machine's kind
+// (another class, byte order or machine, or an executable). Empty when it
+// may be loaded.
 std::string checkmodule(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return path + ": " + std::strerror(errno);
@@ -80,8 +106,19 @@ std::string checkmodule(const std::string& path) {
   } else {
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    const elfkind& own = ownkind();
+    // The machine and type words lie at the same offsets in both classes.
+    Elf64_Ehdr eh{};
+    std::memcpy(&eh, head, sizeof eh);
+    const bool whole = got >= static_cast<ssize_t>(offsetof(Elf64_Ehdr, e_machine) + sizeof eh.e_machine);
     if (got < static_cast<ssize_t>(EI_NIDENT) || std::memcmp(head, ELFMAG, SELFMAG) != 0)
       why = "not an ELF file";
+    else if (head[EI_CLASS] != own.cls || head[EI_DATA] != own.data)
+      why = "not a module of this machine's kind: another class or byte order";
+    else if (whole && eh.e_machine != own.machine)
+      why = "not a module of this machine's kind: built for another machine";
+    else if (whole && eh.e_type != ET_DYN)
+      why = "not a shared object";
     else if (head[EI_CLASS] == ELFCLASS64)
       why = got < static_cast<ssize_t>(sizeof(Elf64_Ehdr)) ? "truncated: its ELF header is cut short"
                                                           : checkheaders<Elf64_Ehdr, Elf64_Phdr>(fd, head, size);

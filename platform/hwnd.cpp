@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <cassert>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -34,14 +35,22 @@ const std::vector<HWNDstruct*>& siblingsAbove(HWNDstruct* h) {
 namespace {
 
 // Live windows: a handle is tested by membership, never by reading the
-// memory it points at; posted messages name windows by serial.
+// memory it points at; posted messages name windows by serial. Windows are
+// made and deleted on the main thread only, but any thread may ask whether
+// one is live (a plug-in posting to its window from a thread of its own),
+// so the registry has a lock. It outlives the program's statics: a window
+// whose owner is a static goes after them.
+std::mutex& registryLock() {
+  static auto* m = new std::mutex;
+  return *m;
+}
 std::unordered_set<const HWNDstruct*>& live() {
-  static std::unordered_set<const HWNDstruct*> set;
-  return set;
+  static auto* set = new std::unordered_set<const HWNDstruct*>;
+  return *set;
 }
 std::unordered_map<uint32_t, HWNDstruct*>& serials() {
-  static std::unordered_map<uint32_t, HWNDstruct*> map;
-  return map;
+  static auto* map = new std::unordered_map<uint32_t, HWNDstruct*>;
+  return *map;
 }
 uint32_t gNextSerial = 1;
 
@@ -54,6 +63,7 @@ void setRecord(HWNDstruct* h, HWNDwinStruct* win) {
 }  // namespace
 
 void registerWindow(HWNDstruct* h) {
+  std::lock_guard lock(registryLock());
   live().insert(h);
   h->serial = gNextSerial++;
   // 0 names no window, and the last value a window that is not there.
@@ -62,6 +72,7 @@ void registerWindow(HWNDstruct* h) {
 }
 
 void unregisterWindow(HWNDstruct* h) {
+  std::lock_guard lock(registryLock());
   live().erase(h);
   serials().erase(h->serial);
 }
@@ -146,10 +157,18 @@ using namespace wndint;
 
 bool WNDisValid(const HWNDstruct* h) {
   if (!h || (reinterpret_cast<uintptr_t>(h) & 1)) return false;
+  std::lock_guard lock(registryLock());
   return live().count(h) != 0 && h->tag == kHWNDtag;
 }
 
+uint32_t WNDserialOf(const HWNDstruct* h) {
+  if (!h || (reinterpret_cast<uintptr_t>(h) & 1)) return kNoSerial;
+  std::lock_guard lock(registryLock());
+  return live().count(h) != 0 && h->tag == kHWNDtag ? h->serial : kNoSerial;
+}
+
 HWNDstruct* WNDfromSerial(uint32_t serial) {
+  std::lock_guard lock(registryLock());
   auto it = serials().find(serial);
   return it == serials().end() ? nullptr : it->second;
 }

@@ -14,8 +14,9 @@
 // split by subject over hwnd*.cpp and wnd*.cpp. Coordinates of a window's
 // rectangles are those of its top-level window's back buffer (the port);
 // the interfaces take and give qrect (right and bottom inclusive). All of
-// it runs on the main thread, but posting a message to no window (socket
-// notifications), which any thread may do.
+// it runs on the main thread, but posting a message (to no window: socket
+// notifications; to a window: a plug-in's thread) and asking whether a
+// window is live, which any thread may do.
 
 #include <cstdint>
 #include <vector>
@@ -301,6 +302,9 @@ inline constexpr uint32_t kNoSerial = 0xFFFFFFFFu;
 bool WNDisValid(const HWNDstruct* h);
 // The live window a posted message names, or null.
 HWNDstruct* WNDfromSerial(uint32_t serial);
+// The serial of a live window, kNoSerial for one that is not live; any
+// thread may ask.
+uint32_t WNDserialOf(const HWNDstruct* h);
 
 // --- creation and the tree ---
 HWNDstruct* WNDaddWindowComponent(HWNDstruct* parent, unsigned long componentId, unsigned long style,
@@ -339,7 +343,7 @@ void WND_term();
 // --- messages ---
 unsigned long WNDsendMessage(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam);
 // 1 when queued. The window is not checked here; one gone by delivery gets
-// nothing.
+// nothing. Any thread may post.
 long WNDpostMessage(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam);
 long WNDdoPostMessage(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam);
 unsigned long DefWindowProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam);

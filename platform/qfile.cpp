@@ -258,6 +258,7 @@ int16_t qfile::close() {
   int r = ::close(mFd);
   mFd = -1;
   mWritablefd = false;
+  mStream = false;
   mPath.clear();
   return r == 0 ? 0 : mapreaderror(errno);
 }
@@ -323,7 +324,8 @@ int16_t qfile::write(const void* data, int32_t pos, int32_t len) {
     return code;
   }
   while (done < len) {
-    ssize_t n = ::pwrite(mFd, p + done, static_cast<std::size_t>(len - done), at + done);
+    ssize_t n = mStream ? ::write(mFd, p + done, static_cast<std::size_t>(len - done))
+                        : ::pwrite(mFd, p + done, static_cast<std::size_t>(len - done), at + done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return mapwriteerror(errno);
@@ -459,7 +461,7 @@ int16_t qfile::writebatch(const qfilepiece* pieces, int32_t count, int32_t& writ
 
 int16_t qfile::flush(uchar alsoVolume) {
   // A remote segment keeps nothing here: every write went to the server.
-  if (mFd < 0) return 0;
+  if (mFd < 0 || mStream) return 0;
   ++sFlushes;
   if (::fsync(mFd) != 0) return mapwriteerror(errno);
   if (alsoVolume && ::syncfs(mFd) != 0) return mapwriteerror(errno);
@@ -506,7 +508,7 @@ int16_t qfile::cancreatebeside(const std::string& path) {
 int16_t qfile::setlength(int32_t len) {
   if (mRemote) return len < 0 || mReadonly ? 0 : mRemote->setlength(mSeg, len);
   if (mFd < 0) return kErrFileNotOpen;
-  if (len < 0 || mReadonly) return 0;
+  if (len < 0 || mReadonly || mStream) return 0;
   if (crashed()) return sFault.code;
   if (sFaultOn && sFault.sizelimit >= 0 && len > sFault.sizelimit) return sFault.code;
   if (::ftruncate(mFd, len) != 0) return mapwriteerror(errno);
@@ -646,6 +648,28 @@ int16_t qfile::open(std::string_view name, filevref_struct folder, uchar readonl
 int16_t qfile::openresolved(const std::string& path, uchar readonly, uchar exclusive) {
   close();
   return openlocal(path, readonly, exclusive, true);
+}
+
+int16_t qfile::openstream(const std::string& path) {
+  close();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return mapreaderror(errno);
+  if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) return kErrNotPlainFile;
+  // Without waiting: a pipe that nobody reads is refused (ENXIO), never
+  // waited for.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno == ENXIO ? kErrNotPlainFile : mapwriteerror(errno);
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return kErrNotPlainFile;
+  }
+  mFd = fd;
+  mPath = path;
+  mMark = 0;
+  mReadonly = false;
+  mWritablefd = true;
+  mStream = true;
+  return 0;
 }
 
 int16_t qfile::openlocal(const std::string& path, uchar readonly, uchar exclusive, bool resolved) {

@@ -138,6 +138,11 @@ class qfile {
   // resolved already (realpath's answer): the file keeps it as its path
   // without asking the system about each of its folders again.
   int16_t openresolved(const std::string& path, uchar readonly, uchar exclusive);
+  // Opens a pipe or a character device for writing only, as a stream that
+  // text is added to at its end (a piped standard output taking a
+  // program's text): 1223 for anything else, or for a pipe nobody reads.
+  // Writes ignore their position; flushing and lengths do nothing.
+  int16_t openstream(const std::string& path);
   // Creates a new file by name in a folder and opens it for reading and
   // writing, exclusive or shared; 1215 when a file of that name exists
   // (that file is not touched). Type and creator are not kept here.
@@ -164,6 +169,7 @@ class qfile {
     mFd = -1;
     mReadonly = false;
     mWritablefd = false;
+    mStream = false;
     mPath.clear();
     doCloseZDSSegment();
   }
@@ -353,6 +359,7 @@ class qfile {
   int mFd = -1;
   bool mReadonly = false;
   bool mWritablefd = false;  // the descriptor may write (exclusive locks)
+  bool mStream = false;      // a pipe or a device opened by openstream
   std::string mPath;         // full path while opened by name
   static inline const std::string kNoPath;
   int64_t mMark = 0;         // the current position (see read)

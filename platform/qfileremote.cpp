@@ -8,6 +8,7 @@ void qfile::takefrom(qfile& other) noexcept {
   mFd = other.mFd;
   mReadonly = other.mReadonly;
   mWritablefd = other.mWritablefd;
+  mStream = other.mStream;
   mPath = std::move(other.mPath);
   mMark = other.mMark;
   mRemote = other.mRemote;  // the use of the connection goes with it
@@ -16,6 +17,7 @@ void qfile::takefrom(qfile& other) noexcept {
   other.mFd = -1;
   other.mReadonly = false;
   other.mWritablefd = false;
+  other.mStream = false;
   other.mPath.clear();
   other.mMark = 0;
   other.mRemote = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/cursor.h"
+#include "platform/evloop.h"
 #include "platform/hwndint.h"
 #include "platform/keyboard.h"
 #include "platform/wndevents.h"
@@ -84,13 +85,16 @@ long WNDpostMessage(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned 
   SDL_Event e;
   SDL_zero(e);
   e.type = type;
-  // Only a null window may be posted to from another thread: the others
-  // are looked up in the registry of the main thread.
-  e.user.windowID = h == nullptr ? 0 : WNDisValid(h) ? h->serial : kNoSerial;
+  // Any thread may post: the window's serial is read under the registry's
+  // lock, and the window is looked up again by serial when delivered.
+  e.user.windowID = h == nullptr ? 0 : WNDserialOf(h);
   e.user.code = static_cast<Sint32>(msg);
   e.user.data1 = reinterpret_cast<void*>(wParam);
   e.user.data2 = reinterpret_cast<void*>(lParam);
-  return SDL_PushEvent(&e) == 1 ? 1 : 0;
+  if (SDL_PushEvent(&e) != 1) return 0;
+  // The program's loop may be asleep waiting for work.
+  evloop::wakeup();
+  return 1;
 }
 
 WNDsocketProc WNDsetSocketProc(WNDsocketProc proc) {

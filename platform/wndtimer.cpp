@@ -10,6 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/evloop.h"
 #include "platform/hwndint.h"
 #include "platform/wndevents.h"
 
@@ -72,6 +73,9 @@ Uint32 onTimerThread(Uint32, void* param) {
       std::lock_guard<std::mutex> g(gLock);
       auto it = table().find(serial);
       if (it != table().end()) it->second.queued = false;
+    } else {
+      // The program's loop may be asleep waiting for work.
+      evloop::wakeup();
     }
   }
   return next;

@@ -8,6 +8,7 @@
 // error reply is whole and keeps the connection.
 
 #include "platform/zmdsfile.h"
+#include "platform/xthread.h"
 
 #include <atomic>
 #include <cerrno>
@@ -512,29 +513,34 @@ void qZMDSFile::doPing() {
 
 namespace {
 
-// The thread that pings while client objects exist, every 120 ticks.
+// The thread that pings while client objects exist, every 120 ticks; made
+// through the thread layer's handle table, as every thread is.
 class tqZDB {
  public:
+  static constexpr size_t kStackBytes = 64 * 1024;
   ~tqZDB() {
     {
       std::lock_guard lock(mLock);
       mStop = true;
     }
     mWake.notify_all();
-    if (mThread.joinable()) mThread.join();
+    if (mHandle) {
+      XThread_WaitForCompletion(mHandle);
+      XThread_DisposeThread(mHandle);
+    }
   }
   bool start() {
     std::lock_guard lock(mLock);
-    if (mThread.joinable()) return true;
-    try {
-      mThread = std::thread([this] { loop(); });
-    } catch (...) {
-      return false;
-    }
-    return true;
+    if (mHandle) return true;
+    mHandle = XThread_CreateThread(&tqZDB::entry, this, kStackBytes, nullptr);
+    return mHandle != 0;
   }
 
  private:
+  static int32_t entry(void* self) {
+    static_cast<tqZDB*>(self)->loop();
+    return 0;
+  }
   void loop() {
     std::unique_lock lock(mLock);
     while (!mStop) {
@@ -548,7 +554,7 @@ class tqZDB {
   std::mutex mLock;
   std::condition_variable mWake;
   bool mStop = false;
-  std::thread mThread;
+  uint32_t mHandle = 0;
 };
 
 tqZDB gZDBthread;

@@ -1,60 +1,22 @@
-// The host's side of the component call record: making and freeing it, its
-// parameter records, and the value callback table it offers (values cross
-// as fldval pointers; texts in the platform character set).
+// The program's side of the component call record: making it with the
+// callback tables, its parameter records, and its release, which sends the
+// library 0xd0000 for the records it made itself.
 
-#include <cstring>
+#include "plugins/compcall.h"
+
+#include <map>
 
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "plugins/cbtables.h"
 #include "plugins/compmanager.h"
 
 namespace {
 
-fldval* fvalConstruct() { return new fldval(); }
-void fvalDestruct(fldval* v) { delete v; }
-uint8_t fvalIsEmpty(fldval* v) { return v && v->isempty() ? 1 : 0; }
-
-// Copies at most size characters of the value, in the platform set, into
-// buffer; length gets the count copied.
-void fvalGetChar2(fldval* v, long size, uint8_t* buffer, long& length, uint8_t) {
-  length = 0;
-  if (!v || size <= 0 || !buffer) return;
-  fldval copy;
-  copy = *v;
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  copy.getchar(kCsetPlatform, p, n, lock, 0);
-  if (n > size) n = static_cast<int32_t>(size);
-  if (n > 0 && p) std::memcpy(buffer, p, static_cast<size_t>(n));
-  length = n > 0 ? n : 0;
-}
-
-void fvalSetChar2(fldval* v, uint8_t* chars, long length) {
-  if (!v) return;
-  if (length < 0 || !chars) length = 0;
-  v->setchar(kCsetPlatform, chars, static_cast<int32_t>(length), 255);
-}
-
-int32_t fvalGetLong(fldval* v) { return v ? v->getlong(nullptr) : 0; }
-void fvalSetLong(fldval* v, int32_t n) {
-  if (v) v->setlong(n);
-}
-
-// Filled once; the slots not built yet stay null.
-void* const* fvalTable() {
-  static const FVALcallbacks* table = [] {
-    static FVALcallbacks t = {};
-    t[kFvalConstruct] = reinterpret_cast<void*>(&fvalConstruct);
-    t[kFvalDestruct] = reinterpret_cast<void*>(&fvalDestruct);
-    t[kFvalIsEmpty] = reinterpret_cast<void*>(&fvalIsEmpty);
-    t[kFvalGetChar2] = reinterpret_cast<void*>(&fvalGetChar2);
-    t[kFvalSetChar2] = reinterpret_cast<void*>(&fvalSetChar2);
-    t[kFvalGetLong] = reinterpret_cast<void*>(&fvalGetLong);
-    t[kFvalSetLong] = reinterpret_cast<void*>(&fvalSetLong);
-    return &t;
-  }();
-  return *table;
+// The call records whose library was loaded for them alone.
+std::map<const EXTCompInfo*, EXTCompItem*>& holds() {
+  static auto* m = new std::map<const EXTCompInfo*, EXTCompItem*>;
+  return *m;
 }
 
 const locptype& emptyloc() {
@@ -64,15 +26,56 @@ const locptype& emptyloc() {
 
 }  // namespace
 
+void EXTholdForRecord(EXTCompInfo* info, EXTCompItem* item) {
+  auto [it, fresh] = holds().emplace(info, item);
+  // A record used for a second call of the same library keeps one hold.
+  if (!fresh && it->second == item) item->unload(0);
+}
+
+void EXTreleaseForRecord(EXTCompInfo* info) {
+  auto it = holds().find(info);
+  if (it == holds().end()) return;
+  EXTCompItem* item = it->second;
+  holds().erase(it);
+  if (EXTCompItem::alive(item)) item->unload(0);
+}
+
+void EXTdropHolds(EXTCompItem* item) {
+  for (auto it = holds().begin(); it != holds().end();) {
+    if (it->second == item)
+      it = holds().erase(it);
+    else
+      ++it;
+  }
+}
+
 EXTCompInfo::EXTCompInfo(EXTCompItem* it, const locptype* from, const locptype* at, int32_t id)
     : libhandle(it ? it->libhandle() : 0),
       compid(id),
       item(it),
-      fval(fvalTable()),
+      eco(cbtable(cbgroup::eco)),
+      gdi(cbtable(cbgroup::gdi)),
+      hwnd(cbtable(cbgroup::hwnd)),
+      fval(cbtable(cbgroup::fval)),
+      qlist(cbtable(cbgroup::qlist)),
+      bmp(cbtable(cbgroup::bmp)),
+      crb(cbtable(cbgroup::crb)),
+      pri(cbtable(cbgroup::pri)),
+      qfile(cbtable(cbgroup::qfile)),
       calling(from ? from : &emptyloc()),
-      called(at ? at : &emptyloc()) {}
+      called(at ? at : &emptyloc()),
+      dam(cbtable(cbgroup::dam)),
+      jpi(cbtable(cbgroup::jpi)) {
+  // The program's instance record: the same for every call.
+  static int sProgram = 0;
+  program = &sProgram;
+}
 
 EXTCompInfo::~EXTCompInfo() {
+  struct release {
+    EXTCompInfo* info;
+    ~release() { EXTreleaseForRecord(info); }
+  } released{this};
   if (parms && (parms->flags & kParmKeepChain)) return;
   tag_EXTParamInfo** link = &parms;
   while (tag_EXTParamInfo* p = *link) {
@@ -85,9 +88,10 @@ EXTCompInfo::~EXTCompInfo() {
       delete p;
     }
   }
-  // What is left is the library's own: it frees it.
-  // A library no longer loaded cannot be asked.
-  if (parms && item && (item->flags() & kCompLoaded)) item->call(nullptr, kCompFreeRecords, 0, 0, this);
+  // What is left is the library's own: it frees it. A library no longer
+  // loaded cannot be asked.
+  if (parms && EXTCompItem::alive(item) && item->loaded())
+    item->call(nullptr, kCompFreeRecords, 0, 0, this);
 }
 
 tag_EXTParamInfo* EXTCompInfo::pushFldVal(const locptype&, uint8_t number, fldval* value, tqitemref* from,

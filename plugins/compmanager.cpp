@@ -1,22 +1,36 @@
 // The external components manager and its items: scanning the component
-// folders at start-up, loading, calling and unloading a bundle, and the
-// start-up description of a library by messages.
+// folders at start-up, loading, calling and unloading a bundle, describing a
+// library by its messages (or from the cache), bundles of several
+// libraries, and making a library usable.
 
 #include "plugins/compmanager.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/iface/applist.h"
+#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
 #include "platform/bundle.h"
+#include "platform/hwnd.h"
+#include "platform/keyboard.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
+#include "plugins/cbtables.h"
+#include "plugins/compicons.h"
+#include "plugins/compindex.h"
+#include "plugins/selectobj.h"
+#include "core/iface/appsvc.h"
 
 EXTCompManager* gEXTCompManager = nullptr;
 
@@ -28,10 +42,24 @@ constexpr int32_t kResNoCode = 9500;
 constexpr int32_t kResNoEntry = 9503;
 constexpr int32_t kResRefuses = 24978;
 constexpr int32_t kResNoName = 24990;
+constexpr int32_t kResInUse = 24993;
 constexpr int32_t kResDuplicate = 24994;
+constexpr int32_t kResImpossibleCount = 24996;
+constexpr int32_t kResOutside = 24997;
+// The most components a library can declare (its count is a 16-bit number).
+constexpr intptr_t kMaxComponents = 32767;
 constexpr const char* kInfoIsDAM = "componentIsDAM";
 constexpr size_t kMaxName = 80;
 constexpr size_t kMaxPrefix = 15;
+constexpr size_t kMaxGroup = 31;
+// Columns of a list of changes of a bundle of several libraries.
+constexpr short kChangeHandle = 1;
+constexpr short kChangeAction = 2;
+constexpr short kChangeValue = 3;
+constexpr int32_t kActionRemove = 0;
+constexpr int32_t kActionAdd = 1;
+
+uchar sDiagnostics = 0;
 
 // A file system name (UTF-8) as a text of the platform set, for messages.
 str255 fsname(const std::string& name) {
@@ -51,12 +79,88 @@ std::string cut(std::string s, size_t n) {
   return s;
 }
 
+void trace(const str255& line) { EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr); }
+
+// The text of a value in the platform set.
+std::string textof(fldval* v) {
+  if (!v) return {};
+  fldval text;
+  text = *v;
+  uchar* chars = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  text.getchar(kCsetPlatform, chars, n, lock, 0);
+  return chars && n > 0 ? std::string(reinterpret_cast<const char*>(chars), static_cast<size_t>(n)) : std::string();
+}
+
+// The program's own localised texts, as a bundle asks for them by key.
+int32_t mainstring(const char* key, uint8_t* buffer, int32_t capacity) {
+  static constexpr char kPrefix[] = "CORE_RES_";
+  if (!key || std::strncmp(key, kPrefix, sizeof kPrefix - 1) != 0) return -1;
+  const char* digits = key + sizeof kPrefix - 1;
+  if (!*digits) return -1;
+  int64_t n = 0;
+  for (const char* p = digits; *p; ++p) {
+    if (*p < '0' || *p > '9' || n > 100000000) return -1;
+    n = n * 10 + (*p - '0');
+  }
+  str255 s;
+  if (!rstr(static_cast<int32_t>(n), s, kCsetPlatform) || s.empty()) return -1;
+  const int32_t len = std::min<int32_t>(s.len(), capacity);
+  if (buffer && len > 0) std::memcpy(buffer, s.chars(), static_cast<size_t>(len));
+  return len;
+}
+
+uint8_t keydown(int32_t key) { return getkeystate(static_cast<keybits>(key)) ? 1 : 0; }
+
+uint8_t postmessage(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return WNDpostMessage(window, message, wParam, lParam) ? 1 : 0;
+}
+
 }  // namespace
+
+// The bundle reference handed to a bundle: its folder and identifier with
+// the platform services it calls directly.
+class EXTcompHost {
+ public:
+  explicit EXTcompHost(const std::string& folder) : mFolder(folder) {
+    mIdentifier = std::filesystem::path(folder).filename().string();
+    mRef.size = sizeof(EXTbundleRef);
+    mRef.folder = mFolder.c_str();
+    mRef.identifier = mIdentifier.c_str();
+    mRef.mainstring = &mainstring;
+    mRef.postmessage = &postmessage;
+    mRef.keydown = &keydown;
+  }
+  EXTbundleRef* ref() { return &mRef; }
+
+ private:
+  std::string mFolder;
+  std::string mIdentifier;
+  EXTbundleRef mRef{};
+};
+
+void EXTsetDiagnostics(uchar on) { sDiagnostics = on ? 1 : 0; }
+uchar EXTdiagnostics() { return sDiagnostics; }
 
 bool EXTCompManager::componentFolder(int16_t pass, std::string& path) {
   str255 name;
   rstr(kResCompFolder + (pass ? 1 : 0), name);
   return !name.empty() && qfile::insertZemraFolder(name.view(), path);
+}
+
+bool EXTCompManager::inComponentFolder(const std::string& bundle) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path at = fs::weakly_canonical(fs::path(bundle), ec);
+  if (ec || at.empty()) return false;
+  for (int16_t pass = 0; pass < 2; ++pass) {
+    std::string folder;
+    if (!componentFolder(pass, folder)) continue;
+    const fs::path f = fs::weakly_canonical(fs::path(folder), ec);
+    if (!ec && !f.empty() && at.parent_path() == f) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- the manager
@@ -67,9 +171,14 @@ struct EXTCompManager::folderscan {
   size_t at = 0;
 };
 
-EXTCompManager::EXTCompManager() = default;
+EXTCompManager::EXTCompManager() { initCallbacks(); }
 
-EXTCompManager::~EXTCompManager() { freeAll(); }
+EXTCompManager::~EXTCompManager() {
+  freeAll();
+  delete mCache;
+  deleteCallbacks();
+  freeAllIcons();
+}
 
 void EXTCompManager::addTraceStr(const char* first, const char* second) {
   std::string line = first ? first : "";
@@ -100,45 +209,155 @@ bool EXTCompManager::nextCompLib(std::string& name, int16_t pass) {
 }
 
 void EXTCompManager::loadAll() {
+  // 1.
+  readCache();
   for (int16_t pass = 0; pass < 2; ++pass) {
+    // 2, 3.
     std::vector<std::string> names;
     std::string name;
     while (nextCompLib(name, pass)) names.push_back(name);
     std::sort(names.begin(), names.end());
+    // 4.
     for (const std::string& file : names) {
       int16_t err = 0;
-      auto* item = new EXTCompItem(file, err, static_cast<uchar>(pass));
-      if (err != 0)
+      auto* item = new EXTCompItem(file, nullptr, err, static_cast<uchar>(pass));
+      if (err != 0) {
         delete item;
-      else if (!gEXTCompManager)
-        addComponent(item);  // an item chains itself to the program's manager when there is one
+        continue;
+      }
+      if (!(item->flags() & kCompBundleOfLibs)) continue;
+      // The libraries of a bundle, until it holds no further one.
+      for (;;) {
+        int16_t e = 0;
+        auto* lib = new EXTCompItem(file, nullptr, e, static_cast<uchar>(pass), item);
+        if (e != 0) {
+          delete lib;
+          if (e == -1) break;
+          continue;
+        }
+      }
     }
   }
+  // 5.
+  writeCache();
+  initDMConsts(nullptr);
+  initDMEventParams(nullptr);
 }
 
 EXTCompItem* EXTCompManager::find(const std::string& name, uchar bylibname, uchar objectsonly, uchar anycase) const {
-  if (!bylibname) return nullptr;
   const auto same = [&](const std::string& a) {
     if (a == name) return true;
     if (!anycase || a.size() != name.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-      if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(name[i])))
+      if (ostext::upperMacRoman(static_cast<unsigned char>(a[i])) !=
+          ostext::upperMacRoman(static_cast<unsigned char>(name[i])))
         return false;
     return true;
   };
-  constexpr uint16_t kObjectLists = 0x0200;
   for (EXTCompItem* it = mFirst; it; it = it->mNext) {
-    if (objectsonly && !(it->mFlags & kObjectLists)) continue;
-    if (same(it->mLibName)) return it;
+    if (objectsonly && !(it->mFlags & kCompObjectLists)) continue;
+    if (bylibname) {
+      if (same(it->mLibName)) return it;
+      continue;
+    }
+    for (EXTCompElement* e = it->mElements; e; e = e->next())
+      if (same(e->name())) return it;
   }
   return nullptr;
 }
 
+// Never destroyed: the manager may free its items while the program's
+// static objects go at exit, after a set of this file's would be gone.
+static std::set<const EXTCompItem*>& liveitems() {
+  static auto* items = new std::set<const EXTCompItem*>;
+  return *items;
+}
+
+bool EXTCompManager::isItem(const EXTCompItem* item) const {
+  for (const EXTCompItem* it = mFirst; it; it = it->mNext)
+    if (it == item) return true;
+  return false;
+}
+
 void EXTCompManager::freeAll() {
-  while (EXTCompItem* it = mFirst) {
-    mFirst = it->mNext;
-    delete it;
+  // Libraries of bundles first (they call through their bundles), then the
+  // rest.
+  for (int round = 0; round < 2; ++round) {
+    EXTCompItem** link = &mFirst;
+    while (EXTCompItem* it = *link) {
+      const bool now = round == 1 || it->mParent != nullptr;
+      if (!now) {
+        link = &it->mNext;
+        continue;
+      }
+      *link = it->mNext;
+      delete it;
+    }
   }
+}
+
+int16_t EXTCompManager::delComponent(intptr_t libhandle, uchar force) {
+  for (EXTCompItem** link = &mFirst; *link; link = &(*link)->mNext) {
+    EXTCompItem* it = *link;
+    if (it->mLibHandle != libhandle) continue;
+    if (!force && it->mLoadCount != 0) return 0;
+    it->unload(1);
+    *link = it->mNext;
+    delete it;
+    return 1;
+  }
+  return 0;
+}
+
+bool EXTCompManager::removeItem(EXTCompItem* item) {
+  for (EXTCompItem** link = &mFirst; *link; link = &(*link)->mNext) {
+    if (*link != item) continue;
+    item->unload(1);
+    *link = item->mNext;
+    delete item;
+    return true;
+  }
+  return false;
+}
+
+int16_t EXTCompManager::loadHandlerLib(EXTCompItem* bundle, lsttype* changes) {
+  if (!bundle || !changes) return 0;
+  qlist list(changes);
+  int16_t acted = 0;
+  for (int32_t row = 1; row <= list.linecnt(); ++row) {
+    fldval h, action, value;
+    list.getcval(row, kChangeHandle, kInteger, 0, h);
+    const intptr_t handle = h.getlong(nullptr);
+    if (handle == 0) continue;
+    int32_t act = -1;
+    if (list.colcnt() >= kChangeAction) {
+      list.getcval(row, kChangeAction, 127, 255, action);
+      if (!action.isempty()) act = action.getlong(nullptr);
+    }
+    if (act == kActionRemove) {
+      for (EXTCompItem* it = mFirst; it; it = it->mNext) {
+        if (!it->mParent || it->mLibHandle != handle) continue;
+        if (it->mLoadCount != 0) {
+          str255 text = resource(kResInUse);
+          text.insertstr(str255(it->mLibName.c_str(), kCsetPlatform));
+          usrMessageWindow(0, str255(), text, 1, 1, 0);
+        } else {
+          delComponent(handle, 1);
+        }
+        ++acted;
+        break;
+      }
+    } else if (act == kActionAdd) {
+      list.getcval(row, kChangeValue, kInteger, 0, value);
+      bundle->mLibHandle = value.getlong(nullptr);
+      int16_t err = 0;
+      auto* lib = new EXTCompItem(bundle->mFileName, bundle->mFolderPath.empty() ? nullptr : &bundle->mFolderPath,
+                                  err, bundle->mSecondFolder, bundle);
+      if (err != 0) delete lib;
+      ++acted;
+    }
+  }
+  return acted ? 1 : 0;
 }
 
 void EXTCompManager::addComponent(EXTCompItem* item) {
@@ -148,23 +367,64 @@ void EXTCompManager::addComponent(EXTCompItem* item) {
   item->mNext = nullptr;
 }
 
+tqappfile* EXTCompManager::getReportAppFile() const { return gIsOpenApp(mReportLib) ? mReportLib : nullptr; }
+
+void EXTCompManager::setReportAppFile(tqappfile* lib) { mReportLib = gIsOpenApp(lib) ? lib : nullptr; }
+
 // ---------------------------------------------------------------- one library
 
-EXTCompItem::EXTCompItem(const std::string& filename, int16_t& err, uchar secondfolder)
-    : mFileName(cut(filename, kMaxName)), mSecondFolder(secondfolder) {
+EXTCompItem::EXTCompItem(const std::string& filename, const std::string* folder, int16_t& err, uchar secondfolder,
+                         EXTCompItem* parent)
+    : mFileName(cut(filename, kMaxName)), mParent(parent), mSecondFolder(secondfolder) {
+  liveitems().insert(this);
+  if (folder && !folder->empty()) mFolderPath = *folder;
   err = getCompInfo();
   if (err == 0 && gEXTCompManager) gEXTCompManager->addComponent(this);
 }
 
-EXTCompItem::~EXTCompItem() { unload(1); }
+EXTCompItem::~EXTCompItem() {
+  EXTdropHolds(this);
+  delete mFunctionIndex;
+  mFunctionIndex = nullptr;
+  for (auto& at : mObjectIndexes) delete at.second;
+  mObjectIndexes.clear();
+  unload(1);
+  releaseIcons(this);
+  while (EXTCompElement* e = mElements) {
+    mElements = e->mNext;
+    delete e;
+  }
+  delete mList;
+  mList = nullptr;
+  EXTtellDeleted(this);
+  liveitems().erase(this);
+}
+
+bool EXTCompItem::alive(const EXTCompItem* item) { return item && liveitems().count(item) != 0; }
 
 void EXTCompItem::getPathFile(std::string& out, uchar nameonly, uchar folderonly) const {
   if (nameonly) {
     out = mFileName;
     return;
   }
-  if (!EXTCompManager::componentFolder(mSecondFolder, out)) out.clear();
+  if (!mFolderPath.empty()) {
+    out = mFolderPath;
+  } else if (!EXTCompManager::componentFolder(mSecondFolder, out)) {
+    out.clear();
+  }
   if (!folderonly) out = (std::filesystem::path(out) / mFileName).string();
+}
+
+void EXTCompItem::dividePathFile(const std::string& path) {
+  const size_t colon = path.rfind(':');
+  const size_t slash = path.rfind('/');
+  const size_t at = colon == std::string::npos ? slash : slash == std::string::npos ? colon : std::max(colon, slash);
+  if (at == std::string::npos) {
+    mFileName = cut(path, kMaxName);
+    return;
+  }
+  mFolderPath = path.substr(0, at);
+  mFileName = cut(path.substr(at + 1), kMaxName);
 }
 
 uint32_t EXTCompItem::getVersion(int16_t* major, int16_t* minor) const {
@@ -173,50 +433,86 @@ uint32_t EXTCompItem::getVersion(int16_t* major, int16_t* minor) const {
   return mVersion;
 }
 
+void EXTCompItem::getAddrName(std::string& out) const { out = mParent ? mParent->mEntryName : mEntryName; }
+
 int16_t EXTCompItem::getCompInfo() {
-  // The description cache is not kept yet: every library is loaded and
-  // described by its messages.
+  // 1.
+  newElementTable();
+  // 2. A valid cache entry describes the library without loading it.
+  if (gEXTCompManager && !mParent)
+    if (const int32_t line = gEXTCompManager->findInCache(this); line > 0 && loadFromCache(line)) return 0;
+  // 3.
   if (!load()) return 1;
-  const int16_t err = buildInfoList();
+  const int16_t err = buildInfoList(0);
+  if (err == 0 && gEXTCompManager) gEXTCompManager->addCache(this);
   unload(0);
   return err;
 }
 
-long EXTCompItem::describe(uint32_t message, std::string* firsttext) {
-  EXTCompInfo info(this, nullptr, nullptr, -1);
-  const long answer = call(nullptr, message, 0, 0, &info);
+intptr_t EXTCompItem::describe(uint32_t message, std::string* firsttext, int32_t compid, uintptr_t wparam,
+                              fldval* firstvalue) {
+  EXTCompInfo info(this, nullptr, nullptr, compid);
+  const intptr_t answer = call(nullptr, message, wparam, 0, &info);
   if (message == kCompLibraryInfo) mLibHandle = info.libhandle;
   if (firsttext) {
     firsttext->clear();
+    if (tag_EXTParamInfo* p = info.firstParam(); p && p->value) *firsttext = textof(p->value);
+  }
+  if (firstvalue) {
     if (tag_EXTParamInfo* p = info.firstParam(); p && p->value) {
-      fldval text;
-      text = *p->value;
-      uchar* chars = nullptr;
-      int32_t n = 0;
-      hptrlock lock;
-      text.getchar(kCsetPlatform, chars, n, lock, 0);
-      if (chars && n > 0) firsttext->assign(reinterpret_cast<const char*>(chars), static_cast<size_t>(n));
+      *firstvalue = *p->value;
+      firstvalue->makemine1();
     }
   }
   return answer;
 }
 
-int16_t EXTCompItem::buildInfoList() {
+int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
+  if (cacheline > 0) {
+    // Completing a description taken from the cache.
+    if (((mFlags & kCompStartup) || inZemraPrefs()) && load()) mFlags |= kCompUsable;
+    if (mFlags & kCompUsable) {
+      getIconsLst(0, 0);
+      buildLoadInfo(0);
+      unload(0);
+    }
+    return 0;
+  }
   // 1.
-  const long version = describe(kCompVersion, nullptr);
+  if (mParent) mLibHandle = mParent->mLibHandle;
+  const intptr_t version = describe(kCompVersion, nullptr);
   mVersion = version != 0 ? static_cast<uint32_t>(version) : 0x10000;
   // 2. A library with no components counts only when its flags say so.
   std::string name;
-  const long count = describe(kCompLibraryInfo, &name);
-  constexpr uint16_t kCountsEmpty = 0x0100 | 0x0200;
-  if (count == 0 && !(mFlags & kCountsEmpty)) return -1;
-  // 3, 4.
+  const intptr_t count = describe(kCompLibraryInfo, &name);
+  if (count == 0 && !(mFlags & (kCompCountsEmpty | kCompObjectLists))) return -1;
+  // The count is a 16-bit number of components: anything else would have
+  // the host ask the library for components it does not have.
+  if (count < 0 || count > kMaxComponents) {
+    str255 line = resource(kResImpossibleCount);
+    line.insertstr(fsname(mFileName));
+    trace(line);
+    return 1;
+  }
+  // 3.
+  if (mParent) {
+    mParent->mLibHandle = mLibHandle;
+    const size_t zero = name.find('\0');
+    if (zero != std::string::npos) {
+      dividePathFile(name.substr(0, zero));
+      name = name.substr(zero + 1);
+    }
+  } else if (const size_t zero = name.find('\0'); zero != std::string::npos) {
+    // A name ends at its first zero byte.
+    name.resize(zero);
+  }
   mLibName = cut(name, kMaxName);
+  // 4.
   if (mLibName.empty() || (gEXTCompManager && gEXTCompManager->find(mLibName, 1, 0, 0))) {
     str255 line = resource(mLibName.empty() ? kResNoName : kResDuplicate);
     line.insertstrAtChar(fsname(mFileName), '+');
     line.insertstr(str255(mLibName.c_str(), kCsetPlatform));
-    EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr);
+    trace(line);
     return 1;
   }
   // 5.
@@ -227,11 +523,21 @@ int16_t EXTCompItem::buildInfoList() {
     mFlags |= kCompStartup;
   }
   // 6.
-  std::string prefix;
-  describe(kCompConstPrefix, &prefix);
-  mPrefix = cut(prefix, kMaxPrefix);
-  // 7, 8. The full description (element tables) is not built yet, so the
-  // library is not marked usable.
+  if (mParent) {
+    mPrefix = mParent->mPrefix;
+  } else {
+    std::string prefix;
+    describe(kCompConstPrefix, &prefix);
+    mPrefix = cut(prefix, kMaxPrefix);
+  }
+  if (mFlags & kCompBundleOfLibs) mHandlerIcon = reinterpret_cast<void*>(describe(kCompHandlerIcon, nullptr));
+  // The component store group.
+  std::string group;
+  if (describe(kCompStoreGroup, &group, 0) != 0 && !group.empty()) mGroupName = cut(group, kMaxGroup);
+  // 7, 8.
+  if ((mFlags & kCompStartup) || inZemraPrefs()) mFlags |= kCompUsable;
+  getIconsLst(1, static_cast<int32_t>(count));
+  if (mFlags & kCompUsable) buildLoadInfo(0);
   return 0;
 }
 
@@ -247,7 +553,7 @@ bool EXTCompItem::getXCompInfo() {
     str255 line = resource(kResNoEntry);
     line.insertstr(fsname(mFileName));
     line.insertstr(str255(name.c_str(), kCsetPlatform));
-    EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr);
+    trace(line);
     return false;
   }
   mEntryName = name;
@@ -255,19 +561,34 @@ bool EXTCompItem::getXCompInfo() {
 }
 
 bool EXTCompItem::load() {
-  // 2.
+  // A library of a bundle has no bundle of its own: it counts its own load
+  // and its parent's.
+  if (mParent) {
+    if (!mParent->load()) return false;
+    ++mLoadCount;
+    mFlags |= kCompLoaded;
+    return true;
+  }
   if (mFlags & kCompLoaded) {
     ++mLoadCount;
     return true;
   }
-  // 3, 4. An entry that is no bundle folder fails without a message.
   std::string path;
   getPathFile(path, 0, 0);
   mEntryName.clear();
   mEntry = nullptr;
+  // Code runs only from a bundle directly in one of the component folders
+  // (a link there that leads elsewhere does not count).
+  if (!EXTCompManager::inComponentFolder(path)) {
+    str255 line = resource(kResOutside);
+    line.insertstr(fsname(mFileName));
+    trace(line);
+    return false;
+  }
   auto bundle = std::make_unique<qbundle>();
   if (!bundle->create(path)) return false;
-  // 5. A module another item loaded already is not initialised again.
+  auto host = std::make_unique<EXTcompHost>(path);
+  // A module another item loaded already is not initialised again.
   bool ok = true;
   if (!bundle->executableloaded()) {
     ok = bundle->loadexecutable();
@@ -275,68 +596,82 @@ bool EXTCompItem::load() {
       const char* init = bundle->infoboolean(kInfoIsDAM) ? kExportDAMInitialize : kExportInitialize;
       auto proc = reinterpret_cast<EXTinitproc>(bundle->symbol(init));
       if (proc)
-        proc(bundle.get());
+        proc(host->ref());
       else
         ok = false;
     }
   } else {
     ok = bundle->loadexecutable();
   }
-  // 7.
   if (!ok) {
     str255 line = resource(kResNoCode);
     line.insertstr(fsname(mFileName));
     line.insertstr(str255());
-    EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr);
+    trace(line);
     return false;
   }
-  // 8.
   mBundle = std::move(bundle);
+  mHost = std::move(host);
   if (!getXCompInfo()) {
     mBundle.reset();
+    mHost.reset();
     return false;
   }
-  // 9, 10.
   mFlags |= kCompLoaded;
   mLoadCount = 1;
-  long answer = 0;
+  intptr_t answer = 0;
   {
     EXTCompInfo info(this, nullptr, nullptr, -1);
     answer = call(nullptr, kCompCanRun, 0, 0, &info);
   }
   if ((answer & 0xff) != 0) {
-    unload(0);
+    unload(1);
     str255 line = resource(kResRefuses + static_cast<int32_t>(answer & 0xff));
     if (line.empty()) line = resource(kResRefuses);
     line.insertstr(fsname(mFileName));
-    EXTCompManager::addTraceStr(std::string(line.view()).c_str(), nullptr);
+    trace(line);
     return false;
   }
-  // 11.
   {
     EXTCompInfo info(this, nullptr, nullptr, -1);
     mFlags |= static_cast<uint16_t>((call(nullptr, kCompLoadFlags, 0, 0, &info) & 0xffff) | kCompLoaded);
     mLoadCount = 1;
   }
-  // 12. Component diagnostics are off until the debugger can turn them on.
   {
     EXTCompInfo info(this, nullptr, nullptr, -1);
-    call(nullptr, kCompDiagnostics, 0, 0, &info);
+    call(nullptr, kCompDiagnostics, sDiagnostics, 0, &info);
   }
   return true;
 }
 
-long EXTCompItem::call(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam, EXTCompInfo* info) {
-  if (!(mFlags & kCompLoaded) && !load()) return 0;
-  if (!mEntry || !info) return 0;
-  info->instance = mInstance;
-  const long answer = mEntry(window, message, wparam, lparam, info);
-  mInstance = info->instance;
+intptr_t EXTCompItem::call(HWNDstruct* window, uint32_t message, uintptr_t wparam, intptr_t lparam,
+                          EXTCompInfo* info) {
+  EXTCompItem* owner = mParent ? mParent : this;
+  if (!(owner->mFlags & kCompLoaded)) {
+    if (!owner->load()) return 0;
+    // A load made for one call alone is given back when its call record
+    // goes, once the library has freed the records it left in it.
+    if (info) EXTholdForRecord(info, owner);
+    const intptr_t answer = call(window, message, wparam, lparam, info);
+    if (!info) owner->unload(0);
+    return answer;
+  }
+  if (!owner->mEntry || !info) return 0;
+  info->instance = owner->mInstance;
+  const intptr_t answer = owner->mEntry(window, message, wparam, lparam, info);
+  owner->mInstance = info->instance;
   return answer;
 }
 
 void EXTCompItem::unload(uchar force) {
-  if ((mFlags & kCompKeepLoaded) && !force) {
+  if (mParent) {
+    if (mLoadCount > 0) --mLoadCount;
+    if (mLoadCount == 0 || force) mFlags &= static_cast<uint16_t>(~kCompLoaded);
+    if (force) mLoadCount = 0;
+    mParent->unload(0);
+    return;
+  }
+  if ((mFlags & (kCompKeepLoaded | kCompBundleOfLibs)) && !force) {
     if (mLoadCount > 0) --mLoadCount;
     return;
   }
@@ -348,7 +683,29 @@ void EXTCompItem::unload(uchar force) {
     if (mEntry) mEntry(nullptr, kCompUnload, 0, 0, &info);
   }
   mBundle.reset();
+  mHost.reset();
   mEntry = nullptr;
   mFlags &= static_cast<uint16_t>(~kCompLoaded);
   mLoadCount = 0;
+}
+
+void EXTCompItem::makeUsable() {
+  if (mFlags & kCompUsable) return;
+  if (!load()) return;
+  getIconsLst(0, 0);
+  buildLoadInfo(1);
+  unload(0);
+  EXTCompManager::initDMConsts(this);
+  EXTCompManager::initDMEventParams(this);
+}
+
+bool EXTCompItem::loadAndUpdate() {
+  if (!load()) return false;
+  makeUsable();
+  return true;
+}
+
+bool EXTCompItem::isSQLsession() {
+  makeUsable();
+  return (mFlags & kCompSQLSession) != 0;
 }

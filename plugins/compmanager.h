@@ -1,138 +1,374 @@
 #pragma once
 // The external components manager: one item (EXTCompItem) per component
 // library the program knows, found at start-up in the two component folders
-// (resources 333 and 334 inside the program's folder), each loaded from its
-// bundle, described by messages and let go again. The one manager is
-// gEXTCompManager, made by the start-up sequence.
+// (resources 333 and 334 inside the program's folder), each described by
+// its messages or from the description cache, its declarations kept in its
+// element table, and its bundle loaded only while a use holds it. The one
+// manager is gEXTCompManager, made by the start-up sequence; making it
+// fills the callback tables.
 //
-// Built so far: loading and calling a bundle, its start-up description (the
-// library name, version, constant prefix and the picture format it
-// converts), the chain of items and finding an item by library name. Not
-// yet: the description cache, the element tables (components, properties,
-// events, methods), bundles of several libraries and the libraries the
-// preferences mark to load at start-up; so no item is ever usable (flag
-// 0x2), and every bundle is loaded and described at each start.
+// The parts of the manager live in files of their own: loading and
+// describing (compmanager.cpp), the element tables (compelements.cpp), the
+// description cache (compcache.cpp), events and the numbering of
+// constants and event parameters (compevents.cpp), name indexes and
+// attribute numbers (compindex.cpp), notation (compattrib.cpp), picture
+// conversion (comppict.cpp) and the icon cache (compicons.cpp).
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/types.h"
 #include "plugins/compcall.h"
 
 class qbundle;
+class lsttype;
+class fldval;
+class strxxx;
+class tqappfile;
+struct HPIXMAPstruct;
+class EXTindex;
+class EXTobjectIndex;
+class EXTcompHost;
 
-// Item flags.
-inline constexpr uint16_t kCompLoaded = 0x0001;      // bundle loaded, entry procedure known
-inline constexpr uint16_t kCompUsable = 0x0002;      // full description built
-inline constexpr uint16_t kCompStartup = 0x0004;     // loaded and described at every start; converts pictures
-inline constexpr uint16_t kCompKeepLoaded = 0x0008;  // an ordinary unload only lowers the load count
-inline constexpr uint16_t kCompHidden = 0x0010;      // not shown in the component tree, store or groups
-inline constexpr uint16_t kCompBundleOfLibs = 0x4000;
+// Item flags: the host's own, and those the library answers at start-up
+// (sdk/extcomp.h).
+inline constexpr uint16_t kCompLoaded = 0x0001;        // bundle loaded, entry procedure known
+inline constexpr uint16_t kCompUsable = 0x0002;        // full description built
+inline constexpr uint16_t kCompStartup = kExtLibStartup;          // also: converts pictures
+inline constexpr uint16_t kCompKeepLoaded = kExtLibKeepLoaded;    // an ordinary unload only lowers the count
+inline constexpr uint16_t kCompHidden = kExtLibHidden;
+inline constexpr uint16_t kCompCountsEmpty = kExtLibCountsEmpty;
+inline constexpr uint16_t kCompObjectLists = kExtLibObjectLists;
+inline constexpr uint16_t kCompSQLSession = kExtLibSQLSession;
+inline constexpr uint16_t kCompSecondKind = kExtLibSecondKind;
+inline constexpr uint16_t kCompBundleOfLibs = kExtLibBundleOfLibs;
+inline constexpr uint16_t kCompFromParent = 0x8000;    // taken over from the parent
 
-// The key of the localised text that names a bundle's entry procedure.
-inline constexpr const char* kEntryNameKey = "COMP_RES_31000";
+// Kinds of declaration lists (getComponentLst).
+enum : int16_t {
+  kElemProperties = 0,
+  kElemEvents = 1,
+  kElemMethods = 2,
+  kElemConstants = 3,
+  kElemObjects = 5,
+  kElemFunctions = 6,
+};
+
+// The columns of an element table.
+enum : int16_t {
+  kElemColId = 1,
+  kElemColType = 2,
+  kElemColData = 3,
+  kElemColText = 4,
+  kElemColFlags = 5,
+};
+
+// One component (control or object kind) of a library: the lines of its
+// properties, events and methods in the item's element table.
+class EXTCompElement {
+ public:
+  explicit EXTCompElement(int32_t id) : mId(id) {}
+  ~EXTCompElement();
+  EXTCompElement(const EXTCompElement&) = delete;
+  EXTCompElement& operator=(const EXTCompElement&) = delete;
+
+  int32_t id() const { return mId; }
+  void setid(int32_t id) { mId = id; }
+  const std::string& name() const { return mName; }
+  void setname(const std::string& name) { mName = name; }
+  uint8_t kind() const { return mKind; }
+  void setkind(uint8_t kind) { mKind = kind; }
+  // The first and last lines of kind 0 properties, 1 events, 2 methods.
+  int32_t first(int16_t kind) const { return mFirst[kind]; }
+  int32_t last(int16_t kind) const { return mLast[kind]; }
+  void setrange(int16_t kind, int32_t first, int32_t last) {
+    mFirst[kind] = first;
+    mLast[kind] = last;
+  }
+  EXTCompElement* next() const { return mNext; }
+
+  // The component's attribute numbers for a notation kind (cached), and
+  // the index of its properties and methods (compindex.cpp).
+  const std::vector<int16_t>& getAttributeTable(EXTCompItem* item, uint8_t notationKind,
+                                                const std::vector<int16_t>& standard);
+  EXTobjectIndex* index() const { return mIndex; }
+  void setindex(EXTobjectIndex* index);
+
+ private:
+  friend class EXTCompItem;
+  EXTCompElement* mNext = nullptr;
+  int32_t mId = 0;
+  int32_t mFirst[3] = {0, 0, 0};
+  int32_t mLast[3] = {0, 0, 0};
+  std::string mName;  // at most 80 characters
+  uint8_t mAttKind = 0xff;
+  uint8_t mKind = 0;
+  std::vector<int16_t> mAttTable;
+  bool mAttBuilt = false;
+  EXTobjectIndex* mIndex = nullptr;
+};
 
 class EXTCompItem {
  public:
-  // Describes the library of the bundle file in the component folder of
-  // the pass (secondfolder) and chains the item when err is 0; err 1: the
-  // bundle could not be loaded; another code: the library rejected itself
-  // (the caller deletes an item with a non-zero code).
-  EXTCompItem(const std::string& filename, int16_t& err, uchar secondfolder);
+  // Describes the library of the bundle file (in folder, or the component
+  // folder of the pass when folder is null) and chains the item when err is
+  // 0; err 1: the bundle could not be loaded; -1: a library of a bundle
+  // found the bundle holds no further library; another code: the library
+  // rejected itself. The caller deletes an item with a non-zero code.
+  EXTCompItem(const std::string& filename, const std::string* folder, int16_t& err, uchar secondfolder,
+              EXTCompItem* parent = nullptr);
   ~EXTCompItem();
   EXTCompItem(const EXTCompItem&) = delete;
   EXTCompItem& operator=(const EXTCompItem&) = delete;
 
-  // Loads the bundle when it is not loaded and counts the load; false when
-  // it cannot be loaded (traced as the bundle's fault says).
+  // --- loading and calling (compmanager.cpp) ---
+  // Loads the bundle when needed and counts the load; a library of a bundle
+  // counts its own load and its parent's. False when it cannot be loaded.
   bool load();
   // Sends a message to the entry procedure (loading the bundle first when
-  // needed); the procedure's answer, 0 when it cannot be loaded.
-  long call(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam, EXTCompInfo* info);
+  // needed); the answer, 0 when it cannot be loaded.
+  intptr_t call(HWNDstruct* window, uint32_t message, uintptr_t wparam, intptr_t lparam, EXTCompInfo* info);
   // Gives back one load; at none (or forced) the library is sent 0xa0000
-  // and its bundle released. A kept-loaded library goes only when forced.
+  // and its bundle released. A kept-loaded library and a bundle of several
+  // libraries go only when forced.
   void unload(uchar force);
+  // Builds the full description when it is not built (constants and event
+  // parameters numbered).
+  void makeUsable();
+  bool loadAndUpdate();
+  bool isSQLsession();
+  // Whether the preferences list of the libraries made usable at every
+  // start names this library, and putting it in (on) or taking it out of
+  // that list, which is saved (compcache.cpp).
+  bool inZemraPrefs() const;
+  void storeZemraPrefs(bool on) const;
+  // Whether the item exists (made and not yet destroyed, chained or not:
+  // a library is called while it describes itself, before it is chained).
+  static bool alive(const EXTCompItem* item);
+  // Whether its bundle's module is loaded (a library of a bundle: its
+  // bundle's).
+  bool loaded() const { return ((mParent ? mParent : this)->mFlags & kCompLoaded) != 0; }
 
-  // The bundle's path: its folder (the component folder of its pass) and,
-  // unless folderonly, the file name; with nameonly just the file name.
   void getPathFile(std::string& out, uchar nameonly, uchar folderonly) const;
-  // The version's halves (either may be null); the whole version.
   uint32_t getVersion(int16_t* major, int16_t* minor) const;
+  void getAddrName(std::string& out) const;
 
   const std::string& filename() const { return mFileName; }
   const std::string& libname() const { return mLibName; }
   const std::string& prefix() const { return mPrefix; }
   const std::string& pictformat() const { return mPictFormat; }
   const std::string& entryname() const { return mEntryName; }
+  const std::string& groupname() const { return mGroupName; }
   intptr_t libhandle() const { return mLibHandle; }
+  void setlibhandle(intptr_t h) { mLibHandle = h; }
   int32_t loadcount() const { return mLoadCount; }
   uint16_t flags() const { return mFlags; }
+  void setflags(uint16_t f) { mFlags = f; }
   EXTCompItem* next() const { return mNext; }
+  EXTCompItem* parent() const { return mParent; }
+  uchar secondfolder() const { return mSecondFolder; }
+
+  // --- the element table (compelements.cpp) ---
+  lsttype* elements() const { return mList; }
+  EXTCompElement* firstElement() const { return mElements; }
+  // Sends the declaration message of a kind and adds its lines; first and
+  // last get the range added (0 and 0 when none).
+  void getComponentLst(lsttype* list, int32_t compid, int16_t kind, int32_t& first, int32_t& last,
+                       intptr_t lparam);
+  // Appends one line per declaration of the list value.
+  void buildComponentLst(lsttype* list, fldval& declarations, int16_t kind);
+  void setLine(int32_t compid, int16_t kind, int32_t first, int32_t last);
+  bool getElements(int32_t comp, uchar byindex, int16_t kind, int32_t& first, int32_t& last);
+  // The element by position from 0 (byindex) or by component id; made and
+  // appended when missing unless nocreate.
+  EXTCompElement* findElementList(int32_t comp, uchar byindex, uchar nocreate);
+  int32_t getIdFromListLn(int32_t line, lsttype* list = nullptr);
+  int32_t getListLnFromId(int32_t id, int32_t from, int32_t to, lsttype* list = nullptr);
+  // Column 3's bytes of a line (empty when none).
+  bool getData(int32_t line, std::string& data, lsttype* list = nullptr);
+  // Column 4: with cut the text before its first colon. Answers whether
+  // it was cut.
+  bool getElementName(int32_t line, std::string& text, uchar cut, uchar qualify, lsttype* list = nullptr);
+  int32_t getDataType(int32_t line, uchar lowbyte, int16_t param, std::string* name, int16_t* number,
+                      lsttype* list = nullptr);
+  void setDataType(int32_t line, int32_t value);
+  int32_t getElementFlags(int32_t line, uchar fromdata, lsttype* list = nullptr);
+  void setElementFlags(int32_t line, int32_t value);
+  bool getPropConstants(int32_t line, int32_t& first, int32_t& last, lsttype* list = nullptr);
+  void getMinMaxParams(int32_t line, int16_t& optional, int16_t& count, lsttype* list = nullptr);
+  void setParamXN(int32_t line, int16_t param, int16_t number);
+  void getFunctionParams(int32_t line, std::string& text, lsttype* list = nullptr);
+  bool getObjectLns(int16_t which, int32_t& first, int32_t& last) const;
+  void getConstantLns(int32_t& first, int32_t& last) const {
+    first = mConstFirst;
+    last = mConstLast;
+  }
+  // Builds the component records and lines (build) or refreshes their icons.
+  void getIconsLst(uchar build, int32_t count);
+  // The full description: every kind's declarations.
+  void buildLoadInfo(uchar refreshIcons);
+  // The component's name and id (compicons.cpp).
+  bool getCompName(int32_t index, uchar on, std::string& name);
+  bool getCompId(const std::string& name, int32_t& id);
+  bool getCompStoreGrp(std::string& name) const;
+  void* getHandlerIcon() const;
+  void setControlIcon(int32_t line, HPIXMAPstruct* icon);
+  HPIXMAPstruct* getControlIcon(int32_t line, int32_t& position);
+
+  // --- indexes (compindex.cpp) ---
+  void buildRamIndex(EXTCompElement* element);
+  EXTobjectIndex* functionIndex() const { return mFunctionIndex; }
+  EXTobjectIndex* buildObjIndex(int32_t objectId, int32_t objectLine, uchar rebuild, intptr_t lparam);
+
+  // --- the description cache (compcache.cpp) ---
+  bool loadFromCache(int32_t line);
 
  private:
   friend class EXTCompManager;
   int16_t getCompInfo();
-  int16_t buildInfoList();
+  int16_t buildInfoList(int32_t cacheline);
   bool getXCompInfo();
   // Sends a library-level description message on a call record of its
   // own; the text of the first record when it has one.
-  long describe(uint32_t message, std::string* firsttext);
+  intptr_t describe(uint32_t message, std::string* firsttext, int32_t compid = -1, uintptr_t wparam = 0,
+                    fldval* firstvalue = nullptr);
+  void newElementTable();
+  void dividePathFile(const std::string& path);
 
-  std::string mFileName;    // the bundle's file name as the file system gives it (UTF-8, up to 80 bytes)
+  std::string mFileName;    // the bundle's file name (UTF-8, up to 80 bytes)
+  std::string mFolderPath;  // the folder of a bundle outside the component folders (empty: none)
   // Texts the library gives, in the platform set.
-  std::string mLibName;     // the name the library gives itself; the key of finds
-  std::string mPrefix;      // constant prefix (up to 15 characters)
-  std::string mPictFormat;  // the picture format the library converts, empty for none
-  std::string mEntryName;   // the entry procedure's name, once found
+  std::string mLibName;
+  std::string mPrefix;
+  std::string mPictFormat;
+  std::string mEntryName;
+  std::string mGroupName;
+  void* mGroupIcon = nullptr;
+  void* mHandlerIcon = nullptr;
   EXTentryproc mEntry = nullptr;
   std::unique_ptr<qbundle> mBundle;  // while loaded
+  std::unique_ptr<EXTcompHost> mHost;  // the bundle reference handed to the bundle
   EXTCompItem* mNext = nullptr;
-  intptr_t mLibHandle = 0;  // the handle the library gave while describing itself
-  intptr_t mInstance = 0;   // the library's instance value between calls
-  int32_t mLoadCount = 0;   // loads not yet matched by unloads
+  EXTCompItem* mParent = nullptr;
+  EXTCompElement* mElements = nullptr;
+  lsttype* mList = nullptr;  // the element table
+  EXTobjectIndex* mFunctionIndex = nullptr;
+  // The index of each object kind, by the object's line.
+  std::vector<std::pair<int32_t, EXTobjectIndex*>> mObjectIndexes;
+  intptr_t mLibHandle = 0;
+  intptr_t mInstance = 0;
+  int32_t mLoadCount = 0;
   uint32_t mVersion = 0x10000;
+  int32_t mConstFirst = 0, mConstLast = 0;
+  int32_t mObjFirst = 0, mObjLast = 0;
+  int32_t mFuncFirst = 0, mFuncLast = 0;
   uint16_t mFlags = 0;
   uchar mSecondFolder = 0;
 };
 
+// The event the manager dispatches.
+struct EXTcurrentEvent {
+  EXTCompItem* item = nullptr;
+  EXTCompElement* element = nullptr;
+  int32_t id = 0;
+  int32_t line = 0;
+  int16_t mode = 0;
+};
+
 class EXTCompManager {
  public:
+  // Fills the callback tables.
   EXTCompManager();
-  // Deletes every item, which unloads their libraries.
+  // Deletes every item (which unloads their libraries) and frees the icon
+  // cache.
   ~EXTCompManager();
   EXTCompManager(const EXTCompManager&) = delete;
   EXTCompManager& operator=(const EXTCompManager&) = delete;
 
   // Scans both component folders, in their order, each in name order, and
-  // keeps every library that loads and describes itself.
+  // keeps every library that describes itself; then writes the cache and
+  // numbers all constants and event parameters.
   void loadAll();
-  // The first item whose library name (bylibname) equals name exactly,
-  // trying a comparison that ignores case as well with anycase; objectsonly
-  // skips libraries without object lists. Finding by component names needs
-  // the element tables, which are not kept yet: without bylibname nothing
-  // is found.
+  // The first item whose library name (bylibname) or one of whose component
+  // names equals name; objectsonly skips libraries without object lists;
+  // anycase also tries a comparison that ignores case.
   EXTCompItem* find(const std::string& name, uchar bylibname, uchar objectsonly, uchar anycase) const;
   EXTCompItem* first() const { return mFirst; }
-  // Deletes every item.
+  bool isItem(const EXTCompItem* item) const;
   void freeAll();
-  // Adds a line to the trace log (either text may be null).
+  // Deletes the first item with that library handle (a used one only when
+  // forced): 1 when one was deleted.
+  int16_t delComponent(intptr_t libhandle, uchar force);
+  // Unloads (forced), unchains and deletes an item; false when it is none
+  // of the manager's.
+  bool removeItem(EXTCompItem* item);
+  // Adds and removes the libraries of a bundle item by a list of changes.
+  int16_t loadHandlerLib(EXTCompItem* bundle, lsttype* changes);
   static void addTraceStr(const char* first, const char* second);
-  // The next bundle file name of a pass's component folder (333 for pass 0,
-  // 334 for pass 1); false at the end, and then the pass starts again.
   bool nextCompLib(std::string& name, int16_t pass);
-  // The component folder of a pass (resource 333 for pass 0, 334 for pass
-  // 1) as a platform path; false when its name is not a plain name below
-  // the program's folder.
   static bool componentFolder(int16_t pass, std::string& path);
+  // Whether a bundle lies directly in one of the component folders, links
+  // followed.
+  static bool inComponentFolder(const std::string& bundle);
+  // A new, empty element table.
+  static lsttype* newList();
+
+  // The report library (null when it is no longer open).
+  tqappfile* getReportAppFile() const;
+  void setReportAppFile(tqappfile* lib);
+
+  // --- the description cache (compcache.cpp) ---
+  void readCache();
+  int32_t findInCache(EXTCompItem* item);
+  void addCache(EXTCompItem* item);
+  void writeCache();
+  lsttype* cacheList() const { return mCache; }
+
+  // --- events (compevents.cpp) ---
+  // An event a component raised: 1 when one was issued.
+  uint8_t compEvent(HWNDstruct* window, EXTCompInfo* info, int32_t eventId, int16_t mode);
+  const EXTcurrentEvent& getCurEvent() const { return mEvent; }
+  void getCurEventName(std::string& name) const;
+  static void initDMEventParams(EXTCompItem* item);
+  static void initDMConsts(EXTCompItem* item);
+
+  // --- indexes (compindex.cpp) ---
+  bool isValidNotation(const std::string& name);
+
+  // --- pictures (comppict.cpp) ---
+  bool findPictType(const std::string& name, int16_t& position, EXTCompItem*& library);
+  lsttype* buildPictList(uchar askLibraries, uchar addAll);
+  void getPictType(fldval& picture, std::string& name);
+  bool pictConvFrom(const std::string& format, fldval& picture, fldval& out);
+  bool pictConvTo(const std::string& from, fldval& picture, const std::string& to, fldval& out);
 
  private:
   friend class EXTCompItem;
   void addComponent(EXTCompItem* item);
   EXTCompItem* mFirst = nullptr;
+  tqappfile* mReportLib = nullptr;
+  lsttype* mCache = nullptr;
+  uchar mCacheChanged = 0;
+  EXTcurrentEvent mEvent;
+  uchar mEventInProgress = 0;
   struct folderscan;
   std::unique_ptr<folderscan> mScan;  // the open enumeration, null when none
 };
 
 // The one manager, made by the start-up sequence (null before).
 extern EXTCompManager* gEXTCompManager;
+
+// A load taken for one call is held until the call record goes (after
+// the library freed the records it made in it).
+void EXTholdForRecord(EXTCompInfo* info, EXTCompItem* item);
+void EXTreleaseForRecord(EXTCompInfo* info);
+// An item that goes gives up the loads held for it.
+void EXTdropHolds(EXTCompItem* item);
+
+// Whether component diagnostics are on (system function 4000 switches them
+// on, 4001 off): duplicate ids in declarations are traced.
+void EXTsetDiagnostics(uchar on);
+uchar EXTdiagnostics();

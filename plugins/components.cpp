@@ -3,11 +3,20 @@
 
 #include "plugins/components.h"
 
+#include "core/data/lsttype.h"
+#include "platform/bundle.h"
+#include "platform/ostext.h"
+#include "plugins/comppict.h"
+
 int16_t callExtFunction(const locptype&, const strxxx&) { return kErrNoExternals; }
 
-bool readBundleResource(const std::string&, const char*, std::string& text) {
+bool readBundleResource(const std::string& bundle, const char* key, std::string& text) {
   text.clear();
-  return false;
+  qbundle b;
+  std::string utf8;
+  if (!key || !b.create(bundle) || !b.localizedstring(key, utf8)) return false;
+  if (!ostext::utf8ToMacRoman(utf8, text, 0xC0)) text = utf8;
+  return true;
 }
 
 int16_t createComponentArchive(const std::string&, std::string& archive) {
@@ -40,6 +49,17 @@ class componenthost final : public pluginservice {
   }
   bool getCompressedComponentName(const std::string& bundle, std::string& name) override {
     return ::getCompressedComponentName(bundle, name);
+  }
+  bool pictConvTo(const std::string& from, fldval& picture, const std::string& to, fldval& out) override {
+    return gPictConvTo(from, picture, to, out);
+  }
+  bool pictConvFrom(const std::string& format, fldval& picture, fldval& out) override {
+    return gPictConvFrom(format, picture, out);
+  }
+  void pictType(fldval& picture, std::string& name) override { gGetPictType(picture, name); }
+  lsttype* pictFormats() override { return gBuildPictList(0, 0); }
+  bool pictSize(fldval& picture, int32_t& width, int32_t& height) override {
+    return gPictSize(picture, width, height);
   }
 };
 const bool kInstalled = (setpluginservice(new componenthost), true);

@@ -70,11 +70,6 @@ enum : int32_t {
   kTermImportFile = 197,
 };
 
-// The general commands of the choose dialogs.
-constexpr int32_t kGnumChooseTextFile = 91;
-constexpr int32_t kGnumChoosePort = 93;
-constexpr int32_t kGnumChooseImport = 92;
-
 constexpr int16_t kErrPrinterWasOpen = 1293;
 constexpr int16_t kErrPortNotOpen = 8162;
 constexpr int16_t kErrPortParms = 1243;
@@ -268,7 +263,7 @@ int16_t sqcDeviceCommand(sqctype& line, const locptype& loc, tqcSstack* stack) {
     case kOpChooseImport:
       gImportCloseDev(kImpFile);
       if (const int16_t err = addterm(loc, kTermImportFile, 0, nullptr, 0)) return err;
-      if (line.sqc == kOpChooseImport) return queuechoose(loc, stack, kGnumChooseImport);
+      if (line.sqc == kOpChooseImport) return queuechoose(loc, stack, kGnumChooseImportFile);
       openimport(line, loc);
       return 0;
     case kOpCloseImport: gImportCloseDev(kImpFile); return 0;

@@ -18,6 +18,7 @@ namespace {
 // The standard font whose "0" gives a grid cell when the destination has none.
 constexpr int kGridFontSlot = 3;
 constexpr char kFormFeed = 12;
+constexpr char kLineFeed = 10;
 constexpr int32_t kTextFileType = 0x54455854;  // "TEXT"
 
 int32_t quot(int32_t a, int32_t b) { return b == 0 ? 0 : a / b; }
@@ -280,13 +281,16 @@ uint32_t PRIoutputTextFile::openDevice(PRIdestParmStruct* dest) {
   if (isDeviceOpen()) return kPriErrDeviceBusy;
   const std::string path = PRIospath(dest->mTextFile.view());
   auto file = std::make_unique<qfile>();
-  // Only a plain file takes the text, and it is written where it is: a
-  // folder, a pipe or a device at the path is refused (1223) before it is
-  // opened and left alone, a link keeps naming the file it names, and a
-  // file the program may not write is refused rather than replaced by one
-  // it may. Without the append flag the file starts empty, or is made.
+  // The text is written where the path leads: a plain file, or a pipe or a
+  // device that text is added to (a piped standard output); a folder is
+  // refused (1223) and left alone, a link keeps naming the file it names,
+  // and a file the program may not write is refused rather than replaced by
+  // one it may. Without the append flag a plain file starts empty, or is
+  // made.
   int16_t err = file->openresolved(path, 0, 0);
-  if (!(dest->mFlags & PRIdestParmStruct::kAppend)) {
+  if (err == kErrNotPlainFile) {
+    err = file->openstream(path);
+  } else if (!(dest->mFlags & PRIdestParmStruct::kAppend)) {
     if (err == kErrFileNotFound)
       err = file->createpath(path, 0, kTextFileType, 0);
     else if (err == 0)
@@ -310,6 +314,8 @@ uint32_t PRIoutputTextFile::closeDevice() {
   }
   return iPRIsetZemraError(err);
 }
+
+void PRIoutputTextFile::getEOL(strxxx& eol) { eol.set(static_cast<uchar>(kLineFeed), kCsetNative); }
 
 uint32_t PRIoutputTextFile::append(const std::string& bytes) {
   if (bytes.empty()) return 0;

@@ -90,6 +90,8 @@ class PRIoutputTextFile : public PRIoutputText {
   bool isDeviceOpen() override { return mFile != nullptr; }
   uint32_t validateParms(PRIdestParmStruct* dest) override;
   uint32_t sendPage() override;
+  // A text file of this system ends its lines with a line feed.
+  void getEOL(strxxx& eol) override;
 
  private:
   friend qfile* qqqPRIgetDeviceFile(int32_t device);

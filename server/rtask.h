@@ -1,12 +1,27 @@
 #pragma once
-// Remote tasks: the tasks that serve web-client messages. Here yet: the
-// entry that runs a received message (calculations reach it through
-// engine/calc/fnhost.h), the lookup and walk of the open remote task
-// instances (the root's group 950 reaches them through
-// engine/notation/rootsvc.h) and the web client's control download list
-// (server/rtaskcontrols.cpp); the remote task layer grows the rest.
+// Remote tasks: the task instances that serve web clients, one a
+// connection, and the handlers of the web-client protocol that run on
+// them. The instance holds its connection's identity (the connection
+// number, the token the client echoes and the connection text), its time
+// limits and statistics, the client's data, the remote forms the client
+// shows and the message for the next reply. The handlers are spread over
+// rtaskmsg.cpp (dispatch, replies, the remote error, load statistics),
+// rtaskconn.cpp (connect, disconnect, the connection table, time-outs),
+// rtaskevent.cpp (events and method calls), rtaskform.cpp (forms sent to
+// the client), rtaskhtml.cpp (HTML requests and uploads), rtaskws.cpp
+// (web services) and rtaskasync.cpp (asynchronous methods); the control
+// download list is rtaskcontrols.cpp.
+//
+// A peer names a connection by its connection number and a 32-bit token
+// drawn from the system's random source when the connection is made (the
+// binary protocol's "task ident"), or by its connection text, whose 32
+// characters carry the number, the token and 64 further random bits and
+// are compared whole. Neither is ever a pointer or an instance's own
+// number.
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/iface/instance.h"
@@ -15,50 +30,312 @@
 #include "core/value/fldval.h"
 #include "engine/calc/fnhost.h"
 #include "platform/types.h"
+#include "server/taskinst.h"
 
-class rtaskinst {
+class lsttype;
+class rforminst;
+class TSKdisableTimeoutHandler;
+class tqappfile;
+
+// Message kinds of the web-client protocol.
+enum : int32_t {
+  kMsgConnect = 1,
+  kMsgRConnect = 2,
+  kMsgDisconnect = 3,
+  kMsgRDisconnect = 4,
+  kMsgEvent = 5,
+  kMsgREvent = 6,
+  kMsgHTML = 7,
+  kMsgRHTML = 8,
+  kMsgReConnect = 9,
+  kMsgRReConnect = 10,
+  kMsgMethod = 11,
+  kMsgRMethod = 12,
+  kMsgMethodError = 13,
+  kMsgRMethodError = 14,
+  kMsgLoadStats = 15,
+  kMsgRLoadStats = 16,
+  kMsgDownloadControl = 17,
+  kMsgRDownloadControl = 18,
+  kMsgOpenForm = 19,
+  kMsgROpenForm = 20,
+  kMsgOpenSubform = 21,
+  kMsgROpenSubform = 22,
+  kMsgDebug = 25,
+  kMsgRDebug = 26,
+  kMsgWebServicePost = 27,
+  kMsgRWebServicePost = 28,
+  kMsgRWebServiceFault = 29,
+  kMsgError = 99,
+};
+
+// Parameter row kinds (column 1 of each row).
+enum : int32_t {
+  kParmIconsCached = -7,
+  kParmFontsCached = -8,
+  kParmStylesCached = -9,
+  kParmClassCached = -4,
+  kParmConnection = 1,
+  kParmCacheDates = 2,
+  kParmConnectParam = 3,
+  kParmClass = 4,
+  kParmSubform = 5,
+  kParmInstVars = 6,
+  kParmIconPages = 7,
+  kParmFonts = 8,
+  kParmStyles = 9,
+  kParmEvent = 12,
+  kParmEventQuery = 13,
+  kParmSetCurField = 14,
+  kParmCustomEvent = 16,
+  kParmCustomEventResult = 17,
+  kParmVarValue = 18,
+  kParmVarLine = 19,
+  kParmShowMessage = 20,
+  kParmMethodCall = 22,
+  kParmMethodResult = 23,
+  kParmMethodFail = 25,
+  kParmMethodFailResult = 26,
+  kParmCoreVersion = 27,
+  kParmCoreData = 28,
+  kParmControlList = 29,
+  kParmControlRequest = 30,
+  kParmControlData = 31,
+  kParmVarSelection = 32,
+  kParmVarSingleLine = 33,
+  kParmClassCompressed = 37,
+  kParmAlphaIcons = 38,
+  kParmDebugState = 107,
+};
+
+// Error messages of the protocol's handlers.
+enum : int16_t {
+  kErrRemoteNoClass = 1693,
+  kErrRemoteUserLimit = 1694,
+  kErrRemoteNoConnection = 1695,
+  kErrRemoteRefused = 1696,
+  kErrRemoteUserLimitText = 1699,
+  kErrNoControls = 1700,
+  kErrControlEntry = 1701,
+  kErrControlPlatform = 1702,
+  kErrControlName = 1703,
+  kErrNoControlRequest = 1704,
+  kErrControlRecord = 1705,
+  kErrRemoteList = 1706,
+  kErrFormNotFound = 1707,
+  kErrFormNotOpened = 1708,
+  kErrFormsFull = 1709,
+  kErrFormIdent = 1710,
+  kErrConnectionText = 1712,
+  kErrUploads = 1713,
+  kErrNotRemoteForm = 1722,
+  kErrDebugRefused = 17237,
+};
+
+class rtaskinst : public taskinst {
  public:
-  // Runs a received message and leaves its reply in info.reply; 0 or an
-  // error code. No remote task can run one yet: kErrNoRemoteTasks.
-  static int16_t execRemoteMessage(COMMmsgInfo* info);
+  // A remote task instance of a remote task class; webService: opened by a
+  // web-service call.
+  rtaskinst(const fmtref& cls, strxxx* name, uchar webService);
+  ~rtaskinst() override;
 
-  // The remote task instance (class type 32) of that name that the current
-  // task may look for at loc (its own first); with byNotation, then the
-  // instance the text names as notation. Null when none.
+  // --- dispatch and replies (rtaskmsg.cpp) ---
+  // Reads and dispatches one message; every request gets one reply (an
+  // error reply for a kind that has no handler). Answers 0.
+  static int16_t execRemoteMessage(COMMmsgInfo* info);
+  // Flattens a reply list and sends it as kind (a null or empty list: an
+  // empty body), recording the sizes of connect and event replies.
+  void sendResult(int32_t kind, COMMmsgInfo* info, lsttype* reply);
+  static void sendResult(rtaskinst* task, int32_t kind, COMMmsgInfo* info, lsttype* reply);
+  static void sendResponse(COMMmsgInfo* info, int32_t kind, const uchar* data, int32_t length);
+  // Sends the remote error as the message's error reply (a SOAP fault for a
+  // web-service post, its code the server's or the client's).
+  static void sendRemoteError(COMMmsgInfo* info, uchar serverFault);
+  static void setRemoteGerror(int16_t code);
+  static void logMessageSize(int32_t kind, int32_t size);
+  static void execLoadStats(COMMmsgInfo* info);
+
+  // --- the remote error of the running method stack (platform text) ---
+  static void setRemoteError(int32_t message);
+  static void setRemoteError(const strxxx& text);
+  static void setRemoteErrorText(const std::string& platformText);
+  static bool haveRemoteError();
+  static void clearRemoteError();
+  static const std::string& remoteError();
+  // Puts text in front of the remote error.
+  static void prefixRemoteError(const std::string& text);
+
+  // --- connecting (rtaskconn.cpp) ---
+  static void execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar reconnect);
+  static void execRemoteDisconnect(COMMmsgInfo* info, lsttype* request, uchar forReconnect);
+  // Opens and constructs a remote task instance of a remote task class
+  // with the parameter row (may be null) as its one parameter; 0 with the
+  // task, else 1 (none).
+  static int16_t open(COMMmsgInfo* info, const fmtref& taskClass, fldval* paramRow, rtaskinst** out,
+                      fldval* constructResult, int32_t clientVersion, uchar notCounted, uchar webService);
+  // Finds the classes a library and class name give and opens the task; the
+  // task or null with the remote error set.
+  static rtaskinst* connectToTask(COMMmsgInfo* info, const strxxx& library, const strxxx& className,
+                                  fldval* paramRow, fldval* constructResult, fmtref* formClass, int32_t clientVersion,
+                                  uchar fromTestWindow);
+  // Registers the connection and runs the construct; false when no
+  // connection slot could be had.
+  bool constructConnection(uchar* params, int32_t paramLen, fldval& result, uchar notCounted);
+  // The core data row sent to clients of another version (built once).
+  static fldval& getCoreData();
+  // The number of counted connections.
+  static int32_t connectionCount();
+
+  // --- events and methods (rtaskevent.cpp) ---
+  static void execRemoteEvent(COMMmsgInfo* info, lsttype* request);
+  static void setOneInstVarData(int32_t kind, rforminst* form, lsttype* request, int32_t line);
+  // Sends an instance event to the task; true when it was let through. The
+  // text goes with it as parameter 30 when withText.
+  bool sendEvent(int32_t code, strxxx& text, uchar withText);
+  // Post event 82 with parameters 31 (the row) and 32 (the result).
+  bool sendPostEvent(fldval& row, fldval& result, strxxx& errorText);
+
+  // --- forms sent to the client (rtaskform.cpp) ---
+  void addFormToResult(rforminst* form, const fmtref& formClass, uchar platform, uchar unicode, lsttype* reply,
+                       int32_t clientValue);
+  static void execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar subform);
+  // Opens a remote form instance of a class for the task; the form or null.
+  static rforminst* connectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass);
+
+  // --- HTML requests (rtaskhtml.cpp) ---
+  static void execRemoteHTML(COMMmsgInfo* info);
+
+  // --- web services (rtaskws.cpp) ---
+  static void execWebServiceMethod(COMMmsgInfo* info);
+  // Runs one web-service method of a class (method type 1 stateless, 2
+  // opens a connection, 3 uses the one of connection); errors go to
+  // errorText when given, else become a SOAP fault reply. The task it ran
+  // in (null when none).
+  static rtaskinst* execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInfo* info, int32_t methodType,
+                                         std::string& connection, const strxxx& methodName, int32_t parameterCount,
+                                         fldval& result, const fmtref& taskClass, std::string* errorText);
+  static void finishWebServiceMethod(bool ok, rtaskinst* task, int32_t methodType, const fmtref& taskClass);
+  // The web-service parameter values of the running stack (1 to 32).
+  static fldval* webServiceParameters();
+  static void clearWebServiceParameters(int32_t count);
+  static void copyRowToWebServiceParameters(lsttype* row);
+
+  // --- control downloads (rtaskcontrols.cpp) ---
+  static void execDownloadControl(COMMmsgInfo* info, lsttype* request);
+
+  // --- debugging requests ---
+  static void execRemoteDebug(COMMmsgInfo* info, lsttype* request);
+
+  // --- connection identity ---
+  // The connection text (made once): 32 characters.
+  const std::string& getConnectionId();
+  // Reads the connection number and token out of a connection text; 0, or
+  // 1712 for a text that is no connection text.
+  static int16_t parseConnectionId(const std::string& text, int32_t& connection, int32_t& token);
+  // The task whose connection text this is, compared whole (null: none),
+  // marked busy through the handler as getConnectionTask marks it.
+  static rtaskinst* findByConnectionId(const std::string& text, TSKdisableTimeoutHandler& handler);
+  int32_t token() const { return mToken; }
+
+  // --- forms (rform.cpp) ---
+  bool addFormToArray(rforminst* form);
+  void removeFormFromArray(int32_t ident);
+  rforminst* findForm(int32_t ident, bool report);
+  rforminst* formInSlot(int32_t slot);
+  void closeForms();
+
+  // --- the instance ---
+  bool canclose(uchar ask, appinst* task, uchar force) override;
+  bool close(uchar destruct, uchar ask, uchar spare) override;
+  void destruct(uchar withFields) override;
+
+  // The remote task instance of that name (class type 32) that the current
+  // task may look for at loc; walk of the open ones (as before).
   static appinst* find(const locptype& loc, const strxxx& name, uchar byNotation);
-  // From null the oldest remote task instance, else the next one; false
-  // (and null) at the end. Each step is taken under the critical region:
-  // other method stacks open and close tasks.
   static bool next(appinst*& cursor);
 
   // --- the web client's control download list ---
-  // The kinds of client a list is kept for: 0 Windows (and Mac with
-  // Unicode, and any client not known), 1 Mac, 2 X, 3 Unix, then Windows,
-  // X and Unix with Unicode.
   static constexpr short kControlLists = 7;
-  // One platform record of a control: its file data (read on the first
-  // download), the record's ident, its platform row and the control's name.
   struct controlentry {
     fldval data;
     int32_t ident = 0;
     short row = 0;
     str255 name;
   };
-  // Builds the lists once at start-up from the controls data file (its
-  // name is resource 15548 below the program's folder, opened from the
-  // search places, else the preferences folder). Each of the seven lists
-  // has a line per control name, in name order: the name, and a sublist
-  // whose line r (the platform row, 1 to 7) holds the record's two numbers
-  // for the client, its version text and its entry number, the rows the
-  // list's client does not take left empty. A file that cannot be opened or
-  // holds no controls slot gives no list and 0; an old control (major
-  // version 3 or less) is noted in the trace log, once a name. 0, or the
-  // error (1249: a list could not be stored), with no list.
   static int16_t createControlDownloadList();
-  // Frees the lists and the entries and closes the controls data file.
   static void freeControlDownloadList();
-  // List n in its stored form (an empty block when there is none).
   static const handle& controlDownloadBlock(short n);
-  // The entries, in the order the records were read.
   static const std::vector<controlentry>& controlEntries();
+
+  // --- connection data ---
+  int32_t connection = -1;   // group << 16 | slot, -1 without a slot
+  int32_t usernumber = -1;
+  int32_t totalLimit = 0, idleLimit = 0;  // ticks; 0 no limit
+  uint32_t connectTick = 0, lastTick = 0;
+  // Statistics: connect reply size, event messages, event request bytes,
+  // reply bytes, largest request, largest reply, last request, last reply.
+  std::array<uint32_t, 8> stats{};
+  std::string clientaddress;
+  rforminst* currentForm = nullptr;
+  rforminst* eventForm = nullptr;
+  int32_t formCounter = 0;
+  std::vector<rforminst*> forms;
+  uchar busy = 0;
+  uchar inMessage = 0;
+  uchar closeDeferred = 0;
+  uchar clientFlag = 0;
+  uchar debugging = 0;
+  int32_t clientVersion = 0;
+  int32_t debugState = 0;
+  uchar alphaIcons = 0;
+  uchar explicitSending = 0;
+  uchar endAfterCall = 0;
+  uchar webService = 0;
+  int32_t wsClassIdent = 0;
+  str255 message, secondMessage;
+  rtaskinst* nextTimeout = nullptr;
+
+ private:
+  int32_t mToken = 0;
+  std::string mConnectionText;
 };
+
+// While it lives, a remote task is marked busy: the time-out check leaves it
+// alone; its end clears the mark when the task is still the same.
+class TSKdisableTimeoutHandler {
+ public:
+  TSKdisableTimeoutHandler() = default;
+  ~TSKdisableTimeoutHandler();
+  TSKdisableTimeoutHandler(const TSKdisableTimeoutHandler&) = delete;
+  TSKdisableTimeoutHandler& operator=(const TSKdisableTimeoutHandler&) = delete;
+  void set(rtaskinst* task);
+  rtaskinst* task = nullptr;
+  int32_t ident = 0;
+};
+
+// The connection table: groups of user slots, one group per remote task
+// class.
+class connArrClass {
+ public:
+  // 0: the connection number, or -1 when none could be had.
+  static int32_t newConnection(const fmtref& taskClass, rtaskinst* task, uchar notCounted);
+  // The task a connection number and token name, marked busy through the
+  // handler (null: none).
+  static rtaskinst* getConnectionTask(int32_t connection, int32_t token, TSKdisableTimeoutHandler& handler);
+  static bool checkConnection(int32_t connection, int32_t token, int16_t& group, int16_t& slot);
+  static void freeConnection(int32_t connection, int32_t token);
+  // Steps through the registered tasks (position -1 to start); null at the
+  // end.
+  static rtaskinst* next(int32_t& position);
+  static void freeConnArr();
+  static int32_t totalConnections();
+  // The time-out check of the remote-connection timer: tasks whose idle or
+  // total limit has passed lose their slot and are closed on a thread stack
+  // (or the main stack).
+  static void checkTimeOut();
+};
+
+// Reads one big-endian 32-bit number from a buffer; false (and remote
+// error 1713) when fewer than 4 bytes remain or, with checkLength, fewer
+// than the number read.
+bool getLongFromBuffer(const uchar*& position, int64_t& remaining, int32_t& out, bool checkLength);

@@ -309,3 +309,82 @@ const handle& rtaskinst::controlDownloadBlock(short n) {
 }
 
 const std::vector<rtaskinst::controlentry>& rtaskinst::controlEntries() { return state().entries; }
+
+// ---------------------------------------------------------------- downloads
+
+#include <memory>
+
+#include "server/wirelist.h"
+
+void rtaskinst::execDownloadControl(COMMmsgInfo* info, lsttype* request) {
+  controlstate& s = state();
+  if (s.entries.empty()) {
+    setRemoteError(kErrNoControls);
+    sendRemoteError(info, 1);
+    return;
+  }
+  TSKdisableTimeoutHandler handler;
+  int32_t entry = -1;
+  for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError(); ++line) {
+    const int32_t kind = wire::kind(request, line);
+    if (kind == kParmConnection) {
+      if (!connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3), handler))
+        setRemoteError(kErrRemoteNoConnection);
+    } else if (kind == kParmControlRequest) {
+      const int32_t n = wire::getlong(request, line, 2);
+      if (n < 0 || static_cast<size_t>(n) >= s.entries.size()) {
+        setRemoteError(kErrControlEntry);
+        break;
+      }
+      const controlentry& e = s.entries[static_cast<size_t>(n)];
+      if (wire::getlong(request, line, 3) != e.row) {
+        setRemoteError(kErrControlPlatform);
+        break;
+      }
+      if (wire::text(request, line, 4) != std::string(str255(e.name).view())) {
+        setRemoteError(kErrControlName);
+        break;
+      }
+      entry = n;
+    }
+  }
+  if (!haveRemoteError() && entry < 0) setRemoteError(kErrNoControlRequest);
+  if (haveRemoteError()) {
+    sendRemoteError(info, 1);
+    return;
+  }
+  controlentry& e = s.entries[static_cast<size_t>(entry)];
+  if (e.data.isnull() || e.data.getbinlen() == 0) {
+    // The file data is read on the first download and kept.
+    ttrans trans;
+    settrans scope(trans);
+    const locptype loc = downloads();
+    const str255 name("fTwexWebClientControls", kCsetNative);
+    bool found = false;
+    if (s.chan && bindslot(trans.trans(), s.chan)) {
+      fldfnxn ident, data;
+      ident.set(loc, kControlsFile, 6);
+      data.set(loc, kControlsFile, 3);
+      fldval key;
+      key.setlong(e.ident);
+      const int16_t r = dmcSinglefind(ident, 0, &key, 0);
+      if (r == 21) {
+        dmcGetfval(data, kBinary, 0, e.data);
+        e.data.makemine1();
+        found = true;
+      }
+      dmcDelclfno(loc, kControlsFile);
+    }
+    if (!found) {
+      setRemoteError(kErrControlRecord);
+      sendRemoteError(info, 1);
+      return;
+    }
+  }
+  std::unique_ptr<lsttype> reply(wire::newlist(2));
+  const int32_t r = wire::addrow(reply.get(), kParmControlData);
+  fldval copy = e.data;
+  copy.makemine1();
+  wire::set(reply.get(), r, 2, copy);
+  sendResult(nullptr, kMsgRDownloadControl, info, reply.get());
+}

@@ -11,7 +11,10 @@
 #include "core/value/fldval.h"
 #include "library/wsindex.h"
 #include "platform/errors.h"
+#include "server/soapcomp.h"
 #include "sql/schemafmt.h"
+#include "engine/tstack.h"
+#include "core/iface/appfile.h"
 
 namespace {
 
@@ -43,6 +46,27 @@ class recordclasses : public wsclassservice {
     short err = 0;
     schemafmt fmt(cls, &err);
     return !err && fmt.getCreateInstanceWhenSubtype() ? 1 : 0;
+  }
+  // A service's description that has to be made anew is written by the
+  // web-services component and stored in the index.
+  void notify(int32_t kind, tqappfile* lib, const strxxx& service) override {
+    if (kind != kWSNotifyWSDL0 && kind != kWSNotifyWSDL1) {
+      wsclassservice::notify(kind, lib, service);
+      return;
+    }
+    wsComponent* component = wsComponent::find(wsComponent::name());
+    WSindex* index = lib ? lib->getWebServiceIndex() : nullptr;
+    if (!component || !index) return;
+    std::string text;
+    {
+      threadCritical crit;
+      WSindex::service* s = index->isService(service);
+      if (!s) return;
+      text = component->wsdl(*s, lib, kind == kWSNotifyWSDL1 ? 1 : 0);
+    }
+    fldval v;
+    v.setbinary(kBinary, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    index->setNewWSDL(service, v, kind == kWSNotifyWSDL1 ? 1 : 0);
   }
 };
 

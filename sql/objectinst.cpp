@@ -13,6 +13,7 @@
 #include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/objectref.h"
+#include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
@@ -96,6 +97,8 @@ class constructing {
 };
 
 }  // namespace
+
+static extobjectmaker& extmaker();
 
 objectinst::objectinst() = default;
 
@@ -183,9 +186,11 @@ objectinst* objectinst::make(const strxxx& name, tqappfile* lib, short& err) {
     if (!inst) merror();
     return inst;
   }
-  // External component object classes come with the component host, which
-  // is not built: any other name makes an instance without a class that
-  // reports the class missing whenever it is used.
+  // An object of an external component library (the separator form).
+  if (name[1] == sepch)
+    if (objectinst* ext = extmaker().make(name)) return ext;
+  // Any other name makes an instance without a class that reports the
+  // class missing whenever it is used.
   auto* inst = new (std::nothrow) objectinst();
   if (!inst) merror();
   str255 text;
@@ -238,10 +243,27 @@ objectinst* objectinst::makeduplicate(objectinst* source, short& err) {
     fldval ignored;
     source->construct(source->getloc(), nullptr, 0, ignored, 0);
   }
-  auto* copy = new (std::nothrow) objectinst(source);
+  objectinst* copy = source->duplicate();
   if (!copy) merror();
   return copy;
 }
+
+objectinst* objectinst::duplicate() { return new (std::nothrow) objectinst(this); }
+
+namespace {
+extobjectmaker sNoMaker;
+extobjectmaker* sMaker = &sNoMaker;
+}  // namespace
+
+objectinst* extobjectmaker::make(const strxxx&) { return nullptr; }
+
+extobjectmaker* setextobjectmaker(extobjectmaker* maker) {
+  extobjectmaker* before = sMaker == &sNoMaker ? nullptr : sMaker;
+  sMaker = maker ? maker : &sNoMaker;
+  return before;
+}
+
+static extobjectmaker& extmaker() { return *sMaker; }
 
 objectinst* objectinst::makefromdisk(const locptype&, const uchar* bytes, int32_t length, short& err) {
   err = 0;

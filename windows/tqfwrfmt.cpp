@@ -18,6 +18,7 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tqfpush.h"
 #include "windows/tqiwndopen.h"
 #include "windows/tqiwndopenobj.h"
@@ -91,8 +92,9 @@ void report(const seqpt& where, short kind, short fieldNumber, superinst*& inst,
   kindOut = kind;
 }
 
-// The field class by the record's field type; the types whose class is
-// not built yet are plain fields. A push button's text is the record's
+// The field class by the record's field type (a component field by the
+// library and component its record names); the types whose class is not
+// built yet are plain fields. A push button's text is the record's
 // object data, a calculation evaluated at loc.
 tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
   const int32_t type = record ? static_cast<int32_t>(record->getlong(convrec::kObjType)) : -1;
@@ -113,6 +115,7 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     if (text) push->settextcalc(*text, loc);
     return push;
   }
+  if (type == tqfBaseExtcomp::kFieldType) return tqfBaseExtcomp::makefld(record, create, loc);
   return new tqfld(&create);
 }
 

@@ -226,3 +226,14 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
     if (tqfld* const field = getfld(); field && window->fldattrib(this, field, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
+
+bool tqiWndopenobj::hascustomatt(superinst** inst, seqpt*, uchar) {
+  if (inst) *inst = nullptr;
+  tqfld* const field = getsvar() ? getfld() : nullptr;
+  return field != nullptr && field->udHasComponentAttributes();
+}
+
+bool tqiWndopenobj::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {
+  tqfld* const field = getsvar() ? getfld() : nullptr;
+  return field != nullptr && field->udComponentAttrib(this, name, a, b, vp, result);
+}

@@ -52,6 +52,10 @@ class tqiWndopenobj : public tqitemref {
   // The item itself (0), its type (4 to 6), the field's name (1), and what
   // the field answers of its own attributes.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // A field whose component declares properties and methods takes names
+  // that are no attribute's as theirs (no instance holds them).
+  bool hascustomatt(superinst** inst, seqpt* where, uchar flag) override;
+  bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
 
  private:
   tqiWndopenobj(tqfWrfmt* window, tqfld* container, tqfld* field, tqitemref* parent, short attnum, int32_t* ident);

@@ -82,7 +82,7 @@ class row {
 
 std::string page(const std::vector<std::string>& lines) {
   std::string out;
-  for (const std::string& l : lines) out += l + "\r";
+  for (const std::string& l : lines) out += l + "\n";
   return out;
 }
 
@@ -91,7 +91,7 @@ std::string page(const std::vector<std::string>& lines) {
 void expectpage(const std::string& printed, const std::vector<std::string>& want) {
   std::vector<std::string> got;
   std::stringstream in(printed);
-  for (std::string l; std::getline(in, l, '\r');) got.push_back(l);
+  for (std::string l; std::getline(in, l, '\n');) got.push_back(l);
   for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
     const std::string g = i < got.size() ? got[i] : "<none>", w = i < want.size() ? want[i] : "<none>";
     if (g != w) {
@@ -298,7 +298,7 @@ TEST_F(ClassPrint, AMethodLineTakesTheRestOfThePage) {
   const std::string line = "set cv to '" + std::string(90, 'x') + "'";
   storetext(host.get(), cls, 0, 0, "$m", line);
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
-  EXPECT_NE(slurp(out).find("\r" + row().right(5, "1").at(8, line).str() + "\r"), std::string::npos) << slurp(out);
+  EXPECT_NE(slurp(out).find("\n" + row().right(5, "1").at(8, line).str() + "\n"), std::string::npos) << slurp(out);
 }
 
 // On a text file of ten characters to the inch the names of properties
@@ -309,7 +309,7 @@ TEST_F(ClassPrint, NamesAreWholeAtTenCharactersAnInch) {
   addvar(host.get(), cls, 121, "customer_name", kCharacter);
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
   const std::string printed = slurp(out);
-  for (const char* name : {"\r$checkedout ", "\r$classtype ", "\r$folderpath ", " $storedlength ", " $modified ",
+  for (const char* name : {"\n$checkedout ", "\n$classtype ", "\n$folderpath ", " $storedlength ", " $modified ",
                            " customer_name ", " Character "})
     EXPECT_NE(printed.find(name), std::string::npos) << name << "\n" << printed;
 }
@@ -387,7 +387,7 @@ TEST_F(ClassPrint, APropertyListPrintsInTwoHalves) {
   const std::string text = slurp(out);
   std::vector<std::string> lines;
   std::stringstream s(text);
-  for (std::string l; std::getline(s, l, '\r');) lines.push_back(l);
+  for (std::string l; std::getline(s, l, '\n');) lines.push_back(l);
   ASSERT_EQ(lines.size(), 8u) << text;
   const char* left[] = {"$checkedout", "$desc", "$folder", "$ident"};
   const char* rightside[] = {"$info", "$name", "$shared", nullptr};
@@ -670,8 +670,8 @@ TEST_F(ClassPrint, SchemaAndQueryNamesAreWholeAtTenCharactersAnInch) {
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), schema}, nullptr, 1));
   std::string printed = slurp(out);
   for (const std::string& t : {std::string(" customer_name "), std::string(" Character "), std::string(" 40 "),
-                               " " + std::string(no.view()) + " ", " " + std::string(no.view()) + "\r",
-                               std::string(" No nulls\r")})
+                               " " + std::string(no.view()) + " ", " " + std::string(no.view()) + "\n",
+                               std::string(" No nulls\n")})
     EXPECT_NE(printed.find(t), std::string::npos) << t << "\n" << printed;
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), query}, nullptr, 1));
   printed = slurp(out);

@@ -2,6 +2,8 @@
 // reorganisation state a slot line shows, and the IDE library's slot list
 // that operation 34 builds.
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "data/dbase.h"
+#include "data/dbcheck.h"
 #include "data/dmclient.h"
 #include "data/slotdir.h"
 #include "data/tqchan.h"
@@ -643,6 +646,39 @@ TEST_F(SlotReorg, TheBrowsersReorganiseCommandsWorkOnTheSelectedLines) {
   // Nothing selected.
   EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbReorganiseData, chan, listed(false).get(), 0, 0));
   EXPECT_EQ(svc.texts, std::vector<int32_t>{12502});
+}
+
+// A repair whose structure part cannot mend a damaged record block goes
+// on to mend the records and the indexes: every record is found again.
+TEST_F(SlotReorg, ARepairThatCannotMendTheStructureMendsTheRecords) {
+  firstindex(lib, cls, false);
+  ASSERT_EQ(reorg(chan, slot, kReorgAsNeeded, lib, cls, 0, 0), 0);
+  const std::string file = path("reorg.df");
+  dfClose(nullptr);
+  chan = nullptr;
+  std::vector<uchar> bytes = this->file("reorg.df");
+  // One flipped byte in the header of the first record block (kind 0x81).
+  size_t at = 0;
+  for (size_t b = 512; b + 512 <= bytes.size() && at == 0; b += 512)
+    if (bytes[b + 511] == 0x81) at = b + 511;
+  ASSERT_NE(at, 0u);
+  bytes[at] ^= 0x08;
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_EQ(dfOpen(file, "REORG", 0, 0, chan), 0);
+  threadGMvars::current().curdata = chan;
+  short err = 0;
+  auto list = std::make_unique<lsttype>(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  sDFB_buildSlotList(chan, list.get(), 0);
+  for (int32_t line = 1; line <= list->linecnt(); ++line)
+    if (number(list.get(), line, 15) == slot) list->selline(line, 1, 0);
+  EXPECT_TRUE(dataFileBrowserCommand(nullptr, kDfbRepair, chan, list.get(), 0, 0));
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{});
+  EXPECT_EQ(counts(slot).size(), static_cast<size_t>(kRecords));
+  delete tqfRepairlog::find();
 }
 
 // A repair whose rebuild meets a key twice in a unique index is refused:

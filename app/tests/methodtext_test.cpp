@@ -41,6 +41,15 @@ TEST_F(MethodText, AnAddedMethodTakesItsTextThroughTheNotation) {
   EXPECT_NE(std::string(gm.errtext.view()).find("nosuch words"), std::string::npos) << gm.errtext.view();
   gm.errcode = 0;
   EXPECT_EQ(run("set s to " + method + ".$methodtext").s, "set #1 to 5\rreturn #1*2");
+  // So is a method whose blocks do not close: the structure error names
+  // the line it was found at.
+  gm.errcode = 0;
+  v = run("set n to 5\nset n to " + method + ".$methodtext.$assign(concat('if #1=5',kCr,'set #1 to 6'))");
+  EXPECT_EQ(gm.errcode % 100000, 25208);
+  EXPECT_NE(std::string(gm.errtext.view()).find("block not closed: set #1 to 6"), std::string::npos)
+      << gm.errtext.view();
+  gm.errcode = 0;
+  EXPECT_EQ(run("set s to " + method + ".$methodtext").s, "set #1 to 5\rreturn #1*2");
 
   EXPECT_EQ(run("set n to " + method + ".$methodtext.$assign('')").n, 1);
   EXPECT_EQ(lines(), 0);

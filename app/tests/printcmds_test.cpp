@@ -100,7 +100,7 @@ TEST_F(PrintCommands, DiskReportPrintsTheSavedJob) {
   d.mTextFile.set(out.c_str(), kCsetNative);
   d.mDiskFile.set(file.c_str(), kCsetNative);
   EXPECT_EQ(tqcGnum(79).run(), 0);
-  EXPECT_EQ(slurp(out), "saved text\r");
+  EXPECT_EQ(slurp(out), "saved text\n");
   // A file that is no saved job is an error the user is shown.
   std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a job";
   EXPECT_EQ(tqcGnum(79).run(), 1);

@@ -144,9 +144,9 @@ std::string slurp(const std::string& path) {
 }
 
 // Lines joined by the text file's end of line.
-std::string cr(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<std::string>& lines) {
   std::string out;
-  for (const std::string& l : lines) out += l + "\r";
+  for (const std::string& l : lines) out += l + "\n";
   return out;
 }
 
@@ -471,7 +471,7 @@ TEST_F(ReportPrint, RecordsPrintBetweenHeaderAndTotals) {
            txt(8, 0, 800, "never")});
   textfile(10, 30, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Sales 3 lines", "Bath      10", "York      5", "Ely       7", "Total     22"}));
+  EXPECT_EQ(print(), joined({"Sales 3 lines", "Bath      10", "York      5", "Ely       7", "Total     22"}));
 }
 
 // A one-line field takes the width of its content unless it has a fixed
@@ -492,7 +492,7 @@ TEST_F(ReportPrint, AOneLineFieldIsCutToItsWidthOnlyWhenItsWidthIsFixed) {
              sec(3, kSecEnd)});
     textfile(10, 40, kPaged);
     fromlist(false);
-    EXPECT_EQ(print(), cr({c.printed}));
+    EXPECT_EQ(print(), joined({c.printed}));
   }
 }
 
@@ -510,13 +510,13 @@ TEST_F(ReportPrint, BreaksPrintHeadingsSubtotalsAndTotals) {
            fld(10, 1000, 600, "lst.amount", {kOptTotalled}), sec(11, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(true);
-  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "  Subtotal17        East  of Ely",
+  EXPECT_EQ(print(), joined({"Sales", "Region East", "  Bath    10", "  Ely     7", "  Subtotal17        East  of Ely",
                          "Region West", "  York    5", "  Subtotal5         West  of York", "Total     22"}));
   // Told to leave out subtotals and totals, the run prints neither; the
   // headings of new groups still print.
   textfile(20, 40, kPaged);
   gRepParms().flags |= grttype::kNoTotals;
-  EXPECT_EQ(print(), cr({"Sales", "Region East", "  Bath    10", "  Ely     7", "Region West", "  York    5"}));
+  EXPECT_EQ(print(), joined({"Sales", "Region East", "  Bath    10", "  Ely     7", "Region West", "  York    5"}));
 }
 
 // Records of one sort value print in the order of the list: a list of more
@@ -537,7 +537,7 @@ TEST_F(ReportPrint, RecordsOfOneSortValuePrintInTheListsOrder) {
   fromlist(true, false);
   std::vector<std::string> want = east;
   want.insert(want.end(), west.begin(), west.end());
-  EXPECT_EQ(print(), cr(want));
+  EXPECT_EQ(print(), joined(want));
 }
 
 // Without subtotals the sort level never breaks: the heading prints once,
@@ -549,7 +549,7 @@ TEST_F(ReportPrint, LevelWithoutSubtotalsAccumulatesIntoTheTotals) {
            txt(8, 0, 800, "Total"), fld(8, 1000, 600, "lst.amount", {kOptTotalled}), sec(9, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(true, false);
-  EXPECT_EQ(print(), cr({"Region East", "  Bath", "  Ely", "  York", "Total     22"}));
+  EXPECT_EQ(print(), joined({"Region East", "  Bath", "  Ely", "  York", "Total     22"}));
 }
 
 // Pages of 8 lines: the page header on every page, the page footer at the
@@ -563,8 +563,8 @@ TEST_F(ReportPrint, PagesCarryTheirHeaderAndFooter) {
            sec(5, kSecFooter, {kOptFirstPage}), txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
   textfile(8, 20, kPaged | PRIdestParmStruct::kFormFeed);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E", " F", "Footer"}) + "\x0c" +
-                         cr({"Header", " G", " H", " I", " J", "", "", "Footer"}) + "\x0c");
+  EXPECT_EQ(print(), joined({"Header", " A", " B", " C", " D", " E", " F", "Footer"}) + "\x0c" +
+                         joined({"Header", " G", " H", " I", " J", "", "", "Footer"}) + "\x0c");
 }
 
 // A footer without its page 1 option leaves page 1 to the records; a text
@@ -577,9 +577,9 @@ TEST_F(ReportPrint, FooterOnLaterPagesOnlyAndNoPagesOnAPlainText) {
            sec(5, kSecFooter), txt(6, 0, 800, "Footer"), sec(7, kSecEnd)});
   textfile(6, 20, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E"}) + cr({"Header", " F", " G", " H", "", "Footer"}));
+  EXPECT_EQ(print(), joined({"Header", " A", " B", " C", " D", " E"}) + joined({"Header", " F", " G", " H", "", "Footer"}));
   textfile(6, 20, PRIdestParmStruct::kLimitLine);
-  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E", " F", " G", " H"}));
+  EXPECT_EQ(print(), joined({"Header", " A", " B", " C", " D", " E", " F", " G", " H"}));
 }
 
 // The text layout preferences a method sets lay out the stack's next
@@ -603,7 +603,7 @@ TEST_F(ReportPrint, TheTextLayoutPreferencesLayOutTheNextReport) {
   EXPECT_EQ(d.mCharWidth, 5080);
   ASSERT_EQ(gPriOpenDest(kDevTextFile), 0);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Header", " A", " B", " C", " D", " E"}) + cr({"Header", " F", " G", " H", "", "Footer"}));
+  EXPECT_EQ(print(), joined({"Header", " A", " B", " C", " D", " E"}) + joined({"Header", " F", " G", " H", "", "Footer"}));
   run("set n to $root.$prefs.$usepagelength.$assign(0)\nset n to $root.$prefs.$pagelength.$assign(66)\n"
       "set n to $root.$prefs.$charsperinch.$assign(0)");
   EXPECT_EQ(d.mFlags & PRIdestParmStruct::kPaged, 0);
@@ -663,7 +663,7 @@ TEST_F(ReportPrint, FieldValuesAndSuppressedLines) {
            txt(4, 0, 400, "--"), sec(5, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"East   1,234,567\xca", "--", "West   (5)", "  Ely", "--", "Other  0\xca", "  Wells", "--"}));
+  EXPECT_EQ(print(), joined({"East   1,234,567\xca", "--", "West   (5)", "  Ely", "--", "Other  0\xca", "  Wells", "--"}));
 }
 
 // Copies: each record section prints as often as asked, and the record
@@ -675,11 +675,11 @@ TEST_F(ReportPrint, CopiesRepeatTheRecordSectionAndCountOnce) {
   textfile(20, 40, kPaged);
   fromlist(false);
   gRepParms().copies = 2;
-  EXPECT_EQ(print(), cr({"Bath", "Bath", "York", "York", "Total     15"}));
+  EXPECT_EQ(print(), joined({"Bath", "Bath", "York", "York", "Total     15"}));
   // No copies: no record section, and the totals start the first page.
   textfile(20, 40, kPaged);
   gRepParms().copies = 0;
-  EXPECT_EQ(print(), cr({"Total     15"}));
+  EXPECT_EQ(print(), joined({"Total     15"}));
 }
 
 // The class command that prints a report runs the report on the stack's
@@ -717,14 +717,14 @@ TEST_F(ReportPrint, ClassCommandPrintsFromTheSettingsTheClassStores) {
   textfile(20, 40, kPaged);
   EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(30, nullptr), 0);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out), "Region West\r"
-                        "  York    5\r"
-                        "  Subtotal5\r"
-                        "Region East\r"
-                        "  Bath    10\r"
-                        "  Ely     7\r"
-                        "  Subtotal17\r"
-                        "Total     22\r");
+  EXPECT_EQ(slurp(out), "Region West\n"
+                        "  York    5\n"
+                        "  Subtotal5\n"
+                        "Region East\n"
+                        "  Bath    10\n"
+                        "  Ely     7\n"
+                        "  Subtotal17\n"
+                        "Total     22\n");
   // Set as the current report, the class's settings are the stack's.
   gRepParms() = qnil;
   EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(33, nullptr), 0);
@@ -843,11 +843,11 @@ TEST_F(ReportPrint, KeepTogetherStartsANewPage) {
   objects({sec(1, kSecRecord, {}, 2, 400), fld(2, 0, 300, "lst.city"), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
   textfile(10, 20, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"A", "--", "B", "--", "C", "--", "D", "--", "", ""}) + cr({"E", "--"}));
+  EXPECT_EQ(print(), joined({"A", "--", "B", "--", "C", "--", "D", "--", "", ""}) + joined({"E", "--"}));
   // Without the page mode the fifth record fills the last two lines.
   objects({sec(1, kSecRecord), fld(2, 0, 300, "lst.city"), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
   textfile(10, 20, kPaged);
-  EXPECT_EQ(print(), cr({"A", "--", "B", "--", "C", "--", "D", "--", "E", "--"}));
+  EXPECT_EQ(print(), joined({"A", "--", "B", "--", "C", "--", "D", "--", "E", "--"}));
 }
 
 // An empty field with the suppress-section option leaves out the rest of
@@ -859,7 +859,7 @@ TEST_F(ReportPrint, SuppressedSectionAndUnrepeatedSortValues) {
            fld(2, 500, 800, "lst.city", {kOptSuppressSection}), txt(3, 0, 300, "--"), sec(4, kSecEnd)});
   textfile(20, 20, kPaged);
   fromlist(true, false);
-  EXPECT_EQ(print(), cr({"East Bath", "--", "     Ely", "--", "West", "     York", "--"}));
+  EXPECT_EQ(print(), joined({"East Bath", "--", "     Ely", "--", "West", "     York", "--"}));
 }
 
 // The report heading prints at the top of page 1 only, the page header
@@ -870,7 +870,7 @@ TEST_F(ReportPrint, ReportHeadingOnPageOneOnly) {
            txt(5, 0, 800, "Header"), sec(6, kSecRecord), fld(7, 100, 300, "lst.city"), sec(8, kSecEnd)});
   textfile(6, 20, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Title", "=====", "Header", " A", " B", " C"}) + cr({"Header", " D", " E", " F"}));
+  EXPECT_EQ(print(), joined({"Title", "=====", "Header", " A", " B", " C"}) + joined({"Header", " D", " E", " F"}));
 }
 
 // Three columns an inch wide: the records of a row start at the same top,
@@ -885,7 +885,7 @@ TEST_F(ReportPrint, RecordsInColumns) {
   p.flags |= grttype::kColumns;
   p.ncolumns = 3;
   p.colwidth = 25400;
-  EXPECT_EQ(print(), cr({"Header", "A         B         C", "D         E", "Total 5"}));
+  EXPECT_EQ(print(), joined({"Header", "A         B         C", "D         E", "Total 5"}));
 }
 
 // The instance's own methods: one that prints a record (answering true)
@@ -905,7 +905,7 @@ TEST_F(ReportPrint, InstanceMethodsTakeOverRecordsAndTheEnd) {
   run->endprint(0);
   EXPECT_FALSE(tqprintRep::isvalid(run));
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out), cr({"Bath", "Ely", "Total     17"}));
+  EXPECT_EQ(slurp(out), joined({"Bath", "Ely", "Total     17"}));
 }
 
 // With the search asked for, only the records the current search selects
@@ -929,9 +929,9 @@ TEST_F(ReportPrint, TheCurrentSearchSelectsTheRecords) {
   fromlist(false);
   EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 1, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out), cr({"Bath", "Ely", "Total     17"}));
+  EXPECT_EQ(slurp(out), joined({"Bath", "Ely", "Total     17"}));
   textfile(20, 40, kPaged);
-  EXPECT_EQ(print(), cr({"Bath", "York", "Ely", "Total     22"}));
+  EXPECT_EQ(print(), joined({"Bath", "York", "Ely", "Total     22"}));
 }
 
 // A sort level groups its values in steps: numbers by the step they fall
@@ -967,7 +967,7 @@ TEST_F(ReportPrint, SortLevelsBreakByTheirIntervals) {
     records(c.rows);
     textfile(20, 40, kPaged);
     sortby(c.field, c.descending, c.upper, c.interval, c.start);
-    EXPECT_EQ(print(), cr(c.expect)) << c.what;
+    EXPECT_EQ(print(), joined(c.expect)) << c.what;
   }
 }
 
@@ -1064,7 +1064,7 @@ TEST_F(ReportPrint, StoredSortLinesCarryTheirIntervals) {
   textfile(10, 40, kPaged | PRIdestParmStruct::kFormFeed);
   EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(30, nullptr), 0);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out), cr({"Header", "1", "--", "2", "--", "", "", "", "", ""}) + "\x0c" + cr({"Header", "150", "--"}) + "\x0c");
+  EXPECT_EQ(slurp(out), joined({"Header", "1", "--", "2", "--", "", "", "", "", ""}) + "\x0c" + joined({"Header", "150", "--"}) + "\x0c");
 }
 
 // A null value never breaks a level, whatever its intervals.
@@ -1112,7 +1112,7 @@ TEST_F(ReportPrint, ExportWritesARecordPerRecordSection) {
     gRepParms().flags |= grttype::kExport;
     gRepParms().expformat = c.format;
     const int32_t flushes = qfile::flushcount();
-    EXPECT_EQ(print(), cr(c.expect)) << "format " << c.format << " quoted " << int(c.quoted);
+    EXPECT_EQ(print(), joined(c.expect)) << "format " << c.format << " quoted " << int(c.quoted);
     // One flush at the end of the export (and one as the file closes), not
     // one per record.
     EXPECT_LE(qfile::flushcount() - flushes, 2) << "format " << c.format;
@@ -1140,7 +1140,7 @@ TEST_F(ReportPrint, ExportKeepsItsNumberFormAndItsFieldLimit) {
   gRepParms().expformat = 2;
   const std::string got = print();
   dpch = locale;
-  EXPECT_EQ(got, cr({"Bath\t2.50"}));
+  EXPECT_EQ(got, joined({"Bath\t2.50"}));
 
   std::vector<object> many{sec(1, kSecRecord)};
   for (int i = 0; i < 450; ++i) many.push_back(fld(2, 0, 100, "lst.city"));
@@ -1150,7 +1150,7 @@ TEST_F(ReportPrint, ExportKeepsItsNumberFormAndItsFieldLimit) {
   fromlist(false);
   gRepParms().flags |= grttype::kExport;
   gRepParms().expformat = 3;
-  EXPECT_EQ(print(), cr(std::vector<std::string>(400, "Bath")));
+  EXPECT_EQ(print(), joined(std::vector<std::string>(400, "Bath")));
 }
 
 // With the class's setting to call object methods while exporting, a
@@ -1168,7 +1168,7 @@ TEST_F(ReportPrint, ExportCallsTheFieldsOwnPrintMethod) {
   fromlist(false);
   gRepParms().flags |= grttype::kExport;
   gRepParms().expformat = 5;
-  EXPECT_EQ(print(), cr({";10", "York;5", ";7"}));
+  EXPECT_EQ(print(), joined({";10", "York;5", ";7"}));
 }
 
 // The instance's methods for the break test, the printing of a section and
@@ -1197,7 +1197,7 @@ TEST_F(ReportPrint, InstanceMethodsTakeOverBreaksSectionsAndPages) {
     storetext(host.get(), rep, 0, 1, c.name, c.text, c.locals, 1);
     textfile(20, 40, kPaged);
     fromlist(true);
-    EXPECT_EQ(print(), cr(c.expect)) << c.name;
+    EXPECT_EQ(print(), joined(c.expect)) << c.name;
   }
 }
 
@@ -1240,7 +1240,7 @@ TEST_F(ReportPrint, RecordsComeFromTheMainFile) {
   p.sortfields.count = 1;
   EXPECT_EQ(doRepprint(1, fmtref{lib, cls}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out), cr({"axle      4", "bolt      2", "cog       6", "Total 12 of 3"}));
+  EXPECT_EQ(slurp(out), joined({"axle      4", "bolt      2", "cog       6", "Total 12 of 3"}));
   app->closedata(chan);
 }
 
@@ -1277,7 +1277,7 @@ TEST_F(ReportPrint, TheSortFieldsAMethodAddsSortAndSubtotalTheReport) {
     runwork(lib, (first ? records + "\n" : std::string()) + c.text + "\nset report main file {things}\nprint report");
     first = false;
     PRIcloseDevice(kDevTextFile);
-    EXPECT_EQ(slurp(out), cr(c.expect)) << c.text;
+    EXPECT_EQ(slurp(out), joined(c.expect)) << c.text;
   }
   threadGMvars::current().setsortfields(nullptr);
   app->closedata(chan);
@@ -1317,7 +1317,7 @@ TEST_F(ReportPrint, SortFieldsSetAfterTheRunIsMadeSortAndBreakIt) {
     runwork(lib, (first ? records + "\n" : std::string()) + c.text);
     first = false;
     PRIcloseDevice(kDevTextFile);
-    EXPECT_EQ(slurp(out), cr(broken)) << c.text;
+    EXPECT_EQ(slurp(out), joined(broken)) << c.text;
   }
   threadGMvars::current().setsortfields(nullptr);
   app->closedata(chan);
@@ -1366,7 +1366,7 @@ TEST_F(ReportPrint, AReportOverAClassBoundFixedReadsTheFixedFile) {
     threadGMvars::current().setcurrep(fmtref{});
     runtext("set current data file {" + first + "}\nuse report class Stock\nadd sort field t_name\n" + c.text);
     PRIcloseDevice(kDevTextFile);
-    EXPECT_EQ(slurp(out), cr(c.expect)) << c.what;
+    EXPECT_EQ(slurp(out), joined(c.expect)) << c.what;
     EXPECT_EQ(threadGMvars::current().errcode, 0) << c.what;
   }
   threadGMvars::current().setsortfields(nullptr);
@@ -1459,7 +1459,7 @@ TEST_F(ReportPrint, FieldsAMethodNamesTotalTheRecordsOfTheMainFile) {
   inst->construct(inst->getloc(), nullptr, 0, result, 0);
   inst->forceclose(0);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out), cr({"apple 3", "apple 4", "      7", "pear  5", "      5", "plum  7", "      7",
+  EXPECT_EQ(slurp(out), joined({"apple 3", "apple 4", "      7", "pear  5", "      5", "plum  7", "      7",
                             "Total 19 of 4", "      19"}));
   threadGMvars::current().setsortfields(nullptr);
   app->closedata(chan);
@@ -1522,10 +1522,10 @@ TEST_F(ReportPrint, ANullSortValueStartsNoNewPage) {
     std::vector<std::string> rows;
     std::string expect;
   } cases[] = {
-      {{"'East','Bath',1", "'West',#NULL,1"}, cr({"Header", "Bath", "Sub", "", "Sub"})},
-      {{"'East','Bath',1", "'West','York',1"}, cr({"Header", "Bath", "Sub", "", "", "", "", ""}) +
-                                                   cr({"Header", "York", "Sub"})},
-      {{"'East',#NULL,1", "'East','York',1"}, cr({"Header", "", "York", "Sub"})},
+      {{"'East','Bath',1", "'West',#NULL,1"}, joined({"Header", "Bath", "Sub", "", "Sub"})},
+      {{"'East','Bath',1", "'West','York',1"}, joined({"Header", "Bath", "Sub", "", "", "", "", ""}) +
+                                                   joined({"Header", "York", "Sub"})},
+      {{"'East',#NULL,1", "'East','York',1"}, joined({"Header", "", "York", "Sub"})},
   };
   for (const auto& c : cases) {
     records(c.rows);
@@ -1580,7 +1580,7 @@ TEST_F(ReportPrint, ColumnTotalsInASubtotalAreTheGroups) {
            sec(5, kSecTotals), txt(6, 0, 4000, "All [lst.amount.$sum] [lst.amount.$count]"), sec(7, kSecEnd)});
   textfile(20, 60, kPaged);
   fromlist(true);
-  EXPECT_EQ(print(), cr({"Bath      10", "Ely       7", "Sub 17 2 9 7 10", "York      5", "Sub 5 1 5 5 5",
+  EXPECT_EQ(print(), joined({"Bath      10", "Ely       7", "Sub 17 2 9 7 10", "York      5", "Sub 5 1 5 5 5",
                          "All 22 3"}));
 }
 
@@ -1727,7 +1727,7 @@ TEST_F(ReportPrint, ExportToASavedJobPutsTheFieldsOnItsPages) {
     const uint32_t loaded = PRIloadJob(&parms, saved);
     PRIclose();
     ASSERT_EQ(loaded, 0u) << "format " << c.format;
-    EXPECT_EQ(slurp(out), cr(c.expect)) << "format " << c.format;
+    EXPECT_EQ(slurp(out), joined(c.expect)) << "format " << c.format;
   }
   std::remove(saved.c_str());
 }
@@ -1785,7 +1785,7 @@ TEST_F(ReportPrint, OwnPrintMethodsOfObjectsAndSections) {
             {{"where", kList}}, 1);
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Bath      10", "          7", "Total"}));
+  EXPECT_EQ(print(), joined({"Bath      10", "          7", "Total"}));
 }
 
 // A field's display format turns its value into the text printed: a
@@ -1799,7 +1799,7 @@ TEST_F(ReportPrint, FieldsPrintThroughTheirDisplayFormats) {
            formatted(fld(2, 2500, 800, "lst.region"), "#A", 0), sec(3, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"<BATH>   1,234,567.00    East", "< ELY>   (5.00)          West"}));
+  EXPECT_EQ(print(), joined({"<BATH>   1,234,567.00    East", "< ELY>   (5.00)          West"}));
 }
 
 // A run prints with the page setup its class stores when the class says
@@ -1906,7 +1906,7 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
   textfile(20, 40, kPaged);
   EXPECT_EQ(runasmethod("use report class Sales\nprint report\nset n to #F"), 1);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out), cr({"Bath", "York", "Total     15"}));
+  EXPECT_EQ(slurp(out), joined({"Bath", "York", "Total     15"}));
   // The class was current for that method only.
   EXPECT_EQ(threadGMvars::current().repclass.cls, 0);
 
@@ -1926,7 +1926,7 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
     tqprintRep* left = nullptr;
     EXPECT_FALSE(tqprintRep::next(left)) << c.text;
     PRIcloseDevice(kDevTextFile);
-    EXPECT_EQ(slurp(out), cr(c.expect)) << c.text;
+    EXPECT_EQ(slurp(out), joined(c.expect)) << c.text;
   }
   // With no report running, printing a record fails by the flag.
   EXPECT_EQ(runasmethod("print record\nset n to #F"), 0);
@@ -2015,10 +2015,10 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
     textfile(20, 40, kPaged);
     return print();
   };
-  EXPECT_EQ(run(), cr({"Bath  10", "York  5", "      15"}));
+  EXPECT_EQ(run(), joined({"Bath  10", "York  5", "      15"}));
 
   store(settings({{convrec::kParmCopies, 0}}, fldfnxn(), fldfnxn(), {}));
-  EXPECT_EQ(run(), cr({"      15"}));
+  EXPECT_EQ(run(), joined({"      15"}));
 
   // Exported, the fields give their values, not their names.
   store(settings({{convrec::kParmCopies, 1}}, fldfnxn(), fldfnxn(), {}));
@@ -2027,7 +2027,7 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
   gRepParms().mainlist = ref("lst");
   gRepParms().expformat = 2;
   textfile(20, 40, kPaged);
-  EXPECT_EQ(print(), cr({"Bath\t10", "York\t5"}));
+  EXPECT_EQ(print(), joined({"Bath\t10", "York\t5"}));
 }
 
 // A report of three pages built by a method: the page header on every
@@ -2053,11 +2053,11 @@ TEST_F(ReportPrint, AFooterPrintsOnThePagesAfterTheFirstUnlessItsSectionAsks) {
     textfile(6, 20, kPaged);
     return print();
   };
-  EXPECT_EQ(run(), cr({"Head", " A", " B", " C", " D", " E"}) + cr({"Head", " F", " G", " H", " I", "Foot"}) +
-                       cr({"Head", " J", "", "", "", "Foot"}));
+  EXPECT_EQ(run(), joined({"Head", " A", " B", " C", " D", " E"}) + joined({"Head", " F", " G", " H", " I", "Foot"}) +
+                       joined({"Head", " J", "", "", "", "Foot"}));
   EXPECT_EQ(runasmethod("set n to " + objs + ".1005.$firstpage.$assign(1)"), 1);
-  EXPECT_EQ(run(), cr({"Head", " A", " B", " C", " D", "Foot"}) + cr({"Head", " E", " F", " G", " H", "Foot"}) +
-                       cr({"Head", " I", " J", "", "", "Foot"}));
+  EXPECT_EQ(run(), joined({"Head", " A", " B", " C", " D", "Foot"}) + joined({"Head", " E", " F", " G", " H", "Foot"}) +
+                       joined({"Head", " I", " J", "", "", "Foot"}));
 }
 
 // A method sets up a report class's sort field: its field and its
@@ -2175,7 +2175,7 @@ TEST_F(ReportPrint, MethodsChooseTheTextFileAsTheirDestination) {
                         "\nset n to #F\nuse report class Sales\nprint report\nclose text file"),
             1);
   EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile));
-  EXPECT_EQ(slurp(out), cr({"Bath", "York", "Total     15"}));
+  EXPECT_EQ(slurp(out), joined({"Bath", "York", "Total     15"}));
   EXPECT_EQ(d.mTextFile.view(), out);
   // The screen again, with its wait and quiet bits.
   EXPECT_EQ(d.mDevice, kDevScreen);
@@ -2187,7 +2187,7 @@ TEST_F(ReportPrint, MethodsChooseTheTextFileAsTheirDestination) {
                         "\nuse report class Sales\nprint report\nset n to #F"),
             1);
   EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile));
-  EXPECT_EQ(slurp(out), cr({"Bath", "York", "Total     15"}));
+  EXPECT_EQ(slurp(out), joined({"Bath", "York", "Total     15"}));
   EXPECT_EQ(d.mDevice, kDevScreen);
 }
 
@@ -2256,7 +2256,7 @@ TEST_F(ReportPrint, MethodsSendTextAndPrintSavedJobs) {
   vars v = run("send text to file (line end) one\nsend text to file two\nset n to #F");
   EXPECT_EQ(v.n, 1);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out), "one\rtwo");
+  EXPECT_EQ(slurp(out), "one\ntwo");
 
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
@@ -2268,7 +2268,7 @@ TEST_F(ReportPrint, MethodsSendTextAndPrintSavedJobs) {
   textfile(20, 40, kPaged);
   run("print job file " + saved);
   PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(slurp(out).substr(0, 5), "Bath\r");
+  EXPECT_EQ(slurp(out).substr(0, 5), "Bath\n");
   // A file that holds no saved job prints nothing and clears the flag.
   textfile(20, 40, kPaged);
   v = run("print job file " + out + "x\nset n to #F");
@@ -2418,14 +2418,15 @@ TEST_F(ReportPrint, SectionAndPageFillsAndBorders) {
 
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Bath", "York", "Total"}));
+  EXPECT_EQ(print(), joined({"Bath", "York", "Total"}));
   // So does the clipboard.
   gPriSetDest(kDevClipboard);
   fromlist(false);
   ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
   std::string clip;
   EXPECT_TRUE(clipboardget(kClipText, clip));
-  EXPECT_EQ(clip, cr({"Bath", "York", "Total"}));
+  // (The program's own clipboard keeps the return its lines end with.)
+  EXPECT_EQ(clip, "Bath\rYork\rTotal\r");
 
   const std::string saved = path("fills.rep");
   gPriSetDest(kDevDisk);
@@ -2672,7 +2673,7 @@ TEST_F(ReportPrint, BackgroundPicturePrintsOnEachPage) {
 
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Bath"}));
+  EXPECT_EQ(print(), joined({"Bath"}));
 }
 
 
@@ -2726,7 +2727,7 @@ TEST_F(ReportPrint, TheRecordCountHasItsTotalsInTheTotals) {
            sec(3, kSecTotals), txt(4, 0, 3000, "[$cinst.$total.$count] of [$cinst.$total]"), sec(5, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(print(), cr({"Bath      10", "York      5", "Ely       7", "3 of 3"}));
+  EXPECT_EQ(print(), joined({"Bath      10", "York      5", "Ely       7", "3 of 3"}));
 }
 
 }  // namespace

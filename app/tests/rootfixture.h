@@ -124,9 +124,11 @@ class rootfx : public libtest::libenginefx {
            const char* super = nullptr, fmtty type = kFmtCode) {
     return runin(runner(super, type), text, locals);
   }
-  // The same in a class runner made, which may have other methods.
-  vars runin(int32_t cls, const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
-    storetext(host.get(), cls, 0, 0, "$construct", text, locals, 0);
+  // The same in a class runner made, which may have other methods; an
+  // object local variable may be given its class (classes).
+  vars runin(int32_t cls, const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals = {},
+             const std::vector<std::pair<const char*, const char*>>& classes = {}) {
+    storetext(host.get(), cls, 0, 0, "$construct", text, locals, 0, classes);
     appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);

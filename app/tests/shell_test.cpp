@@ -227,7 +227,7 @@ TEST_F(Shell, UsersLogOnByPasswordHashAndAnEmptyMasterLetsNobodyIn) {
   // Passwords are kept as the users dialog sets them, upper-cased.
   const row rows[] = {
       {"", "", nullptr, 0},        // an unprotected library: the master
-      {"", "", "anyone", -1},      // no password matches a text
+      {"", "", "anyone", 0},       // no password to check a name against
       {"", "CLERK", nullptr, -1},  // protected: nobody until logged on
       {"", "CLERK", "", -1},       // an empty master password lets nobody in
       {"", "CLERK", "clerk", 3},   // compared upper-cased
@@ -2519,7 +2519,7 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       {{"etc~have.txt", "etc~none.txt", "never~read.txt"}, nullptr, 1, 5},
   };
   for (const row& r : rows) {
-    if (r.settings) std::ofstream(folder.dir / "zemra.cfg", std::ios::binary | std::ios::trunc) << r.settings;
+    if (r.settings) std::ofstream(folder.settings(), std::ios::binary | std::ios::trunc) << r.settings;
     qappn starter;
     // The application object is the program's one machine object.
     EXPECT_EQ(&gxmachine(), static_cast<xmachine*>(&starter));

@@ -126,12 +126,12 @@ TEST_F(ShellFiles, WritingEndsEveryLineWithAReturn) {
   f.addLine(str255("first", kCsetPlatform));
   f.addLine(str255("second", kCsetPlatform));
   ASSERT_EQ(f.writeFile(1), 0);
-  EXPECT_EQ(get("w.txt"), "first\rsecond\r");
+  EXPECT_EQ(get("w.txt"), "first\nsecond\n");
   // A shorter list replaces the file's whole contents; no list, no bytes.
   f.setLineList(FILtextFile::createLineList());
   f.addLine(str255("x", kCsetPlatform));
   ASSERT_EQ(f.writeFile(0), 0);
-  EXPECT_EQ(get("w.txt"), "x\r");
+  EXPECT_EQ(get("w.txt"), "x\n");
   f.setLineList(nullptr);
   ASSERT_EQ(f.writeFile(0), 0);
   EXPECT_EQ(get("w.txt"), "");
@@ -171,7 +171,7 @@ TEST_F(ShellFiles, DataBridgeServerFile) {
   EXPECT_FALSE(std::filesystem::exists(path("zdbserver.txt")));  // nothing written
   EXPECT_TRUE(setZDBServer(current, str255("10.0.0.9:5900", kCsetPlatform)));
   EXPECT_EQ(current.view(), "10.0.0.9:5900");
-  EXPECT_EQ(get("zdbserver.txt"), "server=10.0.0.9:5900\r");
+  EXPECT_EQ(get("zdbserver.txt"), "server=10.0.0.9:5900\n");
   str255 back;
   EXPECT_TRUE(readZDBServer(back));
   EXPECT_EQ(back.view(), "10.0.0.9:5900");
@@ -180,7 +180,7 @@ TEST_F(ShellFiles, DataBridgeServerFile) {
   for (const char* bad : {"h1\rserver=evil", "h1\nx", "h1\r\n", "\n"}) {
     EXPECT_FALSE(setZDBServer(current, str255(bad, kCsetPlatform))) << bad;
     EXPECT_EQ(current.view(), "10.0.0.9:5900") << bad;
-    EXPECT_EQ(get("zdbserver.txt"), "server=10.0.0.9:5900\r") << bad;
+    EXPECT_EQ(get("zdbserver.txt"), "server=10.0.0.9:5900\n") << bad;
   }
 }
 

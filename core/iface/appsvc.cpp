@@ -3,6 +3,8 @@
 
 #include "core/iface/appsvc.h"
 
+#include <algorithm>
+
 #include "core/text/strxxx.h"
 #include "core/util/service.h"
 
@@ -19,6 +21,12 @@ bool appservice::menulinetext(uchar, const fmtref&, short, strxxx& text) {
   return false;
 }
 bool appservice::usrmessage(short, const strxxx&, const strxxx&, uchar, uchar, uchar) { return false; }
+bool appservice::usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar caution, uchar icon,
+                                 uchar bell) {
+  str255 shown;
+  shown.set(text.data(), static_cast<short>(std::min<size_t>(text.size(), 255)), kCsetNative);
+  return usrmessage(kind, title, shown, caution, icon, bell);
+}
 void appservice::workwind(tqfld*, uchar, uchar, int32_t, strxxx*, int32_t, uchar, strxxx*) {}
 bool appservice::isworkwind() { return false; }
 int32_t appservice::workinc(int32_t, uchar, uchar) { return 0; }
@@ -47,6 +55,9 @@ bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) {
 }
 bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell) {
   return service().usrmessage(kind, title, text, caution, icon, bell);
+}
+bool usrMessageWindow(short kind, const strxxx& title, const std::string& text, uchar caution, uchar icon, uchar bell) {
+  return service().usrmessagewhole(kind, title, text, caution, icon, bell);
 }
 void workwind(tqfld* field, uchar cancel, uchar count, int32_t messageNumber, strxxx* text, int32_t kind,
               uchar noTitle, strxxx* title) {

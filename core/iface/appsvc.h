@@ -10,6 +10,7 @@
 // shows nothing and answers every question with no.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 
@@ -46,6 +47,11 @@ class appservice {
   // nothing and answers no.
   virtual bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon,
                           uchar bell);
+  // The same for a text of any length in native characters: a message box
+  // shows at most 255 of them (the built-in one gives those to
+  // usrmessage), a shell without one may show the whole text.
+  virtual bool usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar caution, uchar icon,
+                               uchar bell);
   // Opens the working message, replacing one already shown: with a Cancel
   // button (cancel), a count (count), the text of a message number or the
   // given text, and a title that for kind 0 also names the animation
@@ -80,6 +86,7 @@ bool noyesWithIcon(int32_t message, uchar icon);
 bool noyesText(int32_t message, const strxxx& text, uchar icon);
 void okText(int32_t message, const strxxx& text);
 bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell);
+bool usrMessageWindow(short kind, const strxxx& title, const std::string& text, uchar caution, uchar icon, uchar bell);
 // Opening or closing the working message clears wwcmd.
 void workwind(tqfld* field, uchar cancel, uchar count, int32_t messageNumber, strxxx* text, int32_t kind,
               uchar noTitle, strxxx* title);

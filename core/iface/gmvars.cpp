@@ -17,9 +17,13 @@ threadGMvars::threadGMvars(tqcSstack* owner, const threadGMvars* templ) : stack(
   // A new stack starts in the built-in task, whichever task its creator
   // runs in: the methods it runs make their own tasks current.
   curtask = appinst::builtintask;
+  // The modes and the current data file are its creator's: a method on a
+  // method-execution thread reads the data file the program has current.
   if (templ) {
     breakallowed = templ->breakallowed;
     waitlocks = templ->waitlocks;
+    flushdata = templ->flushdata;
+    curdata = templ->curdata;
   }
 }
 

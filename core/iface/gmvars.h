@@ -25,8 +25,9 @@ class threadGMvars {
  public:
   // Variables of a thread with no stack, starting in the built-in task.
   threadGMvars();
-  // Variables of a method stack, starting in the built-in task; a template
-  // (the main stack's) gives the break and lock-wait modes.
+  // Variables of a method stack, starting in the built-in task with the
+  // flag false; a template (the main stack's) gives the break, lock-wait and
+  // flush modes and the current data file.
   threadGMvars(tqcSstack* stack, const threadGMvars* templ);
   threadGMvars(const threadGMvars&) = delete;
   threadGMvars& operator=(const threadGMvars&) = delete;

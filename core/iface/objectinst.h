@@ -4,8 +4,9 @@
 // out by session pools.
 //
 // An instance is made from the name of an object class of a library, from
-// its stored form, or as a duplicate of another; external component object
-// classes wait for the component host.
+// its stored form, or as a duplicate of another. The objects of external
+// component libraries (a name beginning with the notation separator) are
+// made by the plug-in host, which installs its maker (setextobjectmaker).
 //
 // Values hold instances, so the class is declared here; the SQL layer defines
 // it (sql/objectinst.cpp).
@@ -33,6 +34,20 @@ inline constexpr int16_t kErrObjectClassMissingHere = 24234;
 inline constexpr int16_t kErrObjectTooDeep = 25235;           // $ constructed more than three times over
 inline constexpr int16_t kErrObjectTooDeepHere = 24235;
 
+class objectinst;
+
+// What the object layer asks of the plug-in host: an instance of an
+// external component object named in the separator form; null when no
+// loaded library has such an object. The built-in maker knows none.
+class extobjectmaker {
+ public:
+  virtual ~extobjectmaker() = default;
+  virtual objectinst* make(const strxxx& name);
+};
+// Installs the maker (null: the built-in one again); answers the one
+// installed before.
+extobjectmaker* setextobjectmaker(extobjectmaker* maker);
+
 class objectinst : public appinst {
  public:
   objectinst();
@@ -52,6 +67,9 @@ class objectinst : public appinst {
   // A duplicate of an instance (the source is constructed first); error 0
   // or 100 and above on failure.
   static objectinst* makeduplicate(objectinst* source, short& err);
+  // The duplicate itself: a new instance like this one (an object of an
+  // external component makes one of its own kind).
+  virtual objectinst* duplicate();
   // An instance from its stored form; null when none can be made.
   static objectinst* makefromdisk(const locptype& loc, const uchar* bytes, int32_t length, short& err);
 

@@ -202,6 +202,11 @@ public:
   // when asked. The base answers false.
   virtual bool hascustomatt(superinst **inst = nullptr, seqpt *where = nullptr,
                             uchar flag = 0);
+  // A custom attribute of the object that no method of an instance took:
+  // the properties and methods of the component behind the object (a
+  // component field). The base answers false.
+  virtual bool componentatt1(const fldval &name, short a, short b,
+                             valpasstype &vp, fldval &result);
   // Answers an attribute request addressed to this object. The base sends
   // attribute 27 to attribs (with inattribs set meanwhile) and everything
   // else to defaultvalue.

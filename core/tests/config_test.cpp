@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,18 +64,30 @@ class ConfigStore : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
   void SetUp() override {
     CFGterminate();  // no table and no file from an earlier test
-    dir = maketempdir("zemra-config-");
-    fs::remove_all(dir);
+    // The user's settings folder (dir) inside a home of the test's own,
+    // and a program folder beside it.
+    base = maketempdir("zemra-config-");
+    fs::remove_all(base);
+    dir = base / "zemra";
+    program = base / "program";
     fs::create_directories(dir);
+    fs::create_directories(program);
     saved = qfile::programFolder();
-    qfile::setProgramFolder(dir.string());
+    qfile::setProgramFolder(program.string());
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    savedxdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", base.c_str(), 1);
     file = dir / "zemra.cfg";
   }
   void TearDown() override {
     CFGterminate();
     qfile::setProgramFolder(saved);
+    if (savedxdg)
+      ::setenv("XDG_CONFIG_HOME", savedxdg->c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
     fs::permissions(dir, fs::perms::all);
-    fs::remove_all(dir);
+    fs::remove_all(base);
   }
 
   // Opens the store and gives what it reported on the message path.
@@ -99,8 +113,9 @@ class ConfigStore : public ::testing::Test {
     return out;
   }
 
-  fs::path dir, file;
+  fs::path base, dir, program, file;
   std::string saved;
+  std::optional<std::string> savedxdg;
 };
 
 TEST_F(ConfigStore, AMissingOrEmptyFileIsCreatedHoldingAnEmptyTwoColumnList) {
@@ -170,6 +185,69 @@ TEST_F(ConfigStore, SettingsSurviveARestart) {
   EXPECT_EQ(back[0], 1);
   EXPECT_EQ(back[1], -32768);
   EXPECT_EQ(back[2], 32767);
+}
+
+// The settings are the user's: a file beside the program is read once, as
+// the first settings of a user who has none, and never written; the user's
+// changes go to the user's own file, and once it is there the program's is
+// not read again.
+TEST_F(ConfigStore, AFileBesideTheProgramIsOnlyTheFirstDefaultOfTheUsersOwn) {
+  initialise();
+  CFGsetConfigLong(cfgPrefs, 1018, 64);
+  ASSERT_EQ(CFGsave(), 0);
+  CFGterminate();
+  fs::rename(file, program / "zemra.cfg");
+  const std::string shipped = slurp(program / "zemra.cfg");
+
+  EXPECT_EQ(initialise(), "");
+  EXPECT_EQ(CFGpathName(), file.string());
+  int32_t v = 0;
+  CFGgetConfigLong(cfgPrefs, 1018, v, 20);
+  EXPECT_EQ(v, 64);
+  EXPECT_TRUE(fs::exists(file)) << "the user's file is made from the default";
+  CFGsetConfigLong(cfgPrefs, 1018, 128);
+  ASSERT_EQ(CFGsave(), 0);
+  CFGterminate();
+  EXPECT_EQ(slurp(program / "zemra.cfg"), shipped);
+
+  // The program's file changes; the user's settings are still theirs.
+  put(program / "zemra.cfg", "not a store");
+  EXPECT_EQ(initialise(), "");
+  CFGgetConfigLong(cfgPrefs, 1018, v, 20);
+  EXPECT_EQ(v, 128);
+  CFGterminate();
+  // A default that holds no store is reported and left as it is; the user
+  // starts with empty settings.
+  fs::remove(file);
+  EXPECT_NE(initialise().find((program / "zemra.cfg").string()), std::string::npos);
+  CFGgetConfigLong(cfgPrefs, 1018, v, 20);
+  EXPECT_EQ(v, 20);
+  EXPECT_EQ(slurp(program / "zemra.cfg"), "not a store");
+  EXPECT_EQ(CFGpathName(), file.string());
+}
+
+// Without XDG_CONFIG_HOME (or with a relative one) the settings folder is
+// ~/.config/zemra, made when missing and for the user alone.
+TEST_F(ConfigStore, WithoutAConfigHomeTheSettingsAreInTheHomesConfigFolder) {
+  const char* home = std::getenv("HOME");
+  const std::string savedhome = home ? home : "";
+  const fs::path myhome = base / "home";
+  fs::create_directories(myhome);
+  ::setenv("HOME", myhome.c_str(), 1);
+  for (const char* xdg : {static_cast<const char*>(nullptr), "relative/config"}) {
+    if (xdg)
+      ::setenv("XDG_CONFIG_HOME", xdg, 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(initialise(), "");
+    const fs::path want = myhome / ".config" / "zemra" / "zemra.cfg";
+    EXPECT_EQ(CFGpathName(), want.string());
+    EXPECT_TRUE(fs::exists(want));
+    EXPECT_EQ(fs::status(want.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    CFGterminate();
+    fs::remove_all(myhome / ".config");
+  }
+  ::setenv("HOME", savedhome.c_str(), 1);
 }
 
 TEST_F(ConfigStore, OneLinePerKeyAndTheKeyIsGroupShiftedOrItem) {

@@ -169,8 +169,8 @@ TEST(MemoryHelpers, ScanAndMove) {
 }
 
 TEST(MemoryHelpers, NewGivesZeroFilledMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer supplies its own operator new";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers supply their own operator new";
 #endif
   for (int round = 0; round < 4; ++round) {
     std::unique_ptr<unsigned char[]> p(new unsigned char[4096]);
@@ -183,8 +183,8 @@ TEST(MemoryHelpers, NewGivesZeroFilledMemory) {
 // library's cache hands back: on each side of the size where the clearing
 // changes hands, every form of new gives zeros again.
 TEST(MemoryHelpers, NewClearsABlockFreedDirtyOfEverySize) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer supplies its own operator new";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers supply their own operator new";
 #endif
   const std::size_t sizes[] = {1, 24, 259, 1015, 1016, 1020, 1021, 1032, 5000, 300000};
   using form = void* (*)(std::size_t);
@@ -212,8 +212,8 @@ TEST(MemoryHelpers, NewClearsABlockFreedDirtyOfEverySize) {
 // The largest sizes are refused, not wrapped round to a block of a few
 // bytes by the four the allocation adds.
 TEST(MemoryHelpers, NewRefusesSizesPastTheLargest) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer supplies its own operator new";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers supply their own operator new";
 #endif
   for (std::size_t n : {SIZE_MAX, SIZE_MAX - 1, SIZE_MAX - 3, SIZE_MAX - 4}) {
     EXPECT_EQ(::operator new(n, std::nothrow), nullptr) << n;

@@ -266,8 +266,22 @@ void strxxx::justify(const strxxx& text, short column, uchar right, uchar escape
   std::memmove(c + first - 1, p, static_cast<std::size_t>(n));
 }
 
-short strxxx::replaceDoubleSlashWithNewLine() {
+namespace {
+
+// Whether a "//" that follows the bytes c[0 .. before - 1] is the one of an
+// address (zdb:, http:, https:, ftp:), which keeps it.
+bool addressslashes(const uchar* c, size_t before) {
   static const char* const kKeepAfter[] = {"zdb:", "ZDB:", "http:", "HTTP:", "https:", "HTTPS:", "ftp:", "FTP:"};
+  for (const char* prefix : kKeepAfter) {
+    const size_t plen = std::strlen(prefix);
+    if (before >= plen && std::memcmp(c + before - plen, prefix, plen) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+short strxxx::replaceDoubleSlashWithNewLine() {
   short lines = 1;
   short i = mLen;
   while (i >= 2) {
@@ -277,15 +291,7 @@ short strxxx::replaceDoubleSlashWithNewLine() {
       continue;
     }
     // The pair is at i - 1 and i; what stands before it is c[0 .. i - 3].
-    bool keep = false;
-    for (const char* prefix : kKeepAfter) {
-      const short plen = static_cast<short>(std::strlen(prefix));
-      if (i - 2 >= plen && std::memcmp(c + i - 2 - plen, prefix, static_cast<std::size_t>(plen)) == 0) {
-        keep = true;
-        break;
-      }
-    }
-    if (!keep) {
+    if (!addressslashes(c, static_cast<size_t>(i - 2))) {
       c[i - 2] = kNewLine;
       deleet(i, 1);
       ++lines;
@@ -510,10 +516,26 @@ void hex2intcat(uchar* out, const uchar* text) {
   }
 }
 
-std::string terminaltext(const strxxx& text) {
-  str255 lines(text);
-  lines.replaceDoubleSlashWithNewLine();
-  std::string m = ostext::macRomanToUtf8(lines.chars(), lines.len());
+std::string terminaltext(const strxxx& text) { return terminaltext(std::string(text.view())); }
+
+std::string terminaltext(const std::string& native) {
+  // "//" breaks the line, but not in an address; the marker of a "//" kept
+  // as it was becomes the two slashes again.
+  // Pairs are taken from the end, as in a short text.
+  std::string lines;
+  const auto* c = reinterpret_cast<const uchar*>(native.data());
+  for (size_t i = native.size(); i > 0;) {
+    if (i >= 2 && c[i - 1] == '/' && c[i - 2] == '/' && !addressslashes(c, i - 2)) {
+      lines += static_cast<char>(kNewLine);
+      i -= 2;
+      continue;
+    }
+    lines += native[--i];
+  }
+  std::reverse(lines.begin(), lines.end());
+  for (size_t at; (at = lines.find(kNoQuoteMarker)) != std::string::npos;)
+    lines.replace(at, std::strlen(kNoQuoteMarker), std::string(dslash.view()));
+  std::string m = ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(lines.data()), static_cast<int32_t>(lines.size()));
   for (char& c : m)
     if (c == '\r') c = '\n';
   // A terminal shows no NUL, and the C output the text goes through would

@@ -9,3 +9,5 @@ class strxxx;
 // The text in UTF-8, "//" breaking the line as it does in a message box, and
 // a carriage return breaking it too.
 std::string terminaltext(const strxxx& text);
+// The same for text of any length in native characters.
+std::string terminaltext(const std::string& native);

@@ -4,8 +4,13 @@
 
 #include "core/util/config.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <utility>
@@ -209,6 +214,98 @@ void sCFGstartEmpty(const std::string& path, bool replace) {
   sCFGpathName = path;
 }
 
+// The whole of an open file; 0 or the file layer's code (kErrCfgNoBuffer
+// when memory is short).
+int16_t sCFGreadAll(qfile& file, std::vector<uchar>& bytes) {
+  const int32_t len = file.getlength();
+  try {
+    bytes.assign(static_cast<size_t>(len > 0 ? len : 0), 0);
+  } catch (const std::bad_alloc&) {
+    return kErrCfgNoBuffer;
+  }
+  return len > 0 ? file.read(bytes.data(), 0, len) : 0;
+}
+
+// The table held by a store's bytes: null, with lerr the list's code or
+// kErrListBadArg for a list of another shape, when they hold none.
+lsttype* sCFGparse(const std::vector<uchar>& bytes, short& lerr) {
+  lerr = 0;
+  lsttype* list = new (std::nothrow)
+      lsttype(nullptr, bytes.data(), static_cast<int32_t>(bytes.size()), lerr, 0, nullptr);
+  if (!list) {
+    lerr = kErrNoMemory;
+    return nullptr;
+  }
+  if (lerr == 0 && !sCFGwellFormed(list)) lerr = kErrListBadArg;
+  if (lerr) {
+    delete list;
+    return nullptr;
+  }
+  return list;
+}
+
+// The user's settings folder: $XDG_CONFIG_HOME/zemra, else
+// $HOME/.config/zemra (a relative XDG_CONFIG_HOME counts as none). False
+// when neither names a folder.
+bool sCFGuserFolder(std::string& folder) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') {
+    folder = std::string(xdg) + "/zemra";
+    return true;
+  }
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') {
+    folder = std::string(home) + "/.config/zemra";
+    return true;
+  }
+  return false;
+}
+
+// Makes the folder and those above it that are missing (the user's own:
+// only the user may enter it). 0 or the file layer's code.
+int16_t sCFGmakeFolder(const std::string& folder) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return 0;
+  const std::filesystem::path parent = std::filesystem::path(folder).parent_path();
+  std::filesystem::create_directories(parent, ec);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return kErrCfgCannotCreate;
+  return std::filesystem::is_directory(folder, ec) ? 0 : kErrCfgCannotCreate;
+}
+
+// A user without a settings file of their own starts from the one beside
+// the program, when it is there and holds a store: its table is written to
+// the user's file, and the program's own file is never written. False when
+// there is none to read (the store then starts empty); one that holds no
+// store is reported and left as it is.
+bool sCFGadoptDefault(const std::string& beside, const std::string& path) {
+  qfile file;
+  if (file.openpath(beside, 1) != 0) return false;
+  std::vector<uchar> bytes;
+  const int16_t err = sCFGreadAll(file, bytes);
+  file.close();
+  if (err) {
+    sCFGreport(err, beside);
+    return false;
+  }
+  short lerr = 0;
+  lsttype* list = sCFGparse(bytes, lerr);
+  if (!list) {
+    sCFGreport(lerr == kErrListBadArg ? kErrCfgMalformed : lerr, beside);
+    return false;
+  }
+  sCFGlist = list;
+  std::vector<uchar> form;
+  int16_t werr = sCFGstoredForm(form);
+  if (!werr) werr = sCFGwriteStore(path, false, std::move(form));
+  if (werr) {
+    // The defaults serve this session; the user's file could not be made.
+    sCFGreport(kErrCfgCannotCreate, path, werr);
+    return true;
+  }
+  sCFGpathName = path;
+  return true;
+}
+
 }  // namespace
 
 int16_t CFGinitialise() {
@@ -219,17 +316,32 @@ int16_t CFGinitialise() {
 
   str255 name;
   rstr(kResFileName, name);
-  std::string path;
-  if (!qfile::insertZemraFolder(name.view(), path)) {
+  // The settings are the user's own, in the user's settings folder; the
+  // file beside the program, when there is one, is only their first
+  // default. Without a home the file beside the program is the store.
+  std::string beside;
+  const bool nearby = qfile::insertZemraFolder(name.view(), beside);
+  std::string path, folder;
+  if (sCFGuserFolder(folder)) {
+    path = folder + "/" + std::string(name.view());
+    if (int16_t err = sCFGmakeFolder(folder)) {
+      sCFGreport(kErrCfgCannotCreate, path, err);
+      if (int16_t e = sCFGnewTable()) sCFGreport(e, path);
+      return 0;
+    }
+  } else if (nearby) {
+    path = beside;
+  } else {
     // The name cannot lead to a file in the program's folder.
-    sCFGreport(kErrCfgCannotCreate, path, kErrFileNotFound);
-    if (int16_t err = sCFGnewTable()) sCFGreport(err, path);
+    sCFGreport(kErrCfgCannotCreate, beside, kErrFileNotFound);
+    if (int16_t err = sCFGnewTable()) sCFGreport(err, beside);
     return 0;
   }
 
   qfile file;
   int16_t err = file.openpath(path, 1);
   if (err == kErrFileNotFound) {
+    if (nearby && beside != path && sCFGadoptDefault(beside, path)) return 0;
     sCFGstartEmpty(path, false);
     return 0;
   }
@@ -241,14 +353,13 @@ int16_t CFGinitialise() {
     return 0;
   }
 
-  const int32_t len = file.getlength();
-  if (len <= 0) {
+  if (file.getlength() <= 0) {
     file.close();
     sCFGstartEmpty(path, true);
     return 0;
   }
-  std::unique_ptr<uchar[]> bytes(new (std::nothrow) uchar[len]);
-  err = bytes ? file.read(bytes.get(), 0, len) : kErrCfgNoBuffer;
+  std::vector<uchar> bytes;
+  err = sCFGreadAll(file, bytes);
   file.close();
   if (err) {
     sCFGreport(err, path);
@@ -257,23 +368,20 @@ int16_t CFGinitialise() {
   }
 
   short lerr = 0;
-  lsttype* list = new (std::nothrow) lsttype(nullptr, bytes.get(), len, lerr, 0, nullptr);
-  if (!list) {
+  lsttype* list = sCFGparse(bytes, lerr);
+  if (lerr == kErrNoMemory) {
     sCFGreport(kErrNoMemory, path);
     if (int16_t e = sCFGnewTable()) sCFGreport(e, path);
     return 0;
   }
-  if (lerr == 0 && !sCFGwellFormed(list)) lerr = kErrListBadArg;
   if (lerr) {
     // Forged, truncated or foreign contents: their settings cannot be read,
     // so the store starts again with the defaults. The bytes may still be
     // the user's settings (a repair may read them): the store's new file
     // replaces the old one only once a copy of it is kept; without a copy
     // the file stays as it is and the store has none this session.
-    delete list;
     sCFGreport(lerr == kErrListBadArg ? kErrCfgMalformed : lerr, path);
-    std::vector<uchar> damaged(bytes.get(), bytes.get() + len);
-    bytes.reset();
+    std::vector<uchar> damaged = std::move(bytes);
     std::string copy;
     if (int16_t e = sCFGkeepDamaged(path, damaged, copy)) {
       sCFGreport(kErrCfgCannotCreate, copy.empty() ? path : copy, e);
@@ -290,7 +398,7 @@ int16_t CFGinitialise() {
   }
   sCFGlist = list;
   sCFGpathName = path;
-  sCFGstored.assign(bytes.get(), bytes.get() + len);
+  sCFGstored = std::move(bytes);
   return 0;
 }
 

@@ -70,6 +70,23 @@ void setfield(rdeftype* d, short n, const char* name, ffttype type, int32_t leng
   d->setfinfo(n, t);
 }
 
+// The people with a phone field put in before the code: the code and the
+// note stand one place further on, their indexes with them.
+rdeftype* withphone() {
+  short err = 0;
+  rdeftype* d = new rdeftype(err);
+  rdeftype* people = peopledef();
+  d->copyfld(1, people, kName);
+  setfield(d, 2, "phone", kCharacter, 20);
+  d->copyfld(3, people, kCode);
+  d->copyfld(4, people, kNote);
+  delete people;
+  d->setind(1, 1, 0, 0, 0, 0, 0);
+  d->setind(2, 3, 0, 0, 0, 0, 0);
+  d->buildnameind();
+  return d;
+}
+
 TEST_F(SlotReorgTest, EachKindOfChangeCallsForItsWork) {
   struct change {
     const char* what;
@@ -92,6 +109,16 @@ TEST_F(SlotReorgTest, EachKindOfChangeCallsForItsWork) {
       {"an index made unique", [](rdeftype* d) { d->setindunique(1, 1); }, kReorgNone, 1},
       {"a connection added", [](rdeftype* d) { d->setconnection(str255("parent", kCsetNative), 1); },
        kReorgIndexes, 0},
+      // Moved fields would read each other's values: the records are
+      // written again.
+      {"a field put in before others", [](rdeftype* d) { d->dup(std::unique_ptr<rdeftype>(withphone()).get()); },
+       kReorgRewrite, 1},
+      {"two fields swapped",
+       [](rdeftype* d) {
+         d->setname(kName, str255("note", kCsetNative));
+         d->setname(kNote, str255("name", kCsetNative));
+       },
+       kReorgRewrite, 1},
   };
   for (const change& c : changes) {
     rdeftype* def = peopledef();
@@ -410,6 +437,21 @@ TEST_F(ReorgTest, EachChangeOfThePeopleLeavesEveryRecordAndIndexInLine) {
          EXPECT_EQ(t.indexon(kCode), nullptr);
          EXPECT_NE(t.indexon(kName), nullptr);
        }},
+      {"a field put in before the code: each value stays under its name",
+       [](rdeftype* d) { d->dup(std::unique_ptr<rdeftype>(withphone()).get()); }, kReorgAsNeeded, kReorgRewrite, 4,
+       [](crbtype& row, int32_t n) {
+         EXPECT_EQ(textof(row, 1), personof(n).name);
+         EXPECT_EQ(textof(row, 2), "");
+         EXPECT_EQ(row.getlong(3), personof(n).code);
+         EXPECT_EQ(longtext(row, 4), personof(n).note);
+       },
+       none},
+      {"the code taken out before the note", [](rdeftype* d) { d->deleet(kCode); }, kReorgAsNeeded, kReorgRewrite, 2,
+       [](crbtype& row, int32_t n) {
+         EXPECT_EQ(textof(row, 1), personof(n).name);
+         EXPECT_EQ(longtext(row, 2), personof(n).note);
+       },
+       none},
       {"the name index made unique", [](rdeftype* d) { d->setindunique(1, 1); }, kReorgDictionary, kReorgNone, 3,
        sameperson,
        [](ReorgTest& t) {
@@ -432,6 +474,31 @@ TEST_F(ReorgTest, EachChangeOfThePeopleLeavesEveryRecordAndIndexInLine) {
     EXPECT_EQ(stored(people)->fldcnt(), c.fields);
     c.after(*this);
   }
+}
+
+// Until the slot follows a class that moved its fields, a row over the
+// class's definition is refused: it would read the city as the phone.
+TEST_F(ReorgTest, AClassThatMovedItsFieldsReadsNoRecordUntilReorganised) {
+  open();
+  std::unique_ptr<rdeftype> moved(withphone());
+  short err = 0;
+  {
+    crbtype row(f.tr.get(), f.slot, err, moved.get());
+    EXPECT_EQ(err, kErrFieldsMoved);
+  }
+  // A rename in place is no move: the row is made.
+  std::unique_ptr<rdeftype> renamed(peopledef());
+  renamed->setname(kCode, str255("number", kCsetNative));
+  err = 0;
+  {
+    crbtype row(f.tr.get(), f.slot, err, renamed.get());
+    EXPECT_EQ(err, 0);
+  }
+  ASSERT_EQ(f.db->reorg(f.tr.get(), people, moved.get(), kReorgAsNeeded, 0), 0);
+  open();
+  err = 0;
+  crbtype row(f.tr.get(), f.slot, err, moved.get());
+  EXPECT_EQ(err, 0);
 }
 
 TEST_F(ReorgTest, ARebuildMovesEveryRecordAndEveryIndexFollows) {

@@ -27,6 +27,15 @@ bool pluginservice::getCompressedComponentName(const std::string&, std::string& 
   return false;
 }
 
+bool pluginservice::pictConvTo(const std::string&, fldval&, const std::string&, fldval&) { return false; }
+bool pluginservice::pictConvFrom(const std::string&, fldval&, fldval&) { return false; }
+void pluginservice::pictType(fldval&, std::string& name) { name.clear(); }
+lsttype* pluginservice::pictFormats() { return nullptr; }
+bool pluginservice::pictSize(fldval&, int32_t& width, int32_t& height) {
+  width = height = 0;
+  return false;
+}
+
 int16_t rtaskservice::execRemoteMessage(COMMmsgInfo*) { return kErrNoRemoteTasks; }
 
 namespace {

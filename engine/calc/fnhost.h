@@ -12,6 +12,7 @@
 #include "platform/types.h"
 
 class fldval;
+class lsttype;
 class strxxx;
 struct locptype;
 
@@ -36,16 +37,37 @@ class pluginservice {
   virtual int16_t extractComponent(const std::string& archive, std::string& bundle);
   // The archive file name for a component bundle; false on failure.
   virtual bool getCompressedComponentName(const std::string& bundle, std::string& name);
+  // Pictures through the picture formats the program and its components
+  // know: between two formats, into the program's form, the format of a
+  // picture, the list of formats (null: none) and a picture's size; false
+  // (or an empty name) when nothing can do it.
+  virtual bool pictConvTo(const std::string& from, fldval& picture, const std::string& to, fldval& out);
+  virtual bool pictConvFrom(const std::string& format, fldval& picture, fldval& out);
+  virtual void pictType(fldval& picture, std::string& name);
+  virtual lsttype* pictFormats();
+  virtual bool pictSize(fldval& picture, int32_t& width, int32_t& height);
 };
 
-// A received web-client message.
+class COMMconnection;
+class tqappfile;
+
+// A received web-client message: the record the web server fills for each
+// request it reads and keeps in the connection until the reply is sent, or
+// that a caller fills for a message it runs itself (the reply then goes to
+// reply).
 struct COMMmsgInfo {
-  int16_t kind = 0;          // message kind
+  COMMconnection* connection = nullptr;  // the connection it came on; null for none
+  int32_t kind = 0;          // message kind (the low 16 bits are read)
   int32_t bodylength = 0;    // bytes of the body (0: none)
   const uchar* body = nullptr;
-  int32_t identifier = 0;    // the sender's message identifier
-  uint32_t ticks = 0;        // tick count when it arrived
-  fldval* reply = nullptr;   // where the reply goes
+  int32_t identifier = 0;    // the client address: the peer's for HTTP, the frame's for frames
+  int32_t spare = 0;         // left untouched by reception
+  uint32_t ticks = 0;        // tick count when it was queued
+  fldval* reply = nullptr;   // where the framed reply goes when there is no connection
+  tqappfile* library = nullptr;   // the library of a web-service request
+  void* service = nullptr;        // its service (a web-service index entry)
+  int32_t methoditem = 0;         // the service's method item
+  int32_t clienttype = 0;         // 0, 1 or 2, as the request marks it
 };
 
 class rtaskservice {

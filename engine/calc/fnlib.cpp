@@ -10,7 +10,7 @@ namespace {
 
 enum class group {
   none, binary, difference, text, annuity, list, date, utc, timezone, format, style, env, external, bundle, message,
-  system, sqlnames
+  system, sqlnames, picture
 };
 
 group groupof(int16_t number) {
@@ -47,6 +47,8 @@ group groupof(int16_t number) {
       return group::system;
     case 87: case 88: case 89: case 90: case 91: case 100:
       return group::sqlnames;
+    case 164: case 165: case 166: case 167: case 171:
+      return group::picture;
     default:
       return group::none;
   }
@@ -104,6 +106,8 @@ int16_t evallibfunc(calcrec& c, int16_t number, int16_t first) {
       return fnsystem(c, number, first);
     case group::sqlnames:
       return fnsqlnames(c, number, first);
+    case group::picture:
+      return fnpicture(c, number, first);
     case group::none:
       break;
   }

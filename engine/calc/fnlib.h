@@ -31,6 +31,8 @@ int16_t fnsystem(calcrec& c, int16_t number, int16_t first);
 // The SQL name lists: select (87), insert (88), update (89), create (90)
 // and where names (91, 100) of a field list (engine/calc/sqlnames.h).
 int16_t fnsqlnames(calcrec& c, int16_t number, int16_t first);
+// The picture functions (164 to 167 and 171), through the plug-in host.
+int16_t fnpicture(calcrec& c, int16_t number, int16_t first);
 // The annuity functions 77 and 78, the list functions 40 and 41 and the
 // date functions are members of calcrec (evalann, evallist, evaldate,
 // evalUtcFunction, evalTzFunction).

@@ -10,17 +10,11 @@ namespace {
 
 // In function number order.
 constexpr fnwaiting kWaiting[] = {
-    {81, fnwait::sqlServer},          // serverinfo
     {92, fnwait::fieldFramework},     // mouseover
     {96, fnwait::eventLayer},         // mouseup
     {97, fnwait::eventLayer},         // mousedown
     {98, fnwait::eventLayer},         // buttonup
     {99, fnwait::eventLayer},         // buttondown
-    {164, fnwait::pictureFormats},    // pictconvert
-    {165, fnwait::pictureFormats},    // pictfrom
-    {166, fnwait::pictureFormats},    // pictformat
-    {167, fnwait::pictureFormats},    // pictformats
-    {171, fnwait::pictureFormats},    // pictsize
     {182, fnwait::webClient},
     {183, fnwait::webClient},         // locale
     {185, fnwait::webClient},         // unicode
@@ -49,10 +43,8 @@ const char* fnwaitreason(fnwait waits) {
   switch (waits) {
     case fnwait::none: return "";
     case fnwait::webClient: return "computed only by the web client";
-    case fnwait::sqlServer: return "the built-in SQL engine's server information";
     case fnwait::fieldFramework: return "the field framework's mouse-over values";
     case fnwait::eventLayer: return "the event layer's mouse button state";
-    case fnwait::pictureFormats: return "picture conversion by the plug-in host";
   }
   return "";
 }

@@ -43,7 +43,11 @@ void append(const uchar* p, int32_t n, hptr& out) {
   const int64_t need = at + n;
   if (need > INT32_MAX - 200) merror();
   if (h.size() < need) {
-    if (!h.alloc(need + 100)) merror();
+    // Grown by half again, so that a stream written a few bytes at a time
+    // (a long literal) is copied a bounded number of times, not once for
+    // every hundred bytes.
+    const int64_t grown = std::min<int64_t>(INT32_MAX - 200, std::max<int64_t>(need + 100, h.size() + h.size() / 2));
+    if (!h.alloc(static_cast<int32_t>(grown))) merror();
     out.han = h.phan();
   }
   std::memmove(h.data() + at, p, static_cast<std::size_t>(n));

@@ -41,6 +41,7 @@ struct impdevice {
   // that text without CRs is not searched again for every line.
   size_t nextcr = 0;
   bool crknown = false;
+  bool aftercr = false;  // the last line ended with a CR (its LF may follow)
 
   void reset() {
     buf.clear();
@@ -184,9 +185,14 @@ int16_t recvdev(impDevType device, int32_t count, bool wait, bool peek, impview&
     uchar* base = dev.buf.data();
     size_t start = dev.pos;
     // The second half of a CR LF pair that a line end left.
-    if (count == 0 && start < dev.end && base[start] == kLF) {
+    // (Only after a CR: in a file whose lines end with LF alone, an LF
+    // here ends an empty line.)
+    if (count == 0 && dev.aftercr && start < dev.end && base[start] == kLF) {
       ++start;
-      if (!peek) dev.pos = start;
+      if (!peek) {
+        dev.pos = start;
+        dev.aftercr = false;
+      }
     }
     const size_t avail = dev.end - start;
     if (count == 0) {
@@ -214,7 +220,9 @@ int16_t recvdev(impDevType device, int32_t count, bool wait, bool peek, impview&
         out.length = static_cast<int32_t>(length);
         if (!peek) {
           size_t next = stop + 1;
-          if (next < dev.end && base[next] == kLF) ++next;
+          const bool cr = base[stop] == kCR;
+          if (cr && next < dev.end && base[next] == kLF) ++next;
+          dev.aftercr = cr && next == stop + 1;
           dev.pos = next;
         }
         return 0;

@@ -26,6 +26,7 @@
 #include "engine/method/parmparse.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcinfo.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
 #include "engine/notation/notparse.h"
@@ -364,8 +365,10 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
   bool drop379 = false;
 
   switch (cmd) {
-    case 40: case 51: case 59: case 76: case 78: case 139: case 148: case 357: case 358: case 472: case 487:
-    case 496: case 497: case 1827: case 1846: {
+    case kSqcSeeMethod: case kSqcExternal51: case kSqcLaunch: case kSqcCall: case kSqcExternalCall:
+    case kSqcSendAppEvent: case kSqcAskAppEvent: case kSqcPassMessage: case kSqcSendTo: case kSqcPassToSuperclass:
+    case kSqcPrompt:
+    case kSqcDo: case kSqcCallref: case kSqcCompute: case kSqcAsyncCall: {
       const std::vector<std::string> want = words(rtext(kTxtResultWords));
       size_t k = 0;
       for (const std::string& w : rest)
@@ -382,8 +385,8 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
       }
       break;
     }
-    case 169:
-    case 171: {
+    case kSqcFor:
+    case kSqcForEachLine: {
       const std::vector<std::string> pattern = words(rtext(kTxtForPattern));
       if (pattern.empty()) break;
       const std::string key = upper(pattern[0]);
@@ -485,10 +488,10 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
       text = text.substr(0, static_cast<size_t>(from - base)) + repl + text.substr(static_cast<size_t>(q - base));
       break;
     }
-    case 184:
+    case kSqcOpenWindow:
       if (nextis(kTxtNot184a) || nextis(kTxtNot184b)) return false;
       break;
-    case 490:
+    case kSqcPopUpMenu:
       if (nextis(kTxtVariantWord)) command = 491;
       break;
     default:
@@ -924,4 +927,26 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
     tempclass = fmtref();
   }
   return result;
+}
+
+int16_t instfmt::blockerror(const fmtref& built, strxxx& message) {
+  message.clear();
+  seqnrec1 rec;
+  if (!instfmt(built).getseqnrec1(0, 0, rec)) return 0;
+  short at = 0;
+  const int16_t code = rec.blockerror(at);
+  if (code == 0) return 0;
+  if (at == 0) at = rec.getccnt();
+  str255 why;
+  rstr(code, why);
+  message.assign(why);
+  sqctype line;
+  rec.getsqc(at, line);
+  str255 text;
+  locptype loc;
+  loc.setfref(built.app, built.cls);
+  line.getsqstr(built, loc, text);
+  message.concat(": ", kCsetNative);
+  message.concat(text);
+  return code;
 }

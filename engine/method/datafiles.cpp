@@ -15,6 +15,8 @@
 #include "core/text/strxxx.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -51,28 +53,41 @@ dfopenedhook sOpened = nullptr;
 dfclosedhook sClosed = nullptr;
 dfcurrenthook sCurrent = nullptr;
 
-// A file closes: the threads' runtime variables that name its channel
-// forget it. When it was the current data file, the first other open one
-// becomes current, and the file classes of the open libraries that were
-// bound to the closed file follow it, fixed ones too: they would be left
-// on no file. The main file named on the closing file goes, unless its
-// class is bound fixed to another data file: its records are there, and it
-// stays the main file, named on the data file current after the close.
+// A file closes: the runtime variables of every method stack (and of the
+// calling thread) that name its channel forget it. Where it was the current
+// data file, the first other open one becomes current, and the file classes
+// of the open libraries that were bound to the closed file follow it, fixed
+// ones too: they would be left on no file. A main file named on the closing
+// file goes, unless its class is bound fixed to another data file: its
+// records are there, and it stays the main file, named on the data file
+// current after the close.
 void forget(tqchan* chan) {
-  threadGMvars& gm = threadGMvars::current();
-  bool mainstays = false;
-  if (gm.mainfile.chan == chan) {
-    mainstays = dmcReadchan(gm.mainfile) != chan;
-    if (!mainstays) gm.mainfile = fldfnxn();
+  std::vector<threadGMvars*> all{&threadGMvars::current()};
+  {
+    threadCritical crit;
+    tqcSstack* s = nullptr;
+    while (tqcSstack::next(1, s))
+      if (s->gmvars && std::find(all.begin(), all.end(), s->gmvars) == all.end()) all.push_back(s->gmvars);
   }
-  if (gm.curdata == chan) {
-    tqchan* next = nullptr;
-    dfNext(next);
-    gm.curdata = next;
-    if (next)
-      for (tqappfile* lib = nullptr; gNextApp(lib);) dmcSetfilechanall(lib, chan, next, 1, 1, 0, 0);
+  tqchan* next = nullptr;
+  dfNext(next);
+  std::vector<threadGMvars*> staying;
+  bool moved = false;
+  for (threadGMvars* gm : all) {
+    if (gm->mainfile.chan == chan) {
+      if (dmcReadchan(gm->mainfile) != chan)
+        staying.push_back(gm);
+      else
+        gm->mainfile = fldfnxn();
+    }
+    if (gm->curdata == chan) {
+      gm->curdata = next;
+      moved = true;
+    }
   }
-  if (mainstays) gm.mainfile.chan = gm.curdata;
+  if (moved && next)
+    for (tqappfile* lib = nullptr; gNextApp(lib);) dmcSetfilechanall(lib, chan, next, 1, 1, 0, 0);
+  for (threadGMvars* gm : staying) gm->mainfile.chan = gm->curdata;
 }
 
 }  // namespace
@@ -105,6 +120,13 @@ int16_t dfOpen(const std::string& file, const std::string& internal, uchar creat
   // A path holds 255 characters: a longer name cannot be the file, and cut
   // short it would name another.
   if (file.size() > 255) return kErrFileNotFound;
+  // A new file's name holds no control character (a line end, a tab, an
+  // escape): made with one, it is a file no other program names well.
+  if (create && std::any_of(file.begin(), file.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 32 || b == 127;
+      }))
+    return kErrNameTooLong;
   const std::string name = internal.empty() ? dfDefaultinternal(file) : internal;
   if (closeothers) dfClose(nullptr, 1);
   if (dfFind(name)) return kErrInternalNameUsed;

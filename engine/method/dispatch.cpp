@@ -10,6 +10,7 @@
 
 #include "core/iface/appsvc.h"
 #include "engine/method/sqcflow.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "platform/errors.h"
 
@@ -121,7 +122,8 @@ sqchandler handlerofgroup(size_t g) {
 }
 
 // The debugger's commands that do nothing without the development environment.
-constexpr uint16_t kDebugOnlyInDevelopment[] = {388, 389, 390, 392, 393};
+constexpr uint16_t kDebugOnlyInDevelopment[] = {kSqcBreakWithMessage, kSqcStartTracing, kSqcStopTracing,
+                                               kSqcVariableBreakpoints, kSqcCalculationBreakpoint};
 
 // The slot of a command number that has one of its own, else -1.
 int ownslot(uint32_t opcode) {

@@ -30,6 +30,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/method/dataentry.h"
+#include "engine/method/sqcnums.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "platform/userbreak.h"
@@ -139,19 +140,19 @@ int16_t buildtable(superinst* inst, short opcode, fldfnxn field, uchar exact, uc
   uchar cont = 0;
   filptr startpos{};
   switch (opcode) {
-    case 60:
-    case 61:
+    case kSqcFindFirst:
+    case kSqcFindLast:
       exact = 0;
       break;
-    case 62:
+    case kSqcFindValue:
       usesort = 0;
       break;
-    case 63:
+    case kSqcPromptedFind:
       usesearch = 0;
       usesort = 0;
       break;
-    case 65:
-    case 66: {
+    case kSqcNextRecord:
+    case kSqcPreviousRecord: {
       dmcGetfilptr(mainref, startpos);
       cont = startpos.segment != 0 ? 1 : 0;
       if (opcode == 66 && !cont) return kErrNoMoreRecords;
@@ -197,11 +198,11 @@ int16_t buildtable(superinst* inst, short opcode, fldfnxn field, uchar exact, uc
   // 6. The first fetch.
   fpmode mode = 0;
   switch (opcode) {
-    case 61: mode = 1; break;
-    case 62:
-    case 63: mode = 4; break;
-    case 65:
-    case 66: mode = (cont || exact) ? 4 : 0; break;
+    case kSqcFindLast: mode = 1; break;
+    case kSqcFindValue:
+    case kSqcPromptedFind: mode = 4; break;
+    case kSqcNextRecord:
+    case kSqcPreviousRecord: mode = (cont || exact) ? 4 : 0; break;
     default: mode = 0; break;
   }
   int16_t r = dmcFetch(id, mode, gm.waitlocks, gm.breakallowed);

@@ -189,11 +189,11 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // (10152) and help (29052, 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
-    case 60: case 67:
-    case 669:
-    case 1550: case 1700: case 1820: case 1912:
-    case 8009: case 10152:
-    case 29052: case 32000:
+    case kGnumFieldNames: case kGnumMessage263:
+    case kGnumIconEditor:
+    case kGnumDesignerDrop: case kGnumExportData: case kGnumImportData: case kGnumOpenEditions:
+    case kGnumReportFieldList: case kGnumToolObject:
+    case kGnumHelpMode: case kGnumMessage32000:
       return true;
     default:
       return false;
@@ -204,7 +204,8 @@ bool elsewhere(int32_t n) {
 // operations belong to the development environment.
 bool needslibrary(int32_t n) {
   switch (n) {
-    case 30: case 630: case 631: case 660: case 6005: case 6007:
+    case kGnumSelectUser: case kGnumWindowFonts: case kGnumReportFonts: case kGnumChangeDates:
+    case kGnumExternalComponents: case kGnumModifyStyles:
       return true;
     default:
       return within(n, 661, 664);
@@ -217,9 +218,9 @@ int16_t tqcGnum::run() {
   // A command without a library of its own applies to its task's library.
   if (app == nullptr && task != nullptr && superinst::isvalid(task)) app = task->getfref().app;
   switch (number) {
-    case 0:
-    case 610:
-    case 620:
+    case kGnumNothing:
+    case kGnumEditorCommand610:
+    case kGnumEditorCommand620:
       return 0;
     case kGnumQuit:
       return quit(false);
@@ -269,100 +270,100 @@ int16_t tqcGnum::run() {
       return recentlibrary();
     case kGnumSaveAll:
       return gnumsvc().saveall();
-    case 30:  // select the user of the command's library
+    case kGnumSelectUser:  // select the user of the command's library
       return app ? gnumsvc().selectuser(app) : kErrGnumNoLibrary;
-    case 28:
+    case kGnumSystemEvent:
       // Event 1126 would first end the editing of the current field, which
       // exists only with the field layer.
       return gnumsvc().sendsystemevent(static_cast<short>(parm2), static_cast<int32_t>(parm3));
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
+    case kGnumUndo:
+    case kGnumCut:
+    case kGnumCopy:
+    case kGnumPaste:
+    case kGnumClear:
+    case kGnumSelectAll:
       return editcommand();
-    case 130:
-    case 131:
-    case 132:
-    case 133:
-    case 134:
-    case 9000:
+    case kGnumEdition130:
+    case kGnumEdition131:
+    case kGnumEdition132:
+    case kGnumEdition133:
+    case kGnumFieldEdition4:
+    case kGnumFieldEdition1:
       // The edition operations act on the current field's edition record,
       // which only a library's edition object holds. This platform has no
       // edition service, so no library has one: the bell sounds.
       return kGnumBeep;
-    case 29051:
+    case kGnumHelpTopics:
       return gnumsvc().helptopics();
-    case 660:
-    case 661:
-    case 662:
-    case 663:
-    case 664:
+    case kGnumChangeDates:
+    case kGnumChangeFormats1:
+    case kGnumChangeFormats2:
+    case kGnumChangeFormats3:
+    case kGnumChangeFormats4:
       return app ? gnumsvc().formattable(number, app) : kErrGnumNoLibrary;
-    case 3000:
+    case kGnumFindReplace:
       return gnumsvc().findandreplace(0);
-    case 3004:
+    case kGnumFindAgain:
       return gnumsvc().findandreplace(1);
-    case 42:
+    case kGnumCloseTopWindow:
       return gnumsvc().closetopwindow();
-    case 43:
+    case kGnumPrintTopWindow:
       return gnumsvc().printtopwindow();
-    case 79:
+    case kGnumPrintDiskReport:
       return gnumsvc().printdiskreport();
-    case 47:
-    case 48:
+    case kGnumCloseWindows47:
+    case kGnumCloseWindows48:
       return gnumsvc().closewindowcommand(number);
-    case 701:
+    case kGnumUserWindowForward:
       return gnumsvc().udtotop();
-    case 81:
+    case kGnumDesktopMode1:
       return gnumsvc().setdesktopmode(1);
-    case 82:
+    case kGnumDesktopMode2:
       return gnumsvc().setdesktopmode(2);
-    case 83:
+    case kGnumDesktopMode4:
       return gnumsvc().setdesktopmode(4);
     case kGnumTestEdwc:
-    case 8002:
+    case kGnumTestEdwc2:
       return testedwc();
-    case 8001:
+    case kGnumCheckField:
       fieldevents().checkCurField(0, 1, 1);
       return 0;
-    case 8007:  // re-focus the current field
+    case kGnumRefocus:  // re-focus the current field
       fieldevents().refocus();
       return 0;
-    case 8003:  // deferred window-open work
-    case 8005:  // capture for the style-97 controls
-    case 8008:  // standard message 46 to a valid field
+    case kGnumDeferredOpen:  // deferred window-open work
+    case kGnumCapture97:  // capture for the style-97 controls
+    case kGnumFieldMessage46:  // standard message 46 to a valid field
       // Each acts on a current field, a field or a window; none exists
       // before the window layer, so the condition never holds.
       return 0;
     // The development environment's tool windows.
-    case 63:
+    case kGnumPropertyInspector:
       return idetools().showinspector();
-    case 68:
+    case kGnumClearInspector:
       idetools().inspectclear(nullptr, 1);
       return 0;
     case kGnumLibraryBrowser:
       return idetools().librarybrowser();
-    case 1503:
+    case kGnumNotationInspector:
       return idetools().notationinspector(nullptr);
-    case 1400:
+    case kGnumDataBrowser:
       return idetools().databrowser(0);
-    case 1520:
+    case kGnumInheritanceTree:
       return idetools().inheritancetree(nullptr);
-    case 1600:
+    case kGnumComponentStore:
       return idetools().componentstore(0);
-    case 20:
+    case kGnumOpenLibrary:
       checkcurtask();
       return gnumsvc().askforlibrary(0, 0, 0);
-    case 23:
+    case kGnumNewLibrary:
       checkcurtask();
       return gnumsvc().askforlibrary(1, parm2 != 0 ? 1 : 0, 0);
-    case 1528:
-    case 1529:
+    case kGnumNewLibraryFromMenu:
+    case kGnumOpenLibraryFromMenu:
       checkcurtask();
-      return gnumsvc().askforlibrary(number == 1528 ? 1 : 0, 0, 1);
-    case 4015:
+      return gnumsvc().askforlibrary(number == kGnumNewLibraryFromMenu ? 1 : 0, 0, 1);
+    case kGnumIdeToolbars:
       return gnumsvc().idetoolbars();
     // The shell's: 10 the about box, 50 every window to the front, 62 the
     // next class window (shift: the previous one), 64 the page setup, 65
@@ -370,19 +371,21 @@ int16_t tqcGnum::run() {
     // and 78 the File menu's revert, print and save, 90 the report's
     // destination, 91 its text file and 93 its port, 1200 the
     // reorganisation of the current data file and 4000 the preferences.
-    case 10: case 50: case 62: case 64: case 65: case 66: case 75: case 77: case 78:
-    case 90: case 91: case 93: case 1200: case 4000:
+    case kGnumAbout: case kGnumAllToFront: case kGnumCycleClassWindows: case kGnumPageSetup: case kGnumPasteFromFile:
+    case kGnumShowProperties: case kGnumRevertFile: case kGnumPrintFile: case kGnumSaveFile:
+    case kGnumChooseDestination: case kGnumChooseTextFile: case kGnumChoosePort: case kGnumReorganiseData:
+    case kGnumPreferences:
       return gnumsvc().shellcommand(*this);
-    case 1527:
+    case kGnumServerConfig:
       return gnumsvc().serverconfig();
     // Choosing the import file.
-    case 92:
+    case kGnumChooseImportFile:
       return doSelifile();
-    case 49:
+    case kGnumModifyTopClass:
       return idetools().topwndmod();
-    case 1920:
+    case kGnumTraceWindow:
       return idetools().tracewindow();
-    case 1922:
+    case kGnumTraceRenew:
       idetools().tracewindowrenew();
       return 0;
     case kGnumShowError: {
@@ -424,7 +427,7 @@ int16_t tqcGnum::run() {
   if (within(number, 1901, 1911) || number == 1913) return kGnumBeep;
   if (needslibrary(number)) return app ? kErrCmdUnavailable : kErrGnumNoLibrary;
   if (elsewhere(number)) {
-    if (number == 20 || number == 23) checkcurtask();
+    if (number == kGnumOpenLibrary || number == kGnumNewLibrary) checkcurtask();
     return kErrCmdUnavailable;
   }
   return kGnumBeep;
@@ -493,13 +496,13 @@ void testgnum(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
       asnolibrary();
   };
   switch (n) {
-    case 20:
+    case kGnumOpenLibrary:
       disabled = f.noLibraries;
       return;
-    case 22: case 75: case 76: case 77: case 1504:
+    case kGnumCloseLibrary: case kGnumRevertFile: case 76: case kGnumPrintFile: case 1504:
       as22();
       return;
-    case 23:
+    case kGnumNewLibrary:
       if (f.hideNewLibrary)
         hidden = 1;
       else
@@ -508,24 +511,25 @@ void testgnum(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
     case 23000:
       disabled = 1;
       return;
-    case 30: case 52: case 64: case 90: case 107: case 111: case 1912:
+    case kGnumSelectUser: case kGnumDefaultData: case kGnumPageSetup: case kGnumChooseDestination: case 107: case 111:
+    case kGnumOpenEditions:
       asnolibrary();
       return;
-    case 49: case 62:
+    case kGnumModifyTopClass: case kGnumCycleClassWindows:
       disabled = f.development ? 0 : 1;
       return;
-    case 61:
+    case kGnumSaveAll:
       if (f.hideNewLibrary)
         hidden = 1;
       else
         disabled = f.development ? 0 : 1;
       return;
-    case 66:
+    case kGnumShowProperties:
       disabled = idetools().inspectoropen() ? 0 : 1;
       return;
-    case 81: marked = f.desktopMode == 1; return;
-    case 82: marked = f.desktopMode == 2; return;
-    case 83: marked = f.desktopMode == 4; return;
+    case kGnumDesktopMode1: marked = f.desktopMode == 1; return;
+    case kGnumDesktopMode2: marked = f.desktopMode == 2; return;
+    case kGnumDesktopMode4: marked = f.desktopMode == 4; return;
     case 108:
       // Without an active debugger its operations are hidden.
       hidden = 1;
@@ -542,21 +546,21 @@ void testgnum(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
       else
         disabled = f.greyDesktop;
       return;
-    case 1400:
+    case kGnumDataBrowser:
       hidden = f.browserHidden;
       disabled = f.browserDisabled;
       return;
-    case 1700: case 1820:
+    case kGnumExportData: case kGnumImportData:
       // No import/export library is loaded in this build.
       disabled = 1;
       return;
-    case 3000:
+    case kGnumFindReplace:
       if (!f.development)
         disabled = 1;
       else
         as22();
       return;
-    case 3004:
+    case kGnumFindAgain:
       // Find again is not possible before find and replace exists.
       disabled = 1;
       return;

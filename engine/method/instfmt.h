@@ -279,6 +279,13 @@ class instfmt {
   static int16_t buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, fmtref& tempclass,
                              strxxx& message, const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
                              uchar commentErrors, uchar attachRecord);
+  // The first block-structure error of a method the builder made as a
+  // whole (method 0 of group 0 of its temporary class): an if, a loop or a
+  // block left open or closed by another block's closer. 0, or the error
+  // (kSqcNestErrBase + n) with message its text, ": " and the line it was
+  // found at (the last line for a block left open). A single line is never
+  // whole: only callers that build a whole method ask.
+  static int16_t blockerror(const fmtref& built, strxxx& message);
 
   // --- the class store ---
 

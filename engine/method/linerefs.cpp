@@ -494,6 +494,17 @@ namespace {
         method = m;
         return 0;
       }
+      // The class is there and the method, given by name, is not: there
+      // is no method to call, and the class is not said to be missing (a
+      // number goes on to the reference's own checks).
+      const strxxx& methodpart = parts[n - 1];
+      bool digits = !methodpart.empty();
+      for (short i = 1; i <= methodpart.len() && digits; ++i) digits = methodpart[i] >= '0' && methodpart[i] <= '9';
+      if (!digits) {
+        out = ref;
+        method = -1;
+        return 0;
+      }
     }
   }
   // Three parts name a library; what is not found goes through the class

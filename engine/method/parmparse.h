@@ -19,6 +19,7 @@
 #include <string>
 
 #include "core/text/strxxx.h"
+#include "engine/method/sqcnums.h"
 #include "platform/types.h"
 
 struct locptype;
@@ -28,10 +29,6 @@ class sqctype1;
 // The first of the numbered constant texts offered for a D slot (one text
 // each, up to the first empty one).
 inline constexpr int32_t kParmConstFirst = 20461;
-
-// Commands the parser treats specially.
-inline constexpr uint16_t kCmdCalculate = 1;
-inline constexpr uint16_t kCmdSetReference = 421;
 
 struct parmpos {
   uchar kind = 0;                // slot kind letter

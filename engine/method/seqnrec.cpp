@@ -587,3 +587,22 @@ void seqnrec1::setReadOnlyMethodLines(const locptype& loc, uchar nomarks) {
     }
   }
 }
+
+int16_t seqnrec1::blockerror(short& line) {
+  line = 0;
+  short depth = 0;
+  short stack[sqctype::kNestStack] = {};
+  uchar noncomment = 0, seen = 0;
+  const short count = getccnt();
+  for (short i = 1; i <= count; ++i) {
+    sqctype one;
+    getsqc(i, one);
+    if (const int16_t code = one.checkerr(i == 1, 0, noncomment, depth, stack, seen)) {
+      line = i;
+      return code;
+    }
+  }
+  if (count == 0) return 0;
+  sqctype end;
+  return end.checkerr(0, 1, noncomment, depth, stack, seen);
+}

@@ -100,6 +100,10 @@ class seqnrec1 : public seqnrec {
   void getsqc(short n, sqctype2& line);
   // The highest line number that has a record, 0 when none.
   short getccnt() const;
+  // The first block-structure error of the lines (the nesting check of
+  // sqctype::checkerr): 0, or its code (kSqcNestErrBase + n) with line the
+  // line it was found at, or 0 for a block still open at the end.
+  int16_t blockerror(short& line);
   // The line whose record starts at the first offset not below off.
   short linefromoff(int32_t off) const;
   // Rebuilds the offset table from the block (at most 240 records).

@@ -5,6 +5,7 @@
 // longer on top and stops; the stack runs the callee to its end and then
 // resumes the caller after the call line.
 
+#include <string>
 #include <vector>
 
 #include "core/data/parmitems.h"
@@ -13,12 +14,16 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "core/text/machine.h"
 #include "data/dmcparms.h"
 #include "engine/calc/calcpair.h"
 #include "engine/calc/calcprog.h"
+#include "engine/calc/tokens.h"
+#include "engine/calc/calcrec.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/gnum.h"
@@ -26,6 +31,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/seqlog.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -35,30 +41,17 @@
 
 namespace {
 
-enum : uint16_t {
-  kQuitMethod = 41,
-  kCancelStack = 44,
-  kCancelOnBreak = 45,
-  kQuitProgram = 47,
-  kDiscardOthers = 48,
-  kCall = 76,
-  kSetReturn = 77,
-  kDoMethod = 496,
-  kCallByRef = 497,
-  kCallSame = 1834,
-  kCallAsync = 1846,
-  kCancelAsync = 1847,
-};
-
 enum : int16_t {
   kErrBadCall = 8113,
   kErrCallByRef = 25153,
   kErrNoDoMethod = 25156,
+  kErrCannotResolve = 25207,  // the notation layer's: a name of the path is nothing there
   kErrNoDoObject = 25157,
   kErrDoNotNotation = 25158,
   kErrAsyncTarget = 25272,
   kErrNoListener = 25273,
   kErrAsyncIdZero = 25278,
+  kErrAsyncRefused = 25274,
 };
 
 // Do-method prefixes: a notation method of the running instance, of its
@@ -195,6 +188,64 @@ bool quitpending() {
 
 }  // namespace
 
+namespace {
+
+// The text of a do line's target as a calculation: the target's notation
+// with the line's parameters (the list after its first item) in brackets.
+bool notationcall(const locptype& loc, const strxxx& target, const uchar* parms, int32_t parmlen, std::string& out) {
+  out.assign(target.view());
+  const short count = parms != nullptr ? getparmlistcount(parms, parmlen) : 0;
+  if (count < 2) return true;
+  out += '(';
+  for (short n = 2; n <= count; ++n) {
+    short kind = 0;
+    int32_t off = 0, len = 0;
+    if (!getparmlistitem(n, parms, parmlen, kind, off, len, 0)) return false;
+    handle text;
+    uchar cset = kCsetNative;
+    if (len > 0 && ::untokcalc(loc, kind, parms + off, len, text, cset) != 0) return false;
+    if (n > 2) out += ',';
+    out.append(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(text.used()));
+    text.alloc(0);
+  }
+  out += ')';
+  return true;
+}
+
+// A do line whose target is the notation of an item other than the
+// running instance and its objects (a list, a variable's object): the call
+// runs as it runs in a calculation, and its result goes to the line's
+// field operand. kErrNoDoMethod when the text is no such call.
+int16_t donotationcall(sqctype& line, const locptype& loc, const strxxx& target, const uchar* parms,
+                       int32_t parmlen) {
+  std::string call;
+  if (!notationcall(loc, target, parms, parmlen, call)) return kErrNoDoMethod;
+  handle tokens;
+  int32_t errstart = 0, errend = 0;
+  if (tokcalc(loc, kTokCalc, kCsetNative, reinterpret_cast<const uchar*>(call.data()), static_cast<int32_t>(call.size()),
+              tokens, errstart, errend) != 0)
+    return kErrNoDoMethod;
+  fldval result;
+  // A calculation goes on past a method its item does not have; a do line
+  // that calls it did not do what it was told.
+  threadGMvars& gm = threadGMvars::current();
+  const int32_t before = gm.errcode;
+  gm.errcode = 0;
+  const int16_t err = evalcalc(transof(&loc), loc, kTokCalc, tokens.data(), tokens.used(), static_cast<ffttype>(127),
+                               0, result);
+  tokens.alloc(0);
+  const bool unresolved = gm.errcode == kErrCannotResolve;
+  if (!unresolved) gm.errcode = before;
+  if (err) return err;
+  if (unresolved) return kErrNoDoMethod;
+  fldfnxn dest;
+  line.sqfd(loc, dest);
+  if (!dest.isempty1()) dmcPutfvalSetref(dest, result);
+  return 0;
+}
+
+}  // namespace
+
 bool onmainstack(const tqcSstack* stack) {
   return stack != nullptr && stack == static_cast<const tqcSstack*>(mainStack);
 }
@@ -223,14 +274,35 @@ bool onmainstack(const tqcSstack* stack) {
   }
 
   const bool noclass = target.app == nullptr || target.cls == 0;
-  if (op == kCallByRef && (method > 10999 || noclass)) return kErrCallByRef;
-  if (op == kCallAsync) {
+  if (op == kSqcCallref && (method > 10999 || noclass)) return kErrCallByRef;
+  if (op == kSqcAsyncCall) {
     if (method > 10999 || noclass) return kErrAsyncTarget;
-    // Only methods of remote task classes are web-service methods; this
-    // build has no web server listener to run them.
-    if (instfmt(target).gettype() != kClassTypeRemoteTask) return kErrAsyncTarget;
+    // Only stateless web-service methods of remote task classes run so.
+    instfmt view(target);
+    if (view.gettype() != kClassTypeRemoteTask || view.getWebServiceMethodType(0, method, true) != 1)
+      return kErrAsyncTarget;
     if (!onmainstack(st)) return kErrNotMainStack;
-    return kErrNoListener;
+    if (!asyncmethods().available()) return kErrNoListener;
+    int16_t err = 0;
+    tqcAsyncMethod* cmd = asyncmethods().make(loc, target, method, parms, parmlen, err);
+    if (err != 0 || cmd == nullptr) {
+      delete cmd;
+      return err != 0 ? err : static_cast<int16_t>(kErrAsyncRefused);
+    }
+    const int32_t id = cmd->id;
+    if (!tqcTstack::threadedPush(cmd, 1, 0)) {
+      delete cmd;
+      return kErrAsyncRefused;
+    }
+    // The call's identifier goes to the line's field operand.
+    fldfnxn out;
+    line.sqfd(loc, out);
+    if (out.fn != 0) {
+      fldval v;
+      v.setlong(id);
+      dmcPutfval(out, v);
+    }
+    return 0;
   }
   if (method < 0) return kErrBadCall;
   if (method >= kFirstCommandNumber) return builtincommand(s, st, method - kFirstCommandNumber);
@@ -242,7 +314,7 @@ bool onmainstack(const tqcSstack* stack) {
   // of this build).
   superinst* inst = s != nullptr ? s->inst : loc.inst;
   auto* callee = tqcSeqn::make(st, inst, target, 0, 0, method);
-  return pushcallee(callee, line, keeping, loc, st, parms, parmlen, op == kCallByRef ? 1 : 0, scope, before);
+  return pushcallee(callee, line, keeping, loc, st, parms, parmlen, op == kSqcCallref ? 1 : 0, scope, before);
 }
 
 SQC_HANDLER(sqcDomethod) {
@@ -278,6 +350,10 @@ SQC_HANDLER(sqcDomethod) {
         field = 0;
       }
     }
+    // Not a method of the class: the notation of another item, which runs
+    // as the same text does in a calculation.
+    if (found < 0 && number == 0 && text.view().find(static_cast<char>(sepch)) != std::string_view::npos)
+      return donotationcall(line, loc, text, parms, parmlen);
     if (found < 0 || st == nullptr) return kErrNoDoMethod;
     auto* callee = new tqcSeqn(s->inst, s->cref, field, group, found);
     return pushcallee(callee, line, line.keeping(), loc, st, parms, parmlen, 1, scope, before);
@@ -291,9 +367,20 @@ SQC_HANDLER(sqcDomethod) {
   std::vector<uchar> rest;
   parmlistafter(parms, parmlen, 1, rest);
   fldval result;
-  const bool handled = object->customattrib(nullptr, field, number == 0 ? &name : nullptr, number, &loc,
-                                            rest.empty() ? nullptr : rest.data(),
-                                            static_cast<int32_t>(rest.size()), &result);
+  bool handled = object->customattrib(nullptr, field, number == 0 ? &name : nullptr, number, &loc,
+                                      rest.empty() ? nullptr : rest.data(), static_cast<int32_t>(rest.size()),
+                                      &result);
+  if (!handled && number != 0) {
+    // The number of a built-in attribute the object does not answer ($add)
+    // names a method of its own.
+    str255 attname;
+    tqitemref::getanumtext(number, attname);
+    fldval byname;
+    byname.setchar(attname, 0);
+    handled = !attname.empty() && object->customattrib(nullptr, field, &byname, 0, &loc,
+                                                       rest.empty() ? nullptr : rest.data(),
+                                                       static_cast<int32_t>(rest.size()), &result);
+  }
   if (!handled) return kErrNoDoMethod;
   fldfnxn dest;
   line.sqfd(loc, dest);
@@ -370,10 +457,10 @@ SQC_HANDLER(sqcQuit) {
   tqcSstack* st = stackof(stack, s);
   const uint16_t op = line.getsqc();
   switch (op) {
-    case kQuitMethod:
-    case kSetReturn: {
+    case kSqcQuitMethod:
+    case kSqcSetReturnValue: {
       if (s == nullptr) return 0;
-      bool hasvalue = op == kSetReturn;
+      bool hasvalue = op == kSqcSetReturnValue;
       short kind = 0;
       uchar* tokens = nullptr;
       int32_t len = 0;
@@ -401,9 +488,9 @@ SQC_HANDLER(sqcQuit) {
           threadDMvars::current().currloc = loc;
           // The run is this line's own, live while its line runs.
           const bool self = loc.seqn == s && (loc.seqnum == 0 || loc.seqnum == s->seqnum()) && s->running;
-          if (self && returnpair(trans, loc, s, *places)) return op == kQuitMethod ? kSeqnEnded : 0;
+          if (self && returnpair(trans, loc, s, *places)) return op == kSqcQuitMethod ? kSeqnEnded : 0;
           if (evalplacedlocalnumber(trans, loc, s->retdest, tokens, len, 0, *places, self, s->localgroup))
-            return op == kQuitMethod ? kSeqnEnded : 0;
+            return op == kSqcQuitMethod ? kSeqnEnded : 0;
         }
         s->clearreturn();
       }
@@ -416,7 +503,7 @@ SQC_HANDLER(sqcQuit) {
             else dmcPutfval(s->retdest, *s->resultholder);
           }
         } else if (!s->retdest.isempty1()) {
-          if (op == kQuitMethod)
+          if (op == kSqcQuitMethod)
             err = line.evalsqs(0, loc, s->retdest, s->retbyref, kind, tokens, len);
           else
             err = line.evalsqs(0, loc, s->retdest, s->retbyref);
@@ -426,7 +513,7 @@ SQC_HANDLER(sqcQuit) {
       // calculation into a variable: the library decides whether calculation
       // errors stop the method, and without an open library they always do.
       if (err != 0 && (!tqappfile::isvalid(loc.app) || loc.app->getcalcerrors())) return err;
-      if (op != kQuitMethod) return 0;
+      if (op != kSqcQuitMethod) return 0;
       // A method the value called that failed leaves its error pending, which
       // a line that goes on takes after it; the method ends here instead, so
       // the error is taken now, never lost with the end of the method.
@@ -439,11 +526,11 @@ SQC_HANDLER(sqcQuit) {
       }
       return kSeqnEnded;
     }
-    case kCancelStack:
+    case kSqcCancel:
       return kSeqnCancel;
-    case kCancelOnBreak:
+    case kSqcCancelOnBreak:
       return testesc(1, 0) ? kSeqnCancel : 0;
-    case kQuitProgram: {
+    case kSqcQuitProgram: {
       threadGMvars::current().flag = 0;
       if (!onmainstack(st)) return kErrNotMainStack;
       if (quitpending()) return 0;
@@ -461,7 +548,7 @@ SQC_HANDLER(sqcQuit) {
       mainStack->clear(nullptr, cmd, 0, 0);
       return 0;
     }
-    case kDiscardOthers:
+    case kSqcDropQueuedCommands:
       if (st == nullptr) return 0;
       if (s != nullptr && st->top() == s) {
         for (tqcmd* c = s->next; c != nullptr; c = c->next) c->cancelled = 1;

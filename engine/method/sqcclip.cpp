@@ -16,6 +16,7 @@
 #include "data/dmcparms.h"
 #include "engine/method/clipfield.h"
 #include "engine/method/handlers.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 
 bool clipfieldservice::hascurrent() { return false; }
@@ -27,14 +28,6 @@ void clipfieldservice::redraw(fldfnxn&, uchar) {}
 namespace {
 
 serviceslot<clipfieldservice> gFieldService;
-
-enum : uint16_t {
-  kCmdCut = 351,
-  kCmdCopy = 352,
-  kCmdPaste = 353,
-  kCmdClear = 354,
-  kCmdTestPaste = 355,
-};
 
 uchar& flag() { return threadGMvars::current().flag; }
 
@@ -175,14 +168,14 @@ SQC_HANDLER(sqcClip) {
   fldfnxn ref;
   line.sqfd(loc, ref);
   switch (line.getsqc()) {
-    case kCmdCut:
+    case kSqcCutField:
       copyfield(ref, loc, 1);
       if (flag()) clearfield(ref, line.sqfl(1) ? 1 : 0, line.sqfl(2) ? 1 : 0);
       break;
-    case kCmdCopy: copyfield(ref, loc, 0); break;
-    case kCmdPaste: pastefield(ref, loc, line.sqfl(1) ? 1 : 0, line.sqfl(2) ? 1 : 0); break;
-    case kCmdClear: clearfield(ref, line.sqfl(1) ? 1 : 0, line.sqfl(2) ? 1 : 0); break;
-    case kCmdTestPaste: testpastefield(ref); break;
+    case kSqcCopyField: copyfield(ref, loc, 0); break;
+    case kSqcPasteField: pastefield(ref, loc, line.sqfl(1) ? 1 : 0, line.sqfl(2) ? 1 : 0); break;
+    case kSqcClearField: clearfield(ref, line.sqfl(1) ? 1 : 0, line.sqfl(2) ? 1 : 0); break;
+    case kSqcTestPaste: testpastefield(ref); break;
     default: break;
   }
   return 0;

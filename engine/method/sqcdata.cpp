@@ -33,6 +33,7 @@
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/stacks.h"
@@ -280,9 +281,9 @@ SQC_HANDLER(sqcOpendata) {
   threadGMvars& gm = gmv();
   const short op = static_cast<short>(line.getsqc());
   switch (op) {
-    case 165:
-    case 166:
-    case 422: {
+    case kSqcOpenDataFile:
+    case kSqcChooseDataFile:
+    case kSqcCreateDataFile: {
       if (!onmainstack(stack)) return kErrMainStackOnly;
       // Whole: a data file's path and internal name can be longer together
       // than a short text holds.
@@ -294,16 +295,16 @@ SQC_HANDLER(sqcOpendata) {
       tqchan* chan = nullptr;
       int16_t r = 0;
       std::unique_ptr<convertswitches> switches;
-      if (op != 422) switches = std::make_unique<convertswitches>(line.sqfl(3), line.sqfl(4));
+      if (op != kSqcCreateDataFile) switches = std::make_unique<convertswitches>(line.sqfl(3), line.sqfl(4));
       if (remote) {
         // A remote name: without a file name after the server's address and
         // port the user chooses one of the server's databases.
         std::string file, internal;
         dfSplitname(text, file, internal);
-        r = remotename(file, op != 166);
+        r = remotename(file, op != kSqcChooseDataFile);
         if (r == kSelNothing) return 0;
-        if (!r) r = dfOpen(file, internal, op == 422 ? 1 : 0, closeothers, chan, line.sqfl(2) ? 1 : 0);
-      } else if (op == 166) {
+        if (!r) r = dfOpen(file, internal, op == kSqcCreateDataFile ? 1 : 0, closeothers, chan, line.sqfl(2) ? 1 : 0);
+      } else if (op == kSqcChooseDataFile) {
         // The text is the internal name only; the user chooses the file,
         // and the dialog sets the flag when it opens one.
         const str255 internal(text.c_str(), kCsetNative);
@@ -314,7 +315,7 @@ SQC_HANDLER(sqcOpendata) {
         std::string file, internal;
         dfSplitname(text, file, internal);
         if (file.empty()) return 0;
-        r = dfOpen(file, internal, op == 422 ? 1 : 0, closeothers, chan, line.sqfl(2) ? 1 : 0);
+        r = dfOpen(file, internal, op == kSqcCreateDataFile ? 1 : 0, closeothers, chan, line.sqfl(2) ? 1 : 0);
       }
       if (r == 0) {
         dfSetcurrent(chan);
@@ -325,7 +326,7 @@ SQC_HANDLER(sqcOpendata) {
       setrterror(r);
       return 0;
     }
-    case 423: {
+    case kSqcCloseDataFile: {
       if (!onmainstack(stack)) return kErrMainStackOnly;
       gm.flag = 0;
       const std::string name = textparm(line, loc);
@@ -338,22 +339,23 @@ SQC_HANDLER(sqcOpendata) {
       gm.flag = 1;
       return 0;
     }
-    case 424: {
+    case kSqcSetCurrentDataFile: {
       tqchan* chan = dfFind(textparm(line, loc));
       if (!chan) return kErrDataFileNotOpen;
       if (chan == gm.curdata) return 0;
       if (loc.seqn && loc.seqn->inrev) {
         tqchan* old = gm.curdata;
-        if (loc.seqn->addterm(&sqcData, 424, 0, reinterpret_cast<const uchar*>(&old), sizeof old, 0, nullptr))
+        if (loc.seqn->addterm(&sqcData, kSqcSetCurrentDataFile, 0, reinterpret_cast<const uchar*>(&old), sizeof old, 0,
+                              nullptr))
           return kErrNoTermRoom;
       }
       dfSetcurrent(chan);
       return 0;
     }
-    case 430:
-    case 431: {
+    case kSqcBindFilesFixed:
+    case kSqcBindFiles: {
       if (!dfAnyopen()) return promptfordata(loc, stack, kErrBindNoData);
-      const uchar want = op == 430 ? 1 : 0;
+      const uchar want = op == kSqcBindFilesFixed ? 1 : 0;
       for (const std::string& name : namelist(textparm(line, loc))) {
         fldfnxn ref;
         if (!fileref(loc, name, ref, 0)) return kErrBindNotFound;
@@ -362,8 +364,8 @@ SQC_HANDLER(sqcOpendata) {
         dmcGetfilechan(ref.loc, ref.fn, chan, fixed);
         if (chan == gm.curdata && fixed == want) continue;
         if (loc.seqn && loc.seqn->inrev) {
-          if (loc.seqn->addterm(&sqcData, fixed ? 430 : 431, ref.fn, reinterpret_cast<const uchar*>(&chan),
-                                sizeof chan, 0, nullptr))
+          if (loc.seqn->addterm(&sqcData, fixed ? kSqcBindFilesFixed : kSqcBindFiles, ref.fn,
+                                reinterpret_cast<const uchar*>(&chan), sizeof chan, 0, nullptr))
             return kErrNoTermRoom;
         }
         dmcSetfilechan(ref.loc, ref.fn, gm.curdata, want);
@@ -424,22 +426,22 @@ int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op,
   fldfnxn field;
   if (given) field = *given;
   else if (const int16_t e = fieldoperand(line, loc, field)) return e;
-  if (op == 63) {
+  if (op == kSqcPromptedFind) {
     if (!onmainstack(stack)) return kErrMainStackOnly;
     // Inside the handler of an event that still waits, the event takes
     // place before the user is asked, as for enter data; the line runs
     // again then, and saves the records only that once.
     if (eventsfirst(loc, stack)) return 0;
   }
-  if (op != 64)
-    if (const int16_t e = savemainconnected(loc.seqn, op == 68)) return e;
+  if (op != kSqcSingleFind)
+    if (const int16_t e = savemainconnected(loc.seqn, op == kSqcLoadParents)) return e;
   switch (op) {
-    case 60:
-    case 61:
-    case 62:
-    case 65:
-    case 66: {
-      if (op == 62 && !field.isempty1()) line.evalsqs(0, loc, field, 0);
+    case kSqcFindFirst:
+    case kSqcFindLast:
+    case kSqcFindValue:
+    case kSqcNextRecord:
+    case kSqcPreviousRecord: {
+      if (op == kSqcFindValue && !field.isempty1()) line.evalsqs(0, loc, field, 0);
       const int16_t r = buildtable(instof(loc), op, field, exact, usesearch, usesort);
       if (r != 0) {
         setflag(false);
@@ -449,7 +451,7 @@ int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op,
       setflag(true);
       return 0;
     }
-    case 63: {
+    case kSqcPromptedFind: {
       // The user types the value to find into a field of the top window
       // instance. The window layer's wait ends with the find (OK) or
       // without it (Cancel); where no wait is kept, entry ends before the
@@ -466,7 +468,7 @@ int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op,
       if (const int16_t r = windows.enterdata(loc, 1, accepted)) return r;
       return endpromptedfind(instof(loc), exact, accepted);
     }
-    case 64: {
+    case kSqcSingleFind: {
       if (field.isempty1()) return kErrEmptyField;
       if (loc.seqn && loc.seqn->inrev)
         if (const int16_t e = addfn(loc.seqn, field)) return e;
@@ -480,7 +482,7 @@ int16_t findcore(sqctype& line, const locptype& loc, tqcSstack* stack, short op,
       dmcClearcrb(field);
       return dmcDataerr(r);
     }
-    case 68: {
+    case kSqcLoadParents: {
       fldfnxn ref;
       const std::string name = textparm(line, loc);
       if (!name.empty()) {
@@ -527,7 +529,7 @@ SQC_HANDLER(sqcNext) {
     if (!field.isempty1() && !field.equal(st->field, 0)) return findcore(line, loc, stack, op, &field);
   }
   if (const int16_t e = savemainconnected(loc.seqn, false)) return e;
-  const int16_t r = fetchtable(*st, op == 65 ? 2 : 3);
+  const int16_t r = fetchtable(*st, op == kSqcNextRecord ? 2 : 3);
   if (r == 0) {
     setflag(true);
     return 0;
@@ -542,7 +544,7 @@ SQC_HANDLER(sqcNext) {
 SQC_HANDLER(sqcPfu) {
   threadGMvars& gm = gmv();
   const short op = static_cast<short>(line.getsqc());
-  if (op == 102) {
+  if (op == kSqcCancelEdit) {
     clearpfu();
     return 0;
   }
@@ -550,10 +552,10 @@ SQC_HANDLER(sqcPfu) {
   fldfnxn mainref = gm.mainfile;
   if (dmcIsReadOnly(mainref)) return kErrClientReadOnly;
   if (loc.seqn && loc.seqn->inrev)
-    if (loc.seqn->addterm(&sqcData, 80, 0, nullptr, 0, 0, nullptr)) return kErrNoTermRoom;
-  if (op == 80) {
+    if (loc.seqn->addterm(&sqcData, kSqcBeginEdit, 0, nullptr, 0, 0, nullptr)) return kErrNoTermRoom;
+  if (op == kSqcBeginEdit) {
     gm.pfuinsert = 0;
-  } else if (op == 81) {
+  } else if (op == kSqcBeginInsert) {
     dmcClearcrb(mainref);
     gm.pfuinsert = 1;
   } else {
@@ -566,7 +568,8 @@ SQC_HANDLER(sqcPfu) {
     return 0;
   }
   uchar vanished = 0;
-  const int16_t r = waitrule(stack, [&](uchar w) { return dmcPreptrans(mainref, w, op == 80 ? &vanished : nullptr); });
+  const int16_t r =
+      waitrule(stack, [&](uchar w) { return dmcPreptrans(mainref, w, op == kSqcBeginEdit ? &vanished : nullptr); });
   if (r) {
     setflag(false);
     return dmcDataerr(r);
@@ -663,14 +666,14 @@ SQC_HANDLER(sqcClear) {
   const short op = static_cast<short>(line.getsqc());
   tqcSeqn* run = loc.seqn;
   switch (op) {
-    case 120:
-    case 121: {
+    case kSqcClearMainFile:
+    case kSqcClearMainAndParents: {
       if (!gm.hasmainfile()) return 0;
       fldfnxn mainref = gm.mainfile;
       if (run && run->inrev)
         if (const int16_t e = addfn(run, mainref)) return e;
       dmcClearcrb(mainref);
-      if (op == 121) {
+      if (op == kSqcClearMainAndParents) {
         fldfnxn parent;
         while (dmcNextparent(mainref, parent)) {
           fldfnxn p = parent;
@@ -682,7 +685,7 @@ SQC_HANDLER(sqcClear) {
       }
       return 0;
     }
-    case 122: {
+    case kSqcClearAllFiles: {
       // The file classes the location's library has declared.
       locptype at{};
       at.app = loc.app;
@@ -695,7 +698,7 @@ SQC_HANDLER(sqcClear) {
       }
       return 0;
     }
-    case 123: {
+    case kSqcClearFiles: {
       for (const std::string& name : namelist(textparm(line, loc))) {
         fldfnxn ref;
         if (!fileref(loc, name, ref, 1)) return kErrClearNotFound;
@@ -703,7 +706,7 @@ SQC_HANDLER(sqcClear) {
       }
       return 0;
     }
-    case 124: {
+    case kSqcClearFields: {
       fldfnxn f1, f2;
       line.sqfdchain(loc, f1);
       line.sqfd2chain(loc, f2);
@@ -739,10 +742,10 @@ SQC_HANDLER(sqcSearch) {
   threadGMvars& gm = gmv();
   const short op = static_cast<short>(line.getsqc());
   switch (op) {
-    case 13:
+    case kSqcRebuildSearch:
       setcursrchhan(instof(loc), 1, 1);
       return 0;
-    case 18: {
+    case kSqcSearchByCalculation: {
       if (const int16_t e = storecursrch(loc.seqn)) return e;
       gm.srchclass = fmtref{};
       short kind = 0;
@@ -765,10 +768,10 @@ SQC_HANDLER(sqcSearch) {
       setcursrchhan(instof(loc), 1, 1);
       return 0;
     }
-    case 194:
-    case 196: {
+    case kSqcSetSearchClass:
+    case kSqcClearSearch: {
       fmtref cls;
-      if (op == 194) {
+      if (op == kSqcSetSearchClass) {
         short number = 0;
         const int16_t r = line.getfrefline2(1, fmtref{loc.app, 0}, loc, cls, number, 0, 0, 4, 0, 0);
         if (r != 0 && r != 1) return r;
@@ -783,7 +786,7 @@ SQC_HANDLER(sqcSearch) {
       gm.srchclass = fmtref{};
       return 0;
     }
-    case 241: {
+    case kSqcTestSearch: {
       const int16_t r = setcursrchhan(instof(loc), 0, 0);
       if (r == 1) {
         setflag(true);
@@ -811,24 +814,25 @@ SQC_HANDLER(sqcDatamisc) {
   const short op = static_cast<short>(line.getsqc());
   tqcSeqn* run = loc.seqn;
   switch (op) {
-    case 118: {
+    case kSqcDropFindTable: {
       clfinfotype* st = mainstate();
       if (!st) return kErrNoMainFile;
       disposetable(*st);
       return 0;
     }
-    case 204:
-    case 205: {
+    case kSqcAddSortField:
+    case kSqcClearSortFields: {
       auto snapshot = gm.sortfields ? gm.sortfields : std::make_shared<stfldtype>();
       fldfnxn field;
-      if (op == 204)
+      if (op == kSqcAddSortField)
         if (const int16_t e = fieldoperand(line, loc, field, false)) return e;
-      if (op == 204 && field.isempty1()) return 0;
-      if (op == 204 && snapshot->count >= kMaxSortFields) return kErrSortFull;
+      if (op == kSqcAddSortField && field.isempty1()) return 0;
+      if (op == kSqcAddSortField && snapshot->count >= kMaxSortFields) return kErrSortFull;
       if (const int16_t e = ownedterm(run, 204, 0, new std::shared_ptr<stfldtype>(gm.sortfields), 0)) return e;
       // The table is copied on change, so that a saved one stays as it was.
-      std::shared_ptr<stfldtype> next = op == 205 ? std::make_shared<stfldtype>() : copysort(snapshot.get());
-      if (op == 204) {
+      std::shared_ptr<stfldtype> next =
+          op == kSqcClearSortFields ? std::make_shared<stfldtype>() : copysort(snapshot.get());
+      if (op == kSqcAddSortField) {
         if (fldfnxn::ishash(field.fn)) field.setfn(100);
         stflditem& it = next->items[next->count];
         it.ref = field;
@@ -841,7 +845,7 @@ SQC_HANDLER(sqcDatamisc) {
       gm.setsortfields(next);
       return 0;
     }
-    case 240: {
+    case kSqcTestCurrentRecord: {
       const std::string name = textparm(line, loc);
       fldfnxn ref;
       if (!name.empty()) {
@@ -865,13 +869,13 @@ SQC_HANDLER(sqcDatamisc) {
       setflag(has != 0);
       return 0;
     }
-    case 242: {
+    case kSqcTestIndexValue: {
       fldfnxn field;
       if (fieldoperand(line, loc, field) || field.isempty1() || !dmcIsindexed(field)) return kErrIndexTest;
       setflag(dmcTestfind(field, 0));
       return 0;
     }
-    case 243: {
+    case kSqcSingleUserMode: {
       if (dfAnyopen() && run) {
         tqchan* chan = line.sqfl(1) ? nullptr : gm.curdata;
         const short r = clientnow()->setoneuser(chan);
@@ -885,14 +889,15 @@ SQC_HANDLER(sqcDatamisc) {
         }
         setflag(true);
         // Stored always: single-user mode ends with the method.
-        if (run->addterm(&sqcData, 243, 0, reinterpret_cast<const uchar*>(&chan), sizeof chan, 1, nullptr))
+        if (run->addterm(&sqcData, kSqcSingleUserMode, 0, reinterpret_cast<const uchar*>(&chan), sizeof chan, 1,
+                         nullptr))
           return kErrNoTermRoom;
         return 0;
       }
       setflag(true);
       return 0;
     }
-    case 254: {
+    case kSqcTestCalculation: {
       tqtrans* t = threadDMvars::current().currtrans;
       if (t && t->geterr()) return dmcDataerr(kErrPending);
       const uchar saved = gm.calcerrors;
@@ -905,8 +910,8 @@ SQC_HANDLER(sqcDatamisc) {
       setflag(!failed);
       return 0;
     }
-    case 450:
-    case 451: {
+    case kSqcJoinFiles:
+    case kSqcRemoveJoin: {
       clfinfotype* st = mainstate();
       if (!st) return kErrNoMainFile;
       if (run) {
@@ -922,7 +927,7 @@ SQC_HANDLER(sqcDatamisc) {
       delete st->join;
       st->join = nullptr;
       disposetable(*st);
-      if (op == 451) return 0;
+      if (op == kSqcRemoveJoin) return 0;
       auto* join = new (std::nothrow) clfjointype;
       if (!join) return kErrClientNoMemory;
       join->flag = line.sqfl(2) ? 1 : 0;
@@ -946,10 +951,24 @@ SQC_HANDLER(sqcDatamisc) {
       st->join = join;
       return 0;
     }
-    case 473: {
-      // The line's text goes to the SQL engine's current channel: 0 sets
-      // the flag, 1 clears it, another code clears it and is the answer.
-      std::string text = textparm(line, loc);
+    case kSqcSendServerRequest: {
+      // The line's text goes to the SQL engine's current channel as it is
+      // written: the channel expands its square brackets itself, and
+      // their values become literals there, never SQL. 0 sets the flag, 1
+      // clears it, another code clears it and is the answer.
+      handle written;
+      uchar cset = kCsetNative;
+      std::string text;
+      if (line.untoksqs(0, loc, 1, written, cset, 0, nullptr) == 0 && written.used() > 0) {
+        fldval v;
+        v.setchar(cset, written.data(), written.used(), 0);
+        uchar* p = nullptr;
+        int32_t n = 0;
+        hptrlock lock;
+        v.getchar(kCsetNative, p, n, lock, 0);
+        if (p && n > 0) text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+      }
+      written.alloc(0);
       const int16_t r =
           dmcSendremote(loc, 0, reinterpret_cast<uchar*>(text.data()), static_cast<int32_t>(text.size()));
       setflag(r == 0);
@@ -965,7 +984,7 @@ SQC_HANDLER(sqcDatamisc) {
 int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uchar* data, int32_t length) {
   threadGMvars& gm = gmv();
   switch (code) {
-    case 18: {
+    case kSqcSearchByCalculation: {
       calcstruct* saved = payloadptr<calcstruct>(data, length);
       gm.srchclass = fmtref{};
       if (gm.cursearch) dmcDisposesearch(gm.cursearch);
@@ -974,24 +993,24 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
       if (saved) setcursrchhan(nullptr, 1, 1);
       return 0;
     }
-    case 80:
+    case kSqcBeginEdit:
       clearpfu();
       return 0;
-    case 160: {
+    case kSqcUseMainFile: {
       fldfnxn* saved = payloadptr<fldfnxn>(data, length);
       if (!saved) return 0;
       if (!saved->chan || dmcIsvalid(saved->chan)) gm.setcprm(*saved);
       delete saved;
       return 0;
     }
-    case 161: {
+    case kSqcSetDataMode0: {
       fldfnxn* saved = payloadptr<fldfnxn>(data, length);
       if (!saved) return 0;
       if (!saved->chan || dmcIsvalid(saved->chan)) dmcSetdmd(*saved, value, 0);
       delete saved;
       return 0;
     }
-    case 194: {
+    case kSqcSetSearchClass: {
       // Registered only when no search calculation was current: one set
       // since then goes too, or the method would leave it behind. What was
       // compiled from the present search goes with it; the class put back
@@ -1002,25 +1021,25 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
       gm.cursearch = qnil;
       return 0;
     }
-    case 204: {
+    case kSqcAddSortField: {
       auto* saved = payloadptr<std::shared_ptr<stfldtype>>(data, length);
       if (!saved) return 0;
       gm.setsortfields(*saved);
       delete saved;
       return 0;
     }
-    case 243: {
+    case kSqcSingleUserMode: {
       tqchan* chan = payloadptr<tqchan>(data, length);
       if (!chan || dmcIsvalid(chan)) clientnow()->clearoneuser(chan, 0);
       return 0;
     }
-    case 424: {
+    case kSqcSetCurrentDataFile: {
       tqchan* chan = payloadptr<tqchan>(data, length);
       if ((!chan || dmcIsvalid(chan)) && chan != gm.curdata) dfSetcurrent(chan);
       return 0;
     }
-    case 430:
-    case 431: {
+    case kSqcBindFilesFixed:
+    case kSqcBindFiles: {
       tqchan* chan = payloadptr<tqchan>(data, length);
       if (chan && dmcIsvalid(chan)) {
         locptype at{};
@@ -1029,7 +1048,7 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
       }
       return 0;
     }
-    case 450: {
+    case kSqcJoinFiles: {
       clfjointype* saved = payloadptr<clfjointype>(data, length);
       if (!saved) return 0;
       fldfnxn mainref = saved->field;
@@ -1043,7 +1062,7 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
       st->join = saved;
       return 0;
     }
-    case 451: {
+    case kSqcRemoveJoin: {
       fldfnxn* saved = payloadptr<fldfnxn>(data, length);
       if (!saved) return 0;
       clfinfotype* st = saved->fn ? dmcGetclfinfo(*saved) : nullptr;

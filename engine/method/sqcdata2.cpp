@@ -17,6 +17,7 @@
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
@@ -27,21 +28,6 @@ constexpr int32_t kMsgNoMainFile = 8203;
 constexpr int32_t kMsgNoWindow = 8204;
 constexpr int32_t kMsgNoCurrentRecord = 8205;
 constexpr int32_t kMsgNotWritable = 8208;
-
-// The data commands the steps run.
-enum : uint16_t {
-  kOpNext = 65,
-  kOpPrevious = 66,
-  kOpPromptedFind = 63,
-  kOpEdit = 80,
-  kOpInsert = 81,
-  kOpInsertCurrent = 82,
-  kOpEnterData = 83,
-  kOpUpdate = 85,
-  kOpDelete = 100,
-  kOpClear = 121,
-  kOpRedraw = 220,
-};
 
 // One step of an edit menu command (command kind 12).
 class tqcEdmenu : public tqcmd {
@@ -89,17 +75,17 @@ uint16_t tqcEdmenu::choose(bool& option1) {
   if (mStep == 0) {
     switch (mNumber) {
       case 5002:
-        return kOpNext;
+        return kSqcNextRecord;
       case 5003:
-        return kOpPrevious;
+        return kSqcPreviousRecord;
       case 5004:
-        return check(dataentrysvc().haswindow(), kMsgNoWindow) ? kOpPromptedFind : 0;
+        return check(dataentrysvc().haswindow(), kMsgNoWindow) ? kSqcPromptedFind : 0;
       case 5008:
         if (!check(hascurrent(gm.mainfile), kMsgNoCurrentRecord)) return 0;
         if (!check(writable(gm.mainfile), kMsgNotWritable)) return 0;
-        return kOpDelete;
+        return kSqcDeleteWithPrompt;
       case 5009:
-        return kOpClear;
+        return kSqcClearMainAndParents;
       default:
         return 0;
     }
@@ -108,7 +94,7 @@ uint16_t tqcEdmenu::choose(bool& option1) {
   // A beep when the command failed, except after a find and a clear.
   if (!gm.flag && mNumber != 5004 && mNumber != 5009) bellp();
   option1 = true;
-  return kOpRedraw;
+  return kSqcRedrawWindows;
 }
 
 void tqcEdmenu::finishentry() {
@@ -127,30 +113,30 @@ uint16_t tqcEdmenu::chooseentry(bool& option1) {
       if (!check(dataentrysvc().haswindow(), kMsgNoWindow)) return 0;
       mSavedWait = gm.waitlocks;
       gm.waitlocks = 1;
-      return mNumber == 5005 ? kOpEdit : mNumber == 5006 ? kOpInsert : kOpInsertCurrent;
+      return mNumber == 5005 ? kSqcBeginEdit : mNumber == 5006 ? kSqcBeginInsert : kSqcBeginInsertCopy;
     case 1:
       if (!gm.flag) {
         gm.waitlocks = static_cast<uchar>(mSavedWait);
         return 0;
       }
       option1 = true;
-      return kOpRedraw;
+      return kSqcRedrawWindows;
     case 2:
-      return kOpEnterData;
+      return kSqcWaitForEntry;
     case 3:
       if (gm.flag) {
         setrterror(0);
-        return kOpUpdate;
+        return kSqcSaveRecords;
       }
       // The entry was cancelled: the record goes, and the step after this
       // one is the last.
       mStep = 4;
-      return kOpClear;
+      return kSqcClearMainAndParents;
     case 4: {
       if (gm.flag) {
         finishentry();
         option1 = true;
-        return kOpRedraw;
+        return kSqcRedrawWindows;
       }
       const int32_t code = getrterror();
       if (code == 1279 || code == 1280) {
@@ -158,7 +144,7 @@ uint16_t tqcEdmenu::chooseentry(bool& option1) {
         // the records still prepared.
         showmessage(code);
         mStep = 2;
-        return kOpEnterData;
+        return kSqcWaitForEntry;
       }
       if (code) showmessage(code);
       else bellp();
@@ -167,7 +153,7 @@ uint16_t tqcEdmenu::chooseentry(bool& option1) {
     case 5:
       finishentry();
       option1 = true;
-      return kOpRedraw;
+      return kSqcRedrawWindows;
     default:
       return 0;
   }
@@ -193,7 +179,7 @@ void tqcEdmenu::exec() {
     sqctype1 line(op);
     if (option1) line.setsqfl(1);
     const int16_t r = line.exec(at, onstack);
-    if (r > 99 && op == kOpUpdate) {
+    if (r > 99 && op == kSqcSaveRecords) {
       // The update's error goes to the next step, which returns to the
       // entry after a duplicate or missing value and shows any other.
       setrterror(r);

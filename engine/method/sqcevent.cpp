@@ -8,18 +8,12 @@
 #include "engine/method/fastseqn.h"
 #include "engine/method/handlers.h"
 #include "engine/method/seqnrec.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 
 namespace {
-
-enum : uint16_t {
-  kOnEvent = 257,
-  kOnDefault = 258,
-  kEndEvent = 259,
-  kProcessNow = 1833,
-};
 
 // The wait command a line acts on: the method's own, else the stack's
 // topmost.
@@ -44,8 +38,8 @@ bool nextevent(tqcSeqn* s, short code, str255& name) {
     const int32_t length = checkedlength(base, size, pos);
     if (length == 0) return false;
     const uint16_t op = static_cast<uint16_t>((base[pos] << 8) | base[pos + 1]);
-    bool hit = op == kOnDefault;
-    if (op == kOnEvent) {
+    bool hit = op == kSqcOnDefaultEvent;
+    if (op == kSqcOnEvent) {
       sqctype line(hptr{s->lines.han, pos});
       hit = line.evaltestevent(code, name);
     }
@@ -83,11 +77,11 @@ int16_t eventtest(sqctype& line, tqcSeqn* s, tqcSstack* stack, bool always) {
 SQC_HANDLER(sqcEventman) {
   tqcSeqn* s = loc.seqn;
   switch (line.getsqc()) {
-    case kOnEvent:
+    case kSqcOnEvent:
       return eventtest(line, s, stack, false);
-    case kOnDefault:
+    case kSqcOnDefaultEvent:
       return eventtest(line, s, stack, true);
-    case kEndEvent: {
+    case kSqcEndEventHandling: {
       tqcEdwc* e = edwcof(s, stack);
       if (!e) return 0;
       if (line.sqfl(1)) {
@@ -97,7 +91,7 @@ SQC_HANDLER(sqcEventman) {
       e->cont = line.sqfl(2) ? 1 : 0;
       return 0;
     }
-    case kProcessNow: {
+    case kSqcProcessEventNow: {
       if (stack == nullptr || stack != static_cast<tqcSstack*>(mainStack)) return 0;
       tqcEdwc* e = edwcof(s, stack);
       if (!e) return 0;

@@ -26,6 +26,7 @@
 #include "engine/method/fastseqn.h"
 #include "engine/method/handlers.h"
 #include "engine/method/seqnrec.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/parmlist.h"
 #include "engine/tqcseqn.h"
@@ -44,40 +45,6 @@ set255 skset_endswitch;
 
 namespace {
 
-// Opcodes of the group.
-enum : uint16_t {
-  kBeginRev = 10,
-  kEndRev = 11,
-  kUntilNever = 14,
-  kIfFlag = 20,
-  kIfNotFlag = 21,
-  kIfCalc = 22,
-  kElseIfFlag = 23,
-  kElseIfNotFlag = 24,
-  kElseIfCalc = 25,
-  kElse = 26,
-  kEndIf = 27,
-  kRepeat = 28,
-  kUntilFlag = 29,
-  kUntilNotFlag = 30,
-  kUntilCalc = 31,
-  kWhileFlag = 32,
-  kWhileNotFlag = 33,
-  kWhileCalc = 34,
-  kEndWhile = 35,
-  kLeave = 36,
-  kCycle = 37,
-  kIfBreak = 38,
-  kForRange = 169,
-  kForList = 171,
-  kEndFor = 172,
-  kSwitch = 174,
-  kCase = 175,
-  kDefault = 176,
-  kEndSwitch = 177,
-  kLeaveSwitch = 178,
-};
-
 // A set from opcodes (stored as opcode - 10).
 template <typename... T>
 set255 opset(T... ops) {
@@ -93,22 +60,22 @@ tqcSeqn* runof(const locptype& loc) { return loc.seqn; }
 // true). line is the line whose calculation is asked for.
 bool condition(uint16_t op, sqctype& line, const locptype& loc) {
   switch (op) {
-    case kIfFlag:
-    case kElseIfFlag:
-    case kUntilFlag:
-    case kWhileFlag:
+    case kSqcIfFlagTrue:
+    case kSqcElseIfFlagTrue:
+    case kSqcUntilFlagTrue:
+    case kSqcWhileFlagTrue:
       return threadGMvars::current().flag != 0;
-    case kIfNotFlag:
-    case kElseIfNotFlag:
-    case kUntilNotFlag:
-    case kWhileNotFlag:
+    case kSqcIfFlagFalse:
+    case kSqcElseIfFlagFalse:
+    case kSqcUntilFlagFalse:
+    case kSqcWhileFlagFalse:
       return threadGMvars::current().flag == 0;
-    case kIfCalc:
-    case kElseIfCalc:
-    case kUntilCalc:
-    case kWhileCalc:
+    case kSqcIf:
+    case kSqcElseIf:
+    case kSqcUntil:
+    case kSqcWhile:
       return line.evaltestif(loc);
-    case kIfBreak:
+    case kSqcIfUserBreak:
       return testesc(1, 0);
     default:
       return true;
@@ -156,7 +123,7 @@ fldfnxn* forvarof(tqcSeqn* s, rstklevel& l) {
 
 // The line that a scan found (the current line), for its own condition.
 bool foundcondition(tqcSeqn* s, const locptype& loc, uint16_t op) {
-  if (op != kElseIfCalc) {
+  if (op != kSqcElseIf) {
     sqctype none;
     return condition(op, none, loc);
   }
@@ -283,17 +250,18 @@ int16_t breaktest() {
 // ------------------------------------------------------------------ the scan
 
 void initskipsets() {
-  skset_out = opset(kIfFlag, kIfNotFlag, kIfCalc, kIfBreak, kRepeat, kWhileFlag, kWhileNotFlag, kWhileCalc,
-                    kForRange, kForList, kSwitch);
-  skset_in = opset(kEndIf, kUntilFlag, kUntilNotFlag, kUntilCalc, kUntilNever, kEndWhile, kEndFor, kEndSwitch);
-  skset_if = opset(kElseIfFlag, kElseIfNotFlag, kElseIfCalc, kElse, kEndIf);
-  skset_else = opset(kEndIf);
-  skset_repeat = opset(kUntilFlag, kUntilNotFlag, kUntilCalc, kUntilNever);
-  skset_while = opset(kEndWhile);
-  skset_for = opset(kEndFor);
-  skset_switch = opset(kCase, kEndSwitch);
-  skset_case = opset(kEndSwitch);
-  skset_endswitch = opset(kDefault);
+  skset_out = opset(kSqcIfFlagTrue, kSqcIfFlagFalse, kSqcIf, kSqcIfUserBreak, kSqcRepeat, kSqcWhileFlagTrue,
+                    kSqcWhileFlagFalse, kSqcWhile, kSqcFor, kSqcForEachLine, kSqcSwitch);
+  skset_in = opset(kSqcEndIf, kSqcUntilFlagTrue, kSqcUntilFlagFalse, kSqcUntil, kSqcEndRepeat, kSqcEndWhile, kSqcEndFor,
+                   kSqcEndSwitch);
+  skset_if = opset(kSqcElseIfFlagTrue, kSqcElseIfFlagFalse, kSqcElseIf, kSqcElse, kSqcEndIf);
+  skset_else = opset(kSqcEndIf);
+  skset_repeat = opset(kSqcUntilFlagTrue, kSqcUntilFlagFalse, kSqcUntil, kSqcEndRepeat);
+  skset_while = opset(kSqcEndWhile);
+  skset_for = opset(kSqcEndFor);
+  skset_switch = opset(kSqcCase, kSqcEndSwitch);
+  skset_case = opset(kSqcEndSwitch);
+  skset_endswitch = opset(kSqcDefault);
 }
 
 bool skipline(uint16_t opcode, const set255& targets, short& nesting) {
@@ -370,7 +338,7 @@ SQC_HANDLER(sqcIf) {
   while (!holds) {
     short found = 0;
     if (!skipif(s, skset_if, found)) return kErrNoEndIf;
-    if (found == kElse || found == kEndIf) return 0;
+    if (found == kSqcElse || found == kSqcEndIf) return 0;
     holds = foundcondition(s, loc, static_cast<uint16_t>(found));
   }
   return 0;
@@ -392,7 +360,7 @@ SQC_HANDLER(sqcRepeat) {
   if (s == nullptr) return 0;
   if (const int16_t b = breaktest()) return b;
   if (s->rstkdepth + 1 > kMaxLoopDepth) return kErrLoopTooDeep;
-  pushlevel(s, s->nextpos, s->lineno, kRepeat);
+  pushlevel(s, s->nextpos, s->lineno, kSqcRepeat);
   return 0;
 }
 
@@ -405,7 +373,7 @@ SQC_HANDLER(sqcUntil) {
   if (top == nullptr) return kErrUntilNoLevel;
   if (top->pos < 0) return kErrNoEndWhile;
   const uint16_t op = line.getsqc();
-  if (op != kUntilNever && condition(op, line, loc)) {
+  if (op != kSqcEndRepeat && condition(op, line, loc)) {
     poplevel(s);
     return 0;
   }
@@ -450,16 +418,16 @@ SQC_HANDLER(sqcLeave) {
   if (top->pos < 0) {
     if (!skipif(s, skset_while, found)) return kErrNoEndWhile;
   } else {
-    if (line.getsqc() == kLeaveSwitch && top->opcode != kSwitch) return kErrLeaveNotSwitch;
+    if (line.getsqc() == kSqcLeaveSwitch && top->opcode != kSqcSwitch) return kErrLeaveNotSwitch;
     switch (top->opcode) {
-      case kRepeat:
+      case kSqcRepeat:
         if (!skipif(s, skset_repeat, found)) return kErrNoUntil;
         break;
-      case kForRange:
-      case kForList:
+      case kSqcFor:
+      case kSqcForEachLine:
         if (!skipif(s, skset_for, found)) return kErrNoEndFor;
         break;
-      case kSwitch:
+      case kSqcSwitch:
         if (!skipif(s, skset_case, found)) return kErrNoEndSwitch;
         break;
       default:
@@ -481,7 +449,7 @@ SQC_HANDLER(sqcCycle) {
   // Switch levels inside the loop are closed first. Each scan goes on
   // after the End Switch it found, so that an enclosing Switch finds its
   // own End Switch and not the inner one again.
-  while (top != nullptr && top->pos >= 0 && top->opcode == kSwitch) {
+  while (top != nullptr && top->pos >= 0 && top->opcode == kSqcSwitch) {
     if (!skipif(s, skset_case, found)) return kErrNoEndSwitch;
     poplevel(s);
     top = toplevel(s);
@@ -494,11 +462,11 @@ SQC_HANDLER(sqcCycle) {
     return 0;
   }
   switch (top->opcode) {
-    case kForRange:
-    case kForList:
+    case kSqcFor:
+    case kSqcForEachLine:
       if (!skipif(s, skset_for, found)) return kErrNoEndFor;
       break;
-    case kRepeat:
+    case kSqcRepeat:
       if (!skipif(s, skset_repeat, found)) return kErrNoUntil;
       break;
     default:
@@ -539,7 +507,7 @@ int16_t forrange(sqctype& line, const locptype& loc, tqcSeqn* s) {
   line.sqfd(loc, var);
   if (const int16_t b = breaktest()) return b;
   if (s->rstkdepth + 1 > kMaxLoopDepth) return kErrForTooDeep;
-  rstklevel& level = pushlevel(s, s->nextpos, s->lineno, kForRange);
+  rstklevel& level = pushlevel(s, s->nextpos, s->lineno, kSqcFor);
   fldfnxn* levelvar = forvarof(s, level);
 
   mainparm m;
@@ -626,7 +594,7 @@ int16_t forlist(sqctype& line, const locptype& loc, tqcSeqn* s) {
   if (list == nullptr) return kErrNoCurrentList;
   if (const int16_t b = breaktest()) return b;
   if (s->rstkdepth + 1 > kMaxLoopDepth) return kErrForTooDeep;
-  rstklevel& level = pushlevel(s, s->nextpos, s->lineno, kForList);
+  rstklevel& level = pushlevel(s, s->nextpos, s->lineno, kSqcForEachLine);
   fldfnxn* mode = forvarof(s, level);
 
   double start = 1;
@@ -679,7 +647,7 @@ SQC_HANDLER(sqcFor) {
   (void)stack;
   tqcSeqn* s = runof(loc);
   if (s == nullptr) return 0;
-  if (line.getsqc() == kForRange) return forrange(line, loc, s);
+  if (line.getsqc() == kSqcFor) return forrange(line, loc, s);
   return forlist(line, loc, s);
 }
 
@@ -745,7 +713,7 @@ namespace {
     poplevel(s);
     return 0;
   }
-  if (top->opcode == kForList) return endforlist(s, top);
+  if (top->opcode == kSqcForEachLine) return endforlist(s, top);
   // In a run loop that keeps places, what the line before knew of them
   // serves, and a number read and stored where it lies into a number
   // variable runs nothing, so that the next line may go on from it.
@@ -778,7 +746,7 @@ SQC_HANDLER(sqcSwitch) {
   tqcSeqn* s = runof(loc);
   if (s == nullptr) return 0;
   if (s->rstkdepth + 1 > kMaxLoopDepth) return kErrSwitchScan;
-  rstklevel& level = pushlevel(s, s->nextpos, s->lineno, kSwitch);
+  rstklevel& level = pushlevel(s, s->nextpos, s->lineno, kSqcSwitch);
   fldval* value = swvalueof(s, level);
   mainparm m;
   readmain(line, m);
@@ -805,14 +773,14 @@ SQC_HANDLER(sqcCase) {
   if (s == nullptr) return 0;
   rstklevel* top = toplevel(s);
   // A Case outside a Switch has no value to compare with.
-  if (top == nullptr || top->pos < 0 || top->opcode != kSwitch || top->swvalue == nullptr) return kErrSwitchValue;
+  if (top == nullptr || top->pos < 0 || top->opcode != kSqcSwitch || top->swvalue == nullptr) return kErrSwitchValue;
   short found = 0;
   if (top->casematched) {
     if (!skipif(s, skset_case, found)) return kErrNoEndSwitch;
     ontofound(s);
     return 0;
   }
-  if (line.getsqc() == kDefault) {
+  if (line.getsqc() == kSqcDefault) {
     top->casematched = 1;
     return 0;
   }
@@ -852,7 +820,7 @@ SQC_HANDLER(sqcEndSwitch) {
   if (s == nullptr) return 0;
   rstklevel* top = toplevel(s);
   // An End Switch with no Switch level open does nothing (as End If).
-  if (top == nullptr || top->pos < 0 || top->opcode != kSwitch) return 0;
+  if (top == nullptr || top->pos < 0 || top->opcode != kSqcSwitch) return 0;
   if (top->casematched) {
     poplevel(s);
     return 0;

@@ -25,6 +25,7 @@
 #include "engine/calc/tokens.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
 #include "platform/userbreak.h"
@@ -187,20 +188,6 @@ int16_t sqcList(const locptype& loc, tqcSstack*, int32_t code, int32_t, uchar* b
 
 namespace {
 
-enum : uint16_t {
-  kSetCurrent = 260,
-  kDefine = 261,
-  kClearList = 262,
-  kLoadLine = 263,
-  kReplaceLine = 264,
-  kAddLine = 265,
-  kInsertLine = 266,
-  kDeleteLine = 267,
-  kClearLine = 268,
-  kFinalLine = 278,
-  kDefineFromClass = 359,
-};
-
 // The answer of a class reference that names no class of the types asked.
 constexpr int16_t kErrRefFailedAnswer = 101;
 
@@ -304,24 +291,24 @@ int16_t linecommand(uint16_t op, sqctype& line, const locptype& loc, current& cu
   int32_t plen = 0;
   hptrlock plock;
   switch (op) {
-    case kLoadLine:
-    case kReplaceLine: {
+    case kSqcUnpackLine:
+    case kSqcReplaceLine: {
       int32_t target = 0;
       bool ok = false;
       if (const int16_t err = targetline(line, loc, cur, target, ok)) return rule(err);
       if (!ok) return 0;
       line.hasparmlist(params, plen, plock, nullptr);
-      const int16_t code = op == kLoadLine ? cur.q.getlval(trans, target, &loc, params, plen)
+      const int16_t code = op == kSqcUnpackLine ? cur.q.getlval(trans, target, &loc, params, plen)
                                            : cur.q.putlval(trans, target, &loc, params, plen);
       return rule(code);
     }
-    case kAddLine:
-    case kInsertLine: {
+    case kSqcAddLine:
+    case kSqcInsertLine: {
       if (list->isrow()) return rule(kErrListBadArg);
       int32_t value = 0;
       bool given = false;
       if (const int16_t err = firstnumber(line, loc, value, given)) return rule(err);
-      int32_t at = given && value > 0 ? value : (op == kAddLine ? 0 : list->curline());
+      int32_t at = given && value > 0 ? value : (op == kSqcAddLine ? 0 : list->curline());
       const int32_t made = cur.q.insline(at, nullptr, 0);
       if (made < 0) return rule(static_cast<int16_t>(-made));
       line.hasparmlist(params, plen, plock, nullptr);
@@ -331,18 +318,18 @@ int16_t linecommand(uint16_t op, sqctype& line, const locptype& loc, current& cu
       if (code == 0) list->inslinedone(made);
       return rule(code);
     }
-    case kDeleteLine:
-    case kClearLine: {
-      if (op == kDeleteLine && list->isrow()) return rule(kErrListBadArg);
+    case kSqcDeleteLine:
+    case kSqcClearLine: {
+      if (op == kSqcDeleteLine && list->isrow()) return rule(kErrListBadArg);
       // Clearing a row's line is refused: a row always has its values.
-      if (op == kClearLine && list->isrow()) return rule(kErrListBadArg);
+      if (op == kSqcClearLine && list->isrow()) return rule(kErrListBadArg);
       int32_t target = 0;
       bool ok = false;
       if (const int16_t err = targetline(line, loc, cur, target, ok)) return rule(err);
       if (!ok) return 0;
-      return rule(op == kDeleteLine ? cur.q.delline(target) : cur.q.clrline(target));
+      return rule(op == kSqcDeleteLine ? cur.q.delline(target) : cur.q.clrline(target));
     }
-    case kFinalLine: {
+    case kSqcSetLineCount: {
       if (list->isrow()) return rule(kErrListBadArg);
       int32_t value = 0;
       bool given = false;
@@ -376,14 +363,14 @@ int16_t definefromclass(sqctype& line, const locptype& loc) {
 SQC_HANDLER(sqcList) {
   (void)stack;
   const uint16_t op = line.getsqc();
-  if (op == kSetCurrent) return setcurrent(line, loc);
-  if (op == kClearList) return clearlist(line, loc);
+  if (op == kSqcUseList) return setcurrent(line, loc);
+  if (op == kSqcClearList) return clearlist(line, loc);
   current cur;
   if (!cur.bind()) return kErrNoList;
   switch (op) {
-    case kDefine:
+    case kSqcSetListColumns:
       return define(line, loc, cur);
-    case kDefineFromClass:
+    case kSqcSetListColumnsFromClass:
       return definefromclass(line, loc);
     default:
       return linecommand(op, line, loc, cur);
@@ -393,14 +380,6 @@ SQC_HANDLER(sqcList) {
 // ------------------------------------------------------------- sqcListsel
 
 namespace {
-
-enum : uint16_t {
-  kSelFirst = 104,  // 104 to 112: selection operations 0 to 8
-  kSelLast = 112,
-  kTestSelected = 113,
-  kFindSelected = 114,
-  kDeleteSelected = 115,
-};
 
 // The line of a selection command: the first parameter when 1 or more,
 // else the current line; false when it lies outside the list.
@@ -427,7 +406,8 @@ SQC_HANDLER(sqcListsel) {
   }
   const uint16_t op = line.getsqc();
   const int32_t count = list->linecnt();
-  if (op >= kSelFirst && op <= kSelLast) {
+  // The selection operations 0 to 8 are the commands 104 to 112.
+  if (op >= kSqcSelectLines && op <= kSqcXorSelection) {
     int32_t from = 1, to = count;
     if (!line.sqfl(1)) {
       bool ok = false;
@@ -438,17 +418,17 @@ SQC_HANDLER(sqcListsel) {
       }
       to = from;
     }
-    const auto sel = static_cast<seloptype>(op - kSelFirst);
+    const auto sel = static_cast<seloptype>(op - kSqcSelectLines);
     return rule(cur.q.doselop(sel, from, to, threadGMvars::current().breakallowed, 1));
   }
-  if (op == kTestSelected) {
+  if (op == kSqcTestLineSelected) {
     int32_t target = 0;
     bool ok = false;
     if (const int16_t err = selectionline(line, loc, list, target, ok)) return rule(err);
     setflag(ok && list->islinesel(target, 0));
     return 0;
   }
-  if (op == kFindSelected) {
+  if (op == kSqcFindSelectedLine) {
     setflag(false);
     const int32_t step = line.sqfl(2) ? -1 : 1;
     int32_t at = line.sqfl(1) ? (step > 0 ? 1 : count) : list->curline() + step;
@@ -462,7 +442,7 @@ SQC_HANDLER(sqcListsel) {
     }
     return 0;
   }
-  if (op == kDeleteSelected) {
+  if (op == kSqcDeleteSelectedLines) {
     setflag(false);
     for (int32_t at = count; at >= 1; --at) {
       if ((at & 31) == 0 && breakseen()) return kErrListBreak;

@@ -29,6 +29,7 @@
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqclist.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -177,20 +178,6 @@ SQC_HANDLER(sqcListbuild1) {
 
 namespace {
 
-enum : uint16_t {
-  kBuildTexts = 9,
-  kBuildColumns = 117,
-  kBuildFields = 119,
-  kBuildMenuClasses = 270,
-  kBuildWindowClasses = 271,
-  kBuildReportClasses = 272,
-  kBuildSearchClasses = 273,
-  kBuildFileClasses = 274,
-  kBuildInstalledMenus = 275,
-  kBuildOpenWindows = 276,
-  kBuildExternals = 330,
-};
-
 // The texts the list texts command lists, the export format names: numbers
 // 10001 on, to the first empty one.
 constexpr int32_t kTextsFirst = 10001;
@@ -204,11 +191,11 @@ constexpr int16_t kHashColumn = 68;
 // The class type each class list lists.
 short classtypeof(uint16_t op) {
   switch (op) {
-    case kBuildMenuClasses: return 5;
-    case kBuildWindowClasses: return 2;
-    case kBuildReportClasses: return 3;
-    case kBuildSearchClasses: return 4;
-    case kBuildFileClasses: return 1;
+    case kSqcListMenuClasses: return 5;
+    case kSqcListWindowClasses: return 2;
+    case kSqcListReportClasses: return 3;
+    case kSqcListSearchClasses: return 4;
+    case kSqcListFileClasses: return 1;
     default: return 0;
   }
 }
@@ -320,24 +307,24 @@ SQC_HANDLER(sqcListbuild2) {
   // Installed menus, open windows and old-style externals are listed by the
   // menu, window and plug-in layers, which are not part of this build: the
   // list is left as it is.
-  if (op == kBuildInstalledMenus || op == kBuildOpenWindows || op == kBuildExternals) {
+  if (op == kSqcListInstalledMenus || op == kSqcListOpenWindows || op == kSqcListExternals) {
     setflag(false);
     return kErrCmdUnavailable;
   }
-  if (line.sqfl(op == kBuildFields ? 2 : 1)) {
+  if (line.sqfl(op == kSqcListFileFields ? 2 : 1)) {
     if (const int16_t err = listsave(cur.ref, cur.q, loc.seqn)) return err;
     if (const int16_t err = cur.q.clear(listVariable)) return rule(err);
     fldfnxn column;
-    column.set(loc, kFnHash, op == kBuildTexts ? kHashTextColumn : kHashColumn);
+    column.set(loc, kFnHash, op == kSqcListTexts ? kHashTextColumn : kHashColumn);
     if (const int16_t err = addcolumn(cur.q, column, 0)) return rule(err);
   }
   setflag(true);
   switch (op) {
-    case kBuildTexts:
+    case kSqcListTexts:
       return buildtexts(cur.q);
-    case kBuildColumns:
+    case kSqcListColumns:
       return buildcolumns(line, loc, cur.q, cur);
-    case kBuildFields:
+    case kSqcListFileFields:
       return buildfields(line, loc, cur.q);
     default:
       return buildclasses(op, loc, cur.q);
@@ -347,15 +334,6 @@ SQC_HANDLER(sqcListbuild2) {
 // ------------------------------------------------------- merge and the rest
 
 namespace {
-
-enum : uint16_t {
-  kMerge = 16,
-  kSwap = 17,
-  kRedefine = 74,
-  kCopyDefinition = 75,
-  kSort = 277,
-  kSearch = 279,
-};
 
 // A search compiled for one command, disposed of when the command ends.
 struct ownedsearch {
@@ -533,9 +511,9 @@ SQC_HANDLER(sqcListmisc) {
   current cur;
   if (!cur.bind()) return kErrNoList;
   switch (op) {
-    case kMerge:
-    case kSwap:
-    case kCopyDefinition: {
+    case kSqcMergeList:
+    case kSqcSwapLists:
+    case kSqcCopyListDefinition: {
       fldfnxn ref;
       line.sqfdchain(loc, ref);
       qlist other;
@@ -543,17 +521,17 @@ SQC_HANDLER(sqcListmisc) {
       // The same list named twice (also through another reference, which
       // would make a merge read the lines it is adding).
       const bool same = ref.equal(cur.ref, 0) || other.getlist() == cur.list();
-      if (same && op != kCopyDefinition) return rule(kErrSameList);
+      if (same && op != kSqcCopyListDefinition) return rule(kErrSameList);
       setflag(true);
-      if (op == kSwap) return rule(cur.q.swap(other));
-      if (op == kMerge) return merge(line, loc, cur, other);
+      if (op == kSqcSwapLists) return rule(cur.q.swap(other));
+      if (op == kSqcMergeList) return merge(line, loc, cur, other);
       return copydefinition(line, cur, other, same);
     }
-    case kRedefine:
+    case kSqcChangeListColumns:
       return redefine(line, loc, cur);
-    case kSort:
+    case kSqcSortList:
       return sortlist(cur);
-    case kSearch:
+    case kSqcSearchList:
       return search(line, loc, cur);
     default:
       return 0;

@@ -5,6 +5,7 @@
 // that a working-message line inside a loop opens the window only once.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/iface/appsvc.h"
@@ -18,23 +19,13 @@
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/promptargs.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/devicesvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 
 namespace {
-
-enum : uint16_t {
-  kMessageOk = 140,
-  kMessageYesNo = 141,
-  kMessageNoYes = 142,
-  kWorkingMessage = 143,
-  kBeep = 144,
-  kCloseWorking = 146,
-  kRedrawWorking = 225,
-  kPromptInput = 487,
-};
 
 // A tokenised calculation kept after its line has run.
 struct keptcalc {
@@ -97,7 +88,9 @@ int16_t messagebox(sqctype& line, const locptype& loc, tqcSstack* stack, uint16_
   readtitle(line, kind, tokens, len, lock);
   str255 title;
   evaltext(kind, tokens, len, loc, title);
-  str255 text;
+  // The whole text: a message box shows what it can of it, a shell without
+  // one shows it all.
+  std::string text;
   line.evalsqs(loc, text);
   uchar& flag = threadGMvars::current().flag;
   // Nobody is asked while the stack is being cleared: the answer is no.
@@ -105,9 +98,9 @@ int16_t messagebox(sqctype& line, const locptype& loc, tqcSstack* stack, uint16_
     flag = 0;
     return 0;
   }
-  const bool yes = usrMessageWindow(static_cast<short>(op - kMessageOk), title, text, line.sqfl(2) ? 1 : 0,
+  const bool yes = usrMessageWindow(static_cast<short>(op - kSqcShowMessage), title, text, line.sqfl(2) ? 1 : 0,
                                     line.sqfl(1) ? 1 : 0, line.sqfl(3) ? 1 : 0);
-  if (op != kMessageOk) flag = yes ? 1 : 0;
+  if (op != kSqcShowMessage) flag = yes ? 1 : 0;
   return 0;
 }
 
@@ -180,25 +173,25 @@ int16_t queuepromptforinput(sqctype& line, const locptype& loc) {
 
 SQC_HANDLER(sqcMessage) {
   const uint16_t op = line.getsqc();
-  if (op != kMessageOk && !onmainstack(stack != nullptr ? stack : loc.getStack())) return kErrNotMainStack;
+  if (op != kSqcShowMessage && !onmainstack(stack != nullptr ? stack : loc.getStack())) return kErrNotMainStack;
   switch (op) {
-    case kMessageOk:
-    case kMessageYesNo:
-    case kMessageNoYes:
+    case kSqcShowMessage:
+    case kSqcAskYesNo:
+    case kSqcAskNoYes:
       return messagebox(line, loc, stack, op);
-    case kWorkingMessage:
+    case kSqcShowProgress:
       return workingmessage(line, loc);
-    case kBeep:
+    case kSqcBeep:
       bellp();
       return 0;
-    case kCloseWorking:
+    case kSqcCloseProgress:
       // Minor windows close with it once the window layer has them.
       workclose();
       return 0;
-    case kRedrawWorking:
+    case kSqcRedrawProgress:
       redrawworking();
       return 0;
-    case kPromptInput:
+    case kSqcPrompt:
       threadGMvars::current().flag = 0;
       return queuepromptforinput(line, loc);
     default:

@@ -15,27 +15,12 @@
 #include "engine/method/handlers.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqcflow.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 
 namespace {
-
-enum : uint16_t {
-  kQueueEscape = 399,
-  kQueueSetField = 400,
-  kQueueClick = 401,
-  kQueueDoubleClick = 402,
-  kQueueKeys = 403,
-  kQueueEnter = 404,
-  kQueueScroll = 405,
-  kQueueTab = 406,
-  kQueueWindowEvent = 407,
-  kQueuePathScroll = 457,
-  kQueuePathSetField = 460,
-  kQueuePathClick = 461,
-  kQueuePathDoubleClick = 462,
-};
 
 // The value event 31 carries.
 constexpr int32_t kWindowEventValue = 9;
@@ -69,7 +54,7 @@ int32_t itemnumber(sqctype& line, const locptype& loc, short n) {
 }
 
 bool plainname(uint16_t op) {
-  return op == kQueueSetField || op == kQueueClick || op == kQueueDoubleClick || op == kQueueScroll;
+  return op == kSqcQueueSetField || op == kSqcQueueClick || op == kSqcQueueDoubleClick || op == kSqcQueueScroll;
 }
 
 // The field of a click or scroll: item 1 of the line's parameter list names
@@ -98,7 +83,7 @@ int16_t queueclick(sqctype& line, const locptype& loc, tqcSstack* stack, uint16_
   if (count >= 3) queueevent(stack, kFevClickPoint, field, makekey(uchar{2}, 1, 0, 0), itemnumber(line, loc, 3));
   const qkey click = makekey(uchar{0}, shift, 0, control);
   queueevent(stack, kFevClick, field, click, 0);
-  if (op == kQueuePathDoubleClick) queueevent(stack, kFevDoubleClick, field, click, 0);
+  if (op == kSqcQueuePathDoubleClick) queueevent(stack, kFevDoubleClick, field, click, 0);
   return 0;
 }
 
@@ -173,36 +158,36 @@ SQC_HANDLER(sqcPostEventGen) {
   queueblock(st);
   if (const int16_t b = breaktest()) return b;
   switch (op) {
-    case kQueueEscape:
-    case kQueueEnter: {
+    case kSqcQueueEscapeKey:
+    case kSqcQueueEnterKey: {
       const qkey held = edvarskey();
-      queuekey(st, makekey(op == kQueueEscape ? vkEscape : vkEnter, held.isshift(), held.isoption(),
+      queuekey(st, makekey(op == kSqcQueueEscapeKey ? vkEscape : vkEnter, held.isshift(), held.isoption(),
                            held.iscontrol()));
       return 0;
     }
-    case kQueueTab:
+    case kSqcQueueTabKey:
       queuekey(st, makekey(vkTab, line.sqfl(1) ? 1 : 0, 0, 0));
       queueblock(st);
       return 0;
-    case kQueueSetField:
-    case kQueuePathSetField: {
+    case kSqcQueueSetField:
+    case kSqcQueuePathSetField: {
       str255 name;
       line.evalsqs(loc, name);
       tqfld* field = nullptr;
       return postSetCurField(st, plainname(op) ? 1 : 0, loc, name, 1, field);
     }
-    case kQueueClick:
-    case kQueueDoubleClick:
-    case kQueuePathClick:
-    case kQueuePathDoubleClick:
+    case kSqcQueueClick:
+    case kSqcQueueDoubleClick:
+    case kSqcQueuePathClick:
+    case kSqcQueuePathDoubleClick:
       return queueclick(line, loc, st, op);
-    case kQueueKeys:
+    case kSqcQueueKeys:
       queuerecordedkeys(line, loc, st);
       return 0;
-    case kQueueScroll:
-    case kQueuePathScroll:
+    case kSqcQueueScroll:
+    case kSqcQueuePathScroll:
       return queuescroll(line, loc, st, op);
-    case kQueueWindowEvent:
+    case kSqcQueueCloseEvent:
       queueevent(st, kFevWindowEvent, nullptr, qkey{}, kWindowEventValue);
       return 0;
     default:

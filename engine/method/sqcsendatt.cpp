@@ -17,6 +17,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/edwc.h"
 #include "engine/method/handlers.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqilist.h"
@@ -25,12 +26,6 @@
 #include "engine/tqcseqn.h"
 
 namespace {
-
-enum : uint16_t {
-  kPassToBuiltin = 357,
-  kSendToItem = 358,
-  kPassToSuperclass = 472,
-};
 
 constexpr short kAttBuiltin = 26;      // the object's built-in attributes, passing over its own
 constexpr short kInstanceItemKind = 52;
@@ -101,7 +96,7 @@ bool intable(short* table, short n) {
 // The target item for 357 and 358 (owned by the caller; its chain goes with
 // it), or null when the message cannot go there.
 tqitemref* passtarget(uint16_t op, sqctype& line, const locptype& loc, const message& m) {
-  if (op == kSendToItem) {
+  if (op == kSqcSendTo) {
     tqitemref* to = lineitem(line, loc);
     if (to == nullptr) return nullptr;
     if (m.attnum != 0) {
@@ -163,7 +158,7 @@ SQC_HANDLER(sqcSendatt) {
 
   const uint16_t op = line.getsqc();
   fldval value;
-  if (op == kPassToSuperclass) {
+  if (op == kSqcPassToSuperclass) {
     superinst* next = s->inst->getnext();
     if (next == nullptr) return 0;
     std::unique_ptr<tqitemref> temp;

@@ -22,6 +22,7 @@
 #include "data/dmcparms.h"
 #include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqstr.h"
 #include "engine/parmlist.h"
 #include "platform/errors.h"
@@ -538,18 +539,21 @@ void sqctype::resetindentstate() {
 
 void sqctype::calcindent(short& level, short& nextlevel, short& switchdepth) {
   switch (sqc) {
-    case 10: case 20: case 21: case 22: case 28: case 32: case 33: case 34: case 38: case 169: case 171:
-    case 1835:
+    case kSqcUndoableBlock: case kSqcIfFlagTrue: case kSqcIfFlagFalse: case kSqcIf: case kSqcRepeat:
+    case kSqcWhileFlagTrue: case kSqcWhileFlagFalse: case kSqcWhile: case kSqcIfUserBreak: case kSqcFor:
+    case kSqcForEachLine:
+    case kSqcCriticalBlock:
       nextlevel = static_cast<short>(level + 1);
       break;
-    case 23: case 24: case 25: case 26:
+    case kSqcElseIfFlagTrue: case kSqcElseIfFlagFalse: case kSqcElseIf: case kSqcElse:
       level = static_cast<short>(level - 1);
       break;
-    case 11: case 14: case 27: case 29: case 30: case 31: case 35: case 172: case 1836:
+    case kSqcEndUndoableBlock: case kSqcEndRepeat: case kSqcEndIf: case kSqcUntilFlagTrue: case kSqcUntilFlagFalse:
+    case kSqcUntil: case kSqcEndWhile: case kSqcEndFor: case kSqcEndCriticalBlock:
       level = static_cast<short>(level - 1);
       nextlevel = static_cast<short>(nextlevel - 1);
       break;
-    case 174: {
+    case kSqcSwitch: {
       short d = static_cast<short>(switchdepth + 1);
       if (d < 0) d = 0;
       if (d > kSwitchDepths - 1) d = kSwitchDepths - 1;
@@ -560,7 +564,7 @@ void sqctype::calcindent(short& level, short& nextlevel, short& switchdepth) {
       nextlevel = static_cast<short>(level + 1);
       break;
     }
-    case 175: case 176: {
+    case kSqcCase: case kSqcDefault: {
       const short d = switchdepth;
       if (d < 0 || d >= kSwitchDepths) break;
       if (gIndentPending[d]) {
@@ -572,7 +576,7 @@ void sqctype::calcindent(short& level, short& nextlevel, short& switchdepth) {
       gCaseSeen[d] = 1;
       break;
     }
-    case 177: {
+    case kSqcEndSwitch: {
       const short d = switchdepth;
       if (d < 0 || d >= kSwitchDepths) break;
       if (gCaseSeen[d] == 1) {
@@ -587,7 +591,7 @@ void sqctype::calcindent(short& level, short& nextlevel, short& switchdepth) {
       switchdepth = static_cast<short>(d - 1);
       break;
     }
-    case 257: case 258:
+    case kSqcOnEvent: case kSqcOnDefaultEvent:
       level = 0;
       nextlevel = 1;
       break;
@@ -613,12 +617,12 @@ int16_t sqctype::checkerr(uchar first, uchar end, uchar& noncomment, short& dept
   if (end) {
     if (errorseen || depth == 0) return 0;
     switch (stack[depth]) {
-      case 10: return fail(13, false);
-      case 28: return fail(8, false);
-      case 32: return fail(12, false);
-      case 169: return fail(19, false);
-      case 174: case 175: return fail(20, false);
-      case 1835: return fail(26, false);
+      case kSqcUndoableBlock: return fail(13, false);
+      case kSqcRepeat: return fail(8, false);
+      case kSqcWhileFlagTrue: return fail(12, false);
+      case kSqcFor: return fail(19, false);
+      case kSqcSwitch: case kSqcCase: return fail(20, false);
+      case kSqcCriticalBlock: return fail(26, false);
       default: return fail(9, false);
     }
   }
@@ -642,42 +646,44 @@ int16_t sqctype::checkerr(uchar first, uchar end, uchar& noncomment, short& dept
     return false;
   };
   switch (sqc) {
-    case 10: return push(10);
-    case 11: return top == 10 ? pop() : fail(11, true);
-    case 14: case 29: case 30: case 31: return top == 28 ? pop() : fail(7, true);
-    case 20: case 21: case 22: case 38: return push(20);
-    case 23: case 24: case 25:
-      if (top == 20 || top == 23) {
-        stack[depth] = 23;
+    case kSqcUndoableBlock: return push(kSqcUndoableBlock);
+    case kSqcEndUndoableBlock: return top == kSqcUndoableBlock ? pop() : fail(11, true);
+    case kSqcEndRepeat: case kSqcUntilFlagTrue: case kSqcUntilFlagFalse: case kSqcUntil:
+      return top == kSqcRepeat ? pop() : fail(7, true);
+    case kSqcIfFlagTrue: case kSqcIfFlagFalse: case kSqcIf: case kSqcIfUserBreak: return push(kSqcIfFlagTrue);
+    case kSqcElseIfFlagTrue: case kSqcElseIfFlagFalse: case kSqcElseIf:
+      if (top == kSqcIfFlagTrue || top == kSqcElseIfFlagTrue) {
+        stack[depth] = kSqcElseIfFlagTrue;
         return 0;
       }
-      return fail(top == 26 ? 5 : 4, false);
-    case 26:
-      if (top == 20 || top == 23) {
-        stack[depth] = 26;
+      return fail(top == kSqcElse ? 5 : 4, false);
+    case kSqcElse:
+      if (top == kSqcIfFlagTrue || top == kSqcElseIfFlagTrue) {
+        stack[depth] = kSqcElse;
         return 0;
       }
-      return fail(top == 26 ? 6 : 4, false);
-    case 27: return (top == 20 || top == 23 || top == 26) ? pop() : fail(4, true);
-    case 28: return push(28);
-    case 32: case 33: case 34: return push(32);
-    case 35: return top == 32 ? pop() : fail(10, true);
-    case 36: return anyopen({28, 32, 169}) ? 0 : fail(14, false);
-    case 37: return anyopen({28, 32, 169}) ? 0 : fail(15, false);
-    case 169: case 171: return push(169);
-    case 172: return top == 169 ? pop() : fail(18, true);
-    case 174: return push(174);
-    case 175: case 176:
-      if (top == 174 || top == 175) {
-        stack[depth] = 175;
+      return fail(top == kSqcElse ? 6 : 4, false);
+    case kSqcEndIf:
+      return (top == kSqcIfFlagTrue || top == kSqcElseIfFlagTrue || top == kSqcElse) ? pop() : fail(4, true);
+    case kSqcRepeat: return push(kSqcRepeat);
+    case kSqcWhileFlagTrue: case kSqcWhileFlagFalse: case kSqcWhile: return push(kSqcWhileFlagTrue);
+    case kSqcEndWhile: return top == kSqcWhileFlagTrue ? pop() : fail(10, true);
+    case kSqcLeaveLoop: return anyopen({kSqcRepeat, kSqcWhileFlagTrue, kSqcFor}) ? 0 : fail(14, false);
+    case kSqcCycleLoop: return anyopen({kSqcRepeat, kSqcWhileFlagTrue, kSqcFor}) ? 0 : fail(15, false);
+    case kSqcFor: case kSqcForEachLine: return push(kSqcFor);
+    case kSqcEndFor: return top == kSqcFor ? pop() : fail(18, true);
+    case kSqcSwitch: return push(kSqcSwitch);
+    case kSqcCase: case kSqcDefault:
+      if (top == kSqcSwitch || top == kSqcCase) {
+        stack[depth] = kSqcCase;
         return 0;
       }
       return fail(23, true);
-    case 177: return top == 175 ? pop() : fail(top == 174 ? 24 : 21, true);
-    case 178: return anyopen({175}) ? 0 : fail(22, false);
-    case 257: case 258: return depth == 0 ? 0 : fail(25, true);
-    case 1835: return push(1835);
-    case 1836: return top == 1835 ? pop() : fail(27, true);
+    case kSqcEndSwitch: return top == kSqcCase ? pop() : fail(top == kSqcSwitch ? 24 : 21, true);
+    case kSqcLeaveSwitch: return anyopen({kSqcCase}) ? 0 : fail(22, false);
+    case kSqcOnEvent: case kSqcOnDefaultEvent: return depth == 0 ? 0 : fail(25, true);
+    case kSqcCriticalBlock: return push(kSqcCriticalBlock);
+    case kSqcEndCriticalBlock: return top == kSqcCriticalBlock ? pop() : fail(27, true);
     default: return 0;
   }
 }

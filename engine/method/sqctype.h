@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "core/util/handle.h"
+#include "engine/method/sqcnums.h"
 #include "platform/types.h"
 
 struct wnd_dims_struct;
@@ -70,10 +71,6 @@ inline constexpr short kSqcColField2 = 4;
 inline constexpr short kSqcColNum1 = 5;
 inline constexpr short kSqcColNum2 = 6;
 inline constexpr short kSqcColParm1 = 7;  // parameter n is column n + 6
-
-// Command numbers the block structure rules name.
-inline constexpr uint16_t kSqcEmpty = 0;
-inline constexpr uint16_t kSqcComment = 145;
 
 // Error numbers of the nesting check: kSqcNestErrBase + n.
 inline constexpr short kSqcNestErrBase = 2950;

@@ -15,16 +15,12 @@
 #include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/method/handlers.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 
 namespace {
-
-enum : uint16_t {
-  kCalculate = 1,
-  kCalculateRef = 1827,
-};
 
 // The calculation used a notation item that was never set.
 constexpr int16_t kErrUnsetItem = 1282;
@@ -58,7 +54,7 @@ namespace {
   fldfnxn target;
   line.sqfd(loc, target);
   int16_t err = 0;
-  if (line.getsqc() == kCalculateRef) {
+  if (line.getsqc() == kSqcCompute) {
     err = line.evalsqs(0, loc, target, 1);
     if (s != nullptr && stack != nullptr && stack->top() != s && !stack->isslowclear()) {
       tqcSeqn* callee = methodabove(stack, s);
@@ -87,7 +83,7 @@ SQC_HANDLER(sqcCalc) {
   // The line a run loop that keeps places runs: a calculation of numbers
   // into a variable is worked where the values lie (nothing is kept for a
   // reversible block there).
-  if (s != nullptr && !s->inrev && line.getsqc() == kCalculate) {
+  if (s != nullptr && !s->inrev && line.getsqc() == kCmdCalculate) {
     if (placescope* scope = placescope::take(s->lineplaces); scope && line.placednumber(loc, *scope)) return 0;
   }
   return calcline(line, loc, stack);

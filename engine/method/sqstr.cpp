@@ -35,6 +35,7 @@
 #include "engine/calc/tokens.h"
 #include "engine/method/parmparse.h"
 #include "engine/method/sqcinfo.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/linktab.h"
@@ -109,7 +110,8 @@ text styled(const text& s, uchar style) {
 // the field is empty, the words that introduce it are dropped again.
 bool resultaftermain(uint16_t cmd) {
   switch (cmd) {
-    case 1827: case 76: case 78: case 148: case 358: case 496: case 497: case 472: case 487: case 1846: case 59:
+    case kSqcCompute: case kSqcCall: case kSqcExternalCall: case kSqcAskAppEvent: case kSqcSendTo: case kSqcDo:
+    case kSqcCallref: case kSqcPassToSuperclass: case kSqcPrompt: case kSqcAsyncCall: case kSqcLaunch:
       return true;
     default:
       return false;
@@ -193,7 +195,10 @@ int countof(const text& s, char c) {
 }
 
 // The commands whose names are coloured as flow control.
-bool isflowcommand(uint16_t cmd) { return cmd == 14 || (cmd >= 20 && cmd <= 38) || cmd == 169 || (cmd >= 171 && cmd <= 178); }
+bool isflowcommand(uint16_t cmd) {
+  return cmd == kSqcEndRepeat || (cmd >= kSqcIfFlagTrue && cmd <= kSqcIfUserBreak) || cmd == kSqcFor ||
+         (cmd >= kSqcForEachLine && cmd <= kSqcLeaveSwitch);
+}
 
 // The bytes of a colour list value (empty when it is not a binary).
 std::string listbytes(fldval& v) {
@@ -480,7 +485,9 @@ struct render {
     short number = -1;
     int16_t err = 0;
     switch (line.sqc) {
-      case 76: case 468: case 469: case 72: case 86: case 92: case 290: case 497: case 1838: case 1846: case 40: {
+      case kSqcCall: case kSqcAddErrorHandler: case kSqcRemoveErrorHandler: case kSqcSetTaskMethod:
+      case kSqcSetWindowEventMethod: case kSqcUseTimerMethod: case kSqcUseAboutMethod: case kSqcCallref:
+      case kSqcStartServer: case kSqcAsyncCall: case kSqcSeeMethod: {
         // Only a call of a method by number names a menu line.
         const auto slash = parm.find('/');
         if (slash == text::npos) return text();

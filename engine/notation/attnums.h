@@ -37,6 +37,58 @@ inline constexpr short kLargestAnum = 1178;
 // The first resource number of the attribute texts.
 inline constexpr int32_t kAnumTextBase = 26000;
 
+// The common attributes and group methods (each one's name and description
+// are the resource text 26000 + number). The operations asked of an
+// attribute are numbered as its common attributes are: 0 reads it, kAssign
+// assigns it, kCanAssign and kCanDo ask whether it can be assigned or run.
+inline constexpr short kName = 1;
+inline constexpr short kDesc = 2;
+inline constexpr short kFullname = 3;
+inline constexpr short kType = 4;
+inline constexpr short kSubtype = 5;
+inline constexpr short kLength = 6;
+inline constexpr short kMinparms = 7;
+inline constexpr short kMaxparms = 8;
+inline constexpr short kAssign = 9;
+inline constexpr short kCanAssign = 10;
+inline constexpr short kCanDo = 11;
+inline constexpr short kCanOmit = 12;
+inline constexpr short kRef = 13;
+inline constexpr short kAttCount = 14;
+inline constexpr short kAttAt = 15;
+inline constexpr short kItself = 17;
+inline constexpr short kCmethod = 18;
+inline constexpr short kContainer = 19;
+inline constexpr short kCclass = 20;
+inline constexpr short kClib = 21;
+inline constexpr short kCfile = 22;
+inline constexpr short kCwind = 23;
+inline constexpr short kGroup = 24;  // the group the object is a member of
+inline constexpr short kIdent = 25;
+inline constexpr short kBuiltin = 26;
+inline constexpr short kAttribs = 27;
+inline constexpr short kCinst = 28;
+inline constexpr short kInherited = 31;
+inline constexpr short kFindname = 40;
+inline constexpr short kFindident = 41;
+inline constexpr short kFirst = 42;
+inline constexpr short kAdd = 44;
+inline constexpr short kAddbefore = 45;
+inline constexpr short kAddafter = 46;
+inline constexpr short kNext = 47;
+inline constexpr short kRemove = 49;
+inline constexpr short kMakelist = 50;
+inline constexpr short kAppendlist = 51;
+inline constexpr short kInsertlist = 52;
+inline constexpr short kCount = 53;
+inline constexpr short kSendall = 54;
+inline constexpr short kInsertlines = 55;
+inline constexpr short kDeletelines = 56;
+inline constexpr short kSendallref = 57;
+// Attributes of many item classes.
+inline constexpr short kHeight = 403;
+inline constexpr short kWidth = 404;
+
 // The tasks the root names: the thread's current task, the active task and
 // the built-in task. Each is the item of whichever task it is when a path
 // runs, so a chain through one is never kept, and the item stands for the

@@ -62,40 +62,40 @@ anumfinfo valueinfo(short e) {
     case 0:
       info.type = 126;
       return info;
-    case 1:
+    case attnums::kName:
       info.type = kCharacter;
       info.length = 255;
       return info;
-    case 2:
-    case 3:
+    case attnums::kDesc:
+    case attnums::kFullname:
       info.type = kCharacter;
       info.length = 100000000;
       return info;
-    case 18:
+    case attnums::kCmethod:
       info.type = kItemref;
       info.subtype = 19;  // a method
       return info;
-    case 20:
+    case attnums::kCclass:
       info.type = kItemref;
       info.subtype = 11;  // a class
       return info;
-    case 21:
+    case attnums::kClib:
       info.type = kItemref;
       info.subtype = 9;  // a library
       return info;
-    case 22:
+    case attnums::kCfile:
       info.type = kItemref;
       info.subtype = 30;  // a data file
       return info;
-    case 23:
+    case attnums::kCwind:
       info.type = kItemref;
       info.subtype = 24;  // an open window
       return info;
-    case 28:
+    case attnums::kCinst:
       info.type = kItemref;
       info.subtype = 52;  // an instance
       return info;
-    case 50:
+    case attnums::kMakelist:
       info.type = kList;
       return info;
     default:
@@ -261,11 +261,11 @@ constexpr short kAttContainer = 19;
 // Those items answer the attribute with themselves; any other passes it up.
 bool isitscontainer(const tqitemref& item, short f) {
   switch (f) {
-    case 18: return item.kind() == tqitemref::kAppfmtprocItem;
-    case 20: return item.kind() == tqitemref::kAppfmtItem;
-    case 21: return item.kind() == tqitemref::kAppfileItem;
-    case 23: return item.kind() == tqitemref::kWndopenItem;
-    case 28: return tqitemref::isinstkind(item.kind());
+    case attnums::kCmethod: return item.kind() == tqitemref::kAppfmtprocItem;
+    case attnums::kCclass: return item.kind() == tqitemref::kAppfmtItem;
+    case attnums::kClib: return item.kind() == tqitemref::kAppfileItem;
+    case attnums::kCwind: return item.kind() == tqitemref::kWndopenItem;
+    case attnums::kCinst: return tqitemref::isinstkind(item.kind());
     default: return false;
   }
 }
@@ -329,8 +329,8 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
   const short e = path.e;
   const short f = path.f;
   switch (f) {
-    case 1:
-    case 2: {
+    case attnums::kName:
+    case attnums::kDesc: {
       str255 text;
       // The item a container at the top of a path stands for when there is
       // none names no object: its own name is empty, as a call of it gives.
@@ -348,7 +348,7 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       result.setchar(text, 0);
       return;
     }
-    case 3:
+    case attnums::kFullname:
       if (tqitemref* p = askedof(this, vp, 3); p && vp.location) {
         if (attgroup::standsfornocontainer(*p))
           result.setchar(str255(), 0);
@@ -356,24 +356,24 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
           p->fullname(*vp.location, result, vp.option, 1, 1);
       }
       return;
-    case 4:
-    case 5:
-    case 6: {
+    case attnums::kType:
+    case attnums::kSubtype:
+    case attnums::kLength: {
       const attgroup::anumfinfo info = attgroup::valueinfo(e);
       finfotofval(f, info.type, info.subtype, info.length, result);
       return;
     }
-    case 7:
+    case attnums::kMinparms:
       result.setlong(attgroup::leastparms(e, g));
       return;
-    case 8:
+    case attnums::kMaxparms:
       result.setlong(attgroup::greatestparms(e, g));
       return;
-    case 9:
-    case 10:
+    case attnums::kAssign:
+    case attnums::kCanAssign:
       result.setlong(0);
       return;
-    case 11:
+    case attnums::kCanDo:
       if (attgroup::refusedbynumber(e)) {
         result.setlong(0);
       } else if (e >= 50 && e <= 53) {
@@ -387,11 +387,11 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
         result.setlong(1);
       }
       return;
-    case 12:
+    case attnums::kCanOmit:
       result.setlong(getanumcanomit(e) ? 1 : 0);
       return;
-    case 13:
-    case 57:
+    case attnums::kRef:
+    case attnums::kSendallref:
       if (tqitemref* p = askedof(this, vp, f)) {
         tqitemref* copy = p->dup(nullptr);
         if (copy) {
@@ -401,10 +401,10 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       }
       setnullref(result);
       return;
-    case 14:
+    case attnums::kAttCount:
       if (tqitemref* p = askedof(this, vp, 14)) result.setlong(attnums::tablecount(p->attnumtable()));
       return;
-    case 15: {
+    case attnums::kAttAt: {
       tqitemref* p = askedof(this, vp, 15);
       if (!p) {
         setnullref(result);
@@ -421,12 +421,12 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       return;
     }
     case 16:
-    case 25:
-    case 31:
-    case 49:
+    case attnums::kIdent:
+    case attnums::kInherited:
+    case attnums::kRemove:
       result.setlong(0);
       return;
-    case 17: {
+    case attnums::kItself: {
       tqitemref* p = askedof(this, vp, 17);
       if (p) {
         fldval flag;
@@ -441,12 +441,12 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       setnullref(result);
       return;
     }
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 23:
-    case 28:
+    case attnums::kCmethod:
+    case attnums::kContainer:
+    case attnums::kCclass:
+    case attnums::kClib:
+    case attnums::kCwind:
+    case attnums::kCinst:
     {
       // The request's item is put back afterwards: the copy asked here is
       // deleted before the caller reads the record again.
@@ -478,33 +478,33 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       vp.item = asker;
       return;
     }
-    case 22: {
+    case attnums::kCfile: {
       // The data file the path names, else the one the thread works in.
       tqchan* chan = getchan();
       if (chan == nullptr) chan = threadGMvars::current().curdata;
       result.setitemref(tqiDatafile::make(vp.location ? *vp.location : locptype{}, chan, nullptr, 0), 1);
       return;
     }
-    case 24:
-    case 40:
-    case 41:
-    case 42:
+    case attnums::kGroup:
+    case attnums::kFindname:
+    case attnums::kFindident:
+    case attnums::kFirst:
     case 43:
-    case 44:
-    case 45:
-    case 46:
-    case 47:
+    case attnums::kAdd:
+    case attnums::kAddbefore:
+    case attnums::kAddafter:
+    case attnums::kNext:
     case 48:
     case 830:
       setnullref(result);
       return;
-    case 26:
+    case attnums::kBuiltin:
       result.setlong(1);
       return;
-    case 50:
-    case 51:
-    case 52:
-    case 53:
+    case attnums::kMakelist:
+    case attnums::kAppendlist:
+    case attnums::kInsertlist:
+    case attnums::kCount:
       if (tqitemref* p = askedof(this, vp, f)) {
         p->makelist(f, vp, result);
       } else if (f == 50) {
@@ -513,7 +513,7 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
         result.setlong(0);
       }
       return;
-    case 54:
+    case attnums::kSendall:
       if (tqitemref* p = askedof(this, vp, 54))
         p->sendall(vp, result);
       else
@@ -615,7 +615,7 @@ void tqitemref::group1(short memberkind, short parmcounts, uchar handled, short 
   if (attgroup::normalise(anum(), groupanum, op, f, path)) {
     const short e = path.e;
     switch (path.f) {
-      case 2:
+      case attnums::kDesc:
         if (e >= 40 && e <= 49 && descid != 0) {
           str255 text;
           attnums::getdescstr(descid, text);
@@ -624,9 +624,9 @@ void tqitemref::group1(short memberkind, short parmcounts, uchar handled, short 
           return;
         }
         break;
-      case 4:
-      case 5:
-      case 6:
+      case attnums::kType:
+      case attnums::kSubtype:
+      case attnums::kLength:
         if (e == 0) {
           finfotofval(path.f, kItemref, 0, 0, result);
           return;
@@ -636,8 +636,8 @@ void tqitemref::group1(short memberkind, short parmcounts, uchar handled, short 
           return;
         }
         break;
-      case 7:
-      case 8:
+      case attnums::kMinparms:
+      case attnums::kMaxparms:
         if (e == 44 || e == 45 || e == 46 || e == 55 || e == 56) {
           short least = 0;
           short greatest = 0;
@@ -646,7 +646,7 @@ void tqitemref::group1(short memberkind, short parmcounts, uchar handled, short 
           return;
         }
         break;
-      case 11:
+      case attnums::kCanDo:
         if ((e >= 40 && e <= 49) || e == 55 || e == 56) {
           result.setlong(handled ? 1 : 0);
           return;

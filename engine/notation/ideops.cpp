@@ -16,7 +16,9 @@
 // read, the documentation generator, the character maps of fonts, the test
 // call of a remote task's web-service method) answer false, never success.
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "core/data/finfotype.h"
@@ -53,6 +55,7 @@
 #include "engine/notation/classlinks.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/freeblocks.h"
+#include "engine/notation/ideops.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/testmerge.h"
@@ -114,9 +117,6 @@ constexpr int32_t kFirstSettingText = 1004;
 // marks options ever stored.
 constexpr short kLibraryOptions = 50;
 constexpr int32_t kNeverStoredOptions = -131073;
-// Command numbers the operations push.
-constexpr int32_t kGnumStartWelcome = 23;
-constexpr int32_t kGnumIde1529 = 1529;
 // The web-service server's request for the SOAP action address.
 constexpr int32_t kWSSSoapAction = 14;
 // A class command's code whose message it made in errstring.
@@ -131,8 +131,6 @@ constexpr short kCmdRenameEverywhere = 71;
 constexpr short kCmdDeleteClass = 75;
 constexpr short kWindowType = 2;
 constexpr short kReportType = 3;
-// Opening a report class's editor first readies the report tools.
-constexpr int32_t kGnumReportOpening = 8004;
 // The question whether a renamed class's old name is replaced everywhere,
 // and the IDE setting that stops it being asked.
 constexpr int32_t kMsgRenameEverywhere = 15110;
@@ -479,11 +477,11 @@ void convertclasses(idecall& call) {
 // that keeps methods checks its name indexes (and is saved when one was
 // rebuilt); the other class kinds have no check of their own here. The
 // library then saves each class. The outcome is shown; the answer is true.
-bool checklibrary(idecall& call) {
+void checklibrary(idecall& call) {
   tqappfile* lib = call.library(3);
   if (lib == nullptr) {
     call.setbool(false);
-    return true;
+    return;
   }
   const str255 name(lib->getinternalname());
   auto named = [&](int32_t message) {
@@ -516,7 +514,6 @@ bool checklibrary(idecall& call) {
     okText(code, error);
   }
   call.setbool(true);
-  return true;
 }
 
 // The open data file operations 30 and 32 name by its internal name in p3
@@ -822,584 +819,688 @@ bool storecall(idecall& call, const locptype* loc) {
   int32_t kind = 0;
   tqappfile* store = compstore().storelibrary();
   return store != nullptr && loc != nullptr && loc->app == store && call.has(2) &&
-         call.constant(1, kFirstToolConst, kLastToolConst, kind) && kind == kIdeOperations && call.num(2) == 136;
+         call.constant(1, kFirstToolConst, kLastToolConst, kind) && kind == kIdeOperations && call.num(2) == kIdeOpWebClientClass;
 }
+
+// ----- The numbered operations (tool kind 9), one function each; the
+// table at the end names each function's number. An operation answers
+// false when the call names nothing this program does (the caller answers
+// false then); op is the operation's number, for a function that serves
+// several.
+
+// An operation whose helper answers the result's boolean.
+template <bool (*F)(idecall&)>
+bool answers(idecall& call, int32_t) {
+  call.setbool(F(call));
+  return true;
+}
+
+// An operation whose helper leaves its answer in the result itself.
+template <void (*F)(idecall&)>
+bool runs(idecall& call, int32_t) {
+  F(call);
+  return true;
+}
+
+// Operation 103: nothing, the result unchanged.
+void nothing(idecall&) {}
+
+// Operations 100 and 102: the documentation generator and the character
+// maps of fonts are not built: nothing is generated or read, and the
+// answer says so.
+bool unbuilt(idecall&) { return false; }
+
+// Operation 10: whether the class p3 has instances.
+bool hasinstances(idecall& call) {
+  fmtref c;
+  short type = 0;
+  return call.cls(3, c, type) && fmtref::hasinstances(type);
+}
+
+// Operation 11: whether the class p3 can print.
+bool canprint(idecall& call) {
+  fmtref c;
+  short type = 0;
+  return call.cls(3, c, type) && c.canprint();
+}
+
+// Operation 48: the library options of p3, stored (p4 1: p5) or read.
+void libraryoptions(idecall& call) {
+  tqappfile* lib = call.library(3);
+  if (!lib) {
+    call.setbool(false);
+    return;
+  }
+  fldval v;
+  if (call.num(4) == 1) {
+    v.setlong(call.num(5) | 1);
+    lib->setmisc(kLibraryOptions, v, 1);
+    return;
+  }
+  lib->getmisc(kLibraryOptions, v);
+  const int32_t stored = v.isnull() ? 0 : v.getlong();
+  call.result.setlong((stored & 1) ? stored : kNeverStoredOptions);
+}
+
+// ----- Libraries
+
+// Operation 5: saves the library p3.
+bool savelibrary(idecall& call) {
+  tqappfile* lib = call.library(3);
+  // Saving under a new name needs the file dialog, which is not built.
+  return lib && call.num(4) != 1 && lib->saveall() == 0;
+}
+
+// Operation 9: makes the library p3 always private.
+bool alwaysprivate(idecall& call) {
+  tqappfile* lib = call.library(3);
+  return lib && lib->setAlwaysprivate() == 0;
+}
+
+// Operation 73: prints the selected lines of the IDE library's slot list
+// (p3).
+bool printslots(idecall& call) {
+  fldval listv;
+  lsttype* list = call.val(3, listv) ? listv.getlist(0, 1, 0) : nullptr;
+  if (list) rootshell().datafileprint(list);
+  return true;
+}
+
+// Operation 14: whether the library can be had alone: asked, and given
+// back at once.
+bool libraryalone(idecall& call) {
+  tqappfile* lib = call.library(3);
+  if (!lib) return true;
+  const bool granted = lib->setoneuser() == 0;
+  if (granted) lib->clearoneuser(0);
+  return granted;
+}
+
+// Operation 13: converts the classes, then answers as operation 14.
+bool convertandanswer(idecall& call) {
+  convertclasses(call);
+  return libraryalone(call);
+}
+
+// ----- Class commands
+
+// Operation 6: the class p3's methods, or (p4 1) its inheritance tree.
+bool showclass(idecall& call) {
+  fmtref c;
+  short type = 0;
+  if (!call.cls(3, c, type)) return false;
+  if (call.num(4) == 1) return idetools().inheritancetree(&c) == 0;
+  return c.dofcmd(kCmdShowMethods, nullptr) == 0;
+}
+
+// Operation 44: opens the class p3's editor; for a report class the command
+// that shows a pending error goes first.
+void openclass(idecall& call) {
+  fmtref c;
+  short type = 0;
+  if (!call.clsorfalse(3, c, type)) return;
+  if (type == kReportType) pushgnum(new tqcGnum(kGnumShowError), false);
+  if (const int16_t err = c.dofcmd(kCmdOpenClass, nullptr)) showcode(err);
+  call.setbool(true);
+}
+
+// Operation 45: deletes the class p3; a failure asks whether to go on.
+void deleteclass(idecall& call) {
+  fmtref c;
+  short type = 0;
+  if (!call.clsorfalse(3, c, type)) return;
+  const int16_t err = c.dofcmd(kCmdDeleteClass, nullptr);
+  call.setbool(err == 0 || noyesText(kMsgDeleteFailed, classcodetext(kMsgDeleteFailed, c, err), 1));
+}
+
+// Operation 51: whether the class p3 is read-only (p4 1 only asks).
+void readonlyclass(idecall& call) {
+  fmtref c;
+  short type = 0;
+  if (!call.clsorfalse(3, c, type)) return;
+  if (call.has(4) && call.num(4) == 1) {
+    call.setbool(c.isReadOnlyClass());
+    return;
+  }
+  // A read-only class is marked checked out, and the browser tool is
+  // told (the class browser has no class lines yet to show the mark).
+  const bool readonly = c.isReadOnlyClass();
+  if (readonly) {
+    c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
+    fldval item, answer;
+    item.setitemref(rootshell().makeclassitem(locptype{}, c, type), 1);
+    rootshell().callbrowser(str255("$v4_checkedout", kCsetNative), answer, &item, nullptr, nullptr, nullptr,
+                            kIdeOperations);
+  }
+  call.setbool(readonly);
+}
+
+// ----- Class lines and icons
+
+// Operation 17: a class line per class of the library p3 into the list p4
+// (filter p5); p6 receives how many were left out.
+bool classlines(idecall& call) {
+  tqappfile* lib = call.library(3);
+  fldval listv;
+  if (!lib || !call.val(4, listv)) return false;
+  listv.makemine1();
+  lsttype* list = listv.getlist(0, 0, 0);
+  const int32_t filter = call.num(5);
+  int32_t left = 0;
+  int32_t number = 0;
+  fmtty type = 0;
+  str255 name;
+  while (lib->next(number, &name, type, 1, 1)) {
+    if (type == 14) rstr(kType14Name, name, kCsetNative);
+    left += sAddClassLine(list, fmtref{lib, number}, name, type, *call.vp.location, filter, 1);
+  }
+  call.putback(4, listv);
+  fldval count;
+  count.setlong(left);
+  call.putback(6, count);
+  return true;
+}
+
+// Operation 68: the recent classes that were designed, into the list p3,
+// numbered from p4.
+bool recentclasses(idecall& call) {
+  fldval listv;
+  if (call.val(3, listv)) {
+    listv.makemine1();
+    rootshell().recentclasslines(listv.getlist(0, 0, 0), call.num(4));
+    call.putback(3, listv);
+  }
+  return true;
+}
+
+// Operations 53 and 69: the class line of the class p3 added to the list
+// p4, or the icons of line p5 of that list set.
+bool classline(idecall& call, int32_t op) {
+  fmtref c;
+  short type = 0;
+  fldval listv;
+  if (!call.cls(3, c, type) || !call.val(4, listv)) return true;
+  listv.makemine1();
+  lsttype* list = listv.getlist(0, 0, 0);
+  if (op == kIdeOpClassLine) {
+    str255 name;
+    if (type == 14)
+      rstr(kType14Name, name, kCsetNative);
+    else
+      c.app->getname(c.cls, name);
+    sAddClassLine(list, c, name, static_cast<fmtty>(type), *call.vp.location, 0, 0);
+    call.setbool(true);
+  } else {
+    sSetIconsForClassLine(c, static_cast<fmtty>(type), list, call.num(5));
+  }
+  call.putback(4, listv);
+  return true;
+}
+
+// Operation 56: the icon of the class p3.
+void classicon(idecall& call) {
+  fmtref c;
+  short type = 0;
+  if (call.cls(3, c, type)) {
+    fmtty t = static_cast<fmtty>(type);
+    call.result.setlong(sGetClassIcnEx(c, t));
+  }
+}
+
+bool quorvel(idecall&) { return isquorvel(); }
+
+// ----- The property inspector, the component store and the class browser
+
+bool inspectoropen(idecall&) { return idetools().inspectoropen(); }
+void showinspector(idecall&) { idetools().showinspector(); }
+void componentstore(idecall&) { idetools().componentstore(1); }
+
+// Operation 16: the tool of kind 5: asked for, or run.
+void tool5(idecall& call) {
+  if (rootshell().tooltask(kTool5) == nullptr)
+    call.setbool(false);
+  else if (call.num(3) == 1)
+    call.setbool(true);
+  else
+    gnumsvc().exectool(kFirstToolCommand + kTool5, kTool5Member);
+}
+
+void wizardlist(idecall& call) {
+  if (!idetools().wizardlist(call.result, call.num(3))) call.setbool(false);
+}
+
+void wizardclasses(idecall& call) { idetools().wizardclasses(call.result, call.num(3), call.num(4)); }
+
+// Operation 49: the set-up of the class p3 pushed on the main stack; the
+// answer is false.
+bool setupclass(idecall& call) {
+  fmtref c;
+  short type = 0;
+  if (call.cls(3, c, type) && mainStack)
+    if (tqcmd* setup = idetools().setupclass(c)) mainStack->push(setup);
+  return false;
+}
+
+// Operation 4: a class made by a wizard in the library p3; its code.
+void wizardclass(idecall& call) {
+  tqappfile* lib = call.library(3);
+  int16_t code = 0;
+  if (!lib)
+    call.setbool(true);
+  else if (idetools().wizardclass(lib, call.num(6), call.num(4), call.text(5), code))
+    call.result.setlong(code);
+  else
+    call.setbool(false);
+}
+
+// Operation 52: the component store's type of the class p3; the answer is
+// false.
+bool compstoretype(idecall& call) {
+  fmtref c;
+  short type = 0;
+  if (call.cls(3, c, type)) idetools().compstoretype(c);
+  return false;
+}
+
+void includecompstore(idecall& call) { idetools().includecompstore(call.num(3) == 1 ? 1 : 0); }
+bool includescompstore(idecall&) { return idetools().includescompstore(); }
+
+// Operation 61: a class name of the library p3 made unique from p4.
+void uniquename(idecall& call) {
+  tqappfile* lib = call.library(3);
+  str255 name = call.text(4);
+  if (lib && idetools().uniquename(name, lib, call.num(5) != 0 ? 1 : 0))
+    call.result.setchar(name, 0);
+  else
+    call.result.setnull(kCharacter, 0);
+}
+
+// Operations 140 and 141: whether the class p3 has an open instance, or
+// its instances closed.
+bool classopen(idecall& call, int32_t op) {
+  fmtref c;
+  short type = 0;
+  if (!call.clsorfalse(3, c, type)) return true;
+  if (op == kIdeOpClassOpen) {
+    call.setbool(idetools().instanceopen(c) != 0);
+  } else {
+    idetools().closeclass(c);
+    call.setbool(true);
+  }
+  return true;
+}
+
+// Operation 108: the properties of an external component object: a line
+// per property with its name, value and whether it can be assigned. No
+// instance is bound to a component object here, so the list keeps its
+// columns and no lines.
+void componentproperties(idecall& call) {
+  fldval& result = call.result;
+  result.setnull(kList, 0);
+  lsttype* list = result.getlist(0, 0, 0);
+  const struct {
+    ffttype type;
+    int32_t length;
+  } columns[] = {{kCharacter, kPropertyNameLength}, {kCharacter, kPropertyValueLength}, {kBoolean, 0}};
+  for (short c = 0; c < 3; ++c) {
+    finfotype type;
+    type.type = columns[c].type;
+    type.length = columns[c].length;
+    // addcol gives the new column's number, 0 when it failed.
+    if (list == nullptr || list->addcol(static_cast<short>(c + 1), type, nullptr) == 0) {
+      result.setnull(kList, 0);
+      return;
+    }
+  }
+}
+
+// ----- Window instances
+
+// Operation 71: the open window of a window class comes to the front when
+// the stack reaches the event; a window about to close is left alone.
+bool windowtofront(idecall& call) {
+  fmtref c;
+  short type = 0;
+  tqfld* window = call.cls(3, c, type) && type == kWindowType ? windowgroup().openwindowfield(c) : nullptr;
+  if (window != nullptr && gstack) gstack->push(new tqcFld(kFevWindowToFront, window, nullptr, 0));
+  return window != nullptr && gstack;
+}
+
+// Operations 72 and 107: the instance p3 gets the library p4, or is marked
+// destructed.
+bool instanceop(idecall& call, int32_t op) {
+  fldval v;
+  appinst* inst = call.val(3, v) ? windowgroup().instanceofitem(v.getliveitem()) : nullptr;
+  if (inst == nullptr) return true;
+  if (op == kIdeOpInstanceDestructed) {
+    inst->setdestructed();
+  } else if (tqappfile* lib = call.library(4)) {
+    // Headless there is nothing to repaint: the window is its state.
+    inst->setloclibrary(lib);
+  }
+  return true;
+}
+
+// The standard menus brought up to date: the Edit menu as for no field
+// (its field event 106 run at once), the File menu from the field the user
+// works in.
+void editmenu(idecall&) { rootshell().seteditmenu(); }
+void filemenu(idecall&) { rootshell().setfilemenu(); }
+
+bool modifierkeys(idecall&) {
+  return getkeystate(kKeyOption) || getkeystate(kKeyControl) || getkeystate(kKeyPhysicalControl);
+}
+
+// Operation 109: whether p3 names the root or an attribute.
+bool isattributename(idecall& call) {
+  fldval name;
+  call.val(3, name);
+  return tqitemref::isrootname(name) || attnums::findatt(name, attnums::attnumall0) != 0;
+}
+
+void answer32(idecall& call) { call.result.setlong(32); }
+
+// Operation 134: the test values of p3 merged into the list p4.
+bool mergetests(idecall& call) {
+  fldval olds, news;
+  call.val(3, olds);
+  call.val(4, news);
+  mergetestlists(olds, news);
+  call.putback(4, news);
+  return true;
+}
+
+// ----- Recent files and the IDE's texts
+
+void addrecentlibrary(idecall& call) {
+  if (tqappfile* lib = call.library(3)) {
+    str255 path;
+    lib->getappname(path, 1);
+    addToRecentFilesMenu(path, kRecentLibraries, kFirstRecent);
+  }
+}
+
+void droprecentlibrary(idecall& call) {
+  if (const int32_t at = findrecentfile(call.text(3), kRecentLibraries, kFirstRecent))
+    reportErrorAndRemoveFromList(at, kRecentLibraries, kFirstRecent);
+}
+
+bool recentdatafiles(idecall& call) {
+  fldval v;
+  call.val(3, v);
+  v.makemine1();
+  recentlist(kRecentDataFiles, v);
+  call.putback(3, v);
+  return true;
+}
+
+void droprecentdatafile(idecall& call) {
+  reportErrorAndRemoveFromList(call.num(3), kRecentDataFiles, kFirstRecent);
+}
+
+// Operation 40: an open data file by its internal name: its first
+// segment's path.
+bool addrecentdatafile(idecall& call) {
+  if (tqchan* chan = dfFind(std::string(call.text(3).view()))) {
+    str255 path;
+    chan->dbase()->getsegmentname(nullptr, 1, path, 1);
+    if (!path.empty()) addToRecentFilesMenu(path, kRecentDataFiles, kFirstRecent);
+  }
+  return true;
+}
+
+void idetext(idecall& call) {
+  str255 t;
+  if (const int32_t item = idetextitem(call.num(3))) CFGgetConfigString(kIdeTexts, item, t, str255());
+  call.result.setchar(t, 0);
+}
+
+// Operation 54: the setting text p3, stored (p4 not 0: p5) or read.
+void settingtext(idecall& call) {
+  const int32_t item = kFirstSettingText + call.num(3);
+  if (call.num(4) != 0) {
+    CFGsetConfigString(kIdeSettings, item, call.text(5));
+    CFGsave();
+  } else {
+    str255 t;
+    CFGgetConfigString(kIdeSettings, item, t, str255());
+    call.result.setchar(t, 0);
+  }
+}
+
+// ----- Commands for later
+
+// Operation 66: the list p3 goes with the command that owns it, never as
+// an address squeezed into a number.
+void openfiles(idecall& call) {
+  fldval v;
+  if (!call.val(3, v)) return;
+  lsttype* copy = v.getlist(1, 1, 0);
+  if (!copy) return;
+  auto* cmd = new tqcGnum(kGnumOpenFiles);
+  cmd->setlist(copy);
+  pushgnum(cmd, false);
+}
+
+void openlibraryfrommenu(idecall&) { pushgnum(new tqcGnum(kGnumOpenLibraryFromMenu), false); }
+
+void openrecentlibrary(idecall& call) {
+  auto* cmd = new tqcGnum(kGnumRecentLibrary);
+  cmd->settext(call.text(3));
+  pushgnum(cmd, false);
+}
+
+void queuecommand(idecall& call) { pushgnum(new tqcGnum(call.num(3)), true); }
+
+// ----- Web services
+
+// The web-service index of a library, by service name; nothing without a
+// library.
+bool webservice(idecall& call, int32_t op) {
+  tqappfile* lib = call.library(3);
+  if (!lib) return true;
+  fldval more[2];
+  short given = 0;
+  while (given < 2 && call.val(static_cast<short>(5 + given), more[given])) ++given;
+  rootshell().webserviceop(op, lib, call.text(4), more, given, call.result);
+  return true;
+}
+
+// Operations 132 and 133: the remote task class p3 saved or deleted, told
+// to its library's index.
+bool remotetaskop(idecall& call, int32_t op) {
+  fmtref c;
+  short type = 0;
+  const bool ok = call.cls(3, c, type);
+  if (ok) rootshell().remotetasksaved(c, op == kIdeOpRemoteTaskSaved);
+  call.setbool(ok);
+  return true;
+}
+
+void soapaction(idecall& call) {
+  call.result.setnull(kCharacter, 0);
+  tqcWSSnotif::doNotifyWSS(kWSSSoapAction, nullptr, nullptr, 0, &call.result);
+}
+
+// Operation 135: the test call of a web-service method runs a remote
+// task's method, which the remote task layer cannot run yet: false with a
+// library, nothing without one.
+void testservicemethod(idecall& call) {
+  if (call.library(3)) call.setbool(false);
+}
+
+// ----- The browser tool
+
+// Operation 55: the item p3 registered with the browser tool.
+void browserregister(idecall& call) {
+  fldval p3;
+  tqitemref* item = call.val(3, p3) ? p3.getitemref(0, 1) : nullptr;
+  if (item == nullptr) return;
+  // The tool runs in its own task: an item a method named by a path goes
+  // to it resolved at the caller's location.
+  tqitemref* made = nullptr;
+  if (!item->isresolved(0) && (!item->resolve(*call.vp.location, made, 0) || made == nullptr)) {
+    delete made;
+    return;
+  }
+  fldval owned, p4, p5, answer;
+  owned.setitemref(made != nullptr ? made : item->dup(nullptr), 1);
+  p4.setlong(call.num(4));
+  p5.setlong(call.num(5));
+  rootshell().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, nullptr,
+                          kIdeOperations);
+}
+
+bool suppressapp(idecall& call) {
+  fldval p3, answer;
+  call.val(3, p3);
+  rootshell().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr, nullptr,
+                          kIdeOperations);
+  return true;
+}
+
+// ----- Program switches
+
+// Operations 63 and 64: a switch set from p3; the answer is its previous
+// state.
+bool programswitch(idecall& call, int32_t op) {
+  uchar& on = op == kIdeOpNoSetCursor ? gDoNotSetCursor : gDisableScrollToView;
+  const uchar before = on;
+  on = call.num(3) != 0 ? 1 : 0;
+  call.setbool(before != 0);
+  return true;
+}
+
+// Operation 101: a count a grid cannot show (none, negative, or more lines
+// than a cell may have) leaves the switch as it was.
+void gridlines(idecall& call) {
+  const int32_t lines = call.num(3);
+  if (lines >= kGridMinLines && lines <= kGridMaxLinesLimit) gGridMaxLines = static_cast<short>(lines);
+}
+
+bool resolverowvars(idecall& call) {
+  gResolveRowVars = call.num(3) != 0 ? 1 : 0;
+  return true;
+}
+
+// The operations by number, in number order.
+struct ideentry {
+  int32_t number;
+  bool (*run)(idecall& call, int32_t op);
+};
+
+constexpr ideentry kIdeOperationTable[] = {
+    {kIdeOpInspect, runs<inspectitems>},
+    {kIdeOpWizardList, runs<wizardlist>},
+    {kIdeOpWizardClasses, runs<wizardclasses>},
+    {kIdeOpWizardClass, runs<wizardclass>},
+    {kIdeOpSaveLibrary, answers<savelibrary>},
+    {kIdeOpShowClass, answers<showclass>},
+    {kIdeOpPrintClasses, answers<printclasses>},
+    {kIdeOpProtectClasses, answers<protectclasses>},
+    {kIdeOpAlwaysPrivate, answers<alwaysprivate>},
+    {kIdeOpHasInstances, answers<hasinstances>},
+    {kIdeOpCanPrint, answers<canprint>},
+    {kIdeOpConvertClasses, answers<convertandanswer>},
+    {kIdeOpLibraryAlone, answers<libraryalone>},
+    {kIdeOpCheckLibrary, runs<checklibrary>},
+    {kIdeOpTool5, runs<tool5>},
+    {kIdeOpClassLines, answers<classlines>},
+    {kIdeOpRenameClass, answers<renameclass>},
+    {kIdeOpComponentStore, runs<componentstore>},
+    {kIdeOpPlacement, runs<placement>},
+    {kIdeOpAddRecentLibrary, runs<addrecentlibrary>},
+    {kIdeOpDropRecentLibrary, runs<droprecentlibrary>},
+    {kIdeOpQuickCheckData, runs<quickcheckdata>},
+    {kIdeOpSegmentWindow, runs<segmentwindow>},
+    {kIdeOpCheckDataBlocks, runs<checkdatablocks>},
+    {kIdeOpBrowserCommand, runs<browsercommand>},
+    {kIdeOpSlotList, runs<slotlist>},
+    {kIdeOpToggleUnique, runs<toggleunique>},
+    {kIdeOpDeleteSlots, runs<deleteslots>},
+    {kIdeOpRenameSlot, runs<renameslot>},
+    {kIdeOpRecentDataFiles, answers<recentdatafiles>},
+    {kIdeOpDropRecentDataFile, runs<droprecentdatafile>},
+    {kIdeOpAddRecentDataFile, answers<addrecentdatafile>},
+    {kIdeOpIncludeCompStore, runs<includecompstore>},
+    {kIdeOpIncludesCompStore, answers<includescompstore>},
+    {kIdeOpOpenClass, runs<openclass>},
+    {kIdeOpDeleteClass, runs<deleteclass>},
+    {kIdeOpInspectorOpen, answers<inspectoropen>},
+    {kIdeOpShowInspector, runs<showinspector>},
+    {kIdeOpLibraryOptions, runs<libraryoptions>},
+    {kIdeOpSetupClass, answers<setupclass>},
+    {kIdeOpText, runs<idetext>},
+    {kIdeOpReadOnlyClass, runs<readonlyclass>},
+    {kIdeOpCompStoreType, answers<compstoretype>},
+    {kIdeOpClassLine, classline},
+    {kIdeOpSettingText, runs<settingtext>},
+    {kIdeOpBrowserRegister, runs<browserregister>},
+    {kIdeOpClassIcon, runs<classicon>},
+    {kIdeOpIsQuorvel, answers<quorvel>},
+    {kIdeOpBrowserWidth, runs<browserwidth>},
+    {kIdeOpEditMenu, runs<editmenu>},
+    {kIdeOpUniqueName, runs<uniquename>},
+    {kIdeOpNoSetCursor, programswitch},
+    {kIdeOpNoScrollToView, programswitch},
+    {kIdeOpFileMenu, runs<filemenu>},
+    {kIdeOpOpenFiles, runs<openfiles>},
+    {kIdeOpModifierKeys, answers<modifierkeys>},
+    {kIdeOpRecentClasses, answers<recentclasses>},
+    {kIdeOpClassLineIcons, classline},
+    {kIdeOpWindowToFront, answers<windowtofront>},
+    {kIdeOpInstanceLibrary, instanceop},
+    {kIdeOpPrintSlots, answers<printslots>},
+    {kIdeOpDocumentation, answers<unbuilt>},
+    {kIdeOpGridLines, runs<gridlines>},
+    {kIdeOpCharacterMaps, answers<unbuilt>},
+    {kIdeOpNothing, runs<nothing>},
+    {kIdeOpOpenLibraryFromMenu, runs<openlibraryfrommenu>},
+    {kIdeOpOpenRecentLibrary, runs<openrecentlibrary>},
+    {kIdeOpInstanceDestructed, instanceop},
+    {kIdeOpComponentProperties, runs<componentproperties>},
+    {kIdeOpIsAttributeName, answers<isattributename>},
+    {kIdeOpServiceErrorLog, webservice},
+    {kIdeOpClearServiceErrors, webservice},
+    {kIdeOpGotoServiceError, webservice},
+    {kIdeOpNeedNewWsdl, webservice},
+    {kIdeOpRenameServiceLibrary, webservice},
+    {kIdeOpServiceWsdl, webservice},
+    {kIdeOpServiceSchemas, webservice},
+    {kIdeOpServiceList, webservice},
+    {kIdeOpBuildServiceLists, webservice},
+    {kIdeOpServiceMethods, webservice},
+    {kIdeOpSetServiceWsdl, webservice},
+    {kIdeOpGotoServiceMethod, webservice},
+    {kIdeOpQueueCommand, runs<queuecommand>},
+    {kIdeOpAnswer32, runs<answer32>},
+    {kIdeOpRemoteTaskSaved, remotetaskop},
+    {kIdeOpRemoteTaskDeleted, remotetaskop},
+    {kIdeOpMergeTests, answers<mergetests>},
+    {kIdeOpTestServiceMethod, runs<testservicemethod>},
+    {kIdeOpWebClientClass, runs<webclientclass>},
+    {kIdeOpSoapAction, runs<soapaction>},
+    {kIdeOpSuppressApp, answers<suppressapp>},
+    {kIdeOpResolveRowVars, answers<resolverowvars>},
+    {kIdeOpClassOpen, classopen},
+    {kIdeOpCloseClass, classopen},
+    {kIdeOpToggleCheckedOut, answers<togglecheckedout>},
+};
+
+constexpr bool innumberorder() {
+  for (size_t i = 1; i < std::size(kIdeOperationTable); ++i)
+    if (kIdeOperationTable[i - 1].number >= kIdeOperationTable[i].number) return false;
+  return true;
+}
+static_assert(innumberorder(), "the IDE operations are listed once each, in number order");
 
 // The numbered operations (tool kind 9); false when the number names none
 // this program does.
 bool ideoperation(idecall& call, int32_t op) {
-  fldval& result = call.result;
-  switch (op) {
-    case 103:
-      return true;
-    case 10: {
-      fmtref c;
-      short type = 0;
-      call.setbool(call.cls(3, c, type) && fmtref::hasinstances(type));
-      return true;
-    }
-    case 11: {
-      fmtref c;
-      short type = 0;
-      call.setbool(call.cls(3, c, type) && c.canprint());
-      return true;
-    }
-    case 48: {
-      tqappfile* lib = call.library(3);
-      if (!lib) {
-        call.setbool(false);
-        return true;
-      }
-      fldval v;
-      if (call.num(4) == 1) {
-        v.setlong(call.num(5) | 1);
-        lib->setmisc(kLibraryOptions, v, 1);
-        return true;
-      }
-      lib->getmisc(kLibraryOptions, v);
-      const int32_t stored = v.isnull() ? 0 : v.getlong();
-      result.setlong((stored & 1) ? stored : kNeverStoredOptions);
-      return true;
-    }
-    // Libraries.
-    case 5: {
-      tqappfile* lib = call.library(3);
-      // Saving under a new name needs the file dialog, which is not built.
-      call.setbool(lib && call.num(4) != 1 && lib->saveall() == 0);
-      return true;
-    }
-    case 9: {
-      tqappfile* lib = call.library(3);
-      call.setbool(lib && lib->setAlwaysprivate() == 0);
-      return true;
-    }
-    case 15:
-      return checklibrary(call);
-    case 30:
-      quickcheckdata(call);
-      return true;
-    case 31:
-      segmentwindow(call);
-      return true;
-    case 32:
-      checkdatablocks(call);
-      return true;
-    case 33:
-      browsercommand(call);
-      return true;
-    case 34:
-      slotlist(call);
-      return true;
-    case 35:
-      toggleunique(call);
-      return true;
-    case 36:
-      deleteslots(call);
-      return true;
-    case 37:
-      renameslot(call);
-      return true;
-    case 73: {
-      // Prints the selected lines of the IDE library's slot list (p3).
-      fldval listv;
-      lsttype* list = call.val(3, listv) ? listv.getlist(0, 1, 0) : nullptr;
-      if (list) rootshell().datafileprint(list);
-      call.setbool(true);
-      return true;
-    }
-    case 13:
-      convertclasses(call);
-      [[fallthrough]];
-    case 14: {
-      // Whether the library can be had alone: asked, and given back at once.
-      tqappfile* lib = call.library(3);
-      if (!lib) {
-        call.setbool(true);
-        return true;
-      }
-      const bool granted = lib->setoneuser() == 0;
-      if (granted) lib->clearoneuser(0);
-      call.setbool(granted);
-      return true;
-    }
-    // Class commands.
-    case 6: {
-      fmtref c;
-      short type = 0;
-      if (!call.cls(3, c, type)) {
-        call.setbool(false);
-        return true;
-      }
-      if (call.num(4) == 1)
-        call.setbool(idetools().inheritancetree(&c) == 0);
-      else
-        call.setbool(c.dofcmd(kCmdShowMethods, nullptr) == 0);
-      return true;
-    }
-    case 19:
-      call.setbool(renameclass(call));
-      return true;
-    case 7:
-      call.setbool(printclasses(call));
-      return true;
-    case 8:
-      call.setbool(protectclasses(call));
-      return true;
-    case 142:
-      call.setbool(togglecheckedout(call));
-      return true;
-    case 44: {
-      fmtref c;
-      short type = 0;
-      if (!call.clsorfalse(3, c, type)) return true;
-      if (type == kReportType) pushgnum(new tqcGnum(kGnumReportOpening), false);
-      if (const int16_t err = c.dofcmd(kCmdOpenClass, nullptr)) showcode(err);
-      call.setbool(true);
-      return true;
-    }
-    case 45: {
-      fmtref c;
-      short type = 0;
-      if (!call.clsorfalse(3, c, type)) return true;
-      const int16_t err = c.dofcmd(kCmdDeleteClass, nullptr);
-      call.setbool(err == 0 || noyesText(kMsgDeleteFailed, classcodetext(kMsgDeleteFailed, c, err), 1));
-      return true;
-    }
-    case 51: {
-      fmtref c;
-      short type = 0;
-      if (!call.clsorfalse(3, c, type)) return true;
-      if (call.has(4) && call.num(4) == 1) {
-        call.setbool(c.isReadOnlyClass());
-        return true;
-      }
-      // A read-only class is marked checked out, and the browser tool is
-      // told (the class browser has no class lines yet to show the mark).
-      const bool readonly = c.isReadOnlyClass();
-      if (readonly) {
-        c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
-        fldval item, answer;
-        item.setitemref(rootshell().makeclassitem(locptype{}, c, type), 1);
-        rootshell().callbrowser(str255("$v4_checkedout", kCsetNative), answer, &item, nullptr, nullptr, nullptr,
-                                kIdeOperations);
-      }
-      call.setbool(readonly);
-      return true;
-    }
-    // Class lines and icons.
-    case 17: {
-      tqappfile* lib = call.library(3);
-      fldval listv;
-      if (!lib || !call.val(4, listv)) {
-        call.setbool(false);
-        return true;
-      }
-      listv.makemine1();
-      lsttype* list = listv.getlist(0, 0, 0);
-      const int32_t filter = call.num(5);
-      int32_t left = 0;
-      int32_t number = 0;
-      fmtty type = 0;
-      str255 name;
-      while (lib->next(number, &name, type, 1, 1)) {
-        if (type == 14) rstr(kType14Name, name, kCsetNative);
-        left += sAddClassLine(list, fmtref{lib, number}, name, type, *call.vp.location, filter, 1);
-      }
-      call.putback(4, listv);
-      fldval count;
-      count.setlong(left);
-      call.putback(6, count);
-      call.setbool(true);
-      return true;
-    }
-    case 68: {
-      // The recent classes that were designed, into the list p3, numbered
-      // from p4.
-      fldval listv;
-      if (call.val(3, listv)) {
-        listv.makemine1();
-        rootshell().recentclasslines(listv.getlist(0, 0, 0), call.num(4));
-        call.putback(3, listv);
-      }
-      call.setbool(true);
-      return true;
-    }
-    case 53:
-    case 69: {
-      fmtref c;
-      short type = 0;
-      fldval listv;
-      if (!call.cls(3, c, type) || !call.val(4, listv)) return true;
-      listv.makemine1();
-      lsttype* list = listv.getlist(0, 0, 0);
-      if (op == 53) {
-        str255 name;
-        if (type == 14)
-          rstr(kType14Name, name, kCsetNative);
-        else
-          c.app->getname(c.cls, name);
-        sAddClassLine(list, c, name, static_cast<fmtty>(type), *call.vp.location, 0, 0);
-        call.setbool(true);
-      } else {
-        sSetIconsForClassLine(c, static_cast<fmtty>(type), list, call.num(5));
-      }
-      call.putback(4, listv);
-      return true;
-    }
-    case 56: {
-      fmtref c;
-      short type = 0;
-      if (call.cls(3, c, type)) {
-        fmtty t = static_cast<fmtty>(type);
-        result.setlong(sGetClassIcnEx(c, t));
-      }
-      return true;
-    }
-    case 57:
-      call.setbool(isquorvel());
-      return true;
-    // The property inspector.
-    case 1:
-      inspectitems(call);
-      return true;
-    case 46:
-      call.setbool(idetools().inspectoropen());
-      return true;
-    case 47:
-      idetools().showinspector();
-      return true;
-    // The component store and the class browser.
-    case 20:
-      idetools().componentstore(1);
-      return true;
-    case 16:
-      // The tool of kind 5: asked for, or run.
-      if (rootshell().tooltask(kTool5) == nullptr)
-        call.setbool(false);
-      else if (call.num(3) == 1)
-        call.setbool(true);
-      else
-        gnumsvc().exectool(kFirstToolCommand + kTool5, kTool5Member);
-      return true;
-    case 2:
-      if (!idetools().wizardlist(result, call.num(3))) call.setbool(false);
-      return true;
-    case 3:
-      idetools().wizardclasses(result, call.num(3), call.num(4));
-      return true;
-    case 49: {
-      fmtref c;
-      short type = 0;
-      if (call.cls(3, c, type) && mainStack)
-        if (tqcmd* setup = idetools().setupclass(c)) mainStack->push(setup);
-      call.setbool(false);
-      return true;
-    }
-    case 4: {
-      tqappfile* lib = call.library(3);
-      int16_t code = 0;
-      if (!lib)
-        call.setbool(true);
-      else if (idetools().wizardclass(lib, call.num(6), call.num(4), call.text(5), code))
-        result.setlong(code);
-      else
-        call.setbool(false);
-      return true;
-    }
-    case 52: {
-      fmtref c;
-      short type = 0;
-      if (call.cls(3, c, type)) idetools().compstoretype(c);
-      call.setbool(false);
-      return true;
-    }
-    case 41:
-      idetools().includecompstore(call.num(3) == 1 ? 1 : 0);
-      return true;
-    case 42:
-      call.setbool(idetools().includescompstore());
-      return true;
-    case 61: {
-      tqappfile* lib = call.library(3);
-      str255 name = call.text(4);
-      if (lib && idetools().uniquename(name, lib, call.num(5) != 0 ? 1 : 0))
-        result.setchar(name, 0);
-      else
-        result.setnull(kCharacter, 0);
-      return true;
-    }
-    case 140:
-    case 141: {
-      fmtref c;
-      short type = 0;
-      if (!call.clsorfalse(3, c, type)) return true;
-      if (op == 140) {
-        call.setbool(idetools().instanceopen(c) != 0);
-      } else {
-        idetools().closeclass(c);
-        call.setbool(true);
-      }
-      return true;
-    }
-    case 108: {
-      // The properties of an external component object: a line per
-      // property with its name, value and whether it can be assigned. No
-      // instance is bound to a component object here, so the list keeps
-      // its columns and no lines.
-      result.setnull(kList, 0);
-      lsttype* list = result.getlist(0, 0, 0);
-      const struct {
-        ffttype type;
-        int32_t length;
-      } columns[] = {{kCharacter, kPropertyNameLength}, {kCharacter, kPropertyValueLength}, {kBoolean, 0}};
-      for (short c = 0; c < 3; ++c) {
-        finfotype type;
-        type.type = columns[c].type;
-        type.length = columns[c].length;
-        // addcol gives the new column's number, 0 when it failed.
-        if (list == nullptr || list->addcol(static_cast<short>(c + 1), type, nullptr) == 0) {
-          result.setnull(kList, 0);
-          return true;
-        }
-      }
-      return true;
-    }
-    // Window instances.
-    case 71: {
-      // The open window of a window class comes to the front when the
-      // stack reaches the event; a window about to close is left alone.
-      fmtref c;
-      short type = 0;
-      tqfld* window = call.cls(3, c, type) && type == kWindowType ? windowgroup().openwindowfield(c) : nullptr;
-      if (window != nullptr && gstack) gstack->push(new tqcFld(kFevWindowToFront, window, nullptr, 0));
-      call.setbool(window != nullptr && gstack);
-      return true;
-    }
-    case 72:
-    case 107: {
-      fldval v;
-      appinst* inst = call.val(3, v) ? windowgroup().instanceofitem(v.getliveitem()) : nullptr;
-      if (inst == nullptr) return true;
-      if (op == 107) {
-        inst->setdestructed();
-      } else if (tqappfile* lib = call.library(4)) {
-        // Headless there is nothing to repaint: the window is its state.
-        inst->setloclibrary(lib);
-      }
-      return true;
-    }
-    // The standard menus brought up to date: the Edit menu as for no field
-    // (its field event 106 run at once), the File menu from the field the
-    // user works in.
-    case 59:
-      rootshell().seteditmenu();
-      return true;
-    case 65:
-      rootshell().setfilemenu();
-      return true;
-    case 67:
-      call.setbool(getkeystate(kKeyOption) || getkeystate(kKeyControl) || getkeystate(kKeyPhysicalControl));
-      return true;
-    case 109: {
-      fldval name;
-      call.val(3, name);
-      call.setbool(tqitemref::isrootname(name) || attnums::findatt(name, attnums::attnumall0) != 0);
-      return true;
-    }
-    case 131:
-      result.setlong(32);
-      return true;
-    case 134: {
-      fldval olds, news;
-      call.val(3, olds);
-      call.val(4, news);
-      mergetestlists(olds, news);
-      call.putback(4, news);
-      call.setbool(true);
-      return true;
-    }
-    // Recent files and the IDE's texts.
-    case 22:
-      if (tqappfile* lib = call.library(3)) {
-        str255 path;
-        lib->getappname(path, 1);
-        addToRecentFilesMenu(path, kRecentLibraries, kFirstRecent);
-      }
-      return true;
-    case 23:
-      if (const int32_t at = findrecentfile(call.text(3), kRecentLibraries, kFirstRecent))
-        reportErrorAndRemoveFromList(at, kRecentLibraries, kFirstRecent);
-      return true;
-    case 38: {
-      fldval v;
-      call.val(3, v);
-      v.makemine1();
-      recentlist(kRecentDataFiles, v);
-      call.putback(3, v);
-      call.setbool(true);
-      return true;
-    }
-    case 39:
-      reportErrorAndRemoveFromList(call.num(3), kRecentDataFiles, kFirstRecent);
-      return true;
-    case 40:
-      // An open data file by its internal name: its first segment's path.
-      if (tqchan* chan = dfFind(std::string(call.text(3).view()))) {
-        str255 path;
-        chan->dbase()->getsegmentname(nullptr, 1, path, 1);
-        if (!path.empty()) addToRecentFilesMenu(path, kRecentDataFiles, kFirstRecent);
-      }
-      call.setbool(true);
-      return true;
-    case 50: {
-      str255 t;
-      if (const int32_t item = idetextitem(call.num(3))) CFGgetConfigString(kIdeTexts, item, t, str255());
-      result.setchar(t, 0);
-      return true;
-    }
-    case 54: {
-      const int32_t item = kFirstSettingText + call.num(3);
-      if (call.num(4) != 0) {
-        CFGsetConfigString(kIdeSettings, item, call.text(5));
-        CFGsave();
-      } else {
-        str255 t;
-        CFGgetConfigString(kIdeSettings, item, t, str255());
-        result.setchar(t, 0);
-      }
-      return true;
-    }
-    case 21:
-      placement(call);
-      return true;
-    // Commands for later. The list of 66 goes with the command that owns
-    // it, never as an address squeezed into a number.
-    case 66: {
-      fldval v;
-      if (!call.val(3, v)) return true;
-      lsttype* copy = v.getlist(1, 1, 0);
-      if (!copy) return true;
-      auto* cmd = new tqcGnum(kGnumOpenFiles);
-      cmd->setlist(copy);
-      pushgnum(cmd, false);
-      return true;
-    }
-    case 105:
-      pushgnum(new tqcGnum(kGnumIde1529), false);
-      return true;
-    case 106: {
-      auto* cmd = new tqcGnum(kGnumRecentLibrary);
-      cmd->settext(call.text(3));
-      pushgnum(cmd, false);
-      return true;
-    }
-    case 130:
-      pushgnum(new tqcGnum(call.num(3)), true);
-      return true;
-    // The web-service index of a library, by service name; nothing without
-    // a library.
-    case 111:
-    case 112:
-    case 114:
-    case 115:
-    case 116:
-    case 117:
-    case 118:
-    case 119:
-    case 120:
-    case 121:
-    case 123:
-    case 124: {
-      tqappfile* lib = call.library(3);
-      if (!lib) return true;
-      fldval more[2];
-      short given = 0;
-      while (given < 2 && call.val(static_cast<short>(5 + given), more[given])) ++given;
-      rootshell().webserviceop(op, lib, call.text(4), more, given, result);
-      return true;
-    }
-    case 132:
-    case 133: {
-      fmtref c;
-      short type = 0;
-      const bool ok = call.cls(3, c, type);
-      if (ok) rootshell().remotetasksaved(c, op == 132);
-      call.setbool(ok);
-      return true;
-    }
-    case 137:
-      result.setnull(kCharacter, 0);
-      tqcWSSnotif::doNotifyWSS(kWSSSoapAction, nullptr, nullptr, 0, &result);
-      return true;
-    case 135:
-      // The test call of a web-service method runs a remote task's method,
-      // which the remote task layer cannot run yet: false with a library,
-      // nothing without one.
-      if (call.library(3)) call.setbool(false);
-      return true;
-    case 136:
-      webclientclass(call);
-      return true;
-    // The browser tool.
-    case 55: {
-      fldval p3;
-      tqitemref* item = call.val(3, p3) ? p3.getitemref(0, 1) : nullptr;
-      if (item == nullptr) return true;
-      // The tool runs in its own task: an item a method named by a path
-      // goes to it resolved at the caller's location.
-      tqitemref* made = nullptr;
-      if (!item->isresolved(0) && (!item->resolve(*call.vp.location, made, 0) || made == nullptr)) {
-        delete made;
-        return true;
-      }
-      fldval owned, p4, p5, answer;
-      owned.setitemref(made != nullptr ? made : item->dup(nullptr), 1);
-      p4.setlong(call.num(4));
-      p5.setlong(call.num(5));
-      rootshell().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, nullptr,
-                              kIdeOperations);
-      return true;
-    }
-    case 58:
-      browserwidth(call);
-      return true;
-    case 138: {
-      fldval p3, answer;
-      call.val(3, p3);
-      rootshell().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr, nullptr,
-                              kIdeOperations);
-      call.setbool(true);
-      return true;
-    }
-    // Program switches.
-    case 63:
-    case 64: {
-      uchar& on = op == 63 ? gDoNotSetCursor : gDisableScrollToView;
-      const uchar before = on;
-      on = call.num(3) != 0 ? 1 : 0;
-      call.setbool(before != 0);
-      return true;
-    }
-    case 101: {
-      // A count a grid cannot show (none, negative, or more lines than a
-      // cell may have) leaves the switch as it was.
-      const int32_t lines = call.num(3);
-      if (lines >= kGridMinLines && lines <= kGridMaxLinesLimit) gGridMaxLines = static_cast<short>(lines);
-      return true;
-    }
-    case 139:
-      gResolveRowVars = call.num(3) != 0 ? 1 : 0;
-      call.setbool(true);
-      return true;
-    case 100:
-    case 102:
-      // The documentation generator and the character maps of fonts are
-      // not built: nothing is generated or read, and the answer says so.
-      call.setbool(false);
-      return true;
-    default:
-      return false;
-  }
+  const ideentry* end = std::end(kIdeOperationTable);
+  const ideentry* at = std::lower_bound(std::begin(kIdeOperationTable), end, op,
+                                        [](const ideentry& e, int32_t n) { return e.number < n; });
+  return at != end && at->number == op && at->run(call, op);
 }
 
 // The named requests of the Quorvel tool (kind 8). True when the request
@@ -1431,12 +1532,12 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   idecall call(*this, vp, result);
   // Only the development environment's own libraries are answered, and the
   // component store's library for the one operation that names it.
-  if (!rootshell().idecaller(vp.location) && !(a == 177 && storecall(call, vp.location))) {
+  if (!rootshell().idecaller(vp.location) && !(a == kModeIdeCall && storecall(call, vp.location))) {
     call.setbool(false);
     return true;
   }
   int32_t v = 0;
-  if (a == 168) {
+  if (a == kModeInstallTool) {
     // p1 the tool kind; kind 7 (an add-in) takes a name, its flags and a
     // help text, kinds 0 and 2 whether the tool is hidden.
     if (!call.has(1) || !call.constant(1, kFirstToolConst, kLastToolConst, v)) {
@@ -1456,15 +1557,15 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
     call.setbool(rootshell().installtool(static_cast<short>(v), name, number, help, flag) != 0);
     return true;
   }
-  if (a == 176) {
+  if (a == kModeStartupOp) {
     if (!call.has(1) || !call.constant(1, kFirstStartConst, kLastStartConst, v)) {
       call.setbool(false);
       return true;
     }
     switch (v) {
       case 0: {
-        auto* cmd = new tqcGnum(kGnumStartWelcome);
-        cmd->setparms(kGnumStartWelcome, 1, 0);
+        auto* cmd = new tqcGnum(kGnumNewLibrary);
+        cmd->setparms(kGnumNewLibrary, 1, 0);
         pushgnum(cmd, true);
         call.setbool(true);
         return true;

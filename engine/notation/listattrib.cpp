@@ -3,6 +3,7 @@
 // merge, totals) and the order in which a request it does not answer is
 // handed on (smart list, then the current line's row attributes).
 
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqilist.h"
 
 #include <vector>
@@ -147,7 +148,7 @@ void copydefinition(tqitemref* item, lsttype* list, const locptype& loc, short a
     return;
   }
   result.setlong(0);
-  if (a != 629) return;
+  if (a != kListCopyDefinition) return;
   listlock lock;
   lsttype* source = nullptr;
   fldfnxn ref;
@@ -371,7 +372,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         return true;
       }
       break;
-    case 40:
+    case attnums::kFindname:
       if (plain) {
         fldval name;
         item->getparmval(1, vp, name);
@@ -389,7 +390,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         return true;
       }
       break;
-    case 41:
+    case attnums::kFindident:
       if (plain) {
         fldval number;
         item->getparmval(1, vp, number);
@@ -408,10 +409,11 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         return true;
       }
       break;
-    case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
+    case attnums::kFirst: case 43: case attnums::kAdd: case attnums::kAddbefore: case attnums::kAddafter:
+    case attnums::kNext: case 48: case attnums::kRemove:
       if (!row) return listgroupattrib(item, loc, list, a, b, c, vp, result);
       break;
-    case 340:
+    case kListSmart:
       if (c != 0) break;
       if (b == kOpValue) {
         result.setlong(list->getltyp() == listSmart ? 1 : 0);
@@ -428,10 +430,10 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         return true;
       }
       break;
-    case 609:
-    case 626:
+    case kListBindCols:
+    case kListDefine:
       if (plain) {
-        if (a == 609)
+        if (a == kListBindCols)
           bindcolumns(item, list, loc, vp, result);
         else
           definecolumns(item, list, loc, vp, result);
@@ -442,16 +444,16 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         return true;
       }
       break;
-    case 620:
-    case 621:
-    case 622:
+    case kListLineCount:
+    case kListLineMax:
+    case kListLine:
       if (c != 0) break;
       if (b == kOpValue) {
         if (row) {
           result.setlong(1);
         } else {
-          result.setlong(a == 620 ? list->linecnt() : a == 621 ? list->linemax() : list->curline());
-          if (a == 622) threadGMvars::current().linereadmark = 1;
+          result.setlong(a == kListLineCount ? list->linecnt() : a == kListLineMax ? list->linemax() : list->curline());
+          if (a == kListLine) threadGMvars::current().linereadmark = 1;
         }
         return true;
       }
@@ -459,7 +461,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         fldval v;
         item->getparmval(1, vp, v);
         const int32_t n = v.getlong();
-        const short err = a == 620 ? list->setfinalline(n, 0) : a == 621 ? list->setlinemax(n) : list->setcurline(n);
+        const short err = a == kListLineCount ? list->setfinalline(n, 0) : a == kListLineMax ? list->setlinemax(n) : list->setcurline(n);
         result.setlong(err == 0 ? 1 : 0);
         return true;
       }
@@ -468,15 +470,15 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         return true;
       }
       break;
-    case 623:
+    case kListColCount:
       if (plain) {
         result.setlong(list->colcnt());
         return true;
       }
       break;
-    case 624:
+    case kListCols:
       return colgroupattrib(item, loc, list, b, c, vp, result);
-    case 625:
+    case kListFixedLayout:
       if (c != 0) break;
       if (b == kOpValue) {
         result.setlong(list->listtyp() != listVariable ? 1 : 0);
@@ -494,7 +496,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         return true;
       }
       break;
-    case 627:
+    case kListClear:
       if (plain && !row) {
         if (item->hasparms(vp)) list->delalllines();
         result.setlong(item->hasparms(vp) ? 1 : 0);
@@ -502,8 +504,8 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
       }
       if (plain) return rowattrib(item, list, 1, a, b, c, vp, result);
       break;
-    case 628:
-    case 629:
+    case kListDefineFromClass:
+    case kListCopyDefinition:
       if (plain) {
         copydefinition(item, list, loc, a, vp, result);
         return true;
@@ -514,20 +516,20 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
       }
       if (c == 0) break;
       break;
-    case 633:
-    case 634:
-    case 635:
+    case kListSearch:
+    case kListSort:
+    case kListMerge:
       if (plain && !row) {
-        if (a == 633)
+        if (a == kListSearch)
           search(item, list, loc, vp, result);
-        else if (a == 634)
+        else if (a == kListSort)
           sort(item, list, loc, vp, result);
         else
           merge(item, list, loc, vp, result);
         return true;
       }
       break;
-    case 1099:
+    case kListCalcTotal:
       if (plain) {
         total(item, list, loc, vp, result);
         return true;

@@ -10,6 +10,7 @@
 
 #include "core/iface/dmrhooks.h"
 #include "core/iface/fmtref.h"
+#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -21,6 +22,7 @@
 #include "core/value/fldval.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
@@ -644,6 +646,22 @@ int16_t notparse::setfromfullname(tqitemref* start, tqitemref*& result, const lo
   return err;
 }
 
+namespace {
+
+// Whether a level of the object's instance has a class method of the name
+// (of its class or of a superclass).
+bool objecthasmethod(tqitemref* parent, const std::vector<uchar>& chars) {
+  superinst* level = nullptr;
+  if (!parent->hascustomatt(&level, nullptr, 0) || level == nullptr) return false;
+  str255 name;
+  name.set(chars.data(), static_cast<short>(chars.size() > 255 ? 255 : chars.size()), kCsetNative);
+  for (superinst* at = level; at != nullptr; at = at->getnext())
+    if (instfmt(at->getfref()).fastfindname(0, name) >= 0) return true;
+  return false;
+}
+
+}  // namespace
+
 tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldval& name, uchar searchomitted,
                                   uchar quoted, uchar flag) {
   if (parent == nullptr) return nullptr;
@@ -658,7 +676,9 @@ tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldva
       // the object holds decides which ones it answers.
       const short* own = parent->attnumtable();
       short anum = own ? attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()), own) : 0;
-      if (anum == 0)
+      // A method of the object's own wins over an attribute of another kind
+      // of item of the same name ($add is the object's method, not a list's).
+      if (anum == 0 && !objecthasmethod(parent, chars))
         anum = attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()),
                                 listnotation::allattnums());
       if (anum != 0) found = parent->makeattitem1(loc, anum);

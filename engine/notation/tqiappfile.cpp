@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr short kLibraryGroup = 68;
-constexpr short kDataGroup = 69;
 constexpr short kAttName = 1;
 constexpr short kAttUserCanClose = 1038;
 // Whether the library's code may see the classes of other libraries that
@@ -62,7 +60,7 @@ tqiAppfile* tqiAppfile::make(const locptype&, tqappfile* lib, tqitemref* parent,
   return new tqiAppfile(lib, parent, anum, nullptr);
 }
 
-tqitemref* tqiAppfile::makegroup() { return rootgroup(kLibraryGroup); }
+tqitemref* tqiAppfile::makegroup() { return rootgroup(tqiRoot::kLibraryGroup); }
 
 tqiAppfile* tqiAppfile::itemof(tqitemref* item) {
   if (item == nullptr || liveident(item) == 0 || item->kind() != kAppfileItem) return nullptr;
@@ -84,21 +82,21 @@ bool tqiAppfile::isequal(const locptype&, tqitemref* other) {
 
 fmtty tqiAppfile::grouptype(short anum) {
   switch (anum) {
-    case 108: return 1;
-    case 109: return 2;
-    case 110: return 3;
-    case 111: return 5;
-    case 112: return 4;
-    case 113: return kAllClasses;
-    case 115: return 6;
-    case 116: return 7;
-    case 118: return 8;
-    case 119: return 9;
-    case 120: return 10;
-    case 125: return 11;
-    case 126: return 12;
-    case 954: return 32;
-    case 955: return 33;
+    case kFileClasses: return 1;
+    case kWindowClasses: return 2;
+    case kReportClasses: return 3;
+    case kMenuClasses: return 5;
+    case kSearchClasses: return 4;
+    case kAllClassesGroup: return kAllClasses;
+    case kTaskClasses: return 6;
+    case kCodeClasses: return 7;
+    case kToolbarClasses: return 8;
+    case kSchemaClasses: return 9;
+    case kTableClasses: return 10;
+    case kObjectClasses: return 11;
+    case kQueryClasses: return 12;
+    case kRemoteTaskClasses: return 32;
+    case kRemoteFormClasses: return 33;
     default: return 0;
   }
 }
@@ -196,7 +194,7 @@ tqiDatafile* tqiDatafile::make(const locptype&, tqchan* chan, tqitemref* parent,
   return new tqiDatafile(chan, parent, anum, nullptr);
 }
 
-tqitemref* tqiDatafile::makegroup() { return rootgroup(kDataGroup); }
+tqitemref* tqiDatafile::makegroup() { return rootgroup(tqiRoot::kDataGroup); }
 
 tqiDatafile* tqiDatafile::itemof(tqitemref* item) {
   if (item == nullptr || liveident(item) == 0 || item->kind() != kDatafileItem) return nullptr;
@@ -221,7 +219,7 @@ bool tqiDatafile::isequal(const locptype&, tqitemref* other) {
 
 bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (a == 0) return itself(*this, result);
-  if (a == kLibraryGroup) return apps(a, b, c, vp, result);
+  if (a == tqiRoot::kLibraryGroup) return apps(a, b, c, vp, result);
   if (a == kAttName && b == 0 && c == 0) {
     std::string name;
     if (dfName(mChan, name)) {

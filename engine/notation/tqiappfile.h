@@ -24,6 +24,24 @@ using fmtty = short;
 
 class tqiAppfile : public tqitemref {
  public:
+  // The library's groups of classes, one per class type and one of every
+  // class (each one's name is the resource text 26000 + number).
+  static constexpr short kFileClasses = 108;
+  static constexpr short kWindowClasses = 109;
+  static constexpr short kReportClasses = 110;
+  static constexpr short kMenuClasses = 111;
+  static constexpr short kSearchClasses = 112;
+  static constexpr short kAllClassesGroup = 113;
+  static constexpr short kTaskClasses = 115;
+  static constexpr short kCodeClasses = 116;
+  static constexpr short kToolbarClasses = 118;
+  static constexpr short kSchemaClasses = 119;
+  static constexpr short kTableClasses = 120;
+  static constexpr short kObjectClasses = 125;
+  static constexpr short kQueryClasses = 126;
+  static constexpr short kRemoteTaskClasses = 954;
+  static constexpr short kRemoteFormClasses = 955;
+
   tqiAppfile(tqappfile* lib, tqitemref* parent, short anum, int32_t* ident);
   // The item of lib under parent (null: under a new library group item).
   static tqiAppfile* make(const locptype& loc, tqappfile* lib, tqitemref* parent, short anum);

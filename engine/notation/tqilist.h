@@ -101,6 +101,31 @@ class tqiListelem : public tqitemref {
   listlock mLock;
 };
 
+// The attributes and methods of lists and rows (each one's name and
+// description are the resource text 26000 + number).
+enum : short {
+  kListSmart = 340,
+  kListBindCols = 609,
+  kListSum = 615,
+  kListAvg = 616,
+  kListMin = 617,
+  kListMax = 618,
+  kListLineCount = 620,
+  kListLineMax = 621,
+  kListLine = 622,  // the current line
+  kListColCount = 623,
+  kListCols = 624,  // the group of columns
+  kListFixedLayout = 625,
+  kListDefine = 626,
+  kListClear = 627,
+  kListDefineFromClass = 628,
+  kListCopyDefinition = 629,
+  kListSearch = 633,
+  kListSort = 634,
+  kListMerge = 635,
+  kListCalcTotal = 1099,
+};
+
 namespace listnotation {
 
 // The attributes and methods of a list or row value that notation reaches

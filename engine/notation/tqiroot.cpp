@@ -177,30 +177,30 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
       result.makemine1();
       return true;
     }
-    case 4:
-    case 5:
-    case 6:
+    case attnums::kType:
+    case attnums::kSubtype:
+    case attnums::kLength:
       if (b == 0) {
         finfotofval(a, kItemref, 1, 0, result);
         return true;
       }
       break;
-    case 34:
+    case kRunScript:
       if (runAppleScript(a, b, c, vp, result)) return true;
       break;
-    case 35:
+    case kPrinters:
       if (getPrinterList(a, b, c, vp, result)) return true;
       break;
-    case 36:
+    case kToFront:
       if (bringAppToFront(a, b, c, vp, result)) return true;
       break;
-    case 68:
+    case kLibraryGroup:
       return apps(a, b, c, vp, result);
-    case 69:
+    case kDataGroup:
       return datas(a, b, c, vp, result);
-    case 70:
+    case kWindowsGroup:
       return winds(a, b, c, vp, result);
-    case 71:
+    case kConstantsGroup:
       return constants(a, b, c, vp, result);
     case tqiVar::kGroupHash:
     case tqiVar::kGroupEvent:
@@ -213,29 +213,29 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
       const locptype none;
       return vars(vp.location != nullptr ? *vp.location : none, groupkind(a), -1, -1, 0, a, b, c, vp, result);
     }
-    case 78:
+    case kOpenTasks:
       return tasks(a, b, c, vp, result, nullptr);
-    case 81:
+    case kOpenReports:
       return reports(a, b, c, vp, result, nullptr);
-    case 82:
+    case kInstalledMenus:
       return imenus(a, b, c, vp, result, nullptr);
-    case 85:
+    case kInstalledToolbars:
       return toolgroups(a, b, c, vp, result, nullptr);
-    case 155:
+    case tqiDevice::kGroupAnum:
       return devices(a, b, c, vp, result);
-    case 319:
+    case kExternalsGroup:
       return processExtFuncGroup(a, b, c, vp, result);
-    case 850:
+    case kComplibsGroup:
       return processExtCompGroup(a, b, c, vp, result);
-    case 950:
+    case kRemoteTasksGroup:
       return remotetasks(a, b, c, vp, result, nullptr);
-    case 951:
+    case kRemoteFormsGroup:
       return remoteforms(a, b, c, vp, result, nullptr);
-    case 981:
+    case kSessionPoolsGroup:
       return sessionpools(a, b, c, vp, result);
-    case 1010:
+    case kSessionsGroup:
       return sessions(a, b, c, vp, result);
-    case 1111:
+    case kParmCountAnum:
       if (b == 0 && (vp.location == nullptr || !vp.location->liverun())) {
         // Outside a method nothing was received.
         result.setlong(0);

@@ -34,6 +34,26 @@ class tqiRoot : public tqitemref {
   static constexpr short kThisClass = 63;
   static constexpr short kThisLibrary = 64;
   static constexpr short kThisDatafile = 65;
+  // The root's own methods and groups (each one's name is the resource text
+  // 26000 + number).
+  static constexpr short kRunScript = 34;
+  static constexpr short kPrinters = 35;
+  static constexpr short kToFront = 36;
+  static constexpr short kLibraryGroup = 68;
+  static constexpr short kDataGroup = 69;
+  static constexpr short kWindowsGroup = 70;
+  static constexpr short kConstantsGroup = 71;
+  static constexpr short kOpenTasks = 78;
+  static constexpr short kOpenReports = 81;
+  static constexpr short kInstalledMenus = 82;
+  static constexpr short kInstalledToolbars = 85;
+  static constexpr short kExternalsGroup = 319;
+  static constexpr short kComplibsGroup = 850;
+  static constexpr short kRemoteTasksGroup = 950;
+  static constexpr short kRemoteFormsGroup = 951;
+  static constexpr short kSessionPoolsGroup = 981;
+  static constexpr short kSessionsGroup = 1010;
+  static constexpr short kParmCountAnum = 1111;
 
   // The root's attribute table: the common numbers followed by the root's
   // own (count slot first, 0 last); filled and counted by initialise().

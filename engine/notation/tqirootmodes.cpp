@@ -188,7 +188,7 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
       result.setitemref(vp.item ? vp.item->findparent(kModesAnum, kModesAnum) : nullptr, 0);
       result.makemine1();
       return true;
-    case 24:
+    case attnums::kGroup:
       if (b == kRead) {
         result.setitemref(makegroup(), 1);
         return true;
@@ -198,13 +198,13 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       break;
-    case 660:
+    case kModeLibsOpen:
       if (b == kRead) {
         result.setlong(gFirstApp() != nullptr ? 1 : 0);
         return true;
       }
       break;
-    case 661:
+    case kModeBreakOff:
       // The running stack's break switch: true while breaks are not taken.
       if (switchattr(b, gm.breakallowed, true, *this, vp, result, [&](uchar v) {
             gm.breakallowed = v;
@@ -212,34 +212,34 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
           }))
         return true;
       break;
-    case 662:
-    case 668:
-    case 669:
-    case 670:
-    case 672: {
+    case kModeRuntimeCmdsOff:
+    case kModePublish:
+    case kModeSubscribe:
+    case kModeAppleEvents:
+    case kModeCursorLock: {
       // Switches of the application object (662 stored inverted).
       uchar stored = 0;
       shell.getappflag(a, stored);
-      if (switchattr(b, stored, a == 662, *this, vp, result, [&](uchar v) { return shell.setappflag(a, v); }))
+      if (switchattr(b, stored, a == kModeRuntimeCmdsOff, *this, vp, result, [&](uchar v) { return shell.setappflag(a, v); }))
         return true;
       break;
     }
-    case 403:
-    case 404:
+    case attnums::kHeight:
+    case attnums::kWidth:
       if (b == kRead) {
         qrect r;
         GDIgetScreenRect(kScreenFlags, &r);
-        result.setlong(a == 403 ? r.bottom - r.top + 1 : r.right - r.left + 1);
+        result.setlong(a == attnums::kHeight ? r.bottom - r.top + 1 : r.right - r.left + 1);
         return true;
       }
       if (b == kDesc) {
         str255 text;
-        attnums::getdescstr(a == 403 ? kDescHeight : kDescWidth, text);
+        attnums::getdescstr(a == attnums::kHeight ? kDescHeight : kDescWidth, text);
         result.setchar(text, 0);
         return true;
       }
       break;
-    case 664: {
+    case kModeMainFile: {
       // The running stack's main file, by the name of its file class.
       if (nameattr(b, result, [&](str255& name) {
             if (gm.hasmainfile()) dmcGetfilename(gm.mainfile, name);
@@ -265,7 +265,7 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       break;
     }
-    case 665: {
+    case kModeCurList: {
       // The running thread's current list, by the name of its variable.
       fldfnxn& current = threadDMvars::current().curlist;
       if (b == kSubVariable) {
@@ -294,24 +294,24 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
       }
       break;
     }
-    case 666:
-    case 667: {
+    case kModeCurReport:
+    case kModeCurSearch: {
       // The running stack's current report (666) or search (667) class,
       // named with its library's internal name in front.
-      fmtref& cls = a == 666 ? gm.repclass : gm.srchclass;
-      if (classattr(b, a == 666 ? kReportClassType : kSearchClassType, cls, *this, vp, result)) {
+      fmtref& cls = a == kModeCurReport ? gm.repclass : gm.srchclass;
+      if (classattr(b, a == kModeCurReport ? kReportClassType : kSearchClassType, cls, *this, vp, result)) {
         // A search compiled from the class before is built again.
-        if (a == 667 && b == kAssign) gm.srchstale = 1;
+        if (a == kModeCurSearch && b == kAssign) gm.srchstale = 1;
         return true;
       }
       break;
     }
-    case 168:
-    case 176:
-    case 177:
+    case kModeInstallTool:
+    case kModeStartupOp:
+    case kModeIdeCall:
       if (b == kRead) return processIdeCall(a, vp, result);
       break;
-    case 671:
+    case kModeCursor:
       // The mouse cursor: a standard one as its constant, a made one as
       // the id it comes from.
       if (b == kRead) {
@@ -338,7 +338,7 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       break;
-    case 679:
+    case kModeMaxCustom:
       if (b == kRead) {
         result.setlong(maxcustomcnt);
         return true;
@@ -355,7 +355,7 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       break;
-    case 884:
+    case kModeRefreshClasses:
       // The class browser would refresh its lines of a library: it is not
       // built, so nothing is refreshed.
       if (b == kRead) {
@@ -363,7 +363,7 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
         return true;
       }
       break;
-    case 907:
+    case kModeCompLibrary:
       // The component store's library, as a library item of its own.
       if (b == kRead) {
         if (tqappfile* store = compstore().storelibrary()) {
@@ -374,7 +374,7 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
         }
       }
       break;
-    case 974:
+    case kModeEmptyText:
       if (b == kRead) {
         result.setempty(kCharacter, 0);
         return true;

@@ -10,6 +10,30 @@
 
 #include "core/iface/tqitemref.h"
 
+// The modes' attribute numbers (each one's name and description are the
+// resource text 26000 + number).
+enum : short {
+  kModeInstallTool = 168,
+  kModeStartupOp = 176,
+  kModeIdeCall = 177,
+  kModeLibsOpen = 660,
+  kModeBreakOff = 661,
+  kModeRuntimeCmdsOff = 662,
+  kModeMainFile = 664,
+  kModeCurList = 665,
+  kModeCurReport = 666,
+  kModeCurSearch = 667,
+  kModePublish = 668,
+  kModeSubscribe = 669,
+  kModeAppleEvents = 670,
+  kModeCursor = 671,
+  kModeCursorLock = 672,
+  kModeMaxCustom = 679,
+  kModeRefreshClasses = 884,
+  kModeCompLibrary = 907,
+  kModeEmptyText = 974,
+};
+
 class tqiRootmodes : public tqitemref {
  public:
   static constexpr short kModesAnum = 75;

@@ -5,7 +5,9 @@
 
 #include "engine/notation/tqirootprefs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
@@ -19,6 +21,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqitoolbar.h"
 #include "engine/notation/valpass.h"
 #include "platform/screen.h"
 
@@ -72,11 +75,11 @@ struct recordflag {
   int32_t item;
   int32_t bit;
 };
-constexpr short kStrictWsdl = 1176;
 constexpr recordflag kRecordFlags[] = {
-    {235, cfgPrefTips, 1},         {249, cfgPrefTips, 2},  {641, cfgPrefOptionFlags, 2},
-    {642, cfgPrefOptionFlags, 1},  {644, cfgPrefOptionFlags, 16}, {1159, 1036, 0},
-    {1176, 1042, 0},
+    {kPrefToolbarTips, cfgPrefTips, 1},          {kPrefWindowTips, cfgPrefTips, 2},
+    {kPrefSecondOption, cfgPrefOptionFlags, 2},  {kPrefCentimetres, cfgPrefOptionFlags, 1},
+    {kPrefHelpBar, cfgPrefOptionFlags, 16},      {kPrefStartOption2, 1036, 0},
+    {kPrefStrictWsdl, 1042, 0},
 };
 
 // Numbers of the preferences record read and assigned as they stand: the
@@ -85,8 +88,9 @@ struct recordnumber {
   short anum;
   int32_t item;
 };
-constexpr recordnumber kRecordNumbers[] = {{331, 1010}, {332, 1011}, {333, 1012}, {334, 1013},
-                                           {335, 1014}, {336, 1022}, {992, cfgPrefHelpTimer}};
+constexpr recordnumber kRecordNumbers[] = {
+    {kPrefIdeColour1, 1010}, {kPrefIdeColour2, 1011}, {kPrefIdeColour3, 1012}, {kPrefIdeColour4, 1013},
+    {kPrefIdeColour5, 1014}, {kPrefIdeColour6, 1022}, {kPrefHelpDelay, cfgPrefHelpTimer}};
 
 // Configuration items read and written straight from the store (group 0),
 // saved at once, with the application object's copy in the record.
@@ -95,7 +99,8 @@ struct storeflag {
   int32_t item;
   int32_t dflt;
 };
-constexpr storeflag kStoreFlags[] = {{719, 1015, 1}, {1044, 1024, 1}, {1106, 1026, 0}};
+constexpr storeflag kStoreFlags[] = {
+    {kPrefStartOption, 1015, 1}, {kPrefLoadOption1, 1024, 1}, {kPrefLoadOption2, 1026, 0}};
 
 bool param1(tqitemref& item, valpasstype& vp, fldval& v) { return item.getparmval(1, vp, v); }
 int32_t param1long(tqitemref& item, valpasstype& vp) {
@@ -183,6 +188,541 @@ bool tqiRootprefs::validExportEncoding(short n) { return n >= 1501 && n <= 1547;
 
 // ---------------------------------------------------------------- dispatch
 
+namespace {
+
+// The answer of one preference to the operation b (c is 0): true when it
+// took the request; false leaves it to the item base (the common answers).
+using prefanswer = bool (*)(tqiRootprefs& item, short a, short b, short c, valpasstype& vp, fldval& result);
+
+// The members that answer single preferences, as answers.
+template <bool (tqiRootprefs::*F)(short, short, valpasstype&, fldval&)>
+bool member(tqiRootprefs& item, short, short b, short c, valpasstype& vp, fldval& result) {
+  return (item.*F)(b, c, vp, result);
+}
+template <bool (tqiRootprefs::*F)(short, short, short, valpasstype&, fldval&)>
+bool membera(tqiRootprefs& item, short a, short b, short c, valpasstype& vp, fldval& result) {
+  return (item.*F)(a, b, c, vp, result);
+}
+
+// The page length and page width switches of text reports.
+bool pageswitch(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  int32_t on = 0;
+  shell.getdestvalue(a, on);
+  return flagpref(b, on != 0, 1, item, vp, result, [&](uchar v) { return shell.setdestvalue(a, v); });
+}
+
+// The page length and width: assignable while their switch is on, stored
+// from 1 to 32767 whatever that switch says.
+bool pagesize(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  int32_t v = 0;
+  if (b == kRead) {
+    shell.getdestvalue(a, v);
+    result.setlong(static_cast<int16_t>(v));
+    return true;
+  }
+  if (b == kCanAssign) {
+    shell.getdestvalue(a == kPrefPageLength ? kPrefUsePageLength : kPrefUsePageWidth, v);
+    result.setlong(v != 0 ? 1 : 0);
+    return true;
+  }
+  if (b == kAssign) {
+    v = param1long(item, vp);
+    if (v >= 1 && v <= 32767) {
+      result.setlong(shell.setdestvalue(a, v) ? 1 : 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The number of method thread stacks, read when the stacks are built.
+bool threadstacks(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
+  int32_t stored = 0;
+  CFGgetConfigLong(cfgPrefs, cfgPrefThreadStacks, stored, 5);
+  if (b == kRead) {
+    result.setlong(stored);
+    return true;
+  }
+  if (b == kCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kAssign) return false;
+  const int32_t v = param1long(item, vp);
+  const bool valid = v >= 1 && v <= 99;
+  if (valid && v != stored) {
+    CFGsetConfigLong(cfgPrefs, cfgPrefThreadStacks, v);
+    CFGsave();
+    rootshellservice& shell = rootshell();
+    if (shell.listenerrunning() && vp.frominspector) shell.showmessage(kMsgRestart);
+  }
+  result.setlong(valid ? 1 : 0);
+  return true;
+}
+
+// Preferences kept for old libraries that read 0 and cannot be assigned.
+bool readszero(tqiRootprefs&, short, short b, short, valpasstype&, fldval& result) {
+  if (b != kRead && b != kCanAssign) return false;
+  result.setlong(0);
+  return true;
+}
+
+// Preferences that keep nothing: an assignment evaluates its value and
+// stores nothing, so it answers 0 and nobody is told a change was made;
+// 678 reads 1, 658 leaves the result as it was.
+bool keepsnothing(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldval& result) {
+  if (b == kRead) {
+    if (a == kPrefUnused4) return true;
+    result.setlong(a == kPrefUnused5 ? 1 : 0);
+    return true;
+  }
+  if (b == kCanAssign) {
+    result.setlong(0);
+    return true;
+  }
+  if (b == kAssign) {
+    fldval ignored;
+    param1(item, vp, ignored);
+    result.setlong(0);
+    return true;
+  }
+  if (a == kPrefUnused6 && b == kDesc) {
+    str255 text;
+    attnums::getdescstr(kDesc805, text);
+    result.setchar(text, 0);
+    return true;
+  }
+  return false;
+}
+
+// The help data is not built: it has no first byte to show.
+bool helpon(tqiRootprefs&, short, short b, short, valpasstype&, fldval& result) {
+  if (b == kRead || b == kCanAssign) {
+    result.setlong(0);
+    return true;
+  }
+  return b == kAssign;
+}
+
+// Full-screen mode, from the low byte of the value.
+bool fullscreen(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
+  if (b == kRead || b == kCanAssign) {
+    result.setlong(b == kRead ? (getFullScreenMode() ? 1 : 0) : 1);
+    return true;
+  }
+  if (b != kAssign) return false;
+  setFullScreenMode(static_cast<uchar>(param1long(item, vp) & 0xFF));
+  result.setlong(1);
+  return true;
+}
+
+// Whether a second start of the program goes to this one: this platform
+// keeps no such setting, so it reads 0 and takes none.
+bool singleinstance(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
+  if (b != kRead && b != kCanAssign && b != kAssign) return false;
+  if (b == kAssign) {
+    fldval ignored;
+    param1(item, vp, ignored);
+  }
+  result.setlong(0);
+  return true;
+}
+
+// The IDE tools menu's text; common for everything else.
+bool idetools(tqiRootprefs&, short, short b, short, valpasstype&, fldval& result) {
+  if (b == kRead && rootshell().idetoolstext(result)) return true;
+  if (b != kCanAssign) return false;
+  result.setlong(1);
+  return true;
+}
+
+// The application's flags; 650 to 652 cannot be assigned (650 and 652
+// take an assignment and change nothing).
+bool appflag(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  uchar on = 0;
+  shell.getappflag(a, on);
+  const bool fixed = a == kPrefAppFlag1 || a == kPrefAppFlag2 || a == kPrefAppFlag3;
+  if (b == kRead || b == kCanAssign) {
+    result.setlong(b == kRead ? (on ? 1 : 0) : (fixed ? 0 : 1));
+    return true;
+  }
+  if (b == kAssign && (a == kPrefAppFlag1 || a == kPrefAppFlag3)) return true;
+  if (b == kAssign && !fixed) {
+    result.setlong(shell.setappflag(a, param1long(item, vp) != 0 ? 1 : 0) ? 1 : 0);
+    return true;
+  }
+  return false;
+}
+
+// The design screen aid, a text of up to 15 characters, with its choices.
+bool screenaid(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  if (b == kRead) {
+    str255 text;
+    shell.getpreftext(cfgPrefScreenAid, text);
+    result.setchar(text, 0);
+    return true;
+  }
+  if (b == kCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b == kAssign) {
+    str15 text(param1text(item, vp));
+    result.setlong(shell.setpreftext(cfgPrefScreenAid, text) ? 1 : 0);
+    return true;
+  }
+  if (b != kChoices) return false;
+  // The texts of resources 80, 81, ... up to the first empty one.
+  std::string lines;
+  for (int32_t n = kFirstScreenAid;; ++n) {
+    str255 text;
+    rstr(n, text);
+    if (text.empty()) break;
+    lines.append(text.view()).push_back('\r');
+  }
+  result.setchar(kCsetNative, reinterpret_cast<const uchar*>(lines.data()), static_cast<int32_t>(lines.size()), 0);
+  return true;
+}
+
+// No help task bar exists: position 0, nothing can be assigned.
+bool helpbarposition(tqiRootprefs&, short, short b, short, valpasstype&, fldval& result) {
+  if (b == kRead) {
+    result.setconstant(kFirstBarPosition, kLastBarPosition, 0);
+    return true;
+  }
+  if (b != kCanAssign && b != kAssign) return false;
+  result.setlong(0);
+  return true;
+}
+
+// The appearance is always there on this platform: the sticky menu bar
+// setting alone decides.
+bool stickymenubar(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
+  const int32_t sticky = recordlong(1016);
+  if (b == kRead || b == kCanAssign) {
+    result.setlong(b == kRead ? (sticky != 0 ? 1 : 0) : 1);
+    return true;
+  }
+  if (b != kAssign) return false;
+  result.setlong(rootshell().setpref(1016, param1long(item, vp) & 0xFF) ? 1 : 0);
+  return true;
+}
+
+// The web browser's path, in the store.
+bool webbrowser(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
+  const str255 none;
+  if (b == kRead) {
+    str255 text;
+    CFGgetConfigString(cfgWebBrowser, 1, text, none);
+    result.setchar(text, 0);
+    return true;
+  }
+  if (b == kCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kAssign) return false;
+  CFGsetConfigString(cfgWebBrowser, 1, param1text(item, vp));
+  CFGsave();
+  result.setlong(1);
+  return true;
+}
+
+// Flags written to their configuration item at once and saved: the
+// editing of classes not checked out, and the application flag 1135.
+bool storedflag(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldval& result) {
+  const int32_t store = a == kPrefEditNotCheckedOut ? cfgPrefEditNotCheckedOut : 1027;
+  const uchar on = a == kPrefEditNotCheckedOut ? fmtref::smAllowEditIfNotCheckedOut : recordlong(store) != 0;
+  return flagpref(b, on, 1, item, vp, result, [&](uchar v) {
+    if (a == kPrefEditNotCheckedOut) fmtref::smAllowEditIfNotCheckedOut = v;
+    rootshell().setpref(store, v);
+    CFGsetConfigLong(cfgPrefs, store, v);
+    CFGsave();
+    return true;
+  });
+}
+
+// The IDE's point size; 0 stores the default, a size outside the IDE's
+// range is not stored.
+bool idepointsize(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
+  if (b == kRead) {
+    result.setlong(static_cast<int16_t>(recordlong(cfgPrefIdeFontSize)));
+    return true;
+  }
+  if (b == kCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kAssign) return false;
+  auto size = static_cast<int16_t>(param1long(item, vp));
+  if (size == 0) size = kDefaultIDEPointSize;
+  if (size >= kLeastPointSize && size <= kMostPointSize) rootshell().setpref(cfgPrefIdeFontSize, size);
+  result.setlong(1);
+  return true;
+}
+
+// The data bridge server's address, kept in a file of its own.
+bool zdbserver(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  if (b == kRead) {
+    str255 address;
+    shell.getzdbserver(address);
+    result.setchar(address, 0);
+    return true;
+  }
+  if (b == kCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kAssign) return false;
+  result.setlong(shell.setzdbserver(param1text(item, vp)) ? 1 : 0);
+  return true;
+}
+
+// The encodings and the byte-order mark of imports and exports cannot be
+// assigned here.
+bool encoding(tqiRootprefs&, short, short b, short, valpasstype&, fldval& result) {
+  if (b != kCanAssign) return false;
+  result.setlong(0);
+  return true;
+}
+
+// The Java virtual machine's switch; a change is stored in the record and
+// the store, and takes effect when the program starts again.
+bool jvmoptions(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
+  const uchar on = recordlong(1032) != 0;
+  if (b == kRead || b == kCanAssign) {
+    result.setlong(b == kRead ? on : 1);
+    return true;
+  }
+  if (b != kAssign) return false;
+  const uchar v = param1long(item, vp) != 0;
+  rootshellservice& shell = rootshell();
+  if (v != on && shell.setpref(1032, v)) {
+    CFGsetConfigLong(cfgPrefs, 1032, v);
+    CFGsave();
+    if (vp.frominspector) shell.showmessage(kMsgRestart);
+  }
+  result.setlong(1);
+  return true;
+}
+
+// The Java virtual machine's options: assignable while the switch 1153 is
+// on; a change is stored in the record and the store.
+bool jvmoption(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldval& result) {
+  rootshellservice& shell = rootshell();
+  const int32_t store = a == kPrefJvmOptionText ? cfgPrefText1039 : 1033 + (a - kPrefJvmMinHeap);
+  const uchar enabled = recordlong(1032) != 0;
+  if (b == kCanAssign) {
+    result.setlong(enabled);
+    return true;
+  }
+  if (b == kRead) {
+    if (a == kPrefJvmOptionText) {
+      str255 text;
+      shell.getpreftext(store, text);
+      result.setchar(text, 0);
+    } else {
+      result.setlong(recordlong(store));
+    }
+    return true;
+  }
+  if (b != kAssign) return false;
+  bool changed = false;
+  if (a == kPrefJvmOptionText) {
+    str255 now;
+    shell.getpreftext(store, now);
+    const str255 text = param1text(item, vp);
+    if (now.compare(text) != 0 && shell.setpreftext(store, text)) {
+      CFGsetConfigString(cfgPrefs, store, text);
+      changed = true;
+    }
+  } else {
+    int32_t v = param1long(item, vp);
+    const int32_t least = a == kPrefJvmMaxHeap ? kLeastJvmSize2 : kLeastJvmSize;
+    if (v < least) v = least;
+    if (v != recordlong(store) && shell.setpref(store, v)) {
+      CFGsetConfigLong(cfgPrefs, store, v);
+      changed = true;
+    }
+  }
+  if (changed) {
+    CFGsave();
+    if (vp.frominspector) shell.showmessage(kMsgRestart);
+  }
+  result.setlong(1);
+  return true;
+}
+
+// A flag of the preferences record (kRecordFlags).
+bool recordflagpref(const recordflag& f, tqiRootprefs& item, short a, short b, valpasstype& vp, fldval& result) {
+  const int32_t word = recordlong(f.item);
+  const uchar on = f.bit ? (word & f.bit) != 0 : word != 0;
+  return flagpref(b, on, 1, item, vp, result, [&](uchar v) {
+    const int32_t now = recordlong(f.item);
+    const bool stored = rootshell().setpref(f.item, f.bit ? (v ? now | f.bit : now & ~f.bit) : v);
+    // Strict descriptions change every web service's description.
+    if (stored && a == kPrefStrictWsdl && v != on) rootshell().needwsdl(0);
+    return stored;
+  });
+}
+
+// A number of the preferences record (kRecordNumbers).
+bool recordnumberpref(const recordnumber& n, tqiRootprefs& item, short b, valpasstype& vp, fldval& result) {
+  switch (b) {
+    case kRead:
+      result.setlong(recordlong(n.item));
+      return true;
+    case kCanAssign:
+      result.setlong(1);
+      return true;
+    case kAssign:
+      result.setlong(rootshell().setpref(n.item, param1long(item, vp)) ? 1 : 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A flag of the configuration store (kStoreFlags).
+bool storeflagpref(const storeflag& f, tqiRootprefs& item, short b, valpasstype& vp, fldval& result) {
+  int32_t stored = 0;
+  CFGgetConfigLong(cfgPrefs, f.item, stored, f.dflt);
+  return flagpref(b, stored != 0, 1, item, vp, result, [&](uchar v) {
+    CFGsetConfigLong(cfgPrefs, f.item, v);
+    CFGsave();
+    // The application object keeps its copy in the record.
+    rootshell().setpref(f.item, v);
+    return true;
+  });
+}
+
+struct prefentry {
+  short anum;
+  prefanswer answer;
+};
+
+// The preferences that are neither a flag nor a number of the record or
+// the store, by number.
+constexpr prefentry kPrefAnswers[] = {
+    {kPrefMaxCachedClasses, member<&tqiRootprefs::processMaxCachedClasses>},
+    {kPrefDestText1, membera<&tqiRootprefs::processDestination>},
+    {kPrefDestFile, membera<&tqiRootprefs::processDestination>},
+    {kPrefDestText3, membera<&tqiRootprefs::processDestination>},
+    {kPrefDestText4, membera<&tqiRootprefs::processDestination>},
+    {kPrefDestVariable, membera<&tqiRootprefs::processDestination>},
+    {kPrefReportWindow, membera<&tqiRootprefs::processDestination>},
+    {kPrefDestSwitch1, membera<&tqiRootprefs::processDestination>},
+    {kPrefDestSwitch2, membera<&tqiRootprefs::processDestination>},
+    {kPrefCharsPerInch, membera<&tqiRootprefs::processPerInch>},
+    {kPrefPageSetup, membera<&tqiRootprefs::processPageSetup>},
+    {kPrefOrientation, membera<&tqiRootprefs::processPageSetup>},
+    {kPrefPaper, membera<&tqiRootprefs::processPageSetup>},
+    {kPrefPaperWidth, membera<&tqiRootprefs::processPageSetup>},
+    {kPrefPaperHeight, membera<&tqiRootprefs::processPageSetup>},
+    {kPrefGetCfgLong, membera<&tqiRootprefs::processConfigMethod>},
+    {kPrefSetCfgLong, membera<&tqiRootprefs::processConfigMethod>},
+    {kPrefGetCfgText, membera<&tqiRootprefs::processConfigMethod>},
+    {kPrefSetCfgText, membera<&tqiRootprefs::processConfigMethod>},
+    {kPrefScale, membera<&tqiRootprefs::processPageSetup>},
+    {kPrefCopies, membera<&tqiRootprefs::processPageSetup>},
+    {kPrefLinesPerInch, membera<&tqiRootprefs::processPerInch>},
+    {kPrefUsePageLength, pageswitch},
+    {kPrefPageLength, pagesize},
+    {kPrefUsePageWidth, pageswitch},
+    {kPrefPageWidth, pagesize},
+    {kPrefFormFeed, membera<&tqiRootprefs::processDestination>},
+    {kPrefPageSwitch1, membera<&tqiRootprefs::processDestination>},
+    {kPrefPageSwitch2, membera<&tqiRootprefs::processDestination>},
+    {kPrefPortName, membera<&tqiRootprefs::processDestination>},
+    {kPrefPortSpeed, membera<&tqiRootprefs::processDestination>},
+    {kPrefPortParity, membera<&tqiRootprefs::processDestination>},
+    {kPrefPortHandshake, membera<&tqiRootprefs::processDestination>},
+    {kPrefPortStopBits, membera<&tqiRootprefs::processDestination>},
+    {kPrefPortDataBits, membera<&tqiRootprefs::processDestination>},
+    {kPrefReportField, membera<&tqiRootprefs::processDestination>},
+    {kPrefLockTiming, member<&tqiRootprefs::processLockTiming>},
+    {kPrefUnused1, readszero},
+    {kPrefTranslateOutput, member<&tqiRootprefs::processTranslateOutput>},
+    {kPrefHelpOn, helpon},
+    {kPrefHelpFont, member<&tqiRootprefs::processHelpFont>},
+    {kPrefUnused2, readszero},
+    {kPrefUnused3, readszero},
+    {kPrefAppFlag1, appflag},
+    {kPrefAppFlag2, appflag},
+    {kPrefAppFlag3, appflag},
+    {kPrefUnused4, keepsnothing},
+    {kPrefLanguage, membera<&tqiRootprefs::processLanguage>},
+    {kPrefNextLanguage, membera<&tqiRootprefs::processLanguage>},
+    {kPrefExportNullsEmpty, appflag},
+    {kPrefUnused5, keepsnothing},
+    {kPrefScreenAid, screenaid},
+    {kPrefUnused6, keepsnothing},
+    {kPrefHelpBarPosition, helpbarposition},
+    {kPrefStickyMenuBar, stickymenubar},
+    {kPrefFullScreen, fullscreen},
+    {kPrefSingleInstance, singleinstance},
+    {kPrefPortProfile, membera<&tqiRootprefs::processDestination>},
+    {kPrefServerPort, member<&tqiRootprefs::processServerPort>},
+    {kPrefMaxRequests, member<&tqiRootprefs::processServerMaxRequests>},
+    {kPrefIdeTools, idetools},
+    {kPrefWebBrowser, webbrowser},
+    {kPrefSeparators, member<&tqiRootprefs::processSeparators>},
+    {kPrefThreadStacks, threadstacks},
+    {kPrefTimeslice, member<&tqiRootprefs::processTimeslice>},
+    {kPrefUnused7, keepsnothing},
+    {kPrefAppFlag4, appflag},
+    {kPrefAppFlag5, appflag},
+    {kPrefEditNotCheckedOut, storedflag},
+    {kPrefOutput, membera<&tqiRootprefs::processPageSetup>},
+    {kPrefOutputFile, membera<&tqiRootprefs::processPageSetup>},
+    {kPrefSaveOption, storedflag},
+    {kPrefIdePointSize, idepointsize},
+    {kPrefImportEncoding, encoding},
+    {kPrefExportEncoding, encoding},
+    {kPrefExportBom, encoding},
+    {kPrefPrinter, membera<&tqiRootprefs::processPageSetup>},
+    {kPrefJvmOptions, jvmoptions},
+    {kPrefJvmMinHeap, jvmoption},
+    {kPrefJvmMaxHeap, jvmoption},
+    {kPrefJvmStack, jvmoption},
+    {kPrefJvmOptionText, jvmoption},
+    {kPrefWsAddress, membera<&tqiRootprefs::processWebserviceProperty>},
+    {kPrefWsConnection, membera<&tqiRootprefs::processWebserviceProperty>},
+    {kPrefWsLogLevel, membera<&tqiRootprefs::processWebserviceLogging>},
+    {kPrefOpenWsLog, membera<&tqiRootprefs::processOpenWebServiceLog>},
+    {kPrefWsLogRecords, membera<&tqiRootprefs::processWebServiceMaxLogRecords>},
+    {kPrefZdbServer, zdbserver},
+};
+
+constexpr bool innumberorder() {
+  for (size_t i = 1; i < std::size(kPrefAnswers); ++i)
+    if (kPrefAnswers[i - 1].anum >= kPrefAnswers[i].anum) return false;
+  return true;
+}
+static_assert(innumberorder(), "the preferences are listed once each, in number order");
+
+// A single preference's answer to a request (c is 0); false leaves it to
+// the item base.
+bool answerpref(tqiRootprefs& item, short a, short b, short c, valpasstype& vp, fldval& result) {
+  for (const recordflag& f : kRecordFlags)
+    if (f.anum == a) return recordflagpref(f, item, a, b, vp, result);
+  for (const recordnumber& n : kRecordNumbers)
+    if (n.anum == a) return recordnumberpref(n, item, b, vp, result);
+  for (const storeflag& f : kStoreFlags)
+    if (f.anum == a) return storeflagpref(f, item, b, vp, result);
+  const prefentry* end = std::end(kPrefAnswers);
+  const prefentry* at =
+      std::lower_bound(std::begin(kPrefAnswers), end, a, [](const prefentry& e, short n) { return e.anum < n; });
+  return at != end && at->anum == a && at->answer(item, a, b, c, vp, result);
+}
+
+}  // namespace
+
 bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   // The item itself and its group answer every operation; a can-do
   // question (c = 11) is answered by the base for single preferences, so
@@ -192,7 +732,7 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     result.makemine1();
     return true;
   }
-  if (a == 24) {
+  if (a == attnums::kGroup) {
     if (c == 0 && b == kRead) {
       result.setitemref(makegroup(), 1);
       return true;
@@ -204,500 +744,9 @@ bool tqiRootprefs::value1(short a, short b, short c, valpasstype& vp, fldval& re
     return tqitemref::value1(a, b, c, vp, result);
   }
   // The docking area group answers every operation, can-do included.
-  if (a == 653) return processToolbarGroup(a, b, c, vp, result);
+  if (a == tqiToolbar::kGroupAnum) return processToolbarGroup(a, b, c, vp, result);
   if (c != 0) return tqitemref::value1(a, b, c, vp, result);
-
-  for (const recordflag& f : kRecordFlags) {
-    if (f.anum != a) continue;
-    const int32_t word = recordlong(f.item);
-    const uchar on = f.bit ? (word & f.bit) != 0 : word != 0;
-    const bool took = flagpref(b, on, 1, *this, vp, result, [&](uchar v) {
-      const int32_t now = recordlong(f.item);
-      const bool stored = rootshell().setpref(f.item, f.bit ? (v ? now | f.bit : now & ~f.bit) : v);
-      // Strict descriptions change every web service's description.
-      if (stored && a == kStrictWsdl && v != on) rootshell().needwsdl(0);
-      return stored;
-    });
-    return took || tqitemref::value1(a, b, c, vp, result);
-  }
-  for (const recordnumber& n : kRecordNumbers) {
-    if (n.anum != a) continue;
-    switch (b) {
-      case kRead:
-        result.setlong(recordlong(n.item));
-        return true;
-      case kCanAssign:
-        result.setlong(1);
-        return true;
-      case kAssign:
-        result.setlong(rootshell().setpref(n.item, param1long(*this, vp)) ? 1 : 0);
-        return true;
-      default:
-        return tqitemref::value1(a, b, c, vp, result);
-    }
-  }
-  for (const storeflag& f : kStoreFlags) {
-    if (f.anum != a) continue;
-    int32_t stored = 0;
-    CFGgetConfigLong(cfgPrefs, f.item, stored, f.dflt);
-    const bool took = flagpref(b, stored != 0, 1, *this, vp, result, [&](uchar v) {
-      CFGsetConfigLong(cfgPrefs, f.item, v);
-      CFGsave();
-      // The application object keeps its copy in the record.
-      rootshell().setpref(f.item, v);
-      return true;
-    });
-    return took || tqitemref::value1(a, b, c, vp, result);
-  }
-
-  rootshellservice& shell = rootshell();
-  switch (a) {
-    case 33:
-      if (processMaxCachedClasses(b, c, vp, result)) return true;
-      break;
-    case 339:
-      if (processLockTiming(b, c, vp, result)) return true;
-      break;
-    case 643:
-      if (processTranslateOutput(b, c, vp, result)) return true;
-      break;
-    case 647:
-      if (processHelpFont(b, c, vp, result)) return true;
-      break;
-    case 99:
-    case 292:
-      if (processPerInch(a, b, c, vp, result)) return true;
-      break;
-    case 90:
-    case 91:
-    case 92:
-    case 93:
-    case 94:
-    case 95:
-    case 97:
-    case 98:
-    case 297:
-    case 298:
-    case 299:
-    case 310:
-    case 311:
-    case 312:
-    case 313:
-    case 314:
-    case 315:
-    case 316:
-    case 935:
-      if (processDestination(a, b, c, vp, result)) return true;
-      break;
-    case 293:
-    case 295: {
-      // The page length and page width switches of text reports.
-      int32_t on = 0;
-      shell.getdestvalue(a, on);
-      if (flagpref(b, on != 0, 1, *this, vp, result, [&](uchar v) { return shell.setdestvalue(a, v); })) return true;
-      break;
-    }
-    case 294:
-    case 296: {
-      // The page length and width: assignable while their switch is on,
-      // stored from 1 to 32767 whatever that switch says.
-      int32_t v = 0;
-      if (b == kRead) {
-        shell.getdestvalue(a, v);
-        result.setlong(static_cast<int16_t>(v));
-        return true;
-      }
-      if (b == kCanAssign) {
-        shell.getdestvalue(a == 294 ? 293 : 295, v);
-        result.setlong(v != 0 ? 1 : 0);
-        return true;
-      }
-      if (b == kAssign) {
-        v = param1long(*this, vp);
-        if (v >= 1 && v <= 32767) {
-          result.setlong(shell.setdestvalue(a, v) ? 1 : 0);
-          return true;
-        }
-      }
-      break;
-    }
-    case 171:
-    case 172:
-    case 173:
-    case 174:
-      if (processConfigMethod(a, b, c, vp, result)) return true;
-      break;
-    case 134:
-    case 165:
-    case 166:
-    case 167:
-    case 170:
-    case 178:
-    case 179:
-    case 1119:
-    case 1120:
-    case 1152:
-      if (processPageSetup(a, b, c, vp, result)) return true;
-      break;
-    case 975:
-      if (processSeparators(b, c, vp, result)) return true;
-      break;
-    case 940:
-      if (processServerPort(b, c, vp, result)) return true;
-      break;
-    case 941:
-      if (processServerMaxRequests(b, c, vp, result)) return true;
-      break;
-    case 1018:
-      if (processTimeslice(b, c, vp, result)) return true;
-      break;
-    case 1165:
-    case 1166:
-      if (processWebserviceProperty(a, b, c, vp, result)) return true;
-      break;
-    case 1170:
-      if (processWebserviceLogging(a, b, c, vp, result)) return true;
-      break;
-    case 1172:
-      if (processOpenWebServiceLog(a, b, c, vp, result)) return true;
-      break;
-    case 1173:
-      if (processWebServiceMaxLogRecords(a, b, c, vp, result)) return true;
-      break;
-    case 976: {
-      // The number of method thread stacks, read when the stacks are built.
-      int32_t stored = 0;
-      CFGgetConfigLong(cfgPrefs, cfgPrefThreadStacks, stored, 5);
-      if (b == kRead) {
-        result.setlong(stored);
-        return true;
-      }
-      if (b == kCanAssign) {
-        result.setlong(1);
-        return true;
-      }
-      if (b == kAssign) {
-        const int32_t v = param1long(*this, vp);
-        const bool valid = v >= 1 && v <= 99;
-        if (valid && v != stored) {
-          CFGsetConfigLong(cfgPrefs, cfgPrefThreadStacks, v);
-          CFGsave();
-          if (shell.listenerrunning() && vp.frominspector) shell.showmessage(kMsgRestart);
-        }
-        result.setlong(valid ? 1 : 0);
-        return true;
-      }
-      break;
-    }
-    case 640:
-    case 648:
-    case 649:
-      if (b == kRead || b == kCanAssign) {
-        result.setlong(0);
-        return true;
-      }
-      break;
-    case 1048:
-    case 805:
-    case 658:
-    case 678:
-      // Preferences that keep nothing: an assignment evaluates its value
-      // and stores nothing, so it answers 0 and nobody is told a change
-      // was made; 678 reads 1.
-      if (b == kRead) {
-        if (a == 658) return true;
-        result.setlong(a == 678 ? 1 : 0);
-        return true;
-      }
-      if (b == kCanAssign) {
-        result.setlong(0);
-        return true;
-      }
-      if (b == kAssign) {
-        fldval ignored;
-        param1(*this, vp, ignored);
-        result.setlong(0);
-        return true;
-      }
-      if (a == 805 && b == kDesc) {
-        str255 text;
-        attnums::getdescstr(kDesc805, text);
-        result.setchar(text, 0);
-        return true;
-      }
-      break;
-    case 645:
-      // The help data is not built: it has no first byte to show.
-      if (b == kRead || b == kCanAssign) {
-        result.setlong(0);
-        return true;
-      }
-      if (b == kAssign) return true;
-      break;
-    case 925:
-      // Full-screen mode, from the low byte of the value.
-      if (b == kRead || b == kCanAssign) {
-        result.setlong(b == kRead ? (getFullScreenMode() ? 1 : 0) : 1);
-        return true;
-      }
-      if (b == kAssign) {
-        setFullScreenMode(static_cast<uchar>(param1long(*this, vp) & 0xFF));
-        result.setlong(1);
-        return true;
-      }
-      break;
-    case 934:
-      // Whether a second start of the program goes to this one: this
-      // platform keeps no such setting, so it reads 0 and takes none.
-      if (b == kRead || b == kCanAssign || b == kAssign) {
-        if (b == kAssign) {
-          fldval ignored;
-          param1(*this, vp, ignored);
-        }
-        result.setlong(0);
-        return true;
-      }
-      break;
-    case 961:
-      // The IDE tools menu's text; common for everything else.
-      if (b == kRead && shell.idetoolstext(result)) return true;
-      if (b == kCanAssign) {
-        result.setlong(1);
-        return true;
-      }
-      break;
-    case 674:
-    case 675:
-      if (processLanguage(a, b, c, vp, result)) return true;
-      break;
-    case 677:
-    case 650:
-    case 651:
-    case 652:
-    case 1049:
-    case 1050: {
-      uchar on = 0;
-      shell.getappflag(a, on);
-      const bool fixed = a == 650 || a == 651 || a == 652;
-      if (b == kRead || b == kCanAssign) {
-        result.setlong(b == kRead ? (on ? 1 : 0) : (fixed ? 0 : 1));
-        return true;
-      }
-      if (b == kAssign && (a == 650 || a == 652)) return true;
-      if (b == kAssign && !fixed) {
-        result.setlong(shell.setappflag(a, param1long(*this, vp) != 0 ? 1 : 0) ? 1 : 0);
-        return true;
-      }
-      break;
-    }
-    case 711: {
-      if (b == kRead) {
-        str255 text;
-        shell.getpreftext(cfgPrefScreenAid, text);
-        result.setchar(text, 0);
-        return true;
-      }
-      if (b == kCanAssign) {
-        result.setlong(1);
-        return true;
-      }
-      if (b == kAssign) {
-        str15 text(param1text(*this, vp));
-        result.setlong(shell.setpreftext(cfgPrefScreenAid, text) ? 1 : 0);
-        return true;
-      }
-      if (b == kChoices) {
-        // The texts of resources 80, 81, ... up to the first empty one.
-        std::string lines;
-        for (int32_t n = kFirstScreenAid;; ++n) {
-          str255 text;
-          rstr(n, text);
-          if (text.empty()) break;
-          lines.append(text.view()).push_back('\r');
-        }
-        result.setchar(kCsetNative, reinterpret_cast<const uchar*>(lines.data()),
-                       static_cast<int32_t>(lines.size()), 0);
-        return true;
-      }
-      break;
-    }
-    case 817:
-      // No help task bar exists: position 0, nothing can be assigned.
-      if (b == kRead) {
-        result.setconstant(kFirstBarPosition, kLastBarPosition, 0);
-        return true;
-      }
-      if (b == kCanAssign || b == kAssign) {
-        result.setlong(0);
-        return true;
-      }
-      break;
-    case 819: {
-      // The appearance is always there on this platform: the sticky menu
-      // bar setting alone decides.
-      const int32_t sticky = recordlong(1016);
-      if (b == kRead || b == kCanAssign) {
-        result.setlong(b == kRead ? (sticky != 0 ? 1 : 0) : 1);
-        return true;
-      }
-      if (b == kAssign) {
-        result.setlong(shell.setpref(1016, param1long(*this, vp) & 0xFF) ? 1 : 0);
-        return true;
-      }
-      break;
-    }
-    case 963: {
-      const str255 none;
-      if (b == kRead) {
-        str255 text;
-        CFGgetConfigString(cfgWebBrowser, 1, text, none);
-        result.setchar(text, 0);
-        return true;
-      }
-      if (b == kCanAssign) {
-        result.setlong(1);
-        return true;
-      }
-      if (b == kAssign) {
-        CFGsetConfigString(cfgWebBrowser, 1, param1text(*this, vp));
-        CFGsave();
-        result.setlong(1);
-        return true;
-      }
-      break;
-    }
-    case 1093:
-    case 1135: {
-      // Flags written to their configuration item at once and saved: the
-      // editing of classes not checked out, and the application flag 1135.
-      const int32_t item = a == 1093 ? cfgPrefEditNotCheckedOut : 1027;
-      const uchar on = a == 1093 ? fmtref::smAllowEditIfNotCheckedOut : recordlong(item) != 0;
-      const bool took = flagpref(b, on, 1, *this, vp, result, [&](uchar v) {
-        if (a == 1093) fmtref::smAllowEditIfNotCheckedOut = v;
-        shell.setpref(item, v);
-        CFGsetConfigLong(cfgPrefs, item, v);
-        CFGsave();
-        return true;
-      });
-      if (took) return true;
-      break;
-    }
-    case 1142: {
-      if (b == kRead) {
-        result.setlong(static_cast<int16_t>(recordlong(cfgPrefIdeFontSize)));
-        return true;
-      }
-      if (b == kCanAssign) {
-        result.setlong(1);
-        return true;
-      }
-      if (b == kAssign) {
-        auto size = static_cast<int16_t>(param1long(*this, vp));
-        if (size == 0) size = kDefaultIDEPointSize;
-        if (size >= kLeastPointSize && size <= kMostPointSize) shell.setpref(cfgPrefIdeFontSize, size);
-        result.setlong(1);
-        return true;
-      }
-      break;
-    }
-    case 1178: {
-      // The data bridge server's address, kept in a file of its own.
-      if (b == kRead) {
-        str255 address;
-        shell.getzdbserver(address);
-        result.setchar(address, 0);
-        return true;
-      }
-      if (b == kCanAssign) {
-        result.setlong(1);
-        return true;
-      }
-      if (b == kAssign) {
-        result.setlong(shell.setzdbserver(param1text(*this, vp)) ? 1 : 0);
-        return true;
-      }
-      break;
-    }
-    case 1148:
-    case 1149:
-    case 1150:
-      if (b == kCanAssign) {
-        result.setlong(0);
-        return true;
-      }
-      break;
-    case 1153: {
-      const uchar on = recordlong(1032) != 0;
-      if (b == kRead || b == kCanAssign) {
-        result.setlong(b == kRead ? on : 1);
-        return true;
-      }
-      if (b == kAssign) {
-        const uchar v = param1long(*this, vp) != 0;
-        if (v != on && shell.setpref(1032, v)) {
-          CFGsetConfigLong(cfgPrefs, 1032, v);
-          CFGsave();
-          if (vp.frominspector) shell.showmessage(kMsgRestart);
-        }
-        result.setlong(1);
-        return true;
-      }
-      break;
-    }
-    case 1154:
-    case 1155:
-    case 1156:
-    case 1164: {
-      // The Java virtual machine's options: assignable while the switch
-      // 1153 is on; a change is stored in the record and the store.
-      const int32_t item = a == 1164 ? cfgPrefText1039 : 1033 + (a - 1154);
-      const uchar enabled = recordlong(1032) != 0;
-      if (b == kCanAssign) {
-        result.setlong(enabled);
-        return true;
-      }
-      if (b == kRead) {
-        if (a == 1164) {
-          str255 text;
-          shell.getpreftext(item, text);
-          result.setchar(text, 0);
-        } else {
-          result.setlong(recordlong(item));
-        }
-        return true;
-      }
-      if (b == kAssign) {
-        bool changed = false;
-        if (a == 1164) {
-          str255 now;
-          shell.getpreftext(item, now);
-          const str255 text = param1text(*this, vp);
-          if (now.compare(text) != 0 && shell.setpreftext(item, text)) {
-            CFGsetConfigString(cfgPrefs, item, text);
-            changed = true;
-          }
-        } else {
-          int32_t v = param1long(*this, vp);
-          const int32_t least = a == 1155 ? kLeastJvmSize2 : kLeastJvmSize;
-          if (v < least) v = least;
-          if (v != recordlong(item) && shell.setpref(item, v)) {
-            CFGsetConfigLong(cfgPrefs, item, v);
-            changed = true;
-          }
-        }
-        if (changed) {
-          CFGsave();
-          if (vp.frominspector) shell.showmessage(kMsgRestart);
-        }
-        result.setlong(1);
-        return true;
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  return tqitemref::value1(a, b, c, vp, result);
+  return answerpref(*this, a, b, c, vp, result) || tqitemref::value1(a, b, c, vp, result);
 }
 
 // ---------------------------------------------------------------- single preferences
@@ -815,7 +864,7 @@ bool tqiRootprefs::processPerInch(short a, short b, short, valpasstype& vp, fldv
     case kAssign: {
       const int32_t v = param1long(*this, vp);
       int32_t size = 0;
-      if (v == 0) size = a == 99 ? 2540 : 4233;
+      if (v == 0) size = a == kPrefCharsPerInch ? 2540 : 4233;
       if (v > 0) size = kPerInch / v;
       // Negative numbers and numbers above 25400 per inch leave no size
       // to store: refused.
@@ -850,16 +899,16 @@ bool tqiRootprefs::processConfigMethod(short a, short b, short c, valpasstype& v
   getparmval(3, vp, value);
   const auto cfg = static_cast<CFGgroup>(group);
   switch (a) {
-    case 171: {
+    case kPrefGetCfgLong: {
       int32_t v = 0;
       CFGgetConfigLong(cfg, number, v, value.getlong());
       result.setlong(v);
       return true;
     }
-    case 172:
+    case kPrefSetCfgLong:
       CFGsetConfigLong(cfg, number, value.getlong());
       break;
-    case 173: {
+    case kPrefGetCfgText: {
       str255 dflt, text;
       value.getchar(dflt, 0);
       CFGgetConfigString(cfg, number, text, dflt);

@@ -43,7 +43,10 @@ constexpr int32_t kResNoProfile = 19504;
 struct portoption {
   short anum, first, last;
 };
-constexpr portoption kPortOptions[] = {{312, 637, 639}, {313, 640, 642}, {314, 643, 644}, {315, 645, 646}};
+constexpr portoption kPortOptions[] = {{kPrefPortParity, 637, 639},
+                                       {kPrefPortHandshake, 640, 642},
+                                       {kPrefPortStopBits, 643, 644},
+                                       {kPrefPortDataBits, 645, 646}};
 
 const portoption* portoptionof(short a) {
   for (const portoption& o : kPortOptions)
@@ -98,7 +101,7 @@ str255 listedport(int32_t number) {
 
 bool tqiRootprefs::canAssignPortPrefs(uchar force) {
   str255 profile;
-  rootshell().getdesttext(935, profile);
+  rootshell().getdesttext(kPrefPortProfile, profile);
   return force || profile.empty();
 }
 
@@ -113,12 +116,12 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
   };
   auto number1 = [&] { return given && !p.isnull() ? p.getlong() : 0; };
   switch (a) {
-    case 90:
-    case 91:
-    case 92:
-    case 93:
-    case 310:
-    case 935: {
+    case kPrefDestText1:
+    case kPrefDestFile:
+    case kPrefDestText3:
+    case kPrefDestText4:
+    case kPrefPortName:
+    case kPrefPortProfile: {
       // The four texts, the port name and the port profile that supplies
       // the port's settings while it is set.
       if (b == kRead) {
@@ -128,15 +131,15 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
         return true;
       }
       if (b == kCanAssign) {
-        result.setlong(a == 935 ? canAssignPortPrefs(1) : 1);
+        result.setlong(a == kPrefPortProfile ? canAssignPortPrefs(1) : 1);
         return true;
       }
-      if (b == kChoices && (a == 310 || a == 935)) {
+      if (b == kChoices && (a == kPrefPortName || a == kPrefPortProfile)) {
         // The ports; or the entry that means no profile, then the saved
         // profiles.
         qlist names;
         if (names.clear(listText) == 0) {
-          if (a == 310) {
+          if (a == kPrefPortName) {
             shell.portlist(names);
           } else {
             str255 none;
@@ -149,14 +152,14 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
         return true;
       }
       if (b != kAssign) return false;
-      if (a == 310) {
+      if (a == kPrefPortName) {
         // A number chooses the listed port of that number.
         const str255 name = given && p.gettype() == kInteger ? listedport(p.getlong()) : text1();
         result.setlong(shell.setdestport(name) ? 1 : 0);
         return true;
       }
       str255 t = text1();
-      if (a == 935) {
+      if (a == kPrefPortProfile) {
         str15 none;
         rstr(kResNoProfile, none);
         if (!none.empty() && t.pos(none) != 0) t.clear();
@@ -164,7 +167,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       result.setlong(shell.setdesttext(a, t) ? 1 : 0);
       return true;
     }
-    case 94: {
+    case kPrefDestVariable: {
       // The variable the destination writes to, kept as a variable item.
       if (b == kRead) {
         str255 name;
@@ -200,7 +203,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       result.setlong(1);
       return true;
     }
-    case 95: {
+    case kPrefReportWindow: {
       // The screen report window: its name (the running stack's own), its
       // place and the position keyword, written as a window is opened by
       // name.
@@ -243,11 +246,11 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       result.setlong(1);
       return true;
     }
-    case 97:
-    case 98:
-    case 297:
-    case 298:
-    case 299: {
+    case kPrefDestSwitch1:
+    case kPrefDestSwitch2:
+    case kPrefFormFeed:
+    case kPrefPageSwitch1:
+    case kPrefPageSwitch2: {
       int32_t on = 0;
       if (b == kRead) {
         shell.getdestvalue(a, on);
@@ -262,7 +265,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       result.setlong(shell.setdestvalue(a, number1() != 0 ? 1 : 0) ? 1 : 0);
       return true;
     }
-    case 311: {
+    case kPrefPortSpeed: {
       int32_t speed = 0;
       if (b == kRead) {
         shell.getdestvalue(a, speed);
@@ -277,10 +280,10 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       result.setlong(shell.setdestvalue(a, number1()) ? 1 : 0);
       return true;
     }
-    case 312:
-    case 313:
-    case 314:
-    case 315: {
+    case kPrefPortParity:
+    case kPrefPortHandshake:
+    case kPrefPortStopBits:
+    case kPrefPortDataBits: {
       const portoption& o = *portoptionof(a);
       if (b == kRead) {
         int32_t v = 0;
@@ -298,7 +301,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       result.setlong(matched && shell.setdestvalue(a, v) ? 1 : 0);
       return true;
     }
-    case 316:
+    case kPrefReportField:
       // The screen report field: no window field exists in this build, so
       // none is held and an assignment clears it.
       if (b == kRead) {

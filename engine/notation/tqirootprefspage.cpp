@@ -75,7 +75,7 @@ bool tqiRootprefs::processPageSetup(short a, short b, short c, valpasstype& vp, 
 }
 
 bool pagesetupattrib(pagesetupservice& page, tqitemref& item, short a, short b, valpasstype& vp, fldval& result) {
-  if (a == 134) {
+  if (a == kPrefPageSetup) {
     switch (b) {
       case kRead:
         if (!page.readrow(result)) result.setempty(kBinary, 255);

@@ -152,7 +152,7 @@ bool tqiRootprefs::validateWebserviceconnection(const strxxx& text) {
 }
 
 bool tqiRootprefs::processWebserviceProperty(short a, short b, short, valpasstype& vp, fldval& result) {
-  const int32_t item = a == 1165 ? cfgPrefWebServiceBase : cfgPrefWebSetting;
+  const int32_t item = a == kPrefWsAddress ? cfgPrefWebServiceBase : cfgPrefWebSetting;
   if (canassign(b, result)) return true;
   if (b == kRead) {
     result.setchar(storedtext(item), 0);
@@ -164,10 +164,10 @@ bool tqiRootprefs::processWebserviceProperty(short a, short b, short, valpasstyp
   str255 text;
   if (getparmval(1, vp, p) && !p.isnull()) p.getchar(text, 0);
   if (storedtext(item).compare(text) != 0) {
-    if (a == 1166 && !validateWebserviceconnection(text)) return true;
+    if (a == kPrefWsConnection && !validateWebserviceconnection(text)) return true;
     CFGsetConfigString(cfgPrefs, item, text);
     CFGsave();
-    rootshell().needwsdl(a == 1165 ? 1 : 0);
+    rootshell().needwsdl(a == kPrefWsAddress ? 1 : 0);
   }
   result.setlong(1);
   return true;

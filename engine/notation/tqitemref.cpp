@@ -192,6 +192,11 @@ bool tqitemref::issimplefnxn(uchar, uchar, uchar, locptype &, int32_t &fn,
 
 bool tqitemref::hascustomatt(superinst **, seqpt *, uchar) { return false; }
 
+bool tqitemref::componentatt1(const fldval &, short, short, valpasstype &,
+                              fldval &) {
+  return false;
+}
+
 bool tqitemref::value1(short a, short b, short c, valpasstype &vp,
                        fldval &result) {
   if (a == kAttAttribs) {

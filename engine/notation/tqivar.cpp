@@ -18,6 +18,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/objectvals.h"
 #include "engine/notation/tqilist.h"
@@ -48,8 +49,10 @@ bool locationfree(int32_t fn) { return fldfnxn::ishash(fn) || fn == kFnEventParm
 // that assigns the variable meanwhile does not free it under them.
 bool workslong(short a) {
   switch (a) {
-    case 0: case 42: case 44: case 45: case 46: case 47: case 49: case 609: case 626: case 628: case 629:
-    case 633: case 634: case 635: case 1099:
+    case 0: case attnums::kFirst: case attnums::kAdd: case attnums::kAddbefore: case attnums::kAddafter:
+    case attnums::kNext: case attnums::kRemove: case kListBindCols: case kListDefine: case kListDefineFromClass:
+    case kListCopyDefinition:
+    case kListSearch: case kListSort: case kListMerge: case kListCalcTotal:
       return true;
     default:
       return false;

@@ -558,8 +558,16 @@ TEST_F(FnEnv, WebMessagesAreCheckedBeforeTheyArePassedOn) {
       EXPECT_EQ(err, 0);
       EXPECT_EQ(out.getlong(), r.result) << r.bytes.size();
     } else {
-      // Passed on: no remote task runs in this program yet.
-      EXPECT_EQ(err, kErrNoRemoteTasks);
+      // Passed on to the remote tasks, which answer with a reply frame: an
+      // error reply (99), there being no handler for kind 0.
+      EXPECT_EQ(err, 0);
+      uchar* p = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      out.getbinary(p, n, lock);
+      ASSERT_GE(n, 18);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(p) + 4, 10), "ZEMRA_TWEX");
+      EXPECT_EQ(p[17], 99);
     }
   }
   setmsg(cut);

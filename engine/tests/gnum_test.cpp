@@ -412,8 +412,11 @@ TEST_F(GnumFixture, RemoteMessageRunsTheRecordItCarries) {
   EXPECT_EQ(run(kGnumRemoteMessage), 0);
   EXPECT_EQ(tasks.got, (std::vector<COMMmsgInfo*>{&info, &info}));
   setrtaskservice(before);
-  // The remote tasks of this build run no message yet and say so.
-  EXPECT_EQ(cmd.run(), kErrNoRemoteTasks);
+  // The remote tasks of the program answer the message (an event naming no
+  // connection) with an error reply in the record's value.
+  reply.setlong(0);
+  EXPECT_EQ(cmd.run(), 0);
+  EXPECT_EQ(reply.gettype(), kBinary);
 }
 
 TEST_F(GnumFixture, ShowErrorClearsTheThreadsError) {

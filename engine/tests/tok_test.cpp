@@ -76,6 +76,16 @@ TEST_F(Tok, GoldenCalculationStreams) {
   for (auto& c : cases) EXPECT_EQ(tok(kTokCalc, c.text), c.stream) << c.text;
 }
 
+// A literal of ten million characters is tokenised whole and reads back
+// as it was (the stream grows by a part of itself, not a hundred bytes at
+// a time).
+TEST_F(Tok, ALongLiteralIsKeptWhole) {
+  const std::string literal(10'000'000, 'a');
+  const bytes stream = tok(kTokCalc, "'" + literal + "'");
+  ASSERT_EQ(stream.size(), literal.size() + 2);
+  EXPECT_EQ(untok(kTokCalc, stream), "'" + literal + "'");
+}
+
 TEST_F(Tok, LongReferenceForm) {
   // Field 300 of file class 5 does not fit the short form.
   std::vector<std::string> names;

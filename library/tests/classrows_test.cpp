@@ -660,17 +660,21 @@ TEST_F(ClassRows, SaveWritesChangesAndReleaseForgetsThem) {
   dir.getinfo(cls, 7, changed);
   const std::string firstdate = textval(changed);
 
-  // An unaltered save leaves the content date alone; the class browser
-  // hears of the stored length only.
+  // A save of a class whose row reads as stored writes nothing: not a byte
+  // of the file changes, the content date stays and the class browser
+  // hears of nothing.
   struct browser : classbrowserservice {
     std::vector<short> items;
     void informchanged(const fmtref&, short item) override { items.push_back(item); }
   } watcher;
   setclassbrowserservice(&watcher);
+  const std::vector<uchar> stored = file("save.lbs");
+  lib->setaltered(cls, 1);
   ASSERT_EQ(lib->save(cls, nullptr), 0);
+  EXPECT_EQ(file("save.lbs"), stored);
   dir.getinfo(cls, 7, changed);
   EXPECT_EQ(textval(changed), firstdate);
-  EXPECT_EQ(watcher.items, std::vector<short>{12});
+  EXPECT_EQ(watcher.items, std::vector<short>{});
   watcher.items.clear();
   fldval when;
   when.setdate(datestamptype{}, 7);
@@ -807,6 +811,16 @@ TEST_F(ClassRows, ReadOnlyLibraryRefusesSaves) {
   // memory is a change the close cannot write.
   ASSERT_EQ(openlib(lib, "ro.lbs", 0, 1), 0);
   EXPECT_EQ(lib.close(), 0);
+  // A class marked changed whose row still reads as stored has nothing to
+  // write: the save and the close succeed.
+  ASSERT_EQ(openlib(lib, "ro.lbs", 0, 1), 0);
+  EXPECT_EQ(instfmt(fmtref{&lib, cls}).getscnt(0), 1);
+  lib.setaltered(cls, 1);
+  EXPECT_TRUE(lib.isaltered(cls));
+  EXPECT_EQ(lib.save(cls, nullptr), 0);
+  lib.setaltered(cls, 1);
+  EXPECT_EQ(lib.close(), 0);
+  EXPECT_EQ(file("ro.lbs"), bytes);
   ASSERT_EQ(openlib(lib, "ro.lbs", 0, 1), 0);
   addvar(&lib, cls, 121, "cv_added", kInteger);
   EXPECT_EQ(lib.close(), 1593);

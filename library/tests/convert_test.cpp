@@ -176,6 +176,31 @@ TEST_F(Convert, OneRowFollowsTheFormatVersionRules) {
   const int32_t n2 = oldlib::addclass(*lib, two);
   EXPECT_EQ(lib->load(n2, row, 1), kErrRowTooOld);
   EXPECT_EQ(rowversion(*lib, n2), 2);
+  // Opened read-only, a row too old to convert says so as it does in a
+  // library that may be written; only one that could be converted (but not
+  // written back) is refused as read-only.
+  oldlib::oldclass four{"four", kFmtCode, 4, {{"", {}}}, {}, {}};
+  const int32_t n4 = oldlib::addclass(*lib, four);
+  std::vector<int32_t> classes;
+  for (int32_t v : {0, 1, 2}) {
+    int32_t cls = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(classdir(lib.get()).find(str255(("v" + std::to_string(v)).c_str(), kCsetNative), cls, type, 1, 1));
+    classes.push_back(cls);
+  }
+  ASSERT_EQ(lib->close(), 0);
+  tqappfileStd ro;
+  ASSERT_EQ(openlib(ro, "rows.lbs", 0, 1), 0);
+  const struct {
+    int32_t cls;
+    short result;
+  } readonly[] = {{classes[0], kErrRowInvalid}, {classes[1], kErrRowTooOld}, {classes[2], kErrRowTooOld},
+                  {n2, kErrRowTooOld}, {n4, 1593}};
+  for (const auto& c : readonly) {
+    EXPECT_EQ(ro.load(c.cls, row, 1), c.result) << c.cls;
+    aparr().delfmthan(&ro, c.cls, 0);
+  }
+  ro.close();
 }
 
 // A version 3 library: methods named from their titles, old commands

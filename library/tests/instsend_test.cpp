@@ -86,6 +86,35 @@ TEST_F(InstSend, DoMethodOfTheRunningInstancePassesTheRestOfTheList) {
   }
 }
 
+// A do line whose target is the notation of any item runs the call as a
+// calculation would, its result into the line's field; an instance's own
+// method named as a built-in one ($add) is the one that runs.
+TEST_F(InstSend, DoMethodOfAnyItemRunsAsInACalculation) {
+  method(base, "$add", "Return pa*100", {"pa"}, 1);
+  const struct {
+    const char* text;
+    double expected;
+  } cases[] = {
+      {"make ref refer to $thisinst\ndo ref.$addup(4,5) into r\nReturn r", 9},
+      {"make ref refer to $thisinst\nSet r to ref.$addup(4,5)\nReturn r", 9},
+      {"make ref refer to $thisinst\ndo ref.$add(3) into r\nReturn r", 300},
+      {"Set r to $thisinst.$add(2)\nReturn r", 200},
+      {"do $thisinst.$add(4) into r\nReturn r", 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    typed(leaf, "$case", c.text);
+    const short m = static_cast<short>(instfmt(leaf).getscnt(0) - 1);
+    fldval result;
+    EXPECT_EQ(run(inst, leaf, m, result), 0);
+    EXPECT_EQ(num(result), c.expected);
+  }
+  // A method the item does not have stops the line, as for the instance.
+  typed(leaf, "$missing", "make ref refer to $thisinst\ndo ref.$nosuch(1) into r\nReturn 5");
+  fldval result;
+  EXPECT_EQ(run(inst, leaf, static_cast<short>(instfmt(leaf).getscnt(0) - 1), result), 25156);
+}
+
 TEST_F(InstSend, DoMethodRunsInTheSuperclassLevelsMethodForTheWholeInstance) {
   // A line of base's method, run at the base level: the target is the whole
   // instance, so mid's override answers.
@@ -196,6 +225,8 @@ TEST_F(InstSend, CallTargetsNameClassesAndLibrariesByName) {
       {"call shop.nocls.$who into r", 101, 0},
       {"call shop.base.$none into r", 8113, 0},
       {"call base.$none into r", 8113, 0},
+      {"call base/$none into r", 8113, 0},
+      {"call shop.base/$none into r", 8113, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

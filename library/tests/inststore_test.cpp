@@ -51,6 +51,22 @@ class InstStore : public InstFixture {
     threadGMvars::current().errcode = 0;
     return appinst::makefromdisk(nullptr, bytes.data(), static_cast<int32_t>(bytes.size()), 1);
   }
+  // Replaces the instance variables of a class with these, in this order.
+  static void replacevars(const fmtref& cls, const std::vector<std::pair<const char*, ffttype>>& vars) {
+    short err = 0;
+    auto* changed = new rdeftype(err);
+    short n = 0;
+    for (const auto& [name, type] : vars) {
+      ++n;
+      changed->setname(n, str255(name, kCsetNative));
+      finfotype info;
+      info.type = type;
+      info.length = type == kCharacter ? 100 : 0;
+      changed->setfinfo(n, info);
+    }
+    ASSERT_EQ(instfmt(cls).instvarput(changed, 1, 1), 0);
+    vtFfmtchanged(classloc(cls), 126);
+  }
   static std::string text(fldval v) {
     str255 s;
     v.getchar(s, 0);
@@ -94,25 +110,43 @@ TEST_F(InstStore, AnInstanceReadBackHasItsLevelsAndVariablesAndIsNotConstructedA
 // the value of "b").
 TEST_F(InstStore, VariablesAreRestoredByNameAfterTheClassChanged) {
   const std::vector<uchar> bytes = written();
-  short err = 0;
-  auto* changed = new rdeftype(err);
-  const std::pair<const char*, ffttype> order[] = {{"fresh", kNumber}, {"b", kCharacter}, {"a", kNumber}};
-  short n = 0;
-  for (const auto& [name, type] : order) {
-    ++n;
-    changed->setname(n, str255(name, kCsetNative));
-    finfotype info;
-    info.type = type;
-    info.length = type == kCharacter ? 100 : 0;
-    changed->setfinfo(n, info);
-  }
-  ASSERT_EQ(instfmt(sub).instvarput(changed, 1, 1), 0);
-  vtFfmtchanged(classloc(sub), 126);
+  replacevars(sub, {{"fresh", kNumber}, {"b", kCharacter}, {"a", kNumber}});
   appinst* back = readback(bytes);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(num(instval(back, "a")), 1);
   EXPECT_EQ(text(instval(back, "b")), "two");
   EXPECT_EQ(num(instval(back, "fresh")), 0);
+}
+
+// A stored row kept while its instance goes and its class loses a variable:
+// the instance read back from it, the row and the library each free only
+// what is their own.
+TEST_F(InstStore, ARowKeptWhileItsClassLosesAVariableIsFreedOnce) {
+  const fmtref pair = addclass("pair", kFmtObject);
+  addvar(pair, 126, "first", kCharacter);
+  addvar(pair, 126, "second", kCharacter);
+  appinst* inst = new objectinst(pair, nullptr, nullptr);
+  fldval v;
+  v.setchar(str255("one", kCsetNative), 0);
+  setinstval(inst, "first", v);
+  v.setchar(str255("two", kCsetNative), 0);
+  setinstval(inst, "second", v);
+  crbtype* kept = inst->todisk(0);
+  ASSERT_NE(kept, nullptr);
+  letgo(inst);
+  replacevars(pair, {{"second", kCharacter}});
+  kept->recunset(0, 0);
+  hptr at;
+  int32_t len = 0;
+  kept->getrec(at, len);
+  appinst* back = appinst::makefromdisk(nullptr, at.address(), len, 1);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(text(instval(back, "second")), "two");
+  letgo(back);
+  delete kept;
+  lib->close();
+  lib.reset();
+  EXPECT_EQ(appinst::count(), 0);
 }
 
 // A copy of an instance takes an item reference variable as the reference

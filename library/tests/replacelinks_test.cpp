@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/util/config.h"
@@ -36,6 +39,13 @@ class LinkedReplace : public libenginefx {
     libenginefx::SetUp();
     qfile::setcanconvertproc(&yes);
     savedfolder = qfile::programFolder();
+    // Without a home the store's file is the one in the program's folder,
+    // which each writer names.
+    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+      const char* value = std::getenv(name);
+      savedenv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      ::unsetenv(name);
+    }
     CFGterminate();
     real = dir / "real";
     links = dir / "links";
@@ -49,6 +59,8 @@ class LinkedReplace : public libenginefx {
   void TearDown() override {
     CFGterminate();
     qfile::setProgramFolder(savedfolder);
+    for (const auto& [name, value] : savedenv)
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
     fs::permissions(real, fs::perms::all);
     libenginefx::TearDown();
   }
@@ -97,6 +109,7 @@ class LinkedReplace : public libenginefx {
 
   fs::path real, links;
   std::string savedfolder;
+  std::vector<std::pair<std::string, std::optional<std::string>>> savedenv;
   tqclient* client = nullptr;
 };
 

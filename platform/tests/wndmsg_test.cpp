@@ -3,6 +3,8 @@
 // borders, capture and clipping, and SDL events injected as a display
 // would send them.
 
+#include <thread>
+
 #include "platform/keyboard.h"
 #include "platform/tests/wndfx.h"
 #include "platform/wndborder.h"
@@ -35,6 +37,8 @@ unsigned long socketProc(unsigned msg, unsigned long, unsigned long) {
   return 0x1FF;  // the low byte comes back
 }
 
+// Any thread may post (a plug-in's thread to its window): the messages
+// come in order on the main thread.
 TEST_F(Messages, PostedMessagesTravelThroughTheEventQueueToLiveWindowsOnly) {
   recorder& a = proc();
   recorder& b = proc();
@@ -42,16 +46,21 @@ TEST_F(Messages, PostedMessagesTravelThroughTheEventQueueToLiveWindowsOnly) {
   HWNDstruct* gone = child(root, b, rect(20, 0, 29, 9));
   a.clear();
   b.clear();
-  EXPECT_EQ(WNDpostMessage(keep, 0x7100, 5, 6), 1);
-  EXPECT_EQ(WNDpostMessage(gone, 0x7100, 7, 8), 1);
-  EXPECT_EQ(queued(), 2);
+  std::thread poster([&] {
+    EXPECT_EQ(WNDpostMessage(keep, 0x7100, 5, 6), 1);
+    EXPECT_EQ(WNDpostMessage(gone, 0x7100, 7, 8), 1);
+    EXPECT_EQ(WNDpostMessage(keep, 0x7100, 9, 10), 1);
+  });
+  poster.join();
+  EXPECT_EQ(queued(), 3);
   EXPECT_EQ(a.count(0x7100), 0);  // not before the loop delivers it
   WNDdestroyWindow(gone);
   b.clear();
   wndevents::dispatchEvents(0);
-  ASSERT_EQ(a.count(0x7100), 1);
-  EXPECT_EQ(a.last(0x7100)->wParam, 5u);
-  EXPECT_EQ(a.last(0x7100)->lParam, 6u);
+  std::vector<std::pair<unsigned long, unsigned long>> got;
+  for (const message& m : a.log)
+    if (m.msg == 0x7100) got.emplace_back(m.wParam, m.lParam);
+  EXPECT_EQ(got, (std::vector<std::pair<unsigned long, unsigned long>>{{5, 6}, {9, 10}}));
   EXPECT_EQ(b.count(0x7100), 0);
   // A window that is not there when posted gets nothing either, and the
   // post still succeeds.

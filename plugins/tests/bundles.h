@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/tstack.h"
 #include "platform/tests/tempdir.h"
+#include "plugins/compmanager.h"
 
 namespace plugtest {
 
@@ -49,5 +54,45 @@ class messagelog {
   }
   const fs::path file;
 };
+
+// A fresh manager and trace log for each test; the diagnostics switch off
+// again after it.
+class managerfx : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    traceClear();
+    gEXTCompManager = new EXTCompManager();
+  }
+  void TearDown() override {
+    EXTsetDiagnostics(0);
+    delete gEXTCompManager;
+    gEXTCompManager = nullptr;
+    traceClear();
+  }
+  // A new manager that loads the component folders, as a new start does.
+  static void restart() {
+    delete gEXTCompManager;
+    gEXTCompManager = new EXTCompManager();
+    gEXTCompManager->loadAll();
+  }
+};
+
+// Whether a trace line holds all of the texts.
+inline bool traced(std::initializer_list<std::string> parts) {
+  for (const std::string& line : traceLines()) {
+    bool all = true;
+    for (const std::string& p : parts) all = all && line.find(p) != std::string::npos;
+    if (all) return true;
+  }
+  return false;
+}
+
+// The library names of the manager's items, in its order.
+inline std::vector<std::string> libnames() {
+  std::vector<std::string> out;
+  for (EXTCompItem* it = gEXTCompManager ? gEXTCompManager->first() : nullptr; it; it = it->next())
+    out.push_back(it->libname());
+  return out;
+}
 
 }  // namespace plugtest

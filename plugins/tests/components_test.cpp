@@ -2,6 +2,8 @@
 // libraries built with the tests (plugins/tests/bundle) are put into bundle
 // folders of a test program folder and loaded, described and let go.
 
+#include <elf.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,33 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 using plugtest::makebundle;
 using plugtest::messagelog;
+using plugtest::traced;
+const auto names = plugtest::libnames;
 
-class Components : public ::testing::Test {
- protected:
-  void SetUp() override {
-    traceClear();
-    gEXTCompManager = new EXTCompManager();
-  }
-  void TearDown() override {
-    delete gEXTCompManager;
-    gEXTCompManager = nullptr;
-    traceClear();
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (EXTCompItem* it = gEXTCompManager->first(); it; it = it->next()) out.push_back(it->libname());
-    return out;
-  }
-  // Whether a trace line holds all of the texts.
-  static bool traced(std::initializer_list<std::string> parts) {
-    for (const std::string& line : traceLines()) {
-      bool all = true;
-      for (const std::string& p : parts) all = all && line.find(p) != std::string::npos;
-      if (all) return true;
-    }
-    return false;
-  }
-};
+using Components = plugtest::managerfx;
 
 TEST_F(Components, NoComponentFolderLoadsNothing) {
   enginetest::progfolder prog("compnone");
@@ -105,11 +84,13 @@ TEST_F(Components, LoadAllKeepsTheLibrariesThatDescribeThemselves) {
   delta->getPathFile(path, 0, 0);
   EXPECT_EQ(path, (prog.dir / "components2" / "0.comp").string());
 
-  // What the library was asked, in order; its own records were freed by it.
+  // What the library was asked, in order; the records it answered with
+  // are its own, and it is asked to free them once the host is done.
   EXPECT_EQ(log.of("alpha"),
             (std::vector<std::string>{"init 0", "message 310000", "message 90000", "message 140000",
                                       "message 2e0000", "message 10000", "message d0000", "message 3a0000",
-                                      "message 30000", "message d0000", "message a0000",
+                                      "message 30000", "message d0000", "message 410000", "message 20000",
+                                      "message 20000", "message a0000",
                                       // c.comp: the same name is refused after the description.
                                       "init 0", "message 310000", "message 90000", "message 140000",
                                       "message 2e0000", "message 10000", "message d0000", "message a0000"}));
@@ -182,17 +163,21 @@ TEST_F(Components, FindIsByLibraryNameExactUnlessAnyCase) {
 }
 
 // A bundle whose information dictionary marks it as a database access
-// module is started through the other export: a library without it does
-// not load.
+// module is started through the other export; one without that export (a
+// bundle not made with the SDK) does not load.
 TEST_F(Components, ADAMBundleStartsThroughItsOwnExport) {
   enginetest::progfolder prog("compdam");
   messagelog log;
   makebundle(prog.dir, 0, "a.comp", "alpha");
-  std::ofstream(prog.dir / "components" / "a.comp" / "Info.strings") << "componentIsDAM = true\n";
+  makebundle(prog.dir, 0, "b.comp", "noinit");
+  for (const char* b : {"a.comp", "b.comp"})
+    std::ofstream(prog.dir / "components" / b / "Info.strings") << "componentIsDAM = true\n";
   gEXTCompManager->loadAll();
-  EXPECT_EQ(gEXTCompManager->first(), nullptr);
-  EXPECT_TRUE(log.of("alpha").empty());
-  EXPECT_TRUE(traced({"a.comp"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"alpha"}));
+  ASSERT_FALSE(log.of("alpha").empty());
+  EXPECT_EQ(log.of("alpha").front(), "init 1");
+  EXPECT_TRUE(log.of("gamma").empty());
+  EXPECT_TRUE(traced({"b.comp"}));
 }
 
 // A bundle folder's tables and its module: a later line of a key wins,
@@ -238,11 +223,13 @@ TEST(Bundle, TablesAndTheModuleOfAFolder) {
 
 }  // namespace
 
-// A module that is no whole ELF file is refused before the loader maps it:
-// a truncated copy of a good one (its loadable segments run past the end,
-// which killed the program with SIGBUS as it mapped them), its ELF header
-// alone, a text file and a folder in the module's place. Each is left out
-// with the trace line of a bundle without code, and the good one loads.
+// A module that is no whole shared object of this machine's kind is
+// refused before the loader maps it: a truncated copy of a good one (its
+// loadable segments run past the end, which killed the program with SIGBUS
+// as it mapped them), its ELF header alone, a text file, a folder in the
+// module's place, and copies marked for another machine, for the other
+// class, or as a program. Each is left out with the trace line of a bundle
+// without code, and the good one loads.
 TEST_F(Components, ADamagedModuleIsRefusedBeforeItIsMapped) {
   enginetest::progfolder prog("compdamaged");
   makebundle(prog.dir, 0, "a.comp", "alpha");
@@ -260,6 +247,12 @@ TEST_F(Components, ADamagedModuleIsRefusedBeforeItIsMapped) {
       {"head.comp", bytes.substr(0, 64), "truncated"},
       {"text.comp", "hello\n", "not an ELF file"},
       {"dir.comp", "", "not a plain file"},
+      // A module of another machine (its machine word changed), of the
+      // other class, and a program rather than a shared object.
+      {"arm.comp", [&] { std::string b = bytes; b[18] = static_cast<char>(EM_AARCH64); b[19] = 0; return b; }(),
+       "built for another machine"},
+      {"elf32.comp", [&] { std::string b = bytes; b[4] = ELFCLASS32; return b; }(), "another class"},
+      {"exec.comp", [&] { std::string b = bytes; b[16] = ET_EXEC; b[17] = 0; return b; }(), "not a shared object"},
   };
   for (const damaged& c : cases) {
     const fs::path dir = prog.dir / "components" / c.folder;

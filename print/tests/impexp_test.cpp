@@ -198,12 +198,12 @@ TEST_F(ImpExp, NullTextComesBackNullUnlessQuoted) {
   EXPECT_EQ(cell(back, 1, 2), null);
   filled("lst", "s,t", {{"<null>", "y"}});
   ASSERT_EQ(exportlist("lst", path("out.txt"), "delimited"), 0);
-  EXPECT_EQ(readfile(path("out.txt")), null + ",y\r") << "the text file ends its lines with CR";
+  EXPECT_EQ(readfile(path("out.txt")), null + ",y\n") << "the text file ends its lines with LF";
   // With quoted export: text between quotes, numbers and nulls bare.
   lib.setquotedExport(1);
   filled("lst", "s,a,t", {{"<null>", "5", "y"}});
   ASSERT_EQ(exportlist("lst", path("out.txt"), "delimited"), 0);
-  EXPECT_EQ(readfile(path("out.txt")), null + ",5,\"y\"\r");
+  EXPECT_EQ(readfile(path("out.txt")), null + ",5,\"y\"\n");
 }
 
 // Control characters become spaces; tabs stay where the tab separates.
@@ -212,9 +212,9 @@ TEST_F(ImpExp, ControlCharactersBecomeSpaces) {
     const char* format;
     std::string written;
   } cases[] = {
-      {"delimited", "a b c,d\r"},
-      {"tab delimited", "a\tb c\td\r"},
-      {"one field per line", "a b c\rd\r"},
+      {"delimited", "a b c,d\n"},
+      {"tab delimited", "a\tb c\td\n"},
+      {"one field per line", "a b c\nd\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
@@ -249,7 +249,7 @@ TEST_F(ImpExp, DelimitedLinesSplitIntoTheirFields) {
 }
 
 // Lines end at CR, LF or CR LF, also when a read splits the pair; an empty
-// line after an LF-ended line is skipped; byte 26 cuts its line short, and
+// line between two LF-ended lines is a line; byte 26 cuts its line short, and
 // at a line's start ends the data; the last line needs no line end.
 TEST_F(ImpExp, LineEndsAndTheEndMark) {
   const struct {
@@ -258,7 +258,8 @@ TEST_F(ImpExp, LineEndsAndTheEndMark) {
   } cases[] = {
       {"a\rb\rc", {"a", "b", "c"}},
       {"a\r\nb\r\nc\r\n", {"a", "b", "c"}},
-      {"a\nb\n\nc\n", {"a", "b", "c"}},
+      // Lines end with LF here: an empty line between two is a line.
+      {"a\nb\n\nc\n", {"a", "b", "", "c"}},
       {"a\rb\x1A" "c\rd", {"a", "b", "d"}},
       {"a\r\x1A" "b\rc\r", {"a"}},
       {"\x1A" "a\r", {}},

@@ -213,7 +213,7 @@ TEST_F(ImpExpFiles, ExportAndImportOfAFileClassRoundTrip) {
     const std::string exported = readfile(out);
     EXPECT_FALSE(exported.empty());
     if (std::string(format) == "delimited") {
-      EXPECT_EQ(exported, "\"bolt\",12,\"zinc, 5mm\"\r\"nut\",40,\"say \"m5\"\"\r\"washer\",0,\"\"\r");
+      EXPECT_EQ(exported, "\"bolt\",12,\"zinc, 5mm\"\n\"nut\",40,\"say \"m5\"\"\n\"washer\",0,\"\"\n");
     }
     clearfile();
     EXPECT_TRUE(records().empty());
@@ -311,7 +311,7 @@ TEST_F(ImpExpFiles, TheExportWindowsFieldList) {
   l.format = kFmtDelimited;
   EXPECT_EQ(window.run(), 0);
   gPriCloseDest(kDevTextFile);
-  EXPECT_EQ(readfile(out), "bolt,zinc, 5mm\rnut,say \"m5\"\rwasher,\r");
+  EXPECT_EQ(readfile(out), "bolt,zinc, 5mm\nnut,say \"m5\"\nwasher,\n");
   // Switching the library empties the field list.
   ASSERT_EQ(window.menu(7), 0);
   EXPECT_EQ(l.count, 0);

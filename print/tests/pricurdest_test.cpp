@@ -94,7 +94,7 @@ TEST_F(PrintDest, DevicesOpenedFedAndClosedOutsideJobs) {
   EXPECT_EQ(gPriFlush(kDevTextFile, nullptr), 0);
   gPriCloseDest(kDevTextFile);
   EXPECT_EQ(gPriIsDestOpen(kDevTextFile), 8159);
-  EXPECT_EQ(slurp(), "line\r\x0craw");
+  EXPECT_EQ(slurp(), "line\n\x0craw");
   // Closing what is closed is no error a method sees.
   gPriCloseDest(kDevTextFile);
   EXPECT_EQ(shell.code, 0);

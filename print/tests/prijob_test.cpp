@@ -404,15 +404,15 @@ TEST_F(PrintJob, TextFileHoldsThePagesByteForByte) {
   EXPECT_EQ(PRIaddObject(job, &o), 0u);
   EXPECT_EQ(end(), 0u);
   EXPECT_EQ(slurp(path),
-            "\r"
-            "  Hello          cnt\r"
-            "abXYef    Z\r"
-            "     Right\r"
-            "01234567890123456789\r"
+            "\n"
+            "  Hello          cnt\n"
+            "abXYef    Z\n"
+            "     Right\n"
+            "01234567890123456789\n"
             "\x0c"
-            "P2\r"
-            "\r"
-            "Page 2 of 2\r"
+            "P2\n"
+            "\n"
+            "Page 2 of 2\n"
             "\x0c");
 }
 
@@ -435,7 +435,7 @@ TEST_F(PrintJob, HorizontalPagesLieSideBySide) {
   o.pos = qpripos(kPosContent, qpripage{2, 1}, qprirect(kCell, 0, 3 * kCell - 1, kLine - 1));
   EXPECT_EQ(PRIaddObject(job, &o), 0u);
   EXPECT_EQ(end(), 0u);
-  EXPECT_EQ(slurp(path), "L" + std::string(1000, ' ') + "R\r" + std::string(1002, ' ') + "J\r");
+  EXPECT_EQ(slurp(path), "L" + std::string(1000, ' ') + "R\n" + std::string(1002, ' ') + "J\n");
   // Without the option the page is not widened.
   PRIdestParmStruct narrow = textdest(2, 80, PRIdestParmStruct::kPaged);
   ASSERT_EQ(start(&narrow), 0u);
@@ -454,9 +454,9 @@ TEST_F(PrintJob, LastPageEndsAtItsLastText) {
   ASSERT_EQ(PRIstartPage(job), 0u);
   EXPECT_EQ(text("two", 0, 2, 5, kPosContent, 0, 0, 2), 0u);
   EXPECT_EQ(end(), 0u);
-  std::string page1 = "\r\r          one\r";
-  for (int i = 3; i < 66; ++i) page1 += "\r";
-  EXPECT_EQ(slurp(path), page1 + "\r\rtwo\r");
+  std::string page1 = "\n\n          one\n";
+  for (int i = 3; i < 66; ++i) page1 += "\n";
+  EXPECT_EQ(slurp(path), page1 + "\n\ntwo\n");
 }
 
 TEST_F(PrintJob, SlidingTextClosesUpItsLine) {
@@ -468,7 +468,7 @@ TEST_F(PrintJob, SlidingTextClosesUpItsLine) {
   EXPECT_EQ(PRIendSlide(job), 0u);
   EXPECT_EQ(text("cd", 5, 1, 5, kPosContent, PRIobjectStruct::k1Slides), 0u);
   EXPECT_EQ(end(), 0u);
-  EXPECT_EQ(slurp(path), "ababab\r     cd\r");
+  EXPECT_EQ(slurp(path), "ababab\n     cd\n");
 }
 
 TEST_F(PrintJob, CutTextEndsInFullStops) {
@@ -479,7 +479,7 @@ TEST_F(PrintJob, CutTextEndsInFullStops) {
   EXPECT_EQ(text("abcdefgh", 0, 1, 8, kPosContent, PRIobjectStruct::k1Ellipsis), 0u);  // fits
   EXPECT_EQ(text("abcdefghijklmnopq", 0, 2, 8), 0u);  // cut without full stops
   EXPECT_EQ(end(), 0u);
-  EXPECT_EQ(slurp(path), "abcde...\rabcdefgh\rabcdefgh\r");
+  EXPECT_EQ(slurp(path), "abcde...\nabcdefgh\nabcdefgh\n");
 }
 
 // Columns laid out in millimetres with 2 mm between them, as the list
@@ -518,10 +518,10 @@ TEST_F(PrintJob, TextColumnsStayApartOnTheGrid) {
   EXPECT_EQ(text("XYZ", 10, 3, 10), 0u);
   EXPECT_EQ(end(), 0u);
   EXPECT_EQ(slurp(path),
-            "$name    Sales        $desc\r"
-            "$classty kReportClass $modifie\r"
-            "10 close\r"
-            "abcdefghijXYZ\r");
+            "$name    Sales        $desc\n"
+            "$classty kReportClass $modifie\n"
+            "10 close\n"
+            "abcdefghijXYZ\n");
 }
 
 TEST_F(PrintJob, WrappedTextStopsAtItsBox) {
@@ -529,8 +529,8 @@ TEST_F(PrintJob, WrappedTextStopsAtItsBox) {
     uchar flags1;
     const char* out;
   } rows[] = {
-      {PRIobjectStruct::k1Wrap, "one two\rthree four\rfive six\r"},
-      {PRIobjectStruct::k1Wrap | PRIobjectStruct::k1HeightFromContent, "one two\rthree four\rfive six\rseven\r"},
+      {PRIobjectStruct::k1Wrap, "one two\nthree four\nfive six\n"},
+      {PRIobjectStruct::k1Wrap | PRIobjectStruct::k1HeightFromContent, "one two\nthree four\nfive six\nseven\n"},
   };
   for (const row& r : rows) {
     PRIdestParmStruct d = textdest(10, 40, kPaged);
@@ -557,9 +557,9 @@ TEST_F(PrintJob, TextFileIsRecreatedUnlessAppendedOrHeldOpen) {
   };
   once(0, "one");
   once(0, "two");
-  EXPECT_EQ(slurp(path), "two\r");
+  EXPECT_EQ(slurp(path), "two\n");
   once(PRIdestParmStruct::kAppend, "three");
-  EXPECT_EQ(slurp(path), "two\rthree\r");
+  EXPECT_EQ(slurp(path), "two\nthree\n");
   // Held open on its own, the file takes both jobs and a direct send.
   PRIdestParmStruct d = textdest(5, 20, kPaged);
   ASSERT_EQ(PRIopenDevice(&d), 0u);
@@ -570,7 +570,7 @@ TEST_F(PrintJob, TextFileIsRecreatedUnlessAppendedOrHeldOpen) {
   EXPECT_EQ(PRIsendTextToDevice(kDevTextFile, direct, 3, 1, 0), 0u);
   EXPECT_EQ(PRIcloseDevice(kDevTextFile), 0u);
   EXPECT_EQ(PRIsendTextToDevice(kDevTextFile, direct, 3, 1, 0), kPriErrNotOpenDevice);
-  EXPECT_EQ(slurp(path), "four\rfive\rsix\r");
+  EXPECT_EQ(slurp(path), "four\nfive\nsix\n");
 }
 
 TEST_F(PrintJob, PageRangeChoosesThePagesAndTheirOrder) {
@@ -579,11 +579,11 @@ TEST_F(PrintJob, PageRangeChoosesThePagesAndTheirOrder) {
     int32_t pages;
     const char* out;
   } rows[] = {
-      {"1-3,7,10-8", 10, "p1\rp2\rp3\rp7\rp10\rp9\rp8\r"},
-      {"O1-6", 10, "p1\rp3\rp5\r"},
-      {"e1-6", 10, "p2\rp4\rp6\r"},
-      {"5-99", 7, "p5\rp6\rp7\r"},
-      {"3,3", 4, "p3\rp3\r"},
+      {"1-3,7,10-8", 10, "p1\np2\np3\np7\np10\np9\np8\n"},
+      {"O1-6", 10, "p1\np3\np5\n"},
+      {"e1-6", 10, "p2\np4\np6\n"},
+      {"5-99", 7, "p5\np6\np7\n"},
+      {"3,3", 4, "p3\np3\n"},
       // A letter without a number names page 0, which prints nothing.
       {"O", 4, ""},
       {"C", 4, ""},
@@ -612,7 +612,7 @@ TEST_F(PrintJob, RedirectingSendsOnlyAnEndedJob) {
   EXPECT_EQ(PRIredirectJob(job, &to), 0u);
   EXPECT_EQ(slurp(other), "");
   EXPECT_EQ(end(), 0u);
-  EXPECT_EQ(slurp(path), "once\r");
+  EXPECT_EQ(slurp(path), "once\n");
   std::remove(other.c_str());
 }
 
@@ -869,7 +869,7 @@ TEST_F(PrintJob, JobSpaceBeyondTheLastPageNumberIsOnNoPage) {
   EXPECT_EQ(end(), 0u);
   const std::string out = slurp(path);
   EXPECT_EQ(out.size(), static_cast<size_t>(INT16_MAX - 2 + 2));
-  EXPECT_EQ(out.substr(out.size() - 2), "y\r");
+  EXPECT_EQ(out.substr(out.size() - 2), "y\n");
 }
 
 

@@ -135,13 +135,13 @@ TEST_F(ListPrint, ListPrintsUnderItsHeaderAndHeadings) {
   // The header area: title and page number, a blank line, the headings
   // (the number column right-aligned), a blank line; then the lines.
   EXPECT_EQ(slurp(path),
-            "Things                            Page 1\r"
-            "\r"
-            "Name      Count\r"
-            "\r"
-            "item1        10\r"
-            "item2        20\r"
-            "item3        30\r");
+            "Things                            Page 1\n"
+            "\n"
+            "Name      Count\n"
+            "\n"
+            "item1        10\n"
+            "item2        20\n"
+            "item3        30\n");
 }
 
 TEST_F(ListPrint, EmptyListPrintsOnlyWhenAsked) {
@@ -149,7 +149,7 @@ TEST_F(ListPrint, EmptyListPrintsOnlyWhenAsked) {
   EXPECT_TRUE(print(list.get(), 0));
   EXPECT_NE(access(path.c_str(), F_OK), 0) << "nothing printed, no file";
   EXPECT_TRUE(print(list.get(), 1));
-  EXPECT_EQ(slurp(path), "Things                            Page 1\r\rName      Count\r");
+  EXPECT_EQ(slurp(path), "Things                            Page 1\n\nName      Count\n");
 }
 
 TEST_F(ListPrint, LongListRepeatsTheHeaderOnEveryPage) {
@@ -158,9 +158,9 @@ TEST_F(ListPrint, LongListRepeatsTheHeaderOnEveryPage) {
   const std::string out = slurp(path);
   // Twelve lines a page: the header takes four, seven list lines follow
   // and the last line of the page stays free.
-  const std::string header2 = "\rThings                            Page 2\r\rName      Count\r\ritem8        80\r";
-  EXPECT_NE(out.find("item7        70\r" + header2), std::string::npos) << out;
-  EXPECT_NE(out.find("item14      140\r\rThings                            Page 3\r\rName      Count\r\ritem15"),
+  const std::string header2 = "\nThings                            Page 2\n\nName      Count\n\nitem8        80\n";
+  EXPECT_NE(out.find("item7        70\n" + header2), std::string::npos) << out;
+  EXPECT_NE(out.find("item14      140\n\nThings                            Page 3\n\nName      Count\n\nitem15"),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("Page 4"), std::string::npos);
@@ -190,10 +190,10 @@ TEST_F(ListPrint, SubHeaderIsRepeatedAsContinued) {
   }
   EXPECT_EQ(p->end(1), 0);
   EXPECT_EQ(slurp(path),
-            "Methods                           Page 1\r\rPart A\rNo Line\r"
-            " 1 line 1\r 2 line 2\r 3 line 3\r 4 line 4\r 5 line 5\r 6 line 6\r 7 line 7\r\r"
-            "Methods                           Page 2\r\rPart A (continued)\rNo Line\r"
-            " 8 line 8\r 9 line 9\r");
+            "Methods                           Page 1\n\nPart A\nNo Line\n"
+            " 1 line 1\n 2 line 2\n 3 line 3\n 4 line 4\n 5 line 5\n 6 line 6\n 7 line 7\n\n"
+            "Methods                           Page 2\n\nPart A (continued)\nNo Line\n"
+            " 8 line 8\n 9 line 9\n");
 }
 
 // One character a millimetre: a value's cells are those of its heading,
@@ -215,11 +215,11 @@ TEST_F(ListPrint, ValuesLineUpWithTheirHeadingsAndAreCutAtTheColumnWidth) {
   p->newLine();
   EXPECT_EQ(p->end(1), 0);
   EXPECT_EQ(slurp(path),
-            "Things                            Page 1\r"
-            "\r"
-            "  Name    Count  Note\r"
-            "\r"
-            "  abcde      42  x\r");
+            "Things                            Page 1\n"
+            "\n"
+            "  Name    Count  Note\n"
+            "\n"
+            "  abcde      42  x\n");
 }
 
 // On a destination that is not paged only the first page has a header;
@@ -248,19 +248,19 @@ TEST_F(ListPrint, ALaterTitleIsPrintedOnAnUnpagedDestination) {
   line("three", "3");
   EXPECT_EQ(p->end(1), 0);
   EXPECT_EQ(slurp(path),
-            "First                             Page 1\r"
-            "\r"
-            "Name      Count\r"
-            "\r"
-            "one           1\r"
-            "two           2\r" +
+            "First                             Page 1\n"
+            "\n"
+            "Name      Count\n"
+            "\n"
+            "one           1\n"
+            "two           2\n" +
                 // The rest of the first page: 66 lines where pages are not counted.
-                std::string(60, '\r') +
-                "Second                            Page 1\r"
-            "\r"
-            "Key       Total\r"
-            "\r"
-            "three         3\r");
+                std::string(60, '\n') +
+                "Second                            Page 1\n"
+            "\n"
+            "Key       Total\n"
+            "\n"
+            "three         3\n");
 }
 
 // Without a line limit a text page is a thousand characters wide; the
@@ -286,7 +286,7 @@ TEST_F(ListPrint, ThePageNumberEndsAtThePrintableWidthWithoutALineLimit) {
     const std::string out = slurp(path);
     size_t titles = 0;
     for (size_t at = 0; at < out.size();) {
-      const size_t end = out.find('\r', at);
+      const size_t end = out.find('\n', at);
       const std::string row = out.substr(at, end - at);
       at = end == std::string::npos ? out.size() : end + 1;
       if (row.find("Page 1") == std::string::npos) continue;

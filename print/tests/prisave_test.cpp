@@ -344,7 +344,7 @@ TEST_F(SavedJob, WidePageIsSavedOnce) {
   ASSERT_NE(p3, std::string::npos) << got;
   EXPECT_LT(p1, p2);
   EXPECT_LT(p2, p3);
-  EXPECT_EQ(got.find('\r'), got.size() - 1) << "all on one line";
+  EXPECT_EQ(got.find('\n'), got.size() - 1) << "all on one line";
 }
 
 TEST_F(SavedJob, PageRangeOfTheLoadingDestinationPicksThePages) {
@@ -499,7 +499,7 @@ TEST_F(SavedJob, OnlyPlainFilesAreWrittenAndLinksStay) {
   const uchar line[] = "new";
   EXPECT_EQ(PRIsendTextToDevice(kDevTextFile, line, 3, 1, 0), 0u);
   EXPECT_EQ(PRIcloseDevice(kDevTextFile), 0u);
-  EXPECT_EQ(slurp(named), "new\r");
+  EXPECT_EQ(slurp(named), "new\n");
   spill(disk, "an older job");
   ASSERT_EQ(symlink("job.rep", joblink.c_str()), 0);
   PRIdestParmStruct d = diskdest(joblink);

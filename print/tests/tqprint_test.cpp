@@ -86,7 +86,7 @@ TEST_F(PrintClient, RunsItsJobAndGoesWithIt) {
   EXPECT_FALSE(tqprint::isvalid(c));
   EXPECT_EQ(wwcmd, nullptr);
   EXPECT_FALSE(printdevices().jobshowsprogress());
-  EXPECT_EQ(slurp(), "one\rtwo\r");
+  EXPECT_EQ(slurp(), "one\ntwo\n");
 }
 
 TEST_F(PrintClient, AClientThatCannotStartEndsByItself) {
@@ -114,7 +114,7 @@ TEST_F(PrintClient, ABusyClientIsOnlyMarkedEnded) {
   EXPECT_TRUE(gRepCanclose(nullptr));
   EXPECT_EQ(c->end(0), 0);
   EXPECT_FALSE(tqprint::isvalid(c));
-  EXPECT_EQ(slurp(), "one\r");
+  EXPECT_EQ(slurp(), "one\n");
 }
 
 TEST_F(PrintClient, ClosingEndsEveryClient) {

@@ -3,6 +3,7 @@
 // "inner"), the variables its fields show, the task its windows open in, and
 // the helpers that add fields and methods, open windows and read the log.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,9 +61,11 @@ class fieldsfx : public roottest::rootfx {
   // Field n of the window class (or of class cls) named name, showing
   // class variable data (null: nothing), inside field container (0: in the
   // window), of field type type (0: an entry field, 3: a push button) with
-  // the flag word flags and, for a push button, the button mode.
+  // the flag word flags and, for a push button, the button mode; fill sets
+  // further columns of the record.
   void addfield(short n, const char* name, const char* data, int32_t container, int32_t cls = 0,
-                int32_t type = 0, uint32_t flags = 0, int32_t buttonmode = 0) {
+                int32_t type = 0, uint32_t flags = 0, int32_t buttonmode = 0,
+                const std::function<void(crbtype*)>& fill = nullptr) {
     if (cls == 0) cls = win;
     classholder c(fmtref{host.get(), cls});
     ASSERT_NE(c.get(), nullptr);
@@ -83,6 +86,7 @@ class fieldsfx : public roottest::rootfx {
     record->setlong(convrec::kObjType, type);
     record->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
     if (buttonmode) record->setlong(kButtonModeColumn, buttonmode);
+    if (fill) fill(record);
     fldval nested;
     nested.setcrbptr(record, 1);
     list->putcval(n, kFldColDefinition, nested);

@@ -1,14 +1,27 @@
-// A tiny component library for the plug-in host's tests, built in several
-// variants (TC_VARIANT): it answers the start-up messages from the host's
-// call record alone, through the value table, and writes every message it
-// gets as a line to the file named by ZEMRA_TESTCOMP_LOG.
+// A tiny component library for the plug-in host's tests, built with the
+// component SDK in several variants (TC_VARIANT): it answers the start-up
+// messages its own way and writes every message it gets as a line to the
+// file named by ZEMRA_TESTCOMP_LOG. Variant 5 is built without the SDK and
+// without a start-up export, as a bundle that lacks one. Variants 7 and 8
+// misbehave: 7 answers a component count no library can have, 8 describes
+// its one component with declaration lists of the wrong shape (texts where
+// numbers belong, results that are no lists, an id given twice) and a name
+// with a zero byte inside. Variant 9 converts the picture format TESTFMT
+// (the four bytes TFMT, then a picture in the program's form) through the
+// program's pixmaps.
 
-#define ZEMRA_COMPONENT_SIDE 1
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
-#include "plugins/compcall.h"
+#if TC_VARIANT == 5
+#define ZEMRA_COMPONENT_SIDE 1
+#include "sdk/extcomp.h"
+#define ZEMRA_EXPORT extern "C" __attribute__((visibility("default")))
+#else
+#include "sdk/zemrasdk.h"
+#endif
 
 #if TC_VARIANT == 1
 #define TC_NAME "alpha"
@@ -40,18 +53,33 @@
 #define TC_CANRUN 0
 #elif TC_VARIANT == 5
 #define TC_NAME "gamma"
-#define TC_PREFIX ""
-#define TC_VERSION 0
-#define TC_COUNT 1
-#define TC_FLAGS 1
-#define TC_CANRUN 0
-#define TC_NO_INIT 1
 #elif TC_VARIANT == 6
 #define TC_NAME "delta"
 #define TC_PREFIX ""
 #define TC_VERSION 0x10002
 #define TC_COUNT 3
 #define TC_FLAGS 1
+#define TC_CANRUN 0
+#elif TC_VARIANT == 7
+#define TC_NAME "liar"
+#define TC_PREFIX ""
+#define TC_VERSION 0
+#define TC_COUNT 100000
+#define TC_FLAGS 1
+#define TC_CANRUN 0
+#elif TC_VARIANT == 8
+#define TC_NAME "garbled"
+#define TC_PREFIX ""
+#define TC_VERSION 0
+#define TC_COUNT 1
+#define TC_FLAGS 1
+#define TC_CANRUN 0
+#elif TC_VARIANT == 9
+#define TC_NAME "pictfmt"
+#define TC_PREFIX ""
+#define TC_VERSION 0
+#define TC_COUNT 0
+#define TC_FLAGS (1 | kExtLibCountsEmpty)
 #define TC_CANRUN 0
 #endif
 
@@ -66,23 +94,143 @@ void note(const char* what, unsigned long n) {
   }
 }
 
-// A record of the library's own holding a text, through the host's value
-// table.
+#if TC_VARIANT != 5
+// A text result of the library's own.
 void givetext(EXTCompInfo* info, const char* text) {
-  using construct = fldval* (*)();
-  using setchar = void (*)(fldval*, uint8_t*, long);
-  auto* p = new tag_EXTParamInfo();
-  p->value = reinterpret_cast<construct>(info->fval[kFvalConstruct])();
-  reinterpret_cast<setchar>(info->fval[kFvalSetChar2])(
-      p->value, reinterpret_cast<uint8_t*>(const_cast<char*>(text)), static_cast<long>(std::strlen(text)));
-  p->number = 1;
-  p->flags = kParmLibraryMade;
-  tag_EXTParamInfo** link = &info->parms;
-  while (*link) link = &(*link)->next;
-  *link = p;
+  EXTfldval value;
+  value.setChar(str255(text), 0);
+  ECOaddParam(info, &value, 0, 0, 0, 1);
 }
 
-long entry(void*, uint32_t message, uintptr_t, intptr_t, EXTCompInfo* info) {
+#if TC_VARIANT == 8
+// A list of columns of the types given ("c" text, "n" number).
+void declare(EXTqlist& list, const char* columns) {
+  for (const char* c = columns; *c; ++c) list.addCol(*c == 'c' ? 21 : 26, 0, *c == 'c' ? 255 : 0, nullptr);
+}
+
+// A row of texts; "#" stands for a value that is a number.
+void textrow(EXTqlist& list, std::initializer_list<const char*> cells) {
+  const int32_t row = list.insertRow(0, nullptr, 0);
+  int16_t col = 0;
+  for (const char* c : cells) {
+    EXTfldval cell;
+    if (!list.getColValRef(row, ++col, cell, true)) continue;
+    if (c[0] == '#')
+      cell.setLong(std::atoi(c + 1));
+    else
+      cell.setChar(str255(c), 0);
+  }
+}
+
+// The declarations of the one component, each of a wrong shape.
+intptr_t garbled(uint32_t message, EXTCompInfo* info) {
+  switch (message) {
+    case kCompComponentInfo: {
+      givetext(info, "Widget");
+      info->compid = 7;
+      return kExtKindField;
+    }
+    case kCompProperties: {
+      // Texts for ids and types, an empty name, and id 3 twice.
+      EXTqlist list(kListStandard);
+      declare(list, "cccnnnn");
+      textrow(list, {"one", "$first:a property", "notatype"});
+      textrow(list, {"#3", "", "#26"});
+      textrow(list, {"#3", "$third", "#26", "#0", "#0", "#99999", "#-5"});
+      EXTfldval value;
+      value.setList(&list, 0);
+      ECOaddParam(info, &value);
+      return 1;
+    }
+    case kCompEvents: {
+      // A number where the list belongs.
+      EXTfldval value;
+      value.setLong(42);
+      ECOaddParam(info, &value);
+      return 1;
+    }
+    case kCompMethods: {
+      // The parameter column holds a number, not a list.
+      EXTqlist list(kListStandard);
+      declare(list, "ncnnnn");
+      textrow(list, {"#5", "$go", "#26", "#0", "#0", "#77"});
+      EXTfldval value;
+      value.setList(&list, 0);
+      ECOaddParam(info, &value);
+      return 1;
+    }
+    case kCompConstants: return 1;  // answered with no record at all
+    default: return -1;
+  }
+}
+#endif
+
+#if TC_VARIANT == 9
+constexpr uint8_t kMark[4] = {'T', 'F', 'M', 'T'};
+
+// The bytes of parameter 1.
+int32_t picturebytes(EXTCompInfo* info, uint8_t* buffer, int32_t capacity) {
+  tag_EXTParamInfo* p = ECOfindParamNum(info, 1);
+  if (!p || !p->value) return 0;
+  EXTfldval v(p->value);
+  int32_t n = 0;
+  v.getBinary(capacity, buffer, n);
+  return n;
+}
+
+void giveresult(EXTCompInfo* info, uint8_t* bytes, int32_t n) {
+  EXTfldval value;
+  value.setBinary(kExtTypePicture, bytes, n, 0);
+  ECOaddParam(info, &value, 0, 0, 0, kParmResult);
+}
+
+intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
+  static uint8_t buffer[1 << 16];
+  switch (message) {
+    case kCompPictFormat: givetext(info, "TESTFMT"); return 1;
+    case kCompPictFormatName: {
+      EXTfldval value;
+      value.setChar(str255("Test pictures"), 0);
+      ECOaddParam(info, &value, 0, 0, 0, kParmResult);
+      return 1;
+    }
+    case kCompIsPictFormat: {
+      const int32_t n = picturebytes(info, buffer, sizeof buffer);
+      return n > 4 && std::memcmp(buffer, kMark, 4) == 0 ? 1 : 0;
+    }
+    case kCompPictToShared: {
+      const int32_t n = picturebytes(info, buffer, sizeof buffer);
+      if (n <= 4 || std::memcmp(buffer, kMark, 4) != 0) return 0;
+      giveresult(info, buffer + 4, n - 4);
+      return 1;
+    }
+    case kCompPictToBitmap: {
+      const int32_t n = picturebytes(info, buffer, sizeof buffer);
+      if (n <= 4 || std::memcmp(buffer, kMark, 4) != 0) return 0;
+      return reinterpret_cast<intptr_t>(GDIHPIXMAPfromSharedPicture(buffer + 4, n - 4));
+    }
+    case kCompBitmapToPict: {
+      EXTfldval shared;
+      if (!GDIpixmapToColorShared(reinterpret_cast<HPIXMAPstruct*>(lParam), shared, 1)) return 0;
+      int32_t n = 0;
+      shared.getBinary(static_cast<int32_t>(sizeof buffer - 4), buffer + 4, n);
+      std::memcpy(buffer, kMark, 4);
+      giveresult(info, buffer, n + 4);
+      return 1;
+    }
+    default: return -1;
+  }
+}
+#endif
+
+intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* info) {
+  ECOsetupCallbacks(window, info);
+  // The start-up export ran before the first message of each load.
+  static const HINSTANCEstruct* initialised = nullptr;
+  // "init 1" when it was started as a database access module.
+  if (message == kCompCanRun)
+    note(gInstLib && gInstLib != initialised ? "init" : "noinit", gInstLib ? gInstLib->isDAM : 0);
+  if (message == kCompCanRun) initialised = gInstLib;
   note("message", message);
   switch (message) {
     case kCompCanRun: return TC_CANRUN;
@@ -90,43 +238,46 @@ long entry(void*, uint32_t message, uintptr_t, intptr_t, EXTCompInfo* info) {
     case kCompVersion: return TC_VERSION;
     case kCompLibraryInfo:
       info->libhandle = 0x5150;
+#if TC_VARIANT == 8
+      {
+        // The name runs on past a zero byte.
+        static const char named[] = "garbled\0and more";
+        EXTfldval value;
+        value.setChar(str255(static_cast<int32_t>(sizeof named - 1), named), 0);
+        ECOaddParam(info, &value, 0, 0, 0, 1);
+      }
+#else
       givetext(info, TC_NAME);
+#endif
       return TC_COUNT;
     case kCompConstPrefix:
       if (*TC_PREFIX) givetext(info, TC_PREFIX);
       return 0;
-    case kCompFreeRecords: {
-      // The host has freed the values; the records are ours.
-      tag_EXTParamInfo** link = &info->parms;
-      while (tag_EXTParamInfo* p = *link) {
-        if (p->flags & kParmLibraryMade) {
-          *link = p->next;
-          delete p;
-        } else {
-          link = &p->next;
-        }
-      }
-      return 0;
-    }
-    default: return 0;
+    case kCompUnload:
+      initialised = nullptr;
+      return WNDdefWindowProc(window, message, wParam, lParam, info);
+    default:
+#if TC_VARIANT == 8
+      if (const intptr_t answer = garbled(message, info); answer >= 0) return answer;
+#endif
+#if TC_VARIANT == 9
+      if (const intptr_t answer = pictures(message, lParam, info); answer >= 0) return answer;
+#endif
+      return WNDdefWindowProc(window, message, wParam, lParam, info);
   }
 }
-
-}  // namespace
-
-extern "C" {
-#ifndef TC_NO_INIT
-__attribute__((visibility("default"))) long __ExtInitialize(void*) {
-  note("init", 0);
+#else
+intptr_t entry(HWNDstruct*, uint32_t message, uintptr_t, intptr_t, EXTCompInfo*) {
+  note("message", message);
   return 0;
 }
 #endif
-__attribute__((visibility("default"))) long testentry(void* w, uint32_t m, uintptr_t wp, intptr_t lp,
-                                                      EXTCompInfo* info) {
+
+}  // namespace
+
+ZEMRA_EXPORT intptr_t testentry(HWNDstruct* w, uint32_t m, uintptr_t wp, intptr_t lp, EXTCompInfo* info) {
   return entry(w, m, wp, lp, info);
 }
-__attribute__((visibility("default"))) long compentry(void* w, uint32_t m, uintptr_t wp, intptr_t lp,
-                                                      EXTCompInfo* info) {
+ZEMRA_EXPORT intptr_t compentry(HWNDstruct* w, uint32_t m, uintptr_t wp, intptr_t lp, EXTCompInfo* info) {
   return entry(w, m, wp, lp, info);
-}
 }

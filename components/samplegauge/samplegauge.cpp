@@ -1,0 +1,232 @@
+// A sample visual component, made with the component SDK alone: a gauge
+// field that shows a value between 0 and a maximum. Each field of the
+// component gets a gauge of its own, kept by the field's window; its
+// properties are read and assigned through the notation of the field, its
+// method adds to the value, and it sends its field the event evFull when
+// the value reaches the maximum. It paints itself through the program's
+// drawing services when the program gives it a device context to paint in.
+
+#include <cstdio>
+
+#include "sdk/zemrasdk.h"
+
+namespace {
+
+enum : int16_t {
+  kResLibrary = 1000,
+  kResPrefix = 1003,
+  kResGauge = 2000,  // the component's name and id
+  kResValue = 4001,
+  kResMaximum = 4002,
+  kResCaption = 4003,
+  kResStyle = 4004,
+  kResFull = 4005,
+  kResBump = 5001,
+  kResIsDesign = 5002,
+  kResAmount = 6001,
+  kResEvFull = 8001,
+  kResEvValue = 8101,
+  kResFirstConstant = 7001,
+  kResLastConstant = 7002,
+};
+
+enum : int32_t { kPropValue = 1, kPropMaximum = 2, kPropCaption = 3, kPropStyle = 4, kPropFull = 5 };
+enum : int32_t { kMethBump = 101, kMethIsDesign = 102 };
+enum : int32_t { kEventFull = 1 };
+enum : int32_t { kBar = 1, kDial = 2 };
+
+// The window message of painting.
+constexpr uint32_t kMsgPaint = 15;
+
+const ECOproperty kProperties[] = {
+    {kPropValue, kResValue, kExtTypeInteger, 0, 0, 0, 0},
+    {kPropMaximum, kResMaximum, kExtTypeInteger, 0, 0, 0, 0},
+    {kPropCaption, kResCaption, kExtTypeCharacter, 0, 0, 0, 0},
+    {kPropStyle, kResStyle, kExtTypeInteger, 0, 0, kResFirstConstant, kResLastConstant},
+    {kPropFull, kResFull, kExtTypeBoolean, 0, 0, 0, 0},
+};
+ECOparam kBumpParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0}};
+const ECOmethodEvent kMethods[] = {
+    {kMethBump, kResBump, kExtTypeInteger, 1, kBumpParams, 0, 0},
+    {kMethIsDesign, kResIsDesign, kExtTypeBoolean, 0, nullptr, 0, 0},
+};
+ECOparam kFullParams[] = {{kResEvValue, kExtTypeInteger, 0, 0}};
+const ECOmethodEvent kEvents[] = {{kEventFull, kResEvFull, 0, 1, kFullParams, 0, 0}};
+
+struct gauge {
+  int32_t value = 0;
+  int32_t maximum = 100;
+  int32_t style = kBar;
+  str255 caption;
+};
+
+int32_t calledid(EXTCompInfo* eci) { return eci->parms ? eci->parms->id : 0; }
+
+gauge* find(EXTCompInfo* eci, HWNDstruct* window) { return static_cast<gauge*>(ECOfindObject(eci, window)); }
+
+void resultlong(EXTCompInfo* eci, int32_t n) {
+  EXTfldval value;
+  value.setLong(n);
+  ECOaddParam(eci, &value, 0, 0, 0, kParmResult);
+}
+
+void resultbool(EXTCompInfo* eci, bool on) {
+  EXTfldval value;
+  value.setBool(on ? 2 : 1);
+  ECOaddParam(eci, &value, 0, 0, 0, kParmResult);
+}
+
+EXTfldval* param(EXTCompInfo* eci, int n, EXTfldval& holder) {
+  tag_EXTParamInfo* p = ECOfindParamNum(eci, n);
+  if (!p || !p->value) return nullptr;
+  holder.setFldVal(p->value);
+  return &holder;
+}
+
+// The value changed: the field is told when it reached the maximum.
+void changed(HWNDstruct* window, gauge* g, int32_t was) {
+  if (g->value >= g->maximum && was < g->maximum) {
+    EXTfldval v;
+    v.setLong(g->value);
+    ECOsendEvent(window, kEventFull, &v, 1, kExtEventNow);
+  }
+  WNDinvalidateRect(window, nullptr);
+}
+
+// Stock brush 0 fills with the text colour.
+constexpr int32_t kTextColourBrush = 0;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+
+void paint(HWNDstruct* window, gauge* g) {
+  WNDpaintStruct ps;
+  WNDbeginPaint(window, &ps);
+  if (HDCstruct* dc = ps.dc) {
+    qrect all;
+    WNDgetClientRect(window, &all);
+    HBRUSHstruct* brush = GDIgetStockBrush(kTextColourBrush);
+    GDIsetTextColor(dc, kWhite);
+    GDIfillRect(dc, &all, brush);
+    qrect bar = all;
+    const int32_t span = all.right - all.left;
+    const int32_t shown = g->value < g->maximum ? (g->value > 0 ? g->value : 0) : g->maximum;
+    bar.right = all.left + span * shown / g->maximum;
+    GDIsetTextColor(dc, kBlack);
+    GDIfillRect(dc, &bar, brush);
+    GDIframeRect(dc, &all);
+    if (g->caption.len()) GDIdrawText(dc, all.left + 2, all.top + 2, g->caption.chars(), g->caption.len(), 0);
+  }
+  WNDendPaint(window, &ps);
+}
+
+intptr_t getproperty(EXTCompInfo* eci, gauge* g) {
+  switch (calledid(eci)) {
+    case kPropValue: resultlong(eci, g->value); return 1;
+    case kPropMaximum: resultlong(eci, g->maximum); return 1;
+    case kPropStyle: resultlong(eci, g->style); return 1;
+    case kPropFull: resultbool(eci, g->value >= g->maximum); return 1;
+    case kPropCaption: {
+      EXTfldval value;
+      value.setChar(g->caption, 0);
+      ECOaddParam(eci, &value, 0, 0, 0, kParmResult);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+intptr_t setproperty(HWNDstruct* window, EXTCompInfo* eci, gauge* g) {
+  EXTfldval holder;
+  EXTfldval* v = param(eci, 1, holder);
+  if (!v) return 0;
+  const int32_t was = g->value;
+  switch (calledid(eci)) {
+    case kPropValue: g->value = v->getLong(); break;
+    case kPropMaximum:
+      if (v->getLong() <= 0) return 0;
+      g->maximum = v->getLong();
+      break;
+    case kPropCaption: v->getChar(g->caption); break;
+    case kPropStyle:
+      if (v->getLong() != kBar && v->getLong() != kDial) return 0;
+      g->style = v->getLong();
+      break;
+    default: return 0;
+  }
+  changed(window, g, was);
+  return 1;
+}
+
+intptr_t callmethod(HWNDstruct* window, EXTCompInfo* eci, gauge* g) {
+  EXTfldval holder;
+  switch (calledid(eci)) {
+    case kMethBump: {
+      EXTfldval* amount = param(eci, 1, holder);
+      const int32_t was = g->value;
+      g->value += amount ? amount->getLong() : 1;
+      resultlong(eci, g->value);
+      changed(window, g, was);
+      return 1;
+    }
+    case kMethIsDesign: resultbool(eci, ECOisDesign(window)); return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+ZEMRA_EXPORT intptr_t SampleGaugeProc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                      EXTCompInfo* eci) {
+  ECOsetupCallbacks(window, eci);
+  switch (message) {
+    case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 1);
+    case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResGauge, kExtKindField);
+    case kCompVersion: return ECOreturnVersion(gInstLib);
+    case kCompConstPrefix: {
+      str255 prefix;
+      RESloadString(gInstLib, kResPrefix, prefix);
+      EXTfldval value;
+      value.setChar(prefix, 0);
+      ECOaddParam(eci, &value);
+      return 1;
+    }
+    case kCompConstants: return ECOreturnConstants(gInstLib, eci, kResFirstConstant, kResLastConstant);
+    case kCompProperties:
+      return eci->compid == kResGauge
+                 ? ECOreturnProperties(gInstLib, eci, kProperties, sizeof kProperties / sizeof kProperties[0])
+                 : 0;
+    case kCompMethods:
+      return eci->compid == kResGauge
+                 ? ECOreturnMethodEvents(gInstLib, eci, kMethods, sizeof kMethods / sizeof kMethods[0])
+                 : 0;
+    case kCompEvents:
+      return eci->compid == kResGauge
+                 ? ECOreturnMethodEvents(gInstLib, eci, kEvents, sizeof kEvents / sizeof kEvents[0])
+                 : 0;
+    case kCompConstruct:
+      if (!find(eci, window)) ECOinsertObject(eci, window, new gauge);
+      return 1;
+    case kCompDestruct:
+      delete static_cast<gauge*>(ECOremoveObject(eci, window));
+      return 1;
+    case kCompCanAssign:
+      return calledid(eci) != kPropFull ? 1 : 0;
+    case kCompGetProperty:
+    case kCompSetProperty:
+    case kCompCallMethod: {
+      gauge* g = find(eci, window);
+      if (!g) return 0;
+      if (message == kCompGetProperty) return getproperty(eci, g);
+      if (message == kCompSetProperty) return setproperty(window, eci, g);
+      return callmethod(window, eci, g);
+    }
+    case kMsgPaint:
+      if (gauge* g = find(eci, window)) {
+        paint(window, g);
+        return 1;
+      }
+      return WNDdefWindowProc(window, message, wParam, lParam, eci);
+    default:
+      return WNDdefWindowProc(window, message, wParam, lParam, eci);
+  }
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The component field (field kind 1052): a field of a window class whose
+// look, input and properties a component of a plug-in library supplies.
+// The field keeps its binding to the library and component (none when the
+// library is not loaded or does not know the component; the names it was
+// made with stay), a window of its own through which the field and
+// the component exchange their messages, and the component's instance,
+// which comes into being with the field (the construct message) and goes
+// with its window (destruct). Window messages the framework sends the
+// field go to the component, and what the component does not handle
+// comes back to the field's own handling (the window layer's default for
+// the layer's own messages); the control codes the component
+// sends its field (message 1025) are answered here; focus and field events
+// reach the component as its events; the component's properties and
+// methods answer through the notation of the field.
+//
+// The field's window is a window of the window layer. Until the field
+// layer places it in its window's tree, it is the root of a tree of its
+// own on a top-level window of the field's size that is never shown, and a
+// paint message the framework sends the field paints it into that
+// window's back buffer.
+
+#include <cstdint>
+#include <string>
+
+#include "core/iface/locptype.h"
+#include "fields/tqfld.h"
+#include "platform/hwnd.h"
+
+class EXTCompItem;
+class OSwindow;
+class crbtype;
+
+class tqfBaseExtcomp : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1052;
+  // The field type of a component field in a window class's records, and
+  // the columns naming its library and component.
+  static constexpr int32_t kFieldType = 14;
+  static constexpr short kColLibrary = 45;
+  static constexpr short kColComponent = 46;
+
+  // The field of an object record (the library and component named in
+  // columns 45 and 46) at the location of its window's instance.
+  static tqfld* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc);
+  // A field of the component of library and component name; without such
+  // a loaded library or component the field keeps only the names.
+  tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, const std::string& library,
+                 const std::string& component);
+  ~tqfBaseExtcomp() override;
+
+  // The library while it exists and the field is bound to it, else null.
+  EXTCompItem* component() const;
+  int32_t compid() const { return mCompId; }
+  // The component's kind byte (the field it builds on in the low six bits);
+  // 1 for a field without a component.
+  uint8_t compkind() const;
+  const std::string& libraryname() const { return mLibName; }
+  const std::string& componentname() const { return mCompName; }
+  HWNDstruct* window() const { return mWindow; }
+  // The device context the field's window is painted into (null without
+  // one).
+  HDCstruct* paintdc() const;
+  const locptype& location() const { return mLoc; }
+  bool constructed() const { return mConstructed != 0; }
+
+  // The live component field a window belongs to, else null.
+  static tqfBaseExtcomp* ofwindow(HWNDstruct* window);
+
+  // The framework's messages to the field: through its window to the
+  // component.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // The field's own handling of a message the component passed on.
+  intptr_t defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+  void setFocus() override;
+  void killFocus() override;
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
+  bool udHasComponentAttributes() const override;
+  bool udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
+                         fldval& result) override;
+
+  // Events the field sends its component (message 0x180000).
+  static constexpr uintptr_t kEvGotFocus = 152;
+  static constexpr uintptr_t kEvLostFocus = 153;
+  static constexpr uintptr_t kEvAfter = 116;
+  static constexpr uintptr_t kEvBefore = 117;
+  static constexpr uintptr_t kEvPress = 300;
+
+ private:
+  class procadapter : public WNDprocClass {
+   public:
+    explicit procadapter(tqfBaseExtcomp* field) : mField(field) {}
+    uint32_t WndProc(HWNDstruct* window, unsigned message, unsigned long wParam, unsigned long lParam,
+                     unsigned long extra) override;
+
+   private:
+    tqfBaseExtcomp* mField;
+  };
+
+  // A message that came to the field's window.
+  intptr_t fromwindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // The control codes the field answers itself; answered false for the
+  // others.
+  intptr_t control(uintptr_t code, intptr_t lParam, bool& answered);
+  // Sends the component a message for this field (0 without one).
+  intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void construct();
+  void destruct();
+  // The field's window and its top-level host at the field's size.
+  void placewindow();
+  // Paints the field's window into its host's back buffer: the
+  // component's answer to the paint message.
+  intptr_t paintwindow();
+
+  locptype mLoc;
+  std::string mLibName;
+  std::string mCompName;
+  EXTCompItem* mItem = nullptr;
+  int32_t mCompId = 0;
+  uint8_t mCompKind = 0;
+  uint8_t mConstructed = 0;
+  uint8_t mLoaded = 0;
+  procadapter mProc{this};
+  OSwindow* mHost = nullptr;
+  HWNDstruct* mWindow = nullptr;
+};

@@ -1,0 +1,430 @@
+// The sockets layer: registrations and their armed notifications, the
+// epoll poll and its thread, the posted-message queue, error numbers,
+// service ports, bundle slots and the environment calls.
+
+#include "platform/netsock.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/evloop.h"
+#include "platform/xthread.h"
+
+void* gCommsBundle = nullptr;
+void* gCGFrameWork = nullptr;
+
+namespace {
+
+// One registered socket. The armed bytes say whether a notification of
+// that kind may be posted; posting clears one, the matching call sets it.
+struct registration {
+  void* window = nullptr;
+  int32_t message = 0;
+  bool listening = false;  // registered with the accept event alone
+  bool readArmed = true;   // read (accept) notification may be posted
+  bool writeArmed = true;  // write notification may be posted
+  bool closePosted = false;  // the close of the peer was posted (once)
+};
+
+constexpr int kMaxEvents = 256;
+
+// The registrations and the epoll set. The lock is the layer's own: the
+// poll thread, the main thread and the threads that send replies all
+// change the armed bytes.
+class selector {
+ public:
+  std::mutex lock;
+  std::unordered_map<int, registration> sockets;
+  int epfd = -1;
+  int wakefd = -1;
+  uint32_t poller = 0;  // the poll thread's handle number
+  static constexpr size_t kStackBytes = 128 * 1024;
+
+  ~selector() {
+    if (poller) {
+      stopping = true;
+      const uint64_t one = 1;
+      (void)!::write(wakefd, &one, sizeof one);
+      XThread_WaitForCompletion(poller);
+      XThread_DisposeThread(poller);
+    }
+    if (epfd >= 0) ::close(epfd);
+    if (wakefd >= 0) ::close(wakefd);
+  }
+
+  // Starts the epoll set and its thread on first use (under lock).
+  bool ensure() {
+    if (epfd >= 0) return true;
+    epfd = ::epoll_create1(EPOLL_CLOEXEC);
+    wakefd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (epfd < 0 || wakefd < 0) return false;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = wakefd;
+    ::epoll_ctl(epfd, EPOLL_CTL_ADD, wakefd, &ev);
+    poller = XThread_CreateThread(
+        [](void* self) -> int32_t {
+          static_cast<selector*>(self)->run();
+          return 0;
+        },
+        this, kStackBytes, nullptr);
+    return poller != 0;
+  }
+
+  // The epoll interest of a registration: what is armed, once. A connected
+  // socket is watched for the peer's close until that was posted, whatever
+  // is armed, so that a close is seen while a request runs.
+  static uint32_t interest(const registration& r) {
+    uint32_t e = 0;
+    if (r.readArmed) e |= EPOLLIN;
+    if (!r.listening && !r.closePosted) e |= EPOLLRDHUP;
+    if (r.writeArmed && !r.listening) e |= EPOLLOUT;
+    return e;
+  }
+  // Enables the socket again for what it waits for; one that waits for
+  // nothing stays disabled (a hung-up socket would report for ever).
+  void rearm(int fd, const registration& r) {
+    epoll_event ev{};
+    ev.events = interest(r);
+    if (ev.events == 0) return;
+    ev.events |= EPOLLONESHOT;
+    ev.data.fd = fd;
+    ::epoll_ctl(epfd, EPOLL_CTL_MOD, fd, &ev);
+  }
+
+  // Turns the readiness of one socket into posts (under lock). Answers
+  // whether something was posted.
+  bool handle(int fd, uint32_t events) {
+    auto it = sockets.find(fd);
+    if (it == sockets.end()) return false;
+    registration& r = it->second;
+    bool posted = false;
+    if (r.listening) {
+      if (r.readArmed && (events & (EPOLLIN | EPOLLERR | EPOLLHUP))) {
+        r.readArmed = false;
+        NETpostMessage(r.window, r.message, fd, kFDAccept);
+        posted = true;
+      }
+      rearm(fd, r);
+      return posted;
+    }
+    const uint32_t gone = EPOLLRDHUP | EPOLLHUP | EPOLLERR;
+    if (r.readArmed && (events & (EPOLLIN | gone))) {
+      int waiting = 0;
+      if (::ioctl(fd, FIONREAD, &waiting) != 0) {
+        r.readArmed = false;
+        NETpostMessage(r.window, r.message, fd, kFDRead | (static_cast<intptr_t>(errno) << 16));
+        posted = true;
+      } else if (waiting > 0) {
+        r.readArmed = false;
+        NETpostMessage(r.window, r.message, fd, kFDRead);
+        posted = true;
+      } else {
+        // Nothing to read: the peer has closed or the socket failed. A
+        // readiness that has gone again (the owner read the bytes since)
+        // posts nothing.
+        char probe[4];
+        const ssize_t got = ::recv(fd, probe, sizeof probe, MSG_PEEK | MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+          const int err = got == 0 ? 0 : errno;
+          r.readArmed = false;
+          r.closePosted = true;
+          NETpostMessage(r.window, r.message, fd, kFDClose | (static_cast<intptr_t>(err) << 16));
+          posted = true;
+        }
+      }
+    } else if (!r.readArmed && !r.closePosted && (events & gone)) {
+      // The peer closed (or half-closed) while nothing was to be read.
+      int err = 0;
+      socklen_t len = sizeof err;
+      ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+      r.closePosted = true;
+      NETpostMessage(r.window, r.message, fd, kFDClose | (static_cast<intptr_t>(err) << 16));
+      posted = true;
+    }
+    if (r.writeArmed && (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
+      r.writeArmed = false;
+      NETpostMessage(r.window, r.message, fd, kFDWrite);
+      posted = true;
+    }
+    rearm(fd, r);
+    return posted;
+  }
+
+  void run() {
+    epoll_event events[kMaxEvents];
+    while (!stopping) {
+      const int n = ::epoll_wait(epfd, events, kMaxEvents, -1);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      bool posted = false;
+      {
+        std::lock_guard<std::mutex> g(lock);
+        for (int i = 0; i < n; ++i) {
+          const int fd = events[i].data.fd;
+          if (fd == wakefd) {
+            uint64_t v;
+            (void)!::read(wakefd, &v, sizeof v);
+            continue;
+          }
+          posted = handle(fd, events[i].events) || posted;
+        }
+      }
+      if (posted) evloop::wakeup();
+    }
+  }
+
+  std::atomic<bool> stopping{false};
+};
+
+selector& sel() {
+  static selector s;
+  return s;
+}
+
+// The posted messages.
+std::mutex sQueueLock;
+std::deque<NETmessage> sQueue;
+
+// Sets an armed byte of a registered socket and re-arms its interest.
+void arm(int fd, bool read) {
+  selector& s = sel();
+  std::lock_guard<std::mutex> g(s.lock);
+  auto it = s.sockets.find(fd);
+  if (it == s.sockets.end()) return;
+  (read ? it->second.readArmed : it->second.writeArmed) = true;
+  s.rearm(fd, it->second);
+}
+
+struct service {
+  const char* name;
+  int port;
+};
+constexpr service kServices[] = {{"SMTP", 25},  {"POP3", 110},  {"HTTP", 80}, {"HTTPD", 80}, {"NNTP", 119},
+                                 {"FTP", 21},   {"FINGER", 79}, {"TIME", 37}, {"ECHO", 7}};
+
+// The system error numbers that have a Windows Sockets number, with the
+// 4.4BSD number it is made from.
+struct errmap {
+  int system;
+  int bsd;
+};
+constexpr errmap kErrors[] = {
+    {EAGAIN, 35},       {EINPROGRESS, 36},     {EALREADY, 37},     {ENOTSOCK, 38},        {EDESTADDRREQ, 39},
+    {EMSGSIZE, 40},     {EPROTOTYPE, 41},      {ENOPROTOOPT, 42},  {EPROTONOSUPPORT, 43}, {ESOCKTNOSUPPORT, 44},
+    {ENOTSUP, 45},      {EPFNOSUPPORT, 46},    {EAFNOSUPPORT, 47}, {EADDRINUSE, 48},      {EADDRNOTAVAIL, 49},
+    {ENETDOWN, 50},     {ENETUNREACH, 51},     {ENETRESET, 52},    {ECONNABORTED, 53},    {ECONNRESET, 54},
+    {ENOBUFS, 55},      {EISCONN, 56},         {ENOTCONN, 57},     {ESHUTDOWN, 58},       {ETOOMANYREFS, 59},
+    {ETIMEDOUT, 60},    {ECONNREFUSED, 61},    {ELOOP, 62},        {ENAMETOOLONG, 63},    {EHOSTDOWN, 64},
+    {EHOSTUNREACH, 65}, {ENOTEMPTY, 66},       {EUSERS, 68},       {EDQUOT, 69},          {ESTALE, 70},
+    {EREMOTE, 71},
+};
+constexpr int kWinsockBase = 10000;
+constexpr size_t kFdSetBytes = 128;
+
+}  // namespace
+
+int WSAStartup() { return 0; }
+int WSACleanup() { return 0; }
+
+int WSAAsyncSelect(int socket, void* window, int32_t message, int32_t events) {
+  const int flags = ::fcntl(socket, F_GETFL);
+  if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) < 0) return -1;
+  selector& s = sel();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (!s.ensure()) return -1;
+  registration r;
+  r.window = window;
+  r.message = message;
+  r.listening = events == kFDAccept;
+  epoll_event ev{};
+  ev.events = selector::interest(r) | EPOLLONESHOT;
+  ev.data.fd = socket;
+  const bool known = s.sockets.count(socket) != 0;
+  if (::epoll_ctl(s.epfd, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &ev) != 0) return -1;
+  s.sockets[socket] = r;
+  return 0;
+}
+
+// The calls that consume a notification enable it again after they have
+// run: bytes or connections still waiting then are told once more, and
+// none is told that the call itself took.
+int WSaccept(int socket, struct sockaddr* address, socklen_t* length) {
+  const int r = ::accept4(socket, address, length, SOCK_CLOEXEC);
+  const int e = errno;
+  arm(socket, true);
+  errno = e;
+  return r;
+}
+
+ssize_t WSrecv(int socket, void* buffer, size_t length, int flags) {
+  const ssize_t r = ::recv(socket, buffer, length, flags);
+  const int e = errno;
+  arm(socket, true);
+  errno = e;
+  return r;
+}
+
+ssize_t WSsend(int socket, const void* data, size_t length, int flags) {
+  const ssize_t r = ::send(socket, data, length, flags | MSG_NOSIGNAL);
+  const int e = errno;
+  arm(socket, false);
+  errno = e;
+  return r;
+}
+
+int closesocket(int socket) {
+  {
+    selector& s = sel();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.sockets.erase(socket) != 0 && s.epfd >= 0) ::epoll_ctl(s.epfd, EPOLL_CTL_DEL, socket, nullptr);
+  }
+  return ::close(socket);
+}
+
+void WSAcheckAsyncSelects() {
+  selector& s = sel();
+  bool posted = false;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.epfd < 0) return;
+    // One level-triggered look at every socket: what each is ready for now.
+    for (auto& entry : s.sockets) {
+      pollfd p{entry.first, static_cast<short>(POLLIN | POLLOUT | POLLRDHUP), 0};
+      if (::poll(&p, 1, 0) <= 0) continue;
+      uint32_t ready = 0;
+      if (p.revents & POLLIN) ready |= EPOLLIN;
+      if (p.revents & POLLOUT) ready |= EPOLLOUT;
+      if (p.revents & POLLRDHUP) ready |= EPOLLRDHUP;
+      if (p.revents & POLLHUP) ready |= EPOLLHUP;
+      if (p.revents & POLLERR) ready |= EPOLLERR;
+      if (ready) posted = s.handle(entry.first, ready) || posted;
+    }
+  }
+  if (posted) evloop::wakeup();
+}
+
+int Netsock_maperror(int systemError) {
+  if (systemError == 0) return 0;
+  for (const errmap& e : kErrors)
+    if (e.system == systemError) return kWinsockBase + e.bsd;
+  return 0;
+}
+
+int Netsock_getlasterror() { return Netsock_maperror(errno); }
+int WSAGetLastError() { return Netsock_getlasterror(); }
+
+int getPortFromService(const char* text, int& port) {
+  port = 0;
+  if (text == nullptr) return -1;
+  const long value = std::strtol(text, nullptr, 10);
+  if (value > 0 && value <= 65535) {
+    port = static_cast<int>(value);
+    return 0;
+  }
+  if (std::strcmp(text, "0") == 0) return 0;
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const service& s : kServices)
+    if (upper == s.name) {
+      port = s.port;
+      return 0;
+    }
+  return -1;
+}
+
+int unloadBundle(void*& slot) {
+  if (slot != nullptr) ::dlclose(slot);
+  slot = nullptr;
+  return 0;
+}
+
+void* Netsock_fdcreateset() { return std::calloc(1, kFdSetBytes); }
+void Netsock_fddestroyset(void* set) { std::free(set); }
+int Netsock_geterrno() { return errno; }
+void Netsock_seterrno(int value) { errno = value; }
+
+int Netsock_Abort(int socket) {
+  linger l{};
+  l.l_onoff = 1;
+  l.l_linger = 0;
+  ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  return closesocket(socket);
+}
+
+void Netsock_PrintLastError() {
+  const int e = errno;
+  if (e != 0) std::printf("Last Error = %ld : %s\n", static_cast<long>(e), std::strerror(e));
+}
+
+std::string Netsock_GetCurrentLocaleString() {
+  const char* name = std::setlocale(LC_CTYPE, nullptr);
+  return name != nullptr ? std::string(name) : std::string();
+}
+
+void NETpostMessage(void* window, int32_t message, intptr_t wparam, intptr_t lparam) {
+  {
+    std::lock_guard<std::mutex> g(sQueueLock);
+    sQueue.push_back(NETmessage{window, message, wparam, lparam});
+  }
+  evloop::wakeup();
+}
+
+bool NETgetMessage(NETmessage& out) {
+  std::lock_guard<std::mutex> g(sQueueLock);
+  if (sQueue.empty()) return false;
+  out = sQueue.front();
+  sQueue.pop_front();
+  return true;
+}
+
+void NETremoveMessages(void* window, int32_t first, int32_t last) {
+  std::lock_guard<std::mutex> g(sQueueLock);
+  for (auto it = sQueue.begin(); it != sQueue.end();)
+    if (it->window == window && it->message >= first && it->message <= last)
+      it = sQueue.erase(it);
+    else
+      ++it;
+}
+
+void NETremoveMessagesIf(const std::function<bool(const NETmessage&)>& test) {
+  std::lock_guard<std::mutex> g(sQueueLock);
+  for (auto it = sQueue.begin(); it != sQueue.end();)
+    if (test(*it))
+      it = sQueue.erase(it);
+    else
+      ++it;
+}
+
+int NETdeliverMessages(const std::function<void(const NETmessage&)>& handler, int max) {
+  int n = 0;
+  NETmessage m;
+  while (n < max && NETgetMessage(m)) {
+    handler(m);
+    ++n;
+  }
+  return n;
+}
+
+int NETpendingMessages() {
+  std::lock_guard<std::mutex> g(sQueueLock);
+  return static_cast<int>(sQueue.size());
+}

@@ -1,0 +1,156 @@
+// The sockets layer over a socket pair and a loopback listener: one
+// notification of a kind until the owner consumes it, the peer's close,
+// sockets past descriptor 1024, the error numbers and the service ports.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/netsock.h"
+
+namespace {
+
+constexpr int32_t kMessage = 4000;
+
+// The posted notifications for a socket within a short while.
+std::vector<int32_t> events(int fd, int waitms = 200) {
+  std::vector<int32_t> out;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitms);
+  while (std::chrono::steady_clock::now() < until) {
+    NETmessage m;
+    while (NETgetMessage(m))
+      if (m.message == kMessage && m.wparam == fd) out.push_back(static_cast<int32_t>(m.lparam));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return out;
+}
+
+TEST(NetSock, AReadableSocketIsToldOnceUntilItIsReadAgain) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  ASSERT_EQ(WSAAsyncSelect(sv[0], nullptr, kMessage, kFDConnected), 0);
+  // Writable at once: one write notification, then no more until a send.
+  EXPECT_EQ(events(sv[0]), std::vector<int32_t>{kFDWrite});
+  ASSERT_EQ(::write(sv[1], "abc", 3), 3);
+  EXPECT_EQ(events(sv[0]), std::vector<int32_t>{kFDRead});
+  ASSERT_EQ(::write(sv[1], "d", 1), 1);
+  EXPECT_TRUE(events(sv[0]).empty()) << "not re-armed: the bytes wait";
+  char buf[8];
+  EXPECT_EQ(WSrecv(sv[0], buf, 2, 0), 2);  // re-arms: two bytes still wait
+  EXPECT_EQ(events(sv[0]), std::vector<int32_t>{kFDRead});
+  EXPECT_EQ(WSrecv(sv[0], buf, sizeof buf, 0), 2);
+  EXPECT_TRUE(events(sv[0]).empty());
+  // The peer closes: one close event with error 0.
+  ::close(sv[1]);
+  EXPECT_EQ(events(sv[0]), std::vector<int32_t>{kFDClose});
+  closesocket(sv[0]);
+}
+
+TEST(NetSock, ThePeersCloseIsToldWhileNothingIsToBeRead) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  ASSERT_EQ(WSAAsyncSelect(sv[0], nullptr, kMessage, kFDConnected), 0);
+  ASSERT_EQ(::write(sv[1], "x", 1), 1);
+  std::vector<int32_t> e = events(sv[0]);
+  ASSERT_FALSE(e.empty());
+  // The read notification is not consumed, and the peer shuts its side:
+  // the close still comes, once.
+  ::shutdown(sv[1], SHUT_WR);
+  e = events(sv[0]);
+  EXPECT_EQ(e, std::vector<int32_t>{kFDClose});
+  ::close(sv[1]);
+  closesocket(sv[0]);
+}
+
+TEST(NetSock, ASocketPastDescriptor1024IsPolledAsAnyOther) {
+  rlimit lim{};
+  ::getrlimit(RLIMIT_NOFILE, &lim);
+  if (lim.rlim_max < 1200) GTEST_SKIP() << "the system allows fewer than 1200 descriptors";
+  rlimit raised = lim;
+  raised.rlim_cur = std::max<rlim_t>(lim.rlim_cur, 1200);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  const int high = ::fcntl(sv[0], F_DUPFD, 1100);
+  ASSERT_GE(high, 1100);
+  ASSERT_EQ(WSAAsyncSelect(high, nullptr, kMessage, kFDRead | kFDClose), 0);
+  ASSERT_EQ(::write(sv[1], "x", 1), 1);
+  const std::vector<int32_t> e = events(high);
+  EXPECT_NE(std::find(e.begin(), e.end(), kFDRead), e.end());
+  closesocket(high);
+  ::close(sv[0]);
+  ::close(sv[1]);
+  ::setrlimit(RLIMIT_NOFILE, &lim);
+}
+
+TEST(NetSock, AListeningSocketTellsOfEachConnectionItHasToAccept) {
+  const int l = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(l, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(l, 8), 0);
+  socklen_t len = sizeof at;
+  ::getsockname(l, reinterpret_cast<sockaddr*>(&at), &len);
+  ASSERT_EQ(WSAAsyncSelect(l, nullptr, kMessage, kFDAccept), 0);
+  const int c = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(c, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  EXPECT_EQ(events(l), std::vector<int32_t>{kFDAccept});
+  const int a = WSaccept(l, nullptr, nullptr);
+  EXPECT_GE(a, 0);
+  EXPECT_TRUE(events(l).empty()) << "re-armed, but nothing more to accept";
+  ::close(a);
+  ::close(c);
+  closesocket(l);
+}
+
+TEST(NetSock, SystemErrorsMapToTheirWindowsSocketsNumbers) {
+  EXPECT_EQ(Netsock_maperror(EAGAIN), 10035);
+  EXPECT_EQ(Netsock_maperror(ENOBUFS), 10055);
+  EXPECT_EQ(Netsock_maperror(ECONNRESET), 10054);
+  EXPECT_EQ(Netsock_maperror(EREMOTE), 10071);
+  EXPECT_EQ(Netsock_maperror(EDQUOT), 10069);
+  EXPECT_EQ(Netsock_maperror(0), 0);
+  EXPECT_EQ(Netsock_maperror(ENOENT), 0);
+  errno = ETIMEDOUT;
+  EXPECT_EQ(WSAGetLastError(), 10060);
+}
+
+TEST(NetSock, PortsComeFromNumbersOrServiceNames) {
+  const struct {
+    const char* text;
+    int result;
+    int port;
+  } rows[] = {{"0", 0, 0}, {"http", 0, 80}, {"Pop3", 0, 110}, {"8080", 0, 8080}, {"gopher", -1, 0}, {"", -1, 0}};
+  for (const auto& r : rows) {
+    int port = -1;
+    EXPECT_EQ(getPortFromService(r.text, port), r.result) << r.text;
+    EXPECT_EQ(port, r.port) << r.text;
+  }
+}
+
+TEST(NetSock, PostedMessagesOfARangeCanBeTakenBack) {
+  NETmessage m;
+  while (NETgetMessage(m)) {
+  }
+  NETpostMessage(nullptr, 100, 1, 0);
+  NETpostMessage(nullptr, 150, 2, 0);
+  NETpostMessage(nullptr, 300, 3, 0);
+  NETremoveMessages(nullptr, 100, 200);
+  ASSERT_TRUE(NETgetMessage(m));
+  EXPECT_EQ(m.message, 300);
+  EXPECT_FALSE(NETgetMessage(m));
+}
+
+}  // namespace

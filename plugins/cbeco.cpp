@@ -1,0 +1,341 @@
+// The component-environment entries of the callback tables: events raised
+// back into the program, trace lines and errors, memory handles, the
+// attributes and fonts of the call's field, object instances and their
+// methods, parameter descriptions, the clipboard, message boxes, paths in
+// both styles and the reload of a library's data.
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/instance.h"
+#include "core/iface/locptype.h"
+#include "core/iface/objectinst.h"
+#include "core/iface/tqitemref.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/data/finfotype.h"
+#include "core/text/strxxx.h"
+#include "core/util/clipbd.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
+#include "core/util/interror.h"
+#include "core/value/fldval.h"
+#include "engine/notation/valpass.h"
+#include "platform/fonts.h"
+#include "platform/ostext.h"
+#include "plugins/cbfill.h"
+#include "plugins/compcontext.h"
+#include "plugins/compmanager.h"
+#include "plugins/extobj.h"
+
+using namespace extslot;
+
+namespace {
+
+constexpr int32_t kExternalsSlots = 350;
+constexpr int16_t kNewFromCall = 0;
+constexpr int16_t kNewCopy = 1;
+constexpr int16_t kNewFromClass = 2;
+constexpr int16_t kErrInternalDoMethod = 2;
+constexpr int32_t kMaxMethodParams = 20;
+constexpr int16_t kClipKindText = 0;
+constexpr int16_t kClipKindPicture = 1;
+constexpr uchar kSetClipOk = 0;
+constexpr uchar kSetClipFailed = 1;
+constexpr int32_t kMiscJavaConversion = 58;
+constexpr uint32_t kBoxMessage = 0;
+constexpr uint32_t kBoxYesNo = 1;
+constexpr uint32_t kBoxNoYes = 2;
+constexpr uint32_t kBoxMessageIcon = 3;
+constexpr uint32_t kBoxYesNoIcon = 4;
+constexpr uint32_t kBoxNoYesIcon = 5;
+constexpr uint32_t kBoxYesNoCancelIcon = 6;
+constexpr uint32_t kBoxNoYesCancelIcon = 7;
+
+// The old-style externals' jump table: its count, and slots the
+// old-style externals host fills when it is built.
+int32_t gCodePointers[kExternalsSlots] = {kExternalsSlots};
+
+uint8_t compevent(HWNDstruct* window, EXTCompInfo* info, int32_t id, uint8_t mode) {
+  return gEXTCompManager ? gEXTCompManager->compEvent(window, info, id, mode) : 0;
+}
+
+void addtrace(strxxx* line) {
+  if (!line) return;
+  str255 s(*line);
+  s.convcset(kCsetNative);
+  EXTCompManager::addTraceStr(std::string(s.view()).c_str(), nullptr);
+}
+
+void getfont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size) {
+  if (!font) return;
+  qfnt f = *font;
+  if (compcontext().getfont(window, f, index, size)) *font = f;
+}
+
+uint8_t udattrib2(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
+                  fldval& value) {
+  return compcontext().udattrib(window, loc, attnum, op, index, value);
+}
+uint8_t udattrib(HWNDstruct* window, int16_t attnum, int16_t op, int16_t index, fldval& value) {
+  return udattrib2(window, nullptr, attnum, op, index, value);
+}
+uint8_t getattribute(HWNDstruct* window, int16_t attnum, fldval& value) {
+  return udattrib2(window, nullptr, attnum, 0, 0, value);
+}
+uint8_t getattribute2(HWNDstruct* window, EXTCompInfo* info, int16_t attnum, fldval& value) {
+  return udattrib2(window, info ? info->called : nullptr, attnum, 0, 0, value);
+}
+
+void seterror(int32_t code, strxxx* text) {
+  if (text) {
+    str255 t(*text);
+    t.convcset(kCsetNative);
+    setrterror(code, t);
+  } else {
+    setrterror(code);
+  }
+}
+
+qHandleInfo** handlealloc(int32_t size, uint8_t clear) {
+  handle h;
+  if (size < 0 || !(clear ? h.calloc(size) : h.alloc(size))) return nullptr;
+  h.setused(size);
+  return reinterpret_cast<qHandleInfo**>(h.phan());
+}
+
+uint8_t handlerealloc(qHandleInfo**& ref, int32_t size) {
+  if (size < 0) return 0;
+  handle h(reinterpret_cast<platformhandle>(ref));
+  if (!h.alloc(size)) return 0;
+  h.setused(size);
+  ref = reinterpret_cast<qHandleInfo**>(h.phan());
+  return 1;
+}
+
+void handlefree(qHandleInfo** ref) {
+  handle h(reinterpret_cast<platformhandle>(ref));
+  h.alloc(0);
+}
+
+tqappfile* getapp(const locptype* loc) { return loc ? loc->app : nullptr; }
+
+objectinst* newobjinst(tqappfile* lib, void* source, int16_t kind) {
+  switch (kind) {
+    case kNewFromCall: {
+      auto* info = static_cast<EXTCompInfo*>(source);
+      if (!info || !info->item || !gEXTCompManager || !gEXTCompManager->isItem(info->item)) return nullptr;
+      EXTCompItem* item = info->item;
+      int32_t first = 0, last = 0, line = 0;
+      if (item->getObjectLns(0, first, last)) line = item->getListLnFromId(info->compid, first, last);
+      return new (std::nothrow) extobjectinst(item, info->compid, line);
+    }
+    case kNewCopy: {
+      auto* inst = static_cast<objectinst*>(source);
+      short err = 0;
+      return inst ? objectinst::makeduplicate(inst, err) : nullptr;
+    }
+    case kNewFromClass: {
+      auto* name = static_cast<strxxx*>(source);
+      if (!name) return nullptr;
+      str255 n(*name);
+      n.convcset(kCsetNative);
+      short err = 0;
+      return objectinst::make(n, lib, err);
+    }
+    default:
+      return nullptr;
+  }
+}
+
+uint8_t resetobjdetails(objectinst* inst, fldval* properties, fldval* methods) {
+  instExtObj* binding = EXTbindingOf(inst);
+  return binding && properties && methods && binding->resetDetails(properties, methods) ? 1 : 0;
+}
+
+int16_t domethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t) {
+  if (!inst || !name) {
+    gReportInternalError("callback", kErrInternalDoMethod, 0);
+    return 1;
+  }
+  // The parameters of the call in number order; the result is parameter 0.
+  tag_EXTParamInfo* resultrec = info ? info->findParam(kParmResult) : nullptr;
+  fldval scratch;
+  fldval* result = resultrec && resultrec->value ? resultrec->value : &scratch;
+  fldval* params[kMaxMethodParams] = {};
+  int32_t count = 0;
+  while (info && count < kMaxMethodParams) {
+    tag_EXTParamInfo* p = info->findParam(static_cast<uint8_t>(count + 1));
+    if (!p || !p->value) break;
+    params[count++] = p->value;
+  }
+  fldval method;
+  str255 n(*name);
+  n.convcset(kCsetNative);
+  method.setchar(n, 0);
+  const bool ok = inst->customattrib(nullptr, 0, &method, 0, &inst->getloc(), reinterpret_cast<uchar*>(params),
+                                     -count, result);
+  return ok ? 0 : 1;
+}
+
+uint8_t clipboardhasformat(int16_t kind) {
+  if (kind == kClipKindText) return testifcanpaste(kCharacter) ? 1 : 0;
+  if (kind == kClipKindPicture) return testifcanpaste(kPicture) ? 1 : 0;
+  return 0;
+}
+
+uint8_t clipset(qHandleInfo** h, fmtty fmt) {
+  if (!h) return kSetClipFailed;
+  handle copy;
+  if (!copy.dup(handle(reinterpret_cast<platformhandle>(h)))) return kSetClipFailed;
+  const int16_t err = setClipboard(fmt, nullptr, copy, 1, 0);
+  copy.alloc(0);
+  return err == 0 ? kSetClipOk : kSetClipFailed;
+}
+uint8_t clipsettext(qHandleInfo** h) { return clipset(h, kClipFmtText); }
+uint8_t clipsetpicture(qHandleInfo** h) { return clipset(h, kClipFmtPicture); }
+
+uint8_t clipget(qHandleInfo**& out, int16_t kind, fmtty fmt) {
+  out = nullptr;
+  if (!clipboardhasformat(kind)) return 0;
+  handle h;
+  if (getClipboard(fmt, nullptr, h, 0, nullptr, 1) != 0 || h.isnull()) return 0;
+  out = reinterpret_cast<qHandleInfo**>(h.phan());
+  return 1;
+}
+uint8_t clipgettext(qHandleInfo**& out) { return clipget(out, kClipKindText, kClipFmtText); }
+uint8_t clipgetpicture(qHandleInfo**& out) { return clipget(out, kClipKindPicture, kClipFmtPicture); }
+
+uint8_t getparaminfo(tag_EXTParamInfo* param, EXTparamTypeInfo& info) {
+  if (!param || !(param->flags & kParmHasItem) || !param->item || !param->parms) return 0;
+  fldfnxn ref;
+  if (!param->item->getparmfnxn(param->number, *param->parms, ref) || ref.isempty1()) return 0;
+  str255 name;
+  dmcGetname(ref, 0, name);
+  fldfnxn target;
+  if (dmcGetchain(ref, target, 1)) ref.set1(target);
+  finfotype f;
+  if (!tqclientsvc::getfinfo(ref, f, nullptr, 0)) return 0;
+  info.type = static_cast<int16_t>(f.type);
+  info.subtype = f.subtype;
+  info.length = f.length;
+  name.convcset(kCsetPlatform);
+  info.name[0] = 255;
+  info.name[1] = kCsetPlatform;
+  info.name[2] = name.len();
+  std::memcpy(info.name + 3, name.chars(), name.len());
+  return 1;
+}
+
+void* getbundleref(int32_t) {
+  // Neither the communications bundle nor the graphics framework bundle
+  // exists on this platform.
+  return nullptr;
+}
+
+uint8_t istrueruntime() { return isdevelopment() ? 0 : 1; }
+
+objectinst* getnvobject(objectinst* inst) { return inst; }
+
+uint8_t messagebox(uint32_t kind, uint8_t bell, strxxx& text) {
+  str255 t(text);
+  t.convcset(kCsetNative);
+  const str255 none;
+  switch (kind) {
+    case kBoxMessage:
+    case kBoxMessageIcon:
+      usrMessageWindow(0, none, t, 0, kind == kBoxMessageIcon ? 1 : 0, bell);
+      return 1;
+    case kBoxYesNo:
+    case kBoxYesNoIcon:
+    case kBoxYesNoCancelIcon:
+      return usrMessageWindow(1, none, t, 0, kind != kBoxYesNo ? 1 : 0, bell) ? 1 : 0;
+    case kBoxNoYes:
+    case kBoxNoYesIcon:
+    case kBoxNoYesCancelIcon:
+      return usrMessageWindow(2, none, t, 0, kind != kBoxNoYes ? 1 : 0, bell) ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+void nothing() {}
+
+// The program's colon paths and the platform's POSIX paths: a colon path
+// names its folders from the root, each colon a slash.
+void hfstoposix(strxxx& hfs, strxxx& posix) { EXTplatformtext(EXTposixpath(hfs), posix); }
+
+void posixtohfs(uint8_t* bytes, uint32_t length, strxxx& hfs) {
+  std::string path(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
+  std::string roman;
+  if (!ostext::utf8ToMacRoman(path, roman, 0xC0)) roman = path;
+  while (!roman.empty() && roman[0] == '/') roman.erase(0, 1);
+  for (char& c : roman)
+    if (c == '/') c = ':';
+  str255 out(roman.c_str(), kCsetPlatform);
+  hfs = out;
+}
+
+uint8_t reloadlibdata(strxxx& name) {
+  if (!gEXTCompManager) return 0;
+  str255 n(name);
+  n.convcset(kCsetPlatform);
+  EXTCompItem* item = gEXTCompManager->find(std::string(n.view()), 1, 0, 0);
+  if (!item) return 0;
+  item->buildLoadInfo(1);
+  EXTCompManager::initDMConsts(item);
+  EXTCompManager::initDMEventParams(item);
+  return 1;
+}
+
+uint8_t convknownbeanhall(tqappfile* lib, int32_t& setting) {
+  if (!lib || !tqappfile::isvalid(lib)) return 0;
+  fldval v;
+  setting = lib->getmisc(kMiscJavaConversion, v) == 0 ? (v.getlong(nullptr) & 0xff) : 0;
+  return 1;
+}
+
+}  // namespace
+
+void initECOcallbacks(slotarray t) {
+  t[kEcoExternalsTable] = gCodePointers;
+  fill<EcoCompEvent>(t, kEcoCompEvent, &compevent);
+  fill<EcoAddTraceLine>(t, kEcoAddTraceLine, &addtrace);
+  fill<EcoGetFont>(t, kEcoGetFont, &getfont);
+  using GetAttribute = uint8_t (*)(HWNDstruct*, int16_t, fldval&);
+  fill<GetAttribute>(t, kEcoGetAttribute, &getattribute);
+  fill<EcoSetError>(t, kEcoSetError, &seterror);
+  using UdAttribWindow = uint8_t (*)(HWNDstruct*, int16_t, int16_t, int16_t, fldval&);
+  fill<UdAttribWindow>(t, kEcoUdAttribWindow, &udattrib);
+  fill<EcoHandleAlloc>(t, kEcoHandleAlloc, &handlealloc);
+  fill<EcoHandleReAlloc>(t, kEcoHandleReAlloc, &handlerealloc);
+  fill<EcoHandleFree>(t, kEcoHandleFree, &handlefree);
+  fill<EcoGetApp>(t, kEcoGetApp, &getapp);
+  fill<EcoUdAttrib>(t, kEcoUdAttrib, &udattrib2);
+  using GetAttribute2 = uint8_t (*)(HWNDstruct*, EXTCompInfo*, int16_t, fldval&);
+  fill<GetAttribute2>(t, kEcoGetAttribute2, &getattribute2);
+  fill<EcoNewObjInst>(t, kEcoNewObjInst, &newobjinst);
+  fill<EcoResetObjDetails>(t, kEcoResetObjDetails, &resetobjdetails);
+  fill<EcoDoMethod>(t, kEcoDoMethod, &domethod);
+  fill<EcoClipboardHasFormat>(t, kEcoClipboardHasFormat, &clipboardhasformat);
+  fill<EcoClipboardSet>(t, kEcoClipboardSetText, &clipsettext);
+  fill<EcoClipboardGet>(t, kEcoClipboardGetText, &clipgettext);
+  fill<EcoClipboardSet>(t, kEcoClipboardSetPicture, &clipsetpicture);
+  fill<EcoClipboardGet>(t, kEcoClipboardGetPicture, &clipgetpicture);
+  fill<EcoGetParamInfo>(t, kEcoGetParamInfo, &getparaminfo);
+  fill<EcoGetBundleRef>(t, kEcoGetBundleRef, &getbundleref);
+  fill<EcoIsTrueRuntime>(t, kEcoIsTrueRuntime, &istrueruntime);
+  fill<EcoGetNVObject>(t, kEcoGetNVObject, &getnvobject);
+  fill<EcoMessageBox>(t, kEcoMessageBox, &messagebox);
+  fill<EcoNothing>(t, kEcoConvFromLatin1, &nothing);
+  fill<EcoNothing>(t, kEcoConvToLatin1, &nothing);
+  fill<EcoNothing>(t, kEcoDeleteBuffer1, &nothing);
+  fill<EcoNothing>(t, kEcoDeleteBuffer2, &nothing);
+  fill<EcoHFSToPosix>(t, kEcoHFSToPosix, &hfstoposix);
+  fill<EcoPosixToHFS>(t, kEcoPosixToHFS, &posixtohfs);
+  fill<EcoReloadLibData>(t, kEcoReloadLibData, &reloadlibdata);
+  fill<EcoConvKnownBeanhall>(t, kEcoConvKnownBeanhall, &convknownbeanhall);
+}

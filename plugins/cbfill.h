@@ -1,0 +1,37 @@
+#pragma once
+// The plug-in host's own parts of the callback tables, one filler per group
+// (each in the file of its entries), called by initCallbacks in the order
+// windows, drawing, values, lists, pictures, component environment, rows,
+// printing, files, DAM call-backs, Java bridge.
+
+#include <string>
+
+#include "plugins/cbtables.h"
+
+class strxxx;
+
+using slotarray = void**;
+
+void initHWNDcallbacks(slotarray t);
+void initGDIcallbacks(slotarray t);
+void initFVALcallbacks(slotarray t);
+void initQLISTcallbacks(slotarray t);
+void initBMPcallbacks(slotarray t);
+void initECOcallbacks(slotarray t);
+void initCRBcallbacks(slotarray t);
+void initPRIcallbacks(slotarray t);
+void initFILEcallbacks(slotarray t);
+void initDAMcallbacks(slotarray t);
+void initJPIcallbacks(slotarray t);
+
+// Puts fn into slot n of table t through its slot type F.
+template <class F>
+inline void fill(slotarray t, int n, F fn) {
+  t[n] = reinterpret_cast<void*>(fn);
+}
+
+// A path of a plug-in (the program's colon path, or a POSIX path) as a
+// platform path (UTF-8).
+std::string EXTposixpath(const strxxx& path);
+// A platform text (UTF-8) as a string of the plug-in boundary (set 2).
+void EXTplatformtext(const std::string& utf8, strxxx& out);

@@ -1,0 +1,307 @@
+// The row, file, database-service and Java bridge entries of the callback
+// tables: rows checked before every operation, files of the file layer
+// that a plug-in opens and owns, the data type texts and character set
+// conversions of the database access modules, and the two Java bridge
+// slots the program fills itself.
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/iface/dmc.h"
+#include "core/text/csetclass.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "platform/ostext.h"
+#include "platform/qfile.h"
+#include "plugins/cbfill.h"
+
+using namespace extslot;
+
+namespace {
+
+constexpr int16_t kErrNotOpen = -1;
+constexpr int16_t kErrBadPosition = -40;
+
+// ---------------------------------------------------------------- rows
+
+bool valid(crbtype* row) { return row && crbtype::isvalid(row); }
+
+crbtype* crbcreate() {
+  short err = 0;
+  auto* row = new (std::nothrow) crbtype(err);
+  if (row && err != 0) {
+    delete row;
+    return nullptr;
+  }
+  return row;
+}
+void crbdestroy(crbtype* row) {
+  if (valid(row)) delete row;
+}
+crbtype* crbduplicate(crbtype* row) {
+  if (!valid(row)) return nullptr;
+  short err = 0;
+  auto* copy = new (std::nothrow) crbtype(err);
+  if (!copy) return nullptr;
+  if (err != 0 || copy->dup(row, 1) != 0) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+int32_t crbgetflatsize(crbtype* row) {
+  if (!valid(row)) return 0;
+  return row->recunset(0, 0);
+}
+int32_t crbflatten(crbtype* row, uint8_t* buffer, int32_t size) {
+  if (!valid(row) || !buffer) return 0;
+  const int32_t n = row->recunset(0, 0);
+  if (n <= 0 || size < n) return 0;
+  hptr at;
+  int32_t len = 0;
+  row->getrec(at, len);
+  if (len < n || !at.address()) return 0;
+  std::memcpy(buffer, at.address(), static_cast<size_t>(n));
+  return n;
+}
+uint8_t crbunflatten(crbtype* row, uint8_t* bytes, int32_t length) {
+  if (!valid(row) || !bytes || length < 0) return 0;
+  if (!row->setrec(bytes, length, 0)) return 0;
+  row->recset(1);
+  return 1;
+}
+int16_t crbgetindexcount(crbtype* row) {
+  if (!valid(row)) return 0;
+  int16_t n = 0;
+  for (crbind* at = row->indexes(); at; at = at->next) ++n;
+  return n;
+}
+void crbgetdata(crbtype* row, int16_t n, int32_t type, int16_t sub, fldval* value) {
+  if (valid(row) && value) row->getfval(n, type, sub, *value, 0, nullptr);
+}
+void crbsetdata(crbtype* row, int16_t n, fldval* value) {
+  if (valid(row) && value) row->putfval(n, *value, 0, 0, 0, nullptr);
+}
+int32_t crbgetlong(crbtype* row, int16_t n) { return valid(row) ? row->libgetlong(n) : 0; }
+void crbsetlong(crbtype* row, int16_t n, int32_t v) {
+  if (valid(row)) row->setlong(n, v);
+}
+double crbgetreal(crbtype* row, int16_t n) { return valid(row) ? row->libgetnum(n) : 0.0; }
+void crbsetreal(crbtype* row, int16_t n, double v) {
+  if (valid(row)) row->setnum(n, v);
+}
+fldval* crbgetdataref(crbtype* row, int16_t n, uint8_t forwrite) {
+  if (!valid(row)) return nullptr;
+  fldval* out = nullptr;
+  row->getfvalp(n, out, forwrite, nullptr);
+  return out;
+}
+crbtype* crbgetcrbref(crbtype* row, crbtype* into, int16_t n, uint8_t flag) {
+  if (!valid(row) || !valid(into)) return nullptr;
+  if (!flag) return row->libgetcrbptr(n, into);
+  fldval* v = nullptr;
+  row->getfvalp(n, v, 1, nullptr);
+  return v ? v->getcrbptr(0) : nullptr;
+}
+
+// ---------------------------------------------------------------- files
+
+// A file a plug-in owns: the file layer's file and its position.
+struct pluginfile : public qfile {
+  int32_t position = 0;
+};
+
+pluginfile* fileof(qfile* f) { return static_cast<pluginfile*>(f); }
+
+qfile* fileconstruct() { return new (std::nothrow) pluginfile(); }
+void filedestruct(qfile* f) { delete fileof(f); }
+int16_t filecreate(qfile* f, strxxx& path, uint8_t exclusive) {
+  if (!f) return kErrNotOpen;
+  return f->createpath(EXTposixpath(path), exclusive, 0, 0);
+}
+int16_t filecreatetemp(qfile* f) {
+  if (!f) return kErrNotOpen;
+  std::string temp;
+  return f->createbeside(qfile::programFolder() + "/plugin.tmp", temp);
+}
+int16_t fileopen(qfile* f, strxxx& path, uint8_t readonly, uint8_t) {
+  if (!f) return kErrNotOpen;
+  fileof(f)->position = 0;
+  return f->openpath(EXTposixpath(path), readonly);
+}
+int16_t fileclose(qfile* f) { return f ? f->close() : kErrNotOpen; }
+int16_t filedelete(strxxx& path) { return qfile::deleetpath(EXTposixpath(path)); }
+int16_t filesettypecreator(qfile* f, int32_t, int32_t) {
+  // Files of this platform carry no type and creator codes.
+  return f ? 0 : kErrNotOpen;
+}
+uint8_t fileexists(strxxx& path, uint8_t) {
+  qfile probe;
+  const std::string p = EXTposixpath(path);
+  if (probe.openpath(p, 1) != 0) return 0;
+  probe.close();
+  return 1;
+}
+int16_t fileread2(qfile* f, void* buffer, int32_t position, int32_t length, int32_t& count) {
+  count = 0;
+  if (!f || !f->isopen() || !buffer || length < 0) return kErrNotOpen;
+  pluginfile* pf = fileof(f);
+  if (position < 0) position = pf->position;
+  const int32_t available = std::max<int32_t>(0, f->getlength() - position);
+  const int32_t n = std::min(length, available);
+  const int16_t err = n > 0 ? f->read(buffer, position, n) : 0;
+  if (err == 0) {
+    count = n;
+    pf->position = position + n;
+  }
+  return err;
+}
+int16_t fileread1(qfile* f, void* buffer, int32_t position, int32_t length) {
+  int32_t count = 0;
+  const int16_t err = fileread2(f, buffer, position, length, count);
+  return err == 0 && count < length ? kErrBadPosition : err;
+}
+int16_t filewrite(qfile* f, void* buffer, int32_t position, int32_t length) {
+  if (!f || !f->isopen() || !buffer || length < 0) return kErrNotOpen;
+  pluginfile* pf = fileof(f);
+  if (position < 0) position = pf->position;
+  const int16_t err = f->write(buffer, position, length);
+  if (err == 0) pf->position = position + length;
+  return err;
+}
+int32_t filegetposition(qfile* f) { return f ? fileof(f)->position : 0; }
+int16_t filesetposition(qfile* f, int32_t position) {
+  if (!f || position < 0) return kErrBadPosition;
+  fileof(f)->position = position;
+  return 0;
+}
+int32_t filegetlength(qfile* f) { return f && f->isopen() ? f->getlength() : 0; }
+int16_t filesetlength(qfile* f, int32_t length) { return f && f->isopen() ? f->setlength(length) : kErrNotOpen; }
+int16_t filesetempty(qfile* f) { return filesetlength(f, 0); }
+int16_t filegetname(qfile* f, strxxx& name, uint8_t full) {
+  if (!f) return kErrNotOpen;
+  std::string n;
+  f->getname(n, full);
+  EXTplatformtext(n, name);
+  return 0;
+}
+int16_t filenavigate(int32_t operation, void*) {
+  // No file dialog can be shown on this machine: asked whether dialogs
+  // are there, the answer is no; any dialog asked for fails.
+  constexpr int32_t kAvailable = 255;
+  return operation == kAvailable ? 0 : kErrNotOpen;
+}
+int16_t filegetzemrafolder(qfile*, strxxx& path) {
+  EXTplatformtext(qfile::programFolder(), path);
+  return 0;
+}
+
+// ---------------------------------------------------------------- database services
+
+void damgetdatatypetext(int32_t type, int16_t sub, int32_t length, strxxx* text) {
+  if (!text) return;
+  finfotype info;
+  info.type = type;
+  info.subtype = sub;
+  info.length = length;
+  str255 t;
+  ffttext(info, nullptr, t);
+  t.convcset(kCsetPlatform);
+  *text = t;
+}
+
+uint8_t damconvcset(uint8_t from, uint8_t to, uint8_t* bytes, int32_t length) {
+  if (from == to || length <= 0) return 1;
+  if (!bytes || from < kCsetNative || from > kCsetPlatform || to < kCsetNative || to > kCsetPlatform) return 0;
+  uchar* out = nullptr;
+  int32_t outlen = 0;
+  tempbuf buf;
+  if (!csetclass::convcset(from, bytes, length, to, out, outlen, buf, 0) || outlen != length) return 0;
+  std::memcpy(bytes, out, static_cast<size_t>(length));
+  return 1;
+}
+
+// ---------------------------------------------------------------- Java bridge
+
+// This program has no Java bridge: no session, and a start that does nothing.
+intptr_t jpicurrentsession() { return 0; }
+intptr_t jpistartjvm() { return 0; }
+
+}  // namespace
+
+std::string EXTposixpath(const strxxx& path) {
+  str255 p(path);
+  p.convcset(kCsetPlatform);
+  std::string roman(p.view());
+  if (roman.empty() || roman[0] != '/') {
+    for (char& c : roman)
+      if (c == ':') c = '/';
+    roman = std::string("/") + roman;
+  }
+  return ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(roman.data()), roman.size());
+}
+
+void EXTplatformtext(const std::string& utf8, strxxx& out) {
+  std::string roman;
+  if (!ostext::utf8ToMacRoman(utf8, roman, 0xC0)) roman = utf8;
+  str255 s(roman.c_str(), kCsetPlatform);
+  out = s;
+}
+
+void initCRBcallbacks(slotarray t) {
+  fill<CrbCreate>(t, kCrbCreate, &crbcreate);
+  fill<CrbDestroy>(t, kCrbDestroy, &crbdestroy);
+  fill<CrbDuplicate>(t, kCrbDuplicate, &crbduplicate);
+  fill<CrbFlatten>(t, kCrbFlatten, &crbflatten);
+  fill<CrbUnflatten>(t, kCrbUnflatten, &crbunflatten);
+  fill<CrbGetFlatSize>(t, kCrbGetFlatSize, &crbgetflatsize);
+  fill<CrbGetIndexCount>(t, kCrbGetIndexCount, &crbgetindexcount);
+  fill<CrbGetData>(t, kCrbGetData, &crbgetdata);
+  fill<CrbSetData>(t, kCrbSetData, &crbsetdata);
+  fill<CrbGetLong>(t, kCrbGetLong, &crbgetlong);
+  fill<CrbSetLong>(t, kCrbSetLong, &crbsetlong);
+  fill<CrbGetReal>(t, kCrbGetReal, &crbgetreal);
+  fill<CrbSetReal>(t, kCrbSetReal, &crbsetreal);
+  fill<CrbGetDataRef>(t, kCrbGetDataRef, &crbgetdataref);
+  fill<CrbGetCrbRef>(t, kCrbGetCrbRef, &crbgetcrbref);
+}
+
+void initFILEcallbacks(slotarray t) {
+  fill<FileCreateInst>(t, kFileCreateInst, &fileconstruct);
+  fill<FileDestroyInst>(t, kFileDestroyInst, &filedestruct);
+  fill<FileCreate>(t, kFileCreate, &filecreate);
+  fill<FileCreateTemp>(t, kFileCreateTemp, &filecreatetemp);
+  fill<FileOpen>(t, kFileOpen, &fileopen);
+  fill<FileClose>(t, kFileClose, &fileclose);
+  fill<FileDelete>(t, kFileDelete, &filedelete);
+  fill<FileSetTypeCreator>(t, kFileSetTypeCreator, &filesettypecreator);
+  fill<FileExists>(t, kFileExists, &fileexists);
+  fill<FileRead1>(t, kFileRead1, &fileread1);
+  fill<FileRead2>(t, kFileRead2, &fileread2);
+  fill<FileWrite>(t, kFileWrite, &filewrite);
+  fill<FileGetPosition>(t, kFileGetPosition, &filegetposition);
+  fill<FileSetPosition>(t, kFileSetPosition, &filesetposition);
+  fill<FileGetLength>(t, kFileGetLength, &filegetlength);
+  fill<FileSetLength>(t, kFileSetLength, &filesetlength);
+  fill<FileSetEmpty>(t, kFileSetEmpty, &filesetempty);
+  fill<FileGetName>(t, kFileGetName, &filegetname);
+  fill<FileNavigate>(t, kFileNavigate, &filenavigate);
+  fill<FileGetZemraFolder>(t, kFileGetZemraFolder, &filegetzemrafolder);
+}
+
+void initDAMcallbacks(slotarray t) {
+  fill<DamGetDataTypeText>(t, kDamGetDataTypeText, &damgetdatatypetext);
+  fill<DamConvCset>(t, kDamConvCset, &damconvcset);
+}
+
+void initJPIcallbacks(slotarray t) {
+  fill<JpiSession>(t, kJpiGetCurrentJavaSession, &jpicurrentsession);
+  fill<JpiStartJVM>(t, kJpiStartJVM, &jpistartjvm);
+}
+
+// The print engine lies above the plug-in host: it fills its own slots.
+void initPRIcallbacks(slotarray) {}

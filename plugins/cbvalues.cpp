@@ -1,0 +1,743 @@
+// The value and list entries of the callback tables: thin forwards to the
+// program's fldval and qlist, with the contract at the plug-in boundary
+// (who owns what afterwards, texts in character set 2, fields found by
+// name, calculations, sorting, lists from stored forms and SQL classes).
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "core/data/cdeftype.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/applist.h"
+#include "core/iface/fmtref.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmsearch.h"
+#include "core/iface/locptype.h"
+#include "core/iface/objectinst.h"
+#include "core/iface/tqitemref.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/calc/tokens.h"
+#include "core/util/interror.h"
+#include "platform/errors.h"
+#include "plugins/cbfill.h"
+#include "plugins/compcontext.h"
+#include "library/instlib.h"
+#include "sql/schemafmt.h"
+#include "sql/tablefmt.h"
+
+using namespace extslot;
+
+namespace {
+
+constexpr uchar kCset = kCsetPlatform;  // the character set of the plug-in boundary
+constexpr short kNoSubtype = 255;
+constexpr int kMaxSortColumn = 400;
+constexpr fdmtype kNullableMode = 2;
+constexpr short kMaxCellColumn = 400;
+constexpr int16_t kErrNoLibrary = 8947;
+constexpr int16_t kErrNoClass = 8948;
+constexpr int16_t kErrNotSQLClass = 8949;
+constexpr int16_t kErrInternal = 1;
+constexpr short kClassSchema = 9;
+constexpr short kClassQuery = 10;
+constexpr short kClassTable = 12;
+// The calculation of one localisation item: token 45, the item (16 bits).
+constexpr uchar kTokLocalisation = 45;
+constexpr short kItemDecimalPoint = 3;
+constexpr short kItemThousands = 4;
+constexpr short kItemSeparator = 6;
+
+const locptype& emptyloc() {
+  static const locptype none;
+  return none;
+}
+
+// A value that refers to data it does not own takes a private copy.
+void own(fldval* v) {
+  if (v && v->getkind() > 3) v->makemine1();
+}
+
+// ---------------------------------------------------------------- values
+
+fldval* construct() { return new (std::nothrow) fldval(); }
+void destruct(fldval* v) { delete v; }
+uint8_t isempty(fldval* v) { return v && v->isempty() ? 1 : 0; }
+uint8_t isnull(fldval* v) { return v && v->getkind() == fvNull ? 1 : 0; }
+uint8_t islist(fldval* v) { return v && v->getkind() == fvList ? 1 : 0; }
+
+uint8_t getchar1(fldval* v, strxxx& out, uint8_t zeroempty) {
+  if (!v) {
+    out.clear();
+    return 0;
+  }
+  v->getchar(out, zeroempty);
+  return out.convcset(kCset) ? 1 : 0;
+}
+
+void getchar2(fldval* v, int32_t size, uint8_t* buffer, int32_t& length, uint8_t zeroempty) {
+  length = 0;
+  if (!v || !buffer || size <= 0) return;
+  uchar cs = kCsetNative;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v->getchar(p, n, lock, cs, zeroempty);
+  if (cs == kCset) {
+    v->getchar(size, buffer, length, cs, zeroempty);
+    return;
+  }
+  fldval tmp;
+  tmp.setchar(cs, p, n, 0);
+  tmp.ctoCharacterWithCset(kCset, 0);
+  tmp.getchar(size, buffer, length, cs, zeroempty);
+}
+
+void setchar1(fldval* v, const strxxx& s, int16_t sub) {
+  if (v) v->setchar(s, sub);
+}
+void setchar2(fldval* v, uint8_t* p, int32_t n) {
+  if (v) v->setchar(kCset, p, n < 0 || !p ? 0 : n, 0);
+}
+uint8_t islongchar(fldval* v) { return v && v->islongchar() ? 1 : 0; }
+void getnum(fldval* v, double* x, int16_t* dp, uint8_t* ok) {
+  double d = 0;
+  short places = 0;
+  if (v) v->getnum(d, places, ok);
+  if (x) *x = d;
+  if (dp) *dp = places;
+}
+void setnum(fldval* v, double* x, int16_t dp) {
+  if (v && x) v->setnum(*x, dp);
+}
+int32_t getlong(fldval* v) { return v ? v->getlong(nullptr) : 0; }
+void setlong(fldval* v, int32_t n) {
+  if (v) v->setlong(n);
+}
+void getdate(fldval* v, datestamptype& d, int16_t sub, uint8_t* ok) {
+  if (v) v->getdate(d, sub, ok);
+}
+void setdate(fldval* v, const datestamptype& d, int16_t sub) {
+  if (v) v->setdate(d, sub);
+}
+int16_t getbool(fldval* v, uint8_t* ok) { return v ? v->getbool(ok) : 0; }
+void setbool(fldval* v, int16_t b, int16_t sub) {
+  if (v) v->setbool(b, sub == kNoSubtype ? 0 : sub);
+}
+lsttype* getlist(fldval* v, uint8_t copy, uint8_t nocreate, uint8_t makerow) {
+  return v ? v->getlist(copy, nocreate, makerow) : nullptr;
+}
+void setlist(fldval* v, lsttype* list, uint8_t takeover, uint8_t isrow) {
+  if (!v) return;
+  v->setlist(list, takeover, isrow);
+  if (!takeover) own(v);
+}
+void getbinary(fldval* v, int32_t max, uint8_t* dst, int32_t& n) {
+  n = 0;
+  if (v && dst) v->getbinary(max, dst, n);
+  if (n > max) n = max;
+}
+int32_t getbinlen(fldval* v) { return v ? v->getbinlen() : 0; }
+void setbinary(fldval* v, int32_t t, uint8_t* p, int32_t n, int16_t sub) {
+  if (v) v->setbinary(t, p, n < 0 ? 0 : n, sub);
+}
+uint8_t conv(fldval* v, int32_t t, int16_t sub) { return v && v->conv(t, sub) ? 1 : 0; }
+void concat1(fldval* v, uint8_t* p, int32_t n) {
+  if (v && p && n > 0) v->concat(p, n, kCset);
+}
+void concat2(fldval* v, fldval& other) {
+  if (v) v->concat(other);
+}
+void concat3(fldval* v, const strxxx& s) {
+  if (v) v->concat(s);
+}
+int16_t compare1(fldval* v, fldval& other) { return v ? v->compare(other) : 0; }
+int16_t compare2(fldval* v, fldval& other, uint8_t nocase) { return v ? v->compare(other, nocase) : 0; }
+int16_t compare3(fldval* v, const strxxx& s, uint8_t nocase) { return v ? v->compare(s, nocase) : 0; }
+int32_t pos1(fldval* v, fldval& needle) { return v ? v->pos(needle) : 0; }
+int32_t pos2(fldval* v, uint8_t* p, int32_t n) { return v && p ? v->pos(p, n, kCset) : 0; }
+int32_t pos3(fldval* v, uint8_t ch) { return v ? v->pos(ch, kCset) : 0; }
+int32_t pos4(fldval* v, const strxxx& s) { return v ? v->pos(s) : 0; }
+void insertstr(fldval* v, int32_t at, const strxxx& s) {
+  if (v) v->insertstr(at, s);
+}
+uint8_t replacestr1(fldval* v, strxxx& find, const strxxx& repl, uint8_t nocase) {
+  return v && v->replacestr(find, repl, nocase) ? 1 : 0;
+}
+void replacestr2(fldval* v, fldval* find, fldval* repl, uint8_t all) {
+  if (v && find && repl) v->replacestr(*find, *repl, all);
+}
+void gettype(fldval* v, int32_t& type, int16_t* sub) {
+  type = v ? v->gettype() : fftNone;
+  if (sub) *sub = v ? v->getsubtype() : 0;
+}
+
+// A field or variable by name in a location: a pointer into the program's
+// storage, a field reference followed to its end.
+fldval* findfield(const locptype& loc, strxxx& name, uint8_t forwrite) {
+  fldfnxn ref;
+  if (!tqclientsvc::findname(loc, name, ref, 0)) return nullptr;
+  fldfnxn target;
+  if (dmcGetchain(ref, target, 1)) ref.set1(target);
+  tqtrans* trans = transof(&loc);
+  fldval* out = nullptr;
+  if (!trans || !trans->getfvalp(ref, out, forwrite, 0, 0)) return nullptr;
+  return out;
+}
+
+fldval* getfield(HWNDstruct* window, strxxx& name, uint8_t forwrite) {
+  locptype loc;
+  if (window) compcontext().windowlocation(window, loc);
+  return findfield(loc, name, forwrite);
+}
+
+fldval* getfield2(const locptype* loc, strxxx& name, uint8_t forwrite) {
+  return findfield(loc ? *loc : emptyloc(), name, forwrite);
+}
+
+qHandleInfo** gethandle(fldval* v, uint8_t) {
+  if (!v) return nullptr;
+  handle h;
+  if (v->gettype() == kCharacter) {
+    v->getchar(kCset, h, 1, 0);
+  } else {
+    h = v->gethan(1);
+  }
+  return reinterpret_cast<qHandleInfo**>(h.phan());
+}
+
+void sethandle(fldval* v, int32_t t, qHandleInfo** h, uint8_t keepown, int16_t sub) {
+  if (!v) return;
+  v->setbinary(t, handle(reinterpret_cast<platformhandle>(h)), keepown ? 0 : 1, sub);
+  if (t == kCharacter) v->setcset(kCset);
+  if (keepown) v->makemine1();
+}
+
+crbtype* getcrbref(fldval* v, uint8_t copy) { return v ? v->getcrbptr(copy) : nullptr; }
+void setcrbref(fldval* v, crbtype* row, uint8_t takeover) {
+  if (!v) return;
+  v->setcrbptr(row, takeover);
+  if (!takeover) own(v);
+}
+
+strxxx* getchar3(fldval* v, uint8_t zeroempty) {
+  if (!v) return nullptr;
+  strxxx* s = v->getchar(zeroempty);
+  if (s) s->convcset(kCset);
+  return s;
+}
+
+objectinst* getobjinst(fldval* v, uint8_t copy) {
+  if (!v || v->isnull()) return nullptr;
+  if (v->gettype() == kItemref) {
+    // An item of an object variable: the instance the variable holds.
+    superinst* level = nullptr;
+    tqitemref* item = v->getliveitem();
+    if (item && item->hascustomatt(&level, nullptr, 1)) return dynamic_cast<objectinst*>(level);
+    return nullptr;
+  }
+  return v->getobject(copy);
+}
+void setobjinst(fldval* v, objectinst* inst, uint8_t takeover) {
+  if (!v) return;
+  v->setobject(inst, takeover);
+  if (!takeover) own(v);
+}
+
+int32_t setcalculation(fldval* v, const locptype* loc, int16_t kind, uint8_t* text, int32_t n, int32_t* errstart,
+                       int32_t* errend) {
+  handle tokens;
+  int32_t start = 0, len = 0;
+  const int16_t err = dmcTokcalc(loc ? *loc : emptyloc(), kind, kCset, text, n < 0 ? 0 : n, tokens, start, len);
+  if (err == 0 && v) v->setcalc(kind, tokens.data(), tokens.used());
+  tokens.alloc(0);
+  if (errstart) *errstart = start;
+  if (errend) *errend = start + len;
+  return err;
+}
+
+void getcalculation(fldval* v, int16_t& kind, const locptype* loc, fldval* text) {
+  if (!v) return;
+  short k = 0;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v->getcalc(k, p, n, lock);
+  kind = k;
+  if (k == kTokPlainText) return;
+  handle out;
+  uchar cs = kCsetNative;
+  if (dmcUntokcalc(loc ? *loc : emptyloc(), k, p, n, out, cs) != 0) {
+    out.alloc(0);
+    return;
+  }
+  if (text) {
+    text->setchar(cs, out, 1, 0);
+    text->makemine1();
+  } else {
+    out.alloc(0);
+  }
+}
+
+// The program's number characters, as a plug-in reads them.
+bool localisationitem(const uchar* p, int32_t n, fldval& out) {
+  if (n != 3 || p[0] != kTokLocalisation) return false;
+  const short item = static_cast<short>((p[1] << 8) | p[2]);
+  uchar ch = 0;
+  switch (item) {
+    case kItemDecimalPoint: ch = dpch; break;
+    case kItemThousands: ch = coch; break;
+    case kItemSeparator: ch = sepch; break;
+    default: break;
+  }
+  if (ch)
+    out.setchar(kCsetNative, &ch, 1, 0);
+  else
+    out.setempty(kCharacter, 0);
+  return true;
+}
+
+fldval* evalcalculation(fldval* v, const locptype* loc, uint8_t copy, qlist* list) {
+  if (!v || v->gettype() != fftCalculation) return nullptr;
+  short kind = 0;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v->getcalc(kind, p, n, lock);
+  if (kind == kTokPlainText) return nullptr;
+  const locptype& at = loc ? *loc : emptyloc();
+  // The engine keeps no token for the localisation items: their one-token
+  // calculations are answered here.
+  thread_local fldval item;
+  fldval* result = nullptr;
+  if (localisationitem(p, n, item)) {
+    result = &item;
+  } else {
+    std::unique_ptr<shadowlist> shadow;
+    if (list && list->getlist()) shadow = std::make_unique<shadowlist>(*list, list->curline(), 0);
+    tqtrans* trans = transof(&at);
+    if (!trans || trans->evalcalc(at, kind, p, n, result) != 0) return nullptr;
+  }
+  if (!result) return nullptr;
+  if (!copy) return result;
+  auto* out = new (std::nothrow) fldval(*result);
+  if (out) out->makemine1();
+  return out;
+}
+
+void assign(fldval* v, fldval* other) {
+  if (!v || !other || v == other) return;
+  *v = *other;
+  v->makemine1();
+}
+void setempty(fldval* v, int32_t t, int16_t sub) {
+  if (v) v->setempty(t, sub);
+}
+void setnull(fldval* v, int32_t t, int16_t sub) {
+  if (v) v->setnull(t, sub);
+}
+int16_t getconstant(fldval* v, int16_t from, int16_t to, uint8_t* ok) { return v ? v->getconstant(from, to, ok) : 0; }
+int32_t getlong2(fldval* v, int16_t from, int16_t to, uint8_t* ok) { return v ? v->getlong(from, to, ok) : 0; }
+void setconstant1(fldval* v, int16_t n) {
+  if (v) v->setconstant(n);
+}
+void setconstant2(fldval* v, int16_t from, int16_t to, int32_t n) {
+  if (v) v->setconstant(from, to, n);
+}
+int32_t getcharlen(fldval* v) { return v && v->gettype() == kCharacter ? v->getbinlen() : 0; }
+objectinst* getobjref(fldval* v) {
+  if (!v || v->isnull()) return nullptr;
+  objectref* ref = v->getobjref(0);
+  return ref ? v->getobjectinst() : nullptr;
+}
+void setobjref(fldval* v, objectinst* inst) {
+  if (!v) return;
+  fldval holder;
+  holder.setobject(inst, 0);
+  objectref* ref = holder.getobjref(1);
+  v->setobjref(ref, 1);
+}
+uint8_t setconstant3(fldval* v, strxxx& s) { return v && v->setconstant(s) ? 1 : 0; }
+
+// ---------------------------------------------------------------- lists
+
+qlist* qconstruct(lsttype* list) { return new (std::nothrow) qlist(list); }
+void qdestruct(qlist* q) { delete q; }
+lsttype* qgetlstptr(qlist* q) { return q ? q->getlist() : nullptr; }
+int16_t qclear(qlist* q, int32_t kind) { return q ? q->clear(static_cast<listtype>(kind)) : 1; }
+int16_t qempty1(qlist* q) { return q ? q->empty() : 1; }
+int16_t qempty2(qlist* q, int32_t kind) { return q ? q->empty(static_cast<listtype>(kind)) : 1; }
+int32_t qgetdisklen(qlist* q) { return q && q->getlist() ? q->getdisklen() : 0; }
+void qtodisk(qlist* q, uint8_t* dst) {
+  if (q && q->getlist() && dst) q->todisk(dst);
+}
+
+// A list of kind 1 made without declared columns gives a cell for any
+// column of an existing line: its definition grows to the column with
+// columns of no type, which keep any value.
+void growto(qlist* q, int16_t col) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list || col < 1 || col > kMaxCellColumn || list->getltyp() != listVariable) return;
+  while (q->colcnt() < col) {
+    finfotype info;
+    info.type = fftNone;
+    if (q->addcol(0, info, nullptr) == 0) return;
+  }
+}
+
+void qgetcval(qlist* q, int32_t line, int16_t col, int32_t type, int16_t sub, fldval& out) {
+  if (!q) return;
+  q->getcval(line, col, type, sub, out);
+  out.makemine1();
+}
+uint8_t qgetcvalp(qlist* q, int32_t line, int16_t col, fldval*& out, uint8_t forEdit) {
+  out = nullptr;
+  if (!q) return 0;
+  if (forEdit && line >= 1 && line <= q->linecnt()) growto(q, col);
+  q->getcvalp(line, col, out, forEdit);
+  return out ? 1 : 0;
+}
+void qputcval(qlist* q, int32_t line, int16_t col, fldval& v) {
+  if (!q) return;
+  if (line >= 1 && line <= q->linecnt()) growto(q, col);
+  q->putcval(line, col, v);
+}
+void qgetctyp(qlist* q, int16_t col, int32_t& type, int16_t& sub) {
+  if (!q || !q->getlist()) return;
+  finfotype info;
+  q->getctyp(col, info);
+  type = info.type;
+  sub = info.subtype;
+}
+void qgetctyp2(qlist* q, int16_t col, int32_t& type, int16_t& sub, int32_t& length) {
+  if (!q || !q->getlist()) return;
+  finfotype info;
+  q->getctyp(col, info);
+  type = info.type;
+  sub = info.subtype;
+  length = info.length;
+}
+uint8_t qgetcol(qlist* q, int16_t col, uint8_t mode, strxxx& name) {
+  if (!q || !q->getlist()) return 0;
+  q->getcol(col, mode, name);
+  return name.convcset(kCset) ? 1 : 0;
+}
+int32_t qinsline(qlist* q, int32_t line, strxxx* text, int32_t value) {
+  if (!q) return -1;
+  str255 t;
+  if (text) t = *text;
+  return q->insline(line, text ? &t : nullptr, value);
+}
+int16_t qdelline(qlist* q, int32_t line) { return q ? q->delline(line) : 1; }
+int32_t qputline(qlist* q, int32_t line, strxxx* text, int32_t value) {
+  if (!q) return 1;
+  str255 t;
+  if (text) t = *text;
+  return q->putline(line, text ? &t : nullptr, value);
+}
+int16_t qclrline(qlist* q, int32_t line) { return q ? q->clrline(line) : 1; }
+int16_t qsetfinalline(qlist* q, int32_t n) { return q ? q->setfinalline(n) : 1; }
+int16_t qsetcurline(qlist* q, int32_t n) { return q ? q->setcurline(n) : 1; }
+int16_t qsetlinemax(qlist* q, int32_t n) { return q ? q->setlinemax(n) : 1; }
+int16_t qselline(qlist* q, int32_t line, uint8_t on, uint8_t saved) { return q ? q->selline(line, on, saved) : 1; }
+void qgetline1(qlist* q, int32_t line, strxxx* text) {
+  if (!q || !text) return;
+  str255 t;
+  q->getline(line, &t);
+  t.convcset(kCset);
+  *text = t;
+}
+void qgetline2(qlist* q, int32_t line, int32_t& value) {
+  if (q) q->getline(line, value);
+}
+int16_t qcolcnt(qlist* q) { return q ? q->colcnt() : 0; }
+int32_t qlinecnt(qlist* q) { return q ? q->linecnt() : 0; }
+int32_t qlinemax(qlist* q) { return q ? q->linemax() : 0; }
+int32_t qcurline(qlist* q) { return q ? q->curline() : 0; }
+
+int16_t qloadlines(qlist* q, uint8_t* buffer) {
+  if (!q || !buffer) return 1;
+  // The caller's "+" bytes become zero bytes, up to the first zero byte.
+  for (uint8_t* p = buffer; *p; ++p)
+    if (*p == '+') *p = 0;
+  int32_t length = 0;
+  // The texts up to the first empty one.
+  for (uint8_t* p = buffer; *p; p += *p + 1) length += *p + 1;
+  q->loadData(kCset, buffer, length + 1, 1, 1);
+  return q->setcurline(1);
+}
+
+uint8_t qsort(qlist* q, EXTsortStruct* request) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list || !request || request->count <= 0) return 0;
+  cdeftype def;
+  int added = 0;
+  for (int16_t i = 0; i < request->count; ++i) {
+    const EXTsortField& f = request->fields[i];
+    if (f.column < 1 || f.column > kMaxSortColumn) continue;
+    def.additem(list, f.column, f.upper, f.descending);
+    ++added;
+  }
+  if (added == 0) return 0;
+  return q->sort(def, 0) == 0 ? 1 : 0;
+}
+
+uint8_t qdup(qlist* q, qlist& from) {
+  if (!q) return 0;
+  q->clear(listVariable);
+  return q->dup(from) == 0 ? 1 : 0;
+}
+uint8_t qcopydef(qlist* q, qlist* from, uint8_t names) { return q && from && q->copydef(*from, 1, names) == 0 ? 1 : 0; }
+uint8_t qisrowselected(qlist* q, int32_t line, uint8_t saved) { return q && q->islinesel(line, saved) ? 1 : 0; }
+void qassignnil(qlist* q) {
+  if (q) *q = qnil;
+}
+
+int16_t qaddcol(qlist* q, int16_t col, int32_t type, int16_t sub, int32_t length, strxxx* cls, strxxx* name) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list) {
+    gReportInternalError("callback", kErrInternal, 0);
+    return 0;
+  }
+  finfotype info;
+  info.type = type;
+  info.subtype = sub;
+  info.length = length;
+  const short made = q->addcol(col, info, cls);
+  if (made == 0) {
+    gReportInternalError("callback", kErrInternal, 0);
+    return 0;
+  }
+  if (name && !name->empty())
+    if (rdeftype* def = list->getrdef()) def->setname(made, *name);
+  return made;
+}
+
+int16_t qaddcolold(qlist* q, int16_t col, int32_t type, int16_t sub, int32_t length, strxxx* name) {
+  return qaddcol(q, col, type, sub, length, nullptr, name);
+}
+
+crbtype* qgetrowcrb(qlist* q, int32_t line, uint8_t flag) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list) return nullptr;
+  list->setcrbline(line, flag, 0);
+  return list->lstcrb();
+}
+
+qlist* qconstruct2(uint8_t* data, int32_t length, int16_t* error) {
+  short err = 0;
+  lsttype* list = nullptr;
+  if (data && length > 0) {
+    list = new (std::nothrow) lsttype(nullptr, data, length, err, 0, nullptr);
+    if (list && err != 0) {
+      delete list;
+      list = nullptr;
+    }
+  } else {
+    err = kErrListBadArg;
+  }
+  if (!list && err == 0) err = kErrListBadArg;
+  if (error) *error = err;
+  return new (std::nothrow) qlist(list);
+}
+
+uint8_t qgetnullinfo(qlist* q, int16_t col) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  rdeftype* def = list ? list->getrdef() : nullptr;
+  if (!def) return 0;
+  fdmtype mode = 0;
+  def->getdefmode(col, mode);
+  return mode == kNullableMode ? 1 : 0;
+}
+int32_t qgettableflags(qlist* q, int16_t col) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  rdeftype* def = list ? list->getrdef() : nullptr;
+  return def ? def->gettableflags(col) : 0;
+}
+
+// The columns of a schema class (a table class through the SQL class it
+// serves) into the list: 0, or 8947 no library, 8948 no class, 8949 not an
+// SQL class. Query classes draw their columns through table instances,
+// which this program does not make yet: 3318.
+int16_t definefromclass(qlist* q, const strxxx& name, int depth = 0) {
+  const int16_t sep = name.pos(&sepch, 1, kCsetNeutral);
+  if (sep < 2) return kErrNoLibrary;
+  str255 libname;
+  libname.copy(name, 1, static_cast<short>(sep - 1));
+  libname.convcset(kCsetNative);
+  tqappfile* lib = findlibrary(libname);
+  if (!lib) return kErrNoLibrary;
+  if (sep == name.len()) return kErrNoClass;
+  fmtref cls;
+  short type = 0;
+  if (!cls.findfromfullname(name, lib, &type, 0)) return kErrNoClass;
+  if (type == kClassTable && depth == 0) {
+    short err = 0;
+    tablefmt table(cls, &err);
+    if (err != 0) return kErrNotSQLClass;
+    str255 served;
+    table.getSqlClassName(served);
+    if (served.pos(&sepch, 1, kCsetNeutral) == 0) {
+      str255 full(libname);
+      full.concat(sepch, kCsetNeutral);
+      full.concat(served);
+      served = full;
+    }
+    return definefromclass(q, served, depth + 1);
+  }
+  if (type == kClassQuery) return kErrNotSupported;
+  if (type != kClassSchema) return kErrNotSQLClass;
+  short err = 0;
+  schemafmt schema(cls, &err);
+  if (err != 0) return kErrNotSQLClass;
+  std::unique_ptr<rdeftype> def(schema.columnsdef());
+  q->clear(listVariable);
+  for (short c = 1; def && c <= def->fldcnt(); ++c) {
+    finfotype info;
+    def->getfinfo(c, info);
+    str255 colname;
+    def->getname(c, colname);
+    const short made = q->addcol(0, info, nullptr);
+    if (made && q->getlist() && q->getlist()->getrdef()) q->getlist()->getrdef()->setname(made, colname);
+  }
+  return 0;
+}
+
+uint8_t qdefinefromsqlclass(qlist* q, strxxx& name, strxxx& error) {
+  const int16_t code = definefromclass(q, name);
+  if (code == 0) return 1;
+  str255 text;
+  rstr(code, text);
+  text.insertstr(name);
+  error = text;
+  error.convcset(kCset);
+  return 0;
+}
+
+uint8_t qconvertencoding(qlist* q, uint8_t from, uint8_t to) {
+  lsttype* list = q ? q->getlist() : nullptr;
+  if (!list) return to;
+  list->convertEncoding(from, to);
+  return 1;
+}
+
+}  // namespace
+
+void initFVALcallbacks(slotarray t) {
+  fill<FvalConstruct>(t, kFvalConstruct, &construct);
+  fill<FvalDestruct>(t, kFvalDestruct, &destruct);
+  fill<FvalTest>(t, kFvalIsEmpty, &isempty);
+  fill<FvalTest>(t, kFvalIsNull, &isnull);
+  fill<FvalTest>(t, kFvalIsList, &islist);
+  fill<FvalGetChar1>(t, kFvalGetChar1, &getchar1);
+  fill<FvalGetChar2>(t, kFvalGetChar2, &getchar2);
+  fill<FvalSetChar1>(t, kFvalSetChar1, &setchar1);
+  fill<FvalSetChar2>(t, kFvalSetChar2, &setchar2);
+  fill<FvalTest>(t, kFvalIsLongChar, &islongchar);
+  fill<FvalGetNum>(t, kFvalGetNum, &getnum);
+  fill<FvalSetNum>(t, kFvalSetNum, &setnum);
+  fill<FvalGetLong>(t, kFvalGetLong, &getlong);
+  fill<FvalSetLong>(t, kFvalSetLong, &setlong);
+  fill<FvalGetDate>(t, kFvalGetDate, &getdate);
+  fill<FvalSetDate>(t, kFvalSetDate, &setdate);
+  fill<FvalGetBool>(t, kFvalGetBool, &getbool);
+  fill<FvalSetBool>(t, kFvalSetBool, &setbool);
+  fill<FvalGetList>(t, kFvalGetList, &getlist);
+  fill<FvalSetList>(t, kFvalSetList, &setlist);
+  fill<FvalGetBinary>(t, kFvalGetBinary, &getbinary);
+  fill<FvalGetBinLen>(t, kFvalGetBinLen, &getbinlen);
+  fill<FvalSetBinary>(t, kFvalSetBinary, &setbinary);
+  fill<FvalConv>(t, kFvalConv, &conv);
+  fill<FvalConcat1>(t, kFvalConcat1, &concat1);
+  fill<FvalConcat2>(t, kFvalConcat2, &concat2);
+  fill<FvalConcat3>(t, kFvalConcat3, &concat3);
+  fill<FvalCompare1>(t, kFvalCompare1, &compare1);
+  fill<FvalCompare2>(t, kFvalCompare2, &compare2);
+  fill<FvalCompare3>(t, kFvalCompare3, &compare3);
+  fill<FvalPos1>(t, kFvalPos1, &pos1);
+  fill<FvalPos2>(t, kFvalPos2, &pos2);
+  fill<FvalPos3>(t, kFvalPos3, &pos3);
+  fill<FvalPos4>(t, kFvalPos4, &pos4);
+  fill<FvalInsertStr>(t, kFvalInsertStr, &insertstr);
+  fill<FvalReplaceStr1>(t, kFvalReplaceStr1, &replacestr1);
+  fill<FvalReplaceStr2>(t, kFvalReplaceStr2, &replacestr2);
+  fill<FvalGetType>(t, kFvalGetType, &gettype);
+  fill<FvalGetField>(t, kFvalGetField, &getfield);
+  fill<FvalGetHandle>(t, kFvalGetHandle, &gethandle);
+  fill<FvalSetHandle>(t, kFvalSetHandle, &sethandle);
+  fill<FvalGetCrbRef>(t, kFvalGetCrbRef, &getcrbref);
+  fill<FvalSetCrbRef>(t, kFvalSetCrbRef, &setcrbref);
+  fill<FvalGetField2>(t, kFvalGetField2, &getfield2);
+  fill<FvalGetChar3>(t, kFvalGetChar3, &getchar3);
+  fill<FvalGetObjInst>(t, kFvalGetObjInst, &getobjinst);
+  fill<FvalSetObjInst>(t, kFvalSetObjInst, &setobjinst);
+  fill<FvalSetCalculation>(t, kFvalSetCalculation, &setcalculation);
+  fill<FvalGetCalculation>(t, kFvalGetCalculation, &getcalculation);
+  fill<FvalEvalCalculation>(t, kFvalEvalCalculation, &evalcalculation);
+  fill<FvalAssign>(t, kFvalAssign, &assign);
+  fill<FvalSetEmpty>(t, kFvalSetEmpty, &setempty);
+  fill<FvalSetEmpty>(t, kFvalSetNull, &setnull);
+  fill<FvalGetConstant>(t, kFvalGetConstant, &getconstant);
+  fill<FvalGetLong2>(t, kFvalGetLong2, &getlong2);
+  fill<FvalSetConstant1>(t, kFvalSetConstant1, &setconstant1);
+  fill<FvalSetConstant2>(t, kFvalSetConstant2, &setconstant2);
+  fill<FvalGetCharLen>(t, kFvalGetCharLen, &getcharlen);
+  fill<FvalGetObjRef>(t, kFvalGetObjRef, &getobjref);
+  fill<FvalSetObjRef>(t, kFvalSetObjRef, &setobjref);
+  fill<FvalSetConstant3>(t, kFvalSetConstant3, &setconstant3);
+}
+
+void initQLISTcallbacks(slotarray t) {
+  fill<QlistConstruct>(t, kQlistConstruct, &qconstruct);
+  fill<QlistDestruct>(t, kQlistDestruct, &qdestruct);
+  fill<QlistGetLstPtr>(t, kQlistGetLstPtr, &qgetlstptr);
+  fill<QlistClear>(t, kQlistClear, &qclear);
+  fill<QlistEmpty1>(t, kQlistEmpty1, &qempty1);
+  fill<QlistEmpty2>(t, kQlistEmpty2, &qempty2);
+  fill<QlistGetDiskLen>(t, kQlistGetDiskLen, &qgetdisklen);
+  fill<QlistToDisk>(t, kQlistToDisk, &qtodisk);
+  fill<QlistGetCval>(t, kQlistGetCval, &qgetcval);
+  fill<QlistGetCvalp>(t, kQlistGetCvalp, &qgetcvalp);
+  fill<QlistPutCval>(t, kQlistPutCval, &qputcval);
+  fill<QlistGetCtyp>(t, kQlistGetCtyp, &qgetctyp);
+  fill<QlistGetCol>(t, kQlistGetCol, &qgetcol);
+  fill<QlistInsLine>(t, kQlistInsLine, &qinsline);
+  fill<QlistLineOp>(t, kQlistDelLine, &qdelline);
+  fill<QlistPutLine>(t, kQlistPutLine, &qputline);
+  fill<QlistLineOp>(t, kQlistClrLine, &qclrline);
+  fill<QlistLineOp>(t, kQlistSetFinalLine, &qsetfinalline);
+  fill<QlistLineOp>(t, kQlistSetCurLine, &qsetcurline);
+  fill<QlistLineOp>(t, kQlistSetLineMax, &qsetlinemax);
+  fill<QlistSelLine>(t, kQlistSelLine, &qselline);
+  fill<QlistGetLine1>(t, kQlistGetLine1, &qgetline1);
+  fill<QlistGetLine2>(t, kQlistGetLine2, &qgetline2);
+  fill<QlistColCnt>(t, kQlistColCnt, &qcolcnt);
+  fill<QlistCount>(t, kQlistLineCnt, &qlinecnt);
+  fill<QlistCount>(t, kQlistLineMax, &qlinemax);
+  fill<QlistCount>(t, kQlistCurLine, &qcurline);
+  fill<QlistLoadLines>(t, kQlistLoadLines, &qloadlines);
+  fill<QlistSort>(t, kQlistSort, &qsort);
+  fill<QlistDup>(t, kQlistDup, &qdup);
+  using AddColOld = int16_t (*)(qlist*, int16_t, int32_t, int16_t, int32_t, strxxx*);
+  fill<AddColOld>(t, kQlistAddColOld, &qaddcolold);
+  fill<QlistCopyDef>(t, kQlistCopyDef, &qcopydef);
+  fill<QlistIsRowSelected>(t, kQlistIsRowSelected, &qisrowselected);
+  fill<QlistAssignNil>(t, kQlistAssignNil, &qassignnil);
+  fill<QlistAddCol>(t, kQlistAddCol, &qaddcol);
+  fill<QlistGetRowCrb>(t, kQlistGetRowCrb, &qgetrowcrb);
+  fill<QlistGetCtyp2>(t, kQlistGetCtyp2, &qgetctyp2);
+  fill<QlistConstruct2>(t, kQlistConstruct2, &qconstruct2);
+  fill<QlistGetNullInfo>(t, kQlistGetNullInfo, &qgetnullinfo);
+  fill<QlistGetTableFlags>(t, kQlistGetTableFlags, &qgettableflags);
+  fill<QlistDefineFromSQLClass>(t, kQlistDefineFromSQLClass, &qdefinefromsqlclass);
+  fill<QlistConvertEncoding>(t, kQlistConvertEncoding, &qconvertencoding);
+}

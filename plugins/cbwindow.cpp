@@ -1,0 +1,291 @@
+// The window, drawing and picture entries of the callback tables that the
+// plug-in host serves: the default window procedure of component windows
+// (the field's own handling, answered by the field layer), messages and
+// the host requests sent with no window, the window layer's calls on a
+// window and its painting, the system colours, font records and names, the regions
+// a plug-in makes, the drawing the sample components use, and pixmaps and
+// stored pictures. The picture references are filled by the layer that
+// owns them.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/iface/appsvc.h"
+#include "core/text/strxxx.h"
+#include "engine/tqcmd.h"
+#include "platform/fonts.h"
+#include "platform/gdicolor.h"
+#include "platform/hwnd.h"
+#include "platform/userbreak.h"
+#include "plugins/cbfill.h"
+#include "plugins/compcontext.h"
+#include "plugins/compicons.h"
+#include "plugins/comppict.h"
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "platform/gdi.h"
+#include "platform/pixmap.h"
+#include "platform/textdraw.h"
+
+using namespace extslot;
+
+namespace {
+
+constexpr int32_t kMicrosPerTick = 1000000 / 60;
+constexpr uint32_t kMaxWindowMessage = 0xFFFF;
+constexpr int kRegionRound = 1;
+constexpr int kRegionPolygon = 2;
+// The largest side of a pixmap a plug-in may have made.
+constexpr int32_t kMaxPixmapSide = 16384;
+
+intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                       EXTCompInfo* info) {
+  if (!WNDisValid(window) || message == kMsgDontHandle || message > kMaxWindowMessage) return 0;
+  return compcontext().defwindowproc(window, message, wParam, lParam, info);
+}
+
+// The window layer's own calls, a null rectangle passed over.
+void destroywindow(HWNDstruct* window) { WNDdestroyWindow(window); }
+uint8_t showwindow(HWNDstruct* window, uint32_t how) { return WNDshowWindow(window, how) ? 1 : 0; }
+void movewindow(HWNDstruct* window, int32_t left, int32_t top, int32_t width, int32_t height, uint8_t repaint) {
+  WNDmoveWindow(window, left, top, width, height, repaint);
+}
+uint8_t iswindowvisible(HWNDstruct* window) { return WNDisWindowVisible(window) ? 1 : 0; }
+void getwindowrect(HWNDstruct* window, qrect* rect) {
+  if (rect) WNDgetWindowRect(window, rect);
+}
+void getclientrect(HWNDstruct* window, qrect* rect) {
+  if (rect) WNDgetClientRect(window, rect);
+}
+HWNDstruct* getparent(HWNDstruct* window) { return WNDgetParent(window); }
+void invalidaterect(HWNDstruct* window, qrect* rect) { WNDinvalidateRect(window, rect); }
+
+// Painting: the plug-in's record is laid out as the layer's own, and is
+// filled from it and given back to it.
+static_assert(sizeof(EXTpaintStruct) == sizeof(WNDpaintStruct));
+static_assert(offsetof(EXTpaintStruct, top) == offsetof(WNDpaintStruct, paint));
+static_assert(offsetof(EXTpaintStruct, savedPort) == offsetof(WNDpaintStruct, savedport));
+WNDpaintStruct tolayer(const EXTpaintStruct& p) {
+  WNDpaintStruct ps;
+  ps.dc = p.dc;
+  ps.erase = p.erase;
+  ps.paint = qrect{p.top, p.left, p.bottom, p.right};
+  ps.savedport = static_cast<HDCstruct*>(p.savedPort);
+  return ps;
+}
+void* beginpaint(HWNDstruct* window, EXTpaintStruct* paint) {
+  if (!paint) return nullptr;
+  *paint = EXTpaintStruct{};
+  WNDpaintStruct ps;
+  WNDprocClass* proc = WNDbeginPaint(window, &ps);
+  paint->dc = ps.dc;
+  paint->erase = ps.erase;
+  paint->top = ps.paint.top;
+  paint->left = ps.paint.left;
+  paint->bottom = ps.paint.bottom;
+  paint->right = ps.paint.right;
+  paint->savedPort = ps.savedport;
+  return proc;
+}
+void endpaint(HWNDstruct* window, EXTpaintStruct* paint) {
+  if (!paint) return;
+  WNDpaintStruct ps = tolayer(*paint);
+  WNDendPaint(window, &ps);
+}
+intptr_t getwindowlong(HWNDstruct* window, int32_t index) {
+  return static_cast<intptr_t>(WNDgetWindowLong(window, index));
+}
+intptr_t setwindowlong(HWNDstruct* window, int32_t index, intptr_t value) {
+  return static_cast<intptr_t>(WNDsetWindowLong(window, index, static_cast<unsigned long>(value)));
+}
+
+// Sending a message, and the host requests a plug-in sends with no window.
+intptr_t sendmessage(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (window) return WNDisValid(window) ? WNDsendMessage(window, message, wParam, lParam) : 0;
+  switch (message) {
+    case kReqWorking: {
+      workinc(1, 1, 0);
+      const bool breaks = testesc(1, 0);
+      if (lParam) {
+        const auto* text = reinterpret_cast<const uint8_t*>(lParam);
+        if (text[2] > 0) {
+          str255 t;
+          t.set(text + 3, text[2], kCsetPlatform);
+          workmess(t, nullptr);
+        }
+      }
+      return breaks ? 1 : 0;
+    }
+    case kReqMainStack:
+    case kReqWebServices:
+      // One stack runs at a time here and no web service runs a plug-in.
+      return 0;
+    case kMsgCompControl:
+      // No menu is tracked while a plug-in runs.
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void delay(int32_t ticks) {
+  if (ticks > 0) ::usleep(static_cast<useconds_t>(ticks) * kMicrosPerTick);
+}
+
+uint32_t getrealcolor(uint32_t colour) { return GDIresolveColor(colour); }
+
+void getfontname(qfnt* font, uint8_t* name, int16_t capacity) {
+  if (!name || capacity <= 0) return;
+  const std::string n = font ? xFONTgetFontName(font->font) : std::string();
+  const int16_t len = static_cast<int16_t>(std::min<size_t>(n.size(), static_cast<size_t>(capacity - 1)));
+  std::memcpy(name, n.data(), static_cast<size_t>(len));
+  name[len] = 0;
+}
+
+void makefont(qfnt* font, int16_t size, int16_t number, int16_t style, uint8_t theme) {
+  if (!font) return;
+  *font = qfnt{};
+  font->size = size;
+  // The classic monospaced font, and the sans font for the others.
+  constexpr int16_t kClassicMonaco = 4;
+  constexpr int16_t kFamilySans = 3;
+  constexpr int16_t kFamilyMono = 4;
+  font->font = xFONTfamilyFontNumber(number == kClassicMonaco ? kFamilyMono : kFamilySans);
+  font->extra = style;
+  font->flags = theme ? kQfntTheme : 0;
+}
+
+void roundrectregion(EXTregion* r, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width,
+                     int32_t height) {
+  if (!r) return;
+  std::free(r->points);
+  *r = EXTregion{};
+  r->top = std::min(top, bottom);
+  r->left = std::min(left, right);
+  r->bottom = std::max(top, bottom) - 1;
+  r->right = std::max(left, right) - 1;
+  r->kind = kRegionRound;
+  r->cornerWidth = width;
+  r->cornerHeight = height;
+}
+
+void polyregion(EXTregion* r, qpoint* points, int16_t count) {
+  if (!r) return;
+  std::free(r->points);
+  *r = EXTregion{};
+  if (!points || count <= 0) return;
+  r->points = static_cast<qpoint*>(std::malloc(sizeof(qpoint) * static_cast<size_t>(count)));
+  if (!r->points) return;
+  std::memcpy(r->points, points, sizeof(qpoint) * static_cast<size_t>(count));
+  r->pointCount = count;
+  r->kind = kRegionPolygon;
+  r->top = r->bottom = points[0].v;
+  r->left = r->right = points[0].h;
+  for (int16_t i = 1; i < count; ++i) {
+    r->top = std::min(r->top, points[i].v);
+    r->bottom = std::max(r->bottom, points[i].v);
+    r->left = std::min(r->left, points[i].h);
+    r->right = std::max(r->right, points[i].h);
+  }
+}
+
+// Drawing into a device context the program made; any other address is
+// passed over.
+HBRUSHstruct* stockbrush(int32_t index) { return GDIgetStockBrush(index); }
+void framerect(HDCstruct* dc, qrect* r) {
+  if (GDIisValidDC(dc) && r) GDIframeRect(dc, r);
+}
+void fillrect(HDCstruct* dc, qrect* r, HBRUSHstruct* brush) {
+  if (GDIisValidDC(dc) && r) GDIfillRect(dc, r, brush);
+}
+void settextcolor(HDCstruct* dc, uint32_t colour) {
+  if (GDIisValidDC(dc)) GDIsetTextColor(dc, colour);
+}
+void drawtext(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst) {
+  if (GDIisValidDC(dc) && text && length > 0) GDIdrawText(dc, left, top, text, length, jst);
+}
+
+// Pixmaps a plug-in is given are recorded (the program takes back only
+// those); the stored pictures go through the picture manager's decoding.
+HPIXMAPstruct* createpixmap(int32_t width, int32_t height, int32_t depth) {
+  if (width <= 0 || height <= 0 || width > kMaxPixmapSide || height > kMaxPixmapSide) return nullptr;
+  HPIXMAPstruct* pm = GDIcreateHPIXMAP(width, height, depth);
+  if (pm) EXTpixmapMade(pm);
+  return pm;
+}
+void deletepixmap(HPIXMAPstruct* pm) {
+  if (pm && EXTpixmapTake(pm)) GDIdeleteHPIXMAP(pm);
+}
+HPIXMAPstruct* pixmapofshared(uint8_t* data, int32_t length) {
+  if (!data || length <= 0) return nullptr;
+  HPIXMAPstruct* pm = picturehost().tobitmap(data, length);
+  if (pm) EXTpixmapMade(pm);
+  return pm;
+}
+void pictbounds(fldval* picture, qrect* bounds) {
+  if (!bounds) return;
+  *bounds = qrect{};
+  if (!picture) return;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  picture->getbinary(p, n, lock);
+  if (p && n > 0) picturehost().bounds(p, n, *bounds);
+}
+uint8_t pixmaptoshared(HPIXMAPstruct* pm, fldval* picture, uint8_t topng) {
+  if (!pm || !picture || !EXTpixmapKnown(pm)) return 0;
+  handle h;
+  const bool ok = picturehost().frombitmap(pm, h, topng != 0);
+  if (ok) picture->setbinary(kPicture, h.data(), h.used(), 0);
+  h.alloc(0);
+  return ok ? 1 : 0;
+}
+
+}  // namespace
+
+void initHWNDcallbacks(slotarray t) {
+  fill<extslot::DefWindowProc>(t, kHwndDefWindowProc, &defwindowproc);
+  fill<DestroyWindow>(t, kHwndDestroyWindow, &destroywindow);
+  fill<ShowWindow>(t, kHwndShowWindow, &showwindow);
+  fill<MoveWindow>(t, kHwndMoveWindow, &movewindow);
+  fill<IsWindowVisible>(t, kHwndIsWindowVisible, &iswindowvisible);
+  fill<GetWindowRect>(t, kHwndGetWindowRect, &getwindowrect);
+  fill<GetWindowRect>(t, kHwndGetClientRect, &getclientrect);
+  fill<GetParent>(t, kHwndGetParent, &getparent);
+  fill<InvalidateRect>(t, kHwndInvalidateRect, &invalidaterect);
+  fill<BeginPaint>(t, kHwndBeginPaint, &beginpaint);
+  fill<EndPaint>(t, kHwndEndPaint, &endpaint);
+  fill<GetWindowLong>(t, kHwndGetWindowLong, &getwindowlong);
+  fill<SetWindowLong>(t, kHwndSetWindowLong, &setwindowlong);
+  fill<SendMessage>(t, kHwndSendMessage, &sendmessage);
+  fill<Delay>(t, kHwndDelay, &delay);
+}
+
+void initGDIcallbacks(slotarray t) {
+  fill<GetRealColor>(t, kGdiGetRealColor, &getrealcolor);
+  fill<GetFontName>(t, kGdiGetFontName, &getfontname);
+  fill<Qfnt>(t, kGdiQfnt, &makefont);
+  using RoundRect = void (*)(EXTregion*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+  using Poly = void (*)(EXTregion*, qpoint*, int16_t);
+  fill<RoundRect>(t, kGdiCreateRoundRectRgn, &roundrectregion);
+  fill<Poly>(t, kGdiCreatePolyRgn, &polyregion);
+  fill<GetStockBrush>(t, kGdiGetStockBrush, &stockbrush);
+  fill<FrameRect>(t, kGdiFrameRect, &framerect);
+  fill<FillRect>(t, kGdiFillRect, &fillrect);
+  fill<SetTextColor>(t, kGdiSetTextColor, &settextcolor);
+  fill<DrawText>(t, kGdiDrawText, &drawtext);
+  fill<CreateHPIXMAP>(t, kGdiCreateHPIXMAP, &createpixmap);
+  fill<DeleteHPIXMAP>(t, kGdiDeleteHPIXMAP, &deletepixmap);
+  fill<HPIXMAPfromSharedPicture>(t, kGdiHPIXMAPfromSharedPicture, &pixmapofshared);
+  fill<PictGetBounds>(t, kGdiPictGetBounds, &pictbounds);
+  fill<PixmapToColorShared>(t, kGdiPixmapToColorShared, &pixmaptoshared);
+}
+
+// The picture manager, which holds pictures and cursors, lies above the
+// plug-in host: it fills its own slots.
+void initBMPcallbacks(slotarray) {}

@@ -1,0 +1,295 @@
+// Objects of external component libraries: their binding, the messages of
+// their life, their notation, and the names in the separator form.
+
+#include "plugins/extobj.h"
+
+#include <new>
+
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqitemref.h"
+#include "core/text/machine.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/notation/valpass.h"
+#include "plugins/compattrib.h"
+#include "plugins/compindex.h"
+#include "plugins/compmanager.h"
+
+namespace {
+
+constexpr size_t kMaxName = 80;
+
+std::string platformtext(const strxxx& s) {
+  str255 t(s);
+  t.convcset(kCsetPlatform);
+  return std::string(t.view());
+}
+
+// The location the construct, destruct and copy messages carry: the
+// calling thread's current one.
+locptype currentloc() { return threadDMvars::current().currloc; }
+
+class maker final : public extobjectmaker {
+ public:
+  objectinst* make(const strxxx& name) override {
+    EXTCompItem* item = nullptr;
+    int32_t id = 0, line = 0;
+    if (!findExtLib(name, item, id, line, 0, 0)) return nullptr;
+    return new (std::nothrow) extobjectinst(item, id, line);
+  }
+};
+maker sMaker;
+
+int32_t qlistlines(lsttype* list) { return qlist(list).linecnt(); }
+const bool kInstalled = (setextobjectmaker(&sMaker), true);
+
+}  // namespace
+
+// ---------------------------------------------------------------- names
+
+bool findExtLib(const strxxx& given, EXTCompItem*& item, int32_t& objectId, int32_t& line, uint8_t anycase,
+                uint8_t libraryOnly) {
+  item = nullptr;
+  objectId = line = 0;
+  if (!gEXTCompManager || given.empty() || given[1] != sepch) return false;
+  const std::string name = platformtext(given);
+  const char sep = static_cast<char>(sepch);
+  // 2.
+  const size_t second = name.find(sep, 1);
+  std::string libname = name.substr(1, second == std::string::npos ? std::string::npos : second - 1);
+  if (libname.size() > kMaxName) libname.resize(kMaxName);
+  EXTCompItem* lib = gEXTCompManager->find(libname, 1, 1, anycase);
+  if (!lib) return false;
+  // 3.
+  lib->makeUsable();
+  // 4.
+  if (second == std::string::npos) {
+    if (!libraryOnly) return false;
+    item = lib;
+    return true;
+  }
+  // 5.
+  const std::string object = name.substr(second + 1);
+  int32_t first = 0, last = 0;
+  if (!lib->getObjectLns(0, first, last)) return false;
+  std::string prefix;
+  for (int32_t at = first; at <= last; ++at) {
+    std::string group;
+    if (lib->getData(at, group) && !group.empty()) prefix = group + "\\";
+    std::string element;
+    lib->getElementName(at, element, 1, 0);
+    if (prefix + element == object) {
+      item = lib;
+      objectId = lib->getIdFromListLn(at);
+      line = at;
+      return true;
+    }
+  }
+  return false;
+}
+
+void instExtObj::getname(std::string& text, EXTCompItem* item, int32_t line) {
+  text.clear();
+  if (!item) return;
+  const char sep = static_cast<char>(sepch);
+  text = std::string(1, sep) + item->libname();
+  if (line == 0) return;
+  int32_t first = 0, last = 0;
+  item->getObjectLns(0, first, last);
+  std::string prefix;
+  for (int32_t at = line; at >= first && at >= 1; --at) {
+    std::string group;
+    if (item->getData(at, group) && !group.empty()) {
+      prefix = group + "\\";
+      break;
+    }
+  }
+  std::string element;
+  item->getElementName(line, element, 1, 0);
+  text += std::string(1, sep) + prefix + element;
+}
+
+// ---------------------------------------------------------------- the binding
+
+instExtObj::instExtObj(objectinst* owner, EXTCompItem* item, int32_t objectId, int32_t line)
+    : mId(objectId), mLine(line), mItem(item), mOwner(owner) {
+  loadExt(owner);
+}
+
+instExtObj::instExtObj(objectinst* owner, instExtObj* source, objectinst* sourceLevel)
+    : mId(source->mId),
+      mLine(source->mLine),
+      mItem(source->component()),
+      mOwnIndex(source->mOwnIndex ? source->mOwnIndex->dup() : nullptr),
+      mOwner(owner),
+      mConstructedByMethod(source->mConstructedByMethod),
+      mDestructedByMethod(source->mDestructedByMethod) {
+  loadExt(owner);
+  if (mItem && !isSQLsession()) {
+    EXTobjectCopy pair{sourceLevel, owner};
+    const locptype loc = currentloc();
+    EXTCompInfo info(mItem, &loc, &loc, mId);
+    mItem->call(nullptr, kCompObjectCopy, 0, reinterpret_cast<intptr_t>(&pair), &info);
+  }
+}
+
+instExtObj::~instExtObj() {
+  mTag = 0;
+  delete mOwnIndex;
+  if (EXTCompItem* item = component()) item->unload(0);
+}
+
+EXTCompItem* instExtObj::component() const {
+  return mItem && gEXTCompManager && gEXTCompManager->isItem(mItem) ? mItem : nullptr;
+}
+
+void instExtObj::loadExt(objectinst* level) {
+  EXTCompItem* item = component();
+  if (!item) return;
+  if (!item->load()) {
+    mItem = nullptr;
+    return;
+  }
+  item->makeUsable();
+  constructDestruct(level, currentloc(), false, false);
+}
+
+intptr_t instExtObj::constructDestruct(objectinst* level, const locptype& loc, bool destroy, bool byMethod) {
+  EXTCompItem* item = component();
+  if (level != mOwner || !item) return 0;
+  EXTCompInfo info(item, &loc, &loc, mId);
+  const intptr_t answer = item->call(nullptr, destroy ? kCompDestruct : kCompConstruct, byMethod ? 0 : 1,
+                                     reinterpret_cast<intptr_t>(mOwner), &info);
+  if (byMethod) (destroy ? mDestructedByMethod : mConstructedByMethod) = 1;
+  return answer;
+}
+
+bool instExtObj::getExtInfo(EXTCompItem*& item, int32_t& id, int32_t& line, EXTobjectIndex*& index) {
+  item = component();
+  id = mId;
+  line = mLine;
+  index = mOwnIndex ? mOwnIndex : item ? item->buildObjIndex(mId, mLine, 0, reinterpret_cast<intptr_t>(mOwner)) : nullptr;
+  return true;
+}
+
+bool instExtObj::customattrib(objectinst* level, tqitemref* item, fldval* name, int16_t attnum, int16_t op,
+                              int16_t sub, valpasstype& vp, fldval& result) {
+  EXTCompItem* comp = component();
+  if (!comp) return false;
+  if (attnum == kMsgConstruct || attnum == kMsgDestruct) {
+    constructDestruct(level, vp.location ? *vp.location : currentloc(), attnum == kMsgDestruct, true);
+    return false;
+  }
+  if (!item) return false;
+  if (!mConstructedByMethod) constructDestruct(level, vp.location ? *vp.location : currentloc(), false, true);
+  EXTCompItem* it = nullptr;
+  int32_t id = 0, line = 0;
+  EXTobjectIndex* index = nullptr;
+  getExtInfo(it, id, line, index);
+  if (gEXTCompManager && vp.location) gEXTCompManager->setReportAppFile(vp.location->app);
+  EXTattribCall call;
+  call.item = comp;
+  call.id = id;
+  call.index = index;
+  call.lparam = reinterpret_cast<intptr_t>(mOwner);
+  call.instance = mOwner;
+  call.item2 = item;
+  call.name = name;
+  call.attnum = attnum;
+  call.request = op;
+  call.sub = sub;
+  const bool handled = gEXTattrib(call, vp, result);
+  if (gEXTCompManager) gEXTCompManager->setReportAppFile(nullptr);
+  return handled;
+}
+
+bool instExtObj::resetDetails(fldval* properties, fldval* methods) {
+  EXTCompItem* item = component();
+  if (!item) return false;
+  delete mOwnIndex;
+  mOwnIndex = new EXTobjectIndex(EXTCompManager::newList(), true);
+  int32_t firstMethod = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    fldval* v = pass == 0 ? properties : methods;
+    if (!v) continue;
+    const int32_t before = qlistlines(mOwnIndex->table());
+    item->buildComponentLst(mOwnIndex->table(), *v, pass == 0 ? kElemProperties : kElemMethods);
+    const int32_t after = qlistlines(mOwnIndex->table());
+    if (after > before) {
+      mOwnIndex->addLines(before + 1, after, pass == 1);
+      if (pass == 1) firstMethod = before + 1;
+    }
+  }
+  mOwnIndex->setFirstMethodLine(firstMethod);
+  return true;
+}
+
+bool instExtObj::isSQLsession() {
+  EXTCompItem* item = component();
+  return item && item->isSQLsession();
+}
+
+void instExtObj::release(objectinst* level) {
+  if (level != mOwner) return;
+  const locptype loc = currentloc();
+  if (mConstructedByMethod && !mDestructedByMethod) constructDestruct(level, loc, true, true);
+  constructDestruct(level, loc, true, false);
+}
+
+// ---------------------------------------------------------------- the instance
+
+extobjectinst::extobjectinst(EXTCompItem* item, int32_t objectId, int32_t line)
+    : mBinding(new (std::nothrow) instExtObj(this, item, objectId, line)) {}
+
+extobjectinst::extobjectinst(extobjectinst* source) : objectinst(source) {
+  if (source->mBinding) mBinding = new (std::nothrow) instExtObj(this, source->mBinding, source);
+}
+
+extobjectinst::~extobjectinst() {
+  if (mBinding) {
+    mBinding->release(this);
+    delete mBinding;
+  }
+}
+
+objectinst* extobjectinst::duplicate() { return new (std::nothrow) extobjectinst(this); }
+
+bool extobjectinst::customattrib(tqitemref* item, short field, fldval* name, short attnum, const locptype* loc,
+                                 uchar* params, int32_t paramLen, fldval* result) {
+  if (mBinding && (attnum == kMsgConstruct || attnum == kMsgDestruct)) {
+    valpasstype vp(item, loc ? *loc : getloc(), params, paramLen);
+    fldval scratch;
+    mBinding->customattrib(this, item, name, attnum, 0, 0, vp, result ? *result : scratch);
+  }
+  return objectinst::customattrib(item, field, name, attnum, loc, params, paramLen, result);
+}
+
+bool extobjectinst::customattrib(tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
+                                 valpasstype& block, fldval& result) {
+  if (objectinst::customattrib(item, field, name, attnum, op, sub, block, result)) return true;
+  return mBinding && mBinding->customattrib(this, item, name, attnum, op, sub, block, result);
+}
+
+bool extobjectinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
+  // A property or method the component declares under a built-in name is
+  // the component's.
+  constexpr short kLastCommon = 59;
+  if (mBinding && attnum > kLastCommon && mBinding->customattrib(this, item, nullptr, attnum, op, sub, block, result))
+    return true;
+  return objectinst::attrib(item, attnum, op, sub, block, result);
+}
+
+void extobjectinst::getname(strxxx& name) {
+  std::string text;
+  if (mBinding) instExtObj::getname(text, mBinding->component(), mBinding->line());
+  str255 s(text.c_str(), kCsetPlatform);
+  name = s;
+}
+
+instExtObj* EXTbindingOf(objectinst* inst) {
+  auto* ext = dynamic_cast<extobjectinst*>(inst);
+  return ext ? ext->binding() : nullptr;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Object instances of external component objects: an instance bound to an
+// object kind of a component library (instExtObj), which sends the
+// component the messages that create, copy and destroy its own object and
+// routes the instance's attributes and methods to it. Such an instance is
+// made from a class name in the separator form (the separator, the
+// library's name, the separator, the group path and the object's name).
+
+#include <cstdint>
+#include <string>
+
+#include "core/iface/objectinst.h"
+
+class EXTCompItem;
+class EXTobjectIndex;
+class fldval;
+class strxxx;
+class tqitemref;
+class valpasstype;
+struct locptype;
+
+class instExtObj {
+ public:
+  static constexpr uint32_t kTag = 0x49454F42;  // "IEOB"
+
+  // A binding for owner: one use of the library, the construct message
+  // (wParam 1).
+  instExtObj(objectinst* owner, EXTCompItem* item, int32_t objectId, int32_t line);
+  // A binding copied for a duplicate (the component copies its state on
+  // message 0x390000).
+  instExtObj(objectinst* owner, instExtObj* source, objectinst* sourceLevel);
+  ~instExtObj();
+  instExtObj(const instExtObj&) = delete;
+  instExtObj& operator=(const instExtObj&) = delete;
+
+  bool valid() const { return mTag == kTag; }
+  // Sends construct or destruct (wParam 0 by a method, 1 otherwise) for the
+  // owner; the component's answer, 0 for any other level.
+  intptr_t constructDestruct(objectinst* level, const locptype& loc, bool destroy, bool byMethod);
+  // The component's attributes and methods; true when the name is one.
+  bool customattrib(objectinst* level, tqitemref* item, fldval* name, int16_t attnum, int16_t op, int16_t sub,
+                    valpasstype& vp, fldval& result);
+  // The component, object id, list line and the name index in use.
+  bool getExtInfo(EXTCompItem*& item, int32_t& id, int32_t& line, EXTobjectIndex*& index);
+  // The component's own description of this object: properties and
+  // methods as declaration lists.
+  bool resetDetails(fldval* properties, fldval* methods);
+  bool isSQLsession();
+  // The owner level goes: the destruct messages, the library use given back.
+  void release(objectinst* level);
+  EXTCompItem* component() const;
+  int32_t objectId() const { return mId; }
+  int32_t line() const { return mLine; }
+
+  // The separator-form name of an object line of a library (the library
+  // alone for line 0).
+  static void getname(std::string& text, EXTCompItem* item, int32_t line);
+
+ private:
+  void loadExt(objectinst* level);
+  uint32_t mTag = kTag;
+  int32_t mId = 0;
+  int32_t mLine = 0;
+  EXTCompItem* mItem = nullptr;
+  EXTobjectIndex* mOwnIndex = nullptr;
+  objectinst* mOwner = nullptr;
+  uint8_t mConstructedByMethod = 0;
+  uint8_t mDestructedByMethod = 0;
+};
+
+// An object instance of an external component object.
+class extobjectinst : public objectinst {
+ public:
+  extobjectinst(EXTCompItem* item, int32_t objectId, int32_t line);
+  // A duplicate of source.
+  explicit extobjectinst(extobjectinst* source);
+  ~extobjectinst() override;
+
+  instExtObj* binding() const { return mBinding; }
+  objectinst* duplicate() override;
+  bool customattrib(tqitemref* item, short field, fldval* name, short attnum, const locptype* loc, uchar* params,
+                    int32_t paramLen, fldval* result) override;
+  bool customattrib(tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
+                    valpasstype& block, fldval& result) override;
+  bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
+  using objectinst::customattrib;
+  void getname(strxxx& name) override;
+
+ private:
+  instExtObj* mBinding = nullptr;
+};
+
+// The library and object a separator-form name names: false (nothing set)
+// when the name is not in that form, names no loaded library or no object
+// of it. With libraryOnly the name may stop after the library's name.
+bool findExtLib(const strxxx& name, EXTCompItem*& item, int32_t& objectId, int32_t& line, uint8_t anycase,
+                uint8_t libraryOnly);
+// The binding of an instance (null: none).
+instExtObj* EXTbindingOf(objectinst* inst);

@@ -1,0 +1,208 @@
+// What a library that misbehaves cannot do to the program: an impossible
+// component count, declarations of the wrong shape, a name with a zero
+// byte, a bundle that is not in a component folder; and the description
+// cache, which is not trusted beyond what it can check.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/util/config.h"
+#include "core/value/fldval.h"
+#include "core/data/lsttype.h"
+#include "core/data/finfotype.h"
+#include "core/data/qlist.h"
+#include "engine/tests/progfolder.h"
+#include "engine/tstack.h"
+#include "plugins/compmanager.h"
+#include "plugins/tests/bundles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plugtest::makebundle;
+using plugtest::messagelog;
+using plugtest::traced;
+const auto names = plugtest::libnames;
+
+using Containment = plugtest::managerfx;
+
+TEST_F(Containment, AnImpossibleComponentCountRefusesTheLibrary) {
+  enginetest::progfolder prog("complies");
+  messagelog log;
+  makebundle(prog.dir, 0, "a.comp", "liar");
+  makebundle(prog.dir, 0, "b.comp", "alpha");
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(names(), (std::vector<std::string>{"alpha"}));
+  EXPECT_TRUE(traced({"a.comp", "impossible"}));
+  // It was asked for no component and let go.
+  const std::vector<std::string> asked = log.of("liar");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), "message a0000");
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "message 20000"), 0);
+}
+
+// Declarations of the wrong shape make lines of what can be read and
+// nothing of the rest; the name stops at its zero byte; with diagnostics
+// on, an id given twice is traced.
+TEST_F(Containment, DeclarationsOfTheWrongShapeAreReadAsFarAsTheyGo) {
+  enginetest::progfolder prog("compgarbled");
+  makebundle(prog.dir, 0, "g.comp", "garbled");
+  gEXTCompManager->loadAll();
+  EXTCompItem* item = gEXTCompManager->find("garbled", 1, 0, 0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->libname(), "garbled");
+  EXTsetDiagnostics(1);
+  item->makeUsable();
+  EXPECT_NE(item->flags() & kCompUsable, 0);
+  EXTCompElement* e = item->findElementList(7, 0, 1);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->name(), "Widget");
+  // Three property lines: a text that is no number reads as id 0, one
+  // that is a number as that id, and an empty name stays empty.
+  ASSERT_EQ(e->last(kElemProperties) - e->first(kElemProperties) + 1, 3);
+  EXPECT_EQ(item->getIdFromListLn(e->first(kElemProperties)), 0);
+  EXPECT_EQ(item->getIdFromListLn(e->first(kElemProperties) + 1), 3);
+  std::string text;
+  item->getElementName(e->first(kElemProperties) + 1, text, 1, 0);
+  EXPECT_EQ(text, "");
+  // No events (the answer was no list); the method keeps no parameters.
+  EXPECT_EQ(e->first(kElemEvents), 0);
+  ASSERT_NE(e->first(kElemMethods), 0);
+  int16_t optional = -1, count = -1;
+  item->getMinMaxParams(e->first(kElemMethods), optional, count);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(traced({"g.comp", "id 3", "kind 0"}));
+}
+
+// Code runs only from a bundle in a component folder: one reached through
+// a link that leads out of it is refused, and so is a library whose path
+// was set to lie elsewhere.
+TEST_F(Containment, BundlesLoadOnlyFromTheComponentFolders) {
+  enginetest::progfolder prog("compoutside");
+  makebundle(prog.dir, 0, "a.comp", "alpha");
+  // A bundle outside, and a link to it inside.
+  makebundle(prog.dir / "elsewhere", 0, "b.comp", "beta");
+  fs::create_directory_symlink(prog.dir / "elsewhere" / "components" / "b.comp", prog.dir / "components" / "b.comp");
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(names(), (std::vector<std::string>{"alpha"}));
+  EXPECT_TRUE(traced({"b.comp", "outside the component folders"}));
+  std::string in;
+  ASSERT_TRUE(EXTCompManager::componentFolder(0, in));
+  EXPECT_TRUE(EXTCompManager::inComponentFolder(in + "/a.comp"));
+  EXPECT_FALSE(EXTCompManager::inComponentFolder(in + "/b.comp"));
+  EXPECT_FALSE(EXTCompManager::inComponentFolder(in + "/../a.comp"));
+  EXPECT_FALSE(EXTCompManager::inComponentFolder(in));
+  EXPECT_FALSE(EXTCompManager::inComponentFolder((prog.dir / "elsewhere" / "components" / "b.comp").string()));
+}
+
+// The description cache: a library described once is described from the
+// cache at the next start without being loaded; a newer module, and a
+// cache line that cannot be read, have it described again.
+class Cache : public plugtest::managerfx {
+ protected:
+  // The stored cache list's lines (0 when none is stored).
+  static int32_t cachelines() {
+    fldval* stored = nullptr;
+    if (!CFGgetConfigItem(cfgExtComponentsCache, 0, stored) || !stored || stored->gettype() != kList) return 0;
+    lsttype* list = stored->getlist(0, 1, 0);
+    return list ? qlist(list).linecnt() : 0;
+  }
+  // Replaces column col of every stored cache line by the value.
+  static void damage(short col, fldval& value) {
+    fldval* stored = nullptr;
+    ASSERT_TRUE(CFGgetConfigItem(cfgExtComponentsCache, 0, stored) && stored);
+    lsttype* list = stored->getlist(1, 1, 0);
+    ASSERT_NE(list, nullptr);
+    qlist q(list);
+    for (int32_t line = 1; line <= q.linecnt(); ++line) q.putcval(line, col, value);
+    fldval back;
+    back.setlist(list, 1, 0);
+    CFGsetConfigItem(cfgExtComponentsCache, 0, back);
+  }
+};
+
+TEST_F(Cache, AnUnchangedLibraryIsDescribedWithoutLoading) {
+  enginetest::progfolder prog("compcache");
+  messagelog log;
+  makebundle(prog.dir, 0, "a.comp", "alpha");
+  gEXTCompManager->loadAll();
+  EXPECT_EQ(cachelines(), 1);
+  const size_t first = log.of("alpha").size();
+  ASSERT_GT(first, 0u);
+  restart();
+  ASSERT_EQ(names(), (std::vector<std::string>{"alpha"}));
+  EXTCompItem* alpha = gEXTCompManager->first();
+  EXPECT_EQ(alpha->prefix(), "alp");
+  EXPECT_EQ(alpha->getVersion(nullptr, nullptr), 0x20003u);
+  EXPECT_EQ(alpha->entryname(), "testentry");
+  EXPECT_EQ(log.of("alpha").size(), first) << "described from the cache";
+  EXPECT_EQ(cachelines(), 1);
+  // A newer module is described again.
+  const fs::path module = prog.dir / "components" / "a.comp" / "a.so";
+  fs::last_write_time(module, fs::last_write_time(module) + std::chrono::seconds(5));
+  restart();
+  EXPECT_GT(log.of("alpha").size(), first);
+  EXPECT_EQ(names(), (std::vector<std::string>{"alpha"}));
+  EXPECT_EQ(cachelines(), 1);
+}
+
+// Lines that do not read as the cache's (a component list of another
+// shape, or of more rows than a library has components), a cache of
+// another shape and a stored value that is no list are dropped and the
+// library is described again; a library that is gone loses its line.
+TEST_F(Cache, ALineThatCannotBeReadIsDescribedAgain) {
+  enginetest::progfolder prog("compdamage");
+  messagelog log;
+  makebundle(prog.dir, 0, "a.comp", "alpha");
+  gEXTCompManager->loadAll();
+  ASSERT_EQ(cachelines(), 1);
+  constexpr short kCacheComponents = 5;
+  auto newlist = [](std::initializer_list<ffttype> types, int32_t lines) {
+    short err = 0;
+    auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    qlist q(list);
+    for (ffttype t : types) {
+      finfotype info;
+      info.type = t;
+      q.addcol(0, info, nullptr);
+    }
+    for (int32_t n = 0; n < lines; ++n) q.insline(0, nullptr, 0);
+    return list;
+  };
+  fldval number, shapeless, huge;
+  number.setlong(7);
+  shapeless.setlist(newlist({}, 1), 1, 0);
+  huge.setlist(newlist({kInteger, kCharacter, kInteger}, 5000), 1, 0);
+  for (fldval* damaged : {&number, &shapeless, &huge}) {
+    damage(kCacheComponents, *damaged);
+    const size_t before = log.of("alpha").size();
+    restart();
+    EXPECT_EQ(names(), (std::vector<std::string>{"alpha"}));
+    EXPECT_GT(log.of("alpha").size(), before);
+    EXPECT_EQ(gEXTCompManager->first()->prefix(), "alp");
+    EXPECT_EQ(cachelines(), 1) << "a good line replaces the damaged one";
+  }
+  // A cache of another shape (its fourth column a number), and a stored
+  // value that is no list at all.
+  fldval othershape, text;
+  othershape.setlist(newlist({kCharacter, kBinary, kInteger, kInteger, kList}, 1), 1, 0);
+  text.setchar(str255("not a cache", kCsetNative), 0);
+  for (fldval* stored : {&othershape, &text}) {
+    CFGsetConfigItem(cfgExtComponentsCache, 0, *stored);
+    const size_t before = log.of("alpha").size();
+    restart();
+    EXPECT_EQ(names(), (std::vector<std::string>{"alpha"}));
+    EXPECT_GT(log.of("alpha").size(), before);
+    EXPECT_EQ(cachelines(), 1);
+  }
+  fs::remove_all(prog.dir / "components" / "a.comp");
+  restart();
+  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(cachelines(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The sample components built from components/, loaded from a component
+// folder as the program loads them: the non-visual Counter made as an
+// object of a method's variable, the visual Gauge made as a field of an
+// open window, each reached through the notation of method text.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/data/crbtype.h"
+#include "engine/tests/progfolder.h"
+#include "fields/tqfextcomp.h"
+#include "platform/gdi.h"
+#include "library/convrecords.h"
+#include "plugins/compmanager.h"
+#include "plugins/extobj.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The samples copied into the component folder of a program folder, and a
+// manager that loaded them.
+class samplefolder {
+ public:
+  samplefolder() : prog("samples") {
+    fs::create_directories(prog.dir / "components");
+    for (const char* bundle : {"sampleobjects.comp", "samplegauge.comp"})
+      fs::copy(fs::path(ZEMRA_SAMPLE_COMPONENTS) / bundle, prog.dir / "components" / bundle,
+               fs::copy_options::recursive);
+    saved = gEXTCompManager;
+    gEXTCompManager = new EXTCompManager();
+    gEXTCompManager->loadAll();
+  }
+  ~samplefolder() {
+    delete gEXTCompManager;
+    gEXTCompManager = saved;
+  }
+  samplefolder(const samplefolder&) = delete;
+  samplefolder& operator=(const samplefolder&) = delete;
+
+  enginetest::progfolder prog;
+  EXTCompManager* saved = nullptr;
+};
+
+class Samples : public windowstest::fieldsfx {
+ protected:
+  void SetUp() override {
+    folder = std::make_unique<samplefolder>();
+    fieldsfx::SetUp();
+  }
+  void TearDown() override {
+    fieldsfx::TearDown();
+    folder.reset();
+  }
+
+  // Runs method text with a local variable o of the object class cls (and
+  // local variables of other types), in a class of the host library with
+  // the variables of run.
+  roottest::vars runwith(const std::string& text, const char* cls,
+                         std::vector<std::pair<const char*, ffttype>> locals = {}) {
+    locals.insert(locals.begin(), {"o", kObject});
+    return runin(runner(), text, locals, {{"o", cls}});
+  }
+
+  // A component field n of the window class, of the library and component.
+  void addcomponentfield(short n, const char* name, const char* library, const char* component) {
+    addfield(n, name, nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [&](crbtype* record) {
+      record->setlong(convrec::kObjWidth, 120);
+      record->setlong(convrec::kObjHeight, 20);
+      fldval v;
+      v.setchar(str255(library, kCsetNative), 0);
+      record->putfval(tqfBaseExtcomp::kColLibrary, v);
+      v.setchar(str255(component, kCsetNative), 0);
+      record->putfval(tqfBaseExtcomp::kColComponent, v);
+    });
+  }
+  // The component field of an open window.
+  static tqfBaseExtcomp* gaugeof(tqfWndopen* w, short n) {
+    return w ? dynamic_cast<tqfBaseExtcomp*>(w->fldfromnum(n)) : nullptr;
+  }
+
+  std::unique_ptr<samplefolder> folder;
+};
+
+TEST_F(Samples, BothLibrariesLoadAndDescribeThemselves) {
+  EXTCompItem* objects = gEXTCompManager->find("SampleObjects", 1, 0, 0);
+  EXTCompItem* gauge = gEXTCompManager->find("SampleGauge", 1, 0, 0);
+  ASSERT_NE(objects, nullptr);
+  ASSERT_NE(gauge, nullptr);
+  int16_t major = 0, minor = 0;
+  objects->getVersion(&major, &minor);
+  EXPECT_EQ(major, 1);
+  EXPECT_EQ(minor, 2);
+  EXPECT_EQ(gauge->prefix(), "gauge");
+  int32_t id = 0;
+  ASSERT_TRUE(gauge->getCompId("Gauge", id));
+  EXPECT_EQ(id, 2000);
+  // The object kind is found by its separator-form name.
+  EXTCompItem* item = nullptr;
+  int32_t objectId = 0, line = 0;
+  EXPECT_TRUE(findExtLib(str255(".SampleObjects.Samples\\Counter", kCsetNative), item, objectId, line, 0, 0));
+  EXPECT_EQ(item, objects);
+  EXPECT_EQ(objectId, 1);
+  EXPECT_FALSE(findExtLib(str255(".SampleObjects.Samples\\Nothing", kCsetNative), item, objectId, line, 0, 0));
+}
+
+// An object variable of the external class is an instance of the
+// component's object: its properties read and assign, its methods take
+// their optional parameters, and a parameter by reference comes back.
+TEST_F(Samples, ACounterObjectAnswersItsNotation) {
+  const roottest::vars v = runwith(
+      "set o.$value to 5\n"
+      "set n to o.$increment()\n"
+      "set n to o.$increment(10)\n"
+      "set o.$label to 'apples'\n"
+      "set s to o.$describe('count')\n"
+      "set code to o.$take(r2)+r2\n"
+      "set msg to concat(o.$value,'/',o.$step,'/',r2)",
+      ".SampleObjects.Samples\\Counter", {{"r2", kNumber}});
+  EXPECT_EQ(v.n, 16);
+  EXPECT_EQ(v.s, "count: apples=16");
+  // $take answers the value and writes it into its parameter.
+  EXPECT_EQ(v.code, 32);
+  EXPECT_EQ(v.msg, "0/1/16");
+}
+
+// The library's constants are the program's constants; a property value
+// the component refuses leaves the property as it was; a copy of the
+// object has a counter of its own, copied from the original.
+TEST_F(Samples, ConstantsRefusalsAndCopies) {
+  struct one {
+    const char* text;
+    double n;
+    const char* s;
+  };
+  const one cases[] = {
+      {"set o.$direction to kCounterDown\nset n to o.$increment(3)\nset s to o.$direction=kCounterDown", -3, "1"},
+      {"set s to o.$direction.$assign(7)\nset n to o.$direction", 1, "0"},
+      {"set o.$value to 4\nset p to o\nset n to p.$increment()\nset s to o.$value", 5, "4"},
+      {"set s to o.$nosuch", 0, ""},
+  };
+  for (const one& c : cases) {
+    const roottest::vars v = runwith(c.text, ".SampleObjects.Samples\\Counter", {{"p", kObject}});
+    EXPECT_EQ(v.n, c.n) << c.text;
+    EXPECT_EQ(v.s, c.s) << c.text;
+  }
+}
+
+// A window class's component field is made with the window: it is bound
+// to its component, whose instance is made with it and reached through
+// the field's notation; the component asks its field through the control
+// codes, and the field goes with the window.
+TEST_F(Samples, AGaugeFieldIsMadeWithItsWindowAndAnswersItsNotation) {
+  constexpr short kGauge = 5;
+  addcomponentfield(kGauge, "g", "SampleGauge", "Gauge");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfBaseExtcomp* g = gaugeof(w, kGauge);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->kind(), tqfBaseExtcomp::kKind);
+  EXPECT_NE(g->component(), nullptr);
+  EXPECT_TRUE(g->constructed());
+  EXPECT_EQ(g->compkind() & kExtKindMask, kExtKindField);
+  EXPECT_EQ(g->component()->loadcount(), 1);
+  const std::string path = "$root.$windows.w1.$objs.g";
+  roottest::vars v = run("set " + path + ".$gaugemax to 50\nset " + path + ".$caption to 'level'\n" +
+                         "set n to " + path + ".$bump(20)\nset code to " + path + ".$gaugevalue\n" +
+                         "set s to concat(" + path + ".$caption,'/'," + path + ".$full,'/'," + path +
+                         ".$isdesign())");
+  EXPECT_EQ(v.n, 20);
+  EXPECT_EQ(v.code, 20);
+  EXPECT_EQ(v.s, "level/no/no");
+  // A read-only property refuses an assignment; a refused value leaves
+  // the property alone.
+  v = run("set n to " + path + ".$full.$assign(1)\nset code to " + path + ".$gaugemax.$assign(0)\nset s to " +
+          path + ".$gaugemax");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "50");
+  // A paint message reaches the component, which paints the field's
+  // device context: 20 of 50 is a black bar over two fifths of the width
+  // (the field is 120 wide) on white, in a black frame.
+  EXPECT_EQ(g->WndProc(15, 0, 0), 1);
+  HDCstruct* dc = g->paintdc();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GDIgetPixel(dc, 20, 10) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(GDIgetPixel(dc, 100, 10) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(GDIgetPixel(dc, 119, 10) & 0xFFFFFF, 0x000000u);
+  // The window goes: the component's instance and its use of the library
+  // go with it.
+  EXTCompItem* item = g->component();
+  EXPECT_EQ(run("set s to $root.$windows.w1.$close()").s, "1");
+  EXPECT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+  EXPECT_EQ(item->loadcount(), 0);
+}
+
+// The component's event reaches the field's event method with its
+// parameter, once, when the value reaches the maximum. (The method reads
+// the parameter through eval: the script builder finds event parameters
+// only while a method runs.)
+TEST_F(Samples, AGaugeSendsItsFieldAnEvent) {
+  constexpr short kGauge = 5;
+  addcomponentfield(kGauge, "g", "SampleGauge", "Gauge");
+  method(win, kGauge, "$event", "set w to w+eval('pValue')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(gaugeof(w, kGauge), nullptr);
+  const std::string path = "$root.$windows.w1.$objs.g";
+  run("set " + path + ".$gaugemax to 30\nset n to " + path + ".$bump(10)\nset n to " + path + ".$bump(25)\n" +
+      "set n to " + path + ".$bump(1)");
+  fldval v = classvalue(win, 2);
+  EXPECT_EQ(v.getlong(), 35);
+}
+
+// A field whose library is not loaded keeps the names it was made with
+// and has no component: its notation has none of the component's names.
+TEST_F(Samples, AFieldOfAMissingComponentKeepsItsNames) {
+  constexpr short kGauge = 5;
+  addcomponentfield(kGauge, "g", "SampleGauge", "NoSuchGauge");
+  tqfWndopen* w = open("w1");
+  tqfBaseExtcomp* g = gaugeof(w, kGauge);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->component(), nullptr);
+  EXPECT_EQ(g->libraryname(), "SampleGauge");
+  EXPECT_EQ(g->componentname(), "NoSuchGauge");
+  EXPECT_EQ(g->compkind(), 1);
+  EXPECT_FALSE(g->constructed());
+}
+
+}  // namespace

@@ -1,0 +1,905 @@
+#pragma once
+// The binary interface between the program and its plug-in bundles: the
+// call record every component message carries and its parameter records,
+// the message numbers, the slot order of the eleven callback tables with
+// the type of every slot either side uses, the records both sides exchange
+// (memory handles, sort requests, parameter descriptions) and the bundle
+// reference the program passes to a bundle's start-up export.
+//
+// Both sides include this header and nothing else of each other: it names
+// the program's classes only as opaque pointers and declares no function of
+// either side, so a bundle reaches the program through the tables alone.
+// The program's member functions of the call record are declared only when
+// the header is read by the program (ZEMRA_COMPONENT_SIDE undefined).
+
+#include <cstddef>
+#include <cstdint>
+
+// The program's objects as a plug-in sees them: addresses it hands back.
+// Strings (strxxx) have one layout on both sides: capacity, character set,
+// length, characters.
+class fldval;
+class lsttype;
+class qlist;
+class crbtype;
+class objectinst;
+class tqappfile;
+class tqitemref;
+class valpasstype;
+class qfile;
+class strxxx;
+class BMPref;
+class CURref;
+class EXTCompItem;
+struct HWNDstruct;
+class HDCstruct;
+struct HBRUSHstruct;
+struct HPIXMAPstruct;
+struct locptype;
+struct datestamptype;
+struct qrect;
+struct qpoint;
+struct qfnt;
+
+// ---------------------------------------------------------------- messages
+
+// Component messages are multiples of 0x10000; window messages lie below.
+inline constexpr uint32_t kCompMsgFirst = 0x10000;
+
+inline constexpr uint32_t kCompLibraryInfo = 0x10000;     // answer: components; first record: the name
+inline constexpr uint32_t kCompComponentInfo = 0x20000;   // wParam: index from 1; answer: kind byte
+inline constexpr uint32_t kCompConstPrefix = 0x30000;     // first record: the constant prefix
+inline constexpr uint32_t kCompProperties = 0x40000;      // first record: the property list
+inline constexpr uint32_t kCompEvents = 0x50000;          // first record: the event list
+inline constexpr uint32_t kCompConstants = 0x60000;       // first record: the constant list
+inline constexpr uint32_t kCompMethods = 0x70000;         // first record: the method list
+inline constexpr uint32_t kCompSetProperty = 0x80000;     // parameter 1: the value
+inline constexpr uint32_t kCompLoadFlags = 0x90000;       // answer: flags for the item (1 when not handled)
+inline constexpr uint32_t kCompUnload = 0xa0000;          // the bundle is being released
+inline constexpr uint32_t kCompIcon = 0xb0000;            // first record: the icon bitmap
+inline constexpr uint32_t kCompCallMethod = 0xc0000;      // record 0: the result
+inline constexpr uint32_t kCompFreeRecords = 0xd0000;     // free the records the library made
+inline constexpr uint32_t kCompConstruct = 0xe0000;       // wParam 1 made, 0 by the construct method
+inline constexpr uint32_t kCompDestruct = 0xf0000;        // wParam 1 gone, 0 by the destruct method
+inline constexpr uint32_t kCompCanAssign = 0x120000;      // answer 1 or 0
+inline constexpr uint32_t kCompGetProperty = 0x130000;    // record 0: the value
+inline constexpr uint32_t kCompDiagnostics = 0x140000;    // wParam: the component diagnostics switch
+inline constexpr uint32_t kCompHandlerChanges = 0x150000; // first record: libraries to add or remove
+inline constexpr uint32_t kCompFieldEvent = 0x180000;     // wParam: the event code
+inline constexpr uint32_t kCompHandlerIcon = 0x190000;    // answer: the icon bitmap
+inline constexpr uint32_t kCompHelp = 0x200000;           // first record: the element id
+inline constexpr uint32_t kCompCustomTab = 0x210000;      // record 0: the tab name
+inline constexpr uint32_t kCompVersion = 0x2e0000;        // answer: major * 65536 + minor (0: 1.0)
+inline constexpr uint32_t kCompCanRun = 0x310000;         // low byte of the answer not 0: refuses to run
+inline constexpr uint32_t kCompObjects = 0x350000;        // first record: the object list
+inline constexpr uint32_t kCompFunctions = 0x360000;      // first record: the function list
+inline constexpr uint32_t kCompAttRequest30 = 0x370000;   // record 0: the value
+inline constexpr uint32_t kCompObjectChanged = 0x380000;  // answer not 0: rebuild the object's index
+inline constexpr uint32_t kCompObjectCopy = 0x390000;     // lParam: the source and the new level
+inline constexpr uint32_t kCompPictFormat = 0x3a0000;     // first record: the picture format converted
+inline constexpr uint32_t kCompPictToBitmap = 0x3b0000;   // parameter 1: the picture; answer: a bitmap
+inline constexpr uint32_t kCompBitmapToPict = 0x3c0000;   // lParam: the bitmap; first record: the picture
+inline constexpr uint32_t kCompIsPictFormat = 0x3d0000;   // parameter 1: the picture; answer: yes
+inline constexpr uint32_t kCompPictToShared = 0x3e0000;   // parameter 1: the picture; record 0: converted
+inline constexpr uint32_t kCompPictFormatName = 0x3f0000; // record 0: the format's name
+inline constexpr uint32_t kCompStoreGroup = 0x410000;     // first record: the component store group
+inline constexpr uint32_t kCompGroupIcon = 0x420000;      // first record: the group icon
+inline constexpr uint32_t kCompSQLObjectCopy = 0x4a0000;  // lParam: the copy and the owner level
+
+// How an event a component sends its field runs (ECOsendEvent): queued
+// below the running methods, at once, or pushed on top of them.
+inline constexpr uint8_t kExtEventQueue = 0;
+inline constexpr uint8_t kExtEventNow = 1;
+inline constexpr uint8_t kExtEventPush = 2;
+
+// The flags a library answers to 0x90000.
+inline constexpr uint16_t kExtLibStartup = 0x0004;      // described and made usable at every start
+inline constexpr uint16_t kExtLibKeepLoaded = 0x0008;   // stays loaded until the program quits
+inline constexpr uint16_t kExtLibHidden = 0x0010;       // not offered in the component tree or store
+inline constexpr uint16_t kExtLibCountsEmpty = 0x0100;  // counts even without components
+inline constexpr uint16_t kExtLibObjectLists = 0x0200;  // has object kinds and library functions
+inline constexpr uint16_t kExtLibSQLSession = 0x0400;   // its objects are SQL session objects
+inline constexpr uint16_t kExtLibSecondKind = 0x1000;   // shown in the second group of the tree and store
+inline constexpr uint16_t kExtLibBundleOfLibs = 0x4000; // one bundle holding several libraries
+
+// The kind byte a library answers for a component (0x20000): the field
+// the component builds on in the low six bits.
+inline constexpr uint8_t kExtKindField = 1;
+inline constexpr uint8_t kExtKindMask = 0x3f;
+
+// The window message through which a component field and its component
+// talk, with the codes of wParam.
+inline constexpr uint32_t kMsgCompControl = 1025;
+inline constexpr uint32_t kCtlFieldInfo = 30000;     // the field's component record
+inline constexpr uint32_t kCtlFieldKind = 30001;     // the component's kind byte
+inline constexpr uint32_t kCtlIsDesign = 30002;
+inline constexpr uint32_t kCtlActiveEnterable = 30005;  // active and not read-only
+inline constexpr uint32_t kCtlUpdatePropInsp = 30009;
+inline constexpr uint32_t kCtlLineHeight = 30010;
+inline constexpr uint32_t kCtlHasFocus = 30011;
+inline constexpr uint32_t kCtlIsSetup = 30012;
+inline constexpr uint32_t kCtlIDEPresent = 30022;
+inline constexpr uint32_t kCtlHideTooltip = 30023;
+inline constexpr uint32_t kCtlIsTop = 30024;
+inline constexpr uint32_t kCtlIsSelected = 30026;
+inline constexpr uint32_t kCtlIsMultiSelected = 30027;
+inline constexpr uint32_t kCtlShowNumber = 30028;
+inline constexpr uint32_t kCtlDrawNumber = 30029;
+inline constexpr uint32_t kCtlDrawDesignName = 30030;
+inline constexpr uint32_t kCtlDrawKnobs = 30031;
+inline constexpr uint32_t kCtlDrawNumberEx = 30038;
+inline constexpr uint32_t kCtlMarkModified = 30040;
+inline constexpr uint32_t kCtlMenuTracking = 30041;
+inline constexpr uint32_t kCtlUParamValue = 30042;
+inline constexpr uint32_t kMsgTooltipRect = 1056;
+inline constexpr uint32_t kMsgDontHandle = 1038;     // never given to a standard field
+
+// Host requests a plug-in sends with no window (HWND slot 77).
+inline constexpr uint32_t kReqWorking = 1074;
+inline constexpr uint32_t kReqMainStack = 1075;
+inline constexpr uint32_t kReqWebServices = 1076;
+
+// ---------------------------------------------------------------- data types
+
+// The data types of values, as declarations and values give them on both
+// sides.
+inline constexpr int32_t kExtTypeNone = 20;
+inline constexpr int32_t kExtTypeCharacter = 21;
+inline constexpr int32_t kExtTypeBoolean = 22;
+inline constexpr int32_t kExtTypeDate = 23;
+inline constexpr int32_t kExtTypeNumber = 25;
+inline constexpr int32_t kExtTypeInteger = 26;
+inline constexpr int32_t kExtTypePicture = 27;
+inline constexpr int32_t kExtTypeBinary = 28;
+inline constexpr int32_t kExtTypeList = 29;
+inline constexpr int32_t kExtTypeItemref = 33;
+inline constexpr int32_t kExtTypeRow = 36;
+inline constexpr int32_t kExtTypeObject = 37;
+
+// What the copy message of an object (0x390000) points at: the instance
+// copied and the new copy, whose own state the library sets up.
+struct EXTobjectCopy {
+  objectinst* source;
+  objectinst* copy;
+};
+
+// ---------------------------------------------------------------- parameter records
+
+inline constexpr uint8_t kParmKeepChain = 0x02;    // the chain is not released with the call record
+inline constexpr uint8_t kParmChanged = 0x04;      // written back to the caller's variable
+inline constexpr uint8_t kParmKeepTable = 0x20;    // a list written back keeps the target's table instance
+inline constexpr uint8_t kParmLibraryMade = 0x40;  // made by the library, which frees it (0xd0000)
+inline constexpr uint8_t kParmHasItem = 0x80;      // item and parms hold the notation item and its call
+
+// Parameter numbers: 0 the result, 1 to n the parameters, 255 none.
+inline constexpr uint8_t kParmResult = 0;
+inline constexpr uint8_t kParmNone = 255;
+
+// One value travelling with a message, in both directions. It lives only in
+// memory and both sides are built from this header, so it keeps the
+// compiler's own alignment: its pointers are read where they are aligned.
+struct tag_EXTParamInfo {
+  int32_t id = 0;                // property or method id on a notation call's first record; else the library's
+  int32_t type = 0;              // data type of the value (the library's records: type | flags)
+  fldval* value = nullptr;       // owned by the record while it is in the chain
+  intptr_t second = 0;           // the library's own second word
+  uint8_t number = kParmNone;    // parameter number
+  uint8_t flags = 0;             // kParm... flags
+  tag_EXTParamInfo* next = nullptr;
+  tqitemref* item = nullptr;     // with kParmHasItem: the item that supplied the parameter
+  valpasstype* parms = nullptr;  // with kParmHasItem: that call's parameters
+};
+
+// What WNDbeginPaint fills for a paint message (packed, as both sides read
+// it): the device context to paint into (null while the program has none
+// for the window), whether the window erases its background itself, the
+// area to paint in client coordinates, and the port to restore. A plug-in
+// calls it WNDpaintStruct; the program has a record of that name of its own
+// (its window layer's), laid out alike, and fills this one from it.
+#pragma pack(push, 1)
+struct EXTpaintStruct {
+  HDCstruct* dc = nullptr;
+  uint8_t erase = 0;
+  uint8_t pad = 0;
+  int32_t top = 0;
+  int32_t left = 0;
+  int32_t bottom = 0;
+  int32_t right = 0;
+  void* savedPort = nullptr;
+};
+#pragma pack(pop)
+#ifdef ZEMRA_COMPONENT_SIDE
+using WNDpaintStruct = EXTpaintStruct;
+#endif
+
+// ---------------------------------------------------------------- the callback tables
+
+using EXTcallbacks = void* const*;
+
+inline constexpr int kHWNDslots = 98;
+inline constexpr int kGDIslots = 196;
+inline constexpr int kFVALslots = 64;
+inline constexpr int kQLISTslots = 43;
+inline constexpr int kBMPslots = 18;
+inline constexpr int kECOslots = 41;
+inline constexpr int kCRBslots = 15;
+inline constexpr int kPRIslots = 84;
+inline constexpr int kQFILEslots = 22;
+inline constexpr int kDAMslots = 11;
+inline constexpr int kJPIslots = 32;
+
+// The call record of one message: nineteen words in this order.
+struct EXTCompInfo {
+  intptr_t libhandle = 0;             // the item's library handle; the library may set it at 0x10000
+  int32_t compid = 0;                 // component addressed (0 the library, -1 library-level description)
+  intptr_t instance = 0;              // the library's instance value, kept by the item between calls
+  void* program = nullptr;            // the program's instance record
+  tag_EXTParamInfo* parms = nullptr;  // first parameter record
+  EXTCompItem* item = nullptr;        // the item called
+  EXTcallbacks eco = nullptr;         // the eleven callback tables
+  EXTcallbacks gdi = nullptr;
+  EXTcallbacks hwnd = nullptr;
+  EXTcallbacks fval = nullptr;
+  EXTcallbacks qlist = nullptr;
+  EXTcallbacks bmp = nullptr;
+  EXTcallbacks crb = nullptr;
+  EXTcallbacks pri = nullptr;
+  EXTcallbacks qfile = nullptr;
+  const locptype* calling = nullptr;  // the calling location, or an empty one
+  const locptype* called = nullptr;   // the object's or field's own location, or an empty one
+  EXTcallbacks dam = nullptr;
+  EXTcallbacks jpi = nullptr;
+
+#ifndef ZEMRA_COMPONENT_SIDE
+  // The record for a call of item (component id compid) from calling at
+  // called (either may be null: an empty location).
+  EXTCompInfo(EXTCompItem* item, const locptype* calling, const locptype* called, int32_t compid);
+  // Frees the host's records and their values; when records of the
+  // library remain, the library is sent 0xd0000 to free them.
+  ~EXTCompInfo();
+  EXTCompInfo(const EXTCompInfo&) = delete;
+  EXTCompInfo& operator=(const EXTCompInfo&) = delete;
+
+  // Appends a record for value (ownership passes to it) as parameter number.
+  tag_EXTParamInfo* pushFldVal(const locptype& loc, uint8_t number, fldval* value, tqitemref* item = nullptr,
+                               valpasstype* parms = nullptr);
+  // Copies the value of the first record numbered number into out: 1 when
+  // there is one and it has a value, else 0.
+  int popFldVal(const locptype& loc, uint8_t number, fldval& out);
+  tag_EXTParamInfo* findParam(uint8_t number);
+  // The first record of the chain (whatever its number), or null.
+  tag_EXTParamInfo* firstParam() { return parms; }
+#else
+  EXTCompInfo() = default;
+#endif
+};
+
+// A memory handle of the program: the address of the pointer to its block,
+// whose second 32-bit word is the recorded data length; the data follow at
+// byte 8.
+struct qHandleInfo {
+  int32_t size;    // the block's data capacity
+  int32_t length;  // the recorded data length
+  uint8_t data[1];
+};
+inline constexpr int kHandleHeader = 8;
+
+// A sort request: a count, then per sort field its column (1 to 400) and
+// two flag bytes.
+struct EXTsortField {
+  int16_t column;
+  uint8_t descending;
+  uint8_t upper;  // without regard to case
+};
+struct EXTsortStruct {
+  int16_t count;
+  EXTsortField fields[1];
+};
+
+// The description of the variable behind a parameter (ECO slot 26): type,
+// subtype, length and the variable's name as a string of capacity 255.
+struct EXTparamTypeInfo {
+  int16_t type;
+  int16_t subtype;
+  int32_t length;
+  uint8_t name[3 + 256];  // a string of capacity 255: capacity, set, length, characters
+};
+
+// An address (a bitmap, an object) that travels in a number value: user
+// addresses of this machine lie below 2^47, which a double holds exactly.
+inline double EXTaddressToNumber(const void* p) { return static_cast<double>(reinterpret_cast<uintptr_t>(p)); }
+inline void* EXTnumberToAddress(double n) {
+  return n > 0 && n < 281474976710656.0 ? reinterpret_cast<void*>(static_cast<uintptr_t>(n)) : nullptr;
+}
+
+// ---------------------------------------------------------------- slot order
+// Slot n of a table is its n-th pointer. The order is the interface; a slot
+// the program leaves empty is null, and a plug-in that finds it so answers
+// as for an operation that is not there.
+
+enum : int {  // HWND
+  kHwndDefWindowProc = 0,
+  kHwndCreateWindow = 1,
+  kHwndDestroyWindow = 2,
+  kHwndShowWindow = 4,
+  kHwndMoveWindow = 5,
+  kHwndIsWindowVisible = 6,
+  kHwndGetWindowRect = 20,
+  kHwndGetClientRect = 21,
+  kHwndGetParent = 25,
+  kHwndGetWindowLong = 41,
+  kHwndSetWindowLong = 42,
+  kHwndBeginPaint = 47,
+  kHwndEndPaint = 48,
+  kHwndInvalidateRect = 60,
+  kHwndGetProcInst = 75,
+  kHwndSendMessage = 77,
+  kHwndDelay = 80,
+};
+
+enum : int {  // GDI
+  kGdiGetTempDC = 1,
+  kGdiGetStockBrush = 14,
+  kGdiFrameRect = 45,
+  kGdiFillRect = 47,
+  kGdiSetTextColor = 79,
+  kGdiDrawText = 121,
+  kGdiDeleteHPIXMAP = 126,
+  kGdiHPIXMAPfromSharedPicture = 138,
+  kGdiPictGetBounds = 155,
+  kGdiCreateHPIXMAP = 157,
+  kGdiPixmapToColorShared = 168,
+  kGdiCreateRoundRectRgn = 61,
+  kGdiGetRealColor = 76,
+  kGdiGetFontName = 91,
+  kGdiCreatePolyRgn = 100,
+  kGdiQfnt = 193,
+};
+
+enum : int {  // FVAL
+  kFvalConstruct = 0,
+  kFvalDestruct = 1,
+  kFvalIsEmpty = 2,
+  kFvalIsNull = 3,
+  kFvalIsList = 4,
+  kFvalGetChar1 = 5,
+  kFvalGetChar2 = 6,
+  kFvalSetChar1 = 7,
+  kFvalSetChar2 = 8,
+  kFvalIsLongChar = 9,
+  kFvalGetNum = 10,
+  kFvalSetNum = 11,
+  kFvalGetLong = 12,
+  kFvalSetLong = 13,
+  kFvalGetDate = 14,
+  kFvalSetDate = 15,
+  kFvalGetBool = 16,
+  kFvalSetBool = 17,
+  kFvalGetList = 18,
+  kFvalSetList = 19,
+  kFvalGetBinary = 20,
+  kFvalGetBinLen = 21,
+  kFvalSetBinary = 22,
+  kFvalConv = 23,
+  kFvalConcat1 = 24,
+  kFvalConcat2 = 25,
+  kFvalConcat3 = 26,
+  kFvalCompare1 = 28,
+  kFvalCompare2 = 29,
+  kFvalCompare3 = 30,
+  kFvalPos1 = 31,
+  kFvalPos2 = 32,
+  kFvalPos3 = 33,
+  kFvalPos4 = 34,
+  kFvalInsertStr = 35,
+  kFvalReplaceStr1 = 36,
+  kFvalReplaceStr2 = 37,
+  kFvalGetType = 38,
+  kFvalGetField = 39,
+  kFvalGetHandle = 40,
+  kFvalSetHandle = 41,
+  kFvalGetCrbRef = 42,
+  kFvalSetCrbRef = 43,
+  kFvalGetField2 = 44,
+  kFvalGetChar3 = 45,
+  kFvalGetObjInst = 46,
+  kFvalSetObjInst = 47,
+  kFvalSetCalculation = 48,
+  kFvalGetCalculation = 49,
+  kFvalEvalCalculation = 50,
+  kFvalAssign = 51,
+  kFvalSetEmpty = 54,
+  kFvalSetNull = 55,
+  kFvalGetConstant = 56,
+  kFvalGetLong2 = 57,
+  kFvalSetConstant1 = 58,
+  kFvalSetConstant2 = 59,
+  kFvalGetCharLen = 60,
+  kFvalGetObjRef = 61,
+  kFvalSetObjRef = 62,
+  kFvalSetConstant3 = 63,
+};
+
+enum : int {  // QLIST
+  kQlistConstruct = 0,
+  kQlistDestruct = 1,
+  kQlistGetLstPtr = 2,
+  kQlistClear = 3,
+  kQlistEmpty1 = 4,
+  kQlistEmpty2 = 5,
+  kQlistGetDiskLen = 6,
+  kQlistToDisk = 7,
+  kQlistGetCval = 8,
+  kQlistGetCvalp = 9,
+  kQlistPutCval = 10,
+  kQlistGetCtyp = 11,
+  kQlistGetCol = 12,
+  kQlistInsLine = 13,
+  kQlistDelLine = 14,
+  kQlistPutLine = 15,
+  kQlistClrLine = 16,
+  kQlistSetFinalLine = 17,
+  kQlistSetCurLine = 18,
+  kQlistSetLineMax = 19,
+  kQlistSelLine = 21,
+  kQlistGetLine1 = 22,
+  kQlistGetLine2 = 23,
+  kQlistColCnt = 24,
+  kQlistLineCnt = 25,
+  kQlistLineMax = 26,
+  kQlistCurLine = 27,
+  kQlistLoadLines = 28,
+  kQlistSort = 29,
+  kQlistDup = 30,
+  kQlistAddColOld = 31,
+  kQlistCopyDef = 32,
+  kQlistIsRowSelected = 33,
+  kQlistAssignNil = 34,
+  kQlistAddCol = 35,
+  kQlistGetRowCrb = 36,
+  kQlistGetCtyp2 = 37,
+  kQlistConstruct2 = 38,
+  kQlistGetNullInfo = 39,
+  kQlistGetTableFlags = 40,
+  kQlistDefineFromSQLClass = 41,
+  kQlistConvertEncoding = 42,
+};
+
+enum : int {  // BMP
+  kBmpDestruct = 1,
+  kBmpGetPicId = 2,
+  kBmpGetRect = 3,
+  kBmpHasSize = 4,
+  kBmpHasMode = 5,
+  kBmpCopyMask = 7,
+  kBmpCopyImage = 8,
+  kBmpDrawMask = 9,
+  kBmpDraw = 10,
+  kBmpTransColor = 11,
+  kBmpGetBMP = 12,
+  kBmpCopyImage2 = 13,
+  kBmpCursConstruct = 14,
+  kBmpCursDestruct = 15,
+  kBmpCursGetCursor = 16,
+  kBmpCursGetCursorId = 17,
+};
+
+enum : int {  // ECO
+  kEcoExternalsTable = 0,  // data: the old-style externals' jump table
+  kEcoCompEvent = 1,
+  kEcoAddTraceLine = 2,
+  kEcoGetFont = 3,
+  kEcoGetAttribute = 4,
+  kEcoSetError = 5,
+  kEcoUdAttribWindow = 6,
+  kEcoHandleAlloc = 7,
+  kEcoHandleReAlloc = 8,
+  kEcoHandleFree = 9,
+  kEcoGetApp = 10,
+  kEcoGetDeviceParms = 11,
+  kEcoUdAttrib = 12,
+  kEcoGetAttribute2 = 13,
+  kEcoGetFont2 = 14,
+  kEcoNewObjInst = 15,
+  kEcoResetObjDetails = 16,
+  kEcoDoMethod = 17,
+  kEcoListFonts = 18,
+  kEcoGetStyle = 19,
+  kEcoSetDTformat = 20,
+  kEcoClipboardHasFormat = 21,
+  kEcoClipboardSetText = 22,
+  kEcoClipboardGetText = 23,
+  kEcoClipboardSetPicture = 24,
+  kEcoClipboardGetPicture = 25,
+  kEcoGetParamInfo = 26,
+  kEcoInvalBackObj = 28,
+  kEcoGetBundleRef = 29,
+  kEcoIsTrueRuntime = 30,
+  kEcoGetNVObject = 31,
+  kEcoMessageBox = 32,
+  kEcoConvFromLatin1 = 33,
+  kEcoConvToLatin1 = 34,
+  kEcoDeleteBuffer1 = 35,
+  kEcoDeleteBuffer2 = 36,
+  kEcoHFSToPosix = 37,
+  kEcoPosixToHFS = 38,
+  kEcoReloadLibData = 39,
+  kEcoConvKnownBeanhall = 40,
+};
+
+enum : int {  // CRB
+  kCrbCreate = 0,
+  kCrbDestroy = 1,
+  kCrbDuplicate = 2,
+  kCrbFlatten = 3,
+  kCrbUnflatten = 4,
+  kCrbGetFlatSize = 5,
+  kCrbGetIndexCount = 6,
+  kCrbGetData = 7,
+  kCrbSetData = 8,
+  kCrbGetLong = 9,
+  kCrbSetLong = 10,
+  kCrbGetReal = 11,
+  kCrbSetReal = 12,
+  kCrbGetDataRef = 13,
+  kCrbGetCrbRef = 14,
+};
+
+enum : int {  // PRI
+  kPriConvToCMorINCH = 5,
+  kPriConvFromCMorINCH = 2,
+  kPriOpen = 12,
+  kPriClose = 13,
+  kPriStartJob = 14,
+  kPriEndJob = 15,
+  kPriGetParmStruct = 83,
+};
+
+enum : int {  // QFILE
+  kFileCreateInst = 0,
+  kFileDestroyInst = 1,
+  kFileCreate = 2,
+  kFileCreateTemp = 3,
+  kFileOpen = 4,
+  kFileClose = 5,
+  kFileDelete = 6,
+  kFileSetTypeCreator = 7,
+  kFileFullName = 8,
+  kFileExists = 9,
+  kFileRead1 = 10,
+  kFileRead2 = 11,
+  kFileWrite = 12,
+  kFileGetPosition = 13,
+  kFileSetPosition = 14,
+  kFileGetLength = 15,
+  kFileSetLength = 16,
+  kFileSetEmpty = 17,
+  kFileGetName = 18,
+  kFileNavigate = 19,
+  kFileOpenResources = 20,
+  kFileGetZemraFolder = 21,
+};
+
+enum : int {  // DAM
+  kDamPrepareBindVariables = 0,
+  kDamFreeBindVariables = 1,
+  kDamGetBindVariableValues = 2,
+  kDamGetDataTypeText = 3,
+  kDamConvCset = 4,
+  kDamGetDateString = 5,
+  kDamRegisterSession = 6,
+  kDamUnregisterSession = 7,
+  kDamAllocBindVariables = 8,
+  kDamPutBindVariableValues = 9,
+  kDamCallBackSQL = 10,
+};
+
+enum : int {  // JPI
+  kJpiGetCurrentJavaSession = 0,
+  kJpiIsJCoreLoaded = 1,
+  kJpiStartJVM = 2,
+  kJpiCreateJavaSession = 4,
+  kJpiCreateJavaObject = 5,
+  kJpiCreateJavaClass = 6,
+  kJpiConstructJavaObject1 = 7,
+  kJpiConstructJavaObject2 = 8,
+  kJpiCallJavaMethod1 = 9,
+  kJpiCallJavaMethod2 = 10,
+  kJpiCallJavaMethod3 = 11,
+  kJpiCallJavaMethod4 = 12,
+  kJpiGetObjectValue = 13,
+  kJpiDisposeJavaObject = 14,
+  kJpiDisposeJavaClass = 15,
+  kJpiDisposeJavaSession = 16,
+  kJpiGetLastError = 17,
+  kJpiGetLastErrorText = 18,
+  kJpiGetLastJVMErrorText = 19,
+  kJpiIsJVMrunning = 20,
+  kJpiSetPackagePath = 21,
+  kJpiSetClassPath = 22,
+  kJpiSetJVMPath = 23,
+  kJpiGetJavaEnvironment = 25,
+  kJpiCreateObjectsFromArray = 26,
+  kJpiIsPrimitive = 27,
+  kJpiIsArray = 28,
+  kJpiGetClassName = 29,
+  kJpiCallStaticJavaMethod = 30,
+  kJpiSetJVMOptions = 31,
+};
+
+// ---------------------------------------------------------------- slot types
+// The type of every slot either side uses. The program fills a slot through
+// the type, so that a function of another signature does not compile; a
+// plug-in calls the slot through the same type.
+
+namespace extslot {
+
+// HWND
+using DefWindowProc = intptr_t (*)(HWNDstruct*, uint32_t, uintptr_t, intptr_t, EXTCompInfo*);
+using DestroyWindow = void (*)(HWNDstruct*);
+using ShowWindow = uint8_t (*)(HWNDstruct*, uint32_t);
+using MoveWindow = void (*)(HWNDstruct*, int32_t, int32_t, int32_t, int32_t, uint8_t);
+using IsWindowVisible = uint8_t (*)(HWNDstruct*);
+using GetWindowRect = void (*)(HWNDstruct*, qrect*);
+using GetParent = HWNDstruct* (*)(HWNDstruct*);
+using GetWindowLong = intptr_t (*)(HWNDstruct*, int32_t);
+using SetWindowLong = intptr_t (*)(HWNDstruct*, int32_t, intptr_t);
+using InvalidateRect = void (*)(HWNDstruct*, qrect*);
+using BeginPaint = void* (*)(HWNDstruct*, EXTpaintStruct*);
+using EndPaint = void (*)(HWNDstruct*, EXTpaintStruct*);
+using SendMessage = intptr_t (*)(HWNDstruct*, uint32_t, uintptr_t, intptr_t);
+using Delay = void (*)(int32_t);
+
+// GDI
+using GetTempDC = HDCstruct* (*)();
+using GetStockBrush = HBRUSHstruct* (*)(int32_t);
+using FrameRect = void (*)(HDCstruct*, qrect*);
+using FillRect = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
+using SetTextColor = void (*)(HDCstruct*, uint32_t);
+using DrawText = void (*)(HDCstruct*, int32_t, int32_t, uint8_t*, int16_t, int32_t);
+using DeleteHPIXMAP = void (*)(HPIXMAPstruct*);
+using HPIXMAPfromSharedPicture = HPIXMAPstruct* (*)(uint8_t*, int32_t);
+using PictGetBounds = void (*)(fldval*, qrect*);
+using CreateHPIXMAP = HPIXMAPstruct* (*)(int32_t, int32_t, int32_t);
+using PixmapToColorShared = uint8_t (*)(HPIXMAPstruct*, fldval*, uint8_t);
+using GetRealColor = uint32_t (*)(uint32_t);
+using GetFontName = void (*)(qfnt*, uint8_t*, int16_t);
+using Qfnt = void (*)(qfnt*, int16_t, int16_t, int16_t, uint8_t);
+
+// FVAL
+using FvalConstruct = fldval* (*)();
+using FvalDestruct = void (*)(fldval*);
+using FvalTest = uint8_t (*)(fldval*);
+using FvalGetChar1 = uint8_t (*)(fldval*, strxxx&, uint8_t);
+using FvalGetChar2 = void (*)(fldval*, int32_t, uint8_t*, int32_t&, uint8_t);
+using FvalSetChar1 = void (*)(fldval*, const strxxx&, int16_t);
+using FvalSetChar2 = void (*)(fldval*, uint8_t*, int32_t);
+using FvalGetNum = void (*)(fldval*, double*, int16_t*, uint8_t*);
+using FvalSetNum = void (*)(fldval*, double*, int16_t);
+using FvalGetLong = int32_t (*)(fldval*);
+using FvalSetLong = void (*)(fldval*, int32_t);
+using FvalGetDate = void (*)(fldval*, datestamptype&, int16_t, uint8_t*);
+using FvalSetDate = void (*)(fldval*, const datestamptype&, int16_t);
+using FvalGetBool = int16_t (*)(fldval*, uint8_t*);
+using FvalSetBool = void (*)(fldval*, int16_t, int16_t);
+using FvalGetList = lsttype* (*)(fldval*, uint8_t, uint8_t, uint8_t);
+using FvalSetList = void (*)(fldval*, lsttype*, uint8_t, uint8_t);
+using FvalGetBinary = void (*)(fldval*, int32_t, uint8_t*, int32_t&);
+using FvalGetBinLen = int32_t (*)(fldval*);
+using FvalSetBinary = void (*)(fldval*, int32_t, uint8_t*, int32_t, int16_t);
+using FvalConv = uint8_t (*)(fldval*, int32_t, int16_t);
+using FvalConcat1 = void (*)(fldval*, uint8_t*, int32_t);
+using FvalConcat2 = void (*)(fldval*, fldval&);
+using FvalConcat3 = void (*)(fldval*, const strxxx&);
+using FvalCompare1 = int16_t (*)(fldval*, fldval&);
+using FvalCompare2 = int16_t (*)(fldval*, fldval&, uint8_t);
+using FvalCompare3 = int16_t (*)(fldval*, const strxxx&, uint8_t);
+using FvalPos1 = int32_t (*)(fldval*, fldval&);
+using FvalPos2 = int32_t (*)(fldval*, uint8_t*, int32_t);
+using FvalPos3 = int32_t (*)(fldval*, uint8_t);
+using FvalPos4 = int32_t (*)(fldval*, const strxxx&);
+using FvalInsertStr = void (*)(fldval*, int32_t, const strxxx&);
+using FvalReplaceStr1 = uint8_t (*)(fldval*, strxxx&, const strxxx&, uint8_t);
+using FvalReplaceStr2 = void (*)(fldval*, fldval*, fldval*, uint8_t);
+using FvalGetType = void (*)(fldval*, int32_t&, int16_t*);
+using FvalGetField = fldval* (*)(HWNDstruct*, strxxx&, uint8_t);
+using FvalGetHandle = qHandleInfo** (*)(fldval*, uint8_t);
+using FvalSetHandle = void (*)(fldval*, int32_t, qHandleInfo**, uint8_t, int16_t);
+using FvalGetCrbRef = crbtype* (*)(fldval*, uint8_t);
+using FvalSetCrbRef = void (*)(fldval*, crbtype*, uint8_t);
+using FvalGetField2 = fldval* (*)(const locptype*, strxxx&, uint8_t);
+using FvalGetChar3 = strxxx* (*)(fldval*, uint8_t);
+using FvalGetObjInst = objectinst* (*)(fldval*, uint8_t);
+using FvalSetObjInst = void (*)(fldval*, objectinst*, uint8_t);
+using FvalSetCalculation = int32_t (*)(fldval*, const locptype*, int16_t, uint8_t*, int32_t, int32_t*, int32_t*);
+using FvalGetCalculation = void (*)(fldval*, int16_t&, const locptype*, fldval*);
+using FvalEvalCalculation = fldval* (*)(fldval*, const locptype*, uint8_t, qlist*);
+using FvalAssign = void (*)(fldval*, fldval*);
+using FvalSetEmpty = void (*)(fldval*, int32_t, int16_t);
+using FvalGetConstant = int16_t (*)(fldval*, int16_t, int16_t, uint8_t*);
+using FvalGetLong2 = int32_t (*)(fldval*, int16_t, int16_t, uint8_t*);
+using FvalSetConstant1 = void (*)(fldval*, int16_t);
+using FvalSetConstant2 = void (*)(fldval*, int16_t, int16_t, int32_t);
+using FvalGetCharLen = int32_t (*)(fldval*);
+using FvalGetObjRef = objectinst* (*)(fldval*);
+using FvalSetObjRef = void (*)(fldval*, objectinst*);
+using FvalSetConstant3 = uint8_t (*)(fldval*, strxxx&);
+
+// QLIST
+using QlistConstruct = qlist* (*)(lsttype*);
+using QlistDestruct = void (*)(qlist*);
+using QlistGetLstPtr = lsttype* (*)(qlist*);
+using QlistClear = int16_t (*)(qlist*, int32_t);
+using QlistEmpty1 = int16_t (*)(qlist*);
+using QlistEmpty2 = int16_t (*)(qlist*, int32_t);
+using QlistGetDiskLen = int32_t (*)(qlist*);
+using QlistToDisk = void (*)(qlist*, uint8_t*);
+using QlistGetCval = void (*)(qlist*, int32_t, int16_t, int32_t, int16_t, fldval&);
+using QlistGetCvalp = uint8_t (*)(qlist*, int32_t, int16_t, fldval*&, uint8_t);
+using QlistPutCval = void (*)(qlist*, int32_t, int16_t, fldval&);
+using QlistGetCtyp = void (*)(qlist*, int16_t, int32_t&, int16_t&);
+using QlistGetCol = uint8_t (*)(qlist*, int16_t, uint8_t, strxxx&);
+using QlistInsLine = int32_t (*)(qlist*, int32_t, strxxx*, int32_t);
+using QlistLineOp = int16_t (*)(qlist*, int32_t);
+using QlistPutLine = int32_t (*)(qlist*, int32_t, strxxx*, int32_t);
+using QlistSelLine = int16_t (*)(qlist*, int32_t, uint8_t, uint8_t);
+using QlistGetLine1 = void (*)(qlist*, int32_t, strxxx*);
+using QlistGetLine2 = void (*)(qlist*, int32_t, int32_t&);
+using QlistColCnt = int16_t (*)(qlist*);
+using QlistCount = int32_t (*)(qlist*);
+using QlistLoadLines = int16_t (*)(qlist*, uint8_t*);
+using QlistSort = uint8_t (*)(qlist*, EXTsortStruct*);
+using QlistDup = uint8_t (*)(qlist*, qlist&);
+using QlistCopyDef = uint8_t (*)(qlist*, qlist*, uint8_t);
+using QlistIsRowSelected = uint8_t (*)(qlist*, int32_t, uint8_t);
+using QlistAssignNil = void (*)(qlist*);
+using QlistAddCol = int16_t (*)(qlist*, int16_t, int32_t, int16_t, int32_t, strxxx*, strxxx*);
+using QlistGetRowCrb = crbtype* (*)(qlist*, int32_t, uint8_t);
+using QlistGetCtyp2 = void (*)(qlist*, int16_t, int32_t&, int16_t&, int32_t&);
+using QlistConstruct2 = qlist* (*)(uint8_t*, int32_t, int16_t*);
+using QlistGetNullInfo = uint8_t (*)(qlist*, int16_t);
+using QlistGetTableFlags = int32_t (*)(qlist*, int16_t);
+using QlistDefineFromSQLClass = uint8_t (*)(qlist*, strxxx&, strxxx&);
+using QlistConvertEncoding = uint8_t (*)(qlist*, uint8_t, uint8_t);
+
+// BMP
+using BmpDestruct = void (*)(BMPref*);
+using BmpGetPicId = int32_t (*)(BMPref*);
+using BmpGetRect = void (*)(BMPref*, qrect*, int32_t);
+using BmpHasSize = uint8_t (*)(BMPref*, int32_t);
+using BmpHasMode = uint8_t (*)(BMPref*, int32_t);
+using BmpCopy = void* (*)(BMPref*, int32_t);
+using BmpDrawMask = void (*)(BMPref*, HDCstruct*, qrect*, int32_t, int32_t, int32_t, int32_t, uint8_t);
+using BmpDraw = void (*)(BMPref*, HDCstruct*, qrect*, int32_t, int32_t, uint8_t, int32_t, int32_t, uint32_t,
+                         uint8_t);
+using BmpTransColor = uint32_t (*)(BMPref*);
+using BmpGetBMP = BMPref* (*)(int32_t, int32_t, HWNDstruct*);
+using BmpCopyImage2 = void* (*)(BMPref*, int32_t, uint32_t);
+using BmpCursConstruct = CURref* (*)(int32_t, int32_t, HWNDstruct*);
+using BmpCursDestruct = void (*)(CURref*);
+using BmpCursGetCursor = void* (*)(CURref*);
+using BmpCursGetCursorId = int32_t (*)(CURref*);
+
+// ECO
+using EcoCompEvent = uint8_t (*)(HWNDstruct*, EXTCompInfo*, int32_t, uint8_t);
+using EcoAddTraceLine = void (*)(strxxx*);
+using EcoGetFont = void (*)(HWNDstruct*, qfnt*, int16_t, int16_t);
+using EcoSetError = void (*)(int32_t, strxxx*);
+using EcoHandleAlloc = qHandleInfo** (*)(int32_t, uint8_t);
+using EcoHandleReAlloc = uint8_t (*)(qHandleInfo**&, int32_t);
+using EcoHandleFree = void (*)(qHandleInfo**);
+using EcoGetApp = tqappfile* (*)(const locptype*);
+using EcoGetDeviceParms = void* (*)(const locptype*);
+using EcoUdAttrib = uint8_t (*)(HWNDstruct*, const locptype*, int16_t, int16_t, int16_t, fldval&);
+using EcoGetFont2 = void (*)(tqappfile*, uint8_t, qfnt*, int16_t, int16_t);
+using EcoNewObjInst = objectinst* (*)(tqappfile*, void*, int16_t);
+using EcoResetObjDetails = uint8_t (*)(objectinst*, fldval*, fldval*);
+using EcoDoMethod = int16_t (*)(objectinst*, strxxx*, EXTCompInfo*, uint8_t);
+using EcoListFonts = void (*)(lsttype*, uint8_t);
+using EcoClipboardHasFormat = uint8_t (*)(int16_t);
+using EcoClipboardSet = uint8_t (*)(qHandleInfo**);
+using EcoClipboardGet = uint8_t (*)(qHandleInfo**&);
+using EcoGetParamInfo = uint8_t (*)(tag_EXTParamInfo*, EXTparamTypeInfo&);
+using EcoInvalBackObj = void (*)();
+using EcoGetBundleRef = void* (*)(int32_t);
+using EcoIsTrueRuntime = uint8_t (*)();
+using EcoGetNVObject = objectinst* (*)(objectinst*);
+using EcoMessageBox = uint8_t (*)(uint32_t, uint8_t, strxxx&);
+using EcoNothing = void (*)();
+using EcoHFSToPosix = void (*)(strxxx&, strxxx&);
+using EcoPosixToHFS = void (*)(uint8_t*, uint32_t, strxxx&);
+using EcoReloadLibData = uint8_t (*)(strxxx&);
+using EcoConvKnownBeanhall = uint8_t (*)(tqappfile*, int32_t&);
+
+// CRB
+using CrbCreate = crbtype* (*)();
+using CrbDestroy = void (*)(crbtype*);
+using CrbDuplicate = crbtype* (*)(crbtype*);
+using CrbFlatten = int32_t (*)(crbtype*, uint8_t*, int32_t);
+using CrbUnflatten = uint8_t (*)(crbtype*, uint8_t*, int32_t);
+using CrbGetFlatSize = int32_t (*)(crbtype*);
+using CrbGetIndexCount = int16_t (*)(crbtype*);
+using CrbGetData = void (*)(crbtype*, int16_t, int32_t, int16_t, fldval*);
+using CrbSetData = void (*)(crbtype*, int16_t, fldval*);
+using CrbGetLong = int32_t (*)(crbtype*, int16_t);
+using CrbSetLong = void (*)(crbtype*, int16_t, int32_t);
+using CrbGetReal = double (*)(crbtype*, int16_t);
+using CrbSetReal = void (*)(crbtype*, int16_t, double);
+using CrbGetDataRef = fldval* (*)(crbtype*, int16_t, uint8_t);
+using CrbGetCrbRef = crbtype* (*)(crbtype*, crbtype*, int16_t, uint8_t);
+
+// PRI
+using PriGetParmStruct = void* (*)(void*);
+
+// QFILE
+using FileCreateInst = qfile* (*)();
+using FileDestroyInst = void (*)(qfile*);
+using FileCreate = int16_t (*)(qfile*, strxxx&, uint8_t);
+using FileCreateTemp = int16_t (*)(qfile*);
+using FileOpen = int16_t (*)(qfile*, strxxx&, uint8_t, uint8_t);
+using FileClose = int16_t (*)(qfile*);
+using FileDelete = int16_t (*)(strxxx&);
+using FileSetTypeCreator = int16_t (*)(qfile*, int32_t, int32_t);
+using FileExists = uint8_t (*)(strxxx&, uint8_t);
+using FileRead1 = int16_t (*)(qfile*, void*, int32_t, int32_t);
+using FileRead2 = int16_t (*)(qfile*, void*, int32_t, int32_t, int32_t&);
+using FileWrite = int16_t (*)(qfile*, void*, int32_t, int32_t);
+using FileGetPosition = int32_t (*)(qfile*);
+using FileSetPosition = int16_t (*)(qfile*, int32_t);
+using FileGetLength = int32_t (*)(qfile*);
+using FileSetLength = int16_t (*)(qfile*, int32_t);
+using FileSetEmpty = int16_t (*)(qfile*);
+using FileGetName = int16_t (*)(qfile*, strxxx&, uint8_t);
+using FileNavigate = int16_t (*)(int32_t, void*);
+using FileGetZemraFolder = int16_t (*)(qfile*, strxxx&);
+
+// DAM
+using DamGetDataTypeText = void (*)(int32_t, int16_t, int32_t, strxxx*);
+using DamConvCset = uint8_t (*)(uint8_t, uint8_t, uint8_t*, int32_t);
+using DamGetDateString = void (*)(datestamptype*, strxxx*, strxxx*);
+
+// JPI
+using JpiSession = intptr_t (*)();
+using JpiStartJVM = intptr_t (*)();
+
+}  // namespace extslot
+
+// ---------------------------------------------------------------- bundles
+
+// What the program passes to a bundle's start-up export in place of a
+// platform bundle: the bundle's folder and identifier, and the few platform
+// services a plug-in calls directly rather than through the tables: the
+// program's own localised texts (the platform's "main bundle": the length of
+// the text of key copied into buffer, or -1 when there is none), posting a
+// window message to the main event queue (true when posted), and whether a
+// modifier key (9 shift, 10 option, 11 command) is down. Valid while the
+// bundle stays loaded.
+struct EXTbundleRef {
+  uint32_t size;           // sizeof(EXTbundleRef)
+  const char* folder;      // the bundle's folder (a platform path, UTF-8)
+  const char* identifier;  // the bundle's identifier (its folder's name)
+  int32_t (*mainstring)(const char* key, uint8_t* buffer, int32_t capacity);
+  uint8_t (*postmessage)(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  uint8_t (*keydown)(int32_t key);
+};
+
+// A region a plug-in makes and the program fills (GDI slots 61 and 100):
+// its bounds, and how it was made.
+struct EXTregion {
+  int32_t top, left, bottom, right;  // inclusive bounds
+  int32_t kind;                      // 0 empty, 1 round rectangle, 2 polygon
+  int32_t cornerWidth, cornerHeight;
+  int32_t pointCount;
+  qpoint* points;                    // the polygon's points, the region's own (freed with it)
+};
+
+// A bundle's exports.
+using EXTinitproc = int32_t (*)(EXTbundleRef* bundle);  // "__ExtInitialize", "__ExtDAMInitialize"
+using EXTentryproc = intptr_t (*)(HWNDstruct* window, uint32_t message, uintptr_t wparam, intptr_t lparam,
+                                  EXTCompInfo* info);
+using EXTterminateproc = void (*)();
+inline constexpr const char* kExportInitialize = "__ExtInitialize";
+inline constexpr const char* kExportDAMInitialize = "__ExtDAMInitialize";
+inline constexpr const char* kExportTerminate = "__ExtTerminate";
+// The key of the localised text that names a bundle's entry procedure.
+inline constexpr const char* kEntryNameKey = "COMP_RES_31000";

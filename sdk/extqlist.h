@@ -1,0 +1,95 @@
+#pragma once
+// The plug-in's handle on one list of the program. The wrapper owns its
+// handle (a small object of the program's, made and freed through the list
+// table), never the list: a list goes only when nil is assigned to a
+// wrapper or when a value takes it over. A wrapper without a handle
+// answers without calling the program.
+
+#include <cstdint>
+
+#include "sdk/xcomp.h"
+
+class EXTfldval;
+
+// Kinds a list is made or cleared to.
+using listtype = int32_t;
+inline constexpr listtype kListStandard = 1;
+inline constexpr listtype kListTexts = 2;
+// The argument that destroys a list (assigned to a wrapper).
+struct qniltype {};
+inline constexpr qniltype qnil{};
+// The column type that asks for no conversion.
+inline constexpr int32_t kAnyColumnType = 127;
+
+class EXTqlist {
+ public:
+  EXTqlist() = default;
+  // A new empty list of the kind.
+  explicit EXTqlist(listtype kind);
+  // A handle on list (null: a handle without a list).
+  explicit EXTqlist(lsttype* list);
+  // A second handle on the list of other.
+  explicit EXTqlist(EXTqlist* other);
+  // A list from its stored form; error gets the program's code, and on an
+  // error the handle holds no list.
+  EXTqlist(uint8_t* data, int32_t length, int16_t* error);
+  ~EXTqlist();
+  EXTqlist(const EXTqlist&) = delete;
+  EXTqlist& operator=(const EXTqlist&) = delete;
+  // Destroys the list; the handle stays, without a list.
+  EXTqlist& operator=(qniltype);
+
+  qlist* handle() const { return mHandle; }
+  // Points this wrapper at list, freeing its old handle.
+  void rebind(lsttype* list);
+
+  int16_t clear(listtype kind);
+  int16_t empty();
+  lsttype* getLstPtr() const;
+  int32_t getBinLen() const;
+  uint8_t* getBinary(uint8_t* buffer) const;
+  void loadRows(uint8_t* data);
+  bool defineFromSQLClass(strxxx& className, strxxx& errorText);
+
+  int16_t colCnt() const;
+  int32_t rowCnt() const;
+  int32_t getRowMax() const;
+  int32_t getCurRow() const;
+  int16_t setCurRow(int32_t row);
+  int16_t setFinalRow(int32_t row);
+  int16_t setRowMax(int32_t max);
+  int32_t insertRow(int32_t row = 0, strxxx* text = nullptr, int32_t value = 0);
+  int16_t deleteRow(int32_t row);
+  int32_t putRow(int32_t row, strxxx* text, int32_t value);
+  int16_t clearRow(int32_t row);
+  void getRow(int32_t row, strxxx* text) const;
+  void getRow(int32_t row, int32_t& value) const;
+  int16_t selectRow(int32_t row, bool select, bool flag = false);
+  bool isRowSelected(int32_t row, bool flag = false) const;
+  crbtype* getRowCrb(int32_t row, bool flag = false);
+
+  void getColType(int16_t col, int32_t& type, int16_t& subtype) const;
+  void getColType(int16_t col, int32_t& type, int16_t& subtype, int32_t& length) const;
+  void getCol(int16_t col, bool flag, strxxx& name) const;
+  void getCol(int16_t col, strxxx& name) const { getCol(col, false, name); }
+  bool getColNullInfo(int16_t col) const;
+  int32_t getColFlags(int16_t col) const;
+  bool addCol(int16_t position, int32_t type, int16_t subtype, int32_t length, strxxx* className, strxxx* name);
+  bool addCol(int32_t type, int16_t subtype, int32_t length, strxxx* name);
+  bool copyDef(EXTqlist& other, bool flag);
+  bool dup(EXTqlist& other);
+  bool sort(EXTsortStruct* fields);
+
+  void getColVal(int32_t row, int16_t col, int32_t type, int16_t subtype, EXTfldval& value) const;
+  bool getColVal(int32_t row, int16_t col, EXTfldval& value) const;
+  void putColVal(int32_t row, int16_t col, EXTfldval& value);
+  // value comes to refer to the cell in place (read-only unless canChange).
+  bool getColValRef(int32_t row, int16_t col, EXTfldval& value, bool canChange);
+  void convertEncoding(uint8_t from, uint8_t to);
+
+ private:
+  qlist* mHandle = nullptr;
+};
+
+// Frees old (when not null) and answers a new handle on list.
+qlist* gQLIST_WRAPPER(lsttype* list, qlist* old);

@@ -1,0 +1,265 @@
+#pragma once
+// The program's services as a plug-in calls them: each function carries the
+// name of the program's own and calls one slot of one callback table of the
+// current call. A slot the program leaves empty answers as the operation
+// not being there (0, false, null, or -16 for the Java bridge's codes).
+// Families: windows (WND), drawing (GDI), the component environment (ECO)
+// with the program's memory handles (HAN), rows (CRB), files (FILE and
+// EXTfile), print jobs (PRI), database access services (DAM), the Java
+// bridge (JPI), and the references to the program's pictures and cursors
+// (EXTBMPref, EXTCURref).
+
+#include <cstdint>
+
+#include "sdk/xcomp.h"
+
+class EXTfldval;
+class EXTqlist;
+
+// ---------------------------------------------------------------- windows
+
+intptr_t WNDsendMessage(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void WNDdestroyWindow(HWNDstruct* window);
+bool WNDshowWindow(HWNDstruct* window, uint32_t how);
+void WNDmoveWindow(HWNDstruct* window, int32_t left, int32_t top, int32_t width, int32_t height, uint8_t repaint);
+bool WNDisWindowVisible(HWNDstruct* window);
+void WNDgetWindowRect(HWNDstruct* window, qrect* rect);
+void WNDgetClientRect(HWNDstruct* window, qrect* rect);
+HWNDstruct* WNDgetParent(HWNDstruct* window);
+intptr_t WNDgetWindowLong(HWNDstruct* window, int32_t index);
+intptr_t WNDsetWindowLong(HWNDstruct* window, int32_t index, intptr_t value);
+void WNDinvalidateRect(HWNDstruct* window, qrect* rect);
+// The window's procedure object; paint gets the device context (null when
+// the program has none to paint into) and the area to paint.
+void* WNDbeginPaint(HWNDstruct* window, WNDpaintStruct* paint);
+void WNDendPaint(HWNDstruct* window, WNDpaintStruct* paint);
+void WNDdelay(int32_t ticks);
+
+// ---------------------------------------------------------------- drawing
+
+HDCstruct* GDIgetTempDC();
+// Stock brushes: 0 fills with the text colour, 4 with the background
+// colour; null for any other index.
+HBRUSHstruct* GDIgetStockBrush(int32_t index);
+// A frame in the context's pen; a fill with a brush.
+void GDIframeRect(HDCstruct* dc, qrect* rect);
+void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
+void GDIsetTextColor(HDCstruct* dc, uint32_t colour);
+// Text at a point with a justification (0 left, 1 right, 2 centre).
+void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst);
+// The program's pixmaps: a new one (null when none can be made), freeing
+// one, the pixmap of a stored shared picture, the bounds of the picture a
+// value holds, and a pixmap as a stored picture in a value (a PNG one with
+// topng, else one of 256 colours).
+HPIXMAPstruct* GDIcreateHPIXMAP(int32_t width, int32_t height, int32_t depth);
+void GDIdeleteHPIXMAP(HPIXMAPstruct* pixmap);
+HPIXMAPstruct* GDIHPIXMAPfromSharedPicture(uint8_t* data, int32_t length);
+void GDIpictGetBounds(EXTfldval& picture, qrect* bounds);
+bool GDIpixmapToColorShared(HPIXMAPstruct* pixmap, EXTfldval& picture, uint8_t topng);
+uint32_t GDIgetRealColor(uint32_t colour);
+void GDIgetFontName(qfnt* font, uint8_t* name, int16_t capacity);
+
+// ---------------------------------------------------------------- component environment
+
+void ECOaddTraceLine(strxxx* line);
+void ECOgetFont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size);
+void ECOgetFont(tqappfile* library, uint8_t report, qfnt* font, int16_t index, int16_t size);
+void ECOsetError(int32_t code, strxxx* text);
+qHandleInfo** HANglobalAlloc(int32_t size, uint8_t clear);
+bool HANglobalReAlloc(qHandleInfo**& handle, int32_t size);
+void HANglobalFree(qHandleInfo** handle);
+int32_t HANglobalLength(qHandleInfo** handle);
+uint8_t* HANglobalData(qHandleInfo** handle);
+tqappfile* ECOgetApp(const locptype* location);
+void* ECOgetDeviceParms(const locptype* location);
+// An attribute of the component's field: mode 0 reads, 9 sets; the
+// attribute number goes to the program negated.
+uint8_t doUdAttrib(HWNDstruct* window, const locptype* location, int16_t attribute, int16_t mode, int16_t extra,
+                   EXTfldval& value);
+uint8_t ECOsetProperty(HWNDstruct* window, int16_t attribute, EXTfldval& value);
+uint8_t ECOgetProperty(HWNDstruct* window, int16_t attribute, EXTfldval& value);
+uint8_t ECOsetProperty(HWNDstruct* window, const locptype* location, int16_t attribute, EXTfldval& value);
+uint8_t ECOgetProperty(HWNDstruct* window, const locptype* location, int16_t attribute, EXTfldval& value);
+bool ECOresetObjDetails(objectinst* object, EXTfldval& properties, EXTfldval& methods);
+void ECOlistFonts(EXTqlist* list, uint8_t flag);
+bool ECOclipboardHasFormat(int16_t kind);
+uint8_t ECOclipboardSetText(qHandleInfo** handle);
+uint8_t ECOclipboardGetText(qHandleInfo**& handle);
+uint8_t ECOclipboardSetPicture(qHandleInfo** handle);
+uint8_t ECOclipboardGetPicture(qHandleInfo**& handle);
+void ECOinvalBackObj();
+void* ECOgetBundleRef(int32_t kind);
+bool ECOisZEMRAinTrueRuntime();
+objectinst* ECOgetNVObject(objectinst* object);
+uint8_t ECOmessageBox(uint32_t kind, uint8_t bell, strxxx& text);
+void ECOconvertHFSToPosix(strxxx& hfs, strxxx& posix);
+void ECOconvertPosixToHFS(uint8_t* bytes, uint32_t length, strxxx& hfs);
+bool ECOreloadLibData(strxxx& name);
+bool ECOconvKnownBeanhall(tqappfile* library, int32_t& setting);
+// Conversions the program leaves to the platform: they do nothing.
+void ECOconvFromLatin1ApiBytes();
+void ECOconvToLatin1ApiBytes();
+void ECOdeleteBuffer();
+
+// ---------------------------------------------------------------- rows
+
+crbtype* CRBcreate();
+void CRBdestroy(crbtype* row);
+crbtype* CRBduplicate(crbtype* row);
+int32_t CRBflatten(crbtype* row, uint8_t* buffer, int32_t size);
+bool CRBunflatten(crbtype* row, uint8_t* bytes, int32_t length);
+int32_t CRBgetFlatSize(crbtype* row);
+int16_t CRBgetIndexCount(crbtype* row);
+void CRBgetData(crbtype* row, int16_t field, int32_t type, int16_t subtype, EXTfldval& value);
+void CRBsetData(crbtype* row, int16_t field, EXTfldval& value);
+int32_t CRBgetLong(crbtype* row, int16_t field);
+void CRBsetLong(crbtype* row, int16_t field, int32_t value);
+double CRBgetReal(crbtype* row, int16_t field);
+void CRBsetReal(crbtype* row, int16_t field, double value);
+fldval* CRBgetDataRef(crbtype* row, int16_t field, uint8_t forChange);
+crbtype* CRBgetCrbRef(crbtype* row, crbtype* into, int16_t field, uint8_t flag);
+
+// ---------------------------------------------------------------- files
+
+qfile* FILEcreateInst();
+void FILEdestroyInst(qfile* file);
+int16_t FILEcreate(qfile* file, strxxx& path, uint8_t flag);
+int16_t FILEcreateTemp(qfile* file);
+int16_t FILEopen(qfile* file, strxxx& path, uint8_t readOnly, uint8_t flag);
+int16_t FILEclose(qfile* file);
+int16_t FILEdelete(strxxx& path);
+int16_t FILEsetMacTypeCreator(qfile* file, int32_t type, int32_t creator);
+bool FILEexists(strxxx& path, uint8_t flag);
+int16_t FILEread(qfile* file, void* buffer, int32_t position, int32_t length);
+int16_t FILEread(qfile* file, void* buffer, int32_t position, int32_t length, int32_t& count);
+int16_t FILEwrite(qfile* file, void* buffer, int32_t position, int32_t length);
+int32_t FILEgetPosition(qfile* file);
+int16_t FILEsetPosition(qfile* file, int32_t position);
+int32_t FILEgetLength(qfile* file);
+int16_t FILEsetLength(qfile* file, int32_t length);
+int16_t FILEsetEmpty(qfile* file);
+int16_t FILEgetName(qfile* file, strxxx& name, uint8_t flag);
+int16_t XNavigate(int32_t operation, void* info);
+int16_t FILEgetZemraFolder(qfile* file, strxxx& path);
+
+// A file of the program's that the plug-in opens and owns.
+class EXTfile {
+ public:
+  enum FILEconversionType { kConvNone = 0 };
+  EXTfile() : mFile(FILEcreateInst()) {}
+  ~EXTfile() { FILEdestroyInst(mFile); }
+  EXTfile(const EXTfile&) = delete;
+  EXTfile& operator=(const EXTfile&) = delete;
+  qfile* file() const { return mFile; }
+  int16_t open(strxxx& path, uint8_t readOnly) { return FILEopen(mFile, path, readOnly, 0); }
+  int16_t create(strxxx& path) { return FILEcreate(mFile, path, 0); }
+  int16_t close() { return FILEclose(mFile); }
+  int32_t getLength() { return FILEgetLength(mFile); }
+  // The whole file into a program handle (made when null): 0, 1 on a short
+  // read (the recorded length left as it was), 1109 without memory.
+  int16_t readIntoHandle(qHandleInfo**& handle);
+  int16_t readCharacterData(qHandleInfo**& handle, FILEconversionType type);
+
+ private:
+  qfile* mFile;
+};
+inline constexpr int16_t kErrNoMemory = 1109;
+
+// ---------------------------------------------------------------- print jobs
+
+void* PRIgetParmStruct(void* job);
+
+// ---------------------------------------------------------------- database access services
+
+void DAMgetDataTypeText(int32_t type, int16_t subtype, int32_t length, strxxx* text);
+bool DAMconvcset(uint8_t from, uint8_t to, uint8_t* bytes, int32_t length);
+void DAMgetDateString(datestamptype* date, strxxx* format, strxxx* text);
+
+// ---------------------------------------------------------------- the Java bridge
+
+inline constexpr int32_t kJPINoBridge = -16;
+intptr_t JPIgetCurrentJavaSession();
+bool JPIisJCoreLoaded();
+intptr_t JPIstartJVM();
+void JPIstopJVM();
+intptr_t JPIcreateJavaSession();
+intptr_t JPIcreateJavaObject(intptr_t session, strxxx& className, strxxx& classPath);
+intptr_t JPIcreateJavaClass(intptr_t session, strxxx& className, strxxx& classPath);
+intptr_t JPIcreateJavaClass(intptr_t session, strxxx& className);
+int32_t JPIconstructJavaObject(intptr_t session, intptr_t cls, intptr_t* object);
+int32_t JPIconstructJavaObject(intptr_t session, intptr_t cls, EXTqlist* args, intptr_t* object);
+int32_t JPIcallJavaMethod(intptr_t session, intptr_t object, strxxx& method, bool flag);
+int32_t JPIcallJavaMethod(intptr_t session, intptr_t object, strxxx& method, EXTfldval* result, int32_t* exception,
+                          bool flag);
+int32_t JPIcallJavaMethod(intptr_t session, intptr_t object, strxxx& method, EXTqlist* args, bool flag);
+int32_t JPIcallJavaMethod(intptr_t session, intptr_t object, strxxx& method, EXTqlist* args, EXTfldval* result,
+                          int32_t* exception, bool flag);
+int32_t JPIcallStaticJavaMethod(intptr_t session, intptr_t cls, strxxx& method, EXTqlist* args, EXTfldval* result,
+                                int32_t* exception, bool flag);
+int32_t JPIgetObjectValue(intptr_t session, intptr_t object, EXTfldval* value, bool flag);
+void JPIdisposeJavaObject(intptr_t session, intptr_t* object);
+void JPIdisposeJavaClass(intptr_t session, intptr_t* cls);
+void JPIdisposeJavaSession(intptr_t* session);
+int32_t JPIgetLastError(intptr_t session);
+void JPIgetLastErrorText(intptr_t session, EXTfldval* text);
+void JPIgetLastJVMErrorText(intptr_t session, EXTfldval* text);
+bool JPIisJVMrunning();
+bool JPIsetPackagePath(strxxx& path);
+bool JPIsetClassPath(strxxx& path);
+bool JPIsetJVMPath(strxxx& path);
+bool JPIsetJVMOptions(strxxx& options);
+void JPIgetJavaEnvironment(void** vm, void** env);
+int32_t JPIcreateObjectsFromArray(intptr_t session, intptr_t array, EXTqlist* list);
+bool JPIisPrimitive(intptr_t session, intptr_t object);
+bool JPIisArray(intptr_t session, intptr_t object);
+int32_t JPIgetClassName(intptr_t session, intptr_t object, EXTfldval* name);
+
+// ---------------------------------------------------------------- pictures and cursors
+
+// Size bits of a picture id.
+using ePicSize = int32_t;
+inline constexpr ePicSize kPicSizeNone = 0;
+inline constexpr ePicSize kPicSize16 = 1;
+inline constexpr ePicSize kPicSize32 = 2;
+inline constexpr ePicSize kPicSize48 = 3;
+
+class EXTBMPref {
+ public:
+  // The picture of that id (and second number) as the program finds it for
+  // the current component window; the library is not passed.
+  EXTBMPref(int32_t iconId, int32_t second = 0, tqappfile* library = nullptr);
+  ~EXTBMPref();
+  EXTBMPref(const EXTBMPref&) = delete;
+  EXTBMPref& operator=(const EXTBMPref&) = delete;
+  BMPref* ref() const { return mRef; }
+  int32_t getIconId() const;
+  void getRect(qrect* rect, ePicSize size) const;
+  bool hasSize(ePicSize size) const;
+  bool hasMode(int32_t mode) const;
+  void* copyMask(ePicSize size) const;
+  void* copyImage(ePicSize size) const;
+  void* copyImage(uint32_t colour, ePicSize size) const;
+  void drawMask(HDCstruct* dc, qrect* rect, ePicSize size, int32_t mode, bool flag, int32_t hjst, int32_t vjst) const;
+  void draw(HDCstruct* dc, qrect* rect, ePicSize size, int32_t mode, bool flag, uint32_t colour, bool last,
+            int32_t hjst, int32_t vjst) const;
+  uint32_t transparentColor() const;
+  // The size bits of an id, and an id with a size's bits.
+  static ePicSize getBmpSize(int32_t id);
+  static int32_t addBmpSize(int32_t id, ePicSize size);
+
+ private:
+  BMPref* mRef = nullptr;
+};
+
+class EXTCURref {
+ public:
+  EXTCURref(int32_t cursorId, int32_t second = 0, tqappfile* library = nullptr);
+  ~EXTCURref();
+  EXTCURref(const EXTCURref&) = delete;
+  EXTCURref& operator=(const EXTCURref&) = delete;
+  void* getCursor() const;
+  int32_t getCursorId() const;
+
+ private:
+  CURref* mRef = nullptr;
+};

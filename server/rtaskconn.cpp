@@ -1,0 +1,510 @@
+// Connecting and disconnecting web clients: the connect, reconnect and
+// disconnect handlers, the connection parameters, opening a remote task
+// instance with its connection, the connection table with its per-class
+// user limit, the core data sent to clients of another version, and the
+// time-out check of the connections.
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/applist.h"
+#include "core/iface/gmvars.h"
+#include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "library/classdir.h"
+#include "platform/locale.h"
+#include "server/comm.h"
+#include "server/rform.h"
+#include "server/rtask.h"
+#include "server/rtaskfmt.h"
+#include "server/tqlistener.h"
+#include "server/webtext.h"
+#include "server/websettings.h"
+#include "server/wirelist.h"
+
+namespace {
+
+constexpr int32_t kItemTaskClass = 13;       // a remote form class's remote task class
+constexpr int32_t kEventTaskRefused = 76;    // a connection is refused by the user limit
+constexpr int32_t kParmRowLength = 10000000;
+constexpr size_t kSlotGrowth = 10;
+constexpr size_t kGroupGrowth = 4;
+constexpr int32_t kResNoTestWindow = 17238;
+constexpr int32_t kResServerVersion = 2;
+constexpr int32_t kResConstantFirst = 31000;
+constexpr int32_t kResEventParmFirst = 29100;
+constexpr short kEventParms = 99;
+constexpr ffttype kTypeConstant = 35;
+constexpr ffttype kTypeFieldReference = 32;
+constexpr short kMaxLibraryFlags = 2;
+
+struct group {
+  tqappfile* lib = nullptr;
+  int32_t cls = 0;
+  std::vector<rtaskinst*> slots;
+  int16_t users = 0;
+  uchar notcounted = 0;
+};
+std::vector<group> sGroups;
+int32_t sTotal = 0;
+
+// The open library of a name (compared without regard to case).
+tqappfile* findlibrary(const strxxx& name) {
+  for (tqappfile* lib = nullptr; gNextApp(lib);)
+    if (lib->getinternalname().compare(name, 1) == 0) return lib;
+  return nullptr;
+}
+
+bool findclass(tqappfile* lib, const strxxx& name, fmtref& out, fmtty& type) {
+  int32_t n = 0;
+  type = 0;
+  if (!lib || !lib->find(name, n, type, 1, 0)) return false;
+  out = fmtref{lib, n};
+  return true;
+}
+
+bool isloopback(uint32_t address) { return (address & 0xFF) == 127; }
+
+}  // namespace
+
+// ===================================================================== the connection table
+
+int32_t connArrClass::newConnection(const fmtref& taskClass, rtaskinst* task, uchar notCounted) {
+  threadCritical crit;
+  size_t g = sGroups.size();
+  for (size_t i = 0; i < sGroups.size(); ++i)
+    if (sGroups[i].lib == taskClass.app && sGroups[i].cls == taskClass.cls) g = i;
+  if (g == sGroups.size()) {
+    for (size_t i = 0; i < sGroups.size(); ++i)
+      if (!sGroups[i].lib && !sGroups[i].cls) {
+        g = i;
+        break;
+      }
+    if (g == sGroups.size()) sGroups.resize(sGroups.size() + kGroupGrowth);
+    sGroups[g].lib = taskClass.app;
+    sGroups[g].cls = taskClass.cls;
+    sGroups[g].notcounted = 0;
+  }
+  group& gr = sGroups[g];
+  // The class's most users.
+  short err = 0;
+  rtaskfmt fmt(taskClass, &err);
+  const int32_t most = err ? 0 : fmt.getHeadAttribLong(4);
+  if (most > 0 && gr.users >= most) {
+    str255 text, cname;
+    rstr(kErrRemoteUserLimitText, text);
+    taskClass.app->getname(taskClass.cls, cname);
+    text.insertstr(cname);
+    crit.clear();
+    task->sendEvent(kEventTaskRefused, text, 1);
+    if (text.empty()) rstr(kErrRemoteUserLimit, text);
+    rtaskinst::setRemoteError(text);
+    return -1;
+  }
+  size_t slot = 0;
+  while (slot < gr.slots.size() && gr.slots[slot]) ++slot;
+  if (slot == gr.slots.size()) gr.slots.resize(gr.slots.size() + kSlotGrowth, nullptr);
+  gr.slots[slot] = task;
+  ++gr.users;
+  gr.notcounted = notCounted;
+  if (!notCounted) ++sTotal;
+  return static_cast<int32_t>(g) * 65536 + static_cast<int32_t>(slot);
+}
+
+bool connArrClass::checkConnection(int32_t conn, int32_t token, int16_t& g, int16_t& s) {
+  if (conn < 0) return false;
+  const size_t gi = static_cast<size_t>(conn >> 16);
+  const size_t si = static_cast<size_t>(conn & 0xFFFF);
+  if (gi >= sGroups.size() || si >= sGroups[gi].slots.size()) return false;
+  rtaskinst* t = sGroups[gi].slots[si];
+  if (!t || t->token() != token) return false;
+  g = static_cast<int16_t>(gi);
+  s = static_cast<int16_t>(si);
+  return true;
+}
+
+rtaskinst* connArrClass::getConnectionTask(int32_t conn, int32_t token, TSKdisableTimeoutHandler& handler) {
+  threadCritical crit;
+  int16_t g = 0, s = 0;
+  if (!checkConnection(conn, token, g, s)) return nullptr;
+  rtaskinst* t = sGroups[static_cast<size_t>(g)].slots[static_cast<size_t>(s)];
+  handler.set(t);
+  return t;
+}
+
+void connArrClass::freeConnection(int32_t conn, int32_t token) {
+  threadCritical crit;
+  int16_t g = 0, s = 0;
+  if (!checkConnection(conn, token, g, s)) return;
+  group& gr = sGroups[static_cast<size_t>(g)];
+  gr.slots[static_cast<size_t>(s)] = nullptr;
+  --gr.users;
+  if (!gr.notcounted && sTotal > 0) --sTotal;
+  if (gr.users <= 0) gr = group();
+}
+
+rtaskinst* connArrClass::next(int32_t& position) {
+  threadCritical crit;
+  size_t g = position < 0 ? 0 : static_cast<size_t>(position >> 16);
+  size_t s = position < 0 ? 0 : static_cast<size_t>(position & 0xFFFF) + 1;
+  for (; g < sGroups.size(); ++g, s = 0)
+    for (; s < sGroups[g].slots.size(); ++s)
+      if (rtaskinst* t = sGroups[g].slots[s]) {
+        position = static_cast<int32_t>(g << 16 | s);
+        return t;
+      }
+  return nullptr;
+}
+
+void connArrClass::freeConnArr() {
+  threadCritical crit;
+  sGroups.clear();
+  sTotal = 0;
+}
+
+int32_t connArrClass::totalConnections() {
+  threadCritical crit;
+  return sTotal;
+}
+
+int32_t rtaskinst::connectionCount() { return connArrClass::totalConnections(); }
+
+void connArrClass::checkTimeOut() {
+  std::vector<std::pair<rtaskinst*, int32_t>> expired;
+  {
+    threadCritical crit;
+    const uint32_t now = TickCount();
+    int32_t position = -1;
+    while (rtaskinst* t = next(position)) {
+      if (t->busy) continue;
+      const int64_t idle = std::llabs(static_cast<int64_t>(now) - static_cast<int64_t>(t->lastTick));
+      const int64_t total = std::llabs(static_cast<int64_t>(now) - static_cast<int64_t>(t->connectTick));
+      if ((t->idleLimit > 0 && idle > t->idleLimit) || (t->totalLimit > 0 && total > t->totalLimit))
+        expired.emplace_back(t, t->ident());
+    }
+    // Later messages for them find no connection.
+    for (auto& [t, id] : expired) {
+      freeConnection(t->connection, t->token());
+      t->connection = -1;
+    }
+  }
+  for (auto& [t, id] : expired) {
+    auto* cmd = new tqcCloseInstance(t, id);
+    if (!tqcTstack::threadedPush(cmd, 1, 1)) delete cmd;
+  }
+}
+
+// ===================================================================== opening a task
+
+rtaskinst* rtaskinst::connectToTask(COMMmsgInfo* info, const strxxx& library, const strxxx& className,
+                                    fldval* paramRow, fldval* constructResult, fmtref* formClass,
+                                    int32_t clientVersion, uchar fromTestWindow) {
+  tqappfile* lib = findlibrary(library);
+  fmtref cls;
+  fmtty type = 0;
+  if (lib && findclass(lib, className, cls, type) && type == kInstRemoteForm) {
+    if (formClass) *formClass = cls;
+    fldval v;
+    lib->getinfo(cls.cls, kItemTaskClass, v);
+    const str255 taskname = classdir::nametext(v);
+    fmtref taskcls;
+    fmtty tt = 0;
+    if (!taskname.empty() && findclass(lib, taskname, taskcls, tt)) {
+      cls = taskcls;
+      type = tt;
+    } else {
+      type = 0;
+    }
+  }
+  rtaskinst* task = nullptr;
+  if (lib && type == kInstRemoteTask) {
+    const int16_t r = open(info, cls, paramRow, &task, constructResult, clientVersion, fromTestWindow, 0);
+    if (r != 0 && r != 1) setRemoteGerror(r);
+  }
+  if (!task && !haveRemoteError()) setRemoteError(kErrRemoteNoClass);
+  return task;
+}
+
+int16_t rtaskinst::open(COMMmsgInfo* info, const fmtref& taskClass, fldval* paramRow, rtaskinst** out,
+                        fldval* constructResult, int32_t version, uchar notCounted, uchar webService) {
+  *out = nullptr;
+  auto* task = new rtaskinst(taskClass, nullptr, webService);
+  const int32_t id = task->ident();
+  task->clientVersion = version;
+  task->busy = 1;
+  if (info) task->clientaddress = clientIpAddressToString(static_cast<uint32_t>(info->identifier));
+  fldval scratch;
+  fldval& result = constructResult ? *constructResult : scratch;
+  fldval* parms[1] = {paramRow};
+  const bool ok = task->constructConnection(paramRow ? reinterpret_cast<uchar*>(parms) : nullptr, paramRow ? -1 : 0,
+                                            result, notCounted);
+  if (!ok || !appinst::isvalid(task, id, 1, 0)) {
+    if (appinst::isvalid(task, id, 1, 0)) task->forceclose(1);
+    return 1;
+  }
+  *out = task;
+  if (!webService) task->busy = 0;
+  return 0;
+}
+
+bool rtaskinst::constructConnection(uchar* params, int32_t paramLen, fldval& result, uchar notCounted) {
+  const int32_t c = connArrClass::newConnection(getfref(), this, notCounted);
+  if (c < 0) return false;
+  connection = usernumber = c;
+  const int32_t id = ident();
+  construct(getloc(), params, paramLen, result, 0);
+  if (!appinst::isvalid(this, id, 1, 0)) return false;
+  connectTick = lastTick = TickCount();
+  return true;
+}
+
+// ===================================================================== core data
+
+fldval& rtaskinst::getCoreData() {
+  static fldval core;
+  static bool made = false;
+  if (made) return core;
+  made = true;
+  short err = 0;
+  auto* constants = new rdeftype(err);
+  short col = 0;
+  for (int32_t n = 1; n <= 1767; ++n) {
+    str255 def;
+    rstr(kResConstantFirst + n, def);
+    std::string d(def.view());
+    if (d.empty()) continue;
+    const size_t tilde = d.find('~');
+    const size_t start = tilde != std::string::npos && tilde < d.find(':') ? tilde + 1 : 0;
+    const size_t c1 = d.find(':', start);
+    if (c1 == std::string::npos || c1 == start) continue;
+    const size_t c2 = d.find(':', c1 + 1);
+    const size_t c3 = c2 == std::string::npos ? std::string::npos : d.find(':', c2 + 1);
+    const std::string name = d.substr(start, c1 - start);
+    const std::string number = d.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
+    const std::string value = c2 == std::string::npos ? std::string() : d.substr(c2 + 1, c3 - c2 - 1);
+    finfotype t;
+    t.type = kTypeConstant;
+    const short at = static_cast<short>(n);
+    constants->setname(at, str255(name.c_str(), kCsetNative));
+    constants->setfinfo(at, t);
+    constants->setdesc(at, str255((number + ":" + value).c_str(), kCsetNative));
+    col = at;
+  }
+  (void)col;
+  auto* parms = new rdeftype(err);
+  for (short n = 1; n <= kEventParms; ++n) {
+    str255 text;
+    rstr(kResEventParmFirst + n, text);
+    std::string s(text.view());
+    const size_t colon = s.find(':');
+    s = colon == std::string::npos ? std::string() : s.substr(0, colon);
+    finfotype t;
+    t.type = kTypeFieldReference;
+    parms->setname(n, str255(s.c_str(), kCsetNative));
+    parms->setfinfo(n, t);
+  }
+  lsttype* row = wire::newlist(2);
+  row->setrow(1);
+  wire::setlist(row, 1, 1, new lsttype(listVariable, constants, 1, 0, err));
+  wire::setlist(row, 1, 2, new lsttype(listVariable, parms, 1, 0, err));
+  core.setlist(row, 1, 1);
+  return core;
+}
+
+// ===================================================================== connect
+
+namespace {
+
+struct connectparms {
+  str255 library, className;
+  uchar platform = 'W';
+  uchar unicode = 0;
+  bool testwindow = false;
+  int32_t testident = 0;
+};
+
+// One connection parameter row: what it names, and a column of the
+// parameter row.
+void connectionparam(lsttype* request, int32_t line, connectparms& p, lsttype* paramRow) {
+  const std::string name = wire::text(request, line, 2);
+  fldval value = wire::get(request, line, 3);
+  str255 v;
+  if (!value.isnull()) value.getchar(v, 0);
+  v.convcset(kCsetPlatform);
+  if (name == "ZemraLibrary") p.library = v;
+  if (name == "ZemraClass") p.className = v;
+  if (name == "wndinst") {
+    p.testwindow = true;
+    p.testident = static_cast<int32_t>(std::strtol(std::string(v.view()).c_str(), nullptr, 10));
+  }
+  if (name == "ZemraPlatform" && !v.empty()) {
+    p.platform = v[1];
+    p.unicode = v[v.len()] == 'U' && v.len() > 1 ? 1 : 0;
+  }
+  if (!paramRow || name.empty()) return;
+  finfotype t;
+  t.type = kCharacter;
+  t.length = kParmRowLength;
+  str255 cname(name.c_str(), kCsetPlatform);
+  short col = static_cast<short>(paramRow->colcnt() + 1);
+  fldfnxn none;
+  if (paramRow->addcol(col, none, t, nullptr, &cname, 1) != 0 || col < 1) return;
+  fldval copy;
+  copy.setchar(v, 0);
+  paramRow->putcval(1, col, copy);
+}
+
+}  // namespace
+
+void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar reconnect) {
+  if (reconnect) execRemoteDisconnect(info, request, 1);
+  std::unique_ptr<lsttype> paramRow(wire::newlist(0));
+  paramRow->setrow(1);
+  connectparms p;
+  int32_t version = 0;
+  bool debugging = false, coreRow = false, coreCurrent = false;
+  uchar alpha = 0;
+  TSKdisableTimeoutHandler handler;
+  rtaskinst* existing = nullptr;
+  for (int32_t line = 1; request && line <= request->linecnt(); ++line) {
+    switch (wire::kind(request, line)) {
+      case kParmConnection:
+        if (reconnect)
+          existing = connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3),
+                                                     handler);
+        version = wire::getlong(request, line, 5);
+        debugging = wire::getlong(request, line, 6) != 0;
+        break;
+      case kParmConnectParam:
+        connectionparam(request, line, p, paramRow.get());
+        break;
+      case kParmCoreVersion: {
+        coreRow = true;
+        coreCurrent = wire::text(request, line, 2) == webtext::platform(webtext::res(kResServerVersion));
+        break;
+      }
+      case kParmAlphaIcons:
+        alpha = wire::getlong(request, line, 2) == 1 ? 1 : 0;
+        break;
+      default:
+        break;
+    }
+  }
+  // A test window is named by its unique number, never by an address, and
+  // only a client on this machine may name one.
+  if (p.testwindow) {
+    superinst* w = superinst::find(p.testident);
+    const uint32_t peer = info->connection ? info->connection->peeraddress : 0x0100007Fu;
+    if (!isloopback(peer) || !w || w->gettype() != kInstWindow) {
+      setRemoteErrorText(webtext::platform(webtext::res(kResNoTestWindow)));
+      sendRemoteError(info, 0);
+      return;
+    }
+  }
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  for (int i = 0; i < 7; ++i) wire::addrow(reply.get(), 0);
+  tqappfile* lib = findlibrary(p.library);
+  rtaskinst* task = nullptr;
+  fmtref formClass;
+  fldval constructResult;
+  fldval rowvalue;
+  rowvalue.setlist(paramRow.get(), 0, 1);
+  if (reconnect && existing) {
+    fmtref cls;
+    fmtty type = 0;
+    if (!lib || findclass(lib, p.className, cls, type)) {
+      task = existing;
+      formClass = cls;
+    }
+  }
+  if (!task) task = connectToTask(info, p.library, p.className, &rowvalue, &constructResult, &formClass, version,
+                                  p.testwindow ? 1 : 0);
+  if (task) task->alphaIcons = alpha;
+  rforminst* form = nullptr;
+  if (task && !haveRemoteError()) {
+    const uint32_t peer = info->connection ? info->connection->peeraddress : 0x0100007Fu;
+    task->debugging = debugging && webSettings().maydebug(peer) ? 1 : 0;
+    if (!constructResult.isempty() && !constructResult.isnull()) {
+      str255 refusal;
+      constructResult.getchar(refusal, 0);
+      setRemoteError(refusal);
+    } else {
+      form = connectToForm(task, reply.get(), &rowvalue, formClass);
+      if (form) task->currentForm = form;
+    }
+  }
+  if (task && !haveRemoteError()) {
+    const int32_t line = 1;
+    wire::setlong(reply.get(), line, 1, kParmConnection);
+    wire::setlong(reply.get(), line, 2, task->connection);
+    wire::setlong(reply.get(), line, 3, task->token());
+    wire::setlong(reply.get(), line, 4, task->clientFlag);
+    // Bit 0: the form-class cache is off (this server keeps none).
+    wire::setlong(reply.get(), line, 6, 1);
+    task->addFormToResult(form, formClass, p.platform, p.unicode, reply.get(), 0);
+    if (coreRow) {
+      const int32_t r = wire::addrow(reply.get(), kParmCoreData);
+      wire::settext(reply.get(), r, 2, webtext::platform(webtext::res(kResServerVersion)));
+      if (!coreCurrent) {
+        fldval core = getCoreData();
+        fldval copy = core;
+        copy.makemine1();
+        wire::set(reply.get(), r, 5, copy);
+      }
+    }
+    if (!task->message.empty()) {
+      const int32_t r = wire::addrow(reply.get(), kParmShowMessage);
+      wire::settext(reply.get(), r, 2, std::string(task->message.view()));
+      wire::settext(reply.get(), r, 3, std::string(task->secondMessage.view()));
+      task->message.clear();
+      task->secondMessage.clear();
+    }
+  }
+  if (haveRemoteError() || !task) {
+    sendRemoteError(info, 1);
+    if (task && appinst::isvalid(task, task->ident(), 1, 0) && task != existing) task->close(1, 0, 0);
+    return;
+  }
+  task->sendResult(reconnect ? kMsgRReConnect : kMsgRConnect, info, reply.get());
+}
+
+void rtaskinst::execRemoteDisconnect(COMMmsgInfo* info, lsttype* request, uchar forReconnect) {
+  TSKdisableTimeoutHandler handler;
+  rtaskinst* task = nullptr;
+  for (int32_t line = 1; request && line <= request->linecnt(); ++line) {
+    const int32_t kind = wire::kind(request, line);
+    if (kind == kParmConnection && !task)
+      task = connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3), handler);
+    if (task && (kind == kParmVarValue || kind == kParmVarLine || kind == kParmVarSelection ||
+                 kind == kParmVarSingleLine)) {
+      rforminst* form = task->findForm(wire::getlong(request, line, 2), false);
+      if (form) setOneInstVarData(kind, form, request, line);
+    }
+  }
+  if (!task) {
+    if (!forReconnect) {
+      setRemoteError(kErrRemoteNoConnection);
+      sendRemoteError(info, 1);
+    }
+    return;
+  }
+  const int32_t id = task->ident();
+  if (forReconnect) {
+    task->inMessage = 1;
+    task->closeForms();
+    task->inMessage = 0;
+    if (task->closeDeferred && appinst::isvalid(task, id, 1, 0)) task->close(1, 0, 0);
+    return;
+  }
+  sendResponse(info, kMsgRDisconnect, nullptr, 0);
+  task->closeForms();
+  if (appinst::isvalid(task, id, 1, 0)) task->close(1, 0, 0);
+}

@@ -1,0 +1,278 @@
+// Remote events and method calls: the handler of Event, Method and
+// MethodError messages, the instance-variable values a client sends, and
+// the task events that bracket every message.
+
+#include <memory>
+
+#include "core/data/lsttype.h"
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/util/resources.h"
+#include "engine/edwc.h"
+#include "engine/tstack.h"
+#include "platform/locale.h"
+#include "server/rform.h"
+#include "server/rtask.h"
+#include "server/wirelist.h"
+
+namespace {
+
+constexpr int32_t kEventBefore = 75;
+constexpr int32_t kEventAfter = 74;
+constexpr int32_t kEventPost = 82;
+constexpr short kParmText = 30;
+constexpr short kParmRow = 31;
+constexpr short kParmResult = 32;
+constexpr int32_t kFieldEvent = 3;
+constexpr int32_t kFieldEventQuery = 4;
+constexpr int32_t kEventNamed = 99;
+constexpr int32_t kDebugStopped = 2;
+constexpr int32_t kDebugKept = 4;
+
+// The whole instance-variable data of a form goes back as one row at the
+// top of the reply.
+void addforminstvars(rforminst* form, lsttype* reply) {
+  handle data;
+  form->getInstVarsData(data);
+  const int32_t line = wire::addrow(reply, kParmInstVars, true);
+  wire::setlong(reply, line, 2, form->formident);
+  wire::setbinary(reply, line, 3, data.data(), data.used());
+  data.alloc(0);
+}
+
+}  // namespace
+
+bool rtaskinst::sendEvent(int32_t code, strxxx& text, uchar withText) {
+  if (code == 76) {
+    message.clear();
+    secondMessage.clear();
+  }
+  auto* ev = new tqcEdwc(code, this, 0, nullptr, 0);
+  fldval t;
+  if (withText) {
+    t.setchar(text, 0);
+    ev->addParameter(kParmText, t, 1);
+  }
+  uchar contained = 0;
+  int32_t errcode = 0;
+  str255 errtext;
+  const bool passed = ev->execute(contained, errcode, errtext) != 0;
+  if (!contained) delete ev;
+  if (code == 76 && !message.empty()) {
+    text.assign(message);
+    message.clear();
+  }
+  if (!passed && text.empty()) rstr(kErrRemoteRefused, text);
+  return passed;
+}
+
+bool rtaskinst::sendPostEvent(fldval& row, fldval& result, strxxx& errorText) {
+  auto* ev = new tqcEdwc(kEventPost, this, 0, nullptr, 0);
+  ev->addParameter(kParmRow, row, 0);
+  ev->addParameter(kParmResult, result, 0);
+  uchar contained = 0;
+  int32_t errcode = 0;
+  str255 errtext;
+  const bool passed = ev->execute(contained, errcode, errtext) != 0;
+  if (!contained) delete ev;
+  if (errcode != 0) {
+    if (errtext.empty()) errortext(errcode, errtext);
+    errorText.assign(errtext);
+  }
+  if (!passed && errorText.empty()) rstr(kErrRemoteRefused, errorText);
+  return passed;
+}
+
+void rtaskinst::setOneInstVarData(int32_t kind, rforminst* form, lsttype* request, int32_t line) {
+  const int32_t id = wire::getlong(request, line, 3);
+  fldval value = wire::get(request, line, 4);
+  value.makemine1();
+  if (kind == kParmVarValue) {
+    form->setInstVar(id, value);
+    return;
+  }
+  fldval selection = wire::get(request, line, 5);
+  form->setInstVarLine(kind, id, value.getlong(), &selection);
+}
+
+void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  int32_t replyKind = kMsgREvent;
+  int32_t firstEventLine = 0;
+  TSKdisableTimeoutHandler handler;
+  rtaskinst* task = nullptr;
+  int32_t taskid = 0;
+  uchar flagBefore = 0;
+  bool refused = false;
+  for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError() && !refused; ++line) {
+    const int32_t kind = wire::kind(request, line);
+    if (kind == kParmConnection) {
+      task = connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3), handler);
+      if (!task) {
+        setRemoteError(kErrRemoteNoConnection);
+        break;
+      }
+      taskid = task->ident();
+      const int32_t formid = wire::getlong(request, line, 4);
+      task->currentForm = task->eventForm = nullptr;
+      rforminst* f = task->formInSlot(formid & 0xFF);
+      if (!f) {
+        setRemoteError(kErrFormNotFound);
+        break;
+      }
+      if (f->formident != formid) {
+        setRemoteError(kErrFormIdent);
+        break;
+      }
+      task->currentForm = task->eventForm = f;
+      flagBefore = task->clientFlag;
+      const auto size = static_cast<uint32_t>(info->bodylength);
+      ++task->stats[1];
+      task->stats[6] = size;
+      task->stats[2] += size;
+      if (size > task->stats[4]) task->stats[4] = size;
+      task->inMessage = 1;
+      str255 none;
+      task->sendEvent(kEventBefore, none, 0);
+      continue;
+    }
+    if (!task || !appinst::isvalid(task, taskid, 1, 0)) continue;
+    rforminst* form = task->findForm(wire::getlong(request, line, 2), false);
+    switch (kind) {
+      case kParmInstVars:
+        if (form) {
+          const std::vector<uchar> data = wire::bytes(request, line, 3);
+          form->setInstVarsData(data.data(), static_cast<int32_t>(data.size()));
+        }
+        break;
+      case kParmEvent:
+      case kParmEventQuery:
+        if (form) {
+          task->eventForm = form;
+          const bool passed = form->sendEvent(kind == kParmEvent ? kFieldEvent : kFieldEventQuery,
+                                              static_cast<short>(wire::getlong(request, line, 3)),
+                                              wire::getlong(request, line, 5));
+          if (kind == kParmEventQuery && !passed)
+            refused = true;
+          else if (!firstEventLine)
+            firstEventLine = line;
+        }
+        break;
+      case kParmCustomEvent:
+        if (form) {
+          task->eventForm = form;
+          fldval ev = wire::get(request, line, 4);
+          int32_t code = 0;
+          std::string name;
+          if (ev.gettype() == kCharacter) {
+            code = kEventNamed;
+            name = wire::text(request, line, 4);
+          } else {
+            code = ev.getlong();
+          }
+          fldval params = wire::get(request, line, 5);
+          lsttype* plist = params.isnull() ? nullptr : params.getlist(0, 1, 0);
+          const bool handled = form->sendCustomEvent(code, name, plist, static_cast<short>(wire::getlong(request, line, 3)),
+                                                     wire::getlong(request, line, 6));
+          const int32_t r = wire::addrow(reply.get(), kParmCustomEventResult);
+          for (short c = 2; c <= 4; ++c) {
+            fldval v = wire::get(request, line, c);
+            v.makemine1();
+            wire::set(reply.get(), r, c, v);
+          }
+          wire::setlong(reply.get(), r, 5, handled ? 1 : 0);
+        }
+        break;
+      case kParmVarValue:
+      case kParmVarLine:
+      case kParmVarSelection:
+      case kParmVarSingleLine:
+        if (form) setOneInstVarData(kind, form, request, line);
+        break;
+      case kParmMethodCall:
+        if (form) {
+          task->eventForm = form;
+          fldval call = wire::get(request, line, 5);
+          lsttype* clist = call.isnull() ? nullptr : call.getlist(0, 1, 0);
+          lsttype* returned = wire::newlist(1);
+          if (!form->sendMethod(clist, static_cast<short>(wire::getlong(request, line, 3)), returned) &&
+              !haveRemoteError())
+            setRemoteError(kErrRemoteNoClass);
+          const int32_t r = wire::addrow(reply.get(), kParmMethodResult);
+          for (short c = 2; c <= 4; ++c) {
+            fldval v = wire::get(request, line, c);
+            v.makemine1();
+            wire::set(reply.get(), r, c, v);
+          }
+          wire::setlist(reply.get(), r, 5, returned);
+          replyKind = kMsgRMethod;
+        }
+        break;
+      case kParmMethodFail:
+        if (form) {
+          task->eventForm = form;
+          fldval a = wire::get(request, line, 4), b = wire::get(request, line, 5);
+          form->showError(wire::getlong(request, line, 3), a, b);
+          const int32_t r = wire::addrow(reply.get(), kParmMethodFailResult);
+          for (short c = 2; c <= 4; ++c) {
+            fldval v = wire::get(request, line, c);
+            v.makemine1();
+            wire::set(reply.get(), r, c, v);
+          }
+          replyKind = kMsgRMethodError;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (!haveRemoteError() && task && !appinst::isvalid(task, taskid, 1, 0)) {
+    setRemoteError(kErrRemoteNoConnection);
+    task = nullptr;
+    handler.task = nullptr;
+  }
+  if (!task && !haveRemoteError()) setRemoteError(kErrRemoteNoConnection);
+  if (!haveRemoteError() && task) {
+    if (firstEventLine) {
+      const int32_t r = wire::addrow(reply.get(), kParmSetCurField);
+      fldval v = wire::get(request, firstEventLine, 4);
+      v.makemine1();
+      wire::set(reply.get(), r, 4, v);
+    }
+    if (task->eventForm && appinst::isvalid(task->eventForm, 0, 1, 0)) addforminstvars(task->eventForm, reply.get());
+    if (task->clientFlag != flagBefore) {
+      const int32_t r = wire::addrow(reply.get(), kParmConnection, true);
+      wire::setlong(reply.get(), r, 2, task->connection);
+      wire::setlong(reply.get(), r, 3, task->token());
+      wire::setlong(reply.get(), r, 4, task->clientFlag);
+    }
+    if (!task->message.empty()) {
+      const int32_t r = wire::addrow(reply.get(), kParmShowMessage);
+      wire::settext(reply.get(), r, 2, std::string(task->message.view()));
+      wire::settext(reply.get(), r, 3, std::string(task->secondMessage.view()));
+      task->message.clear();
+      task->secondMessage.clear();
+    }
+  }
+  if (task && appinst::isvalid(task, taskid, 1, 0)) {
+    task->lastTick = TickCount();
+    str255 none;
+    task->sendEvent(kEventAfter, none, 0);
+  }
+  if (task && appinst::isvalid(task, taskid, 1, 0)) {
+    if (task->debugState != kDebugKept) task->debugState = 0;
+    (void)kDebugStopped;
+    if (!haveRemoteError())
+      task->sendResult(replyKind, info, reply.get());
+    else
+      sendRemoteError(info, 1);
+    task->inMessage = 0;
+    task->busy = 0;
+    if (task->closeDeferred) {
+      task->closeDeferred = 0;
+      task->close(1, 0, 0);
+    }
+  } else {
+    sendRemoteError(info, 1);
+  }
+}

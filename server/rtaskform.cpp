@@ -1,0 +1,270 @@
+// Sending forms and class data to the web client: the lines a reply
+// carries for a form (the dates, the font and style tables of the client's
+// platform, the icon pages, the class data plain or compressed with the
+// form's instance variables, and the control download list), opening a
+// form for a task, and the OpenAnotherForm and OpenSubform handlers.
+
+#include <zlib.h>
+
+#include <memory>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/appfile.h"
+#include "core/iface/applist.h"
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "engine/method/instfmt.h"
+#include "fields/fieldstyles.h"
+#include "library/fonttab.h"
+#include "server/rform.h"
+#include "server/rtask.h"
+#include "server/webtext.h"
+#include "server/wirelist.h"
+
+namespace {
+
+constexpr int32_t kCompressedFrom = 65541;   // client versions that take compressed class data
+constexpr int32_t kNoControlListFrom = 65536;
+constexpr short kClassMethodsColumn = 5;
+constexpr short kCompressedRow = kParmClassCompressed;
+constexpr int16_t kErrNoMemory = 1109;
+
+// The control list a client of a platform letter and Unicode flag takes.
+short controllist(uchar letter, uchar unicode) {
+  switch (letter) {
+    case 'W':
+      return unicode ? 4 : 0;
+    case 'M':
+      return unicode ? 0 : 1;
+    case 'X':
+      return unicode ? 5 : 2;
+    case 'U':
+      return unicode ? 6 : 3;
+    default:
+      return 0;
+  }
+}
+
+// The form's class record as the client takes it: a copy whose column 5
+// is the list of the class's client-executed methods (an empty binary value
+// when there are none), in its stored form.
+bool classdata(rforminst* form, std::vector<uchar>& out) {
+  crbtype* row = form->getfmtcrb();
+  if (!row) return false;
+  short err = 0;
+  crbtype copy(row, err);
+  if (err) return false;
+  lsttype* methods = nullptr;
+  instfmt view(form->getfref());
+  fldval v;
+  if (view.makeClientMethodsList(methods) == 0 && methods && methods->linecnt() > 0) {
+    v.setlist(methods, 1, 0);
+  } else {
+    delete methods;
+    v.setbinary(kBinary, qnil, 0);
+  }
+  copy.putfval(kClassMethodsColumn, v);
+  copy.recunset(0, 0);
+  handle h;
+  copy.swaprechan(h);
+  out.assign(h.data(), h.data() + h.used());
+  h.alloc(0);
+  return true;
+}
+
+// A four-byte big-endian length and the zlib stream.
+bool compressed(const std::vector<uchar>& in, std::vector<uchar>& out) {
+  uLongf room = static_cast<uLongf>(in.size() + in.size() / 1000 + 17);
+  out.resize(4 + room);
+  const uint32_t n = static_cast<uint32_t>(in.size());
+  out[0] = static_cast<uchar>(n >> 24);
+  out[1] = static_cast<uchar>(n >> 16);
+  out[2] = static_cast<uchar>(n >> 8);
+  out[3] = static_cast<uchar>(n);
+  if (compress(out.data() + 4, &room, in.data(), static_cast<uLong>(in.size())) != Z_OK) return false;
+  out.resize(4 + room);
+  return true;
+}
+
+tqappfile* findlibrary(const strxxx& name) {
+  for (tqappfile* lib = nullptr; gNextApp(lib);)
+    if (lib->getinternalname().compare(name, 1) == 0) return lib;
+  return nullptr;
+}
+
+}  // namespace
+
+void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar platform, uchar unicode,
+                                lsttype* reply, int32_t clientValue) {
+  while (reply->linecnt() < 7) wire::addrow(reply, 0);
+  // Line 2: the dates (no form-class cache: nothing to compare with).
+  wire::setlong(reply, 2, 1, kParmCacheDates);
+  wire::setlong(reply, 2, 2, 0);
+  wire::setlong(reply, 2, 3, 0);
+  // Line 3: the font table.
+  wire::setlong(reply, 3, 1, kParmFonts);
+  if (formClass.app) {
+    GENfontTable fonts(formClass.app, str255("#MXWFONTS", kCsetNative));
+    lsttype* copy = wire::newlist(0);
+    copy->dup(fonts.list().getlist());
+    wire::setlist(reply, 3, 2, copy);
+  }
+  // Line 4: the icon pages (none listed by the class are sent).
+  wire::setlong(reply, 4, 1, kParmIconPages);
+  wire::setlist(reply, 4, 2, wire::newlist(6));
+  // Line 5: the style table of the platform.
+  wire::setlong(reply, 5, 1, kParmStyles);
+  if (formClass.app) {
+    fldval styles;
+    gGetStyleTable(formClass.app, platform, &styles);
+    styles.makemine1();
+    wire::set(reply, 5, 2, styles);
+  }
+  // Line 6: the class data and the instance variables.
+  const bool compress = clientVersion >= kCompressedFrom;
+  wire::setlong(reply, 6, 1, compress ? int32_t{kCompressedRow} : int32_t{kParmClass});
+  if (form) {
+    wire::setlong(reply, 6, 2, form->formident);
+    std::vector<uchar> data;
+    if (classdata(form, data)) {
+      std::vector<uchar> packed;
+      if (compress && !compressed(data, packed)) setRemoteGerror(kErrNoMemory);
+      const std::vector<uchar>& sent = compress ? packed : data;
+      wire::setbinary(reply, 6, 3, sent.data(), static_cast<int32_t>(sent.size()));
+    }
+    handle vars;
+    form->getInstVarsData(vars);
+    wire::setbinary(reply, 6, 4, vars.data(), vars.used());
+    vars.alloc(0);
+    wire::setlist(reply, 6, 5, form->getInstVars());
+  }
+  // Line 7: the control download list of the platform.
+  if (clientValue < kNoControlListFrom) {
+    wire::setlong(reply, 7, 1, kParmControlList);
+    const handle& block = controlDownloadBlock(controllist(platform, unicode));
+    wire::setbinary(reply, 7, 2, block.data(), block.used());
+  }
+}
+
+rforminst* rtaskinst::connectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass) {
+  (void)reply;
+  fmtty type = 0;
+  if (formClass.app) formClass.app->getty(formClass.cls, type);
+  if (!formClass.app || type != kInstRemoteForm) {
+    setRemoteError(kErrNotRemoteForm);
+    return nullptr;
+  }
+  taskinst::checkcurtask(task, 0);
+  rforminst* form = nullptr;
+  if (int16_t r = rforminst::open(task, formClass, paramRow, form)) {
+    setRemoteGerror(r);
+    return nullptr;
+  }
+  return form;
+}
+
+void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar subform) {
+  TSKdisableTimeoutHandler handler;
+  rtaskinst* task = nullptr;
+  int32_t clientValue = 0;
+  str255 library, className;
+  uchar platform = 'W', unicode = 0;
+  rforminst* parent = nullptr;
+  int32_t parentField = 0;
+  std::unique_ptr<lsttype> paramRow(wire::newlist(0));
+  paramRow->setrow(1);
+  for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError(); ++line) {
+    const int32_t kind = wire::kind(request, line);
+    if (kind == kParmConnection) {
+      task = connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3), handler);
+      if (!task) {
+        setRemoteError(kErrRemoteNoConnection);
+        break;
+      }
+      clientValue = wire::getlong(request, line, 5);
+      continue;
+    }
+    if (!task) continue;
+    switch (kind) {
+      case kParmConnectParam: {
+        const std::string name = wire::text(request, line, 2);
+        const std::string value = wire::text(request, line, 3);
+        if (name == "ZemraLibrary") library.set(value.data(), static_cast<short>(value.size()), kCsetPlatform);
+        if (name == "ZemraClass") className.set(value.data(), static_cast<short>(value.size()), kCsetPlatform);
+        if (name == "ZemraPlatform" && !value.empty()) {
+          platform = static_cast<uchar>(value[0]);
+          unicode = value.size() > 1 && value.back() == 'U';
+        }
+        break;
+      }
+      case kParmSubform:
+        if (subform) {
+          parent = task->findForm(wire::getlong(request, line, 2), false);
+          parentField = wire::getlong(request, line, 3);
+          if (!parent) setRemoteError(kErrFormNotFound);
+        }
+        break;
+      case kParmVarValue:
+      case kParmVarLine:
+      case kParmVarSelection:
+      case kParmVarSingleLine:
+        if (rforminst* f = task->findForm(wire::getlong(request, line, 2), false)) setOneInstVarData(kind, f, request, line);
+        break;
+      case kParmAlphaIcons:
+        task->alphaIcons = wire::getlong(request, line, 2) == 1 ? 1 : 0;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!haveRemoteError() && !task) setRemoteError(kErrRemoteNoConnection);
+  if (!haveRemoteError() && subform && !parent) setRemoteError(kErrFormNotFound);
+  fmtref formClass;
+  if (!haveRemoteError()) {
+    // "library/class" in a subform's class name names another library.
+    std::string cname(className.view());
+    tqappfile* lib = findlibrary(library);
+    const size_t slash = cname.find('/');
+    if (subform && slash != std::string::npos && slash > 0) {
+      lib = findlibrary(str255(cname.substr(0, slash).c_str(), kCsetPlatform));
+      cname = cname.substr(slash + 1);
+    }
+    int32_t n = 0;
+    fmtty type = 0;
+    if (!lib || !lib->find(str255(cname.c_str(), kCsetPlatform), n, type, 1, 0) || type != kInstRemoteForm)
+      setRemoteError(kErrRemoteNoClass);
+    else
+      formClass = fmtref{lib, n};
+  }
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  for (int i = 0; i < 7; ++i) wire::addrow(reply.get(), 0);
+  rforminst* form = nullptr;
+  if (!haveRemoteError()) {
+    fldval rowvalue;
+    rowvalue.setlist(paramRow.get(), 0, 1);
+    form = connectToForm(task, reply.get(), &rowvalue, formClass);
+    if (!form && !haveRemoteError()) setRemoteError(kErrFormNotOpened);
+  }
+  if (haveRemoteError()) {
+    sendRemoteError(info, 1);
+    return;
+  }
+  if (subform) {
+    wire::setlong(reply.get(), 1, 1, kParmSubform);
+    wire::setlong(reply.get(), 1, 2, parent->formident);
+    wire::setlong(reply.get(), 1, 3, parentField);
+    wire::setlong(reply.get(), 1, 4, form->formident);
+  } else {
+    task->currentForm = form;
+  }
+  task->addFormToResult(form, formClass, platform, unicode, reply.get(), clientValue);
+  if (!task->message.empty()) {
+    const int32_t r = wire::addrow(reply.get(), kParmShowMessage);
+    wire::settext(reply.get(), r, 2, std::string(task->message.view()));
+    wire::settext(reply.get(), r, 3, std::string(task->secondMessage.view()));
+    task->message.clear();
+    task->secondMessage.clear();
+  }
+  task->sendResult(subform ? kMsgROpenSubform : kMsgROpenForm, info, reply.get());
+}

@@ -1,0 +1,174 @@
+// Web services over a real socket, in process: SOAP posts call the methods
+// of a remote task class published as a service, stateless or over a
+// connection named by its connection text (which must be given whole);
+// faults are SOAP faults; the service's description is its WSDL.
+
+#include <regex>
+#include <string>
+
+#include "library/wsindex.h"
+#include "server/rtask.h"
+#include "server/rtaskfmt.h"
+#include "server/tests/webfixture.h"
+#include <cctype>
+
+namespace {
+
+std::string envelope(const std::string& op, const std::string& params, const std::string& header = "") {
+  return "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">" +
+         (header.empty() ? std::string() : "<soap:Header>" + header + "</soap:Header>") + "<soap:Body><" + op + ">" +
+         params + "</" + op + "></soap:Body></soap:Envelope>";
+}
+
+std::string element(const std::string& xml, const std::string& tag) {
+  std::smatch m;
+  if (std::regex_search(xml, m, std::regex("<" + tag + ">([^<]*)</" + tag + ">"))) return m[1];
+  return "<none>";
+}
+
+class WebSoap : public webtest::webfx {
+ protected:
+  void SetUp() override {
+    webfx::SetUp();
+    cls = shopclass("rtShop", kFmtRemoteTask);
+    // A web-service method returns a variable: its type is the result's.
+    wsmethod(0, "$add", "set r to a+b\nReturn r", {{"a", kInteger}, {"b", kInteger}, {"r", kInteger}}, 2, 1);
+    wsmethod(1, "$open", "set r to concat('opened ',who)\nReturn r", {{"who", kCharacter}, {"r", kCharacter}}, 1,
+             2);
+    wsmethod(2, "$whoami", "set r to 'shop'\nReturn r", {{"r", kCharacter}}, 0, 3);
+    wsmethod(3, "$fail", "do method nosuchmethod\nReturn r", {{"r", kInteger}}, 0, 1);
+    short err = 0;
+    rtaskfmt fmt(fmtref{shop, cls}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setWebService(str255("shop", kCsetNative));
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  void wsmethod(short m, const char* name, const char* text, const std::vector<std::pair<const char*, ffttype>>& locals,
+                short params, short type) {
+    storetext(shop, cls, 0, m, name, text, locals, params);
+    instfmt view(fmtref{shop, cls});
+    view.setsqnum(0, m);
+    ASSERT_TRUE(view.setWebServiceMethodType(0, m, type, true));
+  }
+  std::string post(const std::string& body, const std::string& path = "/shop/shop") {
+    return exchange("POST " + path + " HTTP/1.1\r\nSOAPAction: \"x\"\r\nContent-Type: text/xml\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body);
+  }
+  int32_t cls = 0;
+};
+
+TEST_F(WebSoap, AStatelessCallReturnsTheResult) {
+  const std::string a = post(envelope("add", "<a>2</a><b>40</b>"));
+  EXPECT_EQ(status(a), "HTTP/1.1 200 OK") << a;
+  EXPECT_EQ(element(body(a), "return"), "42") << a;
+  EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the task of a stateless call is closed after it";
+}
+
+}  // namespace
+
+#include "core/util/config.h"
+#include "server/wslog.h"
+
+namespace {
+
+using webtest::frame;
+
+std::string connectionof(const std::string& answer) {
+  const size_t at = answer.find("\r\n\r\n");
+  return element(at == std::string::npos ? answer : answer.substr(at + 4), "ConnectionID");
+}
+
+TEST_F(WebSoap, AConnectionIsNamedByItsWholeTextAndNothingElse) {
+  const std::string opened = post(envelope("open", "<who>ann</who>"));
+  ASSERT_EQ(status(opened), "HTTP/1.1 200 OK") << opened;
+  EXPECT_EQ(element(body(opened), "return"), "opened ann");
+  const std::string text = connectionof(opened);
+  ASSERT_EQ(text.size(), 32u) << opened;
+  EXPECT_EQ(rtaskinst::connectionCount(), 1);
+  const auto whoami = [&](const std::string& id) {
+    return post(envelope("whoami", "", "<ConnectionID>" + id + "</ConnectionID>"));
+  };
+  EXPECT_EQ(element(body(whoami(text)), "return"), "shop");
+
+  // Guessed, forged (the first half is the real one's: the number and the
+  // token), cut short, grown, in lower case: each refused, none touching
+  // the real connection.
+  std::string guessed(32, 'A');
+  std::string forged = text.substr(0, 16) + std::string(16, text[16] == 'B' ? 'C' : 'B');
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const struct {
+    std::string id;
+    const char* code;
+  } refused[] = {{guessed, "soap:Server"},           {forged, "soap:Server"},
+                 {text.substr(0, 31), "soap:Client"}, {text + "A", "soap:Client"},
+                 {lower, "soap:Client"}};
+  for (const auto& r : refused) {
+    const std::string a = whoami(r.id);
+    EXPECT_EQ(status(a), "HTTP/1.1 500 Internal Server Error") << r.id;
+    EXPECT_EQ(element(body(a), "faultcode"), r.code) << r.id;
+  }
+  // An HTML post that names a forged connection is refused and closes
+  // nothing.
+  const std::string form = "ConnectionID=" + forged;
+  const std::string h = exchange(frame(7, form));
+  EXPECT_EQ(webtest::unframe(h).kind, 99);
+  EXPECT_EQ(rtaskinst::connectionCount(), 1);
+  EXPECT_EQ(element(body(whoami(text)), "return"), "shop") << "the real connection lives on";
+}
+
+TEST_F(WebSoap, FaultsAreLoggedWithoutTheirSecrets) {
+  CFGsetConfigLong(cfgPrefs, 1040, 2);
+  ASSERT_TRUE(webServiceLogOpen());
+  const std::string a = post(envelope("add", "<a>1</a><b>2</b><password>hunter2</password>"));
+  ASSERT_EQ(status(a), "HTTP/1.1 200 OK") << a;
+  wslogrecord r;
+  ASSERT_TRUE(webServiceLogNewest(r));
+  EXPECT_EQ(r.library, "SHOP");
+  EXPECT_EQ(r.service, "shop");
+  EXPECT_FALSE(r.fault);
+  EXPECT_EQ(r.clientip, "127.0.0.1");
+  EXPECT_EQ(r.request.find("hunter2"), std::string::npos) << r.request;
+  EXPECT_NE(r.request.find("<password>***</password>"), std::string::npos) << r.request;
+  EXPECT_NE(r.response.find("<return>3</return>"), std::string::npos);
+  // A type 2 call's connection text is the connection's secret.
+  const std::string opened = post(envelope("open", "<who>x</who>"));
+  ASSERT_TRUE(webServiceLogNewest(r));
+  EXPECT_EQ(r.response.find(connectionof(opened)), std::string::npos) << r.response;
+  // At level 1 a success is not logged, a fault is.
+  CFGsetConfigLong(cfgPrefs, 1040, 1);
+  const int32_t before = webServiceLogCount();
+  post(envelope("add", "<a>1</a><b>2</b>"));
+  EXPECT_EQ(webServiceLogCount(), before);
+  post(envelope("fail", ""));
+  EXPECT_EQ(webServiceLogCount(), before + 1);
+  ASSERT_TRUE(webServiceLogNewest(r));
+  EXPECT_TRUE(r.fault);
+  CFGsetConfigLong(cfgPrefs, 1040, 0);
+}
+
+TEST_F(WebSoap, TheLogKeepsItsMostRecordsDroppingTheOldest) {
+  CFGsetConfigLong(cfgPrefs, 1040, 2);
+  setWebServiceMaxLogRecords(3, false);
+  for (int i = 0; i < 5; ++i) post(envelope("add", "<a>" + std::to_string(i) + "</a><b>0</b>"));
+  EXPECT_EQ(webServiceLogCount(), 3);
+  wslogrecord r;
+  ASSERT_TRUE(webServiceLogNewest(r));
+  EXPECT_NE(r.response.find("<return>4</return>"), std::string::npos);
+  setWebServiceMaxLogRecords(1, false);
+  EXPECT_EQ(webServiceLogCount(), 1);
+  setWebServiceMaxLogRecords(0, false);
+  EXPECT_EQ(webServiceMaxLogRecords(), 100);
+  CFGsetConfigLong(cfgPrefs, 1040, 0);
+}
+
+TEST_F(WebSoap, TheDescriptionIsItsWsdlAndAFailedMethodAServerFault) {
+  const std::string w = exchange("GET /shop/shop.wsdl HTTP/1.0\r\nSOAPAction: x\r\n\r\n");
+  EXPECT_EQ(status(w), "HTTP/1.1 200 OK");
+  EXPECT_NE(body(w).find("<operation name=\"add\">"), std::string::npos);
+  const std::string f = post(envelope("fail", ""));
+  EXPECT_EQ(element(body(f), "faultcode"), "soap:Server");
+  EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the failed call's task is closed";
+}
+
+}  // namespace
