@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <string>
 
-#include "core/iface/appfile.h"
+#include "platform/types.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/types.h"
 
 class crbtype;
+class tqappfile;
 class tqfld;
 
 class tqbobj {
