@@ -37,4 +37,10 @@ void tqcFld::exec() {
   if (err != 0) recordcmderror(err);
 }
 
-tqcmd* tqcFld::dup() const { return new tqcFld(fccode, field, &key, value); }
+tqcmd* tqcFld::dup() const {
+  auto* copy = new tqcFld(fccode, field, &key, value);
+  copy->message = message;
+  copy->point = point;
+  copy->mayrun = mayrun;
+  return copy;
+}

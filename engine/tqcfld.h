@@ -9,6 +9,7 @@
 
 #include "core/util/keys.h"
 #include "engine/tqcmd.h"
+#include "platform/screen.h"
 #include "platform/types.h"
 
 class strxxx;
@@ -47,6 +48,13 @@ class tqcFld : public tqcmd {
   tqfld* field;
   qkey key;
   int32_t value;
+  // What the window layer gives a field event of its own: the window
+  // message that raised it (513 left button down, ...; 0: none), the point
+  // in the field window's coordinates, and whether the event may run its
+  // event method.
+  int16_t message = 0;
+  qpoint point{0, 0};
+  uchar mayrun = 1;
 };
 
 // What the engine asks of the field framework for queued events. The

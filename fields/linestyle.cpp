@@ -1,6 +1,7 @@
 // Line style numbers to pens and back (see linestyle.h).
 
 #include "fields/linestyle.h"
+#include "fields/linepen.h"
 
 uchar convLineStyleToPen(short style, qpen* pen, uchar oneBased) {
   const int e = oneBased ? style - 1 : style;
@@ -37,4 +38,12 @@ uchar convPenToLineStyle(const qpen* pen, short& style, uchar oneBased) {
     e = pen->width - 1;
   style = static_cast<short>(oneBased ? e + 1 : e);
   return 1;
+}
+
+void penOfLineStyle(short style, int32_t& width, uint16_t& pattern, uchar& hairline, uchar oneBased) {
+  qpen pen;
+  convLineStyleToPen(style, &pen, oneBased);
+  width = pen.width;
+  pattern = pen.pattern;
+  hairline = pen.flag;
 }

@@ -1,14 +1,19 @@
 #pragma once
 // The entry field: a field whose text the user edits, with its selection
-// and the text it had before its last change (what undo brings back). Only
-// the least of it is here yet: its text loaded from the data it shows, the
-// selection, and the Edit menu's commands on them through the clipboard.
-// Keys, the caret, drawing, masks and the data written back when the field
-// is left come with the rest of the entry field.
+// and the text it had before its last change (what undo brings back): its
+// text loaded from the data it shows, the selection, the Edit menu's
+// commands on them through the clipboard, the keys that type, delete and
+// move in the text, its input mask (the data is what was typed into the
+// mask's placeholders, the display that among its literals; a character
+// the mask refuses leaves the text as it was), and its drawing. The caret
+// and the data written back when the field is left come with the rest of
+// the entry field.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "core/text/editmask.h"
 #include "fields/tqfld.h"
 
 class tqfEdit : public tqfld {
@@ -22,6 +27,9 @@ class tqfEdit : public tqfld {
   const std::string& gettext() const { return mText; }
   int32_t selfirst() const { return mFirst; }
   int32_t sellast() const { return mLast; }
+  // The text becomes text (platform set; with a mask only what fits its
+  // placeholders); nothing is selected and there is nothing to undo.
+  void settext(const std::string& text);
   // Sets the selection, each end kept within the text.
   void setSelection(int32_t first, int32_t last);
 
@@ -38,6 +46,28 @@ class tqfEdit : public tqfld {
 
   // Editable: active and not read-only.
   bool editable() const;
+
+  // The input mask (an empty mask: none). False, with no mask set, for a
+  // mask that is not valid (message: its error's text).
+  bool setInputMask(const strxxx& mask, uchar numeric, strxxx& message);
+  bool hasmask() const { return mMask != nullptr; }
+  // What the field shows: the text, or with a mask the text among the
+  // mask's literals.
+  std::string displaytext() const;
+  // Characters refused by the mask since the field was made.
+  int32_t refused() const { return mRefused; }
+
+  // Typing: a printable character replaces the selection (with a mask only
+  // when it fits its position, else nothing changes); backspace and
+  // delete remove the selection or the character before or after it; the
+  // arrow keys, home and end move the insertion point. Other keys go to
+  // the base (tab, return, escape).
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The text in the field's font and text colour over its background, the
+  // selection highlighted while the field has the focus.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  void setFocus() override;
+  void killFocus() override;
 
   // An entry field answers every field's shared attributes (fonts, text
   // style, alignment, border kind, scroll bars, ...) before the common
@@ -61,6 +91,11 @@ class tqfEdit : public tqfld {
   // written (the clipboard keeps what it held).
   bool copySelection();
 
+  // A change of the text that the mask allows; false when refused.
+  bool typeChar(uchar c);
+
+  std::unique_ptr<EditMask> mMask;
+  int32_t mRefused = 0;
   std::string mText;
   std::string mUndo;
   bool mHasUndo = false;

@@ -15,13 +15,13 @@
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
+#include "fields/flddrag.h"
+#include "fields/fldevent.h"
 #include "fields/tqwfld.h"
 #include "platform/errors.h"
 #include "platform/tqwnd.h"
 
 namespace {
-constexpr uchar kState2Active = 0x10;
-constexpr uchar kState2EnabledInDesign = 0x20;
 constexpr uchar kState6OneBefore = 0x40;
 
 // The events the current field's checks send.
@@ -90,7 +90,18 @@ tqfld::~tqfld() {
   if (smCurField == this) smCurField = nullptr;
   if (smFocusField == this) smFocusField = nullptr;
   if (smDefaultButton == this) smDefaultButton = nullptr;
+  if (smLastMouseEnter == this) smLastMouseEnter = nullptr;
+  // A drag this field started ends with it.
+  if (FLDdragDrop::isValid(smDragDrop) && smDragDrop->sourcefield == this) {
+    delete smDragDrop;
+    smDragDrop = nullptr;
+    WNDreleaseCapture(kCaptureMouse);
+  }
   remove();
+  // The window goes with the windows of the children (each child hears
+  // that its window went), then the children.
+  if (haswindow() && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
+  mHwnd = mFrameHwnd = nullptr;
   while (mFirstChild) delete mFirstChild;
 }
 
@@ -178,7 +189,7 @@ tqwnd* windowof(tqfld* f) {
 // window that holds it is.
 bool visible(tqfld* f) {
   tqwnd* w = windowof(f);
-  return w != nullptr && w->isvisible();
+  return w != nullptr && w->isvisible() && (!f->haswindow() || f->isVisible(0));
 }
 
 // The field events the framework carries out itself; the others are not
@@ -195,11 +206,15 @@ class fieldframeworkevents : public fieldeventservice {
     tqwnd* const top = tqwnd::topWindow();
     tqwfld* const window = top && top->gnum == tqwnd::kWindowInstance ? top->wfld : nullptr;
     tqfld* const found = window ? window->findfieldbyname(name) : nullptr;
-    if (found && (found->state(2) & (kState2Active | tqfld::kState2Design)) == kState2Active) field = found;
+    if (found && (found->state(2) & (tqfld::kState2Active | tqfld::kState2Design)) == tqfld::kState2Active) field = found;
     return 0;
   }
   int16_t send(tqcFld& event) override {
     if (iseditevent(event.fccode)) return doEditEvent(event.fccode, event.field);
+    // The events the window layer raises (a queued return, enter or escape
+    // key ends enter data below).
+    if (bool goes = true; (event.fccode != kFevKey || !buttonevent(event.key)) && executeWindowEvent(event, goes))
+      return 0;
     switch (event.fccode) {
       case kFevSetCurrent:
         return makecurrent(event, 1);
@@ -344,7 +359,7 @@ class fieldframeworkevents : public fieldeventservice {
   static tqfld* clicked(tqcFld& event) {
     tqfld* const target =
         event.field ? (tqfld::isValid(event.field) ? event.field : nullptr) : tqfld::smCurField;
-    if (target == nullptr || (target->state(2) & (kState2Active | tqfld::kState2Design)) != kState2Active)
+    if (target == nullptr || (target->state(2) & (tqfld::kState2Active | tqfld::kState2Design)) != tqfld::kState2Active)
       return nullptr;
     return target;
   }
@@ -463,8 +478,11 @@ bool tqfld::udReadOnly() const {
 }
 
 void tqfld::setReadOnly(bool on) {
+  const bool was = isReadOnly();
   if (on) state(2) |= kState2ReadOnly;
   else state(2) &= static_cast<uchar>(~kState2ReadOnly);
+  // The field's window hears of the change as a disabling or enabling.
+  if (was != on && haswindow() && WNDisValid(frameHwnd())) WNDsendMessage(frameHwnd(), on ? 1027 : 1026, 0, 0);
 }
 
 void tqfld::findButtonForMode(int32_t mode, tqfld* root, tqfld** result) {
@@ -529,12 +547,15 @@ tqfld* tqfld::setCurField(tqfld* field) {
   if (field == smCurField) return field;
   tqfld* const old = smCurField;
   smCurField = field;
+  // Keys go to the current field's window.
+  if (old && old->haswindow() && WNDhasCapture(old->mHwnd, kCaptureKey)) WNDreleaseCapture(kCaptureKey);
   if (old && old->mParent) old->mParent->curFieldChanged(old, 0);
   // A parent told may have moved the current field on.
   if (smCurField && smCurField->mParent) smCurField->mParent->curFieldChanged(smCurField, 1);
   if (smCurField)
     if (tqwfld* top = smCurField->getWrfmtField()) {
       top->setcurfield(smCurField);
+      if (smCurField->haswindow() && WNDisValid(smCurField->mHwnd)) WNDsetCapture(smCurField->mHwnd, kCaptureKey);
       // A current push button is the global default; any other field makes
       // its window's default button that.
       top->setButton(smCurField, 3);

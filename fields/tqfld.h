@@ -1,14 +1,16 @@
 #pragma once
-// The field base class, as far as fields stand without the window layer: a
-// field's kind and number, its place in the field tree of its window
-// (parent, siblings, children), its state flags, the validity test that
-// tells a live field from one that is gone, the field or variable it shows
-// with the value it shows of it, the number of its methods, and its look
-// and helps as its record and the notation set them (text settings,
-// border, pattern, float, cursors, tooltip, user info). The field's own
-// window, its painting, focus, keys and mouse come with the window layer.
+// The field base class: a field's kind and number, its place in the field
+// tree of its window (parent, siblings, children), its state flags, the
+// validity test that tells a live field from one that is gone, the field or
+// variable it shows with the value it shows of it, the number of its
+// methods, and its look and helps as its record and the notation set them
+// (text settings, border, pattern, float, cursors, tooltip, user info).
+// A field is also the window procedure of one child window of the window
+// layer (setup makes it): that window's messages become its painting, its
+// mouse and key handling and the field events they raise (fldwnd.cpp).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/text/strxxx.h"
@@ -17,8 +19,10 @@
 #include "core/value/fldval.h"
 #include "fields/fieldstyles.h"
 #include "platform/fonts.h"
+#include "platform/hwnd.h"
 #include "platform/types.h"
 
+class FLDdragDrop;
 class crbtype;
 struct locptype;
 class tqappfile;
@@ -28,17 +32,27 @@ class tqitemref;
 class tqwfld;
 class valpasstype;
 
-// The creation parameters of a field (those a field without a window
-// takes).
+// The creation parameters of a field: those of the field itself, and those
+// of the window setup makes for it.
 struct FLDcreateStruct {
   uint32_t kind = 0;              // 0: 1025
   int32_t fieldnumber = 0;
   tqfld* parent = nullptr;        // the field to insert under
   tqfld* insertafter = nullptr;   // the sibling to follow; null: first child
   uchar flags = 0;                // 0x01 design mode
+  // --- the field's window ---
+  tqfld* replace = nullptr;       // a field whose window the new one takes over
+  HWNDstruct* parentwnd = nullptr;  // the window the field window is made in
+  OSwindow* port = nullptr;       // with no parent window: the top-level window whose root it is
+  WNDborderStruct border;         // its first word is the border kind
+  uint32_t style = kWSfield;
+  uint32_t exstyle = 0;
+  int32_t componentid = 0;        // not 0: a component of the parent window
+  uint32_t backvalue = 0;         // 254: the parent's background
+  qrect rect{0, 0, -1, -1};       // in the parent window's client coordinates
 };
 
-class tqfld {
+class tqfld : public WNDprocClass {
  public:
   // The record may be null. Links the field under the record's parent.
   explicit tqfld(FLDcreateStruct* create);
@@ -69,6 +83,22 @@ class tqfld {
   // The nearest field, this one included, that stands for a field of a
   // user window class; null when none.
   tqfld* getUdField();
+
+  // The descendant of that number (depth first, in sibling order) defined
+  // at the class level (kAnyLevel: at any); the insides of subwindows and
+  // toolbars are never searched. Null when none, reported (text 1210 with
+  // the number) when report is set.
+  tqfld* findChild(int32_t number, uchar report, int16_t level);
+  static constexpr int16_t kAnyLevel = static_cast<int16_t>(0x8000);
+  // The class level the field was defined at (low 15 bits).
+  void setclasslevel(int16_t level) { mClassLevel = level; }
+  // Steps at to the next field below this one in tree order (null at:
+  // the first child); children only with descend, a subwindow's only with
+  // intoSubwindows too. False (at null) when the walk is back at the top.
+  bool belowChild(tqfld*& at, uchar descend, uchar intoSubwindows);
+  // The field of the window or of the nearest window above it that has
+  // one; null when none.
+  static tqfld* getValidField(HWNDstruct* h);
 
   // The nearest field, this one included, that is a window field (the top
   // of the tree a window holds); null when there is none.
@@ -201,6 +231,122 @@ class tqfld {
   virtual intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam);
   static constexpr int32_t kMsgEditCommand = 1039;
 
+  // --- the field's window ---
+  // Makes the field's window as the record says (once: a field that has
+  // its window keeps it): in the record's parent window, as a component of
+  // it when the record names one, or taking over the window of the field
+  // the record replaces (with its button roles; that field goes). The
+  // field becomes the window's procedure. False when no window came.
+  virtual bool setup(FLDcreateStruct* create);
+  // Whether setup made the window and it is still there.
+  bool haswindow() const { return (state(1) & kState1HasWindow) != 0; }
+  HWNDstruct* hwnd() const { return mHwnd; }
+  // The window that frames the field window, else the field window: what
+  // is moved, shown, hidden and destroyed.
+  HWNDstruct* frameHwnd() const { return mFrameHwnd ? mFrameHwnd : mHwnd; }
+  // The field of a window of the layer (null: the window's procedure is
+  // not a live field).
+  static tqfld* fromHwnd(HWNDstruct* h);
+
+  // The window layer's messages. Messages a field class does not take go
+  // to the base, which maps them to the operations below; field messages
+  // (from 1024) first to the headless WndProc above.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+
+  // Painting: the area of the field window (null: all) needs painting.
+  virtual void inval(const qrect* r);
+  // Paints the field; true when painted. The base paints nothing over its
+  // background.
+  virtual bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps);
+  // Fills the field's client area with its background (its colours and
+  // pattern, or its parent's when it uses the parent's background).
+  virtual bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc);
+  virtual bool eraseBackGroundRect(HWNDstruct* hwnd, HDCstruct* dc, qrect& r);
+  // The background colour, foreground colour and pattern of the erase.
+  virtual void getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern);
+  // The text settings change: the field repaints (message 1029).
+  bool setTextSpec(const GDItextSpecStruct& spec);
+  void setBackgroundFill(uint16_t pattern, uint32_t fore, uint32_t back);
+  uint16_t backpattern() const { return mBackPattern; }
+  // The field data changed: with redraw the field repaints.
+  virtual void dataChanged(uchar redraw);
+
+  // The field window's rectangle in its parent window's coordinates.
+  void getHwndRect(qrect* r) const;
+  // Whether the field shows: with really, its window and every window
+  // above it; else its own visible style.
+  bool isVisible(uchar really) const;
+  void setVisible(uchar on);
+  // Active: enabled (state 2 bit 0x10); a change tells the field's window
+  // (1026 enabled, 1027 disabled), which tells its children.
+  bool isActive() const { return (state(2) & kState2Active) != 0; }
+  void setActive(uchar on);
+  // Recomputes the not-a-tab-stop and cannot-be-current states from
+  // active, read-only and the never-current state.
+  virtual void setFlags();
+
+  // --- scrolling ---
+  // Scrolls the field window's bar of the message (277 vertical, 276
+  // horizontal) by the code (0 line back, 1 line forward, 2 and 3 a page,
+  // 4 and 5 to position, 6 the start, 7 the end); with notify a user field
+  // that sends scroll events gets event 20 or 19. False for code 8.
+  virtual bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify);
+  // How many units a page of the field window holds (at least 1).
+  int32_t pageUnits(uchar vertical) const;
+  void setScrollAmount(int32_t horizontal, int32_t vertical);
+  int32_t scrollunit(uchar vertical) const { return vertical ? mScrollUnitV : mScrollUnitH; }
+
+  // --- mouse and keys ---
+  // The field's own handling of a mouse message (a point in the field
+  // window's client coordinates) or of a key; true when taken. The base
+  // handles a move's repeat and a right click's context menu.
+  virtual bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods);
+  // Tab, shift-tab, return, enter, escape and help for the field (key down
+  // only): true when the key raised its event.
+  virtual bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
+  // The key entry of the window layer: the field, then the fields of its
+  // window, then its window field are offered the key; true when one took
+  // it.
+  static bool doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
+  // The mouse entered a user-defined field (events 8 and 9).
+  void notifyMouseMove();
+  // The status events of a user field: 39 enabled, 38 disabled, 41 shown,
+  // 40 hidden.
+  void notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uchar mayRunMethods);
+  // --- drag and drop ---
+  // The mouse messages while a drag may start or is under way, and the
+  // drag sub-messages (1033); true when the message was taken.
+  virtual bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                        uchar mayRunMethods);
+  // Starts a drag from the point (the field window's coordinates): the
+  // drag event 13 must accept it. True when a drag is now under way.
+  bool startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods);
+  // Whether this field takes the drop of the drag: active, not being
+  // designed, accepting the source's kind (or any field), a user-defined
+  // target only from user-defined sources, within the source's scope.
+  bool canDrop(HWNDstruct* hwnd, FLDdragDrop* drag, qkey* key, uchar mayRunMethods);
+  bool movedEnoughToDrag(const qpoint& screenPoint) const;
+  uchar dragmode() const { return mDragMode; }
+  void setdragmode(uchar mode) { mDragMode = mode; }
+  uchar dragscope() const { return mDragScope; }
+  uint32_t dropflags() const { return mDropFlags; }
+  void setdropflags(uint32_t flags) { mDropFlags = flags; }
+  // The drag under way (null: none), the button-down point (screen) and
+  // whether a drag may still start from it.
+  static FLDdragDrop* smDragDrop;
+  static qpoint smDownPoint;
+  static uchar smDownOK;
+
+  // The field is the user-defined field the mouse was last inside.
+  static tqfld* smLastMouseEnter;
+  // Set by the application: field events of the window layer are run at
+  // once rather than pushed on the method stack.
+  static uchar smSendEventsAtOnce;
+  // The field whose button-down event was pushed, for a double click that
+  // comes before it ran.
+  static int32_t smClickDiscardedUnq;
+
   // --- the place of the field ---
   // Its top, left, height and width in its parent (in the units the
   // class's records hold them).
@@ -248,6 +394,13 @@ class tqfld {
   // cursor number in the high byte, or 0 for none.
   uint32_t cursor(int which) const { return mCursors[which]; }
   int32_t helpid() const { return mHelpId; }
+  // The help context id: a number, or a text (at most 255 characters)
+  // when the value does not read as an integer. Cleared, it is the number
+  // 0.
+  void setHelpContextId(const fldval& value);
+  void getHelpContextId(fldval& out) const;
+  void clearHelpContextId();
+  bool helpidistext() const { return (state(4) & kState4HelpIdText) != 0; }
   const str255& contextmenu() const { return mContextMenu; }
   // The tooltip calculation (empty: none) and the user info.
   const fldval& tooltip() const { return mTooltip; }
@@ -337,10 +490,14 @@ class tqfld {
   void modified(uchar on);
 
   // State bits used outside the field layer.
+  static constexpr uchar kState1HasWindow = 0x01;
+  static constexpr uchar kState1ParentBackground = 0x02;
   static constexpr uchar kState1NotTabStop = 0x08;
   static constexpr uchar kState1NeverCurrent = 0x10;
   static constexpr uchar kState1CannotBeCurrent = 0x20;
   static constexpr uchar kState2ReadOnly = 0x02;
+  static constexpr uchar kState2Active = 0x10;
+  static constexpr uchar kState2EnabledInDesign = 0x20;
   static constexpr uchar kState2HasFocus = 0x04;
   static constexpr uchar kState2HadBefore = 0x08;
   static constexpr uchar kState2Design = 0x40;
@@ -348,10 +505,12 @@ class tqfld {
   static constexpr uchar kState3UserDefined = 0x80;
   static constexpr uchar kState4UserReadOnly = 0x01;
   static constexpr uchar kState4UserInvisible = 0x02;
+  static constexpr uchar kState4HelpIdText = 0x20;
   static constexpr uchar kState5KeyEvents = 0x01;
   static constexpr uchar kState5MouseEvents = 0x02;
   static constexpr uchar kState5RMouseEvents = 0x04;
   static constexpr uchar kState5StatusEvents = 0x08;
+  static constexpr uchar kState5ScrollEvents = 0x10;
 
  protected:
   // A field of the kind (the record's kind is not read; the record may be
@@ -386,6 +545,16 @@ class tqfld {
   static constexpr uint32_t kDefaultForeColour = 0x80000005;
   static constexpr uint32_t kDefaultTextColour = 0x80000008;
   static constexpr uint32_t kDefaultBorderColour = 0x80000006;
+  HWNDstruct* mHwnd = nullptr;
+  HWNDstruct* mFrameHwnd = nullptr;
+  uint16_t mBackPattern = 0;
+  int16_t mClassLevel = 0;
+  static constexpr int16_t kLevelMask = 0x7FFF;
+  static constexpr int32_t kSubwindowKind = 1051;
+  static constexpr int32_t kToolbarKind = 1071;
+  static constexpr int16_t kErrNoSuchField = 1210;
+  int32_t mScrollUnitH = 8;
+  int32_t mScrollUnitV = 8;
   int32_t mKind;
   int32_t mNumber;
   int32_t mUnique;
@@ -422,6 +591,7 @@ class tqfld {
   uint32_t mWndStyle = 0;          // the scroll-bar bits 0x100000, 0x200000 and extended bit 0x80000
   uint32_t mCursors[3] = {};
   int32_t mHelpId = 0;
+  std::string mHelpText;
   str255 mContextMenu;
   fldval mTooltip;
   fldval mUserInfo;

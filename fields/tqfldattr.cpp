@@ -789,12 +789,12 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       return answer(true);
     case kAttHelpId:
       if (get) {
-        result.setlong(mHelpId);
+        getHelpContextId(result);
         return true;
       }
       if (can) return answer(true);
       if (!given) return answer(false);
-      mHelpId = v.getlong();
+      setHelpContextId(v);
       return answer(true);
     case kAttContextMenu:
       if (get) {

@@ -3,6 +3,7 @@
 
 #include "fields/tqfpush.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/iface/calcsvc.h"
@@ -11,9 +12,16 @@
 #include "engine/notation/attnums.h"
 #include "engine/tqcfld.h"
 #include "fields/tqwfld.h"
+#include "platform/gdibuttons.h"
+#include "platform/fontcache.h"
+#include "platform/gdicolor.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 
 namespace {
+
+// The label colour of an inactive button (the system's grey text).
+constexpr uint32_t kInactiveText = 0x80000011;
 
 // The field events a button's click leads to.
 constexpr int32_t kEvPress = 110;
@@ -32,16 +40,53 @@ void replace(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, i
 
 tqfPush::tqfPush(FLDcreateStruct* create) : tqfld(kKind, create) {}
 
-void tqfPush::setDefaultButton(uchar on, uchar) { mIsDefault = on ? 1 : 0; }
+void tqfPush::setDefaultButton(uchar on, uchar redraw) {
+  if ((mIsDefault != 0) == (on != 0)) return;
+  mIsDefault = on ? 1 : 0;
+  if (redraw) inval(nullptr);
+}
 
 void tqfPush::hilite(uchar on) {
   if ((mHilited != 0) == (on != 0)) return;
   mHilited = on ? 1 : 0;
-  if (!on) return;
-  // Headless there is no display to hold the pressed look on for: the
-  // press is counted and the button is released again at once.
+  if (!on) {
+    inval(nullptr);
+    return;
+  }
   ++mFlashes;
+  // A button on a display shows its pressed look for a moment; without
+  // one it is released again at once.
+  if (haswindow() && WNDisValid(hwnd())) {
+    WNDredrawWindow(hwnd(), nullptr, nullptr, kRDWinvalidate | kRDWarea);
+    WNDupdateWindow(hwnd());
+  }
   mHilited = 0;
+  inval(nullptr);
+}
+
+void tqfPush::setlabel(const std::string& text) {
+  mLabel = text;
+  inval(nullptr);
+}
+
+bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect r;
+  WNDgetClientRect(hwnd, &r);
+  uint32_t flags = 0;
+  if (mHilited) flags |= kBtnPressed;
+  if (mIsDefault) flags |= kBtnDefault;
+  if (!isActive()) flags |= kBtnInactive;
+  GDIdrawSystemPushButton(ps->dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  GDIsetTextColor(ps->dc, GDIresolveColor(isActive() ? spec.colour : kInactiveText));
+  const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
+  const auto length = static_cast<int16_t>(std::min<size_t>(mLabel.size(), INT16_MAX));
+  GDIdrawText(ps->dc, (r.left + r.right) / 2, (r.top + r.bottom + 1 - lineHeight) / 2,
+              reinterpret_cast<const uchar*>(mLabel.data()), length, kJstCentre);
+  GDIendText(ps->dc, &spec);
+  return true;
 }
 
 void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {

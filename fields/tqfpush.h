@@ -7,6 +7,7 @@
 // the window layer's drawing.
 
 #include <cstdint>
+#include <string>
 
 #include "fields/tqfld.h"
 
@@ -18,6 +19,12 @@ class tqfPush : public tqfld {
 
   // The button is the default button (shows the default look).
   bool isdefault() const { return mIsDefault != 0; }
+  // The button's label (platform set), and its drawing: the button face in
+  // the program's theme (pressed while highlighted, framed as the default
+  // button, greyed while inactive) with the label centred.
+  const std::string& label() const { return mLabel; }
+  void setlabel(const std::string& text);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   void setDefaultButton(uchar on, uchar redraw) override;
   // A press shown: on, the button looks pressed for a moment and then
   // released (the flash of a press by key or program).
@@ -51,6 +58,7 @@ class tqfPush : public tqfld {
   bool udException(short operation, short attribute, fldval& value) override;
 
  private:
+  std::string mLabel;
   int32_t mStyle = 0;
   uchar mOldStyle = 0;
   uchar mIsDefault = 0;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "fields/tqbobj.h"
 #include "platform/tqwnd.h"
 
 // The top field takes no tab and never becomes current itself.
@@ -169,4 +170,26 @@ int16_t tqwfld::doCloseWindowCommand(int32_t code) {
     if (w->wfld != nullptr) w->wfld->wClose(0, 1);
   }
   return 0;
+}
+
+tqbobj* tqwfld::makebobj(crbtype* record, tqappfile* lib) {
+  auto object = std::make_unique<tqbobj>();
+  if (!object->makeBasics(record, lib)) return nullptr;
+  return addbobj(std::move(object));
+}
+
+tqbobj* tqwfld::addbobj(std::unique_ptr<tqbobj> object) {
+  if (!object) return nullptr;
+  object->owner = this;
+  object->window = hwnd();
+  if (state(2) & kState2Design) object->flags |= tqbobj::kFlagDesign;
+  mBobjs.push_back(std::move(object));
+  mBobjs.back()->inval();
+  return mBobjs.back().get();
+}
+
+bool tqwfld::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps && ps->dc)
+    for (const auto& object : mBobjs) object->paint(ps->dc);
+  return tqfld::paint(hwnd, ps);
 }

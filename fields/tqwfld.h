@@ -6,12 +6,15 @@
 // several windows, and the names its fields go by.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/text/strxxx.h"
 #include "fields/tqfld.h"
 
+class crbtype;
 class strxxx;
+class tqbobj;
 class tqwnd;
 
 class tqwfld : public tqfld {
@@ -66,6 +69,16 @@ class tqwfld : public tqfld {
   bool moveUdName(short from, short to);
   static constexpr int32_t kMostUdNumber = 16383;
 
+  // The window's background objects, painted beneath its fields in the
+  // order they were added. makebobj makes one from its object record;
+  // null (nothing added) for a record that is not a usable background
+  // object's: the window opens without it.
+  tqbobj* makebobj(crbtype* record, tqappfile* lib);
+  tqbobj* addbobj(std::unique_ptr<tqbobj> object);
+  size_t bobjcount() const { return mBobjs.size(); }
+  tqbobj* bobj(size_t i) const { return i < mBobjs.size() ? mBobjs[i].get() : nullptr; }
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+
   // A window's top field never becomes current itself.
   uchar needsCurfld(int32_t code) override;
 
@@ -96,6 +109,7 @@ class tqwfld : public tqfld {
   tqwnd* mWnd = nullptr;
 
  private:
+  std::vector<std::unique_ptr<tqbobj>> mBobjs;
   std::vector<str255> mUdNames;  // index n - 1: the name of user field n
   tqfld* mCurField = nullptr;
   int32_t mCurUnique = 0;  // mCurField's unique id: a field made at its address later is not it

@@ -1,10 +1,20 @@
-// Parsing an input mask into its pattern, and the validity of a mask.
+// Parsing an input mask into its pattern, the validity of a mask, the
+// characters each position takes, and the mapping of data to display.
 
 #include "core/text/editmask.h"
 
 #include <cstring>
 
+#include "core/text/machine.h"
 #include "core/util/resources.h"
+
+namespace {
+constexpr uchar kLiteral = '\\';
+constexpr uchar kClass = 'C';
+constexpr int kClassHead = 3;
+bool isdigit(uchar c) { return c >= '0' && c <= '9'; }
+bool issign(uchar c) { return c == '+' || c == '-'; }
+}  // namespace
 
 EditMask::EditMask(const strxxx& mask, uchar numeric) { SetNewMask(mask, numeric); }
 
@@ -182,4 +192,156 @@ uchar EditMask::MaskValid(strxxx& message) const {
     if (mErrorChar) message.insertstr(str15(mErrorChar, kCsetPlatform));
   }
   return 0;
+}
+
+// ---------------------------------------------------------------- matching
+
+int16_t EditMask::PatSize(const uchar* entry) {
+  switch (entry[0]) {
+    case '#': case '@': case 'A': case 'N': case 'a': case 'n': case kLiteral:
+      return 2;
+    case kClass:
+      return static_cast<int16_t>(kClassHead + 2 * entry[2]);
+    default:
+      return 0;
+  }
+}
+
+bool EditMask::IsCharListPh(uchar c, const uchar* entry) {
+  for (int i = 0; i < entry[2]; i++)
+    if (c >= entry[kClassHead + 2 * i] && c <= entry[kClassHead + 2 * i + 1]) return true;
+  return false;
+}
+
+bool EditMask::IsDigitPh(uchar c) const { return isdigit(c) || (mNumeric && issign(c)); }
+
+bool EditMask::IsCharUAlpPh(uchar c) const { return alphach(c, kCsetPlatform) && uppc(c, kCsetPlatform) == c; }
+
+bool EditMask::IsCharUAlnum(uchar c) const { return IsDigitPh(c) || IsCharUAlpPh(c); }
+
+bool EditMask::IsCharAlnum(uchar c) const { return IsDigitPh(c) || alphach(c, kCsetPlatform); }
+
+uchar EditMask::MatchOne(int16_t offset, uchar& c) const {
+  if (offset < 0 || offset >= mPatLength) return 0;
+  const uchar* entry = mPattern + offset;
+  const auto upper = [&](bool (EditMask::*test)(uchar) const) {
+    if ((this->*test)(c)) return true;
+    const uchar u = uppc(c, kCsetPlatform);
+    if (u == c || !(this->*test)(u)) return false;
+    c = u;
+    return true;
+  };
+  switch (entry[0]) {
+    case '#': return isdigit(c) || ((mNumeric || offset == 0) && issign(c));
+    case '@': return (c >= 32 && c <= 126) || c >= 128;
+    case 'A': return upper(&EditMask::IsCharUAlpPh);
+    case 'N': return upper(&EditMask::IsCharUAlnum);
+    case 'a': return alphach(c, kCsetPlatform);
+    case 'n': return IsCharAlnum(c);
+    case kClass: return IsCharListPh(c, entry);
+    default: return 0;
+  }
+}
+
+int16_t EditMask::NextPlace(int16_t offset) const {
+  if (offset >= mPatLength) return offset;
+  do {
+    const int16_t size = PatSize(mPattern + offset);
+    if (size == 0) return mPatLength;
+    offset = static_cast<int16_t>(offset + size);
+  } while (offset < mPatLength && mPattern[offset] == kLiteral);
+  return offset < mPatLength ? offset : mPatLength;
+}
+
+int32_t EditMask::MatchData(int16_t offset, const uchar* text, int32_t n) const {
+  if (offset < mPatLength && mPattern[offset] == kLiteral) offset = NextPlace(offset);
+  int32_t passed = 0;
+  while (passed < n && offset < mPatLength) {
+    uchar c = text[passed];
+    if (c != 0 && !MatchOne(offset, c)) break;
+    offset = NextPlace(offset);
+    passed++;
+  }
+  return passed;
+}
+
+uchar EditMask::validChar(uchar& c, int32_t i) const {
+  int16_t offset = dataToPattIndex(i);
+  if (offset < mPatLength && mPattern[offset] == kLiteral) offset = NextPlace(offset);
+  if (c == 0 || offset >= mPatLength) return 0;
+  return MatchOne(offset, c);
+}
+
+// ---------------------------------------------------------------- data and display
+
+int16_t EditMask::dataToPattIndex(int32_t i) const {
+  int16_t offset = 0;
+  while (offset < mPatLength && (i > 0 || mPattern[offset] == kLiteral)) {
+    if (mPattern[offset] != kLiteral) i--;
+    const int16_t size = PatSize(mPattern + offset);
+    if (size == 0) return mPatLength;
+    offset = static_cast<int16_t>(offset + size);
+  }
+  return offset < mPatLength ? offset : mPatLength;
+}
+
+int32_t EditMask::dataToDisplayIndex(int32_t i) const {
+  int16_t offset = 0;
+  int32_t entries = 0;
+  while (offset < mPatLength && (i > 0 || mPattern[offset] == kLiteral)) {
+    if (mPattern[offset] != kLiteral) i--;
+    const int16_t size = PatSize(mPattern + offset);
+    if (size == 0) break;
+    offset = static_cast<int16_t>(offset + size);
+    entries++;
+  }
+  return entries;
+}
+
+int32_t EditMask::displayToDataIndex(int32_t d) const {
+  int32_t literals = 0;
+  int16_t offset = 0;
+  for (int32_t pos = 0; pos <= d && offset < mPatLength; pos++) {
+    if (mPattern[offset] == kLiteral) literals++;
+    const int16_t size = PatSize(mPattern + offset);
+    if (size == 0) break;
+    offset = static_cast<int16_t>(offset + size);
+  }
+  return d - literals;
+}
+
+int32_t EditMask::findDpch() const {
+  const uchar point = mSeparators ? '*' : dpch;
+  int32_t pos = 0;
+  for (int16_t offset = 0; offset < mPatLength; pos++) {
+    if (mPattern[offset] == kLiteral && mPattern[offset + 1] == point) return pos;
+    const int16_t size = PatSize(mPattern + offset);
+    if (size == 0) break;
+    offset = static_cast<int16_t>(offset + size);
+  }
+  return -1;
+}
+
+uchar EditMask::dataToDisplay(const uchar* data, int32_t dataLength, uchar* display, int32_t& displayLength,
+                              int32_t size) const {
+  displayLength = 0;
+  int32_t used = 0;
+  for (int16_t offset = 0; offset < mPatLength;) {
+    if (displayLength >= size) return 0;
+    const uchar* entry = mPattern + offset;
+    uchar shown = entry[1];
+    if (entry[0] != kLiteral && used < dataLength) {
+      shown = data[used] ? data[used] : entry[1];
+      used++;
+    } else if (entry[0] == kLiteral && shown == '*') {
+      shown = dpch;
+    } else if (entry[0] == kLiteral && shown == ',') {
+      shown = coch;
+    }
+    display[displayLength++] = shown;
+    const int16_t step = PatSize(entry);
+    if (step == 0) break;
+    offset = static_cast<int16_t>(offset + step);
+  }
+  return 1;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Input masks of masked entry fields: a mask text parsed into a compact
-// pattern of placeholders, literals and character classes, and whether the
-// mask is valid (with the message of its error).
+// pattern of placeholders, literals and character classes, whether the
+// mask is valid (with the message of its error), whether a typed
+// character fits a data position, and the mapping between the data (the
+// characters typed into placeholders) and the display (the data among
+// the mask's literals).
 //
 // Pattern entries: a placeholder is its character ('#', '@', 'A', 'N', 'a',
 // 'n') and its display character; a literal is '\\' and the character; a
@@ -44,6 +47,37 @@ class EditMask {
   // The display character of a placeholder: display, or when it is 0 the
   // default for the placeholder.
   uchar DisplayPH(uchar placeholder, uchar display) const;
+
+  // --- matching ---
+  // Whether c fits data position i (a letter may become upper case).
+  uchar validChar(uchar& c, int32_t i) const;
+  // How many leading characters of text fit from the pattern offset on (a
+  // 0 byte is an empty position and fits).
+  int32_t MatchData(int16_t offset, const uchar* text, int32_t n) const;
+  // Whether c fits the entry at the pattern offset.
+  uchar MatchOne(int16_t offset, uchar& c) const;
+  // The offset of the next entry that is not a literal (or the length).
+  int16_t NextPlace(int16_t offset) const;
+  bool IsDigitPh(uchar c) const;
+  bool IsCharUAlpPh(uchar c) const;
+  bool IsCharUAlnum(uchar c) const;
+  bool IsCharAlnum(uchar c) const;
+  // Whether c lies in one of the ranges of the class entry.
+  static bool IsCharListPh(uchar c, const uchar* entry);
+  // The size of the entry: 2 for placeholders and literals, 3 + 2n for a
+  // class, 0 for anything else.
+  static int16_t PatSize(const uchar* entry);
+
+  // --- data and display ---
+  // The display text of data: 0 when size was reached before the last
+  // entry.
+  uchar dataToDisplay(const uchar* data, int32_t dataLength, uchar* display, int32_t& displayLength,
+                      int32_t size) const;
+  int16_t dataToPattIndex(int32_t i) const;
+  int32_t dataToDisplayIndex(int32_t i) const;
+  int32_t displayToDataIndex(int32_t d) const;
+  // The display position of the decimal point literal, or -1.
+  int32_t findDpch() const;
 
  private:
   void SetupMask(const strxxx& mask);

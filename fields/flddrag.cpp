@@ -1,0 +1,306 @@
+// Drag and drop between fields: the drag record, the start of a drag from
+// a button-down, the search for a target as the mouse moves, the drop with
+// its events (will drop 50 for the source, drop 18 for the target, drag
+// finished 83 for the source), and the base answers to the sub-messages.
+
+#include "fields/flddrag.h"
+
+#include <cstdlib>
+#include <unordered_set>
+
+#include "core/util/keys.h"
+#include "engine/edwc.h"
+#include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+
+namespace {
+
+constexpr int32_t kEvCanDrop = 51;
+constexpr int32_t kEvDragFinished = 83;
+// Drag modes that move and duplicate fields.
+constexpr uchar kModeMove = 3, kModeDuplicate = 4;
+// Drag scopes: the same task, the same class host; other non-zero scopes
+// the same window.
+constexpr uchar kScopeTask = 1, kScopeHost = 3;
+
+std::unordered_set<const FLDdragDrop*>& liverecords() {
+  static std::unordered_set<const FLDdragDrop*> live;
+  return live;
+}
+
+// A drop is being carried out; a canDrop is running.
+bool gFinishing = false;
+bool gInCanDrop = false;
+
+qpoint toScreen(HWNDstruct* h, qpoint p) {
+  WNDmapWindowPoint(h, kHWNDscreen, &p);
+  return p;
+}
+
+unsigned long sub(HWNDstruct* h, unsigned long code, const void* param) {
+  return WNDisValid(h) ? WNDsendMessage(h, kMsgDragDrop, code, reinterpret_cast<unsigned long>(param)) : 0;
+}
+
+// Runs a drag event of field with the drag's type and value (by
+// reference) and the other field of the drop; false when its method
+// discarded it.
+bool dragEvent(int32_t code, tqfld* field, FLDdragDrop* drag, short otherNumber, tqfld* other, const qkey* key) {
+  if (!tqfld::isValid(field)) return false;
+  fldval type;
+  type.setlong(drag->getDragType());
+  fldval& value = drag->getDragValue(0);
+  fldval item;
+  if (tqfld::isValid(other))
+    if (tqitemref* ref = edwcsvc().fieldnotation(other, locptype{})) item.setitemref(ref, 1);
+  const uchar goes = otherNumber ? doFieldEdwc(code, field, key, kParmDragType, &type, kParmDragValue, &value,
+                                               otherNumber, &item)
+                                 : doFieldEdwc(code, field, key, kParmDragType, &type, kParmDragValue, &value);
+  return goes != 0;
+}
+
+}  // namespace
+
+FLDdragDrop* tqfld::smDragDrop = nullptr;
+qpoint tqfld::smDownPoint{0, 0};
+uchar tqfld::smDownOK = 0;
+
+FLDdragDrop::FLDdragDrop() { liverecords().insert(this); }
+
+FLDdragDrop::~FLDdragDrop() {
+  tag = 0;
+  liverecords().erase(this);
+  if (tqfld::smDragDrop == this) tqfld::smDragDrop = nullptr;
+}
+
+bool FLDdragDrop::isValid(const FLDdragDrop* record) {
+  return record && liverecords().count(record) != 0 && record->tag == kTag;
+}
+
+fldval& FLDdragDrop::getDragValue(uchar clear) {
+  if (!mHasValue || clear) mValue.setempty(kCharacter, 0);
+  mHasValue = true;
+  return mValue;
+}
+
+uint32_t FLDdropFlagOfKind(int32_t kind) {
+  switch (kind) {
+    case 1028: case 1030: return 0x0001;
+    case 1032: return 0x0002;
+    case 1038: case 1056: case 1082: return 0x0004;
+    case 1040: return 0x0008;
+    case 1041: return 0x0010;
+    case 1044: return 0x0020;
+    case 1042: return 0x0040;
+    case 1046: return 0x0080;
+    default: return 0;
+  }
+}
+
+bool tqfld::movedEnoughToDrag(const qpoint& p) const {
+  return std::abs(p.v - smDownPoint.v) > kDragThreshold || std::abs(p.h - smDownPoint.h) > kDragThreshold;
+}
+
+bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMethods) {
+  if (gInCanDrop) return true;
+  if (!FLDdragDrop::isValid(drag) || !isValid(drag->sourcefield)) return false;
+  if ((state(2) & kState2Design) || !isActive()) return false;
+  tqfld* const source = drag->sourcefield;
+  const uchar mode = source->dragmode();
+  if (mode == kModeMove || mode == kModeDuplicate) {
+    // Moving fields: within windows of one kind, never onto itself.
+    tqwfld* mine = getWrfmtField();
+    tqwfld* theirs = source->getWrfmtField();
+    if (source == this || !mine || !theirs || mine->kind() != theirs->kind()) return false;
+  } else if (!(mDropFlags & kDropAnyField)) {
+    const uint32_t bit = FLDdropFlagOfKind(source->kind());
+    if (bit == 0 || !(mDropFlags & bit)) return false;
+  }
+  if ((state(3) & kState3UserDefined) && !(source->state(3) & kState3UserDefined) &&
+      !(mDropFlags & kDropNotUserDefined))
+    return false;
+  if ((state(3) & kState3UserDefined) && mode > kModeDuplicate) return false;
+  if (mode != kModeMove && source->dragscope() != 0) {
+    const uchar scope = source->dragscope();
+    if (scope == kScopeHost) {
+      if (getUdField() == nullptr || source->mParent == nullptr ||
+          getWrfmtField() != source->mParent->getWrfmtField())
+        return false;
+    } else if (scope != kScopeTask && getWrfmtField() != source->getWrfmtField()) {
+      return false;
+    }
+  }
+  // The can-drop event decides last.
+  if (!mayRunMethods) return true;
+  gInCanDrop = true;
+  const bool ok = dragEvent(kEvCanDrop, this, drag, 0, nullptr, key);
+  gInCanDrop = false;
+  return ok;
+}
+
+bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods) {
+  auto* drag = new FLDdragDrop;
+  drag->sourcefield = this;
+  drag->source = *point;
+  drag->sourcewnd = hwnd;
+  sub(hwnd, kDragSourceWindow, drag);
+  drag->start = drag->current = toScreen(hwnd, *point);
+  sub(hwnd, kDragSetType, drag);
+  const int32_t self = mUnique;
+  const bool accepted = !mayRunMethods || dragEvent(kEvDragStart, this, drag, 0, nullptr, key);
+  if (!accepted || !isValid(this) || mUnique != self || !FLDdragDrop::isValid(drag)) {
+    if (FLDdragDrop::isValid(drag)) delete drag;
+    return false;
+  }
+  smDragDrop = drag;
+  drag->end &= static_cast<uchar>(~FLDdragDrop::kFinished);
+  if (mParent && mParent->haswindow()) sub(mParent->hwnd(), kDragStarted, drag);
+  WNDsetCapture(hwnd, kCaptureMouse);
+  return true;
+}
+
+bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) {
+  if (msg == kMsgDragDrop) {
+    auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+    const bool record = FLDdragDrop::isValid(drag);
+    switch (wParam) {
+      case kDragCanDrop:
+        return record && canDrop(hwnd, drag, nullptr, mayRun);
+      case kDragMayStart:
+      case kDragMayStartMoved:
+        return isActive() && !(state(2) & kState2Design) && mDragMode != 0;
+      case kDragSetType:
+        if (record) drag->setDragType(mDragMode);
+        return false;
+      case kDragSearchParent:
+        if ((state(2) & kState2Design) || mDragMode == kModeMove || mDragMode == kModeDuplicate) return true;
+        if (state(3) & kState3UserDefined) return !isActive() || isReadOnly();
+        return false;
+      case kDragSourceWindow:
+        if (record) drag->sourcewnd = frameHwnd();
+        return true;
+      case kDragStarted:
+      case kDragEnded:
+        if (mParent && mParent->haswindow()) sub(mParent->hwnd(), wParam, drag);
+        return false;
+      case kDragShowFrame:
+        if (record) drag->state |= FLDdragDrop::kTargetFrame;
+        return true;
+      case kDragHideFrame:
+        if (record) drag->state &= static_cast<uchar>(~FLDdragDrop::kTargetFrame);
+        return true;
+      case kDragDrop: {
+        if (!record) return true;
+        drag->droppoint = drag->current;
+        drag->state |= FLDdragDrop::kLeftOrDropped;
+        tqfld* const target = isValid(drag->target) ? drag->target : nullptr;
+        qkey k = makekey();
+        if (target) {
+          sub(drag->targetwnd, kDragHideFrame, drag);
+          if (!(drag->end & FLDdragDrop::kCancelled) && sub(drag->targetwnd, kDragCanDrop, drag) &&
+              dragEvent(kEvWillDrop, this, drag, kParmDragUnder, target, &k) && FLDdragDrop::isValid(drag) &&
+              isValid(target))
+            dragEvent(kEvDrop, target, drag, kParmDragSource, this, &k);
+          if (!FLDdragDrop::isValid(drag)) return true;
+        }
+        if (isValid(this)) dragEvent(kEvDragFinished, this, drag, 0, nullptr, &k);
+        if (FLDdragDrop::isValid(drag)) drag->target = nullptr, drag->targetwnd = nullptr;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  qkey k = makekey();
+  qpoint p = WNDunpackPoint(lParam);
+  const qpoint screen = toScreen(hwnd, p);
+  FLDdragDrop* const drag = FLDdragDrop::isValid(smDragDrop) ? smDragDrop : nullptr;
+  switch (msg) {
+    case kWMlButtonDown:
+      if (gFinishing) return false;
+      smDownPoint = screen;
+      smDownOK = 1;
+      if (sub(hwnd, kDragMayStart, &p)) {
+        smDownOK = 0;
+        return startDragDrop(hwnd, &k, &p, mayRun);
+      }
+      return false;
+    case kWMmouseMove: {
+      if (gFinishing) return true;
+      if (drag == nullptr) {
+        if (!smDownOK || !movedEnoughToDrag(screen)) return false;
+        smDownOK = 0;
+        if (!sub(hwnd, kDragMayStartMoved, &p)) return false;
+        qpoint down = smDownPoint;
+        WNDmapWindowPoint(kHWNDscreen, hwnd, &down);
+        return startDragDrop(hwnd, &k, &down, mayRun);
+      }
+      if (screen.v != drag->current.v || screen.h != drag->current.h) drag->state |= FLDdragDrop::kMoved;
+      // The target: the window under the point or the first window out
+      // from it that takes the drop.
+      HWNDstruct* under = nullptr;
+      unsigned short hit = 0;
+      qpoint at = screen;
+      tqfld* found = nullptr;
+      HWNDstruct* foundwnd = nullptr;
+      if (WNDgetWindowFromPt(&under, &hit, &at) && under) {
+        drag->droppoint = screen;
+        for (HWNDstruct* w = under; WNDisValid(w); w = WNDgetParent(w)) {
+          tqfld* f = fromHwnd(w);
+          if (f == nullptr) continue;
+          if (sub(w, kDragCanDrop, drag)) {
+            found = f;
+            foundwnd = w;
+            break;
+          }
+          if (!sub(w, kDragSearchParent, drag)) break;
+        }
+      }
+      if (!FLDdragDrop::isValid(drag)) return true;
+      if (drag->target && drag->target != found) {
+        if (isValid(drag->target)) sub(drag->targetwnd, kDragHideFrame, drag);
+        drag->state |= FLDdragDrop::kLeftOrDropped;
+        drag->target = nullptr;
+        drag->targetwnd = nullptr;
+      }
+      if (found && found != drag->target) {
+        drag->target = found;
+        drag->targetwnd = foundwnd;
+        drag->state |= FLDdragDrop::kNewTarget;
+        sub(foundwnd, kDragShowFrame, drag);
+      }
+      drag->current = screen;
+      return true;
+    }
+    case kWMlButtonUp:
+    case kWMrButtonDown:
+    case kWMrButtonUp: {
+      if (drag == nullptr || gInCanDrop || gFinishing) {
+        if (msg == kWMlButtonUp) smDownOK = 0;
+        return false;
+      }
+      WNDreleaseCapture(kCaptureMouse);
+      if (msg == kWMlButtonUp) drag->end &= static_cast<uchar>(~FLDdragDrop::kCancelled);
+      else drag->end |= FLDdragDrop::kCancelled;
+      drag->end |= FLDdragDrop::kFinished;
+      drag->current = screen;
+      if (mParent && mParent->haswindow()) sub(mParent->hwnd(), kDragEnded, drag);
+      const bool moved = (drag->state & FLDdragDrop::kMoved) != 0;
+      qpoint start = drag->source;
+      gFinishing = true;
+      sub(hwnd, kDragDrop, drag);
+      gFinishing = false;
+      if (FLDdragDrop::isValid(drag)) delete drag;
+      smDragDrop = nullptr;
+      // A drag that never moved was a click.
+      if (!moved && msg == kWMlButtonUp && isValid(this)) {
+        mouse(hwnd, kWMlButtonDown, &k, &start, 0);
+        return false;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Drag and drop between fields: the one drag under way (FLDdragDrop), its
+// source and target, the point it started at and is at now, its type and
+// the value being dragged, and the sub-messages of message 1033 through
+// which the base field talks to the fields of a drag.
+
+#include <cstdint>
+
+#include "core/value/fldval.h"
+#include "platform/hwnd.h"
+#include "platform/types.h"
+
+class tqfld;
+
+class FLDdragDrop {
+ public:
+  static constexpr uint32_t kTag = 0x51464452;  // QFDR
+  // State flags.
+  static constexpr uchar kLeftOrDropped = 0x01, kNewTarget = 0x02, kTargetFrame = 0x10, kMoved = 0x20;
+  // End flags.
+  static constexpr uchar kCancelled = 0x01, kFinished = 0x02;
+
+  FLDdragDrop();
+  ~FLDdragDrop();
+  FLDdragDrop(const FLDdragDrop&) = delete;
+  FLDdragDrop& operator=(const FLDdragDrop&) = delete;
+
+  // True for a live record (never read through a freed one).
+  static bool isValid(const FLDdragDrop* record);
+
+  // The drag type (a field's drag mode; 5 files, 6 other items of the
+  // system) and the value dragged (made empty on first use, or when
+  // clear is set).
+  void setDragType(int32_t type) { mType = type; }
+  int32_t getDragType() const { return mType; }
+  fldval& getDragValue(uchar clear);
+
+  uint32_t tag = kTag;
+  qpoint start{0, 0};    // screen coordinates
+  qpoint current{0, 0};
+  qpoint source{0, 0};   // the start in the source window's coordinates
+  qpoint droppoint{0, 0};
+  tqfld* sourcefield = nullptr;
+  HWNDstruct* sourcewnd = nullptr;
+  tqfld* target = nullptr;
+  HWNDstruct* targetwnd = nullptr;
+  uchar state = 0;
+  uchar end = 0;
+
+ private:
+  int32_t mType = 0;
+  fldval mValue;
+  bool mHasValue = false;
+};
+
+// The sub-messages of message 1033 (the second parameter is the record
+// unless said).
+inline constexpr unsigned kMsgDragDrop = 1033;
+enum : unsigned long {
+  kDragDrop = 2,        // drop
+  kDragCanDrop = 4,     // may the drop go here
+  kDragShowFrame = 5,
+  kDragHideFrame = 6,
+  kDragMayStart = 9,    // at button down (second parameter a point)
+  kDragMayStartMoved = 10,
+  kDragSetType = 14,
+  kDragSearchParent = 16,
+  kDragSourceWindow = 18,
+  kDragStarted = 22,
+  kDragEnded = 23,
+};
+
+// Drop acceptance flags by the kind of the source field.
+inline constexpr uint32_t kDropAnyField = 0x4000, kDropNotUserDefined = 0x8000, kDropSystemFiles = 0x10000;
+uint32_t FLDdropFlagOfKind(int32_t kind);
+
+// A move of more than this many pixels along either axis starts a drag.
+inline constexpr int32_t kDragThreshold = 3;

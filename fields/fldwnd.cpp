@@ -1,0 +1,658 @@
+// A field as the procedure of its window: making the window (setup), the
+// window messages mapped to the field's operations (painting, erasing,
+// mouse, keys, enabling and showing), the background and text settings,
+// the window's rectangle and visibility, and the key and mouse handling
+// of the base field that raises field events.
+
+#include <cstring>
+
+#include <climits>
+#include <string>
+
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "platform/errors.h"
+#include "fields/flddrag.h"
+#include "fields/fldevent.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "platform/gdicolor.h"
+#include "platform/tqwnd.h"
+#include "platform/wndborder.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+// The field messages of the base.
+constexpr unsigned kMsgEnabled = 1026;
+constexpr unsigned kMsgDisabled = 1027;
+constexpr unsigned kMsgFillChanged = 1028;
+constexpr unsigned kMsgPositionChanged = 1040;
+constexpr unsigned kMsgTextSpecChanged = 1029;
+constexpr unsigned kMsgWindowRect = 1052;
+constexpr unsigned kMsgSetData = 1059;
+constexpr unsigned kMsgTextSpec = 1063;
+constexpr unsigned kMsgComponentsOnly = 1064;
+constexpr unsigned kMsgEraseDetails = 0x7001;
+// Acknowledged and nothing more.
+constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
+// Background values: the parent's background, and the highlight's.
+constexpr uint32_t kBackParent = 254;
+// Window long of the background value; extended style bit of message 1064.
+constexpr long kLongBackValue = -22;
+constexpr unsigned long kExComponentsOnly = 0x4000000;
+// The extended style bits a field window keeps of its record's, and the
+// bit every field window has.
+constexpr uint32_t kExKeptBits = 0xFFFF000F;
+constexpr uint32_t kExFieldBit = 0x10;
+// The longest help context text.
+constexpr size_t kMostHelpText = 255;
+// Scroll codes of the start and the end.
+constexpr unsigned long kSBtoStart = 6, kSBtoEnd = 7;
+// The button roles a field may hold: default, cancel, global default.
+constexpr int kButtonRoles = 3;
+// Show codes.
+constexpr unsigned long kShowHide = 0, kShowShow = 5;
+// Bit 0 of a message's extra word keeps event methods from running.
+constexpr unsigned long kExtraNoMethods = 0x1;
+
+bool sameSpec(const GDItextSpecStruct& a, const GDItextSpecStruct& b) {
+  return a.font.font == b.font.font && a.font.size == b.font.size && a.style == b.style &&
+         a.justification == b.justification && a.colour == b.colour;
+}
+
+// The key of a key message (its second parameter); the modifiers of now
+// when it carries none.
+qkey keyof(unsigned long lParam) {
+  if (lParam == 0) return makekey();
+  return *reinterpret_cast<const qkey*>(lParam);
+}
+
+// The field that takes a key: the current field, else the field's window
+// field.
+tqfld* keytarget(tqfld* field) {
+  if (tqfld::smCurField && tqfld::isValid(tqfld::smCurField)) return tqfld::smCurField;
+  tqwfld* top = field->getWrfmtField();
+  return top ? static_cast<tqfld*>(top) : field;
+}
+
+}  // namespace
+
+tqfld* tqfld::smLastMouseEnter = nullptr;
+uchar tqfld::smSendEventsAtOnce = 0;
+int32_t tqfld::smClickDiscardedUnq = 0;
+
+tqfld* tqfld::fromHwnd(HWNDstruct* h) {
+  if (!WNDisValid(h)) return nullptr;
+  // Only a field makes itself a window's procedure with this layer's
+  // record; the registry of live fields says whether it still is one.
+  auto* f = static_cast<tqfld*>(WNDgetProcInst(h));
+  return isValid(f) && (f->mHwnd == h || f->mFrameHwnd == h) ? f : nullptr;
+}
+
+bool tqfld::setup(FLDcreateStruct* create) {
+  if (haswindow()) return true;
+  FLDcreateStruct defaults;
+  FLDcreateStruct& c = create ? *create : defaults;
+  if (state(1) & kState1ParentBackground) c.backvalue = kBackParent;
+  if (mHwnd && WNDisValid(mHwnd)) WNDdestroyWindow(mHwnd);
+  mHwnd = nullptr;
+  tqfld* const replaced = c.replace && c.replace != this && isValid(c.replace) ? c.replace : nullptr;
+  if (replaced && replaced->haswindow()) {
+    // The window and every button role the old field holds come over.
+    mHwnd = replaced->mHwnd;
+    replaced->mHwnd = nullptr;
+    replaced->state(1) &= static_cast<uchar>(~kState1HasWindow);
+    WNDsetProcInst(mHwnd, this);
+    // (At most one pass a role: a role the new field cannot take, a
+    // locked global default, must not hold the loop.)
+    if (tqwfld* top = getWrfmtField())
+      for (int pass = 0, role = 0; pass < kButtonRoles && (role = top->hasButton(replaced)) != 0; pass++)
+        top->setButton(this, static_cast<uint32_t>(role));
+    delete replaced;
+  } else {
+    HWNDstruct* parentwnd = c.parentwnd;
+    if (parentwnd == nullptr && mParent) parentwnd = mParent->mHwnd;
+    qrect r = c.rect;
+    const uint32_t ex = (c.exstyle & kExKeptBits) | kExFieldBit;
+    if (c.componentid != 0 && parentwnd)
+      mHwnd = WNDaddWindowComponent(parentwnd, static_cast<unsigned long>(c.componentid), c.style, ex, this, &r,
+                                    &c.border);
+    if (mHwnd == nullptr && (parentwnd || c.port))
+      mHwnd = doCreateWindow(parentwnd, parentwnd ? nullptr : c.port, c.style, ex, this, &r, &c.border);
+    if (mHwnd == nullptr) return false;
+    WNDsetWindowLong(mHwnd, kLongBackValue, c.backvalue);
+    // Stacked behind the window of the sibling it follows.
+    for (tqfld* after = c.insertafter; after; after = after->mPrev)
+      if (HWNDstruct* w = after->frameHwnd(); w && WNDgetParent(w) == parentwnd) {
+        WNDsetWindowPos(mHwnd, w, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize | kSWPnoRedraw);
+        break;
+      }
+  }
+  state(1) |= kState1HasWindow;
+  if (c.flags & 0x01) state(2) |= kState2Design;
+  setFlags();
+  state(5) |= kState5ScrollEvents;
+  return true;
+}
+
+void tqfld::setFlags() {
+  // A read-only field with a scroll bar still takes the tab: it scrolls.
+  const bool bars = haswindow() && (WNDgetWindowLong(mHwnd, -16) & kWSscrollBars);
+  const bool out = (state(1) & kState1NeverCurrent) || !isActive() || (isReadOnly() && !bars);
+  if (out) state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+  else state(1) &= static_cast<uchar>(~(kState1NotTabStop | kState1CannotBeCurrent));
+  if (!haswindow()) return;
+  const bool enabled = (state(2) & kState2Design) ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
+  const unsigned long style = WNDgetWindowLong(frameHwnd(), -16);
+  WNDsetWindowLong(frameHwnd(), -16, enabled ? style & ~kWSdisabled : style | kWSdisabled);
+}
+
+tqfld* tqfld::getValidField(HWNDstruct* h) {
+  for (HWNDstruct* w = h; WNDisValid(w); w = WNDgetParent(w))
+    if (tqfld* f = fromHwnd(w)) return f;
+  return nullptr;
+}
+
+tqfld* tqfld::findChild(int32_t number, uchar report, int16_t level) {
+  for (tqfld* c = mFirstChild; c; c = c->mNext) {
+    const bool anyLevel = (level & kAnyLevel) != 0;
+    if (c->mNumber == number && (anyLevel || (c->mClassLevel & kLevelMask) == level)) return c;
+    // The insides of subwindows and toolbars are theirs.
+    if (c->mKind == kSubwindowKind || c->mKind == kToolbarKind) continue;
+    if (tqfld* found = c->findChild(number, 0, level)) return found;
+  }
+  if (report) {
+    str255 text;
+    rstr(kErrNoSuchField, text);
+    if (text.cset() != kCsetPlatform) text.convcset(kCsetPlatform);
+    gerror(0, std::string(text.view()) + " (" + std::to_string(number) + ")");
+  }
+  return nullptr;
+}
+
+bool tqfld::belowChild(tqfld*& at, uchar descend, uchar intoSubwindows) {
+  tqfld* f = at;
+  if (f == nullptr) {
+    at = mFirstChild;
+    return at != nullptr;
+  }
+  if (descend && f->mFirstChild && (f->mKind != kSubwindowKind || intoSubwindows)) {
+    at = f->mFirstChild;
+    return true;
+  }
+  for (; f && f != this; f = f->mParent)
+    if (f->mNext) {
+      at = f->mNext;
+      return true;
+    }
+  at = nullptr;
+  return false;
+}
+
+void tqfld::setActive(uchar on) {
+  const bool was = isActive();
+  if (on) state(2) |= kState2Active;
+  else state(2) &= static_cast<uchar>(~kState2Active);
+  if (was == (on != 0)) return;
+  if (haswindow()) WNDsendMessage(frameHwnd(), on ? kMsgEnabled : kMsgDisabled, 0, 0);
+  else setFlags();
+}
+
+uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                        unsigned long extra) {
+  const uchar mayRun = (extra & kExtraNoMethods) ? 0 : 1;
+  switch (msg) {
+    case kWMdestroy:
+      if (hwnd == frameHwnd()) {
+        state(1) &= static_cast<uchar>(~kState1HasWindow);
+        if (mFrameHwnd == hwnd) mFrameHwnd = nullptr;
+        else mHwnd = nullptr;
+      } else if (hwnd == mHwnd) {
+        mHwnd = nullptr;
+      }
+      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    case kWMpaint: {
+      WNDpaintStruct ps;
+      WNDbeginPaint(hwnd, &ps);
+      const bool painted = paint(hwnd, &ps);
+      WNDendPaint(hwnd, &ps);
+      return painted ? 0 : static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    }
+    case kWMeraseBkgnd:
+      if (eraseBackGround(hwnd, reinterpret_cast<HDCstruct*>(wParam))) return 1;
+      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    case kWMshowWindow:
+      notifyStatusEvent(hwnd, msg, wParam, mayRun);
+      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    case kWMnull:
+    case kWMncLButtonDown:
+    case kWMmouseMove:
+    case kWMlButtonDown:
+    case kWMlButtonUp:
+    case kWMlButtonDblClk:
+    case kWMrButtonDown:
+    case kWMrButtonUp:
+    case kWMrButtonDblClk: {
+      qkey k = makekey();
+      qpoint p = WNDunpackPoint(lParam);
+      const int32_t self = mUnique;
+      // While the field's window holds the mouse, a drag has the message
+      // first.
+      if (WNDhasCapture(hwnd, kCaptureMouse) && dragDrop(hwnd, msg, wParam, lParam, mayRun)) return 0;
+      if (!isValid(this) || mUnique != self) return 0;
+      switch (msg) {
+        case kWMncLButtonDown:
+          raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
+          return 0;
+        case kWMmouseMove:
+          if (!WNDhasCapture(hwnd, kCaptureMouse)) {
+            notifyMouseMove();
+            if (!isValid(this) || mUnique != self) return 0;
+          }
+          break;
+        case kWMlButtonDown:
+        case kWMrButtonDown: {
+          if (!smSendEventsAtOnce) smClickDiscardedUnq = mUnique;
+          const uchar goes = raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
+          return smSendEventsAtOnce && goes ? 1 : 0;
+        }
+        case kWMlButtonUp: {
+          const uchar goes = raiseFieldEvent(kEvButtonUp, this, &k, &p, static_cast<int16_t>(msg), mayRun);
+          if (goes || !WNDhasCapture(hwnd, kCaptureMouse)) return 0;
+          break;
+        }
+        case kWMlButtonDblClk:
+        case kWMrButtonUp:
+        case kWMrButtonDblClk: {
+          const int32_t code = msg == kWMlButtonDblClk ? kEvDoubleClick
+                               : msg == kWMrButtonUp   ? kEvRightButtonUp
+                                                       : kEvRightDoubleClick;
+          if (mayRun && !raiseFieldEvent(code, this, &k, &p, static_cast<int16_t>(msg), mayRun) &&
+              !WNDhasCapture(hwnd, kCaptureMouse))
+            return 0;
+          return 0;
+        }
+        default:
+          break;
+      }
+      if (!isValid(this) || mUnique != self) return 0;
+      if (mouse(hwnd, msg, &k, &p, mayRun)) return 0;
+      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    }
+    case kWMkeyDown:
+    case kWMkeyUp: {
+      qkey k = keyof(lParam);
+      const uchar goes =
+          raiseFieldEvent(msg == kWMkeyDown ? kEvKeyDown : kEvKeyUp, keytarget(this), &k, nullptr, 0, mayRun);
+      return smSendEventsAtOnce ? (goes ? 1 : 0) : 0;
+    }
+    case kWMmultiKey: {
+      if (lParam == 0) return 0;
+      const uchar goes = raiseMultiKeyEvent(keytarget(this), *reinterpret_cast<const WNDmultiKey*>(lParam), mayRun);
+      return smSendEventsAtOnce ? (goes ? 1 : 0) : 0;
+    }
+    case kMsgDragDrop:
+      return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
+    case kWMposChanged: {
+      if (haswindow() && mParent && mParent->haswindow())
+        mParent->WndProc(mParent->hwnd(), kMsgPositionChanged, wParam, lParam, reinterpret_cast<unsigned long>(this));
+      const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+      const bool sized = pos == nullptr || !(pos->flags & kSWPnoSize) || (pos->flags & kSWPframeChanged);
+      // The bars' pages follow the size; range and position stay.
+      if (sized)
+        for (short bar : {short{0}, short{1}}) {
+          long first = 0, last = 0, page = 0;
+          WNDgetScrollRange(hwnd, bar, &first, &last, &page);
+          WNDsetScrollRange(hwnd, bar, first, last, pageUnits(bar == 1 ? 1 : 0), 0);
+        }
+      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    }
+    case kWMhScroll:
+    case kWMvScroll:
+      if (scroll(hwnd, msg, wParam, static_cast<long>(lParam), mayRun)) return 0;
+      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+    case kWMmouseWheel: {
+      // A turn towards the user scrolls forward; a field without the bar
+      // of the wheel's direction lets its parent's field scroll.
+      const unsigned bar = lParam ? kWMvScroll : kWMhScroll;
+      const uint32_t style = lParam ? kWSvScroll : kWShScroll;
+      const unsigned long code = static_cast<long>(wParam) < 0 ? kSBlineDown : kSBlineUp;
+      if (WNDgetWindowLong(hwnd, -16) & style) {
+        WNDsendMessage(hwnd, bar, code, lParam);
+      } else if (tqfld* up = mParent; up && up->haswindow() && (WNDgetWindowLong(up->hwnd(), -16) & style)) {
+        WNDsendMessage(up->hwnd(), bar, code, lParam);
+      }
+      return 1;
+    }
+    case kMsgEnabled:
+    case kMsgDisabled:
+      for (tqfld* c = mFirstChild; c; c = c->mNext)
+        if (c->haswindow()) c->WndProc(c->frameHwnd(), msg, 0, 0, extra);
+      setFlags();
+      notifyStatusEvent(hwnd, msg, wParam, mayRun);
+      return 1;
+    case kMsgFillChanged:
+    case kMsgTextSpecChanged:
+      inval(nullptr);
+      return 1;
+    case kMsgWindowRect: {
+      if (!WNDgetParent(frameHwnd()) || lParam == 0) return 0;
+      getHwndRect(reinterpret_cast<qrect*>(lParam));
+      return 1;
+    }
+    case kMsgSetData:
+      udSetData(1);
+      return 1;
+    case kMsgTextSpec:
+      if (lParam) *reinterpret_cast<GDItextSpecStruct*>(lParam) = mText;
+      return 1;
+    case kMsgComponentsOnly: {
+      const unsigned long ex = WNDgetWindowLong(hwnd, -20);
+      WNDsetWindowLong(hwnd, -20, wParam ? ex | kExComponentsOnly : ex & ~kExComponentsOnly);
+      return 0;
+    }
+    case kMsgEraseDetails: {
+      // From this field (first parameter set) or its parent, climbing while
+      // the field uses its parent's background.
+      tqfld* from = (wParam || !mParent) ? this : mParent;
+      while (from->mParent && (from->state(1) & kState1ParentBackground)) from = from->mParent;
+      if (auto* info = reinterpret_cast<WNDeraseInfoStruct*>(lParam)) {
+        uint32_t back = 0, fore = 0;
+        uint16_t pattern = 0;
+        from->getEraseDetails(back, fore, pattern);
+        info->back = back;
+        info->fore = fore;
+        info->pattern = static_cast<int16_t>(pattern);
+        info->theme = from->haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(from->frameHwnd(), kLongBackValue))
+                                        : 0;
+      }
+      return 1;
+    }
+    default:
+      break;
+  }
+  for (unsigned ack : kAcknowledged)
+    if (msg == ack) return 1;
+  if (msg >= 1024 && msg < 0x7000) {
+    const intptr_t answer = WndProc(static_cast<int32_t>(msg), static_cast<intptr_t>(wParam),
+                                    static_cast<intptr_t>(lParam));
+    return static_cast<uint32_t>(answer);
+  }
+  return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+}
+
+// ---------------------------------------------------------------- painting
+
+void tqfld::inval(const qrect* r) {
+  if (haswindow() && mHwnd) WNDinvalidateRect(mHwnd, r);
+}
+
+bool tqfld::paint(HWNDstruct*, WNDpaintStruct*) { return true; }
+
+void tqfld::getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern) {
+  back = mBackColour;
+  fore = mForeColour;
+  pattern = mBackPattern;
+}
+
+bool tqfld::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
+  if (!WNDisValid(hwnd) || dc == nullptr) return false;
+  qrect r;
+  WNDgetClientRect(hwnd, &r);
+  return eraseBackGroundRect(hwnd, dc, r);
+}
+
+bool tqfld::eraseBackGroundRect(HWNDstruct*, HDCstruct* dc, qrect& r) {
+  tqfld* from = this;
+  while (from->mParent && (from->state(1) & kState1ParentBackground)) from = from->mParent;
+  uint32_t back = 0, fore = 0;
+  uint16_t pattern = 0;
+  from->getEraseDetails(back, fore, pattern);
+  if (pattern == 0 || pattern >= kPatternCount) {
+    theme::fill(dc, r, GDIresolveColor(back));
+    return true;
+  }
+  // A patterned fill: the pattern's set bits in the foreground colour over
+  // the background colour.
+  GDIsetBkColor(dc, GDIresolveColor(back));
+  GDIsetTextColor(dc, GDIresolveColor(fore));
+  HBRUSHstruct* brush = GDIcreateBrush(pattern);
+  GDIfillRect(dc, &r, brush);
+  GDIdeleteObject(brush);
+  return true;
+}
+
+bool tqfld::setTextSpec(const GDItextSpecStruct& spec) {
+  if (sameSpec(spec, mText)) return false;
+  mText = spec;
+  if (haswindow()) WNDsendMessage(mHwnd, kMsgTextSpecChanged, 0, reinterpret_cast<unsigned long>(&mText));
+  return true;
+}
+
+void tqfld::setBackgroundFill(uint16_t pattern, uint32_t fore, uint32_t back) {
+  mBackPattern = pattern;
+  mForeColour = fore;
+  mBackColour = back;
+  if (haswindow()) WNDsendMessage(mHwnd, kMsgFillChanged, 0, 0);
+}
+
+void tqfld::dataChanged(uchar redraw) {
+  if (redraw) inval(nullptr);
+}
+
+// ---------------------------------------------------------------- place and visibility
+
+void tqfld::getHwndRect(qrect* r) const {
+  HWNDstruct* w = frameHwnd();
+  if (!WNDisValid(w)) {
+    *r = qrect{0, 0, -1, -1};
+    return;
+  }
+  WNDgetWindowRect(w, r);
+  if (HWNDstruct* parent = WNDgetParent(w)) {
+    qrect client;
+    WNDgetWindowRect(parent, &client);
+    qpoint tl{r->top, r->left};
+    WNDmapWindowPoint(kHWNDscreen, parent, &tl);
+    const int32_t dv = tl.v - r->top, dh = tl.h - r->left;
+    r->top += dv, r->bottom += dv, r->left += dh, r->right += dh;
+  }
+}
+
+bool tqfld::isVisible(uchar really) const {
+  HWNDstruct* w = frameHwnd();
+  if (!haswindow() || !WNDisValid(w)) return false;
+  if (really) return WNDisWindowVisible(w);
+  return (WNDgetWindowLong(w, -16) & kWSvisible) != 0;
+}
+
+void tqfld::setVisible(uchar on) {
+  if (haswindow()) WNDshowWindow(frameHwnd(), on ? kShowShow : kShowHide);
+}
+
+// ---------------------------------------------------------------- mouse and keys
+
+bool tqfld::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+  static qpoint sLastMove{0, 0};
+  if (msg == kWMmouseMove && point) {
+    if (point->v == sLastMove.v && point->h == sLastMove.h) return true;
+    sLastMove = *point;
+  }
+  return true;
+}
+
+bool tqfld::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr) return false;
+  int32_t code = 0;
+  switch (k->getvchar()) {
+    case vkTab:
+      if (k->iscontrol() && !(smCurField == this && mParent && mParent->WndProc(1057, 0, 0) != 0)) return false;
+      code = k->isshift() ? 27 : 26;
+      break;
+    case vkReturn:
+    case vkEnter:
+    case vkEscape: {
+      tqwfld* top = getWrfmtField();
+      if (top == nullptr) return false;
+      const bool escape = k->getvchar() == vkEscape;
+      tqfld* button = nullptr;
+      if (!escape && smDefaultButton && smDefaultButton->getWrfmtField() == top && smDefaultButton->isVisible(1))
+        button = smDefaultButton;
+      else button = top->getButton(escape ? 2 : 1);
+      if (button == nullptr || !button->isVisible(1)) {
+        code = escape ? 25 : 24;
+        break;
+      }
+      if (!button->isActive() || button->isReadOnly()) return false;
+      // A button pressed by its key flashes and is clicked.
+      button->hilite(1);
+      raiseFieldEvent(110, button, k, nullptr, 0, mayRunMethods);
+      if (isValid(button)) button->hilite(0);
+      return true;
+    }
+    case vkHelp:
+      code = kEvHelp;
+      break;
+    default:
+      return false;
+  }
+  raiseFieldEvent(code, nullptr, k, nullptr, 0, mayRunMethods);
+  return true;
+}
+
+bool tqfld::doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (field == nullptr || !isValid(field)) return false;
+  const int32_t self = field->mUnique;
+  if (field->key(hwnd, msg, k, mayRunMethods)) return true;
+  if (!isValid(field) || field->mUnique != self) return true;
+  tqwfld* top = field->getWrfmtField();
+  if (top == nullptr) return false;
+  // The fields of the window, in the order of their windows.
+  for (tqfld* f = top->firstchild(); f; f = f->nextsibling())
+    if (f != field && f->haswindow() && f->key(f->frameHwnd(), msg, k, mayRunMethods)) return true;
+  if (top != field && top->key(top->hwnd(), msg, k, mayRunMethods)) return true;
+  return false;
+}
+
+void tqfld::notifyMouseMove() {
+  tqfld* const user = getUdField();
+  if (user == nullptr || user == smLastMouseEnter) return;
+  auto isAncestor = [](tqfld* a, tqfld* of) {
+    for (tqfld* f = of ? of->mParent : nullptr; f; f = f->mParent)
+      if (f == a) return true;
+    return false;
+  };
+  tqfld* const last = isValid(smLastMouseEnter) ? smLastMouseEnter : nullptr;
+  if (last && !isAncestor(last, user) && (last->state(5) & kState5MouseEvents))
+    raiseFieldEvent(kEvMouseLeave, last, nullptr, nullptr, 0, 1);
+  smLastMouseEnter = nullptr;
+  if (!isValid(user)) return;
+  if ((user->state(5) & kState5MouseEvents) && !isAncestor(user, last))
+    raiseFieldEvent(kEvMouseEnter, user, nullptr, nullptr, 0, 1);
+  if (isValid(user)) smLastMouseEnter = user;
+}
+
+void tqfld::notifyStatusEvent(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uchar mayRunMethods) {
+  if (msg == kMsgDisabled && (state(1) & kState1CannotBeCurrent)) {
+    if (smFocusField == this) setFocusField(nullptr);
+    if (smCurField == this) setCurField(nullptr);
+  }
+  if (!mayRunMethods || (hwnd != mHwnd && hwnd != mFrameHwnd) || !(state(3) & kState3UserDefined) ||
+      !(state(5) & kState5StatusEvents))
+    return;
+  int32_t code = 0;
+  if (msg == kMsgEnabled) code = kEvEnabled;
+  else if (msg == kMsgDisabled) code = kEvDisabled;
+  else if (msg == kWMshowWindow) code = wParam ? kEvShown : kEvHidden;
+  if (code) raiseFieldEvent(code, this, nullptr, nullptr, 0, 1);
+}
+
+// ---------------------------------------------------------------- scrolling
+
+int32_t tqfld::pageUnits(uchar vertical) const {
+  if (!haswindow() || !mHwnd) return 1;
+  qrect r;
+  WNDgetClientRect(mHwnd, &r);
+  const int32_t unit = vertical ? mScrollUnitV : mScrollUnitH;
+  if (unit == 0) return 1;
+  const int32_t n = (vertical ? r.bottom - r.top + 1 : r.right - r.left + 1) / unit;
+  return n < 1 ? 1 : n;
+}
+
+void tqfld::setScrollAmount(int32_t horizontal, int32_t vertical) {
+  mScrollUnitH = horizontal;
+  mScrollUnitV = vertical;
+}
+
+bool tqfld::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+  const short bar = msg == kWMvScroll ? 1 : 0;
+  long pos = 0, start = 0, end = 0, page = 0;
+  WNDgetScrollPos(hwnd, bar, &pos);
+  WNDgetScrollRange(hwnd, bar, &start, &end, &page);
+  if (start < end) end = end - page + 1;
+  long target = 0;
+  switch (code) {
+    case kSBlineUp: target = pos - 1; break;
+    case kSBlineDown: target = pos + 1; break;
+    case kSBpageUp: target = pos - pageUnits(bar == 1 ? 1 : 0); break;
+    case kSBpageDown: target = pos + pageUnits(bar == 1 ? 1 : 0); break;
+    case kSBthumbPosition:
+    case kSBthumbTrack: target = position; break;
+    case kSBtoStart: target = end < start ? end : start; break;
+    case kSBtoEnd: target = end; break;
+    case kSBendScroll: return false;
+    default: target = 0; break;
+  }
+  if (code != kSBtoStart) {
+    if (target > end) target = end;
+    if (target < start) target = start;
+  }
+  if (target == pos) return true;
+  WNDsetScrollPos(hwnd, bar, target, 1);
+  const int32_t unit = bar == 1 ? mScrollUnitV : mScrollUnitH;
+  const long delta = (pos - target) * unit;
+  WNDscrollWindow(hwnd, bar == 1 ? 0 : delta, bar == 1 ? delta : 0);
+  if (notify && (state(3) & kState3UserDefined) && (state(5) & kState5ScrollEvents))
+    raiseFieldEvent(bar == 1 ? kEvVScroll : kEvHScroll, this, nullptr, nullptr, 0, 1);
+  return true;
+}
+
+// ---------------------------------------------------------------- helps
+
+void tqfld::setHelpContextId(const fldval& value) {
+  fldval copy(value);
+  str255 text;
+  copy.getchar(text, 0);
+  if (text.cset() != kCsetPlatform) text.convcset(kCsetPlatform);
+  const std::string t(text.view());
+  // A whole integer is a number; anything else is kept as text.
+  size_t used = 0;
+  long n = 0;
+  bool number = !t.empty();
+  try {
+    n = std::stol(t, &used);
+  } catch (...) {
+    number = false;
+  }
+  if (number && used == t.size() && n >= INT32_MIN && n <= INT32_MAX) {
+    mHelpId = static_cast<int32_t>(n);
+    mHelpText.clear();
+    state(4) &= static_cast<uchar>(~kState4HelpIdText);
+    return;
+  }
+  mHelpId = 0;
+  mHelpText = t.substr(0, kMostHelpText);
+  state(4) |= kState4HelpIdText;
+}
+
+void tqfld::getHelpContextId(fldval& out) const {
+  if (helpidistext()) out.setchar(str255(mHelpText.c_str(), kCsetPlatform), 0);
+  else out.setlong(mHelpId);
+}
+
+void tqfld::clearHelpContextId() {
+  mHelpId = 0;
+  mHelpText.clear();
+  state(4) &= static_cast<uchar>(~kState4HelpIdText);
+}

@@ -1,0 +1,631 @@
+// Fields on the window layer (offscreen driver): a window of fields drawn
+// and compared with a golden picture; SDL mouse and text events reaching
+// the fields as field events in order, with their parameters, and the
+// fields' own handling after them (the current field, typing); an input
+// mask refusing what does not fit without losing what was typed; keys
+// from the key capture; a field's window going with the field; and a
+// window resource's fields made with their windows.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/util/keys.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "engine/edwc.h"
+#include "engine/stacks.h"
+#include "core/data/crbtype.h"
+#include "fields/flddrag.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
+#include "library/convrecords.h"
+#include "fields/fldevent.h"
+#include "fields/tqfedit.h"
+#include "fields/tqfld.h"
+#include "fields/tqfpush.h"
+#include "fields/tqwfld.h"
+#include "platform/errors.h"
+#include "platform/fonts.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndborder.h"
+#include "platform/wndevents.h"
+#include "platform/wndresource.h"
+
+namespace {
+
+// The events that reached the event-method lookup: code, field number and
+// the event's parameters by number.
+struct seen {
+  int32_t code;
+  int32_t field;
+  std::vector<std::pair<short, int32_t>> parms;
+};
+
+class recorder : public edwcservice {
+ public:
+  tqfld* userfield(tqfld* f) override { return f; }
+  int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
+  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f) && f->uniqueid() == ident; }
+  bool fieldhandler(tqfld* f, int32_t code, edwchandler&, short&, short& state) override {
+    seen s{code, f->fieldnumber(), {}};
+    if (tqcEdwc* e = tqcEdwc::current()) {
+      for (short i = 0; i < e->parmcount; i++) {
+        if (e->numbers[i] <= 1 || e->values[i] == nullptr) continue;
+        fldval v(*e->values[i]);
+        double x = 0;
+        short dp = 0;
+        v.getnum(x, dp);
+        s.parms.emplace_back(e->numbers[i], static_cast<int32_t>(x));
+      }
+      if (discard == code) e->outcome = tqcEdwc::kDiscard;
+    }
+    log.push_back(s);
+    state = tqcEdwc::kLastLevel;
+    return false;
+  }
+  std::vector<int32_t> codes() const {
+    std::vector<int32_t> out;
+    for (const seen& s : log) out.push_back(s.code);
+    return out;
+  }
+  std::vector<seen> log;
+  int32_t discard = 0;  // the code whose event the method discards
+};
+
+qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
+
+class FieldWindow : public ::testing::Test {
+ protected:
+  static constexpr int32_t kWidth = 200, kHeight = 90;
+
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+  void SetUp() override {
+    // Event methods run on the main method stack.
+    madeStacks = mainStack == nullptr;
+    stacksStart();
+    WND_init();
+    previous = setedwcservice(&events);
+    tqfld::smSendEventsAtOnce = 1;
+    tqfld::setCurField(nullptr);
+    os = new OSwindow(qrect{100, 50, 100 + kHeight - 1, 50 + kWidth - 1}, 0);
+    top = new tqwfld(700);
+    wnd = new tqwnd(top, qrect{100, 50, 100 + kHeight - 1, 50 + kWidth - 1}, 0, 1);
+    top->setWind(wnd);
+    wnd->setvisible(1);
+    FLDcreateStruct c;
+    c.port = os;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
+    ASSERT_TRUE(top->setup(&c));
+    top->setBackgroundFill(0, 0, 0xF0F0F0);
+    first = edit(1, qrect{10, 10, 29, 109}, "Hello");
+    second = edit(2, qrect{40, 10, 59, 109}, "");
+    button = push(3, qrect{40, 120, 63, 179}, "OK");
+    WNDshowTopLevel(os, true);
+    os->setactive(true);
+    wndevents::updateWindows();
+  }
+  void TearDown() override {
+    tqfld::setCurField(nullptr);
+    tqfld::setFocusField(nullptr);
+    delete top;
+    delete wnd;
+    delete os;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    tqfld::smSendEventsAtOnce = 0;
+    setedwcservice(previous);
+    mainStack->forceclear();
+    gstack->forceclear();
+    if (madeStacks) stacksEnd();
+  }
+
+  FLDcreateStruct at(int32_t number, qrect r) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = top->lastchild();
+    c.fieldnumber = number;
+    c.rect = r;
+    return c;
+  }
+  tqfEdit* edit(int32_t number, qrect r, const char* text) {
+    FLDcreateStruct c = at(number, r);
+    c.border = WNDborderStruct(1);
+    auto* f = new tqfEdit(&c);
+    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    f->settext(text);
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  }
+  tqfPush* push(int32_t number, qrect r, const char* label) {
+    FLDcreateStruct c = at(number, r);
+    auto* f = new tqfPush(&c);
+    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+    f->setlabel(label);
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  }
+
+  // SDL events at a point of the window, as a display sends them.
+  void button_(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.windowID = os->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = clicks;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  void move(int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = os->id();
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
+  void click(int32_t x, int32_t y) {
+    button_(SDL_MOUSEBUTTONDOWN, x, y);
+    button_(SDL_MOUSEBUTTONUP, x, y);
+    wndevents::dispatchEvents(0);
+  }
+  void type(const char* text) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = os->id();
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  }
+
+  recorder events;
+  bool madeStacks = false;
+  edwcservice* previous = nullptr;
+  OSwindow* os = nullptr;
+  tqwfld* top = nullptr;
+  tqwnd* wnd = nullptr;
+  tqfEdit* first = nullptr;
+  tqfEdit* second = nullptr;
+  tqfPush* button = nullptr;
+};
+
+TEST_F(FieldWindow, FieldsPaintTheirWindowsThroughTheDrawingLayer) {
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_window", golden::tolerance{8, 40}));
+  // A field's background change repaints only through its window.
+  first->setBackgroundFill(0, 0, 0x00FFFF);
+  wndevents::updateWindows();
+  qrect r;
+  first->getHwndRect(&r);
+  EXPECT_EQ(r.top, 10);
+  EXPECT_EQ(r.left, 10);
+  cairo_surface_t* s = os->backbuffer();
+  cairo_surface_flush(s);
+  const auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(105, 25), 0xFFFF00u) << "the field's own fill (RGB yellow as BGR 0x00FFFF)";
+  EXPECT_EQ(pixel(150, 15), 0xF0F0F0u) << "the window's fill";
+}
+
+TEST_F(FieldWindow, AClickLeavesTheCurrentFieldThenReachesTheClickedOne) {
+  tqfld::setCurField(first);
+  events.log.clear();
+  click(30, 45);  // the second entry field, at 20, 5 of its client area
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{4, 10, 11}));
+  EXPECT_EQ(events.log[0].field, 1) << "the after event is the first field's";
+  EXPECT_EQ(events.log[0].parms, (std::vector<std::pair<short, int32_t>>{{2, 910}}));
+  EXPECT_EQ(events.log[1].field, 2);
+  ASSERT_GE(events.log[1].parms.size(), 2u);
+  // The mouse position in the field's window.
+  EXPECT_EQ(events.log[1].parms[0], (std::pair<short, int32_t>{kParmMouseH, 19}));
+  EXPECT_EQ(events.log[1].parms[1], (std::pair<short, int32_t>{kParmMouseV, 4}));
+  EXPECT_EQ(tqfld::smCurField, second);
+  // A method that discards the after event keeps the current field.
+  events.discard = 4;
+  events.log.clear();
+  click(30, 15);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{4, 11}));
+  EXPECT_EQ(tqfld::smCurField, second);
+}
+
+TEST_F(FieldWindow, TypedTextReachesTheCurrentFieldAsKeyEventsAndTypesIt) {
+  tqfld::setCurField(second);
+  events.log.clear();
+  type("ab");
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{21, 21, 22}));
+  EXPECT_EQ(events.log[0].field, 2);
+  EXPECT_EQ(second->gettext(), "ab");
+  // A key the method discards does not type.
+  events.discard = 21;
+  type("c");
+  EXPECT_EQ(second->gettext(), "ab");
+}
+
+TEST_F(FieldWindow, AMaskRefusesWhatDoesNotFitAndKeepsWhatWasTyped) {
+  str255 message;
+  EXPECT_FALSE(second->setInputMask(str255("9#", kCsetNative), 0, message)) << "9 is reserved";
+  EXPECT_FALSE(second->hasmask());
+  ASSERT_TRUE(second->setInputMask(str255("(##) A", kCsetNative), 0, message));
+  tqfld::setCurField(second);
+  type("1x2b7");
+  // x does not fit a digit, b becomes B, and 7 finds no place left.
+  EXPECT_EQ(second->gettext(), "12B");
+  EXPECT_EQ(second->displaytext(), "(12) B");
+  EXPECT_EQ(second->refused(), 2);
+  // A mask set on a text keeps only what fits its places.
+  first->settext("34");
+  ASSERT_TRUE(first->setInputMask(str255("#-a", kCsetNative), 0, message));
+  EXPECT_EQ(first->gettext(), "3");
+}
+
+TEST_F(FieldWindow, KeysGoToTheCurrentFieldsWindowAndTabMovesOn) {
+  tqfld::setCurField(first);
+  events.log.clear();
+  qkey tab = makekey(vkTab, 0, 0, 0);
+  WNDdoKeyMessage(&tab, kWMkeyDown);
+  // The key event, then the tab's own: the first field is left.
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{21, 4, 26}));
+  EXPECT_EQ(tqfld::smCurField, second);
+  EXPECT_TRUE(WNDhasCapture(second->hwnd(), kCaptureKey));
+  qkey end = makekey(vkEnd, 0, 0, 0);
+  second->settext("xy");
+  WNDdoKeyMessage(&end, kWMkeyDown);
+  qkey back = makekey(vkBackspace, 0, 0, 0);
+  WNDdoKeyMessage(&back, kWMkeyDown);
+  EXPECT_EQ(second->gettext(), "x");
+}
+
+TEST_F(FieldWindow, AFieldsWindowGoesWithItAndAGoneWindowIsForgotten) {
+  HWNDstruct* h = button->hwnd();
+  ASSERT_TRUE(WNDisValid(h));
+  EXPECT_EQ(tqfld::fromHwnd(h), button);
+  delete button;
+  EXPECT_FALSE(WNDisValid(h));
+  HWNDstruct* e = first->hwnd();
+  WNDdestroyWindow(e);
+  EXPECT_FALSE(first->haswindow());
+  EXPECT_EQ(first->hwnd(), nullptr);
+  EXPECT_EQ(tqfld::fromHwnd(e), nullptr);
+}
+
+// A push button that holds the window's default and the global default
+// roles, replaced: the new field takes its window and both roles.
+TEST_F(FieldWindow, AReplacingFieldTakesTheWindowAndTheButtonRoles) {
+  top->setButton(button, 1);
+  ASSERT_EQ(top->hasButton(button), 1);
+  ASSERT_EQ(tqfld::smDefaultButton, button);
+  HWNDstruct* h = button->hwnd();
+  FLDcreateStruct c = at(8, qrect{0, 0, -1, -1});
+  c.replace = button;
+  auto* next = new tqfPush(&c);
+  ASSERT_TRUE(next->setup(&c));
+  button = nullptr;
+  EXPECT_EQ(next->hwnd(), h);
+  EXPECT_EQ(tqfld::fromHwnd(h), next);
+  EXPECT_EQ(top->getButton(1), next);
+  EXPECT_EQ(tqfld::smDefaultButton, next);
+  // The window's messages reach the new field.
+  next->setlabel("New");
+  wndevents::updateWindows();
+  EXPECT_EQ(WNDgetProcInst(h), static_cast<WNDprocClass*>(next));
+}
+
+TEST_F(FieldWindow, FieldsAreFoundByNumberOutsideSubwindowsAndWalkedInOrder) {
+  FLDcreateStruct c = at(20, qrect{70, 0, 89, 49});
+  c.kind = 1051;  // a subwindow: its fields are its own
+  auto* sub = new tqfld(&c);
+  FLDcreateStruct inner;
+  inner.parent = sub;
+  inner.fieldnumber = 21;
+  auto* hidden = new tqfld(&inner);
+  EXPECT_EQ(top->findChild(2, 0, tqfld::kAnyLevel), second);
+  EXPECT_EQ(top->findChild(2, 0, 0), second);
+  EXPECT_EQ(top->findChild(2, 0, 1), nullptr) << "defined at level 0";
+  EXPECT_EQ(top->findChild(21, 0, tqfld::kAnyLevel), nullptr);
+  EXPECT_EQ(sub->findChild(21, 0, tqfld::kAnyLevel), hidden);
+  EXPECT_THROW(top->findChild(99, 1, tqfld::kAnyLevel), zmfatal);
+  std::vector<int32_t> walked;
+  for (tqfld* f = nullptr; top->belowChild(f, 1, 1);) walked.push_back(f->fieldnumber());
+  EXPECT_EQ(walked, (std::vector<int32_t>{1, 2, 3, 20, 21}));
+  walked.clear();
+  for (tqfld* f = nullptr; top->belowChild(f, 1, 0);) walked.push_back(f->fieldnumber());
+  EXPECT_EQ(walked, (std::vector<int32_t>{1, 2, 3, 20}));
+  EXPECT_EQ(tqfld::getValidField(first->hwnd()), first);
+  // Read-only fields take no tab unless they scroll.
+  second->setReadOnly(true);
+  second->setFlags();
+  EXPECT_TRUE(second->state(1) & tqfld::kState1NotTabStop);
+}
+
+TEST(FieldHelps, AHelpIdThatReadsAsAnIntegerIsANumberElseText) {
+  tqfld f(nullptr);
+  fldval v, out;
+  const struct {
+    const char* given;
+    bool text;
+    int32_t number;
+  } table[] = {{"1234", false, 1234}, {"help.htm", true, 0}, {"12x", true, 0}, {"-5", false, -5}, {"", true, 0}};
+  for (const auto& t : table) {
+    v.setchar(str255(t.given, kCsetNative), 0);
+    f.setHelpContextId(v);
+    EXPECT_EQ(f.helpidistext(), t.text) << t.given;
+    f.getHelpContextId(out);
+    if (!t.text) {
+      EXPECT_EQ(out.getlong(), t.number) << t.given;
+    }
+  }
+  f.clearHelpContextId();
+  f.getHelpContextId(out);
+  EXPECT_EQ(out.getlong(), 0);
+  EXPECT_FALSE(f.helpidistext());
+}
+
+TEST_F(FieldWindow, StatusEventsOfAUserField) {
+  second->state(3) |= tqfld::kState3UserDefined;
+  second->state(5) |= tqfld::kState5StatusEvents;
+  events.log.clear();
+  second->setActive(0);
+  second->setVisible(0);
+  second->setVisible(1);
+  second->setActive(1);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvDisabled, kEvHidden, kEvShown, kEvEnabled}));
+  // Disabled, it could not be current.
+  second->setActive(0);
+  EXPECT_TRUE(second->state(1) & tqfld::kState1CannotBeCurrent);
+}
+
+// The first entry field drags; the second takes drops from entry fields.
+TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
+  first->setdragmode(1);
+  second->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
+  button->setdropflags(FLDdropFlagOfKind(1040));  // pictures only
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, 30, 15);
+  move(150, 50);  // over the button, which takes no entry field
+  wndevents::dispatchEvents(0);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  EXPECT_EQ(tqfld::smDragDrop->target, nullptr);
+  move(30, 45);
+  button_(SDL_MOUSEBUTTONUP, 30, 45);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  // The click that started it, the drag, the can-drop asked of the
+  // second field, will drop, drop and finished; no button-up event.
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{10, 13, 51, 51, 50, 18, 83}));
+  EXPECT_EQ(events.log[4].field, 1);
+  EXPECT_EQ(events.log[5].field, 2);
+  EXPECT_EQ(events.log[5].parms[0], (std::pair<short, int32_t>{kParmDragType, 1}));
+  EXPECT_FALSE(WNDhasCapture(first->hwnd(), kCaptureMouse));
+}
+
+TEST_F(FieldWindow, ARightButtonCancelsADragAndADragThatNeverMovedIsAClick) {
+  first->setdragmode(1);
+  second->setdropflags(kDropAnyField);
+  button_(SDL_MOUSEBUTTONDOWN, 30, 15);
+  move(30, 45);
+  wndevents::dispatchEvents(0);
+  events.log.clear();
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = os->id();
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 30;
+  e.button.y = 45;
+  SDL_PushEvent(&e);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{83})) << "no drop";
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  // A source that goes ends its drag.
+  button_(SDL_MOUSEBUTTONUP, 30, 45);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  wndevents::dispatchEvents(0);
+  button_(SDL_MOUSEBUTTONDOWN, 30, 15);
+  wndevents::dispatchEvents(0);
+  ASSERT_NE(tqfld::smDragDrop, nullptr);
+  delete first;
+  first = nullptr;
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr);
+}
+
+// An object record of a background object of kind at left, top with the
+// width and height (a line: its end point) and the background colour.
+std::unique_ptr<crbtype> bobjrecord(int32_t kind, int32_t left, int32_t top, int32_t w, int32_t h,
+                                    uint32_t back = 0x80000031) {
+  short err = 0;
+  auto record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+  EXPECT_EQ(err, 0);
+  record->setlong(convrec::kObjType, kind);
+  record->setlong(convrec::kObjLeft, left);
+  record->setlong(convrec::kObjTop, top);
+  record->setlong(convrec::kObjWidth, w);
+  record->setlong(convrec::kObjHeight, h);
+  record->setlong(convrec::kObjBackground, static_cast<int32_t>(back));
+  record->setlong(convrec::kObjForeground, 0x80000031);
+  record->setlong(convrec::kObjColour31, 0x000000);
+  record->setlong(convrec::kObjColour32, 0x000000);
+  record->setlong(20, tqbobj::kSolidBack);
+  return record;
+}
+
+TEST_F(FieldWindow, BackgroundObjectsPaintBeneathTheFieldsAndBadRecordsAreLeftOut) {
+  auto rect = bobjrecord(tqbobj::kRect, 120, 8, 70, 24, 0x0000FF);
+  auto line = bobjrecord(tqbobj::kLine, 5, 75, 195, 75);
+  auto label = bobjrecord(tqbobj::kLabel, 120, 70, 70, 16);
+  ASSERT_NE(top->makebobj(rect.get(), nullptr), nullptr);
+  ASSERT_NE(top->makebobj(line.get(), nullptr), nullptr);
+  tqbobj* text = top->makebobj(label.get(), nullptr);
+  ASSERT_NE(text, nullptr);
+  text->data = "Label";
+  text->text.font = sans(11);
+  // Records that are not usable background objects: not a background
+  // kind, a negative size, a place out of range.
+  auto field = bobjrecord(0, 1, 1, 10, 10);
+  auto negative = bobjrecord(tqbobj::kRect, 1, 1, -5, 10);
+  auto far = bobjrecord(tqbobj::kOval, 40000, 1, 10, 10);
+  for (crbtype* bad : {field.get(), negative.get(), far.get()}) EXPECT_EQ(top->makebobj(bad, nullptr), nullptr);
+  EXPECT_EQ(top->makebobj(nullptr, nullptr), nullptr);
+  EXPECT_EQ(top->bobjcount(), 3u);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_bobjs", golden::tolerance{8, 40}));
+}
+
+TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
+  FLDcreateStruct c = at(9, qrect{0, 0, 99, 49});
+  c.style = kWSfield | kWSvScroll;
+  auto* list = new tqfld(&c);
+  ASSERT_TRUE(list->setup(&c));
+  list->state(3) |= tqfld::kState3UserDefined;
+  HWNDstruct* h = list->hwnd();
+  WNDsetScrollRange(h, 1, 0, 100, 10, 0);
+  qrect client;
+  WNDgetClientRect(h, &client);
+  const long page = (client.bottom - client.top + 1) / 8;
+  const auto pos = [&] {
+    long p = 0;
+    WNDgetScrollPos(h, 1, &p);
+    return p;
+  };
+  events.log.clear();
+  WNDsendMessage(h, kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
+  EXPECT_EQ(pos(), 1);
+  WNDsendMessage(h, kWMvScroll, 3, 0);
+  EXPECT_EQ(pos(), 1 + page);
+  WNDsendMessage(h, kWMvScroll, 4, 500);
+  EXPECT_EQ(pos(), 91) << "the last position that shows a whole page";
+  WNDsendMessage(h, kWMvScroll, 0, 0);
+  WNDsendMessage(h, kWMvScroll, 6, 0);
+  EXPECT_EQ(pos(), 0);
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{20, 20, 20, 20, 20}));
+  // The wheel over a field without the bar scrolls its parent's field
+  // when that one has it; here the window field has none: nothing moves.
+  WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
+  EXPECT_EQ(pos(), 0);
+}
+
+// A field record of type 19: the background object in a window of its
+// own, clicked as a field but never tabbed to.
+TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
+  auto record = bobjrecord(19, 130, 5, 50, 20, 0x00FF00);
+  record->setlong(3, tqbobj::kOval);
+  tqfBobj* oval = tqfBobj::makefld(top, record.get(), nullptr);
+  ASSERT_NE(oval, nullptr);
+  EXPECT_EQ(oval->kind(), tqfBobj::kKind);
+  EXPECT_EQ(oval->object()->kind, tqbobj::kOval);
+  qrect r;
+  oval->getHwndRect(&r);
+  EXPECT_EQ(r.top, 5);
+  EXPECT_EQ(r.left, 130);
+  EXPECT_TRUE(oval->state(1) & tqfld::kState1NotTabStop);
+  auto bad = bobjrecord(19, 1, 1, 10, 10);
+  bad->setlong(3, 5);
+  EXPECT_EQ(tqfBobj::makefld(top, bad.get(), nullptr), nullptr);
+  tqfld::setCurField(first);
+  events.log.clear();
+  click(150, 15);
+  // Its own click event after the click; it does not become current.
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{10, 5, 11}));
+  EXPECT_EQ(tqfld::smCurField, first);
+}
+
+TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
+  WNDresourceControl d;
+  d.bounds = qrect{0, 0, 79, 199};
+  d.type = kResDescription;
+  WNDresourceControl e;
+  e.bounds = qrect{5, 5, 24, 104};
+  e.type = 2023;
+  e.id = 11;
+  e.title = "typed";
+  WNDresourceControl b;
+  b.bounds = qrect{40, 5, 59, 64};
+  b.type = 2017;
+  b.id = 12;
+  b.title = "Go";
+  d.children = {e, b};
+  const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
+  uchar ok = 0;
+  WNDresource res(bytes.data(), bytes.size(), ok);
+  ASSERT_TRUE(ok);
+  tqfld* before = top->lastchild();
+  res.loadFields(top, top->hwnd());
+  tqfld* made = before->nextsibling();
+  ASSERT_NE(made, nullptr);
+  auto* typed = dynamic_cast<tqfEdit*>(made);
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->fieldnumber(), 11);
+  EXPECT_EQ(typed->gettext(), "typed");
+  EXPECT_TRUE(typed->haswindow());
+  EXPECT_EQ(WNDgetParent(typed->hwnd()), top->hwnd());
+  tqfld* go = made->nextsibling();
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(go->fieldnumber(), 12);
+  EXPECT_TRUE(go->haswindow());
+}
+
+}  // namespace
+
+namespace {
+
+// Object records with random values in every column the reader reads
+// (seeded, so that a failure repeats): each is either left out or gives
+// an object inside the coordinates a record can hold, with a pattern and
+// a pen it can draw, and painting it stays inside the context.
+TEST(BackgroundObjectRecords, RandomColumnsGiveAnObjectInRangeOrNone) {
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  const auto next = [&] {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    return state;
+  };
+  HBITMAP bm = GDIcreateBitmap(64, 64, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, bm);
+  int made = 0;
+  for (int i = 0; i < 4000; i++) {
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    for (short col : {2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 17, 18, 19, 20, 21, 31, 32, 42}) {
+      const uint64_t r = next();
+      // Small values most of the time, anything now and then.
+      const auto v = static_cast<int32_t>((r & 3) ? (r >> 8) % 160 - 20 : (r >> 16));
+      record.setlong(col, col == 2 && (r & 4) ? 64 + static_cast<int32_t>((r >> 3) % 16) : v);
+    }
+    tqbobj object;
+    if (!object.makeBasics(&record, nullptr)) continue;
+    made++;
+    EXPECT_GE(object.kind, tqbobj::kFirstKind);
+    EXPECT_LE(object.kind, tqbobj::kLastKind);
+    EXPECT_LE(object.pattern, 15);
+    for (int32_t v : {object.rect.top, object.rect.left, object.rect.bottom, object.rect.right}) {
+      EXPECT_GE(v, -32768);
+      EXPECT_LE(v, 32767);
+    }
+    object.paint(dc);
+  }
+  EXPECT_GT(made, 100) << "the random records reach the reader's paths";
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(bm);
+}
+
+}  // namespace

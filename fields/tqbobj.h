@@ -1,0 +1,79 @@
+#pragma once
+// Background objects: the static decorations of a window class (texts,
+// labels, lines, rectangles, rounded rectangles, ovals, borders), each a
+// small object with no window of its own that its owner field (the
+// window's field) makes from the class's object records and paints onto
+// its own window beneath its fields. Pictures and component objects are
+// held and sized but not drawn yet.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+#include "platform/fonts.h"
+#include "platform/hwnd.h"
+#include "platform/types.h"
+
+class crbtype;
+class tqappfile;
+class tqfld;
+
+class tqbobj {
+ public:
+  static constexpr uint32_t kTag = 0x424F424A;  // BOBJ
+  // Kinds.
+  static constexpr int16_t kText = 64, kRoundRect = 68, kOval = 69, kLine = 70, kRect = 71, kPicture = 72;
+  static constexpr int16_t kBorder = 73, kLabel = 74, kComponent = 75;
+  static constexpr int16_t kFirstKind = 64, kLastKind = 79;
+  // The fill pattern that fills nothing, and the one that fills with the
+  // background colour.
+  static constexpr uint16_t kNoFill = 15, kSolidBack = 1;
+  // Flags.
+  static constexpr uchar kFlagDesign = 0x01, kFlagFlippedH = 0x20, kFlagFlippedV = 0x40;
+  static constexpr uchar kMoreHidden = 0x02;
+
+  tqbobj();
+  virtual ~tqbobj();
+  tqbobj(const tqbobj&) = delete;
+  tqbobj& operator=(const tqbobj&) = delete;
+
+  // True while the object lives (a freed one is never read).
+  static bool isValid(const tqbobj* object);
+
+  // Makes the object of a background-object record (its kind, place, size,
+  // colours, pattern, line style, border, font, text, float edges);
+  // false, with the object left as it was, for a record whose kind is not
+  // a background object's or whose columns hold no usable value.
+  bool makeBasics(crbtype* record, tqappfile* lib);
+  void setDefaults();
+
+  // Paints the object into the context (the owner's window's client
+  // coordinates). Hidden objects paint nothing outside design.
+  void paint(HDCstruct* dc);
+  bool shown() const { return !(moreflags & kMoreHidden) || (flags & kFlagDesign); }
+  // The area the object covers (a line's grown by its pen).
+  qrect area() const;
+  // The object's area in its window needs painting.
+  void inval();
+  // The edges named by the float edges follow a change of size.
+  void floatObj(int32_t dx, int32_t dy);
+  void setFlipped();
+
+  int16_t kind = 0;
+  int32_t ident = 0;
+  int16_t recordnumber = 0;
+  qrect rect{0, 0, 0, 0};
+  uint32_t floatedges = 0;
+  uint32_t backcolour = 0x8000002E;
+  uint32_t forecolour = 0x8000002F;
+  uint16_t pattern = kSolidBack;
+  WNDborderStruct border;
+  GDItextSpecStruct text{qfnt{}, 0, 0, 0x80000008};
+  tqfld* owner = nullptr;
+  HWNDstruct* window = nullptr;
+  std::string data;  // the text of a text object or a label (platform set)
+  uchar flags = 0;
+  uchar moreflags = 0;
+  uint32_t tag = kTag;
+  int32_t unique = 0;
+};

@@ -1,0 +1,79 @@
+// The background-object field: its window, its painting and its clicks.
+
+#include "fields/tqfbobj.h"
+
+#include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
+
+namespace {
+// Extended style bits: transparent, redraw whole.
+constexpr uint32_t kExTransparent = 0x20000;
+constexpr uint32_t kExRedrawWhole = 0x40000;
+constexpr int32_t kEvClickOrChoice = 5;
+constexpr int32_t kEvDoubleChoice = 6;
+}  // namespace
+
+tqfBobj::tqfBobj(FLDcreateStruct* create) : tqfld(kKind, create), mObject(std::make_unique<tqbobj>()) {
+  mObject->owner = this;
+}
+
+tqfBobj::~tqfBobj() = default;
+
+tqfBobj* tqfBobj::makefld(tqfld* parent, crbtype* record, tqappfile* lib) {
+  auto probe = std::make_unique<tqbobj>();
+  if (!probe->makeBasics(record, lib)) return nullptr;
+  FLDcreateStruct c;
+  c.parent = parent;
+  c.insertafter = parent ? parent->lastchild() : nullptr;
+  c.parentwnd = parent && parent->haswindow() ? parent->hwnd() : nullptr;
+  c.rect = probe->area();
+  auto* field = new tqfBobj(&c);
+  probe->owner = field;
+  field->mObject = std::move(probe);
+  if (!field->setup(&c)) {
+    delete field;
+    return nullptr;
+  }
+  return field;
+}
+
+bool tqfBobj::setup(FLDcreateStruct* create) {
+  FLDcreateStruct defaults;
+  FLDcreateStruct& c = create ? *create : defaults;
+  if (mObject->pattern == tqbobj::kNoFill) c.exstyle |= kExTransparent;
+  c.exstyle |= kExRedrawWhole;
+  state(1) |= kState1ParentBackground;
+  const bool made = tqfld::setup(&c);
+  if (made) mObject->window = hwnd();
+  return made;
+}
+
+void tqfBobj::setFlags() {
+  tqfld::setFlags();
+  if (isActive() && !(state(2) & kState2Design)) state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+bool tqfBobj::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
+  if (mObject->pattern == tqbobj::kNoFill) return true;
+  return tqfld::eraseBackGround(hwnd, dc);
+}
+
+bool tqfBobj::paint(HWNDstruct*, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  // The object's place is its owner's; the field's window starts at its
+  // area's top-left.
+  const qrect area = mObject->area();
+  const qrect stored = mObject->rect;
+  const int32_t dv = area.top, dh = area.left;
+  mObject->rect = qrect{stored.top - dv, stored.left - dh, stored.bottom - dv, stored.right - dh};
+  mObject->paint(ps->dc);
+  mObject->rect = stored;
+  return true;
+}
+
+bool tqfBobj::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if ((state(2) & kState2Design) || (msg != kWMlButtonDown && msg != kWMlButtonDblClk))
+    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (mayRunMethods) doFieldEdwc(msg == kWMlButtonDown ? kEvClickOrChoice : kEvDoubleChoice, this, key);
+  return true;
+}

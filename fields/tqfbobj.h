@@ -1,0 +1,40 @@
+#pragma once
+// The background-object field: a field that wraps one background object
+// in a window of its own (a field record of type 19: a background object
+// with a name and click events, never a tab stop).
+
+#include <memory>
+
+#include "fields/tqbobj.h"
+#include "fields/tqfld.h"
+
+class tqfBobj : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1065;
+  static constexpr int32_t kDesignKind = 1064;
+
+  explicit tqfBobj(FLDcreateStruct* create);
+  ~tqfBobj() override;
+
+  // Makes the field of a background-object record under parent, with its
+  // window at the object's place; null (nothing made) for a record that is
+  // not a usable background object's.
+  static tqfBobj* makefld(tqfld* parent, crbtype* record, tqappfile* lib);
+
+  tqbobj* object() const { return mObject.get(); }
+
+  // The window is transparent unless the object fills it, and it repaints
+  // whole.
+  bool setup(FLDcreateStruct* create) override;
+  // Never a tab stop nor the current field while active.
+  void setFlags() override;
+  // The object, drawn in the field's window.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  // A click is event 5, a double click event 6, at once; other messages
+  // and design mode are the base's.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  std::unique_ptr<tqbobj> mObject;
+};
