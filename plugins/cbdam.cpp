@@ -161,7 +161,7 @@ int16_t damprepare(EXTCompInfo* eci, fldval* sql, uint8_t* marker, fldval* out, 
   int32_t errstart = 0, errlen = 0;
   if (const int16_t e = dmcTokcalc(loc, kTokSql, cs, p, n, tokens, errstart, errlen)) return e;
   damstatement st;
-  evalcalc(transof(&loc), loc, kTokSql, tokens.data(), tokens.size(), &st, 1);
+  evalcalc(transof(&loc), loc, kTokSql, tokens.data(), tokens.used(), &st, 1);
   tokens.alloc(0);
   std::string text = st.text();
   freerecords(list, list.owned);
@@ -187,7 +187,7 @@ int16_t damgetvalues(EXTCompInfo* eci, DAMbindVariables& list) {
       if (!ref) return kErrNoVariable;
       if (r.kind == kDamBindIn) {
         fldval* own = nullptr;
-        if (dmcGetfvalp(*ref, own) && own && own->gettype() == kItemref) {
+        if (dmcGetfvalp(*ref, own) && own && own->gettype() == kFieldreference) {
           fldfnxn target;
           own = nullptr;
           if (dmcGetchain(*ref, target, 1)) dmcGetfvalp(target, own);

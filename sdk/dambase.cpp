@@ -311,22 +311,20 @@ void tqfDAMbaseObj::clearError() {
   dClearNativeError();
 }
 
-// The text of the error: the constant text whose value is the code, after
-// its third colon.
-void tqfDAMbaseObj::getErrorText(strxxx& text) {
+void tqfDAMbaseObj::getErrorText(strxxx& text) { DAMerrorText(mError.code, text); }
+
+// The text of an error code: the constant text whose value is the code,
+// after its third colon.
+void DAMerrorText(int32_t code, strxxx& text) {
   text.setLength(0);
-  if (!mError.code) return;
+  if (!code) return;
   for (int16_t c = kConstErrFirst; c <= kConstErrLast; ++c) {
     str255 res;
     DAMres(kResErrorTexts + c, res);
-    if (res.empty()) continue;
     int colons = 0;
     int16_t at = 0;
-    for (int16_t i = 1; i <= res.len(); ++i)
-      if (res[i] == ':' && ++colons == 3) {
-        at = i;
-        break;
-      }
+    for (int16_t i = 1; i <= res.len() && !at; ++i)
+      if (res[i] == ':' && ++colons == 3) at = i;
     // The value of the constant is between its first and second colons.
     const int16_t c1 = res.pos(':');
     if (!at || !c1) continue;
@@ -334,7 +332,7 @@ void tqfDAMbaseObj::getErrorText(strxxx& text) {
     int16_t i = static_cast<int16_t>(c1 + 1);
     if (i <= res.len() && res[i] == '-') sign = -1, ++i;
     for (; i <= res.len() && res[i] >= '0' && res[i] <= '9'; ++i) value = value * 10 + (res[i] - '0');
-    if (value * sign != mError.code) continue;
+    if (value * sign != code) continue;
     text.copy(res, static_cast<int16_t>(at + 1), static_cast<int16_t>(res.len() - at));
     return;
   }

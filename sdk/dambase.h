@@ -190,5 +190,7 @@ void DAMresultLong(EXTCompInfo* eci, int32_t n);
 // number when none matches).
 void DAMresultConstant(EXTCompInfo* eci, int16_t first, int16_t last, int32_t n);
 void DAMresultText(EXTCompInfo* eci, const strxxx& text);
-// A string resource of the DAM bundle.
+// A string resource of the DAM bundle (or of the program).
 void DAMres(int32_t id, strxxx& text);
+// The text of a DAM error code (empty for 0 or an unknown code).
+void DAMerrorText(int32_t code, strxxx& text);

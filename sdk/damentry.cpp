@@ -95,6 +95,22 @@ intptr_t DAMdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam
       return static_cast<tqfDAMObjCont*>(cont)->object()->coltext(nullptr, *text,
                                                                   static_cast<EXTparamTypeInfo*>(words[0]));
     }
+    case kCompSQLObjectCopy: {
+      // The copy's key gets a container of its own that shares the
+      // original's object, so either key may go first.
+      auto* pair = reinterpret_cast<EXTobjectCopy*>(lParam);
+      if (!pair) return 1;
+      const auto copy = reinterpret_cast<uintptr_t>(pair->copy);
+      delete static_cast<tqfDAMcont*>(ECOremoveNVObject(ECOlibInstance(eci), copy));
+      if (wParam) return 1;
+      tqfDAMcont* from = container(eci, reinterpret_cast<intptr_t>(pair->source));
+      if (!from) return 1;
+      tqfDAMcont* shared = from->what() == tqfDAMcont::kSession
+                               ? static_cast<tqfDAMcont*>(new tqfDAMObjCont(static_cast<tqfDAMObjCont*>(from)))
+                               : new tqfDAMStatementCont(static_cast<tqfDAMStatementCont*>(from));
+      ECOinsertNVObject(ECOlibInstance(eci), copy, shared);
+      return 1;
+    }
     case kNullWord:
     case kNotNullWord:
       if (wParam) DAMres(message == kNullWord ? 4000 : 4001, *reinterpret_cast<strxxx*>(wParam));

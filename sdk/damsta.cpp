@@ -647,6 +647,8 @@ bool tqfDAMStatementObj::setNativeError() {
   return true;
 }
 
+void tqfDAMStatementObj::getErrorText(strxxx& text) { DAMerrorText(mError.code, text); }
+
 void tqfDAMStatementObj::clearError() {
   mError.clearError();
   dClearNativeError();
@@ -759,17 +761,7 @@ intptr_t tqfDAMStatementObj::propertySupport(uint32_t message, uintptr_t wParam,
       case 10006: DAMresultLong(eci, resultRows); return 1;
       case 10007: DAMresultLong(eci, mRowsFetched); return 1;
       case 10008: DAMresultConstant(eci, kConstErrFirst, kConstErrLast, mError.code); return 1;
-      case 10022:
-        if (mSession) {
-          // The statement's code read through the session's texts.
-          tqfDAMbaseObj* s = mSession;
-          s->clearError();
-          s->setError(mError.code);
-          s->getErrorText(t);
-          s->clearError();
-        }
-        DAMresultText(eci, t);
-        return 1;
+      case 10022: DAMerrorText(mError.code, t); DAMresultText(eci, t); return 1;
       case 10009: DAMresultLong(eci, mError.nativeCode); return 1;
       case 10010: DAMresult(eci, mError.nativeText); return 1;
       case 10011: DAMresultConstant(eci, kConstBool, kConstBoolLast, mError.pending); return 1;

@@ -149,6 +149,15 @@ tqfDAMObjCont::~tqfDAMObjCont() {
   mObject = nullptr;
 }
 
+tqfDAMObjCont::tqfDAMObjCont(tqfDAMObjCont* other) : tqfDAMcont(kSession), mObject(other->mObject) {
+  if (mObject) mObject->addRef();
+}
+
+tqfDAMStatementCont::tqfDAMStatementCont(tqfDAMStatementCont* other)
+    : tqfDAMcont(kStatement), mObject(other->mObject) {
+  if (mObject) mObject->addRef();
+}
+
 tqfDAMStatementCont::~tqfDAMStatementCont() { setObject(nullptr); }
 
 void tqfDAMStatementCont::setObject(tqfDAMStatementObj* statement) {

@@ -155,6 +155,8 @@ class tqfDAMObjCont : public tqfDAMcont {
  public:
   // Takes over the session's first reference.
   explicit tqfDAMObjCont(tqfDAMbaseObj* session) : tqfDAMcont(kSession), mObject(session) {}
+  // Shares the other container's session (one more reference).
+  explicit tqfDAMObjCont(tqfDAMObjCont* other);
   ~tqfDAMObjCont() override;
   tqfDAMbaseObj* object() const { return mObject; }
 
@@ -164,6 +166,8 @@ class tqfDAMObjCont : public tqfDAMcont {
 class tqfDAMStatementCont : public tqfDAMcont {
  public:
   tqfDAMStatementCont() : tqfDAMcont(kStatement) {}
+  // Shares the other container's statement (one more reference).
+  explicit tqfDAMStatementCont(tqfDAMStatementCont* other);
   ~tqfDAMStatementCont() override;
   // Holds the statement (taking over a reference) and releases the old one.
   void setObject(tqfDAMStatementObj* statement);

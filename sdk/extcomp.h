@@ -725,6 +725,54 @@ static_assert(sizeof(DAMsingleBindVariable) == 24 + 2 * sizeof(void*) && sizeof(
               sizeof(DAMsqlColumns) == 260 && sizeof(DAMsqlKeys) == 134);
 inline constexpr uint8_t kDamSqlKindSelect = 7, kDamSqlKindPosUpdate = 11;
 
+// ---------------------------------------------------------------- old-style externals
+
+// An old-style external's entry ("main", or "sqlmain" for an old-style DAM):
+// the message, the address of the 32-bit value the program keeps for it,
+// and the program's jump table (slot 0 holds the slot count).
+using EXToldentry = int32_t (*)(int16_t message, int32_t* kept, void* const* table);
+inline constexpr const char* kExportOldMain = "main";
+inline constexpr const char* kExportOldSqlMain = "sqlmain";
+enum : int16_t { kOldLoad = 0, kOldCall = 1, kOldUnload = 2, kOldDesign3 = 3, kOldDesign4 = 4, kOldDesign5 = 5 };
+inline constexpr int kOldSlots = 350;
+// The slots of the jump table.
+enum : int {
+  kOldNewCallbacks = 2, kOldGetFldRef = 3, kOldGetFldRef2 = 4, kOldOGetFldVal = 5, kOldGetFldNval = 6,
+  kOldSetFldVal = 7, kOldSetFldNval = 8, kOldOGetLstVal = 9, kOldOGetLstNval = 10, kOldOSetLstVal = 11,
+  kOldOSetLstNval = 12, kOldTestFlag = 13, kOldDoFileOp = 14, kOldDoPrepare = 15, kOldDoUpdate = 16,
+  kOldDoDelete = 17, kOldDoClear = 18, kOldSetMainFile = 19, kOldDefineList = 20, kOldODoListOp = 21,
+  kOldPushSequence = 22, kOldShowMessage = 23, kOldShowWorking = 24, kOldIncWorking = 25, kOldCloseWorking = 26,
+  kOldDoRedraw = 27, kOldUnloadHandler = 28, kOldTestForCancel = 29, kOldDoSystemTask = 30, kOldWindowAdded = 31,
+  kOldGetFldVal = 32, kOldGetLstVal = 33, kOldGetLstNval = 34, kOldSetLstVal = 35, kOldSetLstNval = 36,
+  kOldDoListOp = 37, kOldCallSequence = 38, kOldGetFldInfo = 39, kOldWindowObjInfo = 40,
+  kOldGetExtensionInfo = 41, kOldGetPackageId = 42, kOldGetDesignPtr = 43, kOldConvHex2Bin = 44,
+  kOldGetFuncParm = 45, kOldGetListDefinitionCB = 46, kOldEvalCalcString = 47, kOldMoreListOps = 48,
+  kOldGetFormatFromObjectPtr = 49, kOldPurgeFldRef = 50, kOldGetNamedVal = 51, kOldGetNamedNVal = 52,
+  kOldSetNamedVal = 53, kOldSetNamedNVal = 54, kOldIsNull = 55, kOldSetNull = 56, kOldGetFldInfo2 = 57,
+  kOldMapData = 59, kOldDoNothing = 60, kOldZemraHelp = 61, kOldIsLstFldNull = 62, kOldGetListDefInfo = 63,
+  kOldDoScript = 64, kOldAppendFldVal = 65, kOldExtractFldVal = 66, kOldGetBundleRef = 67,
+};
+// The special reference numbers of the current call.
+enum : int16_t { kOldRefCommandField = 200, kOldRefEntry = 201, kOldRefResult = 202, kOldRefCount = 210,
+                 kOldRefFirstParam = 211, kOldRefLastParam = 255 };
+namespace oldslot {
+using NewCallbacks = intptr_t (*)(void*, int16_t, void* const*);
+using GetFldRef = int16_t (*)(uint8_t*, void* const*);
+using GetFldVal = int32_t (*)(int16_t, int16_t, int32_t, uint8_t*, void* const*);
+using SetFldVal = void (*)(int16_t, int16_t, uint8_t*, void* const*);
+using TestFlag = uint8_t (*)(void* const*);
+using GetPackageId = int16_t (*)(void* const*);
+using ConvHex2Bin = int16_t (*)(uint8_t*, uint8_t*, void* const*);
+using GetFuncParm = int32_t (*)(int16_t, int16_t, int32_t, uint8_t*, void* const*);
+using PurgeFldRef = void (*)(int16_t, void* const*);
+using IsNull = uint8_t (*)(int16_t, void* const*);
+using SetNull = void (*)(int16_t, void* const*);
+using UnloadHandler = void (*)(void* const*);
+using DoNothing = void (*)(void* const*);
+using AppendFldVal = void (*)(int16_t, int16_t, uint8_t*, void* const*);
+using ExtractFldVal = void (*)(void*, void* const*);
+}  // namespace oldslot
+
 enum : int {  // JPI
   kJpiGetCurrentJavaSession = 0,
   kJpiIsJCoreLoaded = 1,
