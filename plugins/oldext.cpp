@@ -22,6 +22,8 @@
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
 #include "data/dmcparms.h"
+#include "engine/calc/calcrec.h"
+#include "engine/calc/tokens.h"
 #include "platform/bundle.h"
 #include "platform/errors.h"
 #include "platform/qfile.h"
@@ -394,9 +396,12 @@ void getparmval(int16_t number, fldval& value, int16_t code) {
     if (ref.fn) value.setlong(xfref_set(ref, rec->loc));
     return;
   }
-  if (kind < 0 || kind > kParamKindLast) return;
-  tqtrans* t = transof(&rec->loc);
-  if (t) t->evalcalc(rec->loc, kind, text, length, 127, 255, value);
+  // A calculation of a parameter list reads as a calculation; the method
+  // runner may have compiled the line's items already.
+  if (kind == kItemCalcParm) kind = kItemCalc;
+  if ((kind < 0 || kind > kParamKindLast) && kind != kTokCompiled) return;
+  exfldval result;
+  if (evalcalc(transof(&rec->loc), rec->loc, kind, text, length, 127, 255, result) == 0) value = result;
 }
 
 void putparmval(int16_t number, fldval& value) {
