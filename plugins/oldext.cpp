@@ -147,6 +147,10 @@ int16_t unloadatend(const locptype& loc, tqcSstack*, int32_t kind, int32_t, ucha
 
 int16_t sqcExtcodeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) {
   const uint16_t op = line.getsqc();
+  // Opcode 51 calls no external; the others of the group are not built.
+  if (op != kSqcLoadEventExternal && op != kSqcUnloadEventExternal && op != kSqcLoadExternal &&
+      op != kSqcUnloadExternal && op != kSqcExternalCall)
+    return kErrCmdUnavailable;
   std::string name;
   line.evalsqs(loc, name);
   name = upper(name);
@@ -181,8 +185,7 @@ int16_t sqcExtcodeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) 
         if (name.empty()) oldext::unloadall(true, false);
         else r = oldext::callbyname(name, kOldUnload, loc, record, false, kExtKindPlain);
         break;
-      case kSqcExternalCall: r = oldext::callbyname(name, kOldCall, loc, record, true, kExtKindPlain); break;
-      default: r = kExtNotFound; break;
+      default: r = oldext::callbyname(name, kOldCall, loc, record, true, kExtKindPlain); break;
     }
   }
   if (r >= kExtFirstError) return static_cast<int16_t>(r);

@@ -79,12 +79,16 @@ TEST_F(Dispatch, ExactlyTheListedNumbersDoNothing) {
 
 TEST_F(Dispatch, HandlersOfSelectedNumbers) {
   initsqcExecarr(true);
+  // The external commands are the plug-in host's when it is linked in.
+  const sqchandler installed = installsqcgroup(sqcExtcode, nullptr);
+  installsqcgroup(sqcExtcode, installed);
+  const sqchandler extcode = installed ? installed : sqcExtcode;
   struct row {
     uint16_t opcode;
     sqchandler handler;
   };
   const row rows[] = {
-      {1, sqcCalc},         {1827, sqcCalc},         {1811, sqcExtcode},     {51, sqcExtcode},
+      {1, sqcCalc},         {1827, sqcCalc},         {1811, extcode},        {51, extcode},
       {1810, sqcNull},      {10, sqcBeginrev},       {11, sqcEndrev},        {14, sqcUntil},
       {31, sqcUntil},       {20, sqcIf},             {38, sqcIf},            {26, sqcElse},
       {27, sqcNull},        {28, sqcRepeat},         {34, sqcWhile},         {35, sqcEndwhile},
