@@ -813,7 +813,39 @@ int32_t tqfDAMStatementObj::rowsAvailable() const {
   return (max > 0 ? max : kListMax) - mFetchList->rowCnt();
 }
 
+namespace {
+
+// One column of a catalogue list: data type, subtype, length and the string
+// resource of its name.
+struct listdefn {
+  int32_t type;
+  int16_t subtype;
+  int16_t length;
+  int32_t nameRes;
+};
+constexpr int32_t kTypeConstant = 35;
+constexpr listdefn kTablesDefn[] = {{21, 0, 255, 12000}, {21, 0, 255, 12001}, {26, 0, 0, 12002},
+                                    {21, 0, 255, 12003}, {29, 1, 0, 12022}};
+constexpr listdefn kColumnsDefn[] = {
+    {21, 0, 255, 12004}, {21, 0, 255, 12000}, {21, 0, 255, 12005}, {21, 0, 255, 12006}, {kTypeConstant, 0, 0, 12016},
+    {kTypeConstant, 0, 0, 12017}, {21, 0, 255, 12007}, {26, 0, 0, 12008}, {26, 0, 0, 12009}, {26, 0, 0, 12010},
+    {26, 0, 0, 12011}, {26, 0, 0, 12012}, {21, 0, 255, 12003}, {29, 1, 0, 12022}};
+constexpr listdefn kIndexesDefn[] = {{21, 0, 255, 12004}, {21, 0, 255, 12000}, {21, 0, 255, 12005},
+                                     {21, 0, 255, 12013}, {26, 0, 0, 12014},   {26, 0, 0, 12015},
+                                     {29, 1, 0, 12022}};
+
+}  // namespace
+
 bool tqfDAMStatementObj::defineList() {
+  if (mListMode >= 1 && mListMode <= 3) {
+    const listdefn* defn = mListMode == 1 ? kTablesDefn : mListMode == 2 ? kColumnsDefn : kIndexesDefn;
+    for (int32_t c = 0; c < kCatalogueColumns[mListMode]; ++c) {
+      str255 name;
+      DAMres(defn[c].nameRes, name);
+      if (!mFetchList->addCol(defn[c].type, defn[c].subtype, defn[c].length, &name)) return false;
+    }
+    return true;
+  }
   if (mListMode != 0) return false;
   for (int16_t c = 1; c <= outputs.count(); ++c) {
     DAMParam* p = outputs.getParam(c);

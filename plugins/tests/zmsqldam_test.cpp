@@ -99,4 +99,71 @@ TEST_F(ZmsqlDam, FailuresSetTheStatementsError) {
   EXPECT_EQ(v.msg, "0/kDamErrMissingParameter");
 }
 
+// The catalogue through statements: tables and columns come back as lists
+// of the catalogue's own columns.
+TEST_F(ZmsqlDam, TheCatalogueFillsLists) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('cat')\n"
+      "set n to st.$execdirect('CREATE TABLE people (id INTEGER, name VARCHAR(30))')\n"
+      "set code to st.$tables()\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to concat(l.$linecount,'/',l.$colcount,'/',l.1.tablename,'/',st.$columncount)\n"
+      "set code to code*10+st.$columns('people')\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set msg to concat(l.$linecount,'/',l.1.columnname,'/',l.2.columnname,'/',l.2.sqldatatype,'/',l.2.length)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1111);
+  EXPECT_EQ(v.s, "1/5/people/5");
+  EXPECT_EQ(v.msg, "2/id/name/VARCHAR/30");
+}
+
+// The text builders of a session read the columns of a list.
+TEST_F(ZmsqlDam, SessionsBuildSqlTextFromLists) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('b')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(40))')\n"
+      "set n to st.$execdirect('SELECT a,b FROM t')\n"
+      "set n to st.$fetch(l,10)\n"
+      "set s to concat(db.$selectnames(l,'t'),' | ',db.$selectnames(l),' | ',db.$insertnames(l))\n"
+      "set msg to concat(db.$updatenames(l),' | ',db.$wherenames(l,'t','<>','OR'),' | ',db.$createnames(l))");
+  EXPECT_EQ(v.s, "t.a,t.b | a,b | (a,b) VALUES (@[l.a],@[l.b])");
+  EXPECT_EQ(v.msg, "SET a=@[l.a],b=@[l.b] | WHERE t.a<>@[l.a] OR t.b<>@[l.b] | a INTEGER,b VARCHAR(40)");
+}
+
+// A row fetched into variables; the end of the rows answers 1 and a fetch
+// after it finds no results.
+TEST_F(ZmsqlDam, RowsComeIntoVariablesUntilTheEnd) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('v')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(40))')\n"
+      "set n to st.$execdirect('INSERT INTO t (a,b) VALUES (3,\"three\")')\n"
+      "set n to st.$execdirect('SELECT a,b FROM t')\n"
+      "set code to st.$fetchinto(x,y)\n"
+      "set s to concat(x,'/',y)\n"
+      "set code to code*10+st.$fetchinto(x,y)\n"
+      "set code to code*10+st.$fetchinto(x,y)\n"
+      "set msg to st.$errorcode");
+  EXPECT_EQ(v.s, "3/three");
+  EXPECT_EQ(v.code, 12);
+  EXPECT_EQ(v.msg, "kDamErrNoResults");
+}
+
+// The engine's sessions have no transactions: commit, rollback and a
+// manual transaction mode are refused with the base's errors; a second
+// logon releases the first channel.
+TEST_F(ZmsqlDam, TransactionsAreRefusedAndChannelsReleased) {
+  const roottest::vars v = session(
+      "set n to db.$commit()\n"
+      "set s to db.$errorcode\n"
+      "set db.$transactionmode to 1\n"
+      "set msg to concat(db.$errorcode,'/',db.$allowstransactions)\n"
+      "set code to db.$logon('" + datafile + "','','','')");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "kDamErrNotManual");
+  EXPECT_EQ(v.msg, "kDamErrNoTransactions/0");
+  EXPECT_EQ(v.code, 1);
+  // The object went with the method: its session logged off.
+  EXPECT_EQ(damchannelcount(), 0);
+}
+
 }  // namespace
