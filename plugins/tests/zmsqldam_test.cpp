@@ -136,7 +136,9 @@ TEST_F(ZmsqlDam, RowsComeIntoVariablesUntilTheEnd) {
   const roottest::vars v = session(
       "set st to db.$newstatement('v')\n"
       "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(40))')\n"
-      "set n to st.$execdirect('INSERT INTO t (a,b) VALUES (3,\"three\")')\n"
+      "set y to 'three'\n"
+      "set n to st.$execdirect('INSERT INTO t (a,b) VALUES (3,@[y])')\n"
+      "set y to ''\n"
       "set n to st.$execdirect('SELECT a,b FROM t')\n"
       "set code to st.$fetchinto(x,y)\n"
       "set s to concat(x,'/',y)\n"
@@ -160,7 +162,7 @@ TEST_F(ZmsqlDam, TransactionsAreRefusedAndChannelsReleased) {
       "set code to db.$logon('" + datafile + "','','','')");
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(v.s, "kDamErrNotManual");
-  EXPECT_EQ(v.msg, "kDamErrNoTransactions/0");
+  EXPECT_EQ(v.msg, "kDamErrNoTransactions/kFalse");
   EXPECT_EQ(v.code, 1);
   // The object went with the method: its session logged off.
   EXPECT_EQ(damchannelcount(), 0);
