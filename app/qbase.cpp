@@ -37,8 +37,10 @@
 #include "server/rtask.h"
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
+#include "platform/hwnd.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
+#include "platform/wnddrop.h"
 
 #include <filesystem>
 
@@ -71,6 +73,16 @@ void buildmenubar(bool development) {
   if (development) put(kMenuHelp, kMenuPosHelp);
   installmenulayer();
   qmenu::mbardraw(0);
+}
+
+// The program's own file types (resource texts 60 to 74, 77, 10679 and
+// 17290), which files dropped on windows are checked against.
+void setownfiletypes() {
+  std::vector<uint32_t> types;
+  for (short n = 60; n <= 74; n++) types.push_back(getFinderType(n));
+  for (short n : {77, 10679, 17290}) types.push_back(getFinderType(n));
+  std::erase(types, 0u);
+  WNDsetZemraTypes(types.data(), static_cast<int32_t>(types.size()));
 }
 
 }  // namespace
@@ -172,9 +184,12 @@ int16_t qbase::Start(StartParms&) {
   // 2. The one localisation data object, made on first use.
   (void)gLOCdata();
   step(2, "localisation data object", stepstate::ran);
-  // 3. With a display, the clipboard is the display's.
+  // 3. The machine layer and the window layer (its events, timers and
+  // screen context); with a display, the clipboard is the display's.
   xmachine::Start();
+  WND_init();
   startsystemclipboard();
+  setownfiletypes();
   loadFontMaps();
   step(3, "machine layer", stepstate::ran);
   // 4. The thread layer records the main thread; method threads start on

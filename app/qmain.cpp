@@ -5,7 +5,7 @@
 #include "app/timerseq.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
-#include "platform/hwnd.h"
+#include "platform/wndevents.h"
 #include "server/comm.h"
 
 qmain& gmain() {
@@ -17,9 +17,10 @@ evloop::callbacks qmain::loopwork() {
   evloop::callbacks work;
   work.runone = [this] {
     if (closedpending()) sweepclosed();
-    // Window messages posted meanwhile (a component posts them from any
-    // thread) are delivered first.
-    if (WNDdispatchPosted() > 0) return true;
+    // The window layer's events first: messages posted meanwhile (a
+    // component posts them from any thread), timers and, with a display,
+    // what the user did; then the update passes they made due.
+    if (wndevents::dispatchEvents(0) > 0) return true;
     // The web server's socket notifications and time-outs, then the stacks.
     const bool served = COMMpump();
     return eventpass() || served;

@@ -43,6 +43,8 @@
 #include "platform/locale.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
+#include "sql/channels/sqlbrowser.h"
+#include "sql/channels/sqlchan.h"
 
 namespace {
 
@@ -77,6 +79,8 @@ rtprintparms qrtime::printparms;
 void qrtime::installlayer() { tqcEv::smLayers[tqcEv::kLayerRuntime] = runtimelayer; }
 
 void qrtime::send(tqcmd* cmd, tqcmd*& next) {
+  // The SQL browser hears of the channels and sessions that came and went.
+  sqlbrowser::send();
   if (next || !cmd || cmd->kind != kCmdEv) return;
   const int32_t ev = static_cast<tqcEv*>(cmd)->code;
   switch (ev) {
@@ -249,6 +253,8 @@ void qrtime::quit() {
   if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
   qbase::cleanUpTools();
   termsqcExecarr();
+  // Every SQL channel and group ends, their externals with them.
+  termremote();
   printparms.save();
   // The preferences the run changed in the application object's record
   // (cached classes, the IDE point size, the tooltip and option flags, the

@@ -5,6 +5,7 @@
 
 #include "fields/tqfextcomp.h"
 
+#include <algorithm>
 #include <new>
 #include <set>
 
@@ -13,8 +14,7 @@
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
-#include "platform/gdi.h"
-#include "platform/pixmap.h"
+#include "platform/oswindow.h"
 #include "plugins/compattrib.h"
 #include "plugins/compcontext.h"
 #include "plugins/compindex.h"
@@ -22,11 +22,9 @@
 
 namespace {
 
-// The window message of destruction, and the component messages of the
-// field's window and its data type.
-constexpr uint32_t kMsgDestroy = kMsgWindowDestroy;
-constexpr int32_t kBitmapDepth = 32;
-constexpr uint32_t kMsgPaint = 15;
+// Messages from this number on are the fields' own (and the plug-ins');
+// those below are the window layer's.
+constexpr uint32_t kFieldMessageFirst = 1024;
 
 std::set<const tqfBaseExtcomp*>& livefields() {
   static std::set<const tqfBaseExtcomp*> live;
@@ -88,27 +86,19 @@ tqfBaseExtcomp::tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, con
       mCompKind = e->kind();
     }
   }
-  qrect rect;
-  rect.top = top();
-  rect.left = left();
-  rect.bottom = top() + height() - 1;
-  rect.right = left() + width() - 1;
-  mWindow = WNDcreateWindow(nullptr, static_cast<uint32_t>(fieldnumber()), 0, &mProc, &rect);
+  placewindow();
   construct();
 }
 
 tqfBaseExtcomp::~tqfBaseExtcomp() {
+  // The component hears of its window's end (the destroy message reaches
+  // it through the field's window) before the host goes.
   if (mWindow) {
     HWNDstruct* w = mWindow;
-    HDCstruct* dc = w->dc;
     WNDdestroyWindow(w);
     mWindow = nullptr;
-    if (dc) {
-      GDIselectBitmap(dc, nullptr);
-      GDIdeleteScreenDC(dc);
-    }
   }
-  GDIdeleteBitmap(mBitmap);
+  delete mHost;
   if (mLoaded)
     if (EXTCompItem* item = component()) item->unload(0);
   livefields().erase(this);
@@ -125,23 +115,35 @@ tqfBaseExtcomp* tqfBaseExtcomp::ofwindow(HWNDstruct* window) {
   return nullptr;
 }
 
-void tqfBaseExtcomp::paintcontext() {
-  // Until the window layer gives the field a window, it paints into a
-  // bitmap of its size (made again when the size changed).
-  if (!mWindow || width() <= 0 || height() <= 0) return;
-  // The window's rectangle holds its last row and column.
-  mWindow->rect = qrect{top(), left(), top() + height() - 1, left() + width() - 1};
-  if (mBitmap && mBitmap->width == width() && mBitmap->height == height() && mWindow->dc) return;
-  if (mWindow->dc) {
-    GDIselectBitmap(mWindow->dc, nullptr);
-    GDIdeleteScreenDC(mWindow->dc);
-    mWindow->dc = nullptr;
+HDCstruct* tqfBaseExtcomp::paintdc() const { return mHost ? mHost->dc() : nullptr; }
+
+void tqfBaseExtcomp::placewindow() {
+  qrect size{0, 0, std::max(height(), 1) - 1, std::max(width(), 1) - 1};
+  if (!mHost) {
+    // Made hidden, with no style bits: the field layer that places it in
+    // its window's tree shows it. (Its creation message comes before the
+    // component is constructed.)
+    mHost = new OSwindow(size, 0);
+    mWindow = doCreateWindow(nullptr, mHost, 0, 0, &mProc, &size, nullptr);
+    return;
   }
-  GDIdeleteBitmap(mBitmap);
-  mBitmap = GDIcreateBitmap(width(), height(), kBitmapDepth);
-  if (!mBitmap) return;
-  GDIcreateScreenDC(&mWindow->dc);
-  if (mWindow->dc) GDIselectBitmap(mWindow->dc, mBitmap);
+  if (!mWindow) return;
+  const qrect was = mHost->bounds();
+  if (was.bottom - was.top == size.bottom && was.right - was.left == size.right) return;
+  mHost->setbounds(size);
+  WNDmoveWindow(mWindow, 0, 0, size.right + 1, size.bottom + 1, 0);
+}
+
+intptr_t tqfBaseExtcomp::paintwindow() {
+  placewindow();
+  HDCstruct* dc = paintdc();
+  if (!dc || !mWindow) return 0;
+  qrect all{0, 0, mHost->height() - 1, mHost->width() - 1};
+  void* painting = WNDchildPaintBegin(nullptr, nullptr, dc, mWindow, &all, &all);
+  if (!painting) return 0;
+  const intptr_t answer = WNDsendMessage(mWindow, kWMpaint, 0, 0);
+  WNDchildPaintEnd(painting);
+  return answer;
 }
 
 void tqfBaseExtcomp::construct() {
@@ -166,8 +168,9 @@ intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intpt
   return item->call(mWindow, message, wParam, lParam, &info);
 }
 
-intptr_t tqfBaseExtcomp::procadapter::WndProc(HWNDstruct*, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  return mField->fromwindow(message, wParam, lParam);
+uint32_t tqfBaseExtcomp::procadapter::WndProc(HWNDstruct*, unsigned message, unsigned long wParam,
+                                              unsigned long lParam, unsigned long) {
+  return static_cast<uint32_t>(mField->fromwindow(message, wParam, static_cast<intptr_t>(lParam)));
 }
 
 intptr_t tqfBaseExtcomp::fromwindow(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -178,12 +181,11 @@ intptr_t tqfBaseExtcomp::fromwindow(uint32_t message, uintptr_t wParam, intptr_t
     return defaultproc(message, wParam, lParam);
   }
   if (!component()) return defaultproc(message, wParam, lParam);
-  if (message == kMsgPaint) paintcontext();
   const int32_t unique = uniqueid();
   const intptr_t answer = callcomponent(message, wParam, lParam);
   // The call may have closed the window and with it the field.
   if (!tqfld::isValid(this) || uniqueid() != unique) return answer;
-  if (message == kMsgDestroy) destruct();
+  if (message == kWMdestroy) destruct();
   return answer;
 }
 
@@ -215,10 +217,18 @@ intptr_t tqfBaseExtcomp::control(uintptr_t code, intptr_t lParam, bool& answered
 
 intptr_t tqfBaseExtcomp::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (!mWindow) return tqfld::WndProc(message, wParam, lParam);
-  return WNDsendMessage(mWindow, static_cast<uint32_t>(message), static_cast<uintptr_t>(wParam), lParam);
+  if (message == static_cast<int32_t>(kWMpaint)) return paintwindow();
+  return static_cast<intptr_t>(WNDsendMessage(mWindow, static_cast<unsigned>(message),
+                                              static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam)));
 }
 
 intptr_t tqfBaseExtcomp::defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  // The window layer's own messages (a paint, a position change it asks
+  // leave for, a destroy) get the layer's default handling; the fields'
+  // messages the field base's.
+  const bool layers = message < kFieldMessageFirst || (message >= kWMeraseInfo && message <= kWMmultiKeyPreview);
+  if (layers && mWindow)
+    return static_cast<intptr_t>(DefWindowProc(mWindow, message, wParam, static_cast<unsigned long>(lParam)));
   return tqfld::WndProc(static_cast<int32_t>(message), static_cast<intptr_t>(wParam), lParam);
 }
 

@@ -3,19 +3,22 @@
 // look, input and properties a component of a plug-in library supplies.
 // The field keeps its binding to the library and component (none when the
 // library is not loaded or does not know the component; the names it was
-// made with stay), a window record of its own through which the field and
+// made with stay), a window of its own through which the field and
 // the component exchange their messages, and the component's instance,
 // which comes into being with the field (the construct message) and goes
 // with its window (destruct). Window messages the framework sends the
 // field go to the component, and what the component does not handle
-// comes back to the field's own handling; the control codes the component
+// comes back to the field's own handling (the window layer's default for
+// the layer's own messages); the control codes the component
 // sends its field (message 1025) are answered here; focus and field events
 // reach the component as its events; the component's properties and
 // methods answer through the notation of the field.
 //
-// A paint message reaches the component with a device context: until the
-// window layer gives the field a platform window, one over a bitmap of the
-// field's size.
+// The field's window is a window of the window layer. Until the field
+// layer places it in its window's tree, it is the root of a tree of its
+// own on a top-level window of the field's size that is never shown, and a
+// paint message the framework sends the field paints it into that
+// window's back buffer.
 
 #include <cstdint>
 #include <string>
@@ -23,9 +26,9 @@
 #include "core/iface/locptype.h"
 #include "fields/tqfld.h"
 #include "platform/hwnd.h"
-#include "platform/pixmap.h"
 
 class EXTCompItem;
+class OSwindow;
 class crbtype;
 
 class tqfBaseExtcomp : public tqfld {
@@ -55,10 +58,13 @@ class tqfBaseExtcomp : public tqfld {
   const std::string& libraryname() const { return mLibName; }
   const std::string& componentname() const { return mCompName; }
   HWNDstruct* window() const { return mWindow; }
+  // The device context the field's window is painted into (null without
+  // one).
+  HDCstruct* paintdc() const;
   const locptype& location() const { return mLoc; }
   bool constructed() const { return mConstructed != 0; }
 
-  // The live component field a window record belongs to, else null.
+  // The live component field a window belongs to, else null.
   static tqfBaseExtcomp* ofwindow(HWNDstruct* window);
 
   // The framework's messages to the field: through its window to the
@@ -86,7 +92,8 @@ class tqfBaseExtcomp : public tqfld {
   class procadapter : public WNDprocClass {
    public:
     explicit procadapter(tqfBaseExtcomp* field) : mField(field) {}
-    intptr_t WndProc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    uint32_t WndProc(HWNDstruct* window, unsigned message, unsigned long wParam, unsigned long lParam,
+                     unsigned long extra) override;
 
    private:
     tqfBaseExtcomp* mField;
@@ -101,7 +108,11 @@ class tqfBaseExtcomp : public tqfld {
   intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam);
   void construct();
   void destruct();
-  void paintcontext();
+  // The field's window and its top-level host at the field's size.
+  void placewindow();
+  // Paints the field's window into its host's back buffer: the
+  // component's answer to the paint message.
+  intptr_t paintwindow();
 
   locptype mLoc;
   std::string mLibName;
@@ -112,6 +123,6 @@ class tqfBaseExtcomp : public tqfld {
   uint8_t mConstructed = 0;
   uint8_t mLoaded = 0;
   procadapter mProc{this};
+  OSwindow* mHost = nullptr;
   HWNDstruct* mWindow = nullptr;
-  HBITMAP mBitmap = nullptr;
 };

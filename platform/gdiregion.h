@@ -19,6 +19,12 @@ class qrgn {
   qrgn(const qrgn& o);
   qrgn& operator=(const qrgn& o);
   ~qrgn();
+  // Exchanges the two sets without copying either.
+  void swap(qrgn& o) noexcept {
+    _cairo_region* t = mRgn;
+    mRgn = o.mRgn;
+    o.mRgn = t;
+  }
 
   bool empty() const;
   // The bounding box (right and bottom inclusive); all zero when empty.

@@ -52,9 +52,23 @@ class tqwnd {
   static bool fitscoord(int64_t v) { return v >= kLeastCoord && v <= kGreatestCoord; }
 
   // The outer rectangle; setwrect moves and sizes the window (display: the
-  // platform is told; without one only the state changes).
+  // platform is told; without one only the state changes). Unless the
+  // window's floating flag is set, the rectangle's size becomes its
+  // designed size.
   void getwrect(qrect& r) const { r = mRect; }
   void setwrect(const qrect& r, uchar display);
+  // The flag set while the working area floats a window (its designed
+  // size is then kept).
+  static constexpr uchar kFloating = 0x10;
+  uchar flags = 0;
+  // How the window follows the working area's size: bits 0-1 across (3
+  // moves with the right edge, 1 or 2 stretches), bits 2-3 down (0xC moves,
+  // 4 or 8 stretches).
+  uint32_t floatmode = 0;
+  // The size the window was designed at (set by setwrect).
+  int32_t designedwidth = 0, designedheight = 0;
+  bool iszoomed() const { return mZoomed; }
+  void setzoomed(bool on) { mZoomed = on; }
   // The title the window shows (UTF-8).
   const std::string& gettitle() const { return mTitle; }
   void settitle(const std::string& title) { mTitle = title; }
@@ -100,8 +114,36 @@ class tqwnd {
   // The working area last remembered (set at start-up).
   static qrect smCurrentWorkingRect;
 
+  // --- placement ---
+  // The first free cascade position for area: positions 12 pixels apart
+  // diagonally from its top-left, in series of 6 to 20 (the area's height
+  // divided by 36), each later series further right; a position is taken
+  // when another window (not this one, not a palette) has its top-left
+  // there.
+  void stackwind(const qrect& area, qrect& result) const;
+  // Moves a rectangle (global coordinates) to the next free cascade
+  // position, keeping its size; the working area's top-left when that
+  // would leave the working area.
+  void cascadeWindow(qrect& rect) const;
+  // Centres the window in the working area unless it is as wide or as tall.
+  void centreWindow();
+  // Floats every window with a float mode after the working area's size
+  // changed (only while the toolbar manager exists).
+  static void floatWindows();
+  // Shifts windows after the strip at an edge (1 top, 2 bottom, 3 left, 4
+  // right) changed from oldSize.
+  static void adjustWindows(short edge, short oldSize);
+  // The toolbar manager's answer whether screen toolbar n is visible;
+  // installed by the toolbar layer (null: there is no toolbar manager).
+  using toolbarproc = bool (*)(int32_t n);
+  static toolbarproc setToolbarProc(toolbarproc proc);
+  // The window's kind bits mark a runtime palette (0x20 in the upper four
+  // bits of the style's low byte).
+  bool ispalette() const { return (style & 0xF0) == 0x20; }
+
  private:
   qrect mRect;
   bool mVisible = false;
+  bool mZoomed = false;
   std::string mTitle;
 };

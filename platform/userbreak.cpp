@@ -11,8 +11,10 @@ namespace {
 std::atomic<breaktestproc> sProc{nullptr};
 }  // namespace
 
+uchar gNoEscTest = 0;
+
 bool testesc(uchar breakAllowed, uchar) {
-  if (!breakAllowed) return false;
+  if (!breakAllowed || gNoEscTest) return false;
   const breaktestproc proc = sProc.load();
   return proc != nullptr && proc(breakAllowed);
 }

@@ -28,6 +28,10 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar);
 // that a test decides exactly when the break comes.
 void setbreaktest(breaktestproc proc);
 
+// While set (a window paints), no user-break test is made: the answer is
+// no. Main thread only.
+extern uchar gNoEscTest;
+
 // While set, the user-break test leaves the mouse cursor as it is (no watch
 // while a method runs). The development environment sets it through the
 // modes item; only the main thread touches it.

@@ -1,8 +1,8 @@
 // The window, drawing and picture entries of the callback tables that the
 // plug-in host serves: the default window procedure of component windows
 // (the field's own handling, answered by the field layer), messages and
-// the host requests sent with no window, the window records' state and
-// their painting, the system colours, font records and names, the regions
+// the host requests sent with no window, the window layer's calls on a
+// window and its painting, the system colours, font records and names, the regions
 // a plug-in makes, the drawing the sample components use, and pixmaps and
 // stored pictures. The picture references are filled by the layer that
 // owns them.
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -48,39 +49,59 @@ intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, i
   return compcontext().defwindowproc(window, message, wParam, lParam, info);
 }
 
+// The window layer's own calls, a null rectangle passed over.
 void destroywindow(HWNDstruct* window) { WNDdestroyWindow(window); }
-uint8_t iswindowvisible(HWNDstruct* window) { return WNDisValid(window) && window->visible ? 1 : 0; }
+uint8_t showwindow(HWNDstruct* window, uint32_t how) { return WNDshowWindow(window, how) ? 1 : 0; }
+void movewindow(HWNDstruct* window, int32_t left, int32_t top, int32_t width, int32_t height, uint8_t repaint) {
+  WNDmoveWindow(window, left, top, width, height, repaint);
+}
+uint8_t iswindowvisible(HWNDstruct* window) { return WNDisWindowVisible(window) ? 1 : 0; }
 void getwindowrect(HWNDstruct* window, qrect* rect) {
-  if (rect && WNDisValid(window)) *rect = window->rect;
+  if (rect) WNDgetWindowRect(window, rect);
 }
 void getclientrect(HWNDstruct* window, qrect* rect) {
-  if (!rect || !WNDisValid(window)) return;
-  // Rectangles hold their last row and column.
-  *rect = qrect{0, 0, window->rect.bottom - window->rect.top, window->rect.right - window->rect.left};
+  if (rect) WNDgetClientRect(window, rect);
 }
-HWNDstruct* getparent(HWNDstruct* window) { return WNDisValid(window) ? window->parent : nullptr; }
+HWNDstruct* getparent(HWNDstruct* window) { return WNDgetParent(window); }
+void invalidaterect(HWNDstruct* window, qrect* rect) { WNDinvalidateRect(window, rect); }
 
-// Painting: the whole client area, into the device context the window's
-// owner gave it (none: the component draws nothing).
-void* beginpaint(HWNDstruct* window, WNDpaintStruct* paint) {
-  if (!paint) return nullptr;
-  *paint = WNDpaintStruct{};
-  if (!WNDisValid(window)) return nullptr;
-  paint->dc = GDIisValidDC(window->dc) ? window->dc : nullptr;
-  paint->erase = 1;
-  paint->bottom = window->rect.bottom - window->rect.top;
-  paint->right = window->rect.right - window->rect.left;
-  return window->proc;
+// Painting: the plug-in's record is laid out as the layer's own, and is
+// filled from it and given back to it.
+static_assert(sizeof(EXTpaintStruct) == sizeof(WNDpaintStruct));
+static_assert(offsetof(EXTpaintStruct, top) == offsetof(WNDpaintStruct, paint));
+static_assert(offsetof(EXTpaintStruct, savedPort) == offsetof(WNDpaintStruct, savedport));
+WNDpaintStruct tolayer(const EXTpaintStruct& p) {
+  WNDpaintStruct ps;
+  ps.dc = p.dc;
+  ps.erase = p.erase;
+  ps.paint = qrect{p.top, p.left, p.bottom, p.right};
+  ps.savedport = static_cast<HDCstruct*>(p.savedPort);
+  return ps;
 }
-void endpaint(HWNDstruct*, WNDpaintStruct*) {}
+void* beginpaint(HWNDstruct* window, EXTpaintStruct* paint) {
+  if (!paint) return nullptr;
+  *paint = EXTpaintStruct{};
+  WNDpaintStruct ps;
+  WNDprocClass* proc = WNDbeginPaint(window, &ps);
+  paint->dc = ps.dc;
+  paint->erase = ps.erase;
+  paint->top = ps.paint.top;
+  paint->left = ps.paint.left;
+  paint->bottom = ps.paint.bottom;
+  paint->right = ps.paint.right;
+  paint->savedPort = ps.savedport;
+  return proc;
+}
+void endpaint(HWNDstruct* window, EXTpaintStruct* paint) {
+  if (!paint) return;
+  WNDpaintStruct ps = tolayer(*paint);
+  WNDendPaint(window, &ps);
+}
 intptr_t getwindowlong(HWNDstruct* window, int32_t index) {
-  return WNDisValid(window) && index >= 0 && index < HWNDstruct::kLongs ? window->longs[index] : 0;
+  return static_cast<intptr_t>(WNDgetWindowLong(window, index));
 }
 intptr_t setwindowlong(HWNDstruct* window, int32_t index, intptr_t value) {
-  if (!WNDisValid(window) || index < 0 || index >= HWNDstruct::kLongs) return 0;
-  const intptr_t before = window->longs[index];
-  window->longs[index] = value;
-  return before;
+  return static_cast<intptr_t>(WNDsetWindowLong(window, index, static_cast<unsigned long>(value)));
 }
 
 // Sending a message, and the host requests a plug-in sends with no window.
@@ -228,12 +249,15 @@ uint8_t pixmaptoshared(HPIXMAPstruct* pm, fldval* picture, uint8_t topng) {
 }  // namespace
 
 void initHWNDcallbacks(slotarray t) {
-  fill<DefWindowProc>(t, kHwndDefWindowProc, &defwindowproc);
+  fill<extslot::DefWindowProc>(t, kHwndDefWindowProc, &defwindowproc);
   fill<DestroyWindow>(t, kHwndDestroyWindow, &destroywindow);
+  fill<ShowWindow>(t, kHwndShowWindow, &showwindow);
+  fill<MoveWindow>(t, kHwndMoveWindow, &movewindow);
   fill<IsWindowVisible>(t, kHwndIsWindowVisible, &iswindowvisible);
   fill<GetWindowRect>(t, kHwndGetWindowRect, &getwindowrect);
   fill<GetWindowRect>(t, kHwndGetClientRect, &getclientrect);
   fill<GetParent>(t, kHwndGetParent, &getparent);
+  fill<InvalidateRect>(t, kHwndInvalidateRect, &invalidaterect);
   fill<BeginPaint>(t, kHwndBeginPaint, &beginpaint);
   fill<EndPaint>(t, kHwndEndPaint, &endpaint);
   fill<GetWindowLong>(t, kHwndGetWindowLong, &getwindowlong);

@@ -193,9 +193,11 @@ struct tag_EXTParamInfo {
 // What WNDbeginPaint fills for a paint message (packed, as both sides read
 // it): the device context to paint into (null while the program has none
 // for the window), whether the window erases its background itself, the
-// area to paint in client coordinates, and the port to restore.
+// area to paint in client coordinates, and the port to restore. A plug-in
+// calls it WNDpaintStruct; the program has a record of that name of its own
+// (its window layer's), laid out alike, and fills this one from it.
 #pragma pack(push, 1)
-struct WNDpaintStruct {
+struct EXTpaintStruct {
   HDCstruct* dc = nullptr;
   uint8_t erase = 0;
   uint8_t pad = 0;
@@ -206,6 +208,9 @@ struct WNDpaintStruct {
   void* savedPort = nullptr;
 };
 #pragma pack(pop)
+#ifdef ZEMRA_COMPONENT_SIDE
+using WNDpaintStruct = EXTpaintStruct;
+#endif
 
 // ---------------------------------------------------------------- the callback tables
 
@@ -824,8 +829,8 @@ using GetParent = HWNDstruct* (*)(HWNDstruct*);
 using GetWindowLong = intptr_t (*)(HWNDstruct*, int32_t);
 using SetWindowLong = intptr_t (*)(HWNDstruct*, int32_t, intptr_t);
 using InvalidateRect = void (*)(HWNDstruct*, qrect*);
-using BeginPaint = void* (*)(HWNDstruct*, WNDpaintStruct*);
-using EndPaint = void (*)(HWNDstruct*, WNDpaintStruct*);
+using BeginPaint = void* (*)(HWNDstruct*, EXTpaintStruct*);
+using EndPaint = void (*)(HWNDstruct*, EXTpaintStruct*);
 using SendMessage = intptr_t (*)(HWNDstruct*, uint32_t, uintptr_t, intptr_t);
 using Delay = void (*)(int32_t);
 

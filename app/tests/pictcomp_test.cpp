@@ -186,6 +186,10 @@ TEST(PictSysColors, MarkersBecomeSystemColours) {
       {0x1234, 0x5678, 0x9ABC},  // not a marker
   };
   const picture pict(4, 1, table, {0, 1, 2, 3});
+  // The face colour as the table names it (the program's start sets its
+  // theme's, which another test may have run).
+  const uint32_t face = GDIgetSysColor(51);
+  GDIsetSysColor(51, 0xC0C0C0);
   ownedhandle h;
   h.h = pict.make();
   ASSERT_TRUE(replaceWithSysColors(h.h));
@@ -202,13 +206,12 @@ TEST(PictSysColors, MarkersBecomeSystemColours) {
   EXPECT_EQ(entry(5), table[5]);
 
   // A changed system colour is what the marker takes.
-  const uint32_t before = GDIgetSysColor(51);
   GDIsetSysColor(51, 0xDDDDDD);
   ownedhandle again;
   again.h = pict.make();
   ASSERT_TRUE(replaceWithSysColors(again.h));
   EXPECT_EQ(again.h.data()[64 + 4 * 8 + 2], 0xDD);
-  GDIsetSysColor(51, before);
+  GDIsetSysColor(51, face);
 }
 
 TEST(PictSysColors, NothingToChange) {

@@ -321,7 +321,7 @@ TEST_F(RootModes, TheCursorIsSetByIdAndReadAsItsConstant) {
   } rows[] = {
       {27, 27, 389},  // shifted into the top byte: standard cursor 27
       {3, 3, 371},    // the watch
-      {28, 0, 366},   // taken as it is: no such cursor, so none
+      {28, 1, 370},   // taken as it is: no such cursor; cursor 0 shows the arrow
       {23, 23, 366},  // a standard cursor without a constant
   };
   for (const row& r : rows) {

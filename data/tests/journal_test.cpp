@@ -597,7 +597,11 @@ bool Journal::killwriter(const std::function<int(dfile&)>& step, unsigned span, 
 // is killed at a random moment; the next open finds the last transaction
 // whole and nothing of the one being committed, with the slot's counts and
 // both indexes in agreement with the records. Half of the transactions
-// write blocks out before their commit (a cache that runs full).
+// write blocks out before their commit (a cache that runs full). Every
+// other round the writer stops dead at a write picked at random instead (a
+// crash in the middle of a commit): where the file system is in memory a
+// journal lives for a sliver of each transaction, and kills at random
+// moments alone would seldom meet one.
 TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
   constexpr int kChanges = 10;
   constexpr int kRounds = 120;
@@ -609,6 +613,9 @@ TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
   const auto commitus =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count() / 4;
   const unsigned span = static_cast<unsigned>(std::max<long long>(500, commitus * 5 / 2));
+  // The writes one whole commit makes: the stops fall among them.
+  const int32_t whole = stoppedwriter(path, firststate(), 1 << 30, kChanges, false);
+  ASSERT_GT(whole, 2);
   std::mt19937 g(4242);
   int32_t last = 0;
   int hot = 0;
@@ -617,10 +624,16 @@ TEST_F(Journal, AWriterKilledAtRandomMomentsLeavesWholeTransactions) {
   const auto enough = [&] { return hot > kRounds / 10 && last > kRounds / 8; };
   for (int round = 0; round < kRounds * 4 && (round < kRounds || !enough()); ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    const auto step = [model = firststate()](dfile& f) mutable {
-      return f.next(model, kChanges, model.txns % 2 == 0) ? 3 : 0;
-    };
-    if (killwriter(step, span, g)) ++hot;
+    if (round % 2 == 0) {
+      const auto step = [model = firststate()](dfile& f) mutable {
+        return f.next(model, kChanges, model.txns % 2 == 0) ? 3 : 0;
+      };
+      if (killwriter(step, span, g)) ++hot;
+    } else {
+      const int n = 1 + static_cast<int>(g() % static_cast<unsigned>(whole));
+      ASSERT_GE(stoppedwriter(path, firststate(), n, kChanges, round % 4 == 1), 0) << "the writer stopped at write " << n;
+      if (exists(jpath)) ++hot;
+    }
     if (HasFailure()) break;
     const int32_t now = verify(kChanges);
     ASSERT_GE(now, last) << "a committed transaction was lost";

@@ -21,6 +21,7 @@
 #include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/damscript.h"
+#include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
 #include "engine/parmlist.h"
 #include "engine/tstack.h"
@@ -416,26 +417,14 @@ void evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text
     switch (type) {
       case 0: {
         // A value substituted into SQL is never tokenised or evaluated
-        // again, and it cannot change the statement: inside a string
-        // literal its quotes are doubled; elsewhere a number stands as it
-        // is and any other value becomes a quoted literal.
+        // again, and it cannot change the statement (sqlsquaretext). A
+        // calculation that wrote into the statement itself (an SQL name
+        // list building it) leaves its value out.
+        const int32_t before = script->getMpxText();
         exfldval v;
-        if (!evalcalc(trans, loc, kTokSquare, seg, len, 127, 255, v)) {
-          const ffttype t = v.gettype();
-          const bool number = t == kInteger || t == kNumber || t == 24 || t == kBoolean || t == kSequence;
-          uchar* vp;
-          int32_t vn;
-          hptrlock lock;
-          uchar cs;
-          v.getchar(vp, vn, lock, cs, 0);
-          const uchar q = quote ? quote : '\'';
-          std::string safe;
-          if (!quote && !number) safe.push_back(static_cast<char>(q));
-          for (int32_t k = 0; k < vn; ++k) {
-            if (vp[k] == q && (quote || !number)) safe.push_back(static_cast<char>(q));
-            safe.push_back(static_cast<char>(vp[k]));
-          }
-          if (!quote && !number) safe.push_back(static_cast<char>(q));
+        if (!evalcalc(trans, loc, kTokSquare, seg, len, 127, 255, v) && script->getMpxText() == before) {
+          uchar cs = kCsetNative;
+          const std::string safe = sqlsquaretext(v, quote, cs);
           if (!safe.empty())
             script->AddText(reinterpret_cast<const uchar*>(safe.data()), static_cast<int32_t>(safe.size()), cs);
         }
@@ -468,9 +457,7 @@ void evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text
       case 35: {
         int16_t status = 0;
         const bool skip = len >= 2 && seg[0] == '[' && seg[1] == '[';
-        for (int32_t k = 0; k < len; ++k) {
-          if (quote ? seg[k] == quote : (seg[k] == '\'' || seg[k] == '"')) quote = quote ? 0 : seg[k];
-        }
+        quote = sqlquoteafter(seg, len, quote);
         script->AddTokenizedChars(seg + (skip ? 1 : 0), len - (skip ? 1 : 0), status, 1);
         break;
       }

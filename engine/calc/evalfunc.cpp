@@ -12,6 +12,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
+#include "core/iface/gmvars.h"
 #include "core/text/bytesearch.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
@@ -25,10 +26,15 @@
 #include "engine/calc/fnpriv.h"
 #include "engine/calc/fnlib.h"
 #include "engine/calc/fnwait.h"
+#include "engine/calc/sqlnames.h"
 #include "engine/calc/tokens.h"
 #include "platform/errors.h"
 
 namespace {
+
+// The system values the SQL channels give.
+constexpr int32_t kFirstSqlValue = 130;
+constexpr int32_t kLastSqlValue = 139;
 
 constexpr double kRealInvalid = 1e100;
 constexpr double kPi = 3.14159265358979323846;
@@ -606,8 +612,13 @@ int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
         }
         return 0;
       }
-      // The SQL side has no values in this build.
-      if (n >= 130 && n <= 139) return 0;
+      // The SQL channels' values.
+      if (n >= kFirstSqlValue && n <= kLastSqlValue) {
+        sqlnameservice* sql = sqlnames_service();
+        const int16_t r = sql ? sql->sysvalue(n, mLoc, p1) : 0;
+        if (r) threadGMvars::current().flag = 0;
+        return r == 1 ? static_cast<int16_t>(0) : r;
+      }
       if (!evalxsys(n, p1)) dmrEvalsys(mLoc, n, p1);
       return 0;
     }
@@ -652,6 +663,13 @@ int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
         if (use != ref) setfnxnstk(first, use);
       }
       p1.setchar(name, 0);
+      return 0;
+    }
+    case 81: {
+      // The server value of the current SQL group's external.
+      p1.ctoCharacter(0, 0);
+      if (sqlnameservice* sql = sqlnames_service()) sql->servervalue(mLoc, p1);
+      else p1.setchar(qnil, 0);
       return 0;
     }
     case 82:

@@ -10,7 +10,6 @@ namespace {
 
 // In function number order.
 constexpr fnwaiting kWaiting[] = {
-    {81, fnwait::sqlServer},          // serverinfo
     {92, fnwait::fieldFramework},     // mouseover
     {96, fnwait::eventLayer},         // mouseup
     {97, fnwait::eventLayer},         // mousedown
@@ -44,7 +43,6 @@ const char* fnwaitreason(fnwait waits) {
   switch (waits) {
     case fnwait::none: return "";
     case fnwait::webClient: return "computed only by the web client";
-    case fnwait::sqlServer: return "the built-in SQL engine's server information";
     case fnwait::fieldFramework: return "the field framework's mouse-over values";
     case fnwait::eventLayer: return "the event layer's mouse button state";
   }

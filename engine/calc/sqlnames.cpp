@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
@@ -15,6 +16,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/calcrec.h"
+#include "engine/calc/damscript.h"
 #include "engine/calc/fieldlist.h"
 #include "engine/calc/fnlib.h"
 #include "engine/calc/names.h"
@@ -58,9 +60,24 @@ text sqlword(short k) {
   return words.substr(from, to == text::npos ? text::npos : to - from);
 }
 
-// The field name of a reference: the plain name, with "/Q" qualified with
-// its file class name; false when it cannot be formed or holds "?".
-bool fieldname(fldfnxn& ref, int32_t qualifier, text& out) {
+sqlnameservice*& service() {
+  static sqlnameservice* s = nullptr;
+  return s;
+}
+
+// The field name of a reference: the SQL group's name for it when the
+// group decides names, else the plain name, with "/Q" qualified with its
+// file class name; false when it cannot be formed or holds "?".
+bool fieldname(const locptype& loc, fldfnxn& ref, int32_t qualifier, text& out) {
+  if (sqlnameservice* svc = service()) {
+    bool handled = false;
+    std::string name;
+    const bool ok = svc->sqlname(loc, ref, qualifier, false, name, handled);
+    if (handled) {
+      out = name;
+      return ok;
+    }
+  }
   str255 name;
   if (!tqclientnames::getname(ref, qualifier == kQualQ ? 1 : 0, 1, name) || name.empty() || holdsquestion(name))
     return false;
@@ -68,14 +85,25 @@ bool fieldname(fldfnxn& ref, int32_t qualifier, text& out) {
   return true;
 }
 
-// The name of a bind variable: a field of the location's own library by
-// its plain name (unless "/Q"), else qualified with its file class name.
-// A field of another library would be named with that library's name in
-// front; libraries carry no names in this program, so it is left out.
+// The SQL name of a bind variable (GetSQLName through the service): a
+// field of the location's own library by its plain name (unless "/Q"),
+// else qualified with its file class name; fields of other libraries are
+// named only by the SQL group.
 bool bindname(const locptype& loc, fldfnxn& ref, int32_t qualifier, text& out) {
+  if (sqlnameservice* svc = service()) {
+    bool handled = false;
+    std::string name;
+    const bool ok = svc->sqlname(loc, ref, qualifier, true, name, handled);
+    if (handled) {
+      out = name;
+      return ok;
+    }
+  }
   if (ref.loc.app != loc.app) return false;
-  if (!fieldname(ref, qualifier, out)) return false;
-  out = "@[" + out + "]";
+  str255 name;
+  if (!tqclientnames::getname(ref, qualifier == kQualQ ? 1 : 0, 1, name) || name.empty() || holdsquestion(name))
+    return false;
+  out = bytesof(name);
   return true;
 }
 
@@ -227,68 +255,119 @@ int16_t resolvelist(tqtrans* trans, const locptype& loc, const uchar* bytes, int
   return 0;
 }
 
+// The pieces of a list's text: plain text and bind variables.
+struct piece {
+  text plain;
+  bool isbind = false;
+  fldfnxn ref;
+  int32_t qualifier = kQualNone;
+};
+
 // Writes the text of one field at a time: `first` before the first field
 // written, `between` before each later one.
 struct writer {
-  text out;
+  std::vector<piece> out;
   bool any = false;
-  void add(const text& first, const text& between, const text& field) {
-    out += any ? between : first;
-    out += field;
+  void add(const text& t) {
+    if (!out.empty() && !out.back().isbind) out.back().plain += t;
+    else out.push_back(piece{t, false, {}, kQualNone});
+  }
+  void bind(const fldfnxn& ref, int32_t qualifier) { out.push_back(piece{{}, true, ref, qualifier}); }
+  void start(const text& first, const text& between) {
+    add(any ? between : first);
     any = true;
+  }
+  void append(const writer& w) {
+    for (const piece& p : w.out) {
+      if (p.isbind) bind(p.ref, p.qualifier);
+      else add(p.plain);
+    }
   }
 };
 
-text selectnames(const locptype&, fldlist& list) {
+// A field's bind variable: its SQL name must exist (else the field is left
+// out); the piece names the field.
+bool canbind(const locptype& loc, fldfnxn& ref, int32_t qualifier, text& name) {
+  return bindname(loc, ref, qualifier, name);
+}
+
+writer selectnames(const locptype& loc, fldlist& list) {
   writer w;
   text name;
   for (fldfnxnln& ref : list)
-    if (!isword(ref) && issimple(ref) && fieldname(ref, ref.line, name)) w.add(" ", ", ", name);
-  return w.out;
+    if (!isword(ref) && issimple(ref) && fieldname(loc, ref, ref.line, name)) {
+      w.start(" ", ", ");
+      w.add(name);
+    }
+  return w;
 }
 
-text insertnames(const locptype& loc, fldlist& list) {
+writer insertnames(const locptype& loc, fldlist& list) {
   writer names, binds;
-  text entry;
+  text entry, bindtext;
   for (fldfnxnln& ref : list)
-    if (!isword(ref) && issimple(ref) && fieldname(ref, ref.line, entry)) names.add(" (", ", ", entry);
+    if (!isword(ref) && issimple(ref) && fieldname(loc, ref, ref.line, entry)) {
+      names.start(" (", ", ");
+      names.add(entry);
+    }
   for (fldfnxnln& ref : list)
-    if (!isword(ref) && issimple(ref) && bindname(loc, ref, ref.line, entry)) binds.add(" (", ", ", entry);
-  text out;
-  if (names.any) out += names.out + ") VALUES";
-  if (binds.any) out += binds.out + ")";
+    if (!isword(ref) && issimple(ref) && canbind(loc, ref, ref.line, bindtext)) {
+      binds.start(" (", ", ");
+      binds.bind(ref, ref.line);
+    }
+  writer out;
+  if (names.any) {
+    out.append(names);
+    out.add(") VALUES");
+  }
+  if (binds.any) {
+    out.append(binds);
+    out.add(")");
+  }
   return out;
 }
 
-text updatenames(const locptype& loc, fldlist& list) {
+writer updatenames(const locptype& loc, fldlist& list) {
   writer w;
   text name, bind;
   for (fldfnxnln& ref : list)
-    if (!isword(ref) && fieldname(ref, ref.line, name) && bindname(loc, ref, ref.line, bind))
-      w.add(" SET ", ", ", name + "=" + bind);
-  return w.out;
+    if (!isword(ref) && fieldname(loc, ref, ref.line, name) && canbind(loc, ref, ref.line, bind)) {
+      w.start(" SET ", ", ");
+      w.add(name + "=");
+      w.bind(ref, ref.line);
+    }
+  return w;
 }
 
-// Each field's plain name, a space and its type text; the type text comes
-// from the SQL external of a channel, and so does the null text of "/N"
-// and "/NN": both are empty here.
-text createnames(const locptype&, fldlist& list) {
+// Each field's plain name, a space and its type text, and for "/N" and
+// "/NN" the null text, all from the SQL external of the current channel.
+writer createnames(const locptype&, fldlist& list) {
   writer w;
   text name;
-  const text typetext, nulltext;
   for (fldfnxnln& ref : list) {
-    if (isword(ref) || !fieldname(ref, kQualNone, name)) continue;
+    if (isword(ref)) continue;
+    str255 plain;
+    if (!tqclientnames::getname(ref, 0, 1, plain) || plain.empty() || holdsquestion(plain)) continue;
+    name = bytesof(plain);
+    text typetext, nulltext;
+    if (sqlnameservice* svc = service()) {
+      finfotype info{};
+      tqclientnames::getfinfo(ref, info, nullptr, 0);
+      typetext = svc->typetext(info);
+      if (ref.line == kQualN || ref.line == kQualNN) nulltext = svc->nulltext(ref.line);
+    }
+    w.start(" ", ", ");
     text entry = name + " " + typetext;
     if (!nulltext.empty()) entry += " " + nulltext;
-    w.add(" ", ", ", entry);
+    w.add(entry);
   }
-  return w.out;
+  return w;
 }
 
 // The SQL words choose the conjunction (the first of words 1 and 2) and the
 // comparison (the first other word, or a second conjunction word); then
 // each field is written with the comparison and its bind variable.
-text wherenames(const locptype& loc, fldlist& list) {
+writer wherenames(const locptype& loc, fldlist& list) {
   text conjunction = " AND ", comparison = " = ";
   bool conjunctionset = false, comparisonset = false;
   for (fldfnxnln& ref : list) {
@@ -306,9 +385,12 @@ text wherenames(const locptype& loc, fldlist& list) {
   writer w;
   text name, bind;
   for (fldfnxnln& ref : list)
-    if (!isword(ref) && fieldname(ref, ref.line, name) && bindname(loc, ref, ref.line, bind))
-      w.add(" ", conjunction, name + comparison + bind);
-  return w.out;
+    if (!isword(ref) && fieldname(loc, ref, ref.line, name) && canbind(loc, ref, ref.line, bind)) {
+      w.start(" ", conjunction);
+      w.add(name + comparison);
+      w.bind(ref, ref.line);
+    }
+  return w;
 }
 
 }  // namespace
@@ -318,17 +400,49 @@ int16_t evalsqlnames(sqlnames form, tqtrans* trans, const locptype& loc, const u
   result.setchar(qnil, 0);
   fldlist list;
   if (const int16_t err = resolvelist(trans, loc, bytes, length, list)) return err;
-  text out;
+  writer w;
   switch (form) {
-    case sqlnames::select: out = selectnames(loc, list); break;
-    case sqlnames::insert: out = insertnames(loc, list); break;
-    case sqlnames::update: out = updatenames(loc, list); break;
-    case sqlnames::create: out = createnames(loc, list); break;
-    case sqlnames::where: out = wherenames(loc, list); break;
+    case sqlnames::select: w = selectnames(loc, list); break;
+    case sqlnames::insert: w = insertnames(loc, list); break;
+    case sqlnames::update: w = updatenames(loc, list); break;
+    case sqlnames::create: w = createnames(loc, list); break;
+    case sqlnames::where: w = wherenames(loc, list); break;
+  }
+  DAMscriptBase* target = service() ? service()->target() : nullptr;
+  text out;
+  for (piece& p : w.out) {
+    if (target) {
+      if (!p.isbind) {
+        target->AddText(reinterpret_cast<const uchar*>(p.plain.data()), static_cast<int32_t>(p.plain.size()),
+                        kCsetNative);
+        continue;
+      }
+      finfotype info{};
+      tqclientnames::getfinfo(p.ref, info, nullptr, 0);
+      target->AddBind(p.ref, info);
+      str255 marker;
+      target->BindVarText(marker);
+      target->AddPlaceHoldeExtension(marker, target->GetBindCount(), p.ref);
+      target->AddText(marker);
+    } else if (p.isbind) {
+      text name;
+      bindname(loc, p.ref, p.qualifier, name);
+      out += "@[" + name + "]";
+    } else {
+      out += p.plain;
+    }
   }
   if (!out.empty())
     result.setchar(kCsetNative, reinterpret_cast<const uchar*>(out.data()), static_cast<int32_t>(out.size()), 0);
   return 0;
+}
+
+sqlnameservice* sqlnames_service() { return service(); }
+
+sqlnameservice* setsqlnameservice(sqlnameservice* s) {
+  sqlnameservice* before = service();
+  service() = s;
+  return before;
 }
 
 int16_t fnsqlnames(calcrec& c, int16_t number, int16_t first) {

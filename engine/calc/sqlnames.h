@@ -4,11 +4,15 @@
 // update or create statement, or a where clause.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 
+class DAMscriptBase;
+class fldfnxn;
 class fldval;
 class tqtrans;
+struct finfotype;
 struct locptype;
 
 enum class sqlnames : uint8_t { select, insert, update, create, where };
@@ -17,12 +21,39 @@ enum class sqlnames : uint8_t { select, insert, update, create, where };
 // result (a character value); 0, or the error of a square-bracket
 // calculation in a field's name.
 //
-// The text is the value. Fields are named by their plain names (qualified
-// with the file class name for "/Q"); a bind variable is written "@[" name
-// "]". Writing the text and registering the bind variables straight into a
-// statement an SQL channel builds, and the type texts of create statements,
-// come from the SQL engine's channels and their SQL externals, which this
-// program does not have: the type text is empty and so is the null text of
-// "/N" and "/NN".
+// In value mode the text is the value: fields are named by their plain
+// names (qualified with the file class name for "/Q"), a bind variable is
+// written "@[" name "]". While an SQL statement is being built (channel
+// mode, the service below gives its target), every piece goes straight
+// into that statement, each bind variable is registered with it and
+// written as its marker, and the value is empty.
 int16_t evalsqlnames(sqlnames form, tqtrans* trans, const locptype& loc, const uchar* bytes, int32_t length,
                   fldval& result);
+
+// What calculations ask of the SQL channels (installed by the SQL layer):
+// the statement the name lists build, the SQL names and type texts of
+// fields, the SQL system values and the server values.
+class sqlnameservice {
+ public:
+  virtual ~sqlnameservice() = default;
+  // The statement the lists write into; null for value mode.
+  virtual DAMscriptBase* target() = 0;
+  // The SQL name of a field (forbind: as a bind variable names it) when
+  // the SQL layer decides it: handled set, and false when the field has
+  // none (it is left out).
+  virtual bool sqlname(const locptype& loc, fldfnxn& ref, int32_t qualifier, bool forbind, std::string& out,
+                       bool& handled) = 0;
+  // The SQL type text of a field for create names (empty without an SQL
+  // external); the text of "/N" (1) or "/NN" (2).
+  virtual std::string typetext(const finfotype& info) = 0;
+  virtual std::string nulltext(int32_t qualifier) = 0;
+  // System value n (130 to 139) into out; 0, or 1 for a number outside them.
+  virtual int16_t sysvalue(int32_t n, const locptype& loc, fldval& out) = 0;
+  // The server value the current SQL group's external gives for the
+  // value's text, into the value.
+  virtual void servervalue(const locptype& loc, fldval& value) = 0;
+};
+// The service installed (null when none).
+sqlnameservice* sqlnames_service();
+// Installs the service; null: value mode, plain names, no type texts.
+sqlnameservice* setsqlnameservice(sqlnameservice* service);

@@ -16,6 +16,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
@@ -480,4 +481,44 @@ void untokSQL(uchar examine, const locptype& loc, const uchar* stream, int32_t s
     pos = at + n;
   }
   end = pos;
+}
+
+namespace {
+// Text that reads as a plain number (a sign, digits, one decimal point):
+// it cannot form SQL of its own, so it stands as a number.
+bool readsasnumber(const uchar* p, int32_t n) {
+  int32_t i = 0, digits = 0, points = 0;
+  if (n > 0 && (p[0] == '-' || p[0] == '+')) ++i;
+  for (; i < n; ++i) {
+    if (p[i] >= '0' && p[i] <= '9') ++digits;
+    else if ((p[i] == dpch || p[i] == '.') && points == 0) ++points;
+    else return false;
+  }
+  return digits > 0;
+}
+}  // namespace
+
+std::string sqlsquaretext(fldval& v, uchar quote, uchar& cset) {
+  const ffttype t = v.gettype();
+  uchar* vp = nullptr;
+  int32_t vn = 0;
+  hptrlock lock;
+  cset = kCsetNative;
+  v.getchar(vp, vn, lock, cset, 0);
+  const bool number = t == kInteger || t == kNumber || t == kSequence || t == kBoolean || readsasnumber(vp, vn);
+  const uchar q = quote ? quote : '\'';
+  std::string safe;
+  if (!quote && !number) safe.push_back(static_cast<char>(q));
+  for (int32_t k = 0; k < vn; ++k) {
+    if (vp[k] == q && (quote || !number)) safe.push_back(static_cast<char>(q));
+    safe.push_back(static_cast<char>(vp[k]));
+  }
+  if (!quote && !number) safe.push_back(static_cast<char>(q));
+  return safe;
+}
+
+uchar sqlquoteafter(const uchar* p, int32_t n, uchar quote) {
+  for (int32_t k = 0; k < n; ++k)
+    if (quote ? p[k] == quote : (p[k] == '\'' || p[k] == '"')) quote = quote ? 0 : p[k];
+  return quote;
 }

@@ -4,10 +4,12 @@
 // payload.
 
 #include <cstdint>
+#include <string>
 
 #include "core/util/handle.h"
 #include "platform/types.h"
 
+class fldval;
 class strxxx;
 struct locptype;
 
@@ -51,3 +53,14 @@ void dmrAddTokenizedSqlText(const uchar* bytes, short length, hptr& out);
 // the examination map; end is set to where reading stopped (an element that
 // runs past the stream ends it).
 void untokSQL(uchar examine, const locptype& loc, const uchar* stream, int32_t start, int32_t& end, hptr& out);
+
+// A value substituted into SQL text, as the text it becomes: inside a
+// string literal that the text before it left open (quote: that literal's
+// quote character) the value's quotes are doubled; elsewhere a number
+// stands as it is and any other value becomes a quoted literal with its
+// quotes doubled. So a value is never read as SQL. The text is in the
+// value's character set (cset receives it).
+std::string sqlsquaretext(fldval& value, uchar quote, uchar& cset);
+// The quote a run of plain SQL text leaves open, from the state before it
+// (0: none open).
+uchar sqlquoteafter(const uchar* p, int32_t n, uchar quote);

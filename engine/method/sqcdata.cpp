@@ -952,9 +952,23 @@ SQC_HANDLER(sqcDatamisc) {
       return 0;
     }
     case kSqcSendServerRequest: {
-      // The line's text goes to the SQL engine's current channel: 0 sets
-      // the flag, 1 clears it, another code clears it and is the answer.
-      std::string text = textparm(line, loc);
+      // The line's text goes to the SQL engine's current channel as it is
+      // written: the channel expands its square brackets itself, and
+      // their values become literals there, never SQL. 0 sets the flag, 1
+      // clears it, another code clears it and is the answer.
+      handle written;
+      uchar cset = kCsetNative;
+      std::string text;
+      if (line.untoksqs(0, loc, 1, written, cset, 0, nullptr) == 0 && written.used() > 0) {
+        fldval v;
+        v.setchar(cset, written.data(), written.used(), 0);
+        uchar* p = nullptr;
+        int32_t n = 0;
+        hptrlock lock;
+        v.getchar(kCsetNative, p, n, lock, 0);
+        if (p && n > 0) text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+      }
+      written.alloc(0);
       const int16_t r =
           dmcSendremote(loc, 0, reinterpret_cast<uchar*>(text.data()), static_cast<int32_t>(text.size()));
       setflag(r == 0);

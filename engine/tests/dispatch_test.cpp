@@ -98,10 +98,13 @@ TEST_F(Dispatch, HandlersOfSelectedNumbers) {
       {497, sqcCall},       {1834, sqcCall},         {1846, sqcCall},        {496, sqcDomethod},
       {1847, sqcCancelAsync}, {468, sqcErrors},      {483, sqcErrors},       {226, sqcOptimize},
       {391, sqcDebug},      {486, sqcDebug},         {1845, sqcDebug},       {499, sqcImportdata},
-      {1801, sqcSQLFirstClass}, {1814, sqcSQLFirstClass}, {1805, sqcToolbars}, {1843, sqcNvDAM},
+      {1805, sqcToolbars},  {1843, sqcNvDAM},
       {140, sqcMessage},    {365, sqcClearfmtvars},  {421, sqcSetref},       {257, sqcEventman},
   };
   for (const row& r : rows) EXPECT_EQ(sqchandlerof(r.opcode), r.handler) << r.opcode;
+  // The SQL commands' group is served by the SQL layer's handler: the
+  // cursor commands above 1800 go where its first command goes.
+  for (uint16_t op : {1801, 1814}) EXPECT_EQ(sqchandlerof(op), sqchandlerof(231)) << op;
 }
 
 TEST_F(Dispatch, DebuggerCommandsInRuntimeMode) {

@@ -39,6 +39,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/names.h"
 #include "platform/storedpict.h"
+#include "platform/wndresource.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
@@ -827,6 +828,54 @@ void pictureseeds() {
   GDIdeleteHPIXMAP(noisy);
 }
 
+// --------------------------------------------------------------- window resources
+
+namespace {
+
+WNDresourceControl wndcontrol(int16_t type, int32_t id, qrect bounds, uint32_t style, const char* title) {
+  WNDresourceControl c;
+  c.type = type;
+  c.id = id;
+  c.bounds = bounds;
+  c.style = style;
+  c.title = title;
+  return c;
+}
+
+void windowresourceseeds() {
+  auto write = [](const char* name, const WNDresourceControl& d) {
+    const std::vector<uint8_t> b = WNDwriteResource(d, 22, 4);
+    seed("fuzz_wndresource", name, bytes(b.begin(), b.end()));
+  };
+  WNDresourceControl plain = wndcontrol(0, 0, qrect{0, 0, 199, 299}, 0xC90000, "Plain");
+  write("empty", plain);
+  // Every kind of the loader's table, some in a group box, with the flags
+  // that choose their classes and options.
+  WNDresourceControl all = wndcontrol(0, 0, qrect{0, 0, 399, 499}, 0x480001, "Caf\xc3\xa9 \xf0\x9f\x98\x80");
+  WNDresourceControl group = wndcontrol(2018, 1, qrect{10, 10, 199, 249}, 2, "12~Group");
+  for (int16_t k = 2000; k <= 2028; k++)
+    group.children.push_back(wndcontrol(k, k, qrect{k % 7, k % 11, k % 7 + 20, k % 11 + 40},
+                                        0xFF000000u | (k % 2 ? 0x9000u : 0x0300u) | uint32_t(k % 12), "t"));
+  all.children.push_back(group);
+  WNDresourceControl sides = wndcontrol(2020, 90, qrect{0, 0, 1, 1}, 0x8000, "");
+  sides.hasSides = true;
+  sides.sides = qrect{300, 10, 320, 90};
+  all.children.push_back(sides);
+  all.children.push_back(wndcontrol(2017, 254, qrect{360, 400, 379, 479}, 0x01000001, ""));
+  all.children.push_back(wndcontrol(2017, 255, qrect{360, 300, 379, 379}, 0x00400004, ""));
+  write("kinds", all);
+  // Containers nested to the reader's limit.
+  WNDresourceControl deep = wndcontrol(0, 0, qrect{0, 0, 99, 99}, 0, "");
+  WNDresourceControl* at = &deep;
+  for (int i = 0; i < WNDresource::kMaxNesting; i++) {
+    at->children.push_back(wndcontrol(i % 2 ? 2018 : 2013, i, qrect{1, 1, 90 - i, 90 - i}, 0, ""));
+    at = &at->children.back();
+  }
+  write("deep", deep);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: makeseeds <fuzz folder>\n");
@@ -858,6 +907,7 @@ int main(int argc, char** argv) {
   recblockseeds(client);
   logonseeds();
   pictureseeds();
+  windowresourceseeds();
   std::printf("makeseeds: %d seeds in %s\n", gWritten, gCorpus.c_str());
   return 0;
 }

@@ -1,10 +1,13 @@
-// The seed corpus and the inputs that once failed, replayed through the
-// fuzz target of the stored-picture readers.
+// The seed corpora and the inputs that once failed, replayed through the
+// fuzz targets of the stored-picture readers and the window-resource reader.
 
 #include "fuzz/replay.h"
 
 #define LLVMFuzzerTestOneInput replay_pictures
 #include "fuzz/fuzz_pictures.cpp"
+#undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput replay_wndresource
+#include "fuzz/fuzz_wndresource.cpp"
 #undef LLVMFuzzerTestOneInput
 
 namespace {
@@ -14,6 +17,8 @@ class FuzzReplay : public ::testing::TestWithParam<fuzzreplay::target> {};
 TEST_P(FuzzReplay, EveryKeptInputRunsThrough) { fuzzreplay::replay(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Platform, FuzzReplay,
-                         ::testing::Values(fuzzreplay::target{"fuzz_pictures", fuzzpictures::replay_pictures}));
+                         ::testing::Values(fuzzreplay::target{"fuzz_pictures", fuzzpictures::replay_pictures},
+                                           fuzzreplay::target{"fuzz_wndresource",
+                                                              fuzzwndresource::replay_wndresource}));
 
 }  // namespace

@@ -78,4 +78,76 @@ TEST(Windows, TheWorkingAreaIsTheScreenLessItsStripsAtTheOrigin) {
   for (short n = 1; n <= 4; ++n) GDIrestrictScreenRect(n, was[n - 1]);
 }
 
+// Placement in the working area: cascade positions, centring, and windows
+// that follow the area's size.
+
+TEST(Placement, CascadePositionsAreTakenInTurnAndStayInTheArea) {
+  tqwnd a(nullptr, qrect{100, 100, 299, 399}, 0, 0);
+  tqwnd b(nullptr, qrect{0, 0, 199, 299}, 0, 0);
+  qrect r{100, 100, 299, 399};
+  b.cascadeWindow(r);
+  EXPECT_EQ(r.top, 112);  // a's top-left is taken: the next position
+  EXPECT_EQ(r.left, 112);
+  EXPECT_EQ(r.bottom - r.top, 199);
+  // A place that would leave the working area: its top-left instead.
+  r = qrect{kDefaultScreenHeight - 100, kDefaultScreenWidth - 100, kDefaultScreenHeight + 99,
+            kDefaultScreenWidth + 199};
+  b.cascadeWindow(r);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, 299);
+}
+
+TEST(Placement, CentringInTheWorkingArea) {
+  // An area 1001 wide: the right strip takes the rest.
+  const int32_t was = GDIrestrictScreenRect(4, kDefaultScreenWidth - 1001);
+  tqwnd w(nullptr, qrect{5, 5, 104, 404}, 0, 0);
+  w.centreWindow();
+  qrect r;
+  w.getwrect(r);
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.right - r.left, 399);
+  // As tall as the area: not moved at all.
+  tqwnd tall(nullptr, qrect{5, 5, kDefaultScreenHeight + 4, 404}, 0, 0);
+  tall.centreWindow();
+  tall.getwrect(r);
+  EXPECT_EQ(r.left, 5);
+  GDIrestrictScreenRect(4, was);
+}
+
+bool gToolbarsShown = false;
+bool toolbars(int32_t n) { return gToolbarsShown && n == 3; }
+
+TEST(Placement, WindowsFloatWithTheWorkingArea) {
+  const tqwnd::toolbarproc old = tqwnd::setToolbarProc(toolbars);
+  tqwnd::getWorkingRect(tqwnd::smCurrentWorkingRect);
+  tqwnd mover(nullptr, qrect{10, 900, 109, 1099}, 0, 0);
+  mover.floatmode = 0x3;
+  tqwnd stretcher(nullptr, qrect{10, 10, 109, 1099}, 0, 0);
+  stretcher.floatmode = 0x1;
+  tqwnd zoomed(nullptr, qrect{10, 900, 109, 1099}, 0, 0);
+  zoomed.floatmode = 0x3;
+  zoomed.setzoomed(true);
+  const int32_t was = GDIrestrictScreenRect(4, 100);  // the area loses 102 at the right
+  tqwnd::floatWindows();
+  qrect r;
+  mover.getwrect(r);
+  EXPECT_EQ(r.left, 900 - 102);
+  stretcher.getwrect(r);
+  EXPECT_EQ(r.right, 1099 - 102);
+  EXPECT_EQ(stretcher.designedwidth, 1090 - 102);
+  zoomed.getwrect(r);
+  EXPECT_EQ(r.left, 900);
+  // A window beyond the right strip moves in when the strip changes.
+  gToolbarsShown = true;
+  tqwnd far(nullptr, qrect{10, kDefaultScreenWidth - 50, 59, kDefaultScreenWidth + 49}, 0, 0);
+  tqwnd::adjustWindows(4, 0);
+  far.getwrect(r);
+  EXPECT_EQ(r.left, kDefaultScreenWidth - 50 - 100);
+  gToolbarsShown = false;
+  GDIrestrictScreenRect(4, was);
+  tqwnd::floatWindows();
+  tqwnd::setToolbarProc(old);
+}
+
 }  // namespace

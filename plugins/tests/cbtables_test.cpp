@@ -1,6 +1,6 @@
 // The callback tables: their sizes, the slots the host fills and those it
 // leaves empty, a second filling that changes nothing, and a few slots
-// called as a plug-in calls them.
+// called as a plug-in calls them, the window slots on windows of the layer.
 
 #include <string>
 
@@ -8,6 +8,8 @@
 
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
 #include "plugins/cbtables.h"
 #include "plugins/tests/bundles.h"
 
@@ -59,6 +61,58 @@ TEST(CallbackTables, ValueSlotsWorkOnTheProgramsValues) {
   EXPECT_EQ(v->gettype(), kInteger);
   EXPECT_EQ(isnull(v), 0);
   destruct(v);
+}
+
+// A window of the layer with its default handling (which lets every
+// position change pass).
+struct plainproc : WNDprocClass {
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long) override {
+    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+};
+
+// The window slots are the window layer's calls, a plug-in's rectangles in
+// its client coordinates with the last row and column included; a window
+// that is gone is answered as none.
+TEST(CallbackTables, WindowSlotsActOnTheLayersWindows) {
+  initCallbacks();
+  EXTcallbacks hwnd = cbtable(cbgroup::hwnd);
+  auto show = reinterpret_cast<extslot::ShowWindow>(hwnd[kHwndShowWindow]);
+  auto move = reinterpret_cast<extslot::MoveWindow>(hwnd[kHwndMoveWindow]);
+  auto windowrect = reinterpret_cast<extslot::GetWindowRect>(hwnd[kHwndGetWindowRect]);
+  auto clientrect = reinterpret_cast<extslot::GetWindowRect>(hwnd[kHwndGetClientRect]);
+  auto parent = reinterpret_cast<extslot::GetParent>(hwnd[kHwndGetParent]);
+  auto getlong = reinterpret_cast<extslot::GetWindowLong>(hwnd[kHwndGetWindowLong]);
+  auto destroy = reinterpret_cast<extslot::DestroyWindow>(hwnd[kHwndDestroyWindow]);
+  ASSERT_NE(show, nullptr);
+  ASSERT_NE(move, nullptr);
+  ASSERT_NE(hwnd[kHwndInvalidateRect], nullptr);
+  constexpr int32_t kStyleLong = -16;
+  plainproc proc;
+  OSwindow os(qrect{0, 0, 99, 99}, 0);
+  qrect all{0, 0, 99, 99};
+  HWNDstruct* root = doCreateWindow(nullptr, &os, 0, 0, &proc, &all, nullptr);
+  qrect at{10, 10, 19, 19};
+  HWNDstruct* w = doCreateWindow(root, nullptr, kWSchild | kWSvisible, 0, &proc, &at, nullptr);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(parent(w), root);
+  move(w, 5, 6, 30, 20, 0);
+  qrect r;
+  windowrect(w, &r);
+  EXPECT_EQ(r.top, 6);
+  EXPECT_EQ(r.left, 5);
+  clientrect(w, &r);
+  EXPECT_EQ(r.bottom, 19);
+  EXPECT_EQ(r.right, 29);
+  EXPECT_NE(static_cast<uint32_t>(getlong(w, kStyleLong)) & kWSvisible, 0u);
+  show(w, 0);
+  EXPECT_EQ(static_cast<uint32_t>(getlong(w, kStyleLong)) & kWSvisible, 0u);
+  destroy(w);
+  EXPECT_EQ(parent(w), nullptr);
+  clientrect(w, &r);
+  EXPECT_EQ(r.right, 0);
+  WNDdestroyWindow(root);
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(Samples, AGaugeFieldIsMadeWithItsWindowAndAnswersItsNotation) {
   // device context: 20 of 50 is a black bar over two fifths of the width
   // (the field is 120 wide) on white, in a black frame.
   EXPECT_EQ(g->WndProc(15, 0, 0), 1);
-  HDCstruct* dc = g->window()->dc;
+  HDCstruct* dc = g->paintdc();
   ASSERT_NE(dc, nullptr);
   EXPECT_EQ(GDIgetPixel(dc, 20, 10) & 0xFFFFFF, 0x000000u);
   EXPECT_EQ(GDIgetPixel(dc, 100, 10) & 0xFFFFFF, 0xFFFFFFu);

@@ -1,0 +1,192 @@
+// Top-level windows: their SDL windows, back buffers and device contexts,
+// the front-to-back list, the update region, and the copy that shows a
+// back buffer.
+
+#include "platform/oswindow.h"
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gdi.h"
+
+namespace {
+
+std::vector<OSwindow*>& windows() {
+  static std::vector<OSwindow*> list;
+  return list;
+}
+
+// Ids of windows that have no SDL window count down from the top, so that
+// they never meet an SDL window's id.
+uint32_t gOwnIds = 0xFFFFFFFFu;
+
+enum class video { unknown, up, none };
+video gVideo = video::unknown;
+
+const char* drivername() { return std::getenv("SDL_VIDEODRIVER"); }
+
+bool pretendDriver(const char* d) { return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0); }
+
+void flushToWindow(HDCstruct*, void* data) { static_cast<OSwindow*>(data)->present(); }
+
+}  // namespace
+
+bool OSvideo() {
+  if (gVideo != video::unknown) return gVideo == video::up;
+  gVideo = video::none;
+  const char* d = drivername();
+  const bool named = d && *d;
+  if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+  // The program handles its own signals: SDL must not turn an interrupt
+  // into a quit event of its own.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  gVideo = video::up;
+  return true;
+}
+
+bool OSdisplay() {
+  if (!OSvideo()) return false;
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d && !pretendDriver(d);
+}
+
+OSwindow::OSwindow(const qrect& r, uint32_t attributes, int32_t windowclass)
+    : mBounds(r), mAttributes(attributes), mClass(windowclass) {
+  if (mBounds.right < mBounds.left) mBounds.right = mBounds.left;
+  if (mBounds.bottom < mBounds.top) mBounds.bottom = mBounds.top;
+  if (OSvideo()) {
+    uint32_t flags = SDL_WINDOW_HIDDEN;
+    if (mAttributes & (kOSresizable | kOSliveResize)) flags |= SDL_WINDOW_RESIZABLE;
+    if (mClass == kOSclassOverlay) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+    mSDL = SDL_CreateWindow("", mBounds.left, mBounds.top, width(), height(), flags);
+  }
+  mId = mSDL ? SDL_GetWindowID(mSDL) : gOwnIds--;
+  makebuffer();
+  windows().push_back(this);
+}
+
+OSwindow::~OSwindow() {
+  auto& list = windows();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  GDIdeleteSurfaceDC(mDC);
+  cairo_surface_destroy(mBuffer);
+  if (mSDL) SDL_DestroyWindow(mSDL);
+}
+
+void OSwindow::makebuffer() {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width(), height());
+  // Overlays start transparent, other windows white.
+  cairo_t* cr = cairo_create(s);
+  if (mClass == kOSclassOverlay) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  } else {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+  }
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  if (mDC) {
+    // The context keeps its state; only its surface changes.
+    GDIdeleteSurfaceDC(mDC);
+  }
+  if (mBuffer) cairo_surface_destroy(mBuffer);
+  mBuffer = s;
+  mDC = GDIcreateSurfaceDC(kHDCwindow, s);
+  mDC->flushproc = flushToWindow;
+  mDC->flushdata = this;
+}
+
+const std::vector<OSwindow*>& OSwindow::all() { return windows(); }
+
+bool OSwindow::isValid(const OSwindow* w) {
+  const auto& list = windows();
+  return w && std::find(list.begin(), list.end(), w) != list.end();
+}
+
+OSwindow* OSwindow::at(qpoint p) {
+  for (OSwindow* w : windows()) {
+    if (!w->mVisible || w->mClass == kOSclassOverlay) continue;
+    const qrect& b = w->mBounds;
+    if (p.v >= b.top && p.v <= b.bottom && p.h >= b.left && p.h <= b.right) return w;
+  }
+  return nullptr;
+}
+
+OSwindow* OSwindow::fromid(uint32_t id) {
+  for (OSwindow* w : windows())
+    if (w->mId == id) return w;
+  return nullptr;
+}
+
+void OSwindow::setbounds(const qrect& r) {
+  const bool resized = r.right - r.left != mBounds.right - mBounds.left || r.bottom - r.top != mBounds.bottom - mBounds.top;
+  mBounds = r;
+  if (mBounds.right < mBounds.left) mBounds.right = mBounds.left;
+  if (mBounds.bottom < mBounds.top) mBounds.bottom = mBounds.top;
+  if (mSDL) {
+    SDL_SetWindowPosition(mSDL, mBounds.left, mBounds.top);
+    if (resized) SDL_SetWindowSize(mSDL, width(), height());
+  }
+  if (resized) {
+    makebuffer();
+    mUpdate.setrect(qrect{0, 0, height() - 1, width() - 1});
+  }
+}
+
+void OSwindow::move(int32_t left, int32_t top) {
+  setbounds(qrect{top, left, top + height() - 1, left + width() - 1});
+}
+
+void OSwindow::show(bool on) {
+  if (mVisible == on) return;
+  mVisible = on;
+  if (mSDL) {
+    if (on)
+      SDL_ShowWindow(mSDL);
+    else
+      SDL_HideWindow(mSDL);
+  }
+  if (on) mUpdate.setrect(qrect{0, 0, height() - 1, width() - 1});
+}
+
+void OSwindow::tofront() {
+  auto& list = windows();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  list.insert(list.begin(), this);
+  if (mSDL && mVisible) SDL_RaiseWindow(mSDL);
+}
+
+void OSwindow::settitle(const std::string& utf8) {
+  if (mSDL) SDL_SetWindowTitle(mSDL, utf8.c_str());
+}
+
+void OSwindow::invalidate(const qrgn& r) {
+  qrgn in(r);
+  in.intersect(qrect{0, 0, height() - 1, width() - 1});
+  mUpdate.unite(in);
+}
+
+void OSwindow::validate(const qrgn& r) { mUpdate.subtract(r); }
+
+qrgn OSwindow::takeupdate() {
+  qrgn taken(mUpdate);
+  mUpdate.setempty();
+  return taken;
+}
+
+void OSwindow::present() {
+  mPresents++;
+  if (!mSDL || !mVisible) return;
+  SDL_Surface* target = SDL_GetWindowSurface(mSDL);
+  if (!target) return;
+  cairo_surface_flush(mBuffer);
+  const int w = std::min(target->w, width()), h = std::min(target->h, height());
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(mBuffer),
+                    cairo_image_surface_get_stride(mBuffer), target->format->format, target->pixels, target->pitch);
+  SDL_UpdateWindowSurface(mSDL);
+}

@@ -1,0 +1,142 @@
+// Windows on a real X display (the test command runs this program under
+// xvfb-run): a top-level window is created, its tree painted and shown by
+// one copy, and what the X server shows is read back from it and compared
+// with the back buffer and a golden picture; the pointer moved by the X
+// server reaches the window under it as SDL sends it. Without a display
+// the tests fail: they are never skipped.
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tests/wndfx.h"
+#include "platform/wndtheme.h"
+#include "platform/wndevents.h"
+
+// Last: Xlib (which SDL's window-manager header brings) defines names
+// (None, Bool, Status) the headers above use.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace wndfx;
+
+constexpr int32_t kW = 240, kH = 160;
+
+class OnTheDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The golden pictures are beside the other platform tests'.
+    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/platform/tests/data", 1);
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
+    ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    WND_init();
+    os = new OSwindow(qrect{100, 120, 100 + kH - 1, 120 + kW - 1}, 0);
+    ASSERT_NE(os->sdl(), nullptr);
+    qrect r{0, 0, kH - 1, kW - 1};
+    rootproc.colour = 0xDDDDDD;
+    root = doCreateWindow(nullptr, os, kWSvisible | kWSclipChildren, 0, &rootproc, &r, nullptr);
+    WNDshowTopLevel(os, true);
+    os->setactive(true);
+  }
+  void TearDown() override {
+    WNDdestroyWindow(root);
+    delete os;
+  }
+  // Runs the event loop until nothing is pending and the window was shown.
+  void settle() {
+    const uint32_t until = SDL_GetTicks() + 2000;
+    while (SDL_GetTicks() < until) {
+      wndevents::dispatchEvents(10);
+      if (!os->updatepending() && os->presents() > 0) break;
+    }
+  }
+  // What the X server shows of the window, as an image surface.
+  cairo_surface_t* readback() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(os->sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    Display* d = info.info.x11.display;
+    XSync(d, False);
+    XImage* img = XGetImage(d, info.info.x11.window, 0, 0, kW, kH, AllPlanes, ZPixmap);
+    if (!img) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
+    cairo_surface_flush(s);
+    auto* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++)
+        reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
+    cairo_surface_mark_dirty(s);
+    XDestroyImage(img);
+    return s;
+  }
+
+  OSwindow* os = nullptr;
+  HWNDstruct* root = nullptr;
+  recorder rootproc;
+  recorder red{0x0000FF}, green{0x00FF00}, framed{0xFFFFFF};
+};
+
+TEST_F(OnTheDisplay, AWindowIsPaintedShownAndReadBackFromTheServer) {
+  qrect a{10, 10, 69, 109}, b{40, 60, 129, 219}, c{90, 20, 149, 79};
+  WNDborderStruct sunken(2);
+  WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &red, &a, nullptr);
+  WNDaddWindowComponent(root, kCompOrdinary, kWSfield, kWSEtransparent, &green, &b, nullptr);
+  WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &framed, &c, &sunken);
+  settle();
+  ASSERT_FALSE(os->updatepending());
+  EXPECT_GE(os->presents(), 1);
+  cairo_surface_t* shown = readback();
+  ASSERT_NE(shown, nullptr);
+  // What the server shows is the back buffer, pixel for pixel.
+  cairo_surface_t* buffer = os->backbuffer();
+  cairo_surface_flush(buffer);
+  int differ = 0;
+  for (int y = 0; y < kH; y++)
+    for (int x = 0; x < kW; x++) {
+      const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(buffer) +
+                                                           y * cairo_image_surface_get_stride(buffer))[x];
+      const uint32_t q = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown) +
+                                                           y * cairo_image_surface_get_stride(shown))[x];
+      if ((p & 0xFFFFFF) != (q & 0xFFFFFF)) differ++;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_TRUE(golden::matches(shown, "display_window"));
+  cairo_surface_destroy(shown);
+}
+
+TEST_F(OnTheDisplay, ThePointerMovedByTheServerReachesTheWindowUnderIt) {
+  qrect a{20, 20, 79, 119};
+  HWNDstruct* w = WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &red, &a, nullptr);
+  settle();
+  red.clear();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(os->sdl(), &info));
+  Display* d = info.info.x11.display;
+  // Into the child, 15 down and 25 across its client area.
+  XWarpPointer(d, None, info.info.x11.window, 0, 0, 0, 0, 20 + 25, 20 + 15);
+  XSync(d, False);
+  const uint32_t until = SDL_GetTicks() + 2000;
+  while (red.count(kWMmouseMove) == 0 && SDL_GetTicks() < until) wndevents::dispatchEvents(10);
+  ASSERT_GE(red.count(kWMmouseMove), 1);
+  const qpoint p = WNDunpackPoint(red.last(kWMmouseMove)->lParam);
+  EXPECT_EQ(p.v, 15);
+  EXPECT_EQ(p.h, 25);
+  // A posted message travels through the same queue on the display.
+  EXPECT_EQ(WNDpostMessage(w, 0x7200, 3, 4), 1);
+  while (red.count(0x7200) == 0 && SDL_GetTicks() < until) wndevents::dispatchEvents(10);
+  EXPECT_EQ(red.count(0x7200), 1);
+}
+
+}  // namespace

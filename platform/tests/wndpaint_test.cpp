@@ -1,0 +1,255 @@
+// Painting and updates: the update pass paints each window once, opaque
+// children before transparent ones (lower transparent ones first), shows
+// the back buffer with one copy; redraw flags, invalidation, nested paints,
+// and children painted into a foreign context.
+
+#include "platform/errors.h"
+#include "platform/pixdraw.h"
+#include "platform/tests/golden.h"
+#include "platform/tests/wndfx.h"
+
+namespace {
+
+using namespace wndfx;
+
+class Painting : public WindowTest {
+ protected:
+  void invalidateAll() { os->invalidate(qrect{0, 0, kHeight - 1, kWidth - 1}); }
+};
+
+TEST_F(Painting, APassPaintsEveryWindowOnceOpaqueBeforeTransparentAndShowsOneCopy) {
+  std::vector<HWNDstruct*> order;
+  auto note = [&](HWNDstruct* h, unsigned msg, unsigned long, unsigned long, uint32_t&) {
+    if (msg == kWMpaint) order.push_back(h);
+    return false;
+  };
+  recorder& a = proc(0x0000FF);   // red
+  recorder& a1 = proc(0x00FFFF);  // yellow
+  recorder& b = proc(0x00FF00);   // green
+  recorder& c = proc(0xFF0000);   // blue
+  rootproc.colour = 0xDDDDDD;
+  for (recorder* r : {&rootproc, &a, &a1, &b, &c}) r->hook = note;
+  HWNDstruct* wa = child(root, a, rect(10, 10, 69, 99));
+  HWNDstruct* wa1 = child(wa, a1, rect(5, 5, 24, 34));
+  HWNDstruct* wb = child(root, b, rect(40, 40, 99, 129), kWSfield, kWSEtransparent);
+  HWNDstruct* wc = child(root, c, rect(60, 60, 109, 149), kWSfield, kWSEtransparent);  // topmost
+  update();
+  order.clear();
+  const int32_t presents = os->presents();
+  invalidateAll();
+  update();
+  EXPECT_EQ(order, (std::vector<HWNDstruct*>{root, wa, wa1, wb, wc}));
+  EXPECT_EQ(os->presents(), presents + 1);
+  EXPECT_FALSE(os->updatepending());
+  // The opaque child is not painted over by its parent; the transparent
+  // ones paint over what is below them, the upper one last.
+  EXPECT_EQ(pixel(os, 12, 12), 0x0000FFu);
+  EXPECT_EQ(pixel(os, 20, 20), 0x00FFFFu);
+  EXPECT_EQ(pixel(os, 45, 45), 0x00FF00u);
+  EXPECT_EQ(pixel(os, 65, 65), 0xFF0000u);
+  EXPECT_EQ(pixel(os, 5, 5), 0xDDDDDDu);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "wnd_paint_tree"));
+}
+
+TEST_F(Painting, RedrawFlagsInvalidateOrPaintAtOnce) {
+  recorder& a = proc(0x123456);
+  HWNDstruct* w = child(root, a, rect(10, 10, 49, 49));
+  update();
+  a.clear();
+  WNDredrawWindow(w, nullptr, nullptr, kRDWinvalidate);
+  EXPECT_EQ(a.paints, 0);
+  EXPECT_TRUE(os->updatepending());
+  update();
+  EXPECT_EQ(a.paints, 1);
+  a.clear();
+  WNDredrawWindow(w, nullptr, nullptr, kRDWinvalidate | kRDWarea);
+  EXPECT_EQ(a.paints, 1);
+  EXPECT_FALSE(os->updatepending());
+  // A given rectangle: the paint's area is that rectangle.
+  a.clear();
+  const qrect part{2, 3, 9, 19};
+  WNDredrawWindow(w, &part, nullptr, kRDWarea | kRDWerase);
+  ASSERT_EQ(a.paints, 1);
+  EXPECT_EQ(a.lastPaint.paint.top, 2);
+  EXPECT_EQ(a.lastPaint.paint.left, 3);
+  EXPECT_EQ(a.lastPaint.paint.bottom, 9);
+  EXPECT_EQ(a.lastPaint.paint.right, 19);
+  EXPECT_EQ(a.lastPaint.erase, 1);
+}
+
+TEST_F(Painting, AParentRedrawnAloneLeavesTheChildThatCoversIt) {
+  recorder& a = proc();
+  child(root, a, rect(10, 10, 49, 49));
+  update();
+  a.clear();
+  rootproc.clear();
+  WNDredrawWindow(root, nullptr, nullptr, kRDWarea);
+  EXPECT_EQ(rootproc.paints, 1);
+  EXPECT_EQ(a.paints, 0);
+  // With the children bit, the child is painted too.
+  WNDredrawWindow(root, nullptr, nullptr, kRDWarea | kRDWchildren);
+  EXPECT_EQ(a.paints, 1);
+}
+
+TEST_F(Painting, AnUpdateOfOneWindowLeavesTheRestPending) {
+  recorder& a = proc();
+  HWNDstruct* w = child(root, a, rect(10, 10, 49, 49));
+  update();
+  a.clear();
+  rootproc.clear();
+  invalidateAll();
+  WNDupdateWindow(w);
+  EXPECT_EQ(a.paints, 1);
+  EXPECT_EQ(rootproc.paints, 0);
+  ASSERT_TRUE(os->updatepending());
+  EXPECT_FALSE(os->updateregion().contains(20, 20));  // the child's part is done
+  EXPECT_TRUE(os->updateregion().contains(100, 100));
+  update();
+  EXPECT_EQ(rootproc.paints, 1);
+  EXPECT_EQ(a.paints, 1);
+}
+
+TEST_F(Painting, HiddenWindowsAreNotInvalidated) {
+  recorder& a = proc();
+  HWNDstruct* w = child(root, a, rect(10, 10, 49, 49), kWSfield & ~kWSvisible);
+  update();
+  WNDinvalidateRect(w, nullptr);
+  EXPECT_FALSE(os->updatepending());
+  WNDshowWindow(w, 5);
+  EXPECT_TRUE(os->updatepending());
+  a.clear();
+  update();
+  EXPECT_EQ(a.paints, 1);
+  EXPECT_FALSE(os->updatepending());
+}
+
+TEST_F(Painting, NestedPaintsAreFatal) {
+  recorder& a = proc();
+  HWNDstruct* w = child(root, a, rect(10, 10, 49, 49));
+  WNDpaintStruct ps;
+  HDCstruct* dc = WNDstartDraw(w);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_TRUE(gHwndInPaint());
+  try {
+    WNDbeginPaint(w, &ps);
+    ADD_FAILURE() << "no fatal error";
+  } catch (const zmfatal& e) {
+    EXPECT_EQ(e.code(), 1071);
+  }
+  try {
+    WNDstartDraw(root);
+    ADD_FAILURE() << "no fatal error";
+  } catch (const zmfatal& e) {
+    EXPECT_EQ(e.code(), 1068);
+  }
+  WNDendDraw(w, dc);
+  EXPECT_FALSE(gHwndInPaint());
+}
+
+TEST_F(Painting, DrawingOutsideAPaintIsClippedToTheVisibleClientArea) {
+  recorder& a = proc(0x00FF00);
+  recorder& b = proc(0xFF0000);
+  HWNDstruct* w = child(root, a, rect(10, 10, 49, 49));
+  HWNDstruct* over = child(root, b, rect(30, 30, 69, 69));  // on top of w
+  update();
+  HDCstruct* dc = WNDstartDraw(w);
+  const qrect all{0, 0, 39, 39};
+  theme::fill(dc, all, 0x000000);
+  WNDendDraw(w, dc);
+  EXPECT_EQ(pixel(os, 15, 15), 0x000000u);
+  EXPECT_EQ(pixel(os, 35, 35), 0xFF0000u);  // the sibling above is not drawn over
+  (void)over;
+}
+
+TEST_F(Painting, ChildrenPaintIntoAForeignContext) {
+  recorder& a = proc(0x0000FF);
+  WNDborderStruct frame(9);
+  HWNDstruct* w = child(root, a, rect(10, 10, 29, 39), kWSfield, 0, &frame);
+  HBITMAP page = GDIcreateBitmap(60, 40, 32);
+  HDCstruct* dc;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  theme::fill(dc, qrect{0, 0, 39, 59}, 0xFFFFFF);
+  qrect miss{0, 0, 1, 1};
+  qrect target{5, 10, 24, 39};
+  EXPECT_EQ(WNDchildPaintBegin(nullptr, root, dc, w, &target, &miss), nullptr);
+  EXPECT_EQ(dc->originh, 0);
+  qrect clip{0, 0, 39, 59};
+  void* rec = WNDchildPaintBegin(nullptr, root, dc, w, &target, &clip);
+  ASSERT_NE(rec, nullptr);
+  WNDsendMessage(w, kWMpaint, 0, 0);
+  WNDchildPaintEnd(rec);
+  EXPECT_EQ(dc->originh, 0);
+  EXPECT_EQ(dc->originv, 0);
+  EXPECT_EQ(GDIgetPixel(dc, 12, 7), 0x0000FFu);   // the client area, one in from the target
+  EXPECT_EQ(GDIgetPixel(dc, 10, 5), 0x808080u);   // the one-pixel sunken frame's top-left
+  EXPECT_EQ(GDIgetPixel(dc, 39, 24), 0xFFFFFFu);  // its bottom-right
+  EXPECT_EQ(GDIgetPixel(dc, 50, 30), 0xFFFFFFu);  // outside the target
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
+}
+
+TEST_F(Painting, TheFocusRingIsDrawnAroundTheFocusWindow) {
+  recorder& a = proc(0xFFFFFF);
+  HWNDstruct* w = child(root, a, rect(40, 40, 59, 99));
+  update();
+  WNDshowFocusBorder(w, 1);
+  EXPECT_EQ(WNDgetFocusBorder(), w);
+  EXPECT_TRUE(os->updatepending());
+  update();
+  EXPECT_EQ(pixel(os, 39, 45), theme::kRing);  // outset by one, two wide
+  EXPECT_EQ(pixel(os, 50, 45), 0xFFFFFFu);
+  WNDshowFocusBorder(w, 0);
+  update();
+  EXPECT_EQ(pixel(os, 39, 45), 0xFFFFFFu);
+  // A component cannot have the ring, but takes it from the window that had it.
+  recorder& t = proc();
+  HWNDstruct* bar = WNDaddWindowComponent(root, kCompTopToolbar, kWSfield, 0, &t, 0L, nullptr);
+  WNDshowFocusBorder(w, 1);
+  WNDshowFocusBorder(bar, 1);
+  EXPECT_EQ(WNDgetFocusBorder(), nullptr);
+}
+
+TEST_F(Painting, RedrawChildrenIsFilteredByTheParent) {
+  recorder& a = proc();
+  recorder& b = proc();
+  HWNDstruct* wa = child(root, a, rect(10, 10, 29, 29));
+  child(root, b, rect(10, 40, 29, 59));
+  update();
+  a.clear();
+  b.clear();
+  rootproc.clear();
+  // The parent lets only wa through.
+  rootproc.hook = [&](HWNDstruct* h, unsigned msg, unsigned long, unsigned long what, uint32_t& answer) {
+    if (msg != kWMchildFilter) return false;
+    EXPECT_EQ(what, 3u);
+    answer = h == wa ? 1 : 0;
+    return true;
+  };
+  WNDredrawChildren(root, nullptr);
+  EXPECT_EQ(rootproc.paints, 0);
+  EXPECT_EQ(a.paints, 1);
+  EXPECT_EQ(b.paints, 0);
+  EXPECT_EQ(rootproc.count(kWMchildFilter), 2);
+}
+
+TEST_F(Painting, TheUpdateRegionIsKnownBeforeBeginPaint) {
+  recorder& a = proc();
+  HWNDstruct* w = child(root, a, rect(10, 10, 49, 49));
+  update();
+  qrgn seen;
+  a.hook = [&](HWNDstruct* h, unsigned msg, unsigned long, unsigned long, uint32_t&) {
+    if (msg == kWMpaint) WNDgetUpdateRgn(h, &seen);
+    return false;
+  };
+  const qrect part{5, 6, 9, 19};
+  WNDinvalidateRect(w, &part);
+  update();
+  EXPECT_EQ(seen.bounds().top, 5);
+  EXPECT_EQ(seen.bounds().left, 6);
+  EXPECT_EQ(seen.bounds().right, 19);
+  EXPECT_FALSE(seen.contains(30, 30));
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+// The platform's events for the window layer, least form: SDL's queue and
+// timers, the translation of SDL events into the window layer's calls, posted
+// messages held back while events are blocked, update passes, the idle
+// step, and the nested waits of mouse tracking.
+
+#include "platform/wndevents.h"
+
+#include <SDL2/SDL.h>
+
+#include <deque>
+
+#include "platform/hwndint.h"
+#include "platform/keyboard.h"
+#include "platform/locale.h"
+#include "platform/ostext.h"
+#include "platform/wndborder.h"
+#include "platform/wnddrop.h"
+
+namespace wndevents {
+
+namespace {
+
+uint32_t gPostType = 0;
+uint32_t gTimerType = 0;
+keyproc gKeyProc = nullptr;
+WNDeventRecord gCurrent;
+std::deque<SDL_Event> gDeferred;
+
+// What the event record calls its events.
+constexpr uint16_t kEvMouseDown = 1, kEvMouseUp = 2, kEvKeyDown = 3, kEvKeyUp = 4, kEvUpdate = 6, kEvActivate = 8;
+
+bool isSocket(const SDL_Event& e) {
+  return e.user.windowID == 0 && static_cast<unsigned>(e.user.code) >= kWMsocketFirst &&
+         static_cast<unsigned>(e.user.code) <= kWMsocketLast;
+}
+
+void deliverPost(const SDL_Event& e) {
+  const uint32_t serial = e.user.windowID;
+  const auto msg = static_cast<unsigned>(e.user.code);
+  const auto wParam = reinterpret_cast<unsigned long>(e.user.data1), lParam = reinterpret_cast<unsigned long>(e.user.data2);
+  if (serial == 0) {
+    WNDdoPostMessage(nullptr, msg, wParam, lParam);
+    return;
+  }
+  // A window found by its serial is alive (its serial goes with it).
+  HWNDstruct* h = WNDfromSerial(serial);
+  if (h && h->proc) h->proc->WndProc(h, msg, wParam, lParam, 0);
+}
+
+qpoint globalOf(uint32_t windowID, int32_t x, int32_t y) {
+  OSwindow* w = OSwindow::fromid(windowID);
+  if (!w) return qpoint{y, x};
+  const qrect b = w->bounds();
+  return qpoint{b.top + y, b.left + x};
+}
+
+HWNDstruct* rootOf(OSwindow* w) { return w && w->tree && WNDisValid(w->tree->root) ? w->tree->root : nullptr; }
+
+void record(uint16_t what, uint32_t message, qpoint where) {
+  gCurrent.what = what;
+  gCurrent.message = message;
+  gCurrent.when = TickCount();
+  gCurrent.v = static_cast<int16_t>(where.v);
+  gCurrent.h = static_cast<int16_t>(where.h);
+  const SDL_Keymod m = SDL_GetModState();
+  gCurrent.modifiers = static_cast<uint16_t>(((m & KMOD_SHIFT) ? 0x200 : 0) | ((m & KMOD_ALT) ? 0x800 : 0) |
+                                             ((m & KMOD_CTRL) ? 0x1000 : 0) | ((m & KMOD_GUI) ? 0x100 : 0));
+}
+
+void mouseButton(const SDL_MouseButtonEvent& b, bool down) {
+  const qpoint g = globalOf(b.windowID, b.x, b.y);
+  bool left = wndint::mouseLeft(), right = false;
+  const bool secondary = b.button == SDL_BUTTON_RIGHT || (down && getkeystate(kKeyPhysicalControl));
+  if (b.button == SDL_BUTTON_LEFT) left = down;
+  if (b.button == SDL_BUTTON_RIGHT) right = down;
+  WNDsetMouseState(g, left, right);
+  record(down ? kEvMouseDown : kEvMouseUp, 0, g);
+  unsigned msg;
+  if (down)
+    msg = secondary ? (b.clicks == 2 ? kWMrButtonDblClk : kWMrButtonDown) : (b.clicks == 2 ? kWMlButtonDblClk : kWMlButtonDown);
+  else
+    msg = b.button == SDL_BUTTON_RIGHT ? kWMrButtonUp : kWMlButtonUp;
+  WNDdoMouseMessage(rootOf(OSwindow::fromid(b.windowID)), g, msg);
+}
+
+void mouseMotion(const SDL_MouseMotionEvent& m) {
+  const qpoint g = globalOf(m.windowID, m.x, m.y);
+  WNDsetMouseState(g, (m.state & SDL_BUTTON_LMASK) != 0 || wndint::mouseLeft(), (m.state & SDL_BUTTON_RMASK) != 0);
+  WNDdoMouseMessage(rootOf(OSwindow::fromid(m.windowID)), g, kWMmouseMove);
+}
+
+void mouseWheel(const SDL_MouseWheelEvent& w) {
+  const qpoint g = wndint::mouseGlobal();
+  HWNDstruct* h = nullptr;
+  unsigned short hit = 0;
+  qpoint at = g;
+  if (!xWNDgetWindowFromPt(&h, &hit, &at, 0)) return;
+  if (hit != kHTclient && hit != kHThScroll && hit != kHTvScroll) return;
+  if (w.y != 0) WNDsendMessage(h, kWMmouseWheel, static_cast<unsigned long>(static_cast<long>(w.y)), 0);
+  if (w.x != 0) WNDsendMessage(h, kWMmouseWheel, static_cast<unsigned long>(static_cast<long>(w.x)), 1);
+}
+
+void modifiers(SDL_Keymod m) {
+  setkeystate(kKeyShift, (m & KMOD_SHIFT) != 0);
+  setkeystate(kKeyOption, (m & KMOD_ALT) != 0);
+  setkeystate(kKeyControl, (m & KMOD_GUI) != 0 || (m & KMOD_CTRL) != 0);
+  setkeystate(kKeyPhysicalControl, (m & KMOD_CTRL) != 0);
+}
+
+void textInput(const SDL_TextInputEvent& t) {
+  std::string platform;
+  ostext::utf8ToMacRoman(t.text, platform, '?');
+  if (platform.empty()) return;
+  WNDmultiKey keys(reinterpret_cast<const uchar*>(platform.data()), static_cast<int32_t>(platform.size()));
+  WNDdoMultiKeyMessage(&keys, kWMmultiKey);
+}
+
+void windowEvent(const SDL_WindowEvent& w) {
+  OSwindow* os = OSwindow::fromid(w.windowID);
+  if (!os) return;
+  HWNDstruct* root = rootOf(os);
+  switch (w.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+      record(kEvUpdate, 0, qpoint{});
+      os->invalidate(qrect{0, 0, os->height() - 1, os->width() - 1});
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+      const bool on = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      record(kEvActivate, on ? 1 : 0, qpoint{});
+      os->setactive(on);
+      if (root) WNDdoEnableWind(root, on ? 1 : 0, 1);
+      break;
+    }
+    case SDL_WINDOWEVENT_MOVED:
+      os->move(w.data1, w.data2);
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      qrect b = os->bounds();
+      b.right = b.left + w.data1 - 1;
+      b.bottom = b.top + w.data2 - 1;
+      os->setbounds(b);
+      if (root) WNDmoveWindow(root, root->wrect.left, root->wrect.top, w.data1, w.data2, 1);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+qpoint dropPoint(uint32_t windowID) {
+  if (OSdisplay()) {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return qpoint{y, x};
+  }
+  (void)windowID;
+  return wndint::mouseGlobal();
+}
+
+}  // namespace
+
+void startEvents() {
+  if (gPostType != 0) return;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_WasInit(SDL_INIT_EVENTS | SDL_INIT_TIMER) != (SDL_INIT_EVENTS | SDL_INIT_TIMER) &&
+      SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+    return;
+  const Uint32 first = SDL_RegisterEvents(2);
+  if (first == static_cast<Uint32>(-1)) return;
+  gPostType = first;
+  gTimerType = first + 1;
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
+  SDL_EventState(SDL_DROPTEXT, SDL_ENABLE);
+  SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
+}
+
+uint32_t postEventType() { return gPostType; }
+uint32_t timerEventType() { return gTimerType; }
+void currentEvent(WNDeventRecord& out) { out = gCurrent; }
+
+keyproc setkeyproc(keyproc proc) {
+  keyproc old = gKeyProc;
+  gKeyProc = proc;
+  return old;
+}
+
+void dispatch(const SDL_Event& e) {
+  if (gPostType != 0 && e.type == gPostType) {
+    if (WNDblockedLevel() > 0 && !isSocket(e)) {
+      gDeferred.push_back(e);
+      return;
+    }
+    deliverPost(e);
+    return;
+  }
+  if (gTimerType != 0 && e.type == gTimerType) {
+    wndint::fireTimer(static_cast<uint32_t>(e.user.code));
+    return;
+  }
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      mouseMotion(e.motion);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      mouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_MOUSEWHEEL:
+      mouseWheel(e.wheel);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      modifiers(static_cast<SDL_Keymod>(e.key.keysym.mod));
+      record(e.type == SDL_KEYDOWN ? kEvKeyDown : kEvKeyUp, static_cast<uint32_t>(e.key.keysym.sym), qpoint{});
+      if (gKeyProc) gKeyProc(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      textInput(e.text);
+      break;
+    case SDL_DROPBEGIN:
+      WNDdropBegin(OSwindow::fromid(e.drop.windowID));
+      break;
+    case SDL_DROPFILE:
+      WNDdropFile(e.drop.file);
+      SDL_free(e.drop.file);
+      break;
+    case SDL_DROPTEXT:
+      // Text carries no file: the item is not one of the drag's.
+      SDL_free(e.drop.file);
+      break;
+    case SDL_DROPCOMPLETE:
+      WNDdropComplete(dropPoint(e.drop.windowID));
+      break;
+    case SDL_WINDOWEVENT:
+      windowEvent(e.window);
+      break;
+    default:
+      break;
+  }
+}
+
+void updateWindows() {
+  // Updates wait while a window paints or draws.
+  if (gHwndInPaint()) return;
+  // A pass may close or open windows: a copy of the list is walked.
+  const std::vector<OSwindow*> all = OSwindow::all();
+  for (OSwindow* w : all) {
+    if (!OSwindow::isValid(w) || !w->visible() || !w->updatepending()) continue;
+    if (HWNDstruct* root = rootOf(w)) WNDdoSystemUpdates(root, 0);
+  }
+}
+
+int32_t dispatchEvents(int32_t waitms) {
+  if (gPostType == 0) return 0;
+  int32_t handled = 0;
+  SDL_Event e;
+  if (WNDblockedLevel() == 0)
+    while (!gDeferred.empty()) {
+      const SDL_Event held = gDeferred.front();
+      gDeferred.pop_front();
+      deliverPost(held);
+      handled++;
+    }
+  bool got = waitms > 0 ? SDL_WaitEventTimeout(&e, waitms) != 0 : SDL_PollEvent(&e) != 0;
+  while (got) {
+    dispatch(e);
+    handled++;
+    got = SDL_PollEvent(&e) != 0;
+  }
+  updateWindows();
+  return handled;
+}
+
+void idle() {
+  wndint::trySendTimers();
+  const qpoint g = wndint::mouseGlobal();
+  WNDdoMouseMessage(rootOf(OSwindow::at(g)), g, kWMnull);
+}
+
+int32_t nextMouse(qpoint& global, int32_t timeoutms) {
+  const uint32_t start = SDL_GetTicks();
+  for (;;) {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP) == 1) {
+      if (e.type == SDL_MOUSEMOTION) {
+        global = globalOf(e.motion.windowID, e.motion.x, e.motion.y);
+        WNDsetMouseState(global, true, false);
+        return 1;
+      }
+      if (e.type == SDL_MOUSEBUTTONUP) {
+        global = globalOf(e.button.windowID, e.button.x, e.button.y);
+        WNDsetMouseState(global, false, false);
+        return 2;
+      }
+    }
+    if (!wndint::mouseLeft()) {
+      global = wndint::mouseGlobal();
+      return 2;
+    }
+    if (timeoutms >= 0 && SDL_GetTicks() - start >= static_cast<uint32_t>(timeoutms)) return 0;
+    SDL_Delay(2);
+  }
+}
+
+int32_t deferredPosts() { return static_cast<int32_t>(gDeferred.size()); }
+
+}  // namespace wndevents

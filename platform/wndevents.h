@@ -1,0 +1,69 @@
+#pragma once
+// The platform's events, the machine object's side of them in least form
+// (the machine object itself is xmachine, core/text/machine.h): it starts
+// SDL2's queue, its timers and the layer's own user events, and turns SDL
+// events
+// into the window layer's calls: posted messages and timer firings,
+// mouse buttons, moves and the wheel, keys and typed text, dropped files,
+// and the top-level windows' exposure, activation and size. It runs the
+// update passes of windows that need painting, the idle step (timers,
+// the idle mouse check and the caret's blink) and the nested waits of
+// mouse tracking. The program's main event loop calls it; without a
+// display nothing reaches it but posted messages and timers.
+//
+// Main thread only, but posting (platform/hwnd.h), which any thread may do
+// for messages to no window.
+
+#include <cstdint>
+
+#include "platform/screen.h"
+
+union SDL_Event;
+struct SDL_KeyboardEvent;
+
+// The current event as a 16-byte record (what, message, when, where,
+// modifiers) for the operating-system query 0x20000.
+#pragma pack(push, 1)
+struct WNDeventRecord {
+  uint16_t what = 0;
+  uint32_t message = 0;
+  uint32_t when = 0;  // ticks
+  int16_t v = 0, h = 0;
+  uint16_t modifiers = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(WNDeventRecord) == 16);
+
+namespace wndevents {
+
+// SDL's event queue and timers, and the event numbers of posted messages
+// and timer firings (0 until started).
+void startEvents();
+uint32_t postEventType();
+uint32_t timerEventType();
+void currentEvent(WNDeventRecord& out);
+
+// Handles every event waiting, waiting up to waitms for the first; then
+// runs the update passes that are due. Answers how many were handled.
+int32_t dispatchEvents(int32_t waitms);
+// Handles one event.
+void dispatch(const SDL_Event& e);
+// Update passes for every top-level window with an update pending.
+void updateWindows();
+// The idle step: the caret's blink and the idle mouse check.
+void idle();
+
+// How a key event becomes the event code's key record: the code above the
+// platform installs it (null: keys only change the modifier state).
+using keyproc = void (*)(const SDL_KeyboardEvent& key);
+keyproc setkeyproc(keyproc proc);
+
+// Mouse tracking: the next mouse move or button release (other events stay
+// queued), waiting at most timeoutms. 1 moved, 2 released, 0 nothing.
+int32_t nextMouse(qpoint& global, int32_t timeoutms);
+
+// Posted messages held back while events were blocked, delivered once
+// they are not (counted for tests).
+int32_t deferredPosts();
+
+}  // namespace wndevents

@@ -1,0 +1,116 @@
+// The SQL browser's events: queued as channels and sessions come and go
+// and log on and off, delivered between commands to the browser task's
+// methods by name. A password is never part of an event: its place is
+// kept, empty.
+
+#include "sql/channels/sqlbrowser.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sql/channels/sqlchan.h"
+
+namespace {
+
+constexpr size_t kMaxParameters = 5;
+
+sqlbrowserservice*& browser() {
+  static sqlbrowserservice* s = nullptr;
+  return s;
+}
+
+using event = std::vector<std::string>;  // the name, then the texts
+
+std::unique_ptr<std::vector<event>>& queue() {
+  static std::unique_ptr<std::vector<event>> q;
+  return q;
+}
+
+bool gDelivering = false;
+
+std::string platformname(const strxxx& s) {
+  str255 p(s);
+  p.convcset(kCsetPlatform);
+  return std::string(p.view());
+}
+
+}  // namespace
+
+sqlbrowserservice* setsqlbrowserservice(sqlbrowserservice* service) {
+  sqlbrowserservice* before = browser();
+  browser() = service;
+  return before;
+}
+
+namespace sqlbrowser {
+
+void inform(const char* name, const std::vector<std::string>& parameters) {
+  sqlbrowserservice* b = browser();
+  if (!b || !b->running() || b->iscurrenttask()) return;
+  if (!queue()) queue() = std::make_unique<std::vector<event>>();
+  event e{name};
+  for (size_t i = 0; i < parameters.size() && i < kMaxParameters; ++i) e.push_back(parameters[i]);
+  queue()->push_back(std::move(e));
+}
+
+std::string sessionname(const SQLChannel* chan) {
+  if (!chan) return {};
+  std::string name;
+  for (SQLChannel* c = fstChan; c; c = c->next)
+    if (c->group == chan->group) name = platformname(c->name);
+  return name.empty() ? platformname(chan->name) : name;
+}
+
+void channelcreated(const SQLChannel* chan, const SQLChannel* reference) {
+  inform(kCreated, {platformname(chan->name), reference ? sessionname(reference) : platformname(chan->name)});
+}
+
+void channeldeleted(const SQLChannel* chan) { inform(kDeleted, {platformname(chan->name), sessionname(chan)}); }
+
+void groupchanged(const SQLGroup* group, bool loggedon) {
+  for (SQLChannel* c = fstChan; c; c = c->next) {
+    if (c->group != group) continue;
+    if (loggedon)
+      inform(kLoggedOn, {platformname(c->name), sessionname(c), platformname(group->host), platformname(group->user), ""});
+    else
+      inform(kLoggedOff, {platformname(c->name), sessionname(c), "", "", ""});
+  }
+}
+
+void addednewdamsession(const std::string& session, const std::string& host, const std::string& user) {
+  inform(kNvLoggedOn, {session, host, user, ""});
+}
+
+void removednewdamsession(const std::string& session) {
+  sqlbrowserservice* b = browser();
+  if (!b || !b->running() || b->iscurrenttask()) return;
+  // A session that came and went between two deliveries is never told.
+  if (queue())
+    for (auto it = queue()->rbegin(); it != queue()->rend(); ++it)
+      if ((*it)[0] == kNvLoggedOn && it->size() > 1 && (*it)[1] == session) {
+        queue()->erase(std::next(it).base());
+        return;
+      }
+  inform(kNvLoggedOff, {session});
+}
+
+void send() {
+  if (gDelivering || !queue() || queue()->empty()) return;
+  sqlbrowserservice* b = browser();
+  if (!b || b->designmode() || !b->running()) return;
+  gDelivering = true;
+  std::vector<event> now;
+  now.swap(*queue());
+  for (const event& e : now) {
+    const std::vector<std::string> parameters(e.begin() + 1, e.end());
+    b->call(e[0], parameters);
+  }
+  gDelivering = false;
+}
+
+std::vector<std::vector<std::string>> queued() { return queue() ? *queue() : std::vector<event>{}; }
+
+void release() { queue().reset(); }
+
+}  // namespace sqlbrowser

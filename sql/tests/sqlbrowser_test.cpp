@@ -1,0 +1,120 @@
+// What the SQL browser hears: events queued as channels come and go and
+// groups log on and off, held while nobody can take them and delivered in
+// order by calling the browser's methods; never a password. And the SQL
+// system values and server values that calculations read, and the end of
+// every channel and group with the program's.
+
+#include <string>
+#include <vector>
+
+#include "sql/channels/sqlbrowser.h"
+#include "sql/tests/chanfixture.h"
+
+namespace chantest {
+namespace {
+
+// A browser task as the development environment would run it.
+class browsertask : public sqlbrowserservice {
+ public:
+  bool running() override { return runs; }
+  bool iscurrenttask() override { return current; }
+  bool designmode() override { return design; }
+  bool call(const std::string& method, const std::vector<std::string>& parameters) override {
+    std::string line = method;
+    for (const std::string& p : parameters) line += "|" + p;
+    calls.push_back(line);
+    return method != "$i_deleted_session_or_cursor";  // one method fails: the others still come
+  }
+  bool runs = true, current = false, design = false;
+  std::vector<std::string> calls;
+};
+
+class Browser : public externalfx {
+ protected:
+  void SetUp() override {
+    externalfx::SetUp();
+    before = setsqlbrowserservice(&task);
+  }
+  void TearDown() override {
+    externalfx::TearDown();
+    setsqlbrowserservice(before);
+  }
+  browsertask task;
+  sqlbrowserservice* before = nullptr;
+};
+
+TEST_F(Browser, EventsArriveInOrderWithoutPasswords) {
+  ok("sql start {TESTEXT}\nsql host {server}\nsql user {me}\nsql password {secret}\n"
+     "sql select channel {TWO}\nsql select channel {THREE}\nsql logon");
+  sqlbrowser::send();
+  const std::vector<std::string> expected = {
+      "$i_created_session_or_cursor|DEFAULT|DEFAULT",
+      "$i_created_session_or_cursor|TWO|DEFAULT",
+      "$i_created_session_or_cursor|THREE|DEFAULT",
+      "$i_logged_on|THREE|DEFAULT|server|me|",
+      "$i_logged_on|TWO|DEFAULT|server|me|",
+      "$i_logged_on|DEFAULT|DEFAULT|server|me|",
+  };
+  EXPECT_EQ(task.calls, expected);
+  for (const std::string& c : task.calls) EXPECT_EQ(c.find("secret"), std::string::npos) << c;
+  EXPECT_TRUE(sqlbrowser::queued().empty());
+}
+
+TEST_F(Browser, NothingIsQueuedWhileNoBrowserRunsOrForItsOwnWork) {
+  task.runs = false;
+  ok("sql set channel {A}\nsql quit");
+  task.runs = true;
+  task.current = true;
+  ok("sql set channel {B}\nsql quit");
+  EXPECT_TRUE(sqlbrowser::queued().empty());
+}
+
+TEST_F(Browser, DesignModeHoldsTheEventsUntilItEnds) {
+  task.design = true;
+  ok("sql set channel {A}\nsql quit");
+  sqlbrowser::send();
+  EXPECT_TRUE(task.calls.empty());
+  EXPECT_EQ(sqlbrowser::queued().size(), 2u);
+  task.design = false;
+  sqlbrowser::send();
+  EXPECT_EQ(task.calls, (std::vector<std::string>{"$i_created_session_or_cursor|A|A",
+                                                  "$i_deleted_session_or_cursor|A|A"}));
+}
+
+TEST_F(Browser, ASessionThatCameAndWentIsNeverTold) {
+  sqlbrowser::addednewdamsession("S1", "host", "user");
+  sqlbrowser::addednewdamsession("S2", "host", "user");
+  sqlbrowser::removednewdamsession("S1");
+  sqlbrowser::send();
+  EXPECT_EQ(task.calls, (std::vector<std::string>{"$i_nv_logged_on|S2|host|user|"}));
+  sqlbrowser::removednewdamsession("S2");
+  sqlbrowser::send();
+  EXPECT_EQ(task.calls.back(), "$i_nv_logged_off|S2");
+}
+
+TEST_F(Browser, ServerValuesAreAnsweredOrAsked) {
+  calc("Set s to serverinfo('FOLDER')");
+  EXPECT_EQ(chars("s"), "");
+  EXPECT_EQ(err.code_, kErrSqlServer) << "no group is current";
+  ok("sql start {TESTEXT}\nsql logon");
+  calc("Set s to serverinfo('folder')\nSet t to serverinfo('external')\nSet u to serverinfo('my FOLDER')");
+  EXPECT_EQ(chars("s"), externals.string());
+  EXPECT_EQ(chars("t"), "TESTEXT");
+  EXPECT_EQ(ext->counts[kMpxServer], 1) << "a text that only holds a name is asked of the external";
+}
+
+TEST_F(Browser, NothingRemainsWhenTheProgramEnds) {
+  ok("sql start {TESTEXT}\nsql logon\nsql set channel {OTHER}");
+  SQLChannel::Open(0, str255("HIDDEN", kCsetNative), 0, 1);
+  EXPECT_NE(fstChan, nullptr);
+  EXPECT_FALSE(sqlbrowser::queued().empty());
+  termremote();
+  EXPECT_EQ(fstChan, nullptr);
+  EXPECT_EQ(curChan, nullptr);
+  EXPECT_EQ(gGroup, nullptr);
+  EXPECT_TRUE(sqlbrowser::queued().empty());
+  EXPECT_EQ(ext->counts[kMpxUnload], 1);
+}
+
+}  // namespace
+}  // namespace chantest

@@ -1,0 +1,189 @@
+// Retrieving rows: into the channel's import file (confined to the
+// program's default folder, appended to, written to the disk when closed),
+// into lists up to their size, into fields one row at a time, and into a
+// file class built from a table's column listing.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/data/rdeftype.h"
+#include "library/classdir.h"
+#include "library/filefmt.h"
+#include "platform/qfile.h"
+#include "platform/userbreak.h"
+#include "sql/tests/chanfixture.h"
+
+namespace chantest {
+namespace {
+
+class Retrieve : public chanfx {
+ protected:
+  void SetUp() override {
+    chanfx::SetUp();
+    std::error_code ec;
+    before = std::filesystem::current_path(ec);
+    // The default folder of import files is the working folder: the test's own.
+    std::filesystem::create_directories(dir / "work");
+    std::filesystem::current_path(dir / "work");
+    ok(logon() +
+       "sql 478 {CREATE TABLE t (n INTEGER, s CHAR(40))}\n"
+       "sql 478 {INSERT INTO t VALUES (1, 'one')}\n"
+       "sql 478 {INSERT INTO t VALUES (2, 'two')}\n"
+       "sql 478 {INSERT INTO t VALUES (3, 'three')}\n"
+       "sql 478 {INSERT INTO t VALUES (4, 'four')}");
+  }
+  void TearDown() override {
+    termremote();
+    std::filesystem::current_path(before);
+    chanfx::TearDown();
+  }
+  std::string contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path before;
+};
+
+TEST_F(Retrieve, RowsGoToTheImportFileAsTabbedLines) {
+  ok("sql import file {rows.txt}\nsql open import file\n"
+     "sql 478 {SELECT n, s FROM t WHERE n <= 2 ORDER BY n}\nsql retrieve to file\nsql close import file");
+  EXPECT_EQ(contents(dir / "work" / "rows.txt"), "1\tone\t\r2\ttwo\t\r");
+  // Opened again, the file keeps its rows and takes more after them; a
+  // statement without rows writes nothing.
+  ok("sql open import file\nsql 478 {SELECT n, s FROM t WHERE n = 3}\nsql retrieve to file\n"
+     "sql 478 {SELECT n FROM t WHERE n > 10}\nsql retrieve to file\nsql close import file");
+  EXPECT_EQ(contents(dir / "work" / "rows.txt"), "1\tone\t\r2\ttwo\t\r3\tthree\t\r");
+  ok("sql delete import file");
+  EXPECT_FALSE(fs::exists(dir / "work" / "rows.txt"));
+}
+
+TEST_F(Retrieve, TheImportFileStaysInsideTheDefaultFolder) {
+  fs::create_directories(dir / "work" / "sub");
+  fs::create_symlink(dir, dir / "work" / "out");
+  struct {
+    std::string name;
+    bool allowed;
+  } const cases[] = {
+      {"plain.txt", true},
+      {"sub/inside.txt", true},
+      {(dir / "work" / "sub" / "absolute.txt").string(), true},
+      {"../escape.txt", false},
+      {"sub/../../escape.txt", false},
+      {(dir / "elsewhere.txt").string(), false},
+      {"out/through-link.txt", false},
+      {"/proc/self/environ", false},
+      {"sub", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool flag = !c.allowed;
+    const int32_t r = run("sql import file {" + c.name + "}\nsql open import file", &flag);
+    EXPECT_EQ(flag, c.allowed);
+    if (!c.allowed) {
+      EXPECT_EQ(r, kErrSqlPlace);
+    }
+    run("sql close import file");
+  }
+  EXPECT_FALSE(fs::exists(dir / "escape.txt"));
+  EXPECT_FALSE(fs::exists(dir / "elsewhere.txt"));
+  EXPECT_FALSE(fs::exists(dir / "through-link.txt"));
+  // A refused name is no name: delete removes nothing outside.
+  std::ofstream(dir / "keep.txt") << "kept";
+  run("sql import file {../keep.txt}\nsql delete import file");
+  EXPECT_TRUE(fs::exists(dir / "keep.txt"));
+}
+
+TEST_F(Retrieve, WritesReachTheDiskWhenTheFileCloses) {
+  const int32_t flushes = qfile::flushcount();
+  ok("sql import file {flushed.txt}\nsql open import file\n"
+     "sql 478 {SELECT n FROM t WHERE n = 1}\nsql retrieve to file\nsql close import file");
+  EXPECT_GT(qfile::flushcount(), flushes);
+  EXPECT_EQ(contents(dir / "work" / "flushed.txt"), "1\t\r");
+}
+
+TEST_F(Retrieve, AListTakesRowsUpToItsSize) {
+  calc("use list lst\nset list columns n,s");
+  lsttype* list = listof("lst");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->setlinemax(3), 0);
+  ok("sql 478 {SELECT n, s FROM t ORDER BY n}\nsql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"1|one", "2|two", "3|three"}));
+  // Retrieved again without clearing, a full list takes no more.
+  ok("sql 478 {SELECT n, s FROM t ORDER BY n}\nsql retrieve to list {lst}");
+  EXPECT_EQ(lines("lst").size(), 3u);
+  ok("sql 478 {SELECT n, s FROM t WHERE n > 2 ORDER BY n}\nsql retrieve to list {lst} (replace)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"3|three", "4|four"}));
+  // A name that is no list is refused.
+  bool flag = true;
+  EXPECT_EQ(run("sql 478 {SELECT n FROM t}\nsql retrieve to list {s}", &flag), kErrSqlNotList);
+  EXPECT_FALSE(flag);
+}
+
+// The user breaks off after the second row: the rows placed stay, the
+// command fails with the break's runtime error.
+int gBreakAfter = 0;
+bool breakat(uchar) { return --gBreakAfter == 0; }
+
+TEST_F(Retrieve, TheBreakKeyEndsARetrieveKeepingItsRows) {
+  calc("use list lst\nset list columns n,s");
+  gBreakAfter = 2;
+  setbreaktest(&breakat);
+  bool flag = true;
+  EXPECT_EQ(run("sql 478 {SELECT n, s FROM t ORDER BY n}\nsql retrieve to list {lst}", &flag), 0);
+  setbreaktest(nullptr);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(err.code_, kErrSqlBreak);
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"1|one", "2|two"}));
+}
+
+TEST_F(Retrieve, FieldsTakeOneRowAtATime) {
+  ok("sql 478 {SELECT n, s FROM t ORDER BY n}\nsql set result fields {n,s}\nsql fetch");
+  EXPECT_EQ(number("n"), 1);
+  EXPECT_EQ(chars("s"), "one");
+  ok("sql fetch");
+  EXPECT_EQ(number("n"), 2);
+  // More fields than columns: the rest keep their values; fewer: the
+  // columns beyond them are not taken.
+  setchars("u", "unchanged");
+  ok("sql set result fields {n,s,u}\nsql fetch");
+  EXPECT_EQ(chars("u"), "unchanged");
+  EXPECT_EQ(number("n"), 3);
+}
+
+TEST_F(Retrieve, AFileClassIsBuiltFromAColumnListing) {
+  ok("sql describe database (tables)\nuse list lst\nset list columns s\nsql retrieve to list {lst} (replace)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"t"}));
+  ok("sql describe table (columns) {t}\nsql make file class {Mirror}");
+  int32_t cls = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(lib.get()).find(libtest::nm("Mirror"), cls, type, 1, 1));
+  EXPECT_EQ(type, kFmtFile);
+  short e = 0;
+  filefmt f(fmtref{lib.get(), cls}, &e);
+  ASSERT_EQ(e, 0);
+  ASSERT_EQ(f.getfcnt(), 2);
+  f.setnum(1);
+  str255 name;
+  f.getname(name);
+  EXPECT_EQ(std::string(name.view()), "n");
+  finfotype info;
+  f.getfinfo(info);
+  EXPECT_EQ(info.type, kInteger);
+  f.setnum(2);
+  f.getname(name);
+  f.getfinfo(info);
+  EXPECT_EQ(std::string(name.view()), "s");
+  EXPECT_EQ(info.type, kCharacter);
+  EXPECT_EQ(info.length, 40);
+  // A class of the other kind is not overwritten.
+  bool flag = true;
+  EXPECT_EQ(run("sql describe table (columns) {t}\nsql make schema class {Mirror}", &flag), kErrSqlClassKind);
+  EXPECT_FALSE(flag);
+}
+
+}  // namespace
+}  // namespace chantest
