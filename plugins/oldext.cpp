@@ -132,6 +132,15 @@ int32_t callitem(ExtListItem& item, int16_t message, ExtParmListRec& record) {
   const int32_t r = entry(message, &item.kept, oldexttable());
   tCurrentStack = was;
   oldext::pop(stack);
+  // An external that asked to go is sent its unload message after the call.
+  if (item.unloadAfterCall && message != kOldUnload) {
+    item.unloadAfterCall = false;
+    ExtParmListRec last;
+    last.loc = record.loc;
+    callitem(item, kOldUnload, last);
+    releasecode(item);
+  }
+  item.unloadAfterCall = false;
   return r;
 }
 

@@ -33,6 +33,7 @@ struct ExtListItem {
   int16_t kind = kExtKindPlain;
   int32_t kept = 0;
   bool loaded = false;
+  bool unloadAfterCall = false;  // asked for by the external (UnloadHandler)
   ~ExtListItem();
 };
 

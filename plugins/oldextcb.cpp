@@ -113,7 +113,10 @@ void setnull(int16_t ref, table) {
   writeref(ref, v);
 }
 
-void unloadhandler(table) {}
+void unloadhandler(table) {
+  if (ExtParmListRec* rec = oldext::current())
+    if (rec->item) rec->item->unloadAfterCall = true;
+}
 void donothing(table) {}
 
 void appendfldval(int16_t ref, int16_t code, uint8_t* src, table) {

@@ -1,7 +1,8 @@
 // A sample old-style external, made with the SDK alone: called with a
 // text and a variable, it writes the text upper-cased with the number of
 // its call parameters into the variable; a text "fail" answers error 150,
-// a text "no" answers 1 (the flag goes false). Every message it receives is
+// a text "no" answers 1 (the flag goes false), a text "bye" asks to be
+// unloaded after the call. Every message it receives is
 // counted in the value the program keeps for it.
 
 #include <cctype>
@@ -24,6 +25,10 @@ int32_t call(void* const* t) {
   slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;
+  if (std::strcmp(text, "bye") == 0) {
+    slot<oldslot::UnloadHandler>(t, kOldUnloadHandler)(t);
+    return 0;
+  }
   int16_t count = 0;
   slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefCount, 240, 2, reinterpret_cast<uint8_t*>(&count), t);
   for (char* c = text; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));

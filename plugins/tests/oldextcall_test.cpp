@@ -70,4 +70,14 @@ TEST_F(OldExternal, ALargeCodeEndsTheMethod) {
   EXPECT_EQ(v.n, 1);
 }
 
+// An external that asks to go is unloaded right after its call.
+TEST_F(OldExternal, AnExternalMayAskToBeUnloaded) {
+  run("external call sampleext ('bye',s)");
+  ExtListItem* item = oldext::items().empty() ? nullptr : oldext::items()[0].get();
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(item->loaded);
+  // Loaded for the call, called, and unloaded after it.
+  EXPECT_EQ(item->kept, 3);
+}
+
 }  // namespace
