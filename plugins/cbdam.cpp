@@ -22,6 +22,10 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/damscript.h"
 #include "engine/calc/tokens.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/handlers.h"
+#include "engine/method/sqcnums.h"
+#include "engine/method/sqctype.h"
 #include "plugins/cbdam.h"
 #include "plugins/cbfill.h"
 #include "sql/engine/sqlengine.h"
@@ -109,6 +113,29 @@ class damstatement : public DAMscriptBase {
   int32_t GetBindCount() override { return 0; }
   bool isOldDam() override { return false; }
 
+  // Empties the statement and sets its two line-end flags.
+  void clear(uchar cr, uchar lf) {
+    for (DAMsingleBindVariable& r : mRecords) delete static_cast<fldfnxn*>(r.reference);
+    mRecords.clear();
+    mText.clear();
+    crflag = cr;
+    lfflag = lf;
+  }
+  // The text with every placeholder turned back into its bind reference,
+  // worked from the last record so that earlier positions stay valid.
+  std::string withreferences() const {
+    std::string out = mText;
+    for (size_t i = mRecords.size(); i-- > 0;) {
+      const DAMsingleBindVariable& r = mRecords[i];
+      if (r.position < 0 || static_cast<size_t>(r.position) >= out.size()) continue;
+      str255 name;
+      if (auto* ref = static_cast<fldfnxn*>(r.reference)) dmcGetname(*ref, 1, name);
+      out.replace(static_cast<size_t>(r.position), 1, "]");
+      out.insert(static_cast<size_t>(r.position), "@[" + std::string(name.view()));
+    }
+    return out;
+  }
+
   const std::string& text() const { return mText; }
   // The records as a new array the caller owns, with references of its own.
   DAMsingleBindVariable* copyrecords() const {
@@ -145,6 +172,10 @@ void putmarkers(std::string& text, DAMbindVariables& list, const std::string& ma
   }
 }
 
+// The statement the statement commands build on the running thread (null
+// until the first of them runs there).
+thread_local std::unique_ptr<damstatement> tThreadStatement;
+
 int16_t damprepare(EXTCompInfo* eci, fldval* sql, uint8_t* marker, fldval* out, DAMbindVariables& list) {
   std::lock_guard lock(region());
   if (!sql || !out) return kErrNoScript;
@@ -153,20 +184,25 @@ int16_t damprepare(EXTCompInfo* eci, fldval* sql, uint8_t* marker, fldval* out, 
   hptrlock hold;
   uchar cs = kCsetNative;
   sql->getchar(p, n, hold, cs, 0);
-  // An empty text would take the statement the method's thread built with
-  // the statement commands; this program has none of those commands yet.
-  if (!p || n <= 0) return kErrNoScript;
   const locptype loc = eci && eci->calling ? *eci->calling : locptype{};
-  handle tokens;
-  int32_t errstart = 0, errlen = 0;
-  if (const int16_t e = dmcTokcalc(loc, kTokSql, cs, p, n, tokens, errstart, errlen)) return e;
-  damstatement st;
-  evalcalc(transof(&loc), loc, kTokSql, tokens.data(), tokens.used(), &st, 1);
-  tokens.alloc(0);
-  std::string text = st.text();
+  damstatement temporary;
+  const damstatement* st = &temporary;
+  if (!p || n <= 0) {
+    // An empty text takes the statement the thread's method built with the
+    // statement commands, unchanged.
+    if (!tThreadStatement) return kErrNoScript;
+    st = tThreadStatement.get();
+  } else {
+    handle tokens;
+    int32_t errstart = 0, errlen = 0;
+    if (const int16_t e = dmcTokcalc(loc, kTokSql, cs, p, n, tokens, errstart, errlen)) return e;
+    evalcalc(transof(&loc), loc, kTokSql, tokens.data(), tokens.used(), &temporary, 1);
+    tokens.alloc(0);
+  }
+  std::string text = st->text();
   freerecords(list, list.owned);
-  list.count = st.count();
-  list.records = st.copyrecords();
+  list.count = st->count();
+  list.records = st->copyrecords();
   list.owned = 1;
   std::string m;
   if (marker)
@@ -495,6 +531,39 @@ int16_t dambacksql(int16_t op, void** channel, void* data, int16_t* code, strxxx
   report(r, code, text);
   return r;
 }
+
+// The statement commands: clear the thread's statement (its line-end
+// flags from the line's options), append SQL script text to it, and store
+// its text with the bind references written out into a field.
+int16_t sqcNvDAMCommand(sqctype& line, const locptype& loc, tqcSstack*) {
+  if (!tThreadStatement) tThreadStatement = std::make_unique<damstatement>();
+  damstatement& st = *tThreadStatement;
+  switch (line.getsqc()) {
+    case kSqcClearStatement: st.clear(line.sqfl(1) ? 1 : 0, line.sqfl(2) ? 1 : 0); break;
+    case kSqcAddStatement: {
+      short kind = 0;
+      uchar* tokens = nullptr;
+      int32_t len = 0;
+      hptrlock lock;
+      line.sqs(0, kind, tokens, len, lock, 0);
+      if (tokens && len > 0) evalcalc(transof(&loc), loc, kTokSql, tokens, len, &st, 1);
+      break;
+    }
+    case kSqcGetStatement: {
+      fldfnxn target;
+      line.sqfd(loc, target);
+      const std::string text = st.withreferences();
+      fldval v;
+      v.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+      if (target.fn || target.item) dmcPutfval(target, v);
+      break;
+    }
+    default: break;
+  }
+  return 0;
+}
+
+const bool gInstalled = (installsqcgroup(sqcNvDAM, sqcNvDAMCommand), true);
 
 }  // namespace
 

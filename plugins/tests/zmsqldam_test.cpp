@@ -168,4 +168,26 @@ TEST_F(ZmsqlDam, TransactionsAreRefusedAndChannelsReleased) {
   EXPECT_EQ(damchannelcount(), 0);
 }
 
+// A statement built line by line with the statement commands, with a bind
+// reference: read back with its references, prepared from an empty text
+// and executed with the variable's value at that moment.
+TEST_F(ZmsqlDam, StatementCommandsBuildTheTextAPrepareTakes) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('n')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER)')\n"
+      "clear statement\n"
+      "add statement INSERT INTO t (a)\n"
+      "add statement VALUES (@[x])\n"
+      "get statement s\n"
+      "set code to st.$prepare('')\n"
+      "set x to 41\n"
+      "set code to code+st.$execute()\n"
+      "set code to code+st.$execdirect('SELECT a FROM t')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set msg to l.1.a");
+  EXPECT_EQ(v.s, "INSERT INTO t (a) VALUES (@[x])");
+  EXPECT_EQ(v.code, 31);
+  EXPECT_EQ(v.msg, "41");
+}
+
 }  // namespace
