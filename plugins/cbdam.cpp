@@ -316,9 +316,10 @@ struct damchannel {
     std::unique_ptr<sqlbinds> binds;
     uint32_t number = 0;
   };
-  std::map<uint32_t, kept> open;
+  std::map<uint32_t, std::vector<kept>> open;
   ~damchannel() {
-    for (auto& [handle, k] : open) sqlunregister(k.number);
+    for (auto& [handle, list] : open)
+      for (kept& k : list) sqlunregister(k.number);
   }
 };
 
@@ -366,12 +367,28 @@ int16_t execute(damchannel* ch, DAMstatementInfo* in) {
     k.number = sqlregister(k.binds.get());
     info.zemraDA = k.number;
   }
+  // A positioned update names the lending statement; the engine knows the
+  // cursor by the working channel's name, which the tree names for this
+  // execution.
+  sqlptr posn = 0, named = 0;
+  if (in->handle && nget8(in->tree, 0) == sqlnode::kUpdatePosn) {
+    posn = nget32(in->tree, sqlnode::kStmtField[sqlnode::kUpdatePosn]);
+    named = nget32(posn, 8);
+    nput32(posn, 8, sqlstrdup(ch->name.c_str(), ch->name.size()));
+  }
   const int16_t r = CallBackSQL(kSqlStatement, &info);
+  if (posn) {
+    sqlfreea(nget32(posn, 8));
+    nput32(posn, 8, named);
+  }
   in->rows = info.rows;
   in->procResult = info.procResult;
-  const bool opened = info.handle && info.handle != in->handle;
+  // The bind area lives as long as the result that reads it: the new
+  // result of a query, or the cursor a positioned update ran through (the
+  // engine keeps the last area it was given with the cursor).
+  const uint32_t holder = info.handle;
   in->handle = info.handle;
-  if (opened && k.number) ch->open[info.handle] = std::move(k);
+  if (holder && k.number) ch->open[holder].push_back(std::move(k));
   else if (k.number) sqlunregister(k.number);
   return r;
 }
@@ -520,7 +537,7 @@ int16_t dambacksql(int16_t op, void** channel, void* data, int16_t* code, strxxx
         if (op == kDamSqlEndStatement) {
           auto it = ch->open.find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data)));
           if (it != ch->open.end()) {
-            sqlunregister(it->second.number);
+            for (damchannel::kept& k : it->second) sqlunregister(k.number);
             ch->open.erase(it);
           }
         }

@@ -46,21 +46,32 @@ tag_EXTParamInfo* DAMparam(EXTCompInfo* eci, int n) {
   return p && p->value ? p : nullptr;
 }
 int32_t DAMcalledId(EXTCompInfo* eci) { return eci && eci->parms ? eci->parms->id : 0; }
-void DAMresult(EXTCompInfo* eci, EXTfldval& value) { ECOaddParam(eci, &value, 0, 0, 0, kParmResult); }
+namespace {
+// Hands a value of the DAM's own making to the record, which takes it over.
+void give(EXTCompInfo* eci, EXTfldval& made) { ECOaddParam(eci, &made, 0, 0, 0, kParmResult); }
+}  // namespace
+
+// The record takes over the value it is given: a copy goes, so that a
+// value the DAM keeps stays its own.
+void DAMresult(EXTCompInfo* eci, EXTfldval& value) {
+  EXTfldval copy;
+  copy = value;
+  give(eci, copy);
+}
 void DAMresultLong(EXTCompInfo* eci, int32_t n) {
   EXTfldval v;
   v.setLong(n);
-  DAMresult(eci, v);
+  give(eci, v);
 }
 void DAMresultConstant(EXTCompInfo* eci, int16_t first, int16_t last, int32_t n) {
   EXTfldval v;
   v.setConstant(first, last, n);
-  DAMresult(eci, v);
+  give(eci, v);
 }
 void DAMresultText(EXTCompInfo* eci, const strxxx& text) {
   EXTfldval v;
   v.setChar(text, 0);
-  DAMresult(eci, v);
+  give(eci, v);
 }
 void DAMres(int32_t id, strxxx& text) {
   text.setLength(0);

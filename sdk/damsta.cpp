@@ -978,7 +978,7 @@ bool tqfDAMStatementObj::writeListToFile(const char* path, int32_t rows, uint8_t
 }
 
 int32_t tqfDAMStatementObj::fetch(int32_t maxRows, int16_t append) {
-  if (!append && !fetchIsRow()) mFetchList->clear(kListStandard);
+  if (!append && !fetchIsRow()) mFetchList->empty();
   if (mFetchList->colCnt() == 0) {
     defineList();
     if (mFetchList->getCurRow() == 1) mFetchFlags |= 1;

@@ -45,8 +45,8 @@ class ZmsqlDam : public roottest::rootfx {
   }
   roottest::vars session(const std::string& text) {
     return runin(runner(), "set r2 to db.$logon('" + datafile + "','','','')\n" + text,
-                 {{"db", kObject}, {"st", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
-                  {"l", kList}},
+                 {{"db", kObject}, {"st", kObject}, {"p", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
+                  {"l", kList}, {"l2", kList}},
                  {{"db", ".ZMSQLDAM.ZMSQLSESS"}});
   }
   std::unique_ptr<enginetest::progfolder> prog;
@@ -109,8 +109,8 @@ TEST_F(ZmsqlDam, TheCatalogueFillsLists) {
       "set code to code*10+st.$fetch(l,100)\n"
       "set s to concat(l.$linecount,'/',l.$colcount,'/',l.1.tablename,'/',st.$columncount)\n"
       "set code to code*10+st.$columns('people')\n"
-      "set code to code*10+st.$fetch(l,100)\n"
-      "set msg to concat(l.$linecount,'/',l.1.columnname,'/',l.2.columnname,'/',l.2.sqldatatype,'/',l.2.length)");
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to concat(l2.$linecount,'/',l2.1.columnname,'/',l2.2.columnname,'/',l2.2.sqldatatype,'/',l2.2.length)");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 1111);
   EXPECT_EQ(v.s, "1/5/people/5");
@@ -188,6 +188,35 @@ TEST_F(ZmsqlDam, StatementCommandsBuildTheTextAPrepareTakes) {
   EXPECT_EQ(v.s, "INSERT INTO t (a) VALUES (@[x])");
   EXPECT_EQ(v.code, 31);
   EXPECT_EQ(v.msg, "41");
+}
+
+// A positioned update: one statement selects FOR UPDATE, another updates
+// the row the first has fetched; a statement without an open result lends
+// no cursor.
+TEST_F(ZmsqlDam, APositionedUpdateUsesAnotherStatementsRow) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('cur')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(20))')\n"
+      "set y to 'old'\n"
+      "set n to st.$execdirect('INSERT INTO t (a,b) VALUES (1,@[y])')\n"
+      "set n to st.$execdirect('SELECT a,b FROM t')\n"
+      "set n to st.$fetch(l,1)\n"
+      "set code to st.$prepareforupdate(l,'t')\n"
+      "set code to code+st.$execute()\n"
+      "set code to code*10+st.$fetch(l,1)\n"
+      "set l.1.b to 'new'\n"
+      "set l.$line to 1\n"
+      "set p to db.$newstatement('upd')\n"
+      "set code to code*10+p.$posupdate(st,l)\n"
+      "set code to code*10+p.$execute()\n"
+      "set s to p.$sqltext\n"
+      "set n to st.$clear()\n"
+      "set n to p.$execdirect('SELECT b FROM t')\n"
+      "set n to n*10+p.$fetch(l2,1)\n"
+      "set msg to concat(n,'/',l2.1.b,'/',p.$errortext)");
+  EXPECT_EQ(v.s, "UPDATE t SET a=[][],b=[][] WHERE CURRENT OF cur");
+  EXPECT_EQ(v.code, 2011);
+  EXPECT_EQ(v.msg, "10/new/");
 }
 
 }  // namespace
