@@ -5,6 +5,7 @@
 // engine's catalogue.
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -301,6 +302,15 @@ class tZMSQLsta : public tqfDAMStatementObj {
   std::vector<DAMsqlVar> mFetchVars, mBindVars;
   std::vector<DAMsqlSlot> mFetchSlots, mBindSlots;
   std::vector<EXTfldval*> mCopies;
+  struct coltype {
+    int32_t type = 0;
+    int16_t subtype = 0;
+    int32_t length = 0;
+  };
+  std::vector<coltype> mTypes;
+  // Valid for one result and one list: forgotten when the result goes.
+  lsttype* mTypesOf = nullptr;
+  EXTqlist* mTypesList = nullptr;
 };
 
 tqfDAMStatementObj* tZMSQLobj::dNewStatement() { return new (std::nothrow) tZMSQLsta; }
@@ -482,6 +492,8 @@ bool tZMSQLsta::dExecute() {
 }
 
 bool tZMSQLsta::prepareFetchDA() {
+  mTypesOf = nullptr;
+  mTypesList = nullptr;
   mFetchVars.clear();
   mFetchSlots.clear();
   mFetchDA.count = 0;
@@ -559,16 +571,28 @@ int32_t tZMSQLsta::dFetch() {
     disposeResult();
     return kFetchError;
   }
-  for (int32_t i = 1; i <= mColumns && i <= list->colCnt(); ++i) {
+  // The list's column types, read once for the rows of one list.
+  lsttype* const target = list->getLstPtr();
+  const int32_t columns = std::min<int32_t>(mColumns, list->colCnt());
+  if (target != mTypesOf || list != mTypesList || static_cast<int32_t>(mTypes.size()) != columns) {
+    mTypes.assign(static_cast<size_t>(columns), coltype());
+    for (int32_t i = 1; i <= columns; ++i) {
+      coltype& c = mTypes[static_cast<size_t>(i - 1)];
+      list->getColType(static_cast<int16_t>(i), c.type, c.subtype, c.length);
+    }
+    mTypesOf = target;
+    mTypesList = list;
+  }
+  for (int32_t i = 1; i <= columns; ++i) {
     EXTfldval cell;
     if (!list->getColValRef(row, static_cast<int16_t>(i), cell, true)) continue;
     fldval* from = mFetchSlots[static_cast<size_t>(i - 1)].value;
     if (!from) continue;
     EXTfldval src(from);
     cell = src;
-    int32_t type = 0, length = 0;
-    int16_t sub = 0;
-    list->getColType(static_cast<int16_t>(i), type, sub, length);
+    const coltype& c = mTypes[static_cast<size_t>(i - 1)];
+    const int32_t type = c.type, length = c.length;
+    const int16_t sub = c.subtype;
     if (type != kExtTypeNone) {
       int32_t have = 0;
       int16_t hsub = 0;
@@ -592,6 +616,8 @@ int32_t tZMSQLsta::dFetch() {
 }
 
 void tZMSQLsta::disposeResult() {
+  mTypesOf = nullptr;
+  mTypesList = nullptr;
   if (mKind == 1) {
     int16_t kind = 5;
     call(kDamSqlDispMem, &kind, false);
