@@ -8,11 +8,11 @@
 
 #include "app/qappn.h"
 #include "app/qbase.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 #include "menus/qmenu.h"
 #include "platform/qfile.h"
 #include "server/tqitaskopen.h"

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/iface/instance.h"
 #include "core/util/handle.h"
+#include "library/instance.h"
 #include "platform/types.h"
 
 class lsttype;

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/instance.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/calc/fnhost.h"
+#include "library/instance.h"
 #include "platform/types.h"
 #include "server/taskinst.h"
 

@@ -9,12 +9,12 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
+#include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/wsindex.h"
 #include "platform/errors.h"
 #include "server/soapcomp.h"
 #include "sql/schemafmt.h"
-#include "engine/tstack.h"
-#include "core/iface/appfile.h"
 
 namespace {
 

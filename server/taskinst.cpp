@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/util/interror.h"
 #include "core/util/sets.h"
@@ -19,6 +18,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/tqiappinst.h"
 
 namespace {

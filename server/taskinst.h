@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/iface/instance.h"
+#include "library/instance.h"
 #include "platform/types.h"
 
 class fldval;

@@ -2,7 +2,7 @@
 
 #include "server/tqiremoteformopen.h"
 
-#include "core/iface/instance.h"
+#include "library/instance.h"
 
 tqiRemoteFormopen::tqiRemoteFormopen(appinst* form, tqitemref* parent, short attnum, int32_t* ident)
     : tqiAppinst(form, kRemoteFormopenItem, parent, attnum, tqiAppinst::attnum0(), ident) {}

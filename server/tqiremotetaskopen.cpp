@@ -2,7 +2,7 @@
 
 #include "server/tqiremotetaskopen.h"
 
-#include "core/iface/instance.h"
+#include "library/instance.h"
 
 tqiRemoteTaskopen::tqiRemoteTaskopen(appinst* task, tqitemref* parent, short attnum, int32_t* ident)
     : tqiAppinst(task, kRemoteTaskopenItem, parent, attnum, tqiAppinst::attnum0(), ident) {}

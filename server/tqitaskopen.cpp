@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "core/iface/instance.h"
 #include "engine/notation/attnums.h"
+#include "library/instance.h"
 
 namespace {
 

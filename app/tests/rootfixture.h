@@ -14,20 +14,21 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "data/dbase.h"
 #include "data/dmclient.h"
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/tests/progfolder.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instance.h"
 #include "library/tests/libfixture.h"
 
 namespace roottest {
@@ -102,7 +103,7 @@ class rootfx : public libtest::libenginefx {
     locptype at;
     at.setfref(host.get(), 0);
     fldval v;
-    v.setitemref(rootshell().makeclassitem(at, fmtref{host.get(), cls}, type), 1);
+    v.setitemref(shellclasses().makeclassitem(at, fmtref{host.get(), cls}, type), 1);
     return v;
   }
 

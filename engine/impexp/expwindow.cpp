@@ -6,7 +6,6 @@
 #include <new>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
@@ -16,6 +15,7 @@
 #include "engine/impexp/expdevice.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/value/fldval.h"
+#include "library/instance.h"
 #include "server/taskinst.h"
 
 namespace {
