@@ -30,7 +30,7 @@
 
 #include "bench/benchpair.h"
 #include "core/data/lsttype.h"
-#include "core/iface/client.h"
+#include "data/client.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/objectinst.h"

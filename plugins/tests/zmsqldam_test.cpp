@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/rootfixture.h"
-#include "core/iface/client.h"
+#include "data/client.h"
 #include "data/dmanager.h"
 #include "engine/tests/progfolder.h"
 #include "plugins/cbdam.h"
