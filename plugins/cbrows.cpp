@@ -17,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "platform/ostext.h"
 #include "platform/qfile.h"
+#include "plugins/cbdam.h"
 #include "plugins/cbfill.h"
 
 using namespace extslot;
@@ -296,6 +297,7 @@ void initFILEcallbacks(slotarray t) {
 void initDAMcallbacks(slotarray t) {
   fill<DamGetDataTypeText>(t, kDamGetDataTypeText, &damgetdatatypetext);
   fill<DamConvCset>(t, kDamConvCset, &damconvcset);
+  initDAMcallbacksOfEngine(t);
 }
 
 void initJPIcallbacks(slotarray t) {

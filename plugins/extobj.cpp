@@ -128,11 +128,14 @@ instExtObj::instExtObj(objectinst* owner, instExtObj* source, objectinst* source
       mConstructedByMethod(source->mConstructedByMethod),
       mDestructedByMethod(source->mDestructedByMethod) {
   loadExt(owner);
-  if (mItem && !isSQLsession()) {
+  if (mItem) {
+    // A database access module's copy shares the original's object: it is
+    // told the two keys instead of copying its state.
     EXTobjectCopy pair{sourceLevel, owner};
     const locptype loc = currentloc();
     EXTCompInfo info(mItem, &loc, &loc, mId);
-    mItem->call(nullptr, kCompObjectCopy, 0, reinterpret_cast<intptr_t>(&pair), &info);
+    mItem->call(nullptr, isSQLsession() ? kCompSQLObjectCopy : kCompObjectCopy, 0, reinterpret_cast<intptr_t>(&pair),
+                &info);
   }
 }
 

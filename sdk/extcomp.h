@@ -594,6 +594,190 @@ enum : int {  // DAM
   kDamCallBackSQL = 10,
 };
 
+// ---------------------------------------------------------------- database access modules
+
+// One bind variable of a statement, handed between the program and a DAM.
+// Kinds: 0 a variable read in place, 4 a variable read as a converted copy
+// and written back, 2 and others a parameter of the current call by number
+// (2 with number 0 is skipped).
+#pragma pack(push, 2)
+struct DAMsingleBindVariable {
+  int32_t type = 0;
+  int16_t subtype = 0;
+  int32_t length = 0;
+  int32_t position = 0;       // 0-based offset of the variable's marker in the processed text
+  void* reference = nullptr;  // kinds 0 and 4: the program's field reference; else a parameter number
+  fldval* value = nullptr;    // the current value, or null
+  uint8_t owned = 0;          // 1: the record owns the value
+  uint8_t kind = 0;
+  uint8_t reserved[8] = {};   // the DAM's own
+};
+struct DAMbindVariables {
+  int16_t count = 0;
+  DAMsingleBindVariable* records = nullptr;
+  uint8_t owned = 0;  // 1: the program allocated the records and frees them
+  uint8_t pad[3] = {};
+};
+#pragma pack(pop)
+inline constexpr uint8_t kDamBindIn = 0, kDamBindProcIn = 1, kDamBindProcOut = 2, kDamBindProcInOut = 3,
+                         kDamBindOut = 4;
+// The parameter number a procedure record carries in its reference word.
+inline intptr_t DAMbindParamNumber(const DAMsingleBindVariable& r) { return reinterpret_cast<intptr_t>(r.reference); }
+
+// The SQL calls of the built-in engine that a DAM makes through DAM slot 10
+// (the engine's own calls 0 to 17 and these): the host's critical region
+// entered and left over a cell, the name of the caller's channel, a parse of
+// SQL text into a tree in the program, and the text or catalogue node a
+// number of the engine stands for.
+enum : int16_t {
+  kDamSqlDispMem = 0, kDamSqlGetTables = 1, kDamSqlGetColumns = 2, kDamSqlStatement = 3, kDamSqlFetchFirst = 4,
+  kDamSqlFetchNext = 5, kDamSqlEndStatement = 6, kDamSqlGetErr = 7, kDamSqlSetErr = 8, kDamSqlColCount = 9,
+  kDamSqlColInfo = 10, kDamSqlGetKeys = 11, kDamSqlLogon = 13, kDamSqlLogoff = 14, kDamSqlDispParseMem = 17,
+  kDamSqlEnterRegion = 18, kDamSqlLeaveRegion = 19, kDamSqlChannelName = 20, kDamSqlParse = 21,
+  kDamSqlText = 22, kDamSqlCatNode = 23,
+};
+
+// A bind or fetch descriptor: count entries, each naming the words of its
+// slot (a length, a value pointer, an indicator and a spare word). Bind
+// entries point at the values to bind (column 0); the engine points fetch
+// entries (columns 1 to n) at the values of the current row, valid until
+// the next fetch.
+struct DAMsqlSlot {
+  int32_t length = 4;
+  fldval* value = nullptr;
+  int16_t indicator = 0;
+  int32_t spare = 0;
+};
+struct DAMsqlVar {
+  int16_t column = 0;
+  int16_t kind = 11;  // the value is given as a value pointer
+  int32_t length = 4;
+  DAMsqlSlot* slot = nullptr;
+};
+struct DAMsqlDA {
+  int16_t count = 0;
+  int32_t one = 1;
+  DAMsqlVar* vars = nullptr;
+};
+
+#pragma pack(push, 2)
+// Call 3: execute a tree (tree and handle are the engine's numbers).
+struct DAMstatementInfo {
+  uint32_t tree = 0;
+  int32_t rows = 0;         // out: rows processed
+  uint32_t handle = 0;      // in: the cursor of a positioned update; out: the open result
+  DAMsqlDA* binds = nullptr;
+  int32_t procResult = 0;   // out
+};
+// Calls 4 and 5.
+struct DAMfetchRecord {
+  uint32_t handle = 0;
+  uint8_t endOfData = 0;    // out: 1 when no row was left
+  uint8_t pad = 0;
+  DAMsqlDA* fetch = nullptr;
+};
+// Call 21: parse text[0, length) into a tree of the program's; the memory
+// list is freed with call 17. errorPos: the offset parsing stopped at.
+struct DAMparseRecord {
+  const uint8_t* text = nullptr;
+  int32_t length = 0;
+  uint32_t tree = 0;        // out
+  void* memory = nullptr;   // out
+  int32_t errorPos = -1;    // out
+  uint8_t kind = 0;         // out: the statement's kind (first byte of its tree)
+  uint8_t forUpdate = 0;    // out: a SELECT ... FOR UPDATE
+  char cursor[128] = {};    // out: the cursor a positioned update names
+};
+// Calls 22 and 23: what an engine number stands for (null: nothing).
+struct DAMsqlLookup {
+  uint32_t number = 0;
+  const void* data = nullptr;
+};
+// The engine's own records, the same bytes on both sides: call 7, 9, 10, 1,
+// 2 and 11 (catalogue nodes: table 260, column 532, key 262 bytes).
+struct DAMsqlErr {
+  uint32_t text = 0;
+  int16_t code = 0;
+};
+struct DAMsqlColCount {
+  uint32_t handle = 0;
+  int16_t count = 0;
+};
+struct DAMresultCol {
+  uint32_t name = 0;
+  int32_t type = 0;
+  int32_t length = 0;
+  int32_t subtype = 0;
+  int16_t nulls = 0;
+  uint32_t handle = 0;
+  uint32_t tree = 0;
+};
+struct DAMsqlTables {
+  uint32_t first = 0;
+};
+struct DAMsqlColumns {
+  char table[256] = {};
+  uint32_t first = 0;
+};
+struct DAMsqlKeys {
+  char table[128] = {};
+  uint8_t which = 2;
+  uint8_t pad = 0;
+  uint32_t first = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(DAMsingleBindVariable) == 24 + 2 * sizeof(void*) && sizeof(DAMresultCol) == 26 &&
+              sizeof(DAMsqlColumns) == 260 && sizeof(DAMsqlKeys) == 134);
+inline constexpr uint8_t kDamSqlKindSelect = 7, kDamSqlKindPosUpdate = 11;
+
+// ---------------------------------------------------------------- old-style externals
+
+// An old-style external's entry ("main", or "sqlmain" for an old-style DAM):
+// the message, the address of the 32-bit value the program keeps for it,
+// and the program's jump table (slot 0 holds the slot count).
+using EXToldentry = int32_t (*)(int16_t message, int32_t* kept, void* const* table);
+inline constexpr const char* kExportOldMain = "main";
+inline constexpr const char* kExportOldSqlMain = "sqlmain";
+enum : int16_t { kOldLoad = 0, kOldCall = 1, kOldUnload = 2, kOldDesign3 = 3, kOldDesign4 = 4, kOldDesign5 = 5 };
+inline constexpr int kOldSlots = 350;
+// The slots of the jump table.
+enum : int {
+  kOldNewCallbacks = 2, kOldGetFldRef = 3, kOldGetFldRef2 = 4, kOldOGetFldVal = 5, kOldGetFldNval = 6,
+  kOldSetFldVal = 7, kOldSetFldNval = 8, kOldOGetLstVal = 9, kOldOGetLstNval = 10, kOldOSetLstVal = 11,
+  kOldOSetLstNval = 12, kOldTestFlag = 13, kOldDoFileOp = 14, kOldDoPrepare = 15, kOldDoUpdate = 16,
+  kOldDoDelete = 17, kOldDoClear = 18, kOldSetMainFile = 19, kOldDefineList = 20, kOldODoListOp = 21,
+  kOldPushSequence = 22, kOldShowMessage = 23, kOldShowWorking = 24, kOldIncWorking = 25, kOldCloseWorking = 26,
+  kOldDoRedraw = 27, kOldUnloadHandler = 28, kOldTestForCancel = 29, kOldDoSystemTask = 30, kOldWindowAdded = 31,
+  kOldGetFldVal = 32, kOldGetLstVal = 33, kOldGetLstNval = 34, kOldSetLstVal = 35, kOldSetLstNval = 36,
+  kOldDoListOp = 37, kOldCallSequence = 38, kOldGetFldInfo = 39, kOldWindowObjInfo = 40,
+  kOldGetExtensionInfo = 41, kOldGetPackageId = 42, kOldGetDesignPtr = 43, kOldConvHex2Bin = 44,
+  kOldGetFuncParm = 45, kOldGetListDefinitionCB = 46, kOldEvalCalcString = 47, kOldMoreListOps = 48,
+  kOldGetFormatFromObjectPtr = 49, kOldPurgeFldRef = 50, kOldGetNamedVal = 51, kOldGetNamedNVal = 52,
+  kOldSetNamedVal = 53, kOldSetNamedNVal = 54, kOldIsNull = 55, kOldSetNull = 56, kOldGetFldInfo2 = 57,
+  kOldMapData = 59, kOldDoNothing = 60, kOldZemraHelp = 61, kOldIsLstFldNull = 62, kOldGetListDefInfo = 63,
+  kOldDoScript = 64, kOldAppendFldVal = 65, kOldExtractFldVal = 66, kOldGetBundleRef = 67,
+};
+// The special reference numbers of the current call.
+enum : int16_t { kOldRefCommandField = 200, kOldRefEntry = 201, kOldRefResult = 202, kOldRefCount = 210,
+                 kOldRefFirstParam = 211, kOldRefLastParam = 255 };
+namespace oldslot {
+using NewCallbacks = intptr_t (*)(void*, int16_t, void* const*);
+using GetFldRef = int16_t (*)(uint8_t*, void* const*);
+using GetFldVal = int32_t (*)(int16_t, int16_t, int32_t, uint8_t*, void* const*);
+using SetFldVal = void (*)(int16_t, int16_t, uint8_t*, void* const*);
+using TestFlag = uint8_t (*)(void* const*);
+using GetPackageId = int16_t (*)(void* const*);
+using ConvHex2Bin = int16_t (*)(uint8_t*, uint8_t*, void* const*);
+using GetFuncParm = int32_t (*)(int16_t, int16_t, int32_t, uint8_t*, void* const*);
+using PurgeFldRef = void (*)(int16_t, void* const*);
+using IsNull = uint8_t (*)(int16_t, void* const*);
+using SetNull = void (*)(int16_t, void* const*);
+using UnloadHandler = void (*)(void* const*);
+using DoNothing = void (*)(void* const*);
+using AppendFldVal = void (*)(int16_t, int16_t, uint8_t*, void* const*);
+using ExtractFldVal = void (*)(void*, void* const*);
+}  // namespace oldslot
+
 enum : int {  // JPI
   kJpiGetCurrentJavaSession = 0,
   kJpiIsJCoreLoaded = 1,
@@ -854,9 +1038,17 @@ using FileNavigate = int16_t (*)(int32_t, void*);
 using FileGetZemraFolder = int16_t (*)(qfile*, strxxx&);
 
 // DAM
+using DamPrepareBindVariables = int16_t (*)(EXTCompInfo*, fldval*, uint8_t*, fldval*, DAMbindVariables&);
+using DamFreeBindVariables = void (*)(DAMbindVariables&, uint8_t);
+using DamGetBindVariableValues = int16_t (*)(EXTCompInfo*, DAMbindVariables&);
 using DamGetDataTypeText = void (*)(int32_t, int16_t, int32_t, strxxx*);
 using DamConvCset = uint8_t (*)(uint8_t, uint8_t, uint8_t*, int32_t);
 using DamGetDateString = void (*)(datestamptype*, strxxx*, strxxx*);
+using DamRegisterSession = uint8_t (*)(EXTCompInfo*, strxxx*, strxxx*, strxxx*, strxxx*);
+using DamUnregisterSession = void (*)(strxxx*);
+using DamAllocBindVariables = DAMsingleBindVariable* (*)(EXTCompInfo*, DAMbindVariables&, int16_t);
+using DamPutBindVariableValues = int16_t (*)(DAMbindVariables&);
+using DamCallBackSQL = int16_t (*)(int16_t, void**, void*, int16_t*, strxxx*);
 
 // JPI
 using JpiSession = intptr_t (*)();

@@ -79,12 +79,20 @@ TEST_F(Dispatch, ExactlyTheListedNumbersDoNothing) {
 
 TEST_F(Dispatch, HandlersOfSelectedNumbers) {
   initsqcExecarr(true);
+  // The external and statement commands are the plug-in host's when it is
+  // linked in.
+  const sqchandler installed = installsqcgroup(sqcExtcode, nullptr);
+  installsqcgroup(sqcExtcode, installed);
+  const sqchandler extcode = installed ? installed : sqcExtcode;
+  const sqchandler statements = installsqcgroup(sqcNvDAM, nullptr);
+  installsqcgroup(sqcNvDAM, statements);
+  const sqchandler nvdam = statements ? statements : sqcNvDAM;
   struct row {
     uint16_t opcode;
     sqchandler handler;
   };
   const row rows[] = {
-      {1, sqcCalc},         {1827, sqcCalc},         {1811, sqcExtcode},     {51, sqcExtcode},
+      {1, sqcCalc},         {1827, sqcCalc},         {1811, extcode},        {51, extcode},
       {1810, sqcNull},      {10, sqcBeginrev},       {11, sqcEndrev},        {14, sqcUntil},
       {31, sqcUntil},       {20, sqcIf},             {38, sqcIf},            {26, sqcElse},
       {27, sqcNull},        {28, sqcRepeat},         {34, sqcWhile},         {35, sqcEndwhile},
@@ -94,7 +102,7 @@ TEST_F(Dispatch, HandlersOfSelectedNumbers) {
       {497, sqcCall},       {1834, sqcCall},         {1846, sqcCall},        {496, sqcDomethod},
       {1847, sqcCancelAsync}, {468, sqcErrors},      {483, sqcErrors},       {226, sqcOptimize},
       {391, sqcDebug},      {486, sqcDebug},         {1845, sqcDebug},       {499, sqcImportdata},
-      {1805, sqcToolbars},  {1843, sqcNvDAM},
+      {1805, sqcToolbars},  {1843, nvdam},
       {140, sqcMessage},    {365, sqcClearfmtvars},  {421, sqcSetref},       {257, sqcEventman},
   };
   for (const row& r : rows) EXPECT_EQ(sqchandlerof(r.opcode), r.handler) << r.opcode;

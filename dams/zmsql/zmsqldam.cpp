@@ -1,0 +1,863 @@
+// The database access module of the built-in SQL engine: session objects
+// that log on to a data file through the program's SQL door, statements
+// that parse their text in the program, bind values through a descriptor
+// (never as SQL text), execute and fetch rows into lists, and read the
+// engine's catalogue.
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "sdk/damentry.h"
+#include "sdk/zemrasdk.h"
+
+namespace {
+
+constexpr int32_t kSessionId = 1, kStatementId = 2;
+constexpr int16_t kErrNoParse = 8827, kErrNoCursor = 8842, kErrNoMemory = 1109;
+constexpr int32_t kResApiVersion = 1001, kResVersionPrefix = 1002, kResSqlTypeNames = 3000;
+constexpr int32_t kTableNode = 260, kColumnNode = 532, kKeyNode = 262;
+constexpr int32_t kMaxPreparedShift = 535;
+
+const ECOobject kObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
+
+class tZMSQLsta;
+
+// ---------------------------------------------------------------- session
+
+class tZMSQLobj : public tqfDAMbaseObj {
+ public:
+  explicit tZMSQLobj(EXTCompInfo* eci) : tqfDAMbaseObj(eci) { mAllowsTransactions = 0; }
+  ~tZMSQLobj() override { logoff(); }
+
+  // One SQL call on the session's channel; with errors, the native error.
+  int16_t call(int16_t number, void* data, bool errors = true) {
+    return DAMcallBackSQL(number, &mChannel, data, errors ? &mNativeCode : nullptr, errors ? &mNativeText : nullptr);
+  }
+  int16_t call(int16_t number, void* data, int16_t* code, strxxx* text) {
+    return DAMcallBackSQL(number, &mChannel, data, code, text);
+  }
+
+  int32_t dGetStatementId() override { return kStatementId; }
+  bool dSetBindMarker() override {
+    mBindMarker = str80("[][]");
+    return true;
+  }
+  uint8_t dLogon(str255& host, str255&, str255&) override {
+    if (mChannel) dLogoff();
+    str255 name(host);
+    if (name.empty()) name = str255(".");
+    call(kDamSqlLogon, name.cString());
+    return mNativeCode == 0;
+  }
+  bool dLogoff() override {
+    if (!mChannel) return true;
+    call(kDamSqlLogoff, nullptr);
+    mChannel = nullptr;
+    return mNativeCode == 0;
+  }
+  tqfDAMStatementObj* dNewStatement() override;
+  bool dColtext(int32_t type, int16_t subtype, int32_t length, str255& text) override;
+  DAMTypeTable* dGetTypeTable() override { return &mTypes; }
+  bool dSetTranMode(eTranMode mode) override {
+    if (mode == kTranManual) return false;
+    return true;
+  }
+  int32_t dGetCommitMode() override { return 2; }
+  int32_t dGetRollbackMode() override { return 2; }
+  bool dUsesAutoBegin() override { return true; }
+  bool dCommit() override { return true; }
+  bool dRollback() override { return false; }
+  bool dBegin() override { return true; }
+  void dClearNativeError() override {
+    mNativeCode = 0;
+    mNativeText.setLength(0);
+  }
+  int32_t dGetNativeError(int32_t& code, EXTfldval& text) override {
+    if (!mNativeCode) return 0;
+    code = mNativeCode;
+    text.setChar(mNativeText);
+    return 1;
+  }
+  bool dAllowsDirectExec() override { return true; }
+  bool dMethodCall(EXTCompInfo*, EXTfldval&, uint8_t& r) override { return r = 0, false; }
+  bool dPropertyCanAssign(uint32_t, uintptr_t, EXTCompInfo*) override { return false; }
+  bool dSetProperty(uint32_t, uintptr_t, EXTCompInfo*) override { return false; }
+  bool dGetProperty(uint32_t, uintptr_t, EXTCompInfo*, EXTfldval&) override { return false; }
+  bool dGetVersion(str255& text) override {
+    DAMres(kResVersionPrefix, text);
+    EXTfldval calc, result;
+    uint8_t sys[] = "sys(1)";
+    if (getCompInfo() && calc.setCalculation(getCompInfo()->calling, 0, sys, 6) == 0 &&
+        calc.evalCalculation(result, getCompInfo()->calling, nullptr, 0)) {
+      str255 v;
+      result.getChar(v);
+      text.concat(v);
+    }
+    return true;
+  }
+  bool dGetApiVersion(str255& text) override {
+    DAMres(kResApiVersion, text);
+    return true;
+  }
+  bool dAllowsCharConversion(eCharMapMode direction) override {
+    return !(getCharMap() == kMapByCharset && direction == kMapByCharset);
+  }
+
+  void* mChannel = nullptr;
+  int16_t mNativeCode = 0;
+  str255 mNativeText;
+
+ private:
+  DAMTypeTable mTypes;
+};
+
+bool tZMSQLobj::dColtext(int32_t type, int16_t subtype, int32_t length, str255& text) {
+  char buf[64];
+  const int16_t dp = static_cast<int16_t>(subtype & 0x1f);
+  switch (type) {
+    case kExtTypeCharacter:
+      std::snprintf(buf, sizeof buf, subtype == 1 ? "NATIONAL CHARACTER VARYING(%d)" : "VARCHAR(%d)",
+                    static_cast<int>(length));
+      break;
+    case kExtTypeBoolean: std::snprintf(buf, sizeof buf, "BIT"); break;
+    case kExtTypeDate: {
+      const int s = subtype & 7;
+      std::snprintf(buf, sizeof buf, "%s",
+                    s == 0 ? "DATE(1900..1999)" : s == 1 ? "DATE" : s == 2 ? "DATE(2000..2099)"
+                                                  : s == 6 ? "TIME" : "TIMESTAMP");
+      break;
+    }
+    case 24: std::snprintf(buf, sizeof buf, "SEQUENCE"); break;
+    case kExtTypeNumber:
+      if ((subtype & 0x20) && dp == 0) std::snprintf(buf, sizeof buf, "SMALLINT");
+      else if (dp > 14) std::snprintf(buf, sizeof buf, "FLOAT");
+      else std::snprintf(buf, sizeof buf, "DECIMAL(15,%d)", dp <= 6 ? dp : dp + (dp & 1));
+      break;
+    case kExtTypeInteger: std::snprintf(buf, sizeof buf, "%s", (subtype & 0x20) ? "TINYINT" : "INTEGER"); break;
+    case kExtTypePicture: std::snprintf(buf, sizeof buf, "PICTURE"); break;
+    case kExtTypeBinary: std::snprintf(buf, sizeof buf, "VARBINARY"); break;
+    case kExtTypeList: std::snprintf(buf, sizeof buf, "LIST"); break;
+    case kExtTypeObject: std::snprintf(buf, sizeof buf, "OBJECT"); break;
+    default: std::snprintf(buf, sizeof buf, "VARCHAR(2047)"); break;
+  }
+  text = str255(buf);
+  return true;
+}
+
+// ---------------------------------------------------------------- statement
+
+// One catalogue answer kept by the statement.
+struct catitem {
+  std::string name, other;  // table or column name; description or index name
+  int32_t type = 0, length = 0, position = 0;
+  int16_t subtype = 0;
+  uint8_t nulls = 0, indexed = 0, unique = 0;
+};
+
+class tZMSQLsta : public tqfDAMStatementObj {
+ public:
+  ~tZMSQLsta() override { dDropStatement(); }
+
+  tZMSQLobj* session() { return static_cast<tZMSQLobj*>(getSession()); }
+  int16_t call(int16_t number, void* data, bool errors = true) {
+    return session()->call(number, data, errors ? &mCode : nullptr, errors ? &mText : nullptr);
+  }
+  void seterr(int16_t code) {
+    call(kDamSqlSetErr, &code);
+  }
+
+  bool dPrepare(uint8_t* sql, int32_t length) override;
+  bool dExecute() override;
+  bool dExecDirect(uint8_t* sql, int32_t length) override { return dPrepare(sql, length) && dExecute(); }
+  bool dDescribeParam(int16_t column, DAMParam* param) override;
+  bool dSetResults() override {
+    resultColumns = static_cast<int16_t>(mColumns);
+    resultRows = mRowCount;
+    rowsProcessed = mRowsProcessed;
+    return mKind != 0;
+  }
+  bool dBindColumn(int16_t, DAMParam*) override { return true; }
+  int32_t dFetch() override;
+  bool dCanAddRow() override { return mKind > 1; }
+  bool dMoreResults() override { return mKind == 1 ? (mFlags & 2) != 0 : mKind != 0; }
+  bool dConvertParam(DAMParam*, int32_t) override { return false; }
+  bool dClearStatement() override { return dDropStatement(); }
+  bool dDropStatement() override;
+  bool dCloseStatement() override { return dDropStatement(); }
+  bool dClearParams(DAMData*) override { return true; }
+  bool dTables(int32_t tableType, str255& owner) override;
+  bool dColumns(str255& table) override;
+  bool dIndexes(str255& table, int32_t indexType) override;
+  bool dTablesGetOwner(EXTfldval& c) override { return c.setChar(str255()), true; }
+  bool dTablesGetTableName(EXTfldval& c) override { return text(c, item().name); }
+  bool dTablesGetTableType(EXTfldval& c) override { return c.setConstant(1158), true; }
+  bool dTablesGetDescription(EXTfldval& c) override { return c.setChar(str255()), true; }
+  bool dColumnsGetDatabaseOrCatalog(EXTfldval&) override { return true; }
+  bool dColumnsGetOwner(EXTfldval&) override { return true; }
+  bool dColumnsGetColumnName(EXTfldval& c) override { return text(c, item().name); }
+  bool dColumnsGetZemraDataTypeText(EXTfldval& c) override {
+    str255 t;
+    DAMgetDataTypeText(item().type, item().subtype, item().length, &t);
+    return c.setChar(t), true;
+  }
+  bool dColumnsGetZemraDataType(EXTfldval& c) override { return c.setLong(item().type), true; }
+  bool dColumnsGetZemraDataSubType(EXTfldval& c) override { return c.setLong(item().subtype), true; }
+  bool dColumnsGetSqlDataType(EXTfldval& c) override {
+    str255 t;
+    sqlTypeName(item().type, item().subtype, t);
+    return c.setChar(t), true;
+  }
+  bool dColumnsGetLength(EXTfldval& c) override {
+    return c.setLong(item().type == kExtTypeCharacter ? item().length : 0), true;
+  }
+  bool dColumnsGetScale(EXTfldval& c) override {
+    const int16_t s = item().subtype;
+    return c.setLong(item().type != kExtTypeNumber ? 0 : s <= 23 ? s : s < 32 ? 0 : s - 32), true;
+  }
+  bool dColumnsGetNull(EXTfldval& c) override { return c.setLong(item().nulls ? 2 : 1), true; }
+  bool dColumnsGetIndex(EXTfldval& c) override { return c.setLong(item().indexed ? 2 : 1), true; }
+  bool dColumnsGetPrimaryKey(EXTfldval&) override { return true; }
+  bool dColumnsGetDescription(EXTfldval& c) override { return text(c, item().other); }
+  bool dIndexesGetDatabaseOrCatalog(EXTfldval&) override { return true; }
+  bool dIndexesGetOwner(EXTfldval&) override { return true; }
+  bool dIndexesGetColumnName(EXTfldval& c) override { return text(c, item().name); }
+  bool dIndexesGetIndexName(EXTfldval& c) override { return text(c, item().other); }
+  bool dIndexesGetUnique(EXTfldval& c) override { return c.setLong(item().unique ? 2 : 1), true; }
+  bool dIndexesGetColumnPosition(EXTfldval& c) override { return c.setLong(item().position), true; }
+  bool dMetaDataGetSqlDataTypeText(int32_t type, str255& t) override {
+    t.setLength(0);
+    if (type == kExtTypeBoolean) DAMres(3003, t);
+    else if (type == kExtTypeInteger) DAMres(3010, t);
+    else if (type == kExtTypeCharacter) DAMres(3018, t);
+    return true;
+  }
+  bool dGetColumnInfoForResults(DAMParam* p, str255& sqlType, int32_t& length) override {
+    length = p->fieldLength;
+    sqlTypeName(p->bufferType, p->bufferSubtype, sqlType);
+    return true;
+  }
+  bool dProcessPrepareParams(DAMData* data) override;
+  bool dProcessExecuteParams(DAMData* data) override;
+  bool dBindParameter(DAMParam*, int16_t) override { return true; }
+  bool dSetInputBufferValue(DAMParam*) override { return true; }
+  bool dSendParameter(DAMParam*, int16_t) override { return false; }
+  bool dProcessOutputColumns(DAMData*) override {
+    mCurrent = -1;
+    return true;
+  }
+  int32_t dGetNextChunk(DAMParam*, int16_t) override { return 2; }
+  void dClearNativeError() override {
+    mCode = 0;
+    mText.setLength(0);
+  }
+  int32_t dGetNativeError(int32_t& code, EXTfldval& t) override {
+    if (!mCode) return 0;
+    code = mCode;
+    t.setChar(mText);
+    return 1;
+  }
+  bool dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& returns) override;
+  bool dPropertyCanAssign(uint32_t, uintptr_t, EXTCompInfo*) override { return false; }
+  bool dSetProperty(uint32_t, uintptr_t, EXTCompInfo*) override { return false; }
+  bool dGetProperty(uint32_t, uintptr_t, EXTCompInfo*, EXTfldval&) override { return false; }
+  bool dProcessInlines(DAMData*) override { return true; }
+  bool dRpc(DAMrpcDefn*, EXTCompInfo*) override { return false; }
+
+  uint32_t mHandle = 0;
+  uint8_t mFlags = 0;
+
+ private:
+  static bool text(EXTfldval& c, const std::string& s) {
+    c.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(s.data())), static_cast<int32_t>(s.size()));
+    return true;
+  }
+  const catitem& item() const {
+    static const catitem none;
+    return mCurrent >= 0 && static_cast<size_t>(mCurrent) < mItems.size() ? mItems[static_cast<size_t>(mCurrent)]
+                                                                           : none;
+  }
+  static void sqlTypeName(int32_t type, int16_t sub, str255& out);
+  void disposeResult();
+  bool prepareFetchDA();
+  bool session90() {
+    if (getSession()) return true;
+    setError(-90);
+    return false;
+  }
+  int16_t mCode = 0;
+  str255 mText;
+  void* mMemory = nullptr;
+  uint32_t mTree = 0;
+  uint8_t mTreeKind = 0, mForUpdate = 0;
+  std::string mCursor;
+  std::string mTable;
+  int32_t mColumns = 0, mRowCount = 0, mRowsProcessed = 0, mKind = 0, mProcResult = 0;
+  std::vector<catitem> mItems;
+  int32_t mCurrent = -1;
+  DAMsqlDA mFetchDA, mBindDA;
+  std::vector<DAMsqlVar> mFetchVars, mBindVars;
+  std::vector<DAMsqlSlot> mFetchSlots, mBindSlots;
+  std::vector<EXTfldval*> mCopies;
+  struct coltype {
+    int32_t type = 0;
+    int16_t subtype = 0;
+    int32_t length = 0;
+  };
+  std::vector<coltype> mTypes;
+  // Valid for one result and one list: forgotten when the result goes.
+  lsttype* mTypesOf = nullptr;
+  EXTqlist* mTypesList = nullptr;
+};
+
+tqfDAMStatementObj* tZMSQLobj::dNewStatement() { return new (std::nothrow) tZMSQLsta; }
+
+void tZMSQLsta::sqlTypeName(int32_t type, int16_t sub, str255& out) {
+  int n = 18;
+  switch (type) {
+    case kExtTypeCharacter: n = sub == 1 ? 1 : 18; break;
+    case kExtTypeBoolean: n = 3; break;
+    case kExtTypeDate: n = sub >= 0 && sub <= 2 ? 4 : sub == 6 ? 5 : 9; break;
+    case 24: n = 6; break;
+    case kExtTypeNumber: n = (sub & 0x20) && (sub & 0x1f) == 0 ? 15 : (sub & 0x1f) < 15 ? 2 : 17; break;
+    case kExtTypeInteger: n = (sub & 0x20) ? 14 : 16; break;
+    case kExtTypePicture: n = 7; break;
+    case kExtTypeBinary: n = 8; break;
+    case kExtTypeList: n = 19; break;
+    case kExtTypeItemref: n = 23; break;
+    case kExtTypeRow: n = 21; break;
+    case kExtTypeObject: n = 22; break;
+  }
+  DAMres(kResSqlTypeNames + n, out);
+}
+
+bool tZMSQLsta::dPrepare(uint8_t* sql, int32_t length) {
+  if (mMemory) call(kDamSqlDispParseMem, mMemory, false);
+  mMemory = nullptr;
+  mTree = 0;
+  if (length <= 0) return false;
+  if (!(mFlags & 1)) mFlags = static_cast<uint8_t>((mFlags & ~4) | 8);
+  // Bytes above 0x7f and "@" are escaped for the parser, which reads them
+  // back; " ;" ends the statement.
+  std::string text;
+  text.reserve(static_cast<size_t>(length) + 8);
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int32_t i = 0; i < length; ++i) {
+    const uint8_t c = sql[i];
+    if (c >= 0x80) {
+      text.push_back('@');
+      text.push_back(kHex[c >> 4]);
+      text.push_back(kHex[c & 15]);
+    } else if (c == '@') {
+      text += "@@";
+    } else {
+      text.push_back(static_cast<char>(c));
+    }
+  }
+  text += " ;";
+  if (text.size() == static_cast<size_t>(kMaxPreparedShift)) {
+    const size_t blank = text.find(' ');
+    if (blank != std::string::npos) text.insert(blank + 1, 1, ' ');
+  }
+  // The parse holds the program's critical region throughout.
+  void* region = nullptr;
+  call(kDamSqlEnterRegion, &region, false);
+  DAMparseRecord rec;
+  rec.text = reinterpret_cast<const uint8_t*>(text.data());
+  rec.length = static_cast<int32_t>(text.size());
+  const int16_t r = call(kDamSqlParse, &rec, false);
+  call(kDamSqlLeaveRegion, &region, false);
+  if (r != 0 || !rec.tree) {
+    seterr(kErrNoParse);
+    return false;
+  }
+  mTree = rec.tree;
+  mMemory = rec.memory;
+  mTreeKind = rec.kind;
+  mForUpdate = rec.forUpdate;
+  mCursor = rec.cursor;
+  return true;
+}
+
+bool tZMSQLsta::dProcessPrepareParams(DAMData* data) {
+  const int16_t n = data->count();
+  mBindVars.assign(static_cast<size_t>(n), DAMsqlVar());
+  mBindSlots.assign(static_cast<size_t>(n), DAMsqlSlot());
+  for (EXTfldval* c : mCopies) delete c;
+  mCopies.assign(static_cast<size_t>(n), nullptr);
+  for (int16_t i = 0; i < n; ++i) {
+    data->getParam(static_cast<int16_t>(i + 1))->bindType = kBindNoBuffer;
+    mBindVars[static_cast<size_t>(i)].slot = &mBindSlots[static_cast<size_t>(i)];
+  }
+  mBindDA.count = n;
+  mBindDA.vars = mBindVars.data();
+  return true;
+}
+
+bool tZMSQLsta::dProcessExecuteParams(DAMData* data) {
+  if (!session90()) return false;
+  if (mBindDA.count != data->count()) return false;
+  for (int16_t i = 0; i < data->count(); ++i) {
+    EXTfldval* v = data->getParam(static_cast<int16_t>(i + 1))->getZemraRef();
+    DAMsqlSlot& slot = mBindSlots[static_cast<size_t>(i)];
+    slot.length = 4;
+    slot.value = v ? v->getFldVal() : nullptr;
+    if (!v) continue;
+    int32_t type = 0;
+    int16_t sub = 0;
+    v->getType(type, &sub);
+    EXTfldval*& copy = mCopies[static_cast<size_t>(i)];
+    if (type == kExtTypeCharacter && v->getCharLen() > 0 && session()->getCharMap() == kMapTables) {
+      if (!copy) copy = new EXTfldval;
+      *copy = *v;
+      int32_t n = copy->getCharLen();
+      std::vector<uint8_t> bytes(static_cast<size_t>(n) + 1);
+      copy->getChar(n, bytes.data(), n);
+      session()->charMapOut(bytes.data(), n);
+      copy->setChar(bytes.data(), n);
+      slot.value = copy->getFldVal();
+    } else if (type == kExtTypeDate) {
+      if (!copy) copy = new EXTfldval;
+      if (v->isNull() || (v->isEmpty() && session()->emptyDateIsNull())) {
+        copy->setNull(kExtTypeDate, sub);
+      } else {
+        datestamptype d;
+        v->getDate(d, sub);
+        session()->makeValidDate(d);
+        copy->setDate(d, sub);
+      }
+      slot.value = copy->getFldVal();
+    }
+  }
+  return true;
+}
+
+bool tZMSQLsta::dExecute() {
+  if (!session90()) return false;
+  tZMSQLsta* lender = nullptr;
+  const bool positioned = mTreeKind == kDamSqlKindPosUpdate;
+  uint32_t cursor = 0;
+  if (positioned) {
+    if (mHandle) {
+      cursor = mHandle;
+    } else {
+      for (auto* s = static_cast<tZMSQLsta*>(DAMfirstStatement(this)); s;
+           s = static_cast<tZMSQLsta*>(s->getNext())) {
+        str255 n(mCursor.c_str());
+        if (s != this && s->getName().compare(n) == 0) lender = s;
+      }
+      if (!lender || !lender->mHandle) {
+        seterr(kErrNoCursor);
+        return false;
+      }
+      cursor = lender->mHandle;
+      lender->mFlags |= 1;
+    }
+  } else if (mHandle) {
+    call(kDamSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(mHandle)));
+    mHandle = 0;
+    mFlags &= static_cast<uint8_t>(~3);
+  }
+  if (!mTree) return mCode == 0;
+  DAMstatementInfo info;
+  info.tree = mTree;
+  info.handle = cursor;
+  info.binds = mBindDA.count ? &mBindDA : nullptr;
+  mKind = 1;
+  const bool query = mTreeKind == kDamSqlKindSelect;
+  call(kDamSqlStatement, &info);
+  mRowCount = -1;
+  mRowsProcessed = info.rows;
+  mColumns = 0;
+  mProcResult = info.procResult;
+  if (positioned || !query) return mCode == 0;
+  if (info.handle) {
+    DAMsqlColCount cc;
+    cc.handle = info.handle;
+    call(kDamSqlColCount, &cc);
+    if (mCode) {
+      call(kDamSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(info.handle)), false);
+      mFlags &= static_cast<uint8_t>(~2);
+    } else {
+      mHandle = info.handle;
+      mColumns = cc.count;
+      mFlags = static_cast<uint8_t>((mFlags & ~1) | (mForUpdate ? 1 : 0) | 2);
+    }
+  }
+  if (!mCode) prepareFetchDA();
+  return mCode == 0;
+}
+
+bool tZMSQLsta::prepareFetchDA() {
+  mTypesOf = nullptr;
+  mTypesList = nullptr;
+  mFetchVars.clear();
+  mFetchSlots.clear();
+  mFetchDA.count = 0;
+  if (!mHandle || !(mFlags & 2) || !mColumns) return false;
+  mFetchVars.assign(static_cast<size_t>(mColumns), DAMsqlVar());
+  mFetchSlots.assign(static_cast<size_t>(mColumns), DAMsqlSlot());
+  for (int32_t i = 0; i < mColumns; ++i) {
+    mFetchVars[static_cast<size_t>(i)].column = static_cast<int16_t>(i + 1);
+    mFetchVars[static_cast<size_t>(i)].slot = &mFetchSlots[static_cast<size_t>(i)];
+  }
+  mFetchDA.count = static_cast<int16_t>(mColumns);
+  mFetchDA.vars = mFetchVars.data();
+  return true;
+}
+
+bool tZMSQLsta::dDescribeParam(int16_t column, DAMParam* param) {
+  const int32_t mode = getListMode();
+  if (mode >= 1 && mode <= 3) {
+    param->bindType = kBindNoBuffer;
+    return true;
+  }
+  if (mode != 0 || !mFetchDA.count || column > mColumns) return false;
+  DAMresultCol rc;
+  rc.type = column;
+  rc.handle = mHandle;
+  rc.tree = mTree;
+  call(kDamSqlColInfo, &rc, false);
+  DAMsqlLookup look;
+  look.number = rc.name;
+  call(kDamSqlText, &look, false);
+  param->name = str255(static_cast<const char*>(look.data ? look.data : ""));
+  param->bufferType = rc.type;
+  param->bufferSubtype = static_cast<int16_t>(rc.subtype);
+  param->fieldLength = rc.length;
+  param->setNullable(rc.nulls != 0);
+  param->bindType = kBindNoBuffer;
+  return true;
+}
+
+int32_t tZMSQLsta::dFetch() {
+  if (!session90()) return kFetchError;
+  bufferedRows = 0;
+  const int32_t mode = getListMode();
+  if (mode >= 1 && mode <= 3) {
+    if (mKind != mode + 1) return kFetchError;
+    ++mCurrent;
+    if (static_cast<size_t>(mCurrent) < mItems.size()) {
+      bufferedRows = 1;
+      return kFetchOk;
+    }
+    disposeResult();
+    return kFetchFinished;
+  }
+  if (mode != 0 || mKind != 1 || !mHandle || !mFetchDA.count) return kFetchError;
+  DAMfetchRecord f;
+  f.handle = mHandle;
+  f.fetch = &mFetchDA;
+  const int16_t op = (mFlags & 8) ? kDamSqlFetchFirst : kDamSqlFetchNext;
+  mFlags &= static_cast<uint8_t>(~8);
+  call(op, &f);
+  if (mCode) {
+    mFlags &= static_cast<uint8_t>(~4);
+    if (f.endOfData) {
+      int16_t zero = 0;
+      call(kDamSqlSetErr, &zero);
+      disposeResult();
+      return kFetchFinished;
+    }
+    disposeResult();
+    return kFetchError;
+  }
+  EXTqlist* list = getFetchList();
+  int32_t row = fetchIsRow() && list->rowCnt() > 0 ? list->rowCnt() : list->insertRow(0);
+  if (row <= 0) {
+    disposeResult();
+    return kFetchError;
+  }
+  // The list's column types, read once for the rows of one list.
+  lsttype* const target = list->getLstPtr();
+  const int32_t columns = std::min<int32_t>(mColumns, list->colCnt());
+  if (target != mTypesOf || list != mTypesList || static_cast<int32_t>(mTypes.size()) != columns) {
+    mTypes.assign(static_cast<size_t>(columns), coltype());
+    for (int32_t i = 1; i <= columns; ++i) {
+      coltype& c = mTypes[static_cast<size_t>(i - 1)];
+      list->getColType(static_cast<int16_t>(i), c.type, c.subtype, c.length);
+    }
+    mTypesOf = target;
+    mTypesList = list;
+  }
+  for (int32_t i = 1; i <= columns; ++i) {
+    EXTfldval cell;
+    if (!list->getColValRef(row, static_cast<int16_t>(i), cell, true)) continue;
+    fldval* from = mFetchSlots[static_cast<size_t>(i - 1)].value;
+    if (!from) continue;
+    EXTfldval src(from);
+    cell = src;
+    const coltype& c = mTypes[static_cast<size_t>(i - 1)];
+    const int32_t type = c.type, length = c.length;
+    const int16_t sub = c.subtype;
+    if (type != kExtTypeNone) {
+      int32_t have = 0;
+      int16_t hsub = 0;
+      cell.getType(have, &hsub);
+      if (have != type || hsub != sub) cell.conv(type, sub);
+      if (type == kExtTypeCharacter && cell.getCharLen() > 0) {
+        int32_t n = cell.getCharLen();
+        const bool cut = length > 0 && n > length;
+        if (cut || getStripSpaces() || session()->getCharMap() != kMapNone) {
+          std::vector<uint8_t> bytes(static_cast<size_t>(n) + 1);
+          cell.getChar(n, bytes.data(), n);
+          if (cut) n = length;
+          if (getStripSpaces()) stripTrailing(bytes.data(), n);
+          session()->charMapIn(bytes.data(), n);
+          cell.setChar(bytes.data(), n);
+        }
+      }
+    }
+  }
+  return kFetchPlaced;
+}
+
+void tZMSQLsta::disposeResult() {
+  mTypesOf = nullptr;
+  mTypesList = nullptr;
+  if (mKind == 1) {
+    int16_t kind = 5;
+    call(kDamSqlDispMem, &kind, false);
+    mFetchVars.clear();
+    mFetchSlots.clear();
+    mFetchDA.count = 0;
+  }
+  mItems.clear();
+  mCurrent = -1;
+  mKind = mColumns = mRowCount = mRowsProcessed = 0;
+}
+
+bool tZMSQLsta::dDropStatement() {
+  if (!getSession()) return true;
+  if (mHandle) {
+    call(kDamSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(mHandle)), false);
+    mHandle = 0;
+    mFlags &= static_cast<uint8_t>(~2);
+  }
+  disposeResult();
+  if (mMemory) call(kDamSqlDispParseMem, mMemory, false);
+  mMemory = nullptr;
+  mTree = 0;
+  mBindDA.count = 0;
+  mBindVars.clear();
+  mBindSlots.clear();
+  for (EXTfldval* c : mCopies) delete c;
+  mCopies.clear();
+  return true;
+}
+
+// Walks a catalogue chain of the engine, node by node.
+template <class F>
+void walk(tZMSQLsta* s, uint32_t first, F each) {
+  for (uint32_t n = first; n;) {
+    DAMsqlLookup look;
+    look.number = n;
+    s->call(kDamSqlCatNode, &look, false);
+    const auto* b = static_cast<const uint8_t*>(look.data);
+    if (!b) break;
+    each(b);
+    uint32_t next = 0;
+    std::memcpy(&next, b, 4);
+    n = next;
+  }
+}
+
+bool tZMSQLsta::dTables(int32_t tableType, str255&) {
+  if (!session90()) return false;
+  disposeResult();
+  DAMsqlTables rec;
+  call(kDamSqlGetTables, &rec);
+  if (mCode) return false;
+  mColumns = 1;
+  if (tableType != 2)
+    walk(this, rec.first, [&](const uint8_t* b) {
+      catitem it;
+      it.name.assign(reinterpret_cast<const char*>(b + 5), b[4]);
+      mItems.push_back(it);
+    });
+  mRowCount = static_cast<int32_t>(mItems.size());
+  int16_t kind = 1;
+  call(kDamSqlDispMem, &kind, false);
+  mKind = 2;
+  return true;
+}
+
+bool tZMSQLsta::dColumns(str255& table) {
+  if (!session90()) return false;
+  disposeResult();
+  DAMsqlColumns rec;
+  std::memcpy(rec.table, table.cString(), table.len());
+  call(kDamSqlGetColumns, &rec);
+  if (mCode) return false;
+  mColumns = 1;
+  walk(this, rec.first, [&](const uint8_t* b) {
+    catitem it;
+    it.name.assign(reinterpret_cast<const char*>(b + 5), b[4]);
+    int16_t type = 0;
+    std::memcpy(&type, b + 260, 2);
+    it.type = type;
+    std::memcpy(&it.length, b + 262, 4);
+    int32_t sub = 0;
+    std::memcpy(&sub, b + 266, 4);
+    it.subtype = static_cast<int16_t>(sub);
+    it.nulls = b[270];
+    it.indexed = b[271];
+    it.other.assign(reinterpret_cast<const char*>(b + 273), b[272]);
+    mItems.push_back(it);
+  });
+  mRowCount = static_cast<int32_t>(mItems.size());
+  int16_t kind = 2;
+  call(kDamSqlDispMem, &kind, false);
+  mKind = 3;
+  return true;
+}
+
+bool tZMSQLsta::dIndexes(str255& table, int32_t indexType) {
+  if (!session90()) return false;
+  disposeResult();
+  auto ask = [&](uint8_t which, std::vector<catitem>& out) {
+    DAMsqlKeys rec;
+    std::memcpy(rec.table, table.cString(), std::min<size_t>(table.len(), sizeof rec.table - 1));
+    rec.which = which;
+    call(kDamSqlGetKeys, &rec);
+    if (mCode) return false;
+    walk(this, rec.first, [&](const uint8_t* b) {
+      catitem it;
+      it.name = reinterpret_cast<const char*>(b + 4);
+      it.other = reinterpret_cast<const char*>(b + 132);
+      int16_t pos = 0;
+      std::memcpy(&pos, b + 260, 2);
+      it.position = pos;
+      it.unique = which == 0;
+      out.push_back(it);
+    });
+    int16_t kind = 4;
+    call(kDamSqlDispMem, &kind, false);
+    return true;
+  };
+  if (!ask(static_cast<uint8_t>(indexType), mItems)) return false;
+  if (indexType == 2) {
+    std::vector<catitem> unique;
+    if (!ask(0, unique)) return false;
+    for (catitem& it : mItems)
+      for (const catitem& u : unique)
+        if (u.name == it.name && u.other == it.other) it.unique = 1;
+  }
+  mColumns = 1;
+  mRowCount = static_cast<int32_t>(mItems.size());
+  mKind = 4;
+  return true;
+}
+
+bool tZMSQLsta::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& returns) {
+  returns = 0;
+  const int32_t id = DAMcalledId(eci);
+  if (id < 2300 || id > 2303) return false;
+  if (!session90()) return false;
+  EXTfldval text;
+  bool ok = false;
+  auto param = [&](int n) { return DAMparam(eci, n); };
+  auto texts = [&](int n) {
+    str255 t;
+    if (tag_EXTParamInfo* p = param(n)) EXTfldval(p->value).getChar(t);
+    return t;
+  };
+  if (id == 2300) {
+    EXTfldval names;
+    const str255 table = texts(2);
+    if (table.empty() || !session()->selectnames(param(1), param(2), names)) {
+      ok = false;
+    } else {
+      text.setChar(str255("SELECT "));
+      text.concat(names);
+      text.concat(str255(" FROM "));
+      text.concat(table);
+      if (param(3)) {
+        text.concat(str255(" "));
+        text.concat(texts(3));
+      }
+      text.concat(str255(" FOR UPDATE"));
+      mTable.assign(reinterpret_cast<const char*>(table.chars()), table.len());
+      clearAll();
+      ok = prepare(text, eci);
+    }
+  } else if (id == 2301) {
+    tag_EXTParamInfo* p1 = param(1);
+    tZMSQLsta* other = nullptr;
+    if (p1) {
+      objectinst* inst = EXTfldval(p1->value).getObjInst(0);
+      auto* cont = static_cast<tqfDAMcont*>(ECOfindNVObject(ECOlibInstance(eci), reinterpret_cast<uintptr_t>(inst)));
+      if (cont && cont->what() == tqfDAMcont::kStatement)
+        other = static_cast<tZMSQLsta*>(static_cast<tqfDAMStatementCont*>(cont)->object());
+    }
+    EXTfldval set;
+    if (other && param(2) && session()->updatenames(param(2), set)) {
+      text.setChar(str255("UPDATE "));
+      text.concat(str255(static_cast<int32_t>(other->mTable.size()), other->mTable.data()));
+      text.concat(str255(" "));
+      text.concat(set);
+      text.concat(str255(" WHERE CURRENT OF "));
+      text.concat(other->getName());
+      clearAll();
+      ok = prepare(text, eci);
+    }
+  } else {
+    char buf[300];
+    const str255 name = texts(1);
+    std::string n(reinterpret_cast<const char*>(name.chars()), name.len());
+    if (id == 2302) {
+      const int32_t mask = param(2) ? EXTfldval(param(2)->value).getLong() : 0;
+      std::snprintf(buf, sizeof buf, "execute odbc.setaccess(%s,%d)", n.c_str(), static_cast<int>(mask));
+    } else {
+      std::snprintf(buf, sizeof buf, "execute odbc.getaccess(%s)", n.c_str());
+    }
+    text.setChar(str255(buf));
+    ok = prepare(text, nullptr) && execute(nullptr);
+    if (id == 2303) {
+      result.setLong(ok ? mProcResult : 0);
+      returns = 1;
+      return true;
+    }
+  }
+  result.setLong(ok);
+  returns = 1;
+  return true;
+}
+
+// ---------------------------------------------------------------- the entry
+
+ECOparam kPrepareForUpdateParams[] = {{2400, 20, 0, 0}, {2401, 21, kParamOptional, 0}, {2402, 21, kParamOptional, 0}};
+ECOparam kPosUpdateParams[] = {{2403, 37, 0, 0}, {2404, 36, 0, 0}};
+ECOparam kSetAccessParams[] = {{2401, 21, 0, 0}, {2405, 26, 0, 0}};
+ECOparam kGetAccessParams[] = {{2401, 21, 0, 0}};
+
+struct statfuncs {
+  ECOmethodEvent rows[19];
+  statfuncs() {
+    for (int i = 0; i < 15; ++i) rows[i] = kDAMStatementFuncs[i];
+    rows[15] = {2300, 2300, 22, 3, kPrepareForUpdateParams, 0, 0};
+    rows[16] = {2301, 2301, 22, 2, kPosUpdateParams, 0, 0};
+    rows[17] = {2302, 2302, 22, 2, kSetAccessParams, 0, 0};
+    rows[18] = {2303, 2303, 26, 1, kGetAccessParams, 0, 0};
+  }
+};
+const statfuncs kStatFuncs;
+
+tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tZMSQLobj(eci); }
+
+const DAMtables kTables = {kSessionId, kStatementId, kObjects, kDAMSessionProps, 27, kDAMSessionFuncs, 16,
+                           kDAMStatementProps, 20, kStatFuncs.rows, 19, &makesession};
+
+}  // namespace
+
+ZEMRA_EXPORT intptr_t ZMSQLObjProc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                   EXTCompInfo* eci) {
+  if (message == kCompLibraryInfo) {
+    ECOsetupCallbacks(window, eci);
+    return ECOreturnCompInfo(gInstLib, eci, 1000, 0);
+  }
+  return DAMentryProc(kTables, window, message, wParam, lParam, eci);
+}

@@ -1,0 +1,57 @@
+// A sample old-style external, made with the SDK alone: called with a
+// text and a variable, it writes the text upper-cased with the number of
+// its call parameters into the variable; a text "fail" answers error 150,
+// a text "no" answers 1 (the flag goes false), a text "bye" asks to be
+// unloaded after the call. Every message it receives is
+// counted in the value the program keeps for it.
+
+#include <cctype>
+#include <cstring>
+
+#include "sdk/zemrasdk.h"
+
+namespace {
+
+constexpr int32_t kFailCode = 150;
+constexpr int32_t kMaxText = 200;
+
+template <class F>
+F slot(void* const* table, int n) {
+  return reinterpret_cast<F>(table[n]);
+}
+
+int32_t call(void* const* t) {
+  char text[kMaxText + 1] = {};
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
+  if (std::strcmp(text, "fail") == 0) return kFailCode;
+  if (std::strcmp(text, "no") == 0) return 1;
+  if (std::strcmp(text, "bye") == 0) {
+    slot<oldslot::UnloadHandler>(t, kOldUnloadHandler)(t);
+    return 0;
+  }
+  int16_t count = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefCount, 240, 2, reinterpret_cast<uint8_t*>(&count), t);
+  for (char* c = text; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  const size_t n = std::strlen(text);
+  text[n] = '/';
+  text[n + 1] = static_cast<char>('0' + count % 10);
+  text[n + 2] = 0;
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 1, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
+}  // namespace
+
+// The entry: exported under the name "main" (a C++ function may not be
+// called main with these arguments).
+ZEMRA_EXPORT int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table) __asm__("main");
+int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table) {
+  if (kept) ++*kept;
+  if (!table || reinterpret_cast<intptr_t>(table[0]) != kOldSlots) return 1;
+  switch (message) {
+    case kOldLoad:
+    case kOldUnload: return 0;
+    case kOldCall: return call(table);
+    default: return 0;
+  }
+}

@@ -1,0 +1,491 @@
+// The host of old-style externals: loading and calling them, their call
+// records, the external commands of methods, atoms, the block array and
+// reference numbers.
+
+#include "plugins/oldext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <new>
+
+#include "core/data/parmitems.h"
+#include "core/iface/dmc.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/strxxx.h"
+#include "core/util/resources.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/handlers.h"
+#include "engine/method/sqclist.h"
+#include "engine/method/sqcnums.h"
+#include "engine/method/sqctype.h"
+#include "engine/tqcseqn.h"
+#include "data/dmcparms.h"
+#include "engine/calc/calcrec.h"
+#include "engine/calc/tokens.h"
+#include "platform/bundle.h"
+#include "platform/errors.h"
+#include "platform/qfile.h"
+#include "sdk/extcomp.h"
+
+namespace {
+
+constexpr int32_t kResExternalsFolder = 330;
+constexpr int16_t kMapPerBlock = 262;
+constexpr int32_t kMaxMapIndex = 32767;
+constexpr int32_t kDirectGroupMax = 127;
+constexpr int32_t kDirectFieldMax = 255;
+constexpr int32_t kFirstDirect = 256;
+constexpr int32_t kArrayMinimumBytes = 1048;
+constexpr short kParamKindLast = 2;
+constexpr short kParamFieldKind = 2;
+
+struct atom {
+  str255 name;
+  int32_t value = 0;
+};
+
+struct state {
+  std::vector<std::unique_ptr<ExtListItem>> items;
+  bool scanned = false;
+  bool eventhandlers = false;
+  std::vector<atom> atoms;  // newest first
+  std::map<tqcSstack*, std::vector<ExtParmListRec>> calls;
+  ExtArray map{static_cast<int16_t>(sizeof(fldfnxn*)), kMapPerBlock};
+  int32_t mapped = 0;
+};
+
+state& S() {
+  static auto* s = new state;
+  return *s;
+}
+
+// The stack whose call is running on this thread.
+thread_local tqcSstack* tCurrentStack = nullptr;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void scan() {
+  state& s = S();
+  s.scanned = true;
+  str255 folder;
+  rstr(kResExternalsFolder, folder);
+  std::string path;
+  if (folder.empty() || !qfile::insertZemraFolder(folder.view(), path)) return;
+  std::error_code ec;
+  std::vector<std::filesystem::path> found;
+  for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code sec;
+    if (std::filesystem::is_directory(it->path(), sec)) found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& p : found) {
+    auto item = std::make_unique<ExtListItem>();
+    item->name = upper(p.stem().string());
+    item->path = p.string();
+    s.items.push_back(std::move(item));
+  }
+}
+
+ExtListItem* find(const std::string& name) {
+  if (!S().scanned) scan();
+  // A name may be "file/function": the file part names the external.
+  const std::string file = upper(name.substr(0, name.find('/')));
+  for (auto& it : S().items)
+    if (it->name == file) return it.get();
+  return nullptr;
+}
+
+// Loads an external's code (the bundle's module, checked by the loader,
+// and its "main" or "sqlmain" entry).
+bool loadcode(ExtListItem& item) {
+  if (item.entry) return true;
+  auto bundle = std::make_unique<qbundle>();
+  if (!bundle->create(item.path) || !bundle->loadexecutable()) return false;
+  void* entry = bundle->symbol(kExportOldMain);
+  if (!entry) entry = bundle->symbol(kExportOldSqlMain);
+  if (!entry) return false;
+  item.bundle = std::move(bundle);
+  item.entry = entry;
+  return true;
+}
+
+void releasecode(ExtListItem& item) {
+  item.entry = nullptr;
+  item.loaded = false;
+  if (item.bundle) item.bundle->release();
+  item.bundle.reset();
+}
+
+// One message to an external, with its record on the stack's call stack.
+int32_t callitem(ExtListItem& item, int16_t message, ExtParmListRec& record) {
+  tqcSstack* stack = record.loc.getStack();
+  record.item = &item;
+  if (!oldext::push(stack, record)) return kExtNotFound;
+  tqcSstack* was = tCurrentStack;
+  tCurrentStack = stack;
+  const auto entry = reinterpret_cast<EXToldentry>(item.entry);
+  const int32_t r = entry(message, &item.kept, oldexttable());
+  tCurrentStack = was;
+  oldext::pop(stack);
+  // An external that asked to go is sent its unload message after the call.
+  if (item.unloadAfterCall && message != kOldUnload) {
+    item.unloadAfterCall = false;
+    ExtParmListRec last;
+    last.loc = record.loc;
+    callitem(item, kOldUnload, last);
+    releasecode(item);
+  }
+  item.unloadAfterCall = false;
+  return r;
+}
+
+// The termination routine of opcodes 52 and 54: the external goes when the
+// method that loaded it ends.
+int16_t unloadatend(const locptype& loc, tqcSstack*, int32_t kind, int32_t, uchar* payload, int32_t length) {
+  ExtParmListRec record;
+  record.loc = loc;
+  oldext::callbyname(std::string(reinterpret_cast<const char*>(payload), static_cast<size_t>(length)), kOldUnload,
+                     loc, record, false, static_cast<int16_t>(kind));
+  return 0;
+}
+
+int16_t sqcExtcodeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) {
+  const uint16_t op = line.getsqc();
+  // Opcode 51 calls no external; the others of the group are not built.
+  if (op != kSqcLoadEventExternal && op != kSqcUnloadEventExternal && op != kSqcLoadExternal &&
+      op != kSqcUnloadExternal && op != kSqcExternalCall)
+    return kErrCmdUnavailable;
+  std::string name;
+  line.evalsqs(loc, name);
+  name = upper(name);
+  ExtParmListRec record;
+  record.loc = loc;
+  if (!record.loc.stack) record.loc.stack = stack;
+  record.line = &line;
+  uchar* data = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  if (line.hasparmlist(data, len, lock, nullptr)) {
+    record.data = data;
+    record.length = len;
+  }
+  if (op == kSqcExternalCall) line.sqfd2chain(loc, record.field);
+  int32_t r = 0;
+  const bool needsName = op == kSqcLoadEventExternal || op == kSqcLoadExternal || op == kSqcExternalCall;
+  if (needsName && name.empty()) {
+    r = kExtNotFound;
+  } else {
+    switch (op) {
+      case kSqcLoadEventExternal:
+        r = oldext::callbyname(name, kOldLoad, loc, record, true, kExtKindEvents);
+        if (r == 0) S().eventhandlers = true;
+        break;
+      case kSqcUnloadEventExternal:
+        if (name.empty()) oldext::unloadall(false, true);
+        else r = oldext::callbyname(name, kOldUnload, loc, record, false, kExtKindEvents);
+        break;
+      case kSqcLoadExternal: r = oldext::callbyname(name, kOldLoad, loc, record, true, kExtKindPlain); break;
+      case kSqcUnloadExternal:
+        if (name.empty()) oldext::unloadall(true, false);
+        else r = oldext::callbyname(name, kOldUnload, loc, record, false, kExtKindPlain);
+        break;
+      default: r = oldext::callbyname(name, kOldCall, loc, record, true, kExtKindPlain); break;
+    }
+  }
+  if (r >= kExtFirstError) return static_cast<int16_t>(r);
+  listcmd::setflag(r == 0);
+  if ((op == kSqcLoadEventExternal || op == kSqcLoadExternal) && r == 0 && loc.seqn)
+    return loc.seqn->addterm(&unloadatend, op == kSqcLoadEventExternal ? kExtKindEvents : kExtKindPlain, 0,
+                             reinterpret_cast<const uchar*>(name.data()), static_cast<int32_t>(name.size()), 1,
+                             nullptr);
+  return 0;
+}
+
+const bool gInstalled = (installsqcgroup(sqcExtcode, sqcExtcodeCommand), true);
+
+// The items of the current call's parameter list.
+bool parmitem(const ExtParmListRec& rec, int16_t number, short& kind, const uchar*& text, int32_t& length) {
+  if (!rec.data) return false;
+  int32_t offset = 0;
+  if (!getparmlistitem(static_cast<short>(number - kOldRefFirstParam + 2), rec.data, rec.length, kind, offset,
+                       length))
+    return false;
+  text = rec.data + offset;
+  return true;
+}
+
+fldfnxn* mapentry(int32_t index) {
+  void* at = S().map.addressof(index);
+  return at ? *static_cast<fldfnxn**>(at) : nullptr;
+}
+
+}  // namespace
+
+ExtListItem::~ExtListItem() = default;
+
+// ---------------------------------------------------------------- the list
+
+namespace oldext {
+
+std::vector<std::unique_ptr<ExtListItem>>& items() {
+  if (!S().scanned) scan();
+  return S().items;
+}
+
+void rescan() {
+  unloadall(true, true);
+  S().items.clear();
+  S().scanned = false;
+}
+
+bool eventhandlers() { return S().eventhandlers; }
+
+int32_t callbyname(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
+                   bool load, int16_t kind) {
+  ExtListItem* item = find(name);
+  if (!item) return kExtNotFound;
+  if (!item->loaded) {
+    if (!load || message == kOldUnload || !loadcode(*item)) return kExtNotFound;
+    item->kind = kind;
+    item->loaded = true;
+    if (message != kOldLoad) {
+      const int32_t r = callitem(*item, kOldLoad, record);
+      if (r) return r;
+    }
+  }
+  record.loc = loc;
+  const int32_t r = callitem(*item, message, record);
+  if (message == kOldUnload) releasecode(*item);
+  return r;
+}
+
+void unloadall(bool plain, bool events) {
+  for (auto& it : S().items) {
+    if (!it->loaded) continue;
+    const bool isEvents = it->kind == kExtKindEvents;
+    if ((isEvents && !events) || (!isEvents && !plain)) continue;
+    ExtParmListRec record;
+    callitem(*it, kOldUnload, record);
+    releasecode(*it);
+  }
+  if (events) S().eventhandlers = false;
+}
+
+// ---------------------------------------------------------------- call records
+
+bool push(tqcSstack* stack, const ExtParmListRec& record) {
+  auto& calls = S().calls[stack];
+  // Beyond the nesting limit the call is refused: a record that is not
+  // pushed would have its balancing pop take the caller's.
+  if (calls.size() >= kExtMaxNesting) return false;
+  calls.push_back(record);
+  return true;
+}
+
+void pop(tqcSstack* stack) {
+  auto it = S().calls.find(stack);
+  if (it == S().calls.end() || it->second.empty()) return;
+  it->second.pop_back();
+  if (it->second.empty()) S().calls.erase(it);
+}
+
+ExtParmListRec* current() {
+  auto it = S().calls.find(tCurrentStack);
+  return it == S().calls.end() || it->second.empty() ? nullptr : &it->second.back();
+}
+
+int depth(tqcSstack* stack) {
+  auto it = S().calls.find(stack);
+  return it == S().calls.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+// ---------------------------------------------------------------- atoms
+
+void newatom(const strxxx& name, int32_t value) {
+  atom a;
+  a.name = str255(name);
+  a.value = value;
+  S().atoms.insert(S().atoms.begin(), a);
+}
+
+int16_t getatom(const strxxx& name, int32_t& value) {
+  for (const atom& a : S().atoms)
+    if (a.name.len() == name.len() && a.name.compare(name) == 0) return value = a.value, 0;
+  return 1;
+}
+
+int16_t setatom(const strxxx& name, int32_t value) {
+  for (atom& a : S().atoms)
+    if (a.name.len() == name.len() && a.name.compare(name) == 0) return a.value = value, 0;
+  return 1;
+}
+
+int16_t delatom(const strxxx& name) {
+  auto& atoms = S().atoms;
+  for (auto it = atoms.begin(); it != atoms.end(); ++it)
+    if (it->name.len() == name.len() && it->name.compare(name) == 0) return atoms.erase(it), 0;
+  return 1;
+}
+
+// ---------------------------------------------------------------- reference numbers
+
+int16_t xfref_set(fldfnxn& ref, const locptype& loc) {
+  if (!ref.item || ref.issimplefnxn1(0, 0, 0, 0)) {
+    if (ref.fn >= 1 && ref.fn <= kDirectGroupMax && ref.xn >= 0 && ref.xn <= kDirectFieldMax &&
+        ref.loc.isequal(loc, static_cast<short>(ref.fn)))
+      return static_cast<int16_t>(ref.fn * 256 + ref.xn);
+  }
+  if (S().mapped >= kMaxMapIndex) return 0;
+  auto* copy = new fldfnxn(ref, 0, 0);
+  const int32_t index = S().map.add(&copy);
+  if (index <= 0 || index > kMaxMapIndex) {
+    if (index > 0) S().map.del(index);
+    delete copy;
+    return 0;
+  }
+  ++S().mapped;
+  return static_cast<int16_t>(-index);
+}
+
+void xfref_get(int16_t number, fldfnxn& out, const locptype& loc) {
+  out.set1(qnil);
+  if (number <= 0) {
+    if (fldfnxn* e = mapentry(-number)) out.set1(*e);
+    return;
+  }
+  if (number < kFirstDirect) return;
+  out.set(loc, number / 256, static_cast<int16_t>(number % 256));
+}
+
+void checkfldref(int16_t number, fldfnxn& out, bool follow) {
+  out.set1(qnil);
+  ExtParmListRec* rec = current();
+  if (number < 1 || number > 255) {
+    if (rec) xfref_get(number, out, rec->loc);
+  } else if (rec && number >= kOldRefFirstParam) {
+    short kind = 0;
+    const uchar* text = nullptr;
+    int32_t length = 0;
+    if (parmitem(*rec, number, kind, text, length) && kind == kParamFieldKind) {
+      int32_t end = length;
+      if (!out.setfromtoken(rec->loc, text, 0, end)) out.set1(qnil);
+    }
+  } else if (rec && number == kOldRefCommandField) {
+    out.set1(rec->field);
+  }
+  if (follow && out.fn) {
+    fldfnxn target;
+    if (dmcGetchain(out, target, 1)) out.set1(target);
+  }
+}
+
+void getparmval(int16_t number, fldval& value, int16_t code) {
+  value.setchar(kCsetPlatform, nullptr, 0, 0);
+  ExtParmListRec* rec = current();
+  if (!rec) return;
+  if (number == kOldRefEntry) {
+    value.setnum(static_cast<double>(reinterpret_cast<uintptr_t>(rec->item ? rec->item->entry : nullptr)), 0);
+    return;
+  }
+  if (!rec->data) return;
+  if (number == kOldRefCount) {
+    value.setlong(getparmlistcount(rec->data, rec->length) - 1);
+    return;
+  }
+  if (number < kOldRefFirstParam || number > kOldRefLastParam) return;
+  short kind = 0;
+  const uchar* text = nullptr;
+  int32_t length = 0;
+  if (!parmitem(*rec, number, kind, text, length)) return;
+  if (code == 240) {
+    fldfnxn ref;
+    checkfldref(number, ref, false);
+    if (ref.fn) value.setlong(xfref_set(ref, rec->loc));
+    return;
+  }
+  // A calculation of a parameter list reads as a calculation; the method
+  // runner may have compiled the line's items already.
+  if (kind == kItemCalcParm) kind = kItemCalc;
+  if ((kind < 0 || kind > kParamKindLast) && kind != kTokCompiled) return;
+  exfldval result;
+  if (evalcalc(transof(&rec->loc), rec->loc, kind, text, length, 127, 255, result) == 0) value = result;
+}
+
+void putparmval(int16_t number, fldval& value) {
+  ExtParmListRec* rec = current();
+  if (!rec) return;
+  if (number == kOldRefCommandField) {
+    if (rec->field.fn || rec->field.item) dmcPutfval(rec->field, value);
+    return;
+  }
+  if (number >= kOldRefFirstParam && number <= kOldRefLastParam) {
+    fldfnxn ref;
+    checkfldref(number, ref, false);
+    if (ref.fn || ref.item) dmcPutfval(ref, value);
+  }
+}
+
+void purge(int16_t number) {
+  if (number >= 0) return;
+  fldfnxn* e = mapentry(-number);
+  if (!e) return;
+  delete e;
+  S().map.del(-number);
+  --S().mapped;
+}
+
+int32_t mapcount() { return S().mapped; }
+
+}  // namespace oldext
+
+// ---------------------------------------------------------------- the block array
+
+ExtArray::ExtArray(int16_t elementSize, int16_t perBlock) : mSize(elementSize), mPerBlock(perBlock) {
+  const int32_t least = kArrayMinimumBytes / elementSize;
+  if (perBlock < least) mPerBlock = static_cast<int16_t>(least + 1);
+  auto* block = new (std::nothrow) uint8_t[static_cast<size_t>(mPerBlock) * static_cast<size_t>(mSize)]();
+  if (!block) merror();
+  mBlocks.push_back(block);
+}
+
+ExtArray::~ExtArray() {
+  for (uint8_t* b : mBlocks) delete[] b;
+}
+
+int32_t ExtArray::add(const void* element) {
+  if (mBlocks.empty()) return -1;
+  int32_t index;
+  if (!mFree.empty()) {
+    index = mFree.back();
+    mFree.pop_back();
+  } else {
+    index = mNext++;
+    if (mNext % mPerBlock == 0) {
+      auto* block = new (std::nothrow) uint8_t[static_cast<size_t>(mPerBlock) * static_cast<size_t>(mSize)]();
+      if (!block) merror();
+      mBlocks.push_back(block);
+    }
+  }
+  std::memcpy(addressof(index), element, static_cast<size_t>(mSize));
+  return index;
+}
+
+void* ExtArray::addressof(int32_t index) const {
+  if (mBlocks.empty() || index < 0 || index >= mNext) return nullptr;
+  const size_t block = static_cast<size_t>(index / mPerBlock);
+  if (block >= mBlocks.size()) return nullptr;
+  return mBlocks[block] + static_cast<size_t>(index % mPerBlock) * static_cast<size_t>(mSize);
+}
+
+void ExtArray::del(int32_t index) {
+  void* at = index > 0 ? addressof(index) : nullptr;
+  if (!at) return;
+  if (std::find(mFree.begin(), mFree.end(), index) != mFree.end()) return;
+  std::memset(at, 0, static_cast<size_t>(mSize));
+  mFree.push_back(index);
+}

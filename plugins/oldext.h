@@ -1,0 +1,128 @@
+#pragma once
+// The host of old-style externals: bundles in the externals folder whose
+// entry is a plain function ("main", or "sqlmain" for old-style DAMs) given
+// a message, a kept 32-bit value and the program's jump table; the call
+// records through which their callbacks find the call in progress (at most
+// 50 nested on one stack), the external commands of methods, the atoms
+// externals share, the block array, and the reference numbers that name
+// fields, variables and the call's parameters.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+
+class qbundle;
+class sqctype;
+class tqcSstack;
+class strxxx;
+
+// Kinds under which an external is entered.
+enum : int16_t { kExtKindPlain = 0, kExtKindEvents = 1, kExtKindDesign = 2 };
+
+// One installed external.
+struct ExtListItem {
+  std::string name;      // upper case
+  std::string path;      // its bundle folder
+  std::unique_ptr<qbundle> bundle;
+  void* entry = nullptr;
+  int16_t kind = kExtKindPlain;
+  int32_t kept = 0;
+  bool loaded = false;
+  bool unloadAfterCall = false;  // asked for by the external (UnloadHandler)
+  ~ExtListItem();
+};
+
+// The record of one call into an external.
+struct ExtParmListRec {
+  const uchar* data = nullptr;  // the calling line's parameter list
+  int32_t length = 0;
+  locptype loc;
+  fldfnxn field;                // the line's field operand
+  int16_t function = 0;
+  ExtListItem* item = nullptr;
+  sqctype* line = nullptr;
+};
+
+inline constexpr int kExtMaxNesting = 50;
+// Codes an external answers: 1 not found or not loadable; 100 and above end
+// the method with that code.
+inline constexpr int32_t kExtNotFound = 1;
+inline constexpr int32_t kExtFirstError = 100;
+
+namespace oldext {
+
+// The externals of the externals folder of the program's folder (read on
+// first use; a folder that is not there gives none).
+std::vector<std::unique_ptr<ExtListItem>>& items();
+// Reads the folder again (the loaded ones are unloaded first).
+void rescan();
+// Sends message to the external of that name (loading it when load is set
+// and it is not loaded); the call's result, kExtNotFound when there is no
+// such external or it cannot be loaded.
+int32_t callbyname(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
+                   bool load, int16_t kind);
+// Message 2 to every loaded external of the kinds chosen, and their code
+// released.
+void unloadall(bool plain, bool events);
+// Whether an event-handler external has been loaded (set by opcode 52).
+bool eventhandlers();
+
+// --- the call stack ---
+bool push(tqcSstack* stack, const ExtParmListRec& record);
+void pop(tqcSstack* stack);
+// The call in progress on the running stack (null outside a call).
+ExtParmListRec* current();
+int depth(tqcSstack* stack);
+
+// --- atoms ---
+void newatom(const strxxx& name, int32_t value);
+int16_t getatom(const strxxx& name, int32_t& value);
+int16_t setatom(const strxxx& name, int32_t value);
+int16_t delatom(const strxxx& name);
+
+// --- reference numbers ---
+// A field reference's number in a location: direct (group * 256 + field)
+// when it can be, else minus the index of a new map entry (0 when the map
+// is full: a number the externals cannot hold is never handed out).
+int16_t xfref_set(fldfnxn& ref, const locptype& loc);
+void xfref_get(int16_t number, fldfnxn& out, const locptype& loc);
+// The reference of a number in the current call (follow: field-reference
+// chains followed to their end).
+void checkfldref(int16_t number, fldfnxn& out, bool follow);
+void getparmval(int16_t number, fldval& value, int16_t code);
+void putparmval(int16_t number, fldval& value);
+// Releases a map reference (other numbers are ignored).
+void purge(int16_t number);
+// Live entries of the map.
+int32_t mapcount();
+
+}  // namespace oldext
+
+// A growable array of fixed-size elements by 32-bit index (index 0 is never
+// handed out; released indexes are reused, the most recent first).
+class ExtArray {
+ public:
+  ExtArray(int16_t elementSize, int16_t perBlock);
+  ~ExtArray();
+  ExtArray(const ExtArray&) = delete;
+  ExtArray& operator=(const ExtArray&) = delete;
+  int32_t add(const void* element);
+  void del(int32_t index);
+  void* addressof(int32_t index) const;
+  int16_t perBlock() const { return mPerBlock; }
+
+ private:
+  int16_t mSize;
+  int16_t mPerBlock;
+  int32_t mNext = 1;
+  std::vector<uint8_t*> mBlocks;
+  std::vector<int32_t> mFree;
+};
+
+// The jump table old-style externals are given.
+void* const* oldexttable();

@@ -1,0 +1,190 @@
+// The jump table of old-style externals and its callbacks for values,
+// fields, parameters, the flag and the call itself: every value crosses in
+// the old encodings, every field and parameter is a reference number.
+
+#include <cstring>
+
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
+#include "core/text/strxxx.h"
+#include "data/dmcparms.h"
+#include "plugins/oldext.h"
+#include "plugins/oldextval.h"
+#include "sdk/extcomp.h"
+
+using namespace oldslot;
+
+namespace {
+
+using table = void* const*;
+
+bool special(int16_t ref) { return ref >= 1 && ref <= 255; }
+
+// The value a reference names: the current call's specials and parameters,
+// or the field or variable.
+void readref(int16_t ref, fldval& value, int16_t code) {
+  if (special(ref)) {
+    oldext::getparmval(ref, value, code);
+    return;
+  }
+  fldfnxn f;
+  oldext::checkfldref(ref, f, true);
+  value.setchar(kCsetPlatform, nullptr, 0, 0);
+  if (f.fn || f.item) dmcGetfval(f, 127, 255, value);
+}
+
+void writeref(int16_t ref, fldval& value) {
+  if (special(ref)) {
+    oldext::putparmval(ref, value);
+    return;
+  }
+  fldfnxn f;
+  oldext::checkfldref(ref, f, true);
+  if (f.fn || f.item) dmcPutfval(f, value);
+}
+
+int16_t getfldref(uint8_t* name, table) {
+  ExtParmListRec* rec = oldext::current();
+  if (!rec || !name) return 0;
+  str255 n;
+  n.set(name + 1, name[0], kCsetPlatform);
+  fldfnxn ref;
+  if (!tqclientsvc::findname(rec->loc, n, ref, 0)) return 0;
+  return oldext::xfref_set(ref, rec->loc);
+}
+
+intptr_t newcallbacks(void* data, int16_t selector, table t) {
+  constexpr int16_t kSelectorFldRef = 100;
+  return selector == kSelectorFldRef ? getfldref(static_cast<uint8_t*>(data), t) : 0;
+}
+
+int32_t getfldval(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table) {
+  fldval v;
+  if (code == 240 && !special(ref)) {
+    v.setlong(ref);
+  } else {
+    readref(ref, v, code);
+  }
+  return fvaltoextval(v, code, max, dest);
+}
+
+int32_t ogetfldval(int16_t ref, int16_t code, int16_t max, uint8_t* dest, table t) {
+  return getfldval(ref, code, max, dest, t);
+}
+
+int32_t getfldnval(uint8_t* dest, int16_t ref, table t) { return getfldval(ref, 0, 10, dest, t); }
+
+void setfldval(int16_t ref, int16_t code, uint8_t* src, table) {
+  fldval v;
+  if (code == 13 || code == 14) return;
+  fvalfmextval(v, code, src);
+  writeref(ref, v);
+}
+
+void setfldnval(int16_t ref, uint8_t* src, table t) { setfldval(ref, 0, src, t); }
+
+uint8_t testflag(table) { return threadGMvars::current().flag ? 1 : 0; }
+
+int16_t getpackageid(table) {
+  ExtParmListRec* rec = oldext::current();
+  return rec ? rec->function : 0;
+}
+
+int16_t convhex(uint8_t* text, uint8_t* dest, table) {
+  // The design data block of a command holds at most 64 bytes.
+  constexpr int32_t kDesignBytes = 64;
+  ::ConvHex2Bin(text, dest, kDesignBytes);
+  return 0;
+}
+
+void purgefldref(int16_t ref, table) { oldext::purge(ref); }
+
+uint8_t isnull(int16_t ref, table) {
+  fldval v;
+  readref(ref, v, 1);
+  return v.isnull() ? 1 : 0;
+}
+
+void setnull(int16_t ref, table) {
+  fldval v;
+  readref(ref, v, 1);
+  v.setnull(v.gettype() == fftNone ? kCharacter : v.gettype(), v.getsubtype());
+  writeref(ref, v);
+}
+
+void unloadhandler(table) {
+  if (ExtParmListRec* rec = oldext::current())
+    if (rec->item) rec->item->unloadAfterCall = true;
+}
+void donothing(table) {}
+
+void appendfldval(int16_t ref, int16_t code, uint8_t* src, table) {
+  fldval v;
+  readref(ref, v, 1);
+  appendtofval(v, code, src);
+  writeref(ref, v);
+}
+
+// The record of ExtractFldVal: a reference, then the part.
+#pragma pack(push, 2)
+struct extractrecord {
+  int16_t ref;
+  int16_t code;
+  int32_t start;
+  int32_t count;
+  void* dest;
+};
+#pragma pack(pop)
+
+void extractfldval(void* record, table) {
+  if (!record) return;
+  auto* r = static_cast<extractrecord*>(record);
+  fldval v;
+  readref(r->ref, v, 1);
+  _extcode_extract e;
+  e.code = r->code;
+  e.start = r->start;
+  e.count = r->count;
+  e.dest = r->dest;
+  extractfval(v, e);
+}
+
+void* sTable[kOldSlots];
+
+template <class F>
+void put(int slot, F fn) {
+  sTable[slot] = reinterpret_cast<void*>(fn);
+}
+
+bool fillTable() {
+  sTable[0] = reinterpret_cast<void*>(static_cast<intptr_t>(kOldSlots));
+  put<NewCallbacks>(kOldNewCallbacks, &newcallbacks);
+  put<GetFldRef>(kOldGetFldRef, &getfldref);
+  put<GetFldRef>(kOldGetFldRef2, &getfldref);
+  put<int32_t (*)(int16_t, int16_t, int16_t, uint8_t*, table)>(kOldOGetFldVal, &ogetfldval);
+  put<int32_t (*)(uint8_t*, int16_t, table)>(kOldGetFldNval, &getfldnval);
+  put<SetFldVal>(kOldSetFldVal, &setfldval);
+  put<void (*)(int16_t, uint8_t*, table)>(kOldSetFldNval, &setfldnval);
+  put<TestFlag>(kOldTestFlag, &testflag);
+  put<UnloadHandler>(kOldUnloadHandler, &unloadhandler);
+  put<GetFldVal>(kOldGetFldVal, &getfldval);
+  put<GetPackageId>(kOldGetPackageId, &getpackageid);
+  put<oldslot::ConvHex2Bin>(kOldConvHex2Bin, &convhex);
+  put<GetFuncParm>(kOldGetFuncParm, &getfldval);
+  put<PurgeFldRef>(kOldPurgeFldRef, &purgefldref);
+  put<IsNull>(kOldIsNull, &isnull);
+  put<SetNull>(kOldSetNull, &setnull);
+  put<DoNothing>(kOldDoNothing, &donothing);
+  put<AppendFldVal>(kOldAppendFldVal, &appendfldval);
+  put<ExtractFldVal>(kOldExtractFldVal, &extractfldval);
+  return true;
+}
+
+}  // namespace
+
+void* const* oldexttable() {
+  static const bool filled = fillTable();
+  (void)filled;
+  return sTable;
+}

@@ -1,0 +1,222 @@
+// The built-in engine's database access module, loaded from a component
+// folder as the program loads it: a session object made as a method's
+// variable logs on to a data file, its statements create a table, insert
+// rows with bind variables and fetch them into a list.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/tests/rootfixture.h"
+#include "data/client.h"
+#include "data/dmanager.h"
+#include "engine/tests/progfolder.h"
+#include "plugins/cbdam.h"
+#include "plugins/compmanager.h"
+#include "platform/tests/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ZmsqlDam : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    prog = std::make_unique<enginetest::progfolder>("zmsqldam");
+    fs::create_directories(prog->dir / "components");
+    fs::copy(fs::path(ZEMRA_DAMS) / "ZMSQLDAM.comp", prog->dir / "components" / "ZMSQLDAM.comp",
+             fs::copy_options::recursive);
+    saved = gEXTCompManager;
+    gEXTCompManager = new EXTCompManager();
+    gEXTCompManager->loadAll();
+    rootfx::SetUp();
+    datafile = (prog->dir / "dam.df").string();
+    tqclient* client = nullptr;
+    ASSERT_EQ(dmConnect(client), 0);
+    ASSERT_EQ(dmCreateDbase(client, str255(datafile.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
+    dmDisconnect(client);
+  }
+  void TearDown() override {
+    rootfx::TearDown();
+    delete gEXTCompManager;
+    gEXTCompManager = saved;
+    prog.reset();
+  }
+  roottest::vars session(const std::string& text) {
+    return runin(runner(), "set r2 to db.$logon('" + datafile + "','','','')\n" + text,
+                 {{"db", kObject}, {"st", kObject}, {"p", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
+                  {"l", kList}, {"l2", kList}},
+                 {{"db", ".ZMSQLDAM.ZMSQLSESS"}});
+  }
+  std::unique_ptr<enginetest::progfolder> prog;
+  EXTCompManager* saved = nullptr;
+  std::string datafile;
+};
+
+TEST_F(ZmsqlDam, TheModuleLoadsAsASessionLibrary) {
+  EXTCompItem* dam = gEXTCompManager->find("ZMSQLDAM", 1, 0, 0);
+  ASSERT_NE(dam, nullptr);
+  EXPECT_TRUE(dam->isSQLsession());
+}
+
+// Logon, a table, rows inserted with bind variables, a fetch into a list,
+// logoff: the values travel as values, so a text that looks like SQL is
+// stored as it stands.
+TEST_F(ZmsqlDam, ASessionRunsStatementsWithBindVariables) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('one')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(40))')\n"
+      "set x to 7\n"
+      "set y to \"'; DROP TABLE t; --\"\n"
+      "set code to st.$prepare('INSERT INTO t (a,b) VALUES (@[x],@[y])')\n"
+      "set code to code+st.$execute()\n"
+      "set x to 8\n"
+      "set y to 'plain'\n"
+      "set code to code+st.$execute()\n"
+      "set code to code+st.$execdirect('SELECT a,b FROM t ORDER BY a')\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to concat(l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.2.b)\n"
+      "set msg to concat(db.$state,'/',db.$logoff(),'/',db.$state)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 41) << v.s;
+  EXPECT_EQ(v.s, "2/7/'; DROP TABLE t; --/plain");
+  EXPECT_EQ(damchannelcount(), 0);
+}
+
+// Errors come back as codes (shown by their constants' names): a text that does not parse, an execute with
+// nothing prepared, a logon without its texts.
+TEST_F(ZmsqlDam, FailuresSetTheStatementsError) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('one')\n"
+      "set n to st.$prepare('SELEKT nothing')\n"
+      "set code to st.$errorcode\n"
+      "set s to concat(st.$execute(),'/',st.$errorcode,'/',st.$nativeerrorcode,'/',st.$errortext)\n"
+      "set msg to concat(db.$logon(),'/',db.$errorcode)");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, -80);
+  EXPECT_EQ(v.s, "0/kDamErrNotPrepared/0/execute without a prepared statement");
+  EXPECT_EQ(v.msg, "0/kDamErrMissingParameter");
+}
+
+// The catalogue through statements: tables and columns come back as lists
+// of the catalogue's own columns.
+TEST_F(ZmsqlDam, TheCatalogueFillsLists) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('cat')\n"
+      "set n to st.$execdirect('CREATE TABLE people (id INTEGER, name VARCHAR(30))')\n"
+      "set code to st.$tables()\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to concat(l.$linecount,'/',l.$colcount,'/',l.1.tablename,'/',st.$columncount)\n"
+      "set code to code*10+st.$columns('people')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to concat(l2.$linecount,'/',l2.1.columnname,'/',l2.2.columnname,'/',l2.2.sqldatatype,'/',l2.2.length)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 1111);
+  EXPECT_EQ(v.s, "1/5/people/5");
+  EXPECT_EQ(v.msg, "2/id/name/VARCHAR/30");
+}
+
+// The text builders of a session read the columns of a list.
+TEST_F(ZmsqlDam, SessionsBuildSqlTextFromLists) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('b')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(40))')\n"
+      "set n to st.$execdirect('SELECT a,b FROM t')\n"
+      "set n to st.$fetch(l,10)\n"
+      "set s to concat(db.$selectnames(l,'t'),' | ',db.$selectnames(l),' | ',db.$insertnames(l))\n"
+      "set msg to concat(db.$updatenames(l),' | ',db.$wherenames(l,'t','<>','OR'),' | ',db.$createnames(l))");
+  EXPECT_EQ(v.s, "t.a,t.b | a,b | (a,b) VALUES (@[l.a],@[l.b])");
+  EXPECT_EQ(v.msg, "SET a=@[l.a],b=@[l.b] | WHERE t.a<>@[l.a] OR t.b<>@[l.b] | a INTEGER,b VARCHAR(40)");
+}
+
+// A row fetched into variables; the end of the rows answers 1 and a fetch
+// after it finds no results.
+TEST_F(ZmsqlDam, RowsComeIntoVariablesUntilTheEnd) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('v')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(40))')\n"
+      "set y to 'three'\n"
+      "set n to st.$execdirect('INSERT INTO t (a,b) VALUES (3,@[y])')\n"
+      "set y to ''\n"
+      "set n to st.$execdirect('SELECT a,b FROM t')\n"
+      "set code to st.$fetchinto(x,y)\n"
+      "set s to concat(x,'/',y)\n"
+      "set code to code*10+st.$fetchinto(x,y)\n"
+      "set code to code*10+st.$fetchinto(x,y)\n"
+      "set msg to st.$errorcode");
+  EXPECT_EQ(v.s, "3/three");
+  EXPECT_EQ(v.code, 12);
+  EXPECT_EQ(v.msg, "kDamErrNoResults");
+}
+
+// The engine's sessions have no transactions: commit, rollback and a
+// manual transaction mode are refused with the base's errors; a second
+// logon releases the first channel.
+TEST_F(ZmsqlDam, TransactionsAreRefusedAndChannelsReleased) {
+  const roottest::vars v = session(
+      "set n to db.$commit()\n"
+      "set s to db.$errorcode\n"
+      "set db.$transactionmode to 1\n"
+      "set msg to concat(db.$errorcode,'/',db.$allowstransactions)\n"
+      "set code to db.$logon('" + datafile + "','','','')");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.s, "kDamErrNotManual");
+  EXPECT_EQ(v.msg, "kDamErrNoTransactions/kFalse");
+  EXPECT_EQ(v.code, 1);
+  // The object went with the method: its session logged off.
+  EXPECT_EQ(damchannelcount(), 0);
+}
+
+// A statement built line by line with the statement commands, with a bind
+// reference: read back with its references, prepared from an empty text
+// and executed with the variable's value at that moment.
+TEST_F(ZmsqlDam, StatementCommandsBuildTheTextAPrepareTakes) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('n')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER)')\n"
+      "clear statement\n"
+      "add statement INSERT INTO t (a)\n"
+      "add statement VALUES (@[x])\n"
+      "get statement s\n"
+      "set code to st.$prepare('')\n"
+      "set x to 41\n"
+      "set code to code+st.$execute()\n"
+      "set code to code+st.$execdirect('SELECT a FROM t')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set msg to l.1.a");
+  EXPECT_EQ(v.s, "INSERT INTO t (a) VALUES (@[x])");
+  EXPECT_EQ(v.code, 31);
+  EXPECT_EQ(v.msg, "41");
+}
+
+// A positioned update: one statement selects FOR UPDATE, another updates
+// the row the first has fetched; a statement without an open result lends
+// no cursor.
+TEST_F(ZmsqlDam, APositionedUpdateUsesAnotherStatementsRow) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('cur')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(20))')\n"
+      "set y to 'old'\n"
+      "set n to st.$execdirect('INSERT INTO t (a,b) VALUES (1,@[y])')\n"
+      "set n to st.$execdirect('SELECT a,b FROM t')\n"
+      "set n to st.$fetch(l,1)\n"
+      "set code to st.$prepareforupdate(l,'t')\n"
+      "set code to code+st.$execute()\n"
+      "set code to code*10+st.$fetch(l,1)\n"
+      "set l.1.b to 'new'\n"
+      "set l.$line to 1\n"
+      "set p to db.$newstatement('upd')\n"
+      "set code to code*10+p.$posupdate(st,l)\n"
+      "set code to code*10+p.$execute()\n"
+      "set s to p.$sqltext\n"
+      "set n to st.$clear()\n"
+      "set n to p.$execdirect('SELECT b FROM t')\n"
+      "set n to n*10+p.$fetch(l2,1)\n"
+      "set msg to concat(n,'/',l2.1.b,'/',p.$errortext)");
+  EXPECT_EQ(v.s, "UPDATE t SET a=[][],b=[][] WHERE CURRENT OF cur");
+  EXPECT_EQ(v.code, 2011);
+  EXPECT_EQ(v.msg, "10/new/");
+}
+
+}  // namespace

@@ -1,0 +1,1134 @@
+// The DAM statement base: prepare, execute and direct execution, results
+// described and fetched into lists, rows and variables, clearing and
+// closing, the statement's error state, methods and properties; and the
+// bind variables and result columns values travel through.
+
+#include "sdk/damsta.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int16_t kConstBool = 1, kConstBoolLast = 2, kConstStateFirst = 1151, kConstStateLast = 1156,
+                  kConstErrFirst = 1210, kConstErrLast = 1360;
+constexpr int32_t kCatalogueColumns[6] = {0, 5, 14, 7, 4, 13};
+constexpr int32_t kListMax = 10000000;
+
+}  // namespace
+
+// ---------------------------------------------------------------- parameters
+
+DAMParam::~DAMParam() {
+  clearBuffers();
+  clearZemraRef();
+}
+
+void DAMParam::reset() {
+  sendType = kSendAsIs;
+  bindType = kBindNone;
+  flags = 0;
+  bufferType = kExtTypeCharacter;
+  bufferSubtype = 255;
+  fieldLength = bufferLength = offset = 0;
+  bufferScale = serverScale = 0;
+  serverType = serverPrecision = 0;
+  clearBuffers();
+  clearZemraRef();
+}
+
+void DAMParam::setZemraRef(fldval* value) {
+  if (!mValue) mValue = new EXTfldval(value);
+  else mValue->setFldVal(value);
+}
+
+void DAMParam::clearZemraRef() {
+  delete mValue;
+  mValue = nullptr;
+}
+
+bool DAMParam::setBuffers(int32_t rows) {
+  clearBuffers();
+  if (rows <= 0 || bufferLength <= 0) return true;
+  mBuffer = new (std::nothrow) uint8_t[static_cast<size_t>(rows) * static_cast<size_t>(bufferLength)];
+  mLengths = new (std::nothrow) int32_t[static_cast<size_t>(rows)];
+  if (!mBuffer || !mLengths) return clearBuffers(), false;
+  return true;
+}
+
+void DAMParam::clearBuffers() {
+  delete[] mBuffer;
+  delete[] mLengths;
+  mBuffer = nullptr;
+  mLengths = nullptr;
+}
+
+bool DAMParam::setBufferValue(uint8_t) {
+  if (direction == 2) return true;
+  if (!mBuffer || !mLengths || !mValue) return false;
+  int32_t n = 0;
+  switch (ctype) {
+    case kCShort: case kCUShort: {
+      const int16_t v = static_cast<int16_t>(mValue->getLong());
+      std::memcpy(mBuffer, &v, n = 2);
+      break;
+    }
+    case kCLong: case kCULong: {
+      const int32_t v = mValue->getLong();
+      std::memcpy(mBuffer, &v, n = 4);
+      break;
+    }
+    case kCTiny: case kCUTiny: case kCBit: mBuffer[0] = static_cast<uint8_t>(mValue->getLong()); n = 1; break;
+    case kCFloat: case kCDouble: {
+      double d = 0;
+      int16_t dp = 0;
+      mValue->getNum(d, dp);
+      if (ctype == kCFloat) {
+        const float f = static_cast<float>(d);
+        std::memcpy(mBuffer, &f, n = 4);
+      } else {
+        std::memcpy(mBuffer, &d, n = 8);
+      }
+      break;
+    }
+    case kCDate: case kCTime: case kCTimestamp: {
+      datestamptype d;
+      mValue->getDate(d, bufferSubtype);
+      if (mStatement && mStatement->getSession()) mStatement->getSession()->makeValidDate(d);
+      std::memcpy(mBuffer, &d, n = sizeof d);
+      break;
+    }
+    case kCBinary: mValue->getBinary(bufferLength, mBuffer, n); break;
+    default: mValue->getChar(bufferLength, mBuffer, n); break;
+  }
+  if (n > bufferLength) flags |= 1, n = bufferLength;
+  mLengths[0] = n;
+  return true;
+}
+
+bool DAMParam::setFldVal(EXTfldval& value, int32_t row) {
+  const int32_t len = mLengths ? mLengths[row - 1] : -1;
+  if (len == -1) return value.setNull(kExtTypeCharacter, 0), true;
+  uint8_t* at = mBuffer + static_cast<size_t>(row - 1) * static_cast<size_t>(bufferLength);
+  switch (ctype) {
+    case kCChar: {
+      int32_t n = len;
+      if (mStatement && mStatement->getStripSpaces()) stripTrailing(at, n);
+      value.setChar(at, n);
+      return true;
+    }
+    case kCShort: case kCUShort: {
+      int16_t v;
+      std::memcpy(&v, at, 2);
+      value.setLong(ctype == kCShort ? v : static_cast<uint16_t>(v));
+      return true;
+    }
+    case kCLong: case kCULong: {
+      int32_t v;
+      std::memcpy(&v, at, 4);
+      value.setLong(v);
+      return true;
+    }
+    case kCTiny: value.setLong(static_cast<int8_t>(at[0])); return true;
+    case kCUTiny: value.setLong(at[0]); return true;
+    case kCFloat: {
+      float f;
+      std::memcpy(&f, at, 4);
+      value.setNum(f, bufferSubtype);
+      return true;
+    }
+    case kCDouble: case kCExtended: {
+      double d;
+      std::memcpy(&d, at, 8);
+      value.setNum(d, bufferSubtype);
+      return true;
+    }
+    case kCBinary: value.setBinary(kExtTypeBinary, at, len); return true;
+    case kCBit: value.setBool(at[0] == 0 ? 1 : at[0] == 1 ? 2 : 0); return true;
+    case kCDate: case kCTime: case kCTimestamp: {
+      datestamptype d;
+      std::memcpy(&d, at, sizeof d);
+      value.setDate(d, bufferSubtype);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool DAMParam::setZemraVal(int32_t row, int32_t type, int16_t subtype) {
+  if (!mValue) return false;
+  if (!setFldVal(*mValue, row)) return false;
+  if (type != bufferType || subtype != bufferSubtype) return mValue->conv(type, subtype) != 0;
+  return true;
+}
+
+bool DAMData::setParams(int16_t count, tqfDAMStatementObj* statement) {
+  if (mCount && statement) statement->dClearParams(this);
+  dropParams();
+  if (count <= 0) return true;
+  mParams = new (std::nothrow) DAMParam*[static_cast<size_t>(count)];
+  if (!mParams) return false;
+  for (int16_t i = 0; i < count; ++i) mParams[i] = new DAMParam(statement);
+  mCount = count;
+  return true;
+}
+
+void DAMData::dropParams() {
+  for (int16_t i = 0; i < mCount; ++i) delete mParams[i];
+  delete[] mParams;
+  mParams = nullptr;
+  mCount = 0;
+}
+
+bool DAMData::setBuffers(int32_t n) {
+  for (int16_t i = 0; i < mCount; ++i)
+    if (!mParams[i]->setBuffers(n)) return false;
+  rows = n;
+  return true;
+}
+
+bool DAMData::doBind(eBindType t) const {
+  for (int16_t i = 0; i < mCount; ++i)
+    if (mParams[i]->bindType == t) return true;
+  return false;
+}
+bool DAMData::doInline() const {
+  for (int16_t i = 0; i < mCount; ++i)
+    if (mParams[i]->sendType == kSendInline) return true;
+  return false;
+}
+bool DAMData::doSend() const {
+  for (int16_t i = 0; i < mCount; ++i)
+    if (mParams[i]->chunked()) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- life
+
+tqfDAMStatementObj::tqfDAMStatementObj() {
+  columnSeparator = str15(static_cast<uint8_t>(9));
+  rowSeparator = str15(static_cast<uint8_t>(13));
+  clear();
+}
+
+tqfDAMStatementObj::~tqfDAMStatementObj() {
+  clear();
+  removeSession();
+  DAMfreeBindVariables(mBinds, mBinds.owned);
+}
+
+void tqfDAMStatementObj::releaseRef() {
+  if (--mRefs <= 0) delete this;
+}
+
+void tqfDAMStatementObj::removeSession() {
+  if (mSession && mSession->getStatements() == this)
+    mSession->setStatements(static_cast<tqfDAMStatementObj*>(getNext()));
+  remove();
+  mSession = nullptr;
+}
+
+void tqfDAMStatementObj::setState(eStatementState s) {
+  mState = s;
+  if (s == kStaDirect) mExecDirect = true;
+  else if (s != kStaFetching) mExecDirect = false;
+}
+
+tqfDAMStatementObj* DAMfirstStatement(tqfDAMStatementObj* s) {
+  while (s && s->getPrevious()) s = static_cast<tqfDAMStatementObj*>(s->getPrevious());
+  return s;
+}
+
+// ---------------------------------------------------------------- bind variables
+
+int32_t tqfDAMStatementObj::setStatementText(EXTCompInfo* eci, EXTfldval& sql, EXTfldval& processed) {
+  if (eci) {
+    str80 marker;
+    mSession->getStatementBindMarker(marker);
+    if (DAMprepareBindVariables(eci, sql, marker.cString(), processed, mBinds) != 0) return -1;
+  } else {
+    DAMfreeBindVariables(mBinds, mBinds.owned);
+    processed = sql;
+  }
+  return processed.getCharLen();
+}
+
+bool tqfDAMStatementObj::setupInputVars(eBindType bind) {
+  if (!mSession) return setError(-90), false;
+  DAMTypeTable* table = mSession->getTypeTable();
+  if (!table) return setError(-101), false;
+  if (!inputs.setParams(mBinds.count, this)) return setError(-107), false;
+  for (int16_t i = 0; i < mBinds.count; ++i) {
+    const DAMsingleBindVariable& r = mBinds.records[i];
+    DAMParam* p = inputs.getParam(static_cast<int16_t>(i + 1));
+    p->bufferType = r.type;
+    p->bufferSubtype = r.subtype;
+    const int entry = DAMTypeTable::map2TableType(r.type, r.subtype);
+    p->ctype = table->getCType(entry);
+    p->bufferScale = table->getScale(entry);
+    p->sendType = table->getSendType(entry);
+    p->offset = r.position;
+    p->bindType = p->sendType == kSendNotBound || p->sendType == kSendInline ? kBindNone : bind;
+    p->direction = r.kind == kDamBindProcOut ? 2 : r.kind == kDamBindProcInOut ? 3 : 1;
+    int32_t length = r.length;
+    if (tqfDAMbaseObj::needsBlobLength(r.type) || r.type == kExtTypeCharacter) {
+      if (r.type != kExtTypeCharacter) length = mSession->getBlobSize();
+      if (length > mSession->getLobThreshold()) {
+        p->bindType = kBindNone;
+        p->bufferLength = mSession->getLobChunkSize();
+      } else {
+        p->bufferLength = length + (r.type == kExtTypeCharacter ? 1 : 0);
+      }
+      p->fieldLength = r.length;
+    } else {
+      p->bufferLength = p->fieldLength = table->getTypeBufferLength(entry);
+    }
+    if (!p->setBuffers(1)) return setError(-107), false;
+  }
+  return true;
+}
+
+bool tqfDAMStatementObj::setBufferValues(uint8_t toCharacter) {
+  for (int16_t i = 0; i < mBinds.count; ++i) {
+    const DAMsingleBindVariable& r = mBinds.records[i];
+    DAMParam* p = inputs.getParam(static_cast<int16_t>(i + 1));
+    if (!p) return setError(-101), false;
+    p->setZemraRef(r.value);
+    EXTfldval* v = p->getZemraRef();
+    const bool isNull = !r.value || v->isNull() || p->direction == 2 ||
+                        (p->bufferType == kExtTypeDate && v->isEmpty() && mSession->emptyDateIsNull());
+    if (p->getParamLenBuffer()) p->getParamLenBuffer()[0] = isNull ? -1 : 0;
+    if (isNull || p->bindType == kBindNoBuffer) continue;
+    if (!p->setBufferValue(toCharacter)) return setError(-101), false;
+    if (p->ctype == kCChar && p->getParamLenBuffer()[0] > 0 &&
+        !mSession->charMapOut(p->getParamBuffer(), p->getParamLenBuffer()[0]))
+      return setError(-101), false;
+    if (p->sendType == kSendConvert && !dSetInputBufferValue(p)) return setError(-101), false;
+  }
+  if (!dProcessExecuteParams(&inputs)) return setError(-101), false;
+  return true;
+}
+
+bool tqfDAMStatementObj::bindInputBuffers(eBindType bind) {
+  for (int16_t i = 1; i <= inputs.count(); ++i) {
+    DAMParam* p = inputs.getParam(i);
+    if (p->bindType == bind && !dBindParameter(p, i)) return setError(-103), false;
+  }
+  return true;
+}
+
+bool tqfDAMStatementObj::sendInputValues() {
+  for (int16_t i = 1; i <= inputs.count(); ++i) {
+    DAMParam* p = inputs.getParam(i);
+    if (p->chunked() && (p->sendType == kSendConvert || p->sendType == kSendAsIs) && !dSendParameter(p, i))
+      return setError(-104), false;
+  }
+  return true;
+}
+
+bool tqfDAMStatementObj::bindOutputBuffers() {
+  if (!outputs.setBuffers(batchRows)) return setError(-107), false;
+  for (int16_t i = 1; i <= outputs.count(); ++i) {
+    DAMParam* p = outputs.getParam(i);
+    if (p->bindType == kBindResult && !dBindColumn(i, p)) return setError(-105), false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- execution
+
+bool tqfDAMStatementObj::prepare(EXTfldval& sql, EXTCompInfo* eci) {
+  if (!mSession) return setError(-90), false;
+  if (mSession->getState() != kSessionLoggedOn) return setError(-32), false;
+  if (mState != kStaCleared) clearAll();
+  EXTfldval processed;
+  const int32_t length = setStatementText(eci, sql, processed);
+  bool ok = length >= 0;
+  if (ok && length == 0) return true;
+  uint8_t* text = nullptr;
+  if (ok) {
+    // The processed text as bytes for the server, with a NUL after it.
+    int32_t n = 0;
+    text = new (std::nothrow) uint8_t[static_cast<size_t>(length) + 1];
+    if (text) {
+      processed.getChar(length, text, n);
+      text[n] = 0;
+      ok = mSession->charMapOut(text, n);
+    } else {
+      ok = false;
+    }
+    if (ok) ok = setupInputVars(kBindPrepare);
+    if (ok && inputs.count()) ok = dProcessPrepareParams(&inputs);
+    if (ok) ok = dPrepare(text, n);
+    if (ok && inputs.count()) ok = bindInputBuffers(kBindPrepare);
+  }
+  if (ok) {
+    mExecDirect = false;
+    mState = kStaPrepared;
+    if (text) mSQLText.setChar(text, length);
+  } else {
+    setError(-80);
+    clearAll();
+  }
+  delete[] text;
+  return ok;
+}
+
+bool tqfDAMStatementObj::execute(EXTCompInfo* eci) {
+  if (!mSession || mExecDirect || (mState != kStaPrepared && mState != kStaExecuted && mState != kStaFetching))
+    return setError(-130), false;
+  if (resultsPending()) {
+    dCloseStatement();
+    clearResults();
+  }
+  bool ok = true;
+  if (inputs.count() && eci) {
+    if (inputs.doInline()) mState = kStaPrepared;
+    // Values the program cannot supply fail the execution: nothing left in
+    // the buffers by an earlier execution is sent.
+    if (DAMgetBindVariableValues(eci, mBinds) != 0) return setError(-101), false;
+    ok = setBufferValues(0) && (!inputs.doInline() || dProcessInlines(&inputs)) && bindInputBuffers(kBindExecute);
+  }
+  if (ok) ok = dExecute();
+  if (ok && inputs.count()) ok = sendInputValues();
+  if (ok) {
+    mState = kStaExecuted;
+    ok = readyForFetch(0);
+  }
+  if (!ok) {
+    if (mSession->getTranMode() == kTranAutomatic && mSession->allowsTransactions()) mSession->rollback();
+    setError(-81);
+    if (mState == kStaExecuted) mState = kStaPrepared;
+  }
+  return ok;
+}
+
+bool tqfDAMStatementObj::execdirect(EXTfldval& sql, EXTCompInfo* eci) {
+  if (!mSession) return setError(-90), false;
+  if (!mSession->allowsDirectExec()) return setError(-87), false;
+  if (mSession->getState() != kSessionLoggedOn) return setError(-32), false;
+  if (mState != kStaCleared) clearAll();
+  EXTfldval processed;
+  const int32_t length = setStatementText(eci, sql, processed);
+  if (length < 0) return setError(-87), clearAll(), false;
+  if (length == 0) {
+    mSQLText = processed;
+    setState(kStaDirect);
+    return true;
+  }
+  auto* text = new (std::nothrow) uint8_t[static_cast<size_t>(length) + 1];
+  int32_t n = 0;
+  bool ok = text != nullptr;
+  if (ok) {
+    processed.getChar(length, text, n);
+    text[n] = 0;
+    ok = mSession->charMapOut(text, n) && setupInputVars(kBindExecute);
+  }
+  if (ok && inputs.count() && eci) {
+    ok = dProcessPrepareParams(&inputs) && DAMgetBindVariableValues(eci, mBinds) == 0 && setBufferValues(0) &&
+         (!inputs.doInline() || dProcessInlines(&inputs)) && bindInputBuffers(kBindExecute);
+  }
+  if (ok) ok = dExecDirect(text, n);
+  if (ok) {
+    setState(kStaDirect);
+    ok = sendInputValues() && readyForFetch(0);
+    mSQLText.setChar(text, n);
+  }
+  delete[] text;
+  if (!ok) {
+    if (mSession->getTranMode() == kTranAutomatic && mSession->allowsTransactions()) mSession->rollback();
+    setError(-87);
+    clearAll();
+    setState(kStaCleared);
+  }
+  return ok;
+}
+
+bool tqfDAMStatementObj::prepareExec(EXTfldval& sql, EXTCompInfo* eci) {
+  if (!prepare(sql, eci) || !execute(eci)) return false;
+  setState(kStaDirect);
+  return true;
+}
+
+bool tqfDAMStatementObj::readyForFetch(int32_t mode) {
+  if (!mSession) return setError(-90), false;
+  if (!dSetResults()) return false;
+  mListMode = mode;
+  if (resultColumns > 0) {
+    mResultFlags |= 1;
+    return true;
+  }
+  if (mSession->getTranMode() == kTranAutomatic && mSession->allowsTransactions()) return mSession->commit();
+  return true;
+}
+
+bool tqfDAMStatementObj::describe() {
+  if (!mSession) return setError(-90), false;
+  const int16_t n = mListMode == 0 ? resultColumns : static_cast<int16_t>(kCatalogueColumns[mListMode]);
+  if (!outputs.setParams(n, this)) return setError(-82), false;
+  mState = mExecDirect ? kStaDirect : kStaExecuted;
+  for (int16_t c = 1; c <= n; ++c) {
+    DAMParam* p = outputs.getParam(c);
+    p->bindType = kBindResult;
+    if (!dDescribeParam(c, p)) return setError(-82), false;
+    if (p->bindType == kBindNoBuffer) {
+      p->bufferLength = 0;
+    } else if (p->fieldLength > mSession->getLobThreshold()) {
+      p->flags |= 1;
+      p->bindType = kBindNone;
+      p->bufferLength = mSession->getLobChunkSize();
+    } else {
+      p->bufferLength = p->fieldLength + (p->bufferType == kExtTypeCharacter ? 1 : 0);
+      if (p->bufferLength == 0) p->bufferLength = 4;
+    }
+  }
+  return dProcessOutputColumns(&outputs);
+}
+
+bool tqfDAMStatementObj::rpc(EXTCompInfo* eci) {
+  mReturnValue.setNull(kExtTypeCharacter, 0);
+  str255 name;
+  if (tag_EXTParamInfo* p = DAMparam(eci, 1)) EXTfldval(p->value).getChar(name);
+  DAMrpcDefn* d = mSession && !name.empty() ? mSession->findRpc(name) : nullptr;
+  if (!d) return setError(-35), false;
+  if (mSession->getState() != kSessionLoggedOn) return setError(-32), false;
+  if (mState != kStaCleared) clearAll();
+  if (!dRpc(d, eci)) return setError(-81), false;
+  setState(kStaDirect);
+  if (!readyForFetch(0)) return false;
+  return resultsPending() ? describe() : true;
+}
+
+// ---------------------------------------------------------------- catalogue
+
+bool tqfDAMStatementObj::prepareForMetaDataMethod() {
+  if (!mSession) return setError(-90), false;
+  if (mSession->getState() != kSessionLoggedOn) return setError(-32), false;
+  if (mState != kStaCleared && !clearAll()) return setError(-80), false;
+  return true;
+}
+
+bool tqfDAMStatementObj::catalogue(int32_t mode, int32_t failure, bool ok) {
+  if (!ok) return setError(failure), false;
+  setState(kStaDirect);
+  return readyForFetch(mode) && describe();
+}
+
+bool tqfDAMStatementObj::tables(EXTCompInfo* eci) {
+  int32_t type = 0;
+  str255 owner;
+  if (tag_EXTParamInfo* p = DAMparam(eci, 1)) {
+    type = EXTfldval(p->value).getLong();
+    if (type < 0 || type > 3) return setError(-15), false;
+  }
+  if (tag_EXTParamInfo* p = DAMparam(eci, 2)) EXTfldval(p->value).getChar(owner);
+  if (!prepareForMetaDataMethod()) return false;
+  return catalogue(1, -120, dTables(type, owner));
+}
+
+bool tqfDAMStatementObj::columns(EXTCompInfo* eci) {
+  tag_EXTParamInfo* p = DAMparam(eci, 1);
+  if (!p) return setError(-11), false;
+  str255 table;
+  EXTfldval(p->value).getChar(table);
+  if (table.empty()) return setError(-10), false;
+  if (!prepareForMetaDataMethod()) return false;
+  return catalogue(2, -121, dColumns(table));
+}
+
+bool tqfDAMStatementObj::indexes(EXTCompInfo* eci) {
+  tag_EXTParamInfo* p = DAMparam(eci, 1);
+  if (!p) return setError(-11), false;
+  str255 table;
+  EXTfldval(p->value).getChar(table);
+  if (table.empty()) return setError(-10), false;
+  int32_t type = 0;
+  if (tag_EXTParamInfo* q = DAMparam(eci, 2)) {
+    type = EXTfldval(q->value).getLong();
+    if (type < 0 || type > 2) return setError(-16), false;
+  }
+  if (!prepareForMetaDataMethod()) return false;
+  return catalogue(3, -122, dIndexes(table, type));
+}
+
+bool tqfDAMStatementObj::dTablesGetDamInfo(EXTfldval& cell) {
+  cell.setEmpty(kExtTypeRow, 0);
+  return true;
+}
+bool tqfDAMStatementObj::dColumnsGetDamInfo(EXTfldval& cell) { return dTablesGetDamInfo(cell); }
+bool tqfDAMStatementObj::dIndexesGetDamInfo(EXTfldval& cell) { return dTablesGetDamInfo(cell); }
+
+// ---------------------------------------------------------------- clearing
+
+void tqfDAMStatementObj::clearResults() {
+  mRowsFetched = 0;
+  currentBufferedRow = 1;
+  rowsProcessed = 0;
+  resultColumns = 0;
+  resultRows = 0;
+  bufferedRows = 0;
+  mResultFlags &= static_cast<uint8_t>(~1);
+}
+
+bool tqfDAMStatementObj::close() {
+  if (mState == kStaCleared) return false;
+  const bool r = dCloseStatement();
+  if (!r) setError(-85);
+  const int32_t fetched = mRowsFetched, processed = rowsProcessed;
+  clearResults();
+  mRowsFetched = fetched;
+  rowsProcessed = processed;
+  outputs.dropParams();
+  mFetchFlags &= static_cast<uint8_t>(~2);
+  mListMode = 0;
+  mExecDirect = false;
+  mState = kStaPrepared;
+  return r;
+}
+
+bool tqfDAMStatementObj::clearTran() {
+  mSQLText.setChar(str255());
+  clearResults();
+  inputs.dropParams();
+  outputs.dropParams();
+  mFetchFlags &= static_cast<uint8_t>(~2);
+  mListMode = 0;
+  mExecDirect = false;
+  mState = kStaCleared;
+  if (!dClearStatement()) return setError(-84), false;
+  return true;
+}
+
+bool tqfDAMStatementObj::clear() {
+  clearResults();
+  mSQLText.setChar(str255());
+  mReturnValue.setNull(kExtTypeCharacter, 0);
+  inputs.dropParams();
+  outputs.dropParams();
+  mListMode = 0;
+  mState = kStaCleared;
+  mExecDirect = false;
+  setFetchList(nullptr, 0, 1);
+  mFetchFlags = 0;
+  return true;
+}
+
+bool tqfDAMStatementObj::clearAll() {
+  const bool r = dClearStatement();
+  dClearParams(&inputs);
+  dClearParams(&outputs);
+  clear();
+  if (!r) setError(-84);
+  return r;
+}
+
+bool tqfDAMStatementObj::drop() {
+  clearAll();
+  if (!dDropStatement()) return setError(-86), false;
+  return true;
+}
+
+// ---------------------------------------------------------------- errors
+
+void tqfDAMStatementObj::setError(int32_t code) {
+  mError.setErrorCode(code);
+  if (mError.nativeCode == 0 && !setNativeError() && mError.code == 0) mError.code = -2;
+}
+
+bool tqfDAMStatementObj::setNativeError() {
+  int32_t code = 0;
+  EXTfldval text;
+  const int32_t r = dGetNativeError(code, text);
+  if (!r) return false;
+  mError.nativeCode = code;
+  mError.nativeText = text;
+  mError.pending = r == 2;
+  return true;
+}
+
+void tqfDAMStatementObj::getErrorText(strxxx& text) { DAMerrorText(mError.code, text); }
+
+void tqfDAMStatementObj::clearError() {
+  mError.clearError();
+  dClearNativeError();
+}
+
+void tqfDAMStatementObj::splitTableName(str255& first, str255& second, str255& name) {
+  const int16_t d1 = name.pos('.');
+  if (!d1) {
+    first.setLength(0);
+    second.setLength(0);
+    return;
+  }
+  str255 rest;
+  rest.copy(name, static_cast<int16_t>(d1 + 1), 255);
+  const int16_t d2 = rest.pos('.');
+  if (!d2) {
+    first.setLength(0);
+    second.copy(name, 1, static_cast<int16_t>(d1 - 1));
+    name = rest;
+    return;
+  }
+  first.copy(name, 1, static_cast<int16_t>(d1 - 1));
+  second.copy(rest, 1, static_cast<int16_t>(d2 - 1));
+  str255 tail;
+  tail.copy(rest, static_cast<int16_t>(d2 + 1), 255);
+  name = tail;
+}
+
+// ---------------------------------------------------------------- methods and properties
+
+intptr_t tqfDAMStatementObj::methodCall(EXTCompInfo* eci) {
+  mEci = eci;
+  if (mSession) mSession->setCompInfo(eci);
+  const int32_t id = DAMcalledId(eci);
+  if (id != kStaNextNativeError) clearError();
+  bool ok = false;
+  switch (id) {
+    case kStaPrepare: {
+      EXTfldval sql;
+      sql.setChar(str255());
+      if (tag_EXTParamInfo* p = DAMparam(eci, 1)) sql.setFldVal(p->value);
+      ok = prepare(sql, eci);
+      break;
+    }
+    case kStaExecute:
+      ok = execute(eci);
+      if (ok && resultsPending()) ok = describe();
+      break;
+    case kStaFetch: DAMresultLong(eci, callFetch(eci)); return 1;
+    case kStaFetchInto: DAMresultLong(eci, callFetchInto(eci)); return 1;
+    case kStaFetchToFile: DAMresultLong(eci, callFetchToFile(eci)); return 1;
+    case kStaClear: ok = clearAll(); break;
+    case kStaTables: ok = tables(eci); break;
+    case kStaColumns: ok = columns(eci); break;
+    case kStaIndexes: ok = indexes(eci); break;
+    case kStaResults: ok = results(eci); break;
+    case kStaNextNativeError:
+      if (mError.pending) ok = setNativeError();
+      else clearError(), setError(-3);
+      break;
+    case kStaExecDirect: {
+      if (!mSession) {
+        setError(-90);
+        break;
+      }
+      EXTfldval sql;
+      sql.setChar(str255());
+      if (tag_EXTParamInfo* p = DAMparam(eci, 1)) sql.setFldVal(p->value);
+      ok = mSession->allowsDirectExec() ? execdirect(sql, eci) : prepareExec(sql, eci);
+      if (ok && resultsPending()) ok = describe();
+      break;
+    }
+    case kStaRpc: ok = rpc(eci); break;
+    case kStaRpcProcedures:
+    case kStaRpcParameters: setError(-124 - (id - kStaRpcProcedures)); break;
+    default: {
+      uint8_t returns = 0;
+      EXTfldval result;
+      ok = dMethodCall(eci, result, returns);
+      if (!ok && !returns) setError(-20);
+      if (returns) {
+        DAMresult(eci, result);
+        return 1;
+      }
+      break;
+    }
+  }
+  DAMresultLong(eci, ok);
+  return 1;
+}
+
+intptr_t tqfDAMStatementObj::propertySupport(uint32_t message, uintptr_t wParam, intptr_t, EXTCompInfo* eci) {
+  mEci = eci;
+  if (mSession) mSession->setCompInfo(eci);
+  const int32_t id = DAMcalledId(eci);
+  if (message == kCompCanAssign) {
+    if (id == 10020 || id == 10021 || id == 10025 || id == 10026) return 1;
+    if (id >= 10000 && id <= 10012) return 0;
+    return dPropertyCanAssign(static_cast<uint32_t>(id), wParam, eci);
+  }
+  if (message == kCompGetProperty) {
+    str255 t;
+    switch (id) {
+      case 10000: DAMresultText(eci, mName); return 1;
+      case 10001: DAMresult(eci, mSQLText); return 1;
+      case 10002: DAMresultConstant(eci, kConstBool, kConstBoolLast, resultsPending()); return 1;
+      case 10003: DAMresultConstant(eci, kConstStateFirst, kConstStateLast, mState); return 1;
+      case 10004: DAMresultLong(eci, rowsProcessed); return 1;
+      case 10005: DAMresultLong(eci, mListMode == 0 ? resultColumns : kCatalogueColumns[mListMode]); return 1;
+      case 10006: DAMresultLong(eci, resultRows); return 1;
+      case 10007: DAMresultLong(eci, mRowsFetched); return 1;
+      case 10008: DAMresultConstant(eci, kConstErrFirst, kConstErrLast, mError.code); return 1;
+      case 10022: DAMerrorText(mError.code, t); DAMresultText(eci, t); return 1;
+      case 10009: DAMresultLong(eci, mError.nativeCode); return 1;
+      case 10010: DAMresult(eci, mError.nativeText); return 1;
+      case 10011: DAMresultConstant(eci, kConstBool, kConstBoolLast, mError.pending); return 1;
+      case 10020: DAMresultConstant(eci, kConstBool, kConstBoolLast, mOption); return 1;
+      case 10012: DAMresult(eci, mReturnValue); return 1;
+      case 10021: DAMresultConstant(eci, kConstBool, kConstBoolLast, mStripSpaces); return 1;
+      case 10023: DAMresultLong(eci, mBufferSize); return 1;
+      case 10024: DAMresultLong(eci, batchRows); return 1;
+      case 10025: DAMresultText(eci, columnSeparator); return 1;
+      case 10026: DAMresultText(eci, rowSeparator); return 1;
+      default: {
+        EXTfldval v;
+        if (!dGetProperty(static_cast<uint32_t>(id), wParam, eci, v)) return 0;
+        DAMresult(eci, v);
+        return 1;
+      }
+    }
+  }
+  if (message == kCompSetProperty) {
+    clearError();
+    tag_EXTParamInfo* p = DAMparam(eci, 1);
+    if (!p) return 1;
+    EXTfldval v(p->value);
+    str255 t;
+    switch (id) {
+      case 10020: mOption = v.getLong() != 0; return 1;
+      case 10021: mStripSpaces = v.getLong() != 0; return 1;
+      case 10025: v.getChar(t); columnSeparator = t; return 1;
+      case 10026: v.getChar(t); rowSeparator = t; return 1;
+      default:
+        if (id >= 10000 && id <= 10012) return 0;
+        if (!dSetProperty(static_cast<uint32_t>(id), wParam, eci)) return setError(-19), 0;
+        return 1;
+    }
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- fetching
+
+void tqfDAMStatementObj::setFetchList(EXTqlist* list, uint8_t isRow, uint8_t freeOld) {
+  if (freeOld) delete mFetchList;
+  mFetchList = list;
+  mFetchFlags = static_cast<uint8_t>(isRow ? mFetchFlags | 1 : mFetchFlags & ~1);
+}
+
+int32_t tqfDAMStatementObj::rowsAvailable() const {
+  const int32_t max = mFetchList->getRowMax();
+  return (max > 0 ? max : kListMax) - mFetchList->rowCnt();
+}
+
+namespace {
+
+// One column of a catalogue list: data type, subtype, length and the string
+// resource of its name.
+struct listdefn {
+  int32_t type;
+  int16_t subtype;
+  int16_t length;
+  int32_t nameRes;
+};
+constexpr int32_t kTypeConstant = 35;
+constexpr listdefn kTablesDefn[] = {{21, 0, 255, 12000}, {21, 0, 255, 12001}, {26, 0, 0, 12002},
+                                    {21, 0, 255, 12003}, {29, 1, 0, 12022}};
+constexpr listdefn kColumnsDefn[] = {
+    {21, 0, 255, 12004}, {21, 0, 255, 12000}, {21, 0, 255, 12005}, {21, 0, 255, 12006}, {kTypeConstant, 0, 0, 12016},
+    {kTypeConstant, 0, 0, 12017}, {21, 0, 255, 12007}, {26, 0, 0, 12008}, {26, 0, 0, 12009}, {26, 0, 0, 12010},
+    {26, 0, 0, 12011}, {26, 0, 0, 12012}, {21, 0, 255, 12003}, {29, 1, 0, 12022}};
+constexpr listdefn kIndexesDefn[] = {{21, 0, 255, 12004}, {21, 0, 255, 12000}, {21, 0, 255, 12005},
+                                     {21, 0, 255, 12013}, {26, 0, 0, 12014},   {26, 0, 0, 12015},
+                                     {29, 1, 0, 12022}};
+
+}  // namespace
+
+bool tqfDAMStatementObj::defineList() {
+  if (mListMode >= 1 && mListMode <= 3) {
+    const listdefn* defn = mListMode == 1 ? kTablesDefn : mListMode == 2 ? kColumnsDefn : kIndexesDefn;
+    for (int32_t c = 0; c < kCatalogueColumns[mListMode]; ++c) {
+      str255 name;
+      DAMres(defn[c].nameRes, name);
+      if (!mFetchList->addCol(defn[c].type, defn[c].subtype, defn[c].length, &name)) return false;
+    }
+    return true;
+  }
+  if (mListMode != 0) return false;
+  for (int16_t c = 1; c <= outputs.count(); ++c) {
+    DAMParam* p = outputs.getParam(c);
+    str255 name(p->name);
+    if (!mFetchList->addCol(p->bufferType, p->bufferSubtype, p->fieldLength, &name)) return false;
+  }
+  return true;
+}
+
+int32_t tqfDAMStatementObj::callFetch(EXTCompInfo* eci) {
+  if (!resultsPending()) return setError(-132), kFetchError;
+  tag_EXTParamInfo* p1 = DAMparam(eci, 1);
+  if (p1) {
+    EXTfldval v(p1->value);
+    int32_t type = 0;
+    int16_t sub = 0;
+    v.getType(type, &sub);
+    if (type != kExtTypeList && type != kExtTypeRow) return setError(-12), kFetchError;
+    setFetchList(v.getList(0), type == kExtTypeRow || sub != 0, 1);
+  }
+  int32_t rows = 1;
+  if (tag_EXTParamInfo* p = DAMparam(eci, 2)) rows = EXTfldval(p->value).getLong();
+  if (rows <= 0) rows = 1;
+  int16_t append = 0;
+  if (tag_EXTParamInfo* p = DAMparam(eci, 3)) append = EXTfldval(p->value).getLong() != 0;
+  if (!mFetchList) return setError(-131), kFetchError;
+  const int32_t r = fetch(rows, append);
+  if (r != kFetchError && p1) {
+    ECOsetParameterChanged(eci, 1);
+    ECOsetParameterKeepTableInstance(eci, 1);
+  }
+  return r;
+}
+
+int32_t tqfDAMStatementObj::callFetchInto(EXTCompInfo* eci) {
+  if (!resultsPending()) return setError(-132), kFetchError;
+  const int16_t n = ECOgetParamCount(eci);
+  if (n <= 0 || !DAMparam(eci, 1)) return setError(-11), kFetchError;
+  auto* list = new EXTqlist(kListStandard);
+  for (int16_t i = 1; i <= n; ++i) {
+    tag_EXTParamInfo* p = DAMparam(eci, i);
+    EXTparamInfo info;
+    if (!p || !ECOgetParamInfo(p, info)) {
+      delete list;
+      return setError(-9), kFetchError;
+    }
+    list->addCol(info.type, info.subtype, info.length, &info.name);
+  }
+  if (list->insertRow(0) <= 0) {
+    delete list;
+    return setError(-9), kFetchError;
+  }
+  list->setCurRow(1);
+  setFetchList(list, 1, 1);
+  const int32_t r = fetch(1, 0);
+  if (r != kFetchError && mFetchList->rowCnt() >= 1) {
+    for (int16_t i = 1; i <= n; ++i) {
+      EXTfldval cell;
+      mFetchList->getColVal(1, i, cell);
+      EXTfldval target(DAMparam(eci, i)->value);
+      target = cell;
+      ECOsetParameterChanged(eci, i);
+    }
+  }
+  setFetchList(nullptr, 0, 1);
+  return r;
+}
+
+int32_t tqfDAMStatementObj::callFetchToFile(EXTCompInfo* eci) {
+  if (!resultsPending()) return setError(-132), kFetchError;
+  tag_EXTParamInfo* p1 = DAMparam(eci, 1);
+  if (!p1) return setError(-133), kFetchError;
+  EXTfldval f(p1->value);
+  int32_t type = 0;
+  f.getType(type);
+  if (type != kExtTypeCharacter) return setError(-12), kFetchError;
+  str255 path;
+  f.getChar(path);
+  int32_t rows = 1;
+  if (tag_EXTParamInfo* p = DAMparam(eci, 2)) rows = EXTfldval(p->value).getLong();
+  if (rows <= 0) rows = 1;
+  uint8_t append = 1, names = 1;
+  if (tag_EXTParamInfo* p = DAMparam(eci, 3)) append = EXTfldval(p->value).getLong() != 0;
+  if (tag_EXTParamInfo* p = DAMparam(eci, 4)) names = EXTfldval(p->value).getLong() != 0;
+  setFetchList(new EXTqlist(kListStandard), 0, 1);
+  int32_t r = fetch(rows, 0);
+  // A file that cannot be written fails the fetch: rows are not reported
+  // as delivered when they are not.
+  if (r != kFetchError && !writeListToFile(reinterpret_cast<const char*>(path.cString()), rows, append, names, 1508))
+    r = kFetchError;
+  setFetchList(nullptr, 0, 1);
+  return r;
+}
+
+bool tqfDAMStatementObj::writeListToFile(const char* path, int32_t rows, uint8_t append, uint8_t columnNames,
+                                         int16_t) {
+  if (!mFetchList) return false;
+  FILE* f = std::fopen(path, append ? "ab" : "wb");
+  if (!f) return setError(-21), false;
+  std::fseek(f, 0, SEEK_END);
+  const bool empty = std::ftell(f) == 0;
+  auto put = [&](const strxxx& s) { std::fwrite(s.chars(), 1, s.len(), f); };
+  if (append && !empty) put(rowSeparator);
+  if (!append && columnNames) {
+    for (int16_t c = 1; c <= mFetchList->colCnt(); ++c) {
+      str255 n;
+      mFetchList->getCol(c, n);
+      if (c > 1) put(columnSeparator);
+      put(n);
+    }
+    put(rowSeparator);
+  }
+  const int32_t last = rows < mFetchList->rowCnt() ? rows : mFetchList->rowCnt();
+  for (int32_t r = 1; r <= last; ++r) {
+    if (r > 1) put(rowSeparator);
+    for (int16_t c = 1; c <= mFetchList->colCnt(); ++c) {
+      EXTfldval v;
+      mFetchList->getColVal(r, c, kExtTypeCharacter, 0, v);
+      int32_t n = v.getCharLen();
+      auto* bytes = new uint8_t[static_cast<size_t>(n) + 1];
+      v.getChar(n, bytes, n);
+      if (c > 1) put(columnSeparator);
+      std::fwrite(bytes, 1, static_cast<size_t>(n), f);
+      delete[] bytes;
+    }
+  }
+  const bool ok = std::fclose(f) == 0;
+  if (!ok) setError(-21);
+  return ok;
+}
+
+int32_t tqfDAMStatementObj::fetch(int32_t maxRows, int16_t append) {
+  if (!append && !fetchIsRow()) mFetchList->empty();
+  if (mFetchList->colCnt() == 0) {
+    defineList();
+    if (mFetchList->getCurRow() == 1) mFetchFlags |= 1;
+  }
+  const int32_t want = fetchIsRow() ? 1 : (maxRows < rowsAvailable() ? maxRows : rowsAvailable());
+  if (mState != kStaFetching) {
+    currentBufferedRow = 0;
+    if (!bindOutputBuffers()) return kFetchError;
+    mState = kStaFetching;
+  }
+  mRowsFetched = 0;
+  const int32_t r = want > 0 ? fetchRows(want) : kFetchOk;
+  if (r == kFetchFinished) {
+    if (dMoreResults()) {
+      mResultFlags |= 1;
+      dSetResults();
+      describe();
+    } else {
+      mResultFlags &= static_cast<uint8_t>(~1);
+    }
+  }
+  if (!resultsPending()) mState = mExecDirect ? kStaDirect : kStaExecuted;
+  if (r == kFetchError) setError(-83);
+  return r;
+}
+
+int32_t tqfDAMStatementObj::fetchRows(int32_t maxRows) {
+  while (mRowsFetched < maxRows) {
+    if (currentBufferedRow >= 1 && currentBufferedRow <= bufferedRows) {
+      for (; currentBufferedRow <= bufferedRows; ++currentBufferedRow) {
+        if (!dCanAddRow()) continue;
+        if (addRow() <= 0) return setError(-83), kFetchError;
+        ++mRowsFetched;
+      }
+      continue;
+    }
+    const int32_t r = dFetch();
+    currentBufferedRow = 1;
+    if (r == kFetchOk) continue;
+    if (r == kFetchPlaced) {
+      ++mRowsFetched;
+      currentBufferedRow = 2;
+      continue;
+    }
+    return r;
+  }
+  return kFetchOk;
+}
+
+int32_t tqfDAMStatementObj::addRow() {
+  int32_t row = 0;
+  if (fetchIsRow() && mFetchList->rowCnt() >= 1) {
+    row = 1;
+  } else {
+    row = mFetchList->insertRow(0);
+    if (row <= 0) return setError(-100), 0;
+  }
+  if (mListMode != 0) return addCatalogueRow(row) ? row : 0;
+  for (int16_t c = 1; c <= outputs.count() && c <= mFetchList->colCnt(); ++c) {
+    EXTfldval cell;
+    if (!mFetchList->getColValRef(row, c, cell, true) || !setZemraColumnData(outputs.getParam(c), cell, c))
+      return setError(-102), 0;
+  }
+  return row;
+}
+
+bool tqfDAMStatementObj::setZemraColumnData(DAMParam* param, EXTfldval& target, int16_t) {
+  if (!mSession) return setError(-90), false;
+  param->setZemraRef(target.getFldVal());
+  if (param->sendType == kSendConvert && param->getParamLenBuffer() &&
+      param->getParamLenBuffer()[currentBufferedRow - 1] != -1)
+    dConvertParam(param, currentBufferedRow);
+  int32_t type = param->bufferType;
+  int16_t sub = param->bufferSubtype;
+  if (mFetchList) {
+    int16_t col = 0;
+    for (int16_t c = 1; c <= outputs.count(); ++c)
+      if (outputs.getParam(c) == param) col = c;
+    if (col) mFetchList->getColType(col, type, sub);
+  }
+  return param->setZemraVal(currentBufferedRow, type, sub);
+}
+
+bool tqfDAMStatementObj::addCatalogueRow(int32_t row) {
+  using getter = bool (tqfDAMStatementObj::*)(EXTfldval&);
+  static const getter kTables[] = {&tqfDAMStatementObj::dTablesGetOwner, &tqfDAMStatementObj::dTablesGetTableName,
+                                   &tqfDAMStatementObj::dTablesGetTableType,
+                                   &tqfDAMStatementObj::dTablesGetDescription,
+                                   &tqfDAMStatementObj::dTablesGetDamInfo};
+  static const getter kColumns[] = {
+      &tqfDAMStatementObj::dColumnsGetDatabaseOrCatalog, &tqfDAMStatementObj::dColumnsGetOwner,
+      &tqfDAMStatementObj::dColumnsGetColumnName,        &tqfDAMStatementObj::dColumnsGetZemraDataTypeText,
+      &tqfDAMStatementObj::dColumnsGetZemraDataType,     &tqfDAMStatementObj::dColumnsGetZemraDataSubType,
+      &tqfDAMStatementObj::dColumnsGetSqlDataType,       &tqfDAMStatementObj::dColumnsGetLength,
+      &tqfDAMStatementObj::dColumnsGetScale,             &tqfDAMStatementObj::dColumnsGetNull,
+      &tqfDAMStatementObj::dColumnsGetIndex,             &tqfDAMStatementObj::dColumnsGetPrimaryKey,
+      &tqfDAMStatementObj::dColumnsGetDescription,       &tqfDAMStatementObj::dColumnsGetDamInfo};
+  static const getter kIndexes[] = {
+      &tqfDAMStatementObj::dIndexesGetDatabaseOrCatalog, &tqfDAMStatementObj::dIndexesGetOwner,
+      &tqfDAMStatementObj::dIndexesGetColumnName,        &tqfDAMStatementObj::dIndexesGetIndexName,
+      &tqfDAMStatementObj::dIndexesGetUnique,            &tqfDAMStatementObj::dIndexesGetColumnPosition,
+      &tqfDAMStatementObj::dIndexesGetDamInfo};
+  const getter* table = mListMode == 1 ? kTables : mListMode == 2 ? kColumns : mListMode == 3 ? kIndexes : nullptr;
+  if (!table) return false;
+  const int32_t n = kCatalogueColumns[mListMode];
+  for (int16_t c = 1; c <= n && c <= mFetchList->colCnt(); ++c) {
+    EXTfldval cell;
+    if (!mFetchList->getColValRef(row, c, cell, true)) continue;
+    (this->*table[c - 1])(cell);
+  }
+  return true;
+}
+
+bool tqfDAMStatementObj::results(EXTCompInfo* eci) {
+  tag_EXTParamInfo* p = DAMparam(eci, 1);
+  if (!p) return setError(-11), false;
+  EXTfldval v(p->value);
+  int32_t type = 0;
+  v.getType(type);
+  if (type != kExtTypeList && type != kExtTypeRow) return setError(-12), false;
+  EXTqlist* list = v.getList(0);
+  if (!list) return setError(-10), false;
+  list->clear(kListStandard);
+  static const char* const kNames[] = {"name", "type", "sqltype", "length", "scale", "nullable"};
+  for (int i = 0; i < 6; ++i) {
+    str255 n(kNames[i]);
+    list->addCol(i < 3 ? kExtTypeCharacter : kExtTypeInteger, 0, i < 3 ? 255 : 0, &n);
+  }
+  for (int16_t c = 1; c <= outputs.count(); ++c) {
+    DAMParam* prm = outputs.getParam(c);
+    const int32_t row = list->insertRow(0);
+    if (row <= 0) {
+      delete list;
+      return setError(-123), false;
+    }
+    str255 typeText, sqlType;
+    int32_t length = prm->fieldLength;
+    DAMgetDataTypeText(prm->bufferType, prm->bufferSubtype, prm->fieldLength, &typeText);
+    dGetColumnInfoForResults(prm, sqlType, length);
+    EXTfldval cell;
+    auto put = [&](int16_t col) { list->putColVal(row, col, cell); };
+    cell.setChar(prm->name); put(1);
+    cell.setChar(typeText); put(2);
+    cell.setChar(sqlType); put(3);
+    cell.setLong(length); put(4);
+    const int16_t dp = static_cast<int16_t>(prm->bufferSubtype & 0x1f);
+    cell.setLong(prm->bufferType == kExtTypeNumber && dp != 24 ? dp : 0); put(5);
+    cell.setLong(prm->nullable() ? 2 : 1); put(6);
+  }
+  delete list;
+  ECOsetParameterChanged(eci, 1);
+  return true;
+}

@@ -1,0 +1,276 @@
+#pragma once
+// The statement object every database access module derives its own from,
+// with the bind variables and result columns it moves values through: SQL
+// text with bind markers prepared, executed directly or as prepared,
+// results described and fetched into lists, rows, variables and files,
+// catalogue queries, clearing and closing, and the statement's own error
+// state, properties and methods.
+
+#include <cstdint>
+
+#include "sdk/dambase.h"
+
+// One bind variable or result column, with its buffers.
+class DAMParam {
+ public:
+  explicit DAMParam(tqfDAMStatementObj* statement) : mStatement(statement) {}
+  ~DAMParam();
+  DAMParam(const DAMParam&) = delete;
+  DAMParam& operator=(const DAMParam&) = delete;
+  void reset();
+
+  eSendType sendType = kSendAsIs;
+  eBindType bindType = kBindNone;
+  int32_t direction = 1;
+  uint8_t flags = 0;  // 1 chunked, 2 nullable
+  int32_t fieldLength = 0;
+  int32_t bufferType = kExtTypeCharacter;
+  int16_t bufferSubtype = 0;
+  int16_t bufferScale = 0;
+  eCType ctype = kCChar;
+  int32_t bufferLength = 0;
+  str255 name;
+  int32_t serverType = 0, serverPrecision = 0;
+  int16_t serverScale = 0;
+  int32_t offset = 0;
+  uint8_t damStorage[16] = {};
+
+  bool chunked() const { return flags & 1; }
+  void setNullable(bool on) { flags = static_cast<uint8_t>(on ? flags | 2 : flags & ~2); }
+  bool nullable() const { return flags & 2; }
+  // The program's value this parameter reads or writes (null: none).
+  EXTfldval* getZemraRef() const { return mValue; }
+  void setZemraRef(fldval* value);
+  void clearZemraRef();
+  bool setBuffers(int32_t rows);
+  void clearBuffers();
+  uint8_t* getParamBuffer() const { return mBuffer; }
+  int32_t* getParamLenBuffer() const { return mLengths; }
+  // The value of the parameter into its buffer (row 1).
+  bool setBufferValue(uint8_t toCharacter);
+  // The element of a row as a program value.
+  bool setFldVal(EXTfldval& value, int32_t row);
+  bool setZemraVal(int32_t row, int32_t type, int16_t subtype);
+
+ private:
+  tqfDAMStatementObj* mStatement;
+  EXTfldval* mValue = nullptr;
+  uint8_t* mBuffer = nullptr;
+  int32_t* mLengths = nullptr;
+};
+
+// A parameter set.
+class DAMData {
+ public:
+  DAMData() = default;
+  ~DAMData() { dropParams(); }
+  DAMData(const DAMData&) = delete;
+  DAMData& operator=(const DAMData&) = delete;
+  // 1-based; null outside 1 to count.
+  DAMParam* getParam(int16_t n) const { return n >= 1 && n <= mCount ? mParams[n - 1] : nullptr; }
+  bool setParams(int16_t count, tqfDAMStatementObj* statement);
+  void dropParams();
+  int16_t count() const { return mCount; }
+  bool setBuffers(int32_t rows);
+  bool doBind(eBindType t) const;
+  bool doInline() const;
+  bool doSend() const;
+  int32_t rows = 1;
+
+ private:
+  int16_t mCount = 0;
+  DAMParam** mParams = nullptr;
+};
+
+enum eStatementState : int32_t { kStaCleared = 0, kStaPrepared = 1, kStaExecuted = 2, kStaFetching = 3,
+                                 kStaDirect = 4 };
+
+// Id ranges of the statement's own methods and properties.
+enum : int32_t {
+  kStaPrepare = 9000, kStaExecute = 9001, kStaFetch = 9002, kStaClear = 9003, kStaFetchInto = 9004,
+  kStaFetchToFile = 9005, kStaTables = 9100, kStaColumns = 9101, kStaIndexes = 9102, kStaResults = 9103,
+  kStaRpcProcedures = 9104, kStaRpcParameters = 9105, kStaNextNativeError = 9110, kStaExecDirect = 9111,
+  kStaRpc = 9120,
+};
+// Fetch results.
+enum : int32_t { kFetchOk = 0, kFetchFinished = 1, kFetchError = 2, kFetchPlaced = 3 };
+
+class tqfDAMStatementObj : public genList {
+ public:
+  tqfDAMStatementObj();
+  virtual ~tqfDAMStatementObj();
+  tqfDAMStatementObj(const tqfDAMStatementObj&) = delete;
+  tqfDAMStatementObj& operator=(const tqfDAMStatementObj&) = delete;
+
+  // --- what each DAM supplies ---
+  virtual bool dPrepare(uint8_t* sql, int32_t length) = 0;
+  virtual bool dExecute() = 0;
+  virtual bool dExecDirect(uint8_t* sql, int32_t length) = 0;
+  virtual bool dDescribeParam(int16_t column, DAMParam* param) = 0;
+  virtual bool dSetResults() = 0;
+  virtual bool dBindColumn(int16_t column, DAMParam* param) = 0;
+  virtual int32_t dFetch() = 0;
+  virtual bool dCanAddRow() = 0;
+  virtual bool dMoreResults() = 0;
+  virtual bool dConvertParam(DAMParam* param, int32_t row) = 0;
+  virtual bool dClearStatement() = 0;
+  virtual bool dDropStatement() = 0;
+  virtual bool dCloseStatement() = 0;
+  virtual bool dClearParams(DAMData* data) = 0;
+  virtual bool dTables(int32_t tableType, str255& owner) = 0;
+  virtual bool dColumns(str255& table) = 0;
+  virtual bool dIndexes(str255& table, int32_t indexType) = 0;
+  virtual bool dTablesGetOwner(EXTfldval& cell) = 0;
+  virtual bool dTablesGetTableName(EXTfldval& cell) = 0;
+  virtual bool dTablesGetTableType(EXTfldval& cell) = 0;
+  virtual bool dTablesGetDescription(EXTfldval& cell) = 0;
+  virtual bool dTablesGetDamInfo(EXTfldval& cell);
+  virtual bool dColumnsGetDatabaseOrCatalog(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetOwner(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetColumnName(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetZemraDataTypeText(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetZemraDataType(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetZemraDataSubType(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetSqlDataType(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetLength(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetScale(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetNull(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetIndex(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetPrimaryKey(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetDescription(EXTfldval& cell) = 0;
+  virtual bool dColumnsGetDamInfo(EXTfldval& cell);
+  virtual bool dIndexesGetDatabaseOrCatalog(EXTfldval& cell) = 0;
+  virtual bool dIndexesGetOwner(EXTfldval& cell) = 0;
+  virtual bool dIndexesGetColumnName(EXTfldval& cell) = 0;
+  virtual bool dIndexesGetIndexName(EXTfldval& cell) = 0;
+  virtual bool dIndexesGetUnique(EXTfldval& cell) = 0;
+  virtual bool dIndexesGetColumnPosition(EXTfldval& cell) = 0;
+  virtual bool dIndexesGetDamInfo(EXTfldval& cell);
+  virtual bool dMetaDataGetSqlDataTypeText(int32_t type, str255& text) = 0;
+  virtual bool dGetColumnInfoForResults(DAMParam* param, str255& sqlType, int32_t& length) = 0;
+  virtual bool dResults(str255*, int32_t*, int16_t*, int32_t*) { return true; }
+  virtual bool dProcessPrepareParams(DAMData* data) = 0;
+  virtual bool dProcessExecuteParams(DAMData* data) = 0;
+  virtual bool dBindParameter(DAMParam* param, int16_t number) = 0;
+  virtual bool dSetInputBufferValue(DAMParam* param) = 0;
+  virtual bool dSendParameter(DAMParam* param, int16_t number) = 0;
+  virtual bool dProcessOutputColumns(DAMData* data) = 0;
+  virtual int32_t dGetNextChunk(DAMParam* param, int16_t column) = 0;
+  virtual void dClearNativeError() = 0;
+  virtual int32_t dGetNativeError(int32_t& code, EXTfldval& text) = 0;
+  virtual bool dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& returnsValue) = 0;
+  virtual bool dPropertyCanAssign(uint32_t id, uintptr_t wParam, EXTCompInfo* eci) = 0;
+  virtual bool dSetProperty(uint32_t id, uintptr_t wParam, EXTCompInfo* eci) = 0;
+  virtual bool dGetProperty(uint32_t id, uintptr_t wParam, EXTCompInfo* eci, EXTfldval& value) = 0;
+  virtual bool dProcessInlines(DAMData* data) = 0;
+  virtual bool dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) = 0;
+
+  // --- life ---
+  void addRef() { ++mRefs; }
+  void releaseRef();
+  void setSession(tqfDAMbaseObj* s) { mSession = s; }
+  tqfDAMbaseObj* getSession() const { return mSession; }
+  void removeSession();
+  void setName(const strxxx& n) { mName = n; }
+  const str255& getName() const { return mName; }
+  void setStripSpaces(uint8_t on) { mStripSpaces = on; }
+  uint8_t getStripSpaces() const { return mStripSpaces; }
+  void setCompInfo(EXTCompInfo* eci) { mEci = eci; }
+  EXTCompInfo* getCompInfo() const { return mEci; }
+  eStatementState getState() const { return mState; }
+  void setState(eStatementState s);
+  int32_t getListMode() const { return mListMode; }
+  EXTqlist* getFetchList() const { return mFetchList; }
+  bool fetchIsRow() const { return mFetchFlags & 1; }
+  bool resultsPending() const { return mResultFlags & 1; }
+  int32_t errorCode() const { return mError.code; }
+
+  // --- execution ---
+  bool prepare(EXTfldval& sql, EXTCompInfo* eci);
+  bool execute(EXTCompInfo* eci);
+  bool execdirect(EXTfldval& sql, EXTCompInfo* eci);
+  bool prepareExec(EXTfldval& sql, EXTCompInfo* eci);
+  bool describe();
+  bool readyForFetch(int32_t mode);
+  bool rpc(EXTCompInfo* eci);
+  // --- catalogue ---
+  bool tables(EXTCompInfo* eci);
+  bool columns(EXTCompInfo* eci);
+  bool indexes(EXTCompInfo* eci);
+  bool prepareForMetaDataMethod();
+  // --- clearing ---
+  bool clear();
+  bool clearAll();
+  bool clearTran();
+  bool close();
+  bool drop();
+  void clearResults();
+  // --- errors ---
+  void setError(int32_t code);
+  bool setNativeError();
+  void clearError();
+  void getErrorText(strxxx& text);
+  // --- calls of the program ---
+  intptr_t methodCall(EXTCompInfo* eci);
+  intptr_t propertySupport(uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
+  // --- fetching ---
+  int32_t callFetch(EXTCompInfo* eci);
+  int32_t callFetchInto(EXTCompInfo* eci);
+  int32_t callFetchToFile(EXTCompInfo* eci);
+  int32_t fetch(int32_t maxRows, int16_t append);
+  bool results(EXTCompInfo* eci);
+  void setFetchList(EXTqlist* list, uint8_t isRow, uint8_t freeOld);
+  bool writeListToFile(const char* path, int32_t rows, uint8_t append, uint8_t columnNames, int16_t encoding);
+
+  static void splitTableName(str255& first, str255& second, str255& name);
+
+  // Buffered rows of the DAM's last fetch and the next one to add.
+  int32_t bufferedRows = 0;
+  int32_t currentBufferedRow = 1;
+  int32_t batchRows = 1;
+  int32_t rowsProcessed = 0;
+  int16_t resultColumns = 0;
+  int32_t resultRows = 0;
+  DAMData inputs;
+  DAMData outputs;
+  str15 columnSeparator, rowSeparator;
+
+ protected:
+  DAMbindVariables mBinds;
+
+ private:
+  int32_t setStatementText(EXTCompInfo* eci, EXTfldval& sql, EXTfldval& processed);
+  bool setupInputVars(eBindType bind);
+  bool setBufferValues(uint8_t toCharacter);
+  bool bindInputBuffers(eBindType bind);
+  bool sendInputValues();
+  bool bindOutputBuffers();
+  int32_t fetchRows(int32_t maxRows);
+  int32_t addRow();
+  bool setZemraColumnData(DAMParam* param, EXTfldval& target, int16_t column);
+  bool defineList();
+  bool addCatalogueRow(int32_t row);
+  bool catalogue(int32_t mode, int32_t failure, bool ok);
+  int32_t rowsAvailable() const;
+
+  str255 mName;
+  eStatementState mState = kStaPrepared;
+  int32_t mRowsFetched = 0;
+  uint8_t mStripSpaces = 0;
+  int32_t mRefs = 1;
+  EXTqlist* mFetchList = nullptr;
+  uint8_t mFetchFlags = 0;
+  DAMErrorInfo mError;
+  bool mExecDirect = false;
+  EXTCompInfo* mEci = nullptr;
+  tqfDAMbaseObj* mSession = nullptr;
+  EXTfldval mReturnValue;
+  int32_t mListMode = 0;
+  uint8_t mOption = 0;
+  EXTfldval mSQLText;
+  uint8_t mResultFlags = 0;
+  int32_t mBufferSize = 32768;
+};
+
+// The session of a statement's first statement list.
+tqfDAMStatementObj* DAMfirstStatement(tqfDAMStatementObj* s);
