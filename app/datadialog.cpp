@@ -24,6 +24,7 @@
 #include "engine/stacks.h"
 #include "fields/tqfld.h"
 #include "platform/errors.h"
+#include "platform/navigate.h"
 #include "platform/pixmap.h"
 #include "platform/qfile.h"
 #include "platform/sharedpict.h"
@@ -83,6 +84,43 @@ bool endswith(const std::string& path, const char* ending) {
 }
 
 fileanswer sAnswer = nullptr;
+constexpr int16_t kMsgRefusedPlace = 17302;
+
+// The scripted user of setfileanswer, as the file dialog's answer: the
+// question in the dialog's request, the path chosen made into the
+// dialog's choice.
+bool fileanswerofnav(const navshown& shown, std::vector<std::string>& chosen) {
+  if (sAnswer == nullptr || shown.info == nullptr) return false;
+  fileshown asked;
+  asked.create = shown.kind == kNavSave;
+  asked.title.set(shown.info->title.c_str(), kCsetPlatform);
+  asked.proposed.set(shown.info->name.c_str(), kCsetPlatform);
+  asked.endings.set(shown.info->filter.c_str(), kCsetPlatform);
+  asked.failed.set(shown.info->message.c_str(), kCsetPlatform);
+  std::string path;
+  if (!sAnswer(asked, path)) return false;
+  chosen.push_back(path);
+  return true;
+}
+
+// Asks through the file dialog: true with the chosen file's path. A place
+// the dialog refuses is said.
+bool ask(const fileshown& shown, std::string& path) {
+  tXNavInfo info;
+  info.title.assign(shown.title.view());
+  info.name.assign(shown.proposed.view());
+  info.filter.assign(shown.endings.view());
+  info.message.assign(shown.failed.view());
+  const int16_t r = XNavigate(shown.create ? kNavSave : kNavOpen, info, 0);
+  if (r == kErrNavRefused) {
+    str255 text;
+    rstr(kMsgRefusedPlace, text);
+    okText(kMsgRefusedPlace, text);
+  }
+  if (r != 0 || !(info.flags & tXNavInfo::kNavConfirmed)) return false;
+  path = info.path + info.name;
+  return true;
+}
 
 // Asks until a chosen file opens (open gives 0) or the user cancels; the
 // thread's flag says which. True when a file opened.
@@ -90,7 +128,7 @@ bool askuntilopened(fileshown& shown, const std::function<int16_t(const std::str
   threadGMvars& gm = threadGMvars::current();
   for (;;) {
     std::string path;
-    if (sAnswer == nullptr) {
+    if (!navanswered()) {
       // Nobody can answer: the question is shown where it can be, answered
       // as Cancel.
       // A choice that failed is said with the question: the name alone
@@ -99,7 +137,7 @@ bool askuntilopened(fileshown& shown, const std::function<int16_t(const std::str
                  !shown.failed.empty() ? shown.failed : shown.proposed.empty() ? shown.endings : shown.proposed);
       break;
     }
-    if (!sAnswer(shown, path)) break;
+    if (!ask(shown, path)) break;
     const int16_t err = open(path);
     if (err == 0) {
       gm.flag = 1;
@@ -117,7 +155,10 @@ bool askuntilopened(fileshown& shown, const std::function<int16_t(const std::str
 
 }  // namespace
 
-void setfileanswer(fileanswer answer) { sAnswer = answer; }
+void setfileanswer(fileanswer answer) {
+  sAnswer = answer;
+  setnavanswer(answer ? fileanswerofnav : nullptr);
+}
 
 int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
                      uchar create, int16_t firsterr, const strxxx* firstpath) {
@@ -183,11 +224,11 @@ int16_t PasteFFileDlog(uchar picturesonly) {
   fileshown shown;
   shown.endings.set(picturesonly ? kPictureEndings : kPasteEndings, kCsetNative);
   std::string path;
-  if (sAnswer == nullptr) {
+  if (!navanswered()) {
     askmessage(1, shown.title, shown.endings);
     return 1;
   }
-  if (!sAnswer(shown, path)) return 1;
+  if (!ask(shown, path)) return 1;
   const bool png = endswith(path, ".png");
   const bool picture = png || endswith(path, ".pct") || endswith(path, ".pict");
   if (picturesonly && !picture) return 1;

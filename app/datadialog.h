@@ -1,8 +1,9 @@
 #pragma once
 // The dialogs that let the user choose a data file to open or create, a
-// library to open, or a file to paste from, without a window layer: the user answers through a hook;
-// without one nobody can answer, so what would be asked goes to the
-// standard error stream and the answer is that of Cancel.
+// library to open, or a file to paste from, through the file dialog
+// (platform/navigate.h: its window on a display, or its scripted answer);
+// when nobody can answer, what would be asked goes to the standard error
+// stream and the answer is that of Cancel.
 
 #include <cstdint>
 #include <string>
@@ -25,8 +26,9 @@ struct fileshown {
   str255 failed;
 };
 
-// Test seam: the user. True with the path of the chosen file; false for
-// Cancel. Null: nobody answers.
+// Test seam: the user, as the file dialog's scripted answer (it replaces
+// any other): what the dialog asks, as shown. True with the path of the
+// chosen file; false for Cancel. Null: nobody answers.
 using fileanswer = bool (*)(const fileshown& shown, std::string& path);
 void setfileanswer(fileanswer answer);
 
