@@ -45,10 +45,12 @@ std::string platformtext(const std::string& utf8) {
   return out;
 }
 
-void text(HDCstruct* dc, int32_t x, int32_t top, const std::string& utf8, int16_t size, uint32_t colour,
-          uchar style = 0) {
-  if (utf8.empty()) return;
-  const std::string t = platformtext(utf8);
+// A line of text: a name of the file system (UTF-8), or with platform set
+// one of the program's own texts, already in the platform set.
+void text(HDCstruct* dc, int32_t x, int32_t top, const std::string& given, int16_t size, uint32_t colour,
+          uchar style = 0, bool platform = false) {
+  if (given.empty()) return;
+  const std::string t = platform ? given : platformtext(given);
   const qfnt spec{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0};
   HFONTstruct* f = GDIcreateDcFont(&spec, style, dc);
   HFONTstruct* old = GDIselectObject(dc, f);
@@ -59,8 +61,7 @@ void text(HDCstruct* dc, int32_t x, int32_t top, const std::string& utf8, int16_
   xFONTdeleteObject(f);
 }
 
-void textcentred(HDCstruct* dc, const qrect& r, const std::string& utf8) {
-  const std::string t = platformtext(utf8);
+void textcentred(HDCstruct* dc, const qrect& r, const std::string& t) {
   const qfnt spec{kFontSize, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0};
   HFONTstruct* f = GDIcreateDcFont(&spec, 0, dc);
   HFONTstruct* old = GDIselectObject(dc, f);
@@ -113,7 +114,7 @@ navdialog::navdialog(const navshown& shown) : mKind(shown.kind), mInfo(shown.inf
   const int32_t left = std::max(0, (screen.left + screen.right - kWidth) / 2);
   const int32_t top = std::max(0, (screen.top + screen.bottom - kHeight) / 3);
   mOS = new OSwindow(qrect{top, left, top + kHeight - 1, left + kWidth - 1}, 0);
-  if (mInfo) mOS->settitle(mInfo->title);
+  if (mInfo) mOS->settitle(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(mInfo->title.data()), mInfo->title.size()));
   mProc = new proc(*this);
   qrect r{0, 0, kHeight - 1, kWidth - 1};
   mRoot = doCreateWindow(nullptr, mOS, kWSvisible, 0, mProc, &r, nullptr);
@@ -169,8 +170,8 @@ qrect navdialog::cancelrect() const {
 void navdialog::paint(HDCstruct* dc) {
   theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, kBackground);
   if (mInfo) {
-    text(dc, kMargin, kTitleTop, mInfo->title, kTitleSize, kText, 1);
-    text(dc, kMargin, kMessageTop, mInfo->message, kFontSize, kText);
+    text(dc, kMargin, kTitleTop, mInfo->title, kTitleSize, kText, 1, true);
+    text(dc, kMargin, kMessageTop, mInfo->message, kFontSize, kText, 0, true);
   }
   text(dc, kMargin, kFolderTop, mFolder, kFontSize, kFolderText);
   // The list: a white box with a row a line.
@@ -187,7 +188,7 @@ void navdialog::paint(HDCstruct* dc) {
   }
   if (saving()) {
     const int32_t top = box.bottom + kMargin;
-    text(dc, kMargin, top + 3, sTexts.name, kFontSize, kText);
+    text(dc, kMargin, top + 3, sTexts.name, kFontSize, kText, 0, true);
     const qrect field{top, kMargin + kNameLabelWidth, top + kNameBoxHeight - 1, kWidth - kMargin - 1};
     theme::fill(dc, field, kListBack);
     theme::frame(dc, field, theme::kEdge);

@@ -19,8 +19,10 @@ class OSwindow;
 class HDCstruct;
 struct HWNDstruct;
 
-// The texts of the dialog's own labels (the catalogue's, installed at
-// start-up; English until then).
+// The texts of the dialog's own labels, in the platform set (the
+// catalogue's, installed at start-up; English until then). The request's
+// title and message are in the platform set too; names of files are the
+// file system's (UTF-8).
 struct navtexts {
   std::string open = "Open", save = "Save", choose = "Choose", cancel = "Cancel", name = "Name:";
   std::string up = "..";
