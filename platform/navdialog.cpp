@@ -9,13 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/fontcache.h"
-#include "platform/fonts.h"
-#include "platform/gdi.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/ostext.h"
 #include "platform/oswindow.h"
-#include "platform/textdraw.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 
@@ -32,47 +29,15 @@ constexpr int32_t kTitleTop = 8, kMessageTop = 26, kFolderTop = 44, kListTop = 6
 constexpr int32_t kButtonWidth = 80, kButtonHeight = 22;
 constexpr int32_t kNameBoxHeight = 20, kNameLabelWidth = 48;
 constexpr int32_t kTextInset = 4;
-constexpr int16_t kFontSize = 10;
 constexpr int16_t kTitleSize = 11;
-constexpr uint32_t kBackground = 0xECECEC, kListBack = 0xFFFFFF, kSelection = 0xD6A35A, kText = 0x000000;
 constexpr uint32_t kFolderText = 0x6A3A10;
+using dlgdraw::inside;
+using dlgdraw::kBackground;
+using dlgdraw::kFontSize;
+using dlgdraw::kListBack;
+using dlgdraw::kText;
 // How long the modal loop waits for an event before painting again.
 constexpr int32_t kWaitMs = 50;
-
-std::string platformtext(const std::string& utf8) {
-  std::string out;
-  if (!ostext::utf8ToMacRoman(utf8, out, '?')) out = utf8;
-  return out;
-}
-
-// A line of text: a name of the file system (UTF-8), or with platform set
-// one of the program's own texts, already in the platform set.
-void text(HDCstruct* dc, int32_t x, int32_t top, const std::string& given, int16_t size, uint32_t colour,
-          uchar style = 0, bool platform = false) {
-  if (given.empty()) return;
-  const std::string t = platform ? given : platformtext(given);
-  const qfnt spec{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0};
-  HFONTstruct* f = GDIcreateDcFont(&spec, style, dc);
-  HFONTstruct* old = GDIselectObject(dc, f);
-  GDIsetTextColor(dc, colour);
-  GDIdrawText(dc, x, top, reinterpret_cast<const uchar*>(t.data()),
-              static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX)), kJstLeft);
-  GDIselectObject(dc, old);
-  xFONTdeleteObject(f);
-}
-
-void textcentred(HDCstruct* dc, const qrect& r, const std::string& t) {
-  const qfnt spec{kFontSize, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0};
-  HFONTstruct* f = GDIcreateDcFont(&spec, 0, dc);
-  HFONTstruct* old = GDIselectObject(dc, f);
-  GDIsetTextColor(dc, kText);
-  GDIdrawText(dc, (r.left + r.right) / 2, r.top + (r.bottom - r.top - kFontSize - 4) / 2,
-              reinterpret_cast<const uchar*>(t.data()), static_cast<int16_t>(t.size()), kJstCentre);
-  GDIselectObject(dc, old);
-  xFONTdeleteObject(f);
-}
-
-bool inside(const qrect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
 std::string withslash(std::string p) {
   if (p.empty() || p.back() != '/') p += '/';
@@ -152,10 +117,11 @@ int32_t navdialog::visiblerows() const {
   return std::max(1, (bottom - kListTop) / kRowHeight);
 }
 
-qrect navdialog::rowrect(int32_t r) const {
-  const int32_t top = kListTop + 1 + (r - mScroll) * kRowHeight;
-  return qrect{top, kMargin + 1, top + kRowHeight - 1, kWidth - kMargin - 2};
+qrect navdialog::listrect() const {
+  return qrect{kListTop, kMargin, kListTop + visiblerows() * kRowHeight + 1, kWidth - kMargin - 1};
 }
+
+qrect navdialog::rowrect(int32_t r) const { return dlgdraw::listrow(listrect(), r, mScroll); }
 
 qrect navdialog::okrect() const {
   const int32_t top = kHeight - kMargin - kButtonHeight;
@@ -170,37 +136,29 @@ qrect navdialog::cancelrect() const {
 void navdialog::paint(HDCstruct* dc) {
   theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, kBackground);
   if (mInfo) {
-    text(dc, kMargin, kTitleTop, mInfo->title, kTitleSize, kText, 1, true);
-    text(dc, kMargin, kMessageTop, mInfo->message, kFontSize, kText, 0, true);
+    dlgdraw::text(dc, kMargin, kTitleTop, mInfo->title, kTitleSize, kText, 1);
+    dlgdraw::text(dc, kMargin, kMessageTop, mInfo->message);
   }
-  text(dc, kMargin, kFolderTop, mFolder, kFontSize, kFolderText);
-  // The list: a white box with a row a line.
-  const int32_t rows = visiblerows();
-  const qrect box{kListTop, kMargin, kListTop + rows * kRowHeight + 1, kWidth - kMargin - 1};
-  theme::fill(dc, box, kListBack);
-  theme::frame(dc, box, theme::kEdge);
-  for (int32_t i = mScroll; i < static_cast<int32_t>(mRows.size()) && i < mScroll + rows; ++i) {
-    const qrect r = rowrect(i);
-    if (i == mSelected) theme::fill(dc, r, kSelection);
-    const row& item = mRows[static_cast<size_t>(i)];
-    const std::string label = item.folder && !item.up ? item.name + "/" : item.name;
-    text(dc, r.left + kTextInset, r.top + 2, label, kFontSize, item.folder ? kFolderText : kText);
+  dlgdraw::text(dc, kMargin, kFolderTop, mFolder, kFontSize, kFolderText, 0, true);
+  // The list: a row a line, folders in their own colour.
+  const qrect box = listrect();
+  std::vector<std::string> labels;
+  std::vector<uint32_t> colours;
+  for (const row& item : mRows) {
+    labels.push_back(item.folder && !item.up ? item.name + "/" : item.name);
+    colours.push_back(item.folder ? kFolderText : kText);
   }
+  dlgdraw::listbox(dc, box, labels, mScroll, mSelected, true, colours);
   if (saving()) {
     const int32_t top = box.bottom + kMargin;
-    text(dc, kMargin, top + 3, sTexts.name, kFontSize, kText, 0, true);
+    dlgdraw::text(dc, kMargin, top + 3, sTexts.name);
     const qrect field{top, kMargin + kNameLabelWidth, top + kNameBoxHeight - 1, kWidth - kMargin - 1};
     theme::fill(dc, field, kListBack);
     theme::frame(dc, field, theme::kEdge);
-    text(dc, field.left + kTextInset, field.top + 3, mName, kFontSize, kText);
+    dlgdraw::text(dc, field.left + kTextInset, field.top + 3, mName, kFontSize, kText, 0, true);
   }
-  theme::button cancel;
-  theme::drawButton(dc, cancelrect(), cancel);
-  textcentred(dc, cancelrect(), sTexts.cancel);
-  theme::button ok;
-  ok.adornment = theme::kAdornDefault;
-  theme::drawButton(dc, okrect(), ok);
-  textcentred(dc, okrect(), saving() ? sTexts.save : mKind == kNavOpen ? sTexts.open : sTexts.choose);
+  dlgdraw::button(dc, cancelrect(), sTexts.cancel, false);
+  dlgdraw::button(dc, okrect(), saving() ? sTexts.save : mKind == kNavOpen ? sTexts.open : sTexts.choose, true);
 }
 
 void navdialog::redraw() {

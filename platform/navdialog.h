@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dlgdraw.h"
 #include "platform/navigate.h"
 #include "platform/screen.h"
 
@@ -32,7 +33,7 @@ void setnavtexts(const navtexts& texts);
 class navdialog {
  public:
   static constexpr int32_t kWidth = 420, kHeight = 320;
-  static constexpr int32_t kRowHeight = 18;
+  static constexpr int32_t kRowHeight = dlgdraw::kRowHeight;
 
   // Opens the window for the request, shown at once.
   explicit navdialog(const navshown& shown);
@@ -58,6 +59,7 @@ class navdialog {
   const std::string& typed() const { return mName; }
 
   // What a row and the buttons occupy (client coordinates).
+  qrect listrect() const;
   qrect rowrect(int32_t row) const;
   qrect okrect() const;
   qrect cancelrect() const;
