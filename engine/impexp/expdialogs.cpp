@@ -6,15 +6,18 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "engine/impexp/expdevice.h"
+#include "engine/impexp/expview.h"
 #include "engine/impexp/impdialogs.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "platform/navigate.h"
+#include "platform/oswindow.h"
 
 namespace {
 
@@ -29,6 +32,24 @@ constexpr int16_t kMsgRefusedPlace = 17302;
 expwindow* sExport = nullptr;
 impformatwindow* sFormat = nullptr;
 expwindow* sImport = nullptr;
+// Their windows, and the windows closed by their own buttons, disposed of
+// by the next command that opens one (never inside their own procedure).
+expview* sExportView = nullptr;
+expview* sFormatView = nullptr;
+expview* sImportView = nullptr;
+std::vector<expview*> sClosed;
+
+void retire(expview*& view) {
+  if (view == nullptr) return;
+  view->retire();
+  sClosed.push_back(view);
+  view = nullptr;
+}
+
+void sweep() {
+  for (expview* v : sClosed) delete v;
+  sClosed.clear();
+}
 // The command that waits for the data file to open before it opens its
 // window (0: none): run again with no data file, it opens nothing.
 int32_t sWaitingForData = 0;
@@ -66,35 +87,56 @@ expwindow* exportwindow() { return sExport; }
 impformatwindow* formatwindow() { return sFormat; }
 expwindow* importwindow() { return sImport; }
 
+expview* exportview() { return sExportView; }
+expview* formatview() { return sFormatView; }
+expview* importview() { return sImportView; }
+
 void closeexportwindow() {
+  retire(sExportView);
   delete sExport;
   sExport = nullptr;
 }
 
 void closeformatwindow() {
+  retire(sFormatView);
   delete sFormat;
   sFormat = nullptr;
 }
 
 void closeimportwindow() {
+  retire(sImportView);
   delete sImport;
   sImport = nullptr;
 }
 
+void disposeclosedwindows() { sweep(); }
+
 int16_t doExpdata(tqappfile* lib) {
+  sweep();
   explist();
   if (!readytoopen(kGnumExportData)) return 0;
-  if (sExport) return 0;
+  if (sExport) {
+    sExportView->window()->tofront();
+    return 0;
+  }
   sExport = new (std::nothrow) expwindow(lib);
-  return sExport ? 0 : kErrNoMemory;
+  if (sExport == nullptr) return kErrNoMemory;
+  sExportView = new expview(sExport);
+  return 0;
 }
 
 int16_t doImpdata(tqappfile* lib) {
+  sweep();
   explist();
   if (!readytoopen(kGnumImportData)) return 0;
-  if (sFormat) return 0;
+  if (sFormat) {
+    sFormatView->window()->tofront();
+    return 0;
+  }
   sFormat = new (std::nothrow) impformatwindow(lib);
-  return sFormat ? 0 : kErrNoMemory;
+  if (sFormat == nullptr) return kErrNoMemory;
+  sFormatView = new expview(sFormat);
+  return 0;
 }
 
 void impformatwindow::choose(efmttype format) { explist().format = format; }
@@ -114,6 +156,7 @@ int16_t impformatwindow::accept() {
     show(err);
     return err;
   }
+  sImportView = new expview(sImport);
   closeformatwindow();  // deletes this window: nothing of it is used after
   return 0;
 }

@@ -44,10 +44,17 @@ int16_t doImpdata(tqappfile* lib);
 expwindow* exportwindow();
 impformatwindow* formatwindow();
 expwindow* importwindow();
-// Closes one window, or all three.
+// Their drawn windows (platform/oswindow.h through expview).
+class expview;
+expview* exportview();
+expview* formatview();
+expview* importview();
+// Closes a window (its drawn window hidden at once, disposed of by the
+// next command that opens one, or by disposeclosedwindows).
 void closeexportwindow();
 void closeformatwindow();
 void closeimportwindow();
+void disposeclosedwindows();
 
 // The export's file choice: asks for the file (title 17008, the name of
 // string 441 proposed), makes the print layer's text file device write

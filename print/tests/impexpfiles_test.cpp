@@ -3,6 +3,7 @@
 // empty slot come back the same; an update import finds its records by the
 // key; an import that breaks off leaves the data file as it was.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,10 +28,15 @@
 #include "data/tqslot.h"
 #include "data/vartables.h"
 #include "engine/impexp/expdialogs.h"
+#include "engine/impexp/expview.h"
 #include "engine/impexp/expwindow.h"
 #include "engine/impexp/impdev.h"
 #include "engine/impexp/impdialogs.h"
+#include "platform/dlgdraw.h"
 #include "platform/navigate.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 #include "print/prioutput.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
@@ -345,6 +351,34 @@ TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
   expwindow* first = exportwindow();
   ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
   EXPECT_EQ(exportwindow(), first) << "open already: the same window";
+  // Its window: clicks choose the format and the line edited.
+  expview* view = exportview();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(first->fillfromfile(str255("parts", kCsetNative)));
+  auto click = [](expview* v, const qrect& r, uint8_t clicks) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = v->window()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = clicks;
+    e.button.x = (r.left + r.right) / 2;
+    e.button.y = (r.top + r.bottom) / 2;
+    wndevents::dispatch(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    wndevents::dispatch(e);
+    wndevents::updateWindows();
+  };
+  click(view, dlgdraw::listrow(view->formatlist(), 1, 0), 1);
+  EXPECT_EQ(explist().format, kFmtTab);
+  click(view, dlgdraw::listrow(view->fieldlist(), 1, 0), 1);
+  EXPECT_EQ(first->current(), 2);
+  EXPECT_EQ(first->linetext(1), "1 * pname") << "the line left keeps its field";
+  EXPECT_TRUE(golden::matches(view->window()->backbuffer(), "expview_export", {32, 200}));
+  click(view, view->closebutton(), 1);
+  EXPECT_EQ(exportwindow(), nullptr);
+  EXPECT_TRUE(view->retired());
+  EXPECT_FALSE(view->window()->visible());
+  disposeclosedwindows();
   ASSERT_EQ(tqcGnum(1820, &lib).run(), 0);
   ASSERT_NE(formatwindow(), nullptr);
   const std::string in = folder + "/formats.txt";
