@@ -17,6 +17,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/util/clipbd.h"
+#include "core/util/fileerrs.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/datafiles.h"
@@ -272,4 +273,107 @@ int16_t PasteFFileDlog(uchar picturesonly) {
 int16_t doPasteFFileDlog() {
   if (PasteFFileDlog(0) == 0 && gstack) gstack->push(new tqcGnum(kGnumPaste));
   return 0;
+}
+
+namespace {
+
+constexpr int32_t kResTitleAnyFile = 465;
+constexpr int32_t kResTitleApplication = 430;
+constexpr int32_t kResTitleBinary = 10677;
+constexpr int32_t kResProposedBinary = 3025;
+constexpr int32_t kResProposedFile = 440;
+constexpr int32_t kResTitleSaveAs = 415;
+constexpr int32_t kResSaveAsPrefix = 416;
+constexpr int32_t kFinderCreator = 60;
+constexpr int32_t kFinderLibrary = 62;
+constexpr int16_t kErrOthersUseLibrary = 1277;
+constexpr short kMostProposedName = 30;
+constexpr short kCutProposedName = 28;
+constexpr uchar kEllipsis = 201;  // in the platform set
+
+// Asks once through the file dialog: 0 with the path, 1 on Cancel.
+int16_t askonce(eXNavigate kind, int32_t titleres, const str255& proposed, std::string& path) {
+  fileshown shown;
+  shown.create = kind == kNavSave;
+  rstr(titleres, shown.title);
+  shown.proposed = proposed;
+  if (!ask(shown, path)) return 1;
+  return 0;
+}
+
+void showcode(int16_t code) {
+  if (code < 100) return;
+  str255 text;
+  if (code == kErrMessageInText) text = errstring;
+  else rstr(code, text);
+  okText(code, text);
+}
+
+}  // namespace
+
+int16_t doGetFile(std::string& name, int32_t titleres, int32_t kind) {
+  // The kinds differ by the Finder types they show (applications, data
+  // files, any file): files here are told apart by their names, so every
+  // kind offers every file.
+  (void)kind;
+  std::string path;
+  if (askonce(kNavOpen, titleres, str255(), path) != 0) {
+    threadGMvars::current().flag = 0;
+    return 1;
+  }
+  name = path;
+  return 0;
+}
+
+int16_t doPutFile(std::string& name, int32_t titleres) {
+  str255 proposed;
+  rstr(titleres == kResTitleBinary ? kResProposedBinary : kResProposedFile, proposed);
+  std::string path;
+  if (askonce(kNavSave, titleres, proposed, path) != 0) {
+    threadGMvars::current().flag = 0;
+    return 1;
+  }
+  name = path;
+  return 0;
+}
+
+void saveasname(const strxxx& library, str255& proposed) {
+  rstr(kResSaveAsPrefix, proposed);
+  proposed.concat(library);
+  if (proposed.len() > kMostProposedName) {
+    proposed.setlen(kCutProposedName);
+    proposed.concat(kEllipsis, kCsetPlatform);
+  }
+}
+
+int16_t doSaveas(tqappfile* lib) {
+  if (!tqappfile::isvalid(lib)) return 1;
+  if (lib->setoneuser() == 1) return kErrOthersUseLibrary;
+  str255 libname, proposed;
+  lib->getappname(libname, 0);
+  saveasname(libname, proposed);
+  std::string path;
+  int16_t err = askonce(kNavSave, kResTitleSaveAs, proposed, path);
+  if (err == 0) {
+    const str255 name(path.c_str(), kCsetPlatform);
+    err = lib->saveall();
+    // The copy is written beside the file it replaces and renamed into its
+    // place, so that a failed copy loses neither.
+    qfile out;
+    std::string temp;
+    if (err == 0) err = out.createbeside(path, temp);
+    if (err == 0) err = lib->dupfile(out);
+    // The type and creator go with the file when it is renamed.
+    if (err == 0) (void)out.setfinder(getFinderType(kFinderLibrary), getFinderType(kFinderCreator));
+    if (err == 0) err = out.flush(0);
+    out.close();
+    if (err == 0) err = qfile::renamepath(temp, path);
+    if (err != 0 && !temp.empty()) (void)qfile::deleetpath(temp);
+    if (err != 0) {
+      fileerrstring(err, name, 0, 1);
+      showcode(err);
+    }
+  }
+  lib->clearoneuser(0);
+  return err;
 }

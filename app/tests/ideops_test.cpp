@@ -214,6 +214,41 @@ TEST_F(RootIde, StartupOperationFourOpensTheChosenLibrary) {
   setfileanswer(nullptr);
 }
 
+// Save library as: the copy of the library replaces a file of the chosen
+// name whole and opens as a library of its own; Cancel writes nothing. The
+// proposed name of a long library name is cut with an ellipsis.
+TEST_F(RootIde, SaveAsCopiesTheLibraryIntoTheChosenFile) {
+  const std::string path = newlib("source.lbs", true);
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0,
+                         0),
+            0);
+  const std::string copy = rootfx::path("copy.lbs");
+  std::ofstream(copy) << "an older file of that name";
+  setfileanswer(pick);
+  gPicks = {copy};
+  gPickShown.clear();
+  ASSERT_EQ(doSaveas(lib), 0);
+  ASSERT_EQ(gPickShown.size(), 1u);
+  EXPECT_TRUE(gPickShown[0].create);
+  tqappfile* other = nullptr;
+  EXPECT_EQ(app->openapp(other, str255(copy.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0,
+                         0, 0),
+            0)
+      << "the copy is a library";
+  if (other) app->closeapp(other, 0);
+  gPicks.clear();
+  EXPECT_EQ(doSaveas(lib), 1) << "cancelled";
+  setfileanswer(nullptr);
+  app->closeapp(lib, 0);
+  app->sweepclosed(1);
+  str255 proposed;
+  saveasname(str255(std::string(40, 'n').c_str(), kCsetNative), proposed);
+  EXPECT_EQ(proposed.len(), 29);
+  EXPECT_EQ(proposed[29], 201) << "the ellipsis";
+  std::filesystem::remove(copy);
+}
+
 // A task opened through the tasks group enters its class in the recent
 // classes (once: a task class's entries are design entries); operation 68
 // lists the design entries into the list given, and a library that closes
