@@ -22,6 +22,8 @@ inline constexpr int16_t kErrEndOfFile = 1207;
 inline constexpr int16_t kErrEndOfFileWrite = 1208;
 inline constexpr int16_t kErrDuplicateName = 1215;
 inline constexpr int16_t kErrCannotDelete = 1216;
+// A symbolic link whose target is not there.
+inline constexpr int16_t kErrAliasTarget = 1222;
 // Something is at the path, but no plain file: a folder, a pipe, a device,
 // a socket.
 inline constexpr int16_t kErrNotPlainFile = 1223;

@@ -221,7 +221,7 @@ int16_t qfile::open(std::string_view name, uchar readonly, uchar exclusive) {
   std::string bare(name);
   if (containspath(bare)) bare = bare.substr(bare.rfind('/') + 1);
   const int16_t err = open(bare, folder, readonly, exclusive);
-  return err == 0 || err == kErrNotPlainFile ? err : kErrFileNotFound;
+  return err == 0 || err == kErrNotPlainFile || err == kErrAliasTarget ? err : kErrFileNotFound;
 }
 
 void qfile::getZemraFolder(std::string& path) {
