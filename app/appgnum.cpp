@@ -19,10 +19,9 @@
 #include "app/qrtime.h"
 #include "app/serverconfig.h"
 #include "app/wndmenu.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
@@ -31,11 +30,12 @@
 #include "ide/dfbreorg.h"
 #include "ide/farwindow.h"
 #include "ide/fmttabdialogs.h"
+#include "library/appfile.h"
 #include "library/appstartup.h"
+#include "library/instance.h"
 #include "library/recentclasses.h"
 #include "menus/menumsg.h"
 #include "platform/evloop.h"
-#include "core/util/resources.h"
 #include "platform/tqwnd.h"
 #include "print/pagesetupdlg.h"
 #include "print/pickdest.h"
@@ -69,7 +69,7 @@ void alltofront() {
     if (tqwnd::isValid(*it)) (*it)->tofront(1, 0);
 }
 
-class shellgnum final : public gnumservice {
+class shellgnum final : public gnumservice, public libshellservice, public taskshellservice {
  public:
   explicit shellgnum(qappn& app) : mApp(app) {}
 
@@ -281,3 +281,18 @@ class shellgnum final : public gnumservice {
 }  // namespace
 
 std::unique_ptr<gnumservice> makeshellgnum(qappn& app) { return std::make_unique<shellgnum>(app); }
+
+gnumslots installgnums(gnumservice* services) {
+  auto* shell = static_cast<shellgnum*>(services);
+  gnumslots before;
+  before.gnums = setgnumservice(shell);
+  before.libraries = setlibshellservice(shell);
+  before.tasks = settaskshellservice(shell);
+  return before;
+}
+
+void restoregnums(const gnumslots& slots) {
+  setgnumservice(slots.gnums);
+  setlibshellservice(slots.libraries);
+  settaskshellservice(slots.tasks);
+}

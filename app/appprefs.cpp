@@ -3,9 +3,9 @@
 // built on them. Apart from qappn.cpp, which opens and closes libraries.
 
 #include "app/qappn.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "fields/tqfld.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 
 namespace {
 

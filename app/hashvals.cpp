@@ -16,12 +16,12 @@
 #include "core/data/qlist.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "app/menunames.h"
 
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/util/resources.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"

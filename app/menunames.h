@@ -4,8 +4,8 @@
 // 103, 105, 107, 113, 117) by "*" and its title. Getting the name of a
 // menu, stepping through the names, and finding a menu by name.
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 struct locptype;

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 inline constexpr short kStdMenuFirst = 101;

@@ -9,8 +9,8 @@
 #include "app/qrtime.h"
 #include "app/timerseq.h"
 #include "app/wndmenu.h"
-#include "core/iface/appfile.h"
 #include "core/text/machine.h"
+#include "library/appfile.h"
 #include "menus/qmenu.h"
 #include "platform/tqwnd.h"
 

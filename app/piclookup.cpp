@@ -3,16 +3,16 @@
 #include "app/piclookup.h"
 
 #include "app/prefs.h"
-#include "core/iface/appsvc.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
-#include "core/iface/tqclf.h"
 #include "core/util/resources.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmctables.h"
 #include "data/tqchan.h"
+#include "data/tqclf.h"
 #include "icons/iconfile.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/iface/fmtref.h"
 #include "core/text/termtext.h"
 #include "core/util/resources.h"
+#include "library/fmtref.h"
 #include "platform/ostext.h"
 
 void mess(short code, uchar beep) {

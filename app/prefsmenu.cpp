@@ -7,8 +7,6 @@
 #include <memory>
 
 #include "app/qappn.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -16,6 +14,8 @@
 #include "engine/method/handlers.h"
 #include "engine/notation/tqirootprefs.h"
 #include "ide/propinsp.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 #include "library/taskprefs.h"
 #include "menus/qmenu.h"
 

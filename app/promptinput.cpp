@@ -11,11 +11,11 @@
 #include "app/prefs.h"
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/method/promptargs.h"
+#include "library/instance.h"
 
 namespace {
 

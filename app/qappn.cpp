@@ -24,11 +24,7 @@
 #include "app/textfile.h"
 #include "app/timerseq.h"
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
-#include "core/iface/tqitemref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
@@ -39,22 +35,26 @@
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "ide/dfbrowser.h"
 #include "ide/tqcfmtref.h"
-#include "plugins/cstlibrary.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/applist.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instance.h"
 #include "library/recentclasses.h"
 #include "menus/libmenus.h"
 #include "menus/qmenu.h"
-#include "server/taskinst.h"
 #include "platform/qfile.h"
+#include "plugins/cstlibrary.h"
+#include "server/taskinst.h"
 
 uchar qappn::quorvel = 0;
 uchar qappn::qev = 0;
@@ -275,7 +275,7 @@ qappn::qappn() : rtonly(rtflag0), development(rtflag0 ? 0 : 1) {
   // The layers below reach the list, the library commands and the
   // conversion question through the services this object installs.
   mGnum = makeshellgnum(*this);
-  mPreviousGnum = setgnumservice(mGnum.get());
+  mPreviousGnum = installgnums(mGnum.get());
   installsqcgroup(sqcAppn, &sqcAppnShell);
   mPreviousShell = sShell;
   if (sShell) sShell->mNextShell = this;
@@ -309,7 +309,7 @@ qappn::~qappn() {
     installsqcgroup(sqcAppn, sShell ? &sqcAppnShell : nullptr);
     qfile::setcanconvertproc(sShell ? &canconvertprompt : nullptr);
     if (!sShell) setdatafilehooks(nullptr, nullptr);
-    setgnumservice(mPreviousGnum);
+    restoregnums(mPreviousGnum);
   } else if (mNextShell) {
     mNextShell->mPreviousShell = mPreviousShell;
     mNextShell->mPreviousGnum = mPreviousGnum;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/appgnum.h"
 #include "app/qbase.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
@@ -212,7 +213,7 @@ class qappn : public qbase {
   // The command-number service this object installed, and the ones in
   // place before (put back when it goes).
   std::unique_ptr<gnumservice> mGnum;
-  gnumservice* mPreviousGnum = nullptr;
+  gnumslots mPreviousGnum;
   qfile::canconvertproc mPreviousConvert = nullptr;
   qappn* mPreviousShell = nullptr;
   qappn* mNextShell = nullptr;  // the one made after this one while it was the shell

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "app/qbuild.h"
-#include "core/iface/fmtref.h"
 #include "engine/edvars.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class menuinst;

@@ -1,6 +1,8 @@
-// The application shell's answers to the notation root's groups: opening
-// and closing libraries and data files through the open-library layer, and
-// the tasks it knows. Installed when the program loads; every answer asks
+// The application shell's answers to the notation root's groups and its
+// preferences and modes items: opening and closing libraries and data files
+// through the open-library layer, the tasks it knows, classes and tools,
+// the data file browser, preferences, the report destination and web
+// services (one object behind the six services). Installed when the program loads; every answer asks
 // the application object made last, and says nothing is there without one.
 
 #include <memory>
@@ -17,30 +19,35 @@
 #include "app/timerseq.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/impexp/tqexport.h"
+#include "engine/method/datafiles.h"
+#include "engine/notation/destsvc.h"
+#include "engine/notation/dfbsvc.h"
 #include "engine/notation/ideops.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqirootprefs.h"
+#include "engine/notation/websvc.h"
+#include "engine/tstack.h"
+#include "ide/dfbreorg.h"
+#include "ide/dfbrowser.h"
+#include "ide/dfbslots.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"
+#include "library/objectfmt.h"
 #include "library/recentclasses.h"
 #include "library/tqiappfmt.h"
 #include "library/wsindex.h"
 #include "menus/menumsg.h"
-#include "engine/tstack.h"
-#include "engine/method/datafiles.h"
-#include "ide/dfbreorg.h"
-#include "ide/dfbrowser.h"
-#include "ide/dfbslots.h"
 #include "platform/cursor.h"
+#include "platform/errors.h"
 #include "print/portlist.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
-#include "engine/impexp/tqexport.h"
-#include "platform/errors.h"
-#include "server/tqitaskopen.h"
 #include "server/commserver.h"
-#include "sql/objectfmt.h"
+#include "server/tqitaskopen.h"
 
 namespace {
 
@@ -53,7 +60,12 @@ constexpr short kExportNullsAsEmpty = 677;
 // Object classes are the classes that name their editor.
 constexpr short kObjectClass = 11;
 
-class shellroot final : public rootshellservice {
+class shellroot final : public rootshellservice,
+                        public shellclassservice,
+                        public dfbrowserservice,
+                        public shellprefservice,
+                        public destinationservice,
+                        public webshellservice {
  public:
   int16_t openapp(tqappfile*& lib, const strxxx& path, uchar create, const strxxx& internal, const strxxx& user,
                   uchar needuser, uchar frombrowser) override {
@@ -138,7 +150,7 @@ class shellroot final : public rootshellservice {
   }
   bool classofitem(tqitemref* item, fmtref& cls, short& type) override {
     tqiAppfmt* found = tqiAppfmt::classof(item);
-    if (!found) return rootshellservice::classofitem(item, cls, type);
+    if (!found) return shellclassservice::classofitem(item, cls, type);
     cls = found->fref();
     type = found->fmttype();
     return true;
@@ -153,13 +165,13 @@ class shellroot final : public rootshellservice {
   // The application object's preferences record.
   bool getpref(int32_t item, int32_t& value) override {
     qappn* app = qappn::shell();
-    if (!app) return rootshellservice::getpref(item, value);
+    if (!app) return shellprefservice::getpref(item, value);
     value = app->prefs.getLong(item);
     return true;
   }
   bool getpreftext(int32_t item, strxxx& value) override {
     qappn* app = qappn::shell();
-    if (!app) return rootshellservice::getpreftext(item, value);
+    if (!app) return shellprefservice::getpreftext(item, value);
     app->prefs.getString(item, value);
     return true;
   }
@@ -343,7 +355,7 @@ class shellroot final : public rootshellservice {
 
   bool getzdbserver(strxxx& address) override {
     qappn* app = qappn::shell();
-    if (!app) return rootshellservice::getzdbserver(address);
+    if (!app) return shellprefservice::getzdbserver(address);
     address.assign(app->zdbserver);
     return true;
   }
@@ -490,6 +502,15 @@ class shellroot final : public rootshellservice {
   }
 };
 
-const bool kInstalled = (setrootshellservice(new shellroot), true);
+const bool kInstalled = [] {
+  auto* shell = new shellroot;
+  setrootshellservice(shell);
+  setshellclassservice(shell);
+  setdfbrowserservice(shell);
+  setshellprefservice(shell);
+  setdestinationservice(shell);
+  setwebshellservice(shell);
+  return true;
+}();
 
 }  // namespace

@@ -16,10 +16,8 @@
 #include "app/qbase.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
-#include "app/timerseq.h"
 #include "app/sysvals.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
+#include "app/timerseq.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -27,22 +25,25 @@
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
-#include "engine/method/findtable.h"
 #include "engine/method/dispatch.h"
+#include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
+#include "engine/method/libshell.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "library/recentclasses.h"
 #include "menus/qmenu.h"
 #include "menus/toolbars.h"
-#include "plugins/compmanager.h"
-#include "plugins/cstlibrary.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
+#include "plugins/compmanager.h"
+#include "plugins/cstlibrary.h"
 #include "sql/channels/sqlbrowser.h"
 #include "sql/channels/sqlchan.h"
 
@@ -135,8 +136,8 @@ void qrtime::started() {
   tqappfile* app = nullptr;
   // A welcome library that cannot be found or opened is passed over.
   if (!name.empty() && qfile::insertZemraFolder(std::string(name.view()), path) &&
-      gnumsvc().openapp(str255(path.c_str(), kCsetNative), app) == 0 && app)
-    gnumsvc().startup(app);
+      libshell().openapp(str255(path.c_str(), kCsetNative), app) == 0 && app)
+    libshell().startup(app);
 }
 
 // ---------------------------------------------------------------- 32 and 33

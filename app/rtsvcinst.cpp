@@ -3,10 +3,11 @@
 
 #include "app/hashvals.h"
 #include "app/promptinput.h"
-#include "app/sysvals.h"
 #include "app/qrtime.h"
+#include "app/sysvals.h"
 #include "core/iface/rtsvc.h"
 #include "engine/method/gnum.h"
+#include "engine/method/taskshell.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class runtimeservice final : public rtservice {
 // General command 8000 acts on the enter-data result, 680 prompts for
 // input. The open-library layer's answers (open, close, quit) join this
 // object when it has them.
-class runtimegnums : public gnumservice {
+class runtimegnums : public gnumservice, public taskshellservice {
  public:
   void testedwc(uchar flag) override { grtime().testedwc(flag); }
   int16_t promptforinput(GENpromptForInputArgs& args) override { return doPromptforinput(args); }
@@ -33,6 +34,7 @@ class runtimegnums : public gnumservice {
 // their place (a test, a shell) loses nothing by not handing them back.
 runtimeservice* const gRuntimeService = new runtimeservice;
 runtimegnums* const gRuntimeGnums = new runtimegnums;
-const bool kInstalled = (setrtservice(gRuntimeService), setgnumservice(gRuntimeGnums), true);
+const bool kInstalled = (setrtservice(gRuntimeService), setgnumservice(gRuntimeGnums),
+                         settaskshellservice(gRuntimeGnums), true);
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "app/help.h"
 #include "app/menuref.h"
 #include "app/timerseq.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
@@ -27,6 +26,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
 

@@ -6,13 +6,13 @@
 #include <new>
 
 #include "app/menuref.h"
-#include "menus/qmenu.h"
-#include "core/iface/appfile.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
+#include "library/appfile.h"
+#include "menus/qmenu.h"
 
 namespace {
 

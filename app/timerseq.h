@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "engine/tqcseqn.h"
+#include "library/fmtref.h"
 #include "library/tqiappinst.h"
 
 // A method pointer: a class method (field 0) or a field's method, with the

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "engine/method/instfmt.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -11,8 +11,6 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -21,6 +19,8 @@
 #include "data/dmclient.h"
 #include "data/vartables.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "engine/method/instfmt.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/benchengine.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/instance.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "engine/calc/names.h"
@@ -37,8 +37,8 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instance.h"
 #include "library/tqiappinst.h"
-#include "bench/benchengine.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchengine.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
@@ -34,7 +34,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "bench/benchengine.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <cstring>
 #include <string>
 
+#include "bench/benchengine.h"
+#include "bench/benchpair.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -36,9 +36,9 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 #include "server/taskinst.h"
-#include "bench/benchengine.h"
-#include "bench/benchpair.h"
 
 extern "C" {
 #include <lauxlib.h>

@@ -11,7 +11,6 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
@@ -24,6 +23,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 
 namespace benchengine {
 

@@ -32,15 +32,38 @@ function(zemra_folder name)
   set_property(GLOBAL APPEND PROPERTY ZEMRA_OBJECT_LIBRARIES ${name}_obj)
 endfunction()
 
+# zemra_layer_library(<layer> <object libraries>...): the layers that link
+# alone (tools/link-baseline) are shared objects of their own too,
+# libzemra_<layer>, made of the same objects as libzemra and linked with
+# --no-undefined: a layer that comes to use a symbol only a higher one
+# defines fails to link. The tests of the layer link it alone. The
+# sanitizers' runtimes are the program's, so their builds leave the
+# undefined symbols to tools/check-links.
+function(zemra_layer_library layer)
+  add_library(zemra_${layer} SHARED)
+  # Object libraries linked directly give their objects and the libraries
+  # they link.
+  target_link_libraries(zemra_${layer} PUBLIC ${ARGN})
+  target_include_directories(zemra_${layer} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(NOT ZEMRA_FUZZ AND NOT ZEMRA_SANITIZE AND NOT ZEMRA_TSAN)
+    target_link_options(zemra_${layer} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 # zemra_add_tests(<folder>): one GoogleTest binary per folder, <folder>_tests,
-# built from <folder>/tests/*.cpp and run by CTest.
+# built from <folder>/tests/*.cpp and run by CTest. It links the folder's
+# own layer library when there is one (zemra_layer_library), else libzemra.
 function(zemra_add_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/tests/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${folder}_tests ${sources})
-  target_link_libraries(${folder}_tests PRIVATE zemra GTest::gtest GTest::gtest_main)
+  set(library zemra)
+  if(TARGET zemra_${folder})
+    set(library zemra_${folder})
+  endif()
+  target_link_libraries(${folder}_tests PRIVATE ${library} GTest::gtest GTest::gtest_main)
   target_include_directories(${folder}_tests PRIVATE ${CMAKE_SOURCE_DIR})
   # The tests' own code is cheap to run and costly to compile (GoogleTest's
   # macros expand to much code): it is built without optimisation, which

@@ -1,4 +1,5 @@
-// The row's record lock and the rebuilding of a row whose file class's
+// The row's record lock (its release is the value layer's,
+// core/data/crbrecord.cpp) and the rebuilding of a row whose file class's
 // definition changed.
 
 #include <new>
@@ -6,14 +7,14 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/instance.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/tqclf.h"
+#include "core/iface/instview.h"
+#include "core/iface/objectview.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmclient.h"
+#include "data/tqclf.h"
 #include "platform/qfile.h"
 #include "platform/zmdsfile.h"
 
@@ -40,17 +41,6 @@ void* lockownerof(tqtrans* trans) {
 }
 
 }  // namespace
-
-short crbtype::recunlock(tqtrans* trans, uchar flag) {
-  short result = flag;
-  if (mSlot && mLockedPos.segment) result = asslot(mSlot)->recclrsem(trans, mLockedPos, flag);
-  mLockedPos.segment = 0;
-  mLockOwner = nullptr;
-  bound();
-  mLastBlobField = 0;
-  mLastBlobPos = 0;
-  return result;
-}
 
 bool crbtype::reclock(tqtrans* trans, uchar wait, uchar invalidate, uchar semflag) {
   if (!mSlot) {
@@ -137,7 +127,7 @@ bool keepsclassvalue(fldval& v, const strxxx& named) {
     objectinst* inst = v.getobjectinst();
     if (!inst || named.empty()) return true;
     str255 name;
-    inst->getname(name);
+    objects().name(inst, name);
     return name.compare(named, 1) == 0;
   }
   if (v.gettype() == kList) {
@@ -146,7 +136,7 @@ bool keepsclassvalue(fldval& v, const strxxx& named) {
     appinst* inst = list->getinst();
     str255 name;
     if (inst) {
-      inst->getname(name);
+      instances().name(inst, name);
       // An instance without class, or one of the named class; the named
       // class is not found in any library, which keeps a classless one too.
       return name.empty() || named.empty() || name.compare(named, 1) == 0;

@@ -12,7 +12,8 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/objectinst.h"
+#include "core/iface/instview.h"
+#include "core/iface/objectview.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "data/dbase.h"
@@ -44,12 +45,12 @@ void dmBindstored1(tqtrans* trans, fldfnxn& ref) {
   place.set(loc, fn, xn);
   if (held->gettype() == kList || held->gettype() == kRow) {
     lsttype* list = held->getlist(0, 1, 0);
-    if (appinst* inst = list != nullptr ? list->getinst() : nullptr) inst->setnotation(place, 1);
+    if (appinst* inst = list != nullptr ? list->getinst() : nullptr) instances().setnotation(inst, place);
     return;
   }
   if (held->gettype() != kObject && held->gettype() != fftObjectReference) return;
   objectinst* object = held->getobjectinst();
-  if (object != nullptr) object->setfnxn(place, nullptr, 0);
+  if (object != nullptr) objects().setholder(object, place, nullptr, 0);
 }
 
 namespace {
@@ -305,8 +306,6 @@ void tqtrans::flushall(uchar all) {
     syncsegments(db, db->lockholder() == this ? db->journal() : nullptr);
   }
 }
-
-tqtrans* transof(const locptype*) { return threadDMvars::current().currtrans; }
 
 // A library's methods work on the current data file of the thread that runs
 // them.

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/encodings.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "data/tqclf.h"
 #include "platform/types.h"
 
 struct blktype;

@@ -34,7 +34,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/iface/client.h"  // tqclient: the data manager's clients
+#include "data/client.h"  // tqclient: the data manager's clients
 #include "platform/qfile.h"
 #include "platform/types.h"
 

@@ -2,8 +2,8 @@
 // finding an instance by location and file number (with mirrors of the main
 // stack's declared instances on other stacks), declaring file numbers,
 // channels of instances, and the instances' current record buffers and data
-// modes. Transactions are in data/dmtrans.cpp, field access and finds in
-// data/dmfield.cpp and data/dmfind.cpp.
+// modes; the program's own client. Transactions are in data/dmtrans.cpp,
+// field access and finds in data/dmfield.cpp and data/dmfind.cpp.
 
 #include "data/dmclient.h"
 
@@ -14,12 +14,12 @@
 #include "core/data/crbrenew.h"
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/instance.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/iface/runsvc.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
@@ -158,6 +158,16 @@ void forEachtable(const std::function<void(clftable&, tqcSstack*)>& fn) {
   fn(gMainTable, gMainStack);
   for (auto& [stack, table] : othertables()) fn(*table, const_cast<tqcSstack*>(stack));
 }
+
+// The program's own client, whose settings the value layer reads as the
+// own client's (core/iface/clientsettings.h).
+tqclient dmclient;
+namespace {
+const bool kOwnClient = (setownclient(&dmclient), true);
+}  // namespace
+
+tqclient::tqclient() = default;
+tqclient::tqclient(tqdmanager* man) : tqclient() { mManager = man; }
 
 tqclient* clientof(tqtrans* trans) { return trans && trans->client() ? trans->client() : &dmclient; }
 
@@ -932,8 +942,8 @@ void dmDropgroupsif(const std::function<bool(tqclf*)>& gone) {
 
 void dmTasklocation(locptype& loc) {
   superinst* level = loc.getsuperinst();
-  superinst* task = level ? level->gettask() : nullptr;
-  if (task && task != level && static_cast<superinst*>(level->gettop()) != task) loc.maketasklocp();
+  superinst* task = level ? instances().task(level) : nullptr;
+  if (task && task != level && instances().top(level) != task) loc.maketasklocp();
 }
 
 tqclf* dmVargroup(const locptype& loc, int32_t n, bool create) {
@@ -947,7 +957,7 @@ tqclf* dmVargroup(const locptype& loc, int32_t n, bool create) {
   if (n == 125) dmTasklocation(at);
   superinst* level = n == 126 ? at.getivarsinst() : at.getsuperinst();
   if (!level) return nullptr;
-  return dmGroupclf(n == 126 ? dmAppInst() : dmAppTask(), level->ident(), n, loc.app, create, at.cls, level);
+  return dmGroupclf(n == 126 ? dmAppInst() : dmAppTask(), instances().ident(level), n, loc.app, create, at.cls, level);
 }
 
 namespace {

@@ -26,10 +26,10 @@
 
 #include <cstdint>
 
-#include "core/iface/client.h"
-#include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
+#include "data/tqclf.h"
 #include "platform/types.h"
 
 class cdeftype;

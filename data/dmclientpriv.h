@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
+#include "core/iface/libview.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 
 class crbtype;
 class rdeftype;
@@ -50,7 +50,7 @@ tqclient* clientof(tqtrans* trans);
 void dmdof(tqtrans* trans, const locptype& loc, int32_t fileno, dmdtype& mode, uchar keepdefault);
 // Whether file (slot) names of a library are compared without regard to
 // case: unless its case-sensitive file names preference is on.
-inline bool ignfilecaseof(tqappfile* lib) { return !gCaseSensitiveFileNames(lib); }
+inline bool ignfilecaseof(tqappfile* lib) { return !libraries().casesensitivefiles(lib); }
 
 // The buffer that holds the hash variables a transaction reads (its stack's,
 // or the stack the location names), made with the stack's instance when
@@ -96,7 +96,7 @@ void dmDropsparegroups();
 // class slot as identity; null without a class or for a closed library.
 // Inline: every line of a class method reads them.
 inline tqclf* dmClassgroup(const locptype& loc, bool create) {
-  if (loc.cls == 0 || (loc.app && !tqappfile::isvalid(loc.app))) return nullptr;
+  if (loc.cls == 0 || (loc.app && !openlibs::isopen(loc.app))) return nullptr;
   return dmGroupclf(loc.app, loc.cls, 121, loc.app, create, 0, loc.app);
 }
 // The group of the class (121), task (125) or instance (126) variables seen

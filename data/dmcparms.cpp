@@ -17,13 +17,13 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/itemview.h"
 #include "core/iface/runsvc.h"
-#include "core/iface/tqclf.h"
-#include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
 #include "data/dmclient.h"
+#include "data/tqclf.h"
 #include "data/vartables.h"
 
 namespace {
@@ -320,7 +320,7 @@ int16_t parmwalk::each(short n, short p, fldfnxn& var) {
     // The variable takes the reference itself (a value is wrapped into an
     // item of its own), as Set reference gives it one: a store of a value
     // would go where the new variable refers, which is nowhere yet.
-    tqitemref::setreference(loc, var, value);
+    itemtexts().setreference(loc, var, value);
     into = nullptr;
     check.known = false;
   } else if ((type == kList || type == kRow) && value.gettype() != kList && value.gettype() != kRow) {

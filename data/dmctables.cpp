@@ -15,13 +15,13 @@
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "data/dmclient.h"
 #include "data/dmqtable.h"
 #include "data/dmtable.h"
 #include "data/search.h"
+#include "data/tqclf.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <system_error>
 
 #include "core/data/crbtype.h"
-#include "core/iface/client.h"
 #include "core/text/locdata.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"

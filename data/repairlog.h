@@ -2,18 +2,22 @@
 // The entries of the repair log: what a check of a data file found, and
 // what a repair dealt with.
 //
-// The log itself is the development environment's (ide/repairlog.cpp): one
-// list for the whole program that its repair log window shows. The engine
-// writes to it from its checks, reads it back to repair what it lists and
-// marks what a repair dealt with; the entry type is declared here, where the
-// engine uses it, and its members that work on the log are defined with the
-// log.
+// The log is one list for the whole program (data/repairlog.cpp), which the
+// development environment's repair log window shows (ide/repairlog.h). The
+// engine writes to it from its checks, reads it back to repair what it lists
+// and marks what a repair dealt with. Each line holds the text the log shows
+// (column 1) and a byte copy of its entry (column 2). The list lives until
+// the program ends; entries leave it when it is cleared, when their lines
+// are deleted and when their data file closes.
 
 #include <cstdint>
 
 #include "core/util/encodings.h"
 #include "platform/types.h"
 
+class lsttype;
+class str255;
+class strxxx;
 class tqdbase;
 class tqtrans;
 
@@ -70,7 +74,7 @@ struct addlogtype {
   }
   bool needsrepair() const { return state == kLogNeedsRepair; }
 
-  // --- on the log (defined with the log, ide/repairlog.cpp) ---
+  // --- on the log ---
   // Appends the entry (after a heading of its data file when the last
   // entry with a data file is of another one; with the trailer lines that
   // follow kinds 5 to 8).
@@ -87,3 +91,22 @@ struct addlogtype {
   // Removes every entry of a data file (which is closing) from the log.
   static void deletedbase(tqdbase* db);
 };
+
+namespace replog {
+// The log, made empty on first use; whether it was made; emptying it.
+lsttype* list();
+bool haslog();
+void clear();
+// The entry of line n (1-based); false when the line holds none.
+bool entryof(int32_t line, addlogtype& entry);
+// The text of an entry's line: the state's text, the escape that places
+// what follows at column 12, then the kind's message with its values (for
+// kinds 15 and 16 the message alone).
+void linetext(const addlogtype& entry, str255& text);
+// A file pointer as the log shows it: segment, block and offset joined by
+// colons.
+void filptrtext(const filptr& pos, strxxx& text);
+// Who is told whenever a line of the log is written (that line) or lines of
+// a closing data file went (all): the log's window (null: nobody).
+void setwatcher(void (*watcher)(int32_t line, uchar all));
+}  // namespace replog

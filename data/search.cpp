@@ -17,7 +17,6 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/fastcalc.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"

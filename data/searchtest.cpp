@@ -12,7 +12,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/clientsvc.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -38,7 +38,7 @@ bool readfield(tqtrans* trans, fldfnxn& ref, fldval& out) {
     list->getcval(line, column, 127, 255, out);
     return true;
   }
-  if (tqitemref* it = ref.getitemref()) return it->value(ref.loc, 127, 255, nullptr, 0, out, 0);
+  if (tqitemref* it = ref.getitemref()) return items().value(it, ref.loc, 127, 255, nullptr, 0, out, 0);
   return trans && trans->getfval(ref, 127, 255, out) == 0;
 }
 

@@ -313,7 +313,7 @@ class tqslot final : public crbslot {
   bool createrlkptr(tqtrans* tr);
   bool recsetsem(tqtrans* tr, filptr record, uchar flag);
   // 0; the flag when another buffer still holds the shared semaphore.
-  int16_t recclrsem(tqtrans* tr, const filptr& record, uchar flag);
+  int16_t recclrsem(tqtrans* tr, const filptr& record, uchar flag) override;
 
   // --- indexes ---
   tqindex* newindex(tqtrans* tr, uchar unique, cdeftype& key, int32_t number, strxxx& name);

@@ -16,22 +16,22 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
-#include "core/iface/tqclf.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
-#include "core/iface/instance.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/instview.h"
+#include "core/iface/itemview.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/iface/runsvc.h"
-#include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
-#include "core/iface/dmvars.h"
+#include "data/client.h"
 #include "data/dfengine.h"
 #include "data/dmclientpriv.h"
+#include "data/tqclf.h"
 #include "platform/errors.h"
 
 namespace {
@@ -266,7 +266,7 @@ struct tablekey {
 bool alive(const tablekey& k) {
   switch (k.kind) {
     case kOwnLibrary:
-      return k.owner == nullptr || tqappfile::isvalid(static_cast<const tqappfile*>(k.owner));
+      return k.owner == nullptr || openlibs::isopen(static_cast<const tqappfile*>(k.owner));
     default:
       return true;
   }
@@ -484,7 +484,7 @@ bool isinstancescope(int32_t fn) { return fn == kTaskVarFile || fn == kInstVarFi
 
 // A task or instance variable used where there is no instance.
 bool noinstance(const locptype& loc, int32_t fn, int16_t xn) {
-  return isinstancescope(fn) && xn > 0 && !superinst::isvalid(loc.inst);
+  return isinstancescope(fn) && xn > 0 && !instances().islevel(loc.inst);
 }
 
 // How deep the chain being followed on this thread is.
@@ -807,12 +807,12 @@ void askrun(const locptype& loc, vtplacecheck& check) {
 // generation is read before the registry is asked, so that a library
 // opened or closed meanwhile is asked about again next time.
 void askapp(const locptype& loc, vtplacecheck& check, const vtplace* place = nullptr) {
-  const uint64_t now = tqappfile::opengeneration();
+  const uint64_t now = openlibs::generation();
   if (check.appok >= 0 && check.appgen == now) return;
   if (check.appok < 0 && place && place->row && place->app == loc.app && place->appgen == now) {
     check.appok = 1;
   } else {
-    check.appok = tqappfile::isvalid(loc.app) ? 1 : 0;
+    check.appok = openlibs::isopen(loc.app) ? 1 : 0;
   }
   check.appgen = now;
 }
@@ -953,7 +953,7 @@ int16_t vtGetfval(tqtrans* trans, fldfnxn& ref, ffttype t, short sub, fldval& ou
     // Any other notation path is read through its items: resolved against
     // the place the reference was read at, and asked for its value.
     if (tqitemref* item = ref.irefset() ? ref.getitemref() : nullptr) {
-      item->value(ref.loc, t, sub, nullptr, 0, out, 0);
+      items().value(item, ref.loc, t, sub, nullptr, 0, out, 0);
       return 0;
     }
     noplace(out, t, sub, false);
@@ -1006,7 +1006,7 @@ int16_t vtPutfval(tqtrans* trans, fldfnxn& ref, fldval& v, uchar convert) {
   int16_t xn = 0;
   if (!simple(ref, loc, fn, xn)) {
     // Any other notation path is assigned through its items.
-    if (tqitemref* item = ref.irefset() ? ref.getitemref() : nullptr) item->setvalue(ref.loc, v, 0);
+    if (tqitemref* item = ref.irefset() ? ref.getitemref() : nullptr) items().setvalue(item, ref.loc, v, 0);
     return 0;
   }
   if (fn == kConstantFile || xn == 0) return 0;
@@ -1182,7 +1182,7 @@ void vtDelfileno(const locptype& loc, int32_t fileno) {
   tablekey k;
   if (isgroupscope(fileno)) {
     tqappfile* lib = loc.app;
-    if (!lib || !tqappfile::isvalid(lib) || lib->isvalid(loc.cls - locptype::kClassBase)) return;
+    if (!lib || !openlibs::isopen(lib) || libraries().holdsclass(lib, loc.cls - locptype::kClassBase)) return;
   } else if (!isfileclass(fileno)) {
     return;
   }
@@ -1195,7 +1195,7 @@ void vtDelfileno(const locptype& loc, int32_t fileno) {
 }
 
 bool vtNextfile(const locptype& loc, int32_t& fileno) {
-  if (!loc.app || !tqappfile::isvalid(loc.app)) return false;
+  if (!loc.app || !openlibs::isopen(loc.app)) return false;
   lockscope g;
   // The library's tables lie together; the least file class number above
   // fileno among them.
@@ -1288,7 +1288,8 @@ void vtDroplocals(tqclf* group) { delete group; }
 void vtEndinstance(const superinst* inst) {
   // Its instance and task variables: the groups it owns.
   if (!inst) return;
-  for (tqappfile* keylib : {dmAppInst(), dmAppTask()}) dmEndgroups(keylib, inst, inst->ident(), inst->ident() != 0);
+  const int32_t ident = instances().ident(inst);
+  for (tqappfile* keylib : {dmAppInst(), dmAppTask()}) dmEndgroups(keylib, inst, ident, ident != 0);
 }
 
 void vtClosestack(const tqcSstack* stack) { dmDropbuiltins(stack, false); }

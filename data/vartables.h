@@ -41,12 +41,12 @@
 #include <typeinfo>
 
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqclf.h"
+#include "core/iface/openlibs.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "data/tqclf.h"
 #include "platform/types.h"
 
 class crbtype;
@@ -180,7 +180,7 @@ struct vtplace {
   int16_t xn = 0;
   int32_t rowid = 0; // the row's registry number when it was found (class variables)
   uint64_t stamp = 0;
-  // The libraries' open generation (tqappfile::opengeneration) when the
+  // The libraries' open generation (openlibs::generation) when the
   // place's library was found open with it: while it stands there, a new
   // check at the same library need not ask the registry.
   uint64_t appgen = 0;
@@ -248,7 +248,7 @@ inline bool vtPlacecarry(tqtrans* trans, const locptype& loc, vtplacecheck& chec
   // The commonest: a check that asked only whether the library is open,
   // with no library opened or closed since, answers as it did.
   if (check.known && check.runok < 0 && check.appok > 0 && check.plain && check.trans == trans &&
-      check.app == loc.app && check.seqn == loc.seqn && check.appgen == tqappfile::opengeneration() &&
+      check.app == loc.app && check.seqn == loc.seqn && check.appgen == openlibs::generation() &&
       crbtype::freedcount() == check.stamp && (plain || vtPlaintrans(trans)))
     return true;
   return vtPlacecarryasked(trans, loc, check);
@@ -330,7 +330,7 @@ inline crbtype* vtPlacecarried(const tqtrans* trans, const locptype& loc, int32_
   const uint64_t stamp = check.stamp;
   const bool carried = check.known && check.runok < 0 && check.appok > 0 && check.plain && check.trans == trans &&
                        check.app == loc.app && check.seqn == loc.seqn &&
-                       check.appgen == tqappfile::opengeneration() && crbtype::freedcount() == stamp;
+                       check.appgen == openlibs::generation() && crbtype::freedcount() == stamp;
   return carried && place.row && place.stamp == stamp && place.fn == fn && place.xn == xn && place.app == loc.app &&
                  place.cls == loc.cls && !place.local && place.seqn == loc.seqn &&
                  place.row->ident() == place.rowid

@@ -12,16 +12,16 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "data/vartables.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 
 // ---------------------------------------------------------------- the service
 

@@ -18,11 +18,11 @@
 
 #include <cstdint>
 
-#include "core/iface/appfile.h"  // fmtref
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/edvars.h"
 #include "engine/tqcmd.h"
+#include "library/appfile.h"  // fmtref
 #include "platform/types.h"
 
 class appinst;

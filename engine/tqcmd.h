@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/iface/appfile.h"  // fmtref
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
+#include "library/appfile.h"  // fmtref
 #include "platform/screen.h"  // qpoint
 #include "platform/types.h"
 #include "platform/wndborder.h"

@@ -15,38 +15,39 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqtrans.h"
-#include "core/iface/tqclf.h"
 #include "core/iface/gmvars.h"
-#include "core/util/resources.h"
-#include "core/iface/instance.h"
 #include "core/iface/runsvc.h"
+#include "core/iface/tqtrans.h"
 #include "core/util/liveobjects.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "data/tqclf.h"
 #include "data/vartables.h"
 #include "engine/calc/calcprog.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
-#include "engine/method/handlers.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqlog.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
+#include "engine/method/taskshell.h"
 #include "engine/notation/itemlive.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 
 uchar cancdone = 0;
@@ -1165,7 +1166,7 @@ constexpr uchar kTaskSwitchesInARow = 16;
   // object, and no start-up task) is asked for as it is.
   const int32_t ident = at != nullptr ? at->ident() : 0;
   run->checkingtask = 1;
-  const bool switched = gnumsvc().checkcurtask(at, 0) != 0;
+  const bool switched = taskshell().checkcurtask(at, 0) != 0;
   if (!tqcSeqn::isvalid(run, seqnum)) return switched;
   run->checkingtask = 0;
   if (!switched) return false;

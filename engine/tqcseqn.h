@@ -20,12 +20,12 @@
 #include <new>
 #include <type_traits>
 
-#include "core/iface/appfile.h"  // fmtref
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "data/vartables.h"
 #include "engine/tqcmd.h"
+#include "library/appfile.h"  // fmtref
 #include "platform/types.h"
 
 class crbtype;

@@ -9,9 +9,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/iface/appfile.h"  // fmtref
 #include "core/util/keys.h"
 #include "engine/tqcmd.h"
+#include "library/appfile.h"  // fmtref
 #include "platform/types.h"
 
 class menuinst;

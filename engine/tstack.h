@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "engine/stacks.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class tqcTstack;

@@ -8,14 +8,14 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
 #include "fields/tqfld.h"
+#include "library/appfile.h"
 
 namespace {
 

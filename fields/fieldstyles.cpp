@@ -16,9 +16,9 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
 #include "fields/tqfld.h"
+#include "library/appfile.h"
 #include "library/attval.h"
 #include "library/convrecords.h"
 

@@ -6,16 +6,16 @@
 
 #include <cstdio>
 
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqclf.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "data/dmclient.h"
+#include "data/tqclf.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/gnum.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 
 namespace {
 

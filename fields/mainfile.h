@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "fields/tqflist.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class tqappfile;

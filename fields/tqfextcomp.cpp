@@ -10,9 +10,9 @@
 #include <set>
 
 #include "core/data/crbtype.h"
-#include "core/iface/tqitemref.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "platform/oswindow.h"
 #include "plugins/compattrib.h"

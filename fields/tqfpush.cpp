@@ -6,7 +6,7 @@
 #include <new>
 
 #include "core/iface/calcsvc.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "engine/notation/attnums.h"
 #include "engine/tqcfld.h"

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/util/fldfnxn.h"
@@ -17,6 +16,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
+#include "library/appfile.h"
 
 namespace fuzzmlines {
 

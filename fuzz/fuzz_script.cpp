@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
@@ -21,6 +20,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 
 namespace fuzzscript {
 

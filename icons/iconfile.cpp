@@ -7,15 +7,15 @@
 #include <algorithm>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqclf.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/tqchan.h"
+#include "data/tqclf.h"
 #include "icons/iconstore.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/value/fldval.h"
 #include "icons/iconcrb.h"
 #include "icons/iconfile.h"
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
 
 qrect gGetIndexedRect(int32_t i, int32_t size) {
   switch (size) {

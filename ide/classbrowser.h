@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
+#include "library/fmtref.h"
 
 class tqappfile;
 class tqcSeqn;

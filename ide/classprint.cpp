@@ -1,7 +1,7 @@
 // Class printing: the base printer (the choice of printer by class type,
 // the title, the listings of properties, variables and methods) and the
 // entry points of fmtprint, one class per job or several classes
-// sharing one job.
+// sharing one job, and the class printing service (library/printclass.h).
 
 #include "ide/classprint.h"
 
@@ -11,10 +11,7 @@
 
 #include "core/data/fieldtext.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/fmtprint.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/number.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -22,10 +19,14 @@
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/tqcseqn.h"
+#include "ide/fmtprint.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/memberlist.h"
+#include "library/printclass.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "print/prijob.h"
@@ -657,3 +658,19 @@ bool fmtprint::printSeveral(const fmtref* classes, int32_t count, tqwfld* from, 
     if (!multiPrint(classes[i], from, withMethods, parms, i == count - 1 ? 1 : 0)) return stopped(classes[i]);
   return true;
 }
+
+namespace {
+
+// Class printing as the class methods and the modes item ask it
+// (library/printclass.h): with methods, asked from no window.
+class ideclassprint final : public classprintservice {
+ public:
+  bool print(const fmtref& cls) override { return fmtprint::print(cls, nullptr, 1); }
+  bool printseveral(const fmtref* classes, int32_t count) override {
+    return fmtprint::printSeveral(classes, count, nullptr, 1);
+  }
+};
+
+const bool kInstalled = (setclassprintservice(new ideclassprint), true);
+
+}  // namespace

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "core/data/finfotype.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "library/fmtref.h"
 #include "print/prilist.h"
 
 class fldval;

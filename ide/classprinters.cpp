@@ -12,7 +12,6 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/resources.h"
@@ -21,6 +20,7 @@
 #include "fields/fieldstyles.h"
 #include "ide/classprint.h"
 #include "ide/dfbreorg.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/filefmt.h"
 #include "library/memberlist.h"

@@ -5,11 +5,11 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"

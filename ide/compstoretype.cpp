@@ -2,9 +2,9 @@
 
 #include "ide/compstoretype.h"
 
-#include "core/iface/appfile.h"
 #include "core/util/resources.h"
 #include "ide/classbrowser.h"
+#include "library/appfile.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 

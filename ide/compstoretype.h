@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
+#include "library/fmtref.h"
 
 class tqfClassBrowser;
 

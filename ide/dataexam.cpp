@@ -7,27 +7,27 @@
 
 #include <vector>
 
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqclf.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dmclient.h"
 #include "data/slotdir.h"
 #include "data/slotreorg.h"
 #include "data/tqchan.h"
+#include "data/tqclf.h"
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
 #include "engine/method/sqctype.h"
 #include "ide/dfbreorg.h"
+#include "library/applist.h"
 
 dataexamOneuser::dataexamOneuser(tqchan* chan) : mChan(chan), mOk(chan->client()->setoneuser(chan) == 0) {}
 

@@ -7,7 +7,6 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
@@ -16,12 +15,14 @@
 #include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
+#include "engine/method/libshell.h"
 #include "engine/notation/freeblocks.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/stacks.h"
@@ -395,7 +396,7 @@ bool tqfDataFileBrowser::printlist() {
 void tqfDataFileBrowser::opendatafile(uchar create) {
   tqchan* chan = nullptr;
   mOpeningHere = true;
-  const int16_t code = gnumsvc().changedata(chan, 0, 0, nullptr, create);
+  const int16_t code = libshell().changedata(chan, 0, 0, nullptr, create);
   mOpeningHere = false;
   if (code >= 100) show(code);
 }

@@ -12,6 +12,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -20,8 +21,8 @@
 #include "data/slotdir.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
-#include "core/iface/locptype.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
@@ -609,7 +610,7 @@ class browserwatch final : public slotdirwatch {
  public:
   void callbrowser(const str255& method, fldval* p1, fldval* p2, fldval* p3, fldval* p4) override {
     fldval answer;
-    rootshell().callbrowser(method, answer, p1, p2, p3, p4, kBrowserTool);
+    shellclasses().callbrowser(method, answer, p1, p2, p3, p4, kBrowserTool);
   }
   void newSlot(tqdbase* db, int32_t slot) override {
     if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->newSlot(db, slot);
@@ -640,7 +641,7 @@ const bool gWatching = [] {
   setfileclasschange([](tqappfile*) {
     if (!rootshell().runtimeonly()) {
       fldval answer;
-      rootshell().callbrowser(str255("$v4_databrowserupdate", kCsetNative), answer, nullptr, nullptr, nullptr,
+      shellclasses().callbrowser(str255("$v4_databrowserupdate", kCsetNative), answer, nullptr, nullptr, nullptr,
                               nullptr, kBrowserTool);
     }
     if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->fileClassChange();

@@ -8,12 +8,12 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dmclient.h"

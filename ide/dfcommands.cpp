@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "data/client.h"
 #include "data/dbcheck.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"

@@ -3,7 +3,7 @@
 
 #include "ide/farfound.h"
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 FARfoundItem::FARfoundItem(const FARfoundItem& other) { *this = other; }
 

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/tqitemref.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/instlib.h"
 #include "platform/userbreak.h"

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "ide/farfound.h"
 #include "ide/regexp.h"
+#include "library/fmtref.h"
 
 class fldval;
 class handle;

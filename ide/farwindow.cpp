@@ -8,14 +8,14 @@
 #include <new>
 #include <string>
 
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "ide/farlog.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "platform/tqwnd.h"
 
 tqfFindAndReplace* gFindAndReplace = nullptr;

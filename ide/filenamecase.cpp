@@ -5,12 +5,12 @@
 
 #include <new>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "engine/method/instfmt.h"
 #include "ide/farlog.h"
 #include "ide/farwindow.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "ide/tqffmtref.h"
+#include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/dformtab.h"
 #include "library/fmttables.h"

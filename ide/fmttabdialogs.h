@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class tqappfile;

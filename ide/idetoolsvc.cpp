@@ -1,8 +1,8 @@
 // The development environment's answers to what the modes item's IDE
-// operations and the command numbers ask of its tool windows, installed
-// when the program is loaded.
+// operations and the command numbers ask of its tool windows, its class
+// browser and component store, installed when the program is loaded.
 
-#include "core/iface/fmtref.h"
+#include "engine/notation/idebrowsersvc.h"
 #include "engine/notation/idesvc.h"
 #include "engine/tqcseqn.h"
 #include "ide/classbrowser.h"
@@ -15,11 +15,12 @@
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
 #include "ide/tracewindow.h"
+#include "library/fmtref.h"
 #include "plugins/cstlibrary.h"
 
 namespace {
 
-class idetoolanswers final : public idetoolservice {
+class idetoolanswers final : public idetoolservice, public idebrowserservice {
  public:
   bool inspectoropen() override { return gPropInspector != nullptr; }
   int16_t showinspector() override { return doPropertyInspector(); }
@@ -76,6 +77,7 @@ class idetoolanswers final : public idetoolservice {
 const bool gInstalled = [] {
   static idetoolanswers answers;
   setidetoolservice(&answers);
+  setidebrowserservice(&answers);
   return true;
 }();
 

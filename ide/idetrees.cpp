@@ -2,7 +2,7 @@
 
 #include "ide/idetrees.h"
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/config.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"

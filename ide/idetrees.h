@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "core/value/fldval.h"
 #include "fields/tqwfld.h"
+#include "library/fmtref.h"
 
 class tqitemref;
 

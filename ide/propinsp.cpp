@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "platform/screen.h"

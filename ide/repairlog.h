@@ -1,11 +1,7 @@
 #pragma once
-// The repair log: one list for the whole program of what the checks of data
-// files found and what their repairs dealt with. Each line holds the text
-// the log shows (column 1) and a byte copy of its entry (column 2,
-// addlogtype of data/repairlog.h, whose members that work on the log are
-// written here). The list lives until the program ends; entries leave it
-// when it is cleared, when their lines are deleted and when their data file
-// closes.
+// The repair log's window over the log of data/repairlog.h: one list for
+// the whole program of what the checks of data files found and what their
+// repairs dealt with.
 //
 // The log's window (window number 1260, ide/repairwindow.cpp) shows the
 // list itself. Headless, the window is its state: its current line; the
@@ -48,21 +44,13 @@ class tqfRepairlog : public tqwfld {
   void stdMess11(int32_t line, uchar all);
   int32_t current() const { return mCurrent; }
 
-  // The log, made empty on first use.
-  static lsttype* rlog();
-  // Whether the log was made.
-  static bool haslog() { return sLog != nullptr; }
-  // Empties the log.
-  static void clearlog();
-  // The entry of line n (1-based); false when the line holds none.
-  static bool entryof(int32_t line, addlogtype& entry);
-  // The text of an entry's line: the state's text, the escape that places
-  // what follows at column 12, then the kind's message with its values (for
-  // kinds 15 and 16 the message alone).
-  static void linetext(const addlogtype& entry, str255& text);
-  // A file pointer as the log shows it: segment, block and offset joined by
-  // colons.
-  static void getfilptrtext(const filptr& pos, strxxx& text);
+  // The log and its entries (data/repairlog.h).
+  static lsttype* rlog() { return replog::list(); }
+  static bool haslog() { return replog::haslog(); }
+  static void clearlog() { replog::clear(); }
+  static bool entryof(int32_t line, addlogtype& entry) { return replog::entryof(line, entry); }
+  static void linetext(const addlogtype& entry, str255& text) { replog::linetext(entry, text); }
+  static void getfilptrtext(const filptr& pos, strxxx& text) { replog::filptrtext(pos, text); }
   // Prints the lines of a log list in two columns: a line's state before
   // the escape that places its finding, the finding after it (a line
   // without the escape is all finding). True when printed; a failure is
@@ -72,7 +60,6 @@ class tqfRepairlog : public tqwfld {
  private:
   // Repairs every open data file whose entries need it, asked first.
   void repair();
-  static lsttype* sLog;
   int32_t mCurrent = 0;
 };
 

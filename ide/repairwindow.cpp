@@ -7,9 +7,9 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmsearch.h"
 #include "core/util/resources.h"
+#include "data/client.h"
 #include "data/dbcheck.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"

@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "engine/method/handlers.h"
@@ -16,15 +15,16 @@
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/classeditors.h"
+#include "library/objectfmt.h"
 #include "library/wsindex.h"
 #include "platform/cursor.h"
 #include "platform/tqwnd.h"
 #include "print/pricurdest.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
-#include "sql/objectfmt.h"
 #include "windows/wndopen.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "engine/tqcmd.h"
+#include "library/fmtref.h"
 
 class tqappfile;
 

@@ -4,10 +4,10 @@
 
 #include "ide/tqffmtref.h"
 
-#include "core/iface/appfile.h"
 #include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "ide/fmttabdialogs.h"
+#include "library/appfile.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 #include "windows/wndopen.h"

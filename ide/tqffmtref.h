@@ -13,11 +13,11 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/method/aparr.h"
 #include "fields/tqwfld.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class tqappfile;

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/method/instfmt.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"

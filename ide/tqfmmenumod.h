@@ -11,10 +11,10 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
 #include "ide/tqffmtref.h"
+#include "library/fmtref.h"
 
 class tqappfile;
 class tqwnd;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "core/value/fvbytes.h"
@@ -14,6 +13,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/fmtref.h"
 #include "library/tqiappfmt.h"
 
 namespace {

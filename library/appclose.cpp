@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/instance.h"
 #include "library/instlib.h"
 
 namespace {

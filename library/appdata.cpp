@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
@@ -17,6 +16,7 @@
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/filefmt.h"
 

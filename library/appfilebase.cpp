@@ -8,12 +8,12 @@
 // needs a stored class, header or file is refused with kErrNoStore (or
 // answers false or nothing), never reported done.
 
-#include "core/iface/appfile.h"
 #include "core/iface/dmrhooks.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/instfmt.h"
+#include "library/appfile.h"
 #include "platform/qfile.h"
 
 short tqappfile::close() {

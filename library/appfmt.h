@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class crbtype;

@@ -2,11 +2,11 @@
 // icon libraries, published for the layers below the application shell
 // (core/iface/applist.h).
 
-#include "core/iface/applist.h"
+#include "library/applist.h"
 
 #include <atomic>
 
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
 
 namespace {
 std::atomic<tqappfile*> sFirst{nullptr};

@@ -9,24 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
+#include "core/data/parmitems.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
-#include "core/data/parmitems.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/libshell.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instance.h"
 
 namespace {
 constexpr short kItemStartupTask = 36;
@@ -137,7 +138,7 @@ bool updatecheck(tqappfile* lib, bool run) {
     if (noyesText(kResUpdateQuestion, question, 1))
       callQvlUpdateMethod(lib, kResUpdateMethod, run ? 1 : 0, 1);
     else
-      gnumsvc().closeapp(lib, 0);
+      libshell().closeapp(lib, 0);
     return true;
   }
   if (!tqappfile::isvalid(lib)) return true;

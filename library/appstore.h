@@ -43,8 +43,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/text/strxxx.h"
+#include "library/appfile.h"
 #include "library/apphead.h"
 #include "platform/qfile.h"
 #include "platform/types.h"

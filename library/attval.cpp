@@ -2,7 +2,7 @@
 
 #include "library/attval.h"
 
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
 
 namespace {
 

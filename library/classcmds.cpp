@@ -16,15 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmsearch.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqclf.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -32,26 +27,33 @@
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "data/tqclf.h"
 #include "data/vartables.h"
-#include "engine/method/handlers.h"
-#include "engine/stacks.h"
-#include "engine/tqcseqn.h"
 #include "engine/method/gnum.h"
+#include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/reportclass.h"
+#include "engine/method/taskshell.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/classline.h"
 #include "engine/notation/compsvc.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
-#include "library/recentclasses.h"
-#include "library/filefmt.h"
-#include "library/findreplace.h"
-#include "library/iconsvc.h"
 #include "library/classeditors.h"
 #include "library/classmethods.h"
+#include "library/filefmt.h"
+#include "library/findreplace.h"
+#include "library/fmtref.h"
+#include "library/iconsvc.h"
+#include "library/instance.h"
 #include "library/menucmds.h"
+#include "library/recentclasses.h"
 #include "library/tqiappfmtinfo.h"
 #include "library/windowopen.h"
 
@@ -249,7 +251,7 @@ int16_t opentask(tqappfileStd* lib, const fmtref& ref) {
 // layer records the class as recently opened. The library's start-up task
 // becomes current first, so that the window belongs to it.
 int16_t openwindowinstance(tqappfileStd* lib, const fmtref& ref) {
-  gnumsvc().setdefaulttask(lib);
+  taskshell().setdefaulttask(lib);
   locptype at;
   at.setfref(lib, ref.cls);
   str255 name;
@@ -441,7 +443,7 @@ int16_t openeditor(tqappfileStd* lib, const fmtref& ref, fmtty type) {
   if (type != kFmtSystemTable) {
     const int32_t number = editorcommand(type);
     if (number == 0) return 0;
-    if (type == kFmtReport) threadGMvars::current().setcurrep(ref);
+    if (type == kFmtReport) setcurrentreport(threadGMvars::current(), ref);
     if (type == kFmtSearch) setcurrentsearch(ref);
     const int16_t err = classeditors().exec(number, ref);
     if (err == 0) {
@@ -585,13 +587,13 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       return closeinstances(this, 0);
     case 31: case 32:
       if (isprivateclass(lib, cls)) return fcmderr(kErrClassPrivate);
-      threadGMvars::current().setcurrep(*this);
+      setcurrentreport(threadGMvars::current(), *this);
       // The class-editor commands these queue (610, 620) have no action
       // of their own in the class editor: they sound the bell.
       bellp();
       return 0;
     case 33:
-      threadGMvars::current().setcurrep(*this);
+      setcurrentreport(threadGMvars::current(), *this);
       return 0;
     case 40:
       setcurrentsearch(*this);
@@ -649,8 +651,8 @@ int16_t fmtref::dofcmd(short cmd, strxxx* text, short fieldno, uchar skipcheck, 
       return kErrCmdUnavailable;  // remote forms are not built
     case 30: {
       // Printing the report: in the start-up task, as the current report.
-      gnumsvc().setdefaulttask(lib);
-      threadGMvars::current().setcurrep(*this);
+      taskshell().setdefaulttask(lib);
+      setcurrentreport(threadGMvars::current(), *this);
       const int16_t err = classeditors().exec(kPrintReportCommand, *this);
       if (err == 0) {
         setRecmenu(kRecDesign, *this);

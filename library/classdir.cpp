@@ -19,9 +19,7 @@
 #include "core/data/dfttype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/fmtref.h"
 #include "core/text/dates.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -36,7 +34,9 @@
 #include "engine/method/instfmt.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
+#include "library/applist.h"
 #include "library/appstore.h"
+#include "library/fmtref.h"
 #include "library/iconsvc.h"
 
 namespace {

@@ -38,8 +38,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class crbtype;

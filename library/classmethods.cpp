@@ -7,11 +7,8 @@
 
 #include <string>
 
-#include "core/iface/fmtprint.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
@@ -19,12 +16,15 @@
 #include "engine/method/handlers.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instance.h"
 #include "library/instlib.h"
+#include "library/printclass.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ int16_t run(short op, sqctype& line, const locptype& loc, int& flag) {
       return 0;
     case 444:
       // Printing reports its own errors; the flag says whether it printed.
-      flag = fmtprint::print(cls, nullptr, 1) ? 1 : 0;
+      flag = printclass(cls) ? 1 : 0;
       return 0;
     default:
       return 0;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 
 class sqctype;
 struct locptype;

@@ -7,20 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "core/iface/appfile.h"
 #include "core/data/crbtype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/fmtref.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/compsvc.h"
+#include "engine/notation/tqitemref.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/fmtref.h"
 #include "library/instlib.h"
 #include "library/notpath.h"
 #include "library/tqiappfmt.h"

@@ -12,19 +12,19 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/handlers.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/fmtref.h"
 #include "library/iconsvc.h"
 #include "library/stylesvc.h"
 
@@ -87,7 +87,7 @@ short datacount(fmtty type, bool field) {
 
 bool holdsnothing(fldval* v) { return v == nullptr || v->isnull() || v->isempty(); }
 
-struct walker {
+struct walker final : rdeftype::userinfoconverter {
   fmtref ref;
   locptype loc;
   fmtty type = 0;
@@ -102,6 +102,9 @@ struct walker {
   void note(int16_t e) {
     if (e != 0 && first == 0) first = e;
   }
+
+  // A field's user information, through the class's data conversion.
+  short convert(crbtype* row, short column) override { return ref.convertDataToUnicode(row, column, 0, 0); }
 
   void value(fldval& v, short count, bool keepcalc) {
     if (v.getkind() == fvObject || v.gettype() == kObject) {
@@ -125,7 +128,7 @@ struct walker {
         if (lsttype* l = v.getlist(0, 1, 0)) list(l, 0, keepcalc);
         break;
       case fftRecordDefinition:
-        if (rdeftype* d = v.getrdef(0, 1)) note(d->convertToUnicode(loc, ref));
+        if (rdeftype* d = v.getrdef(0, 1)) note(d->convertToUnicode(loc, *this));
         break;
       case fftRowBuffer:
         if (crbtype* c = v.getcrbptr(0)) row(c, count, keepcalc);

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "core/iface/fmtref.h"
 #include "library/appfmt.h"
+#include "library/fmtref.h"
 
 class crbtype;
 class handle;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/text/strxxx.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/systable.h"
 

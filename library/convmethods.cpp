@@ -15,7 +15,6 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
@@ -32,6 +31,7 @@
 #include "library/classdir.h"
 #include "library/convert.h"
 #include "library/convtext.h"
+#include "library/instance.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/data/dfcodes.h"
-#include "core/iface/appfile.h"
-#include "core/iface/fmtref.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
+#include "library/appfile.h"
 #include "library/colortables.h"
+#include "library/fmtref.h"
 #include "library/fmttables.h"
 #include "library/fonttab.h"
 #include "library/iconsvc.h"

@@ -8,25 +8,25 @@
 #include <memory>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/dmrhooks.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "data/vartables.h"
+#include "engine/edwc.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
-#include "engine/edwc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/dformtab.h"
 #include "library/filefmt.h"
+#include "library/fmtref.h"
 #include "library/instlib.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtmember.h"
@@ -50,7 +50,7 @@ locptype classloc(tqappfile* lib, int32_t cls) {
   return loc;
 }
 
-class libraryhooks : public dmrservice {
+class libraryhooks : public dmrservice, public dmrruntimeservice {
  public:
   rdeftype* getfileclass(tqappfile* lib, int32_t fileno, int32_t cls) override {
     if (!tqappfileStd::openstore(lib)) return nullptr;
@@ -127,7 +127,8 @@ class libraryhooks : public dmrservice {
     return tqappfileStd::getappffmt(def, 1) ? def : nullptr;
   }
 
-  short getclasstype(const fmtref& cls) override {
+  short getclasstype(const classref& ref) override {
+    const fmtref cls{ref.app, ref.cls};
     if (tqappfileStd* store = tqappfileStd::openstore(cls.app)) {
       fmtty type = 0;
       classdir(store).getty(cls.cls, type);
@@ -159,9 +160,9 @@ class libraryhooks : public dmrservice {
     return true;
   }
 
-  bool getitemclass(tqitemref* item, fmtref& cls) override {
+  bool getitemclass(tqitemref* item, classref& cls) override {
     tqiAppfmt* c = tqiAppfmt::classof(item);
-    cls = c ? c->fref() : fmtref();
+    cls = c ? classref(c->fref()) : classref{};
     return c != nullptr;
   }
 
@@ -175,7 +176,8 @@ class libraryhooks : public dmrservice {
 
   tqitemref* makedatafileitem(tqchan* chan) override { return tqiDatafile::make(locptype{}, chan, nullptr, 0); }
 
-  tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum) override {
+  tqitemref* makemethoditem(const locptype& loc, const classref& ref, short g, short n, short attnum) override {
+    const fmtref cls{ref.app, ref.cls};
     tqitemref* made = tqiAppfmtproc::make(loc, cls, g, n, nullptr, loc.getsuperinst(), 0);
     if (made != nullptr) made->setanum(attnum);
     return made;
@@ -216,6 +218,6 @@ libraryhooks* hooks() {
 }
 
 // Filled when the program is loaded, before anything asks.
-const bool gInstalled = (setdmrservice(hooks()), true);
+const bool gInstalled = (setdmrservice(hooks()), setdmrruntimeservice(hooks()), true);
 
 }  // namespace

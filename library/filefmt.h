@@ -25,10 +25,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/iface/fmtref.h"
-#include "core/text/strxxx.h"
 #include "core/data/fieldtext.h"
+#include "core/text/strxxx.h"
 #include "library/appfmt.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class crbtype;

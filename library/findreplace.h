@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 
 class fldval;
 class strxxx;

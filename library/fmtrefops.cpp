@@ -3,11 +3,11 @@
 // of its own because these act through the class directory of a library
 // kept in a file, which fmtref.cpp does not need.
 
-#include "core/iface/appfile.h"
-#include "core/iface/fmtref.h"
 #include "engine/method/aparr.h"
+#include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/fmtref.h"
 #include "library/inherit.h"
 
 namespace {

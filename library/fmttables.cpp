@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "core/iface/appfile.h"
-#include "core/iface/fmtref.h"
 #include "core/text/dispfmt.h"
 #include "core/text/editmask.h"
 #include "core/util/resources.h"
+#include "library/appfile.h"
 #include "library/dformtab.h"
+#include "library/fmtref.h"
 #include "library/systable.h"
 
 namespace {

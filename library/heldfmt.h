@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <memory>
 
-#include "core/iface/fmtref.h"
 #include "core/util/fldfnxn.h"
 #include "library/appfmt.h"
+#include "library/fmtref.h"
 
 class crbtype;
 class rdeftype;

@@ -9,11 +9,11 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/util/handle.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"

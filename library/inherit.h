@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class appfmt;

@@ -2,26 +2,26 @@
 // levels (registry of live levels, unique numbers, superclass chains), the
 // list walks, destroy watchers, tasks, deferred errors and variable states.
 
-#include "core/iface/instance.h"
+#include "library/instance.h"
 
 #include <new>
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/tqitemref.h"
 #include "core/util/liveobjects.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/vartables.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/applist.h"
 #include "library/instlib.h"
 #include "library/taskprefs.h"
 #include "platform/errors.h"
@@ -219,6 +219,11 @@ void superinst::setvarcount(short n) { mVarStates.assign(n > 0 ? static_cast<siz
 void superinst::markvarstate(short var, uchar selection) {
   if (var < 1 || static_cast<size_t>(var) * 2 > mVarStates.size()) return;
   mVarStates[(var - 1) * 2 + (selection ? 1 : 0)] = 1;
+}
+
+void superinst::clearvarstate(short var) {
+  if (var < 1 || static_cast<size_t>(var) * 2 > mVarStates.size()) return;
+  mVarStates[(var - 1) * 2] = mVarStates[(var - 1) * 2 + 1] = 0;
 }
 
 uchar superinst::valuechanged(short var) const {

@@ -5,9 +5,9 @@
 
 #include "library/instevents.h"
 
-#include "core/iface/instance.h"
 #include "core/util/sets.h"
 #include "engine/method/instfmt.h"
+#include "library/instance.h"
 #include "library/instlib.h"
 #include "library/tqiappinst.h"
 #include "platform/errors.h"

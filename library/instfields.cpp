@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/text/strxxx.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/instlib.h"
 

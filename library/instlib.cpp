@@ -4,13 +4,13 @@
 
 #include "library/instlib.h"
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
+#include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 

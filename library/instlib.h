@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/instance.h"
+#include "library/instance.h"
 
 class crbtype;
 class instfmt;

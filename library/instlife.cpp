@@ -6,16 +6,17 @@
 #include <optional>
 
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/taskshell.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/instlib.h"
 
 namespace {
@@ -26,7 +27,7 @@ namespace {
 // current.
 void makecurrenttask(appinst* inst) {
   if (inst->intask(threadGMvars::current().curtask)) return;
-  gnumsvc().checkcurtask(inst, 1);
+  taskshell().checkcurtask(inst, 1);
 }
 
 // The number of fields of the instance's class (its first field list).

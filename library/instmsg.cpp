@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "core/iface/appfile.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
 #include "library/instlib.h"
 #include "library/tqiappinst.h"
 

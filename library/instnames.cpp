@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "core/iface/gmvars.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/tstack.h"

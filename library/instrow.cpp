@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "core/data/crbtype.h"
-#include "core/iface/instance.h"
-#include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "engine/method/aparr.h"
+#include "engine/notation/tqitemref.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/inherit.h"
+#include "library/instance.h"
 #include "library/instlib.h"
 #include "platform/errors.h"
 
@@ -118,6 +118,12 @@ void appinst::setFmtCrb(crbtype* row) {
   if (mFlags & kOwnsRow) delete mFmtCrb;
   mFmtCrb = row;
   mFlags &= static_cast<uchar>(~kOwnsRow);
+}
+
+crbtype* appinst::releasefmtcrb() {
+  if (!(mFlags & kOwnsRow)) return nullptr;
+  mFlags &= static_cast<uchar>(~kOwnsRow);
+  return mFmtCrb;
 }
 
 const locptype& appinst::getfldlocp(short field) {

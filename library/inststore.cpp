@@ -27,16 +27,16 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/objectinst.h"
 #include "core/text/machine.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
+#include "library/appfile.h"
 #include "library/instlib.h"
+#include "library/objectinst.h"
 #include "platform/errors.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <new>
 
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/classlinks.h"
 #include "library/inherit.h"
+#include "library/instance.h"
 #include "library/memberlist.h"
+#include "library/objectinst.h"
+#include "library/objectref.h"
 #include "library/tqiappfmt.h"
 #include "platform/errors.h"
 

@@ -3,9 +3,7 @@
 // the library item because its members are class items, which live in this
 // layer; the library item hands its group attributes to tqiAppfile::formats.
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -13,7 +11,9 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/fmtref.h"
 #include "library/tqiappfmt.h"
 
 using namespace groupops;

@@ -11,10 +11,8 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/instance.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
@@ -24,10 +22,12 @@
 #include "engine/calc/fnpriv.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/inherit.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 
 namespace {

@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class fldfnxn;

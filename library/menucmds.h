@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/iface/appfile.h"  // fmtref, fmtty
+#include "library/appfile.h"  // fmtref, fmtty
 
 class appinst;
 

@@ -7,12 +7,12 @@
 #include <atomic>
 
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/rootsvc.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/tqiappfmt.h"
 

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "core/util/handle.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class crbtype;

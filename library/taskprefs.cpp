@@ -2,8 +2,8 @@
 
 #include "library/taskprefs.h"
 
-#include "core/iface/instance.h"
 #include "core/util/service.h"
+#include "library/instance.h"
 #include "library/tqiappinst.h"
 
 void taskprefsservice::added(appinst*) {}

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/tqiappfmthooks.h"

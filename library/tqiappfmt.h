@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class fldval;

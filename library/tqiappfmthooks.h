@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "engine/method/handlers.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 using fmtty = short;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class appfmt;

@@ -9,26 +9,26 @@
 #include <memory>
 
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
-#include "engine/notation/tqiappfile.h"
-#include "engine/notation/tqivar.h"
-#include "platform/errors.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/classobjs.h"
+#include "library/findreplace.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
-#include "library/findreplace.h"
 #include "library/tqiappfmtinfo.h"
+#include "platform/errors.h"
 
 using namespace clsitem;
 

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class superinst;

@@ -8,18 +8,17 @@
 #include <set>
 #include <string>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "platform/errors.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -27,6 +26,7 @@
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
 #include "library/tqiappfmtinfo.h"
+#include "platform/errors.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/objectvals.h"
 #include "engine/notation/tqivar.h"
-#include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
-#include "platform/errors.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 #include "library/instlib.h"
+#include "platform/errors.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
 #include "platform/types.h"
 

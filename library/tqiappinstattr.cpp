@@ -6,16 +6,16 @@
 #include <memory>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/instance.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 #include "library/instlib.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappinst.h"

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "library/appstore.h"
+#include "library/instance.h"
 #include "library/instlib.h"
 #include "library/memberlist.h"
 #include "library/tqiappinst.h"

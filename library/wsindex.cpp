@@ -9,7 +9,6 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/text/machine.h"
 #include "core/text/unicode.h"
 #include "core/util/config.h"
@@ -21,6 +20,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/instlib.h"
 #include "platform/errors.h"
 

@@ -12,7 +12,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/method/linerefs.h"

@@ -2,8 +2,8 @@
 
 #include "menus/libmenus.h"
 
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "menus/qmenu.h"
 
 void buildOpenLibmenu(qmenu& menu) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/iface/instance.h"
+#include "library/instance.h"
 #include "menus/qmenu.h"
 
 class appfmt;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/iface/instance.h"
+#include "library/instance.h"
 
 class toolgroupinst : public appinst {
  public:

@@ -2,8 +2,8 @@
 
 #include "menus/tqitoolgroupinst.h"
 
-#include "core/iface/instance.h"
 #include "core/value/fldval.h"
+#include "library/instance.h"
 
 namespace {
 constexpr short kAttIdent = 25;

@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "core/iface/appfile.h"
-#include "core/iface/instance.h"
-#include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
-#include "core/iface/tqtrans.h"
 #include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 #include "library/instlib.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"

@@ -14,13 +14,14 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "core/iface/applist.h"
-#include "core/iface/appfile.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "platform/bundle.h"
 #include "platform/hwnd.h"
 #include "platform/keyboard.h"
@@ -30,7 +31,6 @@
 #include "plugins/compicons.h"
 #include "plugins/compindex.h"
 #include "plugins/selectobj.h"
-#include "core/iface/appsvc.h"
 
 EXTCompManager* gEXTCompManager = nullptr;
 

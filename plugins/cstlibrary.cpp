@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/applist.h"
-#include "core/iface/instance.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/rootsvc.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instance.h"
 #include "library/tqiappfmtinfo.h"
 #include "platform/qfile.h"
 

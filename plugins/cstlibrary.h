@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
+#include "library/appfile.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class tqappfile;

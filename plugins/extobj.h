@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/iface/objectinst.h"
+#include "library/objectinst.h"
 
 class EXTCompItem;
 class EXTobjectIndex;

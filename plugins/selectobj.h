@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 
 class EXTCompItem;
 class tqappfile;

@@ -8,7 +8,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/encodings.h"
 #include "core/util/resources.h"

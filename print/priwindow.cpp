@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 #include "platform/pixmap.h"
 #include "platform/tqwnd.h"
 #include "print/pagesetup.h"

@@ -12,26 +12,27 @@
 #include <vector>
 
 #include "core/data/parmitems.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "core/text/number.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "engine/impexp/impdev.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/handlers.h"
+#include "engine/method/reportclass.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
-#include "core/text/number.h"
-#include "core/util/resources.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/fonttab.h"
+#include "library/instance.h"
 #include "library/recentclasses.h"
-#include "print/pagesetupdlg.h"
 #include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -443,7 +444,7 @@ int16_t sqcReportTerm(const locptype&, tqcSstack*, int32_t code, int32_t value, 
       std::memcpy(&saved, data, sizeof saved);
       // A library closed meanwhile leaves nothing to go back to.
       if (!hasclass(saved))
-        gmv().setcurrep(saved);
+        setcurrentreport(gmv(), saved);
       else if (tqappfile::isvalid(saved.app))
         saved.dofcmd(kCmdCurrentReport, nullptr);
       break;

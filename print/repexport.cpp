@@ -9,14 +9,14 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/impexp/tqexport.h"
 #include "engine/notation/devicesvc.h"
 #include "platform/fonts.h"
 #include "print/pricurdest.h"
-#include "print/repinst.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/pritextdev.h"
-#include "engine/impexp/tqexport.h"
+#include "print/repinst.h"
 #include "print/tqprintrep.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/method/reportclass.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -120,27 +121,34 @@ void loadrepsettings(const fmtref& cls, grttype& out) {
   wrfmt::setgrt(cls, head, out);
 }
 
-// The stack has one set of sort fields: the data commands' sort and the
-// sort levels of its next report. The commands keep theirs from item 0,
-// the report parameters theirs from level 1.
-void threadGMvars::setcurrep(const fmtref& cls) {
-  repclass = cls;
-  if (cls.app == nullptr && cls.cls == 0) return;
-  grttype& parms = gRepParms();
-  loadrepsettings(cls, parms);
-  auto fields = std::make_shared<stfldtype>();
-  fields->count = parms.sortfields.count;
-  for (short level = 1; level <= fields->count; ++level)
-    fields->items[level - 1].copyfrom(parms.sortfields.items[level]);
-  sortfields = std::move(fields);
-}
+namespace {
 
-void threadGMvars::setsortfields(std::shared_ptr<stfldtype> fields) {
-  sortfields = std::move(fields);
-  stfldtype& levels = gRepParms().sortfields;
-  levels = qnil;
-  if (!sortfields) return;
-  levels.count = sortfields->count < grttype::kLevels ? sortfields->count : grttype::kLevels;
-  for (short level = 1; level <= levels.count; ++level)
-    levels.items[level].copyfrom(sortfields->items[level - 1]);
-}
+// The report parameters kept in step with a stack's current report class
+// and sort fields (engine/method/reportclass.h). The commands keep their
+// sort fields from item 0, the report parameters theirs from level 1.
+class reportlevels final : public reportclassservice {
+ public:
+  bool classmadecurrent(const fmtref& cls, std::shared_ptr<stfldtype>& sortfields) override {
+    grttype& parms = gRepParms();
+    loadrepsettings(cls, parms);
+    auto fields = std::make_shared<stfldtype>();
+    fields->count = parms.sortfields.count;
+    for (short level = 1; level <= fields->count; ++level)
+      fields->items[level - 1].copyfrom(parms.sortfields.items[level]);
+    sortfields = std::move(fields);
+    return true;
+  }
+
+  void sortfieldsset(const stfldtype* sortfields) override {
+    stfldtype& levels = gRepParms().sortfields;
+    levels = qnil;
+    if (!sortfields) return;
+    levels.count = sortfields->count < grttype::kLevels ? sortfields->count : grttype::kLevels;
+    for (short level = 1; level <= levels.count; ++level)
+      levels.items[level].copyfrom(sortfields->items[level - 1]);
+  }
+};
+
+const bool kInstalled = (setreportclassservice(new reportlevels), true);
+
+}  // namespace

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <memory>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
 #include "engine/notation/pagesvc.h"
 #include "engine/notation/tqidevice.h"

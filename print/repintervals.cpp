@@ -3,11 +3,11 @@
 // group in steps from a start, texts by their first characters, dates by
 // a code (seconds up to centuries, weeks of the library, fiscal periods).
 
-#include "core/iface/appfile.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 #include "print/tqprintrep.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "library/fmtref.h"
 #include "platform/fonts.h"
 #include "platform/types.h"
 #include "print/repfill.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "core/data/cdeftype.h"
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class grttype {

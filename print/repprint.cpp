@@ -17,6 +17,7 @@
 #include "data/dmcparms.h"
 #include "data/dmctables.h"
 #include "engine/method/findtable.h"
+#include "engine/method/reportclass.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/repinst.h"
@@ -162,7 +163,7 @@ int16_t doRepprint(uchar endOthers, const fmtref& cls, uchar useSearch, uchar pr
   if (const int32_t err = gPriTestDestOpen(dest.mDevice)) return static_cast<int16_t>(err);
   grttype& rp = gRepParms();
   // Another class becomes the current report, with the settings it stores.
-  if (rp.cls.app != cls.app || rp.cls.cls != cls.cls) threadGMvars::current().setcurrep(cls);
+  if (rp.cls.app != cls.app || rp.cls.cls != cls.cls) setcurrentreport(threadGMvars::current(), cls);
   PRIopen();
   if (prompt)
     rp.flags |= grttype::kDialog;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class strxxx;

@@ -3,8 +3,8 @@
 
 #include "print/tqirepinst.h"
 
-#include "core/iface/instance.h"
 #include "engine/notation/reportsvc.h"
+#include "library/instance.h"
 #include "library/instlib.h"
 #include "print/repinst.h"
 #include "print/tqprintrep.h"

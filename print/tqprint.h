@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 #include "print/pridest.h"
 #include "print/prirecords.h"
 

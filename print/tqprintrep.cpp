@@ -11,6 +11,7 @@
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
+#include "engine/impexp/tqexport.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/instlib.h"
@@ -19,7 +20,6 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/repinst.h"
-#include "engine/impexp/tqexport.h"
 #include "print/tqirepinst.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "core/text/dates.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 #include "print/repobjs.h"
 #include "print/repparms.h"

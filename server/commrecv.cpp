@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "library/wsindex.h"
 #include "platform/locale.h"
 #include "platform/netsock.h"
@@ -23,8 +23,8 @@
 #include "server/commhttp.h"
 #include "server/rtask.h"
 #include "server/tqlistener.h"
-#include "server/webtext.h"
 #include "server/websettings.h"
+#include "server/webtext.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
-// Remote form instances: opening one for a remote task, its events, client
-// method calls and method errors, and its instance variables as the web
-// client receives and sends them; the lookup and the walk of the open ones.
+// Remote form instances: opening one for a remote task, its result buffer
+// and the reply rows its methods write, its events, client method calls and
+// method errors; the lookup and the walk of the open ones.
 
 #include "server/rform.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -11,14 +12,23 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmrhooks.h"
+#include "engine/calc/names.h"
 #include "engine/edwc.h"
+#include "engine/method/instfmt.h"
 #include "engine/tstack.h"
+#include "library/fonttab.h"
+#include "server/formcache.h"
 #include "server/rtask.h"
+#include "server/tqiremoteformopen.h"
 #include "server/webtext.h"
+#include "server/wirelist.h"
 
 namespace {
 
@@ -28,6 +38,9 @@ constexpr int32_t kTargetTask = 79;
 constexpr int32_t kTargetField = 89;
 constexpr int32_t kMaxCallParameters = 998;
 constexpr int32_t kEventNamed = 99;
+constexpr int32_t kClickEvent = 4;
+constexpr ffttype kTypeFieldReference = 32;
+constexpr uchar kFirstPrintable = 32;
 
 fldval cell(lsttype* l, int32_t line, short col) {
   fldval v;
@@ -35,54 +48,341 @@ fldval cell(lsttype* l, int32_t line, short col) {
   return v;
 }
 
-// Runs a method of level's instance by name with an array of values.
-bool callbyname(superinst* level, short field, fldval& name, std::vector<fldval>& parms, fldval& result) {
+// Runs a method of level's instance by name (or by number when name holds
+// one) with an array of values.
+bool callmethod(superinst* level, short field, fldval& name, std::vector<fldval>& parms, fldval& result) {
   std::vector<fldval*> array;
   array.reserve(parms.size());
   for (fldval& p : parms) array.push_back(&p);
   const int32_t n = static_cast<int32_t>(array.size());
-  return level->customattrib(nullptr, field, &name, 0, nullptr, n ? reinterpret_cast<uchar*>(array.data()) : nullptr,
-                             n ? -n : 0, &result);
+  uchar* block = n ? reinterpret_cast<uchar*>(array.data()) : nullptr;
+  if (name.gettype() != kCharacter) {
+    const int32_t number = name.getlong();
+    if (number <= 0 || number > 32767) return false;
+    return level->customattrib(nullptr, field, nullptr, static_cast<short>(number), nullptr, block, n ? -n : 0,
+                               &result);
+  }
+  return level->customattrib(nullptr, field, &name, 0, nullptr, block, n ? -n : 0, &result);
+}
+
+// The parameters of the method of that name (or number) in level's class
+// that are field references: by parameter number.
+std::vector<uchar> referenceparms(superinst* level, fldval& name) {
+  std::vector<uchar> refs;
+  if (!level || !level->getfref().app) return refs;
+  instfmt view(level->getfref());
+  if (!view.hasclass()) return refs;
+  short method = -1;
+  if (name.gettype() == kCharacter) {
+    str255 text;
+    name.getchar(text, 0);
+    method = view.fastfindname(0, text);
+  }
+  if (method < 0) return refs;
+  view.setsqnum(0, method);
+  rdeftype* def = view.getlocvars();
+  if (!def) return refs;
+  for (short f = 1; f <= def->fldcnt(); ++f) {
+    short flags = 0;
+    const short p = def->getparmno(f, flags);
+    finfotype info;
+    def->getfinfo(f, info);
+    if (p <= 0 || info.type != kTypeFieldReference) continue;
+    if (refs.size() <= static_cast<size_t>(p)) refs.resize(static_cast<size_t>(p) + 1, 0);
+    refs[static_cast<size_t>(p)] = 1;
+  }
+  return refs;
+}
+
+// The number of the event parameter of that name (0: none).
+int32_t eventParameterNumber(const locptype& loc, const strxxx& name) {
+  rdeftype* def = nullptr;
+  uchar owned = 0;
+  if (!tqclientsvc::gettokenffmt(loc, kDmrEventParms, def, owned, nullptr) || !def) return 0;
+  short n = 0;
+  const bool found = def->findname(name, n, 1);
+  if (owned) delete def;
+  return found ? n : 0;
+}
+
+// "%" and two upper-case hexadecimal digits for a character.
+void printHexCode(std::string& out, uchar c) {
+  char buf[4];
+  std::snprintf(buf, sizeof buf, "%%%02X", c);
+  out += buf;
 }
 
 }  // namespace
 
-rforminst::rforminst(const fmtref& cls, rtaskinst* t)
-    : appinst(cls, nullptr, nullptr, kInstRemoteForm, t), task(t), taskident(t ? t->ident() : 0) {
+std::unique_ptr<std::string> tResultBuffer::getStrParm(fldval* v) {
+  if (!v || v->isnull() || v->gettype() != kCharacter) return nullptr;
+  str255 text;
+  v->getchar(text, 0);
+  if (text.empty()) return nullptr;
+  text.convcset(kCsetPlatform);
+  auto out = std::make_unique<std::string>();
+  for (short i = 1; i <= text.len(); ++i) {
+    const uchar c = text[i];
+    if (c < kFirstPrintable || c == '"')
+      printHexCode(*out, c);
+    else
+      out->push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- font tables
+
+void gGetFontTable(tqappfile* lib, uchar platform, fldval& out) {
+  constexpr int32_t kFontLines = 15;
+  const char* name = platform == 'M'   ? "#MAWFONTS"
+                     : platform == 'U' ? "#UXWFONTS"
+                     : platform == 'W' ? "#WIWFONTS"
+                     : platform == 'X' ? "#MXWFONTS"
+                                       : nullptr;
+  if (!lib || !name) return;
+  GENfontTable table(lib, str255(name, kCsetNative));
+  lsttype* fonts = table.list().getlist();
+  if (!fonts) return;
+  lsttype* list = wire::newlist(1);
+  for (int32_t line = 1; line <= kFontLines; ++line) {
+    const int32_t at = wire::addrow(list, 0);
+    fldval v = cell(fonts, line, 1);
+    v.makemine1();
+    wire::set(list, at, 1, v);
+  }
+  out.setlist(list, 1, 0);
+}
+
+// ---------------------------------------------------------------- life
+
+rforminst::rforminst(const fmtref& cls, rtaskinst* t, uchar& failed, tqiRemoteFormopen* parent)
+    : appinst(cls, nullptr, nullptr, kInstRemoteForm, t), task(t), taskident(t ? t->ident() : 0), mParent(parent) {
+  failed = 0;
   if (cls.app) cls.app->getname(cls.cls, classname);
+  // A subform writes into the buffer of the form that holds its field.
+  auto* container = parent ? dynamic_cast<rforminst*>(parent->form()) : nullptr;
+  if (container && container->mBuffer) {
+    mBuffer = container->mBuffer;
+    mParentIdent = container->ident();
+  } else {
+    mBuffer = new tResultBuffer;
+    mOwnsBuffer = 1;
+  }
+  if (task && !task->addFormToArray(this)) {
+    failed = 1;
+    return;
+  }
+  formcache::takeClassRow(this);
+  setnotation(tqiRemoteFormopen::make(this, nullptr, 0, 0), 1);
 }
 
 rforminst::~rforminst() {
+  formcache::releaseClassRow(this);
   if (superinst::isvalid(task, taskident)) {
     task->removeFormFromArray(formident);
     if (task->currentForm == this) task->currentForm = nullptr;
     if (task->eventForm == this) task->eventForm = nullptr;
   }
+  delete mParent;
+  if (mOwnsBuffer) delete mBuffer;
 }
 
-int16_t rforminst::open(rtaskinst* task, const fmtref& cls, fldval* paramRow, rforminst*& out) {
+int16_t rforminst::open(rtaskinst* task, const fmtref& cls, fldval* paramRow, rforminst*& out, lsttype* reply,
+                        tqiRemoteFormopen* parent) {
   out = nullptr;
-  auto* form = new rforminst(cls, task);
+  uchar failed = 0;
+  auto* form = new rforminst(cls, task, failed, parent);
   const int32_t ident = form->ident();
-  if (!task->addFormToArray(form)) {
+  if (failed) {
+    // Outside the forms array no client can name it: it goes at once.
     form->forceclose(0);
     return kErrFormsFull;
   }
+  form->setResult(reply);
+  if (task && !task->explicitSending) form->autoClearModifiedVarsStates();
   fldval result;
   fldval* parms[1] = {paramRow};
-  form->construct(task->getloc(), paramRow ? reinterpret_cast<uchar*>(parms) : nullptr, paramRow ? -1 : 0, result, 1);
+  form->construct(task ? task->getloc() : form->getloc(), paramRow ? reinterpret_cast<uchar*>(parms) : nullptr,
+                  paramRow ? -1 : 0, result, 1);
   if (!appinst::isvalid(form, ident, 1, 0)) return kErrFormNotOpened;
+  form->setResult(nullptr);
   out = form;
   return 0;
 }
 
 void rforminst::getname(strxxx& name) { appinst::getname(name); }
 
+bool rforminst::canclose(uchar ask, appinst* t, uchar force) { return appinst::canclose(ask, t, force); }
+
 bool rforminst::close(uchar destruct, uchar ask, uchar spare) { return appinst::close(destruct, ask, spare); }
+
+rforminst* rforminst::getCform() {
+  rforminst* at = this;
+  while (at->mParent) {
+    auto* up = dynamic_cast<rforminst*>(at->mParent->form());
+    if (!up || !superinst::isvalid(up, at->mParentIdent)) return nullptr;
+    at = up;
+  }
+  return at;
+}
+
+tqitemref* rforminst::getFieldNotation(short field) { return tqiRemoteFormopen::make(this, nullptr, 0, field); }
+
+// ---------------------------------------------------------------- reply rows
+
+void rforminst::setNotationError() {
+  str255 text;
+  rstr(kMsgNotInMessage, text);
+  setrterror(kErrNotInMessage, text);
+  threadGMvars::current().flag = 0;
+}
+
+lsttype* rforminst::addResultRow(uchar atTop) {
+  lsttype* list = result();
+  if (!list) return nullptr;
+  const int32_t line = wire::addrow(list, 0, atTop != 0);
+  list->setcurline(line);
+  return list;
+}
+
+bool rforminst::addResultParam(int32_t kind, int32_t number, const strxxx* text, const fldval* value4,
+                               const fldval* value5, uchar atTop) {
+  lsttype* list = result();
+  if (!list) {
+    setNotationError();
+    return false;
+  }
+  const int32_t line = wire::addrow(list, kind, atTop != 0);
+  wire::setlong(list, line, 2, formident);
+  if (text) {
+    fldval t;
+    t.setchar(*text, 0);
+    wire::set(list, line, 3, t);
+  } else {
+    wire::setlong(list, line, 3, number);
+  }
+  for (short c : {short{4}, short{5}}) {
+    const fldval* v = c == 4 ? value4 : value5;
+    if (!v) continue;
+    fldval copy = *v;
+    copy.makemine1();
+    wire::set(list, line, c, copy);
+  }
+  list->setcurline(0);
+  return true;
+}
+
+bool rforminst::addSetCurField(lsttype* reply) {
+  if (!mBuffer || mBuffer->curField == 0) return false;
+  const int32_t line = wire::addrow(reply, kParmSetCurField);
+  wire::setlong(reply, line, 2, mBuffer->curFieldForm);
+  wire::setlong(reply, line, 3, mBuffer->curField);
+  wire::setlong(reply, line, 5, mBuffer->curFieldFlag);
+  mBuffer->curFieldForm = 0;
+  mBuffer->curField = 0;
+  mBuffer->curFieldFlag = 0;
+  mBuffer->result = nullptr;
+  return true;
+}
+
+bool rforminst::addShowMessage(lsttype* reply) {
+  if (!mBuffer || mBuffer->message.empty()) return false;
+  const int32_t line = wire::addrow(reply, kParmShowMessage);
+  fldval v;
+  v.setchar(mBuffer->message, 0);
+  wire::set(reply, line, 2, v);
+  v.setchar(mBuffer->secondMessage, 0);
+  wire::set(reply, line, 3, v);
+  // The second text stays for the next message that gives none.
+  mBuffer->message.clear();
+  return true;
+}
+
+bool rforminst::addURLredirect(lsttype* reply) {
+  if (!mBuffer || !mBuffer->url) return false;
+  const int32_t line = wire::addrow(reply, kParmURL);
+  wire::settext(reply, line, 2, *mBuffer->url);
+  wire::settext(reply, line, 3, mBuffer->frame ? *mBuffer->frame : std::string());
+  wire::settext(reply, line, 4, mBuffer->props ? *mBuffer->props : std::string());
+  mBuffer->url.reset();
+  mBuffer->frame.reset();
+  mBuffer->props.reset();
+  return true;
+}
+
+bool rforminst::addOpenCloseChangeForm(lsttype* reply) {
+  if (!mBuffer) return false;
+  mBuffer->result = reply;
+  bool wrote = false;
+  const bool mayclose = mBuffer->newForm.empty() || mBuffer->change;
+  if (!mBuffer->newForm.empty()) {
+    rforminst* open = nullptr;
+    if (mBuffer->change && superinst::isvalid(task, taskident)) {
+      open = task->findFormByName(mBuffer->newForm);
+      if (open && open->closeRequested) open = nullptr;
+    }
+    int32_t line = 0;
+    if (open) {
+      line = wire::addrow(reply, kParmSwitchForm);
+      wire::setlong(reply, line, 2, open->formident);
+    } else {
+      line = wire::addrow(reply, mBuffer->change ? kParmChangeForm : kParmOpenForm);
+      fldval v;
+      v.setchar(mBuffer->newForm, 0);
+      wire::set(reply, line, 2, v);
+    }
+    mBuffer->newForm.clear();
+    mBuffer->change = 0;
+    wrote = true;
+  }
+  bool self = false;
+  if (superinst::isvalid(task, taskident)) {
+    if (mayclose && task->formsToClose) {
+      for (rforminst* f : task->formsMarkedForClosing()) {
+        if (f == this) {
+          self = true;
+          continue;
+        }
+        closeFormInstance(f);
+        wrote = true;
+      }
+    }
+    task->formsToClose = 0;
+  }
+  if (self) {
+    closeFormInstance(this);
+    return true;
+  }
+  mBuffer->result = nullptr;
+  return wrote;
+}
+
+void rforminst::closeFormInstance(rforminst* form) {
+  lsttype* list = result();
+  if (list) {
+    const int32_t line = wire::addrow(list, kParmCloseForm);
+    wire::setlong(list, line, 2, form->formident);
+  }
+  form->close(1, 0, 0);
+}
+
+bool rforminst::setNewForm(const strxxx& name, uchar change) {
+  if (!result()) {
+    setNotationError();
+    return false;
+  }
+  mBuffer->newForm = name;
+  mBuffer->change = change;
+  return true;
+}
 
 // ---------------------------------------------------------------- events
 
-bool rforminst::sendEvent(int32_t code, short field, int32_t flags) {
+bool rforminst::sendEvent(int32_t code, short field, int32_t flags, lsttype* reply) {
+  curEventCode = code;
+  const int32_t ident = this->ident();
+  setResult(reply);
   auto* ev = new tqcEdwc(code, this, field, nullptr, flags);
   uchar contained = 0;
   int32_t errcode = 0;
@@ -93,19 +393,32 @@ bool rforminst::sendEvent(int32_t code, short field, int32_t flags) {
     if (errtext.empty()) errortext(errcode, errtext);
     rtaskinst::setRemoteError(errtext);
   }
+  if (superinst::isvalid(this, ident)) setResult(nullptr);
   return passed;
 }
 
-bool rforminst::sendCustomEvent(int32_t code, const std::string& name, lsttype* params, short field, int32_t flags) {
+bool rforminst::sendCustomEvent(int32_t code, const std::string& name, lsttype* params, short field, int32_t flags,
+                                lsttype* reply) {
+  curEventCode = code;
+  const int32_t ident = this->ident();
+  setResult(reply);
   str255 text;
   webtext::toplatform(name, text);
   auto* ev = new tqcEdwc(code, this, field, code == kEventNamed ? &text : nullptr, flags);
-  // The event's parameters travel by their number (a name that is a
-  // number); others are not known to the event.
+  // The event's parameters are named (or numbered); names that are none
+  // of the event parameters are left out.
   for (int32_t line = 1; params && line <= params->linecnt(); ++line) {
     fldval n = cell(params, line, 1);
     fldval v = cell(params, line, 2);
-    const int32_t number = n.getlong();
+    int32_t number = 0;
+    if (n.gettype() == kCharacter) {
+      str255 pname;
+      n.getchar(pname, 0);
+      if (pname.empty()) continue;
+      number = eventParameterNumber(getloc(), pname);
+    } else {
+      number = n.getlong();
+    }
     if (number >= 1 && number < tqcEdwc::kMaxParms) ev->addParameter(static_cast<short>(number), v, 1);
   }
   uchar contained = 0;
@@ -117,19 +430,17 @@ bool rforminst::sendCustomEvent(int32_t code, const std::string& name, lsttype* 
     if (errtext.empty()) errortext(errcode, errtext);
     rtaskinst::setRemoteError(errtext);
   }
+  if (superinst::isvalid(this, ident)) setResult(nullptr);
   return passed;
 }
 
-bool rforminst::sendMethod(lsttype* call, short field, lsttype* returned) {
+bool rforminst::sendMethod(lsttype* call, short field, lsttype* returned, lsttype* reply) {
   if (!call || call->linecnt() < 1) return false;
   const int32_t target = cell(call, 1, 1).getlong();
   fldval method = cell(call, 1, 2);
   const int32_t up = cell(call, 1, 4).getlong();
   const int32_t count = call->linecnt() - 1;
   if (count > kMaxCallParameters) return false;
-  std::vector<fldval> parms(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) parms[static_cast<size_t>(i)] = cell(call, i + 2, 1);
-  for (fldval& p : parms) p.makemine1();
   superinst* level = getsuperinst(static_cast<short>(up < 0 ? 0 : up));
   if (!level) return false;
   superinst* who = level;
@@ -149,20 +460,50 @@ bool rforminst::sendMethod(lsttype* call, short field, lsttype* returned) {
       return false;
   }
   if (!who) return false;
-  fldval result;
   const int32_t ident = this->ident();
-  if (!callbyname(who, onfield, method, parms, result)) return false;
-  if (returned && appinst::isvalid(this, ident, 1, 0)) {
-    int32_t line = 0;
-    returned->insline(line);
-    if (returned->colcnt() < 1) {
-      finfotype t;
-      t.type = result.gettype();
-      returned->addcol(1, t, nullptr);
+  setResult(reply);
+  mCallParms.assign(static_cast<size_t>(count), fldval());
+  for (int32_t i = 0; i < count; ++i) mCallParms[static_cast<size_t>(i)] = cell(call, i + 2, 1);
+  for (fldval& p : mCallParms) p.makemine1();
+  mHasParms = count > 0 ? 1 : 0;
+  mRefParms = onfield == 0 && who != task ? referenceparms(who, method) : std::vector<uchar>();
+  fldval result;
+  const bool ran = callmethod(who, onfield, method, mCallParms, result);
+  if (!superinst::isvalid(this, ident)) return ran;
+  if (ran && returned) {
+    const int32_t line = wire::addrow(returned, 0);
+    fldval copy = result;
+    copy.makemine1();
+    wire::set(returned, line, 1, copy);
+    // The new values of the parameters that were field references.
+    for (size_t i = 1; i < mRefParms.size() && i <= mCallParms.size(); ++i) {
+      if (!mRefParms[i]) continue;
+      const int32_t r = wire::addrow(returned, static_cast<int32_t>(i));
+      fldval v = mCallParms[i - 1];
+      v.makemine1();
+      wire::set(returned, r, 2, v);
     }
-    returned->putcval(line, 1, result);
   }
-  return true;
+  mCallParms.clear();
+  mRefParms.clear();
+  mHasParms = 0;
+  setResult(nullptr);
+  return ran;
+}
+
+void rforminst::setExecParms1(rdeftype* parameters) {
+  mHasParms = 0;
+  mRefParms.clear();
+  if (!parameters) return;
+  for (short f = 1; f <= parameters->fldcnt(); ++f) {
+    short flags = 0;
+    const short p = parameters->getparmno(f, flags);
+    finfotype info;
+    parameters->getfinfo(f, info);
+    if (p <= 0 || info.type != kTypeFieldReference) continue;
+    if (mRefParms.size() <= static_cast<size_t>(p)) mRefParms.resize(static_cast<size_t>(p) + 1, 0);
+    mRefParms[static_cast<size_t>(p)] = 1;
+  }
 }
 
 void rforminst::showError(int32_t error, fldval& first, fldval& second) {
@@ -175,130 +516,7 @@ void rforminst::showError(int32_t error, fldval& first, fldval& second) {
   for (fldval& p : parms) p.makemine1();
   fldval result;
   quietcustomscope quiet;
-  callbyname(this, 0, name, parms, result);
-}
-
-// ---------------------------------------------------------------- variables
-
-void rforminst::getInstVarsData(handle& data) {
-  data.alloc(0);
-  for (superinst* level = this; level; level = level->getnext())
-    if (crbtype* row = level->getivars()) crbtype::concatdata(data, row);
-}
-
-lsttype* rforminst::getInstVars() {
-  qlist l;
-  l.clear(listVariable);
-  const ffttype types[] = {kCharacter, kInteger, kInteger, kInteger, kInteger, kInteger};
-  for (short c = 1; c <= 6; ++c) {
-    finfotype t;
-    t.type = types[c - 1];
-    t.length = c == 1 ? 255 : 0;
-    l.addcol(c, t, nullptr);
-  }
-  short levelno = 0;
-  for (superinst* level = this; level; level = level->getnext(), ++levelno) {
-    rdeftype* def = nullptr;
-    if (!level->getffmt(126, def) || !def) continue;
-    for (short v = 1; v <= def->fldcnt(); ++v) {
-      const int32_t line = l.insline(0, nullptr, 0);
-      if (line <= 0) break;
-      fldval x;
-      x.setlong(levelno);
-      l.putcval(line, 2, x);
-      x.setlong(v);
-      l.putcval(line, 6, x);
-      if (def->isempty(v)) continue;
-      str255 name;
-      def->getname(v, name);
-      finfotype info;
-      def->getfinfo(v, info);
-      x.setchar(name, 0);
-      l.putcval(line, 1, x);
-      x.setlong(info.type);
-      l.putcval(line, 3, x);
-      x.setlong(info.subtype);
-      l.putcval(line, 4, x);
-      x.setlong(info.length);
-      l.putcval(line, 5, x);
-    }
-  }
-  return l.getlist();
-}
-
-int32_t rforminst::getInstVarsCnt() {
-  int32_t n = 0;
-  for (superinst* level = this; level; level = level->getnext()) {
-    rdeftype* def = nullptr;
-    if (level->getffmt(126, def) && def) n += def->fldcnt();
-  }
-  return n;
-}
-
-void rforminst::setInstVarsData(const uchar* data, int32_t length) {
-  crbtype* row = getivars();
-  if (!row || !data || length <= 0) return;
-  row->setrec(data, length, 0);
-  row->recset(1);
-}
-
-namespace {
-// The level and variable of a form-wide number; false past the last level.
-bool locate(superinst* top, int32_t number, superinst*& level, short& variable) {
-  for (superinst* at = top; at; at = at->getnext()) {
-    rdeftype* def = nullptr;
-    const int32_t n = at->getffmt(126, def) && def ? def->fldcnt() : 0;
-    if (number <= n) {
-      level = at;
-      variable = static_cast<short>(number);
-      return number >= 1;
-    }
-    number -= n;
-  }
-  return false;
-}
-}  // namespace
-
-bool rforminst::setInstVar(int32_t id, fldval& value) {
-  superinst* level = nullptr;
-  short variable = 0;
-  const int32_t column = (id >> 16) & 0xFFFF;
-  if (!locate(this, id & 0xFFFF, level, variable)) return false;
-  crbtype* row = level->getivars();
-  if (!row) return false;
-  if (column == 0) {
-    fldval copy = value;
-    copy.makemine1();
-    row->putfval(variable, copy);
-    return true;
-  }
-  fldval* slot = nullptr;
-  row->getfvalp(variable, slot, 1);
-  lsttype* list = slot ? slot->getlist(0, 1, 0) : nullptr;
-  if (!list || column > list->colcnt()) return false;
-  const int32_t line = list->isrow() ? 1 : list->curline();
-  if (line < 1 || line > list->linecnt()) return false;
-  fldval copy = value;
-  copy.makemine1();
-  list->putcval(line, static_cast<short>(column), copy);
-  return true;
-}
-
-bool rforminst::setInstVarLine(int32_t kind, int32_t id, int32_t line, fldval* selection) {
-  superinst* level = nullptr;
-  short variable = 0;
-  if (!locate(this, id & 0xFFFF, level, variable)) return false;
-  crbtype* row = level->getivars();
-  if (!row) return false;
-  fldval* slot = nullptr;
-  row->getfvalp(variable, slot, 1);
-  lsttype* list = slot ? slot->getlist(0, 1, 0) : nullptr;
-  if (!list) return false;
-  if (kind == kParmVarSingleLine) list->selline(list->isrow() ? 1 : list->curline(), 0, 0);
-  if (line >= 0 && line <= list->linecnt()) list->setcurline(line);
-  if (kind == kParmVarSingleLine && line >= 1 && line <= list->linecnt()) list->selline(line, 1, 0);
-  if (kind == kParmVarSelection && selection) list->setselectionstate(*selection);
-  return true;
+  callmethod(this, 0, name, parms, result);
 }
 
 // ---------------------------------------------------------------- lookup

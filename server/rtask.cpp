@@ -13,7 +13,9 @@
 #include "core/iface/gmvars.h"
 #include "core/util/resources.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/valpass.h"
 #include "engine/tstack.h"
+#include "server/formcache.h"
 #include "server/rform.h"
 #include "server/rtaskfmt.h"
 #include "server/tqiremoteformopen.h"
@@ -91,6 +93,8 @@ bool rtaskinst::close(uchar destruct, uchar ask, uchar spare) {
                                                            : nullptr,
                                                    0))
     return closeDeferred != 0;
+  // The references the forms' sending took go back with the task.
+  if (cacheArrClass::enabled()) cacheArrClass::freeCache(this);
   closeForms();
   return taskinst::close(destruct, 0, spare);
 }
@@ -139,19 +143,93 @@ rforminst* rtaskinst::findForm(int32_t ident, bool report) {
   return nullptr;
 }
 
+rforminst* rtaskinst::findFormByName(const strxxx& className) {
+  auto named = [&](rforminst* f) {
+    return f && appinst::isvalid(f, 0, 1, 0) && f->classname.len() == className.len() &&
+           f->classname.compare(className, 1) == 0;
+  };
+  if (named(currentForm)) return currentForm;
+  for (rforminst* f : forms)
+    if (named(f)) return f;
+  return nullptr;
+}
+
+rforminst* rtaskinst::findForm(const fmtref& cls, superinst** level) {
+  auto same = [&](rforminst* f) { return f && f->getfref().app == cls.app && f->getfref().cls == cls.cls; };
+  if (same(currentForm)) {
+    if (level) *level = currentForm;
+    return currentForm;
+  }
+  for (rforminst* f : forms)
+    if (same(f)) {
+      if (level) *level = f;
+      return f;
+    }
+  if (!level) return nullptr;
+  for (rforminst* f : forms)
+    if (superinst* at = f ? f->getsuperinst(cls) : nullptr) {
+      *level = at;
+      return f;
+    }
+  return nullptr;
+}
+
+bool rtaskinst::getForm(short& position, rforminst*& form) {
+  for (size_t i = static_cast<size_t>(position + 1); i < forms.size(); ++i)
+    if (forms[i]) {
+      position = static_cast<short>(i);
+      form = forms[i];
+      return true;
+    }
+  form = nullptr;
+  return false;
+}
+
+bool rtaskinst::formHasSubForms(rforminst* form) {
+  for (rforminst* f : forms)
+    if (f && f != form && f->parentItem() && f->parentItem()->form() == form) return true;
+  return false;
+}
+
+std::vector<rforminst*> rtaskinst::formsMarkedForClosing() {
+  std::vector<rforminst*> marked;
+  for (rforminst* f : forms)
+    if (f && f->closeRequested) marked.push_back(f);
+  return marked;
+}
+
 void rtaskinst::closeForms() {
   for (bool closed = true; closed;) {
     closed = false;
     for (rforminst* f : std::vector<rforminst*>(forms)) {
-      if (!f || !appinst::isvalid(f, 0, 1, 0)) continue;
+      if (!f || !appinst::isvalid(f, 0, 1, 0) || formHasSubForms(f)) continue;
       const int32_t id = f->ident();
       f->close(1, 0, 0);
-      if (!appinst::isvalid(f, id, 1, 0)) closed = true;
+      // A form that refuses ends the pass.
+      if (appinst::isvalid(f, id, 1, 0)) break;
+      closed = true;
     }
   }
-  std::fill(forms.begin(), forms.end(), nullptr);
   currentForm = eventForm = nullptr;
   formCounter = 0;
+}
+
+bool rtaskinst::canDoOpenCloseChangeForm(valpasstype& call) {
+  const uchar making = appinst::kConstructing | appinst::kDestructed;
+  if (getflags() & making) return false;
+  appinst* inst = call.location ? call.location->getinst() : nullptr;
+  if (inst && superinst::isvalid(inst) && inst->gettype() == kInstRemoteForm && (inst->getflags() & making))
+    return false;
+  return true;
+}
+
+appinst* rtaskinst::testWindow() const {
+  return mTestWindow && superinst::isvalid(mTestWindow, mTestWindowIdent) ? mTestWindow : nullptr;
+}
+
+void rtaskinst::setTestWindow(appinst* window) {
+  mTestWindow = window;
+  mTestWindowIdent = window ? window->ident() : 0;
 }
 
 // ===================================================================== connection text

@@ -24,16 +24,20 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/instance.h"
+#include "core/text/dates.h"
+#include "library/instance.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/calc/fnhost.h"
+#include "library/instance.h"
 #include "platform/types.h"
 #include "server/taskinst.h"
 
 class lsttype;
 class rforminst;
+class tqiRemoteFormopen;
+class valpasstype;
 class TSKdisableTimeoutHandler;
 class tqappfile;
 
@@ -126,6 +130,7 @@ enum : int16_t {
   kErrFormNotOpened = 1708,
   kErrFormsFull = 1709,
   kErrFormIdent = 1710,
+  kErrNoFormChange = 1711,
   kErrConnectionText = 1712,
   kErrUploads = 1713,
   kErrNotRemoteForm = 1722,
@@ -168,6 +173,9 @@ class rtaskinst : public taskinst {
   // --- connecting (rtaskconn.cpp) ---
   static void execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar reconnect);
   static void execRemoteDisconnect(COMMmsgInfo* info, lsttype* request, uchar forReconnect);
+  // The window that tests a connection closed: its task closes, after the
+  // message it handles now when one runs.
+  static void execRemoteDisconnect(rtaskinst* task);
   // Opens and constructs a remote task instance of a remote task class
   // with the parameter row (may be null) as its one parameter; 0 with the
   // task, else 1 (none).
@@ -192,15 +200,26 @@ class rtaskinst : public taskinst {
   // Sends an instance event to the task; true when it was let through. The
   // text goes with it as parameter 30 when withText.
   bool sendEvent(int32_t code, strxxx& text, uchar withText);
+  // Notation error 101711: forms may not be opened, changed or closed now.
+  static constexpr int32_t kErrNotationNoFormChange = 101711;
   // Post event 82 with parameters 31 (the row) and 32 (the result).
   bool sendPostEvent(fldval& row, fldval& result, strxxx& errorText);
 
   // --- forms sent to the client (rtaskform.cpp) ---
+  // Lines 2 to 7 of a reply that opens a form: the dates, fonts, icon
+  // pages, styles, class data with the instance variables, and the control
+  // list. In runtime mode the pieces come from the form class cache, and a
+  // piece whose date the client's cache dates (a row, or null) match goes
+  // as its negative kind alone.
   void addFormToResult(rforminst* form, const fmtref& formClass, uchar platform, uchar unicode, lsttype* reply,
-                       int32_t clientValue);
+                       int32_t clientValue, lsttype* clientDates = nullptr);
   static void execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar subform);
   // Opens a remote form instance of a class for the task; the form or null.
-  static rforminst* connectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass);
+  // A subform's form sits in the field parent names (null: a top-level
+  // form; the item is the form's, or freed when none is made); the form
+  // writes into reply while it constructs.
+  static rforminst* connectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass,
+                                  tqiRemoteFormopen* parent = nullptr);
 
   // --- HTML requests (rtaskhtml.cpp) ---
   static void execRemoteHTML(COMMmsgInfo* info);
@@ -237,12 +256,58 @@ class rtaskinst : public taskinst {
   static rtaskinst* findByConnectionId(const std::string& text, TSKdisableTimeoutHandler& handler);
   int32_t token() const { return mToken; }
 
-  // --- forms (rform.cpp) ---
+  // --- forms ---
+  // Puts the form in the first empty slot (the array grows by 16 slots, to
+  // at most 256) and gives it its ident; false when the array is full.
   bool addFormToArray(rforminst* form);
   void removeFormFromArray(int32_t ident);
+  // The form of an ident; null (and with report, remote error 1707 for an
+  // empty slot, 1710 for a slot another form took) when none.
   rforminst* findForm(int32_t ident, bool report);
+  // The current form when it is of the class of that name, else the first
+  // form of it in slot order; null.
+  rforminst* findFormByName(const strxxx& className);
+  // The current form when its class is cls, else the first form of it in
+  // slot order, else (with level) the first form with a level of cls
+  // (level: that level); null.
+  rforminst* findForm(const fmtref& cls, superinst** level);
   rforminst* formInSlot(int32_t slot);
+  // From the slot after position (-1 to start) the next form; false at
+  // the end.
+  bool getForm(short& position, rforminst*& form);
+  // Whether another form of the task sits in a subform field of form.
+  bool formHasSubForms(rforminst* form);
+  // The forms the task's method 995 marked for closing, in slot order.
+  std::vector<rforminst*> formsMarkedForClosing();
+  // Closes the forms, those holding no subforms first, pass after pass
+  // while a pass closes one; then no form is current and the form counter
+  // starts again at 0.
   void closeForms();
+  // Whether methods may open, change or close forms now: not while the
+  // task, or the remote form the call runs in, is being made or ended.
+  bool canDoOpenCloseChangeForm(valpasstype& call);
+
+  // --- what goes back with a reply (rformvars.cpp) ---
+  // Tracking: every form's changes since the last reply (marking off until
+  // the message's end); explicit sending: the recorded variables of the
+  // forms that share form's result buffer, or when form recorded none, the
+  // whole data of those forms (row 6).
+  void addInstVarsToResult(rforminst* form, lsttype* reply, rforminst* exclude);
+  static void addFormInstVars(rforminst* form, lsttype* reply);
+  // The reply rows of form's result buffer and the task's message.
+  void addFormRowsToResult(rforminst* form, lsttype* reply);
+  // A message row (kind 20) at the end of a reply.
+  static void sAddShowMessage(lsttype* reply, const strxxx& text, const strxxx& secondText);
+  // "major.minor" (both 0 without a "."); version is cut before the ".".
+  static void sStringVerToMajorMinor(strxxx& version, int32_t& major, int32_t& minor);
+
+  // --- notation (rtasknotation.cpp) ---
+  using taskinst::attrib;
+  bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
+  // The development environment's window that tests the connection (null:
+  // none), and tying one to the task.
+  appinst* testWindow() const;
+  void setTestWindow(appinst* window);
 
   // --- the instance ---
   bool canclose(uchar ask, appinst* task, uchar force) override;
@@ -291,13 +356,17 @@ class rtaskinst : public taskinst {
   uchar explicitSending = 0;
   uchar endAfterCall = 0;
   uchar webService = 0;
+  uchar formsToClose = 0;
   int32_t wsClassIdent = 0;
+  datestamptype connectDate{}, lastDate{};
   str255 message, secondMessage;
   rtaskinst* nextTimeout = nullptr;
 
  private:
   int32_t mToken = 0;
   std::string mConnectionText;
+  appinst* mTestWindow = nullptr;
+  int32_t mTestWindowIdent = 0;
 };
 
 // While it lives, a remote task is marked busy: the time-out check leaves it

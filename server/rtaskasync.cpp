@@ -8,7 +8,6 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -18,6 +17,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 #include "server/rtask.h"
 #include "server/taskinst.h"
 #include "server/tqlistener.h"

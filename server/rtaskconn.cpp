@@ -5,29 +5,31 @@
 // time-out check of the connections.
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "library/classdir.h"
 #include "platform/locale.h"
 #include "server/comm.h"
+#include "server/formcache.h"
 #include "server/rform.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
 #include "server/tqlistener.h"
-#include "server/webtext.h"
 #include "server/websettings.h"
+#include "server/webtext.h"
 #include "server/wirelist.h"
 
 namespace {
@@ -263,6 +265,8 @@ bool rtaskinst::constructConnection(uchar* params, int32_t paramLen, fldval& res
   construct(getloc(), params, paramLen, result, 0);
   if (!appinst::isvalid(this, id, 1, 0)) return false;
   connectTick = lastTick = TickCount();
+  todate(connectDate);
+  lastDate = connectDate;
   return true;
 }
 
@@ -364,6 +368,17 @@ void connectionparam(lsttype* request, int32_t line, connectparms& p, lsttype* p
 
 }  // namespace
 
+void rtaskinst::sStringVerToMajorMinor(strxxx& version, int32_t& major, int32_t& minor) {
+  major = minor = 0;
+  const short dot = version.pos('.', version.cset());
+  if (dot <= 0) return;
+  str255 after;
+  after.copy(version, static_cast<short>(dot + 1), static_cast<short>(version.len() - dot));
+  version.setlen(static_cast<short>(dot - 1));
+  major = std::atoi(std::string(version.view()).c_str());
+  minor = std::atoi(std::string(after.view()).c_str());
+}
+
 void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar reconnect) {
   if (reconnect) execRemoteDisconnect(info, request, 1);
   std::unique_ptr<lsttype> paramRow(wire::newlist(0));
@@ -374,6 +389,7 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
   uchar alpha = 0;
   TSKdisableTimeoutHandler handler;
   rtaskinst* existing = nullptr;
+  fldval clientDates;
   for (int32_t line = 1; request && line <= request->linecnt(); ++line) {
     switch (wire::kind(request, line)) {
       case kParmConnection:
@@ -393,6 +409,9 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
       }
       case kParmAlphaIcons:
         alpha = wire::getlong(request, line, 2) == 1 ? 1 : 0;
+        break;
+      case kParmCacheDates:
+        clientDates = wire::get(request, line, 4);
         break;
       default:
         break;
@@ -428,6 +447,8 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
   if (!task) task = connectToTask(info, p.library, p.className, &rowvalue, &constructResult, &formClass, version,
                                   p.testwindow ? 1 : 0);
   if (task) task->alphaIcons = alpha;
+  // The window that tests the connection is tied to its task.
+  if (task && p.testwindow) task->setTestWindow(superinst::find(p.testident)->gettop());
   rforminst* form = nullptr;
   if (task && !haveRemoteError()) {
     const uint32_t peer = info->connection ? info->connection->peeraddress : 0x0100007Fu;
@@ -447,9 +468,10 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
     wire::setlong(reply.get(), line, 2, task->connection);
     wire::setlong(reply.get(), line, 3, task->token());
     wire::setlong(reply.get(), line, 4, task->clientFlag);
-    // Bit 0: the form-class cache is off (this server keeps none).
-    wire::setlong(reply.get(), line, 6, 1);
-    task->addFormToResult(form, formClass, p.platform, p.unicode, reply.get(), 0);
+    // Bit 0: the form-class cache is off (it is on in runtime mode only).
+    wire::setlong(reply.get(), line, 6, cacheArrClass::enabled() ? 0 : 1);
+    task->addFormToResult(form, formClass, p.platform, p.unicode, reply.get(), 0,
+                          clientDates.isnull() ? nullptr : clientDates.getlist(0, 1, 0));
     if (coreRow) {
       const int32_t r = wire::addrow(reply.get(), kParmCoreData);
       wire::settext(reply.get(), r, 2, webtext::platform(webtext::res(kResServerVersion)));
@@ -460,10 +482,10 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
         wire::set(reply.get(), r, 5, copy);
       }
     }
-    if (!task->message.empty()) {
-      const int32_t r = wire::addrow(reply.get(), kParmShowMessage);
-      wire::settext(reply.get(), r, 2, std::string(task->message.view()));
-      wire::settext(reply.get(), r, 3, std::string(task->secondMessage.view()));
+    if (form && appinst::isvalid(form, 0, 1, 0))
+      task->addFormRowsToResult(form, reply.get());
+    else if (!task->message.empty()) {
+      sAddShowMessage(reply.get(), task->message, task->secondMessage);
       task->message.clear();
       task->secondMessage.clear();
     }
@@ -474,6 +496,15 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
     return;
   }
   task->sendResult(reconnect ? kMsgRReConnect : kMsgRConnect, info, reply.get());
+}
+
+void rtaskinst::execRemoteDisconnect(rtaskinst* task) {
+  if (!task || !appinst::isvalid(task, 0, 1, 0)) return;
+  if (task->inMessage) {
+    task->closeDeferred = 1;
+    return;
+  }
+  task->close(1, 0, 0);
 }
 
 void rtaskinst::execRemoteDisconnect(COMMmsgInfo* info, lsttype* request, uchar forReconnect) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/data/lsttype.h"
+#include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
@@ -29,18 +30,30 @@ constexpr int32_t kEventNamed = 99;
 constexpr int32_t kDebugStopped = 2;
 constexpr int32_t kDebugKept = 4;
 
-// The whole instance-variable data of a form goes back as one row at the
-// top of the reply.
-void addforminstvars(rforminst* form, lsttype* reply) {
-  handle data;
-  form->getInstVarsData(data);
-  const int32_t line = wire::addrow(reply, kParmInstVars, true);
-  wire::setlong(reply, line, 2, form->formident);
-  wire::setbinary(reply, line, 3, data.data(), data.used());
-  data.alloc(0);
+}  // namespace
+
+void rtaskinst::sAddShowMessage(lsttype* reply, const strxxx& text, const strxxx& secondText) {
+  const int32_t line = wire::addrow(reply, kParmShowMessage);
+  fldval v;
+  v.setchar(text, 0);
+  wire::set(reply, line, 2, v);
+  v.setchar(secondText, 0);
+  wire::set(reply, line, 3, v);
 }
 
-}  // namespace
+void rtaskinst::addFormRowsToResult(rforminst* form, lsttype* reply) {
+  const int32_t id = form->ident();
+  form->addSetCurField(reply);
+  form->addShowMessage(reply);
+  form->addURLredirect(reply);
+  // The task's own message (its method 960) goes with the form's.
+  if (!message.empty()) {
+    sAddShowMessage(reply, message, secondMessage);
+    message.clear();
+    secondMessage.clear();
+  }
+  if (appinst::isvalid(form, id, 1, 0)) form->addOpenCloseChangeForm(reply);
+}
 
 bool rtaskinst::sendEvent(int32_t code, strxxx& text, uchar withText) {
   if (code == 76) {
@@ -151,7 +164,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
           task->eventForm = form;
           const bool passed = form->sendEvent(kind == kParmEvent ? kFieldEvent : kFieldEventQuery,
                                               static_cast<short>(wire::getlong(request, line, 3)),
-                                              wire::getlong(request, line, 5));
+                                              wire::getlong(request, line, 5), reply.get());
           if (kind == kParmEventQuery && !passed)
             refused = true;
           else if (!firstEventLine)
@@ -172,8 +185,9 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
           }
           fldval params = wire::get(request, line, 5);
           lsttype* plist = params.isnull() ? nullptr : params.getlist(0, 1, 0);
-          const bool handled = form->sendCustomEvent(code, name, plist, static_cast<short>(wire::getlong(request, line, 3)),
-                                                     wire::getlong(request, line, 6));
+          const bool handled = form->sendCustomEvent(
+              code, name, plist, static_cast<short>(wire::getlong(request, line, 3)), wire::getlong(request, line, 6),
+              reply.get());
           const int32_t r = wire::addrow(reply.get(), kParmCustomEventResult);
           for (short c = 2; c <= 4; ++c) {
             fldval v = wire::get(request, line, c);
@@ -195,7 +209,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
           fldval call = wire::get(request, line, 5);
           lsttype* clist = call.isnull() ? nullptr : call.getlist(0, 1, 0);
           lsttype* returned = wire::newlist(1);
-          if (!form->sendMethod(clist, static_cast<short>(wire::getlong(request, line, 3)), returned) &&
+          if (!form->sendMethod(clist, static_cast<short>(wire::getlong(request, line, 3)), returned, reply.get()) &&
               !haveRemoteError())
             setRemoteError(kErrRemoteNoClass);
           const int32_t r = wire::addrow(reply.get(), kParmMethodResult);
@@ -239,23 +253,19 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
       v.makemine1();
       wire::set(reply.get(), r, 4, v);
     }
-    if (task->eventForm && appinst::isvalid(task->eventForm, 0, 1, 0)) addforminstvars(task->eventForm, reply.get());
+    rforminst* ev = task->eventForm && appinst::isvalid(task->eventForm, 0, 1, 0) ? task->eventForm : nullptr;
+    if (ev) task->addFormRowsToResult(ev, reply.get());
+    task->addInstVarsToResult(ev && appinst::isvalid(ev, 0, 1, 0) ? ev : nullptr, reply.get(), nullptr);
     if (task->clientFlag != flagBefore) {
       const int32_t r = wire::addrow(reply.get(), kParmConnection, true);
       wire::setlong(reply.get(), r, 2, task->connection);
       wire::setlong(reply.get(), r, 3, task->token());
       wire::setlong(reply.get(), r, 4, task->clientFlag);
     }
-    if (!task->message.empty()) {
-      const int32_t r = wire::addrow(reply.get(), kParmShowMessage);
-      wire::settext(reply.get(), r, 2, std::string(task->message.view()));
-      wire::settext(reply.get(), r, 3, std::string(task->secondMessage.view()));
-      task->message.clear();
-      task->secondMessage.clear();
-    }
   }
   if (task && appinst::isvalid(task, taskid, 1, 0)) {
     task->lastTick = TickCount();
+    todate(task->lastDate);
     str255 none;
     task->sendEvent(kEventAfter, none, 0);
   }

@@ -1,5 +1,6 @@
-// The remote task class record's header and the web-service index's view
-// of remote task and schema classes, installed when the program is loaded.
+// The task and remote task class records' header, the class attributes of
+// remote task classes, and the web-service index's view of remote task and
+// schema classes, installed when the program is loaded.
 
 #include "server/rtaskfmt.h"
 
@@ -9,17 +10,33 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
+#include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/wsindex.h"
 #include "platform/errors.h"
 #include "server/soapcomp.h"
 #include "sql/schemafmt.h"
+#include "core/text/csetclass.h"
+#include "core/util/resources.h"
+#include "engine/notation/valpass.h"
 #include "engine/tstack.h"
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
+#include "library/tqiappfmthooks.h"
+#include "sql/heldhead.h"
 
 namespace {
 
-constexpr short kHeadWebService = 7;
 constexpr short kHeadColumns = 7;
+constexpr int32_t kResReservedPrefix = 849;
+constexpr short kAttTotalLimit = 945;
+constexpr short kAttIdleLimit = 946;
+constexpr short kAttMostUsers = 947;
+constexpr short kAttEditor = 1012;
+constexpr short kAttExplicitSend = 1145;
+constexpr short kAttWebService = 1161;
+constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
 
 // The header row of task and remote task classes (built once, never freed).
 rdeftype* headdef() {
@@ -73,21 +90,61 @@ class recordclasses : public wsclassservice {
 const bool gInstalled = [] {
   static recordclasses classes;
   setwsclassservice(&classes);
+  setheadattribanswer(kFmtRemoteTask, &answerheldhead<rtaskfmt>);
   return true;
 }();
 
 }  // namespace
 
-rtaskfmt::rtaskfmt(const fmtref& cls, short* error) : heldfmt(cls, kFmtRemoteTask, error) {}
+// ===================================================================== task classes
 
-crbtype* rtaskfmt::head() { return headwith(headdef(), kHeadColumns); }
+taskfmt::taskfmt(const fmtref& cls, short* error) : taskfmt(cls, kFmtTask, error) {}
+
+taskfmt::taskfmt(const fmtref& cls, fmtty type, short* error) : heldfmt(cls, type, error) {
+  if (row()) initfmt();
+}
+
+crbtype* taskfmt::head() { return headwith(headdef(), kHeadColumns); }
+
+short taskfmt::initfmt() {
+  crbtype* h = row() ? head() : nullptr;
+  if (h && h->getlong(kTaskHeadPrepared) == 0) {
+    setalt(kFmtColHeader);
+    h->setlong(kTaskHeadPrepared, 1);
+    // A library that cannot keep it (read-only) prepares it again next
+    // time: nothing is lost.
+    save(1);
+  }
+  return 0;
+}
+
+// ===================================================================== remote task classes
+
+rtaskfmt::rtaskfmt(const fmtref& cls, short* error) : taskfmt(cls, kFmtRemoteTask, error) {}
 
 int32_t rtaskfmt::getHeadAttribLong(short column) {
   crbtype* h = head();
   return h ? h->getlong(column) : 0;
 }
 
-void rtaskfmt::getWebService(strxxx& name) { celltext(head(), kHeadWebService, name); }
+int16_t rtaskfmt::setHeadAttribLong(short column, int32_t value) {
+  crbtype* h = head();
+  if (!h) return 0;
+  setalt(kFmtColHeader);
+  h->setlong(column, value);
+  return 1;
+}
+
+void rtaskfmt::getEditor(strxxx& name) { celltext(head(), kTaskHeadEditor, name); }
+
+void rtaskfmt::setEditor(const strxxx& name) {
+  crbtype* h = head();
+  if (!h) return;
+  setalt(kFmtColHeader);
+  setcelltext(h, kTaskHeadEditor, name);
+}
+
+void rtaskfmt::getWebService(strxxx& name) { celltext(head(), kTaskHeadWebService, name); }
 
 void rtaskfmt::setWebService(const strxxx& name) {
   crbtype* h = head();
@@ -98,6 +155,81 @@ void rtaskfmt::setWebService(const strxxx& name) {
   getWebService(old);
   if (old.len() == lower.len() && old.compare(lower) == 0) return;
   setalt(kFmtColHeader);
-  setcelltext(h, kHeadWebService, lower);
+  setcelltext(h, kTaskHeadWebService, lower);
   if (WSindex* index = WSindex::of(getfref().app)) index->serviceNameChanged(old, lower, getfref().cls);
+}
+
+bool rtaskfmt::validWebServiceName(const strxxx& name) {
+  bool digitsonly = true;
+  for (short i = 1; i <= name.len(); ++i) {
+    const uchar c = name[i];
+    const bool digit = c >= '0' && c <= '9';
+    // A letter is a character that has an upper and a lower case in the
+    // text's character set.
+    const bool letter = csetclass::convcase(name.cset(), c, 1) != csetclass::convcase(name.cset(), c, 0);
+    if (!digit && !letter && c != '_') return false;
+    digitsonly = digitsonly && digit;
+  }
+  if (name.len() > 0 && digitsonly) return false;
+  str255 prefix, upper(name);
+  rstr(kResReservedPrefix, prefix);
+  prefix.convcase(1);
+  upper.convcase(1);
+  return prefix.empty() || upper.len() < prefix.len() || upper.ncompare(prefix, prefix.len(), 0) != 0;
+}
+
+bool rtaskfmt::headattrib(tqitemref* item, short attnum, short op, short flag, valpasstype& params,
+                          fldval& result) {
+  const bool limit = attnum == kAttTotalLimit || attnum == kAttIdleLimit || attnum == kAttMostUsers;
+  if (!limit && attnum != kAttEditor && attnum != kAttExplicitSend && attnum != kAttWebService) return false;
+  // The editor is answered whatever the method argument; the rest only
+  // as attributes.
+  if (flag != 0 && attnum != kAttEditor) return false;
+  const short column = attnum == kAttTotalLimit ? kTaskHeadTotalLimit
+                       : attnum == kAttIdleLimit ? kTaskHeadIdleLimit
+                                                 : kTaskHeadMostUsers;
+  switch (op) {
+    case kOpGet: {
+      str255 text;
+      if (limit) {
+        result.setlong(getHeadAttribLong(column));
+      } else if (attnum == kAttExplicitSend) {
+        result.setlong(getHeadAttribLong(kTaskHeadAutoSend) == 0 ? 1 : 0);
+      } else {
+        if (attnum == kAttEditor)
+          getEditor(text);
+        else
+          getWebService(text);
+        result.setchar(text, 0);
+      }
+      return true;
+    }
+    case kOpAssign: {
+      fldval v;
+      if (!parm1(item, params, v)) return false;
+      if (limit) {
+        result.setlong(setHeadAttribLong(column, v.getlong()));
+      } else if (attnum == kAttExplicitSend) {
+        result.setlong(setHeadAttribLong(kTaskHeadAutoSend, v.getlong() == 0 ? 1 : 0));
+      } else {
+        str255 text;
+        if (!v.isnull()) v.getchar(text, 0);
+        if (attnum == kAttEditor) {
+          setEditor(text);
+        } else if (!validWebServiceName(text)) {
+          result.setlong(0);
+          return true;
+        } else {
+          setWebService(text);
+        }
+        result.setlong(1);
+      }
+      return true;
+    }
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    default:
+      return false;
+  }
 }

@@ -6,19 +6,22 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <memory>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "engine/method/instfmt.h"
 #include "fields/fieldstyles.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "library/fonttab.h"
+#include "server/formcache.h"
 #include "server/rform.h"
 #include "server/rtask.h"
+#include "server/tqiremoteformopen.h"
 #include "server/webtext.h"
 #include "server/wirelist.h"
 
@@ -95,49 +98,138 @@ tqappfile* findlibrary(const strxxx& name) {
 
 }  // namespace
 
-void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar platform, uchar unicode,
-                                lsttype* reply, int32_t clientValue) {
-  while (reply->linecnt() < 7) wire::addrow(reply, 0);
-  // Line 2: the dates (no form-class cache: nothing to compare with).
-  wire::setlong(reply, 2, 1, kParmCacheDates);
-  wire::setlong(reply, 2, 2, 0);
-  wire::setlong(reply, 2, 3, 0);
-  // Line 3: the font table.
-  wire::setlong(reply, 3, 1, kParmFonts);
-  if (formClass.app) {
-    GENfontTable fonts(formClass.app, str255("#MXWFONTS", kCsetNative));
-    lsttype* copy = wire::newlist(0);
-    copy->dup(fonts.list().getlist());
-    wire::setlist(reply, 3, 2, copy);
+namespace {
+
+// The cache slots of a platform letter's font and style tables (-1: not
+// cached).
+short fontslot(uchar letter) {
+  switch (letter) {
+    case 'W': return kCacheFontsW;
+    case 'M': return kCacheFontsM;
+    case 'X': return kCacheFontsX;
+    case 'U': return kCacheFontsU;
+    default: return -1;
   }
+}
+short styleslot(uchar letter) {
+  switch (letter) {
+    case 'W': return kCacheStylesW;
+    case 'M': return kCacheStylesM;
+    case 'X': return kCacheStylesX;
+    case 'U': return kCacheStylesU;
+    default: return -1;
+  }
+}
+
+// One line of a list piece: -kind when the client's copy is current, else
+// the cached list or the one built (and then cached).
+template <typename Build>
+void listline(lsttype* reply, int32_t line, int32_t kind, cacheArrClass* cache, lsttype* clientDates, short slot,
+              Build build) {
+  const auto index = static_cast<eCacheIndex>(slot);
+  if (cache && slot >= 0 && cache->compModDates(clientDates, index) == 0) {
+    wire::setlong(reply, line, 1, -kind);
+    return;
+  }
+  wire::setlong(reply, line, 1, kind);
+  if (cache && slot >= 0 && cache->list(index)) {
+    lsttype* copy = wire::newlist(0);
+    copy->dup(cache->list(index));
+    wire::setlist(reply, line, 2, copy);
+    return;
+  }
+  lsttype* built = build();
+  if (cache && slot >= 0 && built) cache->cacheList(index, built);
+  if (built) wire::setlist(reply, line, 2, built);
+}
+
+}  // namespace
+
+void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar platform, uchar unicode,
+                                lsttype* reply, int32_t clientValue, lsttype* clientDates) {
+  while (reply->linecnt() < 7) wire::addrow(reply, 0);
+  // The class's cache entry in runtime mode; the reference this takes goes
+  // back when the task closes.
+  cacheArrClass* cache = cacheArrClass::enabled() && formClass.app ? cacheArrClass::getCache(formClass) : nullptr;
+  // Line 3: the font table of the platform.
+  listline(reply, 3, kParmFonts, cache, clientDates, fontslot(platform), [&]() -> lsttype* {
+    fldval fonts;
+    gGetFontTable(formClass.app, platform, fonts);
+    lsttype* l = fonts.isnull() ? nullptr : fonts.getlist(0, 1, 0);
+    if (!l) return nullptr;
+    lsttype* copy = wire::newlist(0);
+    copy->dup(l);
+    return copy;
+  });
   // Line 4: the icon pages (none listed by the class are sent).
-  wire::setlong(reply, 4, 1, kParmIconPages);
-  wire::setlist(reply, 4, 2, wire::newlist(6));
+  listline(reply, 4, kParmIconPages, cache, clientDates, alphaIcons ? kCacheIconsAlpha : kCacheIcons,
+           [] { return wire::newlist(6); });
   // Line 5: the style table of the platform.
-  wire::setlong(reply, 5, 1, kParmStyles);
-  if (formClass.app) {
+  listline(reply, 5, kParmStyles, cache, clientDates, styleslot(platform), [&]() -> lsttype* {
+    if (!formClass.app) return nullptr;
     fldval styles;
     gGetStyleTable(formClass.app, platform, &styles);
-    styles.makemine1();
-    wire::set(reply, 5, 2, styles);
-  }
+    lsttype* l = styles.getlist(0, 1, 0);
+    if (!l) return nullptr;
+    lsttype* copy = wire::newlist(0);
+    copy->dup(l);
+    return copy;
+  });
   // Line 6: the class data and the instance variables.
   const bool compress = clientVersion >= kCompressedFrom;
+  const eCacheIndex dataslot = compress ? kCacheClassCompressed : kCacheClassData;
   wire::setlong(reply, 6, 1, compress ? int32_t{kCompressedRow} : int32_t{kParmClass});
   if (form) {
     wire::setlong(reply, 6, 2, form->formident);
-    std::vector<uchar> data;
-    if (classdata(form, data)) {
-      std::vector<uchar> packed;
-      if (compress && !compressed(data, packed)) setRemoteGerror(kErrNoMemory);
-      const std::vector<uchar>& sent = compress ? packed : data;
-      wire::setbinary(reply, 6, 3, sent.data(), static_cast<int32_t>(sent.size()));
+    const bool current = cache && cache->compModDates(clientDates, dataslot) == 0;
+    if (current) {
+      wire::setlong(reply, 6, 1, kParmClassCached);
+      wire::setbinary(reply, 6, 5, nullptr, 0);
+    } else if (const handle* kept = cache ? cache->block(dataslot) : nullptr) {
+      wire::setbinary(reply, 6, 3, kept->data(), kept->used());
+    } else {
+      std::vector<uchar> data;
+      if (classdata(form, data)) {
+        std::vector<uchar> packed;
+        if (compress && !compressed(data, packed)) setRemoteGerror(kErrNoMemory);
+        const std::vector<uchar>& sent = compress ? packed : data;
+        wire::setbinary(reply, 6, 3, sent.data(), static_cast<int32_t>(sent.size()));
+        if (cache) {
+          handle h;
+          if (!h.alloc(static_cast<int32_t>(sent.size()))) setRemoteGerror(kErrNoMemory);
+          if (!sent.empty() && h.data()) std::memcpy(h.data(), sent.data(), sent.size());
+          h.setused(static_cast<int32_t>(sent.size()));
+          cache->cacheHandle(dataslot, h);
+          h.alloc(0);
+        }
+      }
     }
     handle vars;
     form->getInstVarsData(vars);
     wire::setbinary(reply, 6, 4, vars.data(), vars.used());
     vars.alloc(0);
-    wire::setlist(reply, 6, 5, form->getInstVars());
+    if (!current) {
+      if (lsttype* kept = cache ? cache->list(kCacheVarList) : nullptr) {
+        lsttype* copy = wire::newlist(0);
+        copy->dup(kept);
+        wire::setlist(reply, 6, 5, copy);
+      } else {
+        lsttype* list = form->getInstVars();
+        if (cache && list) cache->cacheList(kCacheVarList, list);
+        wire::setlist(reply, 6, 5, list);
+      }
+    }
+    // What the client now holds is what later changes are told against.
+    if (!explicitSending) form->autoClearModifiedVarsStates();
+  }
+  // Line 2: the dates, with the cache a copy of the dates of its sources.
+  wire::setlong(reply, 2, 1, kParmCacheDates);
+  wire::setlong(reply, 2, 2, 0);
+  wire::setlong(reply, 2, 3, 0);
+  if (cache && cache->dates()) {
+    lsttype* copy = wire::newlist(0);
+    copy->dup(cache->dates());
+    wire::setlist(reply, 2, 4, copy);
   }
   // Line 7: the control download list of the platform.
   if (clientValue < kNoControlListFrom) {
@@ -147,17 +239,18 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
   }
 }
 
-rforminst* rtaskinst::connectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass) {
-  (void)reply;
+rforminst* rtaskinst::connectToForm(rtaskinst* task, lsttype* reply, fldval* paramRow, const fmtref& formClass,
+                                     tqiRemoteFormopen* parent) {
   fmtty type = 0;
   if (formClass.app) formClass.app->getty(formClass.cls, type);
   if (!formClass.app || type != kInstRemoteForm) {
+    delete parent;
     setRemoteError(kErrNotRemoteForm);
     return nullptr;
   }
   taskinst::checkcurtask(task, 0);
   rforminst* form = nullptr;
-  if (int16_t r = rforminst::open(task, formClass, paramRow, form)) {
+  if (int16_t r = rforminst::open(task, formClass, paramRow, form, reply, parent)) {
     setRemoteGerror(r);
     return nullptr;
   }
@@ -174,6 +267,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   int32_t parentField = 0;
   std::unique_ptr<lsttype> paramRow(wire::newlist(0));
   paramRow->setrow(1);
+  fldval clientDates;
   for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError(); ++line) {
     const int32_t kind = wire::kind(request, line);
     if (kind == kParmConnection) {
@@ -214,6 +308,9 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
       case kParmAlphaIcons:
         task->alphaIcons = wire::getlong(request, line, 2) == 1 ? 1 : 0;
         break;
+      case kParmCacheDates:
+        clientDates = wire::get(request, line, 4);
+        break;
       default:
         break;
     }
@@ -243,7 +340,10 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   if (!haveRemoteError()) {
     fldval rowvalue;
     rowvalue.setlist(paramRow.get(), 0, 1);
-    form = connectToForm(task, reply.get(), &rowvalue, formClass);
+    // A subform's parent item names the field of the form that holds it.
+    tqiRemoteFormopen* holder =
+        subform ? tqiRemoteFormopen::make(parent, nullptr, 0, static_cast<short>(parentField)) : nullptr;
+    form = connectToForm(task, reply.get(), &rowvalue, formClass, holder);
     if (!form && !haveRemoteError()) setRemoteError(kErrFormNotOpened);
   }
   if (haveRemoteError()) {
@@ -258,13 +358,8 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   } else {
     task->currentForm = form;
   }
-  task->addFormToResult(form, formClass, platform, unicode, reply.get(), clientValue);
-  if (!task->message.empty()) {
-    const int32_t r = wire::addrow(reply.get(), kParmShowMessage);
-    wire::settext(reply.get(), r, 2, std::string(task->message.view()));
-    wire::settext(reply.get(), r, 3, std::string(task->secondMessage.view()));
-    task->message.clear();
-    task->secondMessage.clear();
-  }
+  task->addFormToResult(form, formClass, platform, unicode, reply.get(), clientValue,
+                        clientDates.isnull() ? nullptr : clientDates.getlist(0, 1, 0));
+  task->addFormRowsToResult(form, reply.get());
   task->sendResult(subform ? kMsgROpenSubform : kMsgROpenForm, info, reply.get());
 }

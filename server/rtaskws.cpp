@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "core/data/lsttype.h"
-#include "core/iface/applist.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/applist.h"
 #include "library/wsindex.h"
 #include "server/comm.h"
 #include "server/rtask.h"

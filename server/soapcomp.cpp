@@ -13,9 +13,9 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "library/appfile.h"
 #include "platform/ostext.h"
 #include "server/rvalue.h"
 #include "server/webtext.h"

@@ -7,10 +7,10 @@
 #include "server/taskinst.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
 #include "core/util/interror.h"
 #include "core/util/sets.h"
@@ -19,7 +19,14 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/tstack.h"
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "library/appfile.h"
 #include "library/tqiappinst.h"
+#include "server/soapcomp.h"
+#include "server/tqitaskopen.h"
 
 namespace {
 
@@ -268,7 +275,89 @@ int16_t taskinst::checkactivetask(appinst* task, uchar onlyifallowed) {
 
 // ---------------------------------------------------------------- the built-in task and the walk
 
-taskinst::taskinst(const fmtref& cls, strxxx* name) : appinst(cls, name, nullptr, kInstTask, nullptr) {}
+appinst* taskinst::smWebServiceServerTask = nullptr;
+
+taskinst::taskinst(const fmtref& cls, strxxx* name) : appinst(cls, name, nullptr, kInstTask, nullptr) {
+  setnotation(tqiTaskopen::make(this, nullptr, 0), 1);
+}
+
+// The instance's end gives the task's stacks, instances and libraries to
+// the built-in task.
+taskinst::~taskinst() {
+  if (smWebServiceServerTask == this) smWebServiceServerTask = nullptr;
+}
+
+bool taskinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
+  constexpr short kFirstWindow = 76, kWebServer = 1161, kOpGet = 0;
+  if (attnum == kFirstWindow && op == kOpGet && sub == 0) {
+    // The first open window of the task.
+    for (appinst* at = nullptr; appinst::next(at, this);) {
+      if (at->gettype() != kInstWindow) continue;
+      result.setitemref(tqiAppinst::make(at), 1);
+      return true;
+    }
+    result.setitemref(nullptr, 0);
+    return true;
+  }
+  if (attnum == kWebServer && op == kOpGet && sub == 0 && item != nullptr) {
+    fldval p;
+    str255 text;
+    if (item->getparmval(1, block, p) && !p.isnull()) p.getchar(text, 0);
+    const bool server = text.compare("_WSS", kCsetNative) == 0 && wsComponent::find(wsComponent::name()) != nullptr;
+    if (server) smWebServiceServerTask = this;
+    result.setlong(server ? 1 : 0);
+    return true;
+  }
+  return appinst::attrib(item, attnum, op, sub, block, result);
+}
+
+short taskinst::getDesktopMode(const appinst* task) {
+  constexpr short kDesktopIde = 5, kDesktopRuntime = 6;
+  return task != nullptr && (task->gettaskflags() & kTaskShared) && isdevelopment() ? kDesktopIde : kDesktopRuntime;
+}
+
+superinst* taskinst::quietchangetocurtask(appinst* task) {
+  threadGMvars& gm = threadGMvars::current();
+  superinst* before = gm.curtask;
+  gm.curtask = task;
+  return before;
+}
+
+bool taskinst::checkStillInIde(const appinst* a, const appinst* b) {
+  return a != nullptr && b != nullptr && (a->gettaskflags() & kTaskShared) && (b->gettaskflags() & kTaskShared);
+}
+
+namespace {
+// The debugger's one-shot stop, which the built-in task keeps in the byte
+// that tells other tasks whether they may become active.
+std::atomic<bool> gDebugStop{false};
+}  // namespace
+
+void taskinst::setdebugstop() { gDebugStop = true; }
+
+void taskinst::checkdebugstop() {
+  constexpr int32_t kMsgDebugStop = 1064;
+  if (!gDebugStop.exchange(false)) return;
+  str255 text;
+  rstr(kMsgDebugStop, text);
+  okText(kMsgDebugStop, text);
+}
+
+bool taskinst::pushZemraEvent(short code, int32_t value) {
+  if (mainStack == nullptr) return false;
+  auto* cmd = new tqcGnum(kGnumSystemEvent);
+  cmd->setparms(kGnumSystemEvent, code, value);
+  mainStack->push(cmd);
+  return true;
+}
+
+void taskinst::forceclose(uchar destruct) {
+  if (getflags() & kClosing) return;
+  if (this == builtintask) return;
+  const int32_t id = ident();
+  closeall(this, destruct, 0);
+  if (superinst::isvalid(this, id)) appinst::forceclose(destruct);
+}
 
 int16_t taskinst::initialize() {
   builtintask = nullptr;
@@ -292,7 +381,16 @@ void taskinst::terminate() {
 }
 
 bool taskinst::canclose(uchar ask, appinst* task, uchar force) {
-  return this != builtintask && appinst::canclose(ask, task, force);
+  if (this == builtintask || !appinst::canclose(ask, task, force)) return false;
+  // Every instance of the task must agree.
+  std::vector<std::pair<appinst*, int32_t>> members;
+  {
+    threadCritical crit;
+    for (appinst* at = nullptr; appinst::next(at, this);) members.emplace_back(at, at->ident());
+  }
+  for (auto& [inst, id] : members)
+    if (superinst::isvalid(inst, id) && !inst->canclose(ask, this, force)) return false;
+  return true;
 }
 
 bool taskinst::close(uchar destruct, uchar ask, uchar spare) {

@@ -2,14 +2,14 @@
 // Task instances: the built-in task that lasts from the shell's start-up
 // to its end, the walk over the tasks, the calls that reach every task at
 // once (the way the system events of the application, command number 28,
-// reach them), and the switching of the thread's current task and of the
-// program's active task with their events. Tasks are instances of task
-// classes (type 6) in the global list; the rest of the task layer grows
-// here.
+// reach them), the switching of the thread's current task and of the
+// program's active task with their events, closing a task with the
+// instances that belong to it, and a task's own notation attributes. Tasks
+// are instances of task classes (type 6) in the global list.
 
 #include <cstdint>
 
-#include "core/iface/instance.h"
+#include "library/instance.h"
 #include "platform/types.h"
 
 class fldval;
@@ -42,9 +42,38 @@ class taskinst : public appinst {
   // Deletes the built-in task; no task is built-in or active after.
   static void terminate();
 
-  // The built-in task never closes; other tasks close as instances do.
+  ~taskinst() override;
+
+  // The built-in task never closes; another closes when it and every
+  // instance that belongs to it agree, and closes as instances do.
   bool canclose(uchar ask, appinst* task, uchar force) override;
   bool close(uchar destruct, uchar ask, uchar spare) override;
+  // Closes the task and every instance of it without asking (nothing when
+  // it is closing already).
+  void forceclose(uchar destruct) override;
+
+  // A task's attributes besides an instance's: its first open window (76)
+  // and, with "_WSS" and web services on, becoming the web-service server
+  // task (1161); then those of every task (appinst::taskattrib).
+  using appinst::attrib;
+  bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
+  // The task that serves web services (null: none); cleared when it goes.
+  static appinst* smWebServiceServerTask;
+
+  // 5 for a task of the development environment outside runtime mode, else
+  // 6: the desktop its windows, menus and toolbars belong to.
+  static short getDesktopMode(const appinst* task);
+  // Makes task current without events or counting; the previous one.
+  static superinst* quietchangetocurtask(appinst* task);
+  // Whether both tasks are there and belong to the development environment.
+  static bool checkStillInIde(const appinst* a, const appinst* b);
+  // The debugger's one-shot stop (the built-in task's can-be-active byte):
+  // cleared with message 1064 when set.
+  static void checkdebugstop();
+  static void setdebugstop();
+  // Queues system event code with value for every task on the main stack
+  // (command 28); false when there is no main stack.
+  static bool pushZemraEvent(short code, int32_t value);
 
   // From null, the oldest task instance, else the next one; false (and
   // null) at the end. Only tasks of task classes: never the built-in task,

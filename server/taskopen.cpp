@@ -16,6 +16,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/tasksvc.h"
 #include "library/tqiappinst.h"
+#include "server/rtask.h"
 #include "server/taskinst.h"
 
 namespace {
@@ -148,7 +149,12 @@ int16_t taskinst::open(const fmtref& cls, strxxx* name, const locptype* loc, uch
       (!checkuniquename(*name, static_cast<fmtty>(kInstTask), nullptr) ||
        !checkuniquename(*name, static_cast<fmtty>(kInstRemoteTask), nullptr)))
     return kErrTaskNameOpen;
-  auto* made = new taskinst(cls, name != nullptr && !name->empty() ? name : nullptr);
+  // A remote task class makes a remote task instance (holding no
+  // connection until a client connects to it).
+  fmtty type = 0;
+  if (cls.app != nullptr) cls.app->getty(cls.cls, type);
+  strxxx* own = name != nullptr && !name->empty() ? name : nullptr;
+  taskinst* made = type == kInstRemoteTask ? new rtaskinst(cls, own, 0) : new taskinst(cls, own);
   const int32_t ident = made->ident();
   fldval scratch;
   fldval& done = result != nullptr ? *result : scratch;

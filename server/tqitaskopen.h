@@ -1,8 +1,9 @@
 #pragma once
 // The notation item of an open task (item kind 55). A file of its own
-// because it is the task layer's: what every instance item answers, and the
-// task's related task, whether it may be active and whether it belongs to
-// the development environment (appinst::kRelatedTask and the two after it).
+// because it is the task layer's: what every instance item answers, the
+// task's own attributes (its first window, the related task, whether it may
+// be active, whether it belongs to the development environment, becoming
+// the web-service server task), its group and its task variables by name.
 
 #include <cstdint>
 
@@ -18,6 +19,10 @@ class tqiTaskopen : public tqiAppinst {
   // owns it.
   static tqiTaskopen* make(appinst* task, tqitemref* parent, short attnum);
 
+  // The group item of the open tasks (78) or remote tasks (950).
+  static tqitemref* makegroup(short group);
+  // The table of attribute numbers of task items.
+  static short* attnum0();
   // A copy is a task item too, so that it still answers for the task.
   tqitemref* dup1(int32_t* ident) const override;
   // The related task (attribute 325) is the item of that task, so that a
@@ -27,4 +32,10 @@ class tqiTaskopen : public tqiAppinst {
   // The related task's item is assigned (9) and asked whether it can be
   // (10) as the attribute of the task it was made under.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+
+ protected:
+  tqiTaskopen(appinst* task, itemtype kind, tqitemref* parent, short attnum, short* table, int32_t* ident);
+  // What every task item answers of its own: a new item for the task (0),
+  // its group (24) and, for tasks, a task variable by name (40).
+  bool taskitemvalue(short a, short b, short c, valpasstype& vp, fldval& result, short group);
 };

@@ -7,7 +7,6 @@
 #include <chrono>
 
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "engine/method/dispatch.h"
@@ -15,6 +14,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/instance.h"
 #include "platform/evloop.h"
 #include "platform/locale.h"
 #include "platform/xthread.h"

@@ -17,9 +17,9 @@
 #include <mutex>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 struct COMMmsgInfo;

@@ -4,9 +4,9 @@
 // saved at once, as every change the item makes to a class is, and one the
 // library cannot keep answers 0.
 
-#include "core/iface/fmtref.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
+#include "library/fmtref.h"
 
 template <class Record>
 bool answerheldhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {

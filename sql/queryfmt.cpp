@@ -11,8 +11,8 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 #include "platform/errors.h"
 #include "sql/schemafmt.h"
 

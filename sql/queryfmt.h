@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "core/text/strxxx.h"
+#include "library/fmtref.h"
 #include "sql/columnfmt.h"
 
 class crbtype;

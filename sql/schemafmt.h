@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
 #include "core/util/fldfnxn.h"
+#include "library/fmtref.h"
 #include "sql/columnfmt.h"
 
 class crbtype;

@@ -14,7 +14,6 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/findtable.h"
@@ -22,6 +21,7 @@
 #include "engine/notation/classlinks.h"
 #include "engine/notation/linktab.h"
 #include "library/convrecords.h"
+#include "library/instance.h"
 
 namespace {
 

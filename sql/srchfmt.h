@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
+#include "library/fmtref.h"
 #include "library/heldfmt.h"
 #include "platform/types.h"
 

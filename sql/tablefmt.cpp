@@ -10,7 +10,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"

@@ -3,7 +3,7 @@
 // query class, whose name (its SQL class) the header row keeps, with the
 // initialised marker and flags that no bit is defined for yet.
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 #include "library/heldfmt.h"
 
 class crbtype;

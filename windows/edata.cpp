@@ -5,15 +5,15 @@
 
 #include <new>
 
-#include "core/iface/appfile.h"
-#include "core/iface/gmvars.h"
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "engine/method/findtable.h"
 #include "fields/tqfedit.h"
+#include "library/appfile.h"
 #include "windows/wndopen.h"
 
 tqcEdata::tqcEdata(edmodetype m, uchar findOption, tqfWndopen* window)

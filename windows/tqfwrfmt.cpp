@@ -7,7 +7,6 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/instance.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/sets.h"
 #include "engine/edmode.h"
@@ -20,15 +19,16 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfpush.h"
-#include "windows/tqiwndopen.h"
-#include "windows/tqiwndopenobj.h"
-#include "windows/wndopen.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/instance.h"
 #include "library/instevents.h"
 #include "library/tqiappinst.h"
 #include "platform/tqwnd.h"
+#include "windows/tqiwndopen.h"
+#include "windows/tqiwndopenobj.h"
+#include "windows/wndopen.h"
 
 namespace {
 

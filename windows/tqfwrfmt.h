@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "fields/tqwfld.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class appfmt;

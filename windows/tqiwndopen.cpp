@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
+#include "library/instance.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
 

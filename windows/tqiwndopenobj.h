@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "platform/types.h"
 
 class tqfld;

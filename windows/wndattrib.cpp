@@ -8,7 +8,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"

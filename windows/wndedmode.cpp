@@ -6,7 +6,7 @@
 #include <new>
 
 #include "core/iface/gmvars.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "engine/method/dataentry.h"

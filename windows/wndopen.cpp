@@ -13,16 +13,17 @@
 #include "core/text/strxxx.h"
 #include "engine/method/wnddims.h"
 #include "engine/notation/rootsvc.h"
-#include "engine/notation/windsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/valpass.h"
+#include "engine/notation/windsvc.h"
 #include "engine/tqcseqn.h"
 #include "library/instlib.h"
 #include "library/windowopen.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
-#include "windows/tqiwndopen.h"
 #include "windows/ownwindow.h"
+#include "windows/tqiwndopen.h"
 
 namespace {
 
@@ -212,8 +213,8 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
     delete window;
     throw;
   }
-  rootshell().recordrecent(cls, 0);
-  rootshell().recordrecent(cls, 1);
+  shellclasses().recordrecent(cls, 0);
+  shellclasses().recordrecent(cls, 1);
   window->place(dims);
 
   wndinst* inst = window->mInst;

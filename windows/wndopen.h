@@ -18,12 +18,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/iface/fmtref.h"
-#include "core/iface/instance.h"
 #include "engine/edmode.h"
 #include "engine/method/handlers.h"
-#include "windows/tqfwrfmt.h"
+#include "library/fmtref.h"
+#include "library/instance.h"
 #include "platform/types.h"
+#include "windows/tqfwrfmt.h"
 
 class strxxx;
 class tqcSeqn;

@@ -15,20 +15,20 @@
 
 #include "app/qappn.h"
 #include "app/storedpict.h"
-#include "core/iface/fmtref.h"
-#include "core/iface/instance.h"
 #include "core/iface/gmvars.h"
+#include "core/util/resources.h"
 #include "data/dmanager.h"
 #include "icons/iconcrb.h"
 #include "icons/tests/iconfilemaker.h"
 #include "library/classdir.h"
+#include "library/fmtref.h"
+#include "library/instance.h"
 #include "library/tests/libfixture.h"
-#include "core/util/resources.h"
 #include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
 #include "platform/qfile.h"
-#include "platform/textdraw.h"
 #include "platform/tests/tempdir.h"
+#include "platform/textdraw.h"
 
 namespace {
 

@@ -20,16 +20,16 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/data/fieldtext.h"
-#include "core/iface/appsvc.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/fmtprint.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "fields/fieldstyles.h"
 #include "ide/classprint.h"
 #include "ide/dfbreorg.h"
+#include "ide/fmtprint.h"
 #include "library/filefmt.h"
 #include "library/inherit.h"
 #include "library/memberlist.h"
@@ -810,7 +810,7 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
 
 TEST_F(ClassPrint, LockedAndUnprintableClassesPrintNothingAndAnswerFalse) {
   const int32_t locked = add("Closed", kFmtCode);
-  ASSERT_EQ(fmtref({host.get(), locked}).setprot(), 0);
+  ASSERT_EQ(fmtref(host.get(), locked).setprot(), 0);
   const int32_t folder = add("Finder", kFmtFolder);
   const int32_t table = add("#ICONS", kFmtSystemTable);
   // A protected class prints nothing and shows nothing.
@@ -871,7 +871,7 @@ TEST_F(ClassPrint, AFailingClassEndsTheSharedJobAndTellsTheUser) {
   // The same with a protected class in the middle of the job.
   std::remove(out.c_str());
   shell.shown.clear();
-  ASSERT_EQ(fmtref({host.get(), b}).setprot(), 0);
+  ASSERT_EQ(fmtref(host.get(), b).setprot(), 0);
   PRIparmStruct* parms = nullptr;
   EXPECT_TRUE(fmtprint::multiPrint(classes[0], nullptr, 1, parms, 0));
   ASSERT_NE(parms, nullptr);

@@ -9,6 +9,7 @@
 #include "app/tests/rootfixture.h"
 #include "core/util/interror.h"
 #include "engine/method/gnum.h"
+#include "engine/method/taskshell.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
@@ -244,8 +245,8 @@ TEST_F(CurTask, AMethodWhoseTaskIsBeingMadeCurrentKeepsItsCallersParameters) {
   struct seen {
     bool parms, checking, madesafe;
   };
-  struct midswitch final : gnumservice {
-    gnumservice* real = nullptr;
+  struct midswitch final : taskshellservice {
+    taskshellservice* real = nullptr;
     std::vector<seen> log;
     int16_t checkcurtask(superinst* inst, uchar noresume) override {
       tqcSstack* stack = tqcSstack::tlsStack();
@@ -260,9 +261,9 @@ TEST_F(CurTask, AMethodWhoseTaskIsBeingMadeCurrentKeepsItsCallersParameters) {
     }
   } svc;
   appinst* inst = newasker(w1, "make r refer to $root.$tasks.$findname('w2')\nset got to r.$triple(4)");
-  svc.real = setgnumservice(&svc);
+  svc.real = settaskshellservice(&svc);
   probe(inst);
-  setgnumservice(svc.real);
+  settaskshellservice(svc.real);
   EXPECT_EQ(got(), "w2=12");
   // The call of w2's method switches with its argument waiting.
   bool withparms = false;
@@ -308,8 +309,8 @@ TEST_F(CurTask, ConstructingSwitchesToTheInstancesTaskWithoutResuming) {
 // runs the method in its task; one that never does is given up after a
 // bounded number of tries, and the method runs in the task current then.
 TEST_F(CurTask, ASwitchThatNeverSticksIsGivenUp) {
-  struct moveaway final : gnumservice {
-    gnumservice* real = nullptr;
+  struct moveaway final : taskshellservice {
+    taskshellservice* real = nullptr;
     superinst* to = nullptr;
     int away = 0;
     int calls = 0;
@@ -330,9 +331,9 @@ TEST_F(CurTask, ASwitchThatNeverSticksIsGivenUp) {
     svc.to = w2;
     svc.away = c.away;
     current() = w2;
-    svc.real = setgnumservice(&svc);
+    svc.real = settaskshellservice(&svc);
     probe(inst);
-    setgnumservice(svc.real);
+    settaskshellservice(svc.real);
     EXPECT_EQ(got(), c.ran);
     EXPECT_GE(svc.calls, c.mincalls);
     EXPECT_LE(svc.calls, c.maxcalls);
@@ -449,8 +450,8 @@ TEST_F(CurTask, TheInstanceFoundBelowARunIsWhatAWalkFinds) {
 // current already is answered by the call's own quick test, without the
 // task layer; any other task current is switched away from.
 TEST_F(CurTask, AMethodWithNoInstanceRunsInTheBuiltInTaskAskingNothingWhenItIsCurrent) {
-  struct counting final : gnumservice {
-    gnumservice* real = nullptr;
+  struct counting final : taskshellservice {
+    taskshellservice* real = nullptr;
     int calls = 0;
     int16_t checkcurtask(superinst* inst, uchar noresume) override {
       ++calls;
@@ -479,9 +480,9 @@ TEST_F(CurTask, AMethodWithNoInstanceRunsInTheBuiltInTaskAskingNothingWhenItIsCu
     current() = c.before;
     events();
     svc.calls = 0;
-    svc.real = setgnumservice(&svc);
+    svc.real = settaskshellservice(&svc);
     const bool switched = run->checkcurtask();
-    setgnumservice(svc.real);
+    settaskshellservice(svc.real);
     EXPECT_EQ(switched, c.switched);
     EXPECT_EQ(svc.calls, c.calls);
     EXPECT_EQ(current(), c.after);

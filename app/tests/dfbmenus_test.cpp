@@ -14,15 +14,16 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
@@ -428,7 +429,7 @@ TEST_F(BrowserMenus, AnAccessMaskChangedThroughNotationRetestsTheClassesSlots) {
   // The class item's assignment, as a method's $accessmask.$assign reaches it.
   locptype at;
   at.setfref(lib, 0);
-  std::unique_ptr<tqitemref> item(rootshell().makeclassitem(at, fmtref{lib, cls}, kFmtFile));
+  std::unique_ptr<tqitemref> item(shellclasses().makeclassitem(at, fmtref{lib, cls}, kFmtFile));
   ASSERT_NE(item, nullptr);
   fldval six;
   six.setlong(6);

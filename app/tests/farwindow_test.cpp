@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/tests/rootfixture.h"
-#include "core/iface/applist.h"
 #include "core/util/config.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
 #include "ide/farlog.h"
 #include "ide/farwindow.h"
+#include "library/applist.h"
 #include "platform/tqwnd.h"
 
 namespace {

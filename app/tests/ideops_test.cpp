@@ -16,24 +16,25 @@
 #include "app/timerseq.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
-#include "core/util/resources.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
+#include "engine/method/gnum.h"
+#include "engine/notation/classline.h"
+#include "engine/notation/devicesvc.h"
+#include "engine/notation/shellclasssvc.h"
+#include "engine/notation/tqirootmodes.h"
+#include "engine/notation/valpass.h"
+#include "engine/stacks.h"
+#include "engine/tests/methodtext.h"
+#include "engine/tests/progfolder.h"
+#include "engine/tstack.h"
+#include "ide/idetrees.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/recentclasses.h"
-#include "engine/method/gnum.h"
-#include "engine/notation/classline.h"
-#include "engine/notation/devicesvc.h"
-#include "engine/notation/tqirootmodes.h"
-#include "engine/notation/valpass.h"
-#include "engine/stacks.h"
-#include "engine/tstack.h"
-#include "engine/tests/methodtext.h"
-#include "engine/tests/progfolder.h"
 #include "menus/qmenu.h"
-#include "ide/idetrees.h"
 #include "platform/screen.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
@@ -900,7 +901,7 @@ TEST_F(RootIdeWeb, ASavedOrDeletedRemoteTaskRenewsItsService) {
   locptype loc;
   loc.setfref(host.get(), 0);
   fldval r;
-  r.setitemref(rootshell().makeclassitem(loc, fmtref{host.get(), orders}, kFmtRemoteTask), 1);
+  r.setitemref(shellclasses().makeclassitem(loc, fmtref{host.get(), orders}, kFmtRemoteTask), 1);
   // A second method saved into the class is published; the class deleted
   // takes its service with it.
   storetext(host.get(), orders, 0, 1, "$cancel", "Return lret", {{"lret", kInteger}}, 0);
@@ -1166,7 +1167,7 @@ class RootIdeCells : public RootIdeClasses {
   }
   fldval cellitem(int32_t cls, fmtty type) {
     fldval v;
-    v.setitemref(rootshell().makeclassitem(loc, fmtref{cells, cls}, type), 1);
+    v.setitemref(shellclasses().makeclassitem(loc, fmtref{cells, cls}, type), 1);
     return v;
   }
   bool isprotected(int32_t cls) { return (cells->getflag(cls) & 1) != 0; }
@@ -1227,7 +1228,7 @@ TEST_F(RootIdeCells, AClassItemKeptInAListCellStillNamesItsClass) {
   EXPECT_EQ(v.s, "1704");
 
   fldval item;
-  item.setitemref(rootshell().makeclassitem(loc, fmtref{cells, win}, kFmtWindow), 1);
+  item.setitemref(shellclasses().makeclassitem(loc, fmtref{cells, win}, kFmtWindow), 1);
   uchar* p = nullptr;
   int32_t n = 0;
   hptrlock lock;
@@ -1244,7 +1245,7 @@ TEST_F(RootIdeCells, AClassItemKeptInAListCellStillNamesItsClass) {
   // Once the library has closed, neither the stored form nor a live item
   // kept from before names a class: nothing is renamed.
   fldval live;
-  live.setitemref(rootshell().makeclassitem(loc, fmtref{cells, win}, kFmtWindow), 1);
+  live.setitemref(shellclasses().makeclassitem(loc, fmtref{cells, win}, kFmtWindow), 1);
   run("set n to $root.$libs.$remove($root.$libs.cells)");
   ASSERT_EQ(app->findapp(str255("cells", kCsetNative)), nullptr);
   stored.setbinary(kItemref, p, n, 0);
@@ -1427,11 +1428,10 @@ TEST_F(RootIdeCells, CheckedOutMarksAreTurnedOverOnTheSelectedLines) {
 
 }  // namespace
 
-#include "core/iface/client.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
-#include "engine/tstack.h"
 
 namespace {
 

@@ -9,11 +9,12 @@
 
 #include "app/qbase.h"
 #include "app/tests/rootfixture.h"
-#include "core/iface/tqitemref.h"
 #include "core/util/config.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqirootmodes.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
@@ -240,7 +241,7 @@ TEST_F(IdeSwitchOps, TheStoreLibraryGetsTheWebClientClass) {
   ASSERT_EQ(got.gettype(), kItemref);
   fmtref found;
   short foundtype = 0;
-  ASSERT_TRUE(rootshell().classofitem(got.getitemref(0, 1), found, foundtype));
+  ASSERT_TRUE(shellclasses().classofitem(got.getitemref(0, 1), found, foundtype));
   EXPECT_EQ(found.app, wsc);
   EXPECT_EQ(found.cls, cls);
   EXPECT_EQ(foundtype, kFmtObject);

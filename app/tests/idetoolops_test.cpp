@@ -21,12 +21,13 @@
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/windsvc.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
-#include "ide/tqcfmtref.h"
 #include "ide/fmttabdialogs.h"
+#include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -367,7 +368,7 @@ TEST_F(IdeToolOps, TurningTheCheckedOutMarkTellsTheClassesEditors) {
   ASSERT_TRUE(editor->isreadonly());
   ASSERT_TRUE(marked(editor));
   fldval item;
-  item.setitemref(rootshell().makeclassitem(loc, fmtref{lib, cls}, kFmtWindow), 1);
+  item.setitemref(shellclasses().makeclassitem(loc, fmtref{lib, cls}, kFmtWindow), 1);
   const fldval list = classlines({item});
   for (bool readonly : {false, true}) {
     EXPECT_EQ(op(142, {list}).getlong(), 1);

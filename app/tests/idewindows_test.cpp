@@ -22,7 +22,9 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/idebrowsersvc.h"
 #include "engine/notation/idesvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
@@ -200,7 +202,7 @@ TEST_F(IdeWindows, TheInspectorShowsTheItemsItIsHanded) {
     locptype loc;
     loc.setfref(host.get(), 0);
     fldval item;
-    item.setitemref(rootshell().makeclassitem(loc, fmtref{marks, marked}, kFmtWindow), 1);
+    item.setitemref(shellclasses().makeclassitem(loc, fmtref{marks, marked}, kFmtWindow), 1);
     list->putcval(line, 11, item);
     list->selline(line, selected ? 1 : 0, 0);
     return holder;
@@ -232,7 +234,7 @@ TEST_F(IdeWindows, TheInspectorIsClearedOnlyForItsOwner) {
   int owner = 0, other = 0;
   locptype loc;
   loc.setfref(host.get(), 0);
-  tqitemref* item = rootshell().makeclassitem(loc, fmtref{host.get(), alpha}, kFmtWindow);
+  tqitemref* item = shellclasses().makeclassitem(loc, fmtref{host.get(), alpha}, kFmtWindow);
   ASSERT_NE(item, nullptr);
   gPropertyInspectorStartAdd(1);
   doPropInspector(loc, &owner, host.get(), item, 1);
@@ -737,7 +739,7 @@ TEST_F(IdeWindows, TheWizardListsNameTheCategoriesAndTheirModels) {
   // A command that names no category leaves the result as it was.
   fldval kept;
   kept.setlong(5);
-  idetools().wizardclasses(kept, 24499, 2);
+  idebrowsers().wizardclasses(kept, 24499, 2);
   EXPECT_EQ(kept.getlong(), 5);
 }
 
@@ -941,7 +943,7 @@ TEST_F(IdeWindows, WhetherAClassCanPrint) {
     if (r.flags) {
       ASSERT_EQ(host->setflag(cls, r.flags), 0);
     }
-    EXPECT_EQ(fmtref({host.get(), cls}).canprint(), r.want != 0) << r.name;
+    EXPECT_EQ(fmtref(host.get(), cls).canprint(), r.want != 0) << r.name;
   }
   const vars v = run("set n to $root.$modes.$idecall(kIdeBrowser,11,$clib.$classes.Win)*10+"
                      "$root.$modes.$idecall(kIdeBrowser,11,$clib.$classes.Locked)\n"

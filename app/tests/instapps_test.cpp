@@ -16,18 +16,18 @@
 #include "app/qappn.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
-#include "core/iface/objectinst.h"
 #include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "engine/method/instfmt.h"
+#include "library/appfile.h"
 #include "library/appstartup.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
-#include "library/tqiappfmt.h"
+#include "library/instance.h"
+#include "library/objectinst.h"
 #include "library/tests/libfixture.h"
+#include "library/tqiappfmt.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
-#include "core/iface/tqclf.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
 #include "data/tqchan.h"
+#include "data/tqclf.h"
 #include "data/tqslot.h"
 #include "engine/method/dispatch.h"
 #include "engine/tests/flowfixture.h"

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "print/portprofile.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/fmtref.h"
 #include "core/text/csetclass.h"
 #include "core/util/config.h"
 #include "core/util/interror.h"
 #include "core/util/resources.h"
 #include "engine/tests/progfolder.h"
+#include "library/fmtref.h"
 #include "platform/qfile.h"
+#include "print/portprofile.h"
 
 namespace {
 

@@ -14,45 +14,46 @@
 #include <utility>
 #include <vector>
 
+#include "app/storedpict.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/dmc.h"
-#include "core/iface/dmvars.h"
+#include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/calcsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
-#include "platform/clipboard.h"
-#include "platform/fonts.h"
-#include "platform/pixmap.h"
-#include "app/storedpict.h"
-#include "core/data/rdeftype.h"
-#include "platform/qfile.h"
+#include "data/dmclient.h"
+#include "data/tqchan.h"
+#include "engine/impexp/tqexport.h"
+#include "engine/method/datafiles.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/reportclass.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/filefmt.h"
 #include "library/fonttab.h"
-#include "data/dmclient.h"
-#include "data/tqchan.h"
 #include "library/inherit.h"
+#include "platform/clipboard.h"
+#include "platform/fonts.h"
+#include "platform/pixmap.h"
+#include "platform/qfile.h"
 #include "platform/serialports.h"
+#include "print/pagesetup.h"
 #include "print/portlist.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
-#include "print/pagesetup.h"
 #include "print/prisave.h"
 #include "print/repinst.h"
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
-#include "engine/method/datafiles.h"
-#include "engine/method/dispatch.h"
-#include "engine/impexp/tqexport.h"
 #include "print/tqprintrep.h"
 #include "windows/wrfmt.h"
 
@@ -691,7 +692,7 @@ TEST_F(ReportPrint, ClassCommandPrintsTheReportClass) {
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
   textfile(20, 40, kPaged);
   fromlist(false);
-  EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(30, nullptr), 0);
+  EXPECT_EQ(fmtref(host.get(), rep).dofcmd(30, nullptr), 0);
   EXPECT_EQ(threadGMvars::current().repclass.cls, rep);
   EXPECT_EQ(gRepParms().flags & grttype::kFromList, 0);
   fldval v;
@@ -715,7 +716,7 @@ TEST_F(ReportPrint, ClassCommandPrintsFromTheSettingsTheClassStores) {
   store(settings({{convrec::kParmCopies, 1}, {convrec::kParmColumnCount, 1}, {convrec::kParmFromList, 1}}, fldfnxn(),
                  ref("lst"), {{fldfnxn(), 0}, {ref("lst.region"), 1 | 8}}));
   textfile(20, 40, kPaged);
-  EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(30, nullptr), 0);
+  EXPECT_EQ(fmtref(host.get(), rep).dofcmd(30, nullptr), 0);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), "Region West\n"
                         "  York    5\n"
@@ -727,7 +728,7 @@ TEST_F(ReportPrint, ClassCommandPrintsFromTheSettingsTheClassStores) {
                         "Total     22\n");
   // Set as the current report, the class's settings are the stack's.
   gRepParms() = qnil;
-  EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(33, nullptr), 0);
+  EXPECT_EQ(fmtref(host.get(), rep).dofcmd(33, nullptr), 0);
   EXPECT_EQ(gRepParms().cls.cls, rep);
   EXPECT_EQ(gRepParms().sortfields.count, 1);
   EXPECT_NE(gRepParms().flags & grttype::kFromList, 0);
@@ -1062,7 +1063,7 @@ TEST_F(ReportPrint, StoredSortLinesCarryTheirIntervals) {
   store(settings({{convrec::kParmCopies, 1}, {convrec::kParmColumnCount, 1}, {convrec::kParmFromList, 1}}, fldfnxn(),
                  ref("lst"), {{ref("lst.amount"), 4 | 8, 0, 100}}));
   textfile(10, 40, kPaged | PRIdestParmStruct::kFormFeed);
-  EXPECT_EQ(fmtref({host.get(), rep}).dofcmd(30, nullptr), 0);
+  EXPECT_EQ(fmtref(host.get(), rep).dofcmd(30, nullptr), 0);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), joined({"Header", "1", "--", "2", "--", "", "", "", "", ""}) + "\x0c" + joined({"Header", "150", "--"}) + "\x0c");
 }
@@ -1273,13 +1274,13 @@ TEST_F(ReportPrint, TheSortFieldsAMethodAddsSortAndSubtotalTheReport) {
   bool first = true;
   for (const auto& c : cases) {
     textfile(20, 40, kPaged);
-    threadGMvars::current().setcurrep(fmtref{});
+    setcurrentreport(threadGMvars::current(), fmtref{});
     runwork(lib, (first ? records + "\n" : std::string()) + c.text + "\nset report main file {things}\nprint report");
     first = false;
     PRIcloseDevice(kDevTextFile);
     EXPECT_EQ(slurp(out), joined(c.expect)) << c.text;
   }
-  threadGMvars::current().setsortfields(nullptr);
+  setsortfields(threadGMvars::current(), nullptr);
   app->closedata(chan);
 }
 
@@ -1312,14 +1313,14 @@ TEST_F(ReportPrint, SortFieldsSetAfterTheRunIsMadeSortAndBreakIt) {
   for (const auto& c : cases) {
     storetext(lib, cls, 0, 0, "$construct", c.construct);
     textfile(20, 40, kPaged);
-    threadGMvars::current().setcurrep(fmtref{});
-    threadGMvars::current().setsortfields(nullptr);
+    setcurrentreport(threadGMvars::current(), fmtref{});
+    setsortfields(threadGMvars::current(), nullptr);
     runwork(lib, (first ? records + "\n" : std::string()) + c.text);
     first = false;
     PRIcloseDevice(kDevTextFile);
     EXPECT_EQ(slurp(out), joined(broken)) << c.text;
   }
-  threadGMvars::current().setsortfields(nullptr);
+  setsortfields(threadGMvars::current(), nullptr);
   app->closedata(chan);
 }
 
@@ -1363,13 +1364,13 @@ TEST_F(ReportPrint, AReportOverAClassBoundFixedReadsTheFixedFile) {
   };
   for (const auto& c : cases) {
     textfile(20, 40, kPaged);
-    threadGMvars::current().setcurrep(fmtref{});
+    setcurrentreport(threadGMvars::current(), fmtref{});
     runtext("set current data file {" + first + "}\nuse report class Stock\nadd sort field t_name\n" + c.text);
     PRIcloseDevice(kDevTextFile);
     EXPECT_EQ(slurp(out), joined(c.expect)) << c.what;
     EXPECT_EQ(threadGMvars::current().errcode, 0) << c.what;
   }
-  threadGMvars::current().setsortfields(nullptr);
+  setsortfields(threadGMvars::current(), nullptr);
   app->closedata(second);
   app->closedata(chan);
 }
@@ -1407,7 +1408,7 @@ TEST_F(ReportPrint, AReportWhoseMainFileWasClosedReadsNoRecordOfIt) {
       ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 0, 1, 0, nullptr), 0);
     }
     textfile(20, 40, kPaged);
-    gm.setcurrep(fmtref{});
+    setcurrentreport(gm, fmtref{});
     gm.errcode = 0;
     runwork(lib, "use report class Stock\nset report main file {things}\nclose data file {" + name + "}\n" + c.after +
                      "print report");
@@ -1417,7 +1418,7 @@ TEST_F(ReportPrint, AReportWhoseMainFileWasClosedReadsNoRecordOfIt) {
     dfClose(nullptr, 0);
   }
   gm.errcode = 0;
-  gm.setcurrep(fmtref{});
+  setcurrentreport(gm, fmtref{});
 }
 
 // A report class built by a method over a data file: fields given their
@@ -1453,7 +1454,7 @@ TEST_F(ReportPrint, FieldsAMethodNamesTotalTheRecordsOfTheMainFile) {
   ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Work", kCsetNative), kFmtCode, work), 0);
   storetext(lib, work, 0, 0, "$construct", text, {{"n", kInteger}});
   textfile(20, 40, kPaged);
-  threadGMvars::current().setcurrep(fmtref{});
+  setcurrentreport(threadGMvars::current(), fmtref{});
   appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
   fldval result;
   inst->construct(inst->getloc(), nullptr, 0, result, 0);
@@ -1461,7 +1462,7 @@ TEST_F(ReportPrint, FieldsAMethodNamesTotalTheRecordsOfTheMainFile) {
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), joined({"apple 3", "apple 4", "      7", "pear  5", "      5", "plum  7", "      7",
                             "Total 19 of 4", "      19"}));
-  threadGMvars::current().setsortfields(nullptr);
+  setsortfields(threadGMvars::current(), nullptr);
   app->closedata(chan);
 }
 
@@ -1902,7 +1903,7 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
            fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
   store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
-  threadGMvars::current().setcurrep(fmtref{});
+  setcurrentreport(threadGMvars::current(), fmtref{});
   textfile(20, 40, kPaged);
   EXPECT_EQ(runasmethod("use report class Sales\nprint report\nset n to #F"), 1);
   PRIcloseDevice(kDevTextFile);
@@ -1958,7 +1959,7 @@ TEST_F(ReportPrint, AReportToADiskFileThatCannotBeWrittenFails) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    threadGMvars::current().setcurrep(fmtref{});
+    setcurrentreport(threadGMvars::current(), fmtref{});
     gPriSetDest(kDevDisk);
     gPriCurDest().mDiskFile.set((c.writesfail ? saved : missing).c_str(), kCsetNative);
     const int32_t cls = runner();
@@ -2009,7 +2010,7 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
             1);
   // As the report class command makes it current, printed from the list.
   const auto run = [&] {
-    threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+    setcurrentreport(threadGMvars::current(), fmtref{host.get(), rep});
     gRepParms().flags |= grttype::kFromList;
     gRepParms().mainlist = ref("lst");
     textfile(20, 40, kPaged);
@@ -2022,7 +2023,7 @@ TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
 
   // Exported, the fields give their values, not their names.
   store(settings({{convrec::kParmCopies, 1}}, fldfnxn(), fldfnxn(), {}));
-  threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+  setcurrentreport(threadGMvars::current(), fmtref{host.get(), rep});
   gRepParms().flags |= grttype::kFromList | grttype::kExport;
   gRepParms().mainlist = ref("lst");
   gRepParms().expformat = 2;
@@ -2047,7 +2048,7 @@ TEST_F(ReportPrint, AFooterPrintsOnThePagesAfterTheFirstUnlessItsSectionAsks) {
                         "set n to " + objs + ".$add(kSectionMarker,7,0,0,0).$sectiontype.$assign(kEndOfReport)"),
             1);
   const auto run = [&] {
-    threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+    setcurrentreport(threadGMvars::current(), fmtref{host.get(), rep});
     gRepParms().flags |= grttype::kFromList;
     gRepParms().mainlist = ref("lst");
     textfile(6, 20, kPaged);
@@ -2080,7 +2081,7 @@ TEST_F(ReportPrint, MethodsSetUpTheSortFieldsOfAReportClass) {
           sort + ".2.$pagestart.$assign(-1),'/'," + sort + ".2.$pagestart)");
   EXPECT_EQ(v.n, 2);
   EXPECT_EQ(v.msg, "1/2.5/1/-1");
-  threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+  setcurrentreport(threadGMvars::current(), fmtref{host.get(), rep});
   const grttype& p = gRepParms();
   ASSERT_EQ(p.sortfields.count, 2);
   EXPECT_EQ(p.sortfields.items[1].subinterval, 3);
@@ -2103,7 +2104,7 @@ TEST_F(ReportPrint, TheFlagsOfASortFieldGoByTheirOwnNames) {
                ".$ignorecase," + one + ".$newpage," + one + ".$subtotals)");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.msg, "1111/1001");
-  threadGMvars::current().setcurrep(fmtref{host.get(), rep});
+  setcurrentreport(threadGMvars::current(), fmtref{host.get(), rep});
   const grttype& p = gRepParms();
   ASSERT_EQ(p.sortfields.count, 1);
   EXPECT_EQ(p.sortfields.items[1].descending, 1);
@@ -2146,7 +2147,7 @@ TEST_F(ReportPrint, RefusedReportCommandsStopTheMethodWithTheirText) {
   for (const auto& c : cases) {
     gm.errcode = 0;
     gm.errtext = str255();
-    threadGMvars::current().setcurrep(fmtref{});
+    setcurrentreport(threadGMvars::current(), fmtref{});
     EXPECT_EQ(runasmethod(std::string(c.text) + "\nset n to 1"), 0) << c.text;
     EXPECT_EQ(gm.errcode, c.errcode) << c.text;
     EXPECT_EQ(gm.errtext.view(), c.errtext) << c.text;
@@ -2163,7 +2164,7 @@ TEST_F(ReportPrint, MethodsChooseTheTextFileAsTheirDestination) {
   objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecTotals), txt(4, 0, 800, "Total"),
            fld(4, 1000, 600, "lst.amount", {kOptTotalled}), sec(5, kSecEnd)});
   store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
-  threadGMvars::current().setcurrep(fmtref{});
+  setcurrentreport(threadGMvars::current(), fmtref{});
   std::remove(out.c_str());
   gPriSetDest(kDevScreen);
   PRIdestParmStruct& d = gPriCurDest();

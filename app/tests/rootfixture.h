@@ -14,20 +14,21 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "data/dbase.h"
 #include "data/dmclient.h"
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
 #include "engine/tests/progfolder.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instance.h"
 #include "library/tests/libfixture.h"
 
 namespace roottest {
@@ -102,7 +103,7 @@ class rootfx : public libtest::libenginefx {
     locptype at;
     at.setfref(host.get(), 0);
     fldval v;
-    v.setitemref(rootshell().makeclassitem(at, fmtref{host.get(), cls}, type), 1);
+    v.setitemref(shellclasses().makeclassitem(at, fmtref{host.get(), cls}, type), 1);
     return v;
   }
 
@@ -130,9 +131,11 @@ class rootfx : public libtest::libenginefx {
              const std::vector<std::pair<const char*, const char*>>& classes = {}) {
     storetext(host.get(), cls, 0, 0, "$construct", text, locals, 0, classes);
     appinst* inst = new appinst(fmtref{host.get(), cls}, nullptr, nullptr, 0, nullptr);
+    const int32_t ident = inst->ident();
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
-    inst->forceclose(0);
+    // A method that closes the instance's task closes the instance too.
+    if (appinst::isvalid(inst, ident, 1, 0)) inst->forceclose(0);
     vars out;
     crbtype* row = vtGetcrb(classloc(host.get(), cls), 121);
     EXPECT_NE(row, nullptr);

@@ -3,12 +3,13 @@
 // nested custom attribute calls and whether a library is open.
 
 #include "app/tests/rootfixture.h"
-#include "core/iface/dmvars.h"
-#include "engine/calc/calchead.h"
 #include "core/data/lsttype.h"
-#include "engine/notation/tqirootmodes.h"
+#include "core/iface/dmvars.h"
 #include "data/dmclient.h"
+#include "engine/calc/calchead.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/prefsvc.h"
+#include "engine/notation/tqirootmodes.h"
 #include "library/filefmt.h"
 #include "library/tests/listcells.h"
 
@@ -37,7 +38,7 @@ TEST_F(RootModes, SwitchesAreReadAndAssignedInvertedWhereStoredSo) {
   EXPECT_EQ(v.s, "1");
   uchar stored = 9;
   run("set n to $root.$modes.$runtimecmdsoff.$assign(0)");
-  ASSERT_TRUE(rootshell().getappflag(662, stored));
+  ASSERT_TRUE(shellprefs().getappflag(662, stored));
   EXPECT_EQ(stored, 1);
 
   // 668 is not offered by name, yet answers by number.
@@ -58,7 +59,7 @@ TEST_F(RootModes, SwitchesAreReadAndAssignedInvertedWhereStoredSo) {
   app = std::make_unique<qmain>();
   threadGMvars::current().curtask = appinst::builtintask;
   stored = 9;
-  ASSERT_TRUE(rootshell().getappflag(662, stored));
+  ASSERT_TRUE(shellprefs().getappflag(662, stored));
   EXPECT_EQ(stored, 0);
 }
 
@@ -345,7 +346,7 @@ TEST_F(RootModes, TheCursorIsSetByIdAndReadAsItsConstant) {
 #include "core/util/config.h"
 #include "engine/notation/classline.h"
 #include "library/classdir.h"
-#include "sql/objectfmt.h"
+#include "library/objectfmt.h"
 
 namespace {
 

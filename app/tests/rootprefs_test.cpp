@@ -10,8 +10,8 @@
 
 #include "app/qrtime.h"
 #include "app/rtprint.h"
-#include "app/textfile.h"
 #include "app/tests/rootfixture.h"
+#include "app/textfile.h"
 #include "core/data/lsttype.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"

@@ -12,9 +12,8 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/crbslot.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
+#include "core/iface/objectview.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/encodings.h"
 #include "core/util/fldfnxn.h"
@@ -270,14 +269,14 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
       const locptype& loc = threadDMvars::current().currloc;
       uchar small[240];
       int32_t len = 0;
-      if (item->fulltoken(loc, sizeof small, small, len, 1)) {
+      if (itemtexts().fulltoken(item, loc, sizeof small, small, len, 1)) {
         vlentorhan(i, at, dftItemref, small, len, nullptr);
         return;
       }
-      if (item->fulltoken(loc, 30000, nullptr, len, 1) && len > 0) {
+      if (itemtexts().fulltoken(item, loc, 30000, nullptr, len, 1) && len > 0) {
         handle h;
         if (!h.alloc(len)) merror();
-        if (item->fulltoken(loc, len, h.data(), len, 1)) {
+        if (itemtexts().fulltoken(item, loc, len, h.data(), len, 1)) {
           vlentorhan(i, at, dftItemref, h.data(), len, nullptr);
           h.alloc(0);
           return;
@@ -294,14 +293,14 @@ void crbtype::valtorhan(short i, crbfld& fld, fldval& v, uchar allowfrags, uchar
         return;
       }
       handle form;
-      inst->todisk(form);
+      objects().todisk(inst, form);
       writeform(i, fld, dftObject, form, allowfrags, fragsize);
       form.alloc(0);
       return;
     }
     case fvObjectRef: {
       uchar bytes[8];
-      objectref::flatten(v.getobjref(0), bytes);
+      objects().flatten(v.getobjref(0), bytes);
       const int32_t p = setuprofflen(i, at, 8);
       if (!p) return;
       uchar* r = recbytes() + p;
@@ -374,7 +373,7 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
     case dftItemref: {
       tqitemref* item = nullptr;
       int32_t end = n;
-      if (n > 0 && tqitemref::setfromtoken(item, loc, p, 0, end) && item) {
+      if (n > 0 && itemtexts().fromtoken(item, loc, p, 0, end) && item) {
         v.setitemref(item, 1);
       } else {
         v.setnull(kItemref, 0);
@@ -383,9 +382,9 @@ void crbtype::decodeform(const locptype& loc, short i, crbfld& fld, dfttype t, c
     }
     case dftObject: {
       short err = 0;
-      objectinst* inst = n > 0 ? objectinst::makefromdisk(loc, p, n, err) : nullptr;
+      objectinst* inst = n > 0 ? objects().fromdisk(loc, p, n, err) : nullptr;
       if (err >= 100) {
-        if (inst) inst->deleteOrReuse();
+        if (inst) objects().release(inst);
         gerror(err);
       }
       if (inst)
@@ -592,7 +591,7 @@ void crbtype::fulldecode(const locptype* loc, short i, crbfld& fld, fldval& v) {
     case dftObjectReference: {
       // The eight bytes name an instance of this run; a live one gives a
       // reference, anything else an empty value.
-      objectref* ref = n == 8 ? objectref::unflatten(data) : nullptr;
+      objectref* ref = n == 8 ? objects().unflatten(data) : nullptr;
       if (ref)
         v.setobjref(ref, 1);
       else

@@ -8,11 +8,11 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/client.h"
+#include "core/iface/clfview.h"
+#include "core/iface/clientsettings.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/tqclf.h"
+#include "core/iface/objectview.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/dates.h"
 #include "core/util/fldfnxn.h"
@@ -118,9 +118,9 @@ void crbtype::initobject(const locptype& loc, short i, uchar construct, fldval* 
     objectinst* made = nullptr;
     if (cls.len() > 0) {
       short err = 0;
-      made = objectinst::make(cls, getinitapp(loc), err);
+      made = objects().make(cls, getinitapp(loc), err);
       if (err > 99) {
-        if (made) made->deleteOrReuse();
+        if (made) objects().release(made);
         gerror(err);
       }
     }
@@ -135,21 +135,19 @@ void crbtype::initobject(const locptype& loc, short i, uchar construct, fldval* 
     // number apart from the identity it is filed under.
     if (mClf != nullptr) {
       fldfnxn holder;
-      holder.set(loc, mClf->group() ? mClf->requested() : mClf->fileno(), i);
-      if (holder.fn != 0) made->setobjecttask(holder);
+      holder.set(loc, clfs().fileof(mClf), i);
+      if (holder.fn != 0) objects().setobjecttask(made, holder);
     }
     v.setobject(made, 1);
   }
   objectinst* inst = v.getobjectinst();
   if (inst == nullptr) return;
   if (construct) {
-    if ((inst->getflags() & appinst::kConstructed) != 0) return;
+    if (objects().constructed(inst)) return;
     f.flags |= crbfld::kSet;
-    fldval* parms[] = {parm};
-    fldval ignored;
-    inst->construct(loc, parm ? reinterpret_cast<uchar*>(parms) : nullptr, parm ? -1 : 0, ignored, 0);
+    objects().construct(inst, loc, parm);
   } else if (parm) {
-    inst->setconstructparm(*parm);
+    objects().setconstructparm(inst, *parm);
   }
 }
 
@@ -168,9 +166,9 @@ tqappfile* crbtype::getinitapp(const locptype& loc) {
 // ---------------------------------------------------------------------------
 // Hash values
 
-bool crbtype::gethashval(tqclient* client, const locptype& loc, short n, ffttype t, short sub, fldval& out) {
+bool crbtype::gethashval(clientsettings* client, const locptype& loc, short n, ffttype t, short sub, fldval& out) {
   if (!ishashnumber(n)) return false;
-  if (!client) client = &dmclient;
+  if (!client) client = &ownclient();
   bool given = true;
   switch (n) {
     case 63:
@@ -229,9 +227,9 @@ bool crbtype::gethashval(tqclient* client, const locptype& loc, short n, ffttype
   return given;
 }
 
-bool crbtype::puthashval(tqclient* client, const locptype& loc, short n, fldval& v) {
+bool crbtype::puthashval(clientsettings* client, const locptype& loc, short n, fldval& v) {
   if (!ishashnumber(n)) return false;
-  if (!client) client = &dmclient;
+  if (!client) client = &ownclient();
   if (n >= 1 && n <= mFcnt) {
     finfotype info;
     getftyp(loc, n, info, 1);

@@ -1,5 +1,6 @@
 // The stored record bytes of a row: finding a field's item, resizing items
-// in place, special fields, the fixed layout and whole records.
+// in place, special fields, the fixed layout and whole records, and giving
+// up the record lock a row holds (through its slot's view).
 //
 // Every reader here takes the record length as the only truth about how many
 // bytes there are: an item or run that would reach past the end is treated
@@ -1132,4 +1133,18 @@ bool crbtype::dodftlistptr(uchar destroy, uchar duplicate, uchar store, uchar dr
     }
   }
   return ok;
+}
+
+// ---------------------------------------------------------------------------
+// The record lock
+
+short crbtype::recunlock(tqtrans* trans, uchar flag) {
+  short result = flag;
+  if (mSlot && mLockedPos.segment) result = mSlot->recclrsem(trans, mLockedPos, flag);
+  mLockedPos.segment = 0;
+  mLockOwner = nullptr;
+  bound();
+  mLastBlobField = 0;
+  mLastBlobPos = 0;
+  return result;
 }

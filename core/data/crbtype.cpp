@@ -15,10 +15,10 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/clfview.h"
 #include "core/iface/crbslot.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqclf.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/dates.h"
 #include "core/text/locdata.h"
@@ -156,7 +156,7 @@ crbtype::~crbtype() {
   rowsfreed.fetch_add(1, std::memory_order_acq_rel);
   // A row that ends leaves its file-class instance's list (a copy made for
   // a moment joins it too).
-  if (mClf) mClf->unlinkcrb(this);
+  if (mClf) clfs().unlinkrow(mClf, this);
   empty();
   rows().remove(this);
   mTag = 0;
@@ -444,7 +444,7 @@ short crbtype::dup(crbtype* other, uchar copyvalues, uchar sharedef) {
   }
   if (other->mClf) {
     mClf = other->mClf;
-    mClf->addcrb(this);
+    clfs().addrow(mClf, this);
   }
   return 0;
 }

@@ -45,7 +45,7 @@ class identcounter;
 class tqslot;
 class tqindex;
 class cdeftype;
-class tqclient;
+class clientsettings;
 class superinst;
 class tqappfile;
 class NATordering;
@@ -308,8 +308,8 @@ class crbtype {
   void initobject(const locptype& loc, short i, uchar construct, fldval* parm);
   void initvalChanged(short i, const uchar* text, int32_t len, short kind);
   tqappfile* getinitapp(const locptype& loc);
-  bool gethashval(tqclient* client, const locptype& loc, short n, ffttype t, short sub, fldval& out);
-  bool puthashval(tqclient* client, const locptype& loc, short n, fldval& v);
+  bool gethashval(clientsettings* client, const locptype& loc, short n, ffttype t, short sub, fldval& out);
+  bool puthashval(clientsettings* client, const locptype& loc, short n, fldval& v);
   short sethashdp(int32_t fileno, short i);
 
   // --- stored record: lengths and layout ---

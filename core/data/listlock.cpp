@@ -7,7 +7,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/value/fldval.h"
 
 // ---------------------------------------------------------------------------
@@ -42,7 +42,7 @@ listlockinfo::listlockinfo(tqitemref* item, locptype* loc, uchar forUpdate, ucha
   installed = 0;
   found = nullptr;
   short n = 0;
-  if (!item || !item->getlststuff(skipOwnCell, 0, var, n, stepcols, steprows) || n < 0 || n > kMaxSteps) {
+  if (!item || !items().liststeps(item, skipOwnCell, 0, var, n, stepcols, steprows) || n < 0 || n > kMaxSteps) {
     var.set1(qnil);
     return;
   }

@@ -25,7 +25,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/instance.h"
+#include "core/iface/instview.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
 #include "core/util/fldfnxn.h"
@@ -185,8 +185,8 @@ void lsttype::collectstore(uchar omitDefinition, storeparts& parts) {
   }
   parts.def = omitDefinition ? nullptr : mCrb->getrdef();
   parts.deflen = parts.def ? parts.def->getdisklen() : 0;
-  if (mInst && superinst::isvalid(mInst)) {
-    parts.trail = mInst->todisk(0);
+  if (mInst && instances().islive(mInst)) {
+    parts.trail = instances().todisk(mInst, 0);
     parts.owntrail = parts.trail != nullptr;
   }
   if (!parts.trail && mClassname && !mClassname->empty()) {
@@ -409,7 +409,7 @@ void lsttype::readstored(const uchar* bytes, int32_t length, short& err, uchar r
       return;
     }
     if (trust & kListTrustMakeInstance) {
-      appinst* inst = appinst::makefromdisk(this, rec, traillen, 1);
+      appinst* inst = instances().fromdisk(this, rec, traillen, 1);
       if (inst) setinst(inst);
     } else {
       // Outside bytes name a class but make nothing: the name is kept.

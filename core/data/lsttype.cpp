@@ -14,7 +14,7 @@
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/data/smlsttype.h"
-#include "core/iface/instance.h"
+#include "core/iface/instview.h"
 #include "core/iface/lstgrid.h"
 #include "core/text/strxxx.h"
 #include "core/util/liveobjects.h"
@@ -1055,7 +1055,7 @@ short lsttype::dup(lsttype* from) {
     mColcap = from->mColcap;
     for (short i = 1; i <= mColcap; i++) mColrefs[i] = from->mColrefs[i];
   }
-  if (from->mInst) mInst = appinst::makefrominst(this, from->mInst);
+  if (from->mInst) mInst = instances().copyfor(this, from->mInst);
   if (from->mClassname) {
     auto* name = new (std::nothrow) str255;
     if (!name) merror();
@@ -1183,8 +1183,8 @@ void lsttype::setalt(LSTaltType what) {
   mAltered = 1;
   if (what == altCell || !mCrb) return;
   superinst* inst = mCrb->remoteform();
-  if (!inst || !superinst::isvalid(inst, mCrb->remoteid()) || !inst->hasvarstates()) return;
-  inst->markvarstate(mCrb->colinparent(), what == altSelection ? 1 : 0);
+  if (!inst || !instances().islevel(inst, mCrb->remoteid()) || !instances().hasvarstates(inst)) return;
+  instances().markvarstate(inst, mCrb->colinparent(), what == altSelection ? 1 : 0);
 }
 
 void lsttype::setinst(appinst* inst) {
@@ -1192,7 +1192,7 @@ void lsttype::setinst(appinst* inst) {
   mInstGuard = 1;
   appinst* old = mInst;
   mInst = inst;
-  if (old && superinst::isvalid(old)) old->close(0, 0, 1);
+  if (old && instances().islive(old)) instances().close(old, 0, 0, 1);
   if (inst) mNocase = 0;
   mInstGuard = 0;
 }

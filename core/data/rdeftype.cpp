@@ -19,7 +19,6 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/ramindex.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/text/csetclass.h"
@@ -1497,7 +1496,7 @@ void rdeftype::convtov4() {
   }
 }
 
-short rdeftype::convertToUnicode(const locptype& loc, fmtref& fref) {
+short rdeftype::convertToUnicode(const locptype& loc, userinfoconverter& userinfo) {
   if (ismeta()) return 0;
   short first = 0;
   static const short textcols[] = {kRdfName, kRdfDesc, kRdfColfnxn, kRdfClass, kRdfServercol};
@@ -1524,7 +1523,7 @@ short rdeftype::convertToUnicode(const locptype& loc, fmtref& fref) {
     // The user information through the class's data conversion, in the
     // field list's line buffer.
     if (mFlds->setcrbline(n, 1)) {
-      const short e = fref.convertDataToUnicode(mFlds->lstcrb(), kRdfUserinfo, 0, 0);
+      const short e = userinfo.convert(mFlds->lstcrb(), kRdfUserinfo);
       if (e && !first) first = e;
       mFlds->lstcrb()->setalt(kRdfUserinfo);
       mFlds->setcrbline(-1);

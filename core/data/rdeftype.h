@@ -34,7 +34,6 @@ class cdeftype;
 class linktabtype;
 class fldfnxn;
 struct finfotype;
-struct fmtref;
 struct locptype;
 
 // Columns of every field list (the meta definition rdfldef).
@@ -254,8 +253,17 @@ class rdeftype {
   // Sets the subtype of every list field (type 29) to 0.
   void convtov4();
   // Converts the texts of a definition from an older library to Unicode;
-  // the first error code of a conversion, or 0.
-  short convertToUnicode(const locptype& loc, fmtref& fref);
+  // the first error code of a conversion, or 0. The fields' user information
+  // is class data, which the class's own conversion turns (the library
+  // layer's, library/classunicode.cpp): given the field list's line buffer
+  // and the column, it answers 0 or an error code.
+  struct userinfoconverter {
+    virtual short convert(crbtype* row, short column) = 0;
+
+   protected:
+    ~userinfoconverter() = default;
+  };
+  short convertToUnicode(const locptype& loc, userinfoconverter& userinfo);
 
   void setclearifclosed(uchar flag) { mClearifclosed = flag; }
   bool isclearifclosed() const { return mClearifclosed != 0; }

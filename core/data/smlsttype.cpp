@@ -15,7 +15,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "platform/errors.h"
@@ -853,7 +853,7 @@ short smlsttype::applyfilter(short level, tqitemref* item, int32_t& count) {
   for (short i = 1; f && i < level; ++i) f = f->next;
   if (level < 1 || !f || f->calc.isnull() || !f->loc.isvalid()) return 1;
 
-  tqitemref* previous = tqitemref::setparmrefitem(item);
+  tqitemref* previous = items().setparmref(item);
   handle search;
   short err = dmcAddsearchitem(search, 47, nullptr, nullptr, 0, 16);
   if (!err) {
@@ -866,7 +866,7 @@ short smlsttype::applyfilter(short level, tqitemref* item, int32_t& count) {
   }
   if (!err) err = dmcAddsearchitem(search, 48, nullptr, nullptr, 0, 16);
   if (!err) err = mList->filter(search, level, count);
-  tqitemref::setparmrefitem(previous);
+  items().setparmref(previous);
   dmcDisposesearch(search);
   return err;
 }

@@ -41,6 +41,9 @@ class crbslot {
   // Piecewise access to a stored value (see tqslot::nrdwrBlob).
   virtual int16_t nrdwrBlob(fpmode mode, tqtrans* tr, crbtype* row, filptr& at, handle* data, int32_t pos,
                             int32_t len, uchar mid, uchar cut) = 0;
+  // Gives up the record lock a row holds on a record: 0, or the flag when
+  // another row still holds the shared lock.
+  virtual int16_t recclrsem(tqtrans* tr, const filptr& record, uchar flag) = 0;
   // The data file's stored pointer form (1: the form of new files).
   virtual uchar wideptrs() const = 0;
   // The cache generation the slot record was read in.

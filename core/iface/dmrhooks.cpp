@@ -5,12 +5,12 @@
 #include "core/iface/dmrhooks.h"
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
+#include "core/iface/classref.h"
 #include "core/iface/dmc.h"
-#include "core/iface/fmtref.h"
+#include "core/iface/itemview.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/iface/rtsvc.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
@@ -28,6 +28,8 @@ tqappfile* sentinelat(int i) { return reinterpret_cast<tqappfile*>(&gSentinels[i
 
 serviceslot<dmrservice> gSlot;
 dmrservice& service() { return gSlot.get(); }
+serviceslot<dmrruntimeservice> gRuntimeSlot;
+dmrruntimeservice& runtime() { return gRuntimeSlot.get(); }
 serviceslot<dmrlookupservice> gLookupSlot;
 serviceslot<dmrlookupservice>& lookups() { return gLookupSlot; }
 
@@ -74,7 +76,7 @@ rdeftype* dmrservice::getclassrecordsdef(tqappfile*) { return nullptr; }
 bool dmrservice::isiconappfile(tqappfile*) { return false; }
 short dmrservice::dformcount(const tqappfile*) { return 0; }
 bool dmrservice::getdform(tqappfile*, short, strxxx&, uchar) { return false; }
-short dmrservice::getclasstype(const fmtref&) { return 0; }
+short dmrservice::getclasstype(const classref&) { return 0; }
 bool dmrservice::putvargroup(const locptype&, int32_t, short, short, rdeftype*) { return false; }
 bool dmrservice::getsentinelffmt(tqappfile*, int32_t, rdeftype*& out) {
   out = nullptr;
@@ -88,31 +90,31 @@ short dmrservice::instvarschanged(const locptype&, int32_t, uchar) { return 1; }
 // is no current object (the library layer answers the recipient of a
 // method's message; enter-data waits and fields of windows and instances
 // are not built).
-tqitemref* dmrservice::getcobj(tqcSstack*, short, const locptype&, uchar& owned) {
+tqitemref* dmrruntimeservice::getcobj(tqcSstack*, short, const locptype&, uchar& owned) {
   owned = 0;
   return nullptr;
 }
 // Instance and custom attribute items belong to the library layer.
-tqitemref* dmrservice::makeappinst(superinst*, short) { return nullptr; }
-tqitemref* dmrservice::makecustomatt(tqitemref*, const uchar*, int32_t) { return nullptr; }
+tqitemref* dmrruntimeservice::makeappinst(superinst*, short) { return nullptr; }
+tqitemref* dmrruntimeservice::makecustomatt(tqitemref*, const uchar*, int32_t) { return nullptr; }
 // Libraries are known by name in the library layer.
-tqappfile* dmrservice::findlibrary(const strxxx&) { return nullptr; }
-tqitemref* dmrservice::makemethoditem(const locptype&, const fmtref&, short, short, short) { return nullptr; }
+tqappfile* dmrruntimeservice::findlibrary(const strxxx&) { return nullptr; }
+tqitemref* dmrruntimeservice::makemethoditem(const locptype&, const classref&, short, short, short) { return nullptr; }
 // Data file items belong to the notation layer.
-tqitemref* dmrservice::makedatafileitem(tqchan*) { return nullptr; }
-bool dmrservice::getitemclass(tqitemref*, fmtref& cls) {
-  cls = fmtref();
+tqitemref* dmrruntimeservice::makedatafileitem(tqchan*) { return nullptr; }
+bool dmrruntimeservice::getitemclass(tqitemref*, classref& cls) {
+  cls = classref{};
   return false;
 }
 // Report positions wait for report classes: no list row holds one yet.
-bool dmrservice::reportpos(lsttype*, int32_t, tqitemref*, short, short, short, valpasstype&, fldval&) {
+bool dmrruntimeservice::reportpos(lsttype*, int32_t, tqitemref*, short, short, short, valpasstype&, fldval&) {
   return false;
 }
 // Editions are not in use until the application keeps them: nothing to
 // publish.
-void dmrservice::autopublish(fldfnxn&) {}
+void dmrruntimeservice::autopublish(fldfnxn&) {}
 // The sys() values of the application shell: its runtime layer answers.
-bool dmrservice::evalsys(const locptype& loc, int32_t n, fldval& result) { return rtsvc().evalsys(loc, n, result); }
+bool dmrruntimeservice::evalsys(const locptype& loc, int32_t n, fldval& result) { return rtsvc().evalsys(loc, n, result); }
 // lookup() waits for the runtime's lookup files: nothing is found.
 int16_t dmrlookupservice::performlookup(strxxx&, fldval&, short, fldval& result) {
   result.setempty(kCharacter, 0);
@@ -121,16 +123,17 @@ int16_t dmrlookupservice::performlookup(strxxx&, fldval&, short, fldval& result)
 // The sizes of row buffers are listed per class of every open library: it
 // waits for a walk over the open libraries (the registry of open libraries
 // only answers whether one is open).
-bool dmrservice::listcrbsizes() { return false; }
+bool dmrruntimeservice::listcrbsizes() { return false; }
 
 dmrservice* setdmrservice(dmrservice* s) { return gSlot.set(s); }
+dmrruntimeservice* setdmrruntimeservice(dmrruntimeservice* s) { return gRuntimeSlot.set(s); }
 dmrlookupservice* setdmrlookupservice(dmrlookupservice* s) { return gLookupSlot.set(s); }
 
 // ---------------------------------------------------------------------------
 // Record definitions
 
 rdeftype* dmrGetfileclass(tqappfile* lib, int32_t fileno, int32_t cls) {
-  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return nullptr;
+  if (!lib || issentinellib(lib) || !openlibs::isopen(lib)) return nullptr;
   if (fileno == kDmrClassRow ? cls <= 0 : !fldfnxn::isfilefield(fileno)) return nullptr;
   return service().getfileclass(lib, fileno, cls);
 }
@@ -163,7 +166,7 @@ bool dmrGetffmt(tqappfile* lib, int32_t fileno, rdeftype*& out) {
     out = service().getclassrecordsdef(lib);
     return out != nullptr;
   }
-  if (!tqappfile::isvalid(lib)) return false;
+  if (!openlibs::isopen(lib)) return false;
   out = service().getfileclass(lib, fileno, 0);
   return out != nullptr;
 }
@@ -186,7 +189,7 @@ bool dmrGetdmd(tqcSstack*, tqappfile* lib, int32_t n, dmdtype& mode) {
     mode = kDmdReadOnly;
   } else if (lib == appSQL() || n == kDmrClassRecords || lib == appLocFile() || lib == appWebServiceLog()) {
     mode = kDmdReadWrite;
-  } else if (lib && tqappfile::isvalid(lib) && service().getfilemode(lib, n, mode)) {
+  } else if (lib && openlibs::isopen(lib) && service().getfilemode(lib, n, mode)) {
     // The file class's own file mode.
   } else {
     mode = lib && !issentinellib(lib) && service().isiconappfile(lib) ? kDmdReadOnly : kDmdMemory;
@@ -196,24 +199,24 @@ bool dmrGetdmd(tqcSstack*, tqappfile* lib, int32_t n, dmdtype& mode) {
 
 bool dmrFindfilename(tqappfile* lib, const strxxx& name, int32_t& fileno) {
   fileno = 0;
-  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return false;
+  if (!lib || issentinellib(lib) || !openlibs::isopen(lib)) return false;
   return service().findfilename(lib, name, fileno) && fileno != 0;
 }
 
 bool dmrGetfilename(tqappfile* lib, int32_t fileno, strxxx& name) {
   name.clear();
-  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return false;
+  if (!lib || issentinellib(lib) || !openlibs::isopen(lib)) return false;
   return service().getfilename(lib, fileno, name) && !name.empty();
 }
 
 short dmrDformcnt(const tqappfile* lib) {
-  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return 0;
+  if (!lib || issentinellib(lib) || !openlibs::isopen(lib)) return 0;
   return service().dformcount(lib);
 }
 
 bool dmrGetdform(tqappfile* lib, short n, strxxx& out, uchar decode) {
   out.clear();
-  if (!lib || issentinellib(lib) || !tqappfile::isvalid(lib)) return false;
+  if (!lib || issentinellib(lib) || !openlibs::isopen(lib)) return false;
   return service().getdform(lib, n, out, decode) && !out.empty();
 }
 
@@ -227,7 +230,7 @@ void dmrGetnam(fldfnxn& ref, strxxx& name) {
 // The rest of the runtime
 
 bool dmrEvalsys(const locptype& loc, int32_t n, fldval& result) {
-  if (!service().evalsys(loc, n, result)) return false;
+  if (!runtime().evalsys(loc, n, result)) return false;
   if (result.getkind() != fvList) {
     str255 text;
     result.getchar(text, 0);
@@ -240,53 +243,53 @@ int16_t dmrLookup(strxxx& name, fldval& key, short field, fldval& result) {
   return lookups().get().performlookup(name, key, field, result);
 }
 
-void dmrAutopublish(fldfnxn& ref) { service().autopublish(ref); }
+void dmrAutopublish(fldfnxn& ref) { runtime().autopublish(ref); }
 
 bool dmrConvgpict(handle&, uchar) { return true; }
 
 tqitemref* dmrGetcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned) {
   owned = 0;
-  return service().getcobj(stack, code, loc, owned);
+  return runtime().getcobj(stack, code, loc, owned);
 }
 
-tqitemref* dmrMakeAppinst(superinst* level, short attnum) { return service().makeappinst(level, attnum); }
+tqitemref* dmrMakeAppinst(superinst* level, short attnum) { return runtime().makeappinst(level, attnum); }
 
-tqappfile* dmrFindlibrary(const strxxx& name) { return name.empty() ? nullptr : service().findlibrary(name); }
+tqappfile* dmrFindlibrary(const strxxx& name) { return name.empty() ? nullptr : runtime().findlibrary(name); }
 
-tqitemref* dmrMakeMethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum) {
-  return cls.app != nullptr ? service().makemethoditem(loc, cls, g, n, attnum) : nullptr;
+tqitemref* dmrMakeMethoditem(const locptype& loc, const classref& cls, short g, short n, short attnum) {
+  return cls.app != nullptr ? runtime().makemethoditem(loc, cls, g, n, attnum) : nullptr;
 }
 
-tqitemref* dmrMakeDatafileitem(tqchan* chan) { return chan != nullptr ? service().makedatafileitem(chan) : nullptr; }
+tqitemref* dmrMakeDatafileitem(tqchan* chan) { return chan != nullptr ? runtime().makedatafileitem(chan) : nullptr; }
 
 tqitemref* dmrMakeCustomatt(tqitemref* parent, const uchar* name, int32_t len) {
-  return parent != nullptr && name != nullptr && len > 0 ? service().makecustomatt(parent, name, len) : nullptr;
+  return parent != nullptr && name != nullptr && len > 0 ? runtime().makecustomatt(parent, name, len) : nullptr;
 }
 
-bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar resolve) {
-  ref = fmtref();
+bool dmrGetitemfref(const locptype& loc, tqitemref* item, classref& ref, uchar resolve) {
+  ref = classref{};
   if (!item) return false;
   tqitemref* made = nullptr;
   if (resolve) {
-    if (!item->resolve(loc, made, 0) || !made) {
-      delete made;
+    if (!items().resolve(item, loc, made, 0) || !made) {
+      items().free(made);
       return false;
     }
     item = made;
   }
   bool found = false;
-  if (item->kind() == tqitemref::kAppfmtItem && service().getitemclass(item, ref)) {
+  if (items().kind(item) == itemkinds::kAppfmtItem && runtime().getitemclass(item, ref)) {
     const short type = service().getclasstype(ref);
     found = type == 9 || type == 10 || type == 12;
   }
-  if (!found) ref = fmtref();
-  delete made;
+  if (!found) ref = classref{};
+  items().free(made);
   return found;
 }
 
 bool dmrReportpos(lsttype* list, int32_t row, tqitemref* item, short attnum, short op, short flag,
                   valpasstype& params, fldval& result) {
-  return service().reportpos(list, row, item, attnum, op, flag, params, result);
+  return runtime().reportpos(list, row, item, attnum, op, flag, params, result);
 }
 
-bool listcrbsizes() { return service().listcrbsizes(); }
+bool listcrbsizes() { return runtime().listcrbsizes(); }

@@ -14,8 +14,7 @@
 
 #include <cstdint>
 
-#include "core/iface/tqclf.h"
-
+#include "core/iface/datamodes.h"
 #include "core/util/handle.h"
 #include "platform/types.h"
 
@@ -30,10 +29,10 @@ class tqcSstack;
 class tqchan;
 class tqitemref;
 class valpasstype;
+struct classref;
 struct fmtref;
 struct locptype;
 
-using dmdtype = int32_t;
 
 // Sentinel libraries: the keys of file-class instances that are not file
 // classes of a library. Never dereferenced; told apart by address.
@@ -96,7 +95,7 @@ class dmrservice {
   virtual short dformcount(const tqappfile* lib);
   virtual bool getdform(tqappfile* lib, short n, strxxx& out, uchar decode);
   // The class type of a class (0: none).
-  virtual short getclasstype(const fmtref& cls);
+  virtual short getclasstype(const classref& cls);
 
   // --- variable groups ---
   // Stores a changed definition of class (121), task (125), instance (126)
@@ -111,8 +110,18 @@ class dmrservice {
   // Spreads a change of instance (126) or task (125) variable definitions
   // to every instance of the class; 1 when there is no class, else 0.
   virtual short instvarschanged(const locptype& loc, int32_t fileno, uchar remove);
+};
 
-  // --- notation, reports, editions and the runtime ---
+// Installs the service (null: the built-in one); gives the previous one.
+dmrservice* setdmrservice(dmrservice* service);
+
+// What the data manager asks of the runtime's notation, reports, editions
+// and sys values. The library layer installs it beside dmrservice
+// (library/dmrhooks.cpp); the built-in one makes no item and finds nothing.
+class dmrruntimeservice {
+ public:
+  virtual ~dmrruntimeservice() = default;
+
   // The item a current-object name of notation stands for (codes 62, 84,
   // 86, 89); null when none. owned: the caller deletes it.
   virtual tqitemref* getcobj(tqcSstack* stack, short code, const locptype& loc, uchar& owned);
@@ -128,12 +137,12 @@ class dmrservice {
   // A new method item (kind 19) for method n of group g of a class, at
   // attribute number attnum; null when there is no such item class. The
   // caller owns it.
-  virtual tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum);
+  virtual tqitemref* makemethoditem(const locptype& loc, const classref& cls, short g, short n, short attnum);
   // A new data file item (kind 30) for a channel, without parent; null when
   // there is no such item class. The caller owns it.
   virtual tqitemref* makedatafileitem(tqchan* chan);
   // The class a class item (kind 11) names; false when it names none.
-  virtual bool getitemclass(tqitemref* item, fmtref& cls);
+  virtual bool getitemclass(tqitemref* item, classref& cls);
   // The report-position attributes of a list row; false when not handled.
   virtual bool reportpos(lsttype* list, int32_t row, tqitemref* item, short attnum, short op, short flag,
                          valpasstype& params, fldval& result);
@@ -148,7 +157,7 @@ class dmrservice {
 };
 
 // Installs the service (null: the built-in one); gives the previous one.
-dmrservice* setdmrservice(dmrservice* service);
+dmrruntimeservice* setdmrruntimeservice(dmrruntimeservice* service);
 
 // The runtime's lookups, which the lookup() function reads: a service of its
 // own because the application shell keeps them (app/lookups.cpp), above the
@@ -216,11 +225,11 @@ tqitemref* dmrGetcobj(tqcSstack* stack, short code, const locptype& loc, uchar& 
 tqitemref* dmrMakeAppinst(superinst* level, short attnum);
 tqitemref* dmrMakeCustomatt(tqitemref* parent, const uchar* name, int32_t len);
 tqappfile* dmrFindlibrary(const strxxx& name);
-tqitemref* dmrMakeMethoditem(const locptype& loc, const fmtref& cls, short g, short n, short attnum);
+tqitemref* dmrMakeMethoditem(const locptype& loc, const classref& cls, short g, short n, short attnum);
 tqitemref* dmrMakeDatafileitem(tqchan* chan);
 // The schema, table or query class (types 9, 10, 12) a notation item
 // names; false (ref empty) otherwise.
-bool dmrGetitemfref(const locptype& loc, tqitemref* item, fmtref& ref, uchar resolve);
+bool dmrGetitemfref(const locptype& loc, tqitemref* item, classref& ref, uchar resolve);
 bool dmrReportpos(lsttype* list, int32_t row, tqitemref* item, short attnum, short op, short flag,
                   valpasstype& params, fldval& result);
 bool listcrbsizes();

@@ -4,8 +4,11 @@
 // testing a compiled search, the error a failed search result stands for,
 // and freeing a search.
 //
-// Lists bind lines and test searches, so these are declared here; the data
-// manager defines them (data/dmsearch.cpp).
+// Lists bind lines and test searches, so these are declared and defined
+// here; building a search is the data manager's (data/search.h), which lists
+// reach through the search service the data layer installs when the program
+// is loaded (data/dmsearch.cpp). The built-in one builds nothing
+// (kErrNotSupported).
 
 #include <cstdint>
 
@@ -59,3 +62,14 @@ extern int16_t gErrCode;
 int16_t dmcAddsearchitem(handle& search, short kind, fldfnxn* ref, fldval* value, unsigned char flag, short n);
 // Frees a search and everything its items hold.
 void dmcDisposesearch(handle& search);
+
+// The search builder behind dmcAddsearchitem and dmcDisposesearch.
+class searchservice {
+ public:
+  virtual ~searchservice() = default;
+  virtual int16_t additem(handle& search, short kind, fldfnxn* ref, fldval* value, unsigned char flag, short n);
+  virtual void dispose(handle& search);
+};
+
+// Installs the service; null restores the built-in one. Answers the previous.
+searchservice* setsearchservice(searchservice* service);

@@ -5,18 +5,18 @@
 
 #include "core/data/cdeftype.h"
 #include "core/iface/dmsearch.h"
-#include "core/iface/instance.h"
+#include "core/iface/instview.h"
 
 namespace {
 thread_local threadGMvars* tInstalled = nullptr;
 }  // namespace
 
-threadGMvars::threadGMvars() : curtask(appinst::builtintask) {}
+threadGMvars::threadGMvars() : curtask(instances().builtintask()) {}
 
 threadGMvars::threadGMvars(tqcSstack* owner, const threadGMvars* templ) : stack(owner) {
   // A new stack starts in the built-in task, whichever task its creator
   // runs in: the methods it runs make their own tasks current.
-  curtask = appinst::builtintask;
+  curtask = instances().builtintask();
   // The modes and the current data file are its creator's: a method on a
   // method-execution thread reads the data file the program has current.
   if (templ) {

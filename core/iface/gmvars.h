@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/iface/fmtref.h"
+#include "core/iface/classref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
@@ -80,7 +80,8 @@ class threadGMvars {
   handle cursearch;        // the current search, compiled; empty when none is set
   // The current sort fields (items from 0); null when none are set. They
   // are also the sort levels of the stack's next report: change them with
-  // setsortfields, which gives the report parameters the same levels.
+  // setsortfields (engine/method/reportclass.h), which gives the report
+  // parameters the same levels.
   std::shared_ptr<stfldtype> sortfields;
 
   // What the data commands set and read (engine/method/sqcdata.cpp).
@@ -93,9 +94,11 @@ class threadGMvars {
   // its location) or a search class; cursearch holds it compiled, and
   // srchstale says the compiled form must be built again before use.
   calcstruct* srchcalc = nullptr;
-  fmtref srchclass;
+  classref srchclass;
   uchar srchstale = 0;
-  fmtref repclass;         // the current report class; empty when none is set
+  // The current report class (set with setcurrentreport,
+  // engine/method/reportclass.h); empty when none is set.
+  classref repclass;
   str255 repwindow;        // the screen report window's name (kept apart from the destination record)
   fldfnxn pfindfield;      // the field the user typed a prompted find's value into
   std::string textblock;   // the text block the text block commands build (native set)
@@ -111,14 +114,6 @@ class threadGMvars {
   void mainfollows(tqchan* chan) {
     if (hasmainfile() && mainfile.chan) mainfile.chan = chan;
   }
-  // Makes cls the current report class; when it is not empty, the report
-  // parameters take the settings the class stores (defined in
-  // print/repgrt.cpp, where the parameters live).
-  void setcurrep(const fmtref& cls);
-  // Makes fields the current sort fields, and the sort levels of the
-  // report parameters (defined in print/repgrt.cpp too). A class made
-  // current replaces them by the sort fields it stores.
-  void setsortfields(std::shared_ptr<stfldtype> fields);
   // Replaces the search calculation (the variables own the new one; null:
   // none) and marks the compiled search stale.
   void setsrchcalc(calcstruct* calc);

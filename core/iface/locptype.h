@@ -4,11 +4,16 @@
 // variables are looked up relative to a location. A location is a plain
 // value, copied freely; every part but the library may be zero.
 //
-// Values and field references hold locations, so the type is declared here;
-// the method engine defines what a location answers (engine/locptype.cpp).
+// Values and field references hold locations, so the type is declared here.
+// What a location answers from its own parts is defined here too; what
+// needs the method stacks, instances and classes above is asked of a
+// service the method engine installs when the program is loaded
+// (engine/locptype.cpp). The built-in service finds no instance, run, stack
+// or transaction, and moves no location.
 
 #include <cstdint>
 
+#include "core/iface/classref.h"
 #include "platform/types.h"
 
 class tqappfile;
@@ -17,7 +22,6 @@ class superinst;
 class appinst;
 class tqcSstack;
 class tqtrans;
-struct fmtref;
 
 struct locptype {
   // Class numbers are stored with this added, so that class number 0 is
@@ -42,9 +46,9 @@ struct locptype {
   locptype() = default;
   // The location of a class (the offset is always added, class 0 included),
   // in an instance; no method, no stack, both flags clear.
-  locptype(superinst* instance, const fmtref& ref);
+  locptype(superinst* instance, const classref& ref);
   // The same without an instance.
-  void set(const fmtref& ref);
+  void set(const classref& ref);
   // Library and class (a slot of 0 for class number 0); instance, method and
   // stack cleared; the flags stay.
   void setfref(tqappfile* lib, int32_t clsno);
@@ -53,13 +57,16 @@ struct locptype {
 
   // True while the location's library is open.
   bool isvalid() const;
+  // True while the location's library is open and holds its class (false
+  // for a location without a class).
+  bool hasclass() const;
   // The class reference of the location (library, class number); the empty
   // reference when the location names no class.
-  void getfref(fmtref& ref) const;
+  void getfref(classref& ref) const;
   // The class that holds the task variables of this class: the library
   // answers it (the empty reference while libraries keep no class
   // directory).
-  void gettvarsfref(fmtref& ref) const;
+  void gettvarsfref(classref& ref) const;
   // The instance level while it is alive, else null.
   superinst* getsuperinst() const;
   // The location's instance while it is alive, else null.
@@ -98,3 +105,28 @@ struct locptype {
 };
 
 static_assert(sizeof(locptype) == 48, "a location is five words, the run's number and two flag bytes");
+
+// What a location answers with the help of the layers above: the members of
+// the same names, given the location.
+class locationservice {
+ public:
+  virtual ~locationservice() = default;
+  virtual bool hasclass(const locptype& loc);
+  virtual void gettvarsfref(const locptype& loc, classref& ref);
+  virtual superinst* getsuperinst(const locptype& loc);
+  virtual appinst* getinst(const locptype& loc);
+  virtual superinst* getivarsinst(const locptype& loc);
+  virtual superinst* gettvarsinst(const locptype& loc);
+  virtual appinst* getcallinginst(const locptype& loc);
+  virtual tqcSeqn* liverun(const locptype& loc);
+  virtual void getlocal(const locptype& loc, tqappfile*& lib, int32_t& clsno, short& list, short& index);
+  virtual tqcSstack* getStack(const locptype& loc);
+  virtual tqtrans* getTrans(const locptype& loc);
+  virtual bool isequal(const locptype& loc, const locptype& other, short code);
+  virtual bool nextsuper(locptype& loc, uchar checkValid);
+  virtual bool maketasklocp(locptype& loc);
+};
+
+// Installs the service the members ask; null restores the built-in one.
+// Answers the previous service (null when none was installed).
+locationservice* setlocationservice(locationservice* service);

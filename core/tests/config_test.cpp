@@ -21,6 +21,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/tests/configstore.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -31,18 +32,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using namespace configstore;
 
 void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
-std::string text(const strxxx& s) { return std::string(s.view()); }
 
 // The stored form of a list built by the caller.
 std::string storedForm(qlist& list) {
@@ -58,65 +50,6 @@ void makeStoreShape(qlist& list) {
   ASSERT_EQ(list.addcol(1, any, nullptr), 1);
   ASSERT_EQ(list.addcol(2, any, nullptr), 2);
 }
-
-class ConfigStore : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
-  void SetUp() override {
-    CFGterminate();  // no table and no file from an earlier test
-    // The user's settings folder (dir) inside a home of the test's own,
-    // and a program folder beside it.
-    base = maketempdir("zemra-config-");
-    fs::remove_all(base);
-    dir = base / "zemra";
-    program = base / "program";
-    fs::create_directories(dir);
-    fs::create_directories(program);
-    saved = qfile::programFolder();
-    qfile::setProgramFolder(program.string());
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    savedxdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", base.c_str(), 1);
-    file = dir / "zemra.cfg";
-  }
-  void TearDown() override {
-    CFGterminate();
-    qfile::setProgramFolder(saved);
-    if (savedxdg)
-      ::setenv("XDG_CONFIG_HOME", savedxdg->c_str(), 1);
-    else
-      ::unsetenv("XDG_CONFIG_HOME");
-    fs::permissions(dir, fs::perms::all);
-    fs::remove_all(base);
-  }
-
-  // Opens the store and gives what it reported on the message path.
-  std::string initialise() {
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(CFGinitialise(), 0);  // the start-up always goes on
-    return ::testing::internal::GetCapturedStderr();
-  }
-
-  // The file read back as a list (owned by the caller through the handle).
-  qlist readFile() {
-    const std::string bytes = slurp(file);
-    short err = -1;
-    auto* list = new lsttype(nullptr, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()),
-                             err, 0, nullptr);
-    EXPECT_EQ(err, 0);
-    return qlist(list);
-  }
-
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-    return out;
-  }
-
-  fs::path base, dir, program, file;
-  std::string saved;
-  std::optional<std::string> savedxdg;
-};
 
 TEST_F(ConfigStore, AMissingOrEmptyFileIsCreatedHoldingAnEmptyTwoColumnList) {
   for (bool empty : {false, true}) {
@@ -754,54 +687,6 @@ TEST_F(ConfigStore, ASaveThatChangesNothingWritesNothing) {
   EXPECT_NE(slurp(errors).find("(1203)"), std::string::npos) << slurp(errors);
   EXPECT_EQ(slurp(file), old);
   fs::remove(errors);
-}
-
-TEST_F(ConfigStore, ThePreferencesObjectKeepsGroupZero) {
-  initialise();
-  CFGzemraPrefs prefs;
-  prefs.setLong(1020, 0x55);  // "the current value": kept when absent
-  prefs.load();
-  for (const CFGprefItem& it : CFGprefItems) {
-    if (it.capacity) {
-      str255 s("x", kCsetNative);
-      prefs.getString(it.item, s);
-      EXPECT_TRUE(s.empty()) << it.item;
-    } else if (it.hasDefault) {
-      EXPECT_EQ(prefs.getLong(it.item), it.defaultValue) << it.item;
-    }
-  }
-  EXPECT_EQ(prefs.getLong(1007), 3);
-  EXPECT_EQ(prefs.getLong(1010), static_cast<int32_t>(0x80000026u));
-  EXPECT_EQ(prefs.getLong(1041), 100);
-  EXPECT_EQ(prefs.getLong(1020), 0x55);
-  EXPECT_EQ(prefs.getLong(9999), 0);  // not an item of the catalogue
-
-  prefs.setLong(1019, 8);
-  prefs.setString(1008, str255("a screen aid text of more than 15", kCsetNative));
-  prefs.setString(1037, str255("http://h/", kCsetNative));
-  EXPECT_EQ(prefs.save(), 0);
-  CFGterminate();
-
-  initialise();
-  CFGzemraPrefs again;
-  again.load();
-  EXPECT_EQ(again.getLong(1019), 8);
-  str255 s;
-  again.getString(1008, s);
-  EXPECT_EQ(text(s), "a screen aid te");
-  again.getString(1037, s);
-  EXPECT_EQ(text(s), "http://h/");
-  int32_t v = 0;
-  CFGgetConfigLong(cfgPrefs, 1019, v, 5);
-  EXPECT_EQ(v, 8);
-
-  // Without a file the save is answered, and not shown: a store without
-  // its file was reported with the file when it opened, and "file not
-  // found" would say the file is missing when it may only be unreadable.
-  CFGterminate();
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(again.save(), kErrFileNotFound);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/client.h"
 #include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "data/dfengine.h"
+#include "core/iface/clientsettings.h"
+#include "core/tests/rowdefs.h"
 
 // Rows laid out by record definitions: storing values with their type
 // rules, field-reference chains, initial values, hash values, and whole
@@ -26,78 +26,16 @@
 
 namespace {
 
+using rowdefs::fielddef;
+using rowdefs::makedef;
+using rowdefs::rowof;
+
 using bytes = std::vector<uchar>;
 
 bytes recof(crbtype& row) {
   const uchar* p = row.recbytes();
   return bytes(p, p + row.getreclen());
 }
-
-struct fielddef {
-  ffttype type;
-  short subtype;
-  int32_t length;
-  fdmtype mode;
-};
-
-rdeftype* makedef(std::initializer_list<fielddef> fields) {
-  short err = 0;
-  auto* def = new rdeftype(err);
-  EXPECT_EQ(err, 0);
-  short n = 0;
-  for (const fielddef& f : fields) {
-    n++;
-    finfotype info;
-    info.type = f.type;
-    info.subtype = f.subtype;
-    info.length = f.length;
-    def->setfinfo(n, info);
-    def->setdefmode(n, f.mode);
-  }
-  EXPECT_EQ(def->fldcnt(), n);
-  return def;
-}
-
-std::unique_ptr<crbtype> rowof(rdeftype* def) {
-  short err = 1;
-  auto r = std::make_unique<crbtype>(def, 1, 0, err);
-  EXPECT_EQ(err, 0);
-  return r;
-}
-
-// A transaction that reaches the fields of one row by number, and counts
-// the calculations it evaluates (each gives the integer 42).
-class rowtrans : public tqtrans {
- public:
-  explicit rowtrans(crbtype* r) : row(r) {}
-  using tqtrans::evalcalc;
-  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
-    row->getfval(static_cast<short>(ref.fn), t, sub, out);
-    return 0;
-  }
-  int16_t putfval(fldfnxn& ref, fldval& v, uchar convert) override {
-    row->putfval(static_cast<short>(ref.fn), v, 0, convert);
-    return 0;
-  }
-  int16_t evalcalc(const locptype&, short, const uchar*, int32_t, fldval*& result) override {
-    evaluations++;
-    answer.setlong(42);
-    result = &answer;
-    return 0;
-  }
-  crbtype* row;
-  int evaluations = 0;
-  fldval answer;
-};
-
-// Installs a transaction as the thread's current one for a test's length.
-struct currenttrans {
-  explicit currenttrans(tqtrans* t) : saved(threadDMvars::current().currtrans) {
-    threadDMvars::current().currtrans = t;
-  }
-  ~currenttrans() { threadDMvars::current().currtrans = saved; }
-  tqtrans* saved;
-};
 
 }  // namespace
 
@@ -554,52 +492,6 @@ TEST(CrbRow, PutfvalAppliesTheFieldsTypeRules) {
   EXPECT_EQ(p[9], 'q');
 }
 
-TEST(CrbRow, FieldReferenceChainsStopAtTwentyLevels) {
-  // Fields 1 to 21 each name the next field; field 22 holds 7.
-  short err = 0;
-  crbtype r(err);
-  r.extendfcnt(22);
-  for (short i = 1; i <= 22; i++) {
-    crbfld f;
-    r.getCrbFld(i, f);
-    f.type = i <= 21 ? kFieldreference : kInteger;
-    r.setCrbFld(i, f);
-  }
-  locptype loc;
-  for (short i = 1; i <= 21; i++) {
-    fldfnxn next;
-    next.set(loc, i + 1, 0);
-    ASSERT_TRUE(r.putchain(i, next));
-  }
-  r.setlong(22, 7);
-  rowtrans trans(&r);
-  currenttrans current(&trans);
-  fldval got;
-  // Field 2 is 20 links from the value: it is still reached.
-  r.getfval(2, 127, 255, got);
-  EXPECT_EQ(got.gettype(), kInteger);
-  EXPECT_EQ(got.getlong(), 7);
-  // Field 1 is 21 links away: the no-type value.
-  r.getfval(1, 127, 255, got);
-  EXPECT_EQ(got.gettype(), fftNone);
-  EXPECT_EQ(crbtype::chaindepth, 0);
-  // Writes go the same way and are dropped past the limit.
-  fldval v;
-  v.setlong(9);
-  r.putfval(2, v);
-  EXPECT_EQ(r.getlong(22), 9);
-  v.setlong(11);
-  r.putfval(1, v);
-  EXPECT_EQ(r.getlong(22), 9);
-  // With nochain the chain field itself is read.
-  r.getfval(1, 127, 255, got, 1);
-  EXPECT_EQ(got.gettype(), kFieldreference);
-  // Without a transaction nothing is reached.
-  currenttrans none(nullptr);
-  r.getfval(21, 127, 255, got);
-  EXPECT_EQ(got.gettype(), fftNone);
-}
-
 TEST(CrbRow, UnsetItemReferenceDropsTheWrite) {
   short err = 0;
   crbtype r(err);
@@ -653,30 +545,12 @@ TEST(CrbRow, GetftypGivesTheDefinitionsLength) {
   EXPECT_EQ(r->getfldmaxlen(9), 0);
 }
 
-TEST(CrbRow, InitialValueIsEvaluatedOncePerRecord) {
-  rdeftype* def = makedef({{kInteger, 0, 0, 0}});
-  const uchar tokens[] = {1, 2, 3};
-  def->setinitval(1, tokens, sizeof tokens, 1);
-  auto r = rowof(def);
-  r->setapplyinit(1);
-  rowtrans trans(r.get());
-  currenttrans current(&trans);
-  EXPECT_EQ(r->getlong(1), 42);
-  EXPECT_EQ(r->getlong(1), 42);
-  EXPECT_EQ(trans.evaluations, 1);
-  r->initvalChanged(1, tokens, sizeof tokens, 1);
-  EXPECT_EQ(r->getlong(1), 42);
-  EXPECT_EQ(trans.evaluations, 2);
-  // A new record gets fresh initial values.
-  r->recset(0);
-  EXPECT_EQ(r->getlong(1), 42);
-  EXPECT_EQ(trans.evaluations, 3);
-}
-
 TEST(CrbRow, HashValues) {
   auto r = rowof(makedef({{kNumber, 0, 0, 0}}));
   locptype loc;
-  tqclient client;
+  // A client's settings apart from the program's own client.
+  struct settings : clientsettings {
+  } client;
   fldval v;
   v.setlong(35);
   EXPECT_TRUE(r->puthashval(&client, loc, 114, v));

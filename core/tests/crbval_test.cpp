@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/data/dfttype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/value/fldval.h"
 
@@ -638,19 +638,6 @@ TEST(StoredValue, LongerInputReadsOnlyTheLayout) {
   isinteger(v, 256);
   read(v, 23, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   EXPECT_EQ(hex(rawof(v)), hex({1, 2, 3, 4, 5, 6, 7, 8}));
-}
-
-TEST(StoredValue, ObjectsAreNotWrittenIntoOtherTypes) {
-  // An item reference written as character data: nothing at all.
-  tqitemref item;
-  fldval v;
-  v.setitemref(&item, 0);
-  ASSERT_EQ(v.getkind(), fvItemRef);
-  uchar buf[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
-  int32_t n = -1;
-  v.setupcrbval(1, 1, 8, buf, n, 1);
-  EXPECT_EQ(n, 0);
-  EXPECT_EQ(buf[0], 0xEE);
 }
 
 TEST(StoredValue, CrbnullWritesZeros) {

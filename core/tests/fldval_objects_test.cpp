@@ -6,47 +6,23 @@
 #include <memory>
 #include <string>
 
-#include "app/qrtime.h"
 #include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/tests/objectlists.h"
+#include "core/tests/rterrors.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 
 namespace {
 
-// A list of two integer columns and n lines holding line * 10 + column.
-lsttype* makelist(int lines) {
-  short err = 0;
-  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  EXPECT_EQ(err, 0);
-  finfotype type;
-  type.type = kInteger;
-  list->addcol(0, type, nullptr);
-  list->addcol(0, type, nullptr);
-  for (int line = 1; line <= lines; ++line) {
-    int32_t n = 0;
-    EXPECT_EQ(list->insline(n), 0);
-    for (short col = 1; col <= 2; ++col) {
-      fldval v;
-      v.setlong(line * 10 + col);
-      list->putcval(n, col, v);
-    }
-  }
-  return list;
-}
-
-int32_t cell(lsttype* list, int32_t line, short col) {
-  fldval v;
-  list->getcval(line, col, kInteger, 0, v);
-  return v.getlong();
-}
+using namespace objectlists;
 
 TEST(FldvalObjects, ListValuesOwnBorrowAndCopy) {
   fldval owner;
@@ -157,95 +133,16 @@ TEST(FldvalObjects, ListsInStoredFields) {
   EXPECT_EQ(row.getsubtype(), 1);
   EXPECT_TRUE(row.getlist(0, 1, 0)->isrow());
 
-  qrtime::seterrcode(0);
+  rterrorkeeper errors;
   fldval old;
   old.setfromcrbval(dftOldList, 0, 0, reinterpret_cast<const uchar*>(buf.data() + 1), n - 1, 0);
   EXPECT_EQ(old.gettype(), kList);
   EXPECT_EQ(old.getkind(), fvEmpty);
-  EXPECT_EQ(qrtime::geterrcode(), 25228);
-  qrtime::seterrcode(0);
+  EXPECT_EQ(getrterror(), 25228);
 
   // A list written under another stored type is not written at all.
   v.setupcrbval(dftBinary, 0, need, reinterpret_cast<uchar*>(buf.data()), n, 1);
   EXPECT_EQ(n, 0);
-}
-
-// Names of the variables a list's columns are bound to: variable 3 of the
-// local variables is "qty", the only name there is.
-class qtynames : public dmcservice, public clientservice {
- public:
-  bool dmcGetname(fldfnxn& ref, uchar, strxxx& name) override {
-    if (ref.getfn1() != 127 || ref.getxn1() != 3) return dmcservice::dmcGetname(ref, 1, name);
-    name = str255("qty", kCsetNative);
-    return true;
-  }
-  bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar) override {
-    if (name.view() != "qty") return clientservice::findname(loc, name, ref, 0);
-    ref.set(loc, 127, 3);
-    return true;
-  }
-};
-
-// A list stored in a field of a record and read back while a method of a
-// library runs has its columns bound again to the variables they were bound
-// to, by name at the running method: what is read is the program's own data,
-// and a column found by its variable (the total of a column, unpacking a
-// line into the variables) must still find it. A name that is not there
-// leaves its column unbound.
-TEST(FldvalObjects, ListsReadFromStoredFieldsBindTheirColumns) {
-  qtynames names;
-  dmcservice* olddmc = setdmcservice(&names);
-  clientservice* oldclient = setclientservice(&names);
-  tqappfile lib;
-  locptype& current = threadDMvars::current().currloc;
-  const locptype was = current;
-  current = locptype{};
-  current.app = &lib;
-
-  lsttype* list = makelist(2);
-  fldfnxn qty;
-  qty.set(current, 127, 3);
-  list->setcol(1, qty, 0);
-  fldfnxn other;
-  other.set(current, 127, 4);
-  list->setcol(2, other, 0);
-  // A row of one list field: the list written into it, the record bytes
-  // read by a row of their own.
-  auto listrow = [] {
-    short err = 1;
-    auto r = std::make_unique<crbtype>(err);
-    EXPECT_EQ(err, 0);
-    r->extendfcnt(1);
-    crbfld f;
-    r->getCrbFld(1, f);
-    f.type = kList;
-    r->setCrbFld(1, f);
-    return r;
-  };
-  auto written = listrow();
-  fldval v;
-  v.setlist(list, 1, 0);
-  written->putfval(1, v, 1, 1, 0);
-  written->recunset(0, 0);
-  auto again = listrow();
-  ASSERT_TRUE(again->setrec(written->recbytes(), written->getreclen(), 0));
-  again->recset(1);
-  fldval back;
-  again->getfval(1, 127, 255, back, 1);
-  lsttype* read = back.getlist(0, 1, 0);
-  ASSERT_NE(read, nullptr);
-  fldfnxn ref;
-  read->getcol(1, ref);
-  EXPECT_EQ(ref.getfn1(), 127);
-  EXPECT_EQ(ref.getxn1(), 3);
-  EXPECT_EQ(read->findcol(qty, 1), 1);
-  read->getcol(2, ref);
-  EXPECT_TRUE(ref.isempty1());
-  EXPECT_EQ(cell(read, 2, 1), 21);
-
-  current = was;
-  setclientservice(oldclient);
-  setdmcservice(olddmc);
 }
 
 TEST(FldvalObjects, ConversionAndDisplayText) {

@@ -1,6 +1,7 @@
 // The seed corpora and the inputs that once failed, replayed through the
 // fuzz targets of the value layer's readers (text, lists, record
-// definitions, records, RAM indexes, smart lists, the configuration store).
+// definitions, RAM indexes, smart lists, the configuration store; records,
+// whose target keeps state of the data layer, replay with the data files).
 
 #include "fuzz/replay.h"
 
@@ -18,9 +19,6 @@
 #undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput replay_rdef
 #include "fuzz/fuzz_rdef.cpp"
-#undef LLVMFuzzerTestOneInput
-#define LLVMFuzzerTestOneInput replay_record
-#include "fuzz/fuzz_record.cpp"
 #undef LLVMFuzzerTestOneInput
 #define LLVMFuzzerTestOneInput replay_smart
 #include "fuzz/fuzz_smart.cpp"
@@ -41,7 +39,6 @@ INSTANTIATE_TEST_SUITE_P(Core, FuzzReplay,
                                            fuzzreplay::target{"fuzz_qlist", fuzzqlist::replay_qlist},
                                            fuzzreplay::target{"fuzz_ramindex", fuzzramindex::replay_ramindex},
                                            fuzzreplay::target{"fuzz_rdef", fuzzrdef::replay_rdef},
-                                           fuzzreplay::target{"fuzz_record", fuzzrecord::replay_record},
                                            fuzzreplay::target{"fuzz_smart", fuzzsmart::replay_smart},
                                            fuzzreplay::target{"fuzz_config", fuzzconfig::replay_config}),
                          [](const ::testing::TestParamInfo<fuzzreplay::target>& info) {

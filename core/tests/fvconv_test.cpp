@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/data/dfcodes.h"
-#include "core/iface/appfile.h"
-#include "core/iface/client.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/dates.h"
 #include "core/value/fldval.h"
+#include "core/iface/clientsettings.h"
+#include "engine/notation/tqitemref.h"
+#include "library/appfile.h"
 
 namespace {
 
@@ -216,35 +216,19 @@ TEST_F(FvConv, TextOfEachType) {
   EXPECT_EQ(text(v), "");
 }
 
-TEST_F(FvConv, TextOfAnItemReferenceSaysWhetherItStandsForSomething) {
-  tqitemref some(tqitemref::kPlainItem, nullptr, 5), none;
-  fldval v;
-  v.setitemref(&some, 0);
-  EXPECT_EQ(text(v), "1");
-  EXPECT_EQ(v.getlong(nullptr), 1);
-  str255 s;
-  v.getchar(s, 0);
-  EXPECT_EQ(s.cset(), kCsetNeutral);
-  v.setitemref(&none, 0);
-  EXPECT_EQ(text(v), "0");
-  EXPECT_EQ(v.getlong(nullptr), 0);
-  v.setempty(kItemref, 0);
-  EXPECT_EQ(text(v), "0");
-}
-
 TEST_F(FvConv, SignificantDigitsOfTheClientAreClampedAndUsed) {
-  const short saved = dmclient.getsigdigits();
-  dmclient.setsigdigits(25);
-  EXPECT_EQ(dmclient.getsigdigits(), 20);
-  dmclient.setsigdigits(-30);
-  EXPECT_EQ(dmclient.getsigdigits(), -20);
-  dmclient.setsigdigits(3);
+  const short saved = ownclient().getsigdigits();
+  ownclient().setsigdigits(25);
+  EXPECT_EQ(ownclient().getsigdigits(), 20);
+  ownclient().setsigdigits(-30);
+  EXPECT_EQ(ownclient().getsigdigits(), -20);
+  ownclient().setsigdigits(3);
   fldval v;
   v.setnum(200.0 / 3.0, 255);
   EXPECT_EQ(text(v), "66.7");
   v.setnum(200.0 / 3.0, 4);  // fixed places ignore the setting
   EXPECT_EQ(text(v), "66.6667");
-  dmclient.setsigdigits(saved);
+  ownclient().setsigdigits(saved);
 }
 
 TEST_F(FvConv, GetcharHeldTextForms) {
@@ -370,52 +354,19 @@ TEST_F(FvConv, ConvdfstrCodesAndSpellsOut) {
   EXPECT_EQ(longf.len(), 72);
 }
 
-TEST_F(FvConv, ClientFormatsBySubtype) {
-  str80 out;
-  dmclient.getdfstr(kDate, kDate1980, out);
-  fldval::convdfstr(out, 1);
-  EXPECT_EQ(std::string(out.view()), "%d/%m/%Y");
-  dmclient.getdfstr(kDate, kTime, out);
-  fldval::convdfstr(out, 1);
-  EXPECT_EQ(std::string(out.view()), "%H:%M");
-  dmclient.getdfstr(kDate, 7, out);
-  fldval::convdfstr(out, 1);
-  EXPECT_EQ(std::string(out.view()), "%d/%m/%Y %H:%M:%S.%f");
-
-  // Subtypes 3 to 5 take the library's format; a library has none, so the
-  // third client format answers, with or without a current library.
-  tqappfile lib;
-  locptype& loc = threadDMvars::current().currloc;
-  tqappfile* saved = loc.app;
-  for (tqappfile* current : {static_cast<tqappfile*>(nullptr), &lib}) {
-    loc.app = current;
-    dmclient.getdfstr(kDate, static_cast<short>(4 | (2 << 3)), out);
-    fldval::convdfstr(out, 1);
-    EXPECT_EQ(std::string(out.view()), "%d/%m/%Y %H:%M");
-  }
-  loc.app = saved;
-
-  // A value without a format of its own maps 255 to 4.
-  fldval v;
-  str80 viaValue;
-  v.getdfstr(viaValue, 255);
-  dmclient.getdfstr(kDate, 4, out);
-  EXPECT_EQ(viaValue.compare(out), 0);
-}
-
 TEST_F(FvConv, ClientFormatSetInTextFormIsCodedOnFirstUse) {
   str80 saved;
-  dmclient.getdatefmt(1, saved);
-  dmclient.setdatefmt(1, fmt("%H.%M.%S"));
+  ownclient().getdatefmt(1, saved);
+  ownclient().setdatefmt(1, fmt("%H.%M.%S"));
   str80 held;
-  dmclient.getdatefmt(1, held);
+  ownclient().getdatefmt(1, held);
   EXPECT_EQ(std::string(held.view()), "%H.%M.%S");
   fldval v;
   v.setdate(attime(date(2000, 1, 1), 7, 8, 9), kTime);
   EXPECT_EQ(text(v), "07.08.09");
-  dmclient.getdatefmt(1, held);
+  ownclient().getdatefmt(1, held);
   EXPECT_EQ(held[held.len()], 1);  // now held coded
-  dmclient.setdatefmt(1, saved);
+  ownclient().setdatefmt(1, saved);
 }
 
 TEST_F(FvConv, OwnFormatOfAnExtendedValue) {

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/tqitemref.h"
+#include "core/tests/datefmt.h"
 #include "core/text/csetclass.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
 
 namespace {
+
+using namespace datefmt;
 
 class FvText : public ::testing::Test {
  protected:
@@ -32,20 +35,6 @@ void settext(fldval& v, const std::string& s, uchar cs = kCsetNative) {
 
 str255 str(const std::string& s, uchar cs = kCsetNative) {
   return str255(static_cast<short>(s.size()), s.data(), cs);
-}
-
-datestamptype stamp(int y, int m, int d, int h = -1, int mi = 0) {
-  datestamptype s{};
-  s.year = static_cast<int16_t>(y);
-  s.month = static_cast<int8_t>(m);
-  s.day = static_cast<int8_t>(d);
-  s.hasdate = 1;
-  if (h >= 0) {
-    s.hour = static_cast<int8_t>(h);
-    s.minute = static_cast<int8_t>(mi);
-    s.hastime = 1;
-  }
-  return s;
 }
 
 int sign(int x) { return x < 0 ? -1 : x > 0 ? 1 : 0; }
@@ -131,21 +120,6 @@ TEST_F(FvText, DatesCompareInTheFinerOfTheirFormats) {
   EXPECT_EQ(same1.compare(same2), 0);
 }
 
-TEST_F(FvText, ItemReferencesOrderEmptyFirst) {
-  tqitemref emptyitem, emptyitem2;
-  tqitemref someitem(tqitemref::kPlainItem, nullptr, 3), otheritem(tqitemref::kPlainItem, nullptr, 3);
-  fldval empty, some, other;
-  empty.setitemref(&emptyitem, 0);
-  some.setitemref(&someitem, 0);
-  other.setitemref(&otheritem, 0);
-  EXPECT_EQ(empty.compare(some), -1);
-  EXPECT_EQ(some.compare(empty), 1);
-  EXPECT_EQ(some.compare(other), 0);  // equal items
-  fldval empty2;
-  empty2.setitemref(&emptyitem2, 0);
-  EXPECT_EQ(empty.compare(empty2), 0);
-}
-
 TEST_F(FvText, CompareAsTextWithAndWithoutCase) {
   fldval a, b;
   settext(a, "ABC");
@@ -180,67 +154,6 @@ TEST_F(FvText, ChkfuncBoundsByteByByte) {
 }
 
 // --------------------------------------------------------------- emptiness
-
-TEST_F(FvText, IsemptyPerKind) {
-  struct emptycase {
-    const char* name;
-    std::function<void(fldval&)> make;
-    bool want;
-  };
-  tqitemref emptyitem, varitem(tqitemref::kVarItem);
-  fldfnxn ref;
-  const std::vector<emptycase> cases = {
-      {"fresh", [](fldval&) {}, true},
-      {"null", [](fldval& v) { v.setnull(kInteger, 0); }, true},
-      {"empty text", [](fldval& v) { v.setchar(qnil, 0); }, true},
-      {"boolean state 0", [](fldval& v) { v.setbool(kBoolEmpty, 0); }, false},
-      {"number 0", [](fldval& v) { v.setnum(0, 0); }, false},
-      {"integer 0", [](fldval& v) { v.setlong(0); }, false},
-      {"date with no parts", [](fldval& v) { v.setdate(datestamptype{}, 0); }, true},
-      {"date", [](fldval& v) { v.setdate(stamp(2000, 1, 1), 0); }, false},
-      {"constant 0", [](fldval& v) { v.setconstant(0); }, true},
-      {"constant 5", [](fldval& v) { v.setconstant(5); }, false},
-      {"inline sequence", [](fldval& v) {
-         const int32_t n = 9;
-         v.setbinary(kSequence, reinterpret_cast<const uchar*>(&n), 4, 0);
-         v.makeinline();
-       },
-       true},
-      {"text", [](fldval& v) { settext(v, "a"); }, false},
-      {"long text", [](fldval& v) { settext(v, std::string(300, 'a')); }, false},
-      {"bytes", [](fldval& v) { v.setbinary(kBinary, reinterpret_cast<const uchar*>("a"), 1, 0); }, false},
-      {"empty handle", [](fldval& v) {
-         handle h;
-         h.alloc(8);
-         h.setused(0);
-         v.setbinary(kBinary, h, 1, 0);
-       },
-       true},
-      {"null handle", [](fldval& v) { v.setbinary(kBinary, handle(), 0, 0); }, true},
-      {"calculation", [](fldval& v) { v.setbinary(fftCalculation, reinterpret_cast<const uchar*>("\1\2"), 2, 0); },
-       false},
-      {"empty item", [&](fldval& v) { v.setitemref(&emptyitem, 0); }, true},
-      {"item for an object", [&](fldval& v) { v.setitemref(&varitem, 0); }, false},
-      {"deleted item", [&](fldval& v) {
-         auto* gone = new tqitemref(tqitemref::kVarItem);
-         v.setitemref(gone, 0);
-         delete gone;
-       },
-       true},
-      {"empty field reference", [&](fldval& v) { v.setfnxnptr(&ref, 0); }, true},
-  };
-  for (const emptycase& c : cases) {
-    fldval v;
-    c.make(v);
-    EXPECT_EQ(v.isempty(), c.want) << c.name;
-  }
-  exfldval e;
-  settext(e, "");
-  EXPECT_TRUE(e.isempty());
-  settext(e, "x");
-  EXPECT_EQ(e.getkind(), fvExstr);
-  EXPECT_FALSE(e.isempty());
-}
 
 TEST_F(FvText, NullText) {
   struct nullcase {

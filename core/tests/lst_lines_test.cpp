@@ -11,52 +11,16 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/instance.h"
+#include "core/tests/linelists.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "fields/tqftable.h"
+#include "library/instance.h"
 #include "platform/userbreak.h"
 
 namespace {
 
-struct coldef {
-  ffttype type;
-  int32_t length;
-  const char* name;
-};
-
-// A definition with the given columns.
-rdeftype* makedef(std::initializer_list<coldef> cols) {
-  short err = 0;
-  auto* def = new rdeftype(err);
-  EXPECT_EQ(err, 0);
-  short n = 1;
-  for (const coldef& c : cols) {
-    finfotype info;
-    info.type = c.type;
-    info.subtype = 0;
-    info.length = c.length;
-    def->setfinfo(n, info);
-    def->setname(n, str255(c.name, kCsetNative));
-    n++;
-  }
-  return def;
-}
-
-// A list over its own copy-free definition.
-std::unique_ptr<lsttype> makelist(listtype kind, std::initializer_list<coldef> cols) {
-  short err = 0;
-  auto list = std::make_unique<lsttype>(kind, makedef(cols), 1, 0, err);
-  EXPECT_EQ(err, 0);
-  return list;
-}
-
-void setint(lsttype& l, int32_t n, short col, int32_t x) {
-  l.setcrbline(n, 1);
-  fldval v;
-  v.setlong(x);
-  l.lstcrb()->putfval(col, v);
-}
+using namespace linelists;
 
 int32_t getint(lsttype& l, int32_t n, short col) {
   l.setcrbline(n);
@@ -533,54 +497,6 @@ TEST(ListLines, DestroyedExceptionListLeavesTheChain) {
   EXPECT_EQ(a->attachedto(), nullptr);
   delete a;
   EXPECT_EQ(l->delline(1), 0);
-}
-
-class fakeinst : public appinst {
- public:
-  explicit fakeinst(int* closes) : mCloses(closes) {}
-  bool close(uchar, uchar, uchar) override {
-    (*mCloses)++;
-    return true;
-  }
-
- private:
-  int* mCloses;
-};
-
-TEST(ListLines, OwnerInstance) {
-  auto l = numbered(listVariable, 1);
-  int closes = 0;
-  fakeinst first(&closes);
-  fakeinst second(&closes);
-  l->setnamesnocase(1);
-  l->setinst(&first);
-  EXPECT_EQ(l->getinst(), &first);
-  EXPECT_FALSE(l->namesnocase());
-  l->setinst(&second);
-  EXPECT_EQ(closes, 1);
-  EXPECT_EQ(l->releaseinst(), &second);
-  EXPECT_EQ(closes, 1);
-  l->setinst(&first);
-  l.reset();
-  EXPECT_EQ(closes, 2);  // a destroyed list closes its owner
-}
-
-TEST(ListLines, ChangesMarkTheInstanceVariable) {
-  auto l = numbered(listVariable, 2);
-  fakeinst form(nullptr);
-  form.setvarcount(3);
-  l->lstcrb()->setRemoteForm(&form, form.ident());
-  l->lstcrb()->setcolinparent(2);
-  l->clearalt();
-  l->setalt(altCell);
-  EXPECT_TRUE(l->isalt());
-  EXPECT_EQ(form.valuechanged(2), 0);
-  l->selline(1, 1, 0);
-  EXPECT_EQ(form.selectionchanged(2), 1);
-  EXPECT_EQ(form.valuechanged(2), 0);
-  l->delline(1);
-  EXPECT_EQ(form.valuechanged(2), 1);
-  EXPECT_EQ(form.valuechanged(1), 0);
 }
 
 TEST(ListLines, KindChanges) {

@@ -8,36 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "app/qrtime.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
+#include "core/tests/rterrors.h"
+#include "core/tests/storedlists.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/interror.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 
 namespace {
 
-using bytes = std::vector<uchar>;
-
-bytes stored(lsttype& l, uchar omit = 0) {
-  const int32_t n = l.getdisklen(omit);
-  bytes out(static_cast<size_t>(n) + 8, 0xEE);  // guard bytes behind the form
-  l.todisk(out.data(), omit);
-  for (size_t i = static_cast<size_t>(n); i < out.size(); i++) EXPECT_EQ(out[i], 0xEE) << "written past the end";
-  out.resize(static_cast<size_t>(n));
-  return out;
-}
-
-std::unique_ptr<lsttype> load(const bytes& b, short& err, uchar trust = kListTrustNone,
-                              const locptype* loc = nullptr) {
-  return std::make_unique<lsttype>(nullptr, b.data(), static_cast<int32_t>(b.size()), err, 0, loc, trust);
-}
+using namespace storedlists;
 
 void be32(bytes& b, int32_t v) {
   const auto u = static_cast<uint32_t>(v);
@@ -363,49 +350,6 @@ TEST(ListStore, OutsideBytesNeverMakeAnInstance) {
   EXPECT_EQ(trusted->getinst(), nullptr);
 }
 
-class namefinder : public clientservice {
- public:
-  bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar) override {
-    calls++;
-    if (name.view() == "n") {
-      ref.set(loc, 127, 3);
-      return true;
-    }
-    ref.set1(qnil);
-    return false;
-  }
-  int calls = 0;
-};
-
-TEST(ListStore, OldFormBindsColumnsByNameOnlyWhenAllowed) {
-  short err = 0;
-  lsttype l(listVariable, makedef(), 1, 0, err);
-  int32_t n = 0;
-  l.insline(n);
-  bytes form = stored(l);
-  form[0] = 0x81;
-  namefinder finder;
-  clientservice* previous = setclientservice(&finder);
-  tqappfile lib;
-  locptype loc;
-  loc.app = &lib;
-  auto plain = load(form, err, kListTrustNone, &loc);
-  EXPECT_EQ(err, 0);
-  EXPECT_EQ(finder.calls, 0);
-  fldfnxn ref;
-  plain->getcol(1, ref);
-  EXPECT_EQ(ref.getfn1(), 0);
-  auto bound = load(form, err, kListTrustBindColumns, &loc);
-  EXPECT_EQ(err, 0);
-  EXPECT_EQ(finder.calls, 2);
-  bound->getcol(1, ref);
-  EXPECT_EQ(ref.getfn1(), 127);
-  EXPECT_EQ(ref.getxn1(), 3);
-  bound->getcol(2, ref);
-  EXPECT_EQ(ref.getfn1(), 0);
-  setclientservice(previous);
-}
-
 TEST(ListStore, HeaderVariants) {
   short err = 0;
   lsttype l(listVariable, nullptr, err);
@@ -439,12 +383,11 @@ TEST(ListStore, RefusedBytes) {
   int32_t n = 0;
   l.insline(n);
   const bytes form = stored(l);
-  qrtime::seterrcode(0);
+  rterrorkeeper errors;
   lsttype back(nullptr, form.data(), static_cast<int32_t>(form.size()), err, 1, nullptr);
   EXPECT_EQ(err, 25228);
-  EXPECT_EQ(qrtime::geterrcode(), 25228);
+  EXPECT_EQ(getrterror(), 25228);
   EXPECT_EQ(back.linecnt(), 0);
-  qrtime::seterrcode(0);
 }
 
 TEST(ListStore, ShortFixedFormIsReportedOnce) {

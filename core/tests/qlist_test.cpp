@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/qrtime.h"
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttable.h"
@@ -18,42 +17,20 @@
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
-#include "core/tests/qlist_fakes.h"
+#include "core/tests/qlists.h"
+#include "core/tests/rterrors.h"
 #include "core/value/fldval.h"
+#include "data/tests/qlist_fakes.h"
 #include "engine/tqcseqn.h"
 
 namespace {
 
-lsttype* newlist(listtype kind = listVariable) {
-  short err = 0;
-  auto* list = new lsttype(kind, static_cast<crbtype*>(nullptr), err);
-  EXPECT_EQ(err, 0);
-  return list;
-}
-
-finfotype ftype(ffttype t, short sub = 0, int32_t len = 0) {
-  finfotype f;
-  f.type = t;
-  f.subtype = sub;
-  f.length = len;
-  return f;
-}
+using namespace qlists;
 
 std::string linetext(qlist& q, int32_t line) {
   str255 text;
   q.getline(line, &text);
   return std::string(text.view());
-}
-
-// A handle over a list with two integer columns and three lines.
-qlist filled() {
-  qlist q;
-  EXPECT_EQ(q.clear(listVariable), 0);
-  finfotype i = ftype(kInteger);
-  EXPECT_EQ(q.addcol(0, i, nullptr), 1);
-  EXPECT_EQ(q.addcol(0, i, nullptr), 2);
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(q.insline(0, nullptr, 0), k);
-  return q;
 }
 
 }  // namespace
@@ -232,67 +209,6 @@ TEST(qlist, HashVariableColumnsOfFixedListsGetTheirDefaultLength) {
   }
 }
 
-TEST(qlist, BindsToTheListAVariableHolds) {
-  vartrans trans;
-  lsttype* list = newlist();
-  trans.var(kFnHash, 231).setlist(list, 1, 0);
-  fldfnxn ref = hashref(231);
-  qlist q;
-  q = ref;
-  EXPECT_TRUE(q.isvalid());
-  EXPECT_EQ(q.getlist(), list);
-
-  // A variable that holds no value binds nothing; a missing instance
-  // variable also sets the runtime's error.
-  qrtime::seterrcode(0);
-  fldfnxn missing = hashref(232);
-  q = missing;
-  EXPECT_FALSE(q.isvalid());
-  EXPECT_EQ(qrtime::geterrcode(), 0);
-  fldfnxn inst;
-  inst.fn = kFnInstVar;
-  inst.xn = 3;
-  q = inst;
-  EXPECT_FALSE(q.isvalid());
-  EXPECT_EQ(qrtime::geterrcode(), kErrListNoVariable);
-  qrtime::seterrcode(0);
-}
-
-TEST(qlist, FromDiskStoresTheListInTheTargetVariable) {
-  vartrans trans;
-  trans.var(kFnHash, 233).setempty(kList, 0);
-  fldfnxn target = hashref(233);
-  locptype loc;
-
-  // No bytes: code 1 and a fresh empty list, stored in the target.
-  qlist q;
-  EXPECT_EQ(q.fromdisk(loc, nullptr, nullptr, 0, &target, 0), 1);
-  ASSERT_TRUE(q.isvalid());
-  EXPECT_EQ(trans.var(kFnHash, 233).getlist(0, 1, 0), q.getlist());
-
-  // A list with a line comes back as it went.
-  qlist src = filled();
-  fldval seven;
-  seven.setlong(7);
-  src.putcval(2, 2, seven);
-  std::vector<uchar> bytes(src.getdisklen());
-  src.todisk(bytes.data());
-  qlist back;
-  EXPECT_EQ(back.fromdisk(loc, nullptr, bytes.data(), static_cast<int32_t>(bytes.size()), &target, 0), 0);
-  EXPECT_EQ(back.linecnt(), 3);
-  fldval v;
-  back.getcval(2, 2, kInteger, 0, v);
-  EXPECT_EQ(v.getlong(), 7);
-  EXPECT_EQ(trans.var(kFnHash, 233).getlist(0, 1, 0), back.getlist());
-
-  // A refused form answers its code and leaves the handle empty.
-  qlist refused;
-  EXPECT_EQ(refused.fromdisk(loc, nullptr, bytes.data(), static_cast<int32_t>(bytes.size()), nullptr, 1),
-            kErrListRefused);
-  EXPECT_FALSE(refused.isvalid());
-  src = qnil;
-}
-
 TEST(qlist, CopyAndSwapWithAnEmptyHandleLeakNothing) {
   qlist q = filled();
   qlist none;
@@ -332,55 +248,4 @@ TEST(qlist, SortTablesAreKnownOnlyByTheirNumbersWhileTheyLive) {
   int32_t none = 0;
   EXPECT_EQ(q.fetch(none, fpFirst, 0, line), kErrNoMoreLines);
   q = qnil;
-}
-
-TEST(qlist, ColumnReferencesToLocalVariablesAreForgottenWhenTheMethodEnds) {
-  // The definition keeps the name the data manager gives for a reference.
-  struct names : dmcservice {
-    bool dmcGetname(fldfnxn& ref, uchar, strxxx& name) override {
-      if (ref.fn == 0) {
-        name.clear();
-        return false;
-      }
-      name.set("local1", kCsetNative);
-      return true;
-    }
-  } fake;
-  dmcservice* saved = setdmcservice(&fake);
-
-  qlist q = filled();
-  std::optional<tqcSeqn> run;
-  run.emplace();
-  fldfnxn local;
-  local.loc.seqn = &*run;
-  local.fn = kFnLocalVar;
-  local.xn = 1;
-  q.getlist()->setcol(2, local, 0);
-  rdeftype* def = q.getlist()->getrdef();
-  str255 stored;
-  def->getcharitem(2, kRdfColfnxn, stored);
-  EXPECT_EQ(std::string(stored.view()), "local1");
-  fldfnxn ref;
-  q.getcol(2, ref);
-  EXPECT_EQ(ref.fn, kFnLocalVar);
-  EXPECT_EQ(q.findcol(local), 2);
-
-  // The method ends; a later run at the same address is another method.
-  run.reset();
-  run.emplace();
-  q.getcol(2, ref);
-  EXPECT_TRUE(ref.isempty1());
-  def->getcharitem(2, kRdfColfnxn, stored);
-  EXPECT_TRUE(stored.empty());
-  EXPECT_EQ(q.findcol(local), 0);
-
-  // A reference that names no local variable is never bound.
-  LSTfldfnxn hash(hashref(5));
-  EXPECT_EQ(hash.bound, 0);
-  LSTfldfnxn bound(local);
-  EXPECT_EQ(bound.bound, 1);
-  EXPECT_EQ(bound.seqnum, run->seqnum());
-
-  q = qnil;
-  setdmcservice(saved);
 }

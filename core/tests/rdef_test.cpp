@@ -14,12 +14,12 @@
 #include "core/data/lsttype.h"
 #include "core/data/ramindex.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/interror.h"
 #include "core/util/linktab.h"
+#include "library/appfile.h"
 
 namespace {
 
@@ -447,9 +447,13 @@ TEST(Rdef, ConvertToUnicodeKeepsNamesFindable) {
   d->setname(1, name);
   d->setdesc(1, name);
   d->setindname(1, name);
-  fmtref fref;
+  // The fields' user information is the class's data, which no class
+  // converts here.
+  struct nouserinfo final : rdeftype::userinfoconverter {
+    short convert(crbtype*, short) override { return 0; }
+  } none;
   locptype loc;
-  EXPECT_EQ(d->convertToUnicode(loc, fref), 0);
+  EXPECT_EQ(d->convertToUnicode(loc, none), 0);
   str255 s;
   d->getname(1, s);
   EXPECT_GT(s.len(), 5);  // the a-umlaut takes more than one byte now

@@ -25,6 +25,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/tests/sortcells.h"
 #include "core/text/natorder.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -35,41 +36,10 @@
 
 namespace {
 
+using namespace sortcells;
+
 // ---------------------------------------------------------------------------
 // Building lists and values
-
-struct colspec {
-  ffttype type;
-  short subtype;
-  int32_t length;
-  const char* name = nullptr;
-};
-
-finfotype info(ffttype t, short sub, int32_t len) {
-  finfotype f;
-  f.type = t;
-  f.subtype = sub;
-  f.length = len;
-  return f;
-}
-
-// A list with the given columns; column 1 is always an integer id.
-std::unique_ptr<lsttype> makelist(const std::vector<colspec>& cols, listtype kind = listVariable) {
-  short err = 0;
-  auto l = std::make_unique<lsttype>(kind, static_cast<crbtype*>(nullptr), err);
-  EXPECT_EQ(err, 0);
-  std::vector<colspec> all{{kInteger, 0, 0, "id"}};
-  all.insert(all.end(), cols.begin(), cols.end());
-  for (const colspec& c : all) {
-    finfotype f = info(c.type, c.subtype, c.length);
-    fldfnxn none;
-    str255 name;
-    if (c.name) name.set(c.name, kCsetNative);
-    short col = 0;
-    EXPECT_EQ(l->addcol(col, none, f, nullptr, c.name ? &name : nullptr, 0), 0);
-  }
-  return l;
-}
 
 fldval chr(const std::string& s, short sub = 0) {
   fldval v;
@@ -79,11 +49,6 @@ fldval chr(const std::string& s, short sub = 0) {
 fldval num(double x) {
   fldval v;
   v.setnum(x, kFloatdp);
-  return v;
-}
-fldval lng(int32_t x) {
-  fldval v;
-  v.setlong(x);
   return v;
 }
 fldval boolean(short state) {
@@ -101,67 +66,6 @@ fldval bin(std::vector<uchar> b) {
   v.setbinary(kBinary, b.data(), static_cast<int32_t>(b.size()), 0);
   return v;
 }
-fldval date(int y, int mo, int d, int h = -1, int mi = 0, int s = -1, int hu = -1, short sub = kDatetime) {
-  datestamptype st{};
-  if (y > 0) {
-    st.year = static_cast<int16_t>(y);
-    st.month = static_cast<int8_t>(mo);
-    st.day = static_cast<int8_t>(d);
-    st.hasdate = 1;
-  }
-  if (h >= 0) {
-    st.hour = static_cast<int8_t>(h);
-    st.minute = static_cast<int8_t>(mi);
-    st.hastime = 1;
-  }
-  if (s >= 0) {
-    st.second = static_cast<int8_t>(s);
-    st.hasseconds = 1;
-  }
-  if (hu >= 0) {
-    st.hundredths = static_cast<int8_t>(hu);
-    st.hashundredths = 1;
-  }
-  fldval v;
-  v.setdate(st, sub);
-  return v;
-}
-
-// Copies of values that own their data (a copy of a value borrows, and the
-// values given here are temporaries).
-std::vector<fldval> own(std::initializer_list<fldval> in) {
-  std::vector<fldval> out(in.begin(), in.end());
-  for (fldval& v : out) v.makemine1();
-  return out;
-}
-
-// Appends a line with an id and cell values for columns 2, 3, ...
-int32_t addline(lsttype& l, int32_t id, std::vector<fldval> cells) {
-  int32_t n = 0;
-  EXPECT_EQ(l.insline(n), 0);
-  fldval v = lng(id);
-  l.putcval(n, 1, v);
-  for (size_t k = 0; k < cells.size(); ++k) l.putcval(n, static_cast<short>(k + 2), cells[k]);
-  return n;
-}
-
-int32_t idof(lsttype& l, int32_t line) {
-  fldval v;
-  l.getcval(line, 1, 127, 255, v);
-  return v.getlong();
-}
-
-std::vector<int32_t> ids(lsttype& l) {
-  std::vector<int32_t> out;
-  for (int32_t k = 1; k <= l.linecnt(); ++k) out.push_back(idof(l, k));
-  return out;
-}
-
-int32_t cellint(lsttype& l, int32_t line, short col) {
-  fldval v;
-  l.getcval(line, col, 127, 255, v);
-  return v.getlong();
-}
 
 std::string celltext(lsttype& l, int32_t line, short col) {
   fldval v;
@@ -169,41 +73,6 @@ std::string celltext(lsttype& l, int32_t line, short col) {
   str255 s;
   v.getchar(s, 0);
   return std::string(s.view());
-}
-
-// Sort fields on columns (2-based column numbers of the list), each with
-// its descending and case flags.
-struct key {
-  short col;
-  uchar descending = 0;
-  uchar upper = 0;
-};
-
-// A sort definition on list columns.
-std::unique_ptr<cdeftype> defon(lsttype& l, const std::vector<key>& keys) {
-  auto d = std::make_unique<cdeftype>();
-  d->setnatorder(NATordering::getdefault());
-  for (const key& k : keys) {
-    finfotype f;
-    l.getctyp(k.col, f);
-    d->additem(nullptr, k.col, f, static_cast<short>(f.length > 0 && f.length < 255 ? f.length : 255), 0, k.upper,
-               k.descending, 0);
-  }
-  return d;
-}
-
-std::vector<int32_t> iota1(int32_t n) {
-  std::vector<int32_t> v(static_cast<size_t>(n));
-  std::iota(v.begin(), v.end(), 0);
-  return v;
-}
-
-// The ids 0..n-1 in a scrambled order (fixed seed).
-std::vector<int32_t> scrambled(int32_t n, unsigned seed = 7) {
-  std::vector<int32_t> v = iota1(n);
-  std::mt19937 rng(seed);
-  std::shuffle(v.begin(), v.end(), rng);
-  return v;
 }
 
 // Restores the break test after a test that installs one.
@@ -643,19 +512,6 @@ TEST(Sort, UserBreakLeavesEveryLineInPlaceWithCode3) {
   }
 }
 
-TEST(Sort, BreakTestAdvancesTheWorkingMessage) {
-  workwind(nullptr, 1, 0, kMsgBuildingTable, nullptr, 0, 0, nullptr);
-  short counter = 750;
-  EXPECT_FALSE(sortesc(counter, 1, 1));
-  EXPECT_EQ(counter, 50);
-  EXPECT_EQ(workprogress(), 7);
-  counter = 400;
-  sortesc(counter, 1, 1);
-  EXPECT_EQ(counter, 400);
-  workclose();
-  EXPECT_FALSE(isworkwind());
-}
-
 // ---------------------------------------------------------------------------
 // Index sort and sort tables
 
@@ -694,47 +550,6 @@ TEST(Sort, IndexSortKeepsEqualKeysInLineOrder) {
   }
 }
 
-// A transaction whose search matches lines whose column 2 is even, and whose
-// calculations give column 2 negated.
-class evenstrans : public tqtrans {
- public:
-  int16_t testwithsearch(handle&) override {
-    ++tests;
-    lsttype* l = shadowlst();
-    if (!l || shadowln() < 1) return 1;
-    if (failAt && tests == failAt) return 1234;
-    return cellint(*l, shadowln(), 2) % 2 == 0 ? 0 : 1;
-  }
-  int16_t evalcalc(const locptype&, short, const uchar*, int32_t, fldval*& out) override {
-    lsttype* l = shadowlst();
-    if (!l) return kErrNoMemory;
-    if (calc) {
-      calc(*l, shadowln(), result);
-    } else {
-      result.setlong(-cellint(*l, shadowln(), 2));
-    }
-    out = &result;
-    return 0;
-  }
-  int tests = 0;
-  int failAt = 0;
-  fldval result;
-  std::function<void(lsttype&, int32_t, fldval&)> calc;
-};
-
-struct transscope {
-  explicit transscope(tqtrans* t) : old(threadDMvars::current().currtrans) { threadDMvars::current().currtrans = t; }
-  ~transscope() { threadDMvars::current().currtrans = old; }
-  tqtrans* old;
-};
-
-handle somesearch() {
-  handle h;
-  h.alloc(4);
-  h.setused(4);
-  return h;
-}
-
 TEST(SortTable, UnsortedTableWalksLinesAndPastTheEnds) {
   auto l = makelist({{kInteger, 0, 0}});
   for (int32_t id : {3, 1, 4, 0, 2}) addline(*l, id, {lng(id * 10)});
@@ -760,179 +575,8 @@ TEST(SortTable, UnsortedTableWalksLinesAndPastTheEnds) {
   EXPECT_EQ(unsorted.fetch(l.get(), 7, 0, line), kErrNoMoreLines);
 }
 
-TEST(SortTable, SortedByACalculation) {
-  evenstrans trans;
-  transscope scope(&trans);
-  auto l = makelist({{kInteger, 0, 0}});
-  for (int32_t id : {3, 1, 4, 0, 2, 5, 9, 7, 8, 6, 10, 11}) addline(*l, id, {lng(id)});
-  stfldtype fields;
-  fields.count = 1;
-  auto* c = new calcstruct;
-  const uchar tokens[] = {1, 2, 3};
-  c->set(locptype{}, 1, tokens, 3, kNumber, kFloatdp, 512);
-  fields.items[0].setcalc(c, 0);
-  handle nosearch;
-  short err = 0;
-  lsttable t(l.get(), nosearch, &fields, 1, err);
-  ASSERT_EQ(err, 0);
-  ASSERT_TRUE(t.issorted());
-  EXPECT_EQ(t.getcount(), 12);
-  EXPECT_FALSE(isworkwind()) << "the table closes the message it opened";
-  // The calculation gives -id: the table walks ids downwards.
-  std::vector<int32_t> walked;
-  int32_t line = 0;
-  for (short r = t.fetch(l.get(), fpFirst, 0, line); r == 0; r = t.fetch(l.get(), fpNext, 0, line))
-    walked.push_back(idof(*l, line));
-  EXPECT_EQ(walked, (std::vector<int32_t>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
-  EXPECT_EQ(ids(*l), (std::vector<int32_t>{3, 1, 4, 0, 2, 5, 9, 7, 8, 6, 10, 11})) << "lines stay";
-  // The same fields sort the list itself.
-  ASSERT_EQ(l->sort(fields, 0), 0);
-  EXPECT_EQ(idof(*l, 1), 11);
-}
-
-// Values sort by their own precision: a calculation gives date stamps with
-// seconds and hundredths (a list column keeps the precision of its own
-// date format).
-TEST(Sort, CalculatedDatesOrderBySecondsAndHundredths) {
-  evenstrans trans;
-  transscope scope(&trans);
-  std::vector<fldval> stamps = own({date(2004, 5, 3, 10, 0), date(2004, 5, 3, 10, 0, 1), date(2004, 5, 3, 10, 0, 1, 50),
-                                    date(2004, 5, 3, 10, 0, 2), date(2004, 5, 3, 10, 1)});
-  trans.calc = [&](lsttype& l, int32_t line, fldval& out) { out = stamps[static_cast<size_t>(cellint(l, line, 2))]; };
-  auto l = makelist({{kInteger, 0, 0}});
-  for (int32_t id : {3, 0, 4, 2, 1}) addline(*l, id, {lng(id)});
-  stfldtype fields;
-  fields.count = 1;
-  auto* c = new calcstruct;
-  const uchar tokens[] = {1};
-  c->set(locptype{}, 1, tokens, 1, kDate, kDatetime, 512);
-  fields.items[0].setcalc(c, 1);
-  ASSERT_EQ(l->sort(fields, 0), 0);
-  EXPECT_EQ(ids(*l), (std::vector<int32_t>{4, 3, 2, 1, 0}));
-  // Without a transaction the calculation cannot be evaluated: every key is
-  // null and the lines stay in their order (ten lines or fewer).
-  threadDMvars::current().currtrans = nullptr;
-  ASSERT_EQ(l->sort(fields, 0), 0);
-  EXPECT_EQ(ids(*l), (std::vector<int32_t>{4, 3, 2, 1, 0}));
-}
-
-// A calculation that answers differently every time it is asked must not
-// lead the sorts out of the list: every line stays, each exactly once.
-TEST(Sort, ACalculationThatChangesItsMindLeavesEveryLine) {
-  evenstrans trans;
-  transscope scope(&trans);
-  // The first pivot (loaded on the seventh evaluation) is above every key
-  // the scan then meets; later answers are at random.
-  std::mt19937 rng(17);
-  int calls = 0;
-  trans.calc = [&](lsttype&, int32_t, fldval& out) {
-    ++calls;
-    out.setlong(calls >= 5 && calls <= 7 ? 5000 : static_cast<int32_t>(rng() % 1000));
-  };
-  auto l = makelist({{kInteger, 0, 0}});
-  for (int32_t id = 0; id < 400; ++id) addline(*l, id, {lng(id)});
-  stfldtype fields;
-  fields.count = 1;
-  auto* c = new calcstruct;
-  const uchar tokens[] = {1};
-  c->set(locptype{}, 1, tokens, 1, kInteger, 0, 0);
-  fields.items[0].setcalc(c, 0);
-  cdeftype d(l.get(), fields);
-  ASSERT_EQ(d.getitemcount(), 1);
-  ASSERT_EQ(l->slowsort(d, 0), 0);
-  std::vector<int32_t> all = ids(*l);
-  std::sort(all.begin(), all.end());
-  EXPECT_EQ(all, iota1(400));
-  std::vector<int32_t> order(401);
-  calls = 0;
-  ASSERT_EQ(l->sort(d, order.data(), 0), 0);
-  std::sort(order.begin() + 1, order.end());
-  for (int32_t k = 1; k <= 400; ++k) ASSERT_EQ(order[static_cast<size_t>(k)], k);
-}
-
-TEST(SortTable, SearchSkipsLinesInBothDirections) {
-  evenstrans trans;
-  transscope scope(&trans);
-  auto l = makelist({{kInteger, 0, 0}});
-  for (int32_t v : {1, 2, 3, 4, 5, 7}) addline(*l, v, {lng(v)});
-  handle s = somesearch();
-  short err = 0;
-  lsttable t(l.get(), s, nullptr, 0, err);
-  EXPECT_TRUE(s.isnull()) << "the table takes the search over";
-  EXPECT_TRUE(t.hassearch());
-  int32_t line = 0;
-  std::vector<int32_t> fwd, back;
-  for (short r = t.fetch(l.get(), fpFirst, 0, line); r == 0; r = t.fetch(l.get(), fpNext, 0, line))
-    fwd.push_back(line);
-  for (short r = t.fetch(l.get(), fpLast, 0, line); r == 0; r = t.fetch(l.get(), fpPrevious, 0, line))
-    back.push_back(line);
-  EXPECT_EQ(fwd, (std::vector<int32_t>{2, 4}));
-  EXPECT_EQ(back, (std::vector<int32_t>{4, 2}));
-  EXPECT_EQ(trans.shadowlst(), nullptr) << "the shadow is taken back";
-  trans.failAt = trans.tests + 1;
-  EXPECT_EQ(t.fetch(l.get(), fpFirst, 0, line), 1234);
-}
-
 // ---------------------------------------------------------------------------
 // Searching
-
-TEST(Search, FindModeFromStartAndFromTheCurrentLine) {
-  evenstrans trans;
-  transscope scope(&trans);
-  auto l = makelist({{kInteger, 0, 0}});
-  for (int32_t v : {1, 3, 4, 5, 6}) addline(*l, v, {lng(v)});
-  l->setcurline(2);
-  handle s = somesearch();
-  int32_t found = -1;
-  ASSERT_EQ(l->search(s, 1, 0, 0, 0, found), 0);
-  EXPECT_EQ(found, 3);
-  EXPECT_EQ(l->curline(), 3);
-  ASSERT_EQ(l->search(s, 0, 0, 0, 0, found), 0);
-  EXPECT_EQ(found, 5);
-  ASSERT_EQ(l->search(s, 0, 0, 0, 0, found), 0);
-  EXPECT_EQ(found, 0);
-  EXPECT_EQ(l->curline(), 5) << "no match leaves the current line";
-
-  auto odd = makelist({{kInteger, 0, 0}});
-  for (int32_t v : {1, 3}) addline(*odd, v, {lng(v)});
-  odd->setcurline(1);
-  ASSERT_EQ(odd->search(s, 1, 0, 0, 0, found), 0);
-  EXPECT_EQ(found, 0);
-  EXPECT_EQ(odd->curline(), 1);
-  s.alloc(0);
-}
-
-TEST(Search, SelectAndDeselect) {
-  evenstrans trans;
-  transscope scope(&trans);
-  auto l = makelist({{kInteger, 0, 0}});
-  for (int32_t v : {1, 2, 3, 4, 5, 6}) addline(*l, v, {lng(v)});
-  l->selline(1, 1, 0);
-  l->selline(2, 1, 0);
-  handle s = somesearch();
-  int32_t found = 0;
-  ASSERT_EQ(l->search(s, 1, 0, 1, 0, found), 0);
-  EXPECT_EQ(found, 4) << "the first line changed";
-  std::vector<bool> sel;
-  for (int32_t k = 1; k <= 6; ++k) sel.push_back(l->islinesel(k, 0));
-  EXPECT_EQ(sel, (std::vector<bool>{true, true, false, true, false, true}));
-  ASSERT_EQ(l->search(s, 1, 0, 1, 1, found), 0);
-  EXPECT_EQ(found, 1);
-  sel.clear();
-  for (int32_t k = 1; k <= 6; ++k) sel.push_back(l->islinesel(k, 0));
-  EXPECT_EQ(sel, (std::vector<bool>{false, true, false, true, false, true}));
-  // Selecting matches among selected lines only: the limits exclude each
-  // other, nothing is tested.
-  const int before = trans.tests;
-  ASSERT_EQ(l->search(s, 1, 1, 1, 0, found), 0);
-  EXPECT_EQ(trans.tests, before);
-  // A failed search result ends the search with the data manager's error.
-  trans.failAt = trans.tests + 2;
-  EXPECT_EQ(l->search(s, 1, 0, 0, 1, found), 1234);
-  s.alloc(0);
-  l->setrow(1);
-  EXPECT_EQ(l->search(s, 1, 0, 0, 0, found), kErrListBadArg);
-}
 
 TEST(Search, WithoutACalculationEveryLineMatchesAndBreakStopsIt) {
   breakguard guard;
@@ -957,38 +601,6 @@ TEST(Search, WithoutACalculationEveryLineMatchesAndBreakStopsIt) {
 
 // ---------------------------------------------------------------------------
 // Smart lists
-
-TEST(SmartList, SortsItsUnderlyingListAndFiltersLines) {
-  evenstrans trans;
-  transscope scope(&trans);
-  auto l = makelist({{kInteger, 0, 0}});
-  for (int32_t id : scrambled(40, 21)) addline(*l, id, {lng(id)});
-  ASSERT_EQ(l->setsmart(1), 1);
-  ASSERT_NE(l->getsmart(), nullptr);
-  auto d = defon(*l, {{2}});
-  ASSERT_EQ(l->sort(*d, 0), 0);
-  EXPECT_FALSE(l->sortingunderlying());
-  EXPECT_EQ(ids(*l), iota1(40));
-  l->rotatelines(1, 3, 1);
-  EXPECT_EQ(idof(*l, 3), 0);
-  EXPECT_EQ(idof(*l, 1), 1);
-  l->rotatelines(1, 3, 0);
-  EXPECT_EQ(ids(*l), iota1(40));
-  handle s = somesearch();
-  int32_t count = -1;
-  ASSERT_EQ(l->filter(s, 1, count), 0);
-  EXPECT_EQ(count, 20) << "the odd lines fail the search";
-  // Filtering marks the lines; the view follows when the smart list
-  // rebuilds its translation.
-  ASSERT_EQ(l->getsmart()->buildnormal(0), 0);
-  std::vector<int32_t> even;
-  for (int32_t k = 0; k < 40; k += 2) even.push_back(k);
-  EXPECT_EQ(ids(*l), even);
-  s.alloc(0);
-  handle none;
-  ASSERT_EQ(l->filter(none, 1, count), 0);
-  EXPECT_EQ(count, 0) << "no calculation tests nothing";
-}
 
 // ---------------------------------------------------------------------------
 // Merging

@@ -4,8 +4,8 @@
 
 #include "core/text/dates.h"
 
-#include "core/iface/appfile.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/libview.h"
 #include "core/text/locdata.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
@@ -18,7 +18,6 @@ namespace {
 // The ordinal suffixes of day numbers: the default suffix, then entries of
 // "$", a day number and its suffix.
 constexpr int32_t kResOrdinals = 720;
-constexpr int32_t kDefaultCenturyStart = 1980;
 // At most this many numbers of a date text are kept.
 constexpr short kMaxNumbers = 10;
 
@@ -341,7 +340,7 @@ bool checkdate(const strxxx& text, short mode, const strxxx& format, datestampty
     default:
       if (!formatcentury(format, century)) {
         const locptype& loc = threadDMvars::current().currloc;
-        century = loc.isvalid() ? loc.app->getCenturyRange() : kDefaultCenturyStart;
+        century = libraries().centurystart(loc.app);
       }
       break;
   }

@@ -32,6 +32,9 @@ static_assert(sizeof(datestamptype) == 12, "a date stamp is twelve bytes");
 
 // The day number that stands for no date.
 inline constexpr int32_t kNoDayNumber = -10000000;
+// The first year of the window two-digit years fall into, where a library
+// sets none.
+inline constexpr int32_t kDefaultCenturyStart = 1980;
 
 // Placeholder codes of a date format.
 enum : uchar {

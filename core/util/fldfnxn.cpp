@@ -5,10 +5,10 @@
 #include "core/util/fldfnxn.h"
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
+#include "core/iface/libview.h"
 #include "core/util/encodings.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -43,7 +43,7 @@ constexpr short kMaxValueText = 252;
 
 // A duplicate of a live item with its chain; running out of memory is fatal.
 tqitemref* duplicate(const tqitemref* it, int32_t& ident) {
-  tqitemref* copy = it->dup(&ident);
+  tqitemref* copy = items().dup(it, &ident);
   if (copy == nullptr) merror();
   return copy;
 }
@@ -84,9 +84,9 @@ void targettext(fldfnxn& target, strxxx& out) {
       nametext(target, out);
   } else if (!target.irefset()) {
     rstr(kResRefersToNothing, out);
-  } else if (target.item->isemptyitem(target.loc)) {
+  } else if (items().isempty(target.item, target.loc)) {
     rstr(kResRefersToEmptyItem, out);
-  } else if (target.item->kind() == tqitemref::kValueItem) {
+  } else if (items().kind(target.item) == itemkinds::kValueItem) {
     valuetext(target, out);
   } else {
     nametext(target, out);
@@ -104,7 +104,7 @@ bool findinscope(const locptype& at, int32_t number, const strxxx& name, int16_t
   // Group and method -1: the location's own method, not a stored one.
   if (!dmcGetffmt(at, number, rdef) && !dmrGetlibffmt(at, number, -1, -1, rdef, owned)) return false;
   if (rdef == nullptr) return false;
-  const uchar ignorecase = tqappfile::isvalid(at.app) && at.app->senFieldSearch() ? 0 : 1;
+  const uchar ignorecase = libraries().ignorefieldcase(at.app) ? 1 : 0;
   short found = 0;
   const bool hit = rdef->findname(name, found, ignorecase);
   if (owned) delete rdef;
@@ -130,13 +130,13 @@ fldfnxn::fldfnxn(const fldfnxn& src) : loc(src.loc), fn(src.fn), xn(src.xn), cha
 fldfnxn::fldfnxn(const fldfnxn& src, uchar resolveNow, uchar strict)
     : loc(src.loc), fn(src.fn), xn(src.xn), chan(src.chan) {
   if (!src.irefset()) return;
-  if (resolveNow && !src.item->isresolved(1)) {
+  if (resolveNow && !items().isresolved(src.item, 1)) {
     tqitemref* resolved = nullptr;
-    if (src.item->resolve(loc, resolved, strict ? 0 : 1) && resolved != nullptr) {
+    if (items().resolve(src.item, loc, resolved, strict ? 0 : 1) && resolved != nullptr) {
       adopt(resolved);
       return;
     }
-    delete resolved;  // a partial chain
+    items().free(resolved);  // a partial chain
     if (strict) {
       fn = 0;
       xn = 0;
@@ -220,7 +220,7 @@ void fldfnxn::set(const locptype& at, int32_t number, int16_t column) {
 
 int32_t fldfnxn::set(const locptype& at, tqitemref* it, uchar owned, uchar dup) {
   loc = at;
-  const int32_t ident = tqitemref::liveident(it);
+  const int32_t ident = items().liveident(it);
   if (it == item && ident != 0 && ident == itemIdent && itemOwned && !owned && dup) {
     // A duplicate of the item this reference already owns would leave the
     // original owned by no one: keep the original.
@@ -252,7 +252,7 @@ void fldfnxn::makemine() {
 }
 
 void fldfnxn::releaseitem() {
-  if (itemOwned && irefset()) delete item;
+  if (itemOwned && irefset()) items().free(item);
   item = nullptr;
   itemIdent = 0;
   itemOwned = 0;
@@ -260,7 +260,7 @@ void fldfnxn::releaseitem() {
 
 void fldfnxn::adopt(tqitemref* it) {
   item = it;
-  itemIdent = it->ident();
+  itemIdent = items().liveident(it);
   itemOwned = 1;
 }
 
@@ -275,7 +275,7 @@ bool fldfnxn::takesimple(tqitemref* it, uchar sameLocation, uchar parentsImplici
   locptype at = loc;
   int32_t number = 0;
   int16_t column = 0;
-  if (!it->issimplefnxn(sameLocation, parentsImplicit, noInherited, at, number, column)) return false;
+  if (!items().issimple(it, sameLocation, parentsImplicit, noInherited, at, number, column)) return false;
   loc = at;
   fn = number;
   xn = column;
@@ -284,17 +284,17 @@ bool fldfnxn::takesimple(tqitemref* it, uchar sameLocation, uchar parentsImplici
 
 // --- tests and simple forms ---
 
-bool fldfnxn::irefset() const { return item != nullptr && tqitemref::isvaliditem(item, itemIdent); }
+bool fldfnxn::irefset() const { return item != nullptr && items().isvalid(item, itemIdent); }
 
 bool fldfnxn::isvalid() const { return loc.isvalid(); }
 
-bool fldfnxn::isempty1() const { return irefset() ? !*item : fn == 0; }
+bool fldfnxn::isempty1() const { return irefset() ? items().isplain(item) : fn == 0; }
 
 tqitemref* fldfnxn::getitemref() const { return irefset() ? item : nullptr; }
 
 bool fldfnxn::endsincall() const {
   const tqitemref* it = getitemref();
-  return it != nullptr && it->kind() == tqitemref::kUnresPlist;
+  return it != nullptr && items().kind(it) == itemkinds::kUnresPlist;
 }
 
 tqitemref* fldfnxn::getitemref(uchar& made) {
@@ -303,7 +303,7 @@ tqitemref* fldfnxn::getitemref(uchar& made) {
     return item;
   }
   tqitemref* var = nullptr;
-  made = tqitemref::setsimplefnxn(var, loc, fn, xn) ? 1 : 0;
+  made = itemtexts().makesimple(var, loc, fn, xn) ? 1 : 0;
   return var;
 }
 
@@ -331,7 +331,7 @@ bool fldfnxn::getsimplefnxn(locptype& at, int32_t& number, int16_t& column, tqch
 bool fldfnxn::getsimplefnxn1(locptype& at, int32_t& number, int16_t& column, tqchan*& channel) {
   channel = chan;
   at = loc;
-  if (irefset()) return item->issimplefnxn(0, 1, 0, at, number, column);
+  if (irefset()) return items().issimple(item, 0, 1, 0, at, number, column);
   number = fn;
   column = xn;
   return true;
@@ -349,7 +349,7 @@ bool fldfnxn::getsimplefnxn1(fldfnxn& out, uchar sameLocation, uchar parentsImpl
   locptype at = loc;
   int32_t number = 0;
   int16_t column = 0;
-  if (!item->issimplefnxn(sameLocation, parentsImplicit, 0, at, number, column)) return false;
+  if (!items().issimple(item, sameLocation, parentsImplicit, 0, at, number, column)) return false;
   tqchan* channel = chan;
   out.set(at, number, column);
   out.chan = channel;
@@ -365,22 +365,22 @@ bool fldfnxn::issimplefnxn1(uchar sameLocation, uchar parentsImplicit, uchar try
   if (!tryResolve) return false;
   tqitemref* resolved = nullptr;
   bool simple = false;
-  if (item->resolve(loc, resolved, 1) && resolved != nullptr)
+  if (items().resolve(item, loc, resolved, 1) && resolved != nullptr)
     simple = takesimple(resolved, sameLocation, parentsImplicit, noInherited);
-  delete resolved;
+  items().free(resolved);
   if (simple) releaseitem();
   return simple;
 }
 
 void fldfnxn::resolve(uchar report) {
   if (!irefset()) return;
-  if (!item->isresolved(1)) {
+  if (!items().isresolved(item, 1)) {
     tqitemref* resolved = nullptr;
-    if (item->resolve(loc, resolved, report) && resolved != nullptr) {
+    if (items().resolve(item, loc, resolved, report) && resolved != nullptr) {
       releaseitem();
       adopt(resolved);
     } else {
-      delete resolved;
+      items().free(resolved);
     }
   }
   if (takesimple(item, 0, 1, 0)) releaseitem();
@@ -407,7 +407,7 @@ bool fldfnxn::fnishash() {
   if (irefset()) {
     locptype at = loc;
     int16_t column = 0;
-    if (!item->issimplefnxn(1, 0, 0, at, number, column)) return false;
+    if (!items().issimple(item, 1, 0, 0, at, number, column)) return false;
   }
   return ishash(number);
 }
@@ -423,12 +423,12 @@ bool fldfnxn::getType(ffttype& type, short& subtype) {
 
 bool fldfnxn::getlstelem(lsttype*& list, short& column, int32_t& row, uchar tryResolve) {
   if (irefset()) {
-    if (item->getlstelem(list, column, row)) return true;
-    if (tryResolve && !item->isresolved(1)) {
+    if (items().listelem(item, list, column, row)) return true;
+    if (tryResolve && !items().isresolved(item, 1)) {
       tqitemref* resolved = nullptr;
-      const bool found = item->resolve(loc, resolved, 1) && resolved != nullptr &&
-                         resolved->getlstelem(list, column, row);
-      delete resolved;
+      const bool found = items().resolve(item, loc, resolved, 1) && resolved != nullptr &&
+                         items().listelem(resolved, list, column, row);
+      items().free(resolved);
       if (found) return true;
     }
   }
@@ -445,20 +445,14 @@ void fldfnxn::setinstlocp(const locptype& at) {
     loc = at;
   } else if (item) {
     loc = at;
-    if (irefset()) item->setinstlocp(at);
+    if (irefset()) items().setinstlocp(item, at);
   }
 }
 
 void fldfnxn::normalizeLocp() {
   if (isfilefield(fn) || fn == kFnClassVar) {
-    fmtref ref;
-    loc.getfref(ref);
-    if (fmtref::isvalid(ref)) {
-      loc.app = ref.app;
-      loc.cls = ref.cls + locptype::kClassBase;
-    } else {
-      loc.cls = 0;
-    }
+    // The class stays while its library holds it.
+    if (!loc.hasclass()) loc.cls = 0;
     loc.seqn = nullptr;
     loc.seqnum = 0;
     loc.inst = nullptr;
@@ -491,7 +485,7 @@ bool fldfnxn::fnequal(const locptype& a, int32_t fna, const locptype& b, int32_t
 bool fldfnxn::equal(const fldfnxn& other, uchar strict) const {
   if (item) {
     if (other.item == nullptr) return other.equal(*this, 0);
-    if (irefset() && other.irefset()) return item->isequal(loc, other.item);
+    if (irefset() && other.irefset()) return items().isequal(item, loc, other.item);
     return false;
   }
   locptype oloc = other.loc;
@@ -502,7 +496,7 @@ bool fldfnxn::equal(const fldfnxn& other, uchar strict) const {
     locptype at = other.loc;
     int32_t number = 0;
     int16_t column = 0;
-    if (!other.item->issimplefnxn(0, 0, 0, at, number, column)) return other.isempty1() && fn == 0;
+    if (!items().issimple(other.item, 0, 0, 0, at, number, column)) return other.isempty1() && fn == 0;
     oloc = at;
     ofn = number;
     oxn = column;
@@ -522,16 +516,16 @@ bool fldfnxn::equal(const fldfnxn& other, uchar strict) const {
 
 bool fldfnxn::varitemtoken(const locptype& at, int32_t number, int16_t column, tqitemref* parent,
                            int32_t capacity, uchar* buffer, int32_t& length) {
-  tqitemref* var = tqitemref::makevar(at, number, column, parent, 0);
+  tqitemref* var = itemtexts().makevar(at, number, column, parent, 0);
   if (var == nullptr) {
-    delete parent;
+    items().free(parent);
     length = 0;
     return false;
   }
   // The item was made because the numeric forms may not be used, so its
   // token is the notation token.
-  const bool ok = var->fulltoken(at, capacity, buffer, length, 0);
-  delete var;
+  const bool ok = itemtexts().fulltoken(var, at, capacity, buffer, length, 0);
+  items().free(var);
   if (!ok) length = 0;
   return ok;
 }
@@ -543,26 +537,27 @@ bool fldfnxn::gettoken(int32_t capacity, uchar* buffer, int32_t& length) {
   if (irefset()) {
     number = 0;
     column = 0;
-    if (!item->issimplefnxn(1, 1, 1, at, number, column)) return item->fulltoken(loc, capacity, buffer, length, 1);
+    if (!items().issimple(item, 1, 1, 1, at, number, column))
+      return itemtexts().fulltoken(item, loc, capacity, buffer, length, 1);
   }
 
   // Task variables, and variables seen from a superclass, can be named only
   // by a notation path from the root.
   if (number == kFnTaskVar ||
       (at.inherited && number != kFnEventParm && number != kFnConstant && !ishash(number))) {
-    tqitemref* root = tqitemref::makeroot();
+    tqitemref* root = itemtexts().makeroot();
     if (root == nullptr) {
       length = 0;
       return false;
     }
-    root->setimplied(1);
-    tqitemref* group = root->makeattitem(at, number == kFnTaskVar ? kRootAttTask : kRootAttInherited, 0);
+    items().setimplied(root, 1);
+    tqitemref* group = itemtexts().makeatt(root, at, number == kFnTaskVar ? kRootAttTask : kRootAttInherited, 0);
     if (group == nullptr) {
-      delete root;
+      items().free(root);
       length = 0;
       return false;
     }
-    group->setimplied(1);
+    items().setimplied(group, 1);
     return varitemtoken(at, number, column, group, capacity, buffer, length);
   }
   if (number == kFnEventParm && column > 99) return varitemtoken(at, number, column, nullptr, capacity, buffer, length);
@@ -616,13 +611,13 @@ bool fldfnxn::setfromtoken(const locptype& at, const uchar* text, int32_t positi
   releaseitem();
   tqitemref* built = nullptr;
   int32_t stop = end;
-  if (!tqitemref::setfromtoken(built, at, text, position, stop) || built == nullptr) {
-    delete built;
+  if (!itemtexts().fromtoken(built, at, text, position, stop) || built == nullptr) {
+    items().free(built);
     clearall();
     return false;
   }
   if (takesimple(built, 0, 1, 0))
-    delete built;
+    items().free(built);
   else
     adopt(built);
   end = stop;
@@ -647,24 +642,24 @@ int16_t fldfnxn::setfromname(const locptype& at, uchar cset, const uchar* text, 
   }
 
   tqitemref* built = nullptr;
-  const int16_t err = tqitemref::setfromfullname(nullptr, built, loc, cset, text, 0, position, errpos, errlen,
-                                                 skipSimple ? skipSimple : tried);
+  const int16_t err = itemtexts().fromname(nullptr, built, loc, cset, text, 0, position, errpos, errlen,
+                                           skipSimple ? skipSimple : tried);
   if (err != 0) {
-    delete built;
+    items().free(built);
     clearall();
     return err;
   }
   if (position < length) {
     errpos = position;
     errlen = length;
-    delete built;
+    items().free(built);
     clearall();
     return kErrTextAfterName;
   }
   if (built == nullptr) return 0;
   if (takesimple(built, 0, 1, 0)) {
     chan = nullptr;
-    delete built;
+    items().free(built);
   } else {
     adopt(built);
   }
@@ -691,15 +686,15 @@ bool fldfnxn::nextmatchname(const locptype& at, uchar flag1, const uchar* text, 
   if (isempty1()) set(at, 0, 0);
   if (!irefset()) {
     tqitemref* var = nullptr;
-    if (!tqitemref::setsimplefnxn(var, loc, fn, xn)) return false;
+    if (!itemtexts().makesimple(var, loc, fn, xn)) return false;
     releaseitem();
     adopt(var);
   }
   tqitemref* next = item;
-  if (tqitemref::nextmatchname(next, loc, flag1, text, length, flag2) && next != nullptr) {
+  if (itemtexts().nextmatch(next, loc, flag1, text, length, flag2) && next != nullptr) {
     if (next != item) itemOwned = 1;
     item = next;
-    itemIdent = tqitemref::liveident(next);
+    itemIdent = items().liveident(next);
     return true;
   }
   releaseitem();

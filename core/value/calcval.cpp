@@ -8,7 +8,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
 #include "core/text/strxxx.h"
 #include "core/text/unicode.h"
 #include "core/util/fldfnxn.h"
@@ -134,12 +134,12 @@ int16_t converttokens(const locptype& loc, short kind, const uchar* tokens, cons
           ntytype type = 0;
           uchar flag = 0, b = 0;
           int32_t off = 0, len = 0;
-          if (!tqitemref::nexttoken(loc, tokens, pos, n, type, flag, b, off, len) || pos <= start || pos > n)
+          if (!itemtexts().nexttoken(loc, tokens, pos, n, type, flag, b, off, len) || pos <= start || pos > n)
             return kErrBadNotationToken;
           if (carriestext(type) && len > 0) {
             bsfldval recoded;
             const int16_t err =
-                tqitemref::reencodeToken(loc, type, tokens + start, pos - start, flag, b, classes + start, &recoded);
+                itemtexts().reencode(loc, type, tokens + start, pos - start, flag, b, classes + start, &recoded);
             if (err != 0) return err;
             uchar* p;
             int32_t m;
@@ -288,7 +288,7 @@ void fldval::getcalc(short& kind, uchar*& p, int32_t& n, hptrlock& lock) {
     if (item == nullptr) return;
     fldfnxn ref;
     ref.set(tasklocation(), item, 1, 0);
-    ref.chan = item->getchan();
+    ref.chan = items().chan(item);
     uchar bytes[1 + kTokenRoom];
     int32_t len = 0;
     if (!ref.gettoken(kTokenRoom, bytes + 1, len)) return;
@@ -360,7 +360,7 @@ void fldval::getfnxn(const locptype& loc, fldfnxn& f) {
     }
     f.set1(qnil);
     f.set(loc, item, 1, 0);
-    f.chan = item->getchan();
+    f.chan = items().chan(item);
     return;
   }
   if (mKind == fvFieldRef && getfnxnptr() != nullptr) {
@@ -434,7 +434,7 @@ tqitemref* fldval::getitemref(uchar copy, uchar nocreate) {
     tqitemref* item = getliveitem();
     if (item == nullptr) return nullptr;
     if (!copy) return item;
-    tqitemref* dup = item->dup(nullptr);
+    tqitemref* dup = items().dup(item, nullptr);
     if (dup == nullptr) merror();
     return dup;
   }
@@ -449,18 +449,19 @@ tqitemref* fldval::getitemref(uchar copy, uchar nocreate) {
     } else {
       int32_t end = n;
       // Bytes that cannot be read as an item are kept, not replaced.
-      if (!tqitemref::setfromtoken(item, tasklocation(), p, 0, end) || item == nullptr) {
-        delete item;
+      if (!itemtexts().fromtoken(item, tasklocation(), p, 0, end) || item == nullptr) {
+        items().free(item);
         return nullptr;
       }
     }
   } else if (nocreate) {
     return nullptr;
   }
-  if (item == nullptr) item = new tqitemref;
+  if (item == nullptr) item = items().makeempty();
+  if (item == nullptr) return nullptr;
   setitemref(item, 1);
   if (!copy) return item;
-  tqitemref* dup = item->dup(nullptr);
+  tqitemref* dup = items().dup(item, nullptr);
   if (dup == nullptr) merror();
   return dup;
 }

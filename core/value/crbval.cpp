@@ -16,8 +16,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
+#include "core/iface/objectview.h"
 #include "core/text/number.h"
 #include "core/util/encodings.h"
 #include "core/value/fldval.h"
@@ -180,7 +179,7 @@ void fldval::setupcrbval(dfttype t, uchar nullable, int32_t room, uchar* dst, in
           // The flattened reference bytes held by the value; zeros for any
           // other value.
           if (mKind == fvObjectRef) {
-            objectref::flatten(getobjref(0), enc);
+            objects().flatten(getobjref(0), enc);
           } else if (mType == fftObjectReference) {
             int32_t got;
             getbinary(fixed, enc, got);
@@ -578,10 +577,10 @@ bool fldval::readobject(dfttype t, short sub, const uchar* src, int32_t n) {
     case dftObject: {
       if (n <= 0) return false;
       short err = 0;
-      objectinst* inst = objectinst::makefromdisk(threadDMvars::current().currloc, src, n, err);
+      objectinst* inst = objects().fromdisk(threadDMvars::current().currloc, src, n, err);
       if (!inst) return false;  // kept as bytes: nothing is lost
       if (err >= 100) {
-        inst->deleteOrReuse();
+        objects().release(inst);
         return false;
       }
       setobject(inst, 1);

@@ -9,11 +9,10 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/instance.h"
+#include "core/iface/instview.h"
+#include "core/iface/itemview.h"
 #include "core/iface/locptype.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/objectview.h"
 #include "core/text/unicode.h"
 #include "core/util/fldfnxn.h"
 #include "platform/errors.h"
@@ -316,7 +315,7 @@ void fldval::setobjref(objectref* ref, uchar own) { setobjectptr(fvObjectRef, ff
 
 void fldval::setitemref(tqitemref* item, uchar own) {
   // An item that is not alive is never stored: it could not be freed or read.
-  const int32_t ident = tqitemref::liveident(item);
+  const int32_t ident = items().liveident(item);
   if (!ident) item = nullptr;
   setobjectptr(fvItemRef, kItemref, item, own);
   mInl.it.ident = ident;
@@ -324,7 +323,7 @@ void fldval::setitemref(tqitemref* item, uchar own) {
 
 tqitemref* fldval::getliveitem() const {
   if (mKind != fvItemRef) return nullptr;
-  return tqitemref::isvaliditem(mInl.it.item, mInl.it.ident) ? mInl.it.item : nullptr;
+  return items().isvalid(mInl.it.item, mInl.it.ident) ? mInl.it.item : nullptr;
 }
 
 // ---------------------------------------------------------------- reading
@@ -415,9 +414,9 @@ void fldval::objecttobytes() {
     if (n > 0) list->todisk(h.data(), 0);
   } else if (mKind == fvObject) {
     auto* inst = static_cast<objectinst*>(mInl.p);
-    if (!appinst::isvalid(inst)) return;
+    if (!objects().islive(inst)) return;
     handle form;
-    inst->todisk(form);
+    objects().todisk(inst, form);
     n = form.used();
     if (!h.alloc(static_cast<int64_t>(n) + 4)) merror();
     if (n > 0) std::memcpy(h.data(), form.data(), static_cast<size_t>(n));
@@ -437,15 +436,15 @@ void fldval::itemtobytes() {
   const locptype& loc = threadDMvars::current().currloc;
   uchar small[240];
   int32_t len = 0;
-  if (item->fulltoken(loc, sizeof small, small, len, 1)) {
+  if (itemtexts().fulltoken(item, loc, sizeof small, small, len, 1)) {
     setbinary(kItemref, small, len, mSubtype);
     return;
   }
   // A longer token: ask for its length first, then write it.
-  if (!item->fulltoken(loc, 30000, nullptr, len, 1) || len <= 0) return;
+  if (!itemtexts().fulltoken(item, loc, 30000, nullptr, len, 1) || len <= 0) return;
   handle h;
   if (!h.alloc(len)) merror();
-  if (item->fulltoken(loc, len, h.data(), len, 1)) setbinary(kItemref, h.data(), len, mSubtype);
+  if (itemtexts().fulltoken(item, loc, len, h.data(), len, 1)) setbinary(kItemref, h.data(), len, mSubtype);
   h.alloc(0);
 }
 
@@ -466,7 +465,7 @@ int32_t fldval::getbinlen() {
     case fvItemRef: {
       tqitemref* item = getliveitem();
       int32_t len = 0;
-      if (item && item->fulltoken(threadDMvars::current().currloc, 30000, nullptr, len, 1)) return len;
+      if (item && itemtexts().fulltoken(item, threadDMvars::current().currloc, 30000, nullptr, len, 1)) return len;
       return 0;
     }
     case fvRowField: {
@@ -484,7 +483,7 @@ int32_t fldval::getbinlen() {
       return static_cast<rdeftype*>(mInl.p)->getdisklen();
     case fvObject: {
       auto* inst = static_cast<objectinst*>(mInl.p);
-      return appinst::isvalid(inst) ? inst->getdisklen() : 0;
+      return objects().islive(inst) ? objects().disklen(inst) : 0;
     }
     case fvRowBuffer: {
       crbtype* row = static_cast<crbtype*>(mInl.p);
@@ -593,7 +592,7 @@ void fldval::nulldata1() {
         break;
       case fvItemRef:
         // An item deleted elsewhere is never touched.
-        if (getliveitem()) delete mInl.it.item;
+        if (getliveitem()) items().free(mInl.it.item);
         break;
       case fvList: {
         // A locked list stays alive: its lock frees it when released.
@@ -607,11 +606,11 @@ void fldval::nulldata1() {
       case fvObject: {
         // The instance decides whether it goes back to a pool.
         auto* inst = static_cast<objectinst*>(mInl.p);
-        if (appinst::isvalid(inst)) inst->deleteOrReuse();
+        if (objects().islive(inst)) objects().release(inst);
         break;
       }
       case fvObjectRef:
-        delete static_cast<objectref*>(mInl.p);
+        objects().freeref(static_cast<objectref*>(mInl.p));
         break;
       case fvRowBuffer: {
         crbtype* row = static_cast<crbtype*>(mInl.p);
@@ -794,15 +793,15 @@ void fldval::makemine1() {
       break;
     case fvObject: {
       auto* inst = static_cast<objectinst*>(mInl.p);
-      if (!appinst::isvalid(inst)) {
+      if (!objects().islive(inst)) {
         mInl.p = nullptr;
         mKind = fvEmpty;
         return;
       }
       short err = 0;
-      objectinst* copy = objectinst::makeduplicate(inst, err);
+      objectinst* copy = objects().duplicate(inst, err);
       if (err >= 100) {
-        if (copy) copy->deleteOrReuse();
+        if (copy) objects().release(copy);
         gerror(err);
       }
       mInl.p = copy;
@@ -810,15 +809,13 @@ void fldval::makemine1() {
     }
     case fvObjectRef: {
       // A new reference on the same instance, or nothing when it is gone.
-      objectinst* inst = static_cast<objectref*>(mInl.p)->getInst();
+      objectinst* inst = objects().refinst(static_cast<objectref*>(mInl.p));
       if (!inst) {
         mInl.p = nullptr;
         mKind = fvEmpty;
         return;
       }
-      auto* ref = new (std::nothrow) objectref(inst, 1);
-      if (!ref) merror();
-      mInl.p = ref;
+      mInl.p = objects().makeref(inst, 1);
       break;
     }
     case fvRowBuffer: {
@@ -840,10 +837,10 @@ void fldval::makemine1() {
         return;
       }
       int32_t ident = 0;
-      tqitemref* copy = item->dup(&ident);
+      tqitemref* copy = items().dup(item, &ident);
       if (!copy) merror();
       mInl.it.item = copy;
-      mInl.it.ident = tqitemref::liveident(copy);
+      mInl.it.ident = items().liveident(copy);
       break;
     }
     default:
@@ -1207,7 +1204,7 @@ bool fldval::copyListKeepingInstance(fldval& other) {
   theirs->releaseinst();
   mine->dup(theirs);
   mine->setinst(inst1);
-  if (appinst::isvalid(inst2)) inst2->close(0, 0, 1);
+  if (instances().islive(inst2)) instances().close(inst2, 0, 0, 1);
   return true;
 }
 
@@ -1235,7 +1232,7 @@ void fldval::writeobjectbytes(uchar* dst, int32_t len) {
     case fvItemRef: {
       tqitemref* item = getliveitem();
       int32_t written = 0;
-      if (item) item->fulltoken(threadDMvars::current().currloc, len, dst, written, 1);
+      if (item) itemtexts().fulltoken(item, threadDMvars::current().currloc, len, dst, written, 1);
       return;
     }
     default:
@@ -1246,12 +1243,12 @@ void fldval::writeobjectbytes(uchar* dst, int32_t len) {
 objectinst* fldval::getobject(uchar copy) {
   if (mKind == fvObject) {
     auto* inst = static_cast<objectinst*>(mInl.p);
-    if (!appinst::isvalid(inst)) return nullptr;
+    if (!objects().islive(inst)) return nullptr;
     if (!copy) return inst;
     short err = 0;
-    objectinst* dup = objectinst::makeduplicate(inst, err);
+    objectinst* dup = objects().duplicate(inst, err);
     if (err >= 100) {
-      if (dup) dup->deleteOrReuse();
+      if (dup) objects().release(dup);
       gerror(err);
     }
     return dup;
@@ -1263,9 +1260,9 @@ objectinst* fldval::getobject(uchar copy) {
     getbinary(p, n, lock);
     if (n <= 0) return nullptr;
     short err = 0;
-    objectinst* inst = objectinst::makefromdisk(threadDMvars::current().currloc, p, n, err);
+    objectinst* inst = objects().fromdisk(threadDMvars::current().currloc, p, n, err);
     if (err >= 100) {
-      if (inst) inst->deleteOrReuse();
+      if (inst) objects().release(inst);
       gerror(err);
     }
     if (!inst) return nullptr;
@@ -1286,26 +1283,24 @@ objectref* fldval::getobjref(uchar copy) {
     int32_t n;
     hptrlock lock;
     getbinary(p, n, lock);
-    ref = objectref::unflatten(p);
+    ref = objects().unflatten(p);
     if (!ref) return nullptr;
     setobjref(ref, 1);
   } else {
     return nullptr;
   }
   if (!copy) return ref;
-  objectinst* inst = ref->getInst();
+  objectinst* inst = objects().refinst(ref);
   if (!inst) return nullptr;
-  auto* dup = new (std::nothrow) objectref(inst, 1);
-  if (!dup) merror();
-  return dup;
+  return objects().makeref(inst, 1);
 }
 
 objectinst* fldval::getobjectinst() {
-  if (mKind == fvObjectRef) return static_cast<objectref*>(mInl.p)->getInst();
+  if (mKind == fvObjectRef) return objects().refinst(static_cast<objectref*>(mInl.p));
   if (mKind == fvEmpty) return nullptr;
   if (mType == fftObjectReference) {
     objectref* ref = getobjref(0);
-    return ref ? ref->getInst() : nullptr;
+    return ref ? objects().refinst(ref) : nullptr;
   }
   return getobject(0);
 }

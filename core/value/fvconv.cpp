@@ -11,10 +11,10 @@
 
 #include "core/data/dfcodes.h"
 #include "core/data/lsttype.h"
-#include "core/iface/client.h"
+#include "core/iface/clientsettings.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
+#include "core/iface/objectview.h"
 #include "core/text/locdata.h"
 #include "platform/errors.h"
 
@@ -283,7 +283,7 @@ int32_t numbertolong(double x) {
 // Whether the item a value gives stands for something: a live item that is
 // not the empty item.
 bool holdsitem(tqitemref* item) {
-  return item && tqitemref::liveident(item) != 0 && !item->isemptyitem(threadDMvars::current().currloc);
+  return item && items().liveident(item) != 0 && !items().isempty(item, threadDMvars::current().currloc);
 }
 
 bool textinteger(const strxxx& t, int32_t& v) {
@@ -342,7 +342,7 @@ void fldval::getchar(strxxx& out, uchar zeroempty) {
       makeinline();
       const double x = mInl.d;
       if (zeroempty && x == 0) break;
-      strx(x, static_cast<short>(mSubtype & 0x1F), out, dmclient.getsigdigits());
+      strx(x, static_cast<short>(mSubtype & 0x1F), out, ownclient().getsigdigits());
       return;
     }
     case kInteger: {
@@ -353,7 +353,7 @@ void fldval::getchar(strxxx& out, uchar zeroempty) {
       if (dp == 0)
         stri(v, out);
       else
-        strx(v, dp, out, dmclient.getsigdigits());
+        strx(v, dp, out, ownclient().getsigdigits());
       return;
     }
     case kItemref:
@@ -629,7 +629,7 @@ void fldval::getdfstr(strxxx& out, short sub) {
     out.set(ext().mDfstr);
     return;
   }
-  dmclient.getdfstr(kDate, sub == 255 ? kDateDefault : sub, out);
+  ownclient().getdfstr(kDate, sub == 255 ? kDateDefault : sub, out);
 }
 
 void fldval::setdfstr(const strxxx& text) {
@@ -922,7 +922,7 @@ void fldval::fvaltext(short max, strxxx& out, uchar& cut, int32_t* full) {
     if (inst) {
       rstr(isref ? kResReference : kResObject, out);
       str255 name;
-      inst->getname(name);
+      objects().name(inst, name);
       out.insertstr(name);
     } else {
       rstr(isref ? kResNoReference : kResNoObject, out);

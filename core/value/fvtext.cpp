@@ -15,8 +15,8 @@
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/objectref.h"
-#include "core/iface/tqitemref.h"
+#include "core/iface/itemview.h"
+#include "core/iface/objectview.h"
 #include "platform/errors.h"
 
 namespace {
@@ -120,15 +120,15 @@ short fldval::compare(fldval& other) {
     tqitemref* i2 = other.getitemref(0, 0);
     const locptype& loc = threadDMvars::current().currloc;
     const bool live1 = i1 != nullptr, live2 = i2 != nullptr;
-    if (live1 && live2 && i1->isequal(loc, i2)) return 0;
-    const bool empty1 = !live1 || i1->isemptyitem(loc);
-    const bool empty2 = !live2 || i2->isemptyitem(loc);
+    if (live1 && live2 && items().isequal(i1, loc, i2)) return 0;
+    const bool empty1 = !live1 || items().isempty(i1, loc);
+    const bool empty2 = !live2 || items().isempty(i2, loc);
     if (empty1 && empty2) return 0;
     if (empty1) return -1;
     if (empty2) return 1;
     // Two different items that both stand for something: ordered by their
     // identity numbers, which stay the same while the values hold them.
-    const int32_t id1 = tqitemref::liveident(i1), id2 = tqitemref::liveident(i2);
+    const int32_t id1 = items().liveident(i1), id2 = items().liveident(i2);
     return static_cast<short>(id1 < id2 ? -1 : 1);
   }
 
@@ -252,7 +252,7 @@ bool fldval::isempty() {
     case fvObjectRef: {
       // A reference whose instance has gone counts as an empty reference.
       const objectref* ref = getobjref(0);
-      return !ref || !ref->getInst();
+      return !ref || !objects().refinst(ref);
     }
     case fvRowBuffer: {
       crbtype* row = static_cast<crbtype*>(mInl.p);
@@ -260,7 +260,7 @@ bool fldval::isempty() {
     }
     case fvItemRef: {
       const tqitemref* item = getliveitem();
-      return !item || !*item;
+      return !item || items().isplain(item);
     }
     default: return false;
   }

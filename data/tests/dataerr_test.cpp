@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/qrtime.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
+#include "core/tests/rterrors.h"
 #include "core/util/resources.h"
 #include "data/dfengine.h"
 #include "data/dmclient.h"
@@ -19,12 +19,9 @@ class DataErr : public ::testing::Test {
   void SetUp() override {
     saved = threadDMvars::current().currtrans;
     threadDMvars::current().currtrans = &trans;
-    qrtime::seterrcode(0);
   }
-  void TearDown() override {
-    threadDMvars::current().currtrans = saved;
-    qrtime::seterrcode(0);
-  }
+  void TearDown() override { threadDMvars::current().currtrans = saved; }
+  rterrorkeeper errors;
   tqtrans trans;
   tqtrans* saved = nullptr;
 };
@@ -40,9 +37,9 @@ TEST_F(DataErr, Results) {
       {1009, 1009, 0},   {1593, 1593, 0},   {100, 100, 0},
   };
   for (const row& r : rows) {
-    qrtime::seterrcode(0);
+    setrterror(0);
     EXPECT_EQ(dmcDataerr(r.in), r.out) << r.in;
-    EXPECT_EQ(qrtime::geterrcode(), r.runtime) << r.in;
+    EXPECT_EQ(getrterror(), r.runtime) << r.in;
   }
 }
 
@@ -54,30 +51,13 @@ TEST_F(DataErr, SmallCodesAreReportedUnderOneNumberWithTheCodeInTheText) {
   EXPECT_EQ(text.find('$'), std::string::npos) << text;
 }
 
-// A method stopped by a code of the client layer shows the code's text:
-// a code without one stopped the method with nothing shown at all (1232,
-// met when a damaged file gave no current record).
-TEST_F(DataErr, EveryCodeOfTheClientLayerHasATextToShow) {
-  const int16_t codes[] = {kErrClientNoMemory,  kErrClientLocked,    kErrNoCurrentRecord,  kErrClientReadOnly,
-                           kErrFieldNotIndexed, kErrNotDataFileMode, kErrNotFieldReference};
-  for (const int16_t code : codes) {
-    qrtime::seterrcode(code);
-    int32_t shown = 0;
-    str255 text;
-    qrtime::geterrcode(shown, text);
-    EXPECT_EQ(shown, code);
-    EXPECT_FALSE(text.empty()) << code;
-    EXPECT_EQ(text.view().find('$'), std::string::npos) << code << ": " << text.view();
-  }
-}
-
 TEST_F(DataErr, PendingErrorOfTheTransaction) {
   trans.seterr(1009, 1);
   EXPECT_EQ(dmcDataerr(27), 1009);
   EXPECT_EQ(trans.geterr(), 0) << "the pending error is taken";
   trans.seterr(1280, 1);
   EXPECT_EQ(dmcDataerr(27), 0);
-  EXPECT_EQ(qrtime::geterrcode(), 1280);
+  EXPECT_EQ(getrterror(), 1280);
   // Nothing pending: success.
   EXPECT_EQ(dmcDataerr(27), 0);
   // Success leaves what is pending; any other result clears it.
@@ -102,12 +82,12 @@ TEST_F(DataErr, AWholeFileOperationKeepsItsRefusal) {
       {21, 0, 0},       {22, 0, 0},       {23, 0, 0},     {3, 0, 3},
   };
   for (const row& r : rows) {
-    qrtime::seterrcode(0);
+    setrterror(0);
     trans.clearerr();
     if (r.pending) trans.seterr(r.pending, 1);
     EXPECT_EQ(dmcFileerr(r.in), r.out) << r.in << " " << r.pending;
     EXPECT_EQ(trans.geterr(), 0) << r.in << " " << r.pending;
-    EXPECT_EQ(qrtime::geterrcode(), 0) << r.in << " " << r.pending;
+    EXPECT_EQ(getrterror(), 0) << r.in << " " << r.pending;
   }
   errstring.clear();
   EXPECT_EQ(dmcFileerr(5), 101);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/prefs.h"
+#include "core/iface/appsvc.h"
 #include "data/tests/store_fixture.h"
 #include "data/tqchan.h"
 #include "data/unqlocks.h"
@@ -49,16 +49,25 @@ struct answers {
     if (message == 1283) ++giveupAsked;
     return giveupYes;
   }
+  // The user who answers the yes/no questions put while waiting: giveup,
+  // unless a test answers otherwise.
+  struct user final : appservice {
+    bool noyes(int32_t message, uchar) override { return answer(message); }
+  };
+  static inline user theuser;
+  static inline bool (*answer)(int32_t message) = &giveup;
+  static inline appservice* previousshell = nullptr;
   static void install() {
     reset();
+    answer = &giveup;
     qfile::setcanconvertproc(&canconvert);
     qfile::setwaitsemproc(&waitsem);
-    setnoyesanswer(&giveup);
+    previousshell = setappservice(&theuser);
   }
   static void uninstall() {
     qfile::setcanconvertproc(nullptr);
     qfile::setwaitsemproc(nullptr);
-    setnoyesanswer(nullptr);
+    setappservice(previousshell);
   }
 };
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/iface/client.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/tests/records_fixture.h"

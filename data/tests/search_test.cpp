@@ -20,117 +20,14 @@
 #include "data/dfengine.h"
 #include "data/qtpstruct.h"
 #include "data/search.h"
+#include "data/tests/searchrows.h"
 #include "engine/calc/tokens.h"
 
 namespace {
 
-// File 1 holds the records: field 1 a name (may be null), field 2 a code.
-constexpr int32_t kFile = 1;
-constexpr short kName = 1;
-constexpr short kCode = 2;
+using namespace searchrows;
 
-struct rec {
-  std::optional<std::string> name;
-  int32_t code = 0;
-  bool broken = false;  // its buffer cannot be read
-};
-
-std::vector<rec> fixture() {
-  const char* names[] = {"ab", "axyb", "axy", "b", "ba", "abc", "xab", "", nullptr, "aab", "cab", "a"};
-  std::vector<rec> out;
-  for (int i = 0; i < 36; ++i) {
-    rec r;
-    if (names[i % 12]) r.name = names[i % 12];
-    r.code = (i * 7) % 11;
-    r.broken = i == 13 || i == 27;
-    out.push_back(r);
-  }
-  return out;
-}
-
-// A transaction whose file 1 is the current record of the fixture.
-class rowtrans : public tqtrans {
- public:
-  std::vector<rec> recs = fixture();
-  size_t cur = 0;
-
-  int16_t getfval(fldfnxn& ref, ffttype t, short sub, fldval& out) override {
-    if (ref.fn != kFile) return tqtrans::getfval(ref, t, sub, out);
-    const rec& r = recs[cur];
-    if (r.broken) return 1268;
-    if (ref.xn == kName) {
-      if (!r.name) out.setnull(kCharacter, 0);
-      else out.setchar(kCsetNative, reinterpret_cast<const uchar*>(r.name->data()), static_cast<int32_t>(r.name->size()), 0);
-    } else if (ref.xn == kCode) {
-      out.setlong(r.code);
-    } else {
-      return 1268;
-    }
-    if (t != 127) out.conv(t, sub);
-    return 0;
-  }
-  bool getftyp(fldfnxn& ref, finfotype& info, strxxx*) override {
-    if (ref.fn != kFile || (ref.xn != kName && ref.xn != kCode)) return false;
-    info = finfotype{};
-    info.type = ref.xn == kName ? kCharacter : kInteger;
-    info.length = ref.xn == kName ? 40 : 0;
-    return true;
-  }
-  bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
-  bool getcrb(fldfnxn&, crbtype*& row, uchar, uchar, uchar) override {
-    row = nullptr;
-    return false;
-  }
-};
-
-fldfnxn fieldref(short xn) {
-  fldfnxn r;
-  r.set(locptype{}, kFile, xn);
-  return r;
-}
-
-// One building step.
-struct step {
-  qtptype kind = 0;
-  short field = 0;  // 0: no field
-  enum { none, num, text, calc } value = none;
-  int32_t n = 0;
-  std::string s;
-};
-step K(qtptype k) { return step{k, 0, step::none, 0, {}}; }
-step N(qtptype k, short f, int32_t n) { return step{k, f, step::num, n, {}}; }
-step T(qtptype k, short f, const char* s) { return step{k, f, step::text, 0, s}; }
 step L(qtptype k, short f) { return step{k, f, step::none, 0, {}}; }
-// A condition given as calculation tokens.
-step C(const std::string& tokens) { return step{kQtTrue, -1, step::calc, 0, tokens}; }
-
-int16_t add(rowtrans& trans, handle& h, const step& s) {
-  fldfnxn ref;
-  if (s.field > 0) ref = fieldref(s.field);
-  fldval v;
-  switch (s.value) {
-    case step::num: v.setlong(s.n); break;
-    case step::text:
-      v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.s.data()), static_cast<int32_t>(s.s.size()), 0);
-      break;
-    case step::calc:
-      v.setbinary(kBinary, reinterpret_cast<const uchar*>(s.s.data()), static_cast<int32_t>(s.s.size()), 0);
-      break;
-    case step::none: break;
-  }
-  const bool calc = s.value == step::calc;
-  return srchAdditem(&trans, h, s.kind, s.field ? &ref : nullptr, s.value == step::none ? nullptr : &v,
-                     calc ? 1 : 0, calc ? kSrchPlain : kSrchPlain);
-}
-
-// Builds a search: clear, the steps, finish; the first error.
-int16_t build(rowtrans& trans, handle& h, const std::vector<step>& steps) {
-  int16_t err = add(trans, h, K(kQtClear));
-  for (const step& s : steps)
-    if (!err) err = add(trans, h, s);
-  if (!err) err = add(trans, h, K(kQtFinish));
-  return err;
-}
 
 // The records a search matches, and the ones a filter keeps.
 std::vector<int> matches(rowtrans& trans, handle& h) {
@@ -139,12 +36,6 @@ std::vector<int> matches(rowtrans& trans, handle& h) {
     trans.cur = i;
     if (srchTest(&trans, h) == 0) out.push_back(static_cast<int>(i));
   }
-  return out;
-}
-std::vector<int> filtered(const std::vector<rec>& recs, const std::function<bool(const rec&)>& keep) {
-  std::vector<int> out;
-  for (size_t i = 0; i < recs.size(); ++i)
-    if (!recs[i].broken && keep(recs[i])) out.push_back(static_cast<int>(i));
   return out;
 }
 
@@ -158,13 +49,6 @@ struct searchcase {
   std::vector<step> steps;
   std::function<bool(const rec&)> keep;
   bool readsrecord = true;  // an unreadable record is then no match
-};
-
-class Search : public ::testing::Test {
- protected:
-  void TearDown() override { srchDispose(h); }
-  rowtrans trans;
-  handle h;
 };
 
 // The variables of a method stack free the search compiled for them when
@@ -374,99 +258,6 @@ bytes B(std::initializer_list<int> v) {
 const bytes NAME = B({0x80 | kFile, kName}), CODE = B({0x80 | kFile, kCode});
 const bytes GT = B({7}), LT = B({8}), EQ = B({10}), AND = B({13}), OR = B({14}), ADD = B({1}), OPEN = B({5}),
             CLOSE = B({6}), NOTF = B({15});
-bytes str(const char* s) { return "'" + bytes(s) + "'"; }
-
-TEST_F(Search, CalculationsSplitIntoComparisonsWhereTheyCan) {
-  struct calccase {
-    const char* what;
-    bytes tokens;
-    std::string shape;  // empty: not looked at
-    std::function<bool(const rec&)> keep;
-  };
-  const std::string eq = std::to_string(kQtEq), gt = std::to_string(kQtGt), ne = std::to_string(kQtNe);
-  const std::string calc = std::to_string(kQtTrue);
-  const std::vector<calccase> cases = {
-      {"code = 5 & name > 'c'", CODE + EQ + "5" + AND + NAME + GT + str("c"), "(" + eq + " 40 " + gt + ")",
-       [](const rec& r) { return r.code == 5 && r.name && *r.name > "c"; }},
-      {"5 < code", "5" + LT + CODE, gt, [](const rec& r) { return r.code > 5; }},
-      {"code = 1 & code = 2 | name = 'b'", CODE + EQ + "1" + AND + CODE + EQ + "2" + OR + NAME + EQ + str("b"),
-       "((" + eq + " 40 " + eq + ") 41 " + eq + ")",
-       [](const rec& r) { return (r.code == 1 && r.code == 2) || (r.name && *r.name == "b"); }},
-      {"not(code = 3)", NOTF + CODE + EQ + "3" + CLOSE, ne, [](const rec& r) { return r.code != 3; }},
-      {"(code > 2)", OPEN + CODE + GT + "2" + CLOSE, gt, [](const rec& r) { return r.code > 2; }},
-      {"code + 1 > 5 stays a calculation", CODE + ADD + "1" + GT + "5", calc,
-       [](const rec& r) { return r.code + 1 > 5; }},
-      {"code = 2 + 1 folds its constant", CODE + EQ + "2" + ADD + "1", eq, [](const rec& r) { return r.code == 3; }},
-      {"a constant text that holds a calculation is looked into",
-       B({82, 0x27, 0x01, 0x01}) + CODE + EQ + "5" + B({0x27}) + CLOSE, eq, [](const rec& r) { return r.code == 5; }},
-      {"3 = 3 is always true", B({'3'}) + EQ + "3", std::to_string(kQtAlways2), [](const rec&) { return true; }},
-  };
-  for (const calccase& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(build(trans, h, {C(c.tokens)}), 0);
-    if (!c.shape.empty()) {
-      EXPECT_EQ(shape(h), "[" + c.shape + "]");
-    }
-    std::vector<int> got;
-    for (size_t i = 0; i < trans.recs.size(); ++i) {
-      if (trans.recs[i].broken) continue;
-      trans.cur = i;
-      if (srchTest(&trans, h) == 0) got.push_back(static_cast<int>(i));
-    }
-    EXPECT_EQ(got, filtered(trans.recs, c.keep));
-  }
-}
-
-// After kind 49 the calculations of later items are compiled once, when
-// the items are made; the tests give what the tokens give.
-TEST_F(Search, FastCalculationsAreCompiledOnceAndMatchAsTheirTokensDo) {
-  const bytes MUL = B({kOpMul}), SUB = B({kOpSub});
-  struct fastcase {
-    const char* what;
-    std::vector<step> steps;
-    std::function<bool(const rec&)> keep;
-  };
-  const std::vector<fastcase> cases = {
-      {"code + 1 > 5", {C(CODE + ADD + "1" + GT + "5")}, [](const rec& r) { return r.code + 1 > 5; }},
-      {"code * 2 = code + 3", {C(CODE + MUL + "2" + EQ + CODE + ADD + "3")}, [](const rec& r) { return r.code == 3; }},
-      {"code < code * 2 - 7 or name = b",
-       {step{kQtLt, kCode, step::calc, 0, CODE + MUL + "2" + SUB + "7"}, K(kQtOr), T(kQtEq, kName, "b")},
-       [](const rec& r) { return r.code > 7 || (r.name && *r.name == "b"); }},
-      {"not (code * code > 20) and code <> 0",
-       {K(kQtOpenNot), C(CODE + MUL + CODE + GT + "20"), K(kQtClose), K(kQtAnd), N(kQtNe, kCode, 0)},
-       [](const rec& r) { return !(r.code * r.code > 20) && r.code != 0; }},
-  };
-  for (const fastcase& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (bool fast : {false, true}) {
-      SCOPED_TRACE(fast);
-      std::vector<step> steps = c.steps;
-      if (fast) steps.insert(steps.begin(), K(kQtFastCalc));
-      ASSERT_EQ(build(trans, h, steps), 0);
-      int calcs = 0;
-      for (int32_t off = srchFirst(h); off; off = srchNext(h, off)) {
-        srchitem* it = srchAt(h, off);
-        if (it->isnode() || !it->iscalc) continue;
-        ++calcs;
-        // The tokens stay as they were given; the compiled form follows.
-        EXPECT_EQ(it->calckind, kSrchCalc);
-        EXPECT_EQ(it->fastlen > 0, fast);
-        if (fast) {
-          EXPECT_EQ(it->fastkind, kTokCompiled);
-        }
-      }
-      EXPECT_EQ(calcs, 1);
-      std::vector<int> got;
-      for (size_t i = 0; i < trans.recs.size(); ++i) {
-        if (trans.recs[i].broken) continue;
-        trans.cur = i;
-        if (srchTest(&trans, h) == 0) got.push_back(static_cast<int>(i));
-      }
-      EXPECT_EQ(got, filtered(trans.recs, c.keep));
-    }
-  }
-}
-
 // ---- the like matcher
 
 bool like(const std::string& pat, const std::string& s, bool isnull) {
@@ -536,33 +327,5 @@ TEST(SearchQueryText, EntriesReadBackInOrderAndEndSafely) {
 }
 
 // ---- the client functions lists call
-
-TEST_F(Search, ListSearchesBuildAndTestThroughTheClientFunctions) {
-  tqtrans* before = threadDMvars::current().currtrans;
-  threadDMvars::current().currtrans = &trans;
-  const bytes tokens = CODE + GT + "4" + AND + NAME + EQ + str("ab");
-  fldval calc;
-  calc.setbinary(kBinary, reinterpret_cast<const uchar*>(tokens.data()), static_cast<int32_t>(tokens.size()), 0);
-  fldfnxn at;
-  at.set(locptype{}, 0, 0);
-  handle built;
-  int16_t err = dmcAddsearchitem(built, kQtClear, nullptr, nullptr, 0, kSrchPlain);
-  if (!err) err = dmcAddsearchitem(built, kQtFastCalc, nullptr, nullptr, 0, kSrchPlain);
-  threadGMvars::current().srchmark2 = 1;  // nothing is constant in a list search
-  if (!err) err = dmcAddsearchitem(built, kQtTrue, &at, &calc, 1, kSrchPlain);
-  if (!err) err = dmcAddsearchitem(built, kQtFinish, nullptr, nullptr, 0, kSrchPlain);
-  ASSERT_EQ(err, 0);
-  std::vector<int> got;
-  for (size_t i = 0; i < trans.recs.size(); ++i) {
-    trans.cur = i;
-    const int16_t r = dmcTestwithsearch(built);
-    if (r == 0) got.push_back(static_cast<int>(i));
-  }
-  EXPECT_EQ(got, filtered(trans.recs, [](const rec& r) { return r.code > 4 && r.name && *r.name == "ab"; }));
-  dmcDisposesearch(built);
-  EXPECT_TRUE(built.isnull());
-  threadGMvars::current().srchmark2 = 0;
-  threadDMvars::current().currtrans = before;
-}
 
 }  // namespace

@@ -331,7 +331,7 @@ TEST_F(Unq, AnotherProcessHoldingTheTableMakesLockingFailAndUnlockingWait) {
   answers::cancelAfter = 0;
   pipesig* release = &toA;
   gRelease = release;
-  setnoyesanswer(&answerNoThenRelease);
+  answers::answer = &answerNoThenRelease;
   EXPECT_EQ(t->recclrsem(tr.get(), rec(6), 0), 0);
   EXPECT_GE(answers::giveupAsked, 1);  // asked at each cancel until the table was free
   EXPECT_EQ(fromA.wait(), 0);

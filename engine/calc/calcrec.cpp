@@ -9,7 +9,6 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/text/machine.h"
@@ -21,6 +20,7 @@
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
 #include "engine/parmlist.h"
+#include "library/appfile.h"
 
 exfldval emptyfval;
 str255 calcrec::swstr;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/iface/dmc.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"

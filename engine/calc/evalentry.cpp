@@ -6,12 +6,10 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/locdata.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
@@ -23,8 +21,10 @@
 #include "engine/calc/damscript.h"
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/parmlist.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "platform/errors.h"
 
 namespace {

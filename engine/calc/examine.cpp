@@ -1,7 +1,7 @@
 // Reading token streams from outside: the bounded token reader and the
 // check that a whole stored form is well made before anything evaluates it.
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"

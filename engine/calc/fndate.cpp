@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <string>
 
-#include "core/iface/client.h"
 #include "core/text/dates.h"
 #include "core/text/locdata.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "engine/calc/calcrec.h"
 
 namespace {

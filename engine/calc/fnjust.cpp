@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/iface/client.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnpriv.h"
 

@@ -12,28 +12,28 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
-#include "core/iface/client.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqclf.h"
-#include "core/iface/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
+#include "data/tqclf.h"
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 
 uchar gDMRcanAutoCreateTempVariable = 1;
@@ -382,7 +382,7 @@ bool canBeFieldName(const strxxx& name) {
 
 bool findsimplename(const locptype& loc, const strxxx& given, fldfnxn& ref, uchar wantList, uchar classItem) {
   // The SQL engine's own methods name only fields of open file classes.
-  if (loc.app == appSQL()) return dmclient.findsimplenameSQL(loc, given, ref);
+  if (loc.app == appSQL()) return findsimplenameSQL(loc, given, ref);
   ref.set1(qnil);
   ref.loc = loc;
   const str255 name = trimmed(given);
@@ -432,7 +432,7 @@ bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar wantL
 }
 
 bool nextsimplename(const locptype& loc, const strxxx& given, fldfnxn& ref, uchar exact) {
-  if (loc.app == appSQL()) return dmclient.nextsimplenameSQL(loc, given, ref, exact);
+  if (loc.app == appSQL()) return nextsimplenameSQL(loc, given, ref, exact);
   str255 pattern = trimmed(given);
   int32_t prevfn = ref.fn;
   short prevxn = ref.xn;
@@ -480,7 +480,7 @@ bool findfilename(const locptype& loc, const strxxx& given, int32_t& fileno) {
   fileno = 0;
   const str255 name = trimmed(given);
   if (name.empty()) return false;
-  if (loc.app == appSQL()) return dmclient.findfilenameSQL(loc, name, fileno);
+  if (loc.app == appSQL()) return findfilenameSQL(loc, name, fileno);
   const uchar nocase = libignfilecase(loc.app) ? 1 : 0;
   str255 candidate;
   int32_t fn = 0;
@@ -917,10 +917,10 @@ bool badseparator(const strxxx& name) {
 
 }  // namespace
 
-bool tqclient::findfilenameSQL(const locptype& loc, const strxxx& name, int32_t& fileNumber) {
+bool tqclientnames::findfilenameSQL(const locptype& loc, const strxxx& name, int32_t& fileNumber) {
   fileNumber = 0;
   if (name.empty()) return false;
-  for (tqclf* c = nullptr; nextclf(nullptr, loc, c);) {
+  for (tqclf* c = nullptr; dmclient.nextclf(nullptr, loc, c);) {
     const int32_t fn = c->fileno();
     // Internal file classes of another library stay hidden.
     if (c->lib() != loc.app && isinternal(fn)) continue;
@@ -933,7 +933,7 @@ bool tqclient::findfilenameSQL(const locptype& loc, const strxxx& name, int32_t&
   return false;
 }
 
-bool tqclient::findsimplenameSQL(const locptype& loc, const strxxx& given, fldfnxn& reference) {
+bool tqclientnames::findsimplenameSQL(const locptype& loc, const strxxx& given, fldfnxn& reference) {
   reference.set1(qnil);
   const str255 name = trimmed(given);
   if (name.empty() || badseparator(name)) return false;
@@ -943,7 +943,7 @@ bool tqclient::findsimplenameSQL(const locptype& loc, const strxxx& given, fldfn
     return findfilenameSQL(loc, file, fn) && setfield(loc, fn, field, reference);
   }
   const uchar nocase = libignfldcase(loc.app) ? 1 : 0;
-  for (tqclf* c = nullptr; nextclf(nullptr, loc, c);) {
+  for (tqclf* c = nullptr; dmclient.nextclf(nullptr, loc, c);) {
     if (c->lib() != loc.app) continue;
     rdeftype* def = nullptr;
     short n = 0;
@@ -955,7 +955,7 @@ bool tqclient::findsimplenameSQL(const locptype& loc, const strxxx& given, fldfn
   return false;
 }
 
-bool tqclient::nextsimplenameSQL(const locptype& loc, const strxxx& given, fldfnxn& reference, uchar exact) {
+bool tqclientnames::nextsimplenameSQL(const locptype& loc, const strxxx& given, fldfnxn& reference, uchar exact) {
   const int32_t startfn = reference.fn;
   const short startxn = reference.xn;
   reference.set1(qnil);
@@ -970,7 +970,7 @@ bool tqclient::nextsimplenameSQL(const locptype& loc, const strxxx& given, fldfn
   const uchar nocase = libignfldcase(loc.app) ? 1 : 0;
   bool passed = startfn == 0;
   str255 fieldname;
-  for (tqclf* c = nullptr; nextclf(nullptr, loc, c);) {
+  for (tqclf* c = nullptr; dmclient.nextclf(nullptr, loc, c);) {
     if (c->lib() != loc.app || (named != 0 && c->fileno() != named)) continue;
     short pos = 0;
     if (!passed) {

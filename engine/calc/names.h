@@ -28,7 +28,7 @@
 // superclasses, at most 10 classes up the chain.
 //
 // These are the data manager client's lookups; they live in the namespace
-// tqclientnames beside the client object (core/iface/client.h). The functions
+// tqclientnames beside the client object (data/client.h). The functions
 // the value layer asks through core/iface/clientsvc.h are answered by the
 // service that namesclientservice() gives.
 
@@ -104,6 +104,12 @@ bool findname(const locptype& loc, const strxxx& name, fldfnxn& ref, uchar wantL
 // begins with pattern; false at the end.
 bool nextsimplename(const locptype& loc, const strxxx& pattern, fldfnxn& ref, uchar exact);
 bool nextname(const locptype& loc, const strxxx& pattern, fldfnxn& ref, uchar exact);
+// Name lookups of SQL text: file classes and their fields only (no
+// variables), among the file classes open in the main method stack. False
+// (reference cleared, file number 0) when not found.
+bool findfilenameSQL(const locptype& loc, const strxxx& name, int32_t& fileNumber);
+bool findsimplenameSQL(const locptype& loc, const strxxx& name, fldfnxn& reference);
+bool nextsimplenameSQL(const locptype& loc, const strxxx& name, fldfnxn& reference, uchar exact);
 // The file number of the open file class of that name in the location's
 // library (internal files are never matched); false and 0 when none.
 bool findfilename(const locptype& loc, const strxxx& name, int32_t& fileno);

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/client.h"
 #include "core/iface/dmc.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"

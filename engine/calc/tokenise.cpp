@@ -9,10 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
@@ -25,7 +23,9 @@
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/parmlist.h"
+#include "library/appfile.h"
 #include "platform/errors.h"
 
 // ---------------------------------------------------------------- name lookups

@@ -8,7 +8,7 @@
 
 #include "core/iface/clientsvc.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/data/dfttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "engine/impexp/expdialogs.h"
 #include "core/iface/dmc.h"
@@ -17,6 +16,7 @@
 #include "engine/impexp/expdevice.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
+#include "library/appfile.h"
 
 namespace {
 

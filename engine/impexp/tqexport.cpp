@@ -10,7 +10,6 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
@@ -28,6 +27,7 @@
 #include "engine/method/findtable.h"
 #include "engine/method/sqclist.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "platform/locale.h"
 #include "platform/userbreak.h"
 

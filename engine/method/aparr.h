@@ -28,7 +28,7 @@
 #include <string>
 #include <utility>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 #include "platform/types.h"
 
 class crbtype;

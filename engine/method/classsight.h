@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
 
 // The library header item that lets the code of a library see the classes
 // of other libraries that are not marked always visible.

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-#include "core/iface/applist.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
@@ -17,6 +16,7 @@
 #include "data/dmclient.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/applist.h"
 #include "platform/qfile.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/iface/appfile.h"
 #include "engine/method/sqctype.h"
+#include "library/appfile.h"
 
 class rdeftype;
 class seqnrec;

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/iface/appfile.h"  // tqappfile, fmtref
 #include "core/text/strxxx.h"
+#include "library/appfile.h"  // tqappfile, fmtref
 #include "platform/types.h"
 
 class sqctype;

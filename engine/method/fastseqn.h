@@ -9,10 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/iface/appfile.h"
 #include "data/vartables.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
+#include "library/appfile.h"
 #include "platform/types.h"
 
 // A line of a method is damaged: its header or its operands cannot be

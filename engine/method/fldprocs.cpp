@@ -16,7 +16,6 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
@@ -32,6 +31,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 
 namespace {
 

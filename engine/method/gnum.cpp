@@ -4,12 +4,11 @@
 
 #include "engine/method/gnum.h"
 
-#include "core/iface/applist.h"
+#include "library/applist.h"
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/calc/fnhost.h"
@@ -18,13 +17,17 @@
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
 #include "engine/method/handlers.h"
+#include "engine/method/libshell.h"
 #include "engine/method/promptargs.h"
+#include "engine/method/taskshell.h"
+#include "engine/notation/idebrowsersvc.h"
 #include "engine/notation/idesvc.h"
 #include "engine/runfrom.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 
 // ---------------------------------------------------------------- the service
 
@@ -33,40 +36,15 @@ void gnumservice::appflags(gnumflags& f) {
   f.development = isdevelopment() ? 1 : 0;
   f.runtimeOnly = f.development ? 0 : 1;
 }
-bool gnumservice::libraryopen() { return false; }
 int16_t gnumservice::recentclass(int32_t, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::windowmenu(int32_t, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::exectool(int32_t, int32_t) { return 1; }
 int16_t gnumservice::closetopwindow() { return kErrCmdUnavailable; }
 int16_t gnumservice::printtopwindow() { return kErrCmdUnavailable; }
 int16_t gnumservice::printdiskreport() { return kErrCmdUnavailable; }
-bool gnumservice::canallclose() { return false; }
-bool gnumservice::closeallapp(uchar, uchar) { return false; }
-bool gnumservice::closeapp(tqappfile*, uchar) { return false; }
-int16_t gnumservice::openapp(const strxxx&, tqappfile*& app) {
-  app = nullptr;
-  return kErrCmdUnavailable;
-}
-int16_t gnumservice::startup(tqappfile*) { return kErrCmdUnavailable; }
-int16_t gnumservice::opendata(const strxxx&) { return kErrCmdUnavailable; }
-void gnumservice::setcurtask(appinst*) {}
-int16_t gnumservice::checkcurtask(superinst*, uchar) { return 0; }
-void gnumservice::setdefaulttask(tqappfile*) {}
-int16_t gnumservice::firstlibraries() { return kErrCmdUnavailable; }
 int16_t gnumservice::promptforinput(GENpromptForInputArgs&) { return kErrCmdUnavailable; }
-int16_t gnumservice::changedata(tqchan*& chan, uchar, uchar, const strxxx*, uchar) {
-  chan = nullptr;
-  threadGMvars::current().flag = 0;
-  return kErrCmdUnavailable;
-}
-tqappfile* gnumservice::topapp() { return nullptr; }
-int16_t gnumservice::opendefaultdata(tqappfile*) { return kErrCmdUnavailable; }
-int16_t gnumservice::saveall() { return kErrCmdUnavailable; }
 int16_t gnumservice::setdesktopmode(int16_t) { return kErrCmdUnavailable; }
-int16_t gnumservice::sendsystemevent(short, int32_t) { return kErrCmdUnavailable; }
-int16_t gnumservice::selectuser(tqappfile*) { return kErrCmdUnavailable; }
 int16_t gnumservice::helptopics() { return kErrCmdUnavailable; }
-int16_t gnumservice::askforlibrary(uchar, uchar, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::idetoolbars() { return kErrCmdUnavailable; }
 int16_t gnumservice::serverconfig() { return kErrCmdUnavailable; }
 int16_t gnumservice::findandreplace(uchar) { return kErrCmdUnavailable; }
@@ -75,14 +53,6 @@ int16_t gnumservice::shellcommand(tqcGnum&) { return kErrCmdUnavailable; }
 int16_t gnumservice::startupwindow(uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::closewindowcommand(int32_t) { return kErrCmdUnavailable; }
 int16_t gnumservice::udtotop() { return kErrCmdUnavailable; }
-void gnumservice::testedwc(uchar) {}
-void gnumservice::doQuit() {
-  // Nothing can end the program before the application shell installs its
-  // service; the user is told instead of the request vanishing.
-  str255 text;
-  rstr(kErrCmdUnavailable, text);
-  okText(kErrCmdUnavailable, text);
-}
 
 namespace {
 
@@ -156,9 +126,9 @@ void tqcGnum::settext(const strxxx& text) {
 
 void tqcGnum::checkcurtask() {
   if (task != nullptr)
-    gnumsvc().checkcurtask(task, 0);
+    taskshell().checkcurtask(task, 0);
   else
-    gnumsvc().setdefaulttask(nullptr);
+    taskshell().setdefaulttask(nullptr);
 }
 
 void tqcGnum::exec() {
@@ -228,7 +198,7 @@ int16_t tqcGnum::run() {
     case kGnumForcedQuit:
       return quit(true);
     case kGnumFirstLibraries:
-      return gnumsvc().firstlibraries();
+      return libshell().firstlibraries();
     case kGnumStartupWindow:
       return gnumsvc().startupwindow(1);
     case kGnumPrompt:
@@ -240,7 +210,7 @@ int16_t tqcGnum::run() {
       // What was queued to run once a data file is open would only ask
       // again, or run on without one: it goes when none opened. That is
       // the waiting method's stack when a method gave way to the prompt.
-      const int16_t r = gnumsvc().opendefaultdata(app);
+      const int16_t r = libshell().opendefaultdata(app);
       if (waitingrun != nullptr && tqcSeqn::isvalid(waitingrun, waitingseq)) {
         // The method takes the outcome at its line: it runs the line again
         // once a data file is open, or stops there with the reason (the
@@ -270,13 +240,13 @@ int16_t tqcGnum::run() {
     case kGnumRecentLibrary:
       return recentlibrary();
     case kGnumSaveAll:
-      return gnumsvc().saveall();
+      return libshell().saveall();
     case kGnumSelectUser:  // select the user of the command's library
-      return app ? gnumsvc().selectuser(app) : kErrGnumNoLibrary;
+      return app ? libshell().selectuser(app) : kErrGnumNoLibrary;
     case kGnumSystemEvent:
       // Event 1126 would first end the editing of the current field, which
       // exists only with the field layer.
-      return gnumsvc().sendsystemevent(static_cast<short>(parm2), static_cast<int32_t>(parm3));
+      return taskshell().sendsystemevent(static_cast<short>(parm2), static_cast<int32_t>(parm3));
     case kGnumUndo:
     case kGnumCut:
     case kGnumCopy:
@@ -349,7 +319,7 @@ int16_t tqcGnum::run() {
       idetools().inspectclear(nullptr, 1);
       return 0;
     case kGnumLibraryBrowser:
-      return idetools().librarybrowser();
+      return idebrowsers().librarybrowser();
     case kGnumNotationInspector:
       return idetools().notationinspector(nullptr);
     case kGnumDataBrowser:
@@ -357,17 +327,17 @@ int16_t tqcGnum::run() {
     case kGnumInheritanceTree:
       return idetools().inheritancetree(nullptr);
     case kGnumComponentStore:
-      return idetools().componentstore(0);
+      return idebrowsers().componentstore(0);
     case kGnumOpenLibrary:
       checkcurtask();
-      return gnumsvc().askforlibrary(0, 0, 0);
+      return libshell().askforlibrary(0, 0, 0);
     case kGnumNewLibrary:
       checkcurtask();
-      return gnumsvc().askforlibrary(1, parm2 != 0 ? 1 : 0, 0);
+      return libshell().askforlibrary(1, parm2 != 0 ? 1 : 0, 0);
     case kGnumNewLibraryFromMenu:
     case kGnumOpenLibraryFromMenu:
       checkcurtask();
-      return gnumsvc().askforlibrary(number == kGnumNewLibraryFromMenu ? 1 : 0, 0, 1);
+      return libshell().askforlibrary(number == kGnumNewLibraryFromMenu ? 1 : 0, 0, 1);
     case kGnumIdeToolbars:
       return gnumsvc().idetoolbars();
     // The shell's: 10 the about box, 50 every window to the front, 62 the
@@ -453,12 +423,12 @@ int16_t tqcGnum::closelistedlibrary() {
   tqappfile* lib = nullptr;
   for (int32_t n = number - 5929; n > 0; --n)
     if (!gNextApp(lib)) return 0;
-  return gnumsvc().closeapp(lib, 1) ? 0 : static_cast<int16_t>(kMsgCloseRefused);
+  return libshell().closeapp(lib, 1) ? 0 : static_cast<int16_t>(kMsgCloseRefused);
 }
 
 int16_t tqcGnum::closelibrary() {
   checkcurtask();
-  const bool closed = app ? gnumsvc().closeapp(app, 1) : gnumsvc().closeallapp(1, 0);
+  const bool closed = app ? libshell().closeapp(app, 1) : libshell().closeallapp(1, 0);
   if (!closed) {
     str255 text;
     rstr(kMsgCloseRefused, text);
@@ -477,7 +447,7 @@ int16_t tqcGnum::testedwc() {
   auto* fresh = new tqcGnum(kGnumTestEdwc);
   const int32_t seq = fresh->sequence;
   on->push(fresh);
-  gnumsvc().testedwc(1);
+  taskshell().testedwc(1);
   threadCritical crit;
   // Nobody consumed it: the stack is left as it was. (The sequence number
   // tells it from a later command made at the same address.)
@@ -493,7 +463,7 @@ void testgnum(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
   gnumflags f;
   gnumservice& svc = gnumsvc();
   svc.appflags(f);
-  auto asnolibrary = [&] { disabled = svc.libraryopen() ? 0 : 1; };
+  auto asnolibrary = [&] { disabled = libshell().libraryopen() ? 0 : 1; };
   auto as22 = [&] {
     if (f.noLibraries)
       disabled = 1;
@@ -543,7 +513,7 @@ void testgnum(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
       hidden = f.development ? 0 : 1;
       return;
     case 114:
-      disabled = (f.noLibraries || !svc.libraryopen()) ? 1 : 0;
+      disabled = (f.noLibraries || !libshell().libraryopen()) ? 1 : 0;
       return;
     case 116:
       if (f.runtimeOnly)

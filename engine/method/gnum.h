@@ -160,74 +160,23 @@ struct gnumflags {
   uchar greyDesktop = 0;     // a component asked to grey the desktop menu
 };
 
-// What the command numbers ask of the layers above the engine: the
-// application shell's list of open libraries, tasks and quitting. The
-// application layer installs it; the built-in one, in place until then,
-// knows no open library, refuses to close or open any, and cannot quit.
+// What the command numbers ask of the application shell's windows, menus,
+// dialogs and tools, and the application object's flags. Its libraries and
+// data files are engine/method/libshell.h, its tasks and quitting
+// engine/method/taskshell.h. The application layer installs it; the
+// built-in one, in place until then, answers that nothing is available.
 class gnumservice {
  public:
   virtual ~gnumservice() = default;
   // The application object's flags (built-in: runtime-only unless the
   // program runs in its development environment).
   virtual void appflags(gnumflags& flags);
-  // True when at least one library is open.
-  virtual bool libraryopen();
-  // True when every open library can close now.
-  virtual bool canallclose();
-  // Closes every library (ask: put the close questions; force: close even
-  // the ones that refuse); true when all closed.
-  virtual bool closeallapp(uchar ask, uchar force);
-  // Closes one library; true when it closed.
-  virtual bool closeapp(tqappfile* app, uchar ask);
-  // Opens a library or a data file from a path; 0 or an error code. A
-  // library opened is started (its start-up task and methods).
-  virtual int16_t openapp(const strxxx& path, tqappfile*& app);
-  virtual int16_t startup(tqappfile* app);
-  virtual int16_t opendata(const strxxx& path);
-  // Makes the task current (null: the default task).
-  virtual void setcurtask(appinst* task);
-  // Makes the default task of the library current (null: of no library):
-  // its start-up task while that runs, else the built-in task; the old
-  // task's stop-being-current event runs, none of the new one's (built-in:
-  // there are no tasks to switch).
-  virtual void setdefaulttask(tqappfile* library);
-  // Makes the task of inst (a task: itself; null or an instance with no
-  // task: no task) the thread's current task, with the task events of the
-  // switch (noresume: not those of the task made current). 1 when the
-  // current task changed, 0 when it was current already (built-in: there
-  // are no tasks to switch, 0).
-  virtual int16_t checkcurtask(superinst* inst, uchar noresume);
-  // Lets the runtime test its enter-data wait (enter-data mode).
-  virtual void testedwc(uchar flag);
-  // Ends the program (its libraries are closed already).
-  virtual void doQuit();
-  // Opens the next of the first libraries (command number 21; built-in:
-  // not available).
-  virtual int16_t firstlibraries();
   // Asks the user for a value (command number 680): 0 once asked, 1 when a
   // prompt is open already (built-in: not available, nobody is asked).
   virtual int16_t promptforinput(GENpromptForInputArgs& args);
-  // Lets the user choose a data file in an open dialog (create: a new one)
-  // and opens it under the internal name (null: its own), closing the other
-  // data files first when closeothers is set; the flag is set when a file
-  // was opened. 0 and the channel, 1 when the user cancelled, or an error
-  // code (built-in: not available).
-  virtual int16_t changedata(tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
-                             uchar create);
-  // The top open library (built-in: none).
-  virtual tqappfile* topapp();
-  // Opens the library's default data file (null: the default library's),
-  // or lets the user choose one when it does not open (command number 52):
-  // 0 when a data file was opened (built-in: not available).
-  virtual int16_t opendefaultdata(tqappfile* app);
-  // Saves every open library (command number 61; built-in: not available).
-  virtual int16_t saveall();
   // Sets the desktop mode, 1, 2 or 4 (command numbers 81 to 83): 0 when
   // asked of the application (built-in: not available).
   virtual int16_t setdesktopmode(int16_t mode);
-  // Sends system event code with value to every task (command number 28):
-  // 0 when the tasks were called (built-in: not available).
-  virtual int16_t sendsystemevent(short code, int32_t value);
   // Runs the recent-classes menu line lineid (5900 + an entry's id; open:
   // the class is opened rather than designed, shift was held): 0, or the
   // class command's error (built-in: not available).
@@ -253,9 +202,6 @@ class gnumservice {
   // Brings the start-up window to the front or opens it (command number
   // 11; startup: for the program's start-up): 0 (built-in: not available).
   virtual int16_t startupwindow(uchar startup);
-  // Asks who uses the library (command number 30, the select-user
-  // command): 0 once answered (built-in: not available, nobody is asked).
-  virtual int16_t selectuser(tqappfile* app);
   // Shows the help topics (command number 29051): 0 whether or not there
   // was help to show (built-in: not available).
   virtual int16_t helptopics();
@@ -267,13 +213,6 @@ class gnumservice {
   // is no window instance (command number 701): 0 (built-in: not
   // available).
   virtual int16_t udtotop();
-  // Lets the user name a new library (create) or choose one to open
-  // (commands 20 and 23, and as the File menu does, filemenu, with the
-  // library then among the recent ones: 1528 and 1529), closing every
-  // library first when closefirst is set, and starts the library unless
-  // Option or Control was down as it was given: 0, 1 on Cancel (built-in:
-  // not available, nobody is asked).
-  virtual int16_t askforlibrary(uchar create, uchar closefirst, uchar filemenu);
   // Brings the IDE toolbars dialog to the front or opens it (command 4015):
   // 0 (built-in: not available).
   virtual int16_t idetoolbars();

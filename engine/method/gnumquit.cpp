@@ -9,14 +9,16 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
+#include "engine/method/libshell.h"
+#include "engine/method/taskshell.h"
 #include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 
 namespace {
 
@@ -62,7 +64,6 @@ bool sIsFile(lsttype& list, int32_t line, int32_t res) {
 }  // namespace
 
 int16_t tqcGnum::quit(bool forced) {
-  gnumservice& svc = gnumsvc();
   // 1. No remote debugger exists to refuse the command.
   // 2. Asynchronous methods would be cut off: the user decides.
   if (tqcTstack::asyncMethodCount() > 0 && !noyesWithIcon(kMsgQuitAsync, 0)) return 0;
@@ -73,19 +74,19 @@ int16_t tqcGnum::quit(bool forced) {
   // 5. Methods still run inside calculations: the main loop quits once
   // they have unwound.
   if (tqcSstack::customcnt() >= 1) {
-    if (!forced && !svc.canallclose() && !quitanyway()) return 0;
+    if (!forced && !libshell().canallclose() && !quitanyway()) return 0;
     gGENdeferredQuit = 1;
     return 0;
   }
   // 6. The windows to close first (the field-names window, the debugger's
   // value windows, deferred window-open work) come with the window layer.
   // 7.
-  if (!svc.closeallapp(1, 0)) {
+  if (!libshell().closeallapp(1, 0)) {
     if (!forced && !quitanyway()) return 0;
-    if (!svc.closeallapp(1, 1)) return 0;
+    if (!libshell().closeallapp(1, 1)) return 0;
   }
   // 8.
-  svc.doQuit();
+  taskshell().doQuit();
   return 0;
 }
 
@@ -95,7 +96,6 @@ int16_t tqcGnum::openfiles() {
   std::unique_ptr<lsttype> list = std::move(mList);
   parm2 = 0;
   if (!list) return 0;
-  gnumservice& svc = gnumsvc();
   // Starting a library makes its start-up task current; number 27 puts
   // back the task that was current before.
   superinst* const previous = threadGMvars::current().curtask;
@@ -114,12 +114,12 @@ int16_t tqcGnum::openfiles() {
     int16_t err = 0;
     if (library) {
       tqappfile* app = nullptr;
-      err = svc.openapp(name, app);
-      if (!err) err = svc.startup(app);
+      err = libshell().openapp(name, app);
+      if (!err) err = libshell().startup(app);
       if (number == kGnumOpenFiles)
-        svc.setcurtask(superinst::isvalid(previous) ? dynamic_cast<appinst*>(previous) : nullptr);
+        taskshell().setcurtask(superinst::isvalid(previous) ? dynamic_cast<appinst*>(previous) : nullptr);
     } else {
-      err = svc.opendata(name);
+      err = libshell().opendata(name);
     }
     if (err >= 100) {
       str255 msg, why;

@@ -27,9 +27,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "library/appfile.h"
 #include "platform/types.h"
 
 class rdeftype;

@@ -12,11 +12,11 @@
 
 #include <cstdint>
 
-#include "core/iface/appfile.h"  // fmtref, tqappfile
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "engine/calc/tokens.h"  // isparmlistkind
 #include "engine/method/sqctype.h"
+#include "library/appfile.h"  // fmtref, tqappfile
 #include "platform/types.h"
 
 class fldfnxn;

@@ -9,7 +9,6 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
@@ -19,6 +18,7 @@
 #include "data/vartables.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/linktab.h"
+#include "library/appfile.h"
 #include "platform/errors.h"
 
 namespace {

@@ -9,33 +9,34 @@
 #include <vector>
 
 #include "core/data/parmitems.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/iface/tqtrans.h"
+#include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "core/text/machine.h"
 #include "data/dmcparms.h"
 #include "engine/calc/calcpair.h"
 #include "engine/calc/calcprog.h"
-#include "engine/calc/tokens.h"
 #include "engine/calc/calcrec.h"
+#include "engine/calc/tokens.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/fastseqn.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/libshell.h"
 #include "engine/method/linerefs.h"
 #include "engine/method/seqlog.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 #include "platform/userbreak.h"
 
@@ -538,7 +539,7 @@ SQC_HANDLER(sqcQuit) {
       bool closed = noquestions;
       if (!noquestions) {
         sQuitClosing = true;
-        closed = gnumsvc().closeallapp(1, 0);
+        closed = libshell().closeallapp(1, 0);
         sQuitClosing = false;
       }
       threadGMvars::current().flag = closed ? 1 : 0;

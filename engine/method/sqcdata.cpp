@@ -11,21 +11,20 @@
 
 #include "core/data/cdeftype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "data/tqclf.h"
 #include "data/vartables.h"
 #include "data/zdsselect.h"
 #include "engine/method/dataentry.h"
@@ -33,11 +32,15 @@
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/libshell.h"
+#include "engine/method/reportclass.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/applist.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -238,7 +241,7 @@ int16_t remotename(std::string& file, bool isopen) {
   constexpr std::size_t kPrefix = 6;
   if (file.find(':', kPrefix) == std::string::npos) {
     str255 server;
-    if (rootshell().getzdbserver(server) && server.len() > 0)
+    if (shellprefs().getzdbserver(server) && server.len() > 0)
       file.insert(kPrefix, std::string(server.view()) + (isopen ? ":" : ""));
   }
   // Host, port, and the file name after a third colon.
@@ -308,7 +311,7 @@ SQC_HANDLER(sqcOpendata) {
         // The text is the internal name only; the user chooses the file,
         // and the dialog sets the flag when it opens one.
         const str255 internal(text.c_str(), kCsetNative);
-        r = gnumsvc().changedata(chan, closeothers, line.sqfl(2) ? 1 : 0, text.empty() ? nullptr : &internal, 0);
+        r = libshell().changedata(chan, closeothers, line.sqfl(2) ? 1 : 0, text.empty() ? nullptr : &internal, 0);
         // Cancelling is no error.
         if (r == 1) return 0;
       } else {
@@ -842,7 +845,7 @@ SQC_HANDLER(sqcDatamisc) {
         it.newpage = line.sqfl(4) ? 1 : 0;
         ++next->count;
       }
-      gm.setsortfields(next);
+      setsortfields(gm, next);
       return 0;
     }
     case kSqcTestCurrentRecord: {
@@ -1024,7 +1027,7 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
     case kSqcAddSortField: {
       auto* saved = payloadptr<std::shared_ptr<stfldtype>>(data, length);
       if (!saved) return 0;
-      gm.setsortfields(*saved);
+      setsortfields(gm, *saved);
       delete saved;
       return 0;
     }

@@ -17,6 +17,7 @@
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/libshell.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
@@ -175,7 +176,7 @@ void tqcEdmenu::exec() {
     auto* follow = new (std::nothrow) tqcEdmenu(mNumber, static_cast<int16_t>(mStep + 1), mSavedWait);
     if (follow) onstack->push(follow);
     locptype at{};
-    at.app = gnumsvc().topapp();
+    at.app = libshell().topapp();
     sqctype1 line(op);
     if (option1) line.setsqfl(1);
     const int16_t r = line.exec(at, onstack);
@@ -202,7 +203,7 @@ int16_t doEdmenu(int32_t number) {
     gstack->push(new tqcGnum(kGnumDefaultData));
     return 0;
   }
-  if (number == 5010) return openmainfiledialog(gnumsvc().topapp());
+  if (number == 5010) return openmainfiledialog(libshell().topapp());
   if (!mainStack) return kErrCmdUnavailable;
   dataentrysvc().udtotop();
   auto* cmd = new (std::nothrow) tqcEdmenu(number, 0, threadGMvars::current().waitlocks);

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string>
 
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 
 namespace {
 constexpr uint16_t kWriteTrace = 391;

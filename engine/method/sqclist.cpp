@@ -13,7 +13,6 @@
 #include "core/data/parmitems.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
@@ -28,6 +27,7 @@
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
+#include "library/fmtref.h"
 #include "platform/userbreak.h"
 
 // ------------------------------------------------------------------ helpers

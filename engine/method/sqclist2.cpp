@@ -14,16 +14,15 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqclf.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/dmctables.h"
-#include "core/value/fldval.h"
+#include "data/tqclf.h"
 #include "engine/calc/fieldlist.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/handlers.h"
@@ -33,6 +32,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/fmtref.h"
 
 using namespace listcmd;
 

@@ -5,9 +5,7 @@
 // to what a calculation designates (421); Clear class variables (365).
 
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -17,8 +15,10 @@
 #include "engine/method/handlers.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 
 namespace {
 

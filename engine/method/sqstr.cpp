@@ -17,10 +17,9 @@
 #include <string>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/dmc.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
-#include "core/iface/fmtref.h"
+#include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -41,6 +40,7 @@
 #include "engine/notation/linktab.h"
 #include "engine/notation/notparse.h"
 #include "engine/parmlist.h"
+#include "library/fmtref.h"
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -23,6 +21,8 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/tqiroot.h"
+#include "library/appfile.h"
+#include "library/applist.h"
 
 namespace attnums {
 

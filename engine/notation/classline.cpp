@@ -3,7 +3,6 @@
 #include "engine/notation/classline.h"
 
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
@@ -11,6 +10,8 @@
 #include "core/value/fldval.h"
 #include "engine/calc/fnpriv.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
+#include "library/appfile.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ int32_t sGetClassIcnEx(const fmtref& cls, fmtty& type) {
     // Object and remote task classes whose editor is an add-in tool take
     // its icon (remote tasks the one after it).
     if (type == 11 || type == 32) {
-      const int32_t tool = rootshell().editoricon(cls, type);
+      const int32_t tool = shellclasses().editoricon(cls, type);
       if (tool != 0) id = type == 32 ? tool + 1 : tool;
     } else if (cls.isQUorvelClass()) {
       switch (type) {
@@ -171,7 +172,7 @@ uchar sAddClassLine(lsttype* list, const fmtref& cls, const strxxx& name, fmtty 
   if (cls.cls != kNoItemClass) {
     fmtty stored = 0;
     cls.app->getty(cls.cls, stored);
-    if (tqitemref* item = rootshell().makeclassitem(loc, cls, stored)) {
+    if (tqitemref* item = shellclasses().makeclassitem(loc, cls, stored)) {
       fldval v;
       v.setitemref(item, 1);
       list->putcval(line, 11, v);

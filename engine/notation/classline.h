@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 
 class lsttype;
 using fmtty = short;

@@ -7,7 +7,7 @@
 // class. The plug-in host installs both services when the program is
 // loaded; the built-in ones know no library and no store.
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 class EXTCompItem;
 class strxxx;

@@ -14,10 +14,8 @@
 #include "core/data/qlist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -26,7 +24,9 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqilist.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "library/fmtref.h"
 
 namespace attgroup {
 

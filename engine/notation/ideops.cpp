@@ -24,15 +24,9 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
-#include "core/iface/fmtprint.h"
-#include "core/iface/fmtref.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -41,32 +35,42 @@
 #include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
-#include "engine/method/datafiles.h"
 #include "engine/method/aparr.h"
 #include "engine/method/classkinds.h"
+#include "engine/method/datafiles.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/classline.h"
 #include "engine/notation/classlinks.h"
 #include "engine/notation/compsvc.h"
+#include "engine/notation/dfbsvc.h"
 #include "engine/notation/freeblocks.h"
+#include "engine/notation/idebrowsersvc.h"
 #include "engine/notation/ideops.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/testmerge.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqirootmodes.h"
 #include "engine/notation/valpass.h"
+#include "engine/notation/websvc.h"
 #include "engine/notation/windsvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "library/fmtref.h"
+#include "library/instance.h"
+#include "library/printclass.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -176,9 +180,9 @@ constexpr intptr_t kCursorWatch = 3;
 bool classofvalue(fldval& v, const locptype& loc, fmtref& out, short& type) {
   tqitemref* it = v.getitemref(0, 1);
   if (it == nullptr) return false;
-  if (it->isresolved(0)) return rootshell().classofitem(it, out, type) && fmtref::isvalid(out);
+  if (it->isresolved(0)) return shellclasses().classofitem(it, out, type) && fmtref::isvalid(out);
   tqitemref* made = nullptr;
-  const bool ok = it->resolve(loc, made, 0) && made && rootshell().classofitem(made, out, type) && fmtref::isvalid(out);
+  const bool ok = it->resolve(loc, made, 0) && made && shellclasses().classofitem(made, out, type) && fmtref::isvalid(out);
   delete made;
   return ok;
 }
@@ -384,7 +388,7 @@ bool renameclass(idecall& call) {
       noyesText(kMsgRenameEverywhere, classtext(kMsgRenameEverywhere, c), 1))
     cmd = kCmdRenameEverywhere;
   if (c.dofcmd(cmd, &newname) != 0) return false;
-  if (tqitemref* item = rootshell().makeclassitem(*call.vp.location, c, type)) {
+  if (tqitemref* item = shellclasses().makeclassitem(*call.vp.location, c, type)) {
     fldval v;
     v.setitemref(item, 1);
     call.putback(3, v);
@@ -433,7 +437,7 @@ bool printclasses(idecall& call) {
     short type = 0;
     if (selectedclass(list, line, *call.vp.location, c, type) && c.canprint()) classes.push_back(c);
   }
-  return fmtprint::printSeveral(classes.data(), static_cast<int32_t>(classes.size()), nullptr, 1);
+  return ::printclasses(classes.data(), static_cast<int32_t>(classes.size()));
 }
 
 // Operation 13: converts every class of a library: the paths of its
@@ -629,7 +633,7 @@ void browsercommand(idecall& call) {
   fldval listv;
   lsttype* list = nullptr;
   if (call.val(6, listv)) list = listv.getlist(0, 1, 0);
-  call.setbool(chan && rootshell().datafilecommand(call.num(4), chan, list, static_cast<uchar>(call.num(5) & 0xFF)));
+  call.setbool(chan && dfbrowser().datafilecommand(call.num(4), chan, list, static_cast<uchar>(call.num(5) & 0xFF)));
 }
 
 // Operation 34: the IDE library's slot list (p4, put back) gets a line per
@@ -644,7 +648,7 @@ void slotlist(idecall& call) {
     listv.makemine1();
     list = listv.getlist(0, 0, 0);
   }
-  if (chan && list && rootshell().datafileslots(chan, list, call.num(5) == 1 ? 1 : 0)) call.putback(4, listv);
+  if (chan && list && dfbrowser().datafileslots(chan, list, call.num(5) == 1 ? 1 : 0)) call.putback(4, listv);
   call.setbool(true);
 }
 
@@ -663,7 +667,7 @@ void toggleunique(idecall& call) {
     call.setbool(false);
     return;
   }
-  call.setbool(rootshell().datafileunique(chan, list));
+  call.setbool(dfbrowser().datafileunique(chan, list));
   call.putback(4, listv);
 }
 
@@ -674,7 +678,7 @@ void deleteslots(idecall& call) {
   tqchan* chan = datafilenamed(call);
   fldval listv;
   lsttype* list = call.val(4, listv) ? listv.getlist(0, 1, 0) : nullptr;
-  call.setbool(chan && list && rootshell().datafiledelete(chan, list));
+  call.setbool(chan && list && dfbrowser().datafiledelete(chan, list));
 }
 
 // Operation 37: gives the slot of line p6 of the IDE library's slot list
@@ -692,7 +696,7 @@ void renameslot(idecall& call) {
     call.setbool(false);
     return;
   }
-  call.setbool(rootshell().datafilerename(call.num(6), call.text(5), chan, list));
+  call.setbool(dfbrowser().datafilerename(call.num(6), call.text(5), chan, list));
   call.putback(4, listv);
 }
 
@@ -712,7 +716,7 @@ bool togglecheckedout(idecall& call) {
     short type = 0;
     if (!selectedclass(list, line, *call.vp.location, c, type)) continue;
     if (!opened) {
-      if (!rootshell().canchangecheckedout(c)) return false;
+      if (!shellclasses().canchangecheckedout(c)) return false;
       workwind(nullptr, 1, 1, kMsgTogglingMarks, nullptr, 0, 0, nullptr);
       opened = true;
     }
@@ -734,7 +738,7 @@ tqappfile* itemlibrary(tqitemref* item, const locptype& loc) {
   if (tqiAppfile* lib = tqiAppfile::itemof(item)) return lib->library();
   fmtref c;
   short type = 0;
-  if (rootshell().classofitem(item, c, type)) return c.app;
+  if (shellclasses().classofitem(item, c, type)) return c.app;
   fmtref at;
   loc.getfref(at);
   return at.app;
@@ -787,7 +791,7 @@ void browserwidth(idecall& call) {
   if (tqiRootmodes::smBrowserWidth < 0) {
     fldval answer;
     answer.setnull(kInteger, 0);
-    rootshell().callbrowser(str255("$eb_width", kCsetNative), answer, nullptr, nullptr, nullptr, nullptr,
+    shellclasses().callbrowser(str255("$eb_width", kCsetNative), answer, nullptr, nullptr, nullptr, nullptr,
                             kQuorvelTool);
     if (!answer.isnull()) tqiRootmodes::smBrowserWidth = answer.getlong();
   }
@@ -810,7 +814,7 @@ void webclientclass(idecall& call) {
   int32_t cls = 0;
   fmtty type = 0;
   if (wsc == nullptr || !wsc->find(clsname, cls, type, 1, 1) || type != kObjectType) return;
-  if (tqitemref* item = rootshell().makeclassitem(loc, fmtref{wsc, cls}, kObjectType)) result.setitemref(item, 1);
+  if (tqitemref* item = shellclasses().makeclassitem(loc, fmtref{wsc, cls}, kObjectType)) result.setitemref(item, 1);
 }
 
 // The caller the component store's operation 136 names: the store's own
@@ -902,7 +906,7 @@ bool alwaysprivate(idecall& call) {
 bool printslots(idecall& call) {
   fldval listv;
   lsttype* list = call.val(3, listv) ? listv.getlist(0, 1, 0) : nullptr;
-  if (list) rootshell().datafileprint(list);
+  if (list) dfbrowser().datafileprint(list);
   return true;
 }
 
@@ -968,8 +972,8 @@ void readonlyclass(idecall& call) {
   if (readonly) {
     c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
     fldval item, answer;
-    item.setitemref(rootshell().makeclassitem(locptype{}, c, type), 1);
-    rootshell().callbrowser(str255("$v4_checkedout", kCsetNative), answer, &item, nullptr, nullptr, nullptr,
+    item.setitemref(shellclasses().makeclassitem(locptype{}, c, type), 1);
+    shellclasses().callbrowser(str255("$v4_checkedout", kCsetNative), answer, &item, nullptr, nullptr, nullptr,
                             kIdeOperations);
   }
   call.setbool(readonly);
@@ -1007,7 +1011,7 @@ bool recentclasses(idecall& call) {
   fldval listv;
   if (call.val(3, listv)) {
     listv.makemine1();
-    rootshell().recentclasslines(listv.getlist(0, 0, 0), call.num(4));
+    shellclasses().recentclasslines(listv.getlist(0, 0, 0), call.num(4));
     call.putback(3, listv);
   }
   return true;
@@ -1053,11 +1057,11 @@ bool quorvel(idecall&) { return isquorvel(); }
 
 bool inspectoropen(idecall&) { return idetools().inspectoropen(); }
 void showinspector(idecall&) { idetools().showinspector(); }
-void componentstore(idecall&) { idetools().componentstore(1); }
+void componentstore(idecall&) { idebrowsers().componentstore(1); }
 
 // Operation 16: the tool of kind 5: asked for, or run.
 void tool5(idecall& call) {
-  if (rootshell().tooltask(kTool5) == nullptr)
+  if (shellclasses().tooltask(kTool5) == nullptr)
     call.setbool(false);
   else if (call.num(3) == 1)
     call.setbool(true);
@@ -1066,10 +1070,10 @@ void tool5(idecall& call) {
 }
 
 void wizardlist(idecall& call) {
-  if (!idetools().wizardlist(call.result, call.num(3))) call.setbool(false);
+  if (!idebrowsers().wizardlist(call.result, call.num(3))) call.setbool(false);
 }
 
-void wizardclasses(idecall& call) { idetools().wizardclasses(call.result, call.num(3), call.num(4)); }
+void wizardclasses(idecall& call) { idebrowsers().wizardclasses(call.result, call.num(3), call.num(4)); }
 
 // Operation 49: the set-up of the class p3 pushed on the main stack; the
 // answer is false.
@@ -1077,7 +1081,7 @@ bool setupclass(idecall& call) {
   fmtref c;
   short type = 0;
   if (call.cls(3, c, type) && mainStack)
-    if (tqcmd* setup = idetools().setupclass(c)) mainStack->push(setup);
+    if (tqcmd* setup = idebrowsers().setupclass(c)) mainStack->push(setup);
   return false;
 }
 
@@ -1087,7 +1091,7 @@ void wizardclass(idecall& call) {
   int16_t code = 0;
   if (!lib)
     call.setbool(true);
-  else if (idetools().wizardclass(lib, call.num(6), call.num(4), call.text(5), code))
+  else if (idebrowsers().wizardclass(lib, call.num(6), call.num(4), call.text(5), code))
     call.result.setlong(code);
   else
     call.setbool(false);
@@ -1098,18 +1102,18 @@ void wizardclass(idecall& call) {
 bool compstoretype(idecall& call) {
   fmtref c;
   short type = 0;
-  if (call.cls(3, c, type)) idetools().compstoretype(c);
+  if (call.cls(3, c, type)) idebrowsers().compstoretype(c);
   return false;
 }
 
-void includecompstore(idecall& call) { idetools().includecompstore(call.num(3) == 1 ? 1 : 0); }
-bool includescompstore(idecall&) { return idetools().includescompstore(); }
+void includecompstore(idecall& call) { idebrowsers().includecompstore(call.num(3) == 1 ? 1 : 0); }
+bool includescompstore(idecall&) { return idebrowsers().includescompstore(); }
 
 // Operation 61: a class name of the library p3 made unique from p4.
 void uniquename(idecall& call) {
   tqappfile* lib = call.library(3);
   str255 name = call.text(4);
-  if (lib && idetools().uniquename(name, lib, call.num(5) != 0 ? 1 : 0))
+  if (lib && idebrowsers().uniquename(name, lib, call.num(5) != 0 ? 1 : 0))
     call.result.setchar(name, 0);
   else
     call.result.setnull(kCharacter, 0);
@@ -1122,9 +1126,9 @@ bool classopen(idecall& call, int32_t op) {
   short type = 0;
   if (!call.clsorfalse(3, c, type)) return true;
   if (op == kIdeOpClassOpen) {
-    call.setbool(idetools().instanceopen(c) != 0);
+    call.setbool(idebrowsers().instanceopen(c) != 0);
   } else {
-    idetools().closeclass(c);
+    idebrowsers().closeclass(c);
     call.setbool(true);
   }
   return true;
@@ -1302,7 +1306,7 @@ bool webservice(idecall& call, int32_t op) {
   fldval more[2];
   short given = 0;
   while (given < 2 && call.val(static_cast<short>(5 + given), more[given])) ++given;
-  rootshell().webserviceop(op, lib, call.text(4), more, given, call.result);
+  webshell().webserviceop(op, lib, call.text(4), more, given, call.result);
   return true;
 }
 
@@ -1312,7 +1316,7 @@ bool remotetaskop(idecall& call, int32_t op) {
   fmtref c;
   short type = 0;
   const bool ok = call.cls(3, c, type);
-  if (ok) rootshell().remotetasksaved(c, op == kIdeOpRemoteTaskSaved);
+  if (ok) webshell().remotetasksaved(c, op == kIdeOpRemoteTaskSaved);
   call.setbool(ok);
   return true;
 }
@@ -1347,14 +1351,14 @@ void browserregister(idecall& call) {
   owned.setitemref(made != nullptr ? made : item->dup(nullptr), 1);
   p4.setlong(call.num(4));
   p5.setlong(call.num(5));
-  rootshell().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, nullptr,
+  shellclasses().callbrowser(str255("$v4_devappregister", kCsetNative), answer, &owned, &p4, &p5, nullptr,
                           kIdeOperations);
 }
 
 bool suppressapp(idecall& call) {
   fldval p3, answer;
   call.val(3, p3);
-  rootshell().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr, nullptr,
+  shellclasses().callbrowser(str255("$v4_setsuppressapp", kCsetNative), answer, &p3, nullptr, nullptr, nullptr,
                           kIdeOperations);
   return true;
 }
@@ -1554,7 +1558,7 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
     } else if ((v == 0 || v == 2) && call.has(2)) {
       flag = call.num(2) == 1 ? 1 : 0;
     }
-    call.setbool(rootshell().installtool(static_cast<short>(v), name, number, help, flag) != 0);
+    call.setbool(shellclasses().installtool(static_cast<short>(v), name, number, help, flag) != 0);
     return true;
   }
   if (a == kModeStartupOp) {
@@ -1639,7 +1643,7 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   }
   // Another kind: a method of the tool's task, named by p2 with the
   // method prefix, gets p3 onwards as its parameters.
-  appinst* task = rootshell().tooltask(static_cast<short>(v));
+  appinst* task = shellclasses().tooltask(static_cast<short>(v));
   const str255 method = call.text(2);
   str15 prefix;
   rstr(kResToolMethodPrefix, prefix);
@@ -1669,7 +1673,7 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   }
   fldval name;
   name.setchar(method, 0);
-  tqitemref* item = rootshell().maketaskitem(task, nullptr, 0);
+  tqitemref* item = shellclasses().maketaskitem(task, nullptr, 0);
   task->customattrib(item, 0, &name, 0, vp.location, parms, len, &result);
   delete item;
   return true;

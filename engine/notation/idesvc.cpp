@@ -1,11 +1,14 @@
-// The built-in answers of the development environment's tool windows (no
-// tool is there) and of the class objects that apply link tables (none).
+// The built-in answers of the development environment's tool windows, its
+// class browser and component store (no tool is there) and of the class
+// objects that apply link tables (none).
 
 #include "engine/notation/idesvc.h"
 
+#include "engine/notation/idebrowsersvc.h"
+
 #include "core/util/service.h"
-#include "engine/notation/classlinks.h"
 #include "engine/method/handlers.h"
+#include "engine/notation/classlinks.h"
 
 bool idetoolservice::inspectoropen() { return false; }
 int16_t idetoolservice::showinspector() { return kErrCmdUnavailable; }
@@ -14,18 +17,6 @@ void idetoolservice::inspect(const locptype&, void*, tqappfile*, tqitemref*, uch
 void idetoolservice::inspectend() {}
 void idetoolservice::inspectclear(void*, uchar) {}
 void idetoolservice::inspectorupdateall() {}
-int16_t idetoolservice::librarybrowser() { return kErrCmdUnavailable; }
-bool idetoolservice::includescompstore() { return false; }
-void idetoolservice::includecompstore(uchar) {}
-bool idetoolservice::uniquename(strxxx&, tqappfile*, uchar) { return false; }
-int32_t idetoolservice::instanceopen(const fmtref&) { return 0; }
-void idetoolservice::closeclass(const fmtref&) {}
-int16_t idetoolservice::componentstore(uchar) { return kErrCmdUnavailable; }
-bool idetoolservice::wizardlist(fldval&, int32_t) { return false; }
-void idetoolservice::wizardclasses(fldval&, int32_t, int32_t) {}
-void idetoolservice::compstoretype(const fmtref&) {}
-bool idetoolservice::wizardclass(tqappfile*, int32_t, int32_t, const strxxx&, int16_t&) { return false; }
-tqcmd* idetoolservice::setupclass(const fmtref&) { return nullptr; }
 int16_t idetoolservice::inheritancetree(const fmtref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::notationinspector(tqitemref*) { return kErrCmdUnavailable; }
 int16_t idetoolservice::topwndmod() { return kErrCmdUnavailable; }
@@ -46,6 +37,26 @@ serviceslot<idetoolservice>& slot() {
 
 idetoolservice* setidetoolservice(idetoolservice* service) { return slot().set(service); }
 idetoolservice& idetools() { return slot().get(); }
+
+int16_t idebrowserservice::librarybrowser() { return kErrCmdUnavailable; }
+bool idebrowserservice::includescompstore() { return false; }
+void idebrowserservice::includecompstore(uchar) {}
+bool idebrowserservice::uniquename(strxxx&, tqappfile*, uchar) { return false; }
+int32_t idebrowserservice::instanceopen(const fmtref&) { return 0; }
+void idebrowserservice::closeclass(const fmtref&) {}
+int16_t idebrowserservice::componentstore(uchar) { return kErrCmdUnavailable; }
+bool idebrowserservice::wizardlist(fldval&, int32_t) { return false; }
+void idebrowserservice::wizardclasses(fldval&, int32_t, int32_t) {}
+bool idebrowserservice::wizardclass(tqappfile*, int32_t, int32_t, const strxxx&, int16_t&) { return false; }
+void idebrowserservice::compstoretype(const fmtref&) {}
+tqcmd* idebrowserservice::setupclass(const fmtref&) { return nullptr; }
+
+namespace {
+serviceslot<idebrowserservice> gBrowsers;
+}  // namespace
+
+idebrowserservice* setidebrowserservice(idebrowserservice* service) { return gBrowsers.set(service); }
+idebrowserservice& idebrowsers() { return gBrowsers.get(); }
 
 bool classlinkservice::applylinks(const fmtref&, short, linktabtype&, int16_t& err) {
   err = 0;

@@ -9,7 +9,6 @@
 #include "core/data/lsttype.h"
 #include "core/data/smlsttype.h"
 #include "core/iface/locptype.h"
-#include "core/iface/objectinst.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
@@ -17,6 +16,7 @@
 #include "engine/notation/tqihistory.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
+#include "library/objectinst.h"
 
 namespace {
 

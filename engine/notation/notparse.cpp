@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "core/iface/dmrhooks.h"
-#include "core/iface/fmtref.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
-#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
@@ -29,6 +27,8 @@
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
+#include "library/fmtref.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 
 namespace {

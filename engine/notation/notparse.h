@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "platform/types.h"
 
 class bsfldval;

@@ -9,13 +9,13 @@
 
 #include "core/data/finfotype.h"
 #include "core/iface/dmrhooks.h"
-#include "core/iface/instance.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
+#include "library/instance.h"
+#include "library/objectinst.h"
+#include "library/objectref.h"
 #include "platform/errors.h"
 
 namespace {

@@ -11,23 +11,24 @@
 #include <typeinfo>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmrhooks.h"
-#include "core/iface/fmtref.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
+#include "library/fmtref.h"
+#include "library/instance.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ tqitemref* runningclass(const locptype& loc) {
   if (!fmtref::isvalid(cls)) return nullptr;
   fmtty type = 0;
   cls.app->getty(cls.cls, type);
-  return rootshell().makeclassitem(loc, cls, type);
+  return shellclasses().makeclassitem(loc, cls, type);
 }
 
 // Puts item (made without parents) under the running method's class item,

@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
-#include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
-#include "core/iface/locptype.h"
-#include "core/iface/applist.h"
+#include "core/data/parmitems.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
@@ -25,25 +23,28 @@
 #include "data/dmcparms.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
-#include "engine/notation/devicesvc.h"
+#include "engine/method/sqctype.h"
 #include "engine/notation/compsvc.h"
+#include "engine/notation/devicesvc.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/menusvc.h"
 #include "engine/notation/reportsvc.h"
+#include "engine/notation/restparms.h"
 #include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tasksvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqidevice.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitoolbar.h"
-#include "engine/notation/restparms.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/windsvc.h"
-#include "core/data/parmitems.h"
-#include "engine/method/sqctype.h"
 #include "engine/stacks.h"
-#include "engine/tstack.h"
 #include "engine/tqcseqn.h"
+#include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "library/instance.h"
 #include "platform/qfile.h"
 #include "platform/screen.h"
 
@@ -68,84 +69,7 @@ bool rootshellservice::renamedata(tqchan*, const strxxx&) { return false; }
 superinst* rootshellservice::webservicetask() { return nullptr; }
 bool rootshellservice::inbrowsertask() { return false; }
 bool rootshellservice::runtimeonly() { return true; }
-tqitemref* rootshellservice::maketaskitem(appinst*, tqitemref* parent, short) {
-  delete parent;
-  return nullptr;
-}
-bool rootshellservice::classofitem(tqitemref*, fmtref&, short& type) {
-  type = 0;
-  return false;
-}
-bool rootshellservice::classofclassitem(tqiAppfmt*, fmtref&, short& type) {
-  type = 0;
-  return false;
-}
-bool rootshellservice::getpref(int32_t item, int32_t& value) {
-  value = 0;
-  for (const CFGprefItem& it : CFGprefItems)
-    if (it.item == item && !it.capacity) value = it.defaultValue;
-  return false;
-}
-bool rootshellservice::getpreftext(int32_t, strxxx& value) {
-  value.setlen(0);
-  return false;
-}
-bool rootshellservice::setpref(int32_t, int32_t) { return false; }
-bool rootshellservice::setpreftext(int32_t, const strxxx&) { return false; }
-bool rootshellservice::gethelpfont(strxxx&) { return false; }
-bool rootshellservice::sethelpfont(const strxxx&) { return false; }
-bool rootshellservice::idetoolstext(fldval&) { return false; }
-bool rootshellservice::getappflag(short, uchar& on) {
-  on = 0;
-  return false;
-}
-bool rootshellservice::setappflag(short, uchar) { return false; }
-bool rootshellservice::getdestvalue(short, int32_t& size) {
-  size = 0;
-  return false;
-}
-bool rootshellservice::setdestvalue(short, int32_t) { return false; }
-bool rootshellservice::getdesttext(short, strxxx& text) {
-  text.clear();
-  return false;
-}
-bool rootshellservice::setdestport(const strxxx&) { return false; }
-bool rootshellservice::portlist(qlist&) { return false; }
-bool rootshellservice::profilelist(qlist&) { return false; }
-uchar rootshellservice::installtool(short, const strxxx&, int32_t, const strxxx&, uchar) { return 0; }
-appinst* rootshellservice::tooltask(short) { return nullptr; }
-void rootshellservice::callbrowser(const strxxx&, fldval&, fldval*, fldval*, fldval*, fldval*, short) {}
-// Without the library layer nothing is kept.
-void rootshellservice::recordrecent(const fmtref&, uchar) {}
-void rootshellservice::recentclasslines(lsttype*, int32_t) {}
-bool rootshellservice::datafilecommand(int32_t, tqchan*, lsttype*, uchar) { return false; }
-bool rootshellservice::datafilerename(int32_t, const strxxx&, tqchan*, lsttype*) { return false; }
-bool rootshellservice::datafileunique(tqchan*, lsttype*) { return false; }
-bool rootshellservice::datafileslots(tqchan*, lsttype*, uchar) { return false; }
-bool rootshellservice::datafiledelete(tqchan*, lsttype*) { return false; }
-bool rootshellservice::datafileprint(lsttype*) { return false; }
-bool rootshellservice::setdesttext(short, const strxxx&) { return false; }
-bool rootshellservice::getdestwindow(qrect& rect, uchar& stacked, uchar& centred) {
-  rect = qrect{};
-  stacked = centred = 0;
-  return false;
-}
-bool rootshellservice::setdestwindow(const qrect&, uchar, uchar) { return false; }
-fldval* rootshellservice::destvariable(bool) { return nullptr; }
-void rootshellservice::cleardestvariable() {}
-bool rootshellservice::getzdbserver(strxxx& address) {
-  address.setlen(0);
-  return false;
-}
-bool rootshellservice::setzdbserver(const strxxx&) { return false; }
-bool rootshellservice::haslistener() { return false; }
 bool rootshellservice::idecaller(const locptype*) { return false; }
-tqitemref* rootshellservice::makeclassitem(const locptype&, const fmtref&, short) { return nullptr; }
-int32_t rootshellservice::editoricon(const fmtref&, short) { return 0; }
-bool rootshellservice::listenerrunning() { return false; }
-bool rootshellservice::serverstarted() { return false; }
-bool rootshellservice::startserver() { return false; }
-void rootshellservice::needwsdl(uchar) {}
 tqappfile* rootshellservice::topapp() { return nullptr; }
 bool rootshellservice::setcursorid(uint32_t, tqappfile*) { return false; }
 int32_t rootshellservice::cursorid(intptr_t) { return 0; }
@@ -154,9 +78,6 @@ bool rootshellservice::getstopwelcome(int32_t& stop) {
   return false;
 }
 bool rootshellservice::setstopwelcome(int32_t) { return false; }
-bool rootshellservice::webserviceop(int32_t, tqappfile*, const strxxx&, fldval*, short, fldval&) { return false; }
-bool rootshellservice::remotetasksaved(const fmtref&, bool) { return false; }
-bool rootshellservice::canchangecheckedout(const fmtref&) { return false; }
 
 namespace {
 serviceslot<rootshellservice>& slot() {
@@ -558,7 +479,7 @@ bool classparm(tqitemref& item, short n, valpasstype& vp, short type1, short typ
   if (!item.getparmval(n, vp, holder)) return false;
   if (holder.gettype() == kItemref) {
     short type = 0;
-    return rootshell().classofitem(holder.getliveitem(), cls, type) && (type == type1 || type == type2);
+    return shellclasses().classofitem(holder.getliveitem(), cls, type) && (type == type1 || type == type2);
   }
   str255 name;
   holder.getchar(name, 0);
@@ -606,7 +527,7 @@ appinst* instofitem(tqitemref* item, itemtype kind) {
 appinst* taskofitem(tqitemref* item) { return instofitem(item, tqitemref::kTaskopenItem); }
 
 void givetask(appinst* task, short a, valpasstype& vp, fldval& result) {
-  tqitemref* member = task ? rootshell().maketaskitem(task, memberparent(a, vp), 0) : nullptr;
+  tqitemref* member = task ? shellclasses().maketaskitem(task, memberparent(a, vp), 0) : nullptr;
   result.setitemref(member, member ? 1 : 0);
 }
 
@@ -658,7 +579,7 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       }
       if (cls) {
         short type = 0;
-        if (!rootshell().classofclassitem(cls, ref, type)) {
+        if (!shellclasses().classofclassitem(cls, ref, type)) {
           result.setitemref(nullptr, 0);
           return true;
         }
@@ -674,8 +595,8 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       appinst* task = nullptr;
       taskopens().open(ref, name.empty() ? nullptr : &name, vp.location, rest, restlen, task, nullptr);
       if (task != nullptr) {
-        rootshell().recordrecent(ref, 0);
-        rootshell().recordrecent(ref, 1);
+        shellclasses().recordrecent(ref, 0);
+        shellclasses().recordrecent(ref, 1);
       }
       givetask(task, a, vp, result);
       return true;
@@ -781,7 +702,7 @@ bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) 
         if (sqctype::getfrefline(name, context, *vp.location, ref, number, 0, 0, kWindowClassType, 0, 0) != 0 ||
             ref.app == nullptr)
           return true;
-        made.reset(rootshell().makeclassitem(*vp.location, ref, kWindowClassType));
+        made.reset(shellclasses().makeclassitem(*vp.location, ref, kWindowClassType));
         cls = made.get();
       }
       if (cls == nullptr) return true;
@@ -980,7 +901,7 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
       const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
       fmtref ref;
       short type = 0;
-      if (cls ? !rootshell().classofclassitem(cls, ref, type) : !reportclass(*this, n, vp, ref)) {
+      if (cls ? !shellclasses().classofclassitem(cls, ref, type) : !reportclass(*this, n, vp, ref)) {
         result.setitemref(nullptr, 0);
         return true;
       }
@@ -992,7 +913,7 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
       uchar* rest = after.tokenised(restlen);
       appinst* inst = nullptr;
       reportruns().open(ref, name.empty() ? nullptr : &name, vp.location, rest, restlen, inst);
-      if (inst != nullptr) rootshell().recordrecent(ref, 0);
+      if (inst != nullptr) shellclasses().recordrecent(ref, 0);
       givereport(inst, a, vp, result);
       return true;
     }
@@ -1132,7 +1053,7 @@ bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result,
       const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
       fmtref ref;
       short type = 0;
-      if (cls ? !rootshell().classofclassitem(cls, ref, type)
+      if (cls ? !shellclasses().classofclassitem(cls, ref, type)
               : !classparm(*this, n, vp, kMenuClassType, kMenuClassType, ref)) {
         result.setitemref(nullptr, 0);
         return true;
@@ -1149,7 +1070,7 @@ bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result,
       int32_t restlen = 0;
       uchar* rest = after.tokenised(restlen);
       appinst* inst = menuinsts().install(ref, name.empty() ? nullptr : &name, posn, vp.location, rest, restlen);
-      if (inst != nullptr) rootshell().recordrecent(ref, 0);
+      if (inst != nullptr) shellclasses().recordrecent(ref, 0);
       givemenu(inst, a, vp, result);
       return true;
     }
@@ -1247,7 +1168,7 @@ bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& res
       const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
       fmtref ref;
       short type = 0;
-      if (cls ? !rootshell().classofclassitem(cls, ref, type)
+      if (cls ? !shellclasses().classofclassitem(cls, ref, type)
               : !classparm(*this, n, vp, kToolbarClassType, kToolbarClassType, ref)) {
         result.setitemref(nullptr, 0);
         return true;

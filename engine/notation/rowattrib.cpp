@@ -8,7 +8,6 @@
 #include "core/data/finfotype.h"
 #include "core/data/listlock.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -23,6 +22,7 @@
 #include "engine/notation/tqihistory.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -15,6 +14,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 class tqappfile;
 class tqchan;

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 class tqiDevice : public tqitemref {
  public:

@@ -6,10 +6,8 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
-#include "core/iface/objectinst.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -21,6 +19,8 @@
 #include "engine/notation/objectvals.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
+#include "library/objectinst.h"
 
 namespace {
 

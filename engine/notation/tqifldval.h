@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
 
 class str255;

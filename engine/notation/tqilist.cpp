@@ -11,9 +11,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/objectinst.h"
 #include "core/text/strxxx.h"
 #include "core/text/unicode.h"
 #include "core/util/fldfnxn.h"
@@ -23,6 +21,8 @@
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
+#include "library/instance.h"
+#include "library/objectinst.h"
 
 // The common numbers every class table begins with, in their stored order.
 #define LIST_ATTNUMS_COMMON                                                                                     \

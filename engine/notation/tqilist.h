@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/data/listlock.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 class fldval;
 class lsttype;

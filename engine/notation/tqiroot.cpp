@@ -4,17 +4,15 @@
 
 #include "engine/notation/tqiroot.h"
 
-#include "core/iface/appfile.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/devicesvc.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/rootsvc.h"
-#include "engine/notation/devicesvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqidevice.h"
 #include "engine/notation/tqirootmodes.h"
@@ -22,6 +20,9 @@
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/fmtref.h"
+#include "library/instance.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ tqitemref* tqiRoot::currentobject(const locptype& loc, short anum) {
       if (fmtref::isvalid(cls)) cls.app->getty(cls.cls, type);
       // Class items live with the libraries; a build without them makes a
       // plain item.
-      tqitemref* item = rootshell().makeclassitem(loc, cls, type);
+      tqitemref* item = shellclasses().makeclassitem(loc, cls, type);
       // Made with its library's class group above it: that chain goes, the
       // root takes its place.
       if (item != nullptr) item->setparent(this, 1);
@@ -150,7 +151,7 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
     appinst* top = superinst::isvalid(task) ? task->gettop() : nullptr;
     // Made on its own and then hung under this root: a maker that cannot
     // make it frees the parent it is given.
-    if (tqitemref* item = top != nullptr ? rootshell().maketaskitem(top, nullptr, anum) : nullptr) {
+    if (tqitemref* item = top != nullptr ? shellclasses().maketaskitem(top, nullptr, anum) : nullptr) {
       item->setparent(this, 1);
       return item;
     }

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 class fldval;
 class tqiAppfmt;

@@ -3,27 +3,28 @@
 
 #include "engine/notation/tqirootmodes.h"
 
-#include "core/iface/appfile.h"
-#include "core/iface/applist.h"
+#include "core/data/finfotype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/tqclf.h"
-#include "core/data/finfotype.h"
-#include "core/util/fldfnxn.h"
-#include "core/iface/fmtref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
+#include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
+#include "data/tqclf.h"
 #include "engine/calc/calchead.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
+#include "library/applist.h"
+#include "library/fmtref.h"
 #include "platform/cursor.h"
 #include "platform/screen.h"
 
@@ -219,8 +220,8 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case kModeCursorLock: {
       // Switches of the application object (662 stored inverted).
       uchar stored = 0;
-      shell.getappflag(a, stored);
-      if (switchattr(b, stored, a == kModeRuntimeCmdsOff, *this, vp, result, [&](uchar v) { return shell.setappflag(a, v); }))
+      shellprefs().getappflag(a, stored);
+      if (switchattr(b, stored, a == kModeRuntimeCmdsOff, *this, vp, result, [&](uchar v) { return shellprefs().setappflag(a, v); }))
         return true;
       break;
     }
@@ -298,8 +299,11 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case kModeCurSearch: {
       // The running stack's current report (666) or search (667) class,
       // named with its library's internal name in front.
-      fmtref& cls = a == kModeCurReport ? gm.repclass : gm.srchclass;
-      if (classattr(b, a == kModeCurReport ? kReportClassType : kSearchClassType, cls, *this, vp, result)) {
+      classref& held = a == kModeCurReport ? gm.repclass : gm.srchclass;
+      fmtref cls = held;
+      const bool answered = classattr(b, a == kModeCurReport ? kReportClassType : kSearchClassType, cls, *this, vp, result);
+      held = cls;
+      if (answered) {
         // A search compiled from the class before is built again.
         if (a == kModeCurSearch && b == kAssign) gm.srchstale = 1;
         return true;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 // The modes' attribute numbers (each one's name and description are the
 // resource text 26000 + number).

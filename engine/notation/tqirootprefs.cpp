@@ -9,20 +9,23 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/iface/fmtref.h"
 #include "core/iface/locptype.h"
-#include "core/text/machine.h"
 #include "core/text/locdata.h"
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/destsvc.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitoolbar.h"
 #include "engine/notation/valpass.h"
+#include "engine/notation/websvc.h"
+#include "library/fmtref.h"
 #include "platform/screen.h"
 
 namespace {
@@ -117,7 +120,7 @@ str255 param1text(tqitemref& item, valpasstype& vp) {
 
 int32_t recordlong(int32_t item) {
   int32_t v = 0;
-  rootshell().getpref(item, v);
+  shellprefs().getpref(item, v);
   return v;
 }
 
@@ -206,31 +209,29 @@ bool membera(tqiRootprefs& item, short a, short b, short c, valpasstype& vp, fld
 
 // The page length and page width switches of text reports.
 bool pageswitch(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldval& result) {
-  rootshellservice& shell = rootshell();
   int32_t on = 0;
-  shell.getdestvalue(a, on);
-  return flagpref(b, on != 0, 1, item, vp, result, [&](uchar v) { return shell.setdestvalue(a, v); });
+  destinations().getdestvalue(a, on);
+  return flagpref(b, on != 0, 1, item, vp, result, [&](uchar v) { return destinations().setdestvalue(a, v); });
 }
 
 // The page length and width: assignable while their switch is on, stored
 // from 1 to 32767 whatever that switch says.
 bool pagesize(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldval& result) {
-  rootshellservice& shell = rootshell();
   int32_t v = 0;
   if (b == kRead) {
-    shell.getdestvalue(a, v);
+    destinations().getdestvalue(a, v);
     result.setlong(static_cast<int16_t>(v));
     return true;
   }
   if (b == kCanAssign) {
-    shell.getdestvalue(a == kPrefPageLength ? kPrefUsePageLength : kPrefUsePageWidth, v);
+    destinations().getdestvalue(a == kPrefPageLength ? kPrefUsePageLength : kPrefUsePageWidth, v);
     result.setlong(v != 0 ? 1 : 0);
     return true;
   }
   if (b == kAssign) {
     v = param1long(item, vp);
     if (v >= 1 && v <= 32767) {
-      result.setlong(shell.setdestvalue(a, v) ? 1 : 0);
+      result.setlong(destinations().setdestvalue(a, v) ? 1 : 0);
       return true;
     }
   }
@@ -256,7 +257,7 @@ bool threadstacks(tqiRootprefs& item, short, short b, short, valpasstype& vp, fl
     CFGsetConfigLong(cfgPrefs, cfgPrefThreadStacks, v);
     CFGsave();
     rootshellservice& shell = rootshell();
-    if (shell.listenerrunning() && vp.frominspector) shell.showmessage(kMsgRestart);
+    if (webshell().listenerrunning() && vp.frominspector) shell.showmessage(kMsgRestart);
   }
   result.setlong(valid ? 1 : 0);
   return true;
@@ -332,7 +333,7 @@ bool singleinstance(tqiRootprefs& item, short, short b, short, valpasstype& vp, 
 
 // The IDE tools menu's text; common for everything else.
 bool idetools(tqiRootprefs&, short, short b, short, valpasstype&, fldval& result) {
-  if (b == kRead && rootshell().idetoolstext(result)) return true;
+  if (b == kRead && shellprefs().idetoolstext(result)) return true;
   if (b != kCanAssign) return false;
   result.setlong(1);
   return true;
@@ -341,9 +342,8 @@ bool idetools(tqiRootprefs&, short, short b, short, valpasstype&, fldval& result
 // The application's flags; 650 to 652 cannot be assigned (650 and 652
 // take an assignment and change nothing).
 bool appflag(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldval& result) {
-  rootshellservice& shell = rootshell();
   uchar on = 0;
-  shell.getappflag(a, on);
+  shellprefs().getappflag(a, on);
   const bool fixed = a == kPrefAppFlag1 || a == kPrefAppFlag2 || a == kPrefAppFlag3;
   if (b == kRead || b == kCanAssign) {
     result.setlong(b == kRead ? (on ? 1 : 0) : (fixed ? 0 : 1));
@@ -351,7 +351,7 @@ bool appflag(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldva
   }
   if (b == kAssign && (a == kPrefAppFlag1 || a == kPrefAppFlag3)) return true;
   if (b == kAssign && !fixed) {
-    result.setlong(shell.setappflag(a, param1long(item, vp) != 0 ? 1 : 0) ? 1 : 0);
+    result.setlong(shellprefs().setappflag(a, param1long(item, vp) != 0 ? 1 : 0) ? 1 : 0);
     return true;
   }
   return false;
@@ -359,10 +359,9 @@ bool appflag(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldva
 
 // The design screen aid, a text of up to 15 characters, with its choices.
 bool screenaid(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
-  rootshellservice& shell = rootshell();
   if (b == kRead) {
     str255 text;
-    shell.getpreftext(cfgPrefScreenAid, text);
+    shellprefs().getpreftext(cfgPrefScreenAid, text);
     result.setchar(text, 0);
     return true;
   }
@@ -372,7 +371,7 @@ bool screenaid(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldva
   }
   if (b == kAssign) {
     str15 text(param1text(item, vp));
-    result.setlong(shell.setpreftext(cfgPrefScreenAid, text) ? 1 : 0);
+    result.setlong(shellprefs().setpreftext(cfgPrefScreenAid, text) ? 1 : 0);
     return true;
   }
   if (b != kChoices) return false;
@@ -408,7 +407,7 @@ bool stickymenubar(tqiRootprefs& item, short, short b, short, valpasstype& vp, f
     return true;
   }
   if (b != kAssign) return false;
-  result.setlong(rootshell().setpref(1016, param1long(item, vp) & 0xFF) ? 1 : 0);
+  result.setlong(shellprefs().setpref(1016, param1long(item, vp) & 0xFF) ? 1 : 0);
   return true;
 }
 
@@ -439,7 +438,7 @@ bool storedflag(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fl
   const uchar on = a == kPrefEditNotCheckedOut ? fmtref::smAllowEditIfNotCheckedOut : recordlong(store) != 0;
   return flagpref(b, on, 1, item, vp, result, [&](uchar v) {
     if (a == kPrefEditNotCheckedOut) fmtref::smAllowEditIfNotCheckedOut = v;
-    rootshell().setpref(store, v);
+    shellprefs().setpref(store, v);
     CFGsetConfigLong(cfgPrefs, store, v);
     CFGsave();
     return true;
@@ -460,17 +459,16 @@ bool idepointsize(tqiRootprefs& item, short, short b, short, valpasstype& vp, fl
   if (b != kAssign) return false;
   auto size = static_cast<int16_t>(param1long(item, vp));
   if (size == 0) size = kDefaultIDEPointSize;
-  if (size >= kLeastPointSize && size <= kMostPointSize) rootshell().setpref(cfgPrefIdeFontSize, size);
+  if (size >= kLeastPointSize && size <= kMostPointSize) shellprefs().setpref(cfgPrefIdeFontSize, size);
   result.setlong(1);
   return true;
 }
 
 // The data bridge server's address, kept in a file of its own.
 bool zdbserver(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldval& result) {
-  rootshellservice& shell = rootshell();
   if (b == kRead) {
     str255 address;
-    shell.getzdbserver(address);
+    shellprefs().getzdbserver(address);
     result.setchar(address, 0);
     return true;
   }
@@ -479,7 +477,7 @@ bool zdbserver(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldva
     return true;
   }
   if (b != kAssign) return false;
-  result.setlong(shell.setzdbserver(param1text(item, vp)) ? 1 : 0);
+  result.setlong(shellprefs().setzdbserver(param1text(item, vp)) ? 1 : 0);
   return true;
 }
 
@@ -502,7 +500,7 @@ bool jvmoptions(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldv
   if (b != kAssign) return false;
   const uchar v = param1long(item, vp) != 0;
   rootshellservice& shell = rootshell();
-  if (v != on && shell.setpref(1032, v)) {
+  if (v != on && shellprefs().setpref(1032, v)) {
     CFGsetConfigLong(cfgPrefs, 1032, v);
     CFGsave();
     if (vp.frominspector) shell.showmessage(kMsgRestart);
@@ -524,7 +522,7 @@ bool jvmoption(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fld
   if (b == kRead) {
     if (a == kPrefJvmOptionText) {
       str255 text;
-      shell.getpreftext(store, text);
+      shellprefs().getpreftext(store, text);
       result.setchar(text, 0);
     } else {
       result.setlong(recordlong(store));
@@ -535,9 +533,9 @@ bool jvmoption(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fld
   bool changed = false;
   if (a == kPrefJvmOptionText) {
     str255 now;
-    shell.getpreftext(store, now);
+    shellprefs().getpreftext(store, now);
     const str255 text = param1text(item, vp);
-    if (now.compare(text) != 0 && shell.setpreftext(store, text)) {
+    if (now.compare(text) != 0 && shellprefs().setpreftext(store, text)) {
       CFGsetConfigString(cfgPrefs, store, text);
       changed = true;
     }
@@ -545,7 +543,7 @@ bool jvmoption(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fld
     int32_t v = param1long(item, vp);
     const int32_t least = a == kPrefJvmMaxHeap ? kLeastJvmSize2 : kLeastJvmSize;
     if (v < least) v = least;
-    if (v != recordlong(store) && shell.setpref(store, v)) {
+    if (v != recordlong(store) && shellprefs().setpref(store, v)) {
       CFGsetConfigLong(cfgPrefs, store, v);
       changed = true;
     }
@@ -564,9 +562,9 @@ bool recordflagpref(const recordflag& f, tqiRootprefs& item, short a, short b, v
   const uchar on = f.bit ? (word & f.bit) != 0 : word != 0;
   return flagpref(b, on, 1, item, vp, result, [&](uchar v) {
     const int32_t now = recordlong(f.item);
-    const bool stored = rootshell().setpref(f.item, f.bit ? (v ? now | f.bit : now & ~f.bit) : v);
+    const bool stored = shellprefs().setpref(f.item, f.bit ? (v ? now | f.bit : now & ~f.bit) : v);
     // Strict descriptions change every web service's description.
-    if (stored && a == kPrefStrictWsdl && v != on) rootshell().needwsdl(0);
+    if (stored && a == kPrefStrictWsdl && v != on) webshell().needwsdl(0);
     return stored;
   });
 }
@@ -581,7 +579,7 @@ bool recordnumberpref(const recordnumber& n, tqiRootprefs& item, short b, valpas
       result.setlong(1);
       return true;
     case kAssign:
-      result.setlong(rootshell().setpref(n.item, param1long(item, vp)) ? 1 : 0);
+      result.setlong(shellprefs().setpref(n.item, param1long(item, vp)) ? 1 : 0);
       return true;
     default:
       return false;
@@ -596,7 +594,7 @@ bool storeflagpref(const storeflag& f, tqiRootprefs& item, short b, valpasstype&
     CFGsetConfigLong(cfgPrefs, f.item, v);
     CFGsave();
     // The application object keeps its copy in the record.
-    rootshell().setpref(f.item, v);
+    shellprefs().setpref(f.item, v);
     return true;
   });
 }
@@ -762,7 +760,7 @@ bool tqiRootprefs::processMaxCachedClasses(short b, short, valpasstype& vp, fldv
     case kAssign: {
       auto v = static_cast<int16_t>(param1long(*this, vp));
       if (v < kLeastCachedClasses) v = kLeastCachedClasses;
-      result.setlong(rootshell().setpref(cfgPrefAppOptions, v) ? 1 : 0);
+      result.setlong(shellprefs().setpref(cfgPrefAppOptions, v) ? 1 : 0);
       return true;
     }
     default:
@@ -826,11 +824,10 @@ bool tqiRootprefs::processLanguage(short a, short b, short, valpasstype& vp, fld
 }
 
 bool tqiRootprefs::processHelpFont(short b, short, valpasstype& vp, fldval& result) {
-  rootshellservice& shell = rootshell();
   switch (b) {
     case kRead: {
       str255 text;
-      if (!shell.gethelpfont(text)) return false;
+      if (!shellprefs().gethelpfont(text)) return false;
       result.setchar(text, 0);
       return true;
     }
@@ -838,7 +835,7 @@ bool tqiRootprefs::processHelpFont(short b, short, valpasstype& vp, fldval& resu
       result.setlong(1);
       return true;
     case kAssign:
-      result.setlong(shell.sethelpfont(param1text(*this, vp)) ? 1 : 0);
+      result.setlong(shellprefs().sethelpfont(param1text(*this, vp)) ? 1 : 0);
       return true;
     default:
       return false;
@@ -848,11 +845,10 @@ bool tqiRootprefs::processHelpFont(short b, short, valpasstype& vp, fldval& resu
 bool tqiRootprefs::processPerInch(short a, short b, short, valpasstype& vp, fldval& result) {
   // Stored in thousandths of a millimetre; shown as a number per inch.
   constexpr int32_t kPerInch = 25400;
-  rootshellservice& shell = rootshell();
   switch (b) {
     case kRead: {
       int32_t size = 0;
-      shell.getdestvalue(a, size);
+      destinations().getdestvalue(a, size);
       // A size of 0 (never stored here, but possible in a record from
       // elsewhere) has no quotient: it reads as 0.
       result.setlong(size > 0 ? kPerInch / size : 0);
@@ -868,7 +864,7 @@ bool tqiRootprefs::processPerInch(short a, short b, short, valpasstype& vp, fldv
       if (v > 0) size = kPerInch / v;
       // Negative numbers and numbers above 25400 per inch leave no size
       // to store: refused.
-      result.setlong(size > 0 && shell.setdestvalue(a, size) ? 1 : 0);
+      result.setlong(size > 0 && destinations().setdestvalue(a, size) ? 1 : 0);
       return true;
     }
     default:

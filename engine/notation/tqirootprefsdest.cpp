@@ -16,6 +16,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/wnddims.h"
+#include "engine/notation/destsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/tqivar.h"
@@ -81,7 +82,7 @@ str255 listedport(int32_t number) {
   str255 name;
   qlist list;
   if (list.clear(listText) != 0) return name;
-  rootshell().portlist(list);
+  destinations().portlist(list);
   for (int32_t line = 1; line <= list.linecnt(); ++line) {
     str255 text;
     list.getline(line, &text);
@@ -101,12 +102,11 @@ str255 listedport(int32_t number) {
 
 bool tqiRootprefs::canAssignPortPrefs(uchar force) {
   str255 profile;
-  rootshell().getdesttext(kPrefPortProfile, profile);
+  destinations().getdesttext(kPrefPortProfile, profile);
   return force || profile.empty();
 }
 
 bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, fldval& result) {
-  rootshellservice& shell = rootshell();
   fldval p;
   const bool given = getparmval(1, vp, p);
   auto text1 = [&] {
@@ -126,7 +126,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       // the port's settings while it is set.
       if (b == kRead) {
         str255 t;
-        shell.getdesttext(a, t);
+        destinations().getdesttext(a, t);
         result.setchar(t, 0);
         return true;
       }
@@ -140,12 +140,12 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
         qlist names;
         if (names.clear(listText) == 0) {
           if (a == kPrefPortName) {
-            shell.portlist(names);
+            destinations().portlist(names);
           } else {
             str255 none;
             rstr(kResNoProfile, none);
             names.insline(0, &none, 0);
-            shell.profilelist(names);
+            destinations().profilelist(names);
           }
         }
         choicelist(names, result);
@@ -155,7 +155,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       if (a == kPrefPortName) {
         // A number chooses the listed port of that number.
         const str255 name = given && p.gettype() == kInteger ? listedport(p.getlong()) : text1();
-        result.setlong(shell.setdestport(name) ? 1 : 0);
+        result.setlong(destinations().setdestport(name) ? 1 : 0);
         return true;
       }
       str255 t = text1();
@@ -164,14 +164,14 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
         rstr(kResNoProfile, none);
         if (!none.empty() && t.pos(none) != 0) t.clear();
       }
-      result.setlong(shell.setdesttext(a, t) ? 1 : 0);
+      result.setlong(destinations().setdesttext(a, t) ? 1 : 0);
       return true;
     }
     case kPrefDestVariable: {
       // The variable the destination writes to, kept as a variable item.
       if (b == kRead) {
         str255 name;
-        fldval* held = shell.destvariable(false);
+        fldval* held = destinations().destvariable(false);
         tqitemref* item = held ? held->getliveitem() : nullptr;
         if (item && item->kind() == kVarItem && vp.location) {
           fldfnxn ref;
@@ -196,9 +196,9 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       int16_t xn = 0;
       tqchan* chan = nullptr;
       if (named && !ref.isempty1() && ref.getsimplefnxn(at, fn, xn, chan)) {
-        if (fldval* held = shell.destvariable(true)) held->setitemref(tqiVar::make(at, fn, xn, nullptr, 0), 1);
+        if (fldval* held = destinations().destvariable(true)) held->setitemref(tqiVar::make(at, fn, xn, nullptr, 0), 1);
       } else {
-        shell.cleardestvariable();
+        destinations().cleardestvariable();
       }
       result.setlong(1);
       return true;
@@ -211,7 +211,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       if (b == kRead) {
         qrect r;
         uchar stacked = 0, centred = 0;
-        shell.getdestwindow(r, stacked, centred);
+        destinations().getdestwindow(r, stacked, centred);
         str255 t(name);
         const str15 slash("/", kCsetNative);
         if (!isemptyrect(r)) {
@@ -242,7 +242,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       name = t;
       qrect r;
       if (!dims.getRect(r)) r = qrect{};
-      shell.setdestwindow(r, dims.position == 2, dims.position == 1);
+      destinations().setdestwindow(r, dims.position == 2, dims.position == 1);
       result.setlong(1);
       return true;
     }
@@ -253,7 +253,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
     case kPrefPageSwitch2: {
       int32_t on = 0;
       if (b == kRead) {
-        shell.getdestvalue(a, on);
+        destinations().getdestvalue(a, on);
         result.setlong(on != 0 ? 1 : 0);
         return true;
       }
@@ -262,13 +262,13 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
         return true;
       }
       if (b != kAssign) return false;
-      result.setlong(shell.setdestvalue(a, number1() != 0 ? 1 : 0) ? 1 : 0);
+      result.setlong(destinations().setdestvalue(a, number1() != 0 ? 1 : 0) ? 1 : 0);
       return true;
     }
     case kPrefPortSpeed: {
       int32_t speed = 0;
       if (b == kRead) {
-        shell.getdestvalue(a, speed);
+        destinations().getdestvalue(a, speed);
         result.setlong(speed);
         return true;
       }
@@ -277,7 +277,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
         return true;
       }
       if (b != kAssign) return false;
-      result.setlong(shell.setdestvalue(a, number1()) ? 1 : 0);
+      result.setlong(destinations().setdestvalue(a, number1()) ? 1 : 0);
       return true;
     }
     case kPrefPortParity:
@@ -287,7 +287,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       const portoption& o = *portoptionof(a);
       if (b == kRead) {
         int32_t v = 0;
-        shell.getdestvalue(a, v);
+        destinations().getdestvalue(a, v);
         result.setconstant(o.first, o.last, v);
         return true;
       }
@@ -298,7 +298,7 @@ bool tqiRootprefs::processDestination(short a, short b, short, valpasstype& vp, 
       if (b != kAssign) return false;
       uchar matched = 0;
       const int32_t v = given ? p.getlong(o.first, o.last, &matched) : 0;
-      result.setlong(matched && shell.setdestvalue(a, v) ? 1 : 0);
+      result.setlong(matched && destinations().setdestvalue(a, v) ? 1 : 0);
       return true;
     }
     case kPrefReportField:

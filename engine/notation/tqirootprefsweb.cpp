@@ -10,9 +10,11 @@
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/value/fldval.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/valpass.h"
+#include "engine/notation/websvc.h"
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
 
@@ -85,11 +87,11 @@ bool tqiRootprefs::processServerPort(short b, short, valpasstype& vp, fldval& re
     CFGsetConfigString(cfgPrefs, cfgPrefWebPort, port);
     CFGsave();
     rootshellservice& shell = rootshell();
-    shell.needwsdl(0);
+    webshell().needwsdl(0);
     // A server already listening keeps its port until the program starts
     // again; one not yet started starts now.
-    const bool existed = shell.haslistener();
-    const bool started = !existed && shell.startserver();
+    const bool existed = webshell().haslistener();
+    const bool started = !existed && webshell().startserver();
     if (!started && vp.frominspector) shell.showmessage(kMsgRestart);
   }
   result.setlong(1);
@@ -112,7 +114,7 @@ bool tqiRootprefs::processServerMaxRequests(short b, short, valpasstype& vp, fld
   if (valid && v != stored) {
     CFGsetConfigLong(cfgPrefs, cfgPrefWebMaxRequests, v);
     CFGsave();
-    if (rootshell().serverstarted() && vp.frominspector) rootshell().showmessage(kMsgRestart);
+    if (webshell().serverstarted() && vp.frominspector) rootshell().showmessage(kMsgRestart);
   }
   result.setlong(valid ? 1 : 0);
   return true;
@@ -167,18 +169,17 @@ bool tqiRootprefs::processWebserviceProperty(short a, short b, short, valpasstyp
     if (a == kPrefWsConnection && !validateWebserviceconnection(text)) return true;
     CFGsetConfigString(cfgPrefs, item, text);
     CFGsave();
-    rootshell().needwsdl(a == kPrefWsAddress ? 1 : 0);
+    webshell().needwsdl(a == kPrefWsAddress ? 1 : 0);
   }
   result.setlong(1);
   return true;
 }
 
 bool tqiRootprefs::processWebserviceLogging(short, short b, short, valpasstype& vp, fldval& result) {
-  rootshellservice& shell = rootshell();
   if (canassign(b, result)) return true;
   if (b == kRead) {
     int32_t level = 0;
-    shell.getpref(kItemLogLevel, level);
+    shellprefs().getpref(kItemLogLevel, level);
     result.setconstant(kFirstLogLevel, kLastLogLevel, level);
     return true;
   }
@@ -188,7 +189,7 @@ bool tqiRootprefs::processWebserviceLogging(short, short b, short, valpasstype& 
   uchar matched = 0;
   const int32_t level = p.getlong(kFirstLogLevel, kLastLogLevel, &matched);
   // A value that is no log level changes nothing and says so.
-  result.setlong(matched && shell.setpref(kItemLogLevel, level) ? 1 : 0);
+  result.setlong(matched && shellprefs().setpref(kItemLogLevel, level) ? 1 : 0);
   return true;
 }
 
@@ -201,11 +202,10 @@ bool tqiRootprefs::processOpenWebServiceLog(short, short b, short c, valpasstype
 }
 
 bool tqiRootprefs::processWebServiceMaxLogRecords(short, short b, short, valpasstype& vp, fldval& result) {
-  rootshellservice& shell = rootshell();
   if (canassign(b, result)) return true;
   if (b == kRead) {
     int32_t stored = 0;
-    shell.getpref(kItemLogRecords, stored);
+    shellprefs().getpref(kItemLogRecords, stored);
     result.setlong(stored);
     return true;
   }
@@ -216,8 +216,8 @@ bool tqiRootprefs::processWebServiceMaxLogRecords(short, short b, short, valpass
   const int32_t v = p.getlong();
   if (v <= 0) return true;
   int32_t stored = 0;
-  shell.getpref(kItemLogRecords, stored);
-  result.setlong(v == stored || shell.setpref(kItemLogRecords, v) ? 1 : 0);
+  shellprefs().getpref(kItemLogRecords, stored);
+  result.setlong(v == stored || shellprefs().setpref(kItemLogRecords, v) ? 1 : 0);
   return true;
 }
 

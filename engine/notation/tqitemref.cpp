@@ -2,7 +2,7 @@
 // idents, the base's virtual defaults, the chain of parents, attribute
 // requests, names, and the forwarders to the token form and the parser.
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 #include <cstdlib>
 #include <string>

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 class tqiToolbar : public tqitemref {
  public:

@@ -11,8 +11,6 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/instance.h"
-#include "core/iface/objectinst.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -24,6 +22,8 @@
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
+#include "library/instance.h"
+#include "library/objectinst.h"
 
 namespace {
 

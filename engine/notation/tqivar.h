@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 class fldfnxn;
 

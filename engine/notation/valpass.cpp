@@ -10,7 +10,7 @@
 
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "data/dfengine.h"

@@ -13,13 +13,13 @@
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"

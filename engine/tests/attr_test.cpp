@@ -8,7 +8,6 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "core/iface/appfile.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -18,6 +17,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiroot.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "data/vartables.h"
@@ -20,6 +19,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 
 namespace buildtest {
 

@@ -22,8 +22,8 @@
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
 #include "engine/tests/buildfixture.h"
-#include "engine/tqcseqn.h"
 #include "engine/tests/methodtext.h"
+#include "engine/tqcseqn.h"
 #include "tokfixture.h"
 
 namespace {

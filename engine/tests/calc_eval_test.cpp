@@ -11,7 +11,6 @@
 
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
@@ -21,6 +20,7 @@
 #include "engine/calc/fnpriv.h"
 #include "engine/calc/tokens.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/iface/appfile.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/calcprog.h"
 #include "engine/tests/fnfixture.h"
+#include "library/appfile.h"
 
 using namespace fntest;
 

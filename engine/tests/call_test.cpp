@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/instance.h"
 #include "core/util/config.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/seqlog.h"
+#include "engine/method/taskshell.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 #include "platform/errors.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
@@ -1249,7 +1250,7 @@ TEST_F(SharedLocals, CalledMethodLocalsShareTheDefinitionUntilChanged) {
 // a task is current: the task layer is asked for no task at all, once, and
 // the methods it calls run with none current.
 TEST_P(Calls, AMethodOfNoTaskRunsWhileATaskIsCurrentWithoutABuiltInTask) {
-  struct switcher : gnumservice {
+  struct switcher : taskshellservice {
     int16_t checkcurtask(superinst* inst, uchar) override {
       asked.push_back(inst);
       threadGMvars::current().curtask = inst;
@@ -1257,7 +1258,7 @@ TEST_P(Calls, AMethodOfNoTaskRunsWhileATaskIsCurrentWithoutABuiltInTask) {
     }
     std::vector<superinst*> asked;
   } service;
-  gnumservice* const previous = setgnumservice(&service);
+  taskshellservice* const previous = settaskshellservice(&service);
   appinst* const builtin = appinst::builtintask;
   appinst::builtintask = nullptr;
   ASSERT_EQ(lib.getstartuptask(), nullptr);
@@ -1275,7 +1276,7 @@ TEST_P(Calls, AMethodOfNoTaskRunsWhileATaskIsCurrentWithoutABuiltInTask) {
   EXPECT_EQ(current, nullptr);
   current = before;
   appinst::builtintask = builtin;
-  setgnumservice(previous);
+  settaskshellservice(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredAndFast, Calls, ::testing::Values(false, true),

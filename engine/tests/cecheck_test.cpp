@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/calc/cecheck.h"
 #include "engine/method/sqctype.h"
 #include "tokfixture.h"

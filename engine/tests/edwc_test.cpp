@@ -3,17 +3,17 @@
 // tests and end-of-handling lines; waits with delayed and forced default
 // actions; the event parameters that calculations read.
 
-#include "engine/tests/flowfixture.h"
 #include "engine/tests/buildfixture.h"
+#include "engine/tests/flowfixture.h"
 
 #include <map>
 
 #include "core/data/finfotype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/instance.h"
-#include "core/iface/tqitemref.h"
 #include "engine/edwc.h"
 #include "engine/method/handlers.h"
+#include "engine/notation/tqitemref.h"
+#include "library/instance.h"
 
 using namespace flowtest;
 

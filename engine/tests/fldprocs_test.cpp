@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "core/data/qlist.h"
-#include "core/iface/instance.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/aparr.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
-#include "engine/tstack.h"
-#include "core/util/config.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "engine/tstack.h"
+#include "library/instance.h"
 
 namespace {
 

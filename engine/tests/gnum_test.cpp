@@ -9,14 +9,16 @@
 #include <map>
 
 #include "core/iface/appsvc.h"
-#include "core/iface/instance.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/fnhost.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/libshell.h"
+#include "engine/method/taskshell.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 
 using namespace flowtest;
 
@@ -40,7 +42,7 @@ class recordingshell : public appservice {
 };
 
 // The application's library list: records the requests, answers as set.
-class recordinglibraries : public gnumservice {
+class recordinglibraries : public gnumservice, public libshellservice, public taskshellservice {
  public:
   void appflags(gnumflags& f) override { f = flags; }
   bool libraryopen() override { return open; }
@@ -107,12 +109,16 @@ class GnumFixture : public FlowFixture {
   void SetUp() override {
     FlowFixture::SetUp();
     previousshell = setappservice(&shell);
-    previouslibs = setgnumservice(&libs);
+    previousflags = setgnumservice(&libs);
+    previouslibs = setlibshellservice(&libs);
+    previoustasks = settaskshellservice(&libs);
     libs.flags.development = 1;
   }
   void TearDown() override {
     gGENdeferredQuit = 0;
-    setgnumservice(previouslibs);
+    settaskshellservice(previoustasks);
+    setlibshellservice(previouslibs);
+    setgnumservice(previousflags);
     setappservice(previousshell);
     FlowFixture::TearDown();
   }
@@ -126,7 +132,9 @@ class GnumFixture : public FlowFixture {
   recordingshell shell;
   recordinglibraries libs;
   appservice* previousshell = nullptr;
-  gnumservice* previouslibs = nullptr;
+  gnumservice* previousflags = nullptr;
+  libshellservice* previouslibs = nullptr;
+  taskshellservice* previoustasks = nullptr;
 };
 
 TEST_F(GnumFixture, DispatcherAnswers) {
@@ -174,10 +182,10 @@ TEST_F(GnumFixture, DefaultDataFileAndSaveAll) {
   EXPECT_EQ(run(kGnumSaveAll), 0);
   EXPECT_EQ(libs.saves, 1);
   // The built-in answers say the operations are not there.
-  setgnumservice(nullptr);
+  setlibshellservice(nullptr);
   EXPECT_EQ(withlib.run(), kErrCmdUnavailable);
   EXPECT_EQ(run(kGnumSaveAll), kErrCmdUnavailable);
-  setgnumservice(&libs);
+  setlibshellservice(&libs);
 }
 
 TEST_F(GnumFixture, ExecShowsErrorsNotBeeps) {

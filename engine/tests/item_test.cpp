@@ -4,11 +4,9 @@
 #include <vector>
 
 #include "core/data/finfotype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -20,8 +18,10 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqifldval.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 
 namespace {
 

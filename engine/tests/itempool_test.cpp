@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
@@ -28,6 +27,7 @@
 #include "engine/tests/buildfixture.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 
 namespace {
 

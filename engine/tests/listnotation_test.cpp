@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "core/data/qlist.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/iface/appfile.h"
 #include "core/iface/dmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "data/dfengine.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 
 TEST(Locp, ClassSlotsCarryTheirOffset) {
   tqappfile lib;

@@ -12,10 +12,8 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
@@ -28,6 +26,8 @@
 #include "engine/calc/tokens.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 
 namespace {
 

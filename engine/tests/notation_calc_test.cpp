@@ -4,7 +4,7 @@
 
 #include "engine/tests/flowfixture.h"
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/tqifldval.h"
 
 using namespace flowtest;

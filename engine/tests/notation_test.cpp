@@ -5,14 +5,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/util/fldfnxn.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/tqivar.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
+#include "core/util/sets.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/procindex.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
-#include "core/util/sets.h"
 #include "engine/tests/flowfixture.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/notation/group1.h"
-#include "engine/notation/rootsvc.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
 #include "engine/tests/fnfixture.h"
+#include "library/instance.h"
 
 namespace {
 
@@ -558,14 +558,14 @@ namespace {
 // the task's item once there is one, and plain again after. So for the
 // current task, the active task and the built-in task.
 TEST(ContextAttributes, TheCurrentTaskIsBoundEachTimeThePathRuns) {
-  struct taskitems : rootshellservice {
+  struct taskitems : shellclassservice {
     tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum) override {
       asked = task;
       return new tqitemref(tqitemref::kTaskopenItem, parent, attnum, nullptr, nullptr);
     }
     appinst* asked = nullptr;
   } service;
-  rootshellservice* previous = setrootshellservice(&service);
+  shellclassservice* previous = setshellclassservice(&service);
   superinst* const before = threadGMvars::current().curtask;
   appinst* const activebefore = appinst::activetask;
   appinst* const builtinbefore = appinst::builtintask;
@@ -626,7 +626,7 @@ TEST(ContextAttributes, TheCurrentTaskIsBoundEachTimeThePathRuns) {
   threadGMvars::current().curtask = before;
   appinst::activetask = activebefore;
   appinst::builtintask = builtinbefore;
-  setrootshellservice(previous);
+  setshellclassservice(previous);
 }
 
 }  // namespace

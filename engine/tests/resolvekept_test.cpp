@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/attnums.h"
 

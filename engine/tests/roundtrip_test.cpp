@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/resources.h"
@@ -30,6 +29,7 @@
 #include "engine/method/sqstr.h"
 #include "engine/tests/buildfixture.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -10,9 +10,6 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -20,8 +17,11 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqilist.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tests/flowfixture.h"
+#include "library/objectinst.h"
+#include "library/objectref.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
-#include "core/iface/tqclf.h"
 #include "core/util/config.h"
+#include "data/tqclf.h"
 #include "engine/method/fastseqn.h"
 #include "engine/tstack.h"
 

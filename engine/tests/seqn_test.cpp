@@ -18,12 +18,10 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/iface/runsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -45,6 +43,8 @@
 #include "engine/parmlist.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/smlsttype.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"

@@ -17,36 +17,37 @@
 
 #include "core/data/cdeftype.h"
 #include "core/data/crbtype.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/client.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmsearch.h"
-#include "core/iface/tqclf.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
+#include "data/tqclf.h"
 #include "data/tqindex.h"
 #include "data/tqslot.h"
+#include "data/zdsselect.h"
 #include "engine/calc/names.h"
 #include "engine/edwc.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
-#include "engine/method/gnum.h"
 #include "engine/method/findtable.h"
+#include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
+#include "engine/method/libshell.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
+#include "engine/notation/prefsvc.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
-#include "data/zdsselect.h"
-#include "engine/notation/rootsvc.h"
+#include "library/applist.h"
+#include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 #include "platform/tests/zmdsstub.h"
-#include "platform/qfile.h"
 
 namespace {
 
@@ -1403,7 +1404,7 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
   gstack->clear(nullptr, nullptr, 0, 0);
 
   // The user chooses the fixture's file when asked.
-  struct choosing : gnumservice {
+  struct choosing : libshellservice {
     explicit choosing(const std::string& f) : file(f) {}
     int16_t opendefaultdata(tqappfile*) override {
       ++asked;
@@ -1415,7 +1416,7 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
     std::string file;
     int asked = 0;
   } user(folder + "/cmds.df");
-  gnumservice* before = setgnumservice(&user);
+  libshellservice* before = setlibshellservice(&user);
   for (const unsigned short op : {160, 161, 162, 430, 431}) {
     dfClose(nullptr);
     gm->curdata = nullptr;
@@ -1440,7 +1441,7 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
     EXPECT_EQ(cmd.exec(libloc, &elsewhere), err) << op;
   }
   EXPECT_EQ(user.asked, 5);
-  setgnumservice(before);
+  setlibshellservice(before);
   tqchan* again = nullptr;
   ASSERT_EQ(dfOpen(folder + "/cmds.df", "cmds", 0, 1, again), 0);
   chan = again;
@@ -1455,7 +1456,7 @@ TEST_P(DataCmds, WithoutADataFileThePromptForOneRunsFirst) {
 TEST_P(DataCmds, AMethodEndsWhenThePromptOpensNoDataFile) {
   // 1: the application's answer for a library not on the open list; 0: a
   // prompt that ended without an error but opened nothing.
-  struct notopen : gnumservice {
+  struct notopen : libshellservice {
     int16_t opendefaultdata(tqappfile*) override {
       ++asked;
       return answer;
@@ -1463,7 +1464,7 @@ TEST_P(DataCmds, AMethodEndsWhenThePromptOpensNoDataFile) {
     int16_t answer = 1;
     int asked = 0;
   } user;
-  gnumservice* before = setgnumservice(&user);
+  libshellservice* before = setlibshellservice(&user);
   for (const int16_t answer : {1, 0}) {
     for (const unsigned short op : {160, 430}) {
       user.answer = answer;
@@ -1479,7 +1480,7 @@ TEST_P(DataCmds, AMethodEndsWhenThePromptOpensNoDataFile) {
     }
   }
   EXPECT_EQ(user.asked, 4);
-  setgnumservice(before);
+  setlibshellservice(before);
   tqchan* again = nullptr;
   ASSERT_EQ(dfOpen(folder + "/cmds.df", "cmds", 0, 1, again), 0);
   chan = again;
@@ -1989,9 +1990,9 @@ TEST_P(DataCmds, NextFromTheCurrentRecordWithEqualKeysAndASearch) {
 TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
   auto name = [](const char* t) { return str255(t, kCsetNative); };
   int32_t fn = -1;
-  EXPECT_TRUE(dmclient.findfilenameSQL(libloc, name("items"), fn));
+  EXPECT_TRUE(tqclientnames::findfilenameSQL(libloc, name("items"), fn));
   EXPECT_EQ(fn, 2);
-  EXPECT_FALSE(dmclient.findfilenameSQL(libloc, name("nosuch"), fn));
+  EXPECT_FALSE(tqclientnames::findfilenameSQL(libloc, name("nosuch"), fn));
   EXPECT_EQ(fn, 0);
 
   struct row {
@@ -2005,7 +2006,7 @@ TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
   };
   for (const row& r : rows) {
     fldfnxn ref;
-    EXPECT_EQ(dmclient.findsimplenameSQL(libloc, name(r.text), ref), r.fn != 0) << r.text;
+    EXPECT_EQ(tqclientnames::findsimplenameSQL(libloc, name(r.text), ref), r.fn != 0) << r.text;
     EXPECT_EQ(ref.fn, r.fn) << r.text;
     if (r.fn) {
       EXPECT_EQ(ref.xn, r.xn) << r.text;
@@ -2014,15 +2015,15 @@ TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
   // The same names at a location of another library name nothing.
   locptype other;
   fldfnxn ref;
-  EXPECT_FALSE(dmclient.findsimplenameSQL(other, name("city"), ref));
-  EXPECT_FALSE(dmclient.findfilenameSQL(other, name("items"), fn));
+  EXPECT_FALSE(tqclientnames::findsimplenameSQL(other, name("city"), ref));
+  EXPECT_FALSE(tqclientnames::findfilenameSQL(other, name("items"), fn));
 
   // Completion: every field of every file class in order, then the end;
   // with a file prefix only that file's; with exact only whole names.
   auto walk = [&](const char* pattern, uchar exact) {
     std::string seen;
     fldfnxn at;
-    while (dmclient.nextsimplenameSQL(libloc, name(pattern), at, exact))
+    while (tqclientnames::nextsimplenameSQL(libloc, name(pattern), at, exact))
       seen += std::to_string(at.fn) + "." + std::to_string(at.xn) + " ";
     EXPECT_EQ(at.fn, 0);
     return seen;
@@ -2042,11 +2043,11 @@ TEST_P(DataCmds, SqlNamesAreFieldsOfTheOpenFileClasses) {
   fldfnxn hash;
   hash.fn = kFnHash;
   hash.xn = 1;
-  EXPECT_FALSE(dmclient.nextsimplenameSQL(libloc, name(""), hash, 0));
+  EXPECT_FALSE(tqclientnames::nextsimplenameSQL(libloc, name(""), hash, 0));
 }
 
 // A shell that names a default data server.
-class servershell : public rootshellservice {
+class servershell : public shellprefservice {
  public:
   bool getzdbserver(strxxx& address) override {
     address.set(server.c_str(), kCsetPlatform);
@@ -2098,7 +2099,7 @@ TEST_P(DataCmds, RemoteDataFilesOpenByNameOrByTheServersChooser) {
   // The default server goes in front of a bare file name.
   servershell shell;
   shell.server = "127.0.0.1:" + std::to_string(stub.port());
-  rootshellservice* before = setrootshellservice(&shell);
+  shellprefservice* before = setshellprefservice(&shell);
   EXPECT_EQ(runtext(line(165, "", {25102}, "zdb://ORDERS.DF,byfile") + flagged), 0);
   EXPECT_EQ(num("a"), 1);
   EXPECT_TRUE(opened("byfile"));
@@ -2106,7 +2107,7 @@ TEST_P(DataCmds, RemoteDataFilesOpenByNameOrByTheServersChooser) {
   EXPECT_EQ(runtext(line(166, "", {25102}, "zdb://,bydefault") + flagged), 0);
   EXPECT_EQ(num("a"), 1);
   EXPECT_TRUE(opened("bydefault"));
-  setrootshellservice(before);
+  setshellprefservice(before);
   setselzdsanswer(nullptr);
   // A database the server does not have, and a remote file to create: the
   // command goes on with the error as the runtime's.

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/fmtref.h"
 #include "core/util/config.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tests/progfolder.h"
 #include "engine/tstack.h"
+#include "library/fmtref.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "data/vartables.h"
@@ -21,6 +20,7 @@
 #include "engine/parmlist.h"
 #include "engine/tests/buildfixture.h"
 #include "engine/tests/tokfixture.h"
+#include "library/appfile.h"
 
 namespace {
 

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/util/resources.h"
@@ -21,6 +19,8 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/parmlist.h"
 #include "engine/tests/tokfixture.h"
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 
 namespace {
 

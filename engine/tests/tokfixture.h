@@ -10,10 +10,8 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -23,6 +21,8 @@
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
 #include "engine/tqcseqn.h"
+#include "library/appfile.h"
+#include "library/instance.h"
 
 using bytes = std::vector<uchar>;
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/workwind.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/text/csetclass.h"
@@ -27,6 +26,7 @@
 #include "engine/tests/progfolder.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "platform/locale.h"
 #include "platform/qfile.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/tests/flowfixture.h"
 
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"

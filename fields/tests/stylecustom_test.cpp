@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
 #include "fields/fieldstyles.h"
+#include "library/appfile.h"
 #include "library/fonttab.h"
 #include "library/tests/libfixture.h"
 #include "platform/fonts.h"

@@ -30,7 +30,6 @@
 #include "core/data/smlsttype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
-#include "core/iface/tqitemref.h"
 #include "core/text/csetclass.h"
 #include "core/text/unicode.h"
 #include "core/util/config.h"
@@ -38,11 +37,12 @@
 #include "data/vartables.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/names.h"
-#include "platform/storedpict.h"
-#include "platform/wndresource.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "engine/notation/tqitemref.h"
+#include "platform/storedpict.h"
+#include "platform/wndresource.h"
 #include "server/rvalue.h"
 
 // The targets whose own helpers make their seeds (their forged files, key

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/iface/appfile.h"
 #include "data/dmclient.h"
 #include "icons/iconstore.h"
 #include "icons/tests/iconfilemaker.h"
+#include "library/appfile.h"
 #include "platform/tests/tempdir.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "data/tqslot.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/gnum.h"
+#include "engine/method/libshell.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tests/methodtext.h"
@@ -590,7 +591,7 @@ TEST_F(DataCommands, QuickCheckFindsAndRepairsDamage) {
 // method stops at the line with 25175 rather than asking again and again
 // or ending without a word.
 TEST_F(DataCommands, WithoutACurrentDataFileTheLineRunsAgainOnceOneIsOpen) {
-  struct opener : gnumservice {
+  struct opener : libshellservice {
     opener(tqchan* c, int16_t a) : chan(c), answer(a) {}
     int16_t opendefaultdata(tqappfile*) override {
       ++asked;
@@ -608,10 +609,10 @@ TEST_F(DataCommands, WithoutACurrentDataFileTheLineRunsAgainOnceOneIsOpen) {
   for (const row r : {row{true, 0}, row{false, 0}, row{false, 1}}) {
     for (const unsigned short op : {439, 440}) {
       opener svc(r.opens ? chan : nullptr, r.answer);
-      gnumservice* was = setgnumservice(&svc);
+      libshellservice* was = setlibshellservice(&svc);
       setcurrent(nullptr);
       const outcome o = command(line(op));
-      setgnumservice(was);
+      setlibshellservice(was);
       const std::string what = std::to_string(op) + " answer " + std::to_string(r.answer);
       EXPECT_EQ(svc.asked, 1) << what;
       EXPECT_EQ(o.wenton, r.opens) << what;

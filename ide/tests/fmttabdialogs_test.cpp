@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
-#include "core/iface/fmtref.h"
 #include "core/util/resources.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
 #include "library/classdir.h"
 #include "library/dformtab.h"
+#include "library/fmtref.h"
 #include "library/fmttables.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"

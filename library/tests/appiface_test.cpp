@@ -14,13 +14,13 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
-#include "core/iface/instance.h"
 #include "core/text/machine.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "data/vartables.h"
 #include "engine/method/gnum.h"
+#include "engine/method/libshell.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
@@ -28,6 +28,7 @@
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/filefmt.h"
+#include "library/instance.h"
 #include "library/tests/instfixture.h"
 
 namespace libtest {
@@ -552,7 +553,7 @@ class storeanswers : public compstoreservice {
   tqappfile* storelibrary() override { return store; }
   tqappfile* store = nullptr;
 };
-class closings : public gnumservice {
+class closings : public libshellservice {
  public:
   bool closeapp(tqappfile* app, uchar) override {
     closed.push_back(app);
@@ -606,7 +607,7 @@ TEST_F(LibraryInterface, TheUpdateCheckAsksTheComponentStore) {
   stores.store = store.get();
   compstoreservice* oldstore = setcompstoreservice(&stores);
   closings closer;
-  gnumservice* oldgnum = setgnumservice(&closer);
+  libshellservice* oldgnum = setlibshellservice(&closer);
 
   // Runs a method of the store's class with a number; its result as text.
   const auto call = [&](short method, int32_t parm) {
@@ -691,7 +692,7 @@ TEST_F(LibraryInterface, TheUpdateCheckAsksTheComponentStore) {
     EXPECT_EQ(item49(user.get()), "0");
     user->close();
   }
-  setgnumservice(oldgnum);
+  setlibshellservice(oldgnum);
   setcompstoreservice(oldstore);
   setappservice(nullptr);
   store->close();

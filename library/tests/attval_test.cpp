@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/iface/fmtref.h"
 #include "core/util/linktab.h"
 #include "library/attval.h"
 #include "library/fmthelpers.h"
+#include "library/fmtref.h"
 #include "platform/errors.h"
 
 namespace {

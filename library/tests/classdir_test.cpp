@@ -13,7 +13,6 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/util/interror.h"
 #include "core/util/resources.h"
@@ -21,6 +20,7 @@
 #include "engine/method/aparr.h"
 #include "engine/tstack.h"
 #include "library/appfmt.h"
+#include "library/applist.h"
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
 

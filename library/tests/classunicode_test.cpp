@@ -11,8 +11,6 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/fmtref.h"
-#include "core/iface/objectinst.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "core/text/unicode.h"
@@ -23,6 +21,8 @@
 #include "fields/fieldstyles.h"
 #include "icons/iconcrb.h"
 #include "icons/iconstore.h"
+#include "library/fmtref.h"
+#include "library/objectinst.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"
 

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "core/iface/dmrhooks.h"
-#include "core/iface/instance.h"
 #include "core/iface/locptype.h"
-#include "core/iface/tqitemref.h"
 #include "core/value/fldval.h"
 #include "engine/edwc.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/instance.h"
 
 namespace {
 

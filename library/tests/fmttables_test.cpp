@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
-#include "core/iface/fmtref.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/dformtab.h"
+#include "library/fmtref.h"
 #include "library/fmttables.h"
 #include "library/systable.h"
 #include "library/tests/libfixture.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
 #include "library/classdir.h"

@@ -14,10 +14,10 @@
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
-#include "core/iface/objectinst.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
+#include "library/instance.h"
+#include "library/objectinst.h"
 #include "library/tests/libfixture.h"
 #include "library/tqiappinst.h"
 

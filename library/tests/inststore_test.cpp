@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/objectinst.h"
+#include "library/objectinst.h"
 #include "library/tests/instfixture.h"
 #include "library/tqiappfmt.h"
 

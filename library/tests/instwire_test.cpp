@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "core/iface/dmc.h"
-#include "core/iface/objectinst.h"
-#include "core/iface/objectref.h"
 #include "core/util/fldfnxn.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
 #include "library/classlinks.h"
 #include "library/inherit.h"
 #include "library/memberlist.h"
-#include "library/tqiappfmt.h"
+#include "library/objectinst.h"
+#include "library/objectref.h"
 #include "library/tests/instfixture.h"
+#include "library/tqiappfmt.h"
 
 namespace libtest {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
-#include "core/iface/appfile.h"
 #include "core/iface/appsvc.h"
-#include "core/value/fldval.h"
 #include "core/util/palette.h"
+#include "core/value/fldval.h"
 #include "engine/notation/compsvc.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/colortables.h"

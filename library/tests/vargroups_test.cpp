@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
-#include "core/iface/tqclf.h"
 #include "data/dfengine.h"
 #include "data/dmclient.h"
 #include "data/dmclientpriv.h"
+#include "data/tqclf.h"
 #include "library/tests/instfixture.h"
 
 namespace libtest {

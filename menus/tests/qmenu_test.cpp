@@ -14,6 +14,7 @@
 #include "core/text/machine.h"
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
+#include "engine/method/libshell.h"
 #include "engine/tqcmd.h"
 #include "menus/menuevents.h"
 #include "platform/errors.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // The application's flags as a test sets them.
-class flagsvc : public gnumservice {
+class flagsvc : public gnumservice, public libshellservice {
  public:
   void appflags(gnumflags& f) override { f = flags; }
   bool libraryopen() override { return open; }
@@ -35,6 +36,7 @@ class Menus : public ::testing::Test {
     mhanreset();
     svc.flags.desktopMode = 2;
     previous = setgnumservice(&svc);
+    previouslibs = setlibshellservice(&svc);
     qmenu::setresourcereader([this](int32_t n, strxxx& s) {
       auto it = texts.find(n);
       s.set(it == texts.end() ? "" : it->second.c_str(), kCsetNative);
@@ -42,6 +44,7 @@ class Menus : public ::testing::Test {
   }
   void TearDown() override {
     qmenu::setresourcereader(nullptr);
+    setlibshellservice(previouslibs);
     setgnumservice(previous);
     mhanreset();
   }
@@ -63,6 +66,7 @@ class Menus : public ::testing::Test {
   }
   flagsvc svc;
   gnumservice* previous = nullptr;
+  libshellservice* previouslibs = nullptr;
   std::map<int32_t, std::string> texts;
 };
 

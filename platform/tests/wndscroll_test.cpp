@@ -89,14 +89,15 @@ TEST_F(ScrollBars, HeadingsReadTheirBody) {
 }
 
 TEST_F(ScrollBars, AnOnlyBarStopsAboveTheGrowBox) {
+  // The fixture's root goes before the top-level window it lies on.
+  WNDdestroyWindow(root);
+  root = nullptr;
   delete os;
   os = nullptr;
   OSwindow resizable(qrect{100, 50, 100 + kHeight - 1, 50 + kWidth - 1}, kOSresizable);
   qrect r{0, 0, kHeight - 1, kWidth - 1};
   recorder& p = proc();
   HWNDstruct* w = doCreateWindow(nullptr, &resizable, kWSvisible | kWSvScroll, 0, &p, &r, nullptr);
-  WNDdestroyWindow(root);
-  root = nullptr;
   qrect grow;
   EXPECT_TRUE(WNDgetGrowBoxRect(w, &grow));
   EXPECT_EQ(grow.bottom - grow.top + 1, kOSgrowBox);

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/iface/fmtref.h"
 #include "engine/tests/progfolder.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
+#include "library/fmtref.h"
 #include "library/instlib.h"
 #include "library/tests/libfixture.h"
 #include "plugins/compmanager.h"

@@ -11,9 +11,9 @@
 #include "app/qappn.h"
 #include "app/tests/rootfixture.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "engine/stacks.h"
 #include "engine/tests/progfolder.h"
+#include "library/instance.h"
 #include "plugins/compmanager.h"
 #include "server/commserver.h"
 

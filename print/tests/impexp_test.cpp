@@ -15,18 +15,18 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/impexp/impdev.h"
 #include "engine/impexp/impdialogs.h"
-#include "platform/navigate.h"
 #include "engine/impexp/tqexport.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "platform/navigate.h"
 #include "platform/serialport.h"
 #include "platform/tests/tempdir.h"
-#include "core/iface/appsvc.h"
 #include "print/pricurdest.h"
 
 namespace {

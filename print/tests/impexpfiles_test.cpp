@@ -14,17 +14,16 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
-#include "core/iface/applist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/tqclf.h"
 #include "core/text/machine.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
+#include "data/tqclf.h"
 #include "data/tqslot.h"
 #include "data/vartables.h"
 #include "engine/impexp/expdialogs.h"
@@ -43,6 +42,7 @@
 #include "engine/impexp/tqexport.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
+#include "library/applist.h"
 #include "platform/tests/tempdir.h"
 #include "print/pricurdest.h"
 

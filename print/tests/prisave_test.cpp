@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
-#include "core/iface/tqitemref.h"
+#include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"

@@ -339,6 +339,26 @@ class WebClient(unittest.TestCase):
         self.assertEqual(kind, 4)
         self.assertEqual(unframe(self.s.raw(frame(11, stored(call))))[0], 99, "gone with its connection")
 
+    def test_a_clients_events_come_back_with_its_forms_data_until_it_disconnects(self):
+        kind, data = self.connect("rfShop")
+        self.assertEqual(kind, 2, data)
+        reply = rows(data)
+        conn, token = cell(reply[0], 2) or 0, cell(reply[0], 3)
+        formid = cell([r for r in reply if cell(r, 1) == 4][0], 2) or 0
+        event = stored("i1,i%d,i%d,i%d;i12,i%d" % (conn, token, formid, formid))
+        for _ in range(10):
+            kind, data = unframe(self.s.raw(frame(5, event)))
+            self.assertEqual(kind, 6, data)
+            # The task sends explicitly and the event's methods named
+            # nothing: the form's whole data goes back.
+            self.assertEqual([cell(r, 2) or 0 for r in rows(data) if cell(r, 1) == 6], [formid])
+        # A form ident the connection does not have is refused.
+        stale = stored("i1,i%d,i%d,i%d;i12,i%d" % (conn, token, formid + 1, formid + 1))
+        self.assertEqual(unframe(self.s.raw(frame(5, stale)))[0], 99)
+        kind, _ = unframe(self.s.raw(frame(3, stored("i1,i%d,i%d" % (conn, token)))))
+        self.assertEqual(kind, 4)
+        self.assertEqual(unframe(self.s.raw(frame(5, event)))[0], 99, "gone with its connection")
+
     def test_uploaded_files_stay_in_the_upload_folder_under_names_of_the_servers_own(self):
         big = b"z" * 20000
         block = upload_block(b"ZemraLibrary=shop&ZemraClass=rtPage&who=up",

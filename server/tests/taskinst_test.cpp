@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "core/value/fldval.h"
+#include "library/instance.h"
 #include "server/taskinst.h"
 
 namespace {
@@ -250,6 +250,41 @@ TEST_F(BuiltinTask, ActivatingRunsTheEventsAndFallsBackToTheBuiltInTask) {
     EXPECT_EQ(appinst::activetask, k.active == builtin ? builtin : static_cast<appinst*>(b));
     EXPECT_EQ(events(), k.log);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An instance of a task that may refuse to close.
+class member : public appinst {
+ public:
+  explicit member(appinst* task) : appinst(fmtref{}, nullptr, nullptr, kInstObject, task) {}
+  bool canclose(uchar, appinst*, uchar) override { return allow; }
+  bool allow = false;
+};
+
+TEST(TaskClose, ATaskClosesWhenEveryInstanceOfItAgreesAndTakesThemWithIt) {
+  auto* task = new taskinst(fmtref{}, nullptr);
+  const int32_t taskid = task->ident();
+  auto* m = new member(task);
+  const int32_t memberid = m->ident();
+  ASSERT_EQ(m->gettaskinst(), task);
+  EXPECT_FALSE(task->close(1, 1, 0)) << "its instance refuses";
+  EXPECT_TRUE(superinst::isvalid(task, taskid));
+  m->allow = true;
+  EXPECT_TRUE(task->close(1, 1, 0));
+  EXPECT_FALSE(superinst::isvalid(task, taskid));
+  EXPECT_FALSE(superinst::isvalid(m, memberid)) << "closed with its task";
+}
+
+TEST(TaskClose, TheBuiltInTaskNeverCloses) {
+  ASSERT_EQ(taskinst::initialize(), 0);
+  appinst* builtin = appinst::builtintask;
+  EXPECT_FALSE(builtin->close(1, 1, 0));
+  builtin->forceclose(0);
+  EXPECT_EQ(appinst::builtintask, builtin);
+  taskinst::terminate();
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
 #include "engine/method/datafiles.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/instance.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/iface/gmvars.h"
-#include "core/iface/instance.h"
+#include "library/instance.h"
 #include "server/rtask.h"
 #include "server/tests/webfixture.h"
 #include "server/tqlistener.h"

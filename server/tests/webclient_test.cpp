@@ -16,18 +16,9 @@
 namespace {
 
 using webtest::frame;
+using webtest::listof;
+using webtest::stored;
 using webtest::unframe;
-
-std::string stored(lsttype* l) {
-  const std::vector<uchar> b = wire::stored(l);
-  return std::string(b.begin(), b.end());
-}
-
-std::unique_ptr<lsttype> listof(const std::string& data) {
-  int16_t err = 0;
-  return std::unique_ptr<lsttype>(
-      wire::fromstored(reinterpret_cast<const uchar*>(data.data()), static_cast<int32_t>(data.size()), err));
-}
 
 class WebClient : public webtest::webfx {
  protected:

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "server/comm.h"
+#include "server/wirelist.h"
 
 namespace webtest {
 
@@ -76,6 +78,18 @@ inline std::string frame(int kind, const std::string& body, uint32_t client = 0,
   f.push_back(static_cast<char>(ext.size()));
   return f + ext + body;
 }
+// A protocol list in its stored form (a frame's body), and a list read
+// back from one (null when the bytes are no stored list).
+inline std::string stored(lsttype* l) {
+  const std::vector<uchar> b = wire::stored(l);
+  return std::string(b.begin(), b.end());
+}
+inline std::unique_ptr<lsttype> listof(const std::string& data) {
+  int16_t err = 0;
+  return std::unique_ptr<lsttype>(
+      wire::fromstored(reinterpret_cast<const uchar*>(data.data()), static_cast<int32_t>(data.size()), err));
+}
+
 // A web-service frame (kinds 27 to 31): the client type and the path.
 inline std::string wsframe(int kind, int clienttype, const std::string& path, const std::string& body) {
   const uint32_t total = static_cast<uint32_t>(24 + path.size() + body.size());

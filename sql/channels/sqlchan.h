@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/fmtref.h"
+#include "library/fmtref.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"

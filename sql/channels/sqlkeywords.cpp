@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/data/finfotype.h"
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"

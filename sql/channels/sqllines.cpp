@@ -14,7 +14,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/text/machine.h"

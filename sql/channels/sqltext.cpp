@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/data/finfotype.h"
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/text/charconvert.h"

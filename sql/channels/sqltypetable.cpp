@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/iface/appfile.h"
+#include "library/appfile.h"
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"

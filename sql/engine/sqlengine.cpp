@@ -9,10 +9,10 @@
 #include <unordered_map>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/client.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "data/client.h"
 #include "data/dbase.h"
 #include "data/dmanager.h"
 #include "data/tqchan.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/iface/client.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "data/client.h"
 #include "data/dmanager.h"
 #include "platform/tests/tempdir.h"
 #include "sql/engine/sqlengine.h"

@@ -1,0 +1,34 @@
+// The class instances as lists, rows and the runtime variables see them
+// (core/iface/instview.h): each answer is the instance's own operation.
+// Installed when the program is loaded.
+
+#include "core/iface/instview.h"
+
+#include "library/instance.h"
+
+namespace {
+
+class libraryinstances final : public instanceservice {
+ public:
+  bool islive(const appinst* inst) override { return superinst::isvalid(inst); }
+  bool islevel(const superinst* level) override { return superinst::isvalid(level); }
+  bool islevel(const superinst* level, int32_t ident) override { return superinst::isvalid(level, ident); }
+  int32_t ident(const superinst* level) override { return level->ident(); }
+  superinst* task(superinst* level) override { return level->gettask(); }
+  superinst* top(superinst* level) override { return level->gettop(); }
+  void name(appinst* inst, strxxx& name) override { inst->getname(name); }
+  void setnotation(appinst* inst, fldfnxn& place) override { inst->setnotation(place, 1); }
+  bool hasvarstates(superinst* level) override { return level->hasvarstates(); }
+  void markvarstate(superinst* level, short var, uchar selection) override { level->markvarstate(var, selection); }
+  void close(appinst* inst, uchar destruct, uchar ask, uchar spare) override { inst->close(destruct, ask, spare); }
+  appinst* copyfor(lsttype* list, appinst* from) override { return appinst::makefrominst(list, from); }
+  appinst* fromdisk(lsttype* list, const uchar* bytes, int32_t length, uchar report) override {
+    return appinst::makefromdisk(list, bytes, length, report);
+  }
+  crbtype* todisk(appinst* inst, uchar withClass) override { return inst->todisk(withClass); }
+  superinst* builtintask() override { return appinst::builtintask; }
+};
+
+const bool kInstalled = (setinstanceservice(new libraryinstances), true);
+
+}  // namespace

@@ -1,0 +1,434 @@
+// Object instances (objectinst): making, duplicating and deleting them, their
+// stored form, and the construction parameter they keep.
+
+#include "library/objectinst.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/iface/clientsvc.h"
+#include "core/text/machine.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dmclient.h"
+#include "engine/method/aparr.h"
+#include "engine/notation/valpass.h"
+#include "engine/tstack.h"
+#include "library/appfile.h"
+#include "library/appstore.h"
+#include "library/instlib.h"
+#include "library/objectfmt.h"
+#include "library/objectref.h"
+#include "library/tqiappfmt.h"
+#include "platform/errors.h"
+
+namespace {
+
+// The attributes an object answers of its own.
+constexpr short kAttClass = 20;
+constexpr short kAttSelfContained = 921;
+constexpr short kAttEditorData = 1013;
+constexpr short kAttReference = 1132;
+
+// Whether the object class asks for its objects to run on copies of it.
+bool selfcontainedclass(const fmtref& cls) {
+  short err = 0;
+  objectfmt fmt(cls, &err);
+  return err == 0 && fmt.getSelfcontained();
+}
+
+// A temporary copy of a class in its library, with the class's superclass;
+// the copy holds the one load it is made with.
+bool copyclass(const fmtref& cls, fmtref& copy) {
+  copy = fmtref{};
+  tqappfileStd* store = tqappfileStd::openstore(cls.app);
+  handle bytes;
+  if (store == nullptr || store->classbytes(cls.cls, bytes) != 0) return false;
+  fmtref super;
+  str255 named;
+  const bool hassuper = instsuperclass(cls, super, named) && fmtref::isvalid(super);
+  fmtref made{cls.app, 0};
+  const int16_t err = made.createtemp(bytes, hassuper ? &super : nullptr, nullptr);
+  bytes.alloc(0);
+  if (err != 0 || made.cls == 0) return false;
+  copy = made;
+  return true;
+}
+
+// The objects whose construction is under way, each with its unique
+// number. Construct methods that make objects of their own class nest
+// their constructions; how deep is counted among these few, not by a walk
+// of every live instance, which made each new object cost as much as all
+// the objects alive, so that making many of them took time growing with
+// the square of their number. Touched inside the shared-data critical
+// region.
+struct underway {
+  objectinst* object;
+  int32_t unique;
+  const void* entry;  // the entry's owner, which takes it out again
+};
+std::vector<underway>& constructions() {
+  static auto* list = new std::vector<underway>;
+  return *list;
+}
+
+// Enters an object among those under construction for as long as it lives.
+class constructing {
+ public:
+  explicit constructing(objectinst* object) {
+    threadCritical crit;
+    constructions().push_back({object, object->ident(), this});
+  }
+  ~constructing() {
+    threadCritical crit;
+    std::vector<underway>& list = constructions();
+    for (size_t i = list.size(); i-- > 0;)
+      if (list[i].entry == this) {
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        break;
+      }
+  }
+  constructing(const constructing&) = delete;
+  constructing& operator=(const constructing&) = delete;
+};
+
+}  // namespace
+
+static extobjectmaker& extmaker();
+
+objectinst::objectinst() = default;
+
+objectinst::objectinst(const fmtref& cls, strxxx* name, crbtype* diskRow)
+    : appinst(cls, name, diskRow, kInstObject, nullptr) {
+  // An object of a self-contained class runs on a copy of the class of its
+  // own; a copy that cannot be made leaves it on the class.
+  if (!fmtref::isvalid(mRef) || mRef.app->istempfmt(mRef.cls)) return;
+  fmtref copy;
+  if (selfcontainedclass(mRef) && copyclass(mRef, copy)) runonown(mRef, copy, 1);
+}
+
+// A copy has the source's class and levels; it counts as constructed. The
+// copy of a self-contained object shares the source's copy of the class.
+objectinst::objectinst(objectinst* source) : appinst(source, nullptr) {
+  if (source->mConstructParm) {
+    fldval copy = *source->mConstructParm;
+    setconstructparm(copy);
+  }
+  if (source->mSelfContained && fmtref::isvalid(source->mOwnClass)) {
+    std::shared_ptr<crbtype> row;
+    tqappfileStd* store = tqappfileStd::openstore(source->mOwnClass.app);
+    if (store != nullptr && store->load(source->mOwnClass.cls, row, 1) == 0) {
+      mOwnClass = source->mOwnClass;
+      mCopiedFrom = source->mCopiedFrom;
+      mSelfContained = 1;
+    }
+  }
+}
+
+void objectinst::runonstoredclass() {
+  if (!fmtref::isvalid(mRef) || !mRef.app->istempfmt(mRef.cls)) return;
+  // The class was made for this object with one load, which the object
+  // holds like any copy of its own.
+  mCopiedFrom = mRef;
+  mOwnClass = mRef;
+  mSelfContained = 1;
+}
+
+objectinst::~objectinst() {
+  releaseown();
+  delete mConstructParm;
+}
+
+fmtref objectinst::countedclass() const { return mSelfContained ? mCopiedFrom : mRef; }
+
+void objectinst::runonown(const fmtref& source, const fmtref& copy, uchar keepvalues) {
+  // Values the instance already holds (read back from a stored row) stay
+  // with keepvalues: the copy has the same variables.
+  crbtype* before = keepvalues ? getivars() : nullptr;
+  mCopiedFrom = source;
+  mRef = copy;
+  mLoc = locptype(this, copy);
+  mOwnClass = copy;
+  mSelfContained = 1;
+  crbtype* after = getivars();
+  if (before != after) copyivars(before, after);
+}
+
+void objectinst::releaseown() {
+  const fmtref own = mOwnClass;
+  mOwnClass = fmtref{};
+  mSelfContained = 0;
+  if (!fmtref::isvalid(own)) return;
+  tqappfileStd* store = tqappfileStd::openstore(own.app);
+  if (store == nullptr) return;
+  store->unload(own.cls);
+  // Nobody else runs on the copy: it goes.
+  bool unused = false;
+  {
+    threadCritical crit;
+    aparritem* item = aparr().findfmthan(own.app, own.cls, nullptr);
+    unused = item == nullptr || item->loadcount == 0;
+  }
+  if (unused) store->release(own.cls);
+}
+
+objectinst* objectinst::make(const strxxx& name, tqappfile* lib, short& err) {
+  err = 0;
+  if (name.len() == 0) return nullptr;
+  fmtref cls;
+  short type = 0;
+  if (cls.findfromfullname(name, lib, &type, 0) && type == kInstObject) {
+    auto* inst = new (std::nothrow) objectinst(cls, nullptr, nullptr);
+    if (!inst) merror();
+    return inst;
+  }
+  // An object of an external component library (the separator form).
+  if (name[1] == sepch)
+    if (objectinst* ext = extmaker().make(name)) return ext;
+  // Any other name makes an instance without a class that reports the
+  // class missing whenever it is used.
+  auto* inst = new (std::nothrow) objectinst();
+  if (!inst) merror();
+  str255 text;
+  setinsterror(kErrObjectClassMissing, name, &text);
+  inst->seterrcode(kErrObjectClassMissingHere, &text);
+  return inst;
+}
+
+bool objectinst::construct(const locptype& loc, uchar* params, int32_t paramLen, fldval& result, uchar withFields) {
+  if (mRef.app != nullptr) {
+    // An instance of a class constructed more than three times over
+    // (construct methods making instances of their own class) stops there.
+    // Self-contained objects each run on a copy of their own: they count
+    // by the class they were copied from, or their construct methods could
+    // make objects of their class without end.
+    int32_t nested = 0;
+    {
+      threadCritical crit;
+      const fmtref counted = countedclass();
+      for (const underway& at : constructions()) {
+        // One that went while its construction ran counts no more.
+        if (!superinst::isvalid(at.object, at.unique) || (at.object->getflags() & kConstructing) == 0) continue;
+        const fmtref other = at.object->countedclass();
+        if (other.app == counted.app && other.cls == counted.cls) ++nested;
+      }
+    }
+    if (nested > 3) {
+      str255 name, text;
+      mRef.getfullname(name);
+      setinsterror(kErrObjectTooDeep, name, &text);
+      seterrcode(kErrObjectTooDeepHere, &text);
+      return true;
+    }
+  }
+  std::optional<constructing> entered;
+  if (mRef.app != nullptr) entered.emplace(this);
+  // Without parameters of its own the construction takes the parameter the
+  // instance keeps, at the instance's own location.
+  if (mConstructParm != nullptr && (params == nullptr || paramLen == 0 || paramLen == valpasstype::kEmptyList)) {
+    fldval* parms[] = {mConstructParm};
+    return appinst::construct(getloc(), reinterpret_cast<uchar*>(parms), -1, result, withFields);
+  }
+  return appinst::construct(loc, params, paramLen, result, withFields);
+}
+
+objectinst* objectinst::makeduplicate(objectinst* source, short& err) {
+  err = 0;
+  if (!source) return nullptr;
+  if ((source->getflags() & kConstructed) == 0) {
+    fldval ignored;
+    source->construct(source->getloc(), nullptr, 0, ignored, 0);
+  }
+  objectinst* copy = source->duplicate();
+  if (!copy) merror();
+  return copy;
+}
+
+objectinst* objectinst::duplicate() { return new (std::nothrow) objectinst(this); }
+
+namespace {
+extobjectmaker sNoMaker;
+extobjectmaker* sMaker = &sNoMaker;
+}  // namespace
+
+objectinst* extobjectmaker::make(const strxxx&) { return nullptr; }
+
+extobjectmaker* setextobjectmaker(extobjectmaker* maker) {
+  extobjectmaker* before = sMaker == &sNoMaker ? nullptr : sMaker;
+  sMaker = maker ? maker : &sNoMaker;
+  return before;
+}
+
+static extobjectmaker& extmaker() { return *sMaker; }
+
+objectinst* objectinst::makefromdisk(const locptype&, const uchar* bytes, int32_t length, short& err) {
+  err = 0;
+  return static_cast<objectinst*>(appinst::makefromdisk(nullptr, bytes, length, 1));
+}
+
+void objectinst::deleteOrReuse() {
+  // A pool member waiting in its pool stays with the pool. (Members lent
+  // out, and instances sharing a binding to a component object, come with
+  // session pools and the component host.)
+  if (mPoolMember && !mAssigned) return;
+  instDestroyNotify watch(this);
+  doDestruct();
+  // The destruct method may have let go of the instance itself.
+  if (watch.alive()) delete this;
+}
+
+void objectinst::doDestruct() {
+  if (mDestructDone) return;
+  mDestructDone = 1;
+  // Only an instance that references were made to is told it goes: one
+  // held by value is copied with every copy of its value, and no copy was
+  // ever sent the construct message. Either way what the construct method
+  // did reversibly is undone (the destruct sequence has done so already).
+  if (mReferenced) {
+    instDestroyNotify watch(this);
+    appinst::destruct(0);
+    if (!watch.alive()) return;
+  }
+  undoconstruct();
+}
+
+void objectinst::destruct(uchar) {
+  // Component objects, whose destruct method runs here, come with the
+  // component host; any other object only counts as destructed.
+  mFlags |= kDestructed;
+}
+
+void objectinst::forceclose(uchar) {
+  if (mFlags & kClosing) return;
+  mFlags |= kClosing;
+  instDestroyNotify watch(this);
+  doDestruct();
+  if (!watch.alive()) return;
+  clearclass();
+  releaseown();
+}
+
+bool objectinst::canclose(uchar, appinst*, uchar) { return true; }
+
+bool objectinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
+  if (appinst::attrib(item, attnum, op, sub, block, result)) return true;
+  if (sub != 0) return false;
+  // A self-contained object may move onto a copy of another object class.
+  if (attnum == kAttClass && mSelfContained && (op == 9 || op == 10)) {
+    result.setlong(op == 10 || switchclass(item, block) ? 1 : 0);
+    return true;
+  }
+  if (op != 0) return false;
+  switch (attnum) {
+    case kAttSelfContained:
+      result.setlong(mSelfContained ? 1 : 0);
+      return true;
+    case kAttEditorData: {
+      short err = 0;
+      objectfmt cls(mRef, &err);
+      if (err) return false;
+      cls.getEditorData(result);
+      return true;
+    }
+    case kAttReference:
+      // Only an object something has referred to answers a reference; the
+      // answer is a reference of its own, not the first one, which may be
+      // gone.
+      if (mFirstRef == nullptr) {
+        result.setempty(fftObjectReference, 0);
+      } else {
+        auto* ref = new (std::nothrow) objectref(this, 1);
+        if (!ref) merror();
+        result.setobjref(ref, 1);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+int32_t objectinst::getdisklen() { return appinst::getdisklen(mSelfContained); }
+
+namespace {
+// The stored form is the record of the row the instance writes its columns
+// into: its bytes are handed to put, and the row goes.
+template <class Put>
+void recordbytes(crbtype* row, Put put) {
+  if (!row) return;
+  row->recunset(0, 0);
+  hptr at;
+  int32_t len = 0;
+  row->getrec(at, len);
+  if (at.han && len > 0) put(static_cast<const uchar*>(at.address()), len);
+  delete row;
+}
+}  // namespace
+
+void objectinst::todisk(uchar* bytes) {
+  recordbytes(appinst::todisk(mSelfContained),
+              [&](const uchar* data, int32_t len) { std::memcpy(bytes, data, static_cast<std::size_t>(len)); });
+}
+
+void objectinst::todisk(handle& form) {
+  form.alloc(0);
+  recordbytes(appinst::todisk(mSelfContained), [&](const uchar* data, int32_t len) {
+    if (!form.alloc(len)) merror();
+    std::memcpy(form.data(), data, static_cast<std::size_t>(len));
+    form.setused(len);
+  });
+}
+
+void objectinst::setconstructparm(fldval& value) {
+  // The first parameter given stays.
+  if (mConstructParm) return;
+  mConstructParm = new (std::nothrow) fldval;
+  if (!mConstructParm) merror();
+  *mConstructParm = value;
+  mConstructParm->makemine1();
+}
+
+bool objectinst::switchclass(tqitemref* item, valpasstype& block) {
+  fldval param;
+  if (item == nullptr || !item->getparmval(1, block, param)) return false;
+  tqiAppfmt* cls = tqiAppfmt::classof(param.getliveitem());
+  if (cls == nullptr || cls->fmttype() != kFmtObject || !fmtref::isvalid(cls->fref())) return false;
+  fmtref copy;
+  if (!copyclass(cls->fref(), copy)) return false;
+  const fmtref source = cls->fref();
+  releaseown();
+  runonown(source, copy, 0);
+  // The variables the instance and its class have are now the copy's.
+  dmcFfmtchanged(mLoc, 126);
+  dmcFfmtchanged(mLoc, 121);
+  return true;
+}
+
+void objectinst::setobjecttask(fldfnxn& ref) {
+  // An object in a task's, an instance's or a method's variables works for
+  // the task of the instance that holds it, whichever task was current
+  // when it was made.
+  const int32_t fn = ref.getfn1();
+  if (fn != kFnTaskVar && fn != kFnInstVar && fn != kFnLocalVar) return;
+  appinst* holder = ref.loc.getinst();
+  if (holder == nullptr || holder == this) return;
+  if (superinst* task = holder->gettask()) settask(task, holder->gettaskcls());
+}
+
+void objectinst::setfnxn(fldfnxn& ref, tqitemref* item, uchar adopt) {
+  // The object's own item is not made the holder's: a variable's item
+  // does not answer the object's instance variables and attributes
+  // ($thisinst.total, $thisinst.$attcount in the object's methods), and
+  // the variable may be gone while the object lives on (a method's local
+  // variable holding a reference).
+  if (item != nullptr && adopt) delete item;
+  // The first holder that names the object keeps it.
+  if (mBound) return;
+  mBound = 1;
+  setobjecttask(ref);
+}
+
+bool objectinst::isvalid(tqappfile* lib) { return tqappfile::isvalid(lib); }

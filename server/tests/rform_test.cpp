@@ -1,0 +1,356 @@
+// Remote forms over a real library, without a socket: the rows their
+// methods write into the reply of the message that runs them (messages,
+// addresses, forms to open, switch to or close, property and redraw rows),
+// what they refuse outside a message, the instance variables that go back
+// (tracked changes, or those methods name), the forms array, and the class
+// row the forms of one class share in runtime mode.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/qappn.h"
+#include "app/tests/rootfixture.h"
+#include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
+#include "library/appstore.h"
+#include "library/inherit.h"
+#include "server/formcache.h"
+#include "server/rform.h"
+#include "server/rtask.h"
+#include "server/rtaskfmt.h"
+#include "server/wirelist.h"
+
+namespace {
+
+class RemoteForms : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("rtF", kCsetNative), kFmtRemoteTask, rt), 0);
+    ASSERT_EQ(classdir(host.get()).insert(str255("rfA", kCsetNative), kFmtRemoteForm, fa), 0);
+    ASSERT_EQ(classdir(host.get()).insert(str255("rfB", kCsetNative), kFmtRemoteForm, fb), 0);
+    addvar(host.get(), fa, 126, "iv1", kNumber);
+    addvar(host.get(), fa, 126, "iv2", kCharacter);
+    addvar(host.get(), fa, 126, "lst", kList);
+  }
+  void TearDown() override {
+    if (task && superinst::isvalid(task, taskid)) task->close(1, 0, 0);
+    rootfx::TearDown();
+  }
+  // The task, sending explicitly or tracking changes.
+  void opentask(bool tracking) {
+    if (tracking) {
+      short err = 0;
+      rtaskfmt fmt(fmtref{host.get(), rt}, &err);
+      ASSERT_EQ(err, 0);
+      fmt.setHeadAttribLong(kTaskHeadAutoSend, 1);
+      ASSERT_EQ(fmt.save(1), 0);
+    }
+    ASSERT_EQ(rtaskinst::open(nullptr, fmtref{host.get(), rt}, nullptr, &task, nullptr, 0, 0, 0), 0);
+    taskid = task->ident();
+  }
+  rforminst* openform(int32_t cls, lsttype* reply = nullptr) {
+    rforminst* f = nullptr;
+    EXPECT_EQ(rforminst::open(task, fmtref{host.get(), cls}, nullptr, f, reply), 0);
+    return f;
+  }
+  // Calls a method of the form by name as a client would, the rows its
+  // methods write going into reply.
+  bool call(rforminst* form, const char* method, lsttype* reply, int32_t target = 77) {
+    std::unique_ptr<lsttype> c(wire::newlist(4));
+    const int32_t r = wire::addrow(c.get(), target);
+    wire::settext(c.get(), r, 2, method);
+    std::unique_ptr<lsttype> returned(wire::newlist(2));
+    return form->sendMethod(c.get(), 0, returned.get(), reply);
+  }
+  // The rows of a kind in a reply.
+  static std::vector<int32_t> rows(lsttype* reply, int32_t kind) {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= reply->linecnt(); ++i)
+      if (wire::kind(reply, i) == kind) out.push_back(i);
+    return out;
+  }
+
+  int32_t rt = 0, fa = 0, fb = 0;
+  rtaskinst* task = nullptr;
+  int32_t taskid = 0;
+};
+
+TEST_F(RemoteForms, MethodsWriteTheirRowsIntoTheReplyOfTheMessage) {
+  storetext(host.get(), fa, 0, 0, "$rows",
+            "set n to $cinst.$showmessage('first','second')\n"
+            "set n to $cinst.$openurl(concat('a',chr(34),'b',chr(9)),'frame')\n"
+            "set n to $cinst.$redraw()\n"
+            "set n to $cinst.$backcolor.$assign(7)",
+            {{"n", kNumber}}, 0);
+  // The task's methods, called by the client through the form.
+  storetext(host.get(), rt, 0, 0, "$open", "set n to $cinst.$openform('rfB')", {{"n", kNumber}}, 0);
+  opentask(false);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  task->eventForm = form;
+  ASSERT_TRUE(call(form, "$rows", reply.get()));
+  ASSERT_TRUE(call(form, "$open", reply.get(), 79));
+  task->addFormRowsToResult(form, reply.get());
+  ASSERT_EQ(rows(reply.get(), kParmShowMessage).size(), 1u);
+  const int32_t m = rows(reply.get(), kParmShowMessage)[0];
+  EXPECT_EQ(wire::text(reply.get(), m, 2), "first");
+  EXPECT_EQ(wire::text(reply.get(), m, 3), "second");
+  ASSERT_EQ(rows(reply.get(), kParmURL).size(), 1u);
+  const int32_t u = rows(reply.get(), kParmURL)[0];
+  EXPECT_EQ(wire::text(reply.get(), u, 2), "a%22b%09") << "quotes and control characters are escaped";
+  EXPECT_EQ(wire::text(reply.get(), u, 3), "frame");
+  ASSERT_EQ(rows(reply.get(), kParmRedraw).size(), 1u);
+  const int32_t d = rows(reply.get(), kParmRedraw)[0];
+  EXPECT_EQ(wire::getlong(reply.get(), d, 2), form->formident);
+  EXPECT_EQ(wire::getlong(reply.get(), d, 3), 0) << "the form itself";
+  EXPECT_EQ(wire::getlong(reply.get(), d, 4), 1) << "a redraw without parameters";
+  EXPECT_EQ(wire::text(reply.get(), d, 5), "");
+  ASSERT_EQ(rows(reply.get(), kParmProperty).size(), 1u);
+  EXPECT_EQ(wire::getlong(reply.get(), rows(reply.get(), kParmProperty)[0], 5), 7);
+  ASSERT_EQ(rows(reply.get(), kParmOpenForm).size(), 1u) << "the task's $openform always opens";
+  EXPECT_EQ(wire::text(reply.get(), rows(reply.get(), kParmOpenForm)[0], 2), "rfB");
+
+  // A second message with one text sends the second text of the first
+  // again.
+  storetext(host.get(), fa, 0, 1, "$again", "set n to $cinst.$showmessage('next')", {{"n", kNumber}}, 0);
+  std::unique_ptr<lsttype> next(wire::newlist());
+  ASSERT_TRUE(call(form, "$again", next.get()));
+  task->addFormRowsToResult(form, next.get());
+  ASSERT_EQ(rows(next.get(), kParmShowMessage).size(), 1u);
+  EXPECT_EQ(wire::text(next.get(), rows(next.get(), kParmShowMessage)[0], 3), "second");
+}
+
+TEST_F(RemoteForms, OutsideAMessageTheRowsAreRefusedWithTheirError) {
+  storetext(host.get(), fa, 0, 0, "$late",
+            "set #ERRCODE to 0\nset n to $cinst.$showmessage('x')\nset iv1 to #ERRCODE", {{"n", kNumber}}, 0);
+  opentask(false);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(call(form, "$late", nullptr));
+  fldval v;
+  crbtype* row = form->getivars();
+  ASSERT_NE(row, nullptr);
+  row->getfval(1, 127, 255, v);
+  EXPECT_EQ(v.getlong(), kErrNotInMessage);
+}
+
+TEST_F(RemoteForms, ChangingToAnOpenFormSwitchesToItUnlessItIsClosing) {
+  storetext(host.get(), rt, 0, 0, "$change", "set n to $cinst.$changeform('rfB')", {{"n", kNumber}}, 0);
+  storetext(host.get(), rt, 0, 1, "$closeb", "set n to $cinst.$closeform('rfB')", {{"n", kNumber}}, 0);
+  opentask(false);
+  rforminst* a = openform(fa);
+  rforminst* b = openform(fb);
+  ASSERT_TRUE(a && b);
+  const int32_t bident = b->formident;
+  task->eventForm = a;
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  ASSERT_TRUE(call(a, "$change", reply.get(), 79));
+  task->addFormRowsToResult(a, reply.get());
+  ASSERT_EQ(rows(reply.get(), kParmSwitchForm).size(), 1u);
+  EXPECT_EQ(wire::getlong(reply.get(), rows(reply.get(), kParmSwitchForm)[0], 2), bident);
+
+  // Marked for closing, the form is not switched to: the class is changed
+  // to, and the marked form closes with the same reply.
+  std::unique_ptr<lsttype> second(wire::newlist());
+  ASSERT_TRUE(call(a, "$closeb", second.get(), 79));
+  ASSERT_TRUE(call(a, "$change", second.get(), 79));
+  task->addFormRowsToResult(a, second.get());
+  EXPECT_TRUE(rows(second.get(), kParmSwitchForm).empty());
+  ASSERT_EQ(rows(second.get(), kParmChangeForm).size(), 1u);
+  ASSERT_EQ(rows(second.get(), kParmCloseForm).size(), 1u);
+  EXPECT_EQ(wire::getlong(second.get(), rows(second.get(), kParmCloseForm)[0], 2), bident);
+  EXPECT_EQ(task->findForm(bident, false), nullptr);
+}
+
+TEST_F(RemoteForms, TrackingSendsOnlyWhatMethodsChanged) {
+  storetext(host.get(), fa, 0, 0, "$touch", "set iv2 to 'changed'", {}, 0);
+  storetext(host.get(), fa, 0, 1, "$nothing", "set #1 to 1", {}, 0);
+  opentask(true);
+  ASSERT_FALSE(task->explicitSending);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  ASSERT_TRUE(call(form, "$touch", reply.get()));
+  task->addInstVarsToResult(form, reply.get(), nullptr);
+  std::vector<int32_t> sent = rows(reply.get(), kParmVarValue);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(wire::getlong(reply.get(), sent[0], 3), 2) << "iv2 only";
+  EXPECT_EQ(wire::text(reply.get(), sent[0], 4), "changed");
+  EXPECT_TRUE(rows(reply.get(), kParmInstVars).empty());
+
+  std::unique_ptr<lsttype> quiet(wire::newlist());
+  ASSERT_TRUE(call(form, "$nothing", quiet.get()));
+  task->addInstVarsToResult(form, quiet.get(), nullptr);
+  EXPECT_TRUE(rows(quiet.get(), kParmVarValue).empty()) << "nothing changed since the last reply";
+
+  // A list whose lines change is sent whole; touched again the same way
+  // (another line added) it goes again.
+  storetext(host.get(), fa, 0, 2, "$fill",
+            "set r to lst.$cols.$add('name',kCharacter,kSimplechar,20)\nset r to lst.$add('a')", {{"r", kNumber}},
+            0);
+  storetext(host.get(), fa, 0, 3, "$more", "set r to lst.$add('b')", {{"r", kNumber}}, 0);
+  for (const char* method : {"$fill", "$more"}) {
+    std::unique_ptr<lsttype> listed(wire::newlist());
+    ASSERT_TRUE(call(form, method, listed.get()));
+    task->addInstVarsToResult(form, listed.get(), nullptr);
+    sent = rows(listed.get(), kParmVarValue);
+    ASSERT_EQ(sent.size(), 1u) << method;
+    EXPECT_EQ(wire::getlong(listed.get(), sent[0], 3), 3) << method;
+  }
+
+  // A value the client assigns does not come back with the reply.
+  fldval v;
+  v.setlong(5);
+  ASSERT_TRUE(form->setInstVar(1, v));
+  std::unique_ptr<lsttype> after(wire::newlist());
+  task->addInstVarsToResult(form, after.get(), nullptr);
+  EXPECT_TRUE(rows(after.get(), kParmVarValue).empty())
+      << (rows(after.get(), kParmVarValue).empty() ? 0 : wire::getlong(after.get(), rows(after.get(), kParmVarValue)[0], 3));
+}
+
+TEST_F(RemoteForms, ExplicitSendingSendsWhatMethodsNameElseTheWholeData) {
+  storetext(host.get(), fa, 0, 0, "$named", "set iv2 to 'x'\nset iv1 to 3\nset #1 to $cinst.$senddata(iv2)", {}, 0);
+  storetext(host.get(), fa, 0, 1, "$unnamed", "set iv1 to 4", {}, 0);
+  opentask(false);
+  ASSERT_TRUE(task->explicitSending);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  ASSERT_TRUE(call(form, "$named", reply.get()));
+  task->addInstVarsToResult(form, reply.get(), nullptr);
+  std::vector<int32_t> sent = rows(reply.get(), kParmVarValue);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(wire::getlong(reply.get(), sent[0], 3), 2);
+  EXPECT_TRUE(rows(reply.get(), kParmInstVars).empty());
+
+  std::unique_ptr<lsttype> whole(wire::newlist());
+  ASSERT_TRUE(call(form, "$unnamed", whole.get()));
+  task->addInstVarsToResult(form, whole.get(), nullptr);
+  EXPECT_TRUE(rows(whole.get(), kParmVarValue).empty());
+  ASSERT_EQ(rows(whole.get(), kParmInstVars).size(), 1u) << "a method that names nothing sends the whole data";
+}
+
+TEST_F(RemoteForms, FieldAssignmentsBecomePropertyRowsAndTheGroupWalksTheFields) {
+  {
+    classholder cls(fmtref{host.get(), fa});
+    ASSERT_NE(cls.get(), nullptr);
+    for (const char* name : {"f1", "f2"}) {
+      const short n = cls->insertfld(0);
+      ASSERT_GT(n, 0);
+      cls->setfldname(n, str255(name, kCsetNative));
+      cls->setfldident(n, 40 + n);
+    }
+    ASSERT_EQ(tqappfileStd::openstore(host.get())->save(fa, nullptr), 0);
+  }
+  storetext(host.get(), fa, 0, 0, "$props",
+            "set n to $cinst.$objs.f2.$textcolor.$assign(9)\n"
+            "set iv2 to concat($cinst.$objs.$first().$name,',',$cinst.$objs.$next($cinst.$objs.f1).$name,',',"
+            "$cinst.$objs.f2.$ident,',',$cinst.$objs.f2.$order.$canassign)\n"
+            "set iv1 to $cinst.$objs.$next($cinst.$objs.f2)",
+            {{"n", kNumber}}, 0);
+  opentask(false);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  ASSERT_TRUE(call(form, "$props", reply.get()));
+  std::vector<int32_t> props = rows(reply.get(), kParmProperty);
+  ASSERT_EQ(props.size(), 1u);
+  EXPECT_EQ(wire::getlong(reply.get(), props[0], 3), 2) << "field 2";
+  EXPECT_EQ(wire::getlong(reply.get(), props[0], 5), 9);
+  fldval v;
+  form->getivars()->getfval(2, 127, 255, v);
+  EXPECT_EQ(libtest::textval(v), "f1,f2,42,0") << "first, next, ident; $order cannot be assigned";
+  form->getivars()->getfval(1, 127, 255, v);
+  EXPECT_EQ(v.getlong(), 0) << "nothing after the last field";
+}
+
+TEST_F(RemoteForms, TheFormsArrayGrowsBy16To256AndIdentsCountOpenings) {
+  opentask(false);
+  rforminst* first = openform(fb);
+  rforminst* second = openform(fb);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->formident, 0);
+  EXPECT_EQ(second->formident, 257);
+  first->close(1, 0, 0);
+  rforminst* third = openform(fb);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->formident, 512) << "the freed slot 0 with counter 2";
+  // Two forms are open; the 17th grows the array, the 257th is refused.
+  for (int open = 2; open < 16; ++open) ASSERT_NE(openform(fb), nullptr) << open;
+  EXPECT_EQ(task->forms.size(), 16u);
+  ASSERT_NE(openform(fb), nullptr);
+  EXPECT_EQ(task->forms.size(), 32u) << "the 17th form grows the array";
+  for (int open = 17; open < 256; ++open) ASSERT_NE(openform(fb), nullptr) << open;
+  rforminst* refused = nullptr;
+  EXPECT_EQ(rforminst::open(task, fmtref{host.get(), fb}, nullptr, refused), kErrFormsFull);
+  EXPECT_EQ(refused, nullptr);
+  task->closeForms();
+  EXPECT_EQ(task->formCounter, 0);
+}
+
+TEST_F(RemoteForms, InRuntimeModeTheFormsOfAClassShareOneClassRow) {
+  // The shell's copy of the runtime-only flag.
+  const uchar saved = app->rtonly;
+  app->rtonly = 1;
+  ASSERT_TRUE(cacheArrClass::enabled());
+  opentask(false);
+  rforminst* a = openform(fb);
+  rforminst* b = openform(fb);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a->getfmtcrb(), nullptr);
+  EXPECT_EQ(a->getfmtcrb(), b->getfmtcrb());
+  cacheArrClass* entry = cacheArrClass::findCache(fmtref{host.get(), fb});
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NE(entry->classRow(kCacheClassRow), nullptr);
+  a->close(1, 0, 0);
+  EXPECT_NE(entry->classRow(kCacheClassRow), nullptr) << "one form still uses it";
+  b->close(1, 0, 0);
+  EXPECT_EQ(cacheArrClass::findCache(fmtref{host.get(), fb}), nullptr) << "no reference is left";
+  app->rtonly = saved;
+}
+
+TEST_F(RemoteForms, TheCacheTableGrowsByTenAndKeepsItsEntries) {
+  // Classes are taken until the table has to grow.
+  std::vector<cacheArrClass*> entries;
+  const int32_t before = cacheArrClass::capacity();
+  while (cacheArrClass::capacity() == before)
+    entries.push_back(cacheArrClass::getCache(fmtref{host.get(), 5000 + static_cast<int32_t>(entries.size())}));
+  EXPECT_EQ(cacheArrClass::capacity(), before + 10);
+  const int32_t made = static_cast<int32_t>(entries.size());
+  for (int32_t i = 0; i < made; ++i) {
+    EXPECT_EQ(cacheArrClass::findCache(fmtref{host.get(), 5000 + i}), entries[static_cast<size_t>(i)]);
+    EXPECT_EQ(entries[static_cast<size_t>(i)]->refcount(), 1);
+  }
+  // A client's dates that are the cache's own tell it its copy is current.
+  cacheArrClass* e = cacheArrClass::getCache(fmtref{host.get(), fa});
+  EXPECT_NE(e->compModDates(nullptr, kCacheClassData), 0) << "no dates: send";
+  std::unique_ptr<lsttype> theirs(wire::newlist(0));
+  theirs->dup(e->dates());
+  EXPECT_EQ(e->compModDates(theirs.get(), kCacheClassData), 0);
+  for (int32_t i = 0; i < made; ++i) cacheArrClass::freeCache(fmtref{host.get(), 5000 + i});
+  cacheArrClass::freeCache(fmtref{host.get(), fa});
+  cacheArrClass::freeCache(fmtref{host.get(), fa});
+  EXPECT_EQ(cacheArrClass::findCache(fmtref{host.get(), fa}), nullptr) << "a count at 0 stays 0";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RemoteForms, APlatformOfTheFourGetsItsFifteenFontsAndAnotherNone) {
+  fldval out;
+  gGetFontTable(host.get(), 'W', out);
+  lsttype* fonts = out.getlist(0, 1, 0);
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_EQ(fonts->linecnt(), 15);
+  EXPECT_FALSE(wire::text(fonts, 1, 1).empty());
+  fldval untouched;
+  untouched.setlong(7);
+  gGetFontTable(host.get(), 'Z', untouched);
+  EXPECT_EQ(untouched.getlong(), 7);
+}
+
+}  // namespace

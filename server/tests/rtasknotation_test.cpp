@@ -1,0 +1,126 @@
+// Remote task classes and instances through notation, from methods over a
+// real library: the class attributes kept in the header row (time limits,
+// explicit sending, the web-service name and its checks, the marker of a
+// prepared class), and a remote task instance's own attributes (time
+// limits, user slot, the forms it may open or close).
+
+#include <string>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/crbtype.h"
+#include "server/rtask.h"
+#include "server/rtaskfmt.h"
+
+namespace {
+
+using roottest::vars;
+
+class RemoteTaskNotation : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    ASSERT_EQ(classdir(host.get()).insert(str255("rtA", kCsetNative), kFmtRemoteTask, rt), 0);
+  }
+  int32_t header(short column) {
+    short err = 0;
+    rtaskfmt fmt(fmtref{host.get(), rt}, &err);
+    EXPECT_EQ(err, 0);
+    return fmt.getHeadAttribLong(column);
+  }
+  std::string service() {
+    short err = 0;
+    rtaskfmt fmt(fmtref{host.get(), rt}, &err);
+    str255 name;
+    fmt.getWebService(name);
+    return std::string(name.view());
+  }
+  int32_t rt = 0;
+};
+
+TEST_F(RemoteTaskNotation, TheClassKeepsItsLimitsAndSendingInItsHeader) {
+  // Opening the class's record the first time marks it prepared.
+  EXPECT_EQ(header(kTaskHeadPrepared), 1);
+  vars v = run("set n to $clib.$classes.rtA.$manualsend\nset code to $clib.$classes.rtA.$timeout");
+  EXPECT_EQ(v.n, 1) << "a class whose column 6 was never written sends explicitly";
+  EXPECT_EQ(v.code, 0);
+  v = run(
+      "set n to $clib.$classes.rtA.$timeout.$assign(30)\n"
+      "set n to n+$clib.$classes.rtA.$idletimeout.$assign(5)\n"
+      "set n to n+$clib.$classes.rtA.$maxusers.$assign(2)\n"
+      "set n to n+$clib.$classes.rtA.$manualsend.$assign(0)\n"
+      "set code to $clib.$classes.rtA.$manualsend");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(header(kTaskHeadTotalLimit), 30);
+  EXPECT_EQ(header(kTaskHeadIdleLimit), 5);
+  EXPECT_EQ(header(kTaskHeadMostUsers), 2);
+  EXPECT_EQ(header(kTaskHeadAutoSend), 1) << "kept inverted";
+}
+
+TEST_F(RemoteTaskNotation, AWebServiceNameIsCheckedAndKeptInLowerCase) {
+  const struct {
+    const char* name;
+    double taken;
+    const char* stored;
+  } cases[] = {
+      {"Shop_2", 1, "shop_2"}, {"123", 0, "shop_2"},   {"a-b", 0, "shop_2"},  {"a b", 0, "shop_2"},
+      {"zemraX", 0, "shop_2"}, {"ZEMRA", 0, "shop_2"}, {"", 1, ""},           {"x9", 1, "x9"},
+  };
+  for (const auto& c : cases) {
+    vars v = run(std::string("set n to $clib.$classes.rtA.$servicename.$assign('") + c.name + "')");
+    EXPECT_EQ(v.n, c.taken) << c.name;
+    EXPECT_EQ(service(), c.stored) << c.name;
+  }
+}
+
+TEST_F(RemoteTaskNotation, ARemoteTaskAnswersItsLimitsSlotAndForms) {
+  addvar(host.get(), rt, 121, "a", kNumber);
+  addvar(host.get(), rt, 121, "b", kNumber);
+  addvar(host.get(), rt, 121, "c", kNumber);
+  addvar(host.get(), rt, 121, "d", kNumber);
+  addvar(host.get(), rt, 121, "e", kNumber);
+  addvar(host.get(), rt, 121, "f", kNumber);
+  storetext(host.get(), rt, 0, 0, "$construct",
+            "set a to $cinst.$timeout.$assign(32000)\n"
+            "set b to $cinst.$timeout.$assign(32001)+$cinst.$timeout.$assign(-1)\n"
+            "set c to $cinst.$timeout\n"
+            "set d to $cinst.$order\n"
+            "set e to $cinst.$closeform('nosuch')\n"
+            "set f to $cinst.$showmessage('hello','world')",
+            {});
+  rtaskinst* task = nullptr;
+  ASSERT_EQ(rtaskinst::open(nullptr, fmtref{host.get(), rt}, nullptr, &task, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(task, nullptr);
+  auto value = [&](short n) { return classvalue(rt, n).getlong(); };
+  EXPECT_EQ(value(1), 1) << "32000 minutes is the greatest limit";
+  EXPECT_EQ(value(2), 0) << "32001 and -1 are refused";
+  EXPECT_EQ(value(3), 32000) << "and the old limit kept";
+  EXPECT_EQ(task->totalLimit, 32000 * 3600);
+  EXPECT_EQ(value(4), (task->connection & 0xFFFF) + 1) << "the user slot + 1";
+  EXPECT_EQ(value(5), 0) << "no such form is open";
+  EXPECT_EQ(value(6), 1);
+  EXPECT_EQ(std::string(task->message.view()), "hello");
+  EXPECT_EQ(std::string(task->secondMessage.view()), "world");
+  EXPECT_TRUE(task->close(1, 0, 0));
+  EXPECT_EQ(rtaskinst::connectionCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RemoteTaskNotation, ATestWindowThatClosesEndsItsTaskOnceNoMessageRuns) {
+  rtaskinst* task = nullptr;
+  ASSERT_EQ(rtaskinst::open(nullptr, fmtref{host.get(), rt}, nullptr, &task, nullptr, 0, 0, 0), 0);
+  const int32_t id = task->ident();
+  task->inMessage = 1;
+  rtaskinst::execRemoteDisconnect(task);
+  ASSERT_TRUE(superinst::isvalid(task, id)) << "a message runs";
+  EXPECT_EQ(task->closeDeferred, 1);
+  task->inMessage = 0;
+  rtaskinst::execRemoteDisconnect(task);
+  EXPECT_FALSE(superinst::isvalid(task, id));
+  EXPECT_EQ(rtaskinst::connectionCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// A web client and its remote form over a real socket, in process: events
+// and method calls bring back the instance variables their methods changed
+// and the message they set, the form's class data comes with the connect
+// reply, and an idle connection times out: its task is closed and its next
+// message finds no connection.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "server/formcache.h"
+#include "server/rtask.h"
+#include "server/rtaskfmt.h"
+#include "server/tests/webfixture.h"
+#include "server/webtext.h"
+#include "server/wirelist.h"
+
+namespace {
+
+using webtest::frame;
+using webtest::listof;
+using webtest::stored;
+using webtest::unframe;
+
+class WebForms : public webtest::webfx {
+ protected:
+  void SetUp() override {
+    webfx::SetUp();
+    task = shopclass("rtTrack", kFmtRemoteTask);
+    storetext(shop, task, 0, 0, "$construct", "set n to 1", {{"prow", kList}, {"n", kInteger}});
+    {
+      // Instance variables go back as methods change them.
+      short err = 0;
+      rtaskfmt fmt(fmtref{shop, task}, &err);
+      ASSERT_EQ(err, 0);
+      fmt.setHeadAttribLong(kTaskHeadAutoSend, 1);
+      ASSERT_EQ(fmt.save(1), 0);
+    }
+    form = shopclass("rfTrack", kFmtRemoteForm);
+    fldval name;
+    name.setchar(str255("rtTrack", kCsetNative), 0);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(form, 13, name), 0);
+    addvar(shop, form, 126, "count", kInteger);
+    addvar(shop, form, 126, "label", kCharacter);
+    storetext(shop, form, 0, 0, "$construct", "set count to 1", {{"prow", kList}});
+    storetext(shop, form, 0, 1, "$event", "set count to count+10\nset #1 to $cinst.$showmessage('counted')", {}, 0);
+    storetext(shop, form, 0, 2, "$name", "set label to concat('hi ',who)\nReturn label", {{"who", kCharacter}});
+  }
+
+  // Sends a request of a kind; the reply.
+  webtest::reply send(int kind, lsttype* req) { return unframe(exchange(frame(kind, stored(req)))); }
+  std::unique_ptr<lsttype> request(int32_t formid) {
+    std::unique_ptr<lsttype> req(wire::newlist());
+    const int32_t r = wire::addrow(req.get(), kParmConnection);
+    wire::setlong(req.get(), r, 2, conn);
+    wire::setlong(req.get(), r, 3, token);
+    wire::setlong(req.get(), r, 4, formid);
+    return req;
+  }
+  // The rows of a kind in a reply list.
+  static std::vector<int32_t> rows(lsttype* l, int32_t kind) {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; l && i <= l->linecnt(); ++i)
+      if (wire::kind(l, i) == kind) out.push_back(i);
+    return out;
+  }
+  // Connects to rfTrack; with dates, the client's cache holds what they
+  // date. The reply is kept in last.
+  int32_t connect(lsttype* dates = nullptr) {
+    std::unique_ptr<lsttype> req(wire::newlist());
+    int32_t r = wire::addrow(req.get(), kParmConnection);
+    wire::setlong(req.get(), r, 5, 65541);
+    if (dates) {
+      r = wire::addrow(req.get(), kParmCacheDates);
+      lsttype* copy = wire::newlist(0);
+      copy->dup(dates);
+      wire::setlist(req.get(), r, 4, copy);
+    }
+    for (const auto& [n, v] : std::vector<std::pair<std::string, std::string>>{
+             {"ZemraLibrary", "shop"}, {"ZemraClass", "rfTrack"}, {"ZemraPlatform", "WU"}}) {
+      r = wire::addrow(req.get(), kParmConnectParam);
+      wire::settext(req.get(), r, 2, n);
+      wire::settext(req.get(), r, 3, v);
+    }
+    const webtest::reply rep = send(kMsgConnect, req.get());
+    EXPECT_EQ(rep.kind, kMsgRConnect) << rep.data;
+    std::unique_ptr<lsttype> l = listof(rep.data);
+    if (!l) return -1;
+    conn = wire::getlong(l.get(), 1, 2);
+    token = wire::getlong(l.get(), 1, 3);
+    if (!dates) {
+      EXPECT_EQ(wire::kind(l.get(), 6), kParmClassCompressed) << "client 65541 takes the class data compressed";
+      EXPECT_FALSE(wire::bytes(l.get(), 6, 3).empty());
+    }
+    EXPECT_FALSE(wire::bytes(l.get(), 6, 4).empty()) << "the instance-variable data";
+    const int32_t formid = wire::getlong(l.get(), 6, 2);
+    last = std::move(l);
+    return formid;
+  }
+  std::unique_ptr<lsttype> last;
+
+  int32_t task = 0, form = 0, conn = 0, token = 0;
+};
+
+TEST_F(WebForms, EventsAndCallsBringBackWhatTheirMethodsChanged) {
+  const int32_t formid = connect();
+  ASSERT_GE(formid, 0);
+  std::unique_ptr<lsttype> req = request(formid);
+  int32_t r = wire::addrow(req.get(), kParmEvent);
+  wire::setlong(req.get(), r, 2, formid);
+  webtest::reply rep = send(kMsgEvent, req.get());
+  ASSERT_EQ(rep.kind, kMsgREvent) << rep.data;
+  std::unique_ptr<lsttype> l = listof(rep.data);
+  ASSERT_TRUE(l);
+  std::vector<int32_t> vars = rows(l.get(), kParmVarValue);
+  ASSERT_EQ(vars.size(), 1u) << "count only";
+  EXPECT_EQ(wire::getlong(l.get(), vars[0], 2), formid);
+  EXPECT_EQ(wire::getlong(l.get(), vars[0], 3), 1);
+  EXPECT_EQ(wire::getlong(l.get(), vars[0], 4), 11);
+  ASSERT_EQ(rows(l.get(), kParmShowMessage).size(), 1u);
+  EXPECT_EQ(wire::text(l.get(), rows(l.get(), kParmShowMessage)[0], 2), "counted");
+
+  // A method call: its result, and the variable it changed.
+  req = request(formid);
+  lsttype* call = wire::newlist(4);
+  int32_t c = wire::addrow(call, 77);
+  wire::settext(call, c, 2, "$name");
+  c = wire::addrow(call, 0);
+  wire::settext(call, c, 1, "you");
+  r = wire::addrow(req.get(), kParmMethodCall);
+  wire::setlong(req.get(), r, 2, formid);
+  wire::setlist(req.get(), r, 5, call);
+  rep = send(kMsgMethod, req.get());
+  ASSERT_EQ(rep.kind, kMsgRMethod) << rep.data;
+  l = listof(rep.data);
+  vars = rows(l.get(), kParmVarValue);
+  ASSERT_EQ(vars.size(), 1u);
+  EXPECT_EQ(wire::getlong(l.get(), vars[0], 3), 2) << "label";
+  EXPECT_EQ(wire::text(l.get(), vars[0], 4), "hi you");
+
+  // The client's own value of count does not come back.
+  req = request(formid);
+  r = wire::addrow(req.get(), kParmVarValue);
+  wire::setlong(req.get(), r, 2, formid);
+  wire::setlong(req.get(), r, 3, 1);
+  wire::setlong(req.get(), r, 4, 99);
+  rep = send(kMsgEvent, req.get());
+  ASSERT_EQ(rep.kind, kMsgREvent) << rep.data;
+  EXPECT_TRUE(rows(listof(rep.data).get(), kParmVarValue).empty());
+
+  req = request(formid);
+  EXPECT_EQ(send(kMsgDisconnect, req.get()).kind, kMsgRDisconnect);
+  EXPECT_EQ(rtaskinst::connectionCount(), 0);
+}
+
+TEST_F(WebForms, AClientWhoseCacheIsCurrentIsToldSo) {
+  ASSERT_TRUE(cacheArrClass::enabled()) << "the program runs in runtime mode";
+  ASSERT_GE(connect(), 0);
+  fldval d = wire::get(last.get(), 2, 4);
+  lsttype* dates = d.getlist(0, 1, 0);
+  ASSERT_NE(dates, nullptr) << "the cache's dates go with the form";
+  std::unique_ptr<lsttype> kept(wire::newlist(0));
+  kept->dup(dates);
+  ASSERT_GE(connect(kept.get()), 0);
+  EXPECT_EQ(wire::kind(last.get(), 3), -kParmFonts);
+  EXPECT_EQ(wire::kind(last.get(), 5), -kParmStyles);
+  EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCached);
+  EXPECT_TRUE(wire::bytes(last.get(), 6, 3).empty());
+  // A date the client holds for the class data that is not the class's:
+  // the class data is sent again.
+  std::unique_ptr<lsttype> stale(wire::newlist(0));
+  stale->dup(dates);
+  fldval other;
+  other.setlong(1);
+  wire::set(stale.get(), 1, kCacheClassCompressed + 1, other);
+  ASSERT_GE(connect(stale.get()), 0);
+  EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCompressed);
+  EXPECT_FALSE(wire::bytes(last.get(), 6, 3).empty());
+}
+
+TEST_F(WebForms, AnIdleConnectionTimesOutAndItsTaskCloses) {
+  const int32_t formid = connect();
+  ASSERT_GE(formid, 0);
+  int32_t position = -1;
+  rtaskinst* t = connArrClass::next(position);
+  ASSERT_NE(t, nullptr);
+  const int32_t id = t->ident();
+  // A busy task is left alone; one idle for longer than its limit goes.
+  t->idleLimit = 60;
+  t->lastTick -= 120;
+  t->busy = 1;
+  connArrClass::checkTimeOut();
+  EXPECT_EQ(rtaskinst::connectionCount(), 1);
+  t->busy = 0;
+  connArrClass::checkTimeOut();
+  EXPECT_EQ(rtaskinst::connectionCount(), 0);
+  serve([&] { return !superinst::isvalid(t, id); }, 5);
+  EXPECT_FALSE(superinst::isvalid(t, id)) << "the task was closed";
+  std::unique_ptr<lsttype> req = request(formid);
+  const webtest::reply rep = send(kMsgEvent, req.get());
+  EXPECT_EQ(rep.kind, kMsgError);
+  EXPECT_EQ(rep.data, webtext::platform(webtext::res(kErrRemoteNoConnection)));
+}
+
+}  // namespace
