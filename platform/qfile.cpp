@@ -649,11 +649,6 @@ int16_t qfile::open(std::string_view name, filevref_struct folder, uchar readonl
   const int16_t err = openlocal(path, readonly, exclusive, false);
   // The folder a file was opened from is one a bare name is looked in.
   if (err == 0) addvref(getvref());
-  // A symbolic link (the alias of this platform) whose target is gone says
-  // so, rather than that there is no file of its name.
-  struct stat link {};
-  if (err == kErrFileNotFound && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-    return kErrAliasTarget;
   return err;
 }
 

@@ -267,9 +267,9 @@ int16_t tqcGnum::run() {
     case kGnumHelpTopics:
       return gnumsvc().helptopics();
     case kGnumExportData:
-      return doExpdata(app ? app : gnumsvc().topapp());
+      return doExpdata(app ? app : libshell().topapp());
     case kGnumImportData:
-      return doImpdata(app ? app : gnumsvc().topapp());
+      return doImpdata(app ? app : libshell().topapp());
     case kGnumChangeDates:
     case kGnumChangeFormats1:
     case kGnumChangeFormats2:

@@ -203,14 +203,11 @@ TEST_F(Paths, PositionsEmptyingExistenceAndSameness) {
   EXPECT_EQ(closed.setposn(3), kErrFileNotOpen);
   EXPECT_EQ(closed.setempty(), kErrFileNotOpen);
   EXPECT_FALSE(closed.issame(dir + "/s/file.dat", {}));
-  // A link to a folder opens as the folder it is; one whose target is
-  // gone says so.
+  // A link to a folder opens as the folder it is.
   fs::create_directories(dir + "/s/inner");
   fs::create_directory_symlink(dir + "/s/inner", dir + "/s/tofolder");
-  fs::create_symlink(dir + "/s/gone.dat", dir + "/s/dangling");
   qfile g;
   EXPECT_EQ(g.open("tofolder", folder("s"), 1, 0), kErrNotPlainFile);
-  EXPECT_EQ(g.open("dangling", folder("s"), 1, 0), kErrAliasTarget);
   EXPECT_TRUE(qfile::createDirectory(dir + "/made"));
   EXPECT_TRUE(fs::is_directory(dir + "/made"));
   EXPECT_FALSE(qfile::createDirectory(dir + "/no/such/parent"));
