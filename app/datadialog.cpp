@@ -17,6 +17,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/util/clipbd.h"
+#include "core/util/fileerrs.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/datafiles.h"
@@ -24,6 +25,7 @@
 #include "engine/stacks.h"
 #include "fields/tqfld.h"
 #include "platform/errors.h"
+#include "platform/navigate.h"
 #include "platform/pixmap.h"
 #include "platform/qfile.h"
 #include "platform/sharedpict.h"
@@ -83,6 +85,43 @@ bool endswith(const std::string& path, const char* ending) {
 }
 
 fileanswer sAnswer = nullptr;
+constexpr int16_t kMsgRefusedPlace = 17302;
+
+// The scripted user of setfileanswer, as the file dialog's answer: the
+// question in the dialog's request, the path chosen made into the
+// dialog's choice.
+bool fileanswerofnav(const navshown& shown, std::vector<std::string>& chosen) {
+  if (sAnswer == nullptr || shown.info == nullptr) return false;
+  fileshown asked;
+  asked.create = shown.kind == kNavSave;
+  asked.title.set(shown.info->title.c_str(), kCsetPlatform);
+  asked.proposed.set(shown.info->name.c_str(), kCsetPlatform);
+  asked.endings.set(shown.info->filter.c_str(), kCsetPlatform);
+  asked.failed.set(shown.info->message.c_str(), kCsetPlatform);
+  std::string path;
+  if (!sAnswer(asked, path)) return false;
+  chosen.push_back(path);
+  return true;
+}
+
+// Asks through the file dialog: true with the chosen file's path. A place
+// the dialog refuses is said.
+bool ask(const fileshown& shown, std::string& path) {
+  tXNavInfo info;
+  info.title.assign(shown.title.view());
+  info.name.assign(shown.proposed.view());
+  info.filter.assign(shown.endings.view());
+  info.message.assign(shown.failed.view());
+  const int16_t r = XNavigate(shown.create ? kNavSave : kNavOpen, info, 0);
+  if (r == kErrNavRefused) {
+    str255 text;
+    rstr(kMsgRefusedPlace, text);
+    okText(kMsgRefusedPlace, text);
+  }
+  if (r != 0 || !(info.flags & tXNavInfo::kNavConfirmed)) return false;
+  path = info.path + info.name;
+  return true;
+}
 
 // Asks until a chosen file opens (open gives 0) or the user cancels; the
 // thread's flag says which. True when a file opened.
@@ -90,7 +129,7 @@ bool askuntilopened(fileshown& shown, const std::function<int16_t(const std::str
   threadGMvars& gm = threadGMvars::current();
   for (;;) {
     std::string path;
-    if (sAnswer == nullptr) {
+    if (!navanswered()) {
       // Nobody can answer: the question is shown where it can be, answered
       // as Cancel.
       // A choice that failed is said with the question: the name alone
@@ -99,7 +138,7 @@ bool askuntilopened(fileshown& shown, const std::function<int16_t(const std::str
                  !shown.failed.empty() ? shown.failed : shown.proposed.empty() ? shown.endings : shown.proposed);
       break;
     }
-    if (!sAnswer(shown, path)) break;
+    if (!ask(shown, path)) break;
     const int16_t err = open(path);
     if (err == 0) {
       gm.flag = 1;
@@ -117,7 +156,10 @@ bool askuntilopened(fileshown& shown, const std::function<int16_t(const std::str
 
 }  // namespace
 
-void setfileanswer(fileanswer answer) { sAnswer = answer; }
+void setfileanswer(fileanswer answer) {
+  sAnswer = answer;
+  setnavanswer(answer ? fileanswerofnav : nullptr);
+}
 
 int16_t doChangedata(qappn& app, tqchan*& chan, uchar closeothers, uchar readonly, const strxxx* internal,
                      uchar create, int16_t firsterr, const strxxx* firstpath) {
@@ -183,11 +225,11 @@ int16_t PasteFFileDlog(uchar picturesonly) {
   fileshown shown;
   shown.endings.set(picturesonly ? kPictureEndings : kPasteEndings, kCsetNative);
   std::string path;
-  if (sAnswer == nullptr) {
+  if (!navanswered()) {
     askmessage(1, shown.title, shown.endings);
     return 1;
   }
-  if (!sAnswer(shown, path)) return 1;
+  if (!ask(shown, path)) return 1;
   const bool png = endswith(path, ".png");
   const bool picture = png || endswith(path, ".pct") || endswith(path, ".pict");
   if (picturesonly && !picture) return 1;
@@ -231,4 +273,107 @@ int16_t PasteFFileDlog(uchar picturesonly) {
 int16_t doPasteFFileDlog() {
   if (PasteFFileDlog(0) == 0 && gstack) gstack->push(new tqcGnum(kGnumPaste));
   return 0;
+}
+
+namespace {
+
+constexpr int32_t kResTitleAnyFile = 465;
+constexpr int32_t kResTitleApplication = 430;
+constexpr int32_t kResTitleBinary = 10677;
+constexpr int32_t kResProposedBinary = 3025;
+constexpr int32_t kResProposedFile = 440;
+constexpr int32_t kResTitleSaveAs = 415;
+constexpr int32_t kResSaveAsPrefix = 416;
+constexpr int32_t kFinderCreator = 60;
+constexpr int32_t kFinderLibrary = 62;
+constexpr int16_t kErrOthersUseLibrary = 1277;
+constexpr short kMostProposedName = 30;
+constexpr short kCutProposedName = 28;
+constexpr uchar kEllipsis = 201;  // in the platform set
+
+// Asks once through the file dialog: 0 with the path, 1 on Cancel.
+int16_t askonce(eXNavigate kind, int32_t titleres, const str255& proposed, std::string& path) {
+  fileshown shown;
+  shown.create = kind == kNavSave;
+  rstr(titleres, shown.title);
+  shown.proposed = proposed;
+  if (!ask(shown, path)) return 1;
+  return 0;
+}
+
+void showcode(int16_t code) {
+  if (code < 100) return;
+  str255 text;
+  if (code == kErrMessageInText) text = errstring;
+  else rstr(code, text);
+  okText(code, text);
+}
+
+}  // namespace
+
+int16_t doGetFile(std::string& name, int32_t titleres, int32_t kind) {
+  // The kinds differ by the Finder types they show (applications, data
+  // files, any file): files here are told apart by their names, so every
+  // kind offers every file.
+  (void)kind;
+  std::string path;
+  if (askonce(kNavOpen, titleres, str255(), path) != 0) {
+    threadGMvars::current().flag = 0;
+    return 1;
+  }
+  name = path;
+  return 0;
+}
+
+int16_t doPutFile(std::string& name, int32_t titleres) {
+  str255 proposed;
+  rstr(titleres == kResTitleBinary ? kResProposedBinary : kResProposedFile, proposed);
+  std::string path;
+  if (askonce(kNavSave, titleres, proposed, path) != 0) {
+    threadGMvars::current().flag = 0;
+    return 1;
+  }
+  name = path;
+  return 0;
+}
+
+void saveasname(const strxxx& library, str255& proposed) {
+  rstr(kResSaveAsPrefix, proposed);
+  proposed.concat(library);
+  if (proposed.len() > kMostProposedName) {
+    proposed.setlen(kCutProposedName);
+    proposed.concat(kEllipsis, kCsetPlatform);
+  }
+}
+
+int16_t doSaveas(tqappfile* lib) {
+  if (!tqappfile::isvalid(lib)) return 1;
+  if (lib->setoneuser() == 1) return kErrOthersUseLibrary;
+  str255 libname, proposed;
+  lib->getappname(libname, 0);
+  saveasname(libname, proposed);
+  std::string path;
+  int16_t err = askonce(kNavSave, kResTitleSaveAs, proposed, path);
+  if (err == 0) {
+    const str255 name(path.c_str(), kCsetPlatform);
+    err = lib->saveall();
+    // The copy is written beside the file it replaces and renamed into its
+    // place, so that a failed copy loses neither.
+    qfile out;
+    std::string temp;
+    if (err == 0) err = out.createbeside(path, temp);
+    if (err == 0) err = lib->dupfile(out);
+    // The type and creator go with the file when it is renamed.
+    if (err == 0) (void)out.setfinder(getFinderType(kFinderLibrary), getFinderType(kFinderCreator));
+    if (err == 0) err = out.flush(0);
+    out.close();
+    if (err == 0) err = qfile::renamepath(temp, path);
+    if (err != 0 && !temp.empty()) (void)qfile::deleetpath(temp);
+    if (err != 0) {
+      fileerrstring(err, name, 0, 1);
+      showcode(err);
+    }
+  }
+  lib->clearoneuser(0);
+  return err;
 }

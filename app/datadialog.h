@@ -1,8 +1,9 @@
 #pragma once
 // The dialogs that let the user choose a data file to open or create, a
-// library to open, or a file to paste from, without a window layer: the user answers through a hook;
-// without one nobody can answer, so what would be asked goes to the
-// standard error stream and the answer is that of Cancel.
+// library to open, or a file to paste from, through the file dialog
+// (platform/navigate.h: its window on a display, or its scripted answer);
+// when nobody can answer, what would be asked goes to the standard error
+// stream and the answer is that of Cancel.
 
 #include <cstdint>
 #include <string>
@@ -25,8 +26,9 @@ struct fileshown {
   str255 failed;
 };
 
-// Test seam: the user. True with the path of the chosen file; false for
-// Cancel. Null: nobody answers.
+// Test seam: the user, as the file dialog's scripted answer (it replaces
+// any other): what the dialog asks, as shown. True with the path of the
+// chosen file; false for Cancel. Null: nobody answers.
 using fileanswer = bool (*)(const fileshown& shown, std::string& path);
 void setfileanswer(fileanswer answer);
 
@@ -72,3 +74,18 @@ int16_t PasteFFileDlog(uchar picturesonly);
 // PasteFFileDlog, then, when the file went onto the clipboard, the paste
 // command (4) is pushed onto the global stack for the current field; 0.
 int16_t doPasteFFileDlog();
+
+// The generic open and save dialogs: the chosen file's full path (an open
+// of kind 465 offers every file, of title 430 the applications, any other
+// the data files; a save proposes text 3025 for title 10677, else 440).
+// 0 with the path, or 1 on Cancel (the thread's flag cleared then).
+int16_t doGetFile(std::string& name, int32_t titleres, int32_t kind);
+int16_t doPutFile(std::string& name, int32_t titleres);
+// Save library as: with the library in single-user use (1277 when others
+// use it), asks for the new file (text 416 and the library's name
+// proposed, cut to 28 characters and an ellipsis past 30), saves the
+// changed classes, replaces a file of that name and copies the library
+// into it. 0, 1 on Cancel, or the error (its message shown).
+int16_t doSaveas(tqappfile* lib);
+// The name a save-as proposes for a library's name.
+void saveasname(const strxxx& library, str255& proposed);

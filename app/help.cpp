@@ -10,9 +10,13 @@
 #include "app/qbase.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/method/gnum.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/instance.h"
+#include "engine/stacks.h"
+#include "platform/cursor.h"
+#include "platform/hwnd.h"
 #include "menus/qmenu.h"
 #include "platform/qfile.h"
 #include "server/tqitaskopen.h"
@@ -33,6 +37,21 @@ constexpr int32_t kResLastHelpLine = 29054;
 constexpr int32_t kFirstLibraryHelpId = 29080;
 constexpr size_t kMostLibraryHelpLines = 100;
 constexpr uchar kDefaultHelpFontSize = 8;
+// The context question of the help, and its sub-code.
+constexpr unsigned kMsgHelpContext = 1045;
+constexpr unsigned long kHelpContextAsk = 5;
+// The program's own help menu: its first line, the help topics line.
+constexpr int32_t kResFirstHelpLine = 56;
+constexpr int32_t kResHelpTopicsLine = 59;
+constexpr int16_t kHelpTopicsItem = 3;
+// The built-in Help menu and where it is installed.
+constexpr int16_t kBuiltinHelpMenu = 117;
+constexpr int32_t kBuiltinHelpPosn = 500;
+// The what's-this cursor.
+constexpr int32_t kWhatsThisCursor = 2018;
+
+std::vector<tqhelp::helpmenuline> sHelpMenu;
+bool sWhatsThis = false;
 
 int16_t desktopmode() {
   qappn* app = qappn::shell();
@@ -127,10 +146,96 @@ bool tqhelp::openHelpTopics(uchar library) {
   hlpContextInfo info;
   info.setEmpty();
   if (library && desktopmode() == kDesktopRuntime) {
+    // The field layer does not say yet which library a field belongs to:
+    // the top library's help stands for the current field's.
     qappn* app = qappn::shell();
     info.library = app ? app->topapp() : nullptr;
   }
   return newOpenContextHelp(info);
+}
+
+int16_t tqhelp::newGetContextInfo(HWNDstruct* hwnd, hlpContextInfo* info) {
+  info->setEmpty();
+  for (HWNDstruct* h = hwnd; h;) {
+    if (WNDsendMessage(h, kMsgHelpContext, kHelpContextAsk, reinterpret_cast<unsigned long>(info)) != 0) break;
+    HWNDstruct* parent = WNDgetParent(h);
+    if (parent && info->pointvalid) {
+      qpoint p{info->pointv, info->pointh};
+      WNDmapWindowPoint(h, parent, &p);
+      info->pointh = static_cast<int16_t>(p.h);
+      info->pointv = static_cast<int16_t>(p.v);
+    }
+    h = parent;
+  }
+  return 1;
+}
+
+void tqhelp::installHelpMenus(uchar dataaccess) {
+  sHelpMenu.clear();
+  auto add = [](int32_t res) {
+    helpmenuline line;
+    if (res) rstr(res, line.text);
+    line.separator = res == 0;
+    sHelpMenu.push_back(line);
+  };
+  add(kResFirstHelpLine);
+  const bool runtime = desktopmode() == kDesktopRuntime;
+  if (!runtime) {
+    add(0);
+    add(kResHelpTopicsLine);
+  }
+  std::vector<libraryline> lines = buildLibraryList();
+  if (runtime && !lines.empty()) add(0);
+  for (libraryline& line : lines) {
+    checkamps(line.text);
+    helpmenuline item;
+    item.text = line.text;
+    sHelpMenu.push_back(item);
+    line.library->sethelpmenuid(static_cast<int16_t>(sHelpMenu.size()));
+  }
+  if (dataaccess)
+    for (helpmenuline& line : sHelpMenu)
+      if (!line.separator) line.enabled = 0;
+}
+
+const std::vector<tqhelp::helpmenuline>& tqhelp::helpMenuLines() { return sHelpMenu; }
+
+void tqhelp::dohelpmenu(int16_t item) {
+  if (item == 1) {
+    if (gstack) gstack->push(new tqcGnum(kResWhatsThisLine));
+    return;
+  }
+  if (item < 2) return;
+  if (item > 2 && doLibraryHelp(item)) return;
+  if (item == kHelpTopicsItem && desktopmode() != kDesktopRuntime) openHelpTopics(0);
+}
+
+void tqhelp::requestHelpMenuRebuild() {
+  qmenu menu;
+  if (!menu.open(kBuiltinHelpMenu)) return;
+  menu.install(kBuiltinHelpPosn);
+  if (menu.countlines(0) == 0) menu.close();
+}
+
+void tqhelp::whatsThis() {
+  sWhatsThis = true;
+  doSetCursor(kWhatsThisCursor);
+}
+
+bool tqhelp::whatsThisMode() { return sWhatsThis; }
+
+bool tqhelp::whatsThisClick(HWNDstruct* hwnd, int16_t h, int16_t v) {
+  if (!sWhatsThis) return false;
+  sWhatsThis = false;
+  hlpContextInfo info;
+  newGetContextInfo(hwnd, &info);
+  if (!info.pointvalid) {
+    info.pointvalid = 1;
+    info.pointh = h;
+    info.pointv = v;
+  }
+  newOpenContextHelp(info);
+  return true;
 }
 
 void tqhelp::getAPPHelpMenuLineText(tqappfile* lib, str255& text) {

@@ -12,6 +12,7 @@
 
 class qmenu;
 class tqappfile;
+struct HWNDstruct;
 
 // The help context of a place: its context number (old help), the library
 // whose help applies (null: the development environment's), the place
@@ -63,9 +64,8 @@ class tqhelp {
   // a help tool.
   static bool newOpenContextHelp(hlpContextInfo& info);
   // Shows the help topics: the development environment's help, or, with
-  // library set in desktop mode 2, the help of the top library (the
-  // current field's library comes with the field layer). False when there
-  // was nothing to show.
+  // library set in desktop mode 2, the help of the top library (standing
+  // for the current field's). False when there was nothing to show.
   static bool openHelpTopics(uchar library);
   // The library's line in the help menu: its help property after the
   // first ";" (empty without one).
@@ -85,6 +85,37 @@ class tqhelp {
   // ids from 29080 (which become the libraries' help menu ids), a separator
   // after them; the line of string 29054 last.
   static void rebuildMenu(qmenu& menu);
+  // The context of a place in a window: each window from hwnd up through
+  // its parents is asked (message 1045, wParam 5, lParam the context) until
+  // one answers non-zero; a valid point is mapped into each parent on the
+  // way. info is emptied first. Always 1.
+  static int16_t newGetContextInfo(HWNDstruct* hwnd, hlpContextInfo* info);
+  // The program's own help menu (the one a platform menu bar shows): line
+  // 1 the first help line (string 56); outside desktop mode 2 a separator
+  // and the help topics line (string 59), the libraries from line 4; in
+  // mode 2 the libraries from line 3, after a separator when there are
+  // any. Each library's help menu id becomes its line's number. Every
+  // line but the separators is disabled while the data access menu is up.
+  struct helpmenuline {
+    str255 text;
+    uchar separator = 0;
+    uchar enabled = 1;
+  };
+  static void installHelpMenus(uchar dataaccess = 0);
+  static const std::vector<helpmenuline>& helpMenuLines();
+  // A line of that menu chosen: line 1 pushes command 29052 onto the
+  // current stack; a library's line shows its help; line 3 outside desktop
+  // mode 2, when no library has it, the help topics.
+  static void dohelpmenu(int16_t item);
+  // Rebuilds the built-in Help menu (117): opened, installed at position
+  // 500, and closed again when it has no lines.
+  static void requestHelpMenuRebuild();
+  // What's-this mode: on until a window is clicked, which then shows the
+  // help of the place clicked (whatsThisClick); window event commands wait
+  // meanwhile.
+  static void whatsThis();
+  static bool whatsThisMode();
+  static bool whatsThisClick(HWNDstruct* hwnd, int16_t h, int16_t v);
   // The outside viewer of old help files: none here, so false.
   static bool oldOpenContextHelp(const strxxx& file, int32_t context);
   static bool windowContext(const strxxx& file, int32_t context);

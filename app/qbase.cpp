@@ -34,6 +34,7 @@
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
+#include "platform/navdialog.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
 #include "platform/wnddrop.h"
@@ -49,6 +50,24 @@ uchar rtflag0 = 1;
 str15 gDefaultChannel;
 
 namespace {
+
+// The file dialog window's labels, from the catalogue.
+void setfiledialogtexts() {
+  constexpr int32_t kResFirstLabel = 17310;
+  std::string* labels[] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+  navtexts texts;
+  labels[0] = &texts.open;
+  labels[1] = &texts.save;
+  labels[2] = &texts.choose;
+  labels[3] = &texts.cancel;
+  labels[4] = &texts.name;
+  for (int32_t i = 0; i < 5; ++i) {
+    str255 text;
+    rstr(kResFirstLabel + i, text, kCsetPlatform);
+    if (!text.empty()) labels[i]->assign(text.view());
+  }
+  setnavtexts(texts);
+}
 constexpr int32_t kResRequiredMissing = 4450;
 constexpr int32_t kResFirstRequired = 4451;
 constexpr int32_t kResLastRequired = 4549;
@@ -262,6 +281,7 @@ int16_t qbase::Start(StartParms&) {
   step(15, "toolbar manager", stepstate::ran);
   // 16.
   gHLPdata().initialise();
+  setfiledialogtexts();
   step(16, "help", stepstate::ran);
   // 17.
   if (int16_t err = rtaskinst::createControlDownloadList()) {

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/navdialog.h"
+#include "platform/oswindow.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,6 +61,8 @@ std::string folderof(const std::string& p) {
 
 void setnavanswer(navanswer answer) { sAnswer.store(answer); }
 
+bool navanswered() { return sAnswer.load() != nullptr || OSdisplay(); }
+
 void tXNavInfo::setFromName(std::string_view fullname) {
   name.clear();
   vref = filevref_struct{};
@@ -79,14 +84,14 @@ bool navshows(const std::string& path, const tXNavInfo& info) {
   const std::string filter = lower(info.filter);
   if (filter.empty()) return true;
   if (path.size() <= kExtensionLength) return false;
-  const std::string last = lower(path.substr(path.size() - kExtensionLength));
-  // The extension must be one of the filter's, whole.
+  const std::string low = lower(path);
+  // The path must end with one of the filter's extensions, whole (".pict"
+  // as well as ".lbs"), after a name.
   size_t start = 0;
   while (start <= filter.size()) {
     const size_t bar = filter.find('|', start);
     const std::string one = filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-    if (!one.empty() && last.size() >= one.size() && last.compare(last.size() - one.size(), one.size(), one) == 0 &&
-        lower(path).size() > one.size())
+    if (!one.empty() && low.size() > one.size() && low.compare(low.size() - one.size(), one.size(), one) == 0)
       return true;
     if (bar == std::string::npos) break;
     start = bar + 1;
@@ -129,7 +134,10 @@ int16_t XNavigate(eXNavigate kind, tXNavInfo& info, uchar) {
   info.flags &= static_cast<uchar>(~tXNavInfo::kNavConfirmed);
   info.list.clear();
   info.filter = lower(info.filter);
-  const navanswer answer = sAnswer.load();
+  // A scripted answer stands for the user; else, on a display, the
+  // dialog's window asks; else nobody can answer.
+  navanswer answer = sAnswer.load();
+  if (answer == nullptr && OSdisplay()) answer = navdialoganswer;
   std::error_code ec;
   std::string start = info.path.empty() ? fs::current_path(ec).string() : info.path;
   if (!info.confine.empty()) {

@@ -2,10 +2,10 @@
 // The standard file dialog's model: one request (what to choose, where to
 // start, the title and message, the extension and type filters, the folder
 // the choice must stay in) and its answer, the listing of a folder as the
-// dialog shows it, and the checks a choice passes. The dialog window of a
-// display is drawn by the window layer over this model; until it is
-// there, and without a display, the user's answer comes through a scripted
-// answer (setnavanswer), and without one nobody answers: Cancel.
+// dialog shows it, and the checks a choice passes. A scripted answer
+// (setnavanswer) stands for the user; without one, on a display, the
+// dialog's own window asks (platform/navdialog.h, drawn by the window
+// layer over this model); without either nobody answers: Cancel.
 //
 // Paths are the operating system's (UTF-8); a folder path of the answer
 // ends with "/".
@@ -72,6 +72,9 @@ struct navshown {
 // with kind open: the dialog then shows that folder and asks again.
 using navanswer = bool (*)(const navshown& shown, std::vector<std::string>& chosen);
 void setnavanswer(navanswer answer);
+// Whether somebody can answer a dialog: a scripted answer, or a display
+// for the dialog's window.
+bool navanswered();
 
 // Runs the dialog: 0 when it ran (then flags says whether the user
 // confirmed, and path, name, vref and list hold the choice); -5555 when the

@@ -358,6 +358,10 @@ int16_t qfile::close() {
   mFd = -1;
   mWritablefd = false;
   mStream = false;
+  if (mTemp) {
+    mTemp = false;
+    if (::unlink(mPath.c_str()) != 0 && r == 0) r = -1;
+  }
   mPath.clear();
   return r == 0 ? 0 : mapreaderror(errno);
 }
@@ -749,7 +753,10 @@ int16_t qfile::open(std::string_view name, filevref_struct folder, uchar readonl
   if (isremotename(name)) return doOpenZDS(name, readonly, exclusive);
   std::string path;
   if (!fullpath(name, folder, path)) return kErrFileNotFound;
-  return openlocal(path, readonly, exclusive, false);
+  const int16_t err = openlocal(path, readonly, exclusive, false);
+  // The folder a file was opened from is one a bare name is looked in.
+  if (err == 0) addvref(getvref());
+  return err;
 }
 
 int16_t qfile::openresolved(const std::string& path, uchar readonly, uchar exclusive) {
@@ -825,8 +832,6 @@ int16_t qfile::openlocal(const std::string& path, uchar readonly, uchar exclusiv
 }
 
 int16_t qfile::create(std::string_view name, filevref_struct folder, uchar exclusive, int32_t type, int32_t creator) {
-  (void)type;
-  (void)creator;
   close();
   if (isremotename(name)) return kErrRemoteName;
   std::string path;
@@ -845,6 +850,9 @@ int16_t qfile::create(std::string_view name, filevref_struct folder, uchar exclu
   mReadonly = false;
   mWritablefd = true;
   mExclusive = exclusive != 0;
+  // The type and creator of the new file, where its file system keeps
+  // them (nothing is given for an untyped file).
+  if (type != 0 || creator != 0) (void)setfinder(static_cast<uint32_t>(type), static_cast<uint32_t>(creator));
   return 0;
 }
 

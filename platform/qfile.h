@@ -22,6 +22,8 @@ inline constexpr int16_t kErrEndOfFile = 1207;
 inline constexpr int16_t kErrEndOfFileWrite = 1208;
 inline constexpr int16_t kErrDuplicateName = 1215;
 inline constexpr int16_t kErrCannotDelete = 1216;
+// A symbolic link whose target is not there.
+inline constexpr int16_t kErrAliasTarget = 1222;
 // Something is at the path, but no plain file: a folder, a pipe, a device,
 // a socket.
 inline constexpr int16_t kErrNotPlainFile = 1223;
@@ -145,7 +147,8 @@ class qfile {
   int16_t openstream(const std::string& path);
   // Creates a new file by name in a folder and opens it for reading and
   // writing, exclusive or shared; 1215 when a file of that name exists
-  // (that file is not touched). Type and creator are not kept here.
+  // (that file is not touched). Type and creator go into the file's
+  // Finder information (see sSetFInfo).
   int16_t create(std::string_view name, filevref_struct folder, uchar exclusive, int32_t type, int32_t creator);
   // Deletes a file by name in a folder: 0, 1201 when there is none, 1216
   // when it cannot be deleted.
@@ -173,6 +176,7 @@ class qfile {
     mReadonly = false;
     mWritablefd = false;
     mStream = false;
+    mTemp = false;
     mPath.clear();
     doCloseZDSSegment();
   }
@@ -293,6 +297,34 @@ class qfile {
   int16_t close();
   bool isopen() const { return mFd >= 0 || mRemote; }
 
+  // Creates and opens a new file of a name of its own in the program's
+  // folder (the name pattern, a number in place of its "$", then suffix
+  // when given): a stale file of that name is deleted and its name used.
+  // close deletes the file. 0, or 1 when no name could be had in 1,000
+  // attempts.
+  int16_t createtemp(const char* suffix);
+  bool istemp() const { return mTemp; }
+  // The pattern of the temporary files' names (a "$" for the number).
+  static void settempnames(std::string_view pattern);
+  // The current position (where the last read or write ended; 0 when
+  // closed or a stream), and setting it: 1202 when closed.
+  int32_t getposn() const;
+  int16_t setposn(int32_t pos);
+  // Cuts the file to nothing and puts the position at 0.
+  int16_t setempty();
+  // Whether a file of that name exists (a remote name: whether it opens).
+  static bool exists(std::string_view name, filevref_struct folder = {});
+  // Whether this open file is the file a name in a folder names (ignoring
+  // case where the search marker finds a bare name by its own name); a
+  // match through the search marker adds the file's folder to the recent
+  // folders.
+  bool issame(std::string_view name, filevref_struct folder);
+  // Files here have no resource fork: 1275 for a remote name, else 1201,
+  // and nothing is opened.
+  int16_t openResources(std::string_view name, uchar readonly, uchar exclusive);
+  // Flushes every file system to its disk.
+  static void FlushAll();
+
   // Reads exactly len bytes at pos (a negative pos reads at the current
   // position: where this object's last successful read or write ended, 0
   // after opening; kept here, so that a read or write is one system call).
@@ -353,6 +385,68 @@ class qfile {
   // resource texts name them). False when a part is not a plain name.
   static bool insertZemraFolder(std::string_view relative, std::string& out);
 
+  // --- paths, folders and the search for a file ---
+  // A path split at its last separator into the folder and the name; a
+  // bare name gives two empty strings.
+  static void getDirPathAndFileNameFromPath(std::string_view path, std::string& dir, std::string& file);
+  // Makes a name absolute in place (platform set): a remote name and an
+  // absolute path stay; a bare or relative name (a leading "./" dropped)
+  // goes after the folder's path. Unchanged when the folder is not known.
+  static void fullfnam(std::string& name, filevref_struct folder);
+  // The path of a known folder (platform set, no separator at its end):
+  // false for a folder number the layer does not know.
+  static bool getDirectoryPathFromVref(filevref_struct folder, std::string& path);
+  // The default folder where a bare name is looked for first: the working
+  // folder when the layer starts (xfile_init), then the folder of each file
+  // a search found.
+  static filevref_struct defvref();
+  static void xfile_init();
+  // The recent folders (at most six, newest last): a folder put at the end
+  // (taken out of its old place first); the walk over the places a bare
+  // name is looked in: index 0 gives the default folder, then the recent
+  // folders but the default one; false past the end (index back to 0).
+  static void addvref(filevref_struct folder);
+  static bool nextvref(int32_t& index, filevref_struct& folder);
+  static int16_t vrefcount();
+  static void clearvrefs();
+  // Looks for a file. With a folder other than the search marker: found
+  // when the name is a file there (or a path to one), the folder then the
+  // file's own. With the search marker: in the default folder (a file found
+  // there, or by its path, moves the default folder to its folder), then a
+  // bare name in each recent folder, then at the top of each mounted
+  // volume. The folder is the file's folder when found.
+  static bool findFile(std::string_view name, filevref_struct& folder);
+  // Opens a file found by findFile from the search marker: 1201 when it is
+  // not found or does not open, but for 1223 (a folder).
+  int16_t open(std::string_view name, uchar readonly, uchar exclusive);
+  // The program's folder and the executable's folder, each ending with
+  // its separator.
+  static void getZemraFolder(std::string& path);
+  static void getProcessFolder(std::string& path);
+  // Makes a folder whose parent exists: true when made.
+  static bool createDirectory(const std::string& path);
+
+  // --- Finder information ---
+  // Files here keep the type and creator of the program's own files in an
+  // extended attribute of the file (the other fields of the record are
+  // kept with them): what a file system without such attributes cannot
+  // keep is refused with its error, never taken as kept.
+  struct FInfo {
+    uint32_t fdType = 0;
+    uint32_t fdCreator = 0;
+    uint16_t fdFlags = 0;
+    int16_t fdLocationV = 0, fdLocationH = 0;
+    int16_t fdFldr = 0;
+  };
+  // 0, 1201 for no such file; reading a file that never got any gives 0
+  // with an empty record.
+  static int16_t sGetFInfo(std::string_view name, filevref_struct folder, FInfo& info);
+  static int16_t sSetFInfo(std::string_view name, filevref_struct folder, const FInfo& info);
+  // True with the file's creator and type.
+  static bool getCreatorAndFileType(std::string_view name, filevref_struct folder, uint32_t& creator, uint32_t& type);
+  // Sets the open file's type and creator; nothing for a remote segment.
+  int16_t setfinder(uint32_t type, uint32_t creator);
+
   // The program's code for the error number of a failed system call, for
   // the reading and the writing operations.
   static int16_t mapreaderror(int err);
@@ -379,6 +473,7 @@ class qfile {
   std::string mPath;         // full path while opened by name
   static inline const std::string kNoPath;
   int64_t mMark = 0;         // the current position (see read)
+  bool mTemp = false;        // made by createtemp: close deletes it
   qZMDSFile* mRemote = nullptr;  // the client whose use a remote segment holds
   mutable qZMDSFileSegment mSeg;
   bool mRemoteExclusive = false;  // how the remote file was logged on

@@ -9,6 +9,7 @@ void qfile::takefrom(qfile& other) noexcept {
   mReadonly = other.mReadonly;
   mWritablefd = other.mWritablefd;
   mStream = other.mStream;
+  mTemp = other.mTemp;
   mPath = std::move(other.mPath);
   mMark = other.mMark;
   mRemote = other.mRemote;  // the use of the connection goes with it
@@ -27,6 +28,7 @@ void qfile::takefrom(qfile& other) noexcept {
   other.mReadonly = false;
   other.mWritablefd = false;
   other.mStream = false;
+  other.mTemp = false;
   other.mPath.clear();
   other.mMark = 0;
   other.mRemote = nullptr;

@@ -24,6 +24,23 @@ class printdevices : public exportdevices {
   void closedest(int32_t device) override {
     if (PRIisDeviceOpen(device)) gPriCloseDest(device);
   }
+  int32_t opentextfile(const std::string& path) override {
+    mSaved = gPriCurDest();
+    mHaveSaved = true;
+    gPriSetDest(kExpDevTextFile);
+    gPriCurDest().mTextFile.set(path.c_str(), kCsetPlatform);
+    if (PRIisDeviceOpen(kExpDevTextFile)) gPriCloseDest(kExpDevTextFile);
+    return gPriOpenDest(kExpDevTextFile);
+  }
+  void restoredest() override {
+    if (!mHaveSaved) return;
+    gPriCurDest() = mSaved;
+    mHaveSaved = false;
+  }
+
+ private:
+  PRIdestParmStruct mSaved;
+  bool mHaveSaved = false;
 };
 
 const bool kInstalled = (setexportdevices(new printdevices), true);

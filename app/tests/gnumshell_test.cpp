@@ -481,8 +481,6 @@ TEST_F(GnumShell, NumbersWithoutTheirSubsystemSayTheyAreUnavailable) {
       {67, kErrCmdUnavailable, "a message with no receiver named"},
       {669, kErrCmdUnavailable, "the icon editor"},
       {1550, kErrCmdUnavailable, "the designer's deferred drop"},
-      {1700, kErrCmdUnavailable, "exporting data"},
-      {1820, kErrCmdUnavailable, "importing data"},
       {1912, kErrCmdUnavailable, "the editions window"},
       {8009, kErrCmdUnavailable, "the report editor's field list"},
       {10152, kErrCmdUnavailable, "a toolbar control's command"},

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/datadialog.h"
+#include "app/help.h"
 #include "app/qbase.h"
 #include "app/tests/rootfixture.h"
 #include "app/timerseq.h"
@@ -212,6 +213,41 @@ TEST_F(RootIde, StartupOperationFourOpensTheChosenLibrary) {
     }
   }
   setfileanswer(nullptr);
+}
+
+// Save library as: the copy of the library replaces a file of the chosen
+// name whole and opens as a library of its own; Cancel writes nothing. The
+// proposed name of a long library name is cut with an ellipsis.
+TEST_F(RootIde, SaveAsCopiesTheLibraryIntoTheChosenFile) {
+  const std::string path = newlib("source.lbs", true);
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0,
+                         0),
+            0);
+  const std::string copy = rootfx::path("copy.lbs");
+  std::ofstream(copy) << "an older file of that name";
+  setfileanswer(pick);
+  gPicks = {copy};
+  gPickShown.clear();
+  ASSERT_EQ(doSaveas(lib), 0);
+  ASSERT_EQ(gPickShown.size(), 1u);
+  EXPECT_TRUE(gPickShown[0].create);
+  tqappfile* other = nullptr;
+  EXPECT_EQ(app->openapp(other, str255(copy.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0,
+                         0, 0),
+            0)
+      << "the copy is a library";
+  if (other) app->closeapp(other, 0);
+  gPicks.clear();
+  EXPECT_EQ(doSaveas(lib), 1) << "cancelled";
+  setfileanswer(nullptr);
+  app->closeapp(lib, 0);
+  app->sweepclosed(1);
+  str255 proposed;
+  saveasname(str255(std::string(40, 'n').c_str(), kCsetNative), proposed);
+  EXPECT_EQ(proposed.len(), 29);
+  EXPECT_EQ(proposed[29], 201) << "the ellipsis";
+  std::filesystem::remove(copy);
 }
 
 // A task opened through the tasks group enters its class in the recent
@@ -450,6 +486,95 @@ TEST_F(RootIde, TheHelpMenuListsTheLibrariesAndTheirLinesShowTheirHelp) {
   menu.close();
   mhanreset();
   qbase::cleanUpTools();
+}
+
+// The program's own help menu: its first line, the help topics line
+// outside desktop mode 2 (libraries from line 4), in mode 2 the libraries
+// from line 3 after a separator; all disabled while the data access menu
+// is up. Its lines run the first help command, a library's help, or the
+// help topics.
+TEST_F(RootIde, TheProgramsHelpMenuNumbersTheLibrariesAfterItsOwnLines) {
+  enginetest::progfolder folder("ownhelpmenu");
+  int32_t cls = 0;
+  ASSERT_NO_FATAL_FAILURE(helptool(cls));
+  run("make r refer to $root.$tasks.$add('Helper','h1')");
+  auto shown = [&](int16_t item) {
+    fldval none;
+    none.setchar(str255(), 0);
+    if (crbtype* row = vtGetcrb(classloc(host.get(), cls), 121)) row->putfval(1, none);
+    tqhelp::dohelpmenu(item);
+    fldval f = classvalue(cls, 1);
+    return libtest::textval(f);
+  };
+  auto texts = [] {
+    std::string out;
+    for (const tqhelp::helpmenuline& l : tqhelp::helpMenuLines())
+      out += l.separator ? std::string("- ") : std::string(l.text.view()) + (l.enabled ? "" : "(off)") + " ";
+    return out;
+  };
+  ASSERT_EQ(app->desktopmode, 2);
+  tqhelp::installHelpMenus();
+  EXPECT_EQ(texts(), "Help on an item ") << "mode 2 without libraries: line 1 alone";
+  std::vector<tqappfile*> libs;
+  for (const auto& [file, help] : {std::pair{"bee.lbs", "bee;B"}, std::pair{"ant.lbs", "ant;A"}}) {
+    const std::string path = newlib(file);
+    tqappfile* lib = nullptr;
+    ASSERT_EQ(app->openapp(lib, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0,
+                           0, 0),
+              0);
+    fldval prop;
+    prop.setchar(str255(help, kCsetNative), 0);
+    ASSERT_EQ(lib->setmisc(37, prop, 1), 0);
+    libs.push_back(lib);
+  }
+  tqhelp::installHelpMenus();
+  EXPECT_EQ(texts(), "Help on an item - A B ");
+  EXPECT_EQ(libs[1]->gethelpmenuid(), 3);
+  EXPECT_EQ(libs[0]->gethelpmenuid(), 4);
+  EXPECT_EQ(shown(4), (folder.dir / "help" / "bee" / "bee.ohf").string());
+  app->rtonly = 0;
+  app->setDesktopMode(4);
+  tqhelp::installHelpMenus(1);
+  EXPECT_EQ(texts(), "Help on an item(off) - Help topics(off) A(off) B(off) ");
+  EXPECT_EQ(libs[1]->gethelpmenuid(), 4);
+  EXPECT_EQ(libs[0]->gethelpmenuid(), 5);
+  EXPECT_EQ(shown(5), (folder.dir / "help" / "bee" / "bee.ohf").string());
+  EXPECT_EQ(shown(3), (folder.dir / "help" / "zemra" / "zemra.ohf").string()) << "the help topics";
+  EXPECT_EQ(shown(2), "") << "the separator does nothing";
+  // Line 1 asks for help on an item: its command goes onto the stack.
+  ASSERT_NE(gstack, nullptr);
+  ASSERT_FALSE(gstack->containsGnum(29052));
+  tqhelp::dohelpmenu(1);
+  EXPECT_TRUE(gstack->containsGnum(29052));
+  gstack->clear(nullptr, nullptr, 0, 0);
+  app->setDesktopMode(2);
+  app->rtonly = 1;
+  for (tqappfile* lib : libs) app->closeapp(lib, 0);
+  app->sweepclosed(1);
+  qbase::cleanUpTools();
+}
+
+// A help file name: a name N in the help folder's N folder, a name with a
+// folder path in that folder, an old help file as it is, and a name of an
+// old help file is old help.
+TEST(HelpNames, ANameBecomesItsFileInItsFolder) {
+  enginetest::progfolder folder("helpnames");
+  const struct {
+    const char* given;
+    std::string file;
+  } rows[] = {
+      {"guide", (folder.dir / "help" / "guide" / "guide.ohf").string()},
+      {"/srv/docs/guide", "/srv/docs/guide/guide.ohf"},
+      {"OLD.HLP", "OLD.HLP"},
+      {"", ""},
+  };
+  for (const auto& r : rows) {
+    str255 name(r.given, kCsetPlatform);
+    tqhelp::getAPPHelpName(nullptr, name);
+    EXPECT_EQ(std::string(name.view()), r.file) << r.given;
+  }
+  EXPECT_TRUE(tqhelp::isOldHelp(str255("x.HLP", kCsetNative)));
+  EXPECT_FALSE(tqhelp::isOldHelp(str255("x.hlp", kCsetNative)));
 }
 
 // The Quorvel tool (kind 8, installed only in the Quorvel mode) names two

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/util/resources.h"
+#include "platform/qfile.h"
 
 uchar dpch = '.';
 uchar coch = ',';
@@ -65,6 +66,8 @@ void xmachine::Start() {
     dslash.copy(punct, 5, static_cast<short>(punct.len() - 4));
   else
     dslash.set("//", kCsetPlatform);
+  // The default folder a bare file name is looked for in.
+  qfile::xfile_init();
 }
 
 void GDIgetGrayBounds(Rect* r) {

@@ -6,6 +6,7 @@
 // device is open, and writes nothing.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/types.h"
 
@@ -31,6 +32,12 @@ class exportdevices {
   virtual qfile* devicefile(int32_t device);
   // Closes a device an exporter owned.
   virtual void closedest(int32_t device);
+  // Makes the text file device (8) at a path (operating system form) the
+  // stack's destination and opens it, remembering the destination it
+  // had: 0 or the open's error (the built-in answer: 16, nothing opened).
+  virtual int32_t opentextfile(const std::string& path);
+  // Gives the stack back the destination opentextfile remembered.
+  virtual void restoredest();
 };
 
 // Installs the print layer's devices (null: the built-in answer); answers

@@ -7,6 +7,7 @@
 
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "engine/impexp/expdialogs.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/locptype.h"
@@ -232,15 +233,9 @@ int16_t expwindow::run() {
   tqexport* exp = nullptr;
   if (const int16_t err = tqexport::makeqexport(exp, l.format, mLib)) return err;
   exp->set(kModeExport, &l, nullptr);
-  // The destination file is the one the print layer has open; choosing it
-  // is the print destination dialog's.
-  if (const int32_t err = expdevices().isdestopen(kExpDevTextFile)) {
-    delete exp;
-    return static_cast<int16_t>(err);
-  }
-  exp->setExportDevice(kExpDevTextFile, false, nullptr);
-  const int16_t r = exp->exportall(nullptr, false);
-  delete exp;
+  // The file is chosen, written and closed by the export's file choice,
+  // which deletes the exporter.
+  const int16_t r = doGexpdata(exp);
   return r > 99 ? r : 0;
 }
 

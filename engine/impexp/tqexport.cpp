@@ -703,6 +703,8 @@ int32_t exportdevices::isdestopen(int32_t device) {
 }
 qfile* exportdevices::devicefile(int32_t) { return nullptr; }
 void exportdevices::closedest(int32_t) {}
+int32_t exportdevices::opentextfile(const std::string&) { return kErrDestOther; }
+void exportdevices::restoredest() {}
 
 exportdevices* setexportdevices(exportdevices* devices) { return devicesslot().set(devices); }
 exportdevices& expdevices() { return devicesslot().get(); }

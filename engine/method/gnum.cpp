@@ -12,6 +12,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/calc/fnhost.h"
+#include "engine/impexp/expdialogs.h"
 #include "engine/impexp/impdialogs.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
@@ -155,13 +156,13 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (8009), dialogs and windows of
 // the application (60, 67, 669), the editions window (1912), the
-// development environment (1550), export and import (1700, 1820), tools
+// development environment (1550), tools
 // (10152) and help (29052, 32000).
 bool elsewhere(int32_t n) {
   switch (n) {
     case kGnumFieldNames: case kGnumMessage263:
     case kGnumIconEditor:
-    case kGnumDesignerDrop: case kGnumExportData: case kGnumImportData: case kGnumOpenEditions:
+    case kGnumDesignerDrop: case kGnumOpenEditions:
     case kGnumReportFieldList: case kGnumToolObject:
     case kGnumHelpMode: case kGnumMessage32000:
       return true;
@@ -265,6 +266,10 @@ int16_t tqcGnum::run() {
       return kGnumBeep;
     case kGnumHelpTopics:
       return gnumsvc().helptopics();
+    case kGnumExportData:
+      return doExpdata(app ? app : libshell().topapp());
+    case kGnumImportData:
+      return doImpdata(app ? app : libshell().topapp());
     case kGnumChangeDates:
     case kGnumChangeFormats1:
     case kGnumChangeFormats2:

@@ -3,9 +3,11 @@
 // empty slot come back the same; an update import finds its records by the
 // key; an import that breaks off leaves the data file as it was.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,18 +26,25 @@
 #include "data/tqclf.h"
 #include "data/tqslot.h"
 #include "data/vartables.h"
+#include "engine/impexp/expdialogs.h"
+#include "engine/impexp/expview.h"
 #include "engine/impexp/expwindow.h"
 #include "engine/impexp/impdev.h"
 #include "engine/impexp/impdialogs.h"
-#include "engine/impexp/tqexport.h"
+#include "platform/dlgdraw.h"
+#include "platform/navigate.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+#include "print/prioutput.h"
 #include "engine/method/datafiles.h"
+#include "engine/method/gnum.h"
+#include "engine/impexp/tqexport.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 #include "library/applist.h"
-#include "platform/navigate.h"
 #include "platform/tests/tempdir.h"
 #include "print/pricurdest.h"
-#include "print/prioutput.h"
 
 namespace {
 
@@ -304,18 +313,94 @@ TEST_F(ImpExpFiles, TheExportWindowsFieldList) {
   EXPECT_EQ(window.setmainfile(str255("nosuch", kCsetNative)), 6201);
   ASSERT_EQ(window.setmainfile(str255("parts", kCsetNative)), 0);
 
-  // The export runs through the text file the print layer has open.
-  const std::string out = folder + "/window.txt";
-  gPriCurDest().mTextFile.set(out.c_str(), kCsetNative);
-  ASSERT_EQ(gPriOpenDest(kDevTextFile), 0);
+  // The export asks for its file and writes it through the print layer's
+  // text file device, giving the stack its destination back; Cancel
+  // writes nothing.
+  static std::string answer;
+  answer = folder + "/window.txt";
+  setnavanswer([](const navshown& shown, std::vector<std::string>& chosen) {
+    if (shown.kind != kNavSave) return false;
+    chosen = {answer};
+    return true;
+  });
+  const int32_t device = gPriCurDest().mDevice;
   l.format = kFmtDelimited;
   EXPECT_EQ(window.run(), 0);
-  gPriCloseDest(kDevTextFile);
-  EXPECT_EQ(readfile(out), "bolt,zinc, 5mm\nnut,say \"m5\"\nwasher,\n");
+  EXPECT_EQ(readfile(answer), "bolt,zinc, 5mm\nnut,say \"m5\"\nwasher,\n");
+  EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile)) << "the exporter owned the file";
+  EXPECT_EQ(gPriCurDest().mDevice, device);
+  setnavanswer(nullptr);
+  std::filesystem::remove(answer);
+  EXPECT_EQ(window.run(), 0);
+  EXPECT_FALSE(std::filesystem::exists(answer)) << "cancelled: nothing written";
   // Switching the library empties the field list.
   ASSERT_EQ(window.menu(7), 0);
   EXPECT_EQ(l.count, 0);
   EXPECT_EQ(l.fields[1].fn, 0);
+}
+
+// The menu commands: export data (1700) opens the export window once a
+// data file is open; import data (1820) opens the format window, whose
+// accept asks for the file and opens the import window in its place.
+TEST_F(ImpExpFiles, TheExportAndImportCommandsOpenTheirWindows) {
+  closeexportwindow();
+  closeformatwindow();
+  closeimportwindow();
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  ASSERT_NE(exportwindow(), nullptr);
+  expwindow* first = exportwindow();
+  ASSERT_EQ(tqcGnum(1700, &lib).run(), 0);
+  EXPECT_EQ(exportwindow(), first) << "open already: the same window";
+  // Its window: clicks choose the format and the line edited.
+  expview* view = exportview();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(first->fillfromfile(str255("parts", kCsetNative)));
+  auto click = [](expview* v, const qrect& r, uint8_t clicks) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = v->window()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = clicks;
+    e.button.x = (r.left + r.right) / 2;
+    e.button.y = (r.top + r.bottom) / 2;
+    wndevents::dispatch(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    wndevents::dispatch(e);
+    wndevents::updateWindows();
+  };
+  click(view, dlgdraw::listrow(view->formatlist(), 1, 0), 1);
+  EXPECT_EQ(explist().format, kFmtTab);
+  click(view, dlgdraw::listrow(view->fieldlist(), 1, 0), 1);
+  EXPECT_EQ(first->current(), 2);
+  EXPECT_EQ(first->linetext(1), "1 * pname") << "the line left keeps its field";
+  EXPECT_TRUE(golden::matches(view->window()->backbuffer(), "expview_export", {32, 200}));
+  click(view, view->closebutton(), 1);
+  EXPECT_EQ(exportwindow(), nullptr);
+  EXPECT_TRUE(view->retired());
+  EXPECT_FALSE(view->window()->visible());
+  disposeclosedwindows();
+  ASSERT_EQ(tqcGnum(1820, &lib).run(), 0);
+  ASSERT_NE(formatwindow(), nullptr);
+  const std::string in = folder + "/formats.txt";
+  std::ofstream(in, std::ios::binary) << "gear,3,steel\r";
+  static std::string answer;
+  answer = in;
+  formatwindow()->choose(kFmtDelimited);
+  setnavanswer([](const navshown&, std::vector<std::string>&) { return false; });
+  EXPECT_EQ(formatwindow()->accept(), 1) << "cancelled: the format window stays";
+  ASSERT_NE(formatwindow(), nullptr);
+  setnavanswer([](const navshown&, std::vector<std::string>& chosen) {
+    chosen = {answer};
+    return true;
+  });
+  ASSERT_EQ(formatwindow()->accept(), 0);
+  EXPECT_EQ(formatwindow(), nullptr);
+  ASSERT_NE(importwindow(), nullptr);
+  EXPECT_TRUE(importwindow()->isimport());
+  setnavanswer(nullptr);
+  closeimportwindow();
+  closeexportwindow();
+  EXPECT_EQ(gImportIsDevOpen(kImpFile), kErrImpFileNotOpen);
 }
 
 // The import window: its file chosen in the file dialog, the field list

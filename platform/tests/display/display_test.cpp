@@ -12,7 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/hwnd.h"
+#include "platform/navigate.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/wndfx.h"
@@ -181,6 +185,31 @@ TEST_F(OnTheDisplay, AWindowManagerWindowShowsWithItsTitleAndItsCloseComesBack) 
   while (closes == 0 && SDL_GetTicks() < until) wndevents::dispatchEvents(10);
   EXPECT_EQ(closes, 1);
   wndevents::setframeproc(nullptr);
+}
+
+// On a display a file dialog with no scripted answer opens its own
+// window, which the keys drive: Return on a file chooses it.
+TEST_F(OnTheDisplay, AFileDialogWithoutAScriptedAnswerOpensItsWindow) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "zemra-display-nav";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "only.lbs") << "x";
+  setnavanswer(nullptr);
+  tXNavInfo info;
+  info.path = dir.string();
+  info.filter = ".lbs";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+  }
+  ASSERT_EQ(XNavigate(kNavOpen, info, 0), 0);
+  EXPECT_TRUE(info.flags & tXNavInfo::kNavConfirmed);
+  EXPECT_EQ(info.name, "only.lbs");
+  fs::remove_all(dir);
 }
 
 }  // namespace

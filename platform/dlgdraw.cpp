@@ -1,0 +1,85 @@
+// The drawing of the program's own dialogs: text, buttons and list boxes.
+
+#include "platform/dlgdraw.h"
+
+#include <algorithm>
+
+#include "platform/fontcache.h"
+#include "platform/fonts.h"
+#include "platform/gdi.h"
+#include "platform/ostext.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+
+namespace dlgdraw {
+
+namespace {
+
+constexpr int32_t kTextInset = 4;
+constexpr const char* kFamily = "DejaVu Sans";
+
+// Draws platform-set text at a point, placed as jst says.
+void draw(HDCstruct* dc, int32_t x, int32_t top, const std::string& t, int16_t size, uint32_t colour, uchar style,
+          qjst jst) {
+  if (t.empty()) return;
+  const qfnt spec{size, xFONTgetFontNumber(kFamily), 0, 0, 0};
+  HFONTstruct* f = GDIcreateDcFont(&spec, style, dc);
+  HFONTstruct* old = GDIselectObject(dc, f);
+  GDIsetTextColor(dc, colour);
+  GDIdrawText(dc, x, top, reinterpret_cast<const uchar*>(t.data()),
+              static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX)), jst);
+  GDIselectObject(dc, old);
+  xFONTdeleteObject(f);
+}
+
+std::string platformof(const std::string& utf8) {
+  std::string out;
+  if (!ostext::utf8ToMacRoman(utf8, out, '?')) out = utf8;
+  return out;
+}
+
+}  // namespace
+
+void text(HDCstruct* dc, int32_t x, int32_t top, const std::string& t, int16_t size, uint32_t colour, uchar style,
+          bool utf8) {
+  draw(dc, x, top, utf8 ? platformof(t) : t, size, colour, style, kJstLeft);
+}
+
+void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault) {
+  theme::button b;
+  if (isdefault) b.adornment = theme::kAdornDefault;
+  theme::drawButton(dc, r, b);
+  draw(dc, (r.left + r.right) / 2, r.top + (r.bottom - r.top - kFontSize - 4) / 2, label, kFontSize, kText, 0,
+       kJstCentre);
+}
+
+qrect listrow(const qrect& box, int32_t n, int32_t first) {
+  const int32_t top = box.top + 1 + (n - first) * kRowHeight;
+  return qrect{top, box.left + 1, top + kRowHeight - 1, box.right - 1};
+}
+
+void listbox(HDCstruct* dc, const qrect& box, const std::vector<std::string>& rows, int32_t first, int32_t selected,
+             bool utf8, const std::vector<uint32_t>& colours) {
+  theme::fill(dc, box, kListBack);
+  theme::frame(dc, box, theme::kEdge);
+  for (int32_t i = std::max(0, first); i < static_cast<int32_t>(rows.size()); ++i) {
+    const qrect r = listrow(box, i, first);
+    if (r.bottom >= box.bottom) break;
+    if (i == selected) theme::fill(dc, r, kSelection);
+    const uint32_t colour = static_cast<size_t>(i) < colours.size() ? colours[static_cast<size_t>(i)] : kText;
+    text(dc, r.left + kTextInset, r.top + 2, rows[static_cast<size_t>(i)], kFontSize, colour, 0, utf8);
+  }
+}
+
+int32_t listhit(const qrect& box, int32_t count, int32_t first, int32_t x, int32_t y) {
+  for (int32_t i = std::max(0, first); i < count; ++i) {
+    const qrect r = listrow(box, i, first);
+    if (r.bottom >= box.bottom) break;
+    if (inside(r, x, y)) return i;
+  }
+  return -1;
+}
+
+bool inside(const qrect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+
+}  // namespace dlgdraw

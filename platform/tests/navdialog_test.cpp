@@ -1,0 +1,168 @@
+// The file dialog's window on the offscreen driver: what it draws (golden
+// pictures), keys that walk through folders and choose, typing a save's
+// name, clicks and double clicks, Cancel, and the folder it is confined to.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/navdialog.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void pushkey(SDL_Keycode sym) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  SDL_PushEvent(&e);
+}
+
+void pushtext(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+
+void pushclick(uint32_t window, const qrect& r, uint8_t clicks) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = window;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = clicks;
+  e.button.x = (r.left + r.right) / 2;
+  e.button.y = (r.top + r.bottom) / 2;
+  SDL_PushEvent(&e);
+}
+
+class NavDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(OSvideo());
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    dir = maketempdir("zemra-navdialog-");
+    fs::create_directories(dir + "/sub");
+    for (const char* f : {"alpha.lbs", "beta.txt", "sub/inner.lbs"}) std::ofstream(dir + "/" + f) << "x";
+    info.title = "Open a library";
+    info.message = "Libraries end in .lbs";
+    info.filter = ".lbs";
+    info.path = dir;
+  }
+  void TearDown() override {
+    setnavanswer(nullptr);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    fs::remove_all(dir);
+  }
+  navshown shown(eXNavigate kind, const std::string& folder) {
+    navshown s;
+    s.kind = kind;
+    s.info = &info;
+    s.folder = folder;
+    return s;
+  }
+  std::string dir;
+  tXNavInfo info;
+};
+
+TEST_F(NavDialog, ItDrawsTheFolderItsFilteredEntriesAndTheButtons) {
+  // The folder shown is written in the picture: one of a fixed name.
+  const std::string fixed = "/tmp/zemra-navdialog-golden";
+  fs::remove_all(fixed);
+  fs::create_directories(fixed + "/sub");
+  for (const char* f : {"alpha.lbs", "beta.txt"}) std::ofstream(fixed + "/" + f) << "x";
+  navdialog d(shown(kNavOpen, fixed));
+  d.pump(0);
+  EXPECT_TRUE(golden::matches(d.window()->backbuffer(), "navdialog_open", {32, 120}));
+  navdialog s(shown(kNavSave, fixed));
+  pushtext("new.lbs");
+  s.pump(0);
+  EXPECT_EQ(s.typed(), "new.lbs");
+  EXPECT_TRUE(golden::matches(s.window()->backbuffer(), "navdialog_save", {32, 120}));
+  fs::remove_all(fixed);
+}
+
+TEST_F(NavDialog, KeysWalkIntoAFolderAndChooseAFileThroughXNavigate) {
+  setnavanswer(navdialoganswer);
+  // Rows: the way up, sub/, alpha.lbs (beta.txt is filtered out).
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);  // into sub
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);  // inner.lbs
+  ASSERT_EQ(XNavigate(kNavOpen, info, 0), 0);
+  ASSERT_TRUE(info.flags & tXNavInfo::kNavConfirmed);
+  EXPECT_EQ(info.name, "inner.lbs");
+  EXPECT_EQ(fs::path(info.path).lexically_normal(), fs::path(dir + "/sub/").lexically_normal());
+  // Escape is Cancel.
+  pushkey(SDLK_ESCAPE);
+  ASSERT_EQ(XNavigate(kNavOpen, info, 0), 0);
+  EXPECT_FALSE(info.flags & tXNavInfo::kNavConfirmed);
+}
+
+TEST_F(NavDialog, ASaveTakesTheTypedNameInTheFolderShown) {
+  setnavanswer(navdialoganswer);
+  info.name = "old";
+  pushkey(SDLK_BACKSPACE);
+  pushkey(SDLK_BACKSPACE);
+  pushkey(SDLK_BACKSPACE);
+  pushtext("fresh/.lbs");  // a separator cannot be typed into a name
+  pushkey(SDLK_RETURN);
+  ASSERT_EQ(XNavigate(kNavSave, info, 1), 0);
+  ASSERT_TRUE(info.flags & tXNavInfo::kNavConfirmed);
+  EXPECT_EQ(info.name, "fresh.lbs");
+}
+
+TEST_F(NavDialog, ClicksSelectDoubleClicksOpenAndCancelCancels) {
+  navdialog d(shown(kNavOpen, dir));
+  pushclick(d.window()->id(), d.rowrect(2), 1);
+  d.pump(0);
+  EXPECT_EQ(d.selected(), 2);
+  EXPECT_FALSE(d.finished());
+  pushclick(d.window()->id(), d.rowrect(1), 2);  // sub, opened
+  d.pump(0);
+  EXPECT_EQ(d.folder(), dir + "/sub/");
+  EXPECT_FALSE(d.finished());
+  // A click meant for another window does nothing.
+  pushclick(d.window()->id() + 1000, d.cancelrect(), 1);
+  d.pump(0);
+  EXPECT_FALSE(d.finished());
+  pushclick(d.window()->id(), d.cancelrect(), 1);
+  d.pump(0);
+  EXPECT_TRUE(d.finished());
+  EXPECT_FALSE(d.confirmed());
+  // OK on a file confirms it.
+  navdialog o(shown(kNavOpen, dir + "/sub"));
+  pushclick(o.window()->id(), o.rowrect(1), 1);
+  pushclick(o.window()->id(), o.okrect(), 1);
+  o.pump(0);
+  ASSERT_TRUE(o.confirmed());
+  EXPECT_EQ(o.chosen(), std::vector<std::string>{dir + "/sub/inner.lbs"});
+}
+
+TEST_F(NavDialog, AConfinedDialogOffersNoWayAboveItsFolder) {
+  info.confine = dir;
+  navdialog top(shown(kNavOpen, dir));
+  // At the top, the first row is the folder, not the way up.
+  pushkey(SDLK_RETURN);
+  top.pump(0);
+  EXPECT_EQ(top.folder(), dir + "/sub/");
+  // From below, the way up leads back to the top and no further.
+  pushkey(SDLK_HOME);
+  pushkey(SDLK_RETURN);
+  top.pump(0);
+  EXPECT_EQ(top.folder(), dir + "/");
+  // A folder choice gives the folder selected.
+  navdialog folders(shown(kNavChooseFolder, dir));
+  pushkey(SDLK_RETURN);
+  folders.pump(0);
+  ASSERT_TRUE(folders.confirmed());
+  EXPECT_EQ(folders.chosen(), std::vector<std::string>{dir + "/sub/"});
+}
+
+}  // namespace

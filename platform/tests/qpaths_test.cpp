@@ -1,0 +1,216 @@
+// The file layer's paths and folders: splitting and completing names, the
+// recent folders and the search for a bare name, Finder information, and
+// temporary files, positions, existence and sameness.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
+#include "platform/volumes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Paths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = maketempdir("zemra-qpaths-");
+    fs::create_directories(dir);
+    oldprogram = qfile::programFolder();
+    qfile::setProgramFolder(dir);
+    qfile::clearvrefs();
+  }
+  void TearDown() override {
+    qfile::setProgramFolder(oldprogram);
+    qfile::clearvrefs();
+    setmounttable("");
+    fs::remove_all(dir);
+  }
+  std::string make(const std::string& relative, const std::string& text = "x") {
+    const fs::path p = fs::path(dir) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  filevref_struct folder(const std::string& relative) { return qfile::getVrefFromPath(dir + "/" + relative); }
+
+  std::string dir, oldprogram;
+};
+
+TEST_F(Paths, NamesSplitAndBecomeFull) {
+  struct splitcase {
+    const char* path;
+    const char* dir;
+    const char* file;
+  };
+  for (const splitcase& c : {splitcase{"/a/b/c.txt", "/a/b", "c.txt"}, splitcase{"bare", "", ""},
+                             splitcase{"rel/x", "rel", "x"}}) {
+    std::string d, f;
+    qfile::getDirPathAndFileNameFromPath(c.path, d, f);
+    EXPECT_EQ(d, c.dir) << c.path;
+    EXPECT_EQ(f, c.file) << c.path;
+  }
+  const filevref_struct sub = folder("sub");
+  std::string name = "/abs/file";
+  qfile::fullfnam(name, sub);
+  EXPECT_EQ(name, "/abs/file") << "a full path stays";
+  name = "./f.txt";
+  qfile::fullfnam(name, sub);
+  EXPECT_EQ(name, dir + "/sub/f.txt");
+  name = "zdb://host:5000:file";
+  qfile::fullfnam(name, sub);
+  EXPECT_EQ(name, "zdb://host:5000:file");
+  name = "g";
+  qfile::fullfnam(name, filevref_struct{999999, 1});
+  EXPECT_EQ(name, "g") << "an unknown folder leaves the name";
+  std::string program;
+  qfile::getZemraFolder(program);
+  EXPECT_EQ(program, dir + "/");
+  std::string process;
+  qfile::getProcessFolder(process);
+  EXPECT_FALSE(process.empty());
+  EXPECT_EQ(process.back(), '/');
+}
+
+TEST_F(Paths, TheRecentFoldersKeepTheLastSixNewestLast) {
+  std::vector<filevref_struct> folders;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string sub = "f" + std::to_string(i);
+    make(sub + "/data");
+    qfile f;
+    ASSERT_EQ(f.open("data", folder(sub), 1, 0), 0);
+    folders.push_back(f.getvref());
+  }
+  ASSERT_EQ(qfile::vrefcount(), 6);
+  // Opening again from a listed folder moves it to the end.
+  qfile again;
+  ASSERT_EQ(again.open("data", folders[2], 1, 0), 0);
+  std::vector<filevref_struct> walked;
+  filevref_struct v;
+  int32_t index = 0;
+  ASSERT_TRUE(qfile::nextvref(index, v));
+  EXPECT_EQ(v, qfile::defvref()) << "the default folder comes first";
+  while (qfile::nextvref(index, v)) walked.push_back(v);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(walked, (std::vector<filevref_struct>{folders[1], folders[3], folders[4], folders[5], folders[6],
+                                                  folders[2]}));
+}
+
+TEST_F(Paths, TheSearchFindsABareNameInRecentFoldersThenAtAVolumesTop) {
+  make("one/here.txt");
+  make("vol/top.txt");
+  filevref_struct v{0, kVolSearch};
+  EXPECT_FALSE(qfile::findFile("here.txt", v));
+  qfile::addvref(folder("one"));
+  v = filevref_struct{0, kVolSearch};
+  ASSERT_TRUE(qfile::findFile("here.txt", v));
+  EXPECT_EQ(v, folder("one"));
+  qfile f;
+  EXPECT_EQ(f.open("here.txt", 1, 0), 0) << "the open without a folder searches";
+  // A mount table whose volume holds the file at its top.
+  const std::string table = make("mounts", "/dev/x " + dir + "/vol ext4 rw 0 0\nproc /proc proc rw 0 0\n");
+  setmounttable(table);
+  v = filevref_struct{0, kVolSearch};
+  ASSERT_TRUE(qfile::findFile("top.txt", v));
+  EXPECT_EQ(v, folder("vol"));
+  // A file found by its path moves the default folder to its folder.
+  const filevref_struct before = qfile::defvref();
+  v = filevref_struct{0, kVolSearch};
+  ASSERT_TRUE(qfile::findFile(dir + "/one/here.txt", v));
+  EXPECT_EQ(qfile::defvref(), folder("one"));
+  EXPECT_NE(before, qfile::defvref());
+  // Not found anywhere; a folder is said to be one; a path is only looked
+  // for where it points.
+  qfile g;
+  EXPECT_EQ(g.open("nowhere.txt", 1, 0), kErrFileNotFound);
+  fs::create_directories(dir + "/one/afolder");
+  EXPECT_EQ(g.open("afolder", 1, 0), kErrNotPlainFile);
+  v = filevref_struct{0, kVolSearch};
+  EXPECT_FALSE(qfile::findFile("sub/top.txt", v));
+}
+
+TEST_F(Paths, FinderInformationIsKeptWithTheFile) {
+  constexpr uint32_t kType = 0x54455854, kCreator = 0x5A4D5241;  // 'TEXT', 'ZMRA'
+  qfile f;
+  ASSERT_EQ(f.create("typed", folder(""), 1, static_cast<int32_t>(kType), static_cast<int32_t>(kCreator)), 0);
+  uint32_t creator = 0, type = 0;
+  ASSERT_TRUE(qfile::getCreatorAndFileType("typed", folder(""), creator, type));
+  EXPECT_EQ(type, kType);
+  EXPECT_EQ(creator, kCreator);
+  ASSERT_EQ(f.setfinder(0x4C494253, kCreator), 0);
+  qfile::FInfo info;
+  ASSERT_EQ(qfile::sGetFInfo(dir + "/typed", {}, info), 0);
+  EXPECT_EQ(info.fdType, 0x4C494253u);
+  make("plain");
+  ASSERT_EQ(qfile::sGetFInfo("plain", folder(""), info), 0);
+  EXPECT_EQ(info.fdType, 0u) << "a file that never got any has none";
+  EXPECT_EQ(qfile::sGetFInfo("missing", folder(""), info), kErrFileNotFound);
+  EXPECT_EQ(qfile::sSetFInfo("missing", folder(""), info), kErrFileNotFound);
+}
+
+TEST_F(Paths, TemporaryFilesAreFreshAndGoWhenClosed) {
+  qfile::settempnames("ztest$");
+  // A stale file of the next number is deleted and its name used.
+  qfile probe;
+  ASSERT_EQ(probe.createtemp(".tmp"), 0);
+  std::string first;
+  probe.getname(first, 1);
+  ASSERT_EQ(probe.close(), 0);
+  EXPECT_FALSE(fs::exists(first)) << "closing a temporary file deletes it";
+  // The number the next one takes is one more than the first's.
+  const std::string numbers = first.substr(first.rfind("ztest") + 5);
+  const int32_t next = std::stoi(numbers) + 1;
+  const std::string stale = dir + "/ztest" + std::to_string(next) + ".tmp";
+  std::ofstream(stale) << "old contents";
+  qfile t;
+  ASSERT_EQ(t.createtemp(".tmp"), 0);
+  std::string name;
+  t.getname(name, 1);
+  EXPECT_EQ(name, stale);
+  EXPECT_EQ(t.getlength(), 0) << "the stale file was replaced";
+  EXPECT_TRUE(t.istemp());
+  ASSERT_EQ(t.close(), 0);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_EQ(t.close(), 0) << "closing a closed file does nothing";
+}
+
+TEST_F(Paths, PositionsEmptyingExistenceAndSameness) {
+  make("s/file.dat", "0123456789");
+  qfile f;
+  ASSERT_EQ(f.open("file.dat", folder("s"), 0, 0), 0);
+  EXPECT_EQ(f.getposn(), 0);
+  char buf[4] = {};
+  ASSERT_EQ(f.setposn(6), 0);
+  ASSERT_EQ(f.read(buf, -1, 3), 0);
+  EXPECT_EQ(std::string(buf, 3), "678");
+  EXPECT_EQ(f.getposn(), 9);
+  EXPECT_TRUE(qfile::exists("file.dat", folder("s")));
+  EXPECT_FALSE(qfile::exists("other.dat", folder("s")));
+  EXPECT_TRUE(f.issame(dir + "/s/file.dat", {}));
+  EXPECT_TRUE(f.issame("FILE.DAT", filevref_struct{0, kVolSearch})) << "a bare name by the file's own, any case";
+  EXPECT_FALSE(f.issame("file.da", filevref_struct{0, kVolSearch}));
+  ASSERT_EQ(f.setempty(), 0);
+  EXPECT_EQ(f.getlength(), 0);
+  EXPECT_EQ(f.getposn(), 0);
+  EXPECT_EQ(f.openResources("file.dat", 1, 0), kErrFileNotFound) << "files have no resource fork here";
+  EXPECT_EQ(f.openResources("zdb://h:1:f", 1, 0), kErrRemoteName);
+  qfile closed;
+  EXPECT_EQ(closed.setposn(3), kErrFileNotOpen);
+  EXPECT_EQ(closed.setempty(), kErrFileNotOpen);
+  EXPECT_FALSE(closed.issame(dir + "/s/file.dat", {}));
+  // A link to a folder opens as the folder it is.
+  fs::create_directories(dir + "/s/inner");
+  fs::create_directory_symlink(dir + "/s/inner", dir + "/s/tofolder");
+  qfile g;
+  EXPECT_EQ(g.open("tofolder", folder("s"), 1, 0), kErrNotPlainFile);
+  EXPECT_TRUE(qfile::createDirectory(dir + "/made"));
+  EXPECT_TRUE(fs::is_directory(dir + "/made"));
+  EXPECT_FALSE(qfile::createDirectory(dir + "/no/such/parent"));
+}
+
+}  // namespace
