@@ -29,7 +29,7 @@ struct qpoint {
   int32_t h = 0;
   int32_t v = 0;
 };
-// A font specification: point size, font number, style, theme bit.
+// A font as a field names it: point size, font number, style, theme bit.
 struct qfnt {
   int16_t size = 0;
   int16_t font = 0;
@@ -43,7 +43,7 @@ struct qfnt {
     return size == o.size && font == o.font && style == o.style && flags == o.flags;
   }
 };
-static_assert(sizeof(qfnt) == 8, "a font specification is 8 bytes on both sides");
+static_assert(sizeof(qfnt) == 8, "a font record is 8 bytes on both sides");
 // A date and time: year, month, day, hour, minute, second, hundredths, and
 // four flags (date, time, seconds, hundredths present).
 struct datestamptype {
