@@ -67,6 +67,10 @@ class tqhelp {
   // library set in desktop mode 2, the help of the top library (standing
   // for the current field's). False when there was nothing to show.
   static bool openHelpTopics(uchar library);
+  // The desktop mode of the program (2 while it runs without the
+  // development environment); runtimeonly: whether it is 2.
+  static int16_t desktopmode();
+  static bool runtimeonly();
   // The library's line in the help menu: its help property after the
   // first ";" (empty without one).
   static void getAPPHelpMenuLineText(tqappfile* lib, str255& text);

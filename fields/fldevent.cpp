@@ -172,6 +172,11 @@ bool executeWindowEvent(tqcFld& e, bool& goes) {
     case kEvEnabled:
     case kEvHidden:
     case kEvShown:
+    case kEvWindowZoomed:
+    case kEvWindowMinimised:
+    case kEvWindowRestored:
+    case kEvWindowMoved:
+    case kEvWindowResized:
     case kEvHelp:
       if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
       return true;

@@ -30,6 +30,7 @@ textproc gTextProc = nullptr;
 frameproc gFrameProc = nullptr;
 switchproc gSwitchProc = nullptr;
 WNDeventRecord gCurrent;
+bool gNotifyOn = false;  // the attention request is shown
 std::deque<SDL_Event> gDeferred;
 
 // What the event record calls its events.
@@ -250,6 +251,22 @@ switchproc setswitchproc(switchproc proc) {
   return old;
 }
 
+bool donotify(bool on) {
+  if (gNotifyOn == on) return gNotifyOn;
+  bool shown = false;
+  for (OSwindow* w : OSwindow::all()) {
+    if (!w->sdl()) continue;
+    if (!on)
+      SDL_FlashWindow(w->sdl(), SDL_FLASH_CANCEL);
+    else if (w->visible() && SDL_FlashWindow(w->sdl(), SDL_FLASH_UNTIL_FOCUSED) == 0)
+      shown = true;
+  }
+  gNotifyOn = on && shown;
+  return gNotifyOn;
+}
+
+bool notifying() { return gNotifyOn; }
+
 void processSwitch(bool toBackground) {
   if (tqwnd::inback() == toBackground) return;
   if (toBackground) {
@@ -258,6 +275,7 @@ void processSwitch(bool toBackground) {
   } else {
     if (RTdeferAppActivate::checkDeferred()) return;
     tqwnd::appActivate();
+    donotify(false);
     // Nothing paints while code runs: the windows are brought up to date
     // now.
     if (isbusy()) updateWindows();

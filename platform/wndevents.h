@@ -77,6 +77,12 @@ switchproc setswitchproc(switchproc proc);
 // Carries out an application switch, or records it while a guard defers
 // activation (a modal message, a file or print dialog).
 void processSwitch(bool toBackground);
+// The request for the user's attention while the program is in the
+// background (the desktop flashes its windows until one has the focus):
+// on or off; answers whether it is on (false when the desktop cannot show
+// it). Coming to the front takes it off.
+bool donotify(bool on);
+bool notifying();
 
 // Mouse tracking: the next mouse move or button release (other events stay
 // queued), waiting at most timeoutms. 1 moved, 2 released, 0 nothing.
