@@ -21,9 +21,11 @@ namespace {
 
 const qrect kRect{100, 100, 300, 400};
 
+// The shown windows in the order the desktop shows them, front to back.
 std::vector<tqwnd*> visible() {
   std::vector<tqwnd*> out;
-  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) out.push_back(w);
+  for (OSwindow* os : OSwindow::all())
+    if (tqwnd* w = tqwnd::ofOSwindow(os); w && w->isvisible() && !w->isclosing()) out.push_back(w);
   return out;
 }
 
