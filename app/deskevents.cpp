@@ -19,6 +19,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
+#include "platform/cursor.h"
 #include "platform/evloop.h"
 #include "platform/hwnd.h"
 #include "platform/ostext.h"
@@ -205,6 +206,44 @@ bool modalPump() {
   return tqwnd::topWindow() != nullptr || evloop::holds() > 0;
 }
 
+// While help asks what's this, a click (of the first button, without
+// Control) shows the help of the window under it and ends the mode; the
+// other buttons' clicks keep their meaning; every other mouse event, key
+// and typed text is taken. Going to the background ends the mode.
+bool whatsThisPreview(const SDL_Event& e) {
+  if (!tqhelp::whatsThisMode()) return false;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.button == SDL_BUTTON_RIGHT) return false;
+      if (e.button.button == SDL_BUTTON_LEFT && (SDL_GetModState() & KMOD_CTRL)) return false;
+      if (e.button.button != SDL_BUTTON_LEFT || e.type == SDL_MOUSEBUTTONUP) return true;
+      OSwindow* os = OSwindow::fromid(e.button.windowID);
+      const qrect b = os ? os->bounds() : qrect{};
+      qpoint at{b.top + e.button.y, b.left + e.button.x};
+      HWNDstruct* h = nullptr;
+      // A click on no window of the program goes on as any other.
+      if (!xWNDgetWindowFromPt(&h, nullptr, &at, 0) || !WNDisValid(h)) return false;
+      WNDmapWindowPoint(kHWNDscreen, h, &at);
+      tqhelp::whatsThisClick(h, static_cast<int16_t>(at.h), static_cast<int16_t>(at.v));
+      doSetCursor(kCursorArrow);
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      return true;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tqhelp::leaveWhatsThis();
+      return false;
+    default:
+      return false;
+  }
+}
+
 // Every task hears that the program came to the front or went to the
 // background.
 constexpr short kEvAppActivated = 1125, kEvAppDeactivated = 1126;
@@ -245,4 +284,5 @@ void startDeskEvents() {
   wndevents::settextproc(onText);
   wndevents::setframeproc(onFrame);
   wndevents::setswitchproc(onSwitch);
+  wndevents::setpreviewproc(whatsThisPreview);
 }

@@ -226,6 +226,12 @@ void tqhelp::whatsThis() {
 
 bool tqhelp::whatsThisMode() { return sWhatsThis; }
 
+void tqhelp::leaveWhatsThis() {
+  if (!sWhatsThis) return;
+  sWhatsThis = false;
+  doSetCursor(kCursorArrow);
+}
+
 bool tqhelp::whatsThisClick(HWNDstruct* hwnd, int16_t h, int16_t v) {
   if (!sWhatsThis) return false;
   sWhatsThis = false;

@@ -119,6 +119,8 @@ class tqhelp {
   // meanwhile.
   static void whatsThis();
   static bool whatsThisMode();
+  // Leaves the mode without showing help (the arrow cursor again).
+  static void leaveWhatsThis();
   static bool whatsThisClick(HWNDstruct* hwnd, int16_t h, int16_t v);
   // The outside viewer of old help files: none here, so false.
   static bool oldOpenContextHelp(const strxxx& file, int32_t context);

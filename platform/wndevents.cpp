@@ -29,6 +29,7 @@ keyproc gKeyProc = nullptr;
 textproc gTextProc = nullptr;
 frameproc gFrameProc = nullptr;
 switchproc gSwitchProc = nullptr;
+previewproc gPreviewProc = nullptr;
 WNDeventRecord gCurrent;
 bool gNotifyOn = false;  // the attention request is shown
 std::deque<SDL_Event> gDeferred;
@@ -251,6 +252,12 @@ switchproc setswitchproc(switchproc proc) {
   return old;
 }
 
+previewproc setpreviewproc(previewproc proc) {
+  previewproc old = gPreviewProc;
+  gPreviewProc = proc;
+  return old;
+}
+
 bool donotify(bool on) {
   if (gNotifyOn == on) return gNotifyOn;
   bool shown = false;
@@ -296,6 +303,7 @@ void dispatch(const SDL_Event& e) {
     wndint::fireTimer(static_cast<uint32_t>(e.user.code));
     return;
   }
+  if (gPreviewProc && gPreviewProc(e)) return;
   switch (e.type) {
     case SDL_MOUSEMOTION:
       mouseMotion(e.motion);

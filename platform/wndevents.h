@@ -74,6 +74,11 @@ frameproc setframeproc(frameproc proc);
 // and the code above tells its tasks (installed above; null: nothing more).
 using switchproc = void (*)(bool toBackground);
 switchproc setswitchproc(switchproc proc);
+// Sees each of the desktop's events (not posted messages or timers)
+// before it is translated, and answers true for one it took (installed
+// above: the help's what's-this mode takes the clicks and keys).
+using previewproc = bool (*)(const SDL_Event& e);
+previewproc setpreviewproc(previewproc proc);
 // Carries out an application switch, or records it while a guard defers
 // activation (a modal message, a file or print dialog).
 void processSwitch(bool toBackground);

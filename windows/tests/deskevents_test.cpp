@@ -189,4 +189,60 @@ TEST_F(DeskWindows, TasksHearThatTheProgramWentToTheBackgroundAndCameBack) {
   EXPECT_EQ(log(), "A");
 }
 
+// A window procedure that counts the help's context questions.
+class helpasked : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct*, unsigned msg, unsigned long, unsigned long, unsigned long) override {
+    if (msg == kHelpContextQuestion) asked++;
+    return 0;
+  }
+  static constexpr unsigned kHelpContextQuestion = 1045;
+  int asked = 0;
+};
+
+void pushClick(OSwindow* os, uint32_t type, uint8_t button, int32_t x, int32_t y) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = type;
+  e.button.windowID = os->id();
+  e.button.button = button;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(DeskWindows, WhatsThisTakesTheNextClickForHelpAndSwallowsKeysMeanwhile) {
+  method(win, kFa, "$event", "on event 21\nset #S1 to concat(#S1,'K')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld::setCurField(w->fldfromnum(kFa));
+  log();
+  OSwindow os(qrect{300, 300, 399, 499}, 0);
+  helpasked proc;
+  qrect r{0, 0, 99, 199};
+  HWNDstruct* root = doCreateWindow(nullptr, &os, kWSvisible, 0, &proc, &r, nullptr);
+  WNDshowTopLevel(&os, true);
+  tqhelp::whatsThis();
+  pushKey(SDL_KEYDOWN, SDLK_F5);
+  // The second button keeps its meaning; the first asks the window.
+  pushClick(&os, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 20, 20);
+  pushClick(&os, SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 20, 20);
+  settle();
+  EXPECT_EQ(log(), "") << "the key was taken";
+  EXPECT_TRUE(tqhelp::whatsThisMode());
+  EXPECT_EQ(proc.asked, 0);
+  pushClick(&os, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 20);
+  pushClick(&os, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 20);
+  settle();
+  EXPECT_FALSE(tqhelp::whatsThisMode());
+  EXPECT_GE(proc.asked, 1);
+  // Out of the mode, keys reach the field again.
+  pushKey(SDL_KEYDOWN, SDLK_F5);
+  settle();
+  EXPECT_EQ(log(), "K");
+  WNDdestroyWindow(root);
+  tqfld::setCurField(nullptr);
+}
+
 }  // namespace
