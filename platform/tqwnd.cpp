@@ -22,6 +22,8 @@ namespace {
 // The runtime palettes' group, and the place they take behind the
 // documents (group 8).
 constexpr int32_t kPaletteGroup = 7, kBehindDocumentsRank = 9;
+// The width of a window's own sizing border: wide for a style with bit 0.
+constexpr int32_t kStyleWideBorder = 0x01, kWideBorder = 8, kNarrowBorder = 3;
 
 // Every window, front to back; hidden ones keep their place.
 std::vector<tqwnd*>& windows() {
@@ -483,6 +485,54 @@ tqwnd* tqwnd::findWindowOfgnum(int32_t number) {
   for (tqwnd* w : windows())
     if (w->gnum == number && !w->isclosing()) return w;
   return nullptr;
+}
+
+bool tqwnd::findWindow(qpoint pt, tqwnd*& w, int16_t& part, HWNDstruct** hwnd) {
+  w = nullptr;
+  part = kPartNone;
+  if (hwnd) *hwnd = nullptr;
+  const auto holds = [&pt](const tqwnd* x) {
+    return pt.v >= x->mRect.top && pt.v <= x->mRect.bottom && pt.h >= x->mRect.left && pt.h <= x->mRect.right;
+  };
+  // Front to back as the desktop shows them; a tool tip is passed through.
+  for (tqwnd* x : windows()) {
+    if (!x->mVisible || x->gnum == kToolTip || !holds(x)) continue;
+    w = x;
+    part = kPartContent;
+    break;
+  }
+  if (w == nullptr) return false;
+  if (!hwnd) return true;
+  HWNDstruct* frame = w->mOS->tree && WNDisValid(w->mOS->tree->root) ? w->mOS->tree->root : nullptr;
+  if (frame == nullptr) return false;
+  HWNDstruct* parent = WNDgetParent(frame);
+  *hwnd = WNDisValid(parent) ? parent : frame;
+  return true;
+}
+
+int16_t tqwnd::findwind(qpoint pt, tqwnd*& w) {
+  int16_t part = kPartNone;
+  findWindow(pt, w, part);
+  for (tqwnd* x : windows()) {
+    if (!x->mVisible || !(x->stateFlags & kStateSizingBorder) || x->mZoomed) continue;
+    const qrect& b = x->mRect;
+    if (pt.v < b.top || pt.v > b.bottom || pt.h < b.left || pt.h > b.right) continue;
+    const int32_t border = (x->style & kStyleWideBorder) ? kWideBorder : kNarrowBorder;
+    const qrect inner{b.top + border, b.left + border, b.bottom - border, b.right - border};
+    if (pt.v >= inner.top && pt.v <= inner.bottom && pt.h >= inner.left && pt.h <= inner.right) continue;
+    // Moved in past the border, the point must be this window's content.
+    qpoint in = pt;
+    if (pt.v < inner.top) in.v += border;
+    if (pt.v > inner.bottom) in.v -= border;
+    if (pt.h < inner.left) in.h += border;
+    if (pt.h > inner.right) in.h -= border;
+    tqwnd* found = nullptr;
+    int16_t inpart = kPartNone;
+    if (!findWindow(in, found, inpart) || found != x || inpart != kPartContent) continue;
+    w = x;
+    return pt.v <= inner.top ? kPartSizingTop : kPartSizingBorder;
+  }
+  return part;
 }
 
 // --- activation ---

@@ -22,6 +22,7 @@
 // The window field that fills a window (the field layer's; not owned by
 // the window yet: its owner deletes the window with it).
 class tqwfld;
+struct HWNDstruct;
 class OSwindow;
 
 class tqwnd {
@@ -248,6 +249,19 @@ class tqwnd {
   static void setTopWindow(tqwnd* w);
   // The frontmost window (visible or not) with that window number, or null.
   static tqwnd* findWindowOfgnum(int32_t number);
+  // The window parts a point can be in: none (the desktop), the content,
+  // the grow box, and the sizing border of a window whose border is the
+  // program's (the bottom and sides, or the top).
+  enum : int16_t { kPartNone = 0, kPartContent = 3, kPartGrow = 5, kPartSizingBorder = 16, kPartSizingTop = 17 };
+  // The window and part under a global point. A tool tip lets the point
+  // through to the first shown window below it whose content holds it.
+  // With hwnd: the window field's frame window (its parent when it has
+  // one), false for no window.
+  static bool findWindow(qpoint pt, tqwnd*& w, int16_t& part, HWNDstruct** hwnd = nullptr);
+  // findWindow, and the sizing borders: a point within the border width
+  // (8 for a style with bit 0, else 3) inside a window that has a sizing
+  // border and is not zoomed is its part 17 on the top edge, else 16.
+  static int16_t findwind(qpoint pt, tqwnd*& w);
   // The window (visible or not) whose unique number is serial, or null.
   static tqwnd* findWindowOfSerial(int32_t serial);
   // The number of windows, hidden ones included.
