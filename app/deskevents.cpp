@@ -14,6 +14,7 @@
 
 #include "app/help.h"
 #include "core/util/keys.h"
+#include "core/util/resources.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "engine/stacks.h"
@@ -22,6 +23,7 @@
 #include "platform/cursor.h"
 #include "platform/evloop.h"
 #include "platform/hwnd.h"
+#include "platform/msgsheet.h"
 #include "platform/ostext.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -285,4 +287,5 @@ void startDeskEvents() {
   wndevents::setframeproc(onFrame);
   wndevents::setswitchproc(onSwitch);
   wndevents::setpreviewproc(whatsThisPreview);
+  msgsheet::setbell(bellp);
 }
