@@ -244,7 +244,10 @@ void tqwnd::setvisible(uchar show) {
     r.bottom = r.top + h;
     r.right = r.left + w;
     setwrect(r, 1);
-    if (mVisible) place(false);
+    if (mVisible) {
+      place(false);
+      showOrder();
+    }
   }
   if (mVisible && (linkFlags & kLinkSheet) && isValid(attachedTo)) {
     // A sheet comes down over its parent's top edge, centred.
@@ -324,7 +327,6 @@ void tqwnd::place(bool front) {
     if (at != all.end()) ++at;
   }
   all.insert(at, this);
-  showOrder();
 }
 
 void tqwnd::showOrder() {
@@ -357,6 +359,7 @@ void tqwnd::tofront(uchar, uchar show) {
   }
   place(true);
   if (isValid(attached) && (attached->linkFlags & kLinkDrawer)) attached->place(false);
+  showOrder();
   if (show && !mVisible) setvisible(1);
   setTopWindow(this);
   checkenables();
@@ -366,6 +369,7 @@ void tqwnd::tofront(uchar, uchar show) {
 void tqwnd::toback() {
   if (topwindow == this) topwindow = nullptr;
   place(false);
+  showOrder();
   checkenables();
   changed();
 }
@@ -676,7 +680,10 @@ void tqwnd::setSheetDrawerParent(tqwnd* parent) {
   if (parent == nullptr) return;
   parent->attached = this;
   linkFlags |= kind() == kKindDrawer ? kLinkDrawer : kLinkSheet;
-  if (kind() == kKindDrawer) place(false);
+  if (kind() == kKindDrawer) {
+    place(false);
+    showOrder();
+  }
 }
 
 int32_t tqwnd::drawerEdge() const {

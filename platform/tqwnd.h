@@ -331,7 +331,8 @@ class tqwnd {
   // of stepping (0 any, 1 palettes, 2 the rest).
   static tqwnd* stepBelow(const tqwnd* from, bool withFrom, int32_t section);
   void place(bool front);
-  // The platform windows take the order of the windows.
+  // The platform windows take the order of the windows (after every
+  // change of order but a new window's place at the back of its group).
   static void showOrder();
   // Where the window's group stands in the order (its group number, but
   // behind the documents for palettes sent there).
