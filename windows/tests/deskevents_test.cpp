@@ -109,6 +109,14 @@ TEST_F(DeskWindows, AKeyPressedReachesTheCurrentEntryFieldsEventMethod) {
   pushKey(SDL_KEYUP, SDLK_F5);
   settle();
   EXPECT_EQ(log(), "K");
+  // Typed text of two characters that no window takes: a key each.
+  SDL_Event text;
+  SDL_zero(text);
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "ab", sizeof text.text.text);
+  SDL_PushEvent(&text);
+  settle();
+  EXPECT_EQ(log(), "KK");
   // The other field, once current, hears the next one.
   tqfld::setCurField(w->fldfromnum(kFb));
   pushKey(SDL_KEYDOWN, SDLK_PAGEDOWN);
