@@ -18,6 +18,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/calc/calchead.h"
 #include "engine/edmode.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
@@ -125,6 +126,9 @@ bool qrtime::isdevelopment() {
 // ---------------------------------------------------------------- errors
 
 void qrtime::seterrcode(int32_t code, const strxxx* text) {
+  // A caller that only tries something (DMRdisableErrCodeAndText) leaves
+  // the current error as it was.
+  if (const calchead* head = tCalchead; head && head->noerrtext) return;
   threadGMvars& gm = threadGMvars::current();
   tqcSstack* stack = gm.stack;
   switchStack use(stack);

@@ -158,6 +158,16 @@ class tqdbase {
   // The lock at position 0 of segment 1 (the data lock's position).
   bool headsetsem();
   void headclrsem();
+  // Waiting for the data lock another process holds: the waiter queues
+  // (holds the turn byte of segment 1, queued says whether it does) and
+  // asks again after a tick; false when the user broke off. leavequeue
+  // gives the turn byte back. A process about to take the data lock
+  // first lets one that queued go ahead (letqueuedgo), so that a reader
+  // waits for one commit of a writer committing in a loop, never for a run
+  // of them.
+  bool waitforhead(bool& queued);
+  void leavequeue(bool& queued);
+  void letqueuedgo();
   // Single-user mode: 0 on success, 1 when another user or channel has the
   // file; clearoneuser answers the remaining depth.
   short setoneuser(tqclient* client, tqchan* chan);

@@ -548,6 +548,37 @@ void tqdbase::clrsem(filptr p) {
   mSegs[p.segment].clrsem(pos);
 }
 
+namespace {
+
+// The byte of segment 1 a process holds while it waits for the data lock:
+// beyond the end of any segment, so that no other lock uses it.
+constexpr int32_t kTurnByte = 0x7FFFFFF0;
+// How long a process about to take the data lock lets the queued go
+// ahead at most, in milliseconds: one that queued takes the lock within a
+// millisecond of its release, so the bound is met only when the queued
+// process stopped running.
+constexpr int kMostYieldMillis = 1000;
+
+}  // namespace
+
+bool tqdbase::waitforhead(bool& queued) {
+  // A remote server answers every lock of its own: the queue is for the
+  // processes that share a local file.
+  if (!queued && !mSegs[1].isremote()) queued = mSegs[1].setsem(kTurnByte);
+  return queued ? qfile::waitsemtick() : qfile::waitsem();
+}
+
+void tqdbase::leavequeue(bool& queued) {
+  if (queued) mSegs[1].clrsem(kTurnByte);
+  queued = false;
+}
+
+void tqdbase::letqueuedgo() {
+  if (mSegs[1].isremote()) return;
+  for (int ms = 0; ms < kMostYieldMillis && mSegs[1].testsem(kTurnByte, 1); ++ms)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 bool tqdbase::headsetsem() {
   if (!mSegs[1].setsem(0)) return false;
   mHeadHeld = 1;
@@ -581,8 +612,11 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
     return true;
   }
   throttle(mLastUnlock);
+  letqueuedgo();
+  bool queued = false;
   for (;;) {
     if (headsetsem()) {
+      leavequeue(queued);
       bool read = false;
       invalblks(&read);
       if (!recoverjournal(tr, read ? &mWriteCount : nullptr)) {
@@ -595,10 +629,12 @@ bool tqdbase::datalock(tqtrans* tr, uchar wait) {
     // A server that went away holds no lock to wait for: its failure
     // (the message the failed request made) is the answer.
     if (mSegs[1].remotelost()) {
+      leavequeue(queued);
       tr->seterr(qZMDSFile::kErrMessage, 0);
       return false;
     }
-    if (!wait || !qfile::waitsem()) {
+    if (!wait || !waitforhead(queued)) {
+      leavequeue(queued);
       tr->seterr(kErrLocked, 0);
       return false;
     }

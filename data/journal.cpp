@@ -932,11 +932,13 @@ bool tqdbase::playbackdue(tqtrans* tr) {
     tqjournal* j = journal();
     bool held = headsetsem();
     bool waited = false;
+    bool queued = false;
     while (!held && j && j->beside()) {
-      if (!qfile::waitsem()) break;
+      if (!waitforhead(queued)) break;
       waited = true;
       held = headsetsem();
     }
+    leavequeue(queued);
     if (held) {
       bool read = false;
       invalblks(&read);

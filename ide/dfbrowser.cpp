@@ -24,6 +24,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/stacks.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
 #include "library/filefmt.h"
@@ -628,6 +629,16 @@ const bool gWatching = [] {
   static browserwatch watch;
   setslotdirwatch(&watch);
   setcurrentdatahook([](tqchan* chan) {
+    // On the main stack the development environment's browser tool hears
+    // of the new current file by its internal name (not in the
+    // runtime-only version); the data file browser marks it.
+    std::string internal;
+    if (chan && threadGMvars::current().stack == mainStack && !rootshell().runtimeonly() && dfName(chan, internal)) {
+      fldval file, answer;
+      file.setchar(str255(internal.c_str(), kCsetNative), 0);
+      shellclasses().callbrowser(str255("$v4_curdatafile", kCsetNative), answer, &file, nullptr, nullptr, nullptr,
+                                 kBrowserTool);
+    }
     if (tqfDataFileBrowser* b = tqfDataFileBrowser::find()) b->newCurrentDataFile(chan);
   });
   // A file class's access mask changed through its notation: every slot

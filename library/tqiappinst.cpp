@@ -237,6 +237,17 @@ namespace {
 taskitemmaker gTaskItemMaker = nullptr;
 }  // namespace
 
+tqitemref* tqiAppinst::makeattitem1(const locptype& loc, short anum) {
+  constexpr short kAttTask = 320;
+  superinst* at = anum == kAttTask ? level() : nullptr;
+  superinst* task = at != nullptr ? at->gettask() : nullptr;
+  tqitemref* item = task != nullptr ? maketaskitem(task->gettop(), nullptr, anum) : nullptr;
+  if (item == nullptr) return tqitemref::makeattitem1(loc, anum);
+  // Made on its own, then hung under this item, which owns it from now on.
+  item->setparent(this, 1);
+  return item;
+}
+
 void settaskitemmaker(taskitemmaker make) { gTaskItemMaker = make; }
 
 tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum) {

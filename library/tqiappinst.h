@@ -66,6 +66,10 @@ class tqiAppinst : public tqitemref {
   // and, through where, its class.
   bool hascustomatt(superinst** inst = nullptr, seqpt* where = nullptr, uchar second = 0) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // An instance's task ($task) is the task's own item, so that the path
+  // goes on to the task's attributes as well as its methods; the rest are
+  // plain attribute items.
+  tqitemref* makeattitem1(const locptype& loc, short anum) override;
 
   // The level while it is alive (a stale level is forgotten), else null.
   superinst* level();

@@ -985,6 +985,20 @@ bool qfile::waitsem() {
   return true;
 }
 
+bool qfile::waitsemtick() {
+  if (sWaitProc) return sWaitProc();
+  // A holder that lets the queued go first gives the lock up within a
+  // commit: asked every millisecond, the waiter takes it at once; the
+  // user's break is looked for about once a tick.
+  constexpr long kStepNanos = 1000000L;
+  constexpr unsigned kStepsPerBreakTest = 16;
+  thread_local unsigned steps = 0;
+  struct timespec ts {0, kStepNanos};
+  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+  return ++steps % kStepsPerBreakTest != 0 || !testesc(1, 0);
+}
+
 void qfile::setwaitsemproc(waitsemproc proc) { sWaitProc = proc; }
 
 bool qfile::waitsemturn() {

@@ -235,6 +235,10 @@ class qfile {
   // Waits a third of a second between two lock attempts; false when the
   // user asked to break off.
   static bool waitsem();
+  // The wait of one that has queued for a lock (whose holder lets it go
+  // ahead): a millisecond; false when the user asked to break off. The
+  // tests' proc replaces it as it replaces waitsem.
+  static bool waitsemtick();
   // Tests can make the wait answer at once (null: the real wait).
   using waitsemproc = bool (*)();
   static void setwaitsemproc(waitsemproc proc);

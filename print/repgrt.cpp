@@ -52,7 +52,7 @@ void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
   fldval* v = nullptr;
   crbtype* p = nullptr;
   if (head) {
-    head->getfvalp(kHeadReportParms, v, 1);
+    head->getfvalp(kHeadReportParms, v, 0);
     // A class that was never given report settings has none stored; it
     // takes the defaults rather than a row of zeros made up for it.
     if (v != nullptr && v->getkind() != fvEmpty && !v->isnull()) p = rowin(v, reportparmsdef(), kParmColumns);
@@ -85,7 +85,7 @@ void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
 
   out.sortfields = qnil;
   v = nullptr;
-  if (head) head->getfvalp(kHeadSortFields, v, 1);
+  if (head) head->getfvalp(kHeadSortFields, v, 0);
   lsttype* lines = v ? v->getlist(0, 1, 0) : nullptr;
   const int32_t count = lines ? lines->linecnt() : 0;
   for (int32_t n = 1; n <= count && n <= kSortLines; ++n) {
@@ -117,7 +117,7 @@ void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
 void loadrepsettings(const fmtref& cls, grttype& out) {
   classholder c(cls);
   crbtype* head = nullptr;
-  if (c.get() != nullptr) head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+  if (c.get() != nullptr) head = convrec::rowin(c->getfvalp(kFmtColHeader, 0), convrec::headdef(), convrec::kHeadColumns);
   wrfmt::setgrt(cls, head, out);
 }
 

@@ -116,7 +116,7 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
   objs.emplace_back();
   classholder c(cls);
   if (c.get() == nullptr) return kErrNoClass;
-  crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns);
+  crbtype* head = convrec::rowin(c->getfvalp(kFmtColHeader, 0), convrec::headdef(), convrec::kHeadColumns);
   callPrintOnExport = head != nullptr && (head->getlong(kHeadCallPrintOnExport) & 0xFF) != 0;
   const uchar plain = head == nullptr || (head->getlong(convrec::kHeadOptions) & kOptSectionFills) == 0;
   pageFillMode = getPageFillInfo(head, pageFill);

@@ -338,7 +338,7 @@ namespace {
 
 crbtype* classhead(classholder& c) {
   return c.get() != nullptr
-             ? convrec::rowin(c->getfvalp(kFmtColHeader, 1), convrec::headdef(), convrec::kHeadColumns)
+             ? convrec::rowin(c->getfvalp(kFmtColHeader, 0), convrec::headdef(), convrec::kHeadColumns)
              : nullptr;
 }
 

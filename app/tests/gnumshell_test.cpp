@@ -513,6 +513,8 @@ class GnumBrowser : public GnumShell {
     storetext(host.get(), browser, 0, 5, "$v4_internalNameChanged", "set log to concat(log,b,' is ',c,';')",
               {{"c", kCharacter}, {"b", kCharacter}}, 2);
     storetext(host.get(), browser, 0, 6, "$v4_databrowserupdate", "set log to concat(log,'data;')");
+    storetext(host.get(), browser, 0, 7, "$v4_curdatafile", "set log to concat(log,'current ',f,';')",
+              {{"f", kCharacter}}, 1);
   }
   void TearDown() override {
     qbase::cleanUpTools();
@@ -604,6 +606,27 @@ TEST_F(GnumBrowser, TheBrowserHearsOfNewSlotsAndNames) {
   EXPECT_EQ(run("set n to $root.$datafiles.LATER.$name.$assign('LAST')").n, 1);
   EXPECT_EQ(log(), renamed + "HEARD is LATER;");
   dfClose(chan);
+}
+
+// A data file made current on the main stack is named to the browser tool
+// by its internal name; none current, or the runtime-only version, tells
+// it nothing.
+TEST_F(GnumBrowser, TheBrowserHearsWhichDataFileIsCurrent) {
+  openbrowser();
+  tqchan* one = nullptr;
+  tqchan* two = nullptr;
+  ASSERT_EQ(dfOpen(path("one.df"), "ONE", 1, 0, one), 0);
+  ASSERT_EQ(dfOpen(path("two.df"), "TWO", 1, 0, two), 0);
+  app->rtonly = 0;
+  dfSetcurrent(one);
+  dfSetcurrent(two);
+  dfSetcurrent(nullptr);
+  EXPECT_EQ(log(), "current ONE;current TWO;");
+  app->rtonly = 1;
+  dfSetcurrent(one);
+  EXPECT_EQ(log(), "current ONE;current TWO;");
+  dfClose(two);
+  dfClose(one);
 }
 
 // A file class made, renamed or deleted by the class commands has the

@@ -2732,3 +2732,42 @@ TEST_F(ReportPrint, TheRecordCountHasItsTotalsInTheTotals) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run that only prints a report changes nothing of its library: the
+// library file is the same, byte for byte, after the library that printed
+// closes.
+TEST_F(ReportPrint, PrintingAReportLeavesItsLibraryUnchanged) {
+  tqappfile* lib = nullptr;
+  tqchan* chan = nullptr;
+  int32_t cls = 0;
+  stocklibrary(lib, chan, cls);
+  ASSERT_NE(chan, nullptr);
+  const std::string records = subtotalledstock(lib, cls);
+  int32_t printer = 0;
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255("Printer", kCsetNative), kFmtCode, printer), 0);
+  storetext(lib, printer, 0, 0, "$construct",
+            "use report class Stock\nadd sort field t_name (subtotals)\nset report main file {things}\nprint report");
+  runwork(lib, records);
+  ASSERT_TRUE(app->closeapp(lib, 0));
+  const std::string file = path("stock.lbs");
+  const std::string before = slurp(file);
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(app->openapp(lib, libtest::nm(file), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 0, 1, 0, nullptr), 0);
+  textfile(20, 40, kPaged);
+  setcurrentreport(threadGMvars::current(), fmtref{});
+  appinst* inst = new appinst(fmtref{lib, printer}, nullptr, nullptr, 0, nullptr);
+  fldval result;
+  inst->construct(inst->getloc(), nullptr, 0, result, 0);
+  inst->forceclose(0);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), joined({"axle      4", "axle      3", "Sub       7", "bolt      2", "Sub       2", "cog       6",
+                                "Sub       6", "Total     15"}));
+  ASSERT_TRUE(app->closeapp(lib, 0));
+  EXPECT_TRUE(slurp(file) == before) << "the library was written by a run that only printed";
+  app->closedata(chan);
+}
+
+}  // namespace

@@ -28,6 +28,7 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "data/vartables.h"
+#include "engine/calc/calcrec.h"
 #include "engine/edvars.h"
 #include "engine/method/aparr.h"
 #include "engine/method/gnum.h"
@@ -204,6 +205,23 @@ TEST_F(Runtime, ErrorCode101TakesTheDataManagersCode) {
   EXPECT_EQ(std::string(text.view()), std::string(errstring.view()));
   qrtime::seterrcode(101);
   EXPECT_EQ(qrtime::geterrcode(), 5);
+  qrtime::seterrcode(0);
+}
+
+// Within a scope that disables them, error codes are not recorded: a
+// caller that only tries a calculation leaves the current error as it was,
+// and the scope's end lets codes through again.
+TEST_F(Runtime, AScopeThatDisablesErrorCodesLeavesTheCurrentErrorAlone) {
+  qrtime::seterrcode(25216);
+  {
+    DMRdisableErrCodeAndText quiet;
+    qrtime::seterrcode(42);
+    const str255 given("not to be seen", kCsetNative);
+    qrtime::seterrcode(7, &given);
+    EXPECT_EQ(qrtime::geterrcode(), 25216);
+  }
+  qrtime::seterrcode(42);
+  EXPECT_EQ(qrtime::geterrcode(), 42);
   qrtime::seterrcode(0);
 }
 

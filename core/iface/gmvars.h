@@ -62,6 +62,7 @@ class threadGMvars {
   uchar srchmark2 = 0;     // a list search has added its first items
   uchar datachanged = 0;   // a field's data changed during the enter-data event (#93)
   uchar iconlibonly = 0;   // icons are looked up in a library's icon library only
+  uchar listingrid = 0;    // the list a field checks belongs to a field inside a complex grid
 
   superinst* curtask = nullptr;  // the current task (starts as the built-in task)
   int16_t taskchanges = 0;       // raised whenever the current task changes
@@ -130,6 +131,24 @@ class quietcustomscope {
   ~quietcustomscope() { mGm.suppress845 = mWas; }
   quietcustomscope(const quietcustomscope&) = delete;
   quietcustomscope& operator=(const quietcustomscope&) = delete;
+
+ private:
+  threadGMvars& mGm;
+  uchar mWas;
+};
+
+// Marks, for a scope on the running thread, whether the list a combo box,
+// drop list or list field checks belongs to a field inside a complex grid
+// (whose list reference names a column of the grid's current row); the
+// previous mark comes back when the scope ends.
+class DMRsetListFnxnInComplexGrid {
+ public:
+  explicit DMRsetListFnxnInComplexGrid(bool ingrid) : mGm(threadGMvars::current()), mWas(mGm.listingrid) {
+    mGm.listingrid = ingrid ? 1 : 0;
+  }
+  ~DMRsetListFnxnInComplexGrid() { mGm.listingrid = mWas; }
+  DMRsetListFnxnInComplexGrid(const DMRsetListFnxnInComplexGrid&) = delete;
+  DMRsetListFnxnInComplexGrid& operator=(const DMRsetListFnxnInComplexGrid&) = delete;
 
  private:
   threadGMvars& mGm;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "core/data/crbtype.h"
@@ -191,6 +192,7 @@ enum op : int32_t {
   kPrepare,       // arg: wait; answers the result and the number of waits
   kFinish,        // arg: write; answers the result
   kTakeDatalock,  // starts and takes the data lock without waiting; answers 1 when had
+  kRetake,        // gives the data lock up and takes it again at once without waiting; answers 1 when had
   kUpdate,        // arg: the current person's new code
   kInsertTown,    // arg: size of a new town "leeds"
   kUpdateTown,    // arg: york's new size
@@ -304,6 +306,10 @@ class SharedLocks : public ::testing::Test {
           break;
         case kFinish: reply[0] = s.tr->finish(static_cast<uchar>(arg), 0, 1); break;
         case kTakeDatalock: reply[0] = s.chan->dbase()->datalock(s.tr, 0) ? 1 : 0; break;
+        case kRetake:
+          s.tr->finish(0, 0, 1);
+          reply[0] = s.chan->dbase()->datalock(s.tr, 0) ? 1 : 0;
+          break;
         case kUpdate: reply[0] = s.update(kPeople, arg); break;
         case kInsertTown: reply[0] = s.insert(kTowns, "leeds", arg); break;
         case kUpdateTown:
@@ -392,6 +398,32 @@ TEST_F(SharedLocks, RecordsAreLockedWhileAnotherUserHoldsTheDataLock) {
   EXPECT_EQ(other(kFinish, 0).first, 0);
   me.tr->finish(0, 0, 1);
   EXPECT_EQ(other(kPrepare, 0).first, 0);
+  other(kFinish, 0);
+}
+
+// A user that gives the data lock up and takes it again at once, as a
+// writer committing in a loop does, first lets a user that waits for the
+// lock take it: the waiter waits for one holding of the lock, never for a
+// run of them. The holder takes the lock again once it is free.
+TEST_F(SharedLocks, AUserWaitingForTheDataLockGoesBeforeItsHolderTakesItAgain) {
+  startother();
+  ASSERT_EQ(me.open(path, 1), 0);
+  ASSERT_EQ(other(kTakeDatalock, 0).first, 1);
+  gWaits = 0;
+  // The other user is asked once this user waits; a holder that took the
+  // lock again is asked to give it up, so that the wait ends either way.
+  int32_t retook = -1;
+  std::thread holder([&] {
+    while (gWaits == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    retook = other(kRetake, 0).first;
+    if (retook != 0) other(kFinish, 0);
+  });
+  const bool had = me.chan->dbase()->datalock(me.tr, 1);
+  holder.join();
+  EXPECT_TRUE(had);
+  EXPECT_EQ(retook, 0) << "the holder took the lock again before the user that waited";
+  me.tr->finish(0, 0, 1);
+  EXPECT_EQ(other(kTakeDatalock, 0).first, 1);
   other(kFinish, 0);
 }
 

@@ -105,6 +105,31 @@ TEST_F(RemoteTaskNotation, ARemoteTaskAnswersItsLimitsSlotAndForms) {
   EXPECT_EQ(rtaskinst::connectionCount(), 0);
 }
 
+// An instance's task reached through $task answers the task's own
+// attributes, the attributes of its kind and its methods, as the task
+// itself does.
+TEST_F(RemoteTaskNotation, AnInstancesTaskAnswersTheTasksAttributesAndMethods) {
+  for (const char* name : {"a", "b", "c", "d"}) addvar(host.get(), rt, 121, name, kNumber);
+  storetext(host.get(), rt, 0, 1, "$twice", "Return n*2", {{"n", kNumber}}, 1);
+  storetext(host.get(), rt, 0, 0, "$construct",
+            "set a to $cinst.$timeout.$assign(25)\n"
+            "set a to $cinst.$task.$timeout\n"
+            "set b to $cinst.$task.$canbeactive+10*$cinst.$task.$idetask\n"
+            "set c to $cinst.$task.$twice(21)\n"
+            "set d to $cinst.$task.$timeout.$assign(40)",
+            {});
+  rtaskinst* task = nullptr;
+  ASSERT_EQ(rtaskinst::open(nullptr, fmtref{host.get(), rt}, nullptr, &task, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(task, nullptr);
+  auto value = [&](short n) { return classvalue(rt, n).getlong(); };
+  EXPECT_EQ(value(1), 25) << "the kind's own attribute";
+  EXPECT_EQ(value(2), 1) << "a task's attributes";
+  EXPECT_EQ(value(3), 42) << "and its methods";
+  EXPECT_EQ(value(4), 1);
+  EXPECT_EQ(task->totalLimit, 40 * 3600) << "assigned through the path";
+  EXPECT_TRUE(task->close(1, 0, 0));
+}
+
 }  // namespace
 
 namespace {
