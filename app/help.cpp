@@ -70,14 +70,6 @@ std::string inhelpfolder(const std::string& relative) {
 
 }  // namespace
 
-void hlpContextInfo::setEmpty() {
-  context = 0;
-  library = nullptr;
-  pointvalid = 0;
-  pointh = pointv = 0;
-  for (str255& t : text) t.clear();
-}
-
 void tqhelp::getIDEHelpName(str255& name, uchar folder) {
   rstr(kResIdeHelpName, name);
   if (!folder || name.empty()) return;

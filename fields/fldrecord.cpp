@@ -3,6 +3,7 @@
 // cursors; and the small conversions the record and the notation share
 // (line styles, float codes, field types, the font table).
 
+#include <cassert>
 #include <string>
 
 #include "core/data/crbtype.h"
@@ -10,6 +11,8 @@
 #include "library/appfile.h"
 #include "library/attval.h"
 #include "library/convrecords.h"
+#include "fields/linepen.h"
+#include "platform/fontmetrics.h"
 
 namespace {
 
@@ -68,6 +71,14 @@ constexpr short kColDragIcon = 48;
 // Set: the field takes its text settings from an enclosing subwindow.
 constexpr short kColSubwindowText = 44;
 constexpr uchar kState1SubwindowText = 0x04;
+
+// The record type whose columns 6 and 7 are its right and bottom; the bit
+// of a height counted in lines of the font.
+constexpr int32_t kTypeLine = 70;
+constexpr int32_t kHeightInLines = 0x8000;
+// The border's widths and colour of a field made from its record.
+constexpr int32_t kRecordBorderWidth = 2;
+constexpr uint32_t kRecordBorderColour = 0x80000034;
 
 void setbit(uchar& byte, uchar bit, bool on) {
   if (on) byte |= bit;
@@ -241,3 +252,59 @@ short tqfld::gFindFont(tqappfile* lib, const strxxx& name) {
 }
 
 bool tqfld::gIsFontSizeValid(int32_t size, const qfnt&) { return size >= 2 && size <= 255; }
+
+int tqfld::getFormatRect(tqfld* field, crbtype* record, qrect* rect) {
+  assert(rect != nullptr);
+  *rect = qrect{0, 0, -1, -1};
+  if (record == nullptr) return 0;
+  auto column = [&](short c) { return static_cast<int32_t>(static_cast<int16_t>(record->getlong(c))); };
+  rect->left = column(convrec::kObjLeft);
+  rect->top = column(convrec::kObjTop);
+  if (record->getlong(convrec::kObjType) == kTypeLine) {
+    rect->right = column(convrec::kObjWidth);
+    rect->bottom = column(convrec::kObjHeight);
+    return 0;
+  }
+  rect->right = rect->left + column(convrec::kObjWidth) - 1;
+  const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
+  if ((height & kHeightInLines) == 0) {
+    rect->bottom = rect->top + column(convrec::kObjHeight) - 1;
+    return 0;
+  }
+  // A negative 16-bit height: that many lines.
+  const int32_t lines = -static_cast<int32_t>(static_cast<int16_t>(height));
+  const qfnt font = field ? field->textspec().font : qfnt{};
+  rect->bottom = rect->top + lines * GDIfontHeight(&font) - 1;
+  return 1;
+}
+
+bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven) {
+  const bool design = (create.flags & 0x01) != 0;
+  const bool enabled = design ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
+  uint32_t style = (create.style & ~(kWSvisible | kWSdisabled | kWSscrollBars)) | (mWndStyle & kWSscrollBars);
+  if (!udInvisible() || design) style |= kWSvisible;
+  if (!enabled) style |= kWSdisabled;
+  create.style = style;
+  if (mComponent != 0) {
+    create.componentid = mComponent;
+  } else {
+    create.exstyle = (create.exstyle & ~kWSEfloatMask) | (mFloat & kWSEfloatMask);
+  }
+  create.backvalue = mBackValue;
+  if (create.parent == nullptr) create.parent = mParent;
+  if (create.parentwnd == nullptr && create.parent && create.parent->haswindow()) create.parentwnd = create.parent->hwnd();
+  create.border = WNDborderStruct(mBorderKind);
+  create.border.widthA = create.border.widthB = create.border.widthC = kRecordBorderWidth;
+  create.border.colour = kRecordBorderColour;
+  uchar hairline = 0;
+  uint16_t pattern = 0;
+  penOfLineStyle(mBorderLine, create.border.pen.width, pattern, hairline, 0);
+  create.border.pen.pattern = static_cast<int16_t>(pattern);
+  create.border.pen.colour = mBorderColour;
+  if (!rectGiven && record) {
+    qrect r;
+    if (getFormatRect(this, record, &r)) doInsetBorderRect(nullptr, &r, &create.border, 1);
+    create.rect = r;
+  }
+  return setup(&create);
+}

@@ -33,6 +33,27 @@ class tqwfld : public tqfld {
   // its own: the kinds of windows that can close say how; the others
   // answer false.
   virtual bool wClose(uchar restart, uchar ask);
+  // Makes the field's own window, once: the root of its window's platform
+  // window, filling its content (setRect). True when the field has its
+  // window; false without a window or when none came.
+  bool setupInWindow();
+  // Places the field's window at 0, 0 over the whole content of w (nothing
+  // before the field has its window).
+  void setRect(tqwnd* w);
+
+  // What the window layer asks and tells the window field as its window
+  // closes (through the view the field layer installs at start-up):
+  // whether the window may close (ask: what it shows is asked first), that
+  // it is about to, and that it is deleted now. The base agrees, and at
+  // the deletion forgets the window, which the window layer deletes; a
+  // field that owns its window deletes itself (and the window with it).
+  virtual bool closeInstance(uchar ask);
+  virtual void windowWillClose();
+  virtual void windowDeleted();
+  // The help request of the whole window: question 5 for a window field
+  // with no help context id of its own gives its library and the window's
+  // title (the first text); question 2 (a context menu ended) is taken.
+  intptr_t helpRequest(HWNDstruct* hwnd, unsigned long question, struct hlpContextInfo* info) override;
 
   // Closes the windows that close on a window command, from the back, each
   // asked as its close box would (wClose(0, 1)): '/' (47) every window but

@@ -20,7 +20,11 @@
 #include "engine/edwc.h"
 #include "engine/stacks.h"
 #include "core/data/crbtype.h"
+#include "core/iface/locptype.h"
+#include "core/util/helpcontext.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
+#include "platform/fontmetrics.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "library/convrecords.h"
@@ -579,6 +583,172 @@ TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   ASSERT_NE(go, nullptr);
   EXPECT_EQ(go->fieldnumber(), 12);
   EXPECT_TRUE(go->haswindow());
+}
+
+// A field of a window instance takes its window from its object record:
+// the rectangle, visibility, enabling, float bits and border.
+TEST_F(FieldWindow, AFieldTakesItsWindowFromItsObjectRecord) {
+  auto shown = bobjrecord(0, 20, 30, 60, 18);
+  shown->setlong(13, 0x200);  // inactive
+  shown->setlong(21, 1);      // the right edge follows the parent
+  shown->setlong(convrec::kObj3DKind, 1);
+  auto hidden = bobjrecord(0, 5, 5, 10, 10);
+  hidden->setlong(convrec::kObjFlags, 0x1);  // invisible
+  const locptype loc{};
+  std::vector<tqfld*> made;
+  for (crbtype* record : {shown.get(), hidden.get()}) {
+    FLDcreateStruct c = at(20 + static_cast<int32_t>(made.size()), qrect{0, 0, -1, -1});
+    auto* f = new tqfEdit(&c);
+    f->applyrecord(record, nullptr, loc, nullptr);
+    ASSERT_TRUE(f->setupFromRecord(record, c));
+    made.push_back(f);
+  }
+  tqfld* f = made[0];
+  ASSERT_TRUE(f->haswindow());
+  EXPECT_EQ(WNDgetParent(f->hwnd()), top->hwnd());
+  qrect r;
+  f->getHwndRect(&r);
+  EXPECT_EQ((std::vector<int32_t>{r.top, r.left, r.bottom, r.right}), (std::vector<int32_t>{30, 20, 47, 79}));
+  EXPECT_TRUE(f->isVisible(0));
+  EXPECT_TRUE(WNDgetWindowLong(f->hwnd(), -16) & kWSdisabled) << "an inactive field's window is disabled";
+  EXPECT_EQ(WNDgetWindowLong(f->hwnd(), -20) & kWSEfloatMask, 2u);
+  EXPECT_FALSE(made[1]->isVisible(0)) << "an invisible field's window is made hidden";
+  // A line's record holds its end point; a height with bit 0x8000 counts
+  // lines of the font.
+  auto line = bobjrecord(70, 10, 20, 50, 60);
+  EXPECT_EQ(tqfld::getFormatRect(nullptr, line.get(), &r), 0);
+  EXPECT_EQ((std::vector<int32_t>{r.top, r.left, r.bottom, r.right}), (std::vector<int32_t>{20, 10, 60, 50}));
+  auto lines = bobjrecord(0, 10, 20, 50, 0xFFFD);
+  EXPECT_EQ(tqfld::getFormatRect(first, lines.get(), &r), 1);
+  const qfnt font = first->textspec().font;
+  EXPECT_EQ(r.bottom, 20 + 3 * GDIfontHeight(&font) - 1);
+  EXPECT_EQ(tqfld::getFormatRect(nullptr, nullptr, &r), 0);
+  EXPECT_LT(r.right, r.left) << "no record, no rectangle";
+}
+
+// A window field makes its own window in its window's platform window,
+// and the window layer closes the window through the field.
+TEST_F(FieldWindow, AWindowFieldMakesItsWindowAndIsAskedBeforeItCloses) {
+  struct refusing : tqwfld {
+    refusing() : tqwfld(5) {}
+    bool closeInstance(uchar) override { return allow; }
+    void windowWillClose() override { told++; }
+    bool allow = false;
+    int told = 0;
+  };
+  auto* f = new refusing;
+  auto* w = new tqwnd(f, qrect{10, 10, 69, 129}, 0, 0);
+  f->setWind(w);
+  ASSERT_TRUE(f->setupInWindow());
+  qrect client;
+  WNDgetClientRect(f->hwnd(), &client);
+  EXPECT_EQ(client.right - client.left + 1, w->window()->width());
+  EXPECT_EQ(client.bottom - client.top + 1, w->window()->height());
+  EXPECT_FALSE(w->wclose(1, 1));
+  EXPECT_TRUE(tqwnd::isValid(w));
+  EXPECT_EQ(f->told, 0);
+  f->allow = true;
+  EXPECT_TRUE(w->wclose(1, 1));
+  EXPECT_FALSE(tqwnd::isValid(w));
+  EXPECT_EQ(f->told, 1);
+  EXPECT_EQ(f->getwnd(), nullptr) << "the field forgets the window deleted";
+  delete f;
+}
+
+// The help request: a field's help context id, a number or a page; the
+// window field answers for fields without one with the window's title.
+TEST_F(FieldWindow, TheHelpRequestGivesTheFieldsContextOrTheWindows) {
+  constexpr unsigned kHelp = 1045;
+  const auto ask = [](tqfld* f, hlpContextInfo& info) {
+    info.setEmpty();
+    return WNDsendMessage(f->hwnd(), kHelp, 5, reinterpret_cast<unsigned long>(&info));
+  };
+  hlpContextInfo info;
+  fldval id;
+  id.setchar(str255("1234", kCsetNative), 0);
+  first->setHelpContextId(id);
+  EXPECT_EQ(ask(first, info), 1);
+  EXPECT_EQ(info.context, 1234);
+  id.setchar(str255("orders.htm", kCsetNative), 0);
+  second->setHelpContextId(id);
+  EXPECT_EQ(ask(second, info), 1);
+  EXPECT_EQ(info.text[hlpContextInfo::kTextPage].view(), "orders.htm");
+  EXPECT_EQ(info.context, 0);
+  EXPECT_EQ(ask(button, info), 0) << "a field without a help context id";
+  second->state(3) |= tqfld::kState3UserDefined;
+  second->state(2) |= tqfld::kState2Design;
+  EXPECT_EQ(ask(second, info), 0) << "a user field being designed";
+  wnd->settitle("Orders");
+  EXPECT_EQ(ask(top, info), 1);
+  EXPECT_EQ(info.text[0].view(), "Orders");
+}
+
+// A right click opens the context menu of the field or, without one, of
+// the nearest field above with one; the menu's event may discard it.
+TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
+  struct menus : fldmenuservice {
+    int32_t open(tqfld* f, tqappfile*, const strxxx& name, tqfld*, void*& menu) override {
+      asked.emplace_back(f->fieldnumber(), std::string(name.view()));
+      if (name.view() != "mMain") return kCtxAskParent;
+      menu = this;
+      return kCtxOpened;
+    }
+    tqcmd* popup(void*, const qpoint& at) override {
+      shownAt = at;
+      popups++;
+      return nullptr;
+    }
+    void close(void*) override { closed++; }
+    std::vector<std::pair<int32_t, std::string>> asked;
+    qpoint shownAt{0, 0};
+    int popups = 0, closed = 0;
+  } view;
+  fldmenuservice* before = setfldmenuservice(&view);
+  top->contextMenu(str255("mMain,mDesign", kCsetNative));
+  second->contextMenu(str255("mNone", kCsetNative));
+  events.log.clear();
+  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 1);
+  EXPECT_EQ(view.asked, (std::vector<std::pair<int32_t, std::string>>{{2, "mNone"}, {0, "mMain"}}))
+      << "the field's own name, then the first of the window field's two";
+  EXPECT_EQ(view.popups, 1);
+  EXPECT_EQ(view.closed, 1);
+  qpoint global{4, 20};
+  WNDmapWindowPoint(second->hwnd(), kHWNDscreen, &global);
+  EXPECT_EQ((std::pair<int32_t, int32_t>{view.shownAt.v, view.shownAt.h}), (std::pair<int32_t, int32_t>{global.v, global.h}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvContextMenu}));
+  // A discarded context menu event shows nothing.
+  events.discard = kEvContextMenu;
+  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 0);
+  EXPECT_EQ(view.popups, 1);
+  EXPECT_EQ(view.closed, 2);
+  // Without the menus layer no menu class is found: nothing shows.
+  setfldmenuservice(before);
+  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 0);
+}
+
+TEST(FieldValues, UserInfoAndTooltipCopiesAndEmptyValuesRemoveThem) {
+  tqfld f(nullptr);
+  fldval v;
+  v.setlong(42);
+  f.setUserinfo(v);
+  v.setlong(7);
+  fldval out;
+  f.getUserinfo(out);
+  EXPECT_EQ(out.getlong(), 42) << "the field keeps its own copy";
+  f.setUserinfo(fldval());
+  f.getUserinfo(out);
+  EXPECT_EQ(out.gettype(), kCharacter);
+  EXPECT_TRUE(out.isempty());
+  const uchar bytes[] = {1, 2, 3};
+  f.toolTipCalc(bytes, 3);
+  EXPECT_EQ(f.tooltip().gettype(), fftCalculation);
+  f.toolTipCalc(nullptr, 3);
+  EXPECT_NE(f.tooltip().gettype(), fftCalculation);
+  // Outside a window no tip is given.
+  FLDtoolTip tip;
+  EXPECT_EQ(f.toolTipRequest(nullptr, 2, &tip), 1);
+  EXPECT_EQ(f.toolTipRequest(nullptr, 1, &tip), 0);
+  EXPECT_EQ(tip.filled, 0);
 }
 
 }  // namespace
