@@ -541,6 +541,10 @@ bool tqfld::doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar m
   if (!isValid(field) || field->mUnique != self) return true;
   tqwfld* top = field->getWrfmtField();
   if (top == nullptr) return false;
+  // The other fields of the window are offered only a key down, the only
+  // key a field's key handling takes: a typed character's key up goes
+  // straight to its field.
+  if (msg != kWMkeyDown) return top != field && top->key(top->hwnd(), msg, k, mayRunMethods);
   // The fields of the window, in the order of their windows.
   for (tqfld* f = top->firstchild(); f; f = f->nextsibling())
     if (f != field && f->haswindow() && f->key(f->frameHwnd(), msg, k, mayRunMethods)) return true;

@@ -305,9 +305,9 @@ class tqfld : public WNDprocClass {
   // Tab, shift-tab, return, enter, escape and help for the field (key down
   // only): true when the key raised its event.
   virtual bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
-  // The key entry of the window layer: the field, then the fields of its
-  // window, then its window field are offered the key; true when one took
-  // it.
+  // The key entry of the window layer: the field, then (for a key down)
+  // the fields of its window, then its window field are offered the key;
+  // true when one took it.
   static bool doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
   // The mouse entered a user-defined field (events 8 and 9).
   void notifyMouseMove();
@@ -377,6 +377,12 @@ class tqfld : public WNDprocClass {
   // a height with bit 0x8000 being that many lines of the field's font
   // (field may be null: the default font). 1 for a height in lines, else 0.
   static int getFormatRect(tqfld* field, crbtype* record, qrect* rect);
+  // Writes the field's common properties back into its object record, the
+  // reverse of applyrecord and setupFromRecord: its type, flags, drag
+  // settings, style, helps, cursors, colours, font, text settings, border,
+  // rectangle and float bits or component; field classes add their own.
+  // The field is no longer modified.
+  virtual void udSaveField(crbtype* record);
   // Makes the window of a field that took its record (applyrecord): the
   // creation record gets the record's rectangle (unless the creation
   // record's rectangle is given, rectGiven), its visible, disabled and
