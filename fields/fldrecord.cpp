@@ -45,6 +45,14 @@ constexpr uchar kState4Bit905 = 0x40;
 constexpr int32_t kMostBackValue = 8;
 constexpr int32_t kLineStyles = 16;
 
+// The style number, the user flag of a component's extended style bit,
+// the window long of the component id, and the font entry's bits of a
+// font word.
+constexpr short kColFieldStyle = 47;
+constexpr uint32_t kUserComponentEx = 0x20000000;
+constexpr long kLongComponent = -21;
+constexpr uint32_t kFontEntryMask = 0xFFFF;
+
 // The field flags (column 13) and the user flags (column 12) a field
 // takes its states from.
 constexpr short kColFieldFlags = 13;
@@ -287,6 +295,8 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
   create.style = style;
   if (mComponent != 0) {
     create.componentid = mComponent;
+    if (record && (static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & kUserComponentEx))
+      create.exstyle |= kWSEowner;
   } else {
     create.exstyle = (create.exstyle & ~kWSEfloatMask) | (mFloat & kWSEfloatMask);
   }
@@ -307,4 +317,88 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
     create.rect = r;
   }
   return setup(&create);
+}
+
+void tqfld::udSaveField(crbtype* record) {
+  if (record == nullptr) return;
+  auto put = [](uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; };
+  if (short type = 0; convQftToType(mKind, type)) record->setlong(convrec::kObjType, type);
+  auto flags = static_cast<uint32_t>(record->getlong(kColFieldFlags));
+  put(flags, kFlagState6, true);
+  put(flags, kFlagInactive, !isActive());
+  put(flags, kFlagDisabledInDesign, !(state(2) & kState2EnabledInDesign));
+  put(flags, kFlagProperty723, (state(3) & 0x02) != 0);
+  for (int i = 0; i < 4; ++i)
+    put(flags, kFlagKeyEvents << i, (state(5) & static_cast<uchar>(kState5KeyEvents << i)) != 0);
+  put(flags, kFlagNeverCurrent, (state(1) & kState1NeverCurrent) != 0);
+  put(flags, kFlagNot1130, !(state(5) & 0x20));
+  put(flags, kFlag1177, (state(5) & 0x40) != 0);
+  record->setlong(kColFieldFlags, static_cast<int32_t>(flags));
+  auto user = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
+  put(user, kUserReadOnly, (state(4) & kState4UserReadOnly) != 0);
+  put(user, kUserInvisible, (state(4) & kState4UserInvisible) != 0);
+  put(user, kUser450, (state(4) & 0x08) != 0);
+  const uint32_t bars = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(mHwnd, -16)) : mWndStyle;
+  put(user, kUserHScroll, (bars & kStyleHScroll) != 0);
+  put(user, kUserVScroll, (bars & kStyleVScroll) != 0);
+
+  attval drag(kAttDragDrop, 0);
+  drag.setdragdrop(mDragMode, mDragScope, mDropFlags);
+  uint32_t word = 0;
+  drag.ctox(kAttDragDrop, word);
+  record->setlong(kColDragDrop, static_cast<int32_t>(word));
+  record->setlong(kColDragIcon, mDragIcon);
+  record->setlong(kColFieldStyle, mStyle.number);
+  fldval tip;
+  if (mTooltip.gettype() == fftCalculation) tip = mTooltip;
+  else tip.setbinary(fftCalculation, nullptr, 0, 0);
+  record->putfval(convrec::kObjTooltip, tip);
+  record->setlong(kColHelpId, mHelpId);
+  fldval menu;
+  menu.setchar(mContextMenu, 0);
+  record->putfval(kColContextMenu, menu);
+  record->setlong(kColStyle56, (state(4) & kState4Bit903) ? 1 : 0);
+  record->setlong(kColStyle57, (state(4) & kState4Bit905) ? 1 : 0);
+  for (int i = 0; i < 3; ++i)
+    record->setlong(static_cast<short>(kColFirstCursor + i), static_cast<int32_t>(mCursors[i]));
+  // The pattern shares its column with the bits above it.
+  const int32_t patterned = record->getlong(convrec::kObjBorder);
+  record->setlong(convrec::kObjBorder, (patterned & ~0x0F) | mPattern);
+  record->setlong(convrec::kObjForeground, static_cast<int32_t>(mForeColour));
+  record->setlong(convrec::kObjBackground, static_cast<int32_t>(mBackColour));
+  record->setlong(kColBackValue, mBackValue);
+  record->setlong(kColSubwindowText, (state(1) & kState1SubwindowText) ? 1 : 0);
+
+  // The font: its entry of the window fonts, the one it was chosen as
+  // when it was.
+  attval font(mLibrary, false, mText.font);
+  uint32_t fontword = 0;
+  font.ctox(kAttFontSizeExtra, fontword);
+  if (mStoredFont) fontword = (fontword & ~kFontEntryMask) | static_cast<uint32_t>(mStoredFont - 1);
+  record->setlong(convrec::kObjFont, static_cast<int32_t>(fontword));
+  record->setlong(kColTextStyle, mText.style);
+  record->setlong(kColTextColour, static_cast<int32_t>(mText.colour));
+  record->setlong(kColJustification, mText.justification);
+  if (kind() != kPushButtonKind) record->setlong(convrec::kObj3DKind, mBorderKind);
+  record->setlong(kColLine, mBorderLine);
+  record->setlong(kColBorderColour, static_cast<int32_t>(mBorderColour));
+
+  // The place: the window's rectangle once there is one.
+  qrect r{mTop, mLeft, mTop + mHeight - 1, mLeft + mWidth - 1};
+  if (haswindow()) getHwndRect(&r);
+  record->setlong(convrec::kObjLeft, r.left);
+  record->setlong(convrec::kObjTop, r.top);
+  record->setlong(convrec::kObjWidth, r.right - r.left + 1);
+  record->setlong(convrec::kObjHeight, r.bottom - r.top + 1);
+  const uint32_t ex = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(frameHwnd(), -20)) : mFloat;
+  const auto component = haswindow() ? static_cast<int32_t>(WNDgetWindowLong(frameHwnd(), kLongComponent)) : mComponent;
+  if (component == 0 || component == static_cast<int32_t>(kCompOrdinary)) {
+    record->setlong(kColFloat, static_cast<int32_t>(convFloatToQflt(static_cast<uchar>(ex & kWSEfloatMask))));
+    put(user, kUserComponentEx, false);
+  } else {
+    record->setlong(kColFloat, component);
+    put(user, kUserComponentEx, (ex & kWSEowner) != 0);
+  }
+  record->setlong(convrec::kObjFlags, static_cast<int32_t>(user));
+  modified(0);
 }

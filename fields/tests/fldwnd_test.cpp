@@ -626,6 +626,47 @@ TEST_F(FieldWindow, AFieldTakesItsWindowFromItsObjectRecord) {
   EXPECT_LT(r.right, r.left) << "no record, no rectangle";
 }
 
+// Saving a field writes back what making it from its record read: made
+// again from the saved record it is the same field.
+TEST_F(FieldWindow, AFieldSavedToARecordIsMadeAgainTheSame) {
+  auto record = bobjrecord(0, 20, 30, 60, 18, 0x112233);
+  const struct {
+    short column;
+    int32_t value;
+  } columns[] = {
+      {12, 0x2},          // read-only
+      {13, 0x10000 | 0x200 | 0x20000000},  // key events, inactive, never current
+      {14, 0x445566},     // foreground
+      {17, 1},            // bold
+      {18, 2},            // right aligned
+      {19, 3},            // a 4-pixel line
+      {20, 5},            // pattern
+      {21, 2},            // left and right edges follow
+      {31, 0x0000FF},     // border colour
+      {convrec::kObj3DKind, 4},
+      {51, 77},           // help id
+      {59, 3},            // background value
+  };
+  for (const auto& c : columns) record->setlong(c.column, c.value);
+  const locptype loc{};
+  FLDcreateStruct c = at(30, qrect{0, 0, -1, -1});
+  auto* f = new tqfEdit(&c);
+  f->applyrecord(record.get(), nullptr, loc, nullptr);
+  ASSERT_TRUE(f->setupFromRecord(record.get(), c));
+  short err = 0;
+  crbtype saved(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  f->udSaveField(&saved);
+  for (const auto& col : columns) {
+    const auto want = static_cast<uint32_t>(col.value) | (col.column == 13 ? 0x40000000u : 0u);
+    EXPECT_EQ(static_cast<uint32_t>(saved.getlong(col.column)), want) << "column " << col.column;
+  }
+  for (short col : {convrec::kObjType, convrec::kObjLeft, convrec::kObjTop, convrec::kObjWidth, convrec::kObjHeight,
+                    convrec::kObjBackground})
+    EXPECT_EQ(saved.getlong(col), record->getlong(col)) << "column " << col;
+  EXPECT_FALSE(f->ismodified());
+}
+
 // A window field makes its own window in its window's platform window,
 // and the window layer closes the window through the field.
 TEST_F(FieldWindow, AWindowFieldMakesItsWindowAndIsAskedBeforeItCloses) {
