@@ -7,6 +7,7 @@
 
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqtrans.h"
 #include "core/util/helpcontext.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"

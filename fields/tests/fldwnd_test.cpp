@@ -20,7 +20,9 @@
 #include "engine/edwc.h"
 #include "engine/stacks.h"
 #include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "engine/calc/names.h"
 #include "core/util/helpcontext.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
@@ -523,6 +525,38 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   // when that one has it; here the window field has none: nothing moves.
   WNDsendMessage(first->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-120L), 1);
   EXPECT_EQ(pos(), 0);
+}
+
+// A text object's square-bracket calculations show their values where
+// the window's calculations run; designed, they show as written.
+TEST_F(FieldWindow, ATextObjectShowsItsCalculationsValues) {
+  struct located : tqwfld {
+    located() : tqwfld(700) {}
+    bool getLocp(locptype& loc, uchar) const override {
+      loc = locptype{};
+      return true;
+    }
+  } owner;
+  // Texts are tokenised and worked out through the engine's name services.
+  dmcservice* before = setdmcservice(namesdmcservice());
+  auto record = bobjrecord(tqbobj::kText, 10, 10, 100, 16);
+  const std::string text = "Total [2+3] of [4*5]";
+  fldval calc;
+  ASSERT_EQ(calc.toksetcalc(locptype{}, 14, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                            static_cast<int32_t>(text.size())),
+            0);
+  record->putfval(convrec::kObjData, calc);
+  tqbobj* object = owner.makebobj(record.get(), nullptr);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->data, text);
+  EXPECT_EQ(object->showntext(), "Total 5 of 20");
+  object->flags |= tqbobj::kFlagDesign;
+  EXPECT_EQ(object->showntext(), text);
+  // A window whose calculations run nowhere shows the text as written.
+  tqbobj* plain = top->makebobj(record.get(), nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->showntext(), text);
+  setdmcservice(before ? before : namesdmcservice());
 }
 
 // A field record of type 19: the background object in a window of its
