@@ -6,8 +6,11 @@
 #include "fields/flddrag.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/util/keys.h"
 #include "engine/edwc.h"
 #include "fields/fieldedwc.h"
@@ -303,4 +306,56 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
     default:
       return false;
   }
+}
+
+// ---------------------------------------------------------------- files from the system
+
+void tqfld::setdropflags(uint32_t flags) {
+  mDropFlags = flags;
+  if (haswindow()) WNDdragAcceptFiles(mHwnd, (flags & kDropSystemFiles) ? 1 : 0);
+}
+
+uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files,
+                                 uchar mayRunMethods) {
+  constexpr unsigned long kMayDrop = 1, kDrop = 2;
+  constexpr int32_t kDragFiles = 5;
+  constexpr int32_t kFileTypeLength = 4, kFileNameLength = 256;
+  // Entering and leaving (kEnter, kLeave) would frame the field: like the
+  // target frame of drags between fields, it is not drawn yet.
+  if (stage != kMayDrop && stage != kDrop) return 1;
+  if (!(state(3) & kState3UserDefined) || files == nullptr) return 0;
+  FLDdragDrop drag;
+  drag.setDragType(kDragFiles);
+  drag.sourcewnd = hwnd;
+  drag.target = this;
+  drag.targetwnd = hwnd;
+  // The files: a line each, its name and its four-character type.
+  short err = 0;
+  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  for (int32_t length : {kFileNameLength, kFileTypeLength}) {
+    finfotype column;
+    column.type = kCharacter;
+    column.length = length;
+    list->addcol(static_cast<short>(list->colcnt() + 1), column, nullptr);
+  }
+  const uchar* name = files->names;
+  for (int32_t i = 0; i < files->count && name; i++) {
+    int32_t line = 0;
+    if (list->insline(line) != 0 && line == 0) break;
+    const auto n = static_cast<int32_t>(std::strlen(reinterpret_cast<const char*>(name)));
+    fldval text;
+    text.setchar(kCsetPlatform, name, n, 0);
+    list->putcval(line, 1, text);
+    if (files->types) {
+      fldval type;
+      type.setchar(kCsetPlatform, files->types + i * (kFileTypeLength + 1), kFileTypeLength, 0);
+      list->putcval(line, 2, type);
+    }
+    name += n + 1;
+  }
+  if (list->linecnt() > 0) list->setcurline(1);
+  drag.getDragValue(1).setlist(list, 1, 0);
+  const qkey key = makekey();
+  if (!mayRunMethods) return 1;
+  return dragEvent(stage == kMayDrop ? kEvCanDrop : kEvDrop, this, &drag, 0, nullptr, &key) ? 1 : 0;
 }

@@ -135,6 +135,7 @@ bool tqfld::setup(FLDcreateStruct* create) {
       }
   }
   state(1) |= kState1HasWindow;
+  if (mDropFlags & kDropSystemFiles) WNDdragAcceptFiles(mHwnd, 1);
   if (c.flags & 0x01) state(2) |= kState2Design;
   setFlags();
   state(5) |= kState5ScrollEvents;
@@ -299,6 +300,8 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     }
     case kMsgDragDrop:
       return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
+    case kWMdropFiles:
+      return doSystemDragDrop(hwnd, wParam, reinterpret_cast<const WNDdragFiles*>(lParam), mayRun);
     case kMsgToolTip:
       return static_cast<uint32_t>(toolTipRequest(hwnd, wParam, reinterpret_cast<FLDtoolTip*>(lParam)));
     case kMsgContextMenu:

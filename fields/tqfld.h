@@ -327,11 +327,19 @@ class tqfld : public WNDprocClass {
   // target only from user-defined sources, within the source's scope.
   bool canDrop(HWNDstruct* hwnd, FLDdragDrop* drag, qkey* key, uchar mayRunMethods);
   bool movedEnoughToDrag(const qpoint& screenPoint) const;
+  // Files dropped from the system (message 563, the stage its first
+  // parameter): a user field is asked whether it may take them (stage 1,
+  // the can-drop event 51) and given them (stage 2, the drop event 18), the
+  // files as a list of their names and types (drag type 5) as the drag
+  // value. The answer of the event (1: taken), else 1 for the other
+  // stages (entering, leaving).
+  uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files, uchar mayRunMethods);
   uchar dragmode() const { return mDragMode; }
   void setdragmode(uchar mode) { mDragMode = mode; }
   uchar dragscope() const { return mDragScope; }
   uint32_t dropflags() const { return mDropFlags; }
-  void setdropflags(uint32_t flags) { mDropFlags = flags; }
+  // Flag 0x10000 lets the field's window take files from the system.
+  void setdropflags(uint32_t flags);
   // The drag under way (null: none), the button-down point (screen) and
   // whether a drag may still start from it.
   static FLDdragDrop* smDragDrop;

@@ -20,6 +20,7 @@
 #include "engine/edwc.h"
 #include "engine/stacks.h"
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "engine/calc/names.h"
@@ -42,6 +43,7 @@
 #include "platform/tqwnd.h"
 #include "platform/wndborder.h"
 #include "platform/wndevents.h"
+#include "platform/wnddrop.h"
 #include "platform/wndresource.h"
 
 namespace {
@@ -64,6 +66,10 @@ class recorder : public edwcservice {
     if (tqcEdwc* e = tqcEdwc::current()) {
       for (short i = 0; i < e->parmcount; i++) {
         if (e->numbers[i] <= 1 || e->values[i] == nullptr) continue;
+        if (e->numbers[i] == kParmDragValue) {
+          dragvalue = *e->values[i];
+          dragvalue.makemine1();
+        }
         fldval v(*e->values[i]);
         double x = 0;
         short dp = 0;
@@ -83,6 +89,7 @@ class recorder : public edwcservice {
   }
   std::vector<seen> log;
   int32_t discard = 0;  // the code whose event the method discards
+  fldval dragvalue;     // the drag value of the last drag event
 };
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
@@ -699,6 +706,45 @@ TEST_F(FieldWindow, AFieldSavedToARecordIsMadeAgainTheSame) {
                     convrec::kObjBackground})
     EXPECT_EQ(saved.getlong(col), record->getlong(col)) << "column " << col;
   EXPECT_FALSE(f->ismodified());
+}
+
+// Files dropped from the system reach a user field that takes them: its
+// can-drop and drop events with the files' names and types.
+TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
+  second->state(3) |= tqfld::kState3UserDefined;
+  second->setdropflags(kDropSystemFiles);
+  const qrect b = os->bounds();
+  const qpoint over{b.top + 45, b.left + 30};  // the second field
+  events.log.clear();
+  WNDdropBegin(os);
+  WNDdropFile("/tmp/one.png");
+  WNDdropFile("/tmp/two");
+  WNDdragMove(over);
+  EXPECT_TRUE(WNDdropComplete(over));
+  wndevents::dispatchEvents(0);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{51, 18}));
+  EXPECT_EQ(events.log[1].field, 2);
+  EXPECT_EQ(events.log[1].parms[0], (std::pair<short, int32_t>{kParmDragType, 5}));
+  lsttype* files = events.dragvalue.getlist(0, 1, 0);
+  ASSERT_NE(files, nullptr);
+  ASSERT_EQ(files->linecnt(), 2);
+  fldval cell;
+  str255 text;
+  files->getcval(1, 1, kCharacter, 0, cell);
+  cell.getchar(text, 0);
+  EXPECT_EQ(text.view(), "/tmp/one.png");
+  files->getcval(1, 2, kCharacter, 0, cell);
+  cell.getchar(text, 0);
+  EXPECT_EQ(text.view(), "PNG ");
+  // A field that is not the user's takes no files.
+  second->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
+  events.log.clear();
+  WNDdropBegin(os);
+  WNDdropFile("/tmp/one.png");
+  WNDdragMove(over);
+  WNDdropComplete(over);
+  wndevents::dispatchEvents(0);
+  EXPECT_TRUE(events.log.empty());
 }
 
 // A window field makes its own window in its window's platform window,
