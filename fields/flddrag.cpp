@@ -12,6 +12,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
+#include "platform/locale.h"
 #include "engine/edwc.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -36,6 +37,13 @@ std::unordered_set<const FLDdragDrop*>& liverecords() {
 // A drop is being carried out; a canDrop is running.
 bool gFinishing = false;
 bool gInCanDrop = false;
+// The drag scrolling under way: its field (with its unique id) and
+// window, and the tick count of its last line.
+bool gScrolling = false;
+tqfld* gScrollField = nullptr;
+int32_t gScrollUnique = 0;
+HWNDstruct* gScrollWnd = nullptr;
+uint32_t gScrollTicks = 0;
 
 qpoint toScreen(HWNDstruct* h, qpoint p) {
   WNDmapWindowPoint(h, kHWNDscreen, &p);
@@ -183,6 +191,16 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       case kDragSourceWindow:
         if (record) drag->sourcewnd = frameHwnd();
         return true;
+      case kDragInnerRect:
+        if (auto* r = reinterpret_cast<qrect*>(lParam)) {
+          r->top += kDragScrollMargin, r->left += kDragScrollMargin;
+          r->bottom -= kDragScrollMargin, r->right -= kDragScrollMargin;
+        }
+        return true;
+      case kDragScrollAt:
+        return lParam && dragScrollAt(hwnd, *reinterpret_cast<const qpoint*>(lParam));
+      case kDragMayScroll:
+        return true;
       case kDragStarted:
       case kDragEnded:
         if (mParent && mParent->haswindow()) sub(mParent->hwnd(), wParam, drag);
@@ -239,7 +257,12 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         WNDmapWindowPoint(kHWNDscreen, hwnd, &down);
         return startDragDrop(hwnd, &k, &down, mayRun);
       }
-      if (screen.v != drag->current.v || screen.h != drag->current.h) drag->state |= FLDdragDrop::kMoved;
+      if (screen.v != drag->current.v || screen.h != drag->current.h) {
+        drag->state |= FLDdragDrop::kMoved;
+        stopDragDropScroll();
+      } else if (dragScroll(screen)) {
+        return true;
+      }
       // The target: the window under the point or the first window out
       // from it that takes the drop.
       HWNDstruct* under = nullptr;
@@ -283,6 +306,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         if (msg == kWMlButtonUp) smDownOK = 0;
         return false;
       }
+      stopDragDropScroll();
       WNDreleaseCapture(kCaptureMouse);
       if (msg == kWMlButtonUp) drag->end &= static_cast<uchar>(~FLDdragDrop::kCancelled);
       else drag->end |= FLDdragDrop::kCancelled;
@@ -358,4 +382,81 @@ uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WN
   const qkey key = makekey();
   if (!mayRunMethods) return 1;
   return dragEvent(stage == kMayDrop ? kEvCanDrop : kEvDrop, this, &drag, 0, nullptr, &key) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- drag scrolling
+
+bool tqfld::startedDragDropScroll() { return gScrolling; }
+uint32_t tqfld::dragDropScrollTics() { return gScrollTicks; }
+void tqfld::dragDropScrollTics(uint32_t ticks) { gScrollTicks = ticks; }
+
+void tqfld::stopDragDropScroll() {
+  gScrolling = false;
+  gScrollField = nullptr;
+  gScrollUnique = 0;
+  gScrollWnd = nullptr;
+}
+
+bool tqfld::dragScroll(const qpoint& screenPoint) {
+  qpoint p = screenPoint;
+  if (gScrolling) {
+    if (!isValid(gScrollField) || gScrollField->mUnique != gScrollUnique || !sub(gScrollWnd, kDragScrollAt, &p)) {
+      stopDragDropScroll();
+      return false;
+    }
+    return true;
+  }
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screenPoint;
+  if (!WNDgetWindowFromPt(&under, &hit, &at) || under == nullptr) return false;
+  for (HWNDstruct* w = under; WNDisValid(w); w = WNDgetParent(w)) {
+    tqfld* f = fromHwnd(w);
+    if (f == nullptr || !sub(w, kDragMayScroll, nullptr)) continue;
+    gScrollTicks = TickCount();
+    if (!sub(w, kDragScrollAt, &p)) continue;
+    gScrolling = true;
+    gScrollField = f;
+    gScrollUnique = f->mUnique;
+    gScrollWnd = w;
+    return true;
+  }
+  return false;
+}
+
+bool tqfld::dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint) {
+  if (!WNDisValid(hwnd)) return false;
+  qrect outer;
+  WNDgetWindowRect(hwnd, &outer);
+  qrect inner = outer;
+  sub(hwnd, kDragInnerRect, &inner);
+  const int32_t v = screenPoint.v, h = screenPoint.h;
+  // The direction: a bar (1 vertical, 0 horizontal) and forwards or back.
+  short bar = -1;
+  bool forward = false;
+  if (h >= outer.left && h <= outer.right && v > inner.bottom && v <= outer.bottom) bar = 1, forward = true;
+  else if (h >= outer.left && h <= outer.right && v >= outer.top && v < inner.top) bar = 1, forward = false;
+  else if (v >= outer.top && v <= outer.bottom && h > inner.right && h <= outer.right) bar = 0, forward = true;
+  else if (v >= outer.top && v <= outer.bottom && h >= outer.left && h < inner.left) bar = 0, forward = false;
+  if (bar < 0) return false;
+  if (!(WNDgetWindowLong(hwnd, -16) & (bar == 1 ? kWSvScroll : kWShScroll))) return false;
+  long pos = 0, first = 0, last = 0, page = 0;
+  WNDgetScrollPos(hwnd, bar, &pos);
+  WNDgetScrollRange(hwnd, bar, &first, &last, &page);
+  if (first < last) last = last - page + 1;
+  if (forward ? pos >= last : pos <= first) return false;
+  // A line at most every few ticks.
+  const uint32_t now = TickCount();
+  if (!gScrolling || now - gScrollTicks <= kDragScrollTicks) return true;
+  gScrollTicks = now;
+  const unsigned msg = bar == 1 ? kWMvScroll : kWMhScroll;
+  scroll(hwnd, msg, forward ? kSBlineDown : kSBlineUp, 0, 1);
+  if (FLDdragDrop* drag = smDragDrop; FLDdragDrop::isValid(drag) && drag->sourcewnd == hwnd) {
+    long after = 0;
+    WNDgetScrollPos(hwnd, bar, &after);
+    const int32_t moved = static_cast<int32_t>(pos - after) * scrollunit(bar == 1 ? 1 : 0);
+    if (bar == 1) drag->source.v += moved;
+    else drag->source.h += moved;
+  }
+  return true;
 }

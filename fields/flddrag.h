@@ -63,9 +63,12 @@ enum : unsigned long {
   kDragHideFrame = 6,
   kDragMayStart = 9,    // at button down (second parameter a point)
   kDragMayStartMoved = 10,
+  kDragInnerRect = 12,  // the inner rectangle of drag scrolling (a qrect)
+  kDragScrollAt = 13,   // drag scroll at a screen point (a qpoint)
   kDragSetType = 14,
   kDragSearchParent = 16,
   kDragSourceWindow = 18,
+  kDragMayScroll = 19,  // may the field scroll during a drag
   kDragStarted = 22,
   kDragEnded = 23,
 };
@@ -76,3 +79,10 @@ uint32_t FLDdropFlagOfKind(int32_t kind);
 
 // A move of more than this many pixels along either axis starts a drag.
 inline constexpr int32_t kDragThreshold = 3;
+
+// Drag scrolling: the mouse held still near the edge of a field that
+// scrolls scrolls it a line at a time, at most every this many ticks
+// (60ths of a second), from inside the field's rectangle inset by the
+// margin.
+inline constexpr uint32_t kDragScrollTicks = 6;
+inline constexpr int32_t kDragScrollMargin = 8;

@@ -327,6 +327,19 @@ class tqfld : public WNDprocClass {
   // target only from user-defined sources, within the source's scope.
   bool canDrop(HWNDstruct* hwnd, FLDdragDrop* drag, qkey* key, uchar mayRunMethods);
   bool movedEnoughToDrag(const qpoint& screenPoint) const;
+  // Drag scrolling while the mouse rests at a screen point: the field that
+  // scrolls (the one under the point or the first field above it that may)
+  // scrolls a line towards the edge the point is near; true while one
+  // does. It stops when the mouse moves.
+  static bool dragScroll(const qpoint& screenPoint);
+  static bool startedDragDropScroll();
+  static void stopDragDropScroll();
+  static uint32_t dragDropScrollTics();
+  static void dragDropScrollTics(uint32_t ticks);
+  // Sub-message 13 of the field: scroll a line towards the edge the point
+  // is near; false when the point is not near an edge the field can
+  // scroll towards.
+  bool dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint);
   // Files dropped from the system (message 563, the stage its first
   // parameter): a user field is asked whether it may take them (stage 1,
   // the can-drop event 51) and given them (stage 2, the drop event 18), the

@@ -38,6 +38,7 @@
 #include "fields/tqwfld.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
+#include "platform/locale.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -745,6 +746,44 @@ TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
   WNDdropComplete(over);
   wndevents::dispatchEvents(0);
   EXPECT_TRUE(events.log.empty());
+}
+
+// Drag scrolling: resting near the bottom edge of a field that scrolls
+// scrolls it a line at a time, no faster than every 7 ticks; away from
+// the edge it stops.
+TEST_F(FieldWindow, DragScrollingScrollsALineAtATimeNearAnEdge) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 79, 179});
+  c.style = kWSfield | kWSvScroll;
+  auto* list = new tqfld(&c);
+  ASSERT_TRUE(list->setup(&c));
+  HWNDstruct* h = list->hwnd();
+  WNDsetScrollRange(h, 1, 0, 100, 10, 0);
+  const auto pos = [&] {
+    long p = 0;
+    WNDgetScrollPos(h, 1, &p);
+    return p;
+  };
+  qrect r;
+  WNDgetWindowRect(h, &r);
+  const qpoint nearBottom{r.bottom - 2, (r.left + r.right) / 2};
+  const qpoint middle{(r.top + r.bottom) / 2, (r.left + r.right) / 2};
+  EXPECT_TRUE(tqfld::dragScroll(nearBottom));
+  EXPECT_TRUE(tqfld::startedDragDropScroll());
+  EXPECT_EQ(pos(), 0) << "the first rest only starts the scrolling";
+  tqfld::dragDropScrollTics(TickCount() - 7);
+  EXPECT_TRUE(tqfld::dragScroll(nearBottom));
+  EXPECT_EQ(pos(), 1);
+  EXPECT_TRUE(tqfld::dragScroll(nearBottom));
+  EXPECT_EQ(pos(), 1) << "the next line waits";
+  EXPECT_FALSE(tqfld::dragScroll(middle));
+  EXPECT_FALSE(tqfld::startedDragDropScroll());
+  // Near the top at the start of the range, or over a field without the
+  // bar, nothing scrolls.
+  WNDsetScrollPos(h, 1, 0, 0);
+  EXPECT_FALSE(tqfld::dragScroll(qpoint{r.top + 2, nearBottom.h}));
+  qrect e;
+  WNDgetWindowRect(first->hwnd(), &e);
+  EXPECT_FALSE(tqfld::dragScroll(qpoint{e.bottom - 1, e.left + 5}));
 }
 
 // A window field makes its own window in its window's platform window,
