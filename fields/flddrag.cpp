@@ -25,6 +25,11 @@ constexpr int32_t kEvCanDrop = 51;
 constexpr int32_t kEvDragFinished = 83;
 // Drag modes that move and duplicate fields.
 constexpr uchar kModeMove = 3, kModeDuplicate = 4;
+// The message a field's window gets when a drop moved it into another;
+// the design message's question whether a field holds other fields.
+constexpr unsigned kMsgMovedToParent = 1077;
+constexpr unsigned kMsgDesign = 1037;
+constexpr unsigned long kDesignTakesFields = 17;
 // Drag scopes: the same task, the same class host; other non-zero scopes
 // the same window.
 constexpr uchar kScopeTask = 1, kScopeHost = 3;
@@ -124,6 +129,10 @@ bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMetho
     tqwfld* mine = getWrfmtField();
     tqwfld* theirs = source->getWrfmtField();
     if (source == this || !mine || !theirs || mine->kind() != theirs->kind()) return false;
+    // Only a window's field, a subwindow and the fields that hold others
+    // take fields.
+    if (mParent && mKind != kSubwindowKind && haswindow() && WNDsendMessage(mHwnd, kMsgDesign, kDesignTakesFields, 0) == 0)
+      return false;
   } else if (!(mDropFlags & kDropAnyField)) {
     const uint32_t bit = FLDdropFlagOfKind(source->kind());
     if (bit == 0 || !(mDropFlags & bit)) return false;
@@ -191,6 +200,8 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       case kDragSourceWindow:
         if (record) drag->sourcewnd = frameHwnd();
         return true;
+      case kDragMoveFields:
+        return record && moveDroppedFields(drag);
       case kDragInnerRect:
         if (auto* r = reinterpret_cast<qrect*>(lParam)) {
           r->top += kDragScrollMargin, r->left += kDragScrollMargin;
@@ -222,7 +233,9 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
           if (!(drag->end & FLDdragDrop::kCancelled) && sub(drag->targetwnd, kDragCanDrop, drag) &&
               dragEvent(kEvWillDrop, this, drag, kParmDragUnder, target, &k) && FLDdragDrop::isValid(drag) &&
               isValid(target))
-            dragEvent(kEvDrop, target, drag, kParmDragSource, this, &k);
+            if (dragEvent(kEvDrop, target, drag, kParmDragSource, this, &k) && FLDdragDrop::isValid(drag) &&
+                isValid(target))
+              sub(drag->targetwnd, kDragMoveFields, drag);
           if (!FLDdragDrop::isValid(drag)) return true;
         }
         if (isValid(this)) dragEvent(kEvDragFinished, this, drag, 0, nullptr, &k);
@@ -458,5 +471,39 @@ bool tqfld::dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint) {
     if (bar == 1) drag->source.v += moved;
     else drag->source.h += moved;
   }
+  return true;
+}
+
+// ---------------------------------------------------------------- moving fields
+
+bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
+  tqfld* const source = drag->sourcefield;
+  if (!isValid(source)) return false;
+  const uchar mode = source->dragmode();
+  if (mode != kModeMove && mode != kModeDuplicate) return false;
+  tqwfld* const top = getWrfmtField();
+  const bool duplicate = mode == kModeDuplicate || top != source->getWrfmtField();
+  // The field's window rectangle moved by the mouse's way, in this
+  // field's window.
+  HWNDstruct* const frame = source->frameHwnd();
+  if (!WNDisValid(frame) || !haswindow()) return true;
+  qrect r;
+  WNDgetWindowRect(frame, &r);
+  const int32_t dv = drag->current.v - drag->start.v, dh = drag->current.h - drag->start.h;
+  qpoint tl{r.top + dv, r.left + dh};
+  WNDmapWindowPoint(kHWNDscreen, mHwnd, &tl);
+  const int32_t height = r.bottom - r.top, width = r.right - r.left;
+  if (duplicate) {
+    if (top) top->duplicateField(source, this, qrect{tl.v, tl.h, tl.v + height, tl.h + width});
+    return true;
+  }
+  if (WNDgetParent(frame) != mHwnd && source != this) {
+    // Into this field: last of its children, its window too.
+    source->remove();
+    source->insert(this, mLastChild);
+    WNDsetParent(frame, mHwnd);
+    WNDsendMessage(frame, kMsgMovedToParent, 0, 0);
+  }
+  WNDsetWindowPos(frame, nullptr, tl.h, tl.v, 0, 0, kSWPnoSize | kSWPnoZOrder);
   return true;
 }

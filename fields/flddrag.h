@@ -58,6 +58,7 @@ class FLDdragDrop {
 inline constexpr unsigned kMsgDragDrop = 1033;
 enum : unsigned long {
   kDragDrop = 2,        // drop
+  kDragMoveFields = 3,  // the drop moves or duplicates the dragged fields
   kDragCanDrop = 4,     // may the drop go here
   kDragShowFrame = 5,
   kDragHideFrame = 6,

@@ -332,6 +332,12 @@ class tqfld : public WNDprocClass {
   // scrolls a line towards the edge the point is near; true while one
   // does. It stops when the mouse moves.
   static bool dragScroll(const qpoint& screenPoint);
+  // The drop of a drag that moves (drag mode 3) or duplicates (4) its
+  // source field onto this field: the source moves by the distance the
+  // mouse went, into this field's window when it is another; a duplicate
+  // is made by the target's window field instead (always across windows).
+  // True when the drag was one that moves fields.
+  bool moveDroppedFields(FLDdragDrop* drag);
   static bool startedDragDropScroll();
   static void stopDragDropScroll();
   static uint32_t dragDropScrollTics();

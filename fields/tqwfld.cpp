@@ -54,6 +54,7 @@ intptr_t tqwfld::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContex
 }
 
 bool tqwfld::closeInstance(uchar) { return true; }
+tqfld* tqwfld::duplicateField(tqfld*, tqfld*, const qrect&) { return nullptr; }
 void tqwfld::windowWillClose() {}
 void tqwfld::windowDeleted() { mWnd = nullptr; }
 

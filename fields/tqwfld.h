@@ -100,6 +100,11 @@ class tqwfld : public tqfld {
   tqbobj* bobj(size_t i) const { return i < mBobjs.size() ? mBobjs[i].get() : nullptr; }
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
+  // A copy of model made by the window for a drop that duplicates fields,
+  // under parent with its window at r (parent's window coordinates); null
+  // when the window cannot make fields, as the base cannot.
+  virtual tqfld* duplicateField(tqfld* model, tqfld* parent, const qrect& r);
+
   // A window's top field never becomes current itself.
   uchar needsCurfld(int32_t code) override;
 

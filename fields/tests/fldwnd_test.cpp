@@ -428,6 +428,39 @@ TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
   EXPECT_FALSE(WNDhasCapture(first->hwnd(), kCaptureMouse));
 }
 
+// A field of drag mode 3 moves with the drag: dropped on the window's
+// field it goes as far as the mouse went; other entry fields hold no
+// fields and are no target.
+TEST_F(FieldWindow, AFieldThatMovesWithItsDragGoesWhereItIsDropped) {
+  second->setdragmode(3);
+  qrect before;
+  second->getHwndRect(&before);
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, 30, 45);
+  move(40, 45);
+  move(60, 75);  // below the fields: over the window's field
+  button_(SDL_MOUSEBUTTONUP, 60, 75);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  qrect after;
+  second->getHwndRect(&after);
+  EXPECT_EQ(after.top - before.top, 30);
+  EXPECT_EQ(after.left - before.left, 30);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << "moved, not sized";
+  EXPECT_EQ(second->parent(), top);
+  // Dropped on another entry field it stays.
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, after.left + 5, after.top + 5);
+  move(after.left + 15, after.top + 5);
+  move(30, 15);  // the first field
+  button_(SDL_MOUSEBUTTONUP, 30, 15);
+  wndevents::dispatchEvents(0);
+  qrect still;
+  second->getHwndRect(&still);
+  EXPECT_EQ(still.top, after.top);
+  EXPECT_EQ(still.left, after.left);
+}
+
 TEST_F(FieldWindow, ARightButtonCancelsADragAndADragThatNeverMovedIsAClick) {
   first->setdragmode(1);
   second->setdropflags(kDropAnyField);
