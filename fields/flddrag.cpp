@@ -12,6 +12,12 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
+#include "platform/fontmetrics.h"
+#include "platform/gdicolor.h"
+#include "platform/gdidrag.h"
+#include "platform/pixmap.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
 #include "platform/locale.h"
 #include "engine/edwc.h"
 #include "fields/fieldedwc.h"
@@ -85,6 +91,9 @@ uchar tqfld::smDownOK = 0;
 FLDdragDrop::FLDdragDrop() { liverecords().insert(this); }
 
 FLDdragDrop::~FLDdragDrop() {
+  endImage();
+  if (GDIisRealBitmap(picture)) GDIdeleteBitmap(picture);
+  picture = nullptr;
   tag = 0;
   liverecords().erase(this);
   if (tqfld::smDragDrop == this) tqfld::smDragDrop = nullptr;
@@ -98,6 +107,32 @@ fldval& FLDdragDrop::getDragValue(uchar clear) {
   if (!mHasValue || clear) mValue.setempty(kCharacter, 0);
   mHasValue = true;
   return mValue;
+}
+
+std::string FLDdragDrop::imageText(const std::string& text) {
+  return text.size() > kMostImageText ? text.substr(0, kMostImageText) + "..." : text;
+}
+
+void FLDdragDrop::showImage() {
+  if (image) {
+    moveImage();
+    return;
+  }
+  if (GDIisRealBitmap(picture)) {
+    image = GDIdragStart(picture, nullptr, &picturerect, &current, &pictureoffset, 0);
+  } else if (outline.right >= outline.left) {
+    const qrgn region(outline);
+    image = GDIdragStart(&region, &current, nullptr);
+  }
+}
+
+void FLDdragDrop::moveImage() {
+  if (image) GDIdragMove(image, &current);
+}
+
+void FLDdragDrop::endImage() {
+  if (image) GDIdragEnd(image, 1);
+  image = nullptr;
 }
 
 uint32_t FLDdropFlagOfKind(int32_t kind) {
@@ -175,6 +210,7 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   }
   smDragDrop = drag;
   drag->end &= static_cast<uchar>(~FLDdragDrop::kFinished);
+  sub(hwnd, kDragMakeImage, drag);
   if (mParent && mParent->haswindow()) sub(mParent->hwnd(), kDragStarted, drag);
   WNDsetCapture(hwnd, kCaptureMouse);
   return true;
@@ -199,6 +235,20 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         return false;
       case kDragSourceWindow:
         if (record) drag->sourcewnd = frameHwnd();
+        return true;
+      case kDragMakeImage:
+        if (record && !setDragIcon(hwnd, drag, nullptr) && WNDisValid(drag->sourcewnd))
+          WNDgetWindowRect(drag->sourcewnd, &drag->outline);
+        return true;
+      case kDragShowImage:
+        if (record) drag->showImage();
+        return true;
+      case kDragHideImage:
+        // Only a finished drag loses its image.
+        if (record && (drag->end & FLDdragDrop::kFinished)) drag->endImage();
+        return true;
+      case kDragMoveImage:
+        if (record) drag->moveImage();
         return true;
       case kDragMoveFields:
         return record && moveDroppedFields(drag);
@@ -310,6 +360,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         sub(foundwnd, kDragShowFrame, drag);
       }
       drag->current = screen;
+      sub(hwnd, drag->image ? kDragMoveImage : kDragShowImage, drag);
       return true;
     }
     case kWMlButtonUp:
@@ -325,6 +376,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       else drag->end |= FLDdragDrop::kCancelled;
       drag->end |= FLDdragDrop::kFinished;
       drag->current = screen;
+      sub(hwnd, kDragHideImage, drag);
       if (mParent && mParent->haswindow()) sub(mParent->hwnd(), kDragEnded, drag);
       const bool moved = (drag->state & FLDdragDrop::kMoved) != 0;
       qpoint start = drag->source;
@@ -505,5 +557,44 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
     WNDsendMessage(frame, kMsgMovedToParent, 0, 0);
   }
   WNDsetWindowPos(frame, nullptr, tl.h, tl.v, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  return true;
+}
+
+// ---------------------------------------------------------------- drag images
+
+bool tqfld::setDragIcon(HWNDstruct*, FLDdragDrop* drag, const strxxx* text) {
+  // The picture manager's icons lie above the field layer: only a text
+  // makes an image here.
+  if (!FLDdragDrop::isValid(drag) || text == nullptr || text->empty()) return false;
+  constexpr int32_t kTextInset = 4, kImageOffset = 8;
+  str255 platform(*text);
+  if (platform.cset() != kCsetPlatform) platform.convcset(kCsetPlatform);
+  const std::string shown = FLDdragDrop::imageText(std::string(platform.view()));
+  const auto* bytes = reinterpret_cast<const uchar*>(shown.data());
+  const auto length = static_cast<int16_t>(shown.size());
+  GDItextSpecStruct spec = mText;
+  const int32_t width = GDItextWidth(bytes, length, &spec) + kTextInset + 1;
+  const int32_t height = GDIfontHeight(&spec.font);
+  HBITMAP bm = GDIcreateBitmap(width + 1, height + 1, 32);
+  if (!GDIisRealBitmap(bm)) return false;
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  if (dc == nullptr) {
+    GDIdeleteBitmap(bm);
+    return false;
+  }
+  HBITMAP old = GDIselectBitmap(dc, bm);
+  const qrect all{0, 0, height, width};
+  theme::fill(dc, all, GDIresolveColor(mBackColour));
+  GDIstartText(dc, &spec);
+  GDIsetTextColor(dc, GDIresolveColor(spec.colour));
+  GDIdrawText(dc, kTextInset, 0, bytes, length, kJstLeft);
+  GDIendText(dc, &spec);
+  GDIselectBitmap(dc, old);
+  GDIdeleteScreenDC(dc);
+  if (GDIisRealBitmap(drag->picture)) GDIdeleteBitmap(drag->picture);
+  drag->picture = bm;
+  drag->picturerect = all;
+  drag->pictureoffset = qpoint{kImageOffset, kImageOffset};
   return true;
 }

@@ -331,6 +331,11 @@ class tqfld : public WNDprocClass {
   // scrolls (the one under the point or the first field above it that may)
   // scrolls a line towards the edge the point is near; true while one
   // does. It stops when the mouse moves.
+  // The drag image of text (null: none) for the drag: the text (cut to
+  // 80 characters) in the field's font and text colour on the field's
+  // background, shown 8 right of and below the mouse. False when there is
+  // nothing to show (the drag then shows the source window's outline).
+  bool setDragIcon(HWNDstruct* hwnd, FLDdragDrop* drag, const strxxx* text);
   static bool dragScroll(const qpoint& screenPoint);
   // The drop of a drag that moves (drag mode 3) or duplicates (4) its
   // source field onto this field: the source moves by the distance the

@@ -38,6 +38,7 @@
 #include "fields/tqwfld.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
+#include "platform/gdidrag.h"
 #include "platform/locale.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -459,6 +460,40 @@ TEST_F(FieldWindow, AFieldThatMovesWithItsDragGoesWhereItIsDropped) {
   second->getHwndRect(&still);
   EXPECT_EQ(still.top, after.top);
   EXPECT_EQ(still.left, after.left);
+}
+
+// A drag shows the outline of its source window, which follows the mouse
+// and goes with the drop; a text image is cut to 80 characters.
+TEST_F(FieldWindow, ADragShowsAnImageThatFollowsTheMouseUntilTheDrop) {
+  first->setdragmode(1);
+  const size_t windows = OSwindow::all().size();
+  button_(SDL_MOUSEBUTTONDOWN, 30, 15);
+  move(40, 15);
+  wndevents::dispatchEvents(0);
+  FLDdragDrop* drag = tqfld::smDragDrop;
+  ASSERT_TRUE(FLDdragDrop::isValid(drag));
+  ASSERT_NE(drag->image, nullptr);
+  ASSERT_NE(drag->image->window, nullptr);
+  EXPECT_EQ(OSwindow::all().size(), windows + 1);
+  const int32_t left = drag->image->window->bounds().left;
+  move(60, 15);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(drag->image->window->bounds().left, left + 20);
+  button_(SDL_MOUSEBUTTONUP, 60, 15);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  EXPECT_EQ(OSwindow::all().size(), windows) << "the image went with the drag";
+  // A text image.
+  FLDdragDrop text;
+  text.current = qpoint{100, 100};
+  EXPECT_FALSE(first->setDragIcon(first->hwnd(), &text, nullptr));
+  const str255 hello("Hello", kCsetNative);
+  EXPECT_TRUE(first->setDragIcon(first->hwnd(), &text, &hello));
+  EXPECT_GT(text.picturerect.right, 0);
+  EXPECT_EQ(text.pictureoffset.h, 8);
+  const std::string hundred(100, 'x');
+  EXPECT_EQ(FLDdragDrop::imageText(hundred), std::string(80, 'x') + "...");
+  EXPECT_EQ(FLDdragDrop::imageText(std::string(80, 'x')), std::string(80, 'x'));
 }
 
 TEST_F(FieldWindow, ARightButtonCancelsADragAndADragThatNeverMovedIsAClick) {
