@@ -18,10 +18,13 @@ tqwfld::~tqwfld() {
 }
 
 void tqwfld::setWind(tqwnd* w) {
+  const bool other = w != mWnd;
   mWnd = w;
   if (w == nullptr) return;
   w->wfld = this;
   w->gnum = fldkind();
+  // A field with its window fills the new window.
+  if (other) setRect(w);
 }
 
 bool tqwfld::wClose(uchar, uchar) { return false; }
