@@ -150,6 +150,19 @@ class objectinst : public appinst {
   objectref* firstref() const { return mFirstRef; }
   void setfirstref(objectref* ref) { mFirstRef = ref; }
 
+  // --- SQL session and statement objects (library/objectsql.cpp) ---
+  // Whether the object is a session object of a database access module
+  // (the plug-in host's objects answer).
+  virtual bool isSQLsession() { return false; }
+  // Calls the object's method or reads its property name with count
+  // values, as a method running at loc would: true when the object has
+  // one. A value the method changes (a fetch's list) is written back into
+  // the value given.
+  bool callnamed(const char* name, fldval** params, short count, const locptype& loc, fldval& result);
+  // A new statement object of a session object as an object value owning
+  // it (empty when the session makes none).
+  bool newStatement(const locptype& loc, fldval& statement);
+
  protected:
   uchar mConstructed = 0;
   uchar mBound = 0;
