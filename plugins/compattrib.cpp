@@ -48,7 +48,10 @@ void writeback(EXTCompInfo& info, tqitemref* item, valpasstype& vp, short count,
     int32_t given = 0;
     if (fldval* const* values = vp.parmarray(given); values && n <= given && values[n - 1]) {
       fldval& target = *values[n - 1];
-      if (!(rec->flags & kParmKeepTable) || !target.copyListKeepingInstance(*rec->value)) target = *rec->value;
+      if (!(rec->flags & kParmKeepTable) || !target.copyListKeepingInstance(*rec->value)) {
+        target = *rec->value;
+        target.makemine1();
+      }
       continue;
     }
     fldfnxn ref;

@@ -308,7 +308,7 @@ bool tableinst::getTempVariable(const std::string& name, short& number) {
   }
   str255 wanted = native(name);
   finfotype info;
-  info.type = kRow;
+  info.type = kList;  // a row: a list of subtype 1
   info.subtype = 1;
   info.length = 0;
   uchar renamed = 0;

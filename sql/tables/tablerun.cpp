@@ -14,6 +14,7 @@
 #include "core/data/smlsttype.h"
 #include "core/util/resources.h"
 #include "core/util/fldfnxn.h"
+#include "core/iface/dmc.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqitemref.h"
@@ -46,8 +47,11 @@ enum : short {
   kAttFetchFinished = 396,
   kAttSessionName = 397,
   kAttUsePrimaryKeys = 868,
-  kAttSessionObject = 983,
-  kAttStatementObject = 1007,
+  // The session and statement objects of the instance. (983 and 1007 name
+  // the current table instance's session and statement from anywhere in a
+  // method, resolved as context items.)
+  kAttSessionObject = 984,
+  kAttStatementObject = 985,
   kAttFromText = 1009,
 };
 // Methods.
@@ -102,7 +106,7 @@ bool parmflag(tqitemref* item, valpasstype& vp, short i) {
 // A one-line row with a list's columns.
 lsttype* newrow(lsttype* like) {
   short err = 0;
-  auto* row = new lsttype(listVariable, like->getrdef(), 1, 1, err);
+  auto* row = new lsttype(listVariable, like->getrdef(), 0, 1, err);
   row->setrow(1);
   int32_t line = 0;
   row->insline(line);
@@ -225,7 +229,7 @@ void tableinst::issueFetch(tqitemref* item, valpasstype& vp, fldval& result) {
   // The rows come into a list of the same columns that the session fills,
   // then join this one, which keeps its instance.
   short err = 0;
-  auto* into = new lsttype(listVariable, mList->getrdef(), 1, 1, err);
+  auto* into = new lsttype(listVariable, mList->getrdef(), 0, 1, err);
   fldval target;
   target.setlist(into, 1, mList->isrow() ? 1 : 0);
   fldval count, keep;
@@ -240,7 +244,17 @@ void tableinst::issueFetch(tqitemref* item, valpasstype& vp, fldval& result) {
     result.setconstant(kFetchResultError);
     return;
   }
-  if (lsttype* got = target.getlist(0, 1, mList->isrow() ? 1 : 0)) mList->merge(0, 0, got, 0, 0);
+  if (lsttype* got = target.getlist(0, 0, mList->isrow() ? 1 : 0)) {
+    if (!mList->isrow()) {
+      mList->merge(0, 0, got, 0, 0);
+    } else if (got->linecnt() >= 1 || got->isrow()) {
+      for (short c = 1; c <= mList->colcnt() && c <= got->colcnt(); ++c) {
+        fldval cell;
+        got->getcval(1, c, valpasstype::kAnyType, valpasstype::kAnySubtype, cell);
+        mList->putcval(1, c, cell);
+      }
+    }
+  }
   mRowsFetched += static_cast<int32_t>(callnumber(st, "$rowsfetched"));
   if (code == 1) {
     mFetchFinished = 1;

@@ -132,21 +132,21 @@ TEST_F(TableInst, ColumnFlagsLeaveColumnsOut) {
 // values and deleted, all on the data file.
 TEST_F(TableInst, RowsGoToTheDataFileAndBack) {
   const roottest::vars v = withsession(
-      "do w.$definefromclass('p')\nset w.$thissession to db\n"
+      "do w.$definefromclass('p')\nset w.$sessionobject to db\n"
       "set w.id to 1\nset w.name to 'ann'\nset n to w.$insert()\n"
       "set w.id to 2\nset w.name to \"'; DROP TABLE person; --\"\nset n to n+w.$insert()\n"
       "set w.id to 3\nset w.name to 'cy'\nset n to n+w.$insert()\n"
-      "do l.$definefromclass('p')\nset l.$thissession to db\n"
+      "do l.$definefromclass('p')\nset l.$sessionobject to db\n"
       "set code to l.$select('ORDER BY id')\nset code to code*1000+l.$fetch(10)\n"
       "set s to concat(l.$linecount,'/',l.1.name,'/',l.2.name,'/',l.3.id,'/',l.$rowsfetched)\n"
-      "set o to w\nset w.name to 'cyrus'\nset n to n+w.$update(o)\n"
+      "do o.$definefromclass('p')\nset o.id to 3\nset o.name to 'cy'\nset w.name to 'cyrus'\nset n to n+w.$update(o)\n"
       "set w.id to 1\nset n to n+w.$delete()\n"
       "set r2 to l.$select('ORDER BY id')\nset r2 to l.$fetch()\n"
       "set msg to concat(l.$linecount,'/',l.1.name)\n"
       "set r2 to l.$select('ORDER BY id')\nset r2 to l.$fetch(1)\nset r2 to l.$fetch(5,1)\n"
       "set msg to concat(msg,'/',l.$linecount,'/',l.2.name)");
   EXPECT_EQ(v.n, 5);
-  EXPECT_EQ(v.code, 1801);
+  EXPECT_EQ(v.code, 1001);  // selected; every row fetched (kFetchFinished)
   EXPECT_EQ(v.s, "3/ann/'; DROP TABLE person; --/3/3");
   EXPECT_EQ(v.msg, "1/'; DROP TABLE person; --/2/cyrus");
 }
@@ -155,10 +155,10 @@ TEST_F(TableInst, RowsGoToTheDataFileAndBack) {
 // nothing else; afterwards the list's history is committed.
 TEST_F(TableInst, SmartListWorkSendsExactlyTheChangedLines) {
   const roottest::vars v = withsession(
-      "set r2 to st.$execdirect('INSERT INTO person (id,name) VALUES (1,\\'a\\')')\n"
-      "set r2 to st.$execdirect('INSERT INTO person (id,name) VALUES (2,\\'b\\')')\n"
-      "set r2 to st.$execdirect('INSERT INTO person (id,name) VALUES (3,\\'c\\')')\n"
-      "do l.$definefromclass('p')\nset l.$thissession to db\n"
+      "set r2 to st.$execdirect(\"INSERT INTO person (id,name) VALUES (1,'a')\")\n"
+      "set r2 to st.$execdirect(\"INSERT INTO person (id,name) VALUES (2,'b')\")\n"
+      "set r2 to st.$execdirect(\"INSERT INTO person (id,name) VALUES (3,'c')\")\n"
+      "do l.$definefromclass('p')\nset l.$sessionobject to db\n"
       "set r2 to l.$select('ORDER BY id')\nset r2 to l.$fetch(100)\n"
       "set l.$smartlist to 1\n"
       "set l.2.name to 'bee'\ndo l.$remove(1)\ndo l.$add(4,'d')\ndo l.$add(5,'e')\n"
@@ -167,7 +167,7 @@ TEST_F(TableInst, SmartListWorkSendsExactlyTheChangedLines) {
       "set s to concat(t.$linecount,':',t.1.id,t.1.name,',',t.2.id,t.2.name,',',t.3.id,t.3.name,',',t.4.id,t.4.name)\n"
       "set msg to concat(l.$dowork(),'/',l.$rowsprocessed)");
   EXPECT_EQ(v.n, 1);
-  EXPECT_EQ(v.code, 2);  // the insert of the last line; the earlier work counted before
+  EXPECT_EQ(v.code, 4);  // one delete, one update, two inserts
   EXPECT_EQ(v.s, "4:2bee,3c,4d,5e");
   EXPECT_EQ(v.msg, "1/0");
 }
@@ -177,7 +177,7 @@ TEST_F(TableInst, SmartListWorkSendsExactlyTheChangedLines) {
 TEST_F(TableInst, WithoutASessionNothingRuns) {
   const roottest::vars v = plain(
       "do l.$definefromclass('p')\nset n to l.$select()\nset code to l.$insert()\n"
-      "set s to l.$thissession");
+      "set s to l.$sessionobject");
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.s, "0");
