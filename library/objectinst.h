@@ -147,6 +147,10 @@ class objectinst : public appinst {
   void runonstoredclass();
   bool poolmember() const { return mPoolMember != 0; }
   bool assigned() const { return mAssigned != 0; }
+  // The marks a session pool keeps on its members: a member, and lent out.
+  void setpoolmember(uchar on) { mPoolMember = on; }
+  void setassigned(uchar on) { mAssigned = on; }
+  void setbound(uchar on) { mBound = on; }
   objectref* firstref() const { return mFirstRef; }
   void setfirstref(objectref* ref) { mFirstRef = ref; }
 

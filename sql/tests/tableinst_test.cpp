@@ -14,6 +14,8 @@
 #include "data/dmanager.h"
 #include "engine/tests/progfolder.h"
 #include "plugins/compmanager.h"
+#include "library/objectinst.h"
+#include "sql/objects/sessionpool.h"
 #include "sql/schemafmt.h"
 
 namespace {
@@ -181,6 +183,36 @@ TEST_F(TableInst, WithoutASessionNothingRuns) {
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.s, "0");
+}
+
+}  // namespace
+
+namespace {
+
+// A pool of the engine's session objects logs its members on; a borrowed
+// member is logged on and never gives its password back.
+TEST_F(TableInst, PoolMembersAreLoggedOnSessions) {
+  tqSessionpool* pool = tqSessionpool::makepool(locptype{}, "zm", 2, ".ZMSQLDAM.ZMSQLSESS", host.get(), datafile,
+                                                "ann", "s3cret");
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->membercount(), 2);
+  objectinst* s = pool->assignFromPool();
+  ASSERT_NE(s, nullptr);
+  fldval state, password, user;
+  EXPECT_TRUE(s->callnamed("$state", nullptr, 0, s->getloc(), state));
+  s->callnamed("$password", nullptr, 0, s->getloc(), password);
+  s->callnamed("$username", nullptr, 0, s->getloc(), user);
+  EXPECT_EQ(state.getlong(), 1);
+  EXPECT_EQ(libtest::textval(user), "ann");
+  EXPECT_EQ(libtest::textval(password), "");
+  EXPECT_EQ(pool->busycount(), 1);
+  s->deleteOrReuse();
+  EXPECT_EQ(pool->busycount(), 0);
+  // A data file that is not there logs nobody on: no pool.
+  EXPECT_EQ(tqSessionpool::makepool(locptype{}, "bad", 1, ".ZMSQLDAM.ZMSQLSESS", host.get(),
+                                    datafile + ".missing", "", ""),
+            nullptr);
+  tqSessionpool::deletepools();
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The built-in answer of the session pool service: no pool takes an
+// instance back.
+
+#include "library/objectpools.h"
+
+#include "core/util/service.h"
+
+namespace {
+serviceslot<sessionpoolservice>& slot() {
+  static serviceslot<sessionpoolservice> s;
+  return s;
+}
+}  // namespace
+
+bool sessionpoolservice::returnToPool(objectinst*) { return false; }
+
+sessionpoolservice* setsessionpoolservice(sessionpoolservice* service) { return slot().set(service); }
+sessionpoolservice& sessionpools() { return slot().get(); }
