@@ -16,3 +16,14 @@ bool sessionpoolservice::returnToPool(objectinst*) { return false; }
 
 sessionpoolservice* setsessionpoolservice(sessionpoolservice* service) { return slot().set(service); }
 sessionpoolservice& sessionpools() { return slot().get(); }
+
+namespace {
+serviceslot<sessionpoolmaker>& makerslot() {
+  static serviceslot<sessionpoolmaker> s;
+  return s;
+}
+}  // namespace
+
+bool sessionpoolmaker::makepool(const fmtref&, tqitemref*, valpasstype&, fldval&) { return false; }
+sessionpoolmaker* setsessionpoolmaker(sessionpoolmaker* maker) { return makerslot().set(maker); }
+sessionpoolmaker& sessionpoolmakers() { return makerslot().get(); }

@@ -14,6 +14,7 @@
 #include "data/dmanager.h"
 #include "engine/tests/progfolder.h"
 #include "plugins/compmanager.h"
+#include "library/classdir.h"
 #include "library/objectinst.h"
 #include "sql/objects/sessionpool.h"
 #include "sql/schemafmt.h"
@@ -212,6 +213,29 @@ TEST_F(TableInst, PoolMembersAreLoggedOnSessions) {
   EXPECT_EQ(tqSessionpool::makepool(locptype{}, "bad", 1, ".ZMSQLDAM.ZMSQLSESS", host.get(),
                                     datafile + ".missing", "", ""),
             nullptr);
+  tqSessionpool::deletepools();
+}
+
+}  // namespace
+
+namespace {
+
+// A pool made through notation from an object class (982 of its class
+// item), its name unique whatever its case.
+TEST_F(TableInst, PoolsAreMadeThroughNotation) {
+  newclass("mysess", kFmtObject);
+  runin(runner(),
+        "set r to $clib.$classes.mysess.$newpool('pp',2,'','','')\n"
+        "set r to $clib.$classes.mysess.$newpool('PP',1,'','','')\n"
+        "set r to $clib.$classes.mysess.$newpool('neg',-1,'','','')");
+  tqSessionpool* pool = tqSessionpool::find("pp");
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->name(), "pp");
+  EXPECT_EQ(pool->membercount(), 2);
+  EXPECT_EQ(tqSessionpool::find("neg"), nullptr);
+  tqSessionpool* walk = nullptr;
+  EXPECT_TRUE(tqSessionpool::next(walk));
+  EXPECT_FALSE(tqSessionpool::next(walk));
   tqSessionpool::deletepools();
 }
 
