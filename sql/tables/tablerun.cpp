@@ -740,13 +740,31 @@ bool tableinst::columnAttrib(short column, short attnum, short op, short sub, fl
 }
 
 void tableinst::doCreatenames(fldval& out) {
-  // Column type texts come from the session's module, which table
-  // instances do not reach here: the names alone.
-  std::string s;
-  const short n = sqlcolumns();
-  for (short i = 1; i <= n; ++i) {
-    if (i > 1) s += ',';
-    s += columnname(i);
+  settext(out, {});
+  if (mSchemas && mSchemas->list() && mSchemas->list()->linecnt() > 1) return;
+  objectinst* s = session();
+  if (!s || !mList || !mList->getrdef()) {
+    if (!s) reportGeneralError(kErrNoSqlSession);
+    return;
   }
-  settext(out, s);
+  // The session's module knows its column types: it is given the class's
+  // columns, under their names in SQL, as a list of their own.
+  short err = 0;
+  auto* cols = new lsttype(listVariable, mList->getrdef(), 0, 1, err);
+  fldval list;
+  list.setlist(cols, 1, 0);
+  rdeftype* d = cols->getrdef();
+  const short n = sqlcolumns();
+  while (cols->colcnt() > n) cols->delcol(cols->colcnt());
+  for (short i = 1; d && i <= n; ++i) {
+    finfotype info;
+    d->getfinfo(i, info);
+    if (flags(i) & kTflSequence) {
+      info.type = kSequence;
+      d->setfinfo(i, info);
+    }
+    d->setname(i, str255(columnname(i).c_str(), kCsetNative));
+  }
+  fldval* parms[1] = {&list};
+  call(s, "$createnames", parms, 1, out);
 }

@@ -175,6 +175,16 @@ TEST_F(TableInst, SmartListWorkSendsExactlyTheChangedLines) {
   EXPECT_EQ(v.msg, "1/0");
 }
 
+// Create names come from the session's module: each column under its name
+// in SQL with the module's type text.
+TEST_F(TableInst, CreateNamesComeFromTheSession) {
+  const roottest::vars v = withsession(
+      "do w.$definefromclass('p')\nset s to w.$createnames()\nset w.$sessionobject to db\n"
+      "set msg to w.$createnames()");
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(v.msg, "id INTEGER,name VARCHAR(40)");
+}
+
 // Without a session object nothing runs and method $sqlerror would hear of
 // it; insert on a list (not a row) sends nothing.
 TEST_F(TableInst, WithoutASessionNothingRuns) {
