@@ -144,17 +144,7 @@ class sides {
     SQLChannel::LockChan(0);
     return good;
   }
-  bool rows(const char* name, int64_t& count, int64_t& sum) {
-    lsttype* l = list(name);
-    if (!l) return false;
-    count = l->linecnt();
-    sum = 0;
-    for (int32_t i = 1; i <= count; ++i) {
-      int32_t v = 0;
-      if (l->getclong(i, 1, v)) sum += v;
-    }
-    return true;
-  }
+  bool rows(const char* name, int64_t& count, int64_t& sum) { return benchengine::listsum(list(name), count, sum); }
 
  private:
   void fail(const char* what) { std::fprintf(stderr, "setup: %s\n", what); }
@@ -229,12 +219,7 @@ class sides {
     vtGetcrb(engine_.cloc, 121)->getfval(xn(name), 127, 255, v);
     return v.getlong();
   }
-  bool method(const std::string& text, bool flag = true) {
-    if (!benchengine::storemethod(engine_.ref, 0, text, {})) return false;
-    threadGMvars::current().flag = 0;
-    const int32_t code = benchengine::engine::run(engine_.ref, 0, false);
-    return code == 0 && (!flag || threadGMvars::current().flag != 0);
-  }
+  bool method(const std::string& text, bool flag = true) { return benchengine::runtext(engine_, text, flag); }
 
   benchengine::engine engine_;
   std::unique_ptr<tqappfileStd> schemalib_;

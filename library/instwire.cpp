@@ -109,6 +109,6 @@ bool classlinkanswers::objectmethod(tqiAppfmt& item, short a, valpasstype& vp, f
     return newobject(item, a == kClassNewObjectRef, vp, result);
   if (a == kClassInstanceRefs) return instancerefs(item, vp, result);
   if (a == kClassNewPool && vp.parmlen != 0 && tqappfile::isvalid(item.fref().app))
-    return sessionpoolmakers().makepool(item.fref(), &item, vp, result);
+    return poolmakers().makepool(item.fref(), &item, vp, result);
   return false;
 }

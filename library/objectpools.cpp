@@ -18,12 +18,12 @@ sessionpoolservice* setsessionpoolservice(sessionpoolservice* service) { return 
 sessionpoolservice& sessionpools() { return slot().get(); }
 
 namespace {
-serviceslot<sessionpoolmaker>& makerslot() {
-  static serviceslot<sessionpoolmaker> s;
+serviceslot<poolmakerservice>& makerslot() {
+  static serviceslot<poolmakerservice> s;
   return s;
 }
 }  // namespace
 
-bool sessionpoolmaker::makepool(const fmtref&, tqitemref*, valpasstype&, fldval&) { return false; }
-sessionpoolmaker* setsessionpoolmaker(sessionpoolmaker* maker) { return makerslot().set(maker); }
-sessionpoolmaker& sessionpoolmakers() { return makerslot().get(); }
+bool poolmakerservice::makepool(const fmtref&, tqitemref*, valpasstype&, fldval&) { return false; }
+poolmakerservice* setpoolmakerservice(poolmakerservice* maker) { return makerslot().set(maker); }
+poolmakerservice& poolmakers() { return makerslot().get(); }

@@ -24,11 +24,11 @@ sessionpoolservice& sessionpools();
 // pool of sessions of the class, answered as its notation item (parameters
 // name, count, host, user, password). Callers of the class item's methods
 // are not the instances' callers, so this is a service of its own.
-class sessionpoolmaker {
+class poolmakerservice {
  public:
-  virtual ~sessionpoolmaker() = default;
+  virtual ~poolmakerservice() = default;
   // True when answered (an empty item when no pool was made).
   virtual bool makepool(const fmtref& cls, tqitemref* item, valpasstype& vp, fldval& result);
 };
-sessionpoolmaker* setsessionpoolmaker(sessionpoolmaker* maker);
-sessionpoolmaker& sessionpoolmakers();
+poolmakerservice* setpoolmakerservice(poolmakerservice* maker);
+poolmakerservice& poolmakers();

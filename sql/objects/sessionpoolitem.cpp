@@ -135,7 +135,7 @@ namespace {
 
 // Pools made from the class item of an object class: parameters name,
 // count, host, user, password.
-class poolmaker final : public sessionpoolmaker {
+class poolmaker final : public poolmakerservice {
  public:
   bool makepool(const fmtref& cls, tqitemref* item, valpasstype& vp, fldval& result) override {
     fldval count;
@@ -159,7 +159,7 @@ class poolmaker final : public sessionpoolmaker {
 
 const bool kInstalled = [] {
   static poolmaker maker;
-  setsessionpoolmaker(&maker);
+  setpoolmakerservice(&maker);
   return true;
 }();
 
