@@ -177,6 +177,7 @@ short* listnotation::allattnums() {
     // Table instances' properties and methods.
     add({135, 136, 367, 371, 373, 374, 375, 376, 377, 378, 379, 380, 381, 382, 383, 384, 385, 386, 388, 389, 390,
          391, 392, 393, 394, 395, 396, 397, 398, 399, 867, 868, 913, 984, 985, 1009});
+    add({988, 989});  // the session pool an item reference holds
     std::vector<short> t;
     t.push_back(0);
     t.insert(t.end(), numbers.begin(), numbers.end());

@@ -231,18 +231,23 @@ TEST_F(TableInst, PoolMembersAreLoggedOnSessions) {
 namespace {
 
 // A pool made through notation from an object class (982 of its class
-// item), its name unique whatever its case.
+// item) and its item: the name, the size read and changed, the members in
+// use; names unique whatever their case.
 TEST_F(TableInst, PoolsAreMadeThroughNotation) {
   newclass("mysess", kFmtObject);
-  runin(runner(),
-        "set r to $clib.$classes.mysess.$newpool('pp',2,'','','')\n"
-        "set r to $clib.$classes.mysess.$newpool('PP',1,'','','')\n"
-        "set r to $clib.$classes.mysess.$newpool('neg',-1,'','','')");
+  const roottest::vars v = runin(runner(),
+        "make r refer to $clib.$classes.mysess.$newpool('pp',2,'','','')\n"
+        "set s to concat(r.$name,'/',r.$poolsize,'/',r.$inuse)\n"
+        "set r.$poolsize to 3\nset n to r.$poolsize\n"
+        "make r refer to $clib.$classes.mysess.$newpool('PP',1,'','','')\n"
+        "make r refer to $clib.$classes.mysess.$newpool('neg',-1,'','','')");
+  EXPECT_EQ(v.s, "pp/2/0");
+  EXPECT_EQ(v.n, 3);
   tqSessionpool* pool = tqSessionpool::find("pp");
   ASSERT_NE(pool, nullptr);
-  EXPECT_EQ(pool->name(), "pp");
-  EXPECT_EQ(pool->membercount(), 2);
+  EXPECT_EQ(pool->membercount(), 3);
   EXPECT_EQ(tqSessionpool::find("neg"), nullptr);
+  // PP was refused: one pool only.
   tqSessionpool* walk = nullptr;
   EXPECT_TRUE(tqSessionpool::next(walk));
   EXPECT_FALSE(tqSessionpool::next(walk));
