@@ -68,18 +68,7 @@ std::string textof(int32_t i) {
 }
 
 // A list of the columns n (integer) and s (character, 40), as both sides fill.
-std::unique_ptr<lsttype> newlist(short& err) {
-  rdeftype def(err);
-  def.setname(1, str255("n", kCsetNative));
-  def.setname(2, str255("s", kCsetNative));
-  finfotype info;
-  info.type = kInteger;
-  def.setfinfo(1, info);
-  info.type = kCharacter;
-  info.length = 40;
-  def.setfinfo(2, info);
-  return std::make_unique<lsttype>(listVariable, &def, 0, 1, err);
-}
+std::unique_ptr<lsttype> newlist(short& err) { return std::unique_ptr<lsttype>(benchengine::numbertextlist(err)); }
 
 // --- our side: a channel over the engine's external ---
 

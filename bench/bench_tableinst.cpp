@@ -175,17 +175,11 @@ class sides {
   // The channel's list: the columns n and s, as the schema gives them.
   bool makechannellist() {
     short err = 0;
-    rdeftype def(err);
-    def.setname(1, str255("n", kCsetNative));
-    def.setname(2, str255("s", kCsetNative));
-    finfotype info;
-    info.type = kInteger;
-    def.setfinfo(1, info);
-    info.type = kCharacter;
-    info.length = 40;
-    def.setfinfo(2, info);
-    auto* l = new lsttype(listVariable, &def, 0, 1, err);
-    if (err) return false;
+    lsttype* l = benchengine::numbertextlist(err);
+    if (err) {
+      delete l;
+      return false;
+    }
     fldval v;
     v.setlist(l, 1, 0);
     vtGetcrb(engine_.cloc, 121)->putfval(xn("chan"), v);

@@ -126,6 +126,21 @@ inline bool runtext(engine& e, const std::string& text, bool flag = true) {
   return code == 0 && (!flag || threadGMvars::current().flag != 0);
 }
 
+// A new list of the columns n (integer) and s (character, 40), the rows the
+// SQL benchmarks fetch; the caller owns it.
+inline lsttype* numbertextlist(short& err) {
+  rdeftype def(err);
+  def.setname(1, str255("n", kCsetNative));
+  def.setname(2, str255("s", kCsetNative));
+  finfotype info;
+  info.type = kInteger;
+  def.setfinfo(1, info);
+  info.type = kCharacter;
+  info.length = 40;
+  def.setfinfo(2, info);
+  return new lsttype(listVariable, &def, 0, 1, err);
+}
+
 // The lines of a list and the sum of its first column (whole numbers).
 inline bool listsum(lsttype* l, int64_t& rows, int64_t& sum) {
   if (!l) return false;
