@@ -18,6 +18,7 @@
 #include "library/objectinst.h"
 #include "sql/objects/sessionpool.h"
 #include "sql/schemafmt.h"
+#include "sql/tables/tableinst.h"
 
 namespace {
 
@@ -107,6 +108,42 @@ TEST_F(TableInst, NameListsAreExactText) {
       "set msg to w.$wherenames()");
   EXPECT_EQ(v.s, "1");
   EXPECT_EQ(v.msg, " WHERE person.id=@[$cinst.id] AND person.name=@[$cinst.name]");
+}
+
+// The whole statements: two spaces where the extra text (empty) goes, the
+// old-row variable in the update's WHERE, the given prefix in the rest; the
+// instance information keeps the SQL class, schemas and texts.
+TEST_F(TableInst, StatementsAreExactText) {
+  const int32_t cls = runner();
+  runin(cls, "do lst.$definefromclass('p')");
+  fldval held = classvalue(cls, 6);
+  lsttype* list = held.getlist(0, 1, 0);
+  tableinst* table = tableof(list);
+  ASSERT_NE(table, nullptr);
+  const std::string P = "P";
+  std::string text;
+  EXPECT_EQ(table->selectStatement(false, ""), "SELECT person.id,person.name FROM person  ");
+  EXPECT_EQ(table->selectStatement(true, "ab"), "SELECT DISTINCT person.id,person.name FROM person   ab");
+  ASSERT_TRUE(table->insertStatement(text, &P));
+  EXPECT_EQ(text, "INSERT INTO person (id,name) VALUES (@[P.id],@[P.name])");
+  ASSERT_TRUE(table->updateStatement(text, &P, false));
+  EXPECT_EQ(text, "UPDATE person  SET id=@[P.id],name=@[P.name] WHERE person.id=@[oldrow.id]  ");
+  ASSERT_TRUE(table->deleteStatement(text, &P, false));
+  EXPECT_EQ(text, "DELETE FROM person WHERE person.id=@[P.id]  ");
+  ASSERT_TRUE(table->deleteStatement(text, &P, true));
+  EXPECT_EQ(text, "DELETE FROM person  ");
+  fldval info;
+  table->getInstanceInfo(info);
+  lsttype* line = info.getlist(0, 1, 0);
+  ASSERT_NE(line, nullptr);
+  fldval cell;
+  line->getcval(1, 1, kCharacter, 0, cell);
+  const std::string stored = textof(cell);
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(stored[0], '\0');  // a full name to look up
+  EXPECT_NE(stored.find("p"), std::string::npos);
+  line->getcval(1, 7, kInteger, 0, cell);
+  EXPECT_EQ(cell.getlong(), 2);
 }
 
 // Column parameters choose the columns; an empty one ends them.
