@@ -17,6 +17,7 @@
 #include "library/classdir.h"
 #include "library/objectinst.h"
 #include "sql/objects/sessionpool.h"
+#include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/tables/tableinst.h"
 
@@ -144,6 +145,30 @@ TEST_F(TableInst, StatementsAreExactText) {
   EXPECT_NE(stored.find("p"), std::string::npos);
   line->getcval(1, 7, kInteger, 0, cell);
   EXPECT_EQ(cell.getlong(), 2);
+}
+
+// A query class: a line with no column and an alias takes every column of
+// its schema under the alias, with the schema's names in SQL; a
+// calculation with an alias is a calculated column, in the select names
+// only; a calculation without one adds nothing.
+TEST_F(TableInst, QueryClassesGiveAliasedAndCalculatedColumns) {
+  const int32_t q = newclass("q", kFmtQuery);
+  short err = 0;
+  queryfmt query(fmtref{host.get(), q}, &err);
+  ASSERT_EQ(err, 0);
+  const auto add = [&](const char* column, const char* alias) {
+    query.setColumnNumber(0);
+    return query.insertColumn(str255("p", kCsetNative), str255(column, kCsetNative), str255(alias, kCsetNative));
+  };
+  ASSERT_EQ(add("", "x_"), 0);
+  ASSERT_EQ(add("count(p.id)", "n"), 0);
+  ASSERT_EQ(add("max(id)", ""), 0);
+  ASSERT_EQ(query.save(1), 0);
+  const roottest::vars v = plain(
+      "do w.$definefromclass('q')\nset s to concat(w.$colcount,'/',w.$selectnames())\n"
+      "set w.$useprimarykeys to 0\nset msg to concat(w.$insertnames('P'),'|',w.$wherenames('=','P'))");
+  EXPECT_EQ(v.s, "3/person.id,person.name,count(person.id)");
+  EXPECT_EQ(v.msg, "(id,name) VALUES (@[P.x_id],@[P.x_name])| WHERE person.id=@[P.x_id] AND person.name=@[P.x_name]");
 }
 
 // Column parameters choose the columns; an empty one ends them.
