@@ -1,0 +1,198 @@
+// The MySQL access module against a real MariaDB server (the private one
+// tools/dbservers starts): logon with a password from the method, prepared
+// statements with bind variables of every kind, fetching, transactions, the
+// catalogue, type texts, and a connection lost in the middle of a run.
+// Without a server these tests fail, saying why.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/tests/rootfixture.h"
+#include "engine/tests/progfolder.h"
+#include "plugins/compmanager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+class MySqlDam : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    if (env("ZEMRA_MARIADB_PORT").empty()) {
+      const std::string why = env("ZEMRA_MARIADB_ERROR");
+      GTEST_FAIL() << "no MariaDB server for the MySQL module's tests: "
+                   << (why.empty() ? "run them through tools/dbservers run" : why);
+    }
+    prog = std::make_unique<enginetest::progfolder>("mysqldam");
+    fs::create_directories(prog->dir / "components");
+    fs::copy(fs::path(ZEMRA_DAMS) / "MYSQLDAM.comp", prog->dir / "components" / "MYSQLDAM.comp",
+             fs::copy_options::recursive);
+    saved = gEXTCompManager;
+    gEXTCompManager = new EXTCompManager();
+    gEXTCompManager->loadAll();
+    rootfx::SetUp();
+    // Each test works in a table of its own name, so that tests may run at once.
+    table = std::string("t_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  void TearDown() override {
+    if (!prog) return;
+    rootfx::TearDown();
+    delete gEXTCompManager;
+    gEXTCompManager = saved;
+    prog.reset();
+  }
+  std::string logon(const char* var = "db", const std::string& password = env("ZEMRA_MARIADB_PASSWORD")) {
+    return std::string("set ") + var + ".$port to " + env("ZEMRA_MARIADB_PORT") + "\n" + "set " + var +
+           ".$database to '" + env("ZEMRA_MARIADB_DATABASE") + "'\n" + "set r2 to " + var + ".$logon('" +
+           env("ZEMRA_MARIADB_HOST") + "','" + env("ZEMRA_MARIADB_USER") + "','" + password + "','')\n";
+  }
+  roottest::vars session(const std::string& text) {
+    return runin(runner(),
+                 logon() + "set st to db.$newstatement('one')\n" +
+                     "set n to st.$execdirect('DROP TABLE IF EXISTS " + table + "')\n" + text,
+                 {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
+                  {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean},
+                  {"l", kList}, {"l2", kList}},
+                 {{"db", ".MYSQLDAM.MYSQLSESS"}, {"db2", ".MYSQLDAM.MYSQLSESS"}});
+  }
+  // The SQL text with T standing for the test's table.
+  std::string t(std::string sql) const {
+    for (size_t at = sql.find("@T"); at != std::string::npos; at = sql.find("@T")) sql.replace(at, 2, table);
+    return sql;
+  }
+  std::unique_ptr<enginetest::progfolder> prog;
+  EXTCompManager* saved = nullptr;
+  std::string table;
+};
+
+// Values of each kind travel as bound values: a text that looks like SQL
+// is stored as it stands, a number keeps its places, a date its day, a
+// boolean comes back as one, a null as a null.
+TEST_F(MySqlDam, BoundValuesOfEachKindComeBackAsTheyWent) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT, b VARCHAR(40), c DECIMAL(10,2), d DATE, e TINYINT(1), f BIGINT)')\n"
+      "set x to 7\n"
+      "set y to \"'; DROP TABLE @T; --\"\n"
+      "set z to 12.25\n"
+      "set d to dat('2024-02-29','Y-M-D')\n"
+      "set b to kTrue\n"
+      "set code to st.$prepare('INSERT INTO @T (a,b,c,d,e,f) VALUES (@[x],@[y],@[z],@[d],@[b],-9000000000)')\n"
+      "set code to code+st.$execute()\n"
+      "set x to #NULL\n"
+      "set y to 'plain'\n"
+      "set b to kFalse\n"
+      "set code to code+st.$execute()\n"
+      "set code to code+st.$execdirect('SELECT a,b,c,d,e,f FROM @T ORDER BY b')\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to con(l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.1.c,'/',dat(l.1.d,'Y-M-D'),'/',l.1.e,'/',l.1.f)\n"
+      "set msg to con(isnull(l.2.a),'/',l.2.b,'/',l.2.e,'/',st.$rowsfetched)"));
+  EXPECT_EQ(v.n, 1) << v.msg;
+  EXPECT_EQ(v.code, 41) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "2/7/'; DROP TABLE " + table + "; --/12.25/2024-02-29/1/-9000000000");
+  EXPECT_EQ(v.msg, "1/plain/0/2");
+}
+
+// A wrong password fails the logon with the server's own error, which does
+// not repeat the password; the same session then logs on.
+TEST_F(MySqlDam, AWrongPasswordFailsAndTheSessionLogsOnAfter) {
+  const roottest::vars v = runin(
+      runner(),
+      logon("db", "not-the-Secret-9") +
+          "set code to r2\n"
+          "set s to con(db.$nativeerrorcode,'|',db.$nativeerrortext)\n" +
+          logon() + "set msg to con(r2,'/',db.$state)",
+      {{"db", kObject}, {"r2", kNumber}}, {{"db", ".MYSQLDAM.MYSQLSESS"}});
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s.substr(0, 5), "1045|") << v.s;
+  EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
+  EXPECT_EQ(v.msg, "1/kTrue");
+}
+
+// Manual transactions: a rollback takes the row back, a commit keeps it; a
+// second session sees only what was committed.
+TEST_F(MySqlDam, ManualTransactionsCommitAndRollBack) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT) ENGINE=InnoDB')\n"
+      "set db.$transactionmode to 1\n"
+      "set code to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
+      "set code to code+db.$rollback()\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set code to code+db.$commit()\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (3)')\n" +
+      logon("db2") +
+      "set st2 to db2.$newstatement('two')\n"
+      "set n to st2.$execdirect('SELECT a FROM @T ORDER BY a')\n"
+      "set n to st2.$fetch(l,10)\n"
+      "set s to con(l.$linecount,'/',l.1.a)\n"
+      "set code to code+db.$rollback()"));
+  EXPECT_EQ(v.code, 6);
+  EXPECT_EQ(v.s, "1/2");
+}
+
+// The catalogue: tables and views, the columns of a table with their types,
+// keys and nulls, and its indexes.
+TEST_F(MySqlDam, TheCatalogueListsTablesColumnsAndIndexes) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (id INT PRIMARY KEY, name VARCHAR(30) NOT NULL, note TEXT, "
+      "KEY byname (name))')\n"
+      "set n to st.$execdirect('CREATE OR REPLACE VIEW v_@T AS SELECT id FROM @T')\n"
+      "set code to st.$tables(0)\n"
+      "set code to code*10+st.$fetch(l,1000)\n"
+      "set s to con(l.$search(l.tablename='@T',1,0,0,0)>0,'/',l.$search(l.tablename='v_@T',1,0,0,0)>0)\n"
+      "set code to code*10+st.$columns('@T')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to con(l2.$linecount,'/',l2.1.columnname,'/',l2.1.sqldatatype,'/',l2.1.primarykey,'/',"
+      "l2.2.length,'/',l2.2.null,'/',l2.3.null,'/',l2.2.index)\n"
+      "set code to code*10+st.$indexes('@T',2)\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to con(s,'/',l.$linecount,'/',l.1.indexname,'/',l.1.unique,'/',l.2.indexname,'/',l.2.columnname,'/',"
+      "l.2.unique)\n"
+      "set n to st.$execdirect('DROP VIEW v_@T')"));
+  EXPECT_EQ(v.code, 111111) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "1/1/2/PRIMARY/kTrue/byname/name/kFalse");
+  EXPECT_EQ(v.msg, "3/id/INT/kTrue/30/kFalse/kTrue/kTrue");
+}
+
+// Column type texts for generated DDL come from the mapping table: a
+// length fills its "$", places theirs, a float and a time find their rows.
+TEST_F(MySqlDam, ColumnTypeTextsComeFromTheMappingTable) {
+  const roottest::vars v = session(
+      "set s to con(db.$coltext(y),'|',db.$coltext(x),'|',db.$coltext(z),'|',db.$coltext(d),'|',db.$coltext(b))\n"
+      "set code to db.$getmappingtable(l)\n"
+      "set msg to con(l.$linecount,'/',l.$colcount,'/',l.1.mysqltype)");
+  EXPECT_EQ(v.s, "VARCHAR(10000000)|INT|DECIMAL(28,0)|DATE|TINYINT(1)") << v.s;
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.msg, "20/4/VARCHAR($)");
+}
+
+// A connection the server ends in the middle of a run: the next statement
+// fails with the client library's error for a lost server, at once, and
+// the session logs on again and goes on.
+TEST_F(MySqlDam, ALostConnectionFailsAndTheSessionLogsOnAgain) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT)')\n" +
+      logon("db2") +
+      "set code to db2.$query(con('KILL ',db.$threadid))\n"
+      "set n to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
+      "set s to con(n,'/',st.$nativeerrorcode)\n" +
+      logon() +
+      "set st to db.$newstatement('again')\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set code to code+st.$execdirect('SELECT a FROM @T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set msg to con(l.$linecount,'/',l.1.a)"));
+  const bool lost = v.s == "0/2006" || v.s == "0/2013";
+  EXPECT_TRUE(lost) << v.s;
+  EXPECT_EQ(v.code, 31);
+  EXPECT_EQ(v.msg, "1/2");
+}
+
+}  // namespace
