@@ -134,6 +134,8 @@ class tMySqlObj : public tqfDAMbaseObj {
   }
 
   MYSQL* conn() const { return mConn; }
+  // Counts the connection handles the session has had.
+  uint32_t generation() const { return mGeneration; }
   const std::vector<MySqlTypeMapping>& mappings() const { return mMappings; }
   void freeQueryResult() {
     if (mQueryResult) mysql_free_result(mQueryResult);
@@ -197,6 +199,7 @@ class tMySqlObj : public tqfDAMbaseObj {
  private:
   void openHandle() {
     mConn = mysql_init(nullptr);
+    ++mGeneration;
     mError.conn = mConn;
     mUsed = false;
   }
@@ -208,6 +211,7 @@ class tMySqlObj : public tqfDAMbaseObj {
 
   MYSQL* mConn = nullptr;
   bool mUsed = false;
+  uint32_t mGeneration = 0;
   DAMTypeTable mTypes;
   std::string mDatabase, mServerVersion, mHostInfo, mSocket;
   int32_t mProtocol = 0, mFlags = 0, mLogonTimeout = kDefaultLogonTimeout;
@@ -657,10 +661,27 @@ class tMySqlSta : public tqfDAMStatementObj {
   int32_t columnLong(int16_t n) const {
     DAMParam* p = outputs.getParam(n);
     if (!p || !p->getParamBuffer()) return 0;
-    if (p->ctype == kCChar) return std::atoi(columnText(n).c_str());
-    int32_t v = 0;
-    std::memcpy(&v, p->getParamBuffer(), sizeof v);
-    return v;
+    // Catalogue values are read as the server sent them.
+    const uint8_t* at = p->getParamBuffer();
+    switch (p->serverType) {
+      case MYSQL_TYPE_LONGLONG: {
+        int64_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return static_cast<int32_t>(v);
+      }
+      case MYSQL_TYPE_LONG: case MYSQL_TYPE_INT24: {
+        int32_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+      }
+      case MYSQL_TYPE_SHORT: case MYSQL_TYPE_YEAR: {
+        int16_t v = 0;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+      }
+      case MYSQL_TYPE_TINY: return static_cast<int8_t>(at[0]);
+      default: return std::atoi(columnText(n).c_str());
+    }
   }
   void freeDescribe() {
     if (mDescribe) mysql_free_result(mDescribe);
@@ -670,6 +691,7 @@ class tMySqlSta : public tqfDAMStatementObj {
 
   MySqlErrorInfo mError;
   MYSQL_STMT* mStmt = nullptr;
+  uint32_t mStmtGeneration = 0;
   std::vector<MYSQL_BIND> mInBinds, mOutBinds;
   std::vector<my_bool> mInNulls, mOutNulls, mOutErrors;
   std::vector<unsigned long> mInLengths, mOutLengths;
@@ -691,8 +713,15 @@ tqfDAMStatementObj* tMySqlObj::dNewStatement() {
 
 bool tMySqlSta::allocStatement() {
   if (!session()) return false;
+  // A statement made on an earlier connection of the session goes: its
+  // handle died with that connection.
+  if (mStmt && mStmtGeneration != session()->generation()) {
+    mysql_stmt_close(mStmt);
+    mStmt = nullptr;
+  }
   if (!mStmt) {
     mError.conn = session()->conn();
+    mStmtGeneration = session()->generation();
     mStmt = mysql_stmt_init(session()->conn());
   }
   return mStmt != nullptr;
@@ -915,8 +944,12 @@ bool tMySqlSta::dBindColumn(int16_t column, DAMParam* param) {
   b.is_unsigned = (f->flags & UNSIGNED_FLAG) != 0;
   const bool sized = type == MYSQL_TYPE_NEWDECIMAL || (type >= MYSQL_TYPE_TINY_BLOB && type <= MYSQL_TYPE_STRING);
   if (sized) b.buffer_length = static_cast<unsigned long>(param->bufferLength);
-  if (static_cast<unsigned>(column) == n && mysql_stmt_bind_result(mStmt, mOutBinds.data()) != 0)
-    return mError.set(), false;
+  // A catalogue list may take fewer columns than the server answers: the
+  // rest are bound to nothing.
+  const unsigned last = std::min<unsigned>(n, static_cast<unsigned>(std::max<int16_t>(outputs.count(), 0)));
+  if (static_cast<unsigned>(column) != last) return true;
+  for (unsigned c = last; c < n; ++c) mOutBinds[c] = MYSQL_BIND{}, mOutBinds[c].buffer_type = MYSQL_TYPE_NULL;
+  if (mysql_stmt_bind_result(mStmt, mOutBinds.data()) != 0) return mError.set(), false;
   return true;
 }
 
