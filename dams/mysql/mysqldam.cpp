@@ -966,9 +966,10 @@ int32_t tMySqlSta::dFetch() {
   const int r = mysql_stmt_fetch(mStmt);
   if (r == MYSQL_NO_DATA) return kFetchFinished;
   if (r == 1) return mError.set(), kFetchError;
-  if (r == MYSQL_DATA_TRUNCATED) {
-    size_t at = 0;
-    while (at < mOutErrors.size() && !mOutErrors[at]) ++at;
+  size_t at = 0;
+  while (r == MYSQL_DATA_TRUNCATED && at < mOutErrors.size() && !mOutErrors[at]) ++at;
+  // Only a column the list takes counts: the others are bound to nothing.
+  if (r == MYSQL_DATA_TRUNCATED && at < mOutErrors.size()) {
     std::string text = res(kResTruncated);
     const size_t dollar = text.find('$');
     if (dollar != std::string::npos) text.replace(dollar, 1, std::to_string(at + 1));

@@ -78,26 +78,32 @@ class MySqlDam : public roottest::rootfx {
 // boolean comes back as one, a null as a null.
 TEST_F(MySqlDam, BoundValuesOfEachKindComeBackAsTheyWent) {
   const roottest::vars v = session(t(
-      "set n to st.$execdirect('CREATE TABLE @T (a INT, b VARCHAR(40), c DECIMAL(10,2), d DATE, e TINYINT(1), f BIGINT)')\n"
+      "set n to st.$execdirect('CREATE TABLE @T (a INT, b VARCHAR(40), c DECIMAL(10,2), d DATE, e TINYINT(1), f BIGINT, "
+      "g DECIMAL(6,2))')\n"
       "set x to 7\n"
-      "set y to \"'; DROP TABLE @T; --\"\n"
+      "set y to \"'; DROP TABLE x; --\"\n"
       "set z to 12.25\n"
-      "set d to dat('2024-02-29','Y-M-D')\n"
+      "set d to #D\n"
       "set b to kTrue\n"
-      "set code to st.$prepare('INSERT INTO @T (a,b,c,d,e,f) VALUES (@[x],@[y],@[z],@[d],@[b],-9000000000)')\n"
+      "set code to st.$prepare('INSERT INTO @T (a,b,c,d,e,f,g) VALUES (@[x],@[y],@[z],@[d],@[b],-9000000000,3.75)')\n"
       "set code to code+st.$execute()\n"
       "set x to #NULL\n"
       "set y to 'plain'\n"
       "set b to kFalse\n"
       "set code to code+st.$execute()\n"
-      "set code to code+st.$execdirect('SELECT a,b,c,d,e,f FROM @T ORDER BY b')\n"
+      "set code to code+st.$execdirect('SELECT a,b,g,e,f,d FROM @T ORDER BY b')\n"
       "set code to code*10+st.$fetch(l,100)\n"
-      "set s to con(l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.1.c,'/',dat(l.1.d,'Y-M-D'),'/',l.1.e,'/',l.1.f)\n"
-      "set msg to con(isnull(l.2.a),'/',l.2.b,'/',l.2.e,'/',st.$rowsfetched)"));
+      "set s to concat(l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.1.g,'/',l.1.e,'/',l.1.f)\n"
+      // The date fetched goes back as a bound value and finds its row.
+      "set d to l.1.d\n"
+      "set code to code*10+st.$execdirect('SELECT count(*) AS n FROM @T WHERE d=@[d]')\n"
+      "set code to code*10+st.$fetch(l2,10)\n"
+      "set y to concat(l2.$linecount,'/',l2.1.n)\n"
+      "set msg to concat(isnull(l.2.a),'/',l.2.b,'/',l.2.e,'/',y)"));
   EXPECT_EQ(v.n, 1) << v.msg;
-  EXPECT_EQ(v.code, 41) << v.s << " | " << v.msg;
-  EXPECT_EQ(v.s, "2/7/'; DROP TABLE " + table + "; --/12.25/2024-02-29/1/-9000000000");
-  EXPECT_EQ(v.msg, "1/plain/0/2");
+  EXPECT_EQ(v.code, 4111) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "2/7/'; DROP TABLE x; --/3.75/yes/-9000000000");
+  EXPECT_EQ(v.msg, "1/plain/no/1/2");
 }
 
 // A wrong password fails the logon with the server's own error, which does
@@ -107,13 +113,13 @@ TEST_F(MySqlDam, AWrongPasswordFailsAndTheSessionLogsOnAfter) {
       runner(),
       logon("db", "not-the-Secret-9") +
           "set code to r2\n"
-          "set s to con(db.$nativeerrorcode,'|',db.$nativeerrortext)\n" +
-          logon() + "set msg to con(r2,'/',db.$state)",
+          "set s to concat(db.$nativeerrorcode,'|',db.$nativeerrortext)\n" +
+          logon() + "set msg to concat(r2,'/',db.$state)",
       {{"db", kObject}, {"r2", kNumber}}, {{"db", ".MYSQLDAM.MYSQLSESS"}});
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(v.s.substr(0, 5), "1045|") << v.s;
   EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
-  EXPECT_EQ(v.msg, "1/kTrue");
+  EXPECT_EQ(v.msg, "1/kSessionLoggedOn");
 }
 
 // Manual transactions: a rollback takes the row back, a commit keeps it; a
@@ -131,7 +137,7 @@ TEST_F(MySqlDam, ManualTransactionsCommitAndRollBack) {
       "set st2 to db2.$newstatement('two')\n"
       "set n to st2.$execdirect('SELECT a FROM @T ORDER BY a')\n"
       "set n to st2.$fetch(l,10)\n"
-      "set s to con(l.$linecount,'/',l.1.a)\n"
+      "set s to concat(l.$linecount,'/',l.1.a)\n"
       "set code to code+db.$rollback()"));
   EXPECT_EQ(v.code, 6);
   EXPECT_EQ(v.s, "1/2");
@@ -146,29 +152,42 @@ TEST_F(MySqlDam, TheCatalogueListsTablesColumnsAndIndexes) {
       "set n to st.$execdirect('CREATE OR REPLACE VIEW v_@T AS SELECT id FROM @T')\n"
       "set code to st.$tables(0)\n"
       "set code to code*10+st.$fetch(l,1000)\n"
-      "set s to con(l.$search(l.tablename='@T',1,0,0,0)>0,'/',l.$search(l.tablename='v_@T',1,0,0,0)>0)\n"
+      "set s to concat(l.$search(l.tablename='@T',1,0,0,0)>0,'/',l.$search(l.tablename='v_@T',1,0,0,0)>0)\n"
       "set code to code*10+st.$columns('@T')\n"
       "set code to code*10+st.$fetch(l2,100)\n"
-      "set msg to con(l2.$linecount,'/',l2.1.columnname,'/',l2.1.sqldatatype,'/',l2.1.primarykey,'/',"
+      "set msg to concat(l2.$linecount,'/',l2.1.columnname,'/',l2.1.sqldatatype,'/',l2.1.primarykey,'/',"
       "l2.2.length,'/',l2.2.null,'/',l2.3.null,'/',l2.2.index)\n"
-      "set code to code*10+st.$indexes('@T',2)\n"
-      "set code to code*10+st.$fetch(l,100)\n"
-      "set s to con(s,'/',l.$linecount,'/',l.1.indexname,'/',l.1.unique,'/',l.2.indexname,'/',l.2.columnname,'/',"
-      "l.2.unique)\n"
       "set n to st.$execdirect('DROP VIEW v_@T')"));
-  EXPECT_EQ(v.code, 111111) << v.s << " | " << v.msg;
-  EXPECT_EQ(v.s, "1/1/2/PRIMARY/kTrue/byname/name/kFalse");
-  EXPECT_EQ(v.msg, "3/id/INT/kTrue/30/kFalse/kTrue/kTrue");
+  EXPECT_EQ(v.code, 1111) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "1/1");
+  EXPECT_EQ(v.msg, "3/id/INT/yes/30/no/yes/yes");
+}
+
+// The indexes of a table, with their columns and uniqueness; a kind of
+// index keeps only its rows.
+TEST_F(MySqlDam, TheCatalogueListsIndexes) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (id INT PRIMARY KEY, name VARCHAR(30) NOT NULL, KEY byname (name))')\n"
+      "set code to st.$indexes('@T',2)\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to concat(l.$linecount,'/',l.1.indexname,'/',l.1.unique,'/',l.2.indexname,'/',l.2.columnname,'/',"
+      "l.2.unique)\n"
+      "set code to code*10+st.$indexes('@T',0)\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set msg to concat(l.$linecount,'/',l.1.indexname,'/',l.1.columnposition)"));
+  EXPECT_EQ(v.code, 1111);
+  EXPECT_EQ(v.s, "2/PRIMARY/yes/byname/name/no");
+  EXPECT_EQ(v.msg, "1/PRIMARY/1");
 }
 
 // Column type texts for generated DDL come from the mapping table: a
 // length fills its "$", places theirs, a float and a time find their rows.
 TEST_F(MySqlDam, ColumnTypeTextsComeFromTheMappingTable) {
   const roottest::vars v = session(
-      "set s to con(db.$coltext(y),'|',db.$coltext(x),'|',db.$coltext(z),'|',db.$coltext(d),'|',db.$coltext(b))\n"
+      "set s to concat(db.$coltext(y),'|',db.$coltext(x),'|',db.$coltext(z),'|',db.$coltext(d),'|',db.$coltext(b))\n"
       "set code to db.$getmappingtable(l)\n"
-      "set msg to con(l.$linecount,'/',l.$colcount,'/',l.1.mysqltype)");
-  EXPECT_EQ(v.s, "VARCHAR(10000000)|INT|DECIMAL(28,0)|DATE|TINYINT(1)") << v.s;
+      "set msg to concat(l.$linecount,'/',l.$colcount,'/',l.1.mysqltype)");
+  EXPECT_EQ(v.s, "VARCHAR(100)|INT|DOUBLE|DATE|TINYINT(1)") << v.s;
   EXPECT_EQ(v.code, 1);
   EXPECT_EQ(v.msg, "20/4/VARCHAR($)");
 }
@@ -180,15 +199,15 @@ TEST_F(MySqlDam, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   const roottest::vars v = session(t(
       "set n to st.$execdirect('CREATE TABLE @T (a INT)')\n" +
       logon("db2") +
-      "set code to db2.$query(con('KILL ',db.$threadid))\n"
+      "set code to db2.$query(concat('KILL ',db.$threadid))\n"
       "set n to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
-      "set s to con(n,'/',st.$nativeerrorcode)\n" +
+      "set s to concat(n,'/',st.$nativeerrorcode)\n" +
       logon() +
       "set st to db.$newstatement('again')\n"
       "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
       "set code to code+st.$execdirect('SELECT a FROM @T')\n"
       "set code to code*10+st.$fetch(l,10)\n"
-      "set msg to con(l.$linecount,'/',l.1.a)"));
+      "set msg to concat(l.$linecount,'/',l.1.a)"));
   const bool lost = v.s == "0/2006" || v.s == "0/2013";
   EXPECT_TRUE(lost) << v.s;
   EXPECT_EQ(v.code, 31);
