@@ -1,0 +1,190 @@
+// The ODBC access module through iODBC against two real drivers: SQLite's
+// on a file, and PostgreSQL's ANSI driver on the private server that
+// tools/dbservers starts (without it the PostgreSQL tests fail, saying
+// why).  The data sources are ini files of the test's own folder.
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/tests/rootfixture.h"
+#include "engine/tests/progfolder.h"
+#include "platform/tests/tempdir.h"
+#include "plugins/compmanager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+constexpr const char* kPgDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so";
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// What differs between the two databases, case by case.
+struct database {
+  const char* dsn;
+  const char* user;     // environment variable of the user, or null
+  const char* password;  // environment variable of the password, or null
+  const char* intType;   // the type text $coltext gives an integer
+};
+
+class OdbcDam : public roottest::rootfx, public ::testing::WithParamInterface<database> {
+ protected:
+  void SetUp() override {
+    if (std::string(GetParam().dsn) == "pg" && env("ZEMRA_PG_PORT").empty()) {
+      const std::string why = env("ZEMRA_PG_ERROR");
+      GTEST_FAIL() << "no PostgreSQL server for the ODBC module's tests: "
+                   << (why.empty() ? "run them through tools/dbservers run" : why);
+    }
+    prog = std::make_unique<enginetest::progfolder>("odbcdam");
+    fs::create_directories(prog->dir / "components");
+    fs::copy(fs::path(ZEMRA_DAMS) / "ODBCDAM.comp", prog->dir / "components" / "ODBCDAM.comp",
+             fs::copy_options::recursive);
+    // The driver manager keeps what it read of the ini files: one folder
+    // serves the whole suite.
+    static const std::string folder = maketempdir("zemra-odbc-");
+    ASSERT_FALSE(folder.empty());
+    const fs::path ini(folder);
+    std::ofstream(ini / "odbcinst.ini") << "[SQLite3]\nDriver=" << kSqliteDriver << "\n[PgAnsi]\nDriver=" << kPgDriver
+                                        << "\n";
+    std::ofstream(ini / "odbc.ini") << "[ODBC Data Sources]\nsqlite=SQLite3\npg=PgAnsi\n[sqlite]\nDriver=SQLite3\nDatabase="
+                                    << (ini / "odbc.db").string() << "\n[pg]\nDriver=PgAnsi\nServername="
+                                    << env("ZEMRA_PG_HOST") << "\nPort=" << env("ZEMRA_PG_PORT")
+                                    << "\nDatabase=" << env("ZEMRA_PG_DATABASE") << "\n";
+    setenv("ODBCINI", (ini / "odbc.ini").c_str(), 1);
+    setenv("ODBCINSTINI", (ini / "odbcinst.ini").c_str(), 1);
+    saved = gEXTCompManager;
+    gEXTCompManager = new EXTCompManager();
+    gEXTCompManager->loadAll();
+    rootfx::SetUp();
+    table = std::string("t_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // PostgreSQL folds unquoted names to lower case.
+    table = table.substr(0, table.find('/'));
+    for (char& c : table) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  void TearDown() override {
+    if (!prog) return;
+    rootfx::TearDown();
+    delete gEXTCompManager;
+    gEXTCompManager = saved;
+    prog.reset();
+  }
+  std::string logon(const std::string& password) const {
+    const database& d = GetParam();
+    return std::string("set r2 to db.$logon('") + d.dsn + "','" + (d.user ? env(d.user) : "") + "','" + password +
+           "','')\n";
+  }
+  roottest::vars session(const std::string& text) {
+    const database& d = GetParam();
+    std::string sql = logon(d.password ? env(d.password) : "") + "set st to db.$newstatement('one')\n" +
+                      "set n to st.$execdirect('DROP TABLE IF EXISTS @T')\n" + text;
+    for (size_t at = sql.find("@T"); at != std::string::npos; at = sql.find("@T")) sql.replace(at, 2, table);
+    return runin(runner(), sql,
+                 {{"db", kObject}, {"st", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
+                  {"z", kNumber}, {"b", kBoolean}, {"l", kList}, {"l2", kList}, {"l3", kList}},
+                 {{"db", ".ODBCDAM.ODBCSESS"}});
+  }
+  std::unique_ptr<enginetest::progfolder> prog;
+  EXTCompManager* saved = nullptr;
+  std::string table;
+};
+
+// Values travel bound: a text that looks like SQL is stored as it stands;
+// a null stays null; rows come back in order, also in batches.
+TEST_P(OdbcDam, BoundValuesComeBackAsTheyWent) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b VARCHAR(40), c DOUBLE PRECISION)')\n"
+      "set x to 7\n"
+      "set y to \"'; DROP TABLE x; --\"\n"
+      "set z to 2\n"
+      "set code to st.$prepare('INSERT INTO @T (a,b,c) VALUES (@[x],@[y],@[z])')\n"
+      "set code to code+st.$execute()\n"
+      "set x to #NULL\n"
+      "set y to 'plain'\n"
+      "set code to code+st.$execute()\n"
+      "set st.$batchsize to 50\n"
+      "set code to code+st.$execdirect('SELECT a,b,c FROM @T ORDER BY b')\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to concat(l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.1.c,'/',isnull(l.2.a),'/',l.2.b)\n"
+      "set msg to concat(r2,'/',db.$state)");
+  EXPECT_EQ(v.msg, "1/kSessionLoggedOn");
+  EXPECT_EQ(v.code, 41) << v.s;
+  EXPECT_EQ(v.s, "2/7/'; DROP TABLE x; --/2/1/plain");
+}
+
+// The catalogue: the table is listed, its columns with names and the
+// primary key, its indexes with the unique one first.
+TEST_P(OdbcDam, TheCatalogueListsTablesColumnsAndIndexes) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (id INTEGER PRIMARY KEY, name VARCHAR(30) NOT NULL)')\n"
+      "set n to st.$execdirect('CREATE INDEX byname_@T ON @T (name)')\n"
+      "set code to st.$tables(1)\n"
+      "set code to code*10+st.$fetch(l,1000)\n"
+      "set s to l.$search(l.tablename='@T',1,0,0,0)>0\n"
+      "set code to code*10+st.$columns('@T')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to concat(l2.$linecount,'/',l2.1.columnname,'/',l2.1.primarykey,'/',l2.2.columnname,'/',"
+      "l2.2.length,'/',l2.2.null,'/',l2.2.primarykey)\n"
+      "set code to code*10+st.$indexes('@T',2)\n"
+      "set code to code*10+st.$fetch(l3,100)\n"
+      "set s to concat(s,'/',l3.$search(l3.indexname='byname_@T',1,0,0,0)>0)\n"
+      "set x to l3.$search(l3.indexname='byname_@T',1,0,0,0)\n"
+      "set s to concat(s,'/',l3.[x].columnname,'/',l3.[x].unique)");
+  EXPECT_EQ(v.code, 111111) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "1/1/name/no");
+  EXPECT_EQ(v.msg, "2/id/yes/name/30/no/no");
+}
+
+// Manual transactions: a rollback takes the row back, a commit keeps it.
+TEST_P(OdbcDam, ManualTransactionsCommitAndRollBack) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
+      "set db.$transactionmode to 1\n"
+      "set code to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
+      "set code to code+db.$rollback()\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set code to code+db.$commit()\n"
+      "set code to code+st.$execdirect('SELECT a FROM @T')\n"
+      "set n to st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.1.a)\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext,'/',db.$errortext)");
+  EXPECT_EQ(v.code, 5) << v.msg;
+  EXPECT_EQ(v.s, "1/2");
+}
+
+// Column type texts come from the driver's own types.
+TEST_P(OdbcDam, ColumnTypeTextsComeFromTheDriversTypes) {
+  const roottest::vars v = session("set s to db.$coltext(x)");
+  EXPECT_EQ(v.s, GetParam().intType);
+}
+
+// A wrong password fails the logon with the driver's error, which does not
+// repeat the password.  SQLite has no passwords: it logs on.
+TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
+  const roottest::vars v = runin(runner(),
+                                 logon("not-the-Secret-9") +
+                                     "set s to concat(r2,'|',db.$nativeerrortext)",
+                                 {{"db", kObject}, {"r2", kNumber}}, {{"db", ".ODBCDAM.ODBCSESS"}});
+  if (std::string(GetParam().dsn) == "sqlite") {
+    EXPECT_EQ(v.s, "1|");
+    return;
+  }
+  EXPECT_EQ(v.s.substr(0, 2), "0|") << v.s;
+  EXPECT_GT(v.s.size(), 2u);
+  EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDam,
+                         ::testing::Values(database{"sqlite", nullptr, nullptr, "integer"},
+                                           database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
+                         [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
+
+}  // namespace
