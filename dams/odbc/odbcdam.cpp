@@ -744,7 +744,10 @@ class tODBCSta : public tqfDAMStatementObj {
   }
   bool finish(SQLRETURN r) {
     if (r == SQL_NEED_DATA) r = SQLParamData(mStmt, &mToken);
-    if (r == SQL_NEED_DATA || ok(r) || r == SQL_NO_DATA) return true;
+    // A searched UPDATE or DELETE that finds no rows answers SQL_NO_DATA:
+    // it succeeded, with no result and no rows.
+    mNoData = r == SQL_NO_DATA;
+    if (r == SQL_NEED_DATA || ok(r) || mNoData) return true;
     mError.set();
     return false;
   }
@@ -793,7 +796,7 @@ class tODBCSta : public tqfDAMStatementObj {
 
   SQLHSTMT mStmt = SQL_NULL_HSTMT;
   ODBCErrorInfo mError;
-  bool mDDL = false, mUniqueOnly = false, mChunkRows = false;
+  bool mDDL = false, mUniqueOnly = false, mChunkRows = false, mNoData = false;
   SQLPOINTER mToken = nullptr;
   std::vector<std::vector<SQLLEN>> mOutLen;
   std::vector<SQLLEN> mInLen;
@@ -964,7 +967,12 @@ bool tODBCSta::dSendParameter(DAMParam* param, int16_t) {
 
 bool tODBCSta::dSetResults() {
   SQLSMALLINT cols = 0;
-  if (!mStmt || !ok(SQLNumResultCols(mStmt, &cols))) return false;
+  if (mStmt && mNoData) {
+    resultColumns = 0;
+    rowsProcessed = 0;
+    return true;
+  }
+  if (!mStmt || !ok(SQLNumResultCols(mStmt, &cols))) return mError.set(), false;
   resultColumns = cols;
   SQLLEN rows = 0;
   const bool r = ok(SQLRowCount(mStmt, &rows));

@@ -143,6 +143,18 @@ TEST_P(OdbcDam, TheCatalogueListsTablesColumnsAndIndexes) {
   EXPECT_EQ(v.msg, "2/id/yes/name/30/no/no");
 }
 
+// In automatic mode each statement is committed as it ends, and the next
+// one runs on the same statement object.
+TEST_P(OdbcDam, StatementsFollowOneAnotherInAutomaticMode) {
+  const roottest::vars v = session(
+      "set code to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
+      "set code to code+st.$execdirect('DELETE FROM @T')\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (3)')\n"
+      "set code to code+st.$execdirect('DELETE FROM @T')\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)");
+  EXPECT_EQ(v.code, 4) << v.msg;
+}
+
 // Manual transactions: a rollback takes the row back, a commit keeps it.
 TEST_P(OdbcDam, ManualTransactionsCommitAndRollBack) {
   const roottest::vars v = session(
