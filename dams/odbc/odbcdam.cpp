@@ -184,6 +184,23 @@ class tODBCObj : public tqfDAMbaseObj {
                         int16_t& outScale);
   const ODBCTypeInfo* matchType(int32_t kind, int32_t& length, int16_t& scale);
   static bool cType(eCType c, SQLSMALLINT& sqlC, int32_t* size);
+  // For a text or binary value declared longer than any type of the
+  // driver: its longest type of the kind (the value itself is mostly
+  // shorter than its declared length), the length cut to that type's.
+  const ODBCTypeInfo* longestType(int32_t kind, int32_t& length, int16_t& scale) const {
+    const bool binary = kind == kDecBinary;
+    if (!binary && kind != kDecChar && kind != kDecShortChar) return nullptr;
+    const int16_t order[3] = {static_cast<int16_t>(binary ? SQL_LONGVARBINARY : SQL_LONGVARCHAR),
+                              static_cast<int16_t>(binary ? SQL_VARBINARY : SQL_VARCHAR),
+                              static_cast<int16_t>(binary ? SQL_BINARY : SQL_CHAR)};
+    for (int16_t t : order)
+      if (const ODBCTypeInfo* f = firstOf(t)) {
+        length = std::min(length, f->precision);
+        scale = -1;
+        return f;
+      }
+    return nullptr;
+  }
   void markConnectionDead() { mDbc = SQL_NULL_HDBC; }
 
   int32_t dGetStatementId() override { return kStatementId; }
@@ -200,8 +217,11 @@ class tODBCObj : public tqfDAMbaseObj {
   int32_t dGetCommitMode() override { return behaviour(SQL_CURSOR_COMMIT_BEHAVIOR); }
   int32_t dGetRollbackMode() override { return behaviour(SQL_CURSOR_ROLLBACK_BEHAVIOR); }
   bool dUsesAutoBegin() override { return true; }
-  bool dCommit() override { return mDbc && ok(SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_COMMIT)); }
-  bool dRollback() override { return mDbc && ok(SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_ROLLBACK)); }
+  // With the driver committing each statement itself there is nothing to
+  // end: the automatic mode leaves that to the driver, one round trip less
+  // per statement.
+  bool dCommit() override { return mDbc && (mAutocommit || ok(SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_COMMIT))); }
+  bool dRollback() override { return mDbc && (mAutocommit || ok(SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_ROLLBACK))); }
   bool dBegin() override { return false; }
   void dClearNativeError() override { mError.clear(); }
   int32_t dGetNativeError(int32_t& code, EXTfldval& text) override { return mError.get(code, text); }
@@ -548,7 +568,9 @@ bool tODBCObj::dColtext(int32_t type, int16_t subtype, int32_t length, str255& t
 
 bool tODBCObj::dSetTranMode(eTranMode mode) {
   if (!mDbc) return false;
-  const bool wantAuto = mode == kTranServer;
+  // Leaving manual mode ends its transaction first.
+  if (getTranMode() == kTranManual && mode != kTranManual && !mAutocommit && !dCommit()) return dRollback(), false;
+  const bool wantAuto = mode != kTranManual;
   if (mAutocommit != wantAuto) {
     if (!ok(SQLSetConnectAttr(mDbc, SQL_ATTR_AUTOCOMMIT,
                               reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(wantAuto ? SQL_AUTOCOMMIT_ON
@@ -556,9 +578,6 @@ bool tODBCObj::dSetTranMode(eTranMode mode) {
                               SQL_IS_UINTEGER)))
       return mError.set(), false;
     mAutocommit = wantAuto;
-  }
-  if (mode == kTranAutomatic && getTranMode() != kTranAutomatic) {
-    if (!commit()) return rollback(), false;
   }
   return true;
 }
@@ -875,6 +894,7 @@ bool tODBCSta::dProcessPrepareParams(DAMData* data) {
     tODBCObj::idealType(p->bufferType, p->ctype == kCTimestamp ? 4 : p->bufferSubtype, p->fieldLength, kind,
                         length, scale);
     const ODBCTypeInfo* t = session()->matchType(kind, length, scale);
+    if (!t) t = session()->longestType(kind, length, scale);
     if (!t) return false;
     p->serverType = t->type;
     p->serverPrecision = length;

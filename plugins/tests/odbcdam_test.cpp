@@ -88,9 +88,9 @@ class OdbcDam : public roottest::rootfx, public ::testing::WithParamInterface<da
                       "set n to st.$execdirect('DROP TABLE IF EXISTS @T')\n" + text;
     for (size_t at = sql.find("@T"); at != std::string::npos; at = sql.find("@T")) sql.replace(at, 2, table);
     return runin(runner(), sql,
-                 {{"db", kObject}, {"st", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
+                 {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
                   {"z", kNumber}, {"b", kBoolean}, {"l", kList}, {"l2", kList}, {"l3", kList}},
-                 {{"db", ".ODBCDAM.ODBCSESS"}});
+                 {{"db", ".ODBCDAM.ODBCSESS"}, {"db2", ".ODBCDAM.ODBCSESS"}});
   }
   std::unique_ptr<enginetest::progfolder> prog;
   EXTCompManager* saved = nullptr;
@@ -193,6 +193,41 @@ TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
   EXPECT_GT(v.s.size(), 2u);
   EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
 }
+
+// The server ends the connection in the middle of a run (another session
+// terminates its backend): the next statement fails at once with the
+// driver's error, and the session logs on again and goes on.  SQLite has
+// no server to lose.
+class OdbcServer : public OdbcDam {};
+
+TEST_P(OdbcServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
+  const database& d = GetParam();
+  const std::string again = std::string("set r2 to db.$logon('") + d.dsn + "','" + env(d.user) + "','" +
+                            env(d.password) + "','')\n";
+  std::string two = again;
+  two.replace(two.find("db."), 3, "db2.");
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
+      "set n to st.$execdirect('SELECT pg_backend_pid()')\n"
+      "set n to st.$fetch(l,1)\n"
+      "set x to l.1.1\n" + two +
+      "set st2 to db2.$newstatement('two')\n"
+      "set code to st2.$execdirect(concat('SELECT pg_terminate_backend(',x,')'))\n"
+      "set n to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
+      "set s to concat(n,'/',st.$nativeerrorcode<>0)\n" + again +
+      "set st to db.$newstatement('again')\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set code to code+st.$execdirect('SELECT a FROM @T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set msg to concat(r2,'/',l.$linecount,'/',l.1.a)");
+  EXPECT_EQ(v.s, "0/1");
+  EXPECT_EQ(v.code, 31);
+  EXPECT_EQ(v.msg, "1/1/2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, OdbcServer,
+                         ::testing::Values(database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
+                         [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDam,
                          ::testing::Values(database{"sqlite", nullptr, nullptr, "integer"},
