@@ -135,13 +135,7 @@ bool fetchdirect() {
   std::unique_ptr<lsttype> list = benchdam::pairlist();
   int32_t got = 0;
   while (ok && mysql_stmt_fetch(st) == 0) {
-    int32_t line = 0;
-    list->insline(line);
-    fldval va, vb;
-    va.setlong(a);
-    vb.setchar(kCsetNative, reinterpret_cast<const uchar*>(b), static_cast<int32_t>(blen), 0);
-    list->putcval(line, 1, va);
-    list->putcval(line, 2, vb);
+    benchdam::addpair(*list, a, b, static_cast<int32_t>(blen));
     ++got;
   }
   if (st) mysql_stmt_close(st);

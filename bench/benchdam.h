@@ -200,4 +200,15 @@ inline std::unique_ptr<lsttype> pairlist() {
   return list;
 }
 
+// Adds a line of a number and a text to a list of pairlist's columns.
+inline void addpair(lsttype& list, int32_t a, const char* b, int32_t length) {
+  int32_t line = 0;
+  list.insline(line);
+  fldval va, vb;
+  va.setlong(a);
+  vb.setchar(kCsetNative, reinterpret_cast<const uchar*>(b), length, 0);
+  list.putcval(line, 1, va);
+  list.putcval(line, 2, vb);
+}
+
 }  // namespace benchdam

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dams/common/damtext.h"
 #include "dams/mysql/mysqltypes.h"
 #include "sdk/damentry.h"
 #include "sdk/zemrasdk.h"
@@ -42,25 +43,10 @@ enum : int32_t {
 
 const ECOobject kObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
 
-std::string chars(const EXTfldval& v) {
-  const int32_t n = v.getCharLen();
-  std::string s(static_cast<size_t>(n), '\0');
-  int32_t got = 0;
-  v.getChar(n, reinterpret_cast<uint8_t*>(s.data()), got);
-  s.resize(static_cast<size_t>(got));
-  return s;
-}
-std::string chars(const strxxx& s) {
-  return std::string(reinterpret_cast<const char*>(const_cast<strxxx&>(s).cString()), s.len());
-}
-void setText(EXTfldval& v, const std::string& s) {
-  v.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(s.data())), static_cast<int32_t>(s.size()));
-}
-std::string res(int32_t id) {
-  str255 t;
-  DAMres(id, t);
-  return chars(t);
-}
+using damtext::chars;
+using damtext::res;
+using damtext::setText;
+
 std::string param(EXTCompInfo* eci, int n, bool* present = nullptr) {
   tag_EXTParamInfo* p = DAMparam(eci, n);
   if (present) *present = p != nullptr;

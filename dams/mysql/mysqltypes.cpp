@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "sdk/dambase.h"
+#include "dams/common/damtext.h"
 
 namespace {
 
@@ -27,16 +27,8 @@ enum : int32_t {
   kVarString = 253, kString = 254, kGeometry = 255,
 };
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string res(int32_t id) {
-  str255 t;
-  DAMres(id, t);
-  return std::string(reinterpret_cast<const char*>(t.cString()), t.len());
-}
+using damtext::res;
+using damtext::upper;
 
 bool holds(const std::string& text, int32_t id) {
   const std::string name = res(id);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dams/common/damtext.h"
 #include "sdk/damentry.h"
 #include "sdk/zemrasdk.h"
 
@@ -44,29 +45,11 @@ const ECOobject kObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 
 
 bool ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 
-std::string chars(const strxxx& s) {
-  return std::string(reinterpret_cast<const char*>(const_cast<strxxx&>(s).cString()), s.len());
-}
-std::string chars(const EXTfldval& v) {
-  const int32_t n = v.getCharLen();
-  std::string s(static_cast<size_t>(n) * 4 + 1, '\0');
-  int32_t got = 0;
-  v.getChar(static_cast<int32_t>(s.size()), reinterpret_cast<uint8_t*>(s.data()), got);
-  s.resize(static_cast<size_t>(got));
-  return s;
-}
-void setText(EXTfldval& v, const std::string& s) {
-  v.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(s.data())), static_cast<int32_t>(s.size()));
-}
-std::string res(int32_t id) {
-  str255 t;
-  DAMres(id, t);
-  return chars(t);
-}
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+using damtext::chars;
+using damtext::res;
+using damtext::setText;
+using damtext::upper;
+
 SQLCHAR* sqltext(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
 // A text argument of a catalogue call: an empty one is absent.
 SQLCHAR* arg(const std::string& s) { return s.empty() ? nullptr : sqltext(s); }

@@ -4,51 +4,19 @@
 // catalogue, type texts, and a connection lost in the middle of a run.
 // Without a server these tests fail, saying why.
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/tests/rootfixture.h"
-#include "engine/tests/progfolder.h"
-#include "plugins/compmanager.h"
+#include "plugins/tests/damfixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using damtest::env;
 
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-class MySqlDam : public roottest::rootfx {
+class MySqlDam : public damtest::damfx {
  protected:
-  void SetUp() override {
-    if (env("ZEMRA_MARIADB_PORT").empty()) {
-      const std::string why = env("ZEMRA_MARIADB_ERROR");
-      GTEST_FAIL() << "no MariaDB server for the MySQL module's tests: "
-                   << (why.empty() ? "run them through tools/dbservers run" : why);
-    }
-    prog = std::make_unique<enginetest::progfolder>("mysqldam");
-    fs::create_directories(prog->dir / "components");
-    fs::copy(fs::path(ZEMRA_DAMS) / "MYSQLDAM.comp", prog->dir / "components" / "MYSQLDAM.comp",
-             fs::copy_options::recursive);
-    saved = gEXTCompManager;
-    gEXTCompManager = new EXTCompManager();
-    gEXTCompManager->loadAll();
-    rootfx::SetUp();
-    // Each test works in a table of its own name, so that tests may run at once.
-    table = std::string("t_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  }
-  void TearDown() override {
-    if (!prog) return;
-    rootfx::TearDown();
-    delete gEXTCompManager;
-    gEXTCompManager = saved;
-    prog.reset();
-  }
+  void SetUp() override { load("MYSQLDAM", "MariaDB", "ZEMRA_MARIADB_PORT", "ZEMRA_MARIADB_ERROR"); }
   std::string logon(const char* var = "db", const std::string& password = env("ZEMRA_MARIADB_PASSWORD")) {
     return std::string("set ") + var + ".$port to " + env("ZEMRA_MARIADB_PORT") + "\n" + "set " + var +
            ".$database to '" + env("ZEMRA_MARIADB_DATABASE") + "'\n" + "set r2 to " + var + ".$logon('" +
@@ -63,14 +31,6 @@ class MySqlDam : public roottest::rootfx {
                   {"l", kList}, {"l2", kList}},
                  {{"db", ".MYSQLDAM.MYSQLSESS"}, {"db2", ".MYSQLDAM.MYSQLSESS"}});
   }
-  // The SQL text with T standing for the test's table.
-  std::string t(std::string sql) const {
-    for (size_t at = sql.find("@T"); at != std::string::npos; at = sql.find("@T")) sql.replace(at, 2, table);
-    return sql;
-  }
-  std::unique_ptr<enginetest::progfolder> prog;
-  EXTCompManager* saved = nullptr;
-  std::string table;
 };
 
 // Values of each kind travel as bound values: a text that looks like SQL

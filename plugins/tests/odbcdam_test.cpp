@@ -3,18 +3,14 @@
 // tools/dbservers starts (without it the PostgreSQL tests fail, saying
 // why).  The data sources are ini files of the test's own folder.
 
-#include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/tests/rootfixture.h"
-#include "engine/tests/progfolder.h"
 #include "platform/tests/tempdir.h"
-#include "plugins/compmanager.h"
+#include "plugins/tests/damfixture.h"
 
 namespace {
 
@@ -23,10 +19,7 @@ namespace fs = std::filesystem;
 constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 constexpr const char* kPgDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so";
 
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
+using damtest::env;
 
 // What differs between the two databases, case by case.
 struct database {
@@ -36,18 +29,9 @@ struct database {
   const char* intType;   // the type text $coltext gives an integer
 };
 
-class OdbcDam : public roottest::rootfx, public ::testing::WithParamInterface<database> {
+class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<database> {
  protected:
   void SetUp() override {
-    if (std::string(GetParam().dsn) == "pg" && env("ZEMRA_PG_PORT").empty()) {
-      const std::string why = env("ZEMRA_PG_ERROR");
-      GTEST_FAIL() << "no PostgreSQL server for the ODBC module's tests: "
-                   << (why.empty() ? "run them through tools/dbservers run" : why);
-    }
-    prog = std::make_unique<enginetest::progfolder>("odbcdam");
-    fs::create_directories(prog->dir / "components");
-    fs::copy(fs::path(ZEMRA_DAMS) / "ODBCDAM.comp", prog->dir / "components" / "ODBCDAM.comp",
-             fs::copy_options::recursive);
     // The driver manager keeps what it read of the ini files: one folder
     // serves the whole suite.
     static const std::string folder = maketempdir("zemra-odbc-");
@@ -61,21 +45,8 @@ class OdbcDam : public roottest::rootfx, public ::testing::WithParamInterface<da
                                     << "\nDatabase=" << env("ZEMRA_PG_DATABASE") << "\n";
     setenv("ODBCINI", (ini / "odbc.ini").c_str(), 1);
     setenv("ODBCINSTINI", (ini / "odbcinst.ini").c_str(), 1);
-    saved = gEXTCompManager;
-    gEXTCompManager = new EXTCompManager();
-    gEXTCompManager->loadAll();
-    rootfx::SetUp();
-    table = std::string("t_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    // PostgreSQL folds unquoted names to lower case.
-    table = table.substr(0, table.find('/'));
-    for (char& c : table) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  void TearDown() override {
-    if (!prog) return;
-    rootfx::TearDown();
-    delete gEXTCompManager;
-    gEXTCompManager = saved;
-    prog.reset();
+    const bool pg = std::string(GetParam().dsn) == "pg";
+    load("ODBCDAM", pg ? "PostgreSQL" : nullptr, "ZEMRA_PG_PORT", "ZEMRA_PG_ERROR");
   }
   std::string logon(const std::string& password) const {
     const database& d = GetParam();
@@ -86,15 +57,11 @@ class OdbcDam : public roottest::rootfx, public ::testing::WithParamInterface<da
     const database& d = GetParam();
     std::string sql = logon(d.password ? env(d.password) : "") + "set st to db.$newstatement('one')\n" +
                       "set n to st.$execdirect('DROP TABLE IF EXISTS @T')\n" + text;
-    for (size_t at = sql.find("@T"); at != std::string::npos; at = sql.find("@T")) sql.replace(at, 2, table);
-    return runin(runner(), sql,
+    return runin(runner(), t(sql),
                  {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
                   {"z", kNumber}, {"b", kBoolean}, {"l", kList}, {"l2", kList}, {"l3", kList}},
                  {{"db", ".ODBCDAM.ODBCSESS"}, {"db2", ".ODBCDAM.ODBCSESS"}});
   }
-  std::unique_ptr<enginetest::progfolder> prog;
-  EXTCompManager* saved = nullptr;
-  std::string table;
 };
 
 // Values travel bound: a text that looks like SQL is stored as it stands;
@@ -218,8 +185,8 @@ TEST_P(OdbcServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
       "set st to db.$newstatement('again')\n"
       "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
       "set code to code+st.$execdirect('SELECT a FROM @T')\n"
-      "set code to code*10+st.$fetch(l,10)\n"
-      "set msg to concat(r2,'/',l.$linecount,'/',l.1.a)");
+      "set code to code*10+st.$fetch(l2,10)\n"
+      "set msg to concat(r2,'/',l2.$linecount,'/',l2.1.a)");
   EXPECT_EQ(v.s, "0/1");
   EXPECT_EQ(v.code, 31);
   EXPECT_EQ(v.msg, "1/1/2");
