@@ -593,15 +593,21 @@ class tMySqlSta : public tqfDAMStatementObj {
   bool dSetInputBufferValue(DAMParam* param) override;
   bool dSendParameter(DAMParam*, int16_t) override { return true; }
   bool dProcessOutputColumns(DAMData* data) override {
+    const unsigned fields = mMeta && getListMode() == 0 ? mysql_num_fields(mMeta) : 0;
     for (int16_t i = 1; i <= data->count(); ++i) {
       DAMParam* p = data->getParam(i);
       if (p->bindType == kBindNone) {
-        // Large values are fetched whole: the result is buffered on the
-        // client, so its longest value is known.
         p->bindType = kBindResult;
         p->flags = static_cast<uint8_t>(p->flags & ~1);
         p->bufferLength = p->fieldLength + (p->bufferType == kExtTypeCharacter ? 1 : 0);
       }
+      // The result is buffered on the client, so the longest value of a
+      // text or large column is known: its buffer takes that, whatever
+      // the column's declared length (which the list keeps).
+      if (static_cast<unsigned>(i) > fields || p->bindType != kBindResult) continue;
+      const MYSQL_FIELD* f = mysql_fetch_field_direct(mMeta, static_cast<unsigned>(i - 1));
+      if (f->type >= MYSQL_TYPE_TINY_BLOB && f->type <= MYSQL_TYPE_STRING)
+        p->bufferLength = static_cast<int32_t>(std::min<unsigned long>(f->max_length, INT32_MAX - 1)) + 1;
     }
     return true;
   }
@@ -818,10 +824,14 @@ bool tMySqlSta::dExecute() {
   const int32_t chunk = session()->getLobChunkSize() > 0 ? session()->getLobChunkSize() : kDamDefaultLobSize;
   for (int16_t i = 1; i <= inputs.count() && static_cast<size_t>(i) <= mInBinds.size(); ++i) {
     DAMParam* p = inputs.getParam(i);
-    if (!p->chunked() || mInNulls[static_cast<size_t>(i - 1)] || !p->getZemraRef()) continue;
-    // A large value goes in pieces of the chunk size, read whole from the
-    // program's value (the buffer holds only its first piece).
+    if (mInNulls[static_cast<size_t>(i - 1)] || !p->getZemraRef() || (p->ctype != kCChar && p->ctype != kCBinary))
+      continue;
+    // A value longer than its buffer goes in pieces of the chunk size,
+    // read whole from the program's value (the buffer holds only its
+    // first piece).
     EXTfldval* v = p->getZemraRef();
+    const int32_t room = p->bufferLength - (p->ctype == kCChar ? 1 : 0);
+    if (!p->chunked() && (p->ctype == kCBinary ? v->getBinLen() : v->getCharLen()) < room) continue;
     std::vector<uint8_t> all;
     int32_t n = 0;
     if (p->ctype == kCBinary) {
@@ -874,11 +884,7 @@ bool tMySqlSta::dDescribeParam(int16_t column, DAMParam* param) {
   }
   const MYSQL_FIELD* f = mysql_fetch_field_direct(mMeta, static_cast<unsigned>(column - 1));
   param->name = str255(std::string(f->name).substr(0, kTextMax).c_str());
-  // A buffered result knows its longest value: large columns get buffers
-  // of that size, not of their declared one.
-  int64_t length = static_cast<int64_t>(f->length);
-  const bool large = f->type >= MYSQL_TYPE_TINY_BLOB && f->type <= MYSQL_TYPE_STRING;
-  if (large && f->max_length < f->length) length = static_cast<int64_t>(std::max<unsigned long>(f->max_length, 1));
+  const auto length = static_cast<int64_t>(f->length);
   const MySqlColumnType t = mysqlMapToProgram(f->type, length, static_cast<int32_t>(f->decimals), f->flags,
                                               session()->getLobChunkSize());
   param->bufferType = t.type;

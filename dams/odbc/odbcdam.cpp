@@ -895,6 +895,11 @@ bool tODBCSta::dBindParameter(DAMParam* param, int16_t number) {
   if (!tODBCObj::cType(param->ctype, ctype, &size)) return false;
   SQLULEN columnSize = static_cast<SQLULEN>(std::max(param->serverPrecision, 1));
   SQLPOINTER data = param->getParamBuffer();
+  // A value longer than its buffer goes at execution, in pieces.
+  if (EXTfldval* v = param->getZemraRef(); v && !v->isNull() && (param->ctype == kCChar || param->ctype == kCBinary)) {
+    const int32_t room = param->bufferLength - (param->ctype == kCChar ? 1 : 0);
+    if ((param->ctype == kCBinary ? v->getBinLen() : v->getCharLen()) >= room) param->flags |= 1;
+  }
   if (param->chunked()) {
     EXTfldval* v = param->getZemraRef();
     columnSize = static_cast<SQLULEN>(std::max(v ? std::max(v->getCharLen(), v->getBinLen()) : 1, 1));
@@ -1049,6 +1054,10 @@ bool tODBCSta::dDescribeParam(int16_t column, DAMParam* param) {
   param->serverPrecision = t.binding;
   if (t.convert) param->sendType = kSendConvert;
   if (t.type == 20) param->bindType = kBindNoBuffer;
+  // A long column's size is the driver's guess, not a limit: its values
+  // are read whole in pieces.
+  if (getListMode() == 0 && (type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR || type == SQL_LONGVARBINARY))
+    param->flags |= 1;
   return true;
 }
 

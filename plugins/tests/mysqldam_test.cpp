@@ -66,6 +66,23 @@ TEST_F(MySqlDam, BoundValuesOfEachKindComeBackAsTheyWent) {
   EXPECT_EQ(v.msg, "1/plain/no/1/2");
 }
 
+// A text longer than the module's chunk size goes to the server in pieces
+// and comes back whole, and a list takes it whole.
+TEST_F(MySqlDam, ALongTextTravelsWhole) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT, b LONGTEXT)')\n"
+      "set #S1 to 'abcdefgh'\n"
+      "for x from 1 to 14 step 1\n"
+      "set #S1 to concat(#S1,#S1)\n"
+      "end for\n"
+      "set code to st.$execdirect('INSERT INTO @T (a,b) VALUES (1,@[#S1])')\n"
+      "set code to code+st.$execdirect('SELECT a,b,length(b) AS n FROM @T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.1.n,'/',len(l.1.b),'/',l.1.b=#S1)"));
+  EXPECT_EQ(v.code, 21);
+  EXPECT_EQ(v.s, "131072/131072/1");
+}
+
 // A wrong password fails the logon with the server's own error, which does
 // not repeat the password; the same session then logs on.
 TEST_F(MySqlDam, AWrongPasswordFailsAndTheSessionLogsOnAfter) {
