@@ -740,6 +740,12 @@ class tODBCSta : public tqfDAMStatementObj {
     return true;
   }
   bool checkIsDDL(const uint8_t* sql, int32_t length);
+  // The whole length of a value sent at execution (some drivers ask it).
+  static SQLLEN atExecLength(DAMParam* p) {
+    EXTfldval* v = p->getZemraRef();
+    if (!v) return 0;
+    return p->ctype == kCBinary ? v->getBinLen() : static_cast<SQLLEN>(damtext::chars(*v).size());
+  }
   void setTimeout() {
     SQLSetStmtAttr(mStmt, SQL_ATTR_QUERY_TIMEOUT,
                    reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(session()->queryTimeout())), SQL_IS_UINTEGER);
@@ -847,7 +853,7 @@ bool tODBCSta::dExecute() {
   for (size_t i = 0; i < mInLen.size(); ++i) {
     DAMParam* p = inputs.getParam(static_cast<int16_t>(i + 1));
     const int32_t n = p && p->getParamLenBuffer() ? p->getParamLenBuffer()[0] : SQL_NULL_DATA;
-    if (p && p->chunked()) mInLen[i] = n == -1 ? SQL_NULL_DATA : SQL_LEN_DATA_AT_EXEC(0);
+    if (p && p->chunked()) mInLen[i] = n == -1 ? SQL_NULL_DATA : SQL_LEN_DATA_AT_EXEC(atExecLength(p));
     else mInLen[i] = n == -1 ? SQL_NULL_DATA : n;
   }
   return finish(SQLExecute(mStmt));
@@ -862,7 +868,7 @@ bool tODBCSta::dExecDirect(uint8_t* sql, int32_t length) {
   for (size_t i = 0; i < mInLen.size(); ++i) {
     DAMParam* p = inputs.getParam(static_cast<int16_t>(i + 1));
     const int32_t n = p && p->getParamLenBuffer() ? p->getParamLenBuffer()[0] : SQL_NULL_DATA;
-    mInLen[i] = n == -1 ? SQL_NULL_DATA : p->chunked() ? SQL_LEN_DATA_AT_EXEC(0) : n;
+    mInLen[i] = n == -1 ? SQL_NULL_DATA : p->chunked() ? SQL_LEN_DATA_AT_EXEC(atExecLength(p)) : n;
   }
   return finish(SQLExecDirect(mStmt, sqltext(text), SQL_NTS));
 }

@@ -87,6 +87,24 @@ TEST_P(OdbcDam, BoundValuesComeBackAsTheyWent) {
   EXPECT_EQ(v.s, "2/7/'; DROP TABLE x; --/2/1/plain");
 }
 
+// A text longer than the module's chunk size goes at execution in pieces
+// and comes back whole.
+TEST_P(OdbcDam, ALongTextTravelsWhole) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b TEXT)')\n"
+      "set #S1 to 'abcdefgh'\n"
+      "for x from 1 to 14 step 1\n"
+      "set #S1 to concat(#S1,#S1)\n"
+      "end for\n"
+      "set code to st.$execdirect('INSERT INTO @T (a,b) VALUES (1,@[#S1])')\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set code to code+st.$execdirect('SELECT a,b,length(b) AS n FROM @T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.1.n,'/',len(l.1.b),'/',l.1.b=#S1)");
+  EXPECT_EQ(v.code, 21) << v.msg;
+  EXPECT_EQ(v.s, "131072/131072/1");
+}
+
 // The catalogue: the table is listed, its columns with names and the
 // primary key, its indexes with the unique one first.
 TEST_P(OdbcDam, TheCatalogueListsTablesColumnsAndIndexes) {
@@ -190,25 +208,6 @@ TEST_P(OdbcServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   EXPECT_EQ(v.s, "0/1");
   EXPECT_EQ(v.code, 31);
   EXPECT_EQ(v.msg, "1/1/2");
-}
-
-// A text longer than the module's chunk size goes at execution in pieces
-// and comes back whole.  (Through SQLite's driver the pieces are refused
-// with a sequence error: not yet mended.)
-TEST_P(OdbcServer, ALongTextTravelsWhole) {
-  const roottest::vars v = session(
-      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b TEXT)')\n"
-      "set #S1 to 'abcdefgh'\n"
-      "for x from 1 to 14 step 1\n"
-      "set #S1 to concat(#S1,#S1)\n"
-      "end for\n"
-      "set code to st.$execdirect('INSERT INTO @T (a,b) VALUES (1,@[#S1])')\n"
-      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
-      "set code to code+st.$execdirect('SELECT a,b,length(b) AS n FROM @T')\n"
-      "set code to code*10+st.$fetch(l,10)\n"
-      "set s to concat(l.1.n,'/',len(l.1.b),'/',l.1.b=#S1)");
-  EXPECT_EQ(v.code, 21) << v.msg;
-  EXPECT_EQ(v.s, "131072/131072/1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, OdbcServer,
