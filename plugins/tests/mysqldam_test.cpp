@@ -169,6 +169,30 @@ TEST_F(MySqlDam, ColumnTypeTextsComeFromTheMappingTable) {
   EXPECT_EQ(v.msg, "20/4/VARCHAR($)");
 }
 
+// The session's own methods: a direct query whose rows a list takes (a
+// NULL as 0), the insert id, and a mapping table replaced by a list of
+// four columns (a lower-case type text finds its field type; a list of
+// three columns changes nothing).
+TEST_F(MySqlDam, DirectQueriesAndTheMappingTable) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (id INT AUTO_INCREMENT PRIMARY KEY, a INT, b VARCHAR(10))')\n"
+      "set code to db.$query('INSERT INTO @T (a,b) VALUES (5,NULL),(6,\"six\")')\n"
+      "set x to db.$insertid()\n"
+      "set code to code+db.$query('SELECT a,b FROM @T ORDER BY a')\n"
+      "set code to code+db.$queryresult(l)\n"
+      "set s to concat(x,'/',l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.2.b)\n"
+      "set code to code+db.$getmappingtable(l2)\n"
+      "set l2.1.4 to 'text'\n"
+      "set code to code+db.$setmappingtable(l2)\n"
+      "set msg to db.$coltext(y)\n"
+      "do l2.$cols.$remove(4)\n"
+      "set code to code*10+db.$setmappingtable(l2)\n"
+      "set msg to concat(msg,'/',db.$coltext(y))"));
+  EXPECT_EQ(v.code, 50) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "1/2/5/0/six");
+  EXPECT_EQ(v.msg, "text/text");
+}
+
 // A connection the server ends in the middle of a run: the next statement
 // fails with the client library's error for a lost server, at once, and
 // the session logs on again and goes on.
