@@ -27,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "bench/benchdam.h"
 #include "bench/benchpair.h"
@@ -76,8 +77,10 @@ struct setup {
     SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!good(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc))) return;
     const std::string user = env("ZEMRA_PG_USER"), password = env("ZEMRA_PG_PASSWORD");
-    if (!good(SQLConnect(dbc, sqlchars("pg"), SQL_NTS, sqlchars(user), SQL_NTS, sqlchars(password), SQL_NTS))) return;
-    ready = true;
+    ready = good(SQLConnect(dbc, sqlchars("pg"), SQL_NTS, sqlchars(user), SQL_NTS, sqlchars(password), SQL_NTS));
+    // Both sides are connected: the data source files are read.
+    std::error_code ec;
+    fs::remove_all(folder, ec);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,15 @@ class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<data
   void SetUp() override {
     // The driver manager keeps what it read of the ini files: one folder
     // serves the whole suite.
-    static const std::string folder = maketempdir("zemra-odbc-");
-    ASSERT_FALSE(folder.empty());
-    const fs::path ini(folder);
+    static const struct inifolder {
+      std::string path = maketempdir("zemra-odbc-");
+      ~inifolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+      }
+    } folder;
+    ASSERT_FALSE(folder.path.empty());
+    const fs::path ini(folder.path);
     std::ofstream(ini / "odbcinst.ini") << "[SQLite3]\nDriver=" << kSqliteDriver << "\n[PgAnsi]\nDriver=" << kPgDriver
                                         << "\n";
     std::ofstream(ini / "odbc.ini") << "[ODBC Data Sources]\nsqlite=SQLite3\npg=PgAnsi\n[sqlite]\nDriver=SQLite3\nDatabase="
