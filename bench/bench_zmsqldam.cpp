@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/benchdam.h"
 #include "bench/benchpair.h"
 #include "core/data/lsttype.h"
 #include "data/client.h"
@@ -59,36 +60,9 @@ constexpr const char* kInsert = "INSERT INTO t (a,b) VALUES (@[#1],@[#S1])";
 constexpr const char* kInsertDirect = "INSERT INTO t (a,b) VALUES ([][],[][])";
 constexpr const char* kSelect = "SELECT a,b FROM t";
 
-std::string textof(int32_t i) {
-  char b[24];
-  std::snprintf(b, sizeof b, "row %016d", static_cast<int>(i));
-  return b;
-}
-
-// A notation item under an object, called with value parameters.
-struct caller {
-  objectinst* object = nullptr;
-  std::unique_ptr<tqitemref> start;
-  tqitemref* item = nullptr;
-  bool bind(objectinst* o, const char* name) {
-    object = o;
-    start.reset(tqiAppinst::make(o));
-    int32_t end = static_cast<int32_t>(std::string(name).size()), es = 0, ee = 0;
-    return notparse::setfromfullname(start.get(), item, o->getloc(), kCsetNative,
-                                     reinterpret_cast<const uchar*>(name), 0, end, nullptr, es, ee, 0, 0) == 0 &&
-           item;
-  }
-  void call(fldval& result, fldval** parms = nullptr, int count = 0) {
-    item->value(0, 0, 0, object->getloc(), valpasstype::kAnyType, 0, reinterpret_cast<uchar*>(parms), -count,
-                result, 0);
-  }
-};
-
-fldval text(const std::string& s) {
-  fldval v;
-  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
-  return v;
-}
+using benchdam::caller;
+using benchdam::text;
+using benchdam::textof;
 
 struct setup {
   std::string folder, path;

@@ -1,0 +1,218 @@
+// The MySQL access module against a real MariaDB server (the private one
+// tools/dbservers starts): logon with a password from the method, prepared
+// statements with bind variables of every kind, fetching, transactions, the
+// catalogue, type texts, and a connection lost in the middle of a run.
+// Without a server these tests fail, saying why.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "plugins/tests/damfixture.h"
+
+namespace {
+
+using damtest::env;
+
+class MySqlDam : public damtest::damfx {
+ protected:
+  void SetUp() override { load("MYSQLDAM", "MariaDB", "ZEMRA_MARIADB_PORT", "ZEMRA_MARIADB_ERROR"); }
+  std::string logon(const char* var = "db", const std::string& password = env("ZEMRA_MARIADB_PASSWORD")) {
+    return std::string("set ") + var + ".$port to " + env("ZEMRA_MARIADB_PORT") + "\n" + "set " + var +
+           ".$database to '" + env("ZEMRA_MARIADB_DATABASE") + "'\n" + "set r2 to " + var + ".$logon('" +
+           env("ZEMRA_MARIADB_HOST") + "','" + env("ZEMRA_MARIADB_USER") + "','" + password + "','')\n";
+  }
+  roottest::vars session(const std::string& text) {
+    return runin(runner(),
+                 logon() + "set st to db.$newstatement('one')\n" +
+                     "set n to st.$execdirect('DROP TABLE IF EXISTS " + table + "')\n" + text,
+                 {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
+                  {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean},
+                  {"l", kList}, {"l2", kList}},
+                 {{"db", ".MYSQLDAM.MYSQLSESS"}, {"db2", ".MYSQLDAM.MYSQLSESS"}});
+  }
+};
+
+// Values of each kind travel as bound values: a text that looks like SQL
+// is stored as it stands, a number keeps its places, a date its day, a
+// boolean comes back as one, a null as a null.
+TEST_F(MySqlDam, BoundValuesOfEachKindComeBackAsTheyWent) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT, b VARCHAR(40), c DECIMAL(10,2), d DATE, e TINYINT(1), f BIGINT, "
+      "g DECIMAL(6,2))')\n"
+      "set x to 7\n"
+      "set y to \"'; DROP TABLE x; --\"\n"
+      "set z to 12.25\n"
+      "set d to #D\n"
+      "set b to kTrue\n"
+      "set code to st.$prepare('INSERT INTO @T (a,b,c,d,e,f,g) VALUES (@[x],@[y],@[z],@[d],@[b],-9000000000,3.75)')\n"
+      "set code to code+st.$execute()\n"
+      "set x to #NULL\n"
+      "set y to 'plain'\n"
+      "set b to kFalse\n"
+      "set code to code+st.$execute()\n"
+      "set code to code+st.$execdirect('SELECT a,b,g,e,f,d FROM @T ORDER BY b')\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to concat(l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.1.g,'/',l.1.e,'/',l.1.f)\n"
+      // The date fetched goes back as a bound value and finds its row.
+      "set d to l.1.d\n"
+      "set code to code*10+st.$execdirect('SELECT count(*) AS n FROM @T WHERE d=@[d]')\n"
+      "set code to code*10+st.$fetch(l2,10)\n"
+      "set y to concat(l2.$linecount,'/',l2.1.n)\n"
+      "set msg to concat(isnull(l.2.a),'/',l.2.b,'/',l.2.e,'/',y)"));
+  EXPECT_EQ(v.n, 1) << v.msg;
+  EXPECT_EQ(v.code, 4111) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "2/7/'; DROP TABLE x; --/3.75/yes/-9000000000");
+  EXPECT_EQ(v.msg, "1/plain/no/1/2");
+}
+
+// A text longer than the module's chunk size goes to the server in pieces
+// and comes back whole, and a list takes it whole.
+TEST_F(MySqlDam, ALongTextTravelsWhole) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT, b LONGTEXT)')\n"
+      "set #S1 to 'abcdefgh'\n"
+      "for x from 1 to 14 step 1\n"
+      "set #S1 to concat(#S1,#S1)\n"
+      "end for\n"
+      "set code to st.$execdirect('INSERT INTO @T (a,b) VALUES (1,@[#S1])')\n"
+      "set code to code+st.$execdirect('SELECT a,b,length(b) AS n FROM @T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.1.n,'/',len(l.1.b),'/',l.1.b=#S1)"));
+  EXPECT_EQ(v.code, 21);
+  EXPECT_EQ(v.s, "131072/131072/1");
+}
+
+// A wrong password fails the logon with the server's own error, which does
+// not repeat the password; the same session then logs on.
+TEST_F(MySqlDam, AWrongPasswordFailsAndTheSessionLogsOnAfter) {
+  const roottest::vars v = runin(
+      runner(),
+      logon("db", "not-the-Secret-9") +
+          "set code to r2\n"
+          "set s to concat(db.$nativeerrorcode,'|',db.$nativeerrortext)\n" +
+          logon() + "set msg to concat(r2,'/',db.$state)",
+      {{"db", kObject}, {"r2", kNumber}}, {{"db", ".MYSQLDAM.MYSQLSESS"}});
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s.substr(0, 5), "1045|") << v.s;
+  EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
+  EXPECT_EQ(v.msg, "1/kSessionLoggedOn");
+}
+
+// Manual transactions: a rollback takes the row back, a commit keeps it; a
+// second session sees only what was committed.
+TEST_F(MySqlDam, ManualTransactionsCommitAndRollBack) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT) ENGINE=InnoDB')\n"
+      "set db.$transactionmode to 1\n"
+      "set code to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
+      "set code to code+db.$rollback()\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set code to code+db.$commit()\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (3)')\n" +
+      logon("db2") +
+      "set st2 to db2.$newstatement('two')\n"
+      "set n to st2.$execdirect('SELECT a FROM @T ORDER BY a')\n"
+      "set n to st2.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.1.a)\n"
+      "set code to code+db.$rollback()"));
+  EXPECT_EQ(v.code, 6);
+  EXPECT_EQ(v.s, "1/2");
+}
+
+// The catalogue: tables and views, the columns of a table with their types,
+// keys and nulls, and its indexes.
+TEST_F(MySqlDam, TheCatalogueListsTablesColumnsAndIndexes) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (id INT PRIMARY KEY, name VARCHAR(30) NOT NULL, note TEXT, "
+      "KEY byname (name))')\n"
+      "set n to st.$execdirect('CREATE OR REPLACE VIEW v_@T AS SELECT id FROM @T')\n"
+      "set code to st.$tables(0)\n"
+      "set code to code*10+st.$fetch(l,1000)\n"
+      "set s to concat(l.$search(l.tablename='@T',1,0,0,0)>0,'/',l.$search(l.tablename='v_@T',1,0,0,0)>0)\n"
+      "set code to code*10+st.$columns('@T')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to concat(l2.$linecount,'/',l2.1.columnname,'/',l2.1.sqldatatype,'/',l2.1.primarykey,'/',"
+      "l2.2.length,'/',l2.2.null,'/',l2.3.null,'/',l2.2.index)\n"
+      "set n to st.$execdirect('DROP VIEW v_@T')"));
+  EXPECT_EQ(v.code, 1111) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "1/1");
+  EXPECT_EQ(v.msg, "3/id/INT/yes/30/no/yes/yes");
+}
+
+// The indexes of a table, with their columns and uniqueness; a kind of
+// index keeps only its rows.
+TEST_F(MySqlDam, TheCatalogueListsIndexes) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (id INT PRIMARY KEY, name VARCHAR(30) NOT NULL, KEY byname (name))')\n"
+      "set code to st.$indexes('@T',2)\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to concat(l.$linecount,'/',l.1.indexname,'/',l.1.unique,'/',l.2.indexname,'/',l.2.columnname,'/',"
+      "l.2.unique)\n"
+      "set code to code*10+st.$indexes('@T',0)\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set msg to concat(l.$linecount,'/',l.1.indexname,'/',l.1.columnposition)"));
+  EXPECT_EQ(v.code, 1111);
+  EXPECT_EQ(v.s, "2/PRIMARY/yes/byname/name/no");
+  EXPECT_EQ(v.msg, "1/PRIMARY/1");
+}
+
+// Column type texts for generated DDL come from the mapping table: a
+// length fills its "$", places theirs, a float and a time find their rows.
+TEST_F(MySqlDam, ColumnTypeTextsComeFromTheMappingTable) {
+  const roottest::vars v = session(
+      "set s to concat(db.$coltext(y),'|',db.$coltext(x),'|',db.$coltext(z),'|',db.$coltext(d),'|',db.$coltext(b))\n"
+      "set code to db.$getmappingtable(l)\n"
+      "set msg to concat(l.$linecount,'/',l.$colcount,'/',l.1.mysqltype)");
+  EXPECT_EQ(v.s, "VARCHAR(100)|INT|DOUBLE|DATE|TINYINT(1)") << v.s;
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.msg, "20/4/VARCHAR($)");
+}
+
+// The session's own methods: a direct query whose rows a list takes (a
+// NULL as 0), the insert id, and a mapping table replaced by a list of
+// four columns (a lower-case type text finds its field type; a list of
+// three columns changes nothing).
+TEST_F(MySqlDam, DirectQueriesAndTheMappingTable) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (id INT AUTO_INCREMENT PRIMARY KEY, a INT, b VARCHAR(10))')\n"
+      "set code to db.$query('INSERT INTO @T (a,b) VALUES (5,NULL),(6,\"six\")')\n"
+      "set x to db.$insertid()\n"
+      "set code to code+db.$query('SELECT a,b FROM @T ORDER BY a')\n"
+      "set code to code+db.$queryresult(l)\n"
+      "set s to concat(x,'/',l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.2.b)\n"
+      "set code to code+db.$getmappingtable(l2)\n"
+      "set l2.1.4 to 'text'\n"
+      "set code to code+db.$setmappingtable(l2)\n"
+      "set msg to db.$coltext(y)\n"
+      "do l2.$cols.$remove(4)\n"
+      "set code to code*10+db.$setmappingtable(l2)\n"
+      "set msg to concat(msg,'/',db.$coltext(y))"));
+  EXPECT_EQ(v.code, 50) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "1/2/5/0/six");
+  EXPECT_EQ(v.msg, "text/text");
+}
+
+// A connection the server ends in the middle of a run: the next statement
+// fails with the client library's error for a lost server, at once, and
+// the session logs on again and goes on.
+TEST_F(MySqlDam, ALostConnectionFailsAndTheSessionLogsOnAgain) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT)')\n" +
+      logon("db2") +
+      "set code to db2.$query(concat('KILL ',db.$threadid))\n"
+      "set n to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
+      "set s to concat(n,'/',st.$nativeerrorcode)\n" +
+      logon() +
+      "set st to db.$newstatement('again')\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set code to code+st.$execdirect('SELECT a FROM @T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set msg to concat(l.$linecount,'/',l.1.a)"));
+  const bool lost = v.s == "0/2006" || v.s == "0/2013";
+  EXPECT_TRUE(lost) << v.s;
+  EXPECT_EQ(v.code, 31);
+  EXPECT_EQ(v.msg, "1/2");
+}
+
+}  // namespace

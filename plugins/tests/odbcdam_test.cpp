@@ -1,0 +1,229 @@
+// The ODBC access module through iODBC against two real drivers: SQLite's
+// on a file, and PostgreSQL's ANSI driver on the private server that
+// tools/dbservers starts (without it the PostgreSQL tests fail, saying
+// why).  The data sources are ini files of the test's own folder.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include "platform/tests/tempdir.h"
+#include "plugins/tests/damfixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+constexpr const char* kPgDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so";
+
+using damtest::env;
+
+// What differs between the two databases, case by case.
+struct database {
+  const char* dsn;
+  const char* user;     // environment variable of the user, or null
+  const char* password;  // environment variable of the password, or null
+  const char* intType;   // the type text $coltext gives an integer
+};
+
+class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<database> {
+ protected:
+  void SetUp() override {
+    // The driver manager keeps what it read of the ini files: one folder
+    // serves the whole suite.
+    static const struct inifolder {
+      std::string path = maketempdir("zemra-odbc-");
+      ~inifolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+      }
+    } folder;
+    ASSERT_FALSE(folder.path.empty());
+    const fs::path ini(folder.path);
+    std::ofstream(ini / "odbcinst.ini") << "[SQLite3]\nDriver=" << kSqliteDriver << "\n[PgAnsi]\nDriver=" << kPgDriver
+                                        << "\n";
+    std::ofstream(ini / "odbc.ini") << "[ODBC Data Sources]\nsqlite=SQLite3\npg=PgAnsi\n[sqlite]\nDriver=SQLite3\nDatabase="
+                                    << (ini / "odbc.db").string() << "\n[pg]\nDriver=PgAnsi\nServername="
+                                    << env("ZEMRA_PG_HOST") << "\nPort=" << env("ZEMRA_PG_PORT")
+                                    << "\nDatabase=" << env("ZEMRA_PG_DATABASE") << "\n";
+    setenv("ODBCINI", (ini / "odbc.ini").c_str(), 1);
+    setenv("ODBCINSTINI", (ini / "odbcinst.ini").c_str(), 1);
+    const bool pg = std::string(GetParam().dsn) == "pg";
+    load("ODBCDAM", pg ? "PostgreSQL" : nullptr, "ZEMRA_PG_PORT", "ZEMRA_PG_ERROR");
+  }
+  std::string logon(const std::string& password) const {
+    const database& d = GetParam();
+    return std::string("set r2 to db.$logon('") + d.dsn + "','" + (d.user ? env(d.user) : "") + "','" + password +
+           "','')\n";
+  }
+  roottest::vars session(const std::string& text) {
+    const database& d = GetParam();
+    std::string sql = logon(d.password ? env(d.password) : "") + "set st to db.$newstatement('one')\n" +
+                      "set n to st.$execdirect('DROP TABLE IF EXISTS @T')\n" + text;
+    return runin(runner(), t(sql),
+                 {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
+                  {"z", kNumber}, {"b", kBoolean}, {"l", kList}, {"l2", kList}, {"l3", kList}},
+                 {{"db", ".ODBCDAM.ODBCSESS"}, {"db2", ".ODBCDAM.ODBCSESS"}});
+  }
+};
+
+// Values travel bound: a text that looks like SQL is stored as it stands;
+// a null stays null; rows come back in order, also in batches.
+TEST_P(OdbcDam, BoundValuesComeBackAsTheyWent) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b VARCHAR(40), c DOUBLE PRECISION)')\n"
+      "set x to 7\n"
+      "set y to \"'; DROP TABLE x; --\"\n"
+      "set z to 2\n"
+      "set code to st.$prepare('INSERT INTO @T (a,b,c) VALUES (@[x],@[y],@[z])')\n"
+      "set code to code+st.$execute()\n"
+      "set x to #NULL\n"
+      "set y to 'plain'\n"
+      "set code to code+st.$execute()\n"
+      "set st.$batchsize to 50\n"
+      "set code to code+st.$execdirect('SELECT a,b,c FROM @T ORDER BY b')\n"
+      "set code to code*10+st.$fetch(l,100)\n"
+      "set s to concat(l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.1.c,'/',isnull(l.2.a),'/',l.2.b)\n"
+      "set msg to concat(r2,'/',db.$state)");
+  EXPECT_EQ(v.msg, "1/kSessionLoggedOn");
+  EXPECT_EQ(v.code, 41) << v.s;
+  EXPECT_EQ(v.s, "2/7/'; DROP TABLE x; --/2/1/plain");
+}
+
+// A text longer than the module's chunk size goes at execution in pieces
+// and comes back whole.
+TEST_P(OdbcDam, ALongTextTravelsWhole) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER, b TEXT)')\n"
+      "set #S1 to 'abcdefgh'\n"
+      "for x from 1 to 14 step 1\n"
+      "set #S1 to concat(#S1,#S1)\n"
+      "end for\n"
+      "set code to st.$execdirect('INSERT INTO @T (a,b) VALUES (1,@[#S1])')\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n"
+      "set code to code+st.$execdirect('SELECT a,b,length(b) AS n FROM @T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.1.n,'/',len(l.1.b),'/',l.1.b=#S1)");
+  EXPECT_EQ(v.code, 21) << v.msg;
+  EXPECT_EQ(v.s, "131072/131072/1");
+}
+
+// The catalogue: the table is listed, its columns with names and the
+// primary key, its indexes with the unique one first.
+TEST_P(OdbcDam, TheCatalogueListsTablesColumnsAndIndexes) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (id INTEGER PRIMARY KEY, name VARCHAR(30) NOT NULL)')\n"
+      "set n to st.$execdirect('CREATE INDEX byname_@T ON @T (name)')\n"
+      "set code to st.$tables(1)\n"
+      "set code to code*10+st.$fetch(l,1000)\n"
+      "set s to l.$search(l.tablename='@T',1,0,0,0)>0\n"
+      "set code to code*10+st.$columns('@T')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to concat(l2.$linecount,'/',l2.1.columnname,'/',l2.1.primarykey,'/',l2.2.columnname,'/',"
+      "l2.2.length,'/',l2.2.null,'/',l2.2.primarykey)\n"
+      "set code to code*10+st.$indexes('@T',2)\n"
+      "set code to code*10+st.$fetch(l3,100)\n"
+      "set s to concat(s,'/',l3.$search(l3.indexname='byname_@T',1,0,0,0)>0)\n"
+      "set x to l3.$search(l3.indexname='byname_@T',1,0,0,0)\n"
+      "set s to concat(s,'/',l3.[x].columnname,'/',l3.[x].unique)");
+  EXPECT_EQ(v.code, 111111) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "1/1/name/no");
+  EXPECT_EQ(v.msg, "2/id/yes/name/30/no/no");
+}
+
+// In automatic mode each statement is committed as it ends, and the next
+// one runs on the same statement object.
+TEST_P(OdbcDam, StatementsFollowOneAnotherInAutomaticMode) {
+  const roottest::vars v = session(
+      "set code to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
+      "set code to code+st.$execdirect('DELETE FROM @T')\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (3)')\n"
+      "set code to code+st.$execdirect('DELETE FROM @T')\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)");
+  EXPECT_EQ(v.code, 4) << v.msg;
+}
+
+// Manual transactions: a rollback takes the row back, a commit keeps it.
+TEST_P(OdbcDam, ManualTransactionsCommitAndRollBack) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
+      "set db.$transactionmode to 1\n"
+      "set code to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
+      "set code to code+db.$rollback()\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set code to code+db.$commit()\n"
+      "set code to code+st.$execdirect('SELECT a FROM @T')\n"
+      "set n to st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.1.a)\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext,'/',db.$errortext)");
+  EXPECT_EQ(v.code, 5) << v.msg;
+  EXPECT_EQ(v.s, "1/2");
+}
+
+// Column type texts come from the driver's own types.
+TEST_P(OdbcDam, ColumnTypeTextsComeFromTheDriversTypes) {
+  const roottest::vars v = session("set s to db.$coltext(x)");
+  EXPECT_EQ(v.s, GetParam().intType);
+}
+
+// A wrong password fails the logon with the driver's error, which does not
+// repeat the password.  SQLite has no passwords: it logs on.
+TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
+  const roottest::vars v = runin(runner(),
+                                 logon("not-the-Secret-9") +
+                                     "set s to concat(r2,'|',db.$nativeerrortext)",
+                                 {{"db", kObject}, {"r2", kNumber}}, {{"db", ".ODBCDAM.ODBCSESS"}});
+  if (std::string(GetParam().dsn) == "sqlite") {
+    EXPECT_EQ(v.s, "1|");
+    return;
+  }
+  EXPECT_EQ(v.s.substr(0, 2), "0|") << v.s;
+  EXPECT_GT(v.s.size(), 2u);
+  EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
+}
+
+// The server ends the connection in the middle of a run (another session
+// terminates its backend): the next statement fails at once with the
+// driver's error, and the session logs on again and goes on.  SQLite has
+// no server to lose.
+class OdbcServer : public OdbcDam {};
+
+TEST_P(OdbcServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
+  const database& d = GetParam();
+  const std::string again = std::string("set r2 to db.$logon('") + d.dsn + "','" + env(d.user) + "','" +
+                            env(d.password) + "','')\n";
+  std::string two = again;
+  two.replace(two.find("db."), 3, "db2.");
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
+      "set n to st.$execdirect('SELECT pg_backend_pid()')\n"
+      "set n to st.$fetch(l,1)\n"
+      "set x to l.1.1\n" + two +
+      "set st2 to db2.$newstatement('two')\n"
+      "set code to st2.$execdirect(concat('SELECT pg_terminate_backend(',x,')'))\n"
+      "set n to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
+      "set s to concat(n,'/',st.$nativeerrorcode<>0)\n" + again +
+      "set st to db.$newstatement('again')\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set code to code+st.$execdirect('SELECT a FROM @T')\n"
+      "set code to code*10+st.$fetch(l2,10)\n"
+      "set msg to concat(r2,'/',l2.$linecount,'/',l2.1.a)");
+  EXPECT_EQ(v.s, "0/1");
+  EXPECT_EQ(v.code, 31);
+  EXPECT_EQ(v.msg, "1/1/2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, OdbcServer,
+                         ::testing::Values(database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
+                         [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDam,
+                         ::testing::Values(database{"sqlite", nullptr, nullptr, "integer"},
+                                           database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
+                         [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
+
+}  // namespace
