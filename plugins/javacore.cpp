@@ -34,7 +34,9 @@ constexpr int32_t kNoReply = 0;       // the call returned nothing (or null)
 constexpr int32_t kReplied = 1;
 constexpr jint kJniVersion = JNI_VERSION_1_8;
 constexpr const char* kDispatchClass = "zemra/bridge/Dispatch";
-constexpr int kJpiStartCoreJVM = 24;  // the slot of the core's own start
+constexpr int kJpiStartCoreJVM = 24;
+// The subtype of a list column of no fixed type that keeps each value's own.
+constexpr short kNoSubtype = 255;  // the slot of the core's own start
 
 // Argument kinds of the dispatcher, by the type names of an argument list.
 enum argkind : uint8_t { argString, argInt, argBool, argCBool, argCLong, argCDouble, argCDate, argBytes };
@@ -262,6 +264,7 @@ bool unpacker::value(fldval& v, int depth) {
       lsttype* list = q.getlist();
       finfotype info;
       info.type = fftNone;
+      info.subtype = kNoSubtype;
       q.addcol(0, info, nullptr);
       if (n > q.linemax()) q.setlinemax(n);
       fldval cell;

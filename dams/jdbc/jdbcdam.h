@@ -6,6 +6,7 @@
 // of the program's data types to them.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "sdk/damentry.h"
@@ -118,6 +119,7 @@ class jdbcblock {
 
  private:
   EXTfldval mValue;
+  std::vector<std::unique_ptr<EXTfldval>> mColumnValues;  // each column's list, held
   std::vector<EXTqlist*> mColumns;
   int32_t mRows = 0;
 };

@@ -111,9 +111,10 @@ bool jdbcblock::take(EXTfldval& reply) {
     delete count;
   }
   for (int32_t r = 2; r <= outer->rowCnt(); ++r) {
-    EXTfldval col;
-    outer->getColValRef(r, 1, col, false);
-    mColumns.push_back(col.isList() ? col.getList(0) : nullptr);
+    auto col = std::make_unique<EXTfldval>();
+    outer->getColVal(r, 1, *col);
+    mColumns.push_back(col->isList() ? col->getList(0) : nullptr);
+    mColumnValues.push_back(std::move(col));
   }
   delete outer;
   return true;
@@ -122,6 +123,7 @@ bool jdbcblock::take(EXTfldval& reply) {
 void jdbcblock::release() {
   for (EXTqlist* c : mColumns) delete c;
   mColumns.clear();
+  mColumnValues.clear();
   mRows = 0;
   mValue.setNull(kExtTypeNone, 0);
 }
@@ -328,7 +330,7 @@ JDBCTypeInfo* tqfJDBCDAMObj::newType(const jdbcblock& block, int32_t row) {
   if (code == kJdbcOther && contains(name, "BLOB")) code = kJdbcBlob;
   const bool mysql = driverIs("mysql");
   if ((contains(name, "ENUM") || contains(name, "SET")) && mysql) code = kJdbcOther;
-  t->setType(code);
+  t->setType(code); 
   block.cell(kTypePrecision, row, v);
   t->setPrecision(v.getLong());
   block.cell(kTypeCreateParams, row, v);
@@ -376,9 +378,12 @@ eJDBCDecisionType tqfJDBCDAMObj::getIdealType(int32_t type, int16_t subtype, int
 
 // The first record of code's chain that fits length and scale (only the
 // head with headOnly); a fitting record's precision fills a length of 0.
+// Drivers may leave the precision of the approximate number types unknown
+// (PostgreSQL's reports 0): such a type holds any number the program has.
 JDBCTypeInfo* tqfJDBCDAMObj::sized(int16_t code, int32_t& length, int16_t scale, bool headOnly) {
+  const bool approximate = code == kJdbcFloat || code == kJdbcReal || code == kJdbcDouble;
   for (JDBCTypeInfo* t = mTypeMap.getType(code); t; t = headOnly ? nullptr : t->next()) {
-    if (t->getPrecision() < length) continue;
+    if (t->getPrecision() < length && !(approximate && t->getPrecision() == 0)) continue;
     if (!(t->getCreateParams() == 1 || scale < 0)) continue;
     if (t->getPrecision() >= 0 && length == 0) length = std::min(t->getPrecision(), kMaxMatchedLength);
     return t;

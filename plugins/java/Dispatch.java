@@ -30,7 +30,15 @@ public final class Dispatch {
   private static final Class<?>[] ARG_CLASSES = {String.class, int.class, boolean.class, Boolean.class,
       Long.class, Double.class, java.util.Date.class, byte[].class};
   private static final ConcurrentHashMap<String, ClassLoader> loaders = new ConcurrentHashMap<>();
-  private static final ConcurrentHashMap<String, Method> methods = new ConcurrentHashMap<>();
+  // The methods found so far, per class (classes of one name from two
+  // archives are two classes).
+  private static final ClassValue<ConcurrentHashMap<String, Method>> methods =
+      new ClassValue<ConcurrentHashMap<String, Method>>() {
+        @Override
+        protected ConcurrentHashMap<String, Method> computeValue(Class<?> type) {
+          return new ConcurrentHashMap<>();
+        }
+      };
 
   private Dispatch() {}
 
@@ -84,9 +92,10 @@ public final class Dispatch {
   }
 
   private static Method find(Class<?> cls, String name, int[] kinds) throws NoSuchMethodException {
-    StringBuilder key = new StringBuilder(cls.getName()).append('.').append(name).append('/');
+    StringBuilder key = new StringBuilder(name).append('/');
     for (int k : kinds) key.append((char) ('a' + k));
-    Method m = methods.get(key.toString());
+    ConcurrentHashMap<String, Method> known = methods.get(cls);
+    Method m = known.get(key.toString());
     if (m != null) return m;
     Class<?>[] types = new Class<?>[kinds.length];
     for (int i = 0; i < kinds.length; ++i) types[i] = kinds[i] >= 0 && kinds[i] < ARG_CLASSES.length
@@ -102,7 +111,7 @@ public final class Dispatch {
         }
       if (m == null) throw e;
     }
-    methods.put(key.toString(), m);
+    known.put(key.toString(), m);
     return m;
   }
 
