@@ -188,6 +188,7 @@ class unpacker {
  public:
   unpacker(const uint8_t* p, size_t n) : mP(p), mEnd(p + n) {}
   bool ok() const { return mOk; }
+  size_t remaining() const { return static_cast<size_t>(mEnd - mP); }
   uint8_t byte() { return take(1) ? mP[-1] : 0; }
   template <class T>
   T num() {
@@ -258,22 +259,38 @@ bool unpacker::value(fldval& v, int depth) {
     }
     case 'L': {
       const int32_t n = num<int32_t>();
-      if (!ok() || n < 0 || depth >= kMaxDepth) return false;
+      if (!ok() || n < 0 || depth >= kMaxDepth || static_cast<size_t>(n) > remaining()) return false;
+      std::vector<fldval> cells(static_cast<size_t>(n));
+      for (fldval& cell : cells)
+        if (!value(cell, depth + 1)) return false;
       qlist q(nullptr);
       if (q.clear(listVariable) != 0 || !q.getlist()) return false;
       lsttype* list = q.getlist();
+      // The column takes the type of its values when they share one: a
+      // column of no fixed type would store dates by the default date
+      // format and lose their seconds.
       finfotype info;
       info.type = fftNone;
       info.subtype = kNoSubtype;
+      for (fldval& cell : cells) {
+        if (cell.isnull()) continue;
+        if (info.type == fftNone && cell.gettype() == kDate) {
+          info.type = kDate;
+          info.subtype = cell.getsubtype();
+        } else if (cell.gettype() != kDate) {
+          info.type = fftNone;
+          info.subtype = kNoSubtype;
+          break;
+        }
+      }
       q.addcol(0, info, nullptr);
       if (n > q.linemax()) q.setlinemax(n);
-      fldval cell;
       for (int32_t r = 1; r <= n; ++r) {
-        if (!value(cell, depth + 1) || q.insline(r, nullptr, 0) != r) {
+        if (q.insline(r, nullptr, 0) != r) {
           delete list;
           return false;
         }
-        q.putcval(r, 1, cell);
+        q.putcval(r, 1, cells[static_cast<size_t>(r - 1)]);
       }
       v.setlist(list, 1, 0);
       return true;

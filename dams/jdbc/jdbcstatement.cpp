@@ -341,8 +341,13 @@ int32_t tqfJDBCStatementObj::dFetch() {
       int32_t type = kExtTypeNone;
       int16_t sub = 0;
       if (k <= list->colCnt()) list->getColType(k, type, sub);
+      int32_t have = kExtTypeNone;
+      v.getType(have);
       if (type != kExtTypeNone && !v.isNull()) {
-        v.conv(type, sub);
+        // A date stays the date it is: converting it to the column's
+        // subtype would cut it to the parts of that subtype's format (the
+        // seconds of a time stamp among them).
+        if (!(type == kExtTypeDate && have == kExtTypeDate)) v.conv(type, sub);
         if (type == kExtTypeCharacter && (strip || (s && s->getCharMap() != kMapNone))) {
           int32_t n = v.getCharLen();
           std::string bytes(static_cast<size_t>(n) + 1, '\0');
