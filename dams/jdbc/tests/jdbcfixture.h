@@ -98,10 +98,10 @@ class jdbcfx : public roottest::rootfx, public ::testing::WithParamInterface<con
   }
   roottest::vars session(const std::string& text) {
     return runin(runner(), logon(password()) + "set st to db.$newstatement('st')\n" + text,
-                 {{"db", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber}, {"x", kInteger},
+                 {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber}, {"x", kInteger},
                   {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean}, {"l", kList}, {"l2", kList},
                   {"l3", kList}},
-                 {{"db", ".JDBCDAM.JDBCSESS"}});
+                 {{"db", ".JDBCDAM.JDBCSESS"}, {"db2", ".JDBCDAM.JDBCSESS"}});
   }
 
   std::unique_ptr<enginetest::progfolder> prog;
