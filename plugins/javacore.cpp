@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <jni.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -138,10 +139,16 @@ void packArg(packer& out, argkind kind, fldval* v) {
   }
   switch (kind) {
     case argInt:
-    case argCLong:
+    case argCLong: {
+      // A number beyond 32 bits keeps its size: the host's integers are 32
+      // bits, its numbers are not.
+      double x = 0;
+      short dp = 0;
+      v->getnum(x, dp);
       out.byte('J');
-      out.i64(v->getlong(nullptr));
+      out.i64(std::isfinite(x) && std::fabs(x) < 9.2e18 ? std::llround(x) : 0);
       return;
+    }
     case argBool:
     case argCBool:
       out.byte('B');
