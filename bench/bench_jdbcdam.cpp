@@ -41,6 +41,7 @@
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "data/dmcparms.h"
 #include "engine/calc/names.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/valpass.h"
