@@ -11,7 +11,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
-#include "dams/jdbc/tests/jdbcfixture.h"
+#include "plugins/tests/jdbc/jdbcfixture.h"
 #include "plugins/cbtables.h"
 #include "plugins/javabridge.h"
 

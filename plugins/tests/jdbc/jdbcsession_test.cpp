@@ -2,7 +2,7 @@
 // logon and logoff, statements with bind variables, rows fetched across
 // blocks, transactions, errors and a lost connection.
 
-#include "dams/jdbc/tests/jdbcfixture.h"
+#include "plugins/tests/jdbc/jdbcfixture.h"
 
 namespace {
 

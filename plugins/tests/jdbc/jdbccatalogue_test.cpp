@@ -4,7 +4,7 @@
 // fails the next statement, and the session logs on again; transactions
 // in manual mode.
 
-#include "dams/jdbc/tests/jdbcfixture.h"
+#include "plugins/tests/jdbc/jdbcfixture.h"
 
 namespace {
 
