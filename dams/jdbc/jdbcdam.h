@@ -101,6 +101,13 @@ class jdbcargs {
   EXTfldval mHolder;  // owns the list
 };
 
+// One call of a Java object's method (args and reply may be null); the
+// status, negative when the call failed.
+int32_t jdbcCall(intptr_t session, intptr_t object, const char* method, jdbcargs* args, EXTfldval* reply);
+// A call whose reply is a boolean: true when the status is at least
+// minStatus and the reply is true.
+bool jdbcCallTrue(intptr_t session, intptr_t object, const char* method, jdbcargs* args, int32_t minStatus);
+
 // A reply of rows: a list whose first row holds the row count and whose
 // further rows hold one result column each.
 class jdbcblock {

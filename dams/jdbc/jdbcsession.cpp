@@ -181,17 +181,25 @@ bool tqfJDBCDAMObj::dSetBindMarker() {
   return true;
 }
 
-int32_t tqfJDBCDAMObj::call(const char* method, jdbcargs* args, EXTfldval* reply) {
+int32_t jdbcCall(intptr_t session, intptr_t object, const char* method, jdbcargs* args, EXTfldval* reply) {
   str255 name(method);
-  if (args) return reply ? JPIcallJavaMethod(mJavaSession, mJavaObject, name, args->list(), reply, nullptr, false)
-                         : JPIcallJavaMethod(mJavaSession, mJavaObject, name, args->list(), false);
-  return reply ? JPIcallJavaMethod(mJavaSession, mJavaObject, name, reply, nullptr, false)
-               : JPIcallJavaMethod(mJavaSession, mJavaObject, name, false);
+  if (args) return reply ? JPIcallJavaMethod(session, object, name, args->list(), reply, nullptr, false)
+                         : JPIcallJavaMethod(session, object, name, args->list(), false);
+  return reply ? JPIcallJavaMethod(session, object, name, reply, nullptr, false)
+               : JPIcallJavaMethod(session, object, name, false);
+}
+
+int32_t tqfJDBCDAMObj::call(const char* method, jdbcargs* args, EXTfldval* reply) {
+  return jdbcCall(mJavaSession, mJavaObject, method, args, reply);
+}
+
+bool jdbcCallTrue(intptr_t session, intptr_t object, const char* method, jdbcargs* args, int32_t minStatus) {
+  EXTfldval reply;
+  return jdbcCall(session, object, method, args, &reply) >= minStatus && reply.getBool() == 2;
 }
 
 bool tqfJDBCDAMObj::callTrue(const char* method, jdbcargs* args, int32_t minStatus) {
-  EXTfldval reply;
-  return call(method, args, &reply) >= minStatus && reply.getBool() == 2;
+  return jdbcCallTrue(mJavaSession, mJavaObject, method, args, minStatus);
 }
 
 bool tqfJDBCDAMObj::driverIs(const char* part) const { return contains(mDriverClass, part); }
@@ -483,11 +491,10 @@ void tqfJDBCDAMObj::dClearNativeError() {
 
 int32_t tqfJDBCDAMObj::nativeError(intptr_t session, intptr_t object, int32_t& code, EXTfldval& text) {
   EXTfldval reply;
-  str255 codeName("jdbcGetErrorCode"), textName("jdbcGetErrorText");
-  if (JPIcallJavaMethod(session, object, codeName, &reply, nullptr, false) < 0) return 0;
+  if (jdbcCall(session, object, "jdbcGetErrorCode", nullptr, &reply) < 0) return 0;
   code = reply.getLong();
   EXTfldval t;
-  if (JPIcallJavaMethod(session, object, textName, &t, nullptr, false) < 0) return 0;
+  if (jdbcCall(session, object, "jdbcGetErrorText", nullptr, &t) < 0) return 0;
   text = t;
   return 1;
 }

@@ -105,16 +105,11 @@ tqfJDBCStatementObj::~tqfJDBCStatementObj() {
 }
 
 int32_t tqfJDBCStatementObj::call(const char* method, jdbcargs* args, EXTfldval* reply) {
-  str255 name(method);
-  if (args) return reply ? JPIcallJavaMethod(mJavaSession, mJavaObject, name, args->list(), reply, nullptr, false)
-                         : JPIcallJavaMethod(mJavaSession, mJavaObject, name, args->list(), false);
-  return reply ? JPIcallJavaMethod(mJavaSession, mJavaObject, name, reply, nullptr, false)
-               : JPIcallJavaMethod(mJavaSession, mJavaObject, name, false);
+  return jdbcCall(mJavaSession, mJavaObject, method, args, reply);
 }
 
 bool tqfJDBCStatementObj::callTrue(const char* method, jdbcargs* args) {
-  EXTfldval reply;
-  return call(method, args, &reply) >= 0 && reply.getBool() == 2;
+  return jdbcCallTrue(mJavaSession, mJavaObject, method, args, 0);
 }
 
 bool tqfJDBCStatementObj::callForId(const char* method, jdbcargs& args) {
