@@ -90,6 +90,27 @@ TEST_P(jdbcfx, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   EXPECT_EQ(v.msg, "0/1");
 }
 
+// A procedure with an input and an output parameter, defined from a list
+// of four columns (type, subtype, length, kind): called as
+// {call P(?,?)}, the output lands in the method's second variable.
+TEST_P(jdbcfx, AProcedureCallFillsItsOutputParameter) {
+  JDBC_NEED_SERVER();
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  const std::string create =
+      pg ? "CREATE OR REPLACE FUNCTION zj_p(a INTEGER, OUT b INTEGER) AS 'SELECT a*2' LANGUAGE SQL"
+         : "CREATE PROCEDURE zj_p(IN a INTEGER, OUT b INTEGER) BEGIN SET b = a*2; END";
+  const roottest::vars v = session(
+      (pg ? std::string() : sql("DROP PROCEDURE IF EXISTS zj_p")) + sql(create) +
+      sql("SELECT 26 AS t, 0 AS s, 0 AS l, 1 AS k UNION ALL SELECT 26, 0, 0, 2") +
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set n to db.$rpcdefine('zj_p',l)\n"
+      "set x to 21\nset z to 0\n"
+      "set n to n*10+st.$rpc('zj_p',x,z)\n"
+      "set s to concat(z,'/',st.$errorcode,'/',st.$nativeerrortext)");
+  EXPECT_EQ(v.n, 11);
+  EXPECT_EQ(v.s, "42/kDamNoError/");
+}
+
 // In manual mode a rollback takes back what the session wrote and a commit
 // keeps it.
 TEST_P(jdbcfx, ManualTransactionsCommitAndRollBack) {

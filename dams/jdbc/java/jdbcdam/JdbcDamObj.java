@@ -348,6 +348,11 @@ public class JdbcDamObj {
       PreparedStatement ps = bindTarget(id);
       if (value == null) ps.setNull(position, sqlType);
       else if (sqlType == Types.BIT || sqlType == Types.BOOLEAN) ps.setBoolean(position, value != 0);
+      // The parameter takes the server type's own width: strict servers
+      // (PostgreSQL) match functions by it.
+      else if (sqlType == Types.INTEGER && value == value.intValue()) ps.setInt(position, value.intValue());
+      else if ((sqlType == Types.SMALLINT || sqlType == Types.TINYINT) && value == value.shortValue())
+        ps.setShort(position, value.shortValue());
       else ps.setLong(position, value);
       return true;
     } catch (SQLException e) {
