@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -270,9 +271,12 @@ bool unpacker::value(fldval& v, int depth) {
       std::vector<fldval> cells(static_cast<size_t>(n));
       for (fldval& cell : cells)
         if (!value(cell, depth + 1)) return false;
-      qlist q(nullptr);
-      if (q.clear(listVariable) != 0 || !q.getlist()) return false;
-      lsttype* list = q.getlist();
+      short err = 0;
+      auto* list = new (std::nothrow) lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+      if (!list || err) {
+        delete list;
+        return false;
+      }
       // The column takes the type of its values when they share one: a
       // column of no fixed type would store dates by the default date
       // format and lose their seconds.
@@ -290,15 +294,15 @@ bool unpacker::value(fldval& v, int depth) {
           break;
         }
       }
-      q.addcol(0, info, nullptr);
-      if (n > q.linemax()) q.setlinemax(n);
-      for (int32_t r = 1; r <= n; ++r) {
-        if (q.insline(r, nullptr, 0) != r) {
-          delete list;
-          return false;
-        }
-        q.putcval(r, 1, cells[static_cast<size_t>(r - 1)]);
+      list->addcol(0, info, nullptr);
+      // The lines all at once, then their values (the list is the core's
+      // own until it is handed over: no handle checks on the way).
+      if (n > list->linemax()) list->setlinemax(n);
+      if (list->setfinalline(n, 0) != 0) {
+        delete list;
+        return false;
       }
+      for (int32_t r = 1; r <= n; ++r) list->putcval(r, 1, cells[static_cast<size_t>(r - 1)]);
       v.setlist(list, 1, 0);
       return true;
     }

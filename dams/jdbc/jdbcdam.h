@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "sdk/damentry.h"
@@ -304,6 +305,9 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   int32_t mCatRow = 0;  // the data row a catalogue row is built from
   EXTfldval mCachedHolder;  // owns the cached rows' list
   int32_t mFetchCalls = 0;
+  // The column types of the fetch list the last rows went into.
+  const EXTqlist* mTypedList = nullptr;
+  std::vector<std::pair<int32_t, int16_t>> mListTypes;
 };
 
 // What a JDBC SQL type becomes in the program: buffer type, subtype,

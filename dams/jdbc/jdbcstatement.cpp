@@ -330,12 +330,19 @@ int32_t tqfJDBCStatementObj::dFetch() {
   } else {
     tqfJDBCDAMObj* s = session();
     const bool strip = getStripSpaces() != 0;
+    if (mListTypes.size() != static_cast<size_t>(mBlock.columns()) || mTypedList != list) {
+      // The fetch list's column types, read once for the rows it takes.
+      mTypedList = list;
+      mListTypes.assign(static_cast<size_t>(mBlock.columns()), {kExtTypeNone, 0});
+      const int16_t have = list->colCnt();
+      for (int16_t k = 1; k <= mBlock.columns() && k <= have; ++k)
+        list->getColType(k, mListTypes[k - 1].first, mListTypes[k - 1].second);
+    }
     for (int16_t k = 1; k <= mBlock.columns(); ++k) {
       EXTfldval v;
       mBlock.cell(k, mRowIndex, v);
-      int32_t type = kExtTypeNone;
-      int16_t sub = 0;
-      if (k <= list->colCnt()) list->getColType(k, type, sub);
+      const int32_t type = mListTypes[k - 1].first;
+      const int16_t sub = mListTypes[k - 1].second;
       int32_t have = kExtTypeNone;
       v.getType(have);
       if (type != kExtTypeNone && !v.isNull()) {
@@ -426,6 +433,7 @@ bool tqfJDBCStatementObj::dClearStatement() {
   resetFetch();
   mLargeObjects = 0;
   mRowsCached = 0;
+  mTypedList = nullptr;
   return answer;
 }
 
