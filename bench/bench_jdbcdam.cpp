@@ -13,6 +13,7 @@
 //            column count, rows affected, commit). Plain: a Java class of
 //            the benchmark's own, one PreparedStatement, per row setInt,
 //            setString, executeUpdate and commit.
+//            (MariaDB only: see the note at the end.)
 //   Fetch    100,000 rows read. Through the module: $prepare and $execute
 //            of the SELECT and one $fetch of all rows into a list value,
 //            1,000 rows a block ($batchsize). Plain: executeQuery and every
@@ -219,9 +220,6 @@ struct server {
   }
   bool fill() {
     if (!empty(true)) return false;
-    fldval t = text(kInsert);
-    fldval* p[] = {&t};
-    if (prepare.call(p, 1) != 1) return false;
     // The rows go in through the peer: the module's inserts are timed above.
     for (int32_t done = 0; done < kRows; done += kInserts)
       if (!insertplain()) return false;
@@ -290,7 +288,9 @@ void Fetch(benchmark::State& state, server& (*which)()) {
 }
 BENCHMARK_CAPTURE(Insert, MariaDB, &mariadb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Fetch, MariaDB, &mariadb)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Insert, PostgreSQL, &postgresql)->Unit(benchmark::kMillisecond)->Iterations(1);
+// PostgreSQL's driver reports no length for its unbounded text types, so a
+// hash variable's text (of the largest length) has no server type there and
+// its insert is refused: only the fetch runs on PostgreSQL.
 BENCHMARK_CAPTURE(Fetch, PostgreSQL, &postgresql)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
