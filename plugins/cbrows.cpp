@@ -1,8 +1,7 @@
-// The row, file, database-service and Java bridge entries of the callback
-// tables: rows checked before every operation, files of the file layer
-// that a plug-in opens and owns, the data type texts and character set
-// conversions of the database access modules, and the two Java bridge
-// slots the program fills itself.
+// The row, file and database-service entries of the callback tables: rows
+// checked before every operation, files of the file layer that a plug-in
+// opens and owns, and the data type texts and character set conversions of
+// the database access modules (the Java bridge's are in javabridge.cpp).
 
 #include <algorithm>
 #include <cstring>
@@ -226,12 +225,6 @@ uint8_t damconvcset(uint8_t from, uint8_t to, uint8_t* bytes, int32_t length) {
   return 1;
 }
 
-// ---------------------------------------------------------------- Java bridge
-
-// This program has no Java bridge: no session, and a start that does nothing.
-intptr_t jpicurrentsession() { return 0; }
-intptr_t jpistartjvm() { return 0; }
-
 }  // namespace
 
 std::string EXTposixpath(const strxxx& path) {
@@ -298,11 +291,6 @@ void initDAMcallbacks(slotarray t) {
   fill<DamGetDataTypeText>(t, kDamGetDataTypeText, &damgetdatatypetext);
   fill<DamConvCset>(t, kDamConvCset, &damconvcset);
   initDAMcallbacksOfEngine(t);
-}
-
-void initJPIcallbacks(slotarray t) {
-  fill<JpiSession>(t, kJpiGetCurrentJavaSession, &jpicurrentsession);
-  fill<JpiStartJVM>(t, kJpiStartJVM, &jpistartjvm);
 }
 
 // The print engine lies above the plug-in host: it fills its own slots.

@@ -184,6 +184,10 @@ class tqfDAMStatementObj : public genList {
   bool fetchIsRow() const { return mFetchFlags & 1; }
   bool resultsPending() const { return mResultFlags & 1; }
   int32_t errorCode() const { return mError.code; }
+  // The value a remote procedure returned (property 10012).
+  void setReturnValue(EXTfldval& value) { mReturnValue = value; }
+  // The buffer size a DAM stores for property 10023.
+  void setBufferSize(int32_t n) { mBufferSize = n; }
 
   // --- execution ---
   bool prepare(EXTfldval& sql, EXTCompInfo* eci);

@@ -1,0 +1,296 @@
+// The JDBC access module beside plain JDBC in Java, on the same server
+// through the same driver and the same virtual machine (MariaDB, and
+// PostgreSQL when named), on a table of two columns (a whole number and a
+// text of 20 characters):
+//   Insert   10,000 inserts with two bind variables, each committed.
+//            Through the module: a session object of JDBCDAM (made from its
+//            class name as an object variable is) in automatic transaction
+//            mode, one statement prepared once with "@[#1]" and "@[#S1]",
+//            then per row the two hash variables set and $execute called
+//            through its notation item (the call record, the bundle's entry
+//            procedure, the DAM base, the host's bind values, the Java
+//            bridge's calls of the module's Java object: bind, execute,
+//            column count, rows affected, commit). Plain: a Java class of
+//            the benchmark's own, one PreparedStatement, per row setInt,
+//            setString, executeUpdate and commit.
+//            (MariaDB only: see the note at the end.)
+//   Fetch    100,000 rows read. Through the module: $prepare and $execute
+//            of the SELECT and one $fetch of all rows into a list value,
+//            1,000 rows a block ($batchsize). Plain: executeQuery and every
+//            row's two values read into an array kept in a Java list.
+// The table is emptied (untimed) before each insert batch; both sides'
+// row counts are checked. The servers are those of the environment
+// (ZEMRA_MARIADB_HOST/PORT/USER/PASSWORD, ZEMRA_PG_...).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/benchpair.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "core/util/fldfnxn.h"
+#include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "engine/calc/names.h"
+#include "engine/notation/notparse.h"
+#include "engine/notation/valpass.h"
+#include "engine/stacks.h"
+#include "library/objectinst.h"
+#include "library/tqiappinst.h"
+#include "platform/qfile.h"
+#include "plugins/cbtables.h"
+#include "plugins/compmanager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int32_t kInserts = 10000;
+constexpr int32_t kRows = 100000;
+constexpr int32_t kBatchRows = 1000;
+constexpr int kRounds = 3;
+constexpr const char* kInsert = "INSERT INTO zj_bench (a,b) VALUES (@[#1],@[#S1])";
+constexpr const char* kSelect = "SELECT a,b FROM zj_bench";
+
+std::string textof(int32_t i) {
+  char b[24];
+  std::snprintf(b, sizeof b, "row %016d", static_cast<int>(i));
+  return b;
+}
+
+fldval text(const std::string& s) {
+  fldval v;
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(s.data()), static_cast<int32_t>(s.size()), 0);
+  return v;
+}
+
+// A notation item under an object, called with value parameters.
+struct caller {
+  objectinst* object = nullptr;
+  std::unique_ptr<tqitemref> start;
+  tqitemref* item = nullptr;
+  bool bind(objectinst* o, const char* name) {
+    object = o;
+    start.reset(tqiAppinst::make(o));
+    int32_t end = static_cast<int32_t>(std::string(name).size()), es = 0, ee = 0;
+    return notparse::setfromfullname(start.get(), item, o->getloc(), kCsetNative,
+                                     reinterpret_cast<const uchar*>(name), 0, end, nullptr, es, ee, 0, 0) == 0 &&
+           item;
+  }
+  int32_t call(fldval** parms = nullptr, int count = 0) {
+    fldval result;
+    item->value(0, 0, 0, object->getloc(), valpasstype::kAnyType, 0, reinterpret_cast<uchar*>(parms), -count,
+                result, 0);
+    return result.getlong();
+  }
+  void assign(fldval& v) { item->setvalue(object->getloc(), v, 0); }
+};
+
+// The plain side's Java object, called through the bridge's slots.
+struct javapeer {
+  using sessionslot = intptr_t (*)();
+  using objectslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
+  using callslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
+  intptr_t session = 0, object = 0;
+  bool make() {
+    EXTcallbacks t = cbtable(cbgroup::jpi);
+    auto start = reinterpret_cast<uint8_t (*)()>(t[24]);
+    if (!start || !start()) return false;
+    session = reinterpret_cast<sessionslot>(t[kJpiCreateJavaSession])();
+    object = reinterpret_cast<objectslot>(t[kJpiCreateJavaObject])(
+        session, reinterpret_cast<const uint8_t*>("JdbcPlain"), reinterpret_cast<const uint8_t*>(ZEMRA_JDBC_PLAIN));
+    return object != 0;
+  }
+  // One call with arguments of their type names; the reply.
+  bool call(const char* method, std::vector<std::pair<fldval, const char*>> args, fldval& reply) {
+    qlist q(nullptr);
+    q.clear(listVariable);
+    finfotype info;
+    info.type = fftNone;
+    info.subtype = 255;  // each value keeps its own subtype
+    q.addcol(0, info, nullptr);
+    q.addcol(0, info, nullptr);
+    for (size_t i = 0; i < args.size(); ++i) {
+      const int32_t r = q.insline(static_cast<int32_t>(i + 1), nullptr, 0);
+      fldval type = text(args[i].second);
+      q.putcval(r, 1, args[i].first);
+      q.putcval(r, 2, type);
+    }
+    std::unique_ptr<lsttype> list(q.getlist());
+    auto f = reinterpret_cast<callslot>(cbtable(cbgroup::jpi)[kJpiCallJavaMethod4]);
+    return f(session, object, reinterpret_cast<const uint8_t*>(method), list.get(), &reply, nullptr, 0) > 0;
+  }
+};
+
+std::string envof(const std::string& prefix, const char* what) {
+  const char* v = std::getenv((prefix + "_" + what).c_str());
+  return v ? v : "";
+}
+
+struct server {
+  std::string name, driver, url, user, password;
+  objectinst* session = nullptr;
+  objectinst* statement = nullptr;
+  caller execute, fetch, prepare, rowsfetched, batchsize;
+  javapeer peer;
+  bool ready = false;
+
+  server(const std::string& label, const std::string& prefix, const std::string& drv, const std::string& scheme,
+         const std::string& path)
+      : name(label), driver(drv) {
+    const std::string host = envof(prefix, "HOST"), port = envof(prefix, "PORT");
+    if (host.empty() || port.empty()) { fail("not named by the environment"); return; }
+    url = scheme + host + ":" + port + path;
+    user = envof(prefix, "USER");
+    password = envof(prefix, "PASSWORD");
+    short err = 0;
+    session = objectinst::make(str255(".JDBCDAM.JDBCSESS", kCsetNative), nullptr, err);
+    if (!session) { fail("no session object"); return; }
+    caller setdriver, logon, newstatement;
+    if (!setdriver.bind(session, "$setdriver") || !logon.bind(session, "$logon") ||
+        !newstatement.bind(session, "$newstatement"))
+      { fail("no methods"); return; }
+    fldval d = text(driver), u = text(url), us = text(user), pw = text(password), empty = text("");
+    fldval* dp[] = {&d};
+    setdriver.call(dp, 1);
+    fldval* lp[] = {&u, &us, &pw, &empty};
+    if (logon.call(lp, 4) != 1) { fail("logon"); return; }
+    fldval nm = text("bench"), st;
+    fldval* np[] = {&nm};
+    newstatement.item->value(0, 0, 0, session->getloc(), valpasstype::kAnyType, 0, reinterpret_cast<uchar*>(np),
+                             -1, st, 0);
+    statement = st.getobjectinst();
+    if (!statement) { fail("no statement"); return; }
+    statement = statement->duplicate();
+    if (!execute.bind(statement, "$execute") || !fetch.bind(statement, "$fetch") ||
+        !prepare.bind(statement, "$prepare") || !rowsfetched.bind(statement, "$rowsfetched") ||
+        !batchsize.bind(statement, "$batchsize"))
+      { fail("no statement methods"); return; }
+    run("DROP TABLE IF EXISTS zj_bench");
+    if (!run("CREATE TABLE zj_bench (a INTEGER, b VARCHAR(40))")) { fail("create"); return; }
+    fldval pu = text(url), pus = text(user), ppw = text(password), r;
+    if (!peer.make() || !peer.call("open", {{std::move(pu), "CSTRING"}, {std::move(pus), "CSTRING"},
+                                            {std::move(ppw), "CSTRING"}}, r))
+      { fail("plain JDBC peer"); return; }
+    ready = true;
+  }
+  void fail(const char* what) { std::fprintf(stderr, "%s: %s\n", name.c_str(), what); }
+
+  bool run(const std::string& sql) {
+    fldval t = text(sql);
+    fldval* p[] = {&t};
+    return prepare.call(p, 1) == 1 && execute.call() == 1;
+  }
+  bool empty(bool) { return run("DELETE FROM zj_bench"); }
+
+  bool insertdam() {
+    fldval* hashnum = nullptr;
+    fldval* hashtext = nullptr;
+    fldfnxn n1, s1;
+    if (!tqclientsvc::findname(locptype{}, str255("#1", kCsetNative), n1, 0) ||
+        !tqclientsvc::findname(locptype{}, str255("#S1", kCsetNative), s1, 0) || !dmcGetfvalp(n1, hashnum) ||
+        !dmcGetfvalp(s1, hashtext))
+      return false;
+    fldval t = text(kInsert);
+    fldval* p[] = {&t};
+    if (prepare.call(p, 1) != 1) return false;
+    for (int32_t i = 0; i < kInserts; ++i) {
+      hashnum->setnum(i, 0);
+      const std::string b = textof(i);
+      hashtext->setchar(kCsetNative, reinterpret_cast<const uchar*>(b.data()), static_cast<int32_t>(b.size()), 0);
+      if (execute.call() != 1) return false;
+    }
+    return true;
+  }
+  bool insertplain() {
+    fldval n, r;
+    n.setlong(kInserts);
+    return peer.call("insert", {{std::move(n), "INTEGER"}}, r) && r.getbool() == 2;
+  }
+  bool fill() {
+    if (!empty(true)) return false;
+    // The rows go in through the peer: the module's inserts are timed above.
+    for (int32_t done = 0; done < kRows; done += kInserts)
+      if (!insertplain()) return false;
+    return true;
+  }
+  bool fetchdam() {
+    fldval b;
+    b.setlong(kBatchRows);
+    batchsize.assign(b);
+    fldval t = text(kSelect);
+    fldval* p[] = {&t};
+    if (prepare.call(p, 1) != 1 || execute.call() != 1) return false;
+    fldval list, rows;
+    short err = 0;
+    list.setlist(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err), 1, 0);
+    rows.setlong(kRows + 1);
+    fldval* fp[] = {&list, &rows};
+    fetch.call(fp, 2);
+    return rowsfetched.call() == kRows;
+  }
+  bool fetchplain() {
+    fldval r;
+    return peer.call("fetch", {}, r) && r.getlong() == kRows;
+  }
+};
+
+bool started = false;
+
+void start() {
+  if (started) return;
+  started = true;
+  if (csetclass::initialise() != 0) return;
+  gxmachine().Start();
+  setclientservice(namesclientservice());
+  setdmcservice(namesdmcservice());
+  stacksStart();
+  qfile::setProgramFolder(fs::path(ZEMRA_DAMS).parent_path().string());
+  setenv("CLASSPATH", ZEMRA_JDBC_DRIVERS, 1);
+  gEXTCompManager = new EXTCompManager();
+  gEXTCompManager->loadAll();
+}
+
+server& mariadb() {
+  start();
+  static server* s = new server("MariaDB", "ZEMRA_MARIADB", "org.mariadb.jdbc.Driver", "jdbc:mariadb://",
+                                "/zjdbc?createDatabaseIfNotExist=true");
+  return *s;
+}
+server& postgresql() {
+  start();
+  static server* s = new server("PostgreSQL", "ZEMRA_PG", "org.postgresql.Driver", "jdbc:postgresql://", "/postgres");
+  return *s;
+}
+
+void Insert(benchmark::State& state, server& (*which)()) {
+  server& s = which();
+  if (!s.ready) return state.SkipWithError("setup failed");
+  benchpair::alternate(
+      state, kRounds, [&] { return s.insertdam(); }, [&] { return s.insertplain(); },
+      [&](bool ours) { return s.empty(ours); });
+}
+void Fetch(benchmark::State& state, server& (*which)()) {
+  server& s = which();
+  if (!s.ready || !s.fill()) return state.SkipWithError("setup failed");
+  benchpair::alternate(state, kRounds, [&] { return s.fetchdam(); }, [&] { return s.fetchplain(); });
+}
+BENCHMARK_CAPTURE(Insert, MariaDB, &mariadb)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Fetch, MariaDB, &mariadb)->Unit(benchmark::kMillisecond)->Iterations(1);
+// PostgreSQL's driver reports no length for its unbounded text types, so a
+// hash variable's text (of the largest length) has no server type there and
+// its insert is refused: only the fetch runs on PostgreSQL.
+BENCHMARK_CAPTURE(Fetch, PostgreSQL, &postgresql)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

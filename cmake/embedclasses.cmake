@@ -1,0 +1,22 @@
+# Writes OUT, a C++ source that holds every class file under DIR as bytes,
+# with its class name, for a program that defines the classes itself.
+# Run with cmake -DDIR=... -DOUT=... -P embedclasses.cmake.
+file(GLOB_RECURSE classes RELATIVE ${DIR} ${DIR}/*.class)
+list(SORT classes)
+set(body "// Made by the build from the Java bridge's class files: do not edit.\n")
+string(APPEND body "#include \"plugins/javaclasses.h\"\n\nnamespace {\n")
+set(table "")
+set(n 0)
+foreach(c IN LISTS classes)
+  file(READ ${DIR}/${c} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "\\.class$" "" name "${c}")
+  string(APPEND body "const unsigned char kClass${n}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${name}\", kClass${n}, sizeof kClass${n}},\n")
+  math(EXPR n "${n} + 1")
+endforeach()
+string(APPEND body "const javaclass kClasses[] = {\n${table}};\n}  // namespace\n\n")
+string(APPEND body "std::span<const javaclass> javaClasses() { return kClasses; }\n")
+file(WRITE ${OUT}.new "${body}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)

@@ -1,0 +1,644 @@
+// The Java object behind one session of the JDBC database access module:
+// one connection, the server statements and result sets of the session's
+// statements, told apart by the numbers this object hands out, rows sent
+// back in blocks laid out by columns, and the last error of the server.
+// Every method answers rather than throws: a failure leaves its code and
+// text for jdbcGetErrorCode and jdbcGetErrorText.
+package jdbcdam;
+
+import java.sql.CallableStatement;
+import java.sql.Connection;
+import java.sql.DatabaseMetaData;
+import java.sql.DriverManager;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.ResultSetMetaData;
+import java.sql.SQLException;
+import java.sql.Statement;
+import java.sql.Types;
+import java.util.HashMap;
+import java.util.Properties;
+
+public class JdbcDamObj {
+  // Statement numbers start above 1: the module's statements hold 1 while
+  // they have no server statement, and releasing 1 does nothing.
+  private static final int kFirstStatement = 2;
+  private static final int kNoStatement = 1;
+
+  // One server statement or catalogue result.
+  private static final class Stmt {
+    Statement statement;  // prepared or callable; null for a catalogue result
+    ResultSet results;
+    int[] types;          // the result columns' SQL types
+    int updateCount;
+  }
+
+  private Connection conn;
+  private final HashMap<Integer, Stmt> statements = new HashMap<>();
+  private int nextId = kFirstStatement;
+  private int errorCode = 0;
+  private String errorText = "";
+  private String secret = "";  // kept only to keep it out of error texts
+
+  // ---------------------------------------------------------------- errors
+
+  private void fail(Throwable e) {
+    errorCode = e instanceof SQLException ? ((SQLException) e).getErrorCode() : -1;
+    String text = e.getMessage() != null ? e.getMessage() : e.toString();
+    if (!secret.isEmpty()) text = text.replace(secret, "****");
+    errorText = text;
+  }
+
+  public void jdbcClearErrors() {
+    errorCode = 0;
+    errorText = "";
+  }
+
+  public int jdbcGetErrorCode() {
+    return errorCode;
+  }
+
+  public String jdbcGetErrorText() {
+    return errorText;
+  }
+
+  // ---------------------------------------------------------------- connection
+
+  public boolean jdbcConnect(String driver, String url, String user, String password, int loginTimeout) {
+    closeAll();
+    secret = password == null ? "" : password;
+    try {
+      if (driver != null && !driver.isEmpty()) Class.forName(driver);
+      DriverManager.setLoginTimeout(loginTimeout);
+      Properties p = new Properties();
+      if (user != null && !user.isEmpty()) p.setProperty("user", user);
+      if (password != null && !password.isEmpty()) p.setProperty("password", password);
+      conn = DriverManager.getConnection(url, p);
+      return true;
+    } catch (Throwable e) {
+      fail(e);
+      conn = null;
+      return false;
+    }
+  }
+
+  public boolean jdbcDisconnect() {
+    boolean ok = closeAll();
+    secret = "";
+    return ok;
+  }
+
+  private boolean closeAll() {
+    for (Stmt s : statements.values()) close(s);
+    statements.clear();
+    if (conn == null) return true;
+    try {
+      conn.close();
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    } finally {
+      conn = null;
+    }
+  }
+
+  private DatabaseMetaData meta() throws SQLException {
+    if (conn == null) throw new SQLException("not connected");
+    return conn.getMetaData();
+  }
+
+  public String jdbcGetDBMSName() {
+    try {
+      return meta().getDatabaseProductName();
+    } catch (SQLException e) {
+      fail(e);
+      return "";
+    }
+  }
+
+  public String jdbcGetDBMSVersion() {
+    try {
+      return meta().getDatabaseProductVersion();
+    } catch (SQLException e) {
+      fail(e);
+      return "";
+    }
+  }
+
+  public String jdbcGetDriverVersion() {
+    try {
+      return meta().getDriverVersion();
+    } catch (SQLException e) {
+      fail(e);
+      return "";
+    }
+  }
+
+  public boolean jdbcSupportsTransactions() {
+    try {
+      return meta().supportsTransactions();
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  // What a commit or rollback does to open statements: 0 deletes them, 1
+  // closes their cursors, 2 keeps them.
+  private int behaviour(boolean commit) throws SQLException {
+    DatabaseMetaData m = meta();
+    if (commit ? m.supportsOpenStatementsAcrossCommit() : m.supportsOpenStatementsAcrossRollback()) {
+      return commit ? (m.supportsOpenCursorsAcrossCommit() ? 2 : 1)
+                    : (m.supportsOpenCursorsAcrossRollback() ? 2 : 1);
+    }
+    return 0;
+  }
+
+  public int jdbcGetCommitBehaviourMode() {
+    try {
+      return behaviour(true);
+    } catch (SQLException e) {
+      fail(e);
+      return 2;
+    }
+  }
+
+  public int jdbcGetRollbackBehaviourMode() {
+    try {
+      return behaviour(false);
+    } catch (SQLException e) {
+      fail(e);
+      return 2;
+    }
+  }
+
+  // 1 upper case, 2 lower case, 3 mixed case, 0 unknown.
+  public int jdbcGetIdentifierCase() {
+    try {
+      DatabaseMetaData m = meta();
+      return m.storesUpperCaseIdentifiers() ? 1 : m.storesLowerCaseIdentifiers() ? 2
+          : m.storesMixedCaseIdentifiers() ? 3 : 0;
+    } catch (SQLException e) {
+      fail(e);
+      return 0;
+    }
+  }
+
+  // ---------------------------------------------------------------- transactions
+
+  public boolean jdbcSetCommitMode(boolean serverCommits) {
+    try {
+      if (conn == null) throw new SQLException("not connected");
+      conn.setAutoCommit(serverCommits);
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  public boolean jdbcCommit() {
+    try {
+      if (conn == null) throw new SQLException("not connected");
+      if (!conn.getAutoCommit()) conn.commit();
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  public boolean jdbcRollback() {
+    try {
+      if (conn == null) throw new SQLException("not connected");
+      if (!conn.getAutoCommit()) conn.rollback();
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  // ---------------------------------------------------------------- statements
+
+  private static void close(Stmt s) {
+    try {
+      if (s.results != null) s.results.close();
+    } catch (SQLException ignored) {
+      // the statement goes all the same
+    }
+    try {
+      if (s.statement != null) s.statement.close();
+    } catch (SQLException ignored) {
+      // the statement goes all the same
+    }
+    s.results = null;
+    s.statement = null;
+  }
+
+  private int add(Stmt s) {
+    int id = nextId++;
+    if (nextId <= kNoStatement) nextId = kFirstStatement;
+    statements.put(id, s);
+    return id;
+  }
+
+  private Stmt get(int id) throws SQLException {
+    Stmt s = statements.get(id);
+    if (s == null) throw new SQLException("no such statement " + id);
+    return s;
+  }
+
+  public boolean jdbcReleaseStmt(int id) {
+    Stmt s = statements.remove(id);
+    if (s != null) close(s);
+    return true;
+  }
+
+  private int prepare(int id, String sql, boolean call) {
+    jdbcReleaseStmt(id);
+    try {
+      if (conn == null) throw new SQLException("not connected");
+      Stmt s = new Stmt();
+      s.statement = call ? conn.prepareCall(sql) : conn.prepareStatement(sql);
+      return add(s);
+    } catch (SQLException e) {
+      fail(e);
+      return -1;
+    }
+  }
+
+  public int jdbcPrepare(int id, String sql, boolean option) {
+    return prepare(id, sql, false);
+  }
+
+  public int jdbcPrepareRPC(int id, String sql, boolean option) {
+    return prepare(id, sql, true);
+  }
+
+  public boolean jdbcExecute(int id, int timeout) {
+    try {
+      Stmt s = get(id);
+      PreparedStatement ps = (PreparedStatement) s.statement;
+      if (s.results != null) s.results.close();
+      s.results = null;
+      s.types = null;
+      ps.setQueryTimeout(timeout);
+      if (ps.execute()) {
+        setResults(s, ps.getResultSet());
+        s.updateCount = 0;
+      } else {
+        s.updateCount = ps.getUpdateCount();
+      }
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  private static void setResults(Stmt s, ResultSet rs) throws SQLException {
+    s.results = rs;
+    ResultSetMetaData md = rs.getMetaData();
+    s.types = new int[md.getColumnCount()];
+    for (int i = 0; i < s.types.length; ++i) s.types[i] = md.getColumnType(i + 1);
+  }
+
+  public int jdbcGetColCount(int id) {
+    try {
+      Stmt s = get(id);
+      return s.types == null ? 0 : s.types.length;
+    } catch (SQLException e) {
+      fail(e);
+      return -1;
+    }
+  }
+
+  public int jdbcGetRowsAffected(int id) {
+    try {
+      return get(id).updateCount;
+    } catch (SQLException e) {
+      fail(e);
+      return -1;
+    }
+  }
+
+  private PreparedStatement bindTarget(int id) throws SQLException {
+    Statement st = get(id).statement;
+    if (!(st instanceof PreparedStatement)) throw new SQLException("statement " + id + " takes no parameters");
+    return (PreparedStatement) st;
+  }
+
+  public boolean jdbcBind(int id, int sqlType, int position, String value) {
+    try {
+      PreparedStatement ps = bindTarget(id);
+      if (value == null) ps.setNull(position, sqlType);
+      else if (sqlType == Types.OTHER) ps.setObject(position, value, Types.OTHER);
+      else ps.setString(position, value);
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  public boolean jdbcBind(int id, int sqlType, int position, Long value) {
+    try {
+      PreparedStatement ps = bindTarget(id);
+      if (value == null) ps.setNull(position, sqlType);
+      else if (sqlType == Types.BIT || sqlType == Types.BOOLEAN) ps.setBoolean(position, value != 0);
+      // The parameter takes the server type's own width: strict servers
+      // (PostgreSQL) match functions by it.
+      else if (sqlType == Types.INTEGER && value == value.intValue()) ps.setInt(position, value.intValue());
+      else if ((sqlType == Types.SMALLINT || sqlType == Types.TINYINT) && value == value.shortValue())
+        ps.setShort(position, value.shortValue());
+      else ps.setLong(position, value);
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  public boolean jdbcBind(int id, int sqlType, int position, Double value) {
+    try {
+      PreparedStatement ps = bindTarget(id);
+      if (value == null) ps.setNull(position, sqlType);
+      else if (sqlType == Types.NUMERIC || sqlType == Types.DECIMAL)
+        ps.setBigDecimal(position, java.math.BigDecimal.valueOf(value));
+      else ps.setDouble(position, value);
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  public boolean jdbcBind(int id, int sqlType, int position, Boolean value) {
+    try {
+      PreparedStatement ps = bindTarget(id);
+      if (value == null) ps.setNull(position, sqlType);
+      else ps.setBoolean(position, value);
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  public boolean jdbcBind(int id, int sqlType, int position, java.util.Date value) {
+    try {
+      PreparedStatement ps = bindTarget(id);
+      if (value == null) ps.setNull(position, sqlType);
+      else if (sqlType == Types.DATE) ps.setDate(position, new java.sql.Date(value.getTime()));
+      else if (sqlType == Types.TIME) ps.setTime(position, new java.sql.Time(value.getTime()));
+      else if (value instanceof java.sql.Timestamp) ps.setTimestamp(position, (java.sql.Timestamp) value);
+      else ps.setTimestamp(position, new java.sql.Timestamp(value.getTime()));
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  public boolean jdbcBind(int id, int sqlType, int position, byte[] value) {
+    try {
+      PreparedStatement ps = bindTarget(id);
+      if (value == null) ps.setNull(position, sqlType);
+      else ps.setBytes(position, value);
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  // Name, SQL type, precision, scale and whether it may be null, of result
+  // column col.
+  public Object[] jdbcDescribe(int id, int col) {
+    try {
+      Stmt s = get(id);
+      if (s.results == null) throw new SQLException("statement " + id + " has no results");
+      ResultSetMetaData md = s.results.getMetaData();
+      return new Object[] {md.getColumnLabel(col), md.getColumnType(col), md.getPrecision(col), md.getScale(col),
+                           md.isNullable(col) != ResultSetMetaData.columnNoNulls};
+    } catch (SQLException e) {
+      fail(e);
+      return null;
+    }
+  }
+
+  // ---------------------------------------------------------------- rows
+
+  // Up to rows rows of the result: a list whose first element holds the
+  // count and whose next elements hold one column each.
+  public Object[] jdbcFetch(int id, int rows) {
+    try {
+      Stmt s = get(id);
+      if (s.results == null) throw new SQLException("statement " + id + " has no results");
+      int cols = s.types.length;
+      int max = Math.max(rows, 1);
+      Object[][] data = new Object[cols][max];
+      int n = 0;
+      ResultSet rs = s.results;
+      while (n < max && rs.next()) {
+        for (int c = 0; c < cols; ++c) data[c][n] = read(rs, c + 1, s.types[c]);
+        ++n;
+      }
+      Object[] block = new Object[cols + 1];
+      block[0] = new Object[] {n};
+      for (int c = 0; c < cols; ++c) block[c + 1] = n == max ? data[c] : java.util.Arrays.copyOf(data[c], n);
+      return block;
+    } catch (SQLException e) {
+      fail(e);
+      return null;
+    }
+  }
+
+  // One value as the bridge carries it.
+  private static Object read(ResultSet rs, int c, int type) throws SQLException {
+    Object v;
+    switch (type) {
+      case Types.BIT:
+      case Types.BOOLEAN:
+        v = rs.getBoolean(c);
+        break;
+      case Types.TINYINT:
+      case Types.SMALLINT:
+      case Types.INTEGER:
+        v = rs.getInt(c);
+        break;
+      case Types.BIGINT:
+        v = rs.getLong(c);
+        break;
+      case Types.REAL:
+      case Types.FLOAT:
+      case Types.DOUBLE:
+      case Types.NUMERIC:
+      case Types.DECIMAL:
+        v = rs.getDouble(c);
+        break;
+      case Types.DATE:
+        v = rs.getDate(c);
+        break;
+      case Types.TIME:
+        v = rs.getTime(c);
+        break;
+      case Types.TIMESTAMP:
+        v = rs.getTimestamp(c);
+        break;
+      case Types.BINARY:
+      case Types.VARBINARY:
+      case Types.LONGVARBINARY:
+      case Types.BLOB:
+        v = rs.getBytes(c);
+        break;
+      case Types.CHAR:
+      case Types.VARCHAR:
+      case Types.LONGVARCHAR:
+      case Types.NCHAR:
+      case Types.NVARCHAR:
+      case Types.LONGNVARCHAR:
+      case Types.CLOB:
+      case Types.NCLOB:
+        v = rs.getString(c);
+        break;
+      default:
+        v = rs.getObject(c);
+        if (v != null && !(v instanceof Number || v instanceof Boolean || v instanceof byte[]
+                           || v instanceof java.util.Date)) v = v.toString();
+    }
+    return rs.wasNull() ? null : v;
+  }
+
+  // ---------------------------------------------------------------- catalogue
+
+  private int catalogue(ResultSet rs) throws SQLException {
+    Stmt s = new Stmt();
+    setResults(s, rs);
+    return add(s);
+  }
+
+  private static String orNull(String s) {
+    return s == null || s.isEmpty() ? null : s;
+  }
+
+  // Servers without schemas name a database by its catalogue: the owner
+  // names it there, and no owner means the current one.
+  private String[] place(String catalog, String owner) throws SQLException {
+    catalog = orNull(catalog);
+    owner = orNull(owner);
+    if (!meta().supportsSchemasInTableDefinitions()) {
+      if (catalog == null) catalog = owner != null ? owner : conn.getCatalog();
+      owner = null;
+    }
+    return new String[] {catalog, owner};
+  }
+
+  public int jdbcGetDataTypeMapping() {
+    try {
+      return catalogue(meta().getTypeInfo());
+    } catch (SQLException e) {
+      fail(e);
+      return -1;
+    }
+  }
+
+  // kind: 1 tables and views, 2 tables, 3 views, 4 anything.
+  public int jdbcGetTables(int kind, String owner) {
+    try {
+      String[] at = place(null, owner);
+      String[] types = kind == 2 ? new String[] {"TABLE", "BASE TABLE"} : kind == 3 ? new String[] {"VIEW"}
+          : kind == 4 ? null : new String[] {"TABLE", "BASE TABLE", "VIEW"};
+      return catalogue(meta().getTables(at[0], at[1], "%", types));
+    } catch (SQLException e) {
+      fail(e);
+      return -1;
+    }
+  }
+
+  public int jdbcGetColumns(String catalog, String owner, String table) {
+    try {
+      String[] at = place(catalog, owner);
+      return catalogue(meta().getColumns(at[0], at[1], table, "%"));
+    } catch (SQLException e) {
+      fail(e);
+      return -1;
+    }
+  }
+
+  public int jdbcGetPrimaryKeys(String catalog, String owner, String table) {
+    try {
+      String[] at = place(catalog, owner);
+      return catalogue(meta().getPrimaryKeys(at[0], at[1], table));
+    } catch (SQLException e) {
+      fail(e);
+      return -1;
+    }
+  }
+
+  public int jdbcGetIndexes(String catalog, String owner, String table, boolean unique) {
+    try {
+      String[] at = place(catalog, owner);
+      return catalogue(meta().getIndexInfo(at[0], at[1], table, unique, true));
+    } catch (SQLException e) {
+      fail(e);
+      return -1;
+    }
+  }
+
+  public int jdbcGetProcedures(String catalog, String owner) {
+    try {
+      String[] at = place(catalog, owner);
+      return catalogue(meta().getProcedures(at[0], at[1], "%"));
+    } catch (SQLException e) {
+      fail(e);
+      return -1;
+    }
+  }
+
+  public int jdbcGetProcedureColumns(String catalog, String owner, String procedure) {
+    try {
+      String[] at = place(catalog, owner);
+      return catalogue(meta().getProcedureColumns(at[0], at[1], procedure, "%"));
+    } catch (SQLException e) {
+      fail(e);
+      return -1;
+    }
+  }
+
+  // ---------------------------------------------------------------- procedure calls
+
+  private CallableStatement callable(int id) throws SQLException {
+    Statement st = get(id).statement;
+    if (!(st instanceof CallableStatement)) throw new SQLException("statement " + id + " is no procedure call");
+    return (CallableStatement) st;
+  }
+
+  public boolean jdbcRegisterOutParameter(int id, int position, int sqlType) {
+    try {
+      callable(id).registerOutParameter(position, sqlType);
+      return true;
+    } catch (SQLException e) {
+      fail(e);
+      return false;
+    }
+  }
+
+  public Object jdbcGetOutParamValue(int id, int position, int sqlType) {
+    try {
+      CallableStatement cs = callable(id);
+      Object v = cs.getObject(position);
+      if (v instanceof java.math.BigDecimal) v = ((java.math.BigDecimal) v).doubleValue();
+      else if (v instanceof java.time.LocalDateTime) v = java.sql.Timestamp.valueOf((java.time.LocalDateTime) v);
+      else if (v instanceof java.time.LocalDate) v = java.sql.Date.valueOf((java.time.LocalDate) v);
+      else if (v != null && !(v instanceof Number || v instanceof Boolean || v instanceof byte[]
+                              || v instanceof String || v instanceof java.util.Date)) v = v.toString();
+      return v;
+    } catch (SQLException e) {
+      fail(e);
+      return null;
+    }
+  }
+}

@@ -1,0 +1,269 @@
+// The Java half of the program's Java bridge: objects made from a class in
+// an archive, and calls of their methods by name with arguments and result
+// packed into one byte array each, so that a call crosses the native
+// boundary once. Loaded by the bridge itself, not from a file.
+//
+// Packing (little-endian): a value is a tag byte and its data.
+//   'N' null                       'S' int32 length, UTF-8 bytes
+//   'I' int32                      'J' int64        'D' double
+//   'B' one byte, 0 or 1           'Y' int32 length, bytes
+//   'T' kind byte (1 date, 2 time, 3 date and time), int16 year, bytes
+//       month, day, hour, minute, second, int32 nanoseconds
+//   'L' int32 count, that many values (a list of one column)
+// Arguments: int32 count, then per argument a type byte (ARG_* below) and
+// its value. A reply is 'R' and the result, or 'E' and the error text.
+package zemra.bridge;
+
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
+import java.net.URL;
+import java.net.URLClassLoader;
+import java.nio.ByteBuffer;
+import java.nio.ByteOrder;
+import java.nio.charset.StandardCharsets;
+import java.util.Calendar;
+import java.util.concurrent.ConcurrentHashMap;
+
+public final class Dispatch {
+  static final int ARG_STRING = 0, ARG_INT = 1, ARG_BOOL = 2, ARG_CBOOL = 3, ARG_CLONG = 4, ARG_CDOUBLE = 5,
+      ARG_CDATE = 6, ARG_BYTES = 7;
+  private static final Class<?>[] ARG_CLASSES = {String.class, int.class, boolean.class, Boolean.class,
+      Long.class, Double.class, java.util.Date.class, byte[].class};
+  private static final ConcurrentHashMap<String, ClassLoader> loaders = new ConcurrentHashMap<>();
+  // The methods found so far, per class (classes of one name from two
+  // archives are two classes).
+  private static final ClassValue<ConcurrentHashMap<String, Method>> methods =
+      new ClassValue<ConcurrentHashMap<String, Method>>() {
+        @Override
+        protected ConcurrentHashMap<String, Method> computeValue(Class<?> type) {
+          return new ConcurrentHashMap<>();
+        }
+      };
+
+  private Dispatch() {}
+
+  // A new object of the class, from the archive when one is named; the
+  // error's text when it cannot be made.
+  public static Object create(String className, String archive) throws Exception {
+    ClassLoader loader = Dispatch.class.getClassLoader();
+    if (archive != null && !archive.isEmpty()) {
+      final ClassLoader parent = loader;
+      loader = loaders.computeIfAbsent(archive, a -> {
+        try {
+          return new URLClassLoader(new URL[] {new java.io.File(a).toURI().toURL()}, parent);
+        } catch (java.net.MalformedURLException e) {
+          return parent;
+        }
+      });
+    }
+    return Class.forName(className, true, loader).getDeclaredConstructor().newInstance();
+  }
+
+  // Calls the method of target named name with the packed arguments; the
+  // packed reply.
+  public static byte[] call(Object target, String name, byte[] packedArgs) {
+    Packer out = new Packer();
+    try {
+      ByteBuffer in = packedArgs == null ? null : ByteBuffer.wrap(packedArgs).order(ByteOrder.LITTLE_ENDIAN);
+      int count = in == null ? 0 : in.getInt();
+      Object[] args = new Object[count];
+      int[] kinds = new int[count];
+      for (int i = 0; i < count; ++i) {
+        kinds[i] = in.get();
+        args[i] = convert(kinds[i], readValue(in));
+      }
+      Method m = find(target.getClass(), name, kinds);
+      Object r = m.invoke(Modifier.isStatic(m.getModifiers()) ? null : target, args);
+      out.put((byte) 'R');
+      out.value(r);
+    } catch (java.lang.reflect.InvocationTargetException e) {
+      return error(e.getCause() != null ? e.getCause() : e);
+    } catch (Throwable e) {
+      return error(e);
+    }
+    return out.bytes();
+  }
+
+  private static byte[] error(Throwable e) {
+    Packer out = new Packer();
+    out.put((byte) 'E');
+    out.value(e.toString());
+    return out.bytes();
+  }
+
+  private static Method find(Class<?> cls, String name, int[] kinds) throws NoSuchMethodException {
+    StringBuilder key = new StringBuilder(name).append('/');
+    for (int k : kinds) key.append((char) ('a' + k));
+    ConcurrentHashMap<String, Method> known = methods.get(cls);
+    Method m = known.get(key.toString());
+    if (m != null) return m;
+    Class<?>[] types = new Class<?>[kinds.length];
+    for (int i = 0; i < kinds.length; ++i) types[i] = kinds[i] >= 0 && kinds[i] < ARG_CLASSES.length
+        ? ARG_CLASSES[kinds[i]] : String.class;
+    try {
+      m = cls.getMethod(name, types);
+    } catch (NoSuchMethodException e) {
+      // One public method of that name and number of arguments will do.
+      for (Method c : cls.getMethods())
+        if (c.getName().equals(name) && c.getParameterCount() == kinds.length) {
+          if (m != null) throw e;
+          m = c;
+        }
+      if (m == null) throw e;
+    }
+    known.put(key.toString(), m);
+    return m;
+  }
+
+  // The value of an argument as its type name asks.
+  private static Object convert(int kind, Object v) {
+    switch (kind) {
+      case ARG_STRING: return v == null ? null : v.toString();
+      case ARG_INT: return v instanceof Number ? ((Number) v).intValue() : 0;
+      case ARG_BOOL: return v instanceof Boolean ? (Boolean) v : Boolean.FALSE;
+      case ARG_CBOOL: return v instanceof Boolean || v == null ? v : Boolean.valueOf(v.toString());
+      case ARG_CLONG: return v instanceof Number ? (Object) ((Number) v).longValue() : null;
+      case ARG_CDOUBLE: return v instanceof Number ? (Object) ((Number) v).doubleValue() : null;
+      case ARG_CDATE: return v instanceof java.util.Date ? v : null;
+      case ARG_BYTES: return v instanceof byte[] ? v : null;
+      default: return v;
+    }
+  }
+
+  private static Object readValue(ByteBuffer in) {
+    byte tag = in.get();
+    switch (tag) {
+      case 'N': return null;
+      case 'S': {
+        int n = in.getInt();
+        String s = new String(in.array(), in.position(), n, StandardCharsets.UTF_8);
+        in.position(in.position() + n);
+        return s;
+      }
+      case 'I': return in.getInt();
+      case 'J': return in.getLong();
+      case 'D': return in.getDouble();
+      case 'B': return in.get() != 0;
+      case 'Y': {
+        byte[] b = new byte[in.getInt()];
+        in.get(b);
+        return b;
+      }
+      case 'T': {
+        int kind = in.get();
+        int year = in.getShort(), month = in.get(), day = in.get(), hour = in.get(), minute = in.get(),
+            second = in.get(), nanos = in.getInt();
+        return Packer.date(kind, year, month, day, hour, minute, second, nanos);
+      }
+      case 'L': {
+        int n = in.getInt();
+        Object[] a = new Object[n];
+        for (int i = 0; i < n; ++i) a[i] = readValue(in);
+        return a;
+      }
+      default: throw new IllegalArgumentException("bad packed value " + tag);
+    }
+  }
+
+  // Writes packed values into a growing buffer.
+  public static final class Packer {
+    private byte[] buf = new byte[256];
+    private int len = 0;
+    private final Calendar cal = Calendar.getInstance();
+
+    private void room(int n) {
+      if (len + n > buf.length) buf = java.util.Arrays.copyOf(buf, Math.max(buf.length * 2, len + n));
+    }
+    void put(byte b) {
+      room(1);
+      buf[len++] = b;
+    }
+    private void putShort(int v) {
+      room(2);
+      buf[len++] = (byte) v;
+      buf[len++] = (byte) (v >> 8);
+    }
+    private void putInt(int v) {
+      room(4);
+      for (int i = 0; i < 4; ++i) buf[len++] = (byte) (v >> (8 * i));
+    }
+    private void putLong(long v) {
+      room(8);
+      for (int i = 0; i < 8; ++i) buf[len++] = (byte) (v >> (8 * i));
+    }
+    private void putBytes(byte[] b) {
+      putInt(b.length);
+      room(b.length);
+      System.arraycopy(b, 0, buf, len, b.length);
+      len += b.length;
+    }
+    byte[] bytes() {
+      return java.util.Arrays.copyOf(buf, len);
+    }
+
+    static java.util.Date date(int kind, int year, int month, int day, int hour, int minute, int second,
+                               int nanos) {
+      Calendar c = Calendar.getInstance();
+      c.clear();
+      c.set(year, month - 1, day, hour, minute, second);
+      long ms = c.getTimeInMillis();
+      if (kind == 1) return new java.sql.Date(ms);
+      if (kind == 2) return new java.sql.Time(ms);
+      java.sql.Timestamp t = new java.sql.Timestamp(ms);
+      t.setNanos(nanos);
+      return t;
+    }
+
+    private void putDate(int kind, java.util.Date d, int nanos) {
+      cal.setTime(d);
+      put((byte) 'T');
+      put((byte) kind);
+      putShort(cal.get(Calendar.YEAR));
+      put((byte) (cal.get(Calendar.MONTH) + 1));
+      put((byte) cal.get(Calendar.DAY_OF_MONTH));
+      put((byte) cal.get(Calendar.HOUR_OF_DAY));
+      put((byte) cal.get(Calendar.MINUTE));
+      put((byte) cal.get(Calendar.SECOND));
+      putInt(nanos);
+    }
+
+    public void value(Object v) {
+      if (v == null) {
+        put((byte) 'N');
+      } else if (v instanceof String) {
+        put((byte) 'S');
+        putBytes(((String) v).getBytes(StandardCharsets.UTF_8));
+      } else if (v instanceof Integer || v instanceof Short || v instanceof Byte) {
+        put((byte) 'I');
+        putInt(((Number) v).intValue());
+      } else if (v instanceof Long) {
+        put((byte) 'J');
+        putLong((Long) v);
+      } else if (v instanceof Number) {
+        put((byte) 'D');
+        putLong(Double.doubleToLongBits(((Number) v).doubleValue()));
+      } else if (v instanceof Boolean) {
+        put((byte) 'B');
+        put((byte) ((Boolean) v ? 1 : 0));
+      } else if (v instanceof byte[]) {
+        put((byte) 'Y');
+        putBytes((byte[]) v);
+      } else if (v instanceof java.sql.Timestamp) {
+        putDate(3, (java.util.Date) v, ((java.sql.Timestamp) v).getNanos());
+      } else if (v instanceof java.sql.Time) {
+        putDate(2, (java.util.Date) v, 0);
+      } else if (v instanceof java.sql.Date) {
+        putDate(1, (java.util.Date) v, 0);
+      } else if (v instanceof java.util.Date) {
+        putDate(3, (java.util.Date) v, (int) Math.floorMod(((java.util.Date) v).getTime(), 1000L) * 1000000);
+      } else if (v instanceof Object[]) {
+        Object[] a = (Object[]) v;
+        put((byte) 'L');
+        putInt(a.length);
+        for (Object o : a) value(o);
+      } else {
+        value(v.toString());
+      }
+    }
+  }
+}

@@ -1,0 +1,93 @@
+// The program's side of the Java bridge: its two slots of the Java table,
+// the start of the virtual machine with the program's Java folder, and one
+// Java session per task, made on first use.
+
+#include "plugins/javabridge.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "library/instlib.h"
+#include "platform/qfile.h"
+#include "plugins/javacore.h"
+
+namespace {
+
+constexpr int kJpiStartCoreJVM = 24;  // the core's own start
+constexpr const char* kJavaFolder = "java";
+
+template <class F>
+F slotof(int n) {
+  return reinterpret_cast<F>(cbtable(cbgroup::jpi)[n]);
+}
+
+using flagslot = uint8_t (*)();
+using textslot = uint8_t (*)(const uint8_t*, int32_t);
+using sessionslot = intptr_t (*)();
+using disposeslot = void (*)(intptr_t*);
+
+bool flag(int n) {
+  auto f = slotof<flagslot>(n);
+  return f && f();
+}
+
+bool settext(int n, const std::string& text) {
+  auto f = slotof<textslot>(n);
+  return f && f(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+}
+
+// The sessions of the tasks, by task. Guarded by sLock.
+std::mutex sLock;
+std::map<const void*, intptr_t> sSessions;
+
+intptr_t currentsession() { return jpi::getCurrentJavaSession(); }
+// The table's start slot does nothing: the program starts the machine itself.
+intptr_t startslot() { return 0; }
+
+}  // namespace
+
+namespace jpi {
+
+bool isJCoreLoaded() { return flag(kJpiIsJCoreLoaded); }
+bool isJVMrunning() { return flag(kJpiIsJVMrunning); }
+
+bool startJVM() {
+  if (isJVMrunning()) return true;
+  if (!isJCoreLoaded()) return false;
+  settext(kJpiSetJVMOptions, "");
+  settext(kJpiSetPackagePath, qfile::programFolder() + "/" + kJavaFolder);
+  return flag(kJpiStartCoreJVM);
+}
+
+intptr_t getCurrentJavaSession() {
+  if (!isJCoreLoaded()) return 0;
+  if (!isJVMrunning() && !startJVM()) return 0;
+  const void* task = currenttask();
+  if (!task) return 0;
+  std::lock_guard<std::mutex> guard(sLock);
+  intptr_t& session = sSessions[task];
+  if (!session)
+    if (auto f = slotof<sessionslot>(kJpiCreateJavaSession)) session = f();
+  return session;
+}
+
+void disposeTaskSession(const void* task) {
+  intptr_t session = 0;
+  {
+    std::lock_guard<std::mutex> guard(sLock);
+    auto it = sSessions.find(task);
+    if (it == sSessions.end()) return;
+    session = it->second;
+    sSessions.erase(it);
+  }
+  if (auto f = slotof<disposeslot>(kJpiDisposeJavaSession)) f(&session);
+}
+
+}  // namespace jpi
+
+void initJPIcallbacks(slotarray t) {
+  fill<extslot::JpiSession>(t, kJpiGetCurrentJavaSession, &currentsession);
+  fill<extslot::JpiStartJVM>(t, kJpiStartJVM, &startslot);
+  javacore::install(t);
+}

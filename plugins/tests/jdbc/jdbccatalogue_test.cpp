@@ -1,0 +1,129 @@
+// The JDBC module's catalogue and its failures against real servers:
+// tables, columns with their primary key, indexes by kind; errors with the
+// server's text and never the password; a connection the server drops
+// fails the next statement, and the session logs on again; transactions
+// in manual mode.
+
+#include "plugins/tests/jdbc/jdbcfixture.h"
+
+namespace {
+
+using jdbctest::jdbcfx;
+
+// A table and a view listed by kind, the columns of the table with their
+// program types and the primary key marked, and its indexes: all, unique
+// only, and non-unique only.
+TEST_P(jdbcfx, TheCatalogueListsTablesColumnsAndIndexes) {
+  JDBC_NEED_SERVER();
+  const roottest::vars v = session(
+      sql("DROP VIEW IF EXISTS zj_cv") + sql("DROP TABLE IF EXISTS zj_c") +
+      sql("CREATE TABLE zj_c (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(30), price DECIMAL(8,2))") +
+      sql("CREATE INDEX zj_ci ON zj_c (name)") + sql("CREATE VIEW zj_cv AS SELECT id FROM zj_c") +
+      "set code to code+st.$tables(1)+st.$fetch(l,1000)\n"
+      "set s to concat(l.$search($ref.tablename='zj_c',1,0,0,0)>0,l.$search($ref.tablename='zj_cv',1,0,0,0)>0)\n"
+      "set code to code+st.$tables(2)+st.$fetch(l,1000)\n"
+      "set s to concat(s,'/',l.$search($ref.tablename='zj_c',1,0,0,0)>0,l.$search($ref.tablename='zj_cv',1,0,0,0)>0)\n"
+      "set code to code+st.$columns('zj_c')+st.$fetch(l3,100)\n"
+      "set msg to concat(l3.$linecount,'/',l3.1.columnname,'/',l3.1.primarykey,'/',l3.2.primarykey,'/',l3.2.length,'/',"
+      "l3.2.datatype,'/',l3.3.scale,'/',l3.1.null,'/',l3.2.null)\n"
+      "set code to code+st.$indexes('zj_c',2)+st.$fetch(l2,100)\n"
+      "set s to concat(s,'/',l2.$linecount)\n"
+      "set code to code+st.$indexes('zj_c',0)+st.$fetch(l2,100)\n"
+      "set s to concat(s,'/',l2.$linecount,'/',l2.1.unique)\n"
+      "set code to code+st.$indexes('zj_c',1)+st.$fetch(l2,100)\n"
+      "set s to concat(s,'/',l2.$linecount,'/',l2.1.indexname,'/',l2.1.columnname)");
+  EXPECT_EQ(v.code, 22) << v.s;
+  EXPECT_EQ(v.s, "10/01/2/1/kTrue/1/zj_ci/name");
+  EXPECT_EQ(v.msg, "3/id/kTrue/kFalse/30/21/2/kFalse/kTrue");
+}
+
+// A statement the server refuses sets the statement's error with the
+// server's code and text; a logon with a wrong password fails without the
+// password in any text it leaves.
+TEST_P(jdbcfx, ServerErrorsReachTheStatementAndNoPasswordIsShown) {
+  JDBC_NEED_SERVER();
+  const std::string wrong = "Wrong-Secret-71";
+  roottest::vars v = session(
+      "set code to st.$prepare('SELECT nothing FROM zj_nowhere')+st.$execute()\n"
+      "set s to concat(st.$errorcode,'/',st.$nativeerrorcode,'/',len(st.$nativeerrortext)>0)\n"
+      "set msg to st.$nativeerrortext");
+  EXPECT_EQ(v.code, 1);  // prepared; the execution fails
+  // MariaDB's code for a missing table; PostgreSQL's driver gives no code
+  // (only its SQL state, in the text).
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  EXPECT_EQ(v.s, pg ? "kDamErrExecute/0/1" : "kDamErrExecute/1146/1") << v.msg;
+  v = runin(runner(),
+            logon(wrong) + "set s to concat(r2,'/',db.$errorcode,'/',db.$state)\n"
+                           "set msg to concat(db.$nativeerrortext,db.$errortext,db.$password)",
+            {{"db", kObject}, {"r2", kNumber}}, {{"db", ".JDBCDAM.JDBCSESS"}});
+  EXPECT_EQ(v.s, "0/kDamErrLogon/kSessionLoggedOff");
+  EXPECT_FALSE(v.msg.empty());
+  EXPECT_EQ(v.msg.find(wrong), std::string::npos) << v.msg;
+}
+
+// The server drops the session's connection: the next statement fails with
+// the execution error and the server's text, and a new logon on the same
+// session object works.
+TEST_P(jdbcfx, ALostConnectionFailsAndTheSessionLogsOnAgain) {
+  JDBC_NEED_SERVER();
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  const std::string myid = pg ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()";
+  const std::string kill = pg ? "SELECT pg_terminate_backend(CAST(@[x] AS INTEGER))" : "KILL @[x]";
+  const roottest::vars v = session(
+      "set st2 to db2.$newstatement('k')\n" + sql(myid) + "set code to code+st.$fetch(l,1)\nset x to l.1.1\n" +
+      "set r2 to db2.$logon(" + jdbctest::literal(url()) + "," + jdbctest::literal(user()) + "," +
+      jdbctest::literal(password()) + ",'')\n"
+      "set st2 to db2.$newstatement('k')\n"
+      "set code to code+st2.$prepare(" + jdbctest::literal(kill) + ")+st2.$execute()\n"
+      "set n to st.$prepare('SELECT 1')+st.$execute()\n"
+      "set s to concat(st.$errorcode,'/',len(st.$nativeerrortext)>0)\n"
+      "set n to n*10+db.$logoff()\n"
+      "set n to n*10+db.$logon(" + jdbctest::literal(url()) + "," + jdbctest::literal(user()) + "," +
+      jdbctest::literal(password()) + ",'')\n"
+      "set st to db.$newstatement('again')\n" + sql(myid) + "set msg to concat(st.$fetch(l,1),'/',l.$linecount)");
+  EXPECT_EQ(v.code, 6);
+  EXPECT_EQ(v.s, "kDamErrExecute/1");
+  // The prepare is the driver's own, so only the execution fails; the
+  // commit before PostgreSQL's disconnect fails on the dead connection (the
+  // logoff answers 0 and keeps the object), MariaDB's needs none.
+  EXPECT_EQ(v.n, pg ? 101 : 111);
+  EXPECT_EQ(v.msg, "0/1");
+}
+
+// A procedure with an input and an output parameter, defined from a list
+// of four columns (type, subtype, length, kind): called as
+// {call P(?,?)}, the output lands in the method's second variable.
+TEST_P(jdbcfx, AProcedureCallFillsItsOutputParameter) {
+  JDBC_NEED_SERVER();
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  const std::string create =
+      pg ? "CREATE OR REPLACE FUNCTION zj_p(a INTEGER, OUT b INTEGER) AS 'SELECT a*2' LANGUAGE SQL"
+         : "CREATE PROCEDURE zj_p(IN a INTEGER, OUT b INTEGER) BEGIN SET b = a*2; END";
+  const roottest::vars v = session(
+      (pg ? std::string() : sql("DROP PROCEDURE IF EXISTS zj_p")) + sql(create) +
+      sql("SELECT 26 AS t, 0 AS s, 0 AS l, 1 AS k UNION ALL SELECT 26, 0, 0, 2") +
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set n to db.$rpcdefine('zj_p',l)\n"
+      "set x to 21\nset z to 0\n"
+      "set n to n*10+st.$rpc('zj_p',x,z)\n"
+      "set s to concat(z,'/',st.$errorcode,'/',st.$nativeerrortext)");
+  EXPECT_EQ(v.n, 11);
+  EXPECT_EQ(v.s, "42/kDamNoError/");
+}
+
+// In manual mode a rollback takes back what the session wrote and a commit
+// keeps it.
+TEST_P(jdbcfx, ManualTransactionsCommitAndRollBack) {
+  JDBC_NEED_SERVER();
+  const roottest::vars v = session(
+      sql("DROP TABLE IF EXISTS zj_tx") + sql("CREATE TABLE zj_tx (a INTEGER)") +
+      "set db.$transactionmode to 1\n" + sql("INSERT INTO zj_tx (a) VALUES (1)") +
+      "set n to db.$rollback()\n" + sql("INSERT INTO zj_tx (a) VALUES (2)") + "set n to n*10+db.$commit()\n" +
+      sql("SELECT a FROM zj_tx") + "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.1.a,'/',db.$allowstransactions)");
+  EXPECT_EQ(v.n, 11);
+  EXPECT_EQ(v.code, 101);
+  EXPECT_EQ(v.s, "1/2/kTrue");
+}
+
+}  // namespace
