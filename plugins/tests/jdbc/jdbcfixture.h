@@ -83,7 +83,14 @@ class jdbcfx : public roottest::rootfx, public ::testing::WithParamInterface<con
   std::string port() const { return envof(srv(), "PORT"); }
   std::string user() const { return envof(srv(), "USER"); }
   std::string password() const { return envof(srv(), "PASSWORD"); }
-  std::string url() const { return std::string(srv().scheme) + host() + ":" + port() + srv().path; }
+  // The database the test command's servers made for the tests, else the
+  // server's own one.
+  std::string url() const {
+    const std::string database = envof(srv(), "DATABASE");
+    if (&srv() == &kPostgreSQL && !database.empty())
+      return std::string(srv().scheme) + host() + ":" + port() + "/" + database;
+    return std::string(srv().scheme) + host() + ":" + port() + srv().path;
+  }
   // Whether the server is named; a test that needs it fails when not.
   bool named() const { return !host().empty() && !port().empty(); }
 
