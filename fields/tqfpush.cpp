@@ -39,6 +39,38 @@ void replace(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, i
 }  // namespace
 
 tqfPush::tqfPush(FLDcreateStruct* create) : tqfld(kKind, create) {}
+tqfPush::tqfPush(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {}
+
+bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldval& out) {
+  out.setempty(kCharacter, 0);
+  if (calc.gettype() != fftCalculation) return false;
+  if (design) return FLDtextcalctext(calc, loc, out);
+  fldval copy(calc);
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  copy.getcalc(kind, tokens, n, lock);
+  locptype at = loc;
+  fldval text;
+  if (n <= 0 || calcsvc::evalcalc(transof(&at), at, kind, tokens, n, kCharacter, 0, text) != 0) return false;
+  out.makefrom(text);
+  return true;
+}
+
+bool FLDtextcalctext(const fldval& calc, const locptype& loc, fldval& out) {
+  if (calc.gettype() != fftCalculation) return false;
+  fldval copy(calc);
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  copy.getcalc(kind, tokens, n, lock);
+  fldval text;
+  if (n <= 0 || calcsvc::untokcalc(loc, kind, tokens, n, text) != 0) return false;
+  out.makefrom(text);
+  return true;
+}
 
 void tqfPush::setDefaultButton(uchar on, uchar redraw) {
   if ((mIsDefault != 0) == (on != 0)) return;
@@ -69,12 +101,22 @@ void tqfPush::setlabel(const std::string& text) {
   inval(nullptr);
 }
 
+std::string tqfPush::caption() const {
+  if (!mLabel.empty()) return mLabel;
+  fldval v(getshown());
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetPlatform, p, n, lock, 0);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
 bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect r;
   WNDgetClientRect(hwnd, &r);
   uint32_t flags = 0;
-  if (mHilited) flags |= kBtnPressed;
+  if (drawpressed()) flags |= kBtnPressed;
   if (mIsDefault) flags |= kBtnDefault;
   if (!isActive()) flags |= kBtnInactive;
   GDIdrawSystemPushButton(ps->dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
@@ -82,9 +124,10 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDIstartText(ps->dc, &spec);
   GDIsetTextColor(ps->dc, GDIresolveColor(isActive() ? spec.colour : kInactiveText));
   const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
-  const auto length = static_cast<int16_t>(std::min<size_t>(mLabel.size(), INT16_MAX));
+  const std::string text = caption();
+  const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
   GDIdrawText(ps->dc, (r.left + r.right) / 2, (r.top + r.bottom + 1 - lineHeight) / 2,
-              reinterpret_cast<const uchar*>(mLabel.data()), length, kJstCentre);
+              reinterpret_cast<const uchar*>(text.data()), length, kJstCentre);
   GDIendText(ps->dc, &spec);
   return true;
 }
@@ -270,20 +313,11 @@ void tqfUpush::settextcalc(const fldval& calc, const locptype& loc) {
 
 void tqfUpush::udSetData(uchar) {
   if (mTextCalc.gettype() != fftCalculation) return;
-  short kind = 0;
-  uchar* tokens = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  mTextCalc.getcalc(kind, tokens, n, lock);
+  // A text that cannot be worked out shows empty (in design mode the
+  // text of the calculation stays).
   fldval text;
-  if (state(2) & kState2Design) {
-    if (n > 0 && calcsvc::untokcalc(mTextLoc, kind, tokens, n, text) == 0) shown().makefrom(text);
-    return;
-  }
-  // A text that cannot be worked out shows empty.
-  shown().setempty(kCharacter, 0);
-  if (n > 0 && calcsvc::evalcalc(transof(&mTextLoc), mTextLoc, kind, tokens, n, kCharacter, 0, text) == 0)
-    shown().makefrom(text);
+  const bool design = (state(2) & kState2Design) != 0;
+  if (FLDevaltextcalc(mTextCalc, mTextLoc, design, text) || !design) shown().makefrom(text);
 }
 
 void tqfUpush::setmode(int32_t mode) {

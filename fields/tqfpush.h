@@ -11,6 +11,13 @@
 
 #include "fields/tqfld.h"
 
+// The text of a text calculation (tokens with their kind, as the class
+// record keeps them) evaluated at loc, or in design mode turned back into
+// its text; false (out empty) when it cannot be worked out.
+bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldval& out);
+// The text of a calculation turned back into text; false when it has none.
+bool FLDtextcalctext(const fldval& calc, const locptype& loc, fldval& out);
+
 class tqfPush : public tqfld {
  public:
   static constexpr int32_t kKind = kPushButtonKind;
@@ -24,6 +31,8 @@ class tqfPush : public tqfld {
   // button, greyed while inactive) with the label centred.
   const std::string& label() const { return mLabel; }
   void setlabel(const std::string& text);
+  // The text the button shows: its label, else its data (platform set).
+  std::string caption() const;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   void setDefaultButton(uchar on, uchar redraw) override;
   // A press shown: on, the button looks pressed for a moment and then
@@ -56,6 +65,12 @@ class tqfPush : public tqfld {
   // The style (494, 538) as the constant 730 + style; the rest as every
   // field's.
   bool udException(short operation, short attribute, fldval& value) override;
+
+ protected:
+  // A button of a kind of its own (check boxes, radio buttons).
+  tqfPush(int32_t kind, FLDcreateStruct* create);
+  // Whether the face is drawn pressed (a toggle button inverts it).
+  virtual bool drawpressed() const { return mHilited != 0; }
 
  private:
   std::string mLabel;
