@@ -11,6 +11,7 @@
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/tqcmd.h"
 #include "fields/fldevent.h"
 #include "fields/tqwfld.h"
 #include "platform/fontcache.h"
@@ -84,6 +85,17 @@ bool tqfCheck::takesinput() const { return isActive() && !isReadOnly() && !(stat
 
 void tqfCheck::buttNotify(const qkey& key, uchar mayRunMethods) {
   check(isChecked() ? 0 : 1);
+  notifyclick(key, mayRunMethods);
+}
+
+void tqfCheck::notifyclick(const qkey& key, uchar mayRunMethods) {
+  // The field's own handling of the click (a user field stores its
+  // state) comes before the event's methods, which see the new state.
+  const int32_t self = uniqueid();
+  tqcmd* replacement = nullptr;
+  sendc(kEvClick, key, replacement);
+  delete replacement;
+  if (!isValid(this) || uniqueid() != self) return;
   raiseFieldEvent(kEvClick, this, &key, nullptr, 0, mayRunMethods);
 }
 
@@ -239,7 +251,7 @@ void tqfRadio::check(uchar on) {
 void tqfRadio::buttNotify(const qkey& key, uchar mayRunMethods) {
   if (isChecked()) return;
   check(1);
-  raiseFieldEvent(kEvClick, this, &key, nullptr, 0, mayRunMethods);
+  notifyclick(key, mayRunMethods);
 }
 
 bool tqfRadio::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {

@@ -59,6 +59,8 @@ class tqfCheck : public tqfPush {
   tqfCheck(int32_t kind, FLDcreateStruct* create);
   // A toggle button looks pressed while checked, released while pressed.
   bool drawpressed() const override { return isChecked() != tqfPush::drawpressed(); }
+  // The click's own handling (sendc with 5), then the click event.
+  void notifyclick(const qkey& key, uchar mayRunMethods);
   // Whether the field takes mouse and keys now (active, not read-only,
   // not being designed).
   bool takesinput() const;
@@ -160,8 +162,8 @@ class tqfUcheck : public tqfUchoice<tqfCheck> {
   void udSaveField(crbtype* row) { tqfUchoice<tqfCheck>::udSaveField(row, checkrec::kTypeCheck); }
   // The data item's value: not 0 checks the box.
   void udSetData(uchar redraw) override;
-  // Event 3 reloads; a click (5) stores the new state (0 or 1) into the
-  // data item when it differs.
+  // Event 3 reloads; a click (5, before its methods run) stores the new
+  // state (0 or 1) into the data item when it differs.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
  protected:

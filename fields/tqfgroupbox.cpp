@@ -191,6 +191,11 @@ std::string tqfGroupBox::title() const {
   return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
+void tqfGroupBox::settitle(const std::string& text) {
+  shown().setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+  inval(nullptr);
+}
+
 void tqfGroupBox::borderStyle(int16_t kind) {
   mFrameKind = kind;
   inval(nullptr);

@@ -58,6 +58,8 @@ class tqfGroupBox : public tqfScrollBox {
   // mode) that becomes the field's data.
   void settitlecalc(const fldval& calc, const locptype& loc);
   std::string title() const;
+  // A fixed title (platform set), as the program's own windows give it.
+  void settitle(const std::string& text);
   void udSetData(uchar redraw) override;
   void dataChanged(uchar redraw) override;
   // The frame in its kind, its top line through the middle of the title

@@ -1,0 +1,620 @@
+// The standard field classes on the window layer (offscreen driver): a
+// window of check boxes, a radio group, a group box, a drop list, a tab
+// strip and a button area drawn and compared with a golden picture; clicks
+// and keys injected as SDL events toggling, moving and picking; the user
+// classes keeping their state in data items; and their class record
+// columns written back as they were read.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "core/util/keys.h"
+#include "core/iface/dmvars.h"
+#include "engine/edwc.h"
+#include "engine/stacks.h"
+#include "engine/tqcfld.h"
+#include "fields/stdfields.h"
+#include "fields/tqfbarea.h"
+#include "fields/tqfcheck.h"
+#include "fields/tqfdroplist.h"
+#include "fields/tqfgroupbox.h"
+#include "fields/tqftabstrip.h"
+#include "fields/tqwfld.h"
+#include "library/convrecords.h"
+#include "platform/fonts.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+// The events that reached the event-method lookup, by code and field
+// number; the code the method discards (0: none).
+class recorder : public edwcservice {
+ public:
+  tqfld* userfield(tqfld* f) override { return f; }
+  int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
+  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f) && f->uniqueid() == ident; }
+  bool fieldhandler(tqfld* f, int32_t code, edwchandler&, short&, short& state) override {
+    log.emplace_back(code, f ? f->fieldnumber() : 0);
+    if (tqcEdwc* e = tqcEdwc::current(); e && discard == code) e->outcome = tqcEdwc::kDiscard;
+    state = tqcEdwc::kLastLevel;
+    return false;
+  }
+  // The events of one code, by field number.
+  std::vector<int32_t> fieldsof(int32_t code) const {
+    std::vector<int32_t> out;
+    for (auto [c, f] : log)
+      if (c == code) out.push_back(f);
+    return out;
+  }
+  std::vector<std::pair<int32_t, int32_t>> log;
+  int32_t discard = 0;
+};
+
+// Data items: local variables by number, read through the data manager's
+// service and written through the transaction.
+class store : public dmcservice, public tqtrans {
+ public:
+  int16_t dmcGetfval(fldfnxn& ref, ffttype, short, fldval& out) override {
+    auto it = vars.find(ref.xn);
+    if (it == vars.end()) out.setlong(0);
+    else out.setlong(it->second);
+    return 0;
+  }
+  int16_t getfval(fldfnxn& ref, ffttype t, short s, fldval& out) override { return dmcGetfval(ref, t, s, out); }
+  int16_t putfval(fldfnxn& ref, fldval& v, uchar) override {
+    vars[ref.xn] = v.getlong();
+    writes++;
+    return 0;
+  }
+  bool getfvalp(fldfnxn&, fldval*& out, uchar, uchar, uchar) override {
+    out = nullptr;
+    return false;
+  }
+  bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
+  static fldfnxn var(int16_t n) {
+    fldfnxn r;
+    r.fn = kFnLocalVar;
+    r.xn = n;
+    return r;
+  }
+  std::map<int16_t, int32_t> vars;
+  int32_t writes = 0;
+};
+
+// A window field in enter-data mode 1 (user fields take input).
+class enterwindow : public tqwfld {
+ public:
+  enterwindow() : tqwfld(700) {}
+  int32_t getedmode() const override { return mode; }
+  int32_t mode = 1;
+};
+
+qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
+
+class StandardFields : public ::testing::Test {
+ protected:
+  static constexpr int32_t kWidth = 320, kHeight = 200;
+
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+  void SetUp() override {
+    madeStacks = mainStack == nullptr;
+    stacksStart();
+    WND_init();
+    previous = setedwcservice(&events);
+    previousData = setdmcservice(&data);
+    previousTrans = threadDMvars::current().currtrans;
+    threadDMvars::current().currtrans = &data;
+    tqfld::smSendEventsAtOnce = 1;
+    tqfld::setCurField(nullptr);
+    const qrect bounds{100, 50, 100 + kHeight - 1, 50 + kWidth - 1};
+    os = new OSwindow(bounds, 0);
+    top = new enterwindow();
+    wnd = new tqwnd(top, bounds, 0, 1);
+    top->setWind(wnd);
+    wnd->setvisible(1);
+    FLDcreateStruct c;
+    c.port = os;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
+    ASSERT_TRUE(top->setup(&c));
+    top->setBackgroundFill(0, 0, 0xF0F0F0);
+    WNDshowTopLevel(os, true);
+    os->setactive(true);
+  }
+  void TearDown() override {
+    tqfld::setCurField(nullptr);
+    tqfld::setFocusField(nullptr);
+    delete top;
+    delete wnd;
+    delete os;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    tqfld::smSendEventsAtOnce = 0;
+    threadDMvars::current().currtrans = previousTrans;
+    setdmcservice(previousData);
+    setedwcservice(previous);
+    mainStack->forceclear();
+    gstack->forceclear();
+    if (madeStacks) stacksEnd();
+  }
+
+  FLDcreateStruct at(int32_t number, qrect r) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = top->lastchild();
+    c.fieldnumber = number;
+    c.rect = r;
+    return c;
+  }
+  template <class F>
+  F* styled(F* f, FLDcreateStruct& c) {
+    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  }
+  tqfCheck* checkbox(int32_t n, qrect r, const char* label) {
+    FLDcreateStruct c = at(n, r);
+    auto* f = new tqfCheck(&c);
+    f->setlabel(label);
+    return styled(f, c);
+  }
+  tqfUradio* radio(int32_t n, qrect r, const char* label, int16_t var) {
+    FLDcreateStruct c = at(n, r);
+    auto* f = tqfUradio::makefld(nullptr, c, locptype{});
+    f->setlabel(label);
+    f->setdataname(store::var(var));
+    f->regroup();
+    f->udSetData(0);
+    return styled(f, c);
+  }
+  tqfDroplist* droplist(int32_t n, qrect r, std::initializer_list<const char*> lines) {
+    FLDcreateStruct c = at(n, r);
+    c.border = WNDborderStruct(1);
+    auto* f = new tqfDroplist(&c);
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    for (const char* l : lines) f->addLine(l);
+    f->setListCurLine(1);
+    return styled(f, c);
+  }
+
+  // SDL events at a point of the window, as a display sends them.
+  void button_(uint32_t type, int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.windowID = os->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  void down(int32_t x, int32_t y) {
+    button_(SDL_MOUSEBUTTONDOWN, x, y);
+    wndevents::dispatchEvents(0);
+  }
+  void up(int32_t x, int32_t y) {
+    button_(SDL_MOUSEBUTTONUP, x, y);
+    wndevents::dispatchEvents(0);
+  }
+  void move(int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = os->id();
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  }
+  void click(int32_t x, int32_t y) {
+    down(x, y);
+    up(x, y);
+  }
+  void key(SDL_Keycode code, uint16_t mod = 0) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = os->id();
+    e.key.keysym.sym = code;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  }
+  void type(const char* text) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = os->id();
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  }
+  void focus(tqfld* f) {
+    tqfld::setCurField(f);
+    tqfld::setFocusField(f);
+    wndevents::updateWindows();
+  }
+  uint32_t pixel(int x, int y) {
+    wndevents::updateWindows();
+    cairo_surface_t* s = os->backbuffer();
+    cairo_surface_flush(s);
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x] &
+           0xFFFFFF;
+  }
+
+  recorder events;
+  store data;
+  bool madeStacks = false;
+  edwcservice* previous = nullptr;
+  dmcservice* previousData = nullptr;
+  tqtrans* previousTrans = nullptr;
+  OSwindow* os = nullptr;
+  enterwindow* top = nullptr;
+  tqwnd* wnd = nullptr;
+};
+
+TEST_F(StandardFields, AWindowOfStandardFieldsDrawsAsItsGoldenPicture) {
+  FLDcreateStruct g = at(1, qrect{4, 4, 95, 155});
+  auto* group = new tqfGroupBox(&g);
+  group->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+  group->settitle("Options");
+  ASSERT_TRUE(group->setup(&g));
+  checkbox(2, qrect{24, 12, 41, 140}, "Checked")->check(1);
+  checkbox(3, qrect{44, 12, 61, 140}, "Unchecked");
+  tqfCheck* inactive = checkbox(4, qrect{64, 12, 81, 140}, "Inactive");
+  inactive->setActive(0);
+  data.vars[1] = 1;
+  radio(5, qrect{104, 12, 121, 140}, "First", 1);
+  radio(6, qrect{124, 12, 141, 140}, "Second", 1);
+  radio(7, qrect{144, 12, 161, 140}, "Third", 1);
+  droplist(8, qrect{10, 170, 31, 300}, {"Red", "Green", "Blue"})->setListCurLine(2);
+  FLDcreateStruct t = at(9, qrect{50, 165, 75, 315});
+  auto* tabs = new tqfTabStrip(&t);
+  tabs->setupTabsFromString("One,Two,Three", 0);
+  tabs = styled(tabs, t);
+  tabs->setCurrentTab(2);
+  FLDcreateStruct a = at(10, qrect{100, 170, 140, 300});
+  styled(new tqfButtonArea(&a), a);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "std_fields", golden::tolerance{8, 60}));
+  // Only the second radio button of the group shows checked.
+  auto* second = dynamic_cast<tqfRadio*>(top->findChild(6, 0, tqfld::kAnyLevel));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_EQ(second->groupfirst()->fieldnumber(), 5);
+  EXPECT_EQ(second->checkedbutton(), second);
+}
+
+TEST_F(StandardFields, ACheckBoxClickTogglesThenSendsItsClick) {
+  tqfCheck* box = checkbox(1, qrect{10, 10, 29, 150}, "Box");
+  events.log.clear();
+  down(15, 15);
+  EXPECT_TRUE(box->ispressed()) << "pressed while the button is down";
+  EXPECT_FALSE(box->isChecked());
+  move(200, 100);
+  EXPECT_FALSE(box->ispressed()) << "released while the mouse is outside";
+  move(15, 15);
+  up(15, 15);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  // A release outside sends nothing and changes nothing.
+  down(15, 15);
+  move(200, 100);
+  up(200, 100);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(events.fieldsof(5).size(), 1u);
+  // The space bar clicks a focused box.
+  focus(box);
+  key(SDLK_SPACE);
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(events.fieldsof(5).size(), 2u);
+  // A read-only box ignores clicks.
+  box->setReadOnly(true);
+  click(15, 15);
+  EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(StandardFields, AUserCheckBoxKeepsItsStateInItsDataItem) {
+  data.vars[3] = 5;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  tqfUcheck* box = tqfUcheck::makefld(nullptr, c, locptype{});
+  box->setdataname(store::var(3));
+  box->udSetData(0);
+  styled(box, c);
+  EXPECT_TRUE(box->isChecked()) << "any value but 0 checks";
+  click(15, 15);
+  EXPECT_EQ(data.vars[3], 0);
+  click(15, 15);
+  EXPECT_EQ(data.vars[3], 1);
+  // Outside enter data the box is read-only.
+  top->mode = 0;
+  box->udVisChanged();
+  click(15, 15);
+  EXPECT_EQ(data.vars[3], 1);
+  EXPECT_EQ(data.writes, 2);
+}
+
+TEST_F(StandardFields, ARadioGroupSharesItsDataItemAndMovesByArrows) {
+  data.vars[1] = 2;
+  tqfUradio* a = radio(1, qrect{10, 10, 29, 150}, "A", 1);
+  tqfUradio* b = radio(2, qrect{30, 10, 49, 150}, "B", 1);
+  tqfUradio* c = radio(3, qrect{50, 10, 69, 150}, "C", 1);
+  tqfUradio* other = radio(4, qrect{70, 10, 89, 150}, "D", 2);
+  EXPECT_TRUE(a->startsgroup());
+  EXPECT_FALSE(b->startsgroup());
+  EXPECT_TRUE(other->startsgroup()) << "another data item starts a new group";
+  EXPECT_TRUE(c->isChecked());
+  EXPECT_FALSE(a->isChecked() || b->isChecked());
+  events.log.clear();
+  click(15, 15);
+  EXPECT_EQ(data.vars[1], 0);
+  EXPECT_TRUE(a->isChecked());
+  EXPECT_FALSE(c->isChecked());
+  // The checked button sends no click.
+  click(15, 15);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  // Down on the last button wraps to the first; a disabled one is skipped.
+  data.vars[1] = 7;
+  for (tqfUradio* r : {a, b, c}) r->udSetData(1);
+  EXPECT_EQ(a->checkedbutton(), nullptr) << "a value that matches no button checks none";
+  focus(c);
+  b->setActive(0);
+  key(SDLK_DOWN);
+  EXPECT_EQ(tqfld::smCurField, a);
+  EXPECT_TRUE(a->isChecked());
+  EXPECT_EQ(data.vars[1], 0);
+  key(SDLK_DOWN);
+  EXPECT_TRUE(c->isChecked()) << "the disabled button is skipped";
+  EXPECT_EQ(data.vars[1], 2);
+  // Tabbing into the group lands on its checked button.
+  EXPECT_EQ(a->needsTab(1, 0, 0), nullptr) << "from inside, the group is left";
+  tqfld::setCurField(other);
+  EXPECT_EQ(a->needsTab(1, 0, 0), c);
+  EXPECT_EQ(b->needsTab(1, 0, 0), nullptr) << "only the group's first button answers";
+}
+
+TEST_F(StandardFields, AButtonAreaInvertsWhilePressedAndClicksOnRelease) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 49, 89});
+  auto* area = new tqfUbuttonArea(&c);
+  ASSERT_TRUE(area->setup(&c));
+  const uint32_t below = pixel(30, 30);
+  EXPECT_EQ(below, 0xF0F0F0u) << "the area paints no background";
+  events.log.clear();
+  down(30, 30);
+  EXPECT_EQ(pixel(30, 30), (~below) & 0xFFFFFF) << "inverted while pressed";
+  move(200, 150);
+  EXPECT_EQ(pixel(30, 30), below);
+  up(200, 150);
+  EXPECT_TRUE(events.fieldsof(5).empty()) << "a release outside sends nothing";
+  click(30, 30);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  EXPECT_EQ(pixel(30, 30), below);
+  area->setnoinvert(1);
+  down(30, 30);
+  EXPECT_EQ(pixel(30, 30), below) << "no invert: the press is not shown";
+  up(30, 30);
+  EXPECT_EQ(events.fieldsof(5).size(), 2u);
+}
+
+TEST_F(StandardFields, AButtonAreasRulesAndCommandMode) {
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  row.setlong(tqfUbuttonArea::kColMode, 3);
+  row.setlong(tqfUbuttonArea::kColFlags, static_cast<int32_t>(tqfUbuttonArea::kActiveInEnterData));
+  FLDcreateStruct c = at(1, qrect{10, 10, 49, 89});
+  tqfUbuttonArea* area = tqfUbuttonArea::makefld(&row, c);
+  top->mode = 0;
+  area->udVisChanged();
+  EXPECT_TRUE(area->isReadOnly()) << "not active outside enter data";
+  top->mode = 1;
+  area->udVisChanged();
+  EXPECT_FALSE(area->isReadOnly());
+  tqcmd* r = nullptr;
+  area->sendc(116, makekey(), r);
+  auto* command = dynamic_cast<tqcFld*>(r);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->fccode, 115);
+  EXPECT_EQ(command->value, 5002);
+  delete r;
+}
+
+TEST_F(StandardFields, ADropListOpensPicksAndCancels) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  focus(list);
+  events.log.clear();
+  // A press on the text opens at once.
+  down(30, 20);
+  ASSERT_TRUE(list->isdropped());
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  qrect r;
+  WNDgetWindowRect(popup->hwnd(), &r);
+  qrect f;
+  WNDgetWindowRect(list->hwnd(), &f);
+  EXPECT_EQ(r.top, f.bottom + 1) << "the pop-up opens below the field";
+  // A release on the third line picks it.
+  const int32_t third = 32 + 2 * popup->lineheight() + popup->lineheight() / 2;
+  up(30, third);
+  EXPECT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 3);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  // Escape restores the line current at opening and sends nothing.
+  qkey optiondown = makekey(vkDown, 0, 1, 0);
+  WNDdoKeyMessage(&optiondown, kWMkeyDown);
+  ASSERT_TRUE(list->isdropped());
+  key(SDLK_UP);
+  key(SDLK_ESCAPE);
+  EXPECT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 3);
+  EXPECT_EQ(events.fieldsof(5).size(), 1u);
+  // Closed, down at the last line sends nothing; up moves and sends.
+  key(SDLK_DOWN);
+  EXPECT_EQ(events.fieldsof(5).size(), 1u);
+  key(SDLK_UP);
+  EXPECT_EQ(list->curline(), 2);
+  EXPECT_EQ(events.fieldsof(5).size(), 2u);
+  // Typing finds a line by its start, case ignored.
+  type("b");
+  EXPECT_EQ(list->curline(), 3);
+  type("x");
+  EXPECT_EQ(list->curline(), 3) << "no line starts with bx";
+  // A press on the button shows it pressed until the release opens.
+  down(140, 20);
+  EXPECT_TRUE(list->buttonpressed());
+  EXPECT_FALSE(list->isdropped());
+  up(140, 20);
+  EXPECT_TRUE(list->isdropped());
+  // Tab commits the highlighted line and moves on.
+  key(SDLK_UP);
+  key(SDLK_TAB);
+  EXPECT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 2);
+}
+
+TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
+  focus(list);
+  events.log.clear();
+  key(SDLK_DOWN);
+  key(SDLK_UP);
+  EXPECT_EQ(list->curline(), 0);
+  EXPECT_TRUE(events.fieldsof(5).empty());
+  EXPECT_EQ(list->getLine(1), "");
+}
+
+TEST_F(StandardFields, TabStripsFromTextAndTheirGeometry) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 35, 300});
+  auto* strip = styled(new tqfTabStrip(&c), c);
+  struct one {
+    const char* text;
+    std::vector<std::string> tabs;
+  };
+  for (const one& t : std::vector<one>{{"a,b,c", {"a", "b", "c"}},
+                                       {"a,b,", {"a", "b"}},
+                                       {"a,,b", {"a", "", "b"}},
+                                       {"", {}}}) {
+    strip->setupTabsFromString(t.text, 0);
+    std::vector<std::string> got;
+    for (int32_t n = 1; n <= strip->tabcount(); n++) got.push_back(strip->tabtext(n));
+    EXPECT_EQ(got, t.tabs) << t.text;
+    EXPECT_EQ(strip->getCurrentTab(), t.tabs.empty() ? 0 : 1) << t.text;
+  }
+  strip->setupTabsFromString("One,Two", 0);
+  qrect first, second;
+  const int32_t w1 = strip->getTabRect(1, &first);
+  const int32_t w2 = strip->getTabRect(2, &second);
+  EXPECT_EQ(first.left, 5);
+  EXPECT_EQ(first.right, 5 + w1 + 12);
+  EXPECT_EQ(second.left, first.right - 5);
+  EXPECT_EQ(second.right, first.right + w2 + 12 - 5);
+  EXPECT_EQ(tqfTabStrip::splittips("a,b,,c,"), (std::vector<std::string>{"a", "b,c"}));
+}
+
+TEST_F(StandardFields, ATabChangeWaitsForItsEvent) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 35, 300});
+  auto* strip = new tqfTabStrip(&c);
+  strip->setupTabsFromString("One,Two,Three", 0);
+  styled(strip, c);
+  qrect second;
+  strip->getTabRect(2, &second);
+  events.log.clear();
+  click(10 + second.left + second.right / 2 - second.left / 2, 20);
+  EXPECT_EQ(strip->getCurrentTab(), 2);
+  EXPECT_EQ(events.fieldsof(43), (std::vector<int32_t>{1}));
+  // A method that refuses the change keeps the old tab.
+  events.discard = 43;
+  strip->setCurrentTab(3);
+  EXPECT_EQ(strip->getCurrentTab(), 2);
+  // The current tab, or one above the count, sends nothing.
+  events.discard = 0;
+  events.log.clear();
+  strip->setCurrentTab(2);
+  strip->setCurrentTab(9);
+  EXPECT_TRUE(events.fieldsof(43).empty());
+  // Fewer tabs than the current number: tab 1 through the event.
+  strip->setCurrentTab(3);
+  strip->setupTabsFromString("A,B", 1);
+  EXPECT_EQ(strip->getCurrentTab(), 1);
+  EXPECT_EQ(events.fieldsof(43).size(), 2u);
+}
+
+// A class record row read into a field and written back from it holds the
+// same bytes.
+std::string rowbytes(crbtype& row) {
+  handle h;
+  if (!row.getrec(h, 1)) return std::string();
+  return std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.size()));
+}
+
+TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
+  short err = 0;
+  struct kind {
+    int32_t type;
+    std::function<void(crbtype&)> fill;
+  };
+  const std::vector<kind> kinds{
+      {1,
+       [](crbtype& r) {
+         r.setlong(checkrec::kColFlags, 0);
+         r.setlong(checkrec::kColStyle, 0);
+         r.setlong(checkrec::kColIcon, 200);
+       }},
+      {2,
+       [](crbtype& r) {
+         r.setlong(checkrec::kColFlags, static_cast<int32_t>(checkrec::kNoInactiveLook));
+         r.setlong(checkrec::kColStyle, 4);
+         r.setlong(checkrec::kColIcon, 0);
+       }},
+      {4, [](crbtype& r) { r.setlong(10, 7); r.setlong(12, 0x20600); }},
+      {8, [](crbtype& r) {
+         fldval lines;
+         lines.setchar(str255("Red\rGreen", kCsetNative), 0);
+         r.putfval(3, lines);
+         r.setlong(35, 9);
+       }},
+      {24,
+       [](crbtype& r) {
+         r.setlong(12, 0);
+         r.setlong(42, 8);
+         fldval none;
+         none.setbinary(fftCalculation, nullptr, 0, 0);
+         r.putfval(11, none);
+       }},
+  };
+  for (const kind& k : kinds) {
+    crbtype row(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    row.setlong(convrec::kObjType, k.type);
+    k.fill(row);
+    const std::string before = rowbytes(row);
+    FLDcreateStruct c = at(1, qrect{10, 10, 30, 100});
+    std::unique_ptr<tqfld> f(FLDmakeStandardField(k.type, &row, c, locptype{}));
+    ASSERT_NE(f, nullptr) << k.type;
+    crbtype again(convrec::objectdef(), 0, 1, err);
+    ASSERT_TRUE(FLDsaveStandardField(f.get(), &again));
+    EXPECT_EQ(rowbytes(again), before) << "type " << k.type;
+  }
+}
+
+}  // namespace
