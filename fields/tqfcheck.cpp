@@ -63,8 +63,11 @@ bool borderconstant(const fldval& v, int32_t& n) {
 
 // ---------------------------------------------------------------- check boxes
 
-tqfCheck::tqfCheck(FLDcreateStruct* create) : tqfPush(kKind, create) {}
-tqfCheck::tqfCheck(int32_t kind, FLDcreateStruct* create) : tqfPush(kind, create) {}
+// A box draws over its parent's background.
+tqfCheck::tqfCheck(FLDcreateStruct* create) : tqfPush(kKind, create) { state(1) |= kState1ParentBackground; }
+tqfCheck::tqfCheck(int32_t kind, FLDcreateStruct* create) : tqfPush(kind, create) {
+  state(1) |= kState1ParentBackground;
+}
 
 void tqfCheck::check(uchar on) {
   if ((mChecked != 0) == (on != 0)) return;
@@ -117,6 +120,7 @@ bool tqfCheck::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   }
   qrect client;
   WNDgetClientRect(hwnd, &client);
+  eraseBackGroundRect(hwnd, ps->dc, client);
   unsigned long themeState = 0;
   if (!isActive()) themeState = (mChecked ? kThemeStateOn : 0) | kThemeStateInactive;
   else themeState = (mChecked ? kThemeStateOn : 0) | (mPressed ? kThemeStatePressed : 0);
@@ -270,6 +274,7 @@ bool tqfRadio::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods)
   } while (r != this && !r->needsCurfld(kEvTabInto));
   if (r == this) return true;
   tqfld::setCurField(r);
+  tqfld::setFocusField(r);
   r->buttNotify(*k, mayRunMethods);
   return true;
 }
@@ -325,9 +330,11 @@ void tqfUchoice<Engine>::takerecord(crbtype* row, const locptype& loc) {
   fldfnxn ref;
   row->getfnxn(checkrec::kColData, loc, ref);
   this->setdataname(ref);
+  // A row with no text keeps none (an empty column stays unwritten).
   fldval* text = nullptr;
   row->getfvalp(checkrec::kColText, text, 0);
-  if (text) settextcalc(*text, loc);
+  if (text && !text->isempty()) settextcalc(*text, loc);
+  else mTextLoc = loc;
 }
 
 template <class Engine>

@@ -205,6 +205,7 @@ bool tqfGroupBox::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
+  eraseBackGroundRect(hwnd, ps->dc, client);
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
   const int32_t band = GDIfontPart(ps->dc, kFontPartHeight);

@@ -152,20 +152,23 @@ int32_t tqfTabStrip::textwidth(HDCstruct* dc, int32_t n) {
 }
 
 int32_t tqfTabStrip::getTabRect(int32_t n, qrect* rect) {
-  qrect r{0, 0, 0, 0};
-  if (tabcount() == 0 || n < 1 || n > tabcount() || !haswindow()) {
-    if (rect) *rect = r;
-    return 0;
-  }
-  qrect client;
-  WNDgetClientRect(hwnd(), &client);
+  if (rect) *rect = qrect{0, 0, 0, 0};
+  if (tabcount() == 0 || n < 1 || n > tabcount() || !haswindow()) return 0;
   HDCstruct* dc = WNDstartDraw(hwnd());
   if (dc == nullptr) return 0;
   GDItextSpecStruct spec = textspec();
   GDIstartText(dc, &spec);
+  const int32_t width = tabspan(dc, n, rect);
+  GDIendText(dc, &spec);
+  WNDendDraw(hwnd(), dc);
+  return width;
+}
+
+int32_t tqfTabStrip::tabspan(HDCstruct* dc, int32_t n, qrect* rect) {
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  qrect r{client.top, 0, client.bottom, 0};
   int32_t width = 0;
-  r.top = client.top;
-  r.bottom = client.bottom;
   for (int32_t i = 1; i <= n; i++) {
     width = textwidth(dc, i);
     if (i == 1) {
@@ -176,8 +179,6 @@ int32_t tqfTabStrip::getTabRect(int32_t n, qrect* rect) {
       r.right = r.right + width + 2 * kSlant - mOverlap;
     }
   }
-  GDIendText(dc, &spec);
-  WNDendDraw(hwnd(), dc);
   if (rect) *rect = r;
   return width;
 }
@@ -186,7 +187,7 @@ bool tqfTabStrip::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
 
 void tqfTabStrip::paintTab(HDCstruct* dc, int32_t n, bool selected, const qrect& client, int32_t lineHeight) {
   qrect span;
-  const int32_t w = getTabRect(n, &span);
+  const int32_t w = tabspan(dc, n, &span);
   const int32_t s = kSlant, o = client.left + span.left, T = client.top;
   const int32_t B = T + lineHeight + 2, U = T + 2;
   const uint32_t fill = GDIresolveColor(selected ? orDefault(mSelectedFill, kSelectedFill)

@@ -74,6 +74,8 @@ class tqfTabStrip : public tqfld {
  private:
   void paintTab(HDCstruct* dc, int32_t n, bool selected, const qrect& client, int32_t lineHeight);
   int32_t textwidth(HDCstruct* dc, int32_t n);
+  // getTabRect with a context whose text settings are the field's.
+  int32_t tabspan(HDCstruct* dc, int32_t n, qrect* rect);
   std::vector<std::string> mTabs;
   int32_t mCurrent = 0;
   tqfld* mOwner = nullptr;

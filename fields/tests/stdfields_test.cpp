@@ -154,10 +154,12 @@ class StandardFields : public ::testing::Test {
     if (madeStacks) stacksEnd();
   }
 
-  FLDcreateStruct at(int32_t number, qrect r) {
+  // A field under parent (null: the window), r in its client coordinates.
+  FLDcreateStruct at(int32_t number, qrect r, tqfld* parent = nullptr) {
+    if (parent == nullptr) parent = top;
     FLDcreateStruct c;
-    c.parent = top;
-    c.insertafter = top->lastchild();
+    c.parent = parent;
+    c.insertafter = parent->lastchild();
     c.fieldnumber = number;
     c.rect = r;
     return c;
@@ -168,8 +170,8 @@ class StandardFields : public ::testing::Test {
     EXPECT_TRUE(f->setup(&c));
     return f;
   }
-  tqfCheck* checkbox(int32_t n, qrect r, const char* label) {
-    FLDcreateStruct c = at(n, r);
+  tqfCheck* checkbox(int32_t n, qrect r, const char* label, tqfld* parent = nullptr) {
+    FLDcreateStruct c = at(n, r, parent);
     auto* f = new tqfCheck(&c);
     f->setlabel(label);
     return styled(f, c);
@@ -228,17 +230,12 @@ class StandardFields : public ::testing::Test {
     down(x, y);
     up(x, y);
   }
-  void key(SDL_Keycode code, uint16_t mod = 0) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_KEYDOWN;
-    e.key.windowID = os->id();
-    e.key.keysym.sym = code;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    SDL_PushEvent(&e);
-    wndevents::dispatchEvents(0);
+  // A key the application's key handling makes of an SDL key event (the
+  // printable ones arrive as text).
+  void key(vchar vk, uchar option = 0) {
+    qkey k = makekey(vk, 0, option, 0);
+    WNDdoKeyMessage(&k, kWMkeyDown);
+    WNDdoKeyMessage(&k, kWMkeyUp);
   }
   void type(const char* text) {
     SDL_Event e;
@@ -280,9 +277,9 @@ TEST_F(StandardFields, AWindowOfStandardFieldsDrawsAsItsGoldenPicture) {
   group->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
   group->settitle("Options");
   ASSERT_TRUE(group->setup(&g));
-  checkbox(2, qrect{24, 12, 41, 140}, "Checked")->check(1);
-  checkbox(3, qrect{44, 12, 61, 140}, "Unchecked");
-  tqfCheck* inactive = checkbox(4, qrect{64, 12, 81, 140}, "Inactive");
+  checkbox(2, qrect{20, 8, 37, 136}, "Checked", group)->check(1);
+  checkbox(3, qrect{40, 8, 57, 136}, "Unchecked", group);
+  tqfCheck* inactive = checkbox(4, qrect{60, 8, 77, 136}, "Inactive", group);
   inactive->setActive(0);
   data.vars[1] = 1;
   radio(5, qrect{104, 12, 121, 140}, "First", 1);
@@ -326,7 +323,7 @@ TEST_F(StandardFields, ACheckBoxClickTogglesThenSendsItsClick) {
   EXPECT_EQ(events.fieldsof(5).size(), 1u);
   // The space bar clicks a focused box.
   focus(box);
-  key(SDLK_SPACE);
+  type(" ");
   EXPECT_FALSE(box->isChecked());
   EXPECT_EQ(events.fieldsof(5).size(), 2u);
   // A read-only box ignores clicks.
@@ -380,11 +377,11 @@ TEST_F(StandardFields, ARadioGroupSharesItsDataItemAndMovesByArrows) {
   EXPECT_EQ(a->checkedbutton(), nullptr) << "a value that matches no button checks none";
   focus(c);
   b->setActive(0);
-  key(SDLK_DOWN);
+  key(vkDown);
   EXPECT_EQ(tqfld::smCurField, a);
   EXPECT_TRUE(a->isChecked());
   EXPECT_EQ(data.vars[1], 0);
-  key(SDLK_DOWN);
+  key(vkDown);
   EXPECT_TRUE(c->isChecked()) << "the disabled button is skipped";
   EXPECT_EQ(data.vars[1], 2);
   // Tabbing into the group lands on its checked button.
@@ -460,18 +457,17 @@ TEST_F(StandardFields, ADropListOpensPicksAndCancels) {
   EXPECT_EQ(list->curline(), 3);
   EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
   // Escape restores the line current at opening and sends nothing.
-  qkey optiondown = makekey(vkDown, 0, 1, 0);
-  WNDdoKeyMessage(&optiondown, kWMkeyDown);
+  key(vkDown, 1);
   ASSERT_TRUE(list->isdropped());
-  key(SDLK_UP);
-  key(SDLK_ESCAPE);
+  key(vkUp);
+  key(vkEscape);
   EXPECT_FALSE(list->isdropped());
   EXPECT_EQ(list->curline(), 3);
   EXPECT_EQ(events.fieldsof(5).size(), 1u);
   // Closed, down at the last line sends nothing; up moves and sends.
-  key(SDLK_DOWN);
+  key(vkDown);
   EXPECT_EQ(events.fieldsof(5).size(), 1u);
-  key(SDLK_UP);
+  key(vkUp);
   EXPECT_EQ(list->curline(), 2);
   EXPECT_EQ(events.fieldsof(5).size(), 2u);
   // Typing finds a line by its start, case ignored.
@@ -486,8 +482,8 @@ TEST_F(StandardFields, ADropListOpensPicksAndCancels) {
   up(140, 20);
   EXPECT_TRUE(list->isdropped());
   // Tab commits the highlighted line and moves on.
-  key(SDLK_UP);
-  key(SDLK_TAB);
+  key(vkUp);
+  key(vkTab);
   EXPECT_FALSE(list->isdropped());
   EXPECT_EQ(list->curline(), 2);
 }
@@ -496,8 +492,8 @@ TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
   tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
   focus(list);
   events.log.clear();
-  key(SDLK_DOWN);
-  key(SDLK_UP);
+  key(vkDown);
+  key(vkUp);
   EXPECT_EQ(list->curline(), 0);
   EXPECT_TRUE(events.fieldsof(5).empty());
   EXPECT_EQ(list->getLine(1), "");
@@ -562,9 +558,13 @@ TEST_F(StandardFields, ATabChangeWaitsForItsEvent) {
 // A class record row read into a field and written back from it holds the
 // same bytes.
 std::string rowbytes(crbtype& row) {
-  handle h;
-  if (!row.getrec(h, 1)) return std::string();
-  return std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.size()));
+  row.recunset(0, 0);
+  hptr at;
+  int32_t length = 0;
+  row.getrec(at, length);
+  const uchar* bytes = at.address();
+  return bytes && length > 0 ? std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length))
+                             : std::string();
 }
 
 TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
