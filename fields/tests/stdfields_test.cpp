@@ -29,6 +29,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfgroupbox.h"
+#include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
 #include "library/convrecords.h"
@@ -293,6 +294,14 @@ TEST_F(StandardFields, AWindowOfStandardFieldsDrawsAsItsGoldenPicture) {
   tabs->setCurrentTab(2);
   FLDcreateStruct a = at(10, qrect{100, 170, 140, 300});
   styled(new tqfButtonArea(&a), a);
+  FLDcreateStruct b = at(11, qrect{178, 0, 199, kWidth - 1});
+  auto* bar = styled(new tqfStatusbar(&b), b);
+  bar->setupFromDescription("80{Raised},60{Sunken|Right},60{Raised|Right}");
+  bar->setText(1, "Ready", 0);
+  bar->setPBar(2, 1);
+  bar->setPBarVal(2, 40);
+  bar->setText(2, "%", 0);
+  bar->setText(3, "Three", 0);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(os->backbuffer(), "std_fields", golden::tolerance{8, 60}));
   // Only the second radio button of the group shows checked.
@@ -553,6 +562,50 @@ TEST_F(StandardFields, ATabChangeWaitsForItsEvent) {
   strip->setupTabsFromString("A,B", 1);
   EXPECT_EQ(strip->getCurrentTab(), 1);
   EXPECT_EQ(events.fieldsof(43).size(), 2u);
+}
+
+TEST_F(StandardFields, StatusBarPanesLieInTheirGroups) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("60{Edge},50{Right},x{Stretch},40");
+  ASSERT_EQ(bar->panecount(), 4);
+  EXPECT_EQ(bar->getPaneFlags(1), 0x40000000);
+  EXPECT_EQ(bar->getPaneFlags(2), 0x80) << "the right group";
+  EXPECT_EQ(bar->getPaneWidth(3), 10) << "a width that is no number";
+  EXPECT_EQ(bar->getPaneFlags(3), 0x10);
+  const qrect client{0, 0, 19, 299};
+  // Usable 3 to 296: the left group 60 + 10 + 40 and their gaps leave
+  // 296 - 3 + 1 - (60 + 50 + 10 + 40 + 15) = 119 to the stretching pane.
+  const qrect first = bar->getPaneFrame(1, client);
+  EXPECT_EQ(first.left, 3);
+  EXPECT_EQ(first.right, 63);
+  const qrect right = bar->getPaneFrame(2, client);
+  EXPECT_EQ(right.left, 296 - 50) << "the right group counts from the right";
+  const qrect stretched = bar->getPaneFrame(3, client);
+  EXPECT_EQ(stretched.left, 3 + 60 + 5);
+  EXPECT_EQ(stretched.right - stretched.left, 10 + 119);
+  const qrect last = bar->getPaneFrame(4, client);
+  EXPECT_EQ(last.left, stretched.right + 5);
+  EXPECT_EQ(bar->getPaneFrame(5, client).left, -1) << "no such pane";
+  EXPECT_EQ(bar->findPane(qpoint{10, 30}, client), 1);
+  // Progress: rounded half away from zero, kept within 0 to 100.
+  bar->setPBar(1, 1);
+  bar->setPBarMax(1, 200);
+  bar->setPBarVal(1, 33);
+  EXPECT_EQ(bar->percentage(1), 17);
+  bar->setText(1, "%", 0);
+  EXPECT_EQ(bar->progresslabel(1), "17%");
+  bar->setText(1, "$", 0);
+  EXPECT_EQ(bar->progresslabel(1), "33");
+  bar->setPBarVal(1, 500);
+  EXPECT_EQ(bar->percentage(1), 100);
+  bar->setPBarMax(1, 0);
+  EXPECT_EQ(bar->percentage(1), 0) << "an empty range";
+  EXPECT_FALSE(bar->setText(9, "x", 0));
+  bar->setHelpMsgPane(1);
+  EXPECT_FALSE(bar->isProgressBar(1)) << "the help pane is no progress bar";
+  bar->setPaneCount(30, 60, 0);
+  EXPECT_EQ(bar->panecount(), 20);
 }
 
 // A class record row read into a field and written back from it holds the
