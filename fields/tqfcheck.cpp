@@ -108,9 +108,27 @@ void tqfCheck::hilite(uchar on) {
     return;
   }
   if ((mPressed != 0) == (on != 0)) return;
+  // A press by key or program: the box shows pressed for a moment.
+  mPressed = on ? 1 : 0;
+  if (on && haswindow() && WNDisValid(hwnd())) {
+    WNDredrawWindow(hwnd(), nullptr, nullptr, kRDWinvalidate | kRDWarea);
+    WNDupdateWindow(hwnd());
+  }
+  mPressed = 0;
+  inval(nullptr);
+}
+
+void tqfCheck::setpressed(uchar on) {
+  if (buttonstyle() != 0) {
+    tqfPush::setpressed(on);
+    return;
+  }
+  if ((mPressed != 0) == (on != 0)) return;
   mPressed = on ? 1 : 0;
   inval(nullptr);
 }
+
+bool tqfCheck::ishilited() const { return buttonstyle() != 0 ? tqfPush::ishilited() : mPressed != 0; }
 
 bool tqfCheck::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
@@ -152,42 +170,8 @@ bool tqfCheck::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
-bool tqfCheck::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
-  if (!takesinput() || point == nullptr) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
-  qrect client;
-  WNDgetClientRect(hwnd, &client);
-  const bool inside =
-      point->h >= client.left && point->h <= client.right && point->v >= client.top && point->v <= client.bottom;
-  switch (msg) {
-    case kWMlButtonDown:
-    case kWMlButtonDblClk:
-      WNDsetCapture(hwnd, kCaptureMouse);
-      hilite(1);
-      return true;
-    case kWMmouseMove:
-      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
-      hilite(inside ? 1 : 0);
-      return true;
-    case kWMlButtonUp: {
-      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
-      WNDreleaseCapture(kCaptureMouse);
-      hilite(0);
-      if (inside) buttNotify(key ? *key : makekey(), mayRunMethods);
-      return true;
-    }
-    default:
-      break;
-  }
-  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
-}
-
 bool tqfCheck::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
-  if (msg == kWMkeyDown && k && hasfocus() && takesinput() && k->getpchar() == ' ' && !k->isoption() &&
-      !k->iscontrol()) {
-    buttNotify(*k, mayRunMethods);
-    return true;
-  }
-  return tqfld::key(hwnd, msg, k, mayRunMethods);
+  return tqfPush::key(hwnd, msg, k, mayRunMethods);
 }
 
 void tqfCheck::setFocus() {

@@ -35,19 +35,18 @@ class tqfCheck : public tqfPush {
 
   // The click: the state toggles, then the click event (5) is raised for
   // the field with the key.
-  virtual void buttNotify(const qkey& key, uchar mayRunMethods);
+  void buttNotify(const qkey& key, uchar mayRunMethods) override;
   // With style 0 the press is drawn on the box; with another style as a
   // push button's.
   void hilite(uchar on) override;
-  bool ispressed() const { return mPressed != 0; }
+  void setpressed(uchar on) override;
+  bool ishilited() const override;
+  bool ispressed() const { return ishilited(); }
 
   // Style 0: the box (or icon) and the text, the focus rectangle around
   // the text; another style: a toggle button pressed while checked.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
-  // A press shows the box pressed while the mouse stays over the field; a
-  // release over it clicks.
-  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
-  // The space bar clicks a focused box; the rest as every field.
+  // The push button's keys: the space bar or the mnemonic clicks.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   void setFocus() override;
   void killFocus() override;

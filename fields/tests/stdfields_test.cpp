@@ -341,6 +341,48 @@ TEST_F(StandardFields, ACheckBoxClickTogglesThenSendsItsClick) {
   EXPECT_FALSE(box->isChecked());
 }
 
+TEST_F(StandardFields, PushButtonMarkUpMouseAndMnemonic) {
+  struct one {
+    const char* text;
+    uchar mnemonic;
+    int32_t position;
+    int32_t lines;
+    const char* stored;
+  };
+  for (const one& t : std::vector<one>{{"&Save", 'S', 1, 1, "&Save"},
+                                       {"Fish && chips", 0, 0, 1, "Fish & chips"},
+                                       {"Two//lines", 0, 0, 2, "Two//lines"},
+                                       {"Sa&ve//all", 'V', 3, 2, "Sa&ve//all"}}) {
+    FLDcreateStruct c = at(1, qrect{10, 10, 40, 100});
+    tqfPush b(&c);
+    b.setlabel(t.text);
+    EXPECT_EQ(b.mnemonic(), t.mnemonic) << t.text;
+    EXPECT_EQ(b.mnemonicpos(), t.position) << t.text;
+    EXPECT_EQ(b.linecount(), t.lines) << t.text;
+    EXPECT_EQ(b.label(), t.stored) << t.text;
+  }
+  FLDcreateStruct c = at(1, qrect{10, 10, 40, 100});
+  auto* button = new tqfPush(&c);
+  button->setlabel("&Go");
+  styled(button, c);
+  EXPECT_EQ(button->drawnlines(), (std::vector<std::string>{"Go"})) << "the mark is not drawn";
+  events.log.clear();
+  down(20, 20);
+  EXPECT_TRUE(button->ishilited());
+  move(200, 150);
+  EXPECT_FALSE(button->ishilited());
+  up(200, 150);
+  EXPECT_TRUE(events.fieldsof(5).empty());
+  click(20, 20);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  // Its mnemonic presses it while another field has the focus.
+  tqfCheck* other = checkbox(2, qrect{60, 10, 79, 100}, "Other");
+  focus(other);
+  type("g");
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1, 1}));
+  EXPECT_GE(button->flashes(), 1);
+}
+
 TEST_F(StandardFields, AUserCheckBoxKeepsItsStateInItsDataItem) {
   data.vars[3] = 5;
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
