@@ -278,6 +278,17 @@ void tqfDroplist::addLine(const std::string& text) {
   mList->insline(0, &native, 0, n);
 }
 
+void tqfDroplist::setLines(const std::string& lines) {
+  setList(nullptr, 1);
+  size_t from = 0;
+  while (from < lines.size()) {
+    const size_t cr = lines.find('\r', from);
+    addLine(lines.substr(from, cr == std::string::npos ? std::string::npos : cr - from));
+    if (cr == std::string::npos) break;
+    from = cr + 1;
+  }
+}
+
 int32_t tqfDroplist::linecount() {
   checkList1();
   return mList ? mList->linecnt() : 0;
@@ -342,12 +353,16 @@ void tqfDroplist::drop(uchar open) {
   else closed(0);
 }
 
-void tqfDroplist::closed(int32_t line) {
+void tqfDroplist::closepopup() {
   mDropped = 0;
   mTracking = 0;
   mButtonPressed = 0;
   delete smPopup;
   smPopup = nullptr;
+}
+
+void tqfDroplist::closed(int32_t line) {
+  closepopup();
   const bool cancelled = mCancelClose != 0 || !haswindow();
   if (mList) {
     if (cancelled) mList->setcurline(mLineAtOpen);
@@ -605,14 +620,7 @@ void tqfUDroplist::udSaveField(crbtype* row) {
 
 void tqfUDroplist::setdefaultlines(const std::string& lines) {
   mDefaultLines = lines;
-  setList(nullptr, 1);
-  size_t from = 0;
-  while (from < lines.size()) {
-    const size_t cr = lines.find('\r', from);
-    addLine(lines.substr(from, cr == std::string::npos ? std::string::npos : cr - from));
-    if (cr == std::string::npos) break;
-    from = cr + 1;
-  }
+  setLines(lines);
 }
 
 void tqfUDroplist::checkList1() {

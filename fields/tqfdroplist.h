@@ -67,6 +67,8 @@ class tqfDroplist : public tqfld {
   void setList(lsttype* list, uchar owned);
   lsttype* list() const { return mList; }
   void addLine(const std::string& text);
+  // Every line from a text of CR-separated lines (an own list).
+  void setLines(const std::string& lines);
   // The line count, the current line (0 none) and a line's text (platform
   // set; empty with no list or no such line).
   int32_t linecount();
@@ -116,11 +118,19 @@ class tqfDroplist : public tqfld {
  protected:
   // The line changed by the user: event 5 with the line.
   void notifyline(uchar mayRunMethods);
+  // The pop-up closed (kMsgClosed): line the picked line, 0 none.
+  virtual void closed(int32_t line);
+  // The pop-up goes and the field shows closed.
+  void closepopup();
+  void updateFromCurrentLine();
+  int32_t lineatopen() const { return mLineAtOpen; }
+  void setlineatopen(int32_t line) { mLineAtOpen = line; }
+  bool cancelclose() const { return mCancelClose != 0; }
+  void clearcancelclose() { mCancelClose = 0; }
+  void setdropped() { mDropped = 1; }
   uchar mMayRun = 1;
 
  private:
-  void closed(int32_t line);
-  void updateFromCurrentLine();
   lsttype* mList = nullptr;
   uchar mOwnsList = 1;
   uint16_t mDropLines = kDefaultDropLines;

@@ -27,6 +27,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqfbarea.h"
 #include "fields/tqfcheck.h"
+#include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfstatusbar.h"
@@ -70,6 +71,11 @@ class recorder : public edwcservice {
 class store : public dmcservice, public tqtrans {
  public:
   int16_t dmcGetfval(fldfnxn& ref, ffttype, short, fldval& out) override {
+    if (auto t = texts.find(ref.xn); t != texts.end()) {
+      out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t->second.data()),
+                  static_cast<int32_t>(t->second.size()), 0);
+      return 0;
+    }
     auto it = vars.find(ref.xn);
     if (it == vars.end()) out.setlong(0);
     else out.setlong(it->second);
@@ -77,8 +83,16 @@ class store : public dmcservice, public tqtrans {
   }
   int16_t getfval(fldfnxn& ref, ffttype t, short s, fldval& out) override { return dmcGetfval(ref, t, s, out); }
   int16_t putfval(fldfnxn& ref, fldval& v, uchar) override {
-    vars[ref.xn] = v.getlong();
     writes++;
+    if (v.gettype() == kCharacter) {
+      uchar* p = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      v.getchar(kCsetPlatform, p, n, lock, 0);
+      texts[ref.xn] = p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+      return 0;
+    }
+    vars[ref.xn] = v.getlong();
     return 0;
   }
   bool getfvalp(fldfnxn&, fldval*& out, uchar, uchar, uchar) override {
@@ -93,6 +107,7 @@ class store : public dmcservice, public tqtrans {
     return r;
   }
   std::map<int16_t, int32_t> vars;
+  std::map<int16_t, std::string> texts;
   int32_t writes = 0;
 };
 
@@ -537,6 +552,63 @@ TEST_F(StandardFields, ADropListOpensPicksAndCancels) {
   key(vkTab);
   EXPECT_FALSE(list->isdropped());
   EXPECT_EQ(list->curline(), 2);
+}
+
+TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  c.border = WNDborderStruct(1);
+  auto* combo = new tqfComboBox(&c);
+  combo->setBackgroundFill(0, 0, 0xFFFFFF);
+  combo->setLines("Grey\rgreen\rGre\r\x1b" "b1#Blue");
+  styled(combo, c);
+  ASSERT_NE(combo->editpart(), nullptr);
+  focus(combo->editpart());
+  events.log.clear();
+  // An exact match (case ignored) wins over an earlier line it begins.
+  type("gre");
+  combo->setLineFromEdit(1);
+  EXPECT_EQ(combo->curline(), 3);
+  // Only lines it begins: the first, and the entry text is completed.
+  combo->setentrytext("gr");
+  combo->setLineFromEdit(1);
+  EXPECT_EQ(combo->curline(), 1);
+  EXPECT_EQ(combo->entrytext(), "Grey");
+  // A line's style escapes do not reach the entry part.
+  key(vkDown);
+  key(vkDown);
+  key(vkDown);
+  EXPECT_EQ(combo->curline(), 4);
+  EXPECT_EQ(combo->entrytext(), "Blue");
+  EXPECT_EQ(events.fieldsof(5).size(), 3u);
+  EXPECT_EQ(tqfComboBox::stripStyles("a\x1b" "b1#b\x1bno end"), "ab\x1bno end");
+  // Open, move, escape: the line held at opening comes back, with event 5.
+  key(vkDown, 1);
+  ASSERT_TRUE(combo->isdropped());
+  key(vkUp);
+  key(vkEscape);
+  EXPECT_FALSE(combo->isdropped());
+  EXPECT_EQ(combo->curline(), 4);
+  EXPECT_EQ(events.fieldsof(5).size(), 4u);
+  // Typing changes the text and leaves no line current.
+  type("x");
+  EXPECT_EQ(combo->curline(), 0);
+}
+
+TEST_F(StandardFields, AUserComboBoxStoresItsEntryText) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, c, locptype{});
+  combo->setdefaultlines("Alpha\rBeta");
+  styled(combo, c);
+  combo->setdataname(store::var(4));
+  combo->udVisChanged();
+  combo->setentrytext("Be");
+  combo->setLineFromEdit(1);
+  tqcmd* none = nullptr;
+  combo->sendc(4, makekey(), none);
+  EXPECT_EQ(combo->entrytext(), "Beta");
+  EXPECT_EQ(data.texts[4], "Beta");
+  combo->sendc(4, makekey(), none);
+  EXPECT_EQ(data.writes, 1) << "an unchanged text is not stored again";
 }
 
 TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
