@@ -4,6 +4,7 @@
 // the save that writes a field's own columns back into a row.
 
 #include <cstdint>
+#include <vector>
 
 #include "fields/tqfld.h"
 
@@ -17,3 +18,12 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
 // Writes the columns the field's class keeps into row; false for a field
 // whose class keeps none of its own.
 bool FLDsaveStandardField(tqfld* field, crbtype* row);
+
+// The row value a column of a class record holds (the property rows of
+// tab strips and entry fields): column col of its one line; an empty value
+// when the column holds no row or the row no such column.
+void FLDgetrowvalue(crbtype* row, short rowColumn, short col, fldval& out);
+int32_t FLDgetrowlong(crbtype* row, short rowColumn, short col);
+// Makes the column a row value of the given values, one column each, of
+// their own types.
+void FLDputrow(crbtype* row, short rowColumn, std::vector<fldval>& values);

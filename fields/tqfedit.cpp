@@ -37,6 +37,7 @@ std::string textof(const fldval& value) {
 }  // namespace
 
 tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfld(kKind, create) {}
+tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {}
 
 bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
@@ -237,7 +238,7 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const int32_t right = x + GDItextWidth(ps->dc, text, static_cast<int16_t>(to)) - 1;
     theme::fill(ps->dc, qrect{client.top, left, client.bottom, right}, GDIresolveColor(kHiliteColour));
   }
-  GDIsetTextColor(ps->dc, GDIresolveColor(spec.colour));
+  GDIsetTextColor(ps->dc, GDIresolveColor(displaycolour()));
   GDIdrawText(ps->dc, x, top, text, length, kJstLeft);
   if (hasfocus() && from < to) {
     const int32_t left = x + GDItextWidth(ps->dc, text, static_cast<int16_t>(from));

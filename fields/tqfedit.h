@@ -21,6 +21,8 @@ class tqfEdit : public tqfld {
   static constexpr int32_t kKind = 1028;
 
   explicit tqfEdit(FLDcreateStruct* create);
+  // An entry field of a kind of its own (masked entry fields).
+  tqfEdit(int32_t kind, FLDcreateStruct* create);
 
   // The text, in the platform's character set, and the selection: the
   // characters from first up to (not including) last, first <= last.
@@ -53,7 +55,11 @@ class tqfEdit : public tqfld {
   bool hasmask() const { return mMask != nullptr; }
   // What the field shows: the text, or with a mask the text among the
   // mask's literals.
-  std::string displaytext() const;
+  virtual std::string displaytext() const;
+  // The colour the text is drawn in.
+  virtual uint32_t displaycolour() const { return textspec().colour; }
+  // The mask (null: none).
+  EditMask* editmask() const { return mMask.get(); }
   // Characters refused by the mask since the field was made.
   int32_t refused() const { return mRefused; }
 

@@ -7,11 +7,9 @@
 #include <algorithm>
 
 #include "core/data/crbtype.h"
-#include "core/data/lsttype.h"
-#include "core/data/rdeftype.h"
-#include "core/data/finfotype.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fieldedwc.h"
+#include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "platform/fontcache.h"
 #include "platform/gdicolor.h"
@@ -56,14 +54,6 @@ std::string textofvalue(fldval& v) {
   hptrlock lock;
   v.getchar(kCsetPlatform, p, n, lock, 0);
   return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-}
-
-// The property row's values (line 1 of a row list), by column.
-int32_t propvalue(lsttype* props, short col) {
-  if (props == nullptr || props->getrdef() == nullptr) return 0;
-  fldval v;
-  props->getcval(1, col, kInteger, 0, v);
-  return v.getlong();
 }
 
 }  // namespace
@@ -284,54 +274,35 @@ tqfUTabStrip* tqfUTabStrip::makefld(crbtype* row, FLDcreateStruct& create, const
   auto* f = new tqfUTabStrip(&create);
   f->mLoc = loc;
   if (row == nullptr) return f;
-  fldval* prop = nullptr;
-  row->getfvalp(kColProperties, prop, 0);
-  lsttype* props = prop && prop->gettype() == kRow ? prop->getlist(0, 1, 0) : nullptr;
-  if (props) {
-    f->mSelectedFill = static_cast<uint32_t>(propvalue(props, 1));
-    f->mUnselectedFill = static_cast<uint32_t>(propvalue(props, 2));
-    f->mSelectedText = static_cast<uint32_t>(propvalue(props, 3));
-    f->mUnselectedText = static_cast<uint32_t>(propvalue(props, 4));
-    f->mShowEdge = propvalue(props, kPropShowEdge) == 1 ? 1 : 0;
-    f->mSpare = propvalue(props, kPropSpare) == 1 ? 1 : 0;
-    f->mLeftMargin = static_cast<int16_t>(propvalue(props, kPropMargin));
-    f->mOverlap = static_cast<int16_t>(propvalue(props, kPropOverlap));
-  }
+  const auto prop = [&](short col) { return FLDgetrowlong(row, kColProperties, col); };
+  f->mSelectedFill = static_cast<uint32_t>(prop(1));
+  f->mUnselectedFill = static_cast<uint32_t>(prop(2));
+  f->mSelectedText = static_cast<uint32_t>(prop(3));
+  f->mUnselectedText = static_cast<uint32_t>(prop(4));
+  f->mShowEdge = prop(kPropShowEdge) == 1 ? 1 : 0;
+  f->mSpare = prop(kPropSpare) == 1 ? 1 : 0;
+  f->mLeftMargin = static_cast<int16_t>(prop(kPropMargin));
+  f->mOverlap = static_cast<int16_t>(prop(kPropOverlap));
   fldval* calc = nullptr;
   row->getfvalp(kColTexts, calc, 0);
   fldval text;
   if (calc) FLDevaltextcalc(*calc, loc, false, text);
   f->setupTabsFromString(textofvalue(text), 0);
-  const int32_t current = props ? propvalue(props, kPropCurrent) : 0;
+  const int32_t current = prop(kPropCurrent);
   if (current >= 1 && current <= f->tabcount()) f->setcurrentquiet(current);
   return f;
 }
 
 void tqfUTabStrip::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
-  short err = 0;
-  auto* def = new rdeftype(err);
-  for (short c = 1; c <= kPropCount && err == 0; c++) {
-    finfotype info;
-    info.type = kInteger;
-    info.subtype = kLongint;
-    def->setfinfo(c, info);
-  }
-  auto* props = new lsttype(listFixed, def, 1, 0, err);
-  props->setrow(1);
   const int32_t values[kPropCount] = {static_cast<int32_t>(mSelectedFill), static_cast<int32_t>(mUnselectedFill),
                                       static_cast<int32_t>(mSelectedText), static_cast<int32_t>(mUnselectedText),
                                       mShowEdge,                          mSpare,
                                       mLeftMargin,                        mOverlap,
                                       getCurrentTab()};
-  for (short c = 1; c <= kPropCount; c++) {
-    fldval v;
-    v.setlong(values[c - 1]);
-    props->putcval(1, c, v);
-  }
-  fldval row3;
-  row3.setlist(props, 1, 1);
-  row->putfval(kColProperties, row3);
+  std::vector<fldval> props(kPropCount);
+  for (short c = 0; c < kPropCount; c++) props[static_cast<size_t>(c)].setlong(values[c]);
+  FLDputrow(row, kColProperties, props);
   const std::string text = getAllTabsAsText();
   fldval calc;
   if (calc.toksetcalc(mLoc, kCalcKind, kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),

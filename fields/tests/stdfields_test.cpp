@@ -30,11 +30,13 @@
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfgroupbox.h"
+#include "fields/tqfpicture.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
 #include "library/convrecords.h"
 #include "platform/fonts.h"
+#include "platform/clipboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -722,6 +724,64 @@ TEST_F(StandardFields, StatusBarPanesLieInTheirGroups) {
   EXPECT_EQ(bar->panecount(), 20);
 }
 
+// A rectangle's sides, top, left, bottom, right, for comparing.
+std::vector<int32_t> sides(const qrect& r) { return {r.top, r.left, r.bottom, r.right}; }
+
+// PNG data of a picture of one colour.
+std::string pngof(int32_t width, int32_t height, double r, double g, double b) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::string out;
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &out);
+  cairo_surface_destroy(s);
+  return out;
+}
+
+TEST_F(StandardFields, APictureIsPlacedAndEditedWithOneUndo) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  const std::string red = pngof(20, 10, 1, 0, 0);
+  pic->setpicture(red);
+  EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, 9, 19}));
+  const qrect frame{0, 0, 99, 99};
+  EXPECT_EQ(sides(pic->placepicture(frame)), sides(frame)) << "fitted";
+  pic->setkeepaspect(1);
+  EXPECT_EQ(sides(pic->placepicture(frame)), sides(qrect{0, 0, 49, 99})) << "proportions kept";
+  pic->setnoscale(1);
+  pic->setalignment(0x11);
+  EXPECT_EQ(sides(pic->placepicture(frame)), sides(qrect{45, 40, 54, 59})) << "at its size, centred";
+  EXPECT_EQ(pixel(60, 60) & 0xFF0000, 0xFF0000u) << "the picture is drawn";
+  EXPECT_EQ(pic->picture(), red);
+  // Clear, undo, and a second undo that redoes.
+  pic->doClipMenuItem(tqfPicture::kCmdClear);
+  EXPECT_TRUE(pic->picture().empty());
+  pic->undo();
+  EXPECT_EQ(pic->picture(), red);
+  pic->undo();
+  EXPECT_TRUE(pic->picture().empty());
+  // Paste from the clipboard; a read-only field refuses all but copy.
+  const std::string blue = pngof(4, 4, 0, 0, 1);
+  ASSERT_TRUE(clipboardclear() && clipboardput(kClipPicture, blue) && clipboardfinish());
+  EXPECT_EQ(pic->WndProc(tqfld::kMsgEditCommand, 2, 3), 1);
+  EXPECT_EQ(pic->picture(), blue);
+  pic->setReadOnly(true);
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdClear), tqfPicture::kErrReadOnly);
+  EXPECT_EQ(pic->picture(), blue);
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdCopy), 0);
+  // Data that is no picture shows nothing and has no size.
+  pic->setpicture("not a picture");
+  EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, -1, -1}));
+}
+
 // A class record row read into a field and written back from it holds the
 // same bytes.
 std::string rowbytes(crbtype& row) {
@@ -759,6 +819,12 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
          lines.setchar(str255("Red\rGreen", kCsetNative), 0);
          r.putfval(3, lines);
          r.setlong(35, 9);
+       }},
+      {6,
+       [](crbtype& r) {
+         r.setlong(3, 0x11);
+         r.setlong(12, 0x1000);
+         r.setlong(13, 0x200000);
        }},
       {24,
        [](crbtype& r) {
