@@ -11,6 +11,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
+#include "fields/tqfeditmask.h"
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqftabstrip.h"
@@ -24,6 +25,7 @@ constexpr int32_t kTypeButtonArea = 4;
 constexpr int32_t kTypePicture = 6;
 constexpr int32_t kTypeDropList = 8;
 constexpr int32_t kTypeCombo = 11;
+constexpr int32_t kTypeMasked = 15;
 constexpr int32_t kTypeScrollBox = 17;
 constexpr int32_t kTypeTabStrip = 18;
 constexpr int32_t kTypeGroupBox = 24;
@@ -38,6 +40,7 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
     case kTypePicture: return tqfUpicture::makefld(row, create, loc);
     case kTypeDropList: return tqfUDroplist::makefld(row, create, loc);
     case kTypeCombo: return tqfUComboBox::makefld(row, create, loc);
+    case kTypeMasked: return tqfEditMask::makefld(row, create, loc);
     case kTypeScrollBox: return tqfScrollBox::makefld(row, create);
     case kTypeTabStrip: return tqfUTabStrip::makefld(row, create, loc);
     case kTypeGroupBox: return tqfGroupBox::makefld(row, create, loc);
@@ -54,6 +57,7 @@ bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   else if (auto* d = dynamic_cast<tqfUDroplist*>(field)) d->udSaveField(row);
   else if (auto* o = dynamic_cast<tqfUComboBox*>(field)) o->udSaveField(row);
   else if (auto* t = dynamic_cast<tqfUTabStrip*>(field)) t->udSaveField(row);
+  else if (auto* m = dynamic_cast<tqfEditMask*>(field)) m->udSaveField(row);
   else if (auto* g = dynamic_cast<tqfGroupBox*>(field)) g->udSaveField(row);
   else if (auto* s = dynamic_cast<tqfScrollBox*>(field)) s->udSaveField(row);
   else return false;

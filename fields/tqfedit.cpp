@@ -4,11 +4,15 @@
 #include "fields/tqfedit.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "core/util/clipbd.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "engine/tqcfld.h"
+#include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
@@ -25,6 +29,9 @@ constexpr uint32_t kHiliteColour = 0x8000000D;
 constexpr uint32_t kHiliteTextColour = 0x8000000E;
 // The longest display a mask gives.
 constexpr int32_t kMostDisplay = EditMask::kPatternSize;
+
+constexpr int32_t kEvLeaving = 4;
+constexpr int16_t kErrNoConversion = 1;
 
 std::string textof(const fldval& value) {
   fldval copy(value);
@@ -52,6 +59,30 @@ void tqfEdit::setSelection(int32_t first, int32_t last) {
   mFirst = std::clamp(first, 0, size);
   mLast = std::clamp(last, 0, size);
   if (mFirst > mLast) std::swap(mFirst, mLast);
+}
+
+int16_t tqfEdit::checkValue(uchar) {
+  fldfnxn ref;
+  if (getWrfmtField() == nullptr || !editable() || !udGetFnXn(ref)) return 0;
+  fldval v;
+  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
+  if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
+  // The stored value is shown in its normal form.
+  udSetData(1);
+  return 0;
+}
+
+void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && code == kEvLeaving) {
+    if (checkValue(0) != 0) {
+      // The field keeps the focus: the leave is refused.
+      qkey k = key;
+      replacement = new (std::nothrow) tqcFld(0, this, &k, 0);
+    } else if (smFocusField == this) {
+      setFocusField(nullptr);
+    }
+  }
+  tqfld::sendc(code, key, replacement);
 }
 
 void tqfEdit::udSetData(uchar redraw) {

@@ -89,6 +89,15 @@ class tqfEdit : public tqfld {
   uchar entryflags() const { return mEntryFlags; }
   void setentryflags(uchar flags) { mEntryFlags = flags; }
 
+  // Checks and stores the typed text when the field of a user window that
+  // shows a data item is left: the text converted to the item's type is
+  // stored and shown again in its normal form. 0 when accepted; 1 when it
+  // does not convert (nothing is stored).
+  virtual int16_t checkValue(uchar fromOk);
+  // Leaving the field (4) checks and stores its value; a refused value
+  // keeps the field current.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
  private:
   // Replaces the selection by text, the old text kept for undo; the
   // selection becomes the place after the new text.

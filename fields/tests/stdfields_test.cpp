@@ -29,6 +29,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
+#include "fields/tqfeditmask.h"
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqfstatusbar.h"
@@ -724,6 +725,53 @@ TEST_F(StandardFields, StatusBarPanesLieInTheirGroups) {
   EXPECT_EQ(bar->panecount(), 20);
 }
 
+TEST_F(StandardFields, AMaskedFieldKeepsTheFocusUntilItsMaskIsFilled) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  c.border = WNDborderStruct(1);
+  auto* masked = new tqfEditMask(&c);
+  masked->setBackgroundFill(0, 0, 0xFFFFFF);
+  masked->setdataname(store::var(5));
+  EXPECT_TRUE(masked->setEditMask("####~DD/MM~", 0));
+  EXPECT_EQ(masked->dateformat(), "DD/MM");
+  EXPECT_EQ(masked->getEditMask(), "####~DD/MM~");
+  masked->setDisplayFormat(tqfEditMask::kModeNumber, "#,##0.00");
+  styled(masked, c);
+  tqfEdit* next = nullptr;
+  {
+    FLDcreateStruct n = at(2, qrect{40, 10, 59, 150});
+    next = styled(new tqfEdit(&n), n);
+  }
+  focus(masked);
+  type("12");
+  EXPECT_EQ(masked->displaytext(), "12__") << "the edit form, unfilled places shown";
+  EXPECT_FALSE(masked->getRealData());
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, masked) << "an unfilled mask keeps the focus";
+  EXPECT_EQ(data.writes, 0);
+  type("34x");
+  EXPECT_EQ(masked->gettext(), "1234") << "a letter does not fit a digit";
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[5], "1234");
+  // Without the focus the value shows through its display format.
+  EXPECT_FALSE(masked->hasfocus());
+  EXPECT_EQ(masked->displaytext(), "1,234.00");
+  // A field that may be left empty is left when nothing was typed.
+  masked->settext("");
+  masked->setemptyallowed(1);
+  EXPECT_TRUE(masked->getRealData());
+}
+
+TEST_F(StandardFields, TypedTextIsThePlatformsCharacterSetInside) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  // UTF-8 at the boundary: é is held, a character the set cannot hold
+  // becomes one replacement character, never part of its bytes.
+  type("\xC3\xA9\xF0\x9F\x98\x80x");
+  EXPECT_EQ(edit->gettext(), "\x8E?x");
+}
+
 // A rectangle's sides, top, left, bottom, right, for comparing.
 std::vector<int32_t> sides(const qrect& r) { return {r.top, r.left, r.bottom, r.right}; }
 
@@ -819,6 +867,18 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
          lines.setchar(str255("Red\rGreen", kCsetNative), 0);
          r.putfval(3, lines);
          r.setlong(35, 9);
+       }},
+      {15,
+       [](crbtype& r) {
+         r.setlong(38, 0);
+         fldval none;
+         none.setbinary(fftCalculation, nullptr, 0, 0);
+         r.putfval(36, none);
+         r.putfval(37, none);
+         std::vector<fldval> extra(2);
+         extra[0].setempty(kCharacter, 0);
+         extra[1].setlong(1);
+         FLDputrow(&r, 3, extra);
        }},
       {6,
        [](crbtype& r) {
