@@ -14,6 +14,7 @@
 #include "fields/tqfeditmask.h"
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfpicture.h"
+#include "fields/tqfpoplist.h"
 #include "fields/tqftabstrip.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr int32_t kTypeRadio = 2;
 constexpr int32_t kTypeButtonArea = 4;
 constexpr int32_t kTypePicture = 6;
 constexpr int32_t kTypeDropList = 8;
+constexpr int32_t kTypePopList = 9;
 constexpr int32_t kTypeCombo = 11;
 constexpr int32_t kTypeMasked = 15;
 constexpr int32_t kTypeScrollBox = 17;
@@ -39,6 +41,7 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
     case kTypeButtonArea: return tqfUbuttonArea::makefld(row, create);
     case kTypePicture: return tqfUpicture::makefld(row, create, loc);
     case kTypeDropList: return tqfUDroplist::makefld(row, create, loc);
+    case kTypePopList: return tqfUpoplist::makefld(row, create, loc);
     case kTypeCombo: return tqfUComboBox::makefld(row, create, loc);
     case kTypeMasked: return tqfEditMask::makefld(row, create, loc);
     case kTypeScrollBox: return tqfScrollBox::makefld(row, create);
@@ -55,6 +58,7 @@ bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   else if (auto* a = dynamic_cast<tqfUbuttonArea*>(field)) a->udSaveField(row);
   else if (auto* p = dynamic_cast<tqfUpicture*>(field)) p->udSaveField(row);
   else if (auto* d = dynamic_cast<tqfUDroplist*>(field)) d->udSaveField(row);
+  else if (auto* l = dynamic_cast<tqfUpoplist*>(field)) l->udSaveField(row);
   else if (auto* o = dynamic_cast<tqfUComboBox*>(field)) o->udSaveField(row);
   else if (auto* t = dynamic_cast<tqfUTabStrip*>(field)) t->udSaveField(row);
   else if (auto* m = dynamic_cast<tqfEditMask*>(field)) m->udSaveField(row);

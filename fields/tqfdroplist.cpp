@@ -40,8 +40,9 @@ constexpr uint32_t kComboPressed = 0x0001;
 constexpr uint32_t kComboInactive = 0x0010;
 // Typing after a pause this long (ticks) starts a new search.
 constexpr uint32_t kSearchPause = 60;
-// The line text inset in the pop-up.
+// The line text inset in the pop-up, and the room of a check mark.
 constexpr int32_t kLineInset = 3;
+constexpr int32_t kCheckRoom = 8;
 
 constexpr short kAttDropLinesOld = 410;
 constexpr short kAttValue = 500;
@@ -95,7 +96,7 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
     GDIendText(dc, &spec);
     WNDendDraw(field, dc);
   }
-  const int32_t lines = owner->linecount();
+  const int32_t lines = owner->shownlines();
   mShown = std::max(1, std::min<int32_t>(lines, owner->droplines()));
   mCurrent = owner->curline();
   if (mCurrent > mShown) mTop = mCurrent - mShown + 1;
@@ -126,7 +127,7 @@ tqfPopupDropList::~tqfPopupDropList() {
 }
 
 void tqfPopupDropList::setcurline(int32_t line) {
-  const int32_t count = mOwner->linecount();
+  const int32_t count = mOwner->shownlines();
   line = std::clamp(line, count > 0 ? 1 : 0, count);
   if (line == mCurrent) return;
   mCurrent = line;
@@ -140,7 +141,7 @@ int32_t tqfPopupDropList::lineat(int32_t v) const {
   const int32_t i = (v - 1) / mLineHeight;
   if (i >= mShown) return 0;
   const int32_t line = mTop + i;
-  return line <= mOwner->linecount() ? line : 0;
+  return line <= mOwner->shownlines() ? line : 0;
 }
 
 bool tqfPopupDropList::key(const qkey& k) {
@@ -155,7 +156,7 @@ bool tqfPopupDropList::key(const qkey& k) {
       setcurline(1);
       return true;
     case vkEnd:
-      setcurline(mOwner->linecount());
+      setcurline(mOwner->shownlines());
       return true;
     case vkReturn:
     case vkEnter:
@@ -178,14 +179,21 @@ void tqfPopupDropList::paint(HWNDstruct* h) {
     GDIstartText(ps.dc, &spec);
     for (int32_t i = 0; i < mShown; i++) {
       const int32_t line = mTop + i;
-      if (line > mOwner->linecount()) break;
+      if (line > mOwner->shownlines()) break;
       const qrect r{client.top + 1 + i * mLineHeight, client.left + 1, client.top + (i + 1) * mLineHeight,
                     client.right - 1};
       const bool hilited = line == mCurrent;
       if (hilited) theme::fill(ps.dc, r, GDIresolveColor(kHiliteColour));
       GDIsetTextColor(ps.dc, GDIresolveColor(hilited ? kHiliteTextColour : spec.colour));
+      if (mOwner->linechecked(line)) {
+        // A check mark before the line.
+        const int32_t x = r.left + 2, y = r.top + mLineHeight / 2;
+        const uint32_t mark = GDIresolveColor(hilited ? kHiliteTextColour : spec.colour);
+        theme::line(ps.dc, x, y, x + 2, y + 3, mark);
+        theme::line(ps.dc, x + 2, y + 3, x + 7, y - 3, mark);
+      }
       const std::string text = mOwner->getLine(line);
-      GDIdrawText(ps.dc, r.left + kLineInset, r.top + 1, reinterpret_cast<const uchar*>(text.data()),
+      GDIdrawText(ps.dc, r.left + kLineInset + (mOwner->markslines() ? kCheckRoom : 0), r.top + 1, reinterpret_cast<const uchar*>(text.data()),
                   static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
     }
     GDIendText(ps.dc, &spec);
@@ -623,7 +631,9 @@ void tqfUDroplist::setdefaultlines(const std::string& lines) {
   setLines(lines);
 }
 
-void tqfUDroplist::checkList1() {
+void tqfUDroplist::checkList1() { bindlistvariable(); }
+
+void tqfDroplist::bindlistvariable() {
   fldfnxn ref;
   if (!udGetFnXn(ref)) return;
   fldval* v = nullptr;

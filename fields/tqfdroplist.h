@@ -90,6 +90,11 @@ class tqfDroplist : public tqfld {
   // Brings the list up to date before it is used (the user class rebinds
   // its list variable).
   virtual void checkList1() {}
+  // The lines the pop-up offers (all of them), and whether it marks a
+  // line with a check (none).
+  virtual int32_t shownlines() { return linecount(); }
+  virtual bool linechecked(int32_t) { return false; }
+  virtual bool markslines() const { return false; }
 
   // The border, the drop button and the current line; focused and closed,
   // the line is highlighted.
@@ -122,6 +127,9 @@ class tqfDroplist : public tqfld {
   virtual void closed(int32_t line);
   // The pop-up goes and the field shows closed.
   void closepopup();
+  // The list of the data item's list variable becomes the field's list
+  // (the variable's own, never a copy).
+  void bindlistvariable();
   void updateFromCurrentLine();
   int32_t lineatopen() const { return mLineAtOpen; }
   void setlineatopen(int32_t line) { mLineAtOpen = line; }

@@ -32,6 +32,7 @@
 #include "fields/tqfeditmask.h"
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfpicture.h"
+#include "fields/tqfpoplist.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
@@ -614,6 +615,37 @@ TEST_F(StandardFields, AUserComboBoxStoresItsEntryText) {
   EXPECT_EQ(data.writes, 1) << "an unchanged text is not stored again";
 }
 
+TEST_F(StandardFields, APopupListPicksWithinOnePress) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  c.border = WNDborderStruct(255);
+  auto* pop = new tqfPoplist(&c);
+  pop->setLines("One\rTwo\rThree");
+  pop->setListCurLine(1);
+  styled(pop, c);
+  events.log.clear();
+  down(30, 20);
+  ASSERT_NE(tqfDroplist::openPopup(), nullptr);
+  const int32_t height = tqfDroplist::openPopup()->lineheight();
+  EXPECT_TRUE(pop->linechecked(1)) << "the current line is marked";
+  up(30, 31 + height + height / 2);
+  EXPECT_EQ(pop->curline(), 2);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  // Choosing the current line again sends nothing.
+  down(30, 20);
+  up(30, 31 + height + height / 2);
+  EXPECT_EQ(events.fieldsof(5).size(), 1u);
+  // With multiple selection a choice toggles the line and always sends.
+  pop->setmultiselect(1);
+  down(30, 20);
+  up(30, 31 + height + height / 2);
+  EXPECT_TRUE(pop->isselected(2));
+  down(30, 20);
+  up(30, 31 + height + height / 2);
+  EXPECT_FALSE(pop->isselected(2));
+  EXPECT_EQ(events.fieldsof(5).size(), 3u);
+  EXPECT_EQ(tqfld::smCurField, nullptr) << "a pop-up list never becomes current";
+}
+
 TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
   tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
   focus(list);
@@ -886,6 +918,7 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
          r.setlong(12, 0x1000);
          r.setlong(13, 0x200000);
        }},
+      {9, [](crbtype& r) { r.setlong(12, 0x40000); }},
       {24,
        [](crbtype& r) {
          r.setlong(12, 0);
