@@ -20,6 +20,7 @@
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/util/keys.h"
+#include "core/util/palette.h"
 #include "core/iface/dmvars.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
@@ -33,6 +34,7 @@
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqfpoplist.h"
+#include "fields/tqfselarray.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
@@ -802,6 +804,79 @@ TEST_F(StandardFields, TypedTextIsThePlatformsCharacterSetInside) {
   // becomes one replacement character, never part of its bytes.
   type("\xC3\xA9\xF0\x9F\x98\x80x");
   EXPECT_EQ(edit->gettext(), "\x8E?x");
+}
+
+// A field that keeps the cells its arrays choose.
+class chooser : public tqfld {
+ public:
+  explicit chooser(FLDcreateStruct* c) : tqfld(c) {}
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message != tqfSelectArray::kMsgCellChosen) return tqfld::WndProc(message, wParam, lParam);
+    chosen.push_back(qselectcell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(lParam >> 16)});
+    from = reinterpret_cast<tqfSelectArray*>(wParam);
+    return 1;
+  }
+  using tqfld::WndProc;
+  std::vector<qselectcell> chosen;
+  tqfSelectArray* from = nullptr;
+};
+
+TEST_F(StandardFields, SelectionArraysWrapTrackAndNotify) {
+  FLDcreateStruct n = at(1, qrect{150, 10, 169, 60});
+  auto* notified = new chooser(&n);
+  ASSERT_TRUE(notified->setup(&n));
+  FLDcreateStruct c = at(2, qrect{10, 10, 60, 60});
+  auto* colours = new tqfColorTable(&c);
+  ASSERT_TRUE(colours->setup(&c));
+  colours->setArrayBounds(16, 16, 10, 10);
+  colours->setNotifyField(notified, 1);
+  EXPECT_EQ(colours->getCellColor(qselectcell{1, 1}), static_cast<uint32_t>(currentpalette().getcolor(0)));
+  EXPECT_EQ(colours->getCellColor(qselectcell{16, 16}), static_cast<uint32_t>(currentpalette().getcolor(255)));
+  EXPECT_EQ(colours->getCellColor(qselectcell{0, 1}), 0x80000031u) << "outside the array: no colour";
+  const qrect second = colours->getCellRect(qselectcell{2, 1});
+  EXPECT_EQ(second.left, 9) << "neighbouring cells share their edge";
+  focus(colours);
+  key(vkUp);
+  EXPECT_EQ(colours->currentcell(), (qselectcell{1, 16})) << "up on the first row wraps to the last";
+  key(vkLeft);
+  EXPECT_EQ(colours->currentcell(), (qselectcell{16, 16}));
+  key(vkRight);
+  EXPECT_EQ(colours->currentcell(), (qselectcell{1, 16}));
+  ASSERT_EQ(notified->chosen.size(), 3u);
+  EXPECT_EQ(notified->from, colours);
+  // A press and a release outside keep the cell current at the press.
+  down(10 + 25, 10 + 5);
+  EXPECT_EQ(colours->currentcell(), (qselectcell{3, 1}));
+  move(250, 150);
+  up(250, 150);
+  EXPECT_EQ(colours->currentcell(), (qselectcell{1, 16}));
+  // A 1 x 1 array still takes its keys.
+  FLDcreateStruct one = at(3, qrect{100, 100, 120, 120});
+  auto* single = new tqfPatternTable(&one);
+  ASSERT_TRUE(single->setup(&one));
+  single->setArrayBounds(1, 1, 20, 20);
+  focus(single);
+  qkey up = makekey(vkUp, 0, 0, 0);
+  EXPECT_TRUE(single->key(single->hwnd(), kWMkeyDown, &up, 1));
+}
+
+TEST_F(StandardFields, APopupPaletteOpensAtTheFieldsRightEdge) {
+  FLDcreateStruct n = at(1, qrect{10, 10, 29, 60});
+  auto* notified = new chooser(&n);
+  ASSERT_TRUE(notified->setup(&n));
+  FLDpopupPalette palette(notified, FLDpopupPalette::kind::pattern);
+  ASSERT_NE(palette.array(), nullptr);
+  qrect r;
+  palette.array()->getHwndRect(&r);
+  EXPECT_EQ(r.left, 59) << "the field's right edge less one";
+  EXPECT_EQ(r.right - r.left + 1, 4 * 31 + 1);
+  // The release chooses and closes the palette.
+  down(59 + 40, 10 + 40);
+  up(59 + 40, 10 + 40);
+  ASSERT_FALSE(notified->chosen.empty());
+  EXPECT_EQ(notified->chosen.back(), (qselectcell{2, 2}));
+  EXPECT_EQ(dynamic_cast<tqfPatternTable*>(palette.array())->pattern(notified->chosen.back()), 5);
+  EXPECT_FALSE(palette.array()->isVisible(0));
 }
 
 // A rectangle's sides, top, left, bottom, right, for comparing.
