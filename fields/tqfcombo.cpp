@@ -65,7 +65,8 @@ void tqfComboEdit::setFlags() {
 
 // ---------------------------------------------------------------- the combo box
 
-tqfComboBox::tqfComboBox(FLDcreateStruct* create) : tqfDroplist(create) {}
+tqfComboBox::tqfComboBox(FLDcreateStruct* create) : tqfDroplist(kKind, create) {}
+tqfComboBox::tqfComboBox(int32_t kind, FLDcreateStruct* create) : tqfDroplist(kind, create) {}
 
 bool tqfComboBox::setup(FLDcreateStruct* create) {
   if (!tqfDroplist::setup(create)) return false;

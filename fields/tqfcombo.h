@@ -67,6 +67,7 @@ class tqfComboBox : public tqfDroplist {
   void udSetData(uchar redraw) override;
 
  protected:
+  tqfComboBox(int32_t kind, FLDcreateStruct* create);
   void closed(int32_t line) override;
   uchar mRestoreOnClose = 0;
   uchar mSilentClose = 0;

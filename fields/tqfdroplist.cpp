@@ -250,7 +250,9 @@ uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wP
 
 tqfPopupDropList* tqfDroplist::smPopup = nullptr;
 
-tqfDroplist::tqfDroplist(FLDcreateStruct* create) : tqfld(kKind, create) {
+tqfDroplist::tqfDroplist(FLDcreateStruct* create) : tqfDroplist(kKind, create) {}
+
+tqfDroplist::tqfDroplist(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   setTextSpec(GDItextSpecStruct{textspec().font, 0, 0, kTextColour});
 }
 

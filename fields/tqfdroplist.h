@@ -121,6 +121,8 @@ class tqfDroplist : public tqfld {
   bool listSearch1(const std::string& text, uchar fromCurrent, uchar mayRunMethods);
 
  protected:
+  // A drop list of a kind of its own (combo boxes, pop-up lists).
+  tqfDroplist(int32_t kind, FLDcreateStruct* create);
   // The line changed by the user: event 5 with the line.
   void notifyline(uchar mayRunMethods);
   // The pop-up closed (kMsgClosed): line the picked line, 0 none.

@@ -23,7 +23,7 @@ constexpr int16_t kBorderOwn = 255;
 
 }  // namespace
 
-tqfPoplist::tqfPoplist(FLDcreateStruct* create) : tqfDroplist(create) {
+tqfPoplist::tqfPoplist(FLDcreateStruct* create) : tqfDroplist(kKind, create) {
   state(1) |= kState1NeverCurrent | kState1NotTabStop;
 }
 

@@ -31,6 +31,7 @@
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfeditmask.h"
+#include "fields/tqffontcombo.h"
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqfpoplist.h"
@@ -600,6 +601,35 @@ TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
   EXPECT_EQ(combo->curline(), 0);
 }
 
+TEST_F(StandardFields, FontComboBoxesFindTheirFontAndLinkedSizes) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* fonts = new tqfFontComboBox(&c, 1, 1, nullptr, 0);
+  styled(fonts, c);
+  FLDcreateStruct s = at(2, qrect{10, 160, 31, 220});
+  auto* sizes = new tqfFontSizeComboBox(&s, 1);
+  styled(sizes, s);
+  EXPECT_EQ(sizes->fontcombo(), fonts) << "side by side they find each other";
+  EXPECT_EQ(fonts->sizecombo(), sizes);
+  fonts->loadFonts(1);
+  ASSERT_GT(fonts->linecount(), 0);
+  fonts->setFont("dejavu sans");
+  ASSERT_GT(fonts->curline(), 0);
+  EXPECT_EQ(fonts->entrytext(), "DejaVu Sans") << "an exact match, case ignored, shows the line's own text";
+  fonts->setFont("DejaVu Sans M");
+  EXPECT_EQ(fonts->entrytext().rfind("DejaVu Sans M", 0), 0u) << "else the first line the name begins";
+  fonts->setFont("No such font");
+  EXPECT_EQ(fonts->curline(), 0);
+  EXPECT_EQ(fonts->entrytext(), "No such font");
+  // The candidates 6 to 10, 12 to 24 by 2 and 30 to 96 by 6.
+  EXPECT_EQ(sizes->linecount(), 5 + 7 + 12);
+  EXPECT_EQ(sizes->getLine(6), "12");
+  EXPECT_EQ(sizes->getLine(24), "96");
+  sizes->setSize(14);
+  EXPECT_EQ(sizes->curline(), 7);
+  delete sizes;
+  EXPECT_EQ(fonts->sizecombo(), nullptr) << "a size box that goes unlinks itself";
+}
+
 TEST_F(StandardFields, AUserComboBoxStoresItsEntryText) {
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, c, locptype{});
@@ -955,6 +985,9 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
     int32_t type;
     std::function<void(crbtype&)> fill;
   };
+  // The field kind each type's class carries.
+  const std::map<int32_t, int32_t> kinds_of{{1, 1033}, {2, 1034}, {4, 1035}, {6, 1040}, {8, 1041},
+                                            {9, 1043}, {15, 1029}, {24, 1037}};
   const std::vector<kind> kinds{
       {1,
        [](crbtype& r) {
@@ -1012,6 +1045,7 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
     FLDcreateStruct c = at(1, qrect{10, 10, 30, 100});
     std::unique_ptr<tqfld> f(FLDmakeStandardField(k.type, &row, c, locptype{}));
     ASSERT_NE(f, nullptr) << k.type;
+    EXPECT_EQ(f->kind(), kinds_of.at(k.type)) << "type " << k.type;
     crbtype again(convrec::objectdef(), 0, 1, err);
     ASSERT_TRUE(FLDsaveStandardField(f.get(), &again));
     EXPECT_EQ(rowbytes(again), before) << "type " << k.type;
