@@ -436,9 +436,11 @@ bool tqfUchoice<Engine>::udException(short operation, short attribute, fldval& v
   if (attribute != kAttBorderKind) return Engine::udException(operation, attribute, value);
   switch (operation) {
     case tqfld::kExcToStored: {
+      // The stored form is the icon of the constant's own value (an
+      // assignment, above, takes one off first).
       int32_t n = 0;
       if (!borderconstant(value, n)) return false;
-      value.setlong(iconforstyle(n > 0 ? n - 1 : 0));
+      value.setlong(iconforstyle(n));
       return true;
     }
     case tqfld::kExcToNotation: {

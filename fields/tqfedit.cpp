@@ -63,7 +63,10 @@ void tqfEdit::setSelection(int32_t first, int32_t last) {
 
 int16_t tqfEdit::checkValue(uchar) {
   fldfnxn ref;
-  if (getWrfmtField() == nullptr || !editable() || !udGetFnXn(ref)) return 0;
+  // Only what the user changed is stored: a value a method put into the
+  // item while the field was current is not overwritten by the text the
+  // field showed before.
+  if (!mEdited || getWrfmtField() == nullptr || !editable() || !udGetFnXn(ref)) return 0;
   fldval v;
   v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
   if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
@@ -73,14 +76,10 @@ int16_t tqfEdit::checkValue(uchar) {
 }
 
 void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvLeaving) {
-    if (checkValue(0) != 0) {
-      // The field keeps the focus: the leave is refused.
-      qkey k = key;
-      replacement = new (std::nothrow) tqcFld(0, this, &k, 0);
-    } else if (smFocusField == this) {
-      setFocusField(nullptr);
-    }
+  if (replacement == nullptr && code == kEvLeaving && checkValue(0) != 0) {
+    // The field keeps the focus: the leave is refused.
+    qkey k = key;
+    replacement = new (std::nothrow) tqcFld(0, this, &k, 0);
   }
   tqfld::sendc(code, key, replacement);
 }
@@ -101,6 +100,7 @@ void tqfEdit::settext(const std::string& text) {
   }
   mUndo.clear();
   mHasUndo = false;
+  mEdited = false;
   mFirst = mLast = 0;
   inval(nullptr);
 }
@@ -108,6 +108,7 @@ void tqfEdit::settext(const std::string& text) {
 void tqfEdit::replaceSelection(const std::string& text) {
   mUndo = mText;
   mHasUndo = true;
+  mEdited = true;
   mText.replace(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst), text);
   mFirst = mLast = mFirst + static_cast<int32_t>(text.size());
 }

@@ -92,7 +92,8 @@ class tqfEdit : public tqfld {
   // Checks and stores the typed text when the field of a user window that
   // shows a data item is left: the text converted to the item's type is
   // stored and shown again in its normal form. 0 when accepted; 1 when it
-  // does not convert (nothing is stored).
+  // does not convert (nothing is stored). A text the user did not change
+  // since it was loaded is not stored.
   virtual int16_t checkValue(uchar fromOk);
   // Leaving the field (4) checks and stores its value; a refused value
   // keeps the field current.
@@ -114,6 +115,7 @@ class tqfEdit : public tqfld {
   std::string mText;
   std::string mUndo;
   bool mHasUndo = false;
+  bool mEdited = false;  // changed by the user since it was set
   int32_t mFirst = 0;
   int32_t mLast = 0;
   uchar mEntryFlags = 0;

@@ -24,6 +24,8 @@
 #include "core/iface/dmvars.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
 #include "fields/stdfields.h"
 #include "fields/tqfbarea.h"
@@ -818,6 +820,7 @@ TEST_F(StandardFields, AMaskedFieldKeepsTheFocusUntilItsMaskIsFilled) {
   EXPECT_EQ(tqfld::smCurField, next);
   EXPECT_EQ(data.texts[5], "1234");
   // Without the focus the value shows through its display format.
+  focus(next);
   EXPECT_FALSE(masked->hasfocus());
   EXPECT_EQ(masked->displaytext(), "1,234.00");
   // A field that may be left empty is left when nothing was typed.
@@ -907,6 +910,112 @@ TEST_F(StandardFields, APopupPaletteOpensAtTheFieldsRightEdge) {
   EXPECT_EQ(notified->chosen.back(), (qselectcell{2, 2}));
   EXPECT_EQ(dynamic_cast<tqfPatternTable*>(palette.array())->pattern(notified->chosen.back()), 5);
   EXPECT_FALSE(palette.array()->isVisible(0));
+}
+
+// Attributes asked of a field as the notation asks them.
+struct notation {
+  tqitemref item;
+  locptype loc;
+  fldval get(tqfld* f, short attribute) {
+    fldval result;
+    valpasstype vp(&item, loc, nullptr, 0);
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result)) << attribute;
+    return result;
+  }
+  int32_t assign(tqfld* f, short attribute, fldval value) {
+    fldval* parms[1] = {&value};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, result)) << attribute;
+    return result.getlong();
+  }
+  static fldval number(int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  }
+  static fldval text(const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  }
+  static fldval constant(short from, short to, int32_t n) {
+    fldval v;
+    v.setconstant(from, to, n);
+    return v;
+  }
+};
+
+std::string textof(fldval v) {
+  str255 s;
+  v.getchar(s, 0);
+  return std::string(s.view());
+}
+
+TEST_F(StandardFields, TheFieldsAnswerTheirNotation) {
+  notation n;
+  FLDcreateStruct c1 = at(1, qrect{10, 10, 29, 150});
+  tqfUcheck* box = tqfUcheck::makefld(nullptr, c1, locptype{});
+  styled(box, c1);
+  EXPECT_EQ(n.assign(box, 500, notation::number(1)), 1);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(n.get(box, 500).getlong(), 1);
+  // The border constant for 2 selects icon 200; the stored form of the
+  // constant for 1 is icon 200 too.
+  EXPECT_EQ(n.assign(box, 494, notation::constant(1401, 1420, 2)), 1);
+  EXPECT_EQ(box->iconid(), 200);
+  EXPECT_EQ(n.assign(box, 494, notation::text("no constant")), 0);
+  fldval stored = notation::constant(1401, 1420, 1);
+  ASSERT_TRUE(box->udException(tqfld::kExcToStored, 494, stored));
+  EXPECT_EQ(stored.getlong(), 200);
+
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 65, 300});
+  auto* strip = styled(new tqfUTabStrip(&c2), c2);
+  EXPECT_EQ(n.assign(strip, 831, notation::text("A,B,C")), 1);
+  EXPECT_EQ(strip->tabcount(), 3);
+  EXPECT_EQ(textof(n.get(strip, 831)), "A,B,C");
+  events.log.clear();
+  EXPECT_EQ(n.assign(strip, 864, notation::number(3)), 1);
+  EXPECT_EQ(n.get(strip, 864).getlong(), 3);
+  EXPECT_EQ(events.fieldsof(43), (std::vector<int32_t>{2}));
+  EXPECT_EQ(n.assign(strip, 839, notation::number(9)), 1);
+  EXPECT_EQ(strip->leftmargin(), 9);
+
+  FLDcreateStruct c3 = at(3, qrect{70, 10, 91, 150});
+  tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c3, locptype{});
+  list->setdefaultlines("Red\rGreen\rBlue");
+  styled(list, c3);
+  EXPECT_EQ(n.assign(list, 500, notation::text("green")), 1) << "a line found by its text, case ignored";
+  EXPECT_EQ(n.get(list, 510).getlong(), 2);
+  EXPECT_EQ(textof(n.get(list, 500)), "Green");
+  EXPECT_EQ(n.assign(list, 500, notation::text("Purple")), 0);
+  n.assign(list, 511, notation::number(99));
+  EXPECT_EQ(list->droplines(), 5) << "drop lines outside 1 to 50 give 5";
+
+  FLDcreateStruct c4 = at(4, qrect{100, 10, 130, 150});
+  auto* area = styled(new tqfUbuttonArea(&c4), c4);
+  EXPECT_EQ(n.assign(area, 459, notation::number(1)), 1);
+  EXPECT_TRUE(area->noinvert());
+  EXPECT_EQ(n.get(area, 459).getlong(), 1);
+
+  FLDcreateStruct c5 = at(5, qrect{140, 10, 190, 150});
+  auto* group = styled(new tqfGroupBox(&c5), c5);
+  EXPECT_EQ(n.assign(group, 494, notation::constant(1401, 1420, 8)), 1);
+  EXPECT_EQ(group->framekind(), 8);
+  EXPECT_EQ(n.assign(group, 494, notation::text("no constant")), 0);
+  fldval can;
+  valpasstype vp(&n.item, n.loc, nullptr, 0);
+  ASSERT_TRUE(group->udAttrib(&n.item, 720, tqfld::kOpCanAssign, 0, vp, can));
+  EXPECT_EQ(can.getlong(), 1) << "frame kind 8 takes a border colour";
+
+  FLDcreateStruct c6 = at(6, qrect{10, 160, 29, 300});
+  auto* masked = styled(new tqfEditMask(&c6), c6);
+  EXPECT_EQ(n.assign(masked, 725, notation::text("##-##")), 1);
+  EXPECT_TRUE(masked->hasmask());
+  EXPECT_EQ(textof(n.get(masked, 725)), "##-##");
+  EXPECT_EQ(n.assign(masked, 724, notation::text("#,##0.00")), 1);
+  EXPECT_EQ(n.assign(masked, 927, notation::number(1)), 1);
+  EXPECT_TRUE(masked->emptyallowed());
 }
 
 // A rectangle's sides, top, left, bottom, right, for comparing.
