@@ -130,6 +130,9 @@ class enterwindow : public tqwfld {
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
 
+// A rectangle's sides, top, left, bottom, right, for comparing.
+std::vector<int32_t> sides(const qrect& r) { return {r.top, r.left, r.bottom, r.right}; }
+
 class StandardFields : public ::testing::Test {
  protected:
   static constexpr int32_t kWidth = 320, kHeight = 200;
@@ -691,6 +694,27 @@ TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
   EXPECT_EQ(list->getLine(1), "");
 }
 
+TEST_F(StandardFields, AScrollBoxScrollsOverItsChildrensExtent) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 89, 109});
+  c.style |= 0x300000;
+  auto* box = new tqfScrollBox(&c);
+  ASSERT_TRUE(box->setup(&c));
+  qrect client;
+  WNDgetClientRect(box->hwnd(), &client);
+  qrect area = box->scrollarea();
+  EXPECT_EQ(sides(area), sides(client)) << "an empty box scrolls nothing";
+  FLDcreateStruct inner = at(2, qrect{10, 150, 29, 199}, box);
+  inner.parentwnd = box->hwnd();
+  auto* far = new tqfEdit(&inner);
+  ASSERT_TRUE(far->setup(&inner));
+  area = box->scrollarea();
+  EXPECT_EQ(area.right, 199 + 8) << "a child beyond the right edge, and one scroll unit";
+  box->setScrollranges();
+  long first = 0, last = 0, page = 0;
+  WNDgetScrollRange(box->hwnd(), 0, &first, &last, &page);
+  EXPECT_EQ(last, (area.right - area.left + 1) / 8 - 1);
+}
+
 TEST_F(StandardFields, TabStripsFromTextAndTheirGeometry) {
   FLDcreateStruct c = at(1, qrect{10, 10, 35, 300});
   auto* strip = styled(new tqfTabStrip(&c), c);
@@ -1018,8 +1042,6 @@ TEST_F(StandardFields, TheFieldsAnswerTheirNotation) {
   EXPECT_TRUE(masked->emptyallowed());
 }
 
-// A rectangle's sides, top, left, bottom, right, for comparing.
-std::vector<int32_t> sides(const qrect& r) { return {r.top, r.left, r.bottom, r.right}; }
 
 // PNG data of a picture of one colour.
 std::string pngof(int32_t width, int32_t height, double r, double g, double b) {
