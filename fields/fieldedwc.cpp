@@ -5,9 +5,27 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/edwc.h"
+#include "engine/tqcmd.h"
+#include "fields/tqfld.h"
+
+namespace {
+constexpr int32_t kEvLeaving = 4;
+}  // namespace
 
 uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, short firstNumber, fldval* firstValue,
                   short secondNumber, fldval* secondValue, short thirdNumber, fldval* thirdValue) {
+  // The field's own handling of being left comes before its methods (an
+  // entry field checks and stores its value); a field that puts a command
+  // in the event's place refuses to be left.
+  if (code == kEvLeaving && tqfld::isValid(field)) {
+    tqcmd* refusal = nullptr;
+    const qkey k = key ? *key : makekey();
+    field->sendc(code, k, refusal);
+    if (refusal) {
+      delete refusal;
+      return 0;
+    }
+  }
   auto* event = new tqcEdwc(code, field, key, nullptr);
   if (firstValue) event->addParameter(firstNumber, *firstValue, 0);
   if (secondValue) event->addParameter(secondNumber, *secondValue, 0);

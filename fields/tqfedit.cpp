@@ -4,11 +4,15 @@
 #include "fields/tqfedit.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "core/util/clipbd.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "data/dmcparms.h"
+#include "engine/tqcfld.h"
+#include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
@@ -26,6 +30,9 @@ constexpr uint32_t kHiliteTextColour = 0x8000000E;
 // The longest display a mask gives.
 constexpr int32_t kMostDisplay = EditMask::kPatternSize;
 
+constexpr int32_t kEvLeaving = 4;
+constexpr int16_t kErrNoConversion = 1;
+
 std::string textof(const fldval& value) {
   fldval copy(value);
   uchar* p = nullptr;
@@ -37,6 +44,7 @@ std::string textof(const fldval& value) {
 }  // namespace
 
 tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfld(kKind, create) {}
+tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {}
 
 bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
@@ -51,6 +59,29 @@ void tqfEdit::setSelection(int32_t first, int32_t last) {
   mFirst = std::clamp(first, 0, size);
   mLast = std::clamp(last, 0, size);
   if (mFirst > mLast) std::swap(mFirst, mLast);
+}
+
+int16_t tqfEdit::checkValue(uchar) {
+  fldfnxn ref;
+  // Only what the user changed is stored: a value a method put into the
+  // item while the field was current is not overwritten by the text the
+  // field showed before.
+  if (!mEdited || getWrfmtField() == nullptr || !editable() || !udGetFnXn(ref)) return 0;
+  fldval v;
+  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
+  if (dmcPutfval(ref, v) != 0) return kErrNoConversion;
+  // The stored value is shown in its normal form.
+  udSetData(1);
+  return 0;
+}
+
+void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && code == kEvLeaving && checkValue(0) != 0) {
+    // The field keeps the focus: the leave is refused.
+    qkey k = key;
+    replacement = new (std::nothrow) tqcFld(0, this, &k, 0);
+  }
+  tqfld::sendc(code, key, replacement);
 }
 
 void tqfEdit::udSetData(uchar redraw) {
@@ -69,6 +100,7 @@ void tqfEdit::settext(const std::string& text) {
   }
   mUndo.clear();
   mHasUndo = false;
+  mEdited = false;
   mFirst = mLast = 0;
   inval(nullptr);
 }
@@ -76,6 +108,7 @@ void tqfEdit::settext(const std::string& text) {
 void tqfEdit::replaceSelection(const std::string& text) {
   mUndo = mText;
   mHasUndo = true;
+  mEdited = true;
   mText.replace(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst), text);
   mFirst = mLast = mFirst + static_cast<int32_t>(text.size());
 }
@@ -237,7 +270,7 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const int32_t right = x + GDItextWidth(ps->dc, text, static_cast<int16_t>(to)) - 1;
     theme::fill(ps->dc, qrect{client.top, left, client.bottom, right}, GDIresolveColor(kHiliteColour));
   }
-  GDIsetTextColor(ps->dc, GDIresolveColor(spec.colour));
+  GDIsetTextColor(ps->dc, GDIresolveColor(displaycolour()));
   GDIdrawText(ps->dc, x, top, text, length, kJstLeft);
   if (hasfocus() && from < to) {
     const int32_t left = x + GDItextWidth(ps->dc, text, static_cast<int16_t>(from));

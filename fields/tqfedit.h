@@ -21,6 +21,8 @@ class tqfEdit : public tqfld {
   static constexpr int32_t kKind = 1028;
 
   explicit tqfEdit(FLDcreateStruct* create);
+  // An entry field of a kind of its own (masked entry fields).
+  tqfEdit(int32_t kind, FLDcreateStruct* create);
 
   // The text, in the platform's character set, and the selection: the
   // characters from first up to (not including) last, first <= last.
@@ -53,7 +55,11 @@ class tqfEdit : public tqfld {
   bool hasmask() const { return mMask != nullptr; }
   // What the field shows: the text, or with a mask the text among the
   // mask's literals.
-  std::string displaytext() const;
+  virtual std::string displaytext() const;
+  // The colour the text is drawn in.
+  virtual uint32_t displaycolour() const { return textspec().colour; }
+  // The mask (null: none).
+  EditMask* editmask() const { return mMask.get(); }
   // Characters refused by the mask since the field was made.
   int32_t refused() const { return mRefused; }
 
@@ -83,6 +89,16 @@ class tqfEdit : public tqfld {
   uchar entryflags() const { return mEntryFlags; }
   void setentryflags(uchar flags) { mEntryFlags = flags; }
 
+  // Checks and stores the typed text when the field of a user window that
+  // shows a data item is left: the text converted to the item's type is
+  // stored and shown again in its normal form. 0 when accepted; 1 when it
+  // does not convert (nothing is stored). A text the user did not change
+  // since it was loaded is not stored.
+  virtual int16_t checkValue(uchar fromOk);
+  // Leaving the field (4) checks and stores its value; a refused value
+  // keeps the field current.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
  private:
   // Replaces the selection by text, the old text kept for undo; the
   // selection becomes the place after the new text.
@@ -99,6 +115,7 @@ class tqfEdit : public tqfld {
   std::string mText;
   std::string mUndo;
   bool mHasUndo = false;
+  bool mEdited = false;  // changed by the user since it was set
   int32_t mFirst = 0;
   int32_t mLast = 0;
   uchar mEntryFlags = 0;

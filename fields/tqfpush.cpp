@@ -11,6 +11,7 @@
 #include "core/iface/tqtrans.h"
 #include "engine/notation/attnums.h"
 #include "engine/tqcfld.h"
+#include "fields/fldevent.h"
 #include "fields/tqwfld.h"
 #include "platform/gdibuttons.h"
 #include "platform/fontcache.h"
@@ -39,6 +40,38 @@ void replace(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, i
 }  // namespace
 
 tqfPush::tqfPush(FLDcreateStruct* create) : tqfld(kKind, create) {}
+tqfPush::tqfPush(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {}
+
+bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldval& out) {
+  out.setempty(kCharacter, 0);
+  if (calc.gettype() != fftCalculation) return false;
+  if (design) return FLDtextcalctext(calc, loc, out);
+  fldval copy(calc);
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  copy.getcalc(kind, tokens, n, lock);
+  locptype at = loc;
+  fldval text;
+  if (n <= 0 || calcsvc::evalcalc(transof(&at), at, kind, tokens, n, kCharacter, 0, text) != 0) return false;
+  out.makefrom(text);
+  return true;
+}
+
+bool FLDtextcalctext(const fldval& calc, const locptype& loc, fldval& out) {
+  if (calc.gettype() != fftCalculation) return false;
+  fldval copy(calc);
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  copy.getcalc(kind, tokens, n, lock);
+  fldval text;
+  if (n <= 0 || calcsvc::untokcalc(loc, kind, tokens, n, text) != 0) return false;
+  out.makefrom(text);
+  return true;
+}
 
 void tqfPush::setDefaultButton(uchar on, uchar redraw) {
   if ((mIsDefault != 0) == (on != 0)) return;
@@ -66,7 +99,132 @@ void tqfPush::hilite(uchar on) {
 
 void tqfPush::setlabel(const std::string& text) {
   mLabel = text;
+  setTextInfo();
   inval(nullptr);
+}
+
+void tqfPush::udSetData(uchar redraw) {
+  tqfld::udSetData(redraw);
+  setTextInfo();
+}
+
+void tqfPush::setTextInfo() {
+  mLineCount = 0;
+  mMnemonicPos = 0;
+  mMnemonic = 0;
+  std::string text = caption();
+  if (text.empty()) return;
+  // "&&" is a literal "&": the stored text keeps one.
+  std::string reduced;
+  for (size_t i = 0; i < text.size(); i++) {
+    reduced += text[i];
+    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') i++;
+  }
+  if (reduced != text) {
+    if (!mLabel.empty()) mLabel = reduced;
+    else
+      shown().setchar(kCsetPlatform, reinterpret_cast<const uchar*>(reduced.data()),
+                      static_cast<int32_t>(reduced.size()), 0);
+    // A reduced "&" is never a mnemonic mark again: only the original
+    // single ones are.
+    text = reduced;
+    mLineCount = 1;
+    for (size_t i = 0; i + 1 < text.size(); i++)
+      if (text[i] == '/' && text[i + 1] == '/') mLineCount++, i++;
+    return;
+  }
+  mLineCount = 1;
+  for (size_t i = 0; i + 1 < text.size(); i++) {
+    if (text[i] == '&' && mMnemonicPos == 0) {
+      mMnemonic = uppc(static_cast<uchar>(text[i + 1]), kCsetPlatform);
+      mMnemonicPos = static_cast<int32_t>(i) + 1;
+      continue;
+    }
+    if (text[i] == '/' && text[i + 1] == '/') {
+      mLineCount++;
+      i++;
+    }
+  }
+}
+
+std::vector<std::string> tqfPush::drawnlines() const {
+  const std::string text = caption();
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size(); i++) {
+    if (mMnemonicPos > 0 && i + 1 == static_cast<size_t>(mMnemonicPos)) continue;  // the mark itself
+    if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      lines.emplace_back();
+      i++;
+      continue;
+    }
+    lines.back() += text[i];
+  }
+  return lines;
+}
+
+void tqfPush::setpressed(uchar on) {
+  if ((mHilited != 0) == (on != 0)) return;
+  mHilited = on ? 1 : 0;
+  inval(nullptr);
+}
+
+void tqfPush::buttNotify(const qkey& key, uchar mayRunMethods) {
+  raiseFieldEvent(kEvClick, this, &key, nullptr, 0, mayRunMethods);
+}
+
+bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (!isActive() || isReadOnly() || (state(2) & kState2Design) || point == nullptr)
+    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const bool inside =
+      point->h >= client.left && point->h <= client.right && point->v >= client.top && point->v <= client.bottom;
+  switch (msg) {
+    case kWMlButtonDown:
+    case kWMlButtonDblClk:
+      WNDsetCapture(hwnd, kCaptureMouse);
+      setpressed(1);
+      return true;
+    case kWMmouseMove:
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
+      setpressed(inside ? 1 : 0);
+      return true;
+    case kWMlButtonUp: {
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
+      WNDreleaseCapture(kCaptureMouse);
+      const bool click = ishilited();
+      setpressed(0);
+      if (click) buttNotify(key ? *key : makekey(), mayRunMethods);
+      return true;
+    }
+    default:
+      break;
+  }
+  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+bool tqfPush::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr || (state(2) & kState2Design))
+    return tqfld::key(hwnd, msg, k, mayRunMethods);
+  const uchar c = k->getpchar();
+  const bool takes = isActive() && !isReadOnly();
+  const bool space = c == ' ' && hasfocus() && !k->isoption() && !k->iscontrol();
+  const bool mnemonicKey = mMnemonic != 0 && c >= ' ' && !k->iscontrol() && uppc(c, kCsetPlatform) == mMnemonic &&
+                           isVisible(1);
+  if (!takes || (!space && !mnemonicKey)) return tqfld::key(hwnd, msg, k, mayRunMethods);
+  hilite(1);
+  buttNotify(*k, mayRunMethods);
+  return true;
+}
+
+std::string tqfPush::caption() const {
+  if (!mLabel.empty()) return mLabel;
+  fldval v(getshown());
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetPlatform, p, n, lock, 0);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 
 bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -74,7 +232,7 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect r;
   WNDgetClientRect(hwnd, &r);
   uint32_t flags = 0;
-  if (mHilited) flags |= kBtnPressed;
+  if (drawpressed()) flags |= kBtnPressed;
   if (mIsDefault) flags |= kBtnDefault;
   if (!isActive()) flags |= kBtnInactive;
   GDIdrawSystemPushButton(ps->dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
@@ -82,9 +240,14 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDIstartText(ps->dc, &spec);
   GDIsetTextColor(ps->dc, GDIresolveColor(isActive() ? spec.colour : kInactiveText));
   const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
-  const auto length = static_cast<int16_t>(std::min<size_t>(mLabel.size(), INT16_MAX));
-  GDIdrawText(ps->dc, (r.left + r.right) / 2, (r.top + r.bottom + 1 - lineHeight) / 2,
-              reinterpret_cast<const uchar*>(mLabel.data()), length, kJstCentre);
+  const std::vector<std::string> lines = drawnlines();
+  const auto count = static_cast<int32_t>(lines.size());
+  int32_t v = (r.top + r.bottom + 1 - count * lineHeight) / 2;
+  for (const std::string& line : lines) {
+    const auto length = static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX));
+    GDIdrawText(ps->dc, (r.left + r.right) / 2, v, reinterpret_cast<const uchar*>(line.data()), length, kJstCentre);
+    v += lineHeight;
+  }
   GDIendText(ps->dc, &spec);
   return true;
 }
@@ -270,20 +433,12 @@ void tqfUpush::settextcalc(const fldval& calc, const locptype& loc) {
 
 void tqfUpush::udSetData(uchar) {
   if (mTextCalc.gettype() != fftCalculation) return;
-  short kind = 0;
-  uchar* tokens = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  mTextCalc.getcalc(kind, tokens, n, lock);
+  // A text that cannot be worked out shows empty (in design mode the
+  // text of the calculation stays).
   fldval text;
-  if (state(2) & kState2Design) {
-    if (n > 0 && calcsvc::untokcalc(mTextLoc, kind, tokens, n, text) == 0) shown().makefrom(text);
-    return;
-  }
-  // A text that cannot be worked out shows empty.
-  shown().setempty(kCharacter, 0);
-  if (n > 0 && calcsvc::evalcalc(transof(&mTextLoc), mTextLoc, kind, tokens, n, kCharacter, 0, text) == 0)
-    shown().makefrom(text);
+  const bool design = (state(2) & kState2Design) != 0;
+  if (FLDevaltextcalc(mTextCalc, mTextLoc, design, text) || !design) shown().makefrom(text);
+  setTextInfo();
 }
 
 void tqfUpush::setmode(int32_t mode) {

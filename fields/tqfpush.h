@@ -8,8 +8,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fields/tqfld.h"
+
+// The text of a text calculation (tokens with their kind, as the class
+// record keeps them) evaluated at loc, or in design mode turned back into
+// its text; false (out empty) when it cannot be worked out.
+bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldval& out);
+// The text of a calculation turned back into text; false when it has none.
+bool FLDtextcalctext(const fldval& calc, const locptype& loc, fldval& out);
 
 class tqfPush : public tqfld {
  public:
@@ -24,12 +32,36 @@ class tqfPush : public tqfld {
   // button, greyed while inactive) with the label centred.
   const std::string& label() const { return mLabel; }
   void setlabel(const std::string& text);
+  // The text the button shows: its label, else its data (platform set),
+  // with its mark-up: "//" breaks a line, "&" marks the next character as
+  // the mnemonic, "&&" stands for "&" (and becomes one in the stored
+  // text when measured).
+  std::string caption() const;
+  // Reads the mark-up: the lines, the mnemonic (upper case, 0: none) and
+  // its position in the text (from 1; 0: none).
+  void setTextInfo();
+  int32_t linecount() const { return mLineCount; }
+  uchar mnemonic() const { return mMnemonic; }
+  int32_t mnemonicpos() const { return mMnemonicPos; }
+  // The lines as drawn (without the mnemonic's "&").
+  std::vector<std::string> drawnlines() const;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   void setDefaultButton(uchar on, uchar redraw) override;
   // A press shown: on, the button looks pressed for a moment and then
   // released (the flash of a press by key or program).
   void hilite(uchar on) override;
-  bool ishilited() const { return mHilited != 0; }
+  virtual bool ishilited() const { return mHilited != 0; }
+  // The pressed look while the mouse holds the button (no flash).
+  virtual void setpressed(uchar on);
+  // The click of a completed press: the click event (5) for the button.
+  virtual void buttNotify(const qkey& key, uchar mayRunMethods);
+  // A press tracks the mouse: pressed while inside, a release inside
+  // clicks.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The space bar on a focused button, or its mnemonic, flashes it and
+  // clicks; the rest as every field.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  void udSetData(uchar redraw) override;
   // The presses shown by hilite since the button was made.
   int32_t flashes() const { return mFlashes; }
 
@@ -57,8 +89,17 @@ class tqfPush : public tqfld {
   // field's.
   bool udException(short operation, short attribute, fldval& value) override;
 
+ protected:
+  // A button of a kind of its own (check boxes, radio buttons).
+  tqfPush(int32_t kind, FLDcreateStruct* create);
+  // Whether the face is drawn pressed (a toggle button inverts it).
+  virtual bool drawpressed() const { return mHilited != 0; }
+
  private:
   std::string mLabel;
+  int32_t mLineCount = 0;
+  uchar mMnemonic = 0;
+  int32_t mMnemonicPos = 0;
   int32_t mStyle = 0;
   uchar mOldStyle = 0;
   uchar mIsDefault = 0;

@@ -18,6 +18,7 @@
 #include "fields/editcmds.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfextcomp.h"
+#include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -116,6 +117,7 @@ tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) 
     return push;
   }
   if (type == tqfBaseExtcomp::kFieldType) return tqfBaseExtcomp::makefld(record, create, loc);
+  if (tqfld* standard = FLDmakeStandardField(type, record, create, loc)) return standard;
   return new tqfld(&create);
 }
 

@@ -1,0 +1,102 @@
+// The maker and the save of the standard field classes of user windows.
+
+#include "fields/stdfields.h"
+
+#include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+
+#include "fields/tqfbarea.h"
+#include "fields/tqfcheck.h"
+#include "fields/tqfcombo.h"
+#include "fields/tqfdroplist.h"
+#include "fields/tqfeditmask.h"
+#include "fields/tqfgroupbox.h"
+#include "fields/tqfpicture.h"
+#include "fields/tqfpoplist.h"
+#include "fields/tqftabstrip.h"
+
+namespace {
+
+// The field types of the class record.
+constexpr int32_t kTypeCheck = 1;
+constexpr int32_t kTypeRadio = 2;
+constexpr int32_t kTypeButtonArea = 4;
+constexpr int32_t kTypePicture = 6;
+constexpr int32_t kTypeDropList = 8;
+constexpr int32_t kTypePopList = 9;
+constexpr int32_t kTypeCombo = 11;
+constexpr int32_t kTypeMasked = 15;
+constexpr int32_t kTypeScrollBox = 17;
+constexpr int32_t kTypeTabStrip = 18;
+constexpr int32_t kTypeGroupBox = 24;
+
+}  // namespace
+
+tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  switch (type) {
+    case kTypeCheck: return tqfUcheck::makefld(row, create, loc);
+    case kTypeRadio: return tqfUradio::makefld(row, create, loc);
+    case kTypeButtonArea: return tqfUbuttonArea::makefld(row, create);
+    case kTypePicture: return tqfUpicture::makefld(row, create, loc);
+    case kTypeDropList: return tqfUDroplist::makefld(row, create, loc);
+    case kTypePopList: return tqfUpoplist::makefld(row, create, loc);
+    case kTypeCombo: return tqfUComboBox::makefld(row, create, loc);
+    case kTypeMasked: return tqfEditMask::makefld(row, create, loc);
+    case kTypeScrollBox: return tqfScrollBox::makefld(row, create);
+    case kTypeTabStrip: return tqfUTabStrip::makefld(row, create, loc);
+    case kTypeGroupBox: return tqfGroupBox::makefld(row, create, loc);
+    default: return nullptr;
+  }
+}
+
+bool FLDsaveStandardField(tqfld* field, crbtype* row) {
+  if (field == nullptr || row == nullptr) return false;
+  if (auto* f = dynamic_cast<tqfUcheck*>(field)) f->udSaveField(row);
+  else if (auto* r = dynamic_cast<tqfUradio*>(field)) r->udSaveField(row);
+  else if (auto* a = dynamic_cast<tqfUbuttonArea*>(field)) a->udSaveField(row);
+  else if (auto* p = dynamic_cast<tqfUpicture*>(field)) p->udSaveField(row);
+  else if (auto* d = dynamic_cast<tqfUDroplist*>(field)) d->udSaveField(row);
+  else if (auto* l = dynamic_cast<tqfUpoplist*>(field)) l->udSaveField(row);
+  else if (auto* o = dynamic_cast<tqfUComboBox*>(field)) o->udSaveField(row);
+  else if (auto* t = dynamic_cast<tqfUTabStrip*>(field)) t->udSaveField(row);
+  else if (auto* m = dynamic_cast<tqfEditMask*>(field)) m->udSaveField(row);
+  else if (auto* g = dynamic_cast<tqfGroupBox*>(field)) g->udSaveField(row);
+  else if (auto* s = dynamic_cast<tqfScrollBox*>(field)) s->udSaveField(row);
+  else return false;
+  return true;
+}
+
+void FLDgetrowvalue(crbtype* row, short rowColumn, short col, fldval& out) {
+  out.setempty(kCharacter, 0);
+  fldval* v = nullptr;
+  if (row) row->getfvalp(rowColumn, v, 0);
+  lsttype* props = v && v->gettype() == kRow ? v->getlist(0, 1, 0) : nullptr;
+  rdeftype* def = props ? props->getrdef() : nullptr;
+  if (def == nullptr || col < 1 || col > def->fldcnt()) return;
+  props->getcval(1, col, 127, 255, out);
+}
+
+int32_t FLDgetrowlong(crbtype* row, short rowColumn, short col) {
+  fldval v;
+  FLDgetrowvalue(row, rowColumn, col, v);
+  return v.getlong();
+}
+
+void FLDputrow(crbtype* row, short rowColumn, std::vector<fldval>& values) {
+  short err = 0;
+  auto* def = new rdeftype(err);
+  for (size_t i = 0; i < values.size() && err == 0; i++) {
+    finfotype info;
+    info.type = values[i].gettype();
+    info.subtype = 0;
+    def->setfinfo(static_cast<short>(i + 1), info);
+  }
+  auto* props = new lsttype(listFixed, def, 1, 0, err);
+  props->setrow(1);
+  for (size_t i = 0; i < values.size(); i++) props->putcval(1, static_cast<short>(i + 1), values[i]);
+  fldval nested;
+  nested.setlist(props, 1, 1);
+  row->putfval(rowColumn, nested);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The standard field classes of user window classes by the field type of
+// their class record row: the maker a window class calls for each row, and
+// the save that writes a field's own columns back into a row.
+
+#include <cstdint>
+#include <vector>
+
+#include "fields/tqfld.h"
+
+class crbtype;
+
+// The field of a row's type made under create's parent (its data item and
+// text taken from the row at loc); null for a type whose class is made
+// elsewhere (entry fields, push buttons, external components) or not at
+// all.
+tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create, const locptype& loc);
+// Writes the columns the field's class keeps into row; false for a field
+// whose class keeps none of its own.
+bool FLDsaveStandardField(tqfld* field, crbtype* row);
+
+// The row value a column of a class record holds (the property rows of
+// tab strips and entry fields): column col of its one line; an empty value
+// when the column holds no row or the row no such column.
+void FLDgetrowvalue(crbtype* row, short rowColumn, short col, fldval& out);
+int32_t FLDgetrowlong(crbtype* row, short rowColumn, short col);
+// Makes the column a row value of the given values, one column each, of
+// their own types.
+void FLDputrow(crbtype* row, short rowColumn, std::vector<fldval>& values);

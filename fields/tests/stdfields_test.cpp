@@ -1,0 +1,1186 @@
+// The standard field classes on the window layer (offscreen driver): a
+// window of check boxes, a radio group, a group box, a drop list, a tab
+// strip and a button area drawn and compared with a golden picture; clicks
+// and keys injected as SDL events toggling, moving and picking; the user
+// classes keeping their state in data items; and their class record
+// columns written back as they were read.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/tqtrans.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "core/util/keys.h"
+#include "core/util/palette.h"
+#include "core/iface/dmvars.h"
+#include "engine/edwc.h"
+#include "engine/stacks.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "engine/tqcfld.h"
+#include "fields/stdfields.h"
+#include "fields/tqfbarea.h"
+#include "fields/tqfcheck.h"
+#include "fields/tqfcombo.h"
+#include "fields/tqfdroplist.h"
+#include "fields/tqfeditmask.h"
+#include "fields/tqffontcombo.h"
+#include "fields/tqfgroupbox.h"
+#include "fields/tqfpicture.h"
+#include "fields/tqfpoplist.h"
+#include "fields/tqfselarray.h"
+#include "fields/tqfstatusbar.h"
+#include "fields/tqftabstrip.h"
+#include "fields/tqwfld.h"
+#include "library/convrecords.h"
+#include "platform/fonts.h"
+#include "platform/clipboard.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+// The events that reached the event-method lookup, by code and field
+// number; the code the method discards (0: none).
+class recorder : public edwcservice {
+ public:
+  tqfld* userfield(tqfld* f) override { return f; }
+  int32_t fieldident(tqfld* f) override { return tqfld::isValid(f) ? f->uniqueid() : 0; }
+  bool fieldvalid(tqfld* f, int32_t ident) override { return tqfld::isValid(f) && f->uniqueid() == ident; }
+  bool fieldhandler(tqfld* f, int32_t code, edwchandler&, short&, short& state) override {
+    log.emplace_back(code, f ? f->fieldnumber() : 0);
+    if (tqcEdwc* e = tqcEdwc::current(); e && discard == code) e->outcome = tqcEdwc::kDiscard;
+    state = tqcEdwc::kLastLevel;
+    return false;
+  }
+  // The events of one code, by field number.
+  std::vector<int32_t> fieldsof(int32_t code) const {
+    std::vector<int32_t> out;
+    for (auto [c, f] : log)
+      if (c == code) out.push_back(f);
+    return out;
+  }
+  std::vector<std::pair<int32_t, int32_t>> log;
+  int32_t discard = 0;
+};
+
+// Data items: local variables by number, read through the data manager's
+// service and written through the transaction.
+class store : public dmcservice, public tqtrans {
+ public:
+  int16_t dmcGetfval(fldfnxn& ref, ffttype, short, fldval& out) override {
+    if (auto t = texts.find(ref.xn); t != texts.end()) {
+      out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t->second.data()),
+                  static_cast<int32_t>(t->second.size()), 0);
+      return 0;
+    }
+    auto it = vars.find(ref.xn);
+    if (it == vars.end()) out.setlong(0);
+    else out.setlong(it->second);
+    return 0;
+  }
+  int16_t getfval(fldfnxn& ref, ffttype t, short s, fldval& out) override { return dmcGetfval(ref, t, s, out); }
+  int16_t putfval(fldfnxn& ref, fldval& v, uchar) override {
+    writes++;
+    if (v.gettype() == kCharacter) {
+      uchar* p = nullptr;
+      int32_t n = 0;
+      hptrlock lock;
+      v.getchar(kCsetPlatform, p, n, lock, 0);
+      texts[ref.xn] = p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+      return 0;
+    }
+    vars[ref.xn] = v.getlong();
+    return 0;
+  }
+  bool getfvalp(fldfnxn&, fldval*& out, uchar, uchar, uchar) override {
+    out = nullptr;
+    return false;
+  }
+  bool getchain(fldfnxn&, fldfnxn&, uchar) override { return false; }
+  static fldfnxn var(int16_t n) {
+    fldfnxn r;
+    r.fn = kFnLocalVar;
+    r.xn = n;
+    return r;
+  }
+  std::map<int16_t, int32_t> vars;
+  std::map<int16_t, std::string> texts;
+  int32_t writes = 0;
+};
+
+// A window field in enter-data mode 1 (user fields take input).
+class enterwindow : public tqwfld {
+ public:
+  enterwindow() : tqwfld(700) {}
+  int32_t getedmode() const override { return mode; }
+  int32_t mode = 1;
+};
+
+qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
+
+// A rectangle's sides, top, left, bottom, right, for comparing.
+std::vector<int32_t> sides(const qrect& r) { return {r.top, r.left, r.bottom, r.right}; }
+
+class StandardFields : public ::testing::Test {
+ protected:
+  static constexpr int32_t kWidth = 320, kHeight = 200;
+
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+  void SetUp() override {
+    madeStacks = mainStack == nullptr;
+    stacksStart();
+    WND_init();
+    previous = setedwcservice(&events);
+    previousData = setdmcservice(&data);
+    previousTrans = threadDMvars::current().currtrans;
+    threadDMvars::current().currtrans = &data;
+    tqfld::smSendEventsAtOnce = 1;
+    tqfld::setCurField(nullptr);
+    const qrect bounds{100, 50, 100 + kHeight - 1, 50 + kWidth - 1};
+    os = new OSwindow(bounds, 0);
+    top = new enterwindow();
+    wnd = new tqwnd(top, bounds, 0, 1);
+    top->setWind(wnd);
+    wnd->setvisible(1);
+    FLDcreateStruct c;
+    c.port = os;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, kHeight - 1, kWidth - 1};
+    ASSERT_TRUE(top->setup(&c));
+    top->setBackgroundFill(0, 0, 0xF0F0F0);
+    WNDshowTopLevel(os, true);
+    os->setactive(true);
+  }
+  void TearDown() override {
+    tqfld::setCurField(nullptr);
+    tqfld::setFocusField(nullptr);
+    delete top;
+    delete wnd;
+    delete os;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    tqfld::smSendEventsAtOnce = 0;
+    threadDMvars::current().currtrans = previousTrans;
+    setdmcservice(previousData);
+    setedwcservice(previous);
+    mainStack->forceclear();
+    gstack->forceclear();
+    if (madeStacks) stacksEnd();
+  }
+
+  // A field under parent (null: the window), r in its client coordinates.
+  FLDcreateStruct at(int32_t number, qrect r, tqfld* parent = nullptr) {
+    if (parent == nullptr) parent = top;
+    FLDcreateStruct c;
+    c.parent = parent;
+    c.insertafter = parent->lastchild();
+    c.fieldnumber = number;
+    c.rect = r;
+    return c;
+  }
+  template <class F>
+  F* styled(F* f, FLDcreateStruct& c) {
+    f->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  }
+  tqfCheck* checkbox(int32_t n, qrect r, const char* label, tqfld* parent = nullptr) {
+    FLDcreateStruct c = at(n, r, parent);
+    auto* f = new tqfCheck(&c);
+    f->setlabel(label);
+    return styled(f, c);
+  }
+  tqfUradio* radio(int32_t n, qrect r, const char* label, int16_t var) {
+    FLDcreateStruct c = at(n, r);
+    auto* f = tqfUradio::makefld(nullptr, c, locptype{});
+    f->setlabel(label);
+    f->setdataname(store::var(var));
+    f->regroup();
+    f->udSetData(0);
+    return styled(f, c);
+  }
+  tqfDroplist* droplist(int32_t n, qrect r, std::initializer_list<const char*> lines) {
+    FLDcreateStruct c = at(n, r);
+    c.border = WNDborderStruct(1);
+    auto* f = new tqfDroplist(&c);
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    for (const char* l : lines) f->addLine(l);
+    f->setListCurLine(1);
+    return styled(f, c);
+  }
+
+  // SDL events at a point of the window, as a display sends them.
+  void button_(uint32_t type, int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.windowID = os->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  void down(int32_t x, int32_t y) {
+    button_(SDL_MOUSEBUTTONDOWN, x, y);
+    wndevents::dispatchEvents(0);
+  }
+  void up(int32_t x, int32_t y) {
+    button_(SDL_MOUSEBUTTONUP, x, y);
+    wndevents::dispatchEvents(0);
+  }
+  void move(int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = os->id();
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  }
+  void click(int32_t x, int32_t y) {
+    down(x, y);
+    up(x, y);
+  }
+  // A key the application's key handling makes of an SDL key event (the
+  // printable ones arrive as text).
+  void key(vchar vk, uchar option = 0) {
+    qkey k = makekey(vk, 0, option, 0);
+    WNDdoKeyMessage(&k, kWMkeyDown);
+    WNDdoKeyMessage(&k, kWMkeyUp);
+  }
+  void type(const char* text) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = os->id();
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  }
+  void focus(tqfld* f) {
+    tqfld::setCurField(f);
+    tqfld::setFocusField(f);
+    wndevents::updateWindows();
+  }
+  uint32_t pixel(int x, int y) {
+    wndevents::updateWindows();
+    cairo_surface_t* s = os->backbuffer();
+    cairo_surface_flush(s);
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x] &
+           0xFFFFFF;
+  }
+
+  recorder events;
+  store data;
+  bool madeStacks = false;
+  edwcservice* previous = nullptr;
+  dmcservice* previousData = nullptr;
+  tqtrans* previousTrans = nullptr;
+  OSwindow* os = nullptr;
+  enterwindow* top = nullptr;
+  tqwnd* wnd = nullptr;
+};
+
+TEST_F(StandardFields, AWindowOfStandardFieldsDrawsAsItsGoldenPicture) {
+  FLDcreateStruct g = at(1, qrect{4, 4, 95, 155});
+  auto* group = new tqfGroupBox(&g);
+  group->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+  group->settitle("Options");
+  ASSERT_TRUE(group->setup(&g));
+  checkbox(2, qrect{20, 8, 37, 136}, "Checked", group)->check(1);
+  checkbox(3, qrect{40, 8, 57, 136}, "Unchecked", group);
+  tqfCheck* inactive = checkbox(4, qrect{60, 8, 77, 136}, "Inactive", group);
+  inactive->setActive(0);
+  data.vars[1] = 1;
+  radio(5, qrect{104, 12, 121, 140}, "First", 1);
+  radio(6, qrect{124, 12, 141, 140}, "Second", 1);
+  radio(7, qrect{144, 12, 161, 140}, "Third", 1);
+  droplist(8, qrect{10, 170, 31, 300}, {"Red", "Green", "Blue"})->setListCurLine(2);
+  FLDcreateStruct t = at(9, qrect{50, 165, 75, 315});
+  auto* tabs = new tqfTabStrip(&t);
+  tabs->setupTabsFromString("One,Two,Three", 0);
+  tabs = styled(tabs, t);
+  tabs->setCurrentTab(2);
+  FLDcreateStruct a = at(10, qrect{100, 170, 140, 300});
+  styled(new tqfButtonArea(&a), a);
+  FLDcreateStruct b = at(11, qrect{178, 0, 199, kWidth - 1});
+  auto* bar = styled(new tqfStatusbar(&b), b);
+  bar->setupFromDescription("80{Raised},60{Sunken|Right},60{Raised|Right}");
+  bar->setText(1, "Ready", 0);
+  bar->setPBar(2, 1);
+  bar->setPBarVal(2, 40);
+  bar->setText(2, "%", 0);
+  bar->setText(3, "Three", 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "std_fields", golden::tolerance{8, 60}));
+  // Only the second radio button of the group shows checked.
+  auto* second = dynamic_cast<tqfRadio*>(top->findChild(6, 0, tqfld::kAnyLevel));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_EQ(second->groupfirst()->fieldnumber(), 5);
+  EXPECT_EQ(second->checkedbutton(), second);
+}
+
+TEST_F(StandardFields, ACheckBoxClickTogglesThenSendsItsClick) {
+  tqfCheck* box = checkbox(1, qrect{10, 10, 29, 150}, "Box");
+  events.log.clear();
+  down(15, 15);
+  EXPECT_TRUE(box->ispressed()) << "pressed while the button is down";
+  EXPECT_FALSE(box->isChecked());
+  move(200, 100);
+  EXPECT_FALSE(box->ispressed()) << "released while the mouse is outside";
+  move(15, 15);
+  up(15, 15);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  // A release outside sends nothing and changes nothing.
+  down(15, 15);
+  move(200, 100);
+  up(200, 100);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(events.fieldsof(5).size(), 1u);
+  // The space bar clicks a focused box.
+  focus(box);
+  type(" ");
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(events.fieldsof(5).size(), 2u);
+  // A read-only box ignores clicks.
+  box->setReadOnly(true);
+  click(15, 15);
+  EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(StandardFields, PushButtonMarkUpMouseAndMnemonic) {
+  struct one {
+    const char* text;
+    uchar mnemonic;
+    int32_t position;
+    int32_t lines;
+    const char* stored;
+  };
+  for (const one& t : std::vector<one>{{"&Save", 'S', 1, 1, "&Save"},
+                                       {"Fish && chips", 0, 0, 1, "Fish & chips"},
+                                       {"Two//lines", 0, 0, 2, "Two//lines"},
+                                       {"Sa&ve//all", 'V', 3, 2, "Sa&ve//all"}}) {
+    FLDcreateStruct c = at(1, qrect{10, 10, 40, 100});
+    tqfPush b(&c);
+    b.setlabel(t.text);
+    EXPECT_EQ(b.mnemonic(), t.mnemonic) << t.text;
+    EXPECT_EQ(b.mnemonicpos(), t.position) << t.text;
+    EXPECT_EQ(b.linecount(), t.lines) << t.text;
+    EXPECT_EQ(b.label(), t.stored) << t.text;
+  }
+  FLDcreateStruct c = at(1, qrect{10, 10, 40, 100});
+  auto* button = new tqfPush(&c);
+  button->setlabel("&Go");
+  styled(button, c);
+  EXPECT_EQ(button->drawnlines(), (std::vector<std::string>{"Go"})) << "the mark is not drawn";
+  events.log.clear();
+  down(20, 20);
+  EXPECT_TRUE(button->ishilited());
+  move(200, 150);
+  EXPECT_FALSE(button->ishilited());
+  up(200, 150);
+  EXPECT_TRUE(events.fieldsof(5).empty());
+  click(20, 20);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  // Its mnemonic presses it while another field has the focus.
+  tqfCheck* other = checkbox(2, qrect{60, 10, 79, 100}, "Other");
+  focus(other);
+  type("g");
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1, 1}));
+  EXPECT_GE(button->flashes(), 1);
+}
+
+TEST_F(StandardFields, AUserCheckBoxKeepsItsStateInItsDataItem) {
+  data.vars[3] = 5;
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  tqfUcheck* box = tqfUcheck::makefld(nullptr, c, locptype{});
+  box->setdataname(store::var(3));
+  box->udSetData(0);
+  styled(box, c);
+  EXPECT_TRUE(box->isChecked()) << "any value but 0 checks";
+  click(15, 15);
+  EXPECT_EQ(data.vars[3], 0);
+  click(15, 15);
+  EXPECT_EQ(data.vars[3], 1);
+  // Outside enter data the box is read-only.
+  top->mode = 0;
+  box->udVisChanged();
+  click(15, 15);
+  EXPECT_EQ(data.vars[3], 1);
+  EXPECT_EQ(data.writes, 2);
+}
+
+TEST_F(StandardFields, ARadioGroupSharesItsDataItemAndMovesByArrows) {
+  data.vars[1] = 2;
+  tqfUradio* a = radio(1, qrect{10, 10, 29, 150}, "A", 1);
+  tqfUradio* b = radio(2, qrect{30, 10, 49, 150}, "B", 1);
+  tqfUradio* c = radio(3, qrect{50, 10, 69, 150}, "C", 1);
+  tqfUradio* other = radio(4, qrect{70, 10, 89, 150}, "D", 2);
+  EXPECT_TRUE(a->startsgroup());
+  EXPECT_FALSE(b->startsgroup());
+  EXPECT_TRUE(other->startsgroup()) << "another data item starts a new group";
+  EXPECT_TRUE(c->isChecked());
+  EXPECT_FALSE(a->isChecked() || b->isChecked());
+  events.log.clear();
+  click(15, 15);
+  EXPECT_EQ(data.vars[1], 0);
+  EXPECT_TRUE(a->isChecked());
+  EXPECT_FALSE(c->isChecked());
+  // The checked button sends no click.
+  click(15, 15);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  // Down on the last button wraps to the first; a disabled one is skipped.
+  data.vars[1] = 7;
+  for (tqfUradio* r : {a, b, c}) r->udSetData(1);
+  EXPECT_EQ(a->checkedbutton(), nullptr) << "a value that matches no button checks none";
+  focus(c);
+  b->setActive(0);
+  key(vkDown);
+  EXPECT_EQ(tqfld::smCurField, a);
+  EXPECT_TRUE(a->isChecked());
+  EXPECT_EQ(data.vars[1], 0);
+  key(vkDown);
+  EXPECT_TRUE(c->isChecked()) << "the disabled button is skipped";
+  EXPECT_EQ(data.vars[1], 2);
+  // Tabbing into the group lands on its checked button.
+  EXPECT_EQ(a->needsTab(1, 0, 0), nullptr) << "from inside, the group is left";
+  tqfld::setCurField(other);
+  EXPECT_EQ(a->needsTab(1, 0, 0), c);
+  EXPECT_EQ(b->needsTab(1, 0, 0), nullptr) << "only the group's first button answers";
+}
+
+TEST_F(StandardFields, AButtonAreaInvertsWhilePressedAndClicksOnRelease) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 49, 89});
+  auto* area = new tqfUbuttonArea(&c);
+  ASSERT_TRUE(area->setup(&c));
+  const uint32_t below = pixel(30, 30);
+  EXPECT_EQ(below, 0xF0F0F0u) << "the area paints no background";
+  events.log.clear();
+  down(30, 30);
+  EXPECT_EQ(pixel(30, 30), (~below) & 0xFFFFFF) << "inverted while pressed";
+  move(200, 150);
+  EXPECT_EQ(pixel(30, 30), below);
+  up(200, 150);
+  EXPECT_TRUE(events.fieldsof(5).empty()) << "a release outside sends nothing";
+  click(30, 30);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  EXPECT_EQ(pixel(30, 30), below);
+  area->setnoinvert(1);
+  down(30, 30);
+  EXPECT_EQ(pixel(30, 30), below) << "no invert: the press is not shown";
+  up(30, 30);
+  EXPECT_EQ(events.fieldsof(5).size(), 2u);
+}
+
+TEST_F(StandardFields, AButtonAreasRulesAndCommandMode) {
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  row.setlong(tqfUbuttonArea::kColMode, 3);
+  row.setlong(tqfUbuttonArea::kColFlags, static_cast<int32_t>(tqfUbuttonArea::kActiveInEnterData));
+  FLDcreateStruct c = at(1, qrect{10, 10, 49, 89});
+  tqfUbuttonArea* area = tqfUbuttonArea::makefld(&row, c);
+  top->mode = 0;
+  area->udVisChanged();
+  EXPECT_TRUE(area->isReadOnly()) << "not active outside enter data";
+  top->mode = 1;
+  area->udVisChanged();
+  EXPECT_FALSE(area->isReadOnly());
+  tqcmd* r = nullptr;
+  area->sendc(116, makekey(), r);
+  auto* command = dynamic_cast<tqcFld*>(r);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->fccode, 115);
+  EXPECT_EQ(command->value, 5002);
+  delete r;
+}
+
+TEST_F(StandardFields, ADropListOpensPicksAndCancels) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  focus(list);
+  events.log.clear();
+  // A press on the text opens at once.
+  down(30, 20);
+  ASSERT_TRUE(list->isdropped());
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  qrect r;
+  WNDgetWindowRect(popup->hwnd(), &r);
+  qrect f;
+  WNDgetWindowRect(list->hwnd(), &f);
+  EXPECT_EQ(r.top, f.bottom + 1) << "the pop-up opens below the field";
+  // A release on the third line picks it.
+  const int32_t third = 32 + 2 * popup->lineheight() + popup->lineheight() / 2;
+  up(30, third);
+  EXPECT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 3);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  // Escape restores the line current at opening and sends nothing.
+  key(vkDown, 1);
+  ASSERT_TRUE(list->isdropped());
+  key(vkUp);
+  key(vkEscape);
+  EXPECT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 3);
+  EXPECT_EQ(events.fieldsof(5).size(), 1u);
+  // Closed, down at the last line sends nothing; up moves and sends.
+  key(vkDown);
+  EXPECT_EQ(events.fieldsof(5).size(), 1u);
+  key(vkUp);
+  EXPECT_EQ(list->curline(), 2);
+  EXPECT_EQ(events.fieldsof(5).size(), 2u);
+  // Typing finds a line by its start, case ignored.
+  type("b");
+  EXPECT_EQ(list->curline(), 3);
+  type("x");
+  EXPECT_EQ(list->curline(), 3) << "no line starts with bx";
+  // A press on the button shows it pressed until the release opens.
+  down(140, 20);
+  EXPECT_TRUE(list->buttonpressed());
+  EXPECT_FALSE(list->isdropped());
+  up(140, 20);
+  EXPECT_TRUE(list->isdropped());
+  // Tab commits the highlighted line and moves on.
+  key(vkUp);
+  key(vkTab);
+  EXPECT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 2);
+}
+
+TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  c.border = WNDborderStruct(1);
+  auto* combo = new tqfComboBox(&c);
+  combo->setBackgroundFill(0, 0, 0xFFFFFF);
+  combo->setLines("Grey\rgreen\rGre\r\x1b" "b1#Blue");
+  styled(combo, c);
+  ASSERT_NE(combo->editpart(), nullptr);
+  focus(combo->editpart());
+  events.log.clear();
+  // An exact match (case ignored) wins over an earlier line it begins.
+  type("gre");
+  combo->setLineFromEdit(1);
+  EXPECT_EQ(combo->curline(), 3);
+  // Only lines it begins: the first, and the entry text is completed.
+  combo->setentrytext("gr");
+  combo->setLineFromEdit(1);
+  EXPECT_EQ(combo->curline(), 1);
+  EXPECT_EQ(combo->entrytext(), "Grey");
+  // A line's style escapes do not reach the entry part.
+  key(vkDown);
+  key(vkDown);
+  key(vkDown);
+  EXPECT_EQ(combo->curline(), 4);
+  EXPECT_EQ(combo->entrytext(), "Blue");
+  EXPECT_EQ(events.fieldsof(5).size(), 3u);
+  EXPECT_EQ(tqfComboBox::stripStyles("a\x1b" "b1#b\x1bno end"), "ab\x1bno end");
+  // Open, move, escape: the line held at opening comes back, with event 5.
+  key(vkDown, 1);
+  ASSERT_TRUE(combo->isdropped());
+  key(vkUp);
+  key(vkEscape);
+  EXPECT_FALSE(combo->isdropped());
+  EXPECT_EQ(combo->curline(), 4);
+  EXPECT_EQ(events.fieldsof(5).size(), 4u);
+  // Typing changes the text and leaves no line current.
+  type("x");
+  EXPECT_EQ(combo->curline(), 0);
+}
+
+TEST_F(StandardFields, FontComboBoxesFindTheirFontAndLinkedSizes) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* fonts = new tqfFontComboBox(&c, 1, 1, nullptr, 0);
+  styled(fonts, c);
+  FLDcreateStruct s = at(2, qrect{10, 160, 31, 220});
+  auto* sizes = new tqfFontSizeComboBox(&s, 1);
+  styled(sizes, s);
+  EXPECT_EQ(sizes->fontcombo(), fonts) << "side by side they find each other";
+  EXPECT_EQ(fonts->sizecombo(), sizes);
+  fonts->loadFonts(1);
+  ASSERT_GT(fonts->linecount(), 0);
+  fonts->setFont("dejavu sans");
+  ASSERT_GT(fonts->curline(), 0);
+  EXPECT_EQ(fonts->entrytext(), "DejaVu Sans") << "an exact match, case ignored, shows the line's own text";
+  fonts->setFont("DejaVu Sans M");
+  EXPECT_EQ(fonts->entrytext().rfind("DejaVu Sans M", 0), 0u) << "else the first line the name begins";
+  fonts->setFont("No such font");
+  EXPECT_EQ(fonts->curline(), 0);
+  EXPECT_EQ(fonts->entrytext(), "No such font");
+  // The candidates 6 to 10, 12 to 24 by 2 and 30 to 96 by 6.
+  EXPECT_EQ(sizes->linecount(), 5 + 7 + 12);
+  EXPECT_EQ(sizes->getLine(6), "12");
+  EXPECT_EQ(sizes->getLine(24), "96");
+  sizes->setSize(14);
+  EXPECT_EQ(sizes->curline(), 7);
+  delete sizes;
+  EXPECT_EQ(fonts->sizecombo(), nullptr) << "a size box that goes unlinks itself";
+}
+
+TEST_F(StandardFields, AUserComboBoxStoresItsEntryText) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, c, locptype{});
+  combo->setdefaultlines("Alpha\rBeta");
+  styled(combo, c);
+  combo->setdataname(store::var(4));
+  combo->udVisChanged();
+  combo->setentrytext("Be");
+  combo->setLineFromEdit(1);
+  tqcmd* none = nullptr;
+  combo->sendc(4, makekey(), none);
+  EXPECT_EQ(combo->entrytext(), "Beta");
+  EXPECT_EQ(data.texts[4], "Beta");
+  combo->sendc(4, makekey(), none);
+  EXPECT_EQ(data.writes, 1) << "an unchanged text is not stored again";
+}
+
+TEST_F(StandardFields, APopupListPicksWithinOnePress) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  c.border = WNDborderStruct(255);
+  auto* pop = new tqfPoplist(&c);
+  pop->setLines("One\rTwo\rThree");
+  pop->setListCurLine(1);
+  styled(pop, c);
+  events.log.clear();
+  down(30, 20);
+  ASSERT_NE(tqfDroplist::openPopup(), nullptr);
+  const int32_t height = tqfDroplist::openPopup()->lineheight();
+  EXPECT_TRUE(pop->linechecked(1)) << "the current line is marked";
+  up(30, 31 + height + height / 2);
+  EXPECT_EQ(pop->curline(), 2);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  // Choosing the current line again sends nothing.
+  down(30, 20);
+  up(30, 31 + height + height / 2);
+  EXPECT_EQ(events.fieldsof(5).size(), 1u);
+  // With multiple selection a choice toggles the line and always sends.
+  pop->setmultiselect(1);
+  down(30, 20);
+  up(30, 31 + height + height / 2);
+  EXPECT_TRUE(pop->isselected(2));
+  down(30, 20);
+  up(30, 31 + height + height / 2);
+  EXPECT_FALSE(pop->isselected(2));
+  EXPECT_EQ(events.fieldsof(5).size(), 3u);
+  EXPECT_EQ(tqfld::smCurField, nullptr) << "a pop-up list never becomes current";
+}
+
+TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
+  focus(list);
+  events.log.clear();
+  key(vkDown);
+  key(vkUp);
+  EXPECT_EQ(list->curline(), 0);
+  EXPECT_TRUE(events.fieldsof(5).empty());
+  EXPECT_EQ(list->getLine(1), "");
+}
+
+TEST_F(StandardFields, AScrollBoxScrollsOverItsChildrensExtent) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 89, 109});
+  c.style |= 0x300000;
+  auto* box = new tqfScrollBox(&c);
+  ASSERT_TRUE(box->setup(&c));
+  qrect client;
+  WNDgetClientRect(box->hwnd(), &client);
+  qrect area = box->scrollarea();
+  EXPECT_EQ(sides(area), sides(client)) << "an empty box scrolls nothing";
+  FLDcreateStruct inner = at(2, qrect{10, 150, 29, 199}, box);
+  inner.parentwnd = box->hwnd();
+  auto* far = new tqfEdit(&inner);
+  ASSERT_TRUE(far->setup(&inner));
+  area = box->scrollarea();
+  EXPECT_EQ(area.right, 199 + 8) << "a child beyond the right edge, and one scroll unit";
+  box->setScrollranges();
+  long first = 0, last = 0, page = 0;
+  WNDgetScrollRange(box->hwnd(), 0, &first, &last, &page);
+  EXPECT_EQ(last, (area.right - area.left + 1) / 8 - 1);
+}
+
+TEST_F(StandardFields, TabStripsFromTextAndTheirGeometry) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 35, 300});
+  auto* strip = styled(new tqfTabStrip(&c), c);
+  struct one {
+    const char* text;
+    std::vector<std::string> tabs;
+  };
+  for (const one& t : std::vector<one>{{"a,b,c", {"a", "b", "c"}},
+                                       {"a,b,", {"a", "b"}},
+                                       {"a,,b", {"a", "", "b"}},
+                                       {"", {}}}) {
+    strip->setupTabsFromString(t.text, 0);
+    std::vector<std::string> got;
+    for (int32_t n = 1; n <= strip->tabcount(); n++) got.push_back(strip->tabtext(n));
+    EXPECT_EQ(got, t.tabs) << t.text;
+    EXPECT_EQ(strip->getCurrentTab(), t.tabs.empty() ? 0 : 1) << t.text;
+  }
+  strip->setupTabsFromString("One,Two", 0);
+  qrect first, second;
+  const int32_t w1 = strip->getTabRect(1, &first);
+  const int32_t w2 = strip->getTabRect(2, &second);
+  EXPECT_EQ(first.left, 5);
+  EXPECT_EQ(first.right, 5 + w1 + 12);
+  EXPECT_EQ(second.left, first.right - 5);
+  EXPECT_EQ(second.right, first.right + w2 + 12 - 5);
+  EXPECT_EQ(tqfTabStrip::splittips("a,b,,c,"), (std::vector<std::string>{"a", "b,c"}));
+}
+
+TEST_F(StandardFields, ATabChangeWaitsForItsEvent) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 35, 300});
+  auto* strip = new tqfTabStrip(&c);
+  strip->setupTabsFromString("One,Two,Three", 0);
+  styled(strip, c);
+  qrect second;
+  strip->getTabRect(2, &second);
+  events.log.clear();
+  click(10 + second.left + second.right / 2 - second.left / 2, 20);
+  EXPECT_EQ(strip->getCurrentTab(), 2);
+  EXPECT_EQ(events.fieldsof(43), (std::vector<int32_t>{1}));
+  // A method that refuses the change keeps the old tab.
+  events.discard = 43;
+  strip->setCurrentTab(3);
+  EXPECT_EQ(strip->getCurrentTab(), 2);
+  // The current tab, or one above the count, sends nothing.
+  events.discard = 0;
+  events.log.clear();
+  strip->setCurrentTab(2);
+  strip->setCurrentTab(9);
+  EXPECT_TRUE(events.fieldsof(43).empty());
+  // Fewer tabs than the current number: tab 1 through the event.
+  strip->setCurrentTab(3);
+  strip->setupTabsFromString("A,B", 1);
+  EXPECT_EQ(strip->getCurrentTab(), 1);
+  EXPECT_EQ(events.fieldsof(43).size(), 2u);
+}
+
+TEST_F(StandardFields, StatusBarPanesLieInTheirGroups) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("60{Edge},50{Right},x{Stretch},40");
+  ASSERT_EQ(bar->panecount(), 4);
+  EXPECT_EQ(bar->getPaneFlags(1), 0x40000000);
+  EXPECT_EQ(bar->getPaneFlags(2), 0x80) << "the right group";
+  EXPECT_EQ(bar->getPaneWidth(3), 10) << "a width that is no number";
+  EXPECT_EQ(bar->getPaneFlags(3), 0x10);
+  const qrect client{0, 0, 19, 299};
+  // Usable 3 to 296: the left group 60 + 10 + 40 and their gaps leave
+  // 296 - 3 + 1 - (60 + 50 + 10 + 40 + 15) = 119 to the stretching pane.
+  const qrect first = bar->getPaneFrame(1, client);
+  EXPECT_EQ(first.left, 3);
+  EXPECT_EQ(first.right, 63);
+  const qrect right = bar->getPaneFrame(2, client);
+  EXPECT_EQ(right.left, 296 - 50) << "the right group counts from the right";
+  const qrect stretched = bar->getPaneFrame(3, client);
+  EXPECT_EQ(stretched.left, 3 + 60 + 5);
+  EXPECT_EQ(stretched.right - stretched.left, 10 + 119);
+  const qrect last = bar->getPaneFrame(4, client);
+  EXPECT_EQ(last.left, stretched.right + 5);
+  EXPECT_EQ(bar->getPaneFrame(5, client).left, -1) << "no such pane";
+  EXPECT_EQ(bar->findPane(qpoint{10, 30}, client), 1);
+  // Progress: rounded half away from zero, kept within 0 to 100.
+  bar->setPBar(1, 1);
+  bar->setPBarMax(1, 200);
+  bar->setPBarVal(1, 33);
+  EXPECT_EQ(bar->percentage(1), 17);
+  bar->setText(1, "%", 0);
+  EXPECT_EQ(bar->progresslabel(1), "17%");
+  bar->setText(1, "$", 0);
+  EXPECT_EQ(bar->progresslabel(1), "33");
+  bar->setPBarVal(1, 500);
+  EXPECT_EQ(bar->percentage(1), 100);
+  bar->setPBarMax(1, 0);
+  EXPECT_EQ(bar->percentage(1), 0) << "an empty range";
+  EXPECT_FALSE(bar->setText(9, "x", 0));
+  bar->setHelpMsgPane(1);
+  EXPECT_FALSE(bar->isProgressBar(1)) << "the help pane is no progress bar";
+  bar->setPaneCount(30, 60, 0);
+  EXPECT_EQ(bar->panecount(), 20);
+}
+
+TEST_F(StandardFields, AMaskedFieldKeepsTheFocusUntilItsMaskIsFilled) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  c.border = WNDborderStruct(1);
+  auto* masked = new tqfEditMask(&c);
+  masked->setBackgroundFill(0, 0, 0xFFFFFF);
+  masked->setdataname(store::var(5));
+  EXPECT_TRUE(masked->setEditMask("####~DD/MM~", 0));
+  EXPECT_EQ(masked->dateformat(), "DD/MM");
+  EXPECT_EQ(masked->getEditMask(), "####~DD/MM~");
+  masked->setDisplayFormat(tqfEditMask::kModeNumber, "#,##0.00");
+  styled(masked, c);
+  tqfEdit* next = nullptr;
+  {
+    FLDcreateStruct n = at(2, qrect{40, 10, 59, 150});
+    next = styled(new tqfEdit(&n), n);
+  }
+  focus(masked);
+  type("12");
+  EXPECT_EQ(masked->displaytext(), "12__") << "the edit form, unfilled places shown";
+  EXPECT_FALSE(masked->getRealData());
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, masked) << "an unfilled mask keeps the focus";
+  EXPECT_EQ(data.writes, 0);
+  type("34x");
+  EXPECT_EQ(masked->gettext(), "1234") << "a letter does not fit a digit";
+  key(vkTab);
+  EXPECT_EQ(tqfld::smCurField, next);
+  EXPECT_EQ(data.texts[5], "1234");
+  // Without the focus the value shows through its display format.
+  focus(next);
+  EXPECT_FALSE(masked->hasfocus());
+  EXPECT_EQ(masked->displaytext(), "1,234.00");
+  // A field that may be left empty is left when nothing was typed.
+  masked->settext("");
+  masked->setemptyallowed(1);
+  EXPECT_TRUE(masked->getRealData());
+}
+
+TEST_F(StandardFields, TypedTextIsThePlatformsCharacterSetInside) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  // UTF-8 at the boundary: é is held, a character the set cannot hold
+  // becomes one replacement character, never part of its bytes.
+  type("\xC3\xA9\xF0\x9F\x98\x80x");
+  EXPECT_EQ(edit->gettext(), "\x8E?x");
+}
+
+// A field that keeps the cells its arrays choose.
+class chooser : public tqfld {
+ public:
+  explicit chooser(FLDcreateStruct* c) : tqfld(c) {}
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message != tqfSelectArray::kMsgCellChosen) return tqfld::WndProc(message, wParam, lParam);
+    chosen.push_back(qselectcell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(lParam >> 16)});
+    from = reinterpret_cast<tqfSelectArray*>(wParam);
+    return 1;
+  }
+  using tqfld::WndProc;
+  std::vector<qselectcell> chosen;
+  tqfSelectArray* from = nullptr;
+};
+
+TEST_F(StandardFields, SelectionArraysWrapTrackAndNotify) {
+  FLDcreateStruct n = at(1, qrect{150, 10, 169, 60});
+  auto* notified = new chooser(&n);
+  ASSERT_TRUE(notified->setup(&n));
+  FLDcreateStruct c = at(2, qrect{10, 10, 60, 60});
+  auto* colours = new tqfColorTable(&c);
+  ASSERT_TRUE(colours->setup(&c));
+  colours->setArrayBounds(16, 16, 10, 10);
+  colours->setNotifyField(notified, 1);
+  EXPECT_EQ(colours->getCellColor(qselectcell{1, 1}), static_cast<uint32_t>(currentpalette().getcolor(0)));
+  EXPECT_EQ(colours->getCellColor(qselectcell{16, 16}), static_cast<uint32_t>(currentpalette().getcolor(255)));
+  EXPECT_EQ(colours->getCellColor(qselectcell{0, 1}), 0x80000031u) << "outside the array: no colour";
+  const qrect second = colours->getCellRect(qselectcell{2, 1});
+  EXPECT_EQ(second.left, 9) << "neighbouring cells share their edge";
+  focus(colours);
+  key(vkUp);
+  EXPECT_EQ(colours->currentcell(), (qselectcell{1, 16})) << "up on the first row wraps to the last";
+  key(vkLeft);
+  EXPECT_EQ(colours->currentcell(), (qselectcell{16, 16}));
+  key(vkRight);
+  EXPECT_EQ(colours->currentcell(), (qselectcell{1, 16}));
+  ASSERT_EQ(notified->chosen.size(), 3u);
+  EXPECT_EQ(notified->from, colours);
+  // A press and a release outside keep the cell current at the press.
+  down(10 + 25, 10 + 5);
+  EXPECT_EQ(colours->currentcell(), (qselectcell{3, 1}));
+  move(250, 150);
+  up(250, 150);
+  EXPECT_EQ(colours->currentcell(), (qselectcell{1, 16}));
+  // A 1 x 1 array still takes its keys.
+  FLDcreateStruct one = at(3, qrect{100, 100, 120, 120});
+  auto* single = new tqfPatternTable(&one);
+  ASSERT_TRUE(single->setup(&one));
+  single->setArrayBounds(1, 1, 20, 20);
+  focus(single);
+  qkey up = makekey(vkUp, 0, 0, 0);
+  EXPECT_TRUE(single->key(single->hwnd(), kWMkeyDown, &up, 1));
+}
+
+TEST_F(StandardFields, APopupPaletteOpensAtTheFieldsRightEdge) {
+  FLDcreateStruct n = at(1, qrect{10, 10, 29, 60});
+  auto* notified = new chooser(&n);
+  ASSERT_TRUE(notified->setup(&n));
+  FLDpopupPalette palette(notified, FLDpopupPalette::kind::pattern);
+  ASSERT_NE(palette.array(), nullptr);
+  qrect r;
+  palette.array()->getHwndRect(&r);
+  EXPECT_EQ(r.left, 59) << "the field's right edge less one";
+  EXPECT_EQ(r.right - r.left + 1, 4 * 31 + 1);
+  // The release chooses and closes the palette.
+  down(59 + 40, 10 + 40);
+  up(59 + 40, 10 + 40);
+  ASSERT_FALSE(notified->chosen.empty());
+  EXPECT_EQ(notified->chosen.back(), (qselectcell{2, 2}));
+  EXPECT_EQ(dynamic_cast<tqfPatternTable*>(palette.array())->pattern(notified->chosen.back()), 5);
+  EXPECT_FALSE(palette.array()->isVisible(0));
+}
+
+// Attributes asked of a field as the notation asks them.
+struct notation {
+  tqitemref item;
+  locptype loc;
+  fldval get(tqfld* f, short attribute) {
+    fldval result;
+    valpasstype vp(&item, loc, nullptr, 0);
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result)) << attribute;
+    return result;
+  }
+  int32_t assign(tqfld* f, short attribute, fldval value) {
+    fldval* parms[1] = {&value};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, result)) << attribute;
+    return result.getlong();
+  }
+  static fldval number(int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  }
+  static fldval text(const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  }
+  static fldval constant(short from, short to, int32_t n) {
+    fldval v;
+    v.setconstant(from, to, n);
+    return v;
+  }
+};
+
+std::string textof(fldval v) {
+  str255 s;
+  v.getchar(s, 0);
+  return std::string(s.view());
+}
+
+TEST_F(StandardFields, TheFieldsAnswerTheirNotation) {
+  notation n;
+  FLDcreateStruct c1 = at(1, qrect{10, 10, 29, 150});
+  tqfUcheck* box = tqfUcheck::makefld(nullptr, c1, locptype{});
+  styled(box, c1);
+  EXPECT_EQ(n.assign(box, 500, notation::number(1)), 1);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(n.get(box, 500).getlong(), 1);
+  // The border constant for 2 selects icon 200; the stored form of the
+  // constant for 1 is icon 200 too.
+  EXPECT_EQ(n.assign(box, 494, notation::constant(1401, 1420, 2)), 1);
+  EXPECT_EQ(box->iconid(), 200);
+  EXPECT_EQ(n.assign(box, 494, notation::text("no constant")), 0);
+  fldval stored = notation::constant(1401, 1420, 1);
+  ASSERT_TRUE(box->udException(tqfld::kExcToStored, 494, stored));
+  EXPECT_EQ(stored.getlong(), 200);
+
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 65, 300});
+  auto* strip = styled(new tqfUTabStrip(&c2), c2);
+  EXPECT_EQ(n.assign(strip, 831, notation::text("A,B,C")), 1);
+  EXPECT_EQ(strip->tabcount(), 3);
+  EXPECT_EQ(textof(n.get(strip, 831)), "A,B,C");
+  events.log.clear();
+  EXPECT_EQ(n.assign(strip, 864, notation::number(3)), 1);
+  EXPECT_EQ(n.get(strip, 864).getlong(), 3);
+  EXPECT_EQ(events.fieldsof(43), (std::vector<int32_t>{2}));
+  EXPECT_EQ(n.assign(strip, 839, notation::number(9)), 1);
+  EXPECT_EQ(strip->leftmargin(), 9);
+
+  FLDcreateStruct c3 = at(3, qrect{70, 10, 91, 150});
+  tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c3, locptype{});
+  list->setdefaultlines("Red\rGreen\rBlue");
+  styled(list, c3);
+  EXPECT_EQ(n.assign(list, 500, notation::text("green")), 1) << "a line found by its text, case ignored";
+  EXPECT_EQ(n.get(list, 510).getlong(), 2);
+  EXPECT_EQ(textof(n.get(list, 500)), "Green");
+  EXPECT_EQ(n.assign(list, 500, notation::text("Purple")), 0);
+  n.assign(list, 511, notation::number(99));
+  EXPECT_EQ(list->droplines(), 5) << "drop lines outside 1 to 50 give 5";
+
+  FLDcreateStruct c4 = at(4, qrect{100, 10, 130, 150});
+  auto* area = styled(new tqfUbuttonArea(&c4), c4);
+  EXPECT_EQ(n.assign(area, 459, notation::number(1)), 1);
+  EXPECT_TRUE(area->noinvert());
+  EXPECT_EQ(n.get(area, 459).getlong(), 1);
+
+  FLDcreateStruct c5 = at(5, qrect{140, 10, 190, 150});
+  auto* group = styled(new tqfGroupBox(&c5), c5);
+  EXPECT_EQ(n.assign(group, 494, notation::constant(1401, 1420, 8)), 1);
+  EXPECT_EQ(group->framekind(), 8);
+  EXPECT_EQ(n.assign(group, 494, notation::text("no constant")), 0);
+  fldval can;
+  valpasstype vp(&n.item, n.loc, nullptr, 0);
+  ASSERT_TRUE(group->udAttrib(&n.item, 720, tqfld::kOpCanAssign, 0, vp, can));
+  EXPECT_EQ(can.getlong(), 1) << "frame kind 8 takes a border colour";
+
+  FLDcreateStruct c6 = at(6, qrect{10, 160, 29, 300});
+  auto* masked = styled(new tqfEditMask(&c6), c6);
+  EXPECT_EQ(n.assign(masked, 725, notation::text("##-##")), 1);
+  EXPECT_TRUE(masked->hasmask());
+  EXPECT_EQ(textof(n.get(masked, 725)), "##-##");
+  EXPECT_EQ(n.assign(masked, 724, notation::text("#,##0.00")), 1);
+  EXPECT_EQ(n.assign(masked, 927, notation::number(1)), 1);
+  EXPECT_TRUE(masked->emptyallowed());
+}
+
+
+// PNG data of a picture of one colour.
+std::string pngof(int32_t width, int32_t height, double r, double g, double b) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::string out;
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &out);
+  cairo_surface_destroy(s);
+  return out;
+}
+
+TEST_F(StandardFields, APictureIsPlacedAndEditedWithOneUndo) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
+  auto* pic = styled(new tqfPicture(&c), c);
+  const std::string red = pngof(20, 10, 1, 0, 0);
+  pic->setpicture(red);
+  EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, 9, 19}));
+  const qrect frame{0, 0, 99, 99};
+  EXPECT_EQ(sides(pic->placepicture(frame)), sides(frame)) << "fitted";
+  pic->setkeepaspect(1);
+  EXPECT_EQ(sides(pic->placepicture(frame)), sides(qrect{0, 0, 49, 99})) << "proportions kept";
+  pic->setnoscale(1);
+  pic->setalignment(0x11);
+  EXPECT_EQ(sides(pic->placepicture(frame)), sides(qrect{45, 40, 54, 59})) << "at its size, centred";
+  EXPECT_EQ(pixel(60, 60) & 0xFF0000, 0xFF0000u) << "the picture is drawn";
+  EXPECT_EQ(pic->picture(), red);
+  // Clear, undo, and a second undo that redoes.
+  pic->doClipMenuItem(tqfPicture::kCmdClear);
+  EXPECT_TRUE(pic->picture().empty());
+  pic->undo();
+  EXPECT_EQ(pic->picture(), red);
+  pic->undo();
+  EXPECT_TRUE(pic->picture().empty());
+  // Paste from the clipboard; a read-only field refuses all but copy.
+  const std::string blue = pngof(4, 4, 0, 0, 1);
+  ASSERT_TRUE(clipboardclear() && clipboardput(kClipPicture, blue) && clipboardfinish());
+  EXPECT_EQ(pic->WndProc(tqfld::kMsgEditCommand, 2, 3), 1);
+  EXPECT_EQ(pic->picture(), blue);
+  pic->setReadOnly(true);
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdClear), tqfPicture::kErrReadOnly);
+  EXPECT_EQ(pic->picture(), blue);
+  EXPECT_EQ(pic->doClipMenuItem(tqfPicture::kCmdCopy), 0);
+  // Data that is no picture shows nothing and has no size.
+  pic->setpicture("not a picture");
+  EXPECT_EQ(sides(pic->getPictureRect()), sides(qrect{0, 0, -1, -1}));
+}
+
+// A class record row read into a field and written back from it holds the
+// same bytes.
+std::string rowbytes(crbtype& row) {
+  row.recunset(0, 0);
+  hptr at;
+  int32_t length = 0;
+  row.getrec(at, length);
+  const uchar* bytes = at.address();
+  return bytes && length > 0 ? std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length))
+                             : std::string();
+}
+
+TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
+  short err = 0;
+  struct kind {
+    int32_t type;
+    std::function<void(crbtype&)> fill;
+  };
+  // The field kind each type's class carries.
+  const std::map<int32_t, int32_t> kinds_of{{1, 1033}, {2, 1034}, {4, 1035}, {6, 1040}, {8, 1041},
+                                            {9, 1043}, {15, 1029}, {24, 1037}};
+  const std::vector<kind> kinds{
+      {1,
+       [](crbtype& r) {
+         r.setlong(checkrec::kColFlags, 0);
+         r.setlong(checkrec::kColStyle, 0);
+         r.setlong(checkrec::kColIcon, 200);
+       }},
+      {2,
+       [](crbtype& r) {
+         r.setlong(checkrec::kColFlags, static_cast<int32_t>(checkrec::kNoInactiveLook));
+         r.setlong(checkrec::kColStyle, 4);
+         r.setlong(checkrec::kColIcon, 0);
+       }},
+      {4, [](crbtype& r) { r.setlong(10, 7); r.setlong(12, 0x20600); }},
+      {8, [](crbtype& r) {
+         fldval lines;
+         lines.setchar(str255("Red\rGreen", kCsetNative), 0);
+         r.putfval(3, lines);
+         r.setlong(35, 9);
+       }},
+      {15,
+       [](crbtype& r) {
+         r.setlong(38, 0);
+         fldval none;
+         none.setbinary(fftCalculation, nullptr, 0, 0);
+         r.putfval(36, none);
+         r.putfval(37, none);
+         std::vector<fldval> extra(2);
+         extra[0].setempty(kCharacter, 0);
+         extra[1].setlong(1);
+         FLDputrow(&r, 3, extra);
+       }},
+      {6,
+       [](crbtype& r) {
+         r.setlong(3, 0x11);
+         r.setlong(12, 0x1000);
+         r.setlong(13, 0x200000);
+       }},
+      {9, [](crbtype& r) { r.setlong(12, 0x40000); }},
+      {24,
+       [](crbtype& r) {
+         r.setlong(12, 0);
+         r.setlong(42, 8);
+         fldval none;
+         none.setbinary(fftCalculation, nullptr, 0, 0);
+         r.putfval(11, none);
+       }},
+  };
+  for (const kind& k : kinds) {
+    crbtype row(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    row.setlong(convrec::kObjType, k.type);
+    k.fill(row);
+    const std::string before = rowbytes(row);
+    FLDcreateStruct c = at(1, qrect{10, 10, 30, 100});
+    std::unique_ptr<tqfld> f(FLDmakeStandardField(k.type, &row, c, locptype{}));
+    ASSERT_NE(f, nullptr) << k.type;
+    EXPECT_EQ(f->kind(), kinds_of.at(k.type)) << "type " << k.type;
+    crbtype again(convrec::objectdef(), 0, 1, err);
+    ASSERT_TRUE(FLDsaveStandardField(f.get(), &again));
+    EXPECT_EQ(rowbytes(again), before) << "type " << k.type;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,534 @@
+// Check boxes and radio buttons: their check state and its drawing, the
+// press tracked by the mouse, the keys that click and move the check in a
+// radio group, and the user classes that keep the state in a data item and
+// answer the notation.
+
+#include "fields/tqfcheck.h"
+
+#include <algorithm>
+
+#include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
+#include "data/dmcparms.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/tqcmd.h"
+#include "fields/fldevent.h"
+#include "fields/tqwfld.h"
+#include "platform/fontcache.h"
+#include "platform/gdicolor.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+constexpr int32_t kEvClick = 5;
+constexpr int32_t kEvRefresh = 3;
+constexpr int32_t kEvTabInto = 114;
+// The label colour of an inactive box (the system's grey text).
+constexpr uint32_t kInactiveText = 0x80000011;
+// The gap between the box and its text, and around the focus rectangle.
+constexpr int32_t kTextGap = 4;
+constexpr int32_t kFocusMargin = 2;
+
+constexpr short kAttIcon = 250;
+constexpr short kAttDataName = 443;
+constexpr short kAttText = 444;
+constexpr short kAttNoInactiveLook = 461;
+constexpr short kAttAlign = 468;
+constexpr short kAttBorderKind = 494;
+constexpr short kAttValue = 500;
+// The border constants a style assignment takes.
+constexpr short kFirstBorder = 1401, kLastBorder = 1420;
+constexpr short kFirstOldBorder = 473, kLastOldBorder = 483;
+// An icon id whose low 28 bits are 0 is no icon.
+constexpr int32_t kIconIdMask = 0x0FFFFFFF;
+
+bool answer(fldval& result, bool on) {
+  result.setlong(on ? 1 : 0);
+  return true;
+}
+
+// A border constant's number from 0 (either range); false for any other
+// value.
+bool borderconstant(const fldval& v, int32_t& n) {
+  fldval copy(v);
+  uchar ok = 0;
+  n = copy.getlong(kFirstBorder, kLastBorder, &ok);
+  if (ok) return true;
+  n = copy.getlong(kFirstOldBorder, kLastOldBorder, &ok);
+  return ok != 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- check boxes
+
+// A box draws over its parent's background.
+tqfCheck::tqfCheck(FLDcreateStruct* create) : tqfPush(kKind, create) { state(1) |= kState1ParentBackground; }
+tqfCheck::tqfCheck(int32_t kind, FLDcreateStruct* create) : tqfPush(kind, create) {
+  state(1) |= kState1ParentBackground;
+}
+
+void tqfCheck::check(uchar on) {
+  if ((mChecked != 0) == (on != 0)) return;
+  mChecked = on ? 1 : 0;
+  inval(nullptr);
+}
+
+void tqfCheck::checkNoDraw(int32_t value) { mChecked = value != 0 ? 1 : 0; }
+
+void tqfCheck::seticonid(int32_t id) {
+  mIcon = (id & kIconIdMask) ? id : 0;
+  inval(nullptr);
+}
+
+int32_t tqfCheck::iconID() const { return mIcon ? mIcon : (kind() == kKind ? kDefaultIcon : 0); }
+
+bool tqfCheck::takesinput() const { return isActive() && !isReadOnly() && !(state(2) & kState2Design); }
+
+void tqfCheck::buttNotify(const qkey& key, uchar mayRunMethods) {
+  check(isChecked() ? 0 : 1);
+  notifyclick(key, mayRunMethods);
+}
+
+void tqfCheck::notifyclick(const qkey& key, uchar mayRunMethods) {
+  // The field's own handling of the click (a user field stores its
+  // state) comes before the event's methods, which see the new state.
+  const int32_t self = uniqueid();
+  tqcmd* replacement = nullptr;
+  sendc(kEvClick, key, replacement);
+  delete replacement;
+  if (!isValid(this) || uniqueid() != self) return;
+  raiseFieldEvent(kEvClick, this, &key, nullptr, 0, mayRunMethods);
+}
+
+void tqfCheck::hilite(uchar on) {
+  if (buttonstyle() != 0) {
+    tqfPush::hilite(on);
+    return;
+  }
+  if ((mPressed != 0) == (on != 0)) return;
+  // A press by key or program: the box shows pressed for a moment.
+  mPressed = on ? 1 : 0;
+  if (on && haswindow() && WNDisValid(hwnd())) {
+    WNDredrawWindow(hwnd(), nullptr, nullptr, kRDWinvalidate | kRDWarea);
+    WNDupdateWindow(hwnd());
+  }
+  mPressed = 0;
+  inval(nullptr);
+}
+
+void tqfCheck::setpressed(uchar on) {
+  if (buttonstyle() != 0) {
+    tqfPush::setpressed(on);
+    return;
+  }
+  if ((mPressed != 0) == (on != 0)) return;
+  mPressed = on ? 1 : 0;
+  inval(nullptr);
+}
+
+bool tqfCheck::ishilited() const { return buttonstyle() != 0 ? tqfPush::ishilited() : mPressed != 0; }
+
+bool tqfCheck::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  if (buttonstyle() != 0) {
+    // The toggle look (drawpressed).
+    return tqfPush::paint(hwnd, ps);
+  }
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  eraseBackGroundRect(hwnd, ps->dc, client);
+  unsigned long themeState = 0;
+  if (!isActive()) themeState = (mChecked ? kThemeStateOn : 0) | kThemeStateInactive;
+  else themeState = (mChecked ? kThemeStateOn : 0) | (mPressed ? kThemeStatePressed : 0);
+  qrect box = client;
+  const int32_t side = theme::kCheckSize;
+  box.top = client.top + std::max(0, (client.bottom - client.top + 1 - side) / 2);
+  box.bottom = box.top + side - 1;
+  WNDdrawThemeControl(hwnd, ps->dc, kind() == tqfRadio::kKind ? kThemeRadio : kThemeCheckBox, themeState, &box);
+  const std::string text = caption();
+  if (text.empty()) return true;
+  qrect area = client;
+  area.left = client.left + side + kTextGap;
+  GDItextSpecStruct spec = textspec();
+  spec.justification = 0;
+  GDIstartText(ps->dc, &spec);
+  GDIsetTextColor(ps->dc, GDIresolveColor(isActive() ? spec.colour : kInactiveText));
+  const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
+  const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  const auto* chars = reinterpret_cast<const uchar*>(text.data());
+  const int32_t top = (area.top + area.bottom + 1 - lineHeight) / 2;
+  GDIdrawText(ps->dc, area.left, top, chars, length, kJstLeft);
+  if (hasfocus()) {
+    const int32_t width = GDItextWidth(ps->dc, chars, length);
+    const qrect focus{std::max(client.top, top - 1), area.left - kFocusMargin,
+                      std::min(client.bottom, top + lineHeight), std::min(client.right, area.left + width + 1)};
+    GDIdrawFocusRect(ps->dc, &focus);
+  }
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+bool tqfCheck::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  return tqfPush::key(hwnd, msg, k, mayRunMethods);
+}
+
+void tqfCheck::setFocus() {
+  tqfld::setFocus();
+  inval(nullptr);
+}
+
+void tqfCheck::killFocus() {
+  tqfld::killFocus();
+  inval(nullptr);
+}
+
+void tqfCheck::sendc(int32_t code, const qkey& key, tqcmd*& replacement) { tqfld::sendc(code, key, replacement); }
+
+// ---------------------------------------------------------------- radio buttons
+
+tqfRadio::tqfRadio(FLDcreateStruct* create) : tqfCheck(kKind, create) {}
+
+int32_t tqfRadio::iconID() const { return iconid() ? iconid() : kDefaultIcon; }
+
+tqfRadio* tqfRadio::previngroup() {
+  if (mGroupStart) return nullptr;
+  tqfld* p = prevsibling();
+  return p && p->kind() == kKind ? static_cast<tqfRadio*>(p) : nullptr;
+}
+
+tqfRadio* tqfRadio::nextingroup() {
+  tqfld* n = nextsibling();
+  if (n == nullptr || n->kind() != kKind) return nullptr;
+  auto* r = static_cast<tqfRadio*>(n);
+  return r->mGroupStart ? nullptr : r;
+}
+
+tqfRadio* tqfRadio::groupfirst() {
+  tqfRadio* r = this;
+  while (tqfRadio* p = r->previngroup()) r = p;
+  return r;
+}
+
+tqfRadio* tqfRadio::grouplast() {
+  tqfRadio* r = this;
+  while (tqfRadio* n = r->nextingroup()) r = n;
+  return r;
+}
+
+int32_t tqfRadio::position() {
+  int32_t i = 0;
+  for (tqfRadio* r = this; (r = r->previngroup()) != nullptr;) i++;
+  return i;
+}
+
+tqfRadio* tqfRadio::checkedbutton() {
+  for (tqfRadio* r = groupfirst(); r; r = r->nextingroup())
+    if (r->isChecked()) return r;
+  return nullptr;
+}
+
+void tqfRadio::check(uchar on) {
+  if (on)
+    for (tqfRadio* r = groupfirst(); r; r = r->nextingroup())
+      if (r != this) r->tqfCheck::check(0);
+  tqfCheck::check(on);
+}
+
+void tqfRadio::buttNotify(const qkey& key, uchar mayRunMethods) {
+  if (isChecked()) return;
+  check(1);
+  notifyclick(key, mayRunMethods);
+}
+
+bool tqfRadio::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr || !hasfocus() || !takesinput() || k->iscontrol())
+    return tqfCheck::key(hwnd, msg, k, mayRunMethods);
+  const int32_t v = k->getvchar();
+  if (v != vkUp && v != vkDown) return tqfCheck::key(hwnd, msg, k, mayRunMethods);
+  // The walk wraps within the group and skips buttons that cannot become
+  // current.
+  tqfRadio* const first = groupfirst();
+  tqfRadio* const last = grouplast();
+  tqfRadio* r = this;
+  do {
+    if (v == vkDown) r = r == last ? first : r->nextingroup();
+    else r = r == first ? last : r->previngroup();
+  } while (r != this && !r->needsCurfld(kEvTabInto));
+  if (r == this) return true;
+  tqfld::setCurField(r);
+  tqfld::setFocusField(r);
+  r->buttNotify(*k, mayRunMethods);
+  return true;
+}
+
+tqfld* tqfRadio::needsTab(uchar descend, uchar listOrder, uchar unused) {
+  if (tqfld::needsTab(descend, listOrder, unused) == nullptr) return nullptr;
+  // Only the group's first button in the direction of travel answers for
+  // the group; tabbing from inside the group leaves it.
+  tqfRadio* const start = listOrder ? grouplast() : groupfirst();
+  if (start != this) return nullptr;
+  tqfRadio* found = nullptr;
+  for (tqfRadio* r = start; r; r = listOrder ? r->previngroup() : r->nextingroup()) {
+    if (r == smCurField) return nullptr;
+    if (!r->isVisible(0) || r->tqfld::needsTab(descend, listOrder, unused) == nullptr) continue;
+    if (r->isChecked()) return r;
+    if (found == nullptr) found = r;
+  }
+  return found;
+}
+
+// ---------------------------------------------------------------- user check boxes and radio buttons
+
+template <class Engine>
+void tqfUchoice<Engine>::settextcalc(const fldval& calc, const locptype& loc) {
+  fldval given(calc);
+  mTextCalc.makefrom(given);
+  mTextLoc = loc;
+}
+
+template <class Engine>
+void tqfUchoice<Engine>::showtext() {
+  if (mTextCalc.gettype() != fftCalculation) return;
+  fldval text;
+  const bool design = (this->state(2) & tqfld::kState2Design) != 0;
+  if (FLDevaltextcalc(mTextCalc, mTextLoc, design, text) || !design) this->shown().makefrom(text);
+}
+
+template <class Engine>
+int32_t tqfUchoice<Engine>::datavalue() {
+  fldfnxn ref;
+  if (!this->udGetFnXn(ref)) return 0;
+  fldval v;
+  if (dmcGetfval(ref, 127, 255, v) != 0) return 0;
+  return v.getlong();
+}
+
+template <class Engine>
+void tqfUchoice<Engine>::takerecord(crbtype* row, const locptype& loc) {
+  const auto flags = static_cast<uint32_t>(row->getlong(checkrec::kColFlags));
+  mGreyWhenInactive = (flags & checkrec::kNoInactiveLook) ? 0 : 1;
+  this->setbuttonstyle(row->getlong(checkrec::kColStyle));
+  this->seticonid(row->getlong(checkrec::kColIcon));
+  fldfnxn ref;
+  row->getfnxn(checkrec::kColData, loc, ref);
+  this->setdataname(ref);
+  // A row with no text keeps none (an empty column stays unwritten).
+  fldval* text = nullptr;
+  row->getfvalp(checkrec::kColText, text, 0);
+  if (text && !text->isempty()) settextcalc(*text, loc);
+  else mTextLoc = loc;
+}
+
+template <class Engine>
+void tqfUchoice<Engine>::udSaveField(crbtype* row, int32_t type) {
+  row->setlong(checkrec::kColType, type);
+  auto flags = static_cast<uint32_t>(row->getlong(checkrec::kColFlags));
+  flags = mGreyWhenInactive ? flags & ~checkrec::kNoInactiveLook : flags | checkrec::kNoInactiveLook;
+  row->setlong(checkrec::kColFlags, static_cast<int32_t>(flags));
+  row->setlong(checkrec::kColStyle, this->oldstyle() ? 2 : this->buttonstyle());
+  row->setlong(checkrec::kColIcon, this->iconid());
+  fldfnxn ref;
+  if (this->udGetFnXn(ref)) row->setfnxn(checkrec::kColData, mTextLoc, ref);
+  if (mTextCalc.gettype() == fftCalculation) {
+    fldval calc(mTextCalc);
+    row->putfval(checkrec::kColText, calc);
+  }
+}
+
+template <class Engine>
+void tqfUchoice<Engine>::udVisChanged() {
+  if (this->state(2) & tqfld::kState2Design) return;
+  bool readOnly = this->udReadOnly();
+  if (!readOnly) {
+    tqwfld* const container = this->getWrfmtField();
+    const int32_t mode = container ? container->getedmode() : 0;
+    fldfnxn ref;
+    if (mode == 1) readOnly = false;
+    else if (mode == 2) readOnly = !(this->udGetFnXn(ref) && dmcIsindexed(ref));
+    else readOnly = true;
+  }
+  this->setReadOnly(readOnly);
+  if (this->haswindow()) this->setVisible(!this->udInvisible());
+}
+
+template <class Engine>
+bool tqfUchoice<Engine>::udAttrib(tqitemref* item, short attribute, short operation, short subItem,
+                                  valpasstype& params, fldval& result) {
+  if (subItem != 0) return Engine::udAttrib(item, attribute, operation, subItem, params, result);
+  fldval v;
+  const bool given = operation == tqfld::kOpAssign && item != nullptr && item->getparmval(1, params, v);
+  const bool design = (this->state(2) & tqfld::kState2Design) != 0;
+  switch (attribute) {
+    case kAttValue:
+      if (operation == tqfld::kOpGet) return answer(result, this->isChecked());
+      if (operation == tqfld::kOpCanAssign) return answer(result, true);
+      if (operation != tqfld::kOpAssign) break;
+      this->check(given && v.getlong() != 0 ? 1 : 0);
+      return answer(result, true);
+    case kAttIcon:
+      if (operation == tqfld::kOpGet) {
+        result.setlong(this->iconid());
+        return true;
+      }
+      if (operation == tqfld::kOpCanAssign) return answer(result, true);
+      if (operation != tqfld::kOpAssign || !given) break;
+      if (design) this->modified(1);
+      this->seticonid(v.getlong());
+      return answer(result, true);
+    case kAttText:
+      if (operation == tqfld::kOpGet) {
+        if (!FLDtextcalctext(mTextCalc, mTextLoc, result)) {
+          result = this->getshown();
+          result.makemine1();
+        }
+        return true;
+      }
+      if (operation == tqfld::kOpCanAssign) return answer(result, true);
+      if (operation != tqfld::kOpAssign || !given) break;
+      {
+        str255 text;
+        v.getchar(text, 0);
+        fldval calc;
+        if (calc.toksetcalc(mTextLoc, 0, text.cset(), text.chars(), text.len()) != 0) break;
+        if (design) this->modified(1);
+        mTextCalc.makefrom(calc);
+        this->udSetData(1);
+      }
+      return answer(result, true);
+    case kAttNoInactiveLook:
+      if (operation == tqfld::kOpGet) return answer(result, !mGreyWhenInactive);
+      if (operation == tqfld::kOpCanAssign) return answer(result, true);
+      if (operation != tqfld::kOpAssign || !given) break;
+      mGreyWhenInactive = v.getlong() != 0 ? 0 : 1;
+      this->inval(nullptr);
+      return answer(result, true);
+    case kAttAlign:
+      if (operation == tqfld::kOpCanAssign && this->buttonstyle() == 0) return answer(result, false);
+      break;
+    case kAttBorderKind: {
+      if (operation != tqfld::kOpAssign) return this->udAttribSupport(item, attribute, operation, subItem, params, result);
+      int32_t n = 0;
+      if (!given || !borderconstant(v, n)) return answer(result, false);
+      if (design) this->modified(1);
+      this->seticonid(iconforstyle(n > 0 ? n - 1 : 0));
+      return answer(result, true);
+    }
+    case kAttDataName:
+      if (operation == tqfld::kOpCanAssign) return answer(result, true);
+      if (operation == tqfld::kOpGet) {
+        fldfnxn ref;
+        str255 name;
+        if (this->udGetFnXn(ref)) dmcGetname(ref, 0, name);
+        result.setchar(name, 0);
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return Engine::udAttrib(item, attribute, operation, subItem, params, result);
+}
+
+template <class Engine>
+bool tqfUchoice<Engine>::udException(short operation, short attribute, fldval& value) {
+  if (attribute != kAttBorderKind) return Engine::udException(operation, attribute, value);
+  switch (operation) {
+    case tqfld::kExcToStored: {
+      // The stored form is the icon of the constant's own value (an
+      // assignment, above, takes one off first).
+      int32_t n = 0;
+      if (!borderconstant(value, n)) return false;
+      value.setlong(iconforstyle(n));
+      return true;
+    }
+    case tqfld::kExcToNotation: {
+      const int32_t icon = value.getlong();
+      const int32_t n = icon != 0 && icon == iconforstyle(1) ? 1 : icon != 0 && icon == iconforstyle(2) ? 2 : 0;
+      value.setconstant(kFirstBorder, kLastBorder, n);
+      return true;
+    }
+    default: {
+      const int32_t old = this->iconid();
+      this->seticonid(static_cast<int16_t>(value.getlong()));
+      value.setlong(old);
+      return true;
+    }
+  }
+}
+
+template class tqfUchoice<tqfCheck>;
+template class tqfUchoice<tqfRadio>;
+
+tqfUcheck* tqfUcheck::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  auto* f = new tqfUcheck(&create);
+  if (row) f->takerecord(row, loc);
+  f->udSetData(0);
+  return f;
+}
+
+void tqfUcheck::udSetData(uchar redraw) {
+  showtext();
+  if (state(2) & kState2Design) return;
+  const int32_t v = datavalue();
+  if (redraw) check(v != 0 ? 1 : 0);
+  else checkNoDraw(v);
+}
+
+void tqfUcheck::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  fldfnxn ref;
+  if (replacement == nullptr && code == kEvRefresh) udSetData(1);
+  if (replacement == nullptr && code == kEvClick && !isReadOnly() && udGetFnXn(ref)) {
+    if (datavalue() != (isChecked() ? 1 : 0)) {
+      fldval v;
+      v.setlong(isChecked() ? 1 : 0);
+      dmcPutfval(ref, v);
+    }
+  }
+  tqfCheck::sendc(code, key, replacement);
+}
+
+tqfUradio* tqfUradio::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  auto* f = new tqfUradio(&create);
+  if (row) f->takerecord(row, loc);
+  f->regroup();
+  f->udSetData(0);
+  return f;
+}
+
+void tqfUradio::regroup() {
+  tqfld* p = prevsibling();
+  fldfnxn mine, theirs;
+  const bool same = p && p->kind() == tqfRadio::kKind && udGetFnXn(mine) && p->udGetFnXn(theirs) &&
+                    mine.equal(theirs, 0);
+  setgroupstart(same ? 0 : 1);
+}
+
+void tqfUradio::udSetData(uchar redraw) {
+  showtext();
+  if (state(2) & kState2Design) return;
+  const int32_t v = datavalue();
+  const bool on = v == position();
+  if (redraw) {
+    if (on) check(1);
+    else tqfCheck::check(0);
+  } else {
+    checkNoDraw(on ? 1 : 0);
+  }
+}
+
+void tqfUradio::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  fldfnxn ref;
+  if (replacement == nullptr && code == kEvRefresh) udSetData(1);
+  if (replacement == nullptr && code == kEvClick && !isReadOnly() && udGetFnXn(ref)) {
+    tqfRadio* on = checkedbutton();
+    const int32_t at = on ? on->position() : 0;
+    if (at != datavalue()) {
+      fldval v;
+      v.setlong(at);
+      dmcPutfval(ref, v);
+    }
+  }
+  tqfCheck::sendc(code, key, replacement);
+}

@@ -1,0 +1,342 @@
+// Combo boxes: the entry part and the drop button, the matching of the
+// entry text to a line, the keys shared between the entry part and the
+// list, and the user combo box's data item, record and notation.
+
+#include "fields/tqfcombo.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
+#include "data/dmcparms.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/tqwfld.h"
+#include "platform/gdibuttons.h"
+
+namespace {
+
+constexpr int32_t kEvRefresh = 3;
+constexpr int32_t kEvAfter = 4;
+constexpr int32_t kEvClick = 5;
+constexpr char kEscape = 27;
+constexpr uint32_t kComboPressed = 0x0001;
+constexpr uint32_t kComboInactive = 0x0010;
+// The entry part lies this far left of the button.
+constexpr int32_t kEditGap = tqfDroplist::kButtonWidth + tqfDroplist::kButtonGap + 2;
+constexpr short kAttValue = 500;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string textofvalue(fldval& v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetPlatform, p, n, lock, 0);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the entry part
+
+tqfComboEdit::tqfComboEdit(FLDcreateStruct* create, tqfComboBox* owner) : tqfEdit(create), mOwner(owner) {}
+
+bool tqfComboEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  return mOwner->key(hwnd, msg, k, mayRunMethods);
+}
+
+bool tqfComboEdit::editkey(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+}
+
+void tqfComboEdit::setFlags() {
+  // Active with the combo box; read-only while it is not enabled.
+  const bool active = mOwner->isActive() && !(mOwner->state(2) & kState2Design);
+  if (active) state(2) |= kState2Active;
+  else state(2) &= static_cast<uchar>(~kState2Active);
+  setReadOnly(mOwner->isReadOnly());
+  tqfEdit::setFlags();
+}
+
+// ---------------------------------------------------------------- the combo box
+
+tqfComboBox::tqfComboBox(FLDcreateStruct* create) : tqfDroplist(kKind, create) {}
+tqfComboBox::tqfComboBox(int32_t kind, FLDcreateStruct* create) : tqfDroplist(kind, create) {}
+
+bool tqfComboBox::setup(FLDcreateStruct* create) {
+  if (!tqfDroplist::setup(create)) return false;
+  if (mEdit) return true;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  FLDcreateStruct c;
+  c.parent = this;
+  c.parentwnd = hwnd();
+  c.rect = qrect{client.top + 1, client.left + 1, client.bottom - 1, client.right - kEditGap};
+  mEdit = new tqfComboEdit(&c, this);
+  mEdit->setTextSpec(textspec());
+  mEdit->setBackgroundFill(backpattern(), forecolour(), backcolour());
+  if (!mEdit->setup(&c)) return false;
+  if (state(2) & kState2Design) mEdit->setVisible(0);
+  return true;
+}
+
+std::string tqfComboBox::entrytext() const { return mEdit ? mEdit->gettext() : std::string(); }
+
+void tqfComboBox::setentrytext(const std::string& text) {
+  if (mEdit) mEdit->settext(text);
+}
+
+std::string tqfComboBox::stripStyles(const std::string& text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == kEscape) {
+      const size_t end = text.find('#', i + 1);
+      if (end == std::string::npos) {
+        out += text.substr(i);
+        break;
+      }
+      i = end + 1;
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+void tqfComboBox::updateFromCurrentLine() {
+  const int32_t line = curline();
+  if (line == 0 || mEdit == nullptr) return;
+  mEdit->settext(stripStyles(getLine(line)));
+  mEdit->setSelection(0, static_cast<int32_t>(mEdit->gettext().size()));
+  tqfDroplist::updateFromCurrentLine();
+}
+
+void tqfComboBox::setLineFromEdit(uchar now) {
+  if (list() == nullptr) return;
+  const std::string entry = upper(entrytext());
+  if (upper(stripStyles(getLine(curline()))) == entry && curline() != 0) return;
+  int32_t found = 0;
+  for (int32_t line = 1; line <= linecount() && found == 0; line++)
+    if (upper(stripStyles(getLine(line))) == entry) found = line;
+  for (int32_t line = 1; line <= linecount() && found == 0 && !entry.empty(); line++)
+    if (upper(stripStyles(getLine(line))).compare(0, entry.size(), entry) == 0) found = line;
+  list()->setcurline(found);
+  checkList1();
+  if (now) updateFromCurrentLine();
+}
+
+void tqfComboBox::drop(uchar open) {
+  if (open && !isdropped()) {
+    setLineFromEdit(1);
+    mRestoreOnClose = 0;
+  }
+  tqfDroplist::drop(open);
+}
+
+void tqfComboBox::closed(int32_t line) {
+  closepopup();
+  if (mRestoreOnClose || !haswindow()) {
+    if (lineatopen() != 0) {
+      list()->setcurline(lineatopen());
+    } else if (curline() != 0) {
+      setentrytext(std::string());
+      list()->setcurline(0);
+    }
+  } else if (line > 0 && list()) {
+    list()->setcurline(line);
+  }
+  clearcancelclose();
+  const bool silent = mSilentClose != 0;
+  mRestoreOnClose = 0;
+  mSilentClose = 0;
+  if (!haswindow()) return;
+  updateFromCurrentLine();
+  inval(nullptr);
+  if (!silent) notifyline(mMayRun);
+}
+
+bool tqfComboBox::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  eraseBackGroundRect(hwnd, ps->dc, client);
+  qrect button{client.top + 1, client.right - 1 - kButtonWidth, client.bottom - 1, client.right - 1};
+  uint32_t flags = buttonpressed() ? kComboPressed : 0;
+  if ((!isActive() || isReadOnly()) && !(state(2) & kState2Design)) flags |= kComboInactive;
+  GDIdrawComboButton(ps->dc, &button, flags);
+  return true;
+}
+
+bool tqfComboBox::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (k == nullptr || mEdit == nullptr) return tqfld::key(hwnd, msg, k, mayRunMethods);
+  mMayRun = mayRunMethods;
+  const bool focused = hasfocus() || mEdit->hasfocus();
+  const int32_t v = k->getvchar();
+  if (msg == kWMkeyDown && v == vkTab) {
+    if (isdropped() && focused) {
+      if (tqfPopupDropList* p = openPopup()) closed(p->curline());
+    }
+    return tqfld::key(hwnd, msg, k, mayRunMethods);
+  }
+  if (msg == kWMkeyDown && focused && isActive()) {
+    if (!isdropped()) {
+      if ((v == vkUp || v == vkDown) && (!k->isoption() || k->iscontrol())) {
+        const int32_t count = linecount();
+        const int32_t line = curline();
+        const int32_t next = v == vkDown ? std::min(line + 1, count) : std::max(line - 1, count > 0 ? 1 : 0);
+        if (!isReadOnly() && next != line && next > 0) {
+          list()->setcurline(next);
+          updateFromCurrentLine();
+          notifyline(mayRunMethods);
+        }
+        return true;
+      }
+      if (v == vkDown && k->isoption()) {
+        if (!isReadOnly()) drop(1);
+        return true;
+      }
+      if (v == vkUp && k->isoption()) return true;
+    } else {
+      if (v == vkEscape) {
+        mRestoreOnClose = 1;
+        drop(0);
+        return true;
+      }
+      if (v == vkUp || v == vkDown || v == vkReturn || v == vkEnter) {
+        tqfPopupDropList* p = openPopup();
+        return p ? p->key(*k) : true;
+      }
+    }
+  }
+  // Everything else types into the entry part; a changed text leaves no
+  // line current.
+  const std::string before = mEdit->gettext();
+  const bool taken = mEdit->editkey(mEdit->hwnd(), msg, k, mayRunMethods);
+  if (taken && msg == kWMkeyDown && mEdit->gettext() != before && list()) {
+    list()->setcurline(0);
+    if (tqfPopupDropList* p = openPopup(); p && isdropped()) p->setcurline(0);
+  }
+  return taken;
+}
+
+void tqfComboBox::setFocus() {
+  tqfld::setFocus();
+  if (mEdit) mEdit->setFocus();
+}
+
+void tqfComboBox::killFocus() {
+  if (isdropped()) {
+    mRestoreOnClose = 1;
+    mSilentClose = 1;
+    drop(0);
+  }
+  tqfld::killFocus();
+  if (mEdit && mEdit->hasfocus()) mEdit->killFocus();
+}
+
+void tqfComboBox::setFlags() {
+  tqfld::setFlags();
+  state(1) |= kState1NotTabStop;
+  if (mEdit) mEdit->setFlags();
+}
+
+void tqfComboBox::udSetData(uchar redraw) {
+  checkList1();
+  if (redraw && mEdit) mEdit->inval(nullptr);
+}
+
+// ---------------------------------------------------------------- the user combo box
+
+tqfUComboBox::tqfUComboBox(FLDcreateStruct* create) : tqfComboBox(create) {}
+
+tqfUComboBox* tqfUComboBox::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  auto* f = new tqfUComboBox(&create);
+  f->mLoc = loc;
+  if (row == nullptr) return f;
+  fldfnxn ref;
+  row->getfnxn(kColData, loc, ref);
+  f->setdataname(ref);
+  fldval lines;
+  row->getfval(kColLines, kCharacter, 0, lines);
+  f->setdefaultlines(textofvalue(lines));
+  return f;
+}
+
+void tqfUComboBox::udSaveField(crbtype* row) {
+  row->setlong(kColType, kType);
+  fldfnxn ref;
+  if (udGetFnXn(ref)) row->setfnxn(kColData, mLoc, ref);
+  fldval lines;
+  lines.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mDefaultLines.data()),
+                static_cast<int32_t>(mDefaultLines.size()), 0);
+  row->putfval(kColLines, lines);
+}
+
+void tqfUComboBox::setdefaultlines(const std::string& lines) {
+  mDefaultLines = lines;
+  setLines(lines);
+}
+
+void tqfUComboBox::udSetData(uchar redraw) {
+  tqfComboBox::udSetData(redraw);
+  fldfnxn ref;
+  if (!udGetFnXn(ref)) return;
+  fldval v;
+  if (dmcGetfval(ref, kCharacter, 0, v) != 0) v.setempty(kCharacter, 0);
+  setentrytext(textofvalue(v));
+}
+
+void tqfUComboBox::storetext() {
+  fldfnxn ref;
+  if (isReadOnly() || !udGetFnXn(ref)) return;
+  fldval old;
+  if (dmcGetfval(ref, kCharacter, 0, old) == 0 && textofvalue(old) == entrytext()) return;
+  const std::string text = entrytext();
+  fldval v;
+  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+  dmcPutfval(ref, v);
+}
+
+void tqfUComboBox::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && (code == kEvAfter || code == kEvClick)) storetext();
+  if (replacement == nullptr && code == kEvRefresh) udSetData(1);
+  tqfComboBox::sendc(code, key, replacement);
+}
+
+void tqfUComboBox::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  bool readOnly = udReadOnly();
+  if (!readOnly) {
+    tqwfld* const container = getWrfmtField();
+    readOnly = !(container && container->getedmode() == 1);
+  }
+  setReadOnly(readOnly);
+  if (editpart()) editpart()->setFlags();
+  if (haswindow()) setVisible(!udInvisible());
+}
+
+bool tqfUComboBox::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                            fldval& result) {
+  if (subItem != 0 || attribute != kAttValue || (operation != kOpGet && operation != kOpAssign))
+    return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);
+  if (operation == kOpGet) {
+    const std::string text = entrytext();
+    result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    return true;
+  }
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) {
+    result.setlong(0);
+    return true;
+  }
+  setentrytext(textofvalue(v));
+  setLineFromEdit(0);
+  result.setlong(1);
+  return true;
+}

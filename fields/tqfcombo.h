@@ -1,0 +1,106 @@
+#pragma once
+// The combo box: an entry field with a drop button. The user types into its
+// entry part (a child entry field that covers the text area and shares the
+// combo box's text) or picks a line from the pop-up list below it, and a
+// picked line's text becomes the entry text. Opening first finds the line
+// the entry text names (an exact match, else the first line it begins,
+// case ignored). The user combo box keeps its entry text in its data item
+// and its choices in a list variable or in default lines.
+
+#include <cstdint>
+#include <string>
+
+#include "fields/tqfdroplist.h"
+#include "fields/tqfedit.h"
+
+class crbtype;
+class tqfComboBox;
+
+// The entry part: its keys and focus are the combo box's.
+class tqfComboEdit : public tqfEdit {
+ public:
+  tqfComboEdit(FLDcreateStruct* create, tqfComboBox* owner);
+  tqfComboBox* combobox() const { return mOwner; }
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The entry part's own typing, for the combo box to hand keys to.
+  bool editkey(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
+  void setFlags() override;
+
+ private:
+  tqfComboBox* mOwner;
+};
+
+class tqfComboBox : public tqfDroplist {
+ public:
+  static constexpr int32_t kKind = 1042;
+
+  explicit tqfComboBox(FLDcreateStruct* create);
+
+  // Makes the entry part inside the field's window.
+  bool setup(FLDcreateStruct* create) override;
+  tqfComboEdit* editpart() const { return mEdit; }
+  std::string entrytext() const;
+  void setentrytext(const std::string& text);
+  // A line's text for the entry part: style escapes (ESC ... '#')
+  // removed.
+  static std::string stripStyles(const std::string& text);
+
+  // The current line's text becomes the entry text, all selected.
+  void updateFromCurrentLine();
+  // The line the entry text names becomes current: the first equal to
+  // it, else the first it begins (case ignored; an empty entry text
+  // begins none); with now the entry text is completed to the line.
+  void setLineFromEdit(uchar now);
+
+  void drop(uchar open) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Up and down move the line (event 5); option-down opens; open, escape
+  // restores the line held at opening (the close still sends event 5);
+  // the rest types into the entry part, and a changed text leaves no line
+  // current.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  void setFocus() override;
+  void killFocus() override;
+  // The combo box itself is never a tab stop: its entry part takes the
+  // tab.
+  void setFlags() override;
+  void udSetData(uchar redraw) override;
+
+ protected:
+  tqfComboBox(int32_t kind, FLDcreateStruct* create);
+  void closed(int32_t line) override;
+  uchar mRestoreOnClose = 0;
+  uchar mSilentClose = 0;
+
+ private:
+  tqfComboEdit* mEdit = nullptr;
+};
+
+class tqfUComboBox : public tqfComboBox {
+ public:
+  static constexpr int32_t kType = 11;
+  static constexpr short kColType = 2;
+  static constexpr short kColLines = 3;
+  static constexpr short kColData = 9;
+
+  explicit tqfUComboBox(FLDcreateStruct* create);
+  static tqfUComboBox* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* row);
+  void setdefaultlines(const std::string& lines);
+  // The data item's value becomes the entry text.
+  void udSetData(uchar redraw) override;
+  // Leaving the field (4) or picking a line (5) stores the entry text
+  // into the data item when it changed.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // Read-only outside enter-data mode 1.
+  void udVisChanged() override;
+  // 500: the entry text.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // Stores the entry text into the data item when it differs.
+  void storetext();
+
+ private:
+  std::string mDefaultLines;
+  locptype mLoc;
+};

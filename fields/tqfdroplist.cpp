@@ -1,0 +1,719 @@
+// Drop lists: the closed field with its button and current line, the pop-up
+// that opens below it with the lines, the mouse and keys of both, the
+// type-ahead search, and the user drop list's list variable, record and
+// notation.
+
+#include "fields/tqfdroplist.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
+#include "data/dmcparms.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/fldevent.h"
+#include "fields/tqwfld.h"
+#include "platform/fontcache.h"
+#include "platform/gdibuttons.h"
+#include "platform/gdicolor.h"
+#include "platform/locale.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+constexpr int32_t kEvClick = 5;
+constexpr int32_t kEvRefresh = 3;
+constexpr int32_t kEvAfter = 4;
+
+constexpr int32_t kEvPress = 110;
+constexpr uint32_t kHiliteColour = 0x8000000D;
+constexpr uint32_t kHiliteTextColour = 0x8000000E;
+constexpr uint32_t kListBack = 0xFFFFFF;
+constexpr uint32_t kListFrame = 0x8A8A8A;
+constexpr uint32_t kTextColour = 0x80000008;
+// The button's state flags.
+constexpr uint32_t kComboPressed = 0x0001;
+constexpr uint32_t kComboInactive = 0x0010;
+// Typing after a pause this long (ticks) starts a new search.
+constexpr uint32_t kSearchPause = 60;
+// The line text inset in the pop-up, and the room of a check mark.
+constexpr int32_t kLineInset = 3;
+constexpr int32_t kCheckRoom = 8;
+
+constexpr short kAttDropLinesOld = 410;
+constexpr short kAttValue = 500;
+constexpr short kAttLineNumber = 510;
+constexpr short kAttDropLines = 511;
+constexpr int32_t kMostDropLines = 50;
+
+bool inrect(const qrect& r, const qpoint& p) {
+  return p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The window at the top of a window's tree.
+HWNDstruct* rootof(HWNDstruct* h) {
+  while (WNDisValid(h) && WNDisValid(WNDgetParent(h))) h = WNDgetParent(h);
+  return h;
+}
+
+std::string platformtext(strxxx& s) {
+  fldval v;
+  v.setchar(s, 0);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetPlatform, p, n, lock, 0);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the pop-up
+
+tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
+  HWNDstruct* const field = owner->hwnd();
+  HWNDstruct* const root = rootof(field);
+  if (!WNDisValid(field) || !WNDisValid(root)) return;
+  // The field's place in the root window's client coordinates.
+  qrect fieldScreen, rootScreen, rootClient;
+  WNDgetWindowRect(field, &fieldScreen);
+  WNDgetWindowRect(root, &rootScreen);
+  WNDgetClientRect(root, &rootClient);
+  GDItextSpecStruct spec = owner->textspec();
+  HDCstruct* dc = WNDstartDraw(field);
+  if (dc) {
+    GDIstartText(dc, &spec);
+    mLineHeight = GDIfontPart(dc, kFontPartHeight) + 2;
+    GDIendText(dc, &spec);
+    WNDendDraw(field, dc);
+  }
+  const int32_t lines = owner->shownlines();
+  mShown = std::max(1, std::min<int32_t>(lines, owner->droplines()));
+  mCurrent = owner->curline();
+  if (mCurrent > mShown) mTop = mCurrent - mShown + 1;
+  qrect r;
+  r.left = fieldScreen.left - rootScreen.left;
+  r.right = fieldScreen.right - rootScreen.left;
+  r.top = fieldScreen.bottom - rootScreen.top + 1;
+  r.bottom = r.top + mShown * mLineHeight + 1;
+  // A pop-up that does not fit below opens above.
+  if (r.bottom > rootClient.bottom && fieldScreen.top - rootScreen.top > r.bottom - r.top) {
+    const int32_t height = r.bottom - r.top;
+    r.bottom = fieldScreen.top - rootScreen.top - 1;
+    r.top = r.bottom - height;
+  }
+  WNDborderStruct none;
+  mHwnd = doCreateWindow(root, nullptr, kWSchild | kWSvisible, 0, this, &r, &none);
+  if (mHwnd) {
+    WNDbringWindowToTop(mHwnd);
+    WNDinvalidateRect(mHwnd, nullptr);
+  }
+}
+
+tqfPopupDropList::~tqfPopupDropList() {
+  if (WNDhasCapture(mHwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+  HWNDstruct* const h = mHwnd;
+  mHwnd = nullptr;
+  if (WNDisValid(h)) WNDdestroyWindow(h);
+}
+
+void tqfPopupDropList::setcurline(int32_t line) {
+  const int32_t count = mOwner->shownlines();
+  line = std::clamp(line, count > 0 ? 1 : 0, count);
+  if (line == mCurrent) return;
+  mCurrent = line;
+  if (mCurrent > 0 && mCurrent < mTop) mTop = mCurrent;
+  if (mCurrent >= mTop + mShown) mTop = mCurrent - mShown + 1;
+  if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
+}
+
+int32_t tqfPopupDropList::lineat(int32_t v) const {
+  if (v < 1) return 0;
+  const int32_t i = (v - 1) / mLineHeight;
+  if (i >= mShown) return 0;
+  const int32_t line = mTop + i;
+  return line <= mOwner->shownlines() ? line : 0;
+}
+
+bool tqfPopupDropList::key(const qkey& k) {
+  switch (k.getvchar()) {
+    case vkUp:
+      setcurline(mCurrent - 1);
+      return true;
+    case vkDown:
+      setcurline(mCurrent + 1);
+      return true;
+    case vkHome:
+      setcurline(1);
+      return true;
+    case vkEnd:
+      setcurline(mOwner->shownlines());
+      return true;
+    case vkReturn:
+    case vkEnter:
+      WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void tqfPopupDropList::paint(HWNDstruct* h) {
+  WNDpaintStruct ps;
+  WNDbeginPaint(h, &ps);
+  if (ps.dc) {
+    qrect client;
+    WNDgetClientRect(h, &client);
+    theme::fill(ps.dc, client, kListBack);
+    theme::frame(ps.dc, client, kListFrame);
+    GDItextSpecStruct spec = mOwner->textspec();
+    GDIstartText(ps.dc, &spec);
+    for (int32_t i = 0; i < mShown; i++) {
+      const int32_t line = mTop + i;
+      if (line > mOwner->shownlines()) break;
+      const qrect r{client.top + 1 + i * mLineHeight, client.left + 1, client.top + (i + 1) * mLineHeight,
+                    client.right - 1};
+      const bool hilited = line == mCurrent;
+      if (hilited) theme::fill(ps.dc, r, GDIresolveColor(kHiliteColour));
+      GDIsetTextColor(ps.dc, GDIresolveColor(hilited ? kHiliteTextColour : spec.colour));
+      if (mOwner->linechecked(line)) {
+        // A check mark before the line.
+        const int32_t x = r.left + 2, y = r.top + mLineHeight / 2;
+        const uint32_t mark = GDIresolveColor(hilited ? kHiliteTextColour : spec.colour);
+        theme::line(ps.dc, x, y, x + 2, y + 3, mark);
+        theme::line(ps.dc, x + 2, y + 3, x + 7, y - 3, mark);
+      }
+      const std::string text = mOwner->getLine(line);
+      GDIdrawText(ps.dc, r.left + kLineInset + (mOwner->markslines() ? kCheckRoom : 0), r.top + 1, reinterpret_cast<const uchar*>(text.data()),
+                  static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
+    }
+    GDIendText(ps.dc, &spec);
+  }
+  WNDendPaint(h, &ps);
+}
+
+uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                   unsigned long) {
+  switch (msg) {
+    case kWMpaint:
+      paint(h);
+      return 0;
+    case kWMeraseBkgnd:
+      return 1;
+    case kWMdestroy:
+      if (h == mHwnd) mHwnd = nullptr;
+      return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+    case kWMlButtonDown:
+    case kWMlButtonDblClk:
+    case kWMmouseMove:
+    case kWMlButtonUp: {
+      const qpoint p = WNDunpackPoint(lParam);
+      qrect client;
+      WNDgetClientRect(h, &client);
+      const bool inside = inrect(client, p);
+      if (msg == kWMmouseMove) {
+        if (inside && lineat(p.v)) setcurline(lineat(p.v));
+        return 0;
+      }
+      if (msg == kWMlButtonUp) {
+        // A release over a line picks it; elsewhere the list stays open.
+        if (inside && lineat(p.v)) {
+          setcurline(lineat(p.v));
+          WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0);
+        }
+        return 0;
+      }
+      // A press outside closes the list as cancelled.
+      if (!inside) {
+        mOwner->setcancelclose();
+        WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, 0, 0);
+        return 0;
+      }
+      if (lineat(p.v)) setcurline(lineat(p.v));
+      return 0;
+    }
+    default:
+      return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+}
+
+// ---------------------------------------------------------------- the drop list
+
+tqfPopupDropList* tqfDroplist::smPopup = nullptr;
+
+tqfDroplist::tqfDroplist(FLDcreateStruct* create) : tqfDroplist(kKind, create) {}
+
+tqfDroplist::tqfDroplist(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
+  setTextSpec(GDItextSpecStruct{textspec().font, 0, 0, kTextColour});
+}
+
+tqfDroplist::~tqfDroplist() {
+  if (smPopup && mDropped) {
+    delete smPopup;
+    smPopup = nullptr;
+  }
+  if (mOwnsList) delete mList;
+}
+
+void tqfDroplist::setList(lsttype* list, uchar owned) {
+  if (mOwnsList && mList != list) delete mList;
+  mList = list;
+  mOwnsList = owned;
+}
+
+void tqfDroplist::addLine(const std::string& text) {
+  if (mList == nullptr) {
+    short err = 0;
+    auto* made = new lsttype(listText, nullptr, err);
+    if (err != 0) {
+      delete made;
+      return;
+    }
+    setList(made, 1);
+  }
+  fldval v;
+  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+  str255 native;
+  v.getchar(native, 0);
+  int32_t n = 0;
+  mList->insline(0, &native, 0, n);
+}
+
+void tqfDroplist::setLines(const std::string& lines) {
+  setList(nullptr, 1);
+  size_t from = 0;
+  while (from < lines.size()) {
+    const size_t cr = lines.find('\r', from);
+    addLine(lines.substr(from, cr == std::string::npos ? std::string::npos : cr - from));
+    if (cr == std::string::npos) break;
+    from = cr + 1;
+  }
+}
+
+int32_t tqfDroplist::linecount() {
+  checkList1();
+  return mList ? mList->linecnt() : 0;
+}
+
+int32_t tqfDroplist::curline() {
+  checkList1();
+  if (mList == nullptr) return 0;
+  const int32_t line = mList->curline();
+  return line >= 1 && line <= mList->linecnt() ? line : 0;
+}
+
+std::string tqfDroplist::getLine(int32_t line) {
+  if (mList == nullptr || line < 1 || line > mList->linecnt()) return std::string();
+  str255 text;
+  if (mList->getltyp() == listText) {
+    int32_t value = 0;
+    mList->getline(line, &text, value);
+    return platformtext(text);
+  }
+  fldval v;
+  mList->getcval(line, 1, kCharacter, 0, v);
+  v.getchar(text, 0);
+  return platformtext(text);
+}
+
+void tqfDroplist::updateFromCurrentLine() {
+  if (!haswindow()) return;
+  qrect r;
+  WNDgetClientRect(hwnd(), &r);
+  r.right -= kButtonWidth + kButtonGap;
+  WNDinvalidateRect(hwnd(), &r);
+}
+
+void tqfDroplist::setListCurLine(int32_t line) {
+  checkList1();
+  if (mList == nullptr) return;
+  mList->setcurline(line);
+  updateFromCurrentLine();
+}
+
+void tqfDroplist::notifyline(uchar mayRunMethods) {
+  const qkey k = makekey();
+  raiseFieldEvent(kEvClick, this, &k, nullptr, 0, mayRunMethods);
+}
+
+void tqfDroplist::drop(uchar open) {
+  if ((mDropped != 0) == (open != 0)) return;
+  if (open) {
+    // Only one drop list of the program is open at a time.
+    if (smPopup) return;
+    checkList1();
+    mCancelClose = 0;
+    mLineAtOpen = curline();
+    mDropped = 1;
+    smPopup = new (std::nothrow) tqfPopupDropList(this);
+    if (smPopup && smPopup->hwnd()) WNDsetCapture(smPopup->hwnd(), kCaptureMouse);
+    inval(nullptr);
+    return;
+  }
+  if (haswindow()) WNDsendMessage(hwnd(), kMsgClosed, 0, 0);
+  else closed(0);
+}
+
+void tqfDroplist::closepopup() {
+  mDropped = 0;
+  mTracking = 0;
+  mButtonPressed = 0;
+  delete smPopup;
+  smPopup = nullptr;
+}
+
+void tqfDroplist::closed(int32_t line) {
+  closepopup();
+  const bool cancelled = mCancelClose != 0 || !haswindow();
+  if (mList) {
+    if (cancelled) mList->setcurline(mLineAtOpen);
+    else if (line > 0) mList->setcurline(line);
+  }
+  mCancelClose = 0;
+  if (!haswindow()) return;
+  inval(nullptr);
+  if (!cancelled) notifyline(mMayRun);
+}
+
+uint32_t tqfDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                              unsigned long extra) {
+  if (msg == static_cast<unsigned>(kMsgClosed)) {
+    // A close while none is open (a second message) changes nothing.
+    if (!mDropped) return 1;
+    closed(static_cast<int32_t>(wParam));
+    return 1;
+  }
+  return tqfld::WndProc(h, msg, wParam, lParam, extra);
+}
+
+bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  checkList1();
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  qrect button{client.top + 1, client.right - 1 - kButtonWidth, client.bottom - 1, client.right - 1};
+  uint32_t flags = mButtonPressed ? kComboPressed : 0;
+  if ((!isActive() || isReadOnly()) && !(state(2) & kState2Design)) flags |= kComboInactive;
+  GDIdrawComboButton(ps->dc, &button, flags);
+  qrect area = client;
+  area.right -= kButtonWidth + kButtonGap;
+  area.top += 1;
+  area.left += 1;
+  area.bottom -= 1;
+  area.right -= 1;
+  if (area.right < area.left) return true;
+  const bool hilite = hasfocus() && !mDropped;
+  if (hilite) theme::fill(ps->dc, area, GDIresolveColor(kHiliteColour));
+  const int32_t line = curline();
+  if (line == 0) return true;
+  const std::string text = getLine(line);
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  const int32_t height = GDIfontPart(ps->dc, kFontPartHeight);
+  const int32_t top = area.top + (area.bottom - area.top - height + 1) / 2;
+  qrect saved;
+  GDIgetClipRect(ps->dc, &saved);
+  qrect clip{std::max(area.top, saved.top), std::max(area.left, saved.left), std::min(area.bottom, saved.bottom),
+             std::min(area.right, saved.right)};
+  GDIsetClipRect(ps->dc, &clip);
+  GDIsetTextColor(ps->dc, GDIresolveColor(hilite ? kHiliteTextColour : spec.colour));
+  GDIdrawText(ps->dc, area.left + 1, top, reinterpret_cast<const uchar*>(text.data()),
+              static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
+  GDIsetClipRect(ps->dc, &saved);
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (point == nullptr || !isActive() || (state(2) & kState2Design))
+    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const qrect button{client.top, client.right - kButtonWidth, client.bottom, client.right};
+  mMayRun = mayRunMethods;
+  switch (msg) {
+    case kWMlButtonDown: {
+      mSearch.clear();
+      if (smPopup || isReadOnly()) return true;
+      if (!inrect(client, *point)) return true;
+      if (inrect(button, *point)) {
+        // The button shows pressed until the release opens the list.
+        mTracking = 1;
+        mButtonPressed = 1;
+        WNDsetCapture(hwnd, kCaptureMouse);
+        inval(&button);
+        return true;
+      }
+      drop(1);
+      return true;
+    }
+    case kWMmouseMove:
+      if (mTracking && WNDhasCapture(hwnd, kCaptureMouse)) {
+        const uchar in = inrect(button, *point) ? 1 : 0;
+        if (in != mButtonPressed) {
+          mButtonPressed = in;
+          inval(&button);
+        }
+        return true;
+      }
+      break;
+    case kWMlButtonUp:
+      if (mTracking && WNDhasCapture(hwnd, kCaptureMouse)) {
+        WNDreleaseCapture(kCaptureMouse);
+        const bool open = mButtonPressed != 0;
+        mTracking = 0;
+        mButtonPressed = 0;
+        inval(&button);
+        if (open) drop(1);
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+bool tqfDroplist::listSearch1(const std::string& text, uchar fromCurrent, uchar mayRunMethods) {
+  const int32_t count = linecount();
+  const std::string wanted = lower(text);
+  for (int32_t line = fromCurrent ? curline() + 1 : 1; line >= 1 && line <= count; line++) {
+    if (lower(getLine(line)).compare(0, wanted.size(), wanted) != 0) continue;
+    if (line != curline()) {
+      setListCurLine(line);
+      mLineAtOpen = line;
+      notifyline(mayRunMethods);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr) return tqfld::key(hwnd, msg, k, mayRunMethods);
+  mMayRun = mayRunMethods;
+  const int32_t v = k->getvchar();
+  if (mDropped) {
+    if (v == vkTab && hasfocus()) {
+      if (smPopup) closed(smPopup->curline());
+      return tqfld::key(hwnd, msg, k, mayRunMethods);
+    }
+    if (v == vkEscape) {
+      mCancelClose = 1;
+      drop(0);
+      return true;
+    }
+    if (v == vkLeft || v == vkRight) return true;
+    return smPopup ? smPopup->key(*k) : true;
+  }
+  if (!hasfocus() || !isActive() || k->iscontrol()) return tqfld::key(hwnd, msg, k, mayRunMethods);
+  if (v == vkDown && k->isoption()) {
+    if (!isReadOnly()) drop(1);
+    return true;
+  }
+  if (v == vkUp || v == vkDown) {
+    const int32_t count = linecount();
+    const int32_t line = curline();
+    const int32_t next = v == vkDown ? std::min(line + 1, count) : std::max(line - 1, count > 0 ? 1 : 0);
+    if (!isReadOnly() && next != line && next > 0) {
+      setListCurLine(next);
+      mLineAtOpen = next;
+      notifyline(mayRunMethods);
+    }
+    return true;
+  }
+  if (v == vkBackspace) {
+    mSearch.clear();
+    return tqfld::key(hwnd, msg, k, mayRunMethods);
+  }
+  if (const uchar c = k->getpchar(); c >= 32 && !k->isoption()) {
+    if (isReadOnly()) return true;
+    const uint32_t now = TickCount();
+    if (now - mSearchTicks > kSearchPause) mSearch.clear();
+    mSearchTicks = now;
+    mSearch.push_back(static_cast<char>(c));
+    listSearch1(mSearch, 0, mayRunMethods);
+    return true;
+  }
+  return tqfld::key(hwnd, msg, k, mayRunMethods);
+}
+
+void tqfDroplist::setFocus() {
+  tqfld::setFocus();
+  mSearch.clear();
+  inval(nullptr);
+}
+
+void tqfDroplist::killFocus() {
+  if (mDropped) {
+    mCancelClose = 1;
+    drop(0);
+  }
+  tqfld::killFocus();
+  inval(nullptr);
+}
+
+void tqfDroplist::setFlags() {
+  tqfld::setFlags();
+  // A read-only drop list still takes the tab.
+  if (isActive() && !(state(2) & kState2Design) && !(state(1) & kState1NeverCurrent))
+    state(1) &= static_cast<uchar>(~(kState1NotTabStop | kState1CannotBeCurrent));
+}
+
+void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement != nullptr) return;
+  switch (code) {
+    case kEvRefresh:
+      udSetData(1);
+      break;
+    case kEvAfter:
+      mSearch.clear();
+      break;
+    case kEvDisabled:
+      if (mDropped) {
+        mCancelClose = 1;
+        drop(0);
+      }
+      break;
+    case kEvPress:
+      // A press by program clicks the button.
+      if (!isReadOnly() && isActive()) drop(1);
+      break;
+    default:
+      break;
+  }
+  tqfld::sendc(code, key, replacement);
+}
+
+// ---------------------------------------------------------------- the user drop list
+
+tqfUDroplist::tqfUDroplist(FLDcreateStruct* create) : tqfDroplist(create) {}
+
+tqfUDroplist* tqfUDroplist::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  auto* f = new tqfUDroplist(&create);
+  f->mLoc = loc;
+  if (row == nullptr) return f;
+  fldfnxn ref;
+  row->getfnxn(kColData, loc, ref);
+  f->setdataname(ref);
+  fldval lines;
+  row->getfval(kColLines, kCharacter, 0, lines);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  lines.getchar(kCsetPlatform, p, n, lock, 0);
+  f->setdefaultlines(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : "");
+  const int32_t drop = row->getlong(kColDropLines);
+  f->setdroplines(static_cast<uint16_t>(drop > 0 && drop <= kMostDropLines ? drop : 0));
+  return f;
+}
+
+void tqfUDroplist::udSaveField(crbtype* row) {
+  row->setlong(kColType, kType);
+  fldfnxn ref;
+  if (udGetFnXn(ref)) row->setfnxn(kColData, mLoc, ref);
+  fldval lines;
+  lines.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mDefaultLines.data()),
+                static_cast<int32_t>(mDefaultLines.size()), 0);
+  row->putfval(kColLines, lines);
+  row->setlong(kColDropLines, droplines() == kDefaultDropLines ? 0 : droplines());
+}
+
+void tqfUDroplist::setdefaultlines(const std::string& lines) {
+  mDefaultLines = lines;
+  setLines(lines);
+}
+
+void tqfUDroplist::checkList1() { bindlistvariable(); }
+
+void tqfDroplist::bindlistvariable() {
+  fldfnxn ref;
+  if (!udGetFnXn(ref)) return;
+  fldval* v = nullptr;
+  if (!dmcGetfvalp(ref, v) || v == nullptr || v->gettype() != kList) return;
+  // The variable's own list, never a copy.
+  lsttype* l = v->getlist(0, 1, 0);
+  if (l != nullptr && l != list()) setList(l, 0);
+}
+
+void tqfUDroplist::udSetData(uchar redraw) {
+  checkList1();
+  if (redraw) inval(nullptr);
+}
+
+void tqfUDroplist::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  bool readOnly = udReadOnly();
+  if (!readOnly) {
+    tqwfld* const container = getWrfmtField();
+    readOnly = !(container && container->getedmode() >= 1);
+  }
+  if (readOnly && isdropped()) {
+    setcancelclose();
+    drop(0);
+  }
+  setReadOnly(readOnly);
+  if (haswindow()) setVisible(!udInvisible());
+}
+
+bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                            fldval& result) {
+  const bool own = subItem == 0 && (attribute == kAttValue || attribute == kAttLineNumber ||
+                                    attribute == kAttDropLines || attribute == kAttDropLinesOld);
+  if (!own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
+    return tqfDroplist::udAttrib(item, attribute, operation, subItem, params, result);
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  fldval v;
+  const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
+  switch (attribute) {
+    case kAttValue: {
+      if (operation == kOpGet) {
+        const std::string text = getLine(curline());
+        result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                       static_cast<int32_t>(text.size()), 0);
+        return true;
+      }
+      str255 wanted;
+      if (given) v.getchar(wanted, 0);
+      const std::string text = lower(platformtext(wanted));
+      for (int32_t line = 1; line <= linecount(); line++)
+        if (lower(getLine(line)) == text) {
+          setListCurLine(line);
+          result.setlong(1);
+          return true;
+        }
+      result.setlong(0);
+      return true;
+    }
+    case kAttLineNumber:
+      if (operation == kOpGet) {
+        result.setlong(curline());
+        return true;
+      }
+      if (given) setListCurLine(v.getlong());
+      result.setlong(given ? 1 : 0);
+      return true;
+    default: {
+      if (operation == kOpGet) {
+        result.setlong(droplines());
+        return true;
+      }
+      const int32_t n = given ? v.getlong() : 0;
+      setdroplines(static_cast<uint16_t>(n >= 1 && n <= kMostDropLines ? n : kDefaultDropLines));
+      result.setlong(1);
+      return true;
+    }
+  }
+}

@@ -1,0 +1,188 @@
+#pragma once
+// The drop list: a field that shows the current line of a list beside a
+// drop button; a click or a key opens a pop-up below it with the lines,
+// from which the user picks one (one pop-up open in the whole program).
+// The pop-up (tqfPopupDropList) is a window of its own laid over the
+// field's window, holding the list part that draws the lines, follows the
+// mouse and keys and hands the pick back to its drop list. The user drop
+// list of user window classes binds a list variable (the list itself, not
+// a copy) or the default lines of its class record.
+
+#include <cstdint>
+#include <string>
+
+#include "fields/tqfld.h"
+
+class crbtype;
+class lsttype;
+class tqfDroplist;
+
+// The open pop-up list of a drop list.
+class tqfPopupDropList : public WNDprocClass {
+ public:
+  // The pop-up opens below the drop list, as many lines high as it shows
+  // (at most its drop lines), in the window at the top of its tree.
+  explicit tqfPopupDropList(tqfDroplist* owner);
+  virtual ~tqfPopupDropList();
+  tqfPopupDropList(const tqfPopupDropList&) = delete;
+  tqfPopupDropList& operator=(const tqfPopupDropList&) = delete;
+
+  HWNDstruct* hwnd() const { return mHwnd; }
+  // The highlighted line (from 1; 0 none) and the first line shown.
+  int32_t curline() const { return mCurrent; }
+  int32_t topline() const { return mTop; }
+  int32_t lineheight() const { return mLineHeight; }
+  void setcurline(int32_t line);
+  // Up, down, home, end move the highlight; return picks; true when taken.
+  bool key(const qkey& k);
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+
+ private:
+  int32_t lineat(int32_t v) const;
+  void paint(HWNDstruct* hwnd);
+  tqfDroplist* mOwner;
+  HWNDstruct* mHwnd = nullptr;
+  int32_t mCurrent = 0;
+  int32_t mTop = 1;
+  int32_t mShown = 0;
+  int32_t mLineHeight = 16;
+  uchar mPressed = 0;
+};
+
+class tqfDroplist : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1041;
+  static constexpr int32_t kButtonWidth = 18;
+  static constexpr int32_t kButtonGap = 3;
+  static constexpr uint16_t kDefaultDropLines = 5;
+  // The message the list part sends when it closes (wParam the picked
+  // line, 0 none).
+  static constexpr int32_t kMsgClosed = 1032;
+
+  explicit tqfDroplist(FLDcreateStruct* create);
+  ~tqfDroplist() override;
+
+  // The list (owned: the field destroys it when replaced or destroyed).
+  void setList(lsttype* list, uchar owned);
+  lsttype* list() const { return mList; }
+  void addLine(const std::string& text);
+  // Every line from a text of CR-separated lines (an own list).
+  void setLines(const std::string& lines);
+  // The line count, the current line (0 none) and a line's text (platform
+  // set; empty with no list or no such line).
+  int32_t linecount();
+  int32_t curline();
+  virtual std::string getLine(int32_t line);
+  // Makes the line current and redraws the text part.
+  void setListCurLine(int32_t line);
+  uint16_t droplines() const { return mDropLines; }
+  void setdroplines(uint16_t n) { mDropLines = n ? n : kDefaultDropLines; }
+
+  // Opens or closes the pop-up; closing sends kMsgClosed with 0.
+  virtual void drop(uchar open);
+  bool isdropped() const { return mDropped != 0; }
+  static tqfPopupDropList* openPopup() { return smPopup; }
+  // The next close restores the line current at opening and sends
+  // nothing.
+  void setcancelclose() { mCancelClose = 1; }
+  bool buttonpressed() const { return mButtonPressed != 0; }
+  // Brings the list up to date before it is used (the user class rebinds
+  // its list variable).
+  virtual void checkList1() {}
+  // The lines the pop-up offers (all of them), and whether it marks a
+  // line with a check (none).
+  virtual int32_t shownlines() { return linecount(); }
+  virtual bool linechecked(int32_t) { return false; }
+  virtual bool markslines() const { return false; }
+
+  // The border, the drop button and the current line; focused and closed,
+  // the line is highlighted.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // A press on the text opens the pop-up at once; on the button it shows
+  // the button pressed until the release opens it.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Closed: option-down opens, up and down move the line (event 5),
+  // typing searches; open: escape cancels, tab commits and moves on, the
+  // rest goes to the list part.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  void setFocus() override;
+  void killFocus() override;
+  // 3 reloads, 4 clears the type-ahead, 38 closes as cancelled, 110
+  // (for a field that is not read-only) clicks the button.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  void setFlags() override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
+  // The type-ahead step: the first line from the start (with fromCurrent
+  // after the current one) that starts with text, ignoring case; it
+  // becomes current with event 5 when it was not. False when none matches.
+  bool listSearch1(const std::string& text, uchar fromCurrent, uchar mayRunMethods);
+
+ protected:
+  // A drop list of a kind of its own (combo boxes, pop-up lists).
+  tqfDroplist(int32_t kind, FLDcreateStruct* create);
+  // The line changed by the user: event 5 with the line.
+  void notifyline(uchar mayRunMethods);
+  // The pop-up closed (kMsgClosed): line the picked line, 0 none.
+  virtual void closed(int32_t line);
+  // The pop-up goes and the field shows closed.
+  void closepopup();
+  // The list of the data item's list variable becomes the field's list
+  // (the variable's own, never a copy).
+  void bindlistvariable();
+  void updateFromCurrentLine();
+  int32_t lineatopen() const { return mLineAtOpen; }
+  void setlineatopen(int32_t line) { mLineAtOpen = line; }
+  bool cancelclose() const { return mCancelClose != 0; }
+  void clearcancelclose() { mCancelClose = 0; }
+  void setdropped() { mDropped = 1; }
+  uchar mMayRun = 1;
+
+ private:
+  lsttype* mList = nullptr;
+  uchar mOwnsList = 1;
+  uint16_t mDropLines = kDefaultDropLines;
+  uchar mDropped = 0;
+  uchar mCancelClose = 0;
+  uchar mTracking = 0;
+  uchar mButtonPressed = 0;
+  int32_t mLineAtOpen = 0;
+  std::string mSearch;
+  uint32_t mSearchTicks = 0;
+  static tqfPopupDropList* smPopup;
+};
+
+class tqfUDroplist : public tqfDroplist {
+ public:
+  static constexpr int32_t kType = 8;
+  static constexpr short kColType = 2;
+  static constexpr short kColLines = 3;
+  static constexpr short kColData = 9;
+  static constexpr short kColDropLines = 35;
+
+  explicit tqfUDroplist(FLDcreateStruct* create);
+  static tqfUDroplist* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* row);
+
+  // The default lines (CR-separated), used while no list variable is
+  // named.
+  void setdefaultlines(const std::string& lines);
+  const std::string& defaultlines() const { return mDefaultLines; }
+  // The list variable's own list, found afresh before each use.
+  void checkList1() override;
+  // Shows the variable's current line.
+  void udSetData(uchar redraw) override;
+  // 410 (drop lines), 500 (the current line's text: assigning finds a
+  // line by it, case ignored), 510 (the current line's number), 511
+  // (drop lines 1 to 50, else 5).
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // Read-only outside enter data, as the user's other fields.
+  void udVisChanged() override;
+
+ private:
+  std::string mDefaultLines;
+  locptype mLoc;
+};

@@ -1,0 +1,192 @@
+// Font name and font size combo boxes: the font list (installed fonts or a
+// library's font table), matching a name to a line, the sizes of the chosen
+// font, and the link between the two boxes of one window.
+
+#include "fields/tqffontcombo.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "core/data/lsttype.h"
+#include "library/appfile.h"
+#include "platform/fontcache.h"
+#include "platform/fonts.h"
+
+namespace {
+
+constexpr int32_t kEvRefresh = 3;
+constexpr int32_t kEvAfter = 4;
+constexpr int32_t kEvClick = 5;
+constexpr int32_t kTableEntries = 16;
+// The window codes of the first child and of the next sibling.
+constexpr unsigned kFirstChild = 1, kNextSibling = 4;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The field of kind among the windows of the parent window of field.
+tqfld* sibling(tqfld* field, int32_t kind) {
+  if (!field->haswindow()) return nullptr;
+  HWNDstruct* parent = WNDgetParent(field->frameHwnd());
+  for (HWNDstruct* h = WNDisValid(parent) ? WNDgetWindow(parent, kFirstChild) : nullptr; WNDisValid(h);
+       h = WNDgetWindow(h, kNextSibling))
+    if (tqfld* f = tqfld::fromHwnd(h); f && f != field && f->kind() == kind) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- font names
+
+tqfFontComboBox::tqfFontComboBox(FLDcreateStruct* create, uchar linkOnSetup, uchar systemFonts, tqappfile* library,
+                                 uchar reportFonts)
+    : tqfComboBox(kKind, create), mTable(systemFonts ? nullptr : library), mLinkOnSetup(linkOnSetup),
+      mSystemFonts(systemFonts), mReportFonts(reportFonts) {
+  setdroplines(kDropLines);
+}
+
+tqfFontComboBox::~tqfFontComboBox() {
+  if (isValid(mSizes) && mSizes->fontcombo() == this) mSizes->setFontCombo(nullptr);
+}
+
+bool tqfFontComboBox::setup(FLDcreateStruct* create) {
+  if (!tqfComboBox::setup(create)) return false;
+  if (mLinkOnSetup) link();
+  return true;
+}
+
+void tqfFontComboBox::link() {
+  if (tqfld* f = sibling(this, tqfFontSizeComboBox::kKind)) setFontSizeCombo(static_cast<tqfFontSizeComboBox*>(f));
+}
+
+void tqfFontComboBox::setFontSizeCombo(tqfFontSizeComboBox* sizes) {
+  mSizes = sizes;
+  if (sizes && sizes->fontcombo() != this) sizes->setFontCombo(this);
+}
+
+void tqfFontComboBox::loadFonts(uchar force) {
+  if (!force && mLoaded) return;
+  setList(nullptr, 1);
+  mEntries.clear();
+  if (mSystemFonts) {
+    for (const xFONTfamily& f : xFONTlistFamilies()) {
+      addLine(f.name);
+      mEntries.push_back(-1);
+    }
+  } else if (tqappfile::isvalid(mTable)) {
+    const tqappfile::fonttable& table = mTable->getfonttab(mReportFonts != 0);
+    for (int32_t entry = 0; entry < kTableEntries; entry++) {
+      const std::string name = xFONTgetFontName(table.numbers[entry]);
+      if (name.empty()) continue;
+      addLine(name);
+      mEntries.push_back(entry);
+    }
+  }
+  mLoaded = 1;
+  setFontFromEdit();
+}
+
+void tqfFontComboBox::setFont(const std::string& name) {
+  if (list() == nullptr) return;
+  const std::string wanted = upper(name);
+  int32_t found = 0, prefix = 0;
+  for (int32_t line = 1; line <= linecount() && found == 0 && !wanted.empty(); line++) {
+    const std::string text = upper(getLine(line));
+    if (text.size() < wanted.size()) continue;
+    if (text == wanted) found = line;
+    else if (prefix == 0 && text.compare(0, wanted.size(), wanted) == 0) prefix = line;
+  }
+  if (found == 0) found = prefix;
+  list()->setcurline(found);
+  if (found) updateFromCurrentLine();
+  else setentrytext(name);
+}
+
+void tqfFontComboBox::setFontNum(int32_t entry) {
+  if (list() == nullptr) return;
+  list()->setcurline(0);
+  for (size_t i = 0; i < mEntries.size(); i++)
+    if (mEntries[i] == entry) {
+      list()->setcurline(static_cast<int32_t>(i) + 1);
+      updateFromCurrentLine();
+      return;
+    }
+  setentrytext(std::string());
+}
+
+int32_t tqfFontComboBox::currententry() {
+  const int32_t line = curline();
+  return line >= 1 && line <= static_cast<int32_t>(mEntries.size()) ? mEntries[static_cast<size_t>(line - 1)] : -1;
+}
+
+void tqfFontComboBox::setFontFromEdit() {
+  setFont(entrytext());
+  if (isValid(mSizes)) mSizes->loadFontSizes();
+}
+
+void tqfFontComboBox::udSetData(uchar redraw) {
+  loadFonts(0);
+  setFontFromEdit();
+  tqfComboBox::udSetData(redraw);
+}
+
+void tqfFontComboBox::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr) {
+    if (code == kEvAfter) setFontFromEdit();
+    else if (code == kEvClick && isValid(mSizes)) mSizes->loadFontSizes();
+    else if (code == kEvRefresh && !(state(3) & kState3UserDefined)) setFontFromEdit();
+  }
+  tqfComboBox::sendc(code, key, replacement);
+}
+
+// ---------------------------------------------------------------- font sizes
+
+tqfFontSizeComboBox::tqfFontSizeComboBox(FLDcreateStruct* create, uchar linkOnSetup)
+    : tqfComboBox(kKind, create), mLinkOnSetup(linkOnSetup) {
+  setdroplines(tqfFontComboBox::kDropLines);
+}
+
+tqfFontSizeComboBox::~tqfFontSizeComboBox() {
+  if (isValid(mFonts) && mFonts->sizecombo() == this) mFonts->setFontSizeCombo(nullptr);
+}
+
+bool tqfFontSizeComboBox::setup(FLDcreateStruct* create) {
+  if (!tqfComboBox::setup(create)) return false;
+  if (mLinkOnSetup) link();
+  loadFontSizes();
+  return true;
+}
+
+void tqfFontSizeComboBox::link() {
+  if (tqfld* f = sibling(this, tqfFontComboBox::kKind)) setFontCombo(static_cast<tqfFontComboBox*>(f));
+}
+
+void tqfFontSizeComboBox::setFontCombo(tqfFontComboBox* fonts) {
+  mFonts = fonts;
+  if (fonts && fonts->sizecombo() != this) fonts->setFontSizeCombo(this);
+}
+
+void tqfFontSizeComboBox::loadFontSizes() {
+  const int32_t keep = size();
+  setList(nullptr, 1);
+  qfnt font = textspec().font;
+  if (isValid(mFonts)) font.font = xFONTgetFontNumber(mFonts->entrytext());
+  const auto add = [&](int32_t s) {
+    qfnt sized = font;
+    sized.size = static_cast<int16_t>(s);
+    if (s <= kMaxSize && xFONTrealFont(&sized)) addLine(std::to_string(s));
+  };
+  for (int32_t s = 6; s <= 10; s++) add(s);
+  for (int32_t s = 12; s <= 24; s += 2) add(s);
+  for (int32_t s = 30; s <= kMaxSize; s += 6) add(s);
+  if (keep > 0) setSize(keep);
+}
+
+int32_t tqfFontSizeComboBox::size() const { return std::atoi(entrytext().c_str()); }
+
+void tqfFontSizeComboBox::setSize(int32_t s) {
+  setentrytext(std::to_string(s));
+  setLineFromEdit(0);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The font name and font size combo boxes: a combo box listing the fonts
+// installed on the machine (or the entries of a library's window or
+// report font table), and one listing the point sizes the chosen font
+// exists in. Side by side in one window they find each other: choosing a
+// font reloads the sizes.
+
+#include <cstdint>
+#include <string>
+
+#include "fields/tqfcombo.h"
+
+class tqappfile;
+class tqfFontSizeComboBox;
+
+class tqfFontComboBox : public tqfComboBox {
+ public:
+  static constexpr int32_t kKind = 1084;
+  static constexpr uint16_t kDropLines = 10;
+
+  // systemFonts: the installed fonts; else the font table of library
+  // (report fonts with reportFonts).
+  tqfFontComboBox(FLDcreateStruct* create, uchar linkOnSetup, uchar systemFonts, tqappfile* library,
+                  uchar reportFonts);
+  ~tqfFontComboBox() override;
+
+  bool setup(FLDcreateStruct* create) override;
+  // Lists the fonts (again with force, else only when the table changed).
+  void loadFonts(uchar force);
+  // The line equal to the name (case ignored), else the first the name
+  // begins, becomes current with its own text as the entry text; with
+  // none no line is current and the entry text is the name.
+  void setFont(const std::string& name);
+  // The line of a font table entry (0 to 15).
+  void setFontNum(int32_t entry);
+  void setFontFromEdit();
+  void setFontSizeCombo(tqfFontSizeComboBox* sizes);
+  tqfFontSizeComboBox* sizecombo() const { return mSizes; }
+  // Finds a size combo box among the windows of its parent window.
+  void link();
+  // The entry (0 to 15) of the current line of a font table; -1 for none.
+  int32_t currententry();
+  void udSetData(uchar redraw) override;
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
+ private:
+  tqappfile* mTable = nullptr;
+  uchar mLinkOnSetup;
+  uchar mSystemFonts;
+  uchar mReportFonts;
+  uchar mLoaded = 0;
+  std::vector<int32_t> mEntries;  // the table entry of each line
+  tqfFontSizeComboBox* mSizes = nullptr;
+};
+
+class tqfFontSizeComboBox : public tqfComboBox {
+ public:
+  static constexpr int32_t kKind = 1085;
+  static constexpr int16_t kMaxSize = 96;
+
+  tqfFontSizeComboBox(FLDcreateStruct* create, uchar linkOnSetup);
+  ~tqfFontSizeComboBox() override;
+
+  bool setup(FLDcreateStruct* create) override;
+  // The candidates 6 to 10, 12 to 24 by 2 and 30 to 96 by 6 that the
+  // chosen font exists in.
+  void loadFontSizes();
+  void setSize(int32_t size);
+  // The entry text as a size (0 when it is none).
+  int32_t size() const;
+  void setFontCombo(tqfFontComboBox* fonts);
+  tqfFontComboBox* fontcombo() const { return mFonts; }
+  void link();
+
+ private:
+  uchar mLinkOnSetup;
+  tqfFontComboBox* mFonts = nullptr;
+};

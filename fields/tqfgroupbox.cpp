@@ -1,0 +1,288 @@
+// Scroll boxes and group boxes: the scrollable area their children span,
+// the group box's titled frame, their records and their notation.
+
+#include "fields/tqfgroupbox.h"
+
+#include <algorithm>
+
+#include "core/data/crbtype.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/tqfpush.h"
+#include "platform/fontcache.h"
+#include "platform/gdicolor.h"
+#include "platform/textdraw.h"
+
+namespace {
+
+constexpr short kColType = 2;
+constexpr short kColTitle = 11;
+constexpr short kColFlags = 12;
+constexpr short kColFrame = 42;
+// The window style bits of the scroll bars.
+constexpr uint32_t kStyleVScroll = 0x200000;
+constexpr uint32_t kStyleHScroll = 0x100000;
+// The title's place: 5 pixels in, 3 pixels of margin inside its band.
+constexpr int32_t kTitleIndent = 5;
+constexpr int32_t kTitleMargin = 3;
+// The border kind a field draws itself.
+constexpr int16_t kBorderOwn = 255;
+constexpr int32_t kMsgPositionChanged = 71;
+constexpr int32_t kMsgSetRanges = 1040;
+
+constexpr short kAttHScroll = 409;
+constexpr short kAttVScroll = 410;
+constexpr short kAttText = 444;
+constexpr short kAttFont = 465;
+constexpr short kAttStyle = 467;
+constexpr short kAttLineStyle = 469;
+constexpr short kAttBorderKind = 494;
+constexpr short kAttBorderColour = 720;
+constexpr short kFirstBorder = 1401, kLastBorder = 1420;
+constexpr short kFirstOldBorder = 473, kLastOldBorder = 483;
+
+bool answer(fldval& result, bool on) {
+  result.setlong(on ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- scroll boxes
+
+tqfScrollBox::tqfScrollBox(FLDcreateStruct* create) : tqfld(kKind, create) { setScrollAmount(8, 8); }
+tqfScrollBox::tqfScrollBox(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) { setScrollAmount(8, 8); }
+
+tqfScrollBox* tqfScrollBox::makefld(crbtype* row, FLDcreateStruct& create) {
+  const auto flags = row ? static_cast<uint32_t>(row->getlong(kColFlags)) : 0u;
+  if (flags & kFlagVScroll) create.style |= kStyleVScroll;
+  if (flags & kFlagHScroll) create.style |= kStyleHScroll;
+  return new tqfScrollBox(&create);
+}
+
+void tqfScrollBox::udSaveField(crbtype* row) {
+  row->setlong(kColType, kType);
+  const uint32_t style = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), -16)) : 0u;
+  uint32_t flags = static_cast<uint32_t>(row->getlong(kColFlags)) & ~(kFlagVScroll | kFlagHScroll);
+  if (style & kStyleVScroll) flags |= kFlagVScroll;
+  if (style & kStyleHScroll) flags |= kFlagHScroll;
+  row->setlong(kColFlags, static_cast<int32_t>(flags));
+}
+
+qrect tqfScrollBox::scrollarea() {
+  qrect area{0, 0, -1, -1};
+  if (!haswindow()) return area;
+  WNDgetClientRect(hwnd(), &area);
+  const qrect client = area;
+  const bool design = (state(2) & kState2Design) != 0;
+  long hpos = 0, vpos = 0;
+  WNDgetScrollPos(hwnd(), 0, &hpos);
+  WNDgetScrollPos(hwnd(), 1, &vpos);
+  bool any = false;
+  for (tqfld* c = firstchild(); c; c = c->nextsibling()) {
+    qrect r;
+    c->getHwndRect(&r);
+    // In content coordinates: the client position plus the scroll offset.
+    const int32_t dh = static_cast<int32_t>(hpos) * scrollunit(0), dv = static_cast<int32_t>(vpos) * scrollunit(1);
+    area.left = std::min(area.left, r.left + dh);
+    area.top = std::min(area.top, r.top + dv);
+    area.right = std::max(area.right, r.right + dh);
+    area.bottom = std::max(area.bottom, r.bottom + dv);
+    any = true;
+  }
+  const int32_t width = client.right - client.left + 1, height = client.bottom - client.top + 1;
+  if (any) {
+    area.right += design ? width : scrollunit(0);
+    area.bottom += design ? height : scrollunit(1);
+  } else if (design) {
+    area.right = area.left + 2 * width - 1;
+    area.bottom = area.top + 2 * height - 1;
+  }
+  return area;
+}
+
+void tqfScrollBox::setScrollranges() {
+  if (!haswindow()) return;
+  const qrect area = scrollarea();
+  const int32_t hunits = (area.right - area.left + 1) / scrollunit(0);
+  const int32_t vunits = (area.bottom - area.top + 1) / scrollunit(1);
+  WNDsetScrollRange(hwnd(), 0, 0, std::max(0, hunits - 1), pageUnits(0), 1);
+  WNDsetScrollRange(hwnd(), 1, 0, std::max(0, vunits - 1), pageUnits(1), 1);
+}
+
+void tqfScrollBox::setFlags() {
+  tqfld::setFlags();
+  if (isActive() && !(state(2) & kState2Design)) state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+void tqfScrollBox::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  bool invisible = false;
+  for (tqfld* f = this; f; f = f->parent()) invisible = invisible || f->udInvisible();
+  setReadOnly(udReadOnly());
+  if (haswindow()) setVisible(!invisible);
+  for (tqfld* c = firstchild(); c; c = c->nextsibling()) c->udVisChanged();
+}
+
+uint32_t tqfScrollBox::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  if (msg == static_cast<unsigned>(kMsgSetRanges)) {
+    setScrollranges();
+    return 1;
+  }
+  const uint32_t out = tqfld::WndProc(h, msg, wParam, lParam, extra);
+  if (msg == static_cast<unsigned>(kMsgPositionChanged) && haswindow()) setScrollranges();
+  return out;
+}
+
+// ---------------------------------------------------------------- group boxes
+
+tqfGroupBox::tqfGroupBox(FLDcreateStruct* create) : tqfScrollBox(kKind, create) {
+  state(1) |= kState1ParentBackground | kState1NeverCurrent;
+  if (create && create->border.style != kBorderOwn && create->border.style != 0) {
+    mFrameKind = create->border.style;
+    create->border.style = 0;
+  }
+}
+
+tqfGroupBox* tqfGroupBox::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  auto* f = new tqfGroupBox(&create);
+  if (row == nullptr) return f;
+  f->mClassFrameKind = static_cast<int16_t>(row->getlong(kColFrame));
+  f->mFrameKind = f->mClassFrameKind;
+  fldval* calc = nullptr;
+  row->getfvalp(kColTitle, calc, 0);
+  if (calc) f->settitlecalc(*calc, loc);
+  f->udSetData(0);
+  return f;
+}
+
+void tqfGroupBox::udSaveField(crbtype* row) {
+  tqfScrollBox::udSaveField(row);
+  row->setlong(kColType, kType);
+  row->setlong(kColFrame, mClassFrameKind);
+  fldval calc(mTitleCalc);
+  if (calc.gettype() != fftCalculation) calc.setbinary(fftCalculation, nullptr, 0, 0);
+  row->putfval(kColTitle, calc);
+}
+
+void tqfGroupBox::settitlecalc(const fldval& calc, const locptype& loc) {
+  fldval given(calc);
+  mTitleCalc.makefrom(given);
+  mTitleLoc = loc;
+}
+
+void tqfGroupBox::udSetData(uchar redraw) {
+  fldval text;
+  const bool design = (state(2) & kState2Design) != 0;
+  if (FLDevaltextcalc(mTitleCalc, mTitleLoc, design, text) || !design) shown().makefrom(text);
+  dataChanged(redraw);
+}
+
+void tqfGroupBox::dataChanged(uchar redraw) {
+  if (redraw) inval(nullptr);
+}
+
+std::string tqfGroupBox::title() const {
+  fldval v(getshown());
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetPlatform, p, n, lock, 0);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+void tqfGroupBox::settitle(const std::string& text) {
+  shown().setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+  inval(nullptr);
+}
+
+void tqfGroupBox::borderStyle(int16_t kind) {
+  mFrameKind = kind;
+  inval(nullptr);
+}
+
+bool tqfGroupBox::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  eraseBackGroundRect(hwnd, ps->dc, client);
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  const int32_t band = GDIfontPart(ps->dc, kFontPartHeight);
+  // The frame's top line runs through the middle of the title band.
+  qrect frame = client;
+  frame.top = client.top + band / 2;
+  WNDborderStruct border(mFrameKind);
+  WNDpaintBorder(hwnd, ps->dc, &frame, &border);
+  const std::string text = title();
+  if (!text.empty()) {
+    const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+    const auto* chars = reinterpret_cast<const uchar*>(text.data());
+    const int32_t width = GDItextWidth(ps->dc, chars, length);
+    qrect band_{client.top, client.left + kTitleIndent, client.top + band - 1,
+                std::min(client.right, client.left + kTitleIndent + width + 2 * kTitleMargin - 1)};
+    eraseBackGroundRect(hwnd, ps->dc, band_);
+    GDIsetTextColor(ps->dc, GDIresolveColor(spec.colour));
+    GDIdrawText(ps->dc, band_.left + kTitleMargin, band_.top, chars, length, kJstLeft);
+  }
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+bool tqfGroupBox::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                           fldval& result) {
+  if (subItem != 0) return tqfScrollBox::udAttrib(item, attribute, operation, subItem, params, result);
+  fldval v;
+  const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
+  if (operation == kOpAssign) modified(1);
+  switch (attribute) {
+    case kAttHScroll:
+    case kAttVScroll:
+      return answer(result, false);
+    case kAttLineStyle:
+    case kAttBorderColour:
+      if (operation == kOpCanAssign) return answer(result, mFrameKind == 1 || mFrameKind == 8);
+      break;
+    case kAttText:
+      if (operation == kOpGet) {
+        if (!FLDtextcalctext(mTitleCalc, mTitleLoc, result)) result.setchar(str255(), 0);
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(result, true);
+      if (operation == kOpAssign && given) {
+        str255 text;
+        v.getchar(text, 0);
+        fldval calc;
+        if (calc.toksetcalc(mTitleLoc, 0, text.cset(), text.chars(), text.len()) == 0) {
+          mTitleCalc.makefrom(calc);
+          udSetData(1);
+          return answer(result, true);
+        }
+      }
+      break;
+    case kAttBorderKind:
+      if (operation == kOpGet) {
+        result.setconstant(kFirstBorder, kLastBorder, mFrameKind);
+        return true;
+      }
+      if (operation == kOpCanAssign) return answer(result, true);
+      if (operation == kOpAssign) {
+        uchar ok = 0;
+        int32_t n = given ? v.getlong(kFirstBorder, kLastBorder, &ok) : 0;
+        if (given && !ok) n = v.getlong(kFirstOldBorder, kLastOldBorder, &ok);
+        if (!ok) return answer(result, false);
+        mClassFrameKind = static_cast<int16_t>(n);
+        borderStyle(static_cast<int16_t>(n));
+        return answer(result, true);
+      }
+      break;
+    default:
+      if ((attribute >= kAttFont && attribute <= kAttStyle) && operation == kOpAssign) {
+        const bool done = udAttribSupport(item, attribute, operation, subItem, params, result);
+        borderStyle(mFrameKind);
+        return done;
+      }
+      break;
+  }
+  return tqfScrollBox::udAttrib(item, attribute, operation, subItem, params, result);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The container fields of user windows: the scroll box, whose child fields
+// scroll together over an area that covers their extent, and the group
+// box, a scroll box drawn as a titled frame (its title a calculation, its
+// frame any of the window layer's border kinds, drawn by the field with its
+// top line through the middle of the title band).
+
+#include <cstdint>
+
+#include "fields/tqfld.h"
+
+class crbtype;
+
+class tqfScrollBox : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1060;
+  static constexpr int32_t kType = 17;
+  // The class record's flag bits of the scroll bars.
+  static constexpr uint32_t kFlagVScroll = 0x4000;
+  static constexpr uint32_t kFlagHScroll = 0x2000;
+
+  explicit tqfScrollBox(FLDcreateStruct* create);
+  // The record's scroll bars become the creation style.
+  static tqfScrollBox* makefld(crbtype* row, FLDcreateStruct& create);
+  void udSaveField(crbtype* row);
+
+  // The scrollable area: the client rectangle united with the children's
+  // rectangles (in content coordinates), plus one scroll unit at run time
+  // or a whole client size in design mode; the ranges follow it.
+  qrect scrollarea();
+  void setScrollranges();
+  // The box is never a tab stop nor the current field.
+  void setFlags() override;
+  // Read-only and invisible follow the field and its ancestors, and the
+  // children follow.
+  void udVisChanged() override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
+
+ protected:
+  tqfScrollBox(int32_t kind, FLDcreateStruct* create);
+};
+
+class tqfGroupBox : public tqfScrollBox {
+ public:
+  static constexpr int32_t kKind = 1037;
+  static constexpr int32_t kType = 24;
+  static constexpr int16_t kDefaultFrame = 6;
+
+  explicit tqfGroupBox(FLDcreateStruct* create);
+  static tqfGroupBox* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* row);
+
+  int16_t framekind() const { return mFrameKind; }
+  void borderStyle(int16_t kind);
+  // The title: a calculation evaluated at run time (its text in design
+  // mode) that becomes the field's data.
+  void settitlecalc(const fldval& calc, const locptype& loc);
+  std::string title() const;
+  // A fixed title (platform set), as the program's own windows give it.
+  void settitle(const std::string& text);
+  void udSetData(uchar redraw) override;
+  void dataChanged(uchar redraw) override;
+  // The frame in its kind, its top line through the middle of the title
+  // band (as high as the font), and the title 5 pixels in.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // 444 the title, 494 the frame kind; 409, 410 (scroll bars) are not
+  // supported; 469 and 720 can be assigned only with frame kinds 1 and 8.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+
+ private:
+  fldval mTitleCalc;
+  locptype mTitleLoc;
+  int16_t mFrameKind = kDefaultFrame;
+  int16_t mClassFrameKind = kDefaultFrame;
+};

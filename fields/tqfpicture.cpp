@@ -1,0 +1,308 @@
+// Picture fields: the picture decoded and placed in the field, the Edit
+// menu's commands through the clipboard with one level of undo, the click
+// events, and the user class's data item and record.
+
+#include "fields/tqfpicture.h"
+
+#include <algorithm>
+
+#include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
+#include "data/dmcparms.h"
+#include "fields/fldevent.h"
+#include "fields/tqwfld.h"
+#include "platform/clipboard.h"
+#include "platform/pixdraw.h"
+#include "platform/pngglue.h"
+
+namespace {
+
+constexpr int32_t kEvClick = 5;
+constexpr int32_t kEvPictureDoubleClick = 6;
+constexpr uint32_t kStyleHScroll = 0x100000;
+constexpr uint32_t kStyleVScroll = 0x200000;
+constexpr int32_t kScrollUnit = 8;
+constexpr int32_t kPngDepth = 32;
+// Alignment nibbles.
+constexpr int kAlignCentre = 1, kAlignEnd = 2;
+
+// A decoded picture: its pixmap (null when the data is no picture).
+struct decoded {
+  explicit decoded(const std::string& bytes) {
+    if (bytes.empty()) return;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    int32_t depth = 0;
+    if (!gPngToHPIXMAP(data, bytes.size(), nullptr, &width, &height, &depth, false)) return;
+    pm = GDIcreateHPIXMAP(width, height, kPngDepth);
+    if (pm && !gPngToHPIXMAP(data, bytes.size(), pm, &width, &height, &depth, false)) {
+      GDIdeleteHPIXMAP(pm);
+      pm = nullptr;
+    }
+  }
+  ~decoded() {
+    if (pm) GDIdeleteHPIXMAP(pm);
+  }
+  decoded(const decoded&) = delete;
+  decoded& operator=(const decoded&) = delete;
+  HPIXMAP pm = nullptr;
+  int32_t width = 0, height = 0;
+};
+
+}  // namespace
+
+tqfPicture::tqfPicture(FLDcreateStruct* create) : tqfld(kKind, create) { setScrollAmount(kScrollUnit, kScrollUnit); }
+
+void tqfPicture::setpicture(const std::string& bytes) {
+  mPicture = bytes;
+  setPicturesScrollRange();
+  inval(nullptr);
+}
+
+qrect tqfPicture::getPictureRect() const {
+  int32_t width = 0, height = 0, depth = 0;
+  if (mPicture.empty() ||
+      !gPngToHPIXMAP(reinterpret_cast<const uint8_t*>(mPicture.data()), mPicture.size(), nullptr, &width, &height,
+                     &depth, false))
+    return qrect{0, 0, -1, -1};
+  return qrect{0, 0, height - 1, width - 1};
+}
+
+bool tqfPicture::unscaledbars() const {
+  if (!haswindow()) return false;
+  return (static_cast<uint32_t>(WNDgetWindowLong(hwnd(), -16)) & (kStyleHScroll | kStyleVScroll)) != 0;
+}
+
+bool tqfPicture::unscaled() const { return mNoScale || unscaledbars(); }
+
+qrect tqfPicture::placepicture(const qrect& frame) const {
+  const qrect bounds = getPictureRect();
+  const int32_t pw = bounds.right + 1, ph = bounds.bottom + 1;
+  const int32_t fw = frame.right - frame.left + 1, fh = frame.bottom - frame.top + 1;
+  if (pw <= 0 || ph <= 0) return qrect{frame.top, frame.left, frame.top - 1, frame.left - 1};
+  if (!unscaled()) {
+    if (!mKeepAspect) return frame;
+    // The frame keeps its top-left corner and shrinks to the picture's
+    // proportions.
+    qrect r = frame;
+    if (static_cast<int64_t>(pw) * fh > static_cast<int64_t>(ph) * fw) r.bottom = frame.top + ph * fw / pw - 1;
+    else r.right = frame.left + pw * fh / ph - 1;
+    return r;
+  }
+  const int horizontal = mAlignment & 0x0F, vertical = (mAlignment >> 4) & 0x0F;
+  qrect r{frame.top, frame.left, frame.top + ph - 1, frame.left + pw - 1};
+  // A scrolled picture is never aligned: it starts at the scroll offset.
+  if (!unscaledbars()) {
+    const int32_t dx = horizontal == kAlignCentre ? (fw - pw) / 2 : horizontal == kAlignEnd ? fw - pw : 0;
+    const int32_t dy = vertical == kAlignCentre ? (fh - ph) / 2 : vertical == kAlignEnd ? fh - ph : 0;
+    r = qrect{r.top + dy, r.left + dx, r.bottom + dy, r.right + dx};
+  }
+  return r;
+}
+
+void tqfPicture::setPicturesScrollRange() {
+  if (!haswindow()) return;
+  if (state(2) & kState2Design) {
+    WNDsetScrollRange(hwnd(), 0, 0, 0, 0, 1);
+    WNDsetScrollRange(hwnd(), 1, 0, 0, 0, 1);
+    return;
+  }
+  const auto style = static_cast<uint32_t>(WNDgetWindowLong(hwnd(), -16));
+  if (!(style & (kStyleHScroll | kStyleVScroll))) return;
+  const qrect r = getPictureRect();
+  if (style & kStyleHScroll) WNDsetScrollRange(hwnd(), 0, 0, (r.right + 1) / scrollunit(0), pageUnits(0), 1);
+  if (style & kStyleVScroll) WNDsetScrollRange(hwnd(), 1, 0, (r.bottom + 1) / scrollunit(1), pageUnits(1), 1);
+}
+
+bool tqfPicture::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
+  // Painting erases what the picture leaves.
+  if (!mPicture.empty()) return true;
+  return tqfld::eraseBackGround(hwnd, dc);
+}
+
+bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  if (mPicture.empty()) return true;
+  decoded picture(mPicture);
+  tqfld::eraseBackGround(hwnd, ps->dc);
+  if (picture.pm) {
+    qrect frame = client;
+    if (unscaledbars()) {
+      long h = 0, v = 0;
+      WNDgetScrollPos(hwnd, 0, &h);
+      WNDgetScrollPos(hwnd, 1, &v);
+      frame.left -= static_cast<int32_t>(h) * scrollunit(0);
+      frame.top -= static_cast<int32_t>(v) * scrollunit(1);
+    }
+    qrect to = placepicture(frame);
+    const qrect source{0, 0, picture.height - 1, picture.width - 1};
+    GDIdrawHPIXMAP(ps->dc, picture.pm, &source, &to, !unscaled());
+  }
+  if (hasfocus()) GDIdrawFocusRect(ps->dc, &client);
+  return true;
+}
+
+bool tqfPicture::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (!isActive() || isReadOnly() || (state(2) & kState2Design) || point == nullptr)
+    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  const qkey k = key ? *key : makekey();
+  switch (msg) {
+    case kWMlButtonDown:
+      WNDsetCapture(hwnd, kCaptureMouse);
+      return true;
+    case kWMlButtonUp: {
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) return true;
+      WNDreleaseCapture(kCaptureMouse);
+      qrect client;
+      WNDgetClientRect(hwnd, &client);
+      if (point->h >= client.left && point->h <= client.right && point->v >= client.top && point->v <= client.bottom)
+        raiseFieldEvent(kEvClick, this, &k, nullptr, 0, mayRunMethods);
+      return true;
+    }
+    case kWMlButtonDblClk:
+      raiseFieldEvent(kEvPictureDoubleClick, this, &k, nullptr, 0, mayRunMethods);
+      return true;
+    default:
+      return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  }
+}
+
+int16_t tqfPicture::doClipMenuItem(int32_t command) {
+  mLastMessage = 0;
+  if (command == kCmdUndo) {
+    undo();
+    return 0;
+  }
+  if (isReadOnly() && command != kCmdCopy) return mLastMessage = kErrReadOnly;
+  if (command == kCmdCut || command == kCmdCopy) {
+    if (!mPicture.empty()) {
+      const bool written = clipboardclear() && clipboardput(kClipPicture, mPicture) && clipboardfinish();
+      if (!written) {
+        clipboardabandon();
+        return mLastMessage = kErrClipboard;
+      }
+    }
+    if (command == kCmdCopy) return 0;
+  }
+  if (command == kCmdPaste) {
+    std::string bytes;
+    // A clipboard without a picture changes nothing.
+    if (!clipboardget(kClipPicture, bytes) || bytes.empty()) return 0;
+    mUndo = mPicture;
+    mHasUndo = true;
+    setpicture(bytes);
+    picturechanged();
+    return 0;
+  }
+  if (command == kCmdCut || command == kCmdClear) {
+    mUndo = mPicture;
+    mHasUndo = true;
+    setpicture(std::string());
+    picturechanged();
+  }
+  return 0;
+}
+
+void tqfPicture::undo() {
+  if (!mHasUndo || mUndo == mPicture) return;
+  // A second undo takes the first back.
+  std::string now = mPicture;
+  setpicture(mUndo);
+  mUndo = now;
+  picturechanged();
+}
+
+void tqfPicture::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && ((code >= kCmdCut && code <= kCmdClear) || code == kCmdUndo)) doClipMenuItem(code);
+  tqfld::sendc(code, key, replacement);
+}
+
+intptr_t tqfPicture::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != kMsgEditCommand || wParam != 2) return tqfld::WndProc(message, wParam, lParam);
+  // The Edit menu's commands: 1 undo, 2 cut, 3 paste, 4 copy, 5 clear.
+  static constexpr int32_t kOf[] = {0, kCmdUndo, kCmdCut, kCmdPaste, kCmdCopy, kCmdClear};
+  if (lParam < 1 || lParam > 5) return 0;
+  doClipMenuItem(kOf[lParam]);
+  return 1;
+}
+
+void tqfPicture::udSetData(uchar redraw) {
+  tqfld::udSetData(redraw);
+  fldval v(getshown());
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  if (v.gettype() == kPicture || v.gettype() == kBinary) v.getbinary(p, n, lock);
+  mPicture = p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+  setPicturesScrollRange();
+  if (redraw) inval(nullptr);
+}
+
+void tqfPicture::setFocus() {
+  tqfld::setFocus();
+  inval(nullptr);
+}
+
+void tqfPicture::killFocus() {
+  tqfld::killFocus();
+  inval(nullptr);
+}
+
+// ---------------------------------------------------------------- the user class
+
+tqfUpicture::tqfUpicture(FLDcreateStruct* create) : tqfPicture(create) {}
+
+tqfUpicture* tqfUpicture::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  auto* f = new tqfUpicture(&create);
+  f->mLoc = loc;
+  if (row == nullptr) return f;
+  f->setalignment(static_cast<int16_t>(row->getlong(kColAlign)));
+  f->setnoscale((static_cast<uint32_t>(row->getlong(kColFlags)) & kFlagNoScale) ? 1 : 0);
+  f->setkeepaspect((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionKeepAspect) ? 1 : 0);
+  fldfnxn ref;
+  row->getfnxn(kColData, loc, ref);
+  f->setdataname(ref);
+  return f;
+}
+
+void tqfUpicture::udSaveField(crbtype* row) {
+  row->setlong(kColType, kType);
+  row->setlong(kColAlign, alignment());
+  auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
+  flags = noscale() ? flags | kFlagNoScale : flags & ~kFlagNoScale;
+  row->setlong(kColFlags, static_cast<int32_t>(flags));
+  auto options = static_cast<uint32_t>(row->getlong(kColOptions));
+  options = keepaspect() ? options | kOptionKeepAspect : options & ~kOptionKeepAspect;
+  row->setlong(kColOptions, static_cast<int32_t>(options));
+  fldfnxn ref;
+  if (udGetFnXn(ref)) row->setfnxn(kColData, mLoc, ref);
+}
+
+void tqfUpicture::udSetData(uchar redraw) {
+  fldfnxn ref;
+  if (!udGetFnXn(ref)) return;
+  fldval v;
+  // Only pictures and binary values load.
+  if (dmcGetfval(ref, 127, 255, v) != 0 || (v.gettype() != kPicture && v.gettype() != kBinary)) return;
+  tqfPicture::udSetData(redraw);
+}
+
+void tqfUpicture::picturechanged() {
+  fldfnxn ref;
+  if (isReadOnly() || !udGetFnXn(ref)) return;
+  fldval v;
+  v.setbinary(kPicture, reinterpret_cast<const uchar*>(picture().data()), static_cast<int32_t>(picture().size()), 0);
+  dmcPutfval(ref, v);
+}
+
+void tqfUpicture::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  bool readOnly = udReadOnly();
+  if (!readOnly) {
+    tqwfld* const container = getWrfmtField();
+    readOnly = !(container && container->getedmode() >= 1);
+  }
+  setReadOnly(readOnly);
+  if (haswindow()) setVisible(!udInvisible());
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The picture field: one picture value (PNG data) shown fitted into the
+// field, with its proportions kept, or at its own size placed by its
+// alignment and scrolled by the field's bars. The Edit menu cuts, copies,
+// pastes and clears it through the clipboard's picture flavour, with one
+// level of undo that a second undo takes back. The user class keeps the
+// picture in its data item and its settings in its class record.
+
+#include <cstdint>
+#include <string>
+
+#include "fields/tqfld.h"
+
+class crbtype;
+
+class tqfPicture : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1040;
+  // The field event commands of the Edit menu.
+  static constexpr int32_t kCmdCut = 100, kCmdCopy = 101, kCmdPaste = 102, kCmdClear = 103, kCmdUndo = 105;
+  // The messages of refused edits.
+  static constexpr int16_t kErrReadOnly = 1260;
+  static constexpr int16_t kErrClipboard = 4065;
+
+  explicit tqfPicture(FLDcreateStruct* create);
+
+  // The picture's bytes (empty: none).
+  const std::string& picture() const { return mPicture; }
+  void setpicture(const std::string& bytes);
+  bool hasundo() const { return mHasUndo; }
+  // The picture's size as (0, 0, height - 1, width - 1); (0, 0, -1, -1)
+  // with no picture or data that is no picture.
+  qrect getPictureRect() const;
+  // Where the picture is drawn in a frame: fitted (keeping proportions
+  // with keepAspect), or at its size placed by the alignment (bits 0-3
+  // horizontal, 4-7 vertical: 0 start, 1 centre, 2 end).
+  qrect placepicture(const qrect& frame) const;
+  void setnoscale(uchar on) { mNoScale = on; }
+  void setkeepaspect(uchar on) { mKeepAspect = on; }
+  void setalignment(int16_t a) { mAlignment = a; }
+  bool noscale() const { return mNoScale != 0; }
+  bool keepaspect() const { return mKeepAspect != 0; }
+  int16_t alignment() const { return mAlignment; }
+  // The scroll ranges follow the picture's size (unscaled fields only).
+  void setPicturesScrollRange();
+
+  // The Edit menu's commands; 0 or the code of the message shown.
+  int16_t doClipMenuItem(int32_t command);
+  void undo();
+  // The last message a refused command showed (0 none).
+  int16_t lastmessage() const { return mLastMessage; }
+
+  bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // A click sends event 5, a double click event 6.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // The Edit menu's commands (kMsgEditCommand): 1 undo, 2 cut, 3 paste,
+  // 4 copy, 5 clear.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfld::WndProc;
+  void udSetData(uchar redraw) override;
+  void setFocus() override;
+  void killFocus() override;
+
+ protected:
+  // The field's picture changed by the user: the user class stores it.
+  virtual void picturechanged() {}
+  bool unscaled() const;
+
+ private:
+  bool unscaledbars() const;
+  std::string mPicture;
+  std::string mUndo;
+  bool mHasUndo = false;
+  uchar mNoScale = 0;
+  uchar mKeepAspect = 0;
+  int16_t mAlignment = 0;
+  int16_t mLastMessage = 0;
+};
+
+class tqfUpicture : public tqfPicture {
+ public:
+  static constexpr int32_t kType = 6;
+  static constexpr short kColType = 2;
+  static constexpr short kColAlign = 3;
+  static constexpr short kColData = 9;
+  static constexpr short kColFlags = 12;
+  static constexpr short kColOptions = 13;
+  static constexpr uint32_t kFlagNoScale = 0x1000;
+  static constexpr uint32_t kOptionKeepAspect = 0x200000;
+
+  explicit tqfUpicture(FLDcreateStruct* create);
+  static tqfUpicture* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* row);
+  // Loads only pictures and binary values.
+  void udSetData(uchar redraw) override;
+  void udVisChanged() override;
+
+ protected:
+  void picturechanged() override;
+
+ private:
+  locptype mLoc;
+};

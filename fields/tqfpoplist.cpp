@@ -1,0 +1,136 @@
+// Pop-up lists: the field with the pop-up look, the lines opened by a
+// press and picked by the release, multiple selection, and the user
+// class's list variable and record.
+
+#include "fields/tqfpoplist.h"
+
+#include <algorithm>
+
+#include "core/data/crbtype.h"
+#include "fields/tqwfld.h"
+#include "platform/fontcache.h"
+#include "platform/gdibuttons.h"
+#include "platform/gdicolor.h"
+#include "platform/textdraw.h"
+
+namespace {
+
+constexpr uint32_t kPopupPressed = 0x01;
+constexpr uint32_t kPopupInactive = 0x10;
+constexpr uint32_t kInactiveText = 0x80000011;
+constexpr int32_t kTextIndent = 3;
+constexpr int16_t kBorderOwn = 255;
+
+}  // namespace
+
+tqfPoplist::tqfPoplist(FLDcreateStruct* create) : tqfDroplist(kKind, create) {
+  state(1) |= kState1NeverCurrent | kState1NotTabStop;
+}
+
+void tqfPoplist::setFlags() {
+  tqfld::setFlags();
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+bool tqfPoplist::isselected(int32_t line) const {
+  return line >= 1 && line <= static_cast<int32_t>(mSelected.size()) && mSelected[static_cast<size_t>(line - 1)];
+}
+
+void tqfPoplist::setselected(int32_t line, bool on) {
+  if (line < 1) return;
+  if (static_cast<int32_t>(mSelected.size()) < line) mSelected.resize(static_cast<size_t>(line), 0);
+  mSelected[static_cast<size_t>(line - 1)] = on ? 1 : 0;
+}
+
+int32_t tqfPoplist::shownlines() { return std::min(linecount(), kMostMenuLines); }
+
+bool tqfPoplist::linechecked(int32_t line) { return mMultiSelect ? isselected(line) : line == curline(); }
+
+bool tqfPoplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  checkList1();
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const bool disabled = !isActive() && !(state(2) & kState2Design);
+  if (borderkind() == kBorderOwn) {
+    qrect r = client;
+    GDIdrawSystemPopup(ps->dc, &r, 0, (isdropped() ? kPopupPressed : 0) | (disabled ? kPopupInactive : 0));
+  } else {
+    eraseBackGroundRect(hwnd, ps->dc, client);
+  }
+  const int32_t line = curline();
+  if (line == 0) return true;
+  const std::string text = getLine(line);
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  const int32_t height = GDIfontPart(ps->dc, kFontPartHeight);
+  GDIsetTextColor(ps->dc, GDIresolveColor(disabled ? kInactiveText : spec.colour));
+  GDIdrawText(ps->dc, client.left + kTextIndent, client.top + (client.bottom - client.top + 1 - height) / 2,
+              reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)),
+              kJstLeft);
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+bool tqfPoplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg == kWMlButtonDown && point && isActive() && !isReadOnly() && !(state(2) & kState2Design)) {
+    mMayRun = mayRunMethods;
+    if (openPopup() == nullptr) drop(1);
+    return true;
+  }
+  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+bool tqfPoplist::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) {
+  // An open list still closes by escape.
+  if (isdropped() && msg == kWMkeyDown && key && key->getvchar() == vkEscape) {
+    setcancelclose();
+    drop(0);
+    return true;
+  }
+  return tqfld::key(hwnd, msg, key, mayRunMethods);
+}
+
+void tqfPoplist::closed(int32_t line) {
+  const int32_t before = lineatopen();
+  const bool cancelled = cancelclose();
+  closepopup();
+  clearcancelclose();
+  inval(nullptr);
+  if (cancelled || line <= 0 || list() == nullptr) return;
+  setListCurLine(line);
+  if (mMultiSelect) setselected(line, !isselected(line));
+  if (line != before || mMultiSelect) notifyline(mMayRun);
+}
+
+// ---------------------------------------------------------------- the user class
+
+tqfUpoplist::tqfUpoplist(FLDcreateStruct* create) : tqfPoplist(create) {}
+
+tqfUpoplist* tqfUpoplist::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  create.border = WNDborderStruct(kBorderOwn);
+  auto* f = new tqfUpoplist(&create);
+  f->mLoc = loc;
+  if (row == nullptr) return f;
+  fldfnxn ref;
+  row->getfnxn(kColData, loc, ref);
+  f->setdataname(ref);
+  f->setmultiselect((static_cast<uint32_t>(row->getlong(kColFlags)) & kFlagMultiSelect) ? 1 : 0);
+  return f;
+}
+
+void tqfUpoplist::udSaveField(crbtype* row) {
+  row->setlong(kColType, kType);
+  auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
+  flags = multiselect() ? flags | kFlagMultiSelect : flags & ~kFlagMultiSelect;
+  row->setlong(kColFlags, static_cast<int32_t>(flags));
+  fldfnxn ref;
+  if (udGetFnXn(ref)) row->setfnxn(kColData, mLoc, ref);
+}
+
+void tqfUpoplist::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  tqwfld* const container = getWrfmtField();
+  setReadOnly(udReadOnly() || (container && container->getedmode() == 2));
+  if (haswindow()) setVisible(!udInvisible());
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The pop-up list: the current line of a list shown in a small field with
+// the pop-up look; a press opens the lines at the field's place (the
+// current line, or with multiple selection every selected line, marked)
+// and releasing on one makes it current (or toggles its selection) and
+// sends the click event, only for a change unless lines are selected. It
+// has no button, no keys and no type-ahead, and never becomes current.
+
+#include <cstdint>
+#include <vector>
+
+#include "fields/tqfdroplist.h"
+
+class crbtype;
+
+class tqfPoplist : public tqfDroplist {
+ public:
+  static constexpr int32_t kKind = 1043;
+  // The lines the menu offers at most.
+  static constexpr int32_t kMostMenuLines = 1000;
+
+  explicit tqfPoplist(FLDcreateStruct* create);
+
+  bool multiselect() const { return mMultiSelect != 0; }
+  void setmultiselect(uchar on) { mMultiSelect = on; }
+  bool isselected(int32_t line) const;
+  void setselected(int32_t line, bool on);
+
+  int32_t shownlines() override;
+  bool linechecked(int32_t line) override;
+  bool markslines() const override { return true; }
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // A press opens the lines at once: the release picks.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // No keys of its own.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  void setFlags() override;
+
+ protected:
+  void closed(int32_t line) override;
+
+ private:
+  uchar mMultiSelect = 0;
+  std::vector<uchar> mSelected;
+};
+
+class tqfUpoplist : public tqfPoplist {
+ public:
+  static constexpr int32_t kType = 9;
+  static constexpr short kColType = 2;
+  static constexpr short kColData = 9;
+  static constexpr short kColFlags = 12;
+  static constexpr uint32_t kFlagMultiSelect = 0x40000;
+
+  explicit tqfUpoplist(FLDcreateStruct* create);
+  static tqfUpoplist* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* row);
+  // The list variable's own list.
+  void checkList1() override { bindlistvariable(); }
+  // Read-only in enter-data mode 2 or when the user made it so.
+  void udVisChanged() override;
+
+ private:
+  locptype mLoc;
+};

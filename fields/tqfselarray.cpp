@@ -1,0 +1,290 @@
+// Selection arrays and their colour, pattern and line-style tables: the
+// cells and their geometry, the keys and mouse that move the current cell,
+// the notify field's message, the drawing of each kind of cell, and the
+// pop-up palettes.
+
+#include "fields/tqfselarray.h"
+
+#include <algorithm>
+
+#include "core/util/palette.h"
+#include "core/util/resources.h"
+#include "fields/tqwfld.h"
+#include "platform/fontcache.h"
+#include "platform/gdicolor.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
+constexpr uint32_t kNoColour = 0x80000031;
+constexpr uint32_t kWindowBack = 0x80000005;
+constexpr int32_t kColourCells = 16, kColourCell = 10;
+constexpr int32_t kStyleCells = 4, kStyleCell = 32;
+
+qrect inset(const qrect& r, int32_t n) { return qrect{r.top + n, r.left + n, r.bottom - n, r.right - n}; }
+
+void cross(HDCstruct* dc, const qrect& r, uint32_t colour) {
+  theme::line(dc, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, colour);
+  theme::line(dc, r.left + 1, r.bottom - 1, r.right - 1, r.top + 1, colour);
+}
+
+}  // namespace
+
+tqfSelectArray::tqfSelectArray(FLDcreateStruct* create) : tqfSelectArray(kKind, create) {}
+
+tqfSelectArray::tqfSelectArray(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
+  state(1) |= kState1NotTabStop | kState1NeverCurrent;
+}
+
+void tqfSelectArray::setArrayBounds(int16_t columns, int16_t rows, int16_t cellWidth, int16_t cellHeight) {
+  mColumns = columns;
+  mRows = rows;
+  mCellWidth = cellWidth;
+  mCellHeight = cellHeight;
+  if (!haswindow()) return;
+  qrect r;
+  getHwndRect(&r);
+  // The shared edges: one pixel less than a cell per cell, and the last
+  // edge.
+  WNDsetWindowPos(frameHwnd(), nullptr, r.left, r.top, columns * (cellWidth - 1) + 1, rows * (cellHeight - 1) + 1,
+                  kSWPnoZOrder);
+  inval(nullptr);
+}
+
+qrect tqfSelectArray::getCellRect(qselectcell cell) const {
+  const int32_t left = (mCellWidth - 1) * (cell.column - 1), top = (mCellHeight - 1) * (cell.row - 1);
+  return qrect{top, left, top + mCellHeight - 1, left + mCellWidth - 1};
+}
+
+qselectcell tqfSelectArray::findCell(qpoint p) const {
+  for (int16_t row = 1; row <= mRows; row++)
+    for (int16_t column = 1; column <= mColumns; column++) {
+      const qrect r = getCellRect(qselectcell{column, row});
+      if (p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom) return qselectcell{column, row};
+    }
+  return mCurrent;
+}
+
+void tqfSelectArray::refreshCell(qselectcell cell) {
+  if (!haswindow()) return;
+  qrect r = getCellRect(cell);
+  WNDinvalidateRect(hwnd(), &r);
+}
+
+bool tqfSelectArray::selectCell(qselectcell cell) {
+  if (cell == mCurrent) return true;
+  refreshCell(mCurrent);
+  mCurrent = cell;
+  refreshCell(mCurrent);
+  return newCellChoosen(cell);
+}
+
+bool tqfSelectArray::newCellChoosen(qselectcell cell) {
+  if (!(mFlags & kNotify) || !isValid(mNotify)) return true;
+  mNotify->WndProc(kMsgCellChosen, reinterpret_cast<intptr_t>(this),
+                   static_cast<intptr_t>(static_cast<uint16_t>(cell.column)) |
+                       (static_cast<intptr_t>(static_cast<uint16_t>(cell.row)) << 16));
+  return true;
+}
+
+void tqfSelectArray::changeCell(bool select, qselectcell cell, bool notify) {
+  if (!select) {
+    mCurrent = cell;
+    return;
+  }
+  if (notify) selectCell(cell);
+  else newCellChoosen(cell);
+}
+
+void tqfSelectArray::setNotifyField(tqfld* field, uchar notify) {
+  if (field) mNotify = field;
+  mFlags = notify ? mFlags | kNotify : mFlags & static_cast<uchar>(~kNotify);
+}
+
+bool tqfSelectArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  eraseBackGroundRect(hwnd, ps->dc, client);
+  for (int16_t row = 1; row <= mRows; row++)
+    for (int16_t column = 1; column <= mColumns; column++) paintCell(qselectcell{column, row}, ps->dc);
+  if (mFlags & kHilite) hiliteCell(1, mCurrent, ps->dc);
+  return true;
+}
+
+void tqfSelectArray::paintCell(qselectcell cell, HDCstruct* dc) {
+  if (mFlags & kFrameCells) theme::frame(dc, getCellRect(cell), kBlack);
+}
+
+void tqfSelectArray::hiliteCell(uchar on, qselectcell cell, HDCstruct* dc) {
+  if (on) theme::frame(dc, getCellRect(cell), hilitecolour());
+}
+
+bool tqfSelectArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr || !hasfocus() || mColumns < 1 || mRows < 1)
+    return tqfld::key(hwnd, msg, k, mayRunMethods);
+  qselectcell next = mCurrent;
+  switch (k->getvchar()) {
+    case vkUp: next.row = static_cast<int16_t>(next.row <= 1 ? mRows : next.row - 1); break;
+    case vkDown: next.row = static_cast<int16_t>(next.row >= mRows ? 1 : next.row + 1); break;
+    case vkLeft: next.column = static_cast<int16_t>(next.column <= 1 ? mColumns : next.column - 1); break;
+    case vkRight: next.column = static_cast<int16_t>(next.column >= mColumns ? 1 : next.column + 1); break;
+    default: return tqfld::key(hwnd, msg, k, mayRunMethods);
+  }
+  if (next != mCurrent) {
+    mFlags |= kFromKeys;
+    changeCell(true, next, true);
+  }
+  return true;
+}
+
+bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (point == nullptr) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const bool inside =
+      point->h >= client.left && point->h <= client.right && point->v >= client.top && point->v <= client.bottom;
+  switch (msg) {
+    case kWMlButtonDown:
+      mSaved = mCurrent;
+      changeCell(true, findCell(*point), true);
+      WNDsetCapture(hwnd, kCaptureMouse);
+      return true;
+    case kWMmouseMove:
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
+      if (inside) {
+        mFlags |= kFromKeys;
+        changeCell(true, findCell(*point), true);
+      } else {
+        mFlags &= static_cast<uchar>(~kFromKeys);
+        changeCell(true, mSaved, true);
+      }
+      return true;
+    case kWMlButtonUp:
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) return true;
+      WNDreleaseCapture(kCaptureMouse);
+      changeCell(true, inside ? findCell(*point) : mSaved, true);
+      if (mFlags & kCloseOnUp) setVisible(0);
+      return true;
+    default:
+      break;
+  }
+  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+// ---------------------------------------------------------------- the tables
+
+tqfColorTable::tqfColorTable(FLDcreateStruct* create) : tqfSelectArray(create) {
+  setarrayflags(arrayflags() & static_cast<uchar>(~kFrameCells));
+  setBackgroundFill(0, kBlack, kWhite);
+}
+
+uint32_t tqfColorTable::getCellColor(qselectcell cell) const {
+  const auto i = static_cast<int16_t>(index(cell));
+  const bool inside = cell.column >= 1 && cell.column <= columns() && cell.row >= 1 && cell.row <= rows();
+  if (i == 0 || !inside) return kNoColour;
+  return static_cast<uint32_t>(currentpalette().getcolor(i - 1));
+}
+
+void tqfColorTable::paintCell(qselectcell cell, HDCstruct* dc) {
+  qrect area = getCellRect(cell);
+  const uint32_t colour = getCellColor(cell);
+  if (colour == kNoColour) {
+    theme::fill(dc, area, kWhite);
+    cross(dc, area, kBlack);
+    return;
+  }
+  if (!(arrayflags() & kFrameCells)) area = inset(area, 1);
+  theme::fill(dc, area, colour);
+  if (arrayflags() & kFrameCells) theme::frame(dc, area, kBlack);
+}
+
+tqfPatternTable::tqfPatternTable(FLDcreateStruct* create) : tqfSelectArray(create) {
+  setBackgroundFill(0, kBlack, kWhite);
+}
+
+void tqfPatternTable::paintCell(qselectcell cell, HDCstruct* dc) {
+  const qrect cellRect = getCellRect(cell);
+  const qrect area = inset(cellRect, 3);
+  const int32_t p = pattern(cell);
+  if (p == kNoPattern) {
+    theme::fill(dc, area, GDIresolveColor(kWindowBack));
+    cross(dc, area, kBlack);
+  } else {
+    GDIsetBkColor(dc, kWhite);
+    GDIsetTextColor(dc, kBlack);
+    GDIsetForeColor(dc, kBlack);
+    HBRUSHstruct* brush = GDIcreateBrush(static_cast<uint16_t>(p));
+    GDIfillRect(dc, &area, brush);
+    GDIdeleteObject(brush);
+  }
+  if (arrayflags() & kFrameCells) theme::frame(dc, cellRect, kBlack);
+}
+
+tqfLineTable::tqfLineTable(FLDcreateStruct* create) : tqfSelectArray(create) {
+  setBackgroundFill(0, kWhite, kWhite);
+}
+
+void tqfLineTable::paintCell(qselectcell cell, HDCstruct* dc) {
+  const qrect cellRect = getCellRect(cell);
+  qrect area = inset(cellRect, 4);
+  if (arrayflags() & kFrameCells) {
+    area = inset(cellRect, 3);
+    theme::frame(dc, area, kBlack);
+    area = inset(area, 2);
+  }
+  const int32_t style = linestyle(cell);
+  if (style == kHairline || style == kNoLine) {
+    str255 text;
+    rstr(style == kHairline ? kTextHairline : kTextNoLine, text);
+    GDItextSpecStruct spec = textspec();
+    GDIstartText(dc, &spec);
+    GDIsetTextColor(dc, kBlack);
+    const int32_t height = GDIfontPart(dc, kFontPartHeight);
+    GDIdrawText(dc, (area.left + area.right) / 2, area.top + (area.bottom - area.top + 1 - height) / 2, text.chars(),
+                text.len(), kJstCentre);
+    GDIendText(dc, &spec);
+    return;
+  }
+  // Styles 0 to 6 are solid lines 1 to 7 pixels wide, the others patterned
+  // one-pixel lines.
+  const int32_t width = style < kHairline ? style + 1 : 1;
+  const int32_t y = area.top + (area.bottom - area.top) / 2 - width / 2;
+  if (style < kHairline) {
+    theme::fill(dc, qrect{y, area.left, y + width - 1, area.right}, kBlack);
+    return;
+  }
+  for (int32_t x = area.left; x <= area.right; x += 2) theme::line(dc, x, y, x, y, kBlack);
+}
+
+// ---------------------------------------------------------------- pop-up palettes
+
+FLDpopupPalette::FLDpopupPalette(tqfld* field, kind what) {
+  tqwfld* top = field ? field->getWrfmtField() : nullptr;
+  if (top == nullptr || !top->haswindow() || !field->haswindow()) return;
+  qrect fieldScreen, topScreen;
+  WNDgetWindowRect(field->frameHwnd(), &fieldScreen);
+  WNDgetWindowRect(top->hwnd(), &topScreen);
+  const bool colours = what == kind::colour;
+  const int32_t cells = colours ? kColourCells : kStyleCells;
+  const int32_t side = colours ? kColourCell : kStyleCell;
+  FLDcreateStruct c;
+  c.parent = top;
+  c.insertafter = nullptr;
+  c.parentwnd = top->hwnd();
+  const int32_t left = fieldScreen.right - 1 - topScreen.left, topEdge = fieldScreen.top - topScreen.top;
+  c.rect = qrect{topEdge, left, topEdge + cells * (side - 1), left + cells * (side - 1)};
+  if (colours) mArray = new tqfColorTable(&c);
+  else if (what == kind::pattern) mArray = new tqfPatternTable(&c);
+  else mArray = new tqfLineTable(&c);
+  if (!mArray->setup(&c)) return;
+  mArray->setArrayBounds(static_cast<int16_t>(cells), static_cast<int16_t>(cells), static_cast<int16_t>(side),
+                         static_cast<int16_t>(side));
+  mArray->setarrayflags(mArray->arrayflags() | tqfSelectArray::kCloseOnUp);
+  mArray->setNotifyField(field, 1);
+  WNDbringWindowToTop(mArray->hwnd());
+}
+
+FLDpopupPalette::~FLDpopupPalette() { delete mArray; }

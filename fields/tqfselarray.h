@@ -1,0 +1,126 @@
+#pragma once
+// Selection arrays: a rectangular array of equal cells sharing their edge
+// lines, one of them current, picked with the mouse or the arrow keys
+// (which wrap), telling a notify field of each choice. The colour, pattern
+// and line-style tables draw their cells as the palette's colours, the fill
+// patterns and the line styles. A pop-up palette opens such an array in a
+// window of its own at a field's right edge and hands the choice back.
+
+#include <cstdint>
+#include <memory>
+
+#include "fields/tqfld.h"
+
+// A cell: column and row from 1 ((0, 0): none).
+struct qselectcell {
+  int16_t column = 0;
+  int16_t row = 0;
+  bool operator==(const qselectcell& o) const { return column == o.column && row == o.row; }
+  bool operator!=(const qselectcell& o) const { return !(*this == o); }
+};
+
+class tqfSelectArray : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1050;
+  // The standard messages a notify field receives through its field
+  // messages: a cell was chosen (wParam the array, lParam the cell).
+  static constexpr int32_t kMsgCellChosen = 0x10000 + 32;
+  // Array flags.
+  static constexpr uchar kCloseOnUp = 0x01, kNotify = 0x02, kFrameCells = 0x04, kFromKeys = 0x40;
+  static constexpr uchar kHilite = 0x80;
+
+  explicit tqfSelectArray(FLDcreateStruct* create);
+
+  // The array's size; its window takes the size of the cells.
+  void setArrayBounds(int16_t columns, int16_t rows, int16_t cellWidth, int16_t cellHeight);
+  int16_t columns() const { return mColumns; }
+  int16_t rows() const { return mRows; }
+  qrect getCellRect(qselectcell cell) const;
+  // The cell under a point; the current cell when none is.
+  qselectcell findCell(qpoint p) const;
+  qselectcell currentcell() const { return mCurrent; }
+  // The cell becomes current (redrawing the highlight) and is chosen.
+  virtual bool selectCell(qselectcell cell);
+  // The notify field hears of the choice.
+  virtual bool newCellChoosen(qselectcell cell);
+  void changeCell(bool select, qselectcell cell, bool notify);
+  void setNotifyField(tqfld* field, uchar notify);
+  uchar arrayflags() const { return mFlags; }
+  void setarrayflags(uchar flags) { mFlags = flags; }
+  int32_t index(qselectcell cell) const { return (cell.row - 1) * mColumns + cell.column; }
+
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The arrow keys move the current cell, wrapping at the edges.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // A press makes the cell under the mouse current; while the mouse is
+  // held it follows the mouse, and outside the array the cell current at
+  // the press comes back; the release chooses.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ protected:
+  tqfSelectArray(int32_t kind, FLDcreateStruct* create);
+  virtual void paintCell(qselectcell cell, HDCstruct* dc);
+  virtual void hiliteCell(uchar on, qselectcell cell, HDCstruct* dc);
+  // The frame colour of the highlight (white on colours, black else).
+  virtual uint32_t hilitecolour() const { return 0x000000; }
+  void refreshCell(qselectcell cell);
+
+ private:
+  int16_t mColumns = 0, mRows = 0;
+  int16_t mCellWidth = 0, mCellHeight = 0;
+  tqfld* mNotify = nullptr;
+  qselectcell mSaved{1, 1};
+  qselectcell mCurrent{1, 1};
+  uchar mFlags = kFrameCells | kHilite;
+};
+
+class tqfColorTable : public tqfSelectArray {
+ public:
+  explicit tqfColorTable(FLDcreateStruct* create);
+  // Cell i (from 1) is palette index i - 1; a cell outside the array
+  // (index 0) is no colour (0x80000031).
+  uint32_t getCellColor(qselectcell cell) const;
+
+ protected:
+  void paintCell(qselectcell cell, HDCstruct* dc) override;
+  uint32_t hilitecolour() const override { return 0xFFFFFF; }
+};
+
+class tqfPatternTable : public tqfSelectArray {
+ public:
+  static constexpr int32_t kNoPattern = 15;
+  explicit tqfPatternTable(FLDcreateStruct* create);
+  int32_t pattern(qselectcell cell) const { return index(cell) - 1; }
+
+ protected:
+  void paintCell(qselectcell cell, HDCstruct* dc) override;
+};
+
+class tqfLineTable : public tqfSelectArray {
+ public:
+  // The styles shown as texts: the hairline and no line.
+  static constexpr int32_t kHairline = 7, kNoLine = 15;
+  static constexpr int32_t kTextHairline = 4036, kTextNoLine = 4035;
+  explicit tqfLineTable(FLDcreateStruct* create);
+  int32_t linestyle(qselectcell cell) const { return index(cell) - 1; }
+
+ protected:
+  void paintCell(qselectcell cell, HDCstruct* dc) override;
+};
+
+// A pop-up palette: the array of a picker opened in a window of its own at
+// the right edge (less one) of the field that asks, 16 x 16 cells of 10
+// pixels for colours, 4 x 4 of 32 for patterns and line styles. The array
+// closes on the release, and the field hears the choice as kMsgCellChosen.
+class FLDpopupPalette {
+ public:
+  enum class kind { colour, pattern, line };
+  FLDpopupPalette(tqfld* field, kind what);
+  ~FLDpopupPalette();
+  FLDpopupPalette(const FLDpopupPalette&) = delete;
+  FLDpopupPalette& operator=(const FLDpopupPalette&) = delete;
+  tqfSelectArray* array() const { return mArray; }
+
+ private:
+  tqfSelectArray* mArray = nullptr;
+};

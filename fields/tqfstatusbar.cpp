@@ -1,0 +1,527 @@
+// The status bar: its panes and their layout in groups, their texts and
+// progress bars, their drawing, and the design-mode attributes of the
+// active pane.
+
+#include "fields/tqfstatusbar.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/text/number.h"
+#include "core/util/resources.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/tqfpush.h"
+#include "platform/fontcache.h"
+#include "platform/gdicolor.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+constexpr uint32_t kBarBack = 0x80000033;
+constexpr uint32_t kShadow = 0x80000036;
+constexpr uint32_t kLight = 0x80000034;
+constexpr uint32_t kSeparatorDark = 0x8000002D;
+constexpr uint32_t kBlack = 0x000000;
+constexpr int32_t kIndent = 6;
+constexpr int32_t kTextInset = 2;
+// Segmented bars: blocks this wide, this far apart.
+constexpr int32_t kBlockWidth = 10;
+constexpr int32_t kBlockStep = 13;
+constexpr int32_t kMostWord = 15;
+constexpr int32_t kDefaultDescribedWidth = 10;
+// The flag words of a pane description (their texts' first words).
+constexpr int32_t kFirstFlagName = 24710;
+constexpr uint32_t kFlagOfName[] = {0x40000000, 0x40000001, 0x40000002, 16, 128};
+constexpr int32_t kCalcKind = 16;
+
+constexpr short kAttHeight = 404, kAttWidth = 896;
+constexpr short kAttEdgeOld = 449, kAttEdge = 897;
+constexpr short kAttBorderOld = 494, kAttBorder = 898;
+constexpr short kAttStretch = 802;
+constexpr short kAttGroup = 810;
+constexpr short kAttPaneCount = 895;
+constexpr short kAttHelpPane = 803;
+constexpr short kFirstEdgeConst = 1402, kLastEdgeConst = 1404;
+constexpr short kFirstOldEdgeConst = 476, kLastOldEdgeConst = 478;
+constexpr short kFirstStretchConst = 681, kLastStretchConst = 682;
+constexpr short kFirstGroupConst = 170, kLastGroupConst = 172;
+constexpr int32_t kMinDesignWidth = 10;
+
+const qrect kNoFrame{-1, -1, -1, -1};
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool answer(fldval& result, bool on) {
+  result.setlong(on ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
+tqfStatusbar::tqfStatusbar(FLDcreateStruct* create) : tqfld(kKind, create) {
+  setBackgroundFill(0, forecolour(), kBarBack);
+  state(1) |= kState1NeverCurrent;
+}
+
+void tqfStatusbar::setFlags() {
+  tqfld::setFlags();
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+// ---------------------------------------------------------------- panes
+
+void tqfStatusbar::setPaneCount(int16_t count, int32_t width, uint32_t flags) {
+  if (count < 0) count = static_cast<int16_t>(panecount() + 1);
+  count = std::min(count, kMostPanes);
+  if (count < panecount()) mPanes.resize(static_cast<size_t>(count));
+  while (panecount() < count) {
+    pane p;
+    p.flags = flags;
+    p.width = width;
+    mPanes.push_back(p);
+  }
+  if (mHelpPane > panecount()) mHelpPane = 0;
+  inval(nullptr);
+}
+
+void tqfStatusbar::setupFromDescription(const std::string& text) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < 5; i++) {
+    str255 s;
+    rstr(kFirstFlagName + i, s);
+    std::string name(s.view());
+    names.push_back(upper(name.substr(0, name.find(' '))));
+  }
+  size_t from = 0;
+  while (from <= text.size() && panecount() < kMostPanes) {
+    const size_t comma = text.find(',', from);
+    const std::string item = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    const size_t brace = item.find('{');
+    int32_t width = kDefaultDescribedWidth;
+    const std::string number = item.substr(0, brace);
+    if (!number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(c); }))
+      width = std::stoi(number);
+    uint32_t flags = 0;
+    if (brace != std::string::npos) {
+      std::string words = item.substr(brace + 1);
+      if (!words.empty() && words.back() == '}') words.pop_back();
+      size_t at = 0;
+      while (at <= words.size()) {
+        const size_t bar = words.find('|', at);
+        std::string word = upper(words.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+        word = word.substr(0, kMostWord);
+        for (size_t i = 0; i < names.size(); i++)
+          if (!word.empty() && word == names[i]) flags |= kFlagOfName[i];
+        if (bar == std::string::npos) break;
+        at = bar + 1;
+      }
+    }
+    setPaneCount(-1, width, flags);
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+}
+
+bool tqfStatusbar::setPaneFlags(int16_t p, uint32_t flags) {
+  if (!valid(p)) return false;
+  mPanes[static_cast<size_t>(p - 1)].flags = flags;
+  inval(nullptr);
+  return true;
+}
+
+int32_t tqfStatusbar::getPaneFlags(int16_t p) const {
+  return valid(p) ? static_cast<int32_t>(mPanes[static_cast<size_t>(p - 1)].flags) : -1;
+}
+
+bool tqfStatusbar::setPaneWidth(int16_t p, int32_t width) {
+  if (!valid(p)) return false;
+  mPanes[static_cast<size_t>(p - 1)].width = width;
+  inval(nullptr);
+  return true;
+}
+
+int32_t tqfStatusbar::getPaneWidth(int16_t p) const {
+  return valid(p) ? mPanes[static_cast<size_t>(p - 1)].width : 0;
+}
+
+bool tqfStatusbar::setSeparator(int16_t p, int32_t separator) {
+  if (!valid(p)) return false;
+  mPanes[static_cast<size_t>(p - 1)].separator = separator;
+  inval(nullptr);
+  return true;
+}
+
+bool tqfStatusbar::setText(int16_t p, const std::string& text, uchar deferRedraw) {
+  if (!valid(p)) return false;
+  pane& s = mPanes[static_cast<size_t>(p - 1)];
+  s.text = text;
+  s.calc.setempty(kCharacter, 0);
+  fldval calc;
+  if (!text.empty() && calc.toksetcalc(mLoc, kCalcKind, kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                                       static_cast<int32_t>(text.size())) == 0)
+    s.calc.makefrom(calc);
+  if (!(state(2) & kState2Design)) drawpane(p, deferRedraw);
+  return true;
+}
+
+std::string tqfStatusbar::getText(int16_t p) {
+  if (!valid(p)) return std::string();
+  pane& s = mPanes[static_cast<size_t>(p - 1)];
+  fldval v;
+  if (!FLDevaltextcalc(s.calc, mLoc, false, v)) return s.text;
+  uchar* chars = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetPlatform, chars, n, lock, 0);
+  return chars && n > 0 ? std::string(reinterpret_cast<const char*>(chars), static_cast<size_t>(n)) : std::string();
+}
+
+bool tqfStatusbar::setTextAlign(int16_t p, int32_t jst) {
+  if (!valid(p)) return false;
+  mPanes[static_cast<size_t>(p - 1)].align = jst;
+  drawpane(p, 1);
+  return true;
+}
+
+bool tqfStatusbar::setPBar(int16_t p, uchar on) {
+  if (!valid(p)) return false;
+  pane& s = mPanes[static_cast<size_t>(p - 1)];
+  if ((s.progress != 0) != (on != 0)) {
+    s.progress = on ? 1 : 0;
+    if (on) {
+      s.min = 0;
+      s.max = 100;
+      s.align = kJstCentre;
+    }
+  }
+  drawpane(p, 1);
+  return true;
+}
+
+bool tqfStatusbar::isProgressBar(int16_t p) const {
+  return valid(p) && mPanes[static_cast<size_t>(p - 1)].progress != 0;
+}
+
+bool tqfStatusbar::setPBarMin(int16_t p, int32_t v) {
+  if (!valid(p)) return false;
+  mPanes[static_cast<size_t>(p - 1)].min = v;
+  return true;
+}
+
+bool tqfStatusbar::setPBarMax(int16_t p, int32_t v) {
+  if (!valid(p)) return false;
+  mPanes[static_cast<size_t>(p - 1)].max = v;
+  return true;
+}
+
+bool tqfStatusbar::setPBarVal(int16_t p, int32_t v) {
+  if (!valid(p)) return false;
+  mPanes[static_cast<size_t>(p - 1)].value = v;
+  drawpane(p, 0);
+  return true;
+}
+
+int32_t tqfStatusbar::getPBarVal(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].value : 0; }
+
+int32_t tqfStatusbar::percentage(int16_t p) const {
+  if (!valid(p)) return 0;
+  const pane& s = mPanes[static_cast<size_t>(p - 1)];
+  if (s.max == s.min) return 0;
+  const int32_t pc = roundi((static_cast<double>(s.value) - s.min) / (static_cast<double>(s.max) - s.min) * 100.0);
+  return std::clamp(pc, 0, 100);
+}
+
+std::string tqfStatusbar::progresslabel(int16_t p) {
+  const std::string text = getText(p);
+  if (text == "%") return std::to_string(percentage(p)) + "%";
+  if (text == "$") return std::to_string(getPBarVal(p));
+  return text;
+}
+
+void tqfStatusbar::setHelpMsgPane(int16_t p) {
+  mHelpPane = valid(p) ? p : 0;
+  if (valid(p)) {
+    pane& s = mPanes[static_cast<size_t>(p - 1)];
+    s.progress = 0;
+    s.min = s.max = s.value = 0;
+  }
+  inval(nullptr);
+}
+
+// ---------------------------------------------------------------- layout
+
+qrect tqfStatusbar::getPaneFrame(int16_t n, const qrect& client) const {
+  if (!valid(n)) return kNoFrame;
+  qrect u = client;
+  u.top += mMarginV;
+  u.bottom -= mMarginV + 1;
+  u.left += mMarginH;
+  u.right -= mMarginH;
+  const pane& me = mPanes[static_cast<size_t>(n - 1)];
+  if ((me.flags & kEdge) || (state(2) & kState2Design)) u.bottom -= 1;
+  else u.bottom += 1;
+  const uint32_t group = (me.flags & kGroupMask) >> kGroupShift;
+  const bool stretches = (me.flags & kStretchMask) != 0;
+  int32_t width = me.width;
+  int32_t total = 0, stretchCount = 0, offset = 0, stretchBefore = 0, centre = 0, left = 0;
+  bool firstTotal = true, firstOffset = true, firstCentre = true;
+  for (int16_t j = 1; j <= panecount(); j++) {
+    const pane& p = mPanes[static_cast<size_t>(j - 1)];
+    const uint32_t g = (p.flags & kGroupMask) >> kGroupShift;
+    const bool st = (p.flags & kStretchMask) != 0;
+    total += p.width + (firstTotal ? 0 : mGap);
+    firstTotal = false;
+    if (st) stretchCount++;
+    if (g == group && j <= n) {
+      if (j < n) offset += p.width;
+      if (!firstOffset) offset += mGap;
+      firstOffset = false;
+      if (j < n && st) stretchBefore++;
+    }
+    if (g == 2 && (group == 2 || !st)) {
+      centre += p.width + (firstCentre ? 0 : mGap);
+      firstCentre = false;
+    }
+    if (group != 0 && g == 0 && !st) left += p.width + mGap;
+  }
+  const int32_t usable = u.right - u.left + 1;
+  if ((stretchBefore != 0 || stretches) && stretchCount > 0) {
+    const int32_t share = (usable - total) / stretchCount;
+    offset += stretchBefore * share;
+    if (stretches) width += share;
+  }
+  if (width <= 1) return kNoFrame;
+  qrect r = u;
+  if (group == 0) r.left = u.left + offset;
+  else if (group == 1) r.left = u.right - offset - width;
+  else if (group == 2) r.left = u.left + offset + (usable - centre) / 2;
+  r.left = std::max(r.left, u.left);
+  r.right = width >= usable ? u.right : r.left + width;
+  if (group == 1 && r.left <= u.left + (usable + centre) / 2 && centre > 0) return kNoFrame;
+  if ((group == 1 || group == 2) && left > 0 && r.left <= u.left + left) return kNoFrame;
+  return r;
+}
+
+int16_t tqfStatusbar::findPane(const qpoint& p, const qrect& client) const {
+  for (int16_t n = 1; n <= panecount(); n++) {
+    const qrect r = getPaneFrame(n, client);
+    if (r.left >= 0 && p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom) return n;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- painting
+
+bool tqfStatusbar::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
+
+void tqfStatusbar::drawpane(int16_t p, uchar defer) {
+  if (!haswindow() || !valid(p)) return;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  qrect r = getPaneFrame(p, client);
+  if (r.left < 0) return;
+  WNDinvalidateRect(hwnd(), &r);
+  if (!defer) WNDupdateWindow(hwnd());
+}
+
+void tqfStatusbar::paintprogress(HDCstruct* dc, int16_t p, const qrect& area) {
+  const pane& s = mPanes[static_cast<size_t>(p - 1)];
+  qrect bar = area;
+  bar.left -= 1;
+  const int32_t pc = percentage(p);
+  qrect filled = bar;
+  const int32_t barWidth = bar.right - bar.left + 1;
+  filled.right = pc <= 0 ? bar.left - 1 : pc >= 100 ? bar.right : bar.left + roundi(barWidth * pc / 100.0);
+  const uint32_t colour = GDIresolveColor(s.barColour);
+  const std::string label = progresslabel(p);
+  if (label.empty()) {
+    if (!mSegmented) {
+      if (filled.right >= filled.left) theme::fill(dc, filled, colour);
+      return;
+    }
+    const qrect inner{bar.top + 2, bar.left + 2, bar.bottom - 2, bar.right - 2};
+    for (int32_t x = inner.left; x <= filled.right && x <= inner.right; x += kBlockStep)
+      theme::fill(dc, qrect{inner.top, x, inner.bottom, std::min(x + kBlockWidth - 1, inner.right)}, colour);
+    return;
+  }
+  const auto* chars = reinterpret_cast<const uchar*>(label.data());
+  const auto length = static_cast<int16_t>(std::min<size_t>(label.size(), INT16_MAX));
+  const int32_t width = GDItextWidth(dc, chars, length);
+  int32_t x = area.left;
+  if (s.align == kJstRight) x = area.right - width;
+  else if (s.align == kJstCentre) x = bar.left + (area.right - area.left + 1 + 1 - width) / 2;
+  GDIsetTextColor(dc, colour);
+  GDIdrawText(dc, x, area.top, chars, length, kJstLeft);
+  if (filled.right < filled.left) return;
+  theme::fill(dc, filled, colour);
+  if (x <= filled.right) {
+    qrect saved;
+    GDIgetClipRect(dc, &saved);
+    qrect clip{std::max(saved.top, filled.top), std::max(saved.left, filled.left),
+               std::min(saved.bottom, filled.bottom), std::min(saved.right, filled.right)};
+    GDIsetClipRect(dc, &clip);
+    GDIsetTextColor(dc, GDIresolveColor(backcolour()));
+    GDIdrawText(dc, x, area.top, chars, length, kJstLeft);
+    GDIsetClipRect(dc, &saved);
+  }
+}
+
+void tqfStatusbar::paintpane(HDCstruct* dc, int16_t p, const qrect& client) {
+  qrect r = getPaneFrame(p, client);
+  if (r.left < 0) return;
+  const pane& s = mPanes[static_cast<size_t>(p - 1)];
+  const bool edge = (s.flags & kEdge) != 0;
+  const uint32_t kindOfEdge = edge ? s.flags & kEdgeKindMask : 255;
+  if (edge && kindOfEdge <= 2) {
+    const uint32_t lowerRight = kindOfEdge == 0 ? kBlack : GDIresolveColor(kindOfEdge == 1 ? kShadow : kLight);
+    const uint32_t upperLeft = kindOfEdge == 0 ? kBlack : GDIresolveColor(kindOfEdge == 1 ? kLight : kShadow);
+    theme::line(dc, r.left, r.top, r.right, r.top, upperLeft);
+    theme::line(dc, r.left, r.top, r.left, r.bottom, upperLeft);
+    theme::line(dc, r.right, r.top, r.right, r.bottom, lowerRight);
+    theme::line(dc, r.left, r.bottom, r.right, r.bottom, lowerRight);
+  }
+  if (edge) r.left += 1;
+  if (!(state(2) & kState2Design)) {
+    qrect text = r;
+    if (edge && kindOfEdge <= 2) text = qrect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
+    text.left += kTextInset + (s.separator == 1 ? kIndent : 0);
+    text.right -= kTextInset;
+    text.top += !edge ? 2 : kindOfEdge == 0 ? 1 : 0;
+    if (s.progress) {
+      paintprogress(dc, p, text);
+    } else {
+      const std::string t = getText(p);
+      if (!t.empty()) {
+        qrect saved;
+        GDIgetClipRect(dc, &saved);
+        qrect clip{std::max(saved.top, text.top), std::max(saved.left, text.left), std::min(saved.bottom, text.bottom),
+                   std::min(saved.right, text.right - kTextInset)};
+        GDIsetClipRect(dc, &clip);
+        GDIsetTextColor(dc, GDIresolveColor(mTextColour));
+        const int32_t x = s.align == kJstRight ? text.right : s.align == kJstCentre ? (text.left + text.right) / 2
+                                                                                     : text.left;
+        GDIdrawText(dc, x, text.top, reinterpret_cast<const uchar*>(t.data()),
+                    static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX)), static_cast<qjst>(s.align));
+        GDIsetClipRect(dc, &saved);
+      }
+    }
+  }
+  if (s.separator != 0) {
+    theme::line(dc, r.left - 1, r.top, r.left - 1, r.bottom, GDIresolveColor(kSeparatorDark));
+    theme::line(dc, r.left, r.top, r.left, r.bottom, GDIresolveColor(kLight));
+  }
+}
+
+bool tqfStatusbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  theme::fill(ps->dc, client, GDIresolveColor(backcolour()));
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  for (int16_t p = 1; p <= panecount(); p++) paintpane(ps->dc, p, client);
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+// ---------------------------------------------------------------- design-mode attributes
+
+bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                            fldval& result) {
+  const bool design = (state(2) & kState2Design) != 0;
+  const bool own = attribute == kAttHeight || attribute == kAttWidth || attribute == kAttEdgeOld ||
+                   attribute == kAttEdge || attribute == kAttBorderOld || attribute == kAttBorder ||
+                   attribute == kAttStretch || attribute == kAttGroup || attribute == kAttPaneCount ||
+                   attribute == kAttHelpPane;
+  if (!design || subItem != 0 || !own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
+    return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  const bool active = valid(mActivePane);
+  if (operation == kOpCanAssign)
+    return answer(result, active || attribute == kAttPaneCount || attribute == kAttHelpPane);
+  fldval v;
+  const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
+  if (attribute == kAttPaneCount) {
+    if (operation == kOpGet) {
+      result.setlong(panecount());
+      return true;
+    }
+    const int32_t n = given ? v.getlong() : -1;
+    if (n < 0 || n > kMostPanes) return answer(result, false);
+    setPaneCount(static_cast<int16_t>(n), kNewPaneWidth, kNewPaneFlags);
+    return answer(result, true);
+  }
+  if (attribute == kAttHelpPane) {
+    if (operation == kOpGet) {
+      result.setlong(mHelpPane);
+      return true;
+    }
+    if (panecount() == 0) return answer(result, false);
+    const int32_t n = given ? v.getlong() : 0;
+    setHelpMsgPane(static_cast<int16_t>(valid(static_cast<int16_t>(n)) ? n : 0));
+    return answer(result, true);
+  }
+  if (!active) {
+    if (operation == kOpGet) result.setempty(kCharacter, 0);
+    return true;
+  }
+  pane& s = mPanes[static_cast<size_t>(mActivePane - 1)];
+  const uint32_t group = (s.flags & kGroupMask) >> kGroupShift;
+  switch (attribute) {
+    case kAttHeight:
+    case kAttWidth:
+      if (operation == kOpGet) {
+        result.setlong(s.width);
+        return true;
+      }
+      if (!given || v.getlong() < kMinDesignWidth) return answer(result, false);
+      s.width = v.getlong();
+      break;
+    case kAttEdgeOld:
+    case kAttEdge:
+      if (operation == kOpGet) return answer(result, (s.flags & kEdge) != 0);
+      s.flags = given && v.getlong() == 1 ? s.flags | kEdge : s.flags & ~kEdge;
+      break;
+    case kAttBorderOld:
+    case kAttBorder: {
+      if (operation == kOpGet) {
+        result.setconstant(kFirstEdgeConst, kLastEdgeConst, static_cast<int32_t>(s.flags & kEdgeKindMask) + 1);
+        return true;
+      }
+      uchar ok = 0;
+      int32_t k = given ? v.getlong(kFirstEdgeConst, kLastEdgeConst, &ok) : 0;
+      if (given && !ok) k = v.getlong(kFirstOldEdgeConst, kLastOldEdgeConst, &ok);
+      if (!ok) return answer(result, false);
+      s.flags = (s.flags & ~kEdgeKindMask) | static_cast<uint32_t>(k > 0 ? k - 1 : 0);
+      break;
+    }
+    case kAttStretch: {
+      if (operation == kOpGet) {
+        result.setconstant(kFirstStretchConst, kLastStretchConst, (s.flags & kStretchMask) ? 1 : 0);
+        return true;
+      }
+      uchar ok = 0;
+      const int32_t on = given ? v.getlong(kFirstStretchConst, kLastStretchConst, &ok) : 0;
+      if (!ok) return answer(result, false);
+      s.flags = on ? s.flags | kStretch : s.flags & ~kStretchMask;
+      break;
+    }
+    default: {
+      if (operation == kOpGet) {
+        result.setconstant(kFirstGroupConst, kLastGroupConst, static_cast<int32_t>(group));
+        return true;
+      }
+      uchar ok = 0;
+      const int32_t g = given ? v.getlong(kFirstGroupConst, kLastGroupConst, &ok) : 0;
+      if (!ok) return answer(result, false);
+      s.flags = (s.flags & ~kGroupMask) | (static_cast<uint32_t>(g) << kGroupShift);
+      break;
+    }
+  }
+  modified(1);
+  inval(nullptr);
+  return answer(result, true);
+}

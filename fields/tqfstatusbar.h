@@ -1,0 +1,108 @@
+#pragma once
+// The status bar: a strip of up to 20 panes along the top or bottom of a
+// window, each showing the result of a text calculation, optionally as a
+// progress bar, framed by an edge and separated by bars. Panes belong to a
+// group (left, right or centre) and may stretch to share the free width.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fields/tqfld.h"
+
+class tqfStatusbar : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1067;
+  static constexpr int16_t kMostPanes = 20;
+  // Pane flags.
+  static constexpr uint32_t kEdge = 0x40000000;
+  static constexpr uint32_t kEdgeKindMask = 0x0F;
+  static constexpr uint32_t kStretchMask = 0x70;
+  static constexpr uint32_t kStretch = 0x10;
+  static constexpr uint32_t kGroupMask = 0x380;
+  static constexpr int kGroupShift = 7;
+  static constexpr uint32_t kNewPaneFlags = 0x40000001;
+  static constexpr int32_t kNewPaneWidth = 60;
+
+  explicit tqfStatusbar(FLDcreateStruct* create);
+
+  // --- the panes ---
+  int16_t panecount() const { return static_cast<int16_t>(mPanes.size()); }
+  // Makes count panes (-1: one more); new ones get the width and flags.
+  void setPaneCount(int16_t count, int32_t width, uint32_t flags);
+  // Builds the panes from a description "w{A|B},w,...": each a width
+  // (10 when not a number) and flag words.
+  void setupFromDescription(const std::string& text);
+  bool setPaneFlags(int16_t pane, uint32_t flags);
+  int32_t getPaneFlags(int16_t pane) const;  // -1: no pane
+  bool setPaneWidth(int16_t pane, int32_t width);
+  int32_t getPaneWidth(int16_t pane) const;
+  bool setSeparator(int16_t pane, int32_t separator);
+
+  // The pane's text: a text with calculations in square brackets,
+  // evaluated whenever the pane is drawn or read (loc: where).
+  bool setText(int16_t pane, const std::string& text, uchar deferRedraw);
+  std::string getText(int16_t pane);
+  void setlocation(const locptype& loc) { mLoc = loc; }
+  bool setTextAlign(int16_t pane, int32_t jst);
+  // Progress bars: a pane shows value within min..max; its text "%"
+  // shows the percentage, "$" the value.
+  bool setPBar(int16_t pane, uchar on);
+  bool isProgressBar(int16_t pane) const;
+  bool setPBarMin(int16_t pane, int32_t v);
+  bool setPBarMax(int16_t pane, int32_t v);
+  bool setPBarVal(int16_t pane, int32_t v);
+  int32_t getPBarVal(int16_t pane) const;
+  // The percentage a progress pane shows (rounded half away from 0,
+  // kept within 0 to 100), and the label it draws.
+  int32_t percentage(int16_t pane) const;
+  std::string progresslabel(int16_t pane);
+  void setsegmented(uchar on) { mSegmented = on; }
+  void setHelpMsgPane(int16_t pane);
+  int16_t helppane() const { return mHelpPane; }
+  void setPaneTextColour(uint32_t c) { mTextColour = c; }
+
+  // --- layout ---
+  // Pane n's frame within the client rectangle; (-1, -1, -1, -1) for no
+  // pane, a pane of no width, or one hidden by the panes before it.
+  qrect getPaneFrame(int16_t pane, const qrect& client) const;
+  // The pane under a point (0: none).
+  int16_t findPane(const qpoint& p, const qrect& client) const;
+
+  bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The bar never takes the focus.
+  void setFlags() override;
+  // Design mode: 895 the pane count; 404/896 width, 449/897 edge,
+  // 494/898 edge kind, 802 stretch, 810 group of the active pane; 803
+  // the help pane.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  void setactivepane(int16_t pane) { mActivePane = pane; }
+
+ private:
+  struct pane {
+    uint32_t flags = kNewPaneFlags;
+    int32_t width = kNewPaneWidth;
+    int32_t separator = 0;
+    std::string text;   // as given
+    fldval calc;        // its calculation (empty: the text is shown as it is)
+    uint8_t progress = 0;
+    uint32_t barColour = 0x80000008;
+    int32_t min = 0, max = 0, value = 0;
+    int32_t align = 0;
+  };
+  bool valid(int16_t p) const { return p >= 1 && p <= panecount(); }
+  void drawpane(int16_t p, uchar defer);
+  void paintpane(HDCstruct* dc, int16_t p, const qrect& client);
+  void paintprogress(HDCstruct* dc, int16_t p, const qrect& r);
+  std::vector<pane> mPanes;
+  int16_t mGap = 5;
+  int16_t mMarginV = 1;
+  int16_t mMarginH = 3;
+  uchar mSegmented = 0;
+  uint32_t mTextColour = 0;
+  int16_t mHelpPane = 0;
+  int16_t mActivePane = 0;
+  locptype mLoc;
+};

@@ -1,0 +1,387 @@
+// Tab strips: the tabs from a comma-separated text, their geometry and
+// drawing, the click that changes the current tab through event 43, and the
+// user class's record and notation.
+
+#include "fields/tqftabstrip.h"
+
+#include <algorithm>
+
+#include "core/data/crbtype.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/fieldedwc.h"
+#include "fields/stdfields.h"
+#include "fields/tqfpush.h"
+#include "platform/fontcache.h"
+#include "platform/gdicolor.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+constexpr int32_t kEvTabChange = 43;
+// The colours a default colour stands for.
+constexpr uint32_t kSelectedFill = 0x80000033;
+constexpr uint32_t kUnselectedFill = 0x8000002D;
+constexpr uint32_t kTabText = 0x80000011;
+constexpr uint32_t kEdgeColour = 0x80000034;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+constexpr short kColType = 2;
+constexpr short kColProperties = 3;
+constexpr short kColTexts = 11;
+// The property row's columns.
+constexpr short kPropCount = 9;
+constexpr short kPropShowEdge = 5, kPropSpare = 6, kPropMargin = 7, kPropOverlap = 8, kPropCurrent = 9;
+// The calculation kind the texts are stored as.
+constexpr short kCalcKind = 16;
+
+constexpr short kAttTabs = 831;
+constexpr short kAttSelectedFill = 832;
+constexpr short kAttUnselectedText = 835;
+constexpr short kAttShowEdge = 836;
+constexpr short kAttSpare = 837;
+constexpr short kAttOverlap = 838;
+constexpr short kAttMargin = 839;
+constexpr short kAttCurrentTab = 864;
+constexpr short kAttFont = 465, kAttStyle = 467, kAttBorderKind = 494;
+
+uint32_t orDefault(uint32_t c, uint32_t def) { return c == tqfld::kColourDefault ? def : c; }
+
+std::string textofvalue(fldval& v) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getchar(kCsetPlatform, p, n, lock, 0);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+tqfTabStrip::tqfTabStrip(FLDcreateStruct* create) : tqfld(kKind, create) {
+  state(1) |= kState1ParentBackground;
+  if (create) mOwner = create->parent;
+}
+
+void tqfTabStrip::setFlags() {
+  tqfld::setFlags();
+  if (!isActive() || (state(2) & kState2Design)) return;
+  if (isReadOnly() || (state(1) & kState1NeverCurrent)) state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+  else state(1) &= static_cast<uchar>(~(kState1NotTabStop | kState1CannotBeCurrent));
+}
+
+void tqfTabStrip::addTab(const std::string& text, uchar redraw) {
+  mTabs.push_back(text);
+  if (redraw && haswindow()) {
+    WNDinvalidateRect(hwnd(), nullptr);
+    WNDupdateWindow(hwnd());
+  }
+}
+
+bool tqfTabStrip::removeTab(int32_t n) {
+  if (n < 1 || n > tabcount()) return false;
+  mTabs.erase(mTabs.begin() + (n - 1));
+  if (mCurrent > tabcount()) mCurrent = tabcount();
+  return true;
+}
+
+void tqfTabStrip::setupTabsFromString(const std::string& given, uchar keepCurrent) {
+  const std::string text = given.substr(0, std::min(given.size(), kMostText));
+  const int32_t was = mCurrent;
+  mTabs.clear();
+  mCurrent = 0;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t comma = text.find(',', from);
+    addTab(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from), 0);
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  if (keepCurrent) {
+    if (tabcount() > 0 && tabcount() < was) changeCurrentTab(1);
+    else mCurrent = std::min(was, tabcount());
+    return;
+  }
+  mCurrent = tabcount() > 0 ? 1 : 0;
+}
+
+std::string tqfTabStrip::getAllTabsAsText() const {
+  std::string out;
+  for (size_t i = 0; i < mTabs.size(); i++) {
+    if (i) out += ',';
+    out += mTabs[i];
+  }
+  return out.substr(0, std::min(out.size(), kMostText));
+}
+
+void tqfTabStrip::setCurrentTab(int32_t n) {
+  if (n <= tabcount() && n != mCurrent) changeCurrentTab(n);
+}
+
+int32_t tqfTabStrip::changeCurrentTab(int32_t n) {
+  const int32_t was = mCurrent;
+  mCurrent = n;
+  // While the event runs the strip already reports the new tab.
+  const int32_t self = uniqueid();
+  const uchar goes = mMayRun ? doFieldEdwc(kEvTabChange, this, nullptr) : 1;
+  if (!isValid(this) || uniqueid() != self) return 0;
+  if (!goes) {
+    mCurrent = was;
+    return 0;
+  }
+  if (haswindow()) WNDredrawWindow(hwnd(), nullptr, nullptr, kRDWinvalidate | kRDWarea);
+  if (isValid(mOwner) && mOwner->haswindow())
+    WNDsendMessage(mOwner->hwnd(), kMsgTabChanged, 0, static_cast<unsigned long>(n));
+  return 1;
+}
+
+int32_t tqfTabStrip::textwidth(HDCstruct* dc, int32_t n) {
+  const std::string& t = tabtext(n);
+  return GDItextWidth(dc, reinterpret_cast<const uchar*>(t.data()),
+                      static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX)));
+}
+
+int32_t tqfTabStrip::getTabRect(int32_t n, qrect* rect) {
+  if (rect) *rect = qrect{0, 0, 0, 0};
+  if (tabcount() == 0 || n < 1 || n > tabcount() || !haswindow()) return 0;
+  HDCstruct* dc = WNDstartDraw(hwnd());
+  if (dc == nullptr) return 0;
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(dc, &spec);
+  const int32_t width = tabspan(dc, n, rect);
+  GDIendText(dc, &spec);
+  WNDendDraw(hwnd(), dc);
+  return width;
+}
+
+int32_t tqfTabStrip::tabspan(HDCstruct* dc, int32_t n, qrect* rect) {
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  qrect r{client.top, 0, client.bottom, 0};
+  int32_t width = 0;
+  for (int32_t i = 1; i <= n; i++) {
+    width = textwidth(dc, i);
+    if (i == 1) {
+      r.left = mLeftMargin;
+      r.right = r.left + width + 2 * kSlant;
+    } else {
+      r.left = r.right - mOverlap;
+      r.right = r.right + width + 2 * kSlant - mOverlap;
+    }
+  }
+  if (rect) *rect = r;
+  return width;
+}
+
+bool tqfTabStrip::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
+
+void tqfTabStrip::paintTab(HDCstruct* dc, int32_t n, bool selected, const qrect& client, int32_t lineHeight) {
+  qrect span;
+  const int32_t w = tabspan(dc, n, &span);
+  const int32_t s = kSlant, o = client.left + span.left, T = client.top;
+  const int32_t B = T + lineHeight + 2, U = T + 2;
+  const uint32_t fill = GDIresolveColor(selected ? orDefault(mSelectedFill, kSelectedFill)
+                                                 : orDefault(mUnselectedFill, kUnselectedFill));
+  const uint32_t text = GDIresolveColor(orDefault(selected ? mSelectedText : mUnselectedText, kTabText));
+  // The trapezoid, wider at the top; the current tab reaches the top.
+  qpoint pts[4];
+  if (selected) {
+    pts[0] = qpoint{T, o};
+    pts[1] = qpoint{B, o + s + 1};
+    pts[2] = qpoint{B, o + s + w + 1};
+    pts[3] = qpoint{T, o + 2 * s + w + 1};
+  } else {
+    pts[0] = qpoint{U, o};
+    pts[1] = qpoint{B, o + s};
+    pts[2] = qpoint{B, o + s + w};
+    pts[3] = qpoint{U, o + 2 * s + w};
+  }
+  GDIsetTextColor(dc, fill);
+  GDIsetForeColor(dc, fill);
+  GDIfillPoly(dc, pts, 4);
+  theme::line(dc, o, U, o + s, B, kBlack);
+  theme::line(dc, o + s, B, o + s + w, B, kBlack);
+  theme::line(dc, o + s + w, B, o + 2 * s + w, U, kBlack);
+  if (selected) {
+    const int32_t o1 = o + 1;
+    const uint32_t edge = GDIresolveColor(kEdgeColour);
+    theme::line(dc, o1, U, o1 + s, T + lineHeight + 1, kWhite);
+    theme::line(dc, o1 + s, T + lineHeight + 1, o1 + s + w - 2, T + lineHeight + 1, edge);
+    theme::line(dc, o1 + s + w - 2, T + lineHeight + 1, o1 + 2 * s + w - 2, U, edge);
+  }
+  GDIsetTextColor(dc, text);
+  const std::string& t = tabtext(n);
+  GDIdrawText(dc, o + s + 1, T + 1, reinterpret_cast<const uchar*>(t.data()),
+              static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX)), kJstLeft);
+}
+
+bool tqfTabStrip::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  tqfld::eraseBackGround(hwnd, ps->dc);
+  if (mShowEdge) {
+    theme::line(ps->dc, client.left, client.top, client.right, client.top, GDIresolveColor(kEdgeColour));
+    theme::line(ps->dc, client.left, client.top + 1, client.right, client.top + 1, kBlack);
+  }
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(ps->dc, &spec);
+  const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
+  for (int32_t n = 1; n <= tabcount(); n++)
+    if (n != mCurrent) paintTab(ps->dc, n, false, client, lineHeight);
+  if (mCurrent >= 1 && mCurrent <= tabcount()) paintTab(ps->dc, mCurrent, true, client, lineHeight);
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+bool tqfTabStrip::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg == kWMlButtonDown && point && isActive() && !isReadOnly() && !(state(2) & kState2Design)) {
+    mMayRun = mayRunMethods;
+    for (int32_t n = 1; n <= tabcount(); n++) {
+      qrect r;
+      getTabRect(n, &r);
+      if (point->h >= r.left && point->h <= r.right && n != mCurrent) return changeCurrentTab(n) != 0;
+    }
+  }
+  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+std::vector<std::string> tqfTabStrip::splittips(const std::string& text) {
+  std::vector<std::string> tips;
+  std::string tip;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] != ',') {
+      tip += text[i];
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == ',') {
+      tip += ',';
+      i++;
+      continue;
+    }
+    tips.push_back(tip);
+    tip.clear();
+  }
+  if (!tip.empty()) tips.push_back(tip);
+  return tips;
+}
+
+// ---------------------------------------------------------------- the user class
+
+tqfUTabStrip::tqfUTabStrip(FLDcreateStruct* create) : tqfTabStrip(create) {}
+
+tqfUTabStrip* tqfUTabStrip::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  auto* f = new tqfUTabStrip(&create);
+  f->mLoc = loc;
+  if (row == nullptr) return f;
+  const auto prop = [&](short col) { return FLDgetrowlong(row, kColProperties, col); };
+  f->mSelectedFill = static_cast<uint32_t>(prop(1));
+  f->mUnselectedFill = static_cast<uint32_t>(prop(2));
+  f->mSelectedText = static_cast<uint32_t>(prop(3));
+  f->mUnselectedText = static_cast<uint32_t>(prop(4));
+  f->mShowEdge = prop(kPropShowEdge) == 1 ? 1 : 0;
+  f->mSpare = prop(kPropSpare) == 1 ? 1 : 0;
+  f->mLeftMargin = static_cast<int16_t>(prop(kPropMargin));
+  f->mOverlap = static_cast<int16_t>(prop(kPropOverlap));
+  fldval* calc = nullptr;
+  row->getfvalp(kColTexts, calc, 0);
+  fldval text;
+  if (calc) FLDevaltextcalc(*calc, loc, false, text);
+  f->setupTabsFromString(textofvalue(text), 0);
+  const int32_t current = prop(kPropCurrent);
+  if (current >= 1 && current <= f->tabcount()) f->setcurrentquiet(current);
+  return f;
+}
+
+void tqfUTabStrip::udSaveField(crbtype* row) {
+  row->setlong(kColType, kType);
+  const int32_t values[kPropCount] = {static_cast<int32_t>(mSelectedFill), static_cast<int32_t>(mUnselectedFill),
+                                      static_cast<int32_t>(mSelectedText), static_cast<int32_t>(mUnselectedText),
+                                      mShowEdge,                          mSpare,
+                                      mLeftMargin,                        mOverlap,
+                                      getCurrentTab()};
+  std::vector<fldval> props(kPropCount);
+  for (short c = 0; c < kPropCount; c++) props[static_cast<size_t>(c)].setlong(values[c]);
+  FLDputrow(row, kColProperties, props);
+  const std::string text = getAllTabsAsText();
+  fldval calc;
+  if (calc.toksetcalc(mLoc, kCalcKind, kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                      static_cast<int32_t>(text.size())) == 0)
+    row->putfval(kColTexts, calc);
+}
+
+void tqfUTabStrip::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  setReadOnly(udReadOnly());
+  if (haswindow()) setVisible(!udInvisible());
+}
+
+bool tqfUTabStrip::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                            fldval& result) {
+  if (operation == kOpAssign && (state(2) & kState2Design)) modified(1);
+  if (subItem != 0 || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
+    return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  if ((attribute >= kAttFont && attribute <= kAttStyle) || attribute == kAttBorderKind)
+    return udAttribSupport(item, attribute, operation, subItem, params, result);
+  const bool own = (attribute >= kAttTabs && attribute <= kAttMargin) || attribute == kAttCurrentTab;
+  if (!own) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  uint32_t* const colours[] = {&mSelectedFill, &mUnselectedFill, &mSelectedText, &mUnselectedText};
+  if (operation == kOpGet) {
+    if (attribute == kAttTabs) {
+      const std::string text = getAllTabsAsText();
+      result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()),
+                     0);
+    } else if (attribute >= kAttSelectedFill && attribute <= kAttUnselectedText) {
+      result.setlong(static_cast<int32_t>(*colours[attribute - kAttSelectedFill]));
+    } else {
+      result.setlong(attribute == kAttShowEdge ? mShowEdge
+                     : attribute == kAttSpare  ? mSpare
+                     : attribute == kAttOverlap ? mOverlap
+                     : attribute == kAttMargin  ? mLeftMargin
+                                                : getCurrentTab());
+    }
+    return true;
+  }
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) {
+    result.setlong(0);
+    return true;
+  }
+  switch (attribute) {
+    case kAttTabs:
+      setupTabsFromString(textofvalue(v), 1);
+      break;
+    case kAttShowEdge:
+      mShowEdge = v.getlong() == 1 ? 1 : 0;
+      break;
+    case kAttSpare:
+      mSpare = v.getlong() == 1 ? 1 : 0;
+      break;
+    case kAttOverlap:
+      mOverlap = static_cast<int16_t>(v.getlong());
+      break;
+    case kAttMargin:
+      mLeftMargin = static_cast<int16_t>(v.getlong());
+      break;
+    case kAttCurrentTab:
+      setCurrentTab(v.getlong());
+      result.setlong(1);
+      return true;
+    default: {
+      uint32_t& c = *colours[attribute - kAttSelectedFill];
+      const auto now = static_cast<uint32_t>(v.getlong());
+      if (now != c) {
+        c = now;
+        udVisChanged();
+      }
+      break;
+    }
+  }
+  inval(nullptr);
+  result.setlong(1);
+  return true;
+}
