@@ -17,6 +17,7 @@
 #include "engine/notation/valpass.h"
 #include "engine/notation/windsvc.h"
 #include "engine/tqcseqn.h"
+#include "library/inherit.h"
 #include "library/instlib.h"
 #include "library/windowopen.h"
 #include "platform/errors.h"
@@ -24,6 +25,7 @@
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 #include "windows/tqiwndopen.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -34,9 +36,7 @@ constexpr int32_t kPosDefault = 0;
 constexpr int32_t kPosCentred = 1;
 constexpr int32_t kPosOnRect = 5;
 
-// The rectangle a new window is made with before the class sizes it (the
-// class's own size is read with its class format, which comes with the
-// fields: until then a window keeps this size).
+// The rectangle a new window is made with before the class sizes it.
 constexpr qrect kCreateRect{0, 0, 50, 50};
 
 // A document window with a close box.
@@ -117,6 +117,30 @@ tqfWndopen* tqfWndopen::udtop(tqcSeqn* method, uchar, uchar) {
   }
   tqfWndopen* w = nullptr;
   return next(w) ? w : nullptr;
+}
+
+void tqfWndopen::sizewnd() {
+  classholder c(getfref());
+  if (c.get() == nullptr) return;
+  const qrect b = wrprops::openbounds(*c.get());
+  // The class keeps the content's place below the top of the working
+  // area; frames take no room of their own here.
+  qrect S;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
+  const qrect r{b.top + S.top, b.left, b.bottom + S.top, b.right};
+  mWnd->setwrect(r, 1);
+}
+
+void tqfWndopen::initfromclass() {
+  classholder c(getfref());
+  if (c.get() == nullptr) return;
+  mStartField = wrprops::getstartfield(*c.get());
+  fldval title;
+  wrprops::getwtitletext(*c.get(), title);
+  str255 text;
+  title.getchar(text, 0);
+  // A title that is no calculation is no title: the class cannot give one.
+  if (!text.empty() && setwtitle(text, 1) != 0) mTitle.clear();
 }
 
 void tqfWndopen::place(const wnd_dims_struct& dims) {
@@ -215,11 +239,13 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   }
   shellclasses().recordrecent(cls, 0);
   shellclasses().recordrecent(cls, 1);
+  window->sizewnd();
   window->place(dims);
 
   wndinst* inst = window->mInst;
   const int32_t ident = inst->ident();
   window->makefields(inst->getloc());
+  window->initfromclass();
   fldval done;
   // The construct methods (the fields' first) may close the window: then
   // the open is done with no window.
