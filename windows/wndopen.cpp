@@ -44,6 +44,17 @@ constexpr int32_t kDocumentStyle = 0x100;
 
 bool given(int32_t n) { return n != wnd_dims_struct::kNotGiven; }
 
+// The style word of the class's window; a class that stores none has a
+// document window with a close box.
+int32_t classstyle(const fmtref& cls) {
+  classholder c(cls);
+  if (c.get() == nullptr) return kDocumentStyle;
+  int32_t style = 0;
+  uint32_t flags = 0;
+  wrprops::getwsty(*c.get(), style, flags);
+  return style == 0 && flags == 0 ? kDocumentStyle : style;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the window field
@@ -229,7 +240,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   auto* window = new (std::nothrow) tqfWndopen(cls);
   if (window == nullptr) return kErrNoMemory;
   window->mModal = modal;
-  window->setWind(new tqwnd(window, kCreateRect, kDocumentStyle, 1));
+  window->setWind(new tqwnd(window, kCreateRect, classstyle(cls), 1));
   try {
     window->mInst = new wndinst(window, cls, name.empty() ? nullptr : &name);
   } catch (...) {

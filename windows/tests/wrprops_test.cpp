@@ -10,6 +10,7 @@
 
 namespace {
 
+using roottest::vars;
 using windowstest::fieldsfx;
 
 class ClassProperties : public fieldsfx {
@@ -104,6 +105,40 @@ TEST_F(ClassProperties, ColoursPatternAndStartField) {
   EXPECT_EQ(wrprops::getstartfield(*cls.get()), 2);
   h->setlong(wrprops::kColStartField, 99);
   EXPECT_EQ(wrprops::getstartfield(*cls.get()), 0);
+}
+
+// The class item answers the same properties through notation, each
+// assignment kept by the library; values out of range are refused.
+TEST_F(ClassProperties, TheClassItemReadsAndAssignsItsProperties) {
+  const std::string c = "$clib.$classes.Win";
+  vars v = run("set n to " + c + ".$top.$assign(40)+" + c + ".$left.$assign(20)+" + c + ".$height.$assign(300)+" + c +
+               ".$width.$assign(400)\nset s to concat(" + c + ".$top,'/'," + c + ".$left,'/'," + c + ".$height,'/'," +
+               c + ".$width)");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.s, "40/20/300/400");
+  // Moving an edge keeps the size; a side beyond 16000 is refused (an
+  // error of the method) and changes nothing.
+  v = run("set n to " + c + ".$top.$assign(100)\nset s to concat(" + c + ".$top,'/'," + c + ".$height)");
+  EXPECT_EQ(v.s, "100/300");
+  v = run("set n to 7\nset n to " + c + ".$top.$assign(16001)");
+  EXPECT_NE(v.n, 1);
+  EXPECT_EQ(run("set s to " + c + ".$top").s, "100");
+  // The title is a calculation kept as text; the window shows its value.
+  v = run("set n to " + c + ".$title.$assign('concat(\"Fruit \",1+1)')\nset s to " + c + ".$title");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "concat(\"Fruit \",1+1)");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getwnd()->gettitle(), "Fruit 2");
+  qrect r;
+  w->getwnd()->getwrect(r);
+  EXPECT_EQ(r.top, 100);
+  EXPECT_EQ(r.right, 420);
+  // Style flags, the pattern and the start field.
+  v = run("set n to " + c + ".$closebox.$assign(kTrue)\nset s to concat(" + c + ".$closebox,'/'," + c +
+          ".$backpattern.$assign(16),'/'," + c + ".$startfield.$assign(2),'/'," + c + ".$startfield,'/'," + c +
+          ".$windowkind.$assign(kWindowKind3),'/'," + c + ".$windowkind.$assign(99),'/'," + c + ".$windowkind)");
+  EXPECT_EQ(v.s, "1/0/1/2/1/0/kWindowKind3");
 }
 
 }  // namespace
