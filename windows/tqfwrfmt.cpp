@@ -165,6 +165,20 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
   create.parent = parent;
   create.insertafter = after;
   tqfld* f = makefield(record, create, loc);
+  // A window that has its window makes each field's window in it, where
+  // the record places the field (a field in a container is placed in the
+  // window's coordinates too).
+  if (record != nullptr && haswindow()) {
+    const auto top = static_cast<int32_t>(record->getlong(convrec::kObjTop));
+    const auto left = static_cast<int32_t>(record->getlong(convrec::kObjLeft));
+    const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
+    const auto width = static_cast<int32_t>(record->getlong(convrec::kObjWidth));
+    if (height > 0 && width > 0) {
+      create.parentwnd = hwnd();
+      create.rect = qrect{top, left, top + height - 1, left + width - 1};
+      f->setup(&create);
+    }
+  }
   f->state(3) |= tqfld::kState3UserDefined;
   setUdName(f, name);
   // A field row with no method owner recorded keeps its methods in its

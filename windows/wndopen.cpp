@@ -142,6 +142,20 @@ void tqfWndopen::sizewnd() {
   mWnd->setwrect(r, 1);
 }
 
+void tqfWndopen::setupclient() {
+  qrect r;
+  mWnd->getwrect(r);
+  FLDcreateStruct c;
+  c.port = mWnd->window();
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, r.bottom - r.top - 1, r.right - r.left - 1};
+  if (c.port == nullptr || !setup(&c)) return;
+  classholder cls(getfref());
+  if (cls.get() == nullptr) return;
+  const uint32_t back = wrprops::getwbcol(*cls.get(), false);
+  setBackgroundFill(static_cast<uint16_t>(wrprops::getwbpat(*cls.get())), back, back);
+}
+
 void tqfWndopen::initfromclass() {
   classholder c(getfref());
   if (c.get() == nullptr) return;
@@ -252,6 +266,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   shellclasses().recordrecent(cls, 1);
   window->sizewnd();
   window->place(dims);
+  window->setupclient();
 
   wndinst* inst = window->mInst;
   const int32_t ident = inst->ident();

@@ -179,6 +179,9 @@ class tqfWndopen : public tqfWrfmt {
   // Sizes and places the window by its class's bounds (a class without
   // bounds: the default content at the default place).
   void sizewnd();
+  // Makes the window's client window, filled with the class's background,
+  // which its fields' windows are made in.
+  void setupclient();
   // Takes the class's title and start field.
   void initfromclass();
   // Places the window by the open dimensions (positions 0, 1 and 5).
