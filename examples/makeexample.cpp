@@ -292,6 +292,7 @@ bool addwindowclass(tqappfileStd& lib, const char* name, const char* title, cons
   {
     classholder c(fmtref{&lib, cls});
     if (c.get() == nullptr || !wrprops::setwbnd(*c.get(), bounds)) return fail("window bounds", 0);
+    wrprops::setwbcol(*c.get(), static_cast<uint32_t>(kDefaultColour), false);
     if (title != nullptr) {
       crbtype* h = wrhead::head(*c.get());
       fldval calc;

@@ -21,6 +21,8 @@
 #include "library/instlib.h"
 #include "library/windowopen.h"
 #include "platform/errors.h"
+#include "platform/gdicolor.h"
+#include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
@@ -36,13 +38,24 @@ constexpr int32_t kPosDefault = 0;
 constexpr int32_t kPosCentred = 1;
 constexpr int32_t kPosOnRect = 5;
 
-// The rectangle a new window is made with before the class sizes it.
-constexpr qrect kCreateRect{0, 0, 50, 50};
+// The system colour of the theme's faces.
+constexpr uint32_t kFaceColour = 0x80000033u;
 
 // A document window with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
 
 bool given(int32_t n) { return n != wnd_dims_struct::kNotGiven; }
+
+// The outer rectangle of the class's window: its bounds (a class without
+// bounds: the default content at the default place) below the top of the
+// working area; frames take no room of their own here.
+qrect classrect(const fmtref& cls) {
+  classholder c(cls);
+  const qrect b = c.get() ? wrprops::openbounds(*c.get()) : wrprops::kDefaultBounds;
+  qrect S;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
+  return qrect{b.top + S.top, b.left, b.bottom + S.top, b.right};
+}
 
 // The style word of the class's window; a class that stores none has a
 // document window with a close box.
@@ -130,29 +143,22 @@ tqfWndopen* tqfWndopen::udtop(tqcSeqn* method, uchar, uchar) {
   return next(w) ? w : nullptr;
 }
 
-void tqfWndopen::sizewnd() {
-  classholder c(getfref());
-  if (c.get() == nullptr) return;
-  const qrect b = wrprops::openbounds(*c.get());
-  // The class keeps the content's place below the top of the working
-  // area; frames take no room of their own here.
-  qrect S;
-  GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
-  const qrect r{b.top + S.top, b.left, b.bottom + S.top, b.right};
-  mWnd->setwrect(r, 1);
-}
-
 void tqfWndopen::setupclient() {
-  qrect r;
-  mWnd->getwrect(r);
+  OSwindow* os = mWnd->window();
+  if (os == nullptr) return;
+  // The client window covers the whole platform window: a strip it left
+  // out would stay due for an update, and the window would never be shown.
   FLDcreateStruct c;
-  c.port = mWnd->window();
+  c.port = os;
   c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, r.bottom - r.top - 1, r.right - r.left - 1};
-  if (c.port == nullptr || !setup(&c)) return;
+  c.rect = qrect{0, 0, os->height() - 1, os->width() - 1};
+  if (!setup(&c)) return;
   classholder cls(getfref());
   if (cls.get() == nullptr) return;
-  const uint32_t back = wrprops::getwbcol(*cls.get(), false);
+  // The default colour is the theme's face colour; a system colour the
+  // theme's colour of that number.
+  const uint32_t stored = wrprops::getwbcol(*cls.get(), false);
+  const uint32_t back = GDIresolveColor(stored == wrprops::kDefaultColour ? kFaceColour : stored);
   setBackgroundFill(static_cast<uint16_t>(wrprops::getwbpat(*cls.get())), back, back);
 }
 
@@ -254,7 +260,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   auto* window = new (std::nothrow) tqfWndopen(cls);
   if (window == nullptr) return kErrNoMemory;
   window->mModal = modal;
-  window->setWind(new tqwnd(window, kCreateRect, classstyle(cls), 1));
+  window->setWind(new tqwnd(window, classrect(cls), classstyle(cls), 1));
   try {
     window->mInst = new wndinst(window, cls, name.empty() ? nullptr : &name);
   } catch (...) {
@@ -264,7 +270,6 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   }
   shellclasses().recordrecent(cls, 0);
   shellclasses().recordrecent(cls, 1);
-  window->sizewnd();
   window->place(dims);
   window->setupclient();
 

@@ -176,9 +176,6 @@ class tqfWndopen : public tqfWrfmt {
 
  private:
   friend class wndinst;
-  // Sizes and places the window by its class's bounds (a class without
-  // bounds: the default content at the default place).
-  void sizewnd();
   // Makes the window's client window, filled with the class's background,
   // which its fields' windows are made in.
   void setupclient();
