@@ -23,6 +23,9 @@
 //        start-up method is the text given (lines apart by new lines; LIB
 //        stands for the library's path; the file class fruit is there), for
 //        the tests of what a run shows
+//        makeexample --windows <library path> <count> <fields>: a library
+//        whose start-up method opens and closes a window of that many
+//        fields count times (for the benchmark of opening windows)
 //        makeexample --startup <library path> <name>: a library whose
 //        start-up task setting names the class given (its task class is
 //        still Startup_Task, whose method shows "started"; the file class
@@ -564,6 +567,40 @@ int servermode(int argc, char** argv) {
   return 0;
 }
 
+// --windows <library> <count> <fields>: a window class of that many push
+// buttons (in rows of four) whose start-up method opens and closes a
+// window of it count times (for the benchmark of opening windows).
+int windowsmode(const std::string& path, int count, int fields) {
+  std::filesystem::remove(path);
+  tqappfileStd lib;
+  uchar converted = 0;
+  if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
+    return fail("creating the library", err) ? 0 : 1;
+  // The fields are push buttons, each showing its name.
+  constexpr int kPerRow = 4, kCellW = 110, kCellH = 28;
+  std::vector<windowfield> made;
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(fields));
+  for (int i = 0; i < fields; ++i) names.push_back("f" + std::to_string(i + 1));
+  for (int i = 0; i < fields; ++i)
+    made.push_back({names[static_cast<size_t>(i)].c_str(), kPushButton, names[static_cast<size_t>(i)].c_str(),
+                    10 + (i / kPerRow) * kCellH, 10 + (i % kPerRow) * kCellW, kCellH - 6, kCellW - 10, nullptr});
+  int32_t window = 0;
+  const qrect bounds{40, 40, 40 + 20 + ((fields + kPerRow - 1) / kPerRow) * kCellH, 40 + 20 + kPerRow * kCellW};
+  if (!addwindowclass(lib, "Win", "Fields", bounds, made, window)) return 1;
+  int32_t starter = 0;
+  if (short err = classdir(&lib).insert(nat("Opener"), kFmtTask, starter)) return fail("task class", err) ? 0 : 1;
+  const std::string text = "set #S1 to 1\nwhile #S1<=" + std::to_string(count) +
+                           "\nopen window Win/w\nset #S2 to $root.$windows.w.$objs.$count()\nclose window w\nset #S1 to #S1+1\n"
+                           "end while\nshow message {opened [#S1-1] windows of [#S2] fields}\n";
+  if (!addconstruct(lib, starter, text)) return 1;
+  fldval v;
+  v.setchar(nat("Opener"), 0);
+  if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err) ? 0 : 1;
+  if (short err = lib.close()) return fail("closing the library", err) ? 0 : 1;
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const bool server = argc >= 4 && std::string(argv[1]) == "--server";
   const bool failing = argc == 3 && std::string(argv[1]) == "--failing";
@@ -573,11 +610,13 @@ int main(int argc, char** argv) {
   const char* startup = argc == 4 && std::string(argv[1]) == "--startup" ? argv[3] : nullptr;
   const bool minimal =
       failing || closing || reopening || method || startup || (argc == 3 && std::string(argv[1]) == "--minimal");
-  if (argc != 3 && !method && !startup && !server) {
+  const bool windows = argc == 5 && std::string(argv[1]) == "--windows";
+  if (argc != 3 && !method && !startup && !server && !windows) {
     std::fprintf(stderr,
                  "usage: makeexample <library> <data file> | --minimal <library> | --failing <library> | --closing "
                  "<library> | --reopening <library> | --method <library> <method text> | --startup <library> "
-                 "<name> | --server <library> <folder> [item=value ...] [--threads]\n");
+                 "<name> | --server <library> <folder> [item=value ...] [--threads] | --windows <library> <count> "
+                 "<fields>\n");
     return 2;
   }
   if (csetclass::initialise() != 0) return 1;
@@ -585,6 +624,11 @@ int main(int argc, char** argv) {
   setclientservice(namesclientservice());
   setdmcservice(namesdmcservice());
   stacksStart();
+  if (argc == 5 && std::string(argv[1]) == "--windows") {
+    const int status = windowsmode(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    stacksEnd();
+    return status;
+  }
   if (server) {
     const int status = servermode(argc, argv);
     stacksEnd();
