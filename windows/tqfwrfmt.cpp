@@ -168,14 +168,16 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, 
   // A window that has its window makes each field's window in it, where
   // the record places the field (a field in a container is placed in the
   // window's coordinates too).
+  // A place a stored record gives that no window can have (a damaged or
+  // foreign class) leaves the field without one.
   if (record != nullptr && haswindow()) {
-    const auto top = static_cast<int32_t>(record->getlong(convrec::kObjTop));
-    const auto left = static_cast<int32_t>(record->getlong(convrec::kObjLeft));
-    const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
-    const auto width = static_cast<int32_t>(record->getlong(convrec::kObjWidth));
-    if (height > 0 && width > 0) {
+    const int64_t top = record->getlong(convrec::kObjTop), left = record->getlong(convrec::kObjLeft);
+    const int64_t height = record->getlong(convrec::kObjHeight), width = record->getlong(convrec::kObjWidth);
+    if (height > 0 && width > 0 && tqwnd::fitscoord(top) && tqwnd::fitscoord(left) &&
+        tqwnd::fitscoord(top + height - 1) && tqwnd::fitscoord(left + width - 1)) {
       create.parentwnd = hwnd();
-      create.rect = qrect{top, left, top + height - 1, left + width - 1};
+      create.rect = qrect{static_cast<int32_t>(top), static_cast<int32_t>(left), static_cast<int32_t>(top + height - 1),
+                          static_cast<int32_t>(left + width - 1)};
       f->setup(&create);
     }
   }

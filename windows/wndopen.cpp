@@ -21,6 +21,7 @@
 #include "library/instlib.h"
 #include "library/windowopen.h"
 #include "platform/errors.h"
+#include "platform/hwnd.h"
 #include "platform/gdicolor.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
@@ -85,6 +86,9 @@ bool tqfWndopen::wClose(uchar, uchar ask) {
 }
 
 tqfWndopen::~tqfWndopen() {
+  // The client window and the fields' windows in it go while the platform
+  // window they are drawn in is still there.
+  if (haswindow() && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
   deleteownwindow(this);
 }
 

@@ -116,4 +116,26 @@ TEST_F(WindowPainting, TheWindowDrawsItsFieldsAndAClickReachesTheButtonsMethod) 
   EXPECT_EQ(log(), "");
 }
 
+// Places no window can have, as a damaged or foreign class may store
+// them: the field is made without a window, the others with theirs.
+TEST_F(WindowPainting, AFieldPlacedWhereNoWindowCanBeHasNone) {
+  struct { int32_t top, left, height, width; } bad[] = {
+      {2147483000, 10, 20, 20}, {10, -40000, 20, 20}, {10, 10, 0, 20}, {10, 10, 20, -5}, {30000, 10, 5000, 20}};
+  short n = 7;
+  for (const auto& b : bad) {
+    const std::string name = "bad" + std::to_string(n);
+    place(n, name.c_str(), nullptr, 0, b.top, b.left, b.height, b.width);
+    ++n;
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (short k = 7; k < n; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_NE(w->fldfromnum(k), nullptr);
+    EXPECT_FALSE(w->fldfromnum(k)->haswindow());
+  }
+  EXPECT_TRUE(w->fldfromnum(kName)->haswindow());
+  wndevents::updateWindows();
+}
+
 }  // namespace
