@@ -2,14 +2,18 @@
 // process started afresh, beside SDL2, Cairo and Pango called directly:
 //  - ours runs the program on a library (made by makeexample --windows)
 //    whose start-up method opens a window instance of a class of 20 push
-//    buttons 1,000 times (the window, its client window and a window for
-//    each button made, the buttons' texts worked out, the fields counted
-//    through notation) and closes it again, then ends;
+//    buttons 1,000 times (the window with its back buffer, the platform
+//    window on a display, its client window and a window for each button,
+//    the buttons' texts worked out, the fields counted through notation)
+//    and closes it again, then ends. Nothing is painted: no update pass
+//    runs between a window's open and its close.
 //  - the peer is this program started again in its peer mode: SDL is
-//    initialised, and 1,000 times an SDL window of the same size is made,
-//    a Cairo image surface of its size filled, the 20 buttons each filled,
-//    framed and labelled with a Pango layout in the same font, the surface
-//    copied to the window's surface, and the window destroyed.
+//    initialised, and 1,000 times an ARGB32 Cairo surface of the window's
+//    size is made (the back buffer), with an SDL window of that size shown
+//    only on a display (without one the program makes none either; on one
+//    it shows its window as it opens), and a Pango
+//    layout is made for each of the 20 buttons with its text and measured;
+//    then all of it is destroyed. Nothing is painted either.
 // Both processes start, load their libraries and end inside the timing.
 // Two benchmarks: with the offscreen driver, and on the X display of the
 // environment (run under xvfb-run) when DISPLAY is set.
@@ -18,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,39 +47,26 @@ constexpr const char* kPeerMode = "ZEMRA_BENCH_WINDOWS_PEER";
 // with the libraries directly.
 int peer() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool display = driver != nullptr && std::string(driver) == "x11";
   PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 11");
   for (int n = 0; n < kWindows; ++n) {
-    SDL_Window* w = SDL_CreateWindow("Fields", 40, 40, kWidth, kHeight, SDL_WINDOW_SHOWN);
-    if (w == nullptr) return 1;
+    SDL_Window* w = nullptr;
+    if (display && (w = SDL_CreateWindow("Fields", 40, 40, kWidth, kHeight, SDL_WINDOW_SHOWN)) == nullptr) return 1;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0.87, 0.87, 0.87);
-    cairo_paint(cr);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    pango_layout_set_font_description(layout, font);
     for (int i = 0; i < kFields; ++i) {
-      const double x = 10 + (i % kPerRow) * kCellW, y = 10 + (i / kPerRow) * kCellH;
-      cairo_rectangle(cr, x, y, kCellW - 10, kCellH - 6);
-      cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
-      cairo_fill_preserve(cr);
-      cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-      cairo_stroke(cr);
+      PangoLayout* layout = pango_cairo_create_layout(cr);
+      pango_layout_set_font_description(layout, font);
       const std::string label = "f" + std::to_string(i + 1);
       pango_layout_set_text(layout, label.c_str(), -1);
-      cairo_move_to(cr, x + 4, y + 2);
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      pango_cairo_show_layout(cr, layout);
+      int width = 0, height = 0;
+      pango_layout_get_pixel_size(layout, &width, &height);
+      g_object_unref(layout);
     }
-    g_object_unref(layout);
     cairo_destroy(cr);
-    cairo_surface_flush(s);
-    if (SDL_Surface* target = SDL_GetWindowSurface(w)) {
-      SDL_ConvertPixels(kWidth, kHeight, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(s),
-                        cairo_image_surface_get_stride(s), target->format->format, target->pixels, target->pitch);
-      SDL_UpdateWindowSurface(w);
-    }
     cairo_surface_destroy(s);
-    SDL_DestroyWindow(w);
+    if (w) SDL_DestroyWindow(w);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }
@@ -98,8 +90,15 @@ bool runprocess(const std::string& program, const std::string& arg, bool peerMod
   if (peerMode) env.push_back(mode.data());
   env.push_back(nullptr);
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(arg.c_str()), nullptr};
+  // What the program says goes nowhere, as the peer says nothing.
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) return false;
+  const int spawned = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, env.data());
+  posix_spawn_file_actions_destroy(&quiet);
+  if (spawned != 0) return false;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -129,10 +128,9 @@ void pair(benchmark::State& state, bool onDisplay) {
     state.SkipWithError("the library was not made");
     return;
   }
-  for (auto _ : state)
-    benchpair::alternate(
-        state, kRounds, [&] { return runprocess(ZEMRA_PROGRAM, lib, false); },
-        [&] { return runprocess("/proc/self/exe", "", true); });
+  benchpair::alternate(
+      state, kRounds, [&] { return runprocess(ZEMRA_PROGRAM, lib, false); },
+      [&] { return runprocess("/proc/self/exe", "", true); });
 }
 
 void BM_OpenCloseWindowsOffscreen(benchmark::State& state) { pair(state, false); }
