@@ -10,6 +10,9 @@ command -v strace > /dev/null || { echo "strace is not installed (tools/setup in
 rm -rf "$work" && mkdir -p "$work" || exit 1
 # The program's settings are the user's: here a folder of the test's own.
 export XDG_CONFIG_HOME="$work/config"
+# Without a display: on one the example's window would wait for the user.
+unset DISPLAY
+export SDL_VIDEODRIVER=offscreen
 "$make" "$work/example.lbs" "$work/example.df" || { echo "makeexample failed"; exit 1; }
 
 # Runs the program under strace; the calls that write or sync a file, with

@@ -8,6 +8,9 @@ zemra=$1 make=$2 work=$3
 rm -rf "$work" && mkdir -p "$work" || exit 1
 # The program's settings are the user's: here a folder of the test's own.
 export XDG_CONFIG_HOME="$work/config"
+# Without a display: on one the example's window would wait for the user.
+unset DISPLAY
+export SDL_VIDEODRIVER=offscreen
 "$make" "$work/example.lbs" "$work/example.df" || { echo "makeexample failed"; exit 1; }
 want_found='zemra: records found: apple=3 pear=5 plum=7'
 want_stored="zemra: stored 3 records in the data file"

@@ -23,6 +23,9 @@
 //        start-up method is the text given (lines apart by new lines; LIB
 //        stands for the library's path; the file class fruit is there), for
 //        the tests of what a run shows
+//        makeexample --windows <library path> <count> <fields>: a library
+//        whose start-up method opens and closes a window of that many
+//        fields count times (for the benchmark of opening windows)
 //        makeexample --startup <library path> <name>: a library whose
 //        start-up task setting names the class given (its task class is
 //        still Startup_Task, whose method shows "started"; the file class
@@ -50,6 +53,14 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "library/wrhead.h"
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/util/fldfnxn.h"
+#include "core/iface/locptype.h"
+#include "windows/wrprops.h"
 #include "server/rtaskfmt.h"
 #include "sql/schemafmt.h"
 #include "platform/osstring.h"
@@ -100,7 +111,10 @@ const char* const kConstruct =
     "set found to concat(found,\" \",fr_name,\"=\",fr_amount)\n"
     "next record\n"
     "end while\n"
-    "show message {records found:[found]}\n";
+    "show message {records found:[found]}\n"
+    "find first fr_amount\n"
+    "open window fruitWindow\n"
+    "wait for entry\n";
 
 str255 nat(const std::string& s) { return str255(s.c_str(), kCsetNative); }
 
@@ -153,9 +167,10 @@ struct local {
 };
 
 // Builds the method text against the class and stores it as method m of
-// the class methods, named name, with its local variables.
-bool addmethod(tqappfileStd& lib, int32_t cls, short m, const char* name, const std::string& text,
-               const std::vector<local>& locals) {
+// method group group (0: the class methods; n: those of field n), named
+// name, with its local variables.
+bool addmethodof(tqappfileStd& lib, int32_t cls, short group, short m, const char* name, const std::string& text,
+                 const std::vector<local>& locals) {
   std::string t = platformtext(text);
   for (char& ch : t)
     if (ch == '\n') ch = '\r';
@@ -193,11 +208,117 @@ bool addmethod(tqappfileStd& lib, int32_t cls, short m, const char* name, const 
   built.getseqnrec1(0, 0, rec);
   instfmt::release(temp);
   instfmt view(ref);
-  while (view.getscnt(0) <= m)
-    if (view.insert(0, view.getscnt(0)) < 0) return fail("method", 0);
-  view.setsqnum(0, m);
+  while (view.getscnt(group) <= m)
+    if (view.insert(group, view.getscnt(group)) < 0) return fail("method", 0);
+  view.setsqnum(group, m);
   if ((err = view.setseqnrec(rec, 1))) return fail("storing the method", err);
   if ((err = view.setseqnname(nat(name)))) return fail("naming the method", err);
+  return true;
+}
+
+bool addmethod(tqappfileStd& lib, int32_t cls, short m, const char* name, const std::string& text,
+               const std::vector<local>& locals) {
+  return addmethodof(lib, cls, 0, m, name, text, locals);
+}
+
+// The window class of the example: the fields of a fruit record and the
+// buttons that move through the records and store a changed one. On a
+// display the start-up method opens it and waits for entry until it is
+// closed; without one that wait is given up at once.
+struct windowfield {
+  const char* name;
+  int32_t type;  // 0 an entry field, 3 a push button
+  const char* data;  // the field it shows, or a button's text
+  int32_t top, left, height, width;
+  const char* event;  // a button's event method
+};
+constexpr int32_t kEntryField = 0, kPushButton = 3;
+constexpr int32_t kDefaultColour = static_cast<int32_t>(0x80000031u);
+constexpr int32_t kFirstIdent = 1000;
+constexpr qrect kFruitBounds{60, 80, 200, 380};
+const windowfield kFruitWindow[] = {
+    {"name", kEntryField, "fr_name", 20, 90, 22, 180, nullptr},
+    {"amount", kEntryField, "fr_amount", 52, 90, 22, 80, nullptr},
+    {"previous", kPushButton, "Previous", 96, 20, 26, 80,
+     "on event 10\nprevious record\nif flag false\nfind first fr_amount\nend if\nredraw fields"},
+    {"next", kPushButton, "Next", 96, 110, 26, 80,
+     "on event 10\nnext record\nif flag false\nfind last fr_amount\nend if\nredraw fields"},
+    {"save", kPushButton, "Save", 96, 200, 26, 80,
+     "on event 10\nbegin edit\nsave records\nredraw fields"},
+};
+
+bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& f) {
+  const fmtref ref{&lib, cls};
+  classholder c(ref);
+  if (c.get() == nullptr) return fail("window class record", 0);
+  lsttype* list = c->getfldcrb(n, 1);
+  if (list == nullptr) return fail("window field list", 0);
+  c->setfldname(n, nat(f.name));
+  c->setfldident(n, kFirstIdent + n);
+  short err = 0;
+  auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+  if (err) return fail("window field record", err);
+  locptype at;
+  at.set(ref);
+  if (f.type == kEntryField) {
+    fldfnxn data;
+    int32_t errpos = 0, errlen = 0;
+    const str255 name = nat(f.data);
+    if (data.setfromname(at, kCsetNative, name.chars(), name.len(), errpos, errlen, 0) != 0)
+      return fail("the field an entry field shows", 0);
+    record->setfnxn(9, at, data);
+  } else {
+    const std::string quoted = std::string("\"") + f.data + "\"";
+    fldval text;
+    if (text.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(quoted.data()), static_cast<int32_t>(quoted.size())))
+      return fail("a button's text", 0);
+    record->putfval(convrec::kObjData, text);
+  }
+  record->setlong(convrec::kObjType, f.type);
+  record->setlong(convrec::kObjTop, f.top);
+  record->setlong(convrec::kObjLeft, f.left);
+  record->setlong(convrec::kObjHeight, f.height);
+  record->setlong(convrec::kObjWidth, f.width);
+  for (short col : {convrec::kObjForeground, convrec::kObjBackground, convrec::kObjColour31, convrec::kObjColour32})
+    record->setlong(col, kDefaultColour);
+  fldval nested;
+  nested.setcrbptr(record, 1);
+  list->putcval(n, kFldColDefinition, nested);
+  c->setalt(kFmtColFields);
+  if ((err = lib.save(cls, nullptr))) return fail("saving the window class", err);
+  return true;
+}
+
+bool addwindowclass(tqappfileStd& lib, const char* name, const char* title, const qrect& bounds,
+                    const std::vector<windowfield>& fields, int32_t& cls) {
+  if (short err = classdir(&lib).insert(nat(name), kFmtWindow, cls)) return fail("window class", err);
+  {
+    classholder c(fmtref{&lib, cls});
+    if (c.get() == nullptr || !wrprops::setwbnd(*c.get(), bounds)) return fail("window bounds", 0);
+    wrprops::setwbcol(*c.get(), static_cast<uint32_t>(kDefaultColour), false);
+    if (title != nullptr) {
+      crbtype* h = wrhead::head(*c.get());
+      fldval calc;
+      locptype at;
+      at.set(fmtref{&lib, cls});
+      const std::string quoted = std::string("\"") + title + "\"";
+      if (h == nullptr ||
+          calc.toksetcalc(at, 1, 0, reinterpret_cast<const uchar*>(quoted.data()), static_cast<int32_t>(quoted.size())))
+        return fail("window title", 0);
+      h->putfval(wrprops::kColTitle, calc);
+      h->setaltered(1);
+      c->setalt(kFmtColHeader);
+    }
+  }
+  short n = 0;
+  for (const windowfield& f : fields)
+    if (!addwindowfield(lib, cls, ++n, f)) return false;
+  n = 0;
+  for (const windowfield& f : fields) {
+    ++n;
+    if (f.event == nullptr) continue;
+    if (!addmethodof(lib, cls, n, 0, "$event", f.event, {})) return false;
+  }
   return true;
 }
 
@@ -366,9 +487,14 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
   // (A wrong start-up task may name the file class.)
   if ((!minimal || startup || method) && !addfileclass(lib)) return false;
   if (!minimal && !addfruitservice(lib)) return false;
+
   // Its fields are known to the method text once the data manager knows
   // the file class.
   lib.buildlfarr();
+  int32_t window = 0;
+  if (!minimal && !addwindowclass(lib, "fruitWindow", "Fruit", kFruitBounds,
+                                  std::vector<windowfield>(std::begin(kFruitWindow), std::end(kFruitWindow)), window))
+    return false;
   int32_t task = 0;
   if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);
   std::string text = method    ? method
@@ -441,6 +567,40 @@ int servermode(int argc, char** argv) {
   return 0;
 }
 
+// --windows <library> <count> <fields>: a window class of that many push
+// buttons (in rows of four) whose start-up method opens and closes a
+// window of it count times (for the benchmark of opening windows).
+int windowsmode(const std::string& path, int count, int fields) {
+  std::filesystem::remove(path);
+  tqappfileStd lib;
+  uchar converted = 0;
+  if (short err = lib.create(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
+    return fail("creating the library", err) ? 0 : 1;
+  // The fields are push buttons, each showing its name.
+  constexpr int kPerRow = 4, kCellW = 110, kCellH = 28;
+  std::vector<windowfield> made;
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(fields));
+  for (int i = 0; i < fields; ++i) names.push_back("f" + std::to_string(i + 1));
+  for (int i = 0; i < fields; ++i)
+    made.push_back({names[static_cast<size_t>(i)].c_str(), kPushButton, names[static_cast<size_t>(i)].c_str(),
+                    10 + (i / kPerRow) * kCellH, 10 + (i % kPerRow) * kCellW, kCellH - 6, kCellW - 10, nullptr});
+  int32_t window = 0;
+  const qrect bounds{40, 40, 40 + 20 + ((fields + kPerRow - 1) / kPerRow) * kCellH, 40 + 20 + kPerRow * kCellW};
+  if (!addwindowclass(lib, "Win", "Fields", bounds, made, window)) return 1;
+  int32_t starter = 0;
+  if (short err = classdir(&lib).insert(nat("Opener"), kFmtTask, starter)) return fail("task class", err) ? 0 : 1;
+  const std::string text = "set #S1 to 1\nwhile #S1<=" + std::to_string(count) +
+                           "\nopen window Win/w\nset #S2 to $root.$windows.w.$objs.$count()\nclose window w\nset #S1 to #S1+1\n"
+                           "end while\nshow message {opened [#S1-1] windows of [#S2] fields}\n";
+  if (!addconstruct(lib, starter, text)) return 1;
+  fldval v;
+  v.setchar(nat("Opener"), 0);
+  if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err) ? 0 : 1;
+  if (short err = lib.close()) return fail("closing the library", err) ? 0 : 1;
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const bool server = argc >= 4 && std::string(argv[1]) == "--server";
   const bool failing = argc == 3 && std::string(argv[1]) == "--failing";
@@ -450,11 +610,13 @@ int main(int argc, char** argv) {
   const char* startup = argc == 4 && std::string(argv[1]) == "--startup" ? argv[3] : nullptr;
   const bool minimal =
       failing || closing || reopening || method || startup || (argc == 3 && std::string(argv[1]) == "--minimal");
-  if (argc != 3 && !method && !startup && !server) {
+  const bool windows = argc == 5 && std::string(argv[1]) == "--windows";
+  if (argc != 3 && !method && !startup && !server && !windows) {
     std::fprintf(stderr,
                  "usage: makeexample <library> <data file> | --minimal <library> | --failing <library> | --closing "
                  "<library> | --reopening <library> | --method <library> <method text> | --startup <library> "
-                 "<name> | --server <library> <folder> [item=value ...] [--threads]\n");
+                 "<name> | --server <library> <folder> [item=value ...] [--threads] | --windows <library> <count> "
+                 "<fields>\n");
     return 2;
   }
   if (csetclass::initialise() != 0) return 1;
@@ -462,6 +624,11 @@ int main(int argc, char** argv) {
   setclientservice(namesclientservice());
   setdmcservice(namesdmcservice());
   stacksStart();
+  if (argc == 5 && std::string(argv[1]) == "--windows") {
+    const int status = windowsmode(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    stacksEnd();
+    return status;
+  }
   if (server) {
     const int status = servermode(argc, argv);
     stacksEnd();

@@ -227,7 +227,8 @@ void tqwnd::setvisible(uchar show) {
   if (mVisible == (show != 0)) return;
   if (show && (linkFlags & kLinkSheet) && isValid(attachedTo)) attachedTo->tofront(1, 1);
   mVisible = show != 0;
-  mOS->show(mVisible);
+  // The window tree inside shows with it (its windows paint from now on).
+  WNDshowTopLevel(mOS, mVisible);
   if ((linkFlags & kLinkDrawer) && isValid(attachedTo)) {
     // A drawer opens beside its parent: centred along a top or bottom
     // edge, at the top of a left or right one.

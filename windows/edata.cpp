@@ -14,12 +14,23 @@
 #include "engine/method/findtable.h"
 #include "fields/tqfedit.h"
 #include "library/appfile.h"
+#include "platform/evloop.h"
+#include "platform/oswindow.h"
 #include "windows/wndopen.h"
 
 tqcEdata::tqcEdata(edmodetype m, uchar findOption, tqfWndopen* window)
-    : tqcEdmode(m), mWindow(window), mWindowUnique(window ? window->uniqueid() : 0), mFindOption(findOption) {}
+    : tqcEdmode(m), mWindow(window), mWindowUnique(window ? window->uniqueid() : 0), mFindOption(findOption) {
+  // On a display the user can end the wait: the program's loop waits for
+  // the user's events while it lasts, rather than give it up as a wait
+  // nothing could end.
+  if (window != nullptr && OSdisplay()) {
+    evloop::hold();
+    mHoldsLoop = 1;
+  }
+}
 
 tqcEdata::~tqcEdata() {
+  if (mHoldsLoop) evloop::release();
   // Off the stack first, so that the stack's mode is the one without it.
   leavestack();
   tqfWndopen* top = tqfWndopen::udtop(nullptr, 0, 0);

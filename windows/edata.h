@@ -1,7 +1,9 @@
 #pragma once
 // The enter-data wait (command kind 11) that the Enter data command and the
 // prompted find push: the method waits under it while the user enters data
-// into a window instance, until OK, Cancel or its condition ends it.
+// into a window instance, until OK, Cancel, its window's close or its
+// condition ends it. On a display the program's loop waits for the user
+// meanwhile.
 
 #include <cstdint>
 
@@ -70,4 +72,5 @@ class tqcEdata : public tqcEdmode {
   uchar mDone = 0;
   calcstruct* mCondition = nullptr;  // owned
   uchar mEvaluating = 0;
+  uchar mHoldsLoop = 0;  // it holds the program's loop (a display is there)
 };

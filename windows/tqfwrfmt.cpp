@@ -5,6 +5,10 @@
 
 #include "windows/tqfwrfmt.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
@@ -47,6 +51,10 @@ enum : short {
 // The field types of an entry field and a push button.
 constexpr int32_t kTypeEntry = 0;
 constexpr int32_t kTypePush = 3;
+// Field types from this one on are background objects; a field added
+// without a size takes this height and width.
+constexpr int32_t kFirstBackgroundType = 64;
+constexpr int32_t kDefaultFieldSize = 20;
 // The column of a push button's mode, and the bits of the flag word that
 // hold an entry field's options.
 constexpr short kObjButtonMode = 10;
@@ -152,6 +160,52 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
   return in;
 }
 
+tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, tqfld* after, const strxxx& name,
+                          const locptype& loc) {
+  FLDcreateStruct create;
+  create.fieldnumber = n;
+  create.parent = parent;
+  create.insertafter = after;
+  tqfld* f = makefield(record, create, loc);
+  // A window that has its window makes each field's window in it, where
+  // the record places the field (a field in a container is placed in the
+  // window's coordinates too).
+  // A place a stored record gives that no window can have (a damaged or
+  // foreign class) leaves the field without one.
+  if (record != nullptr && haswindow()) {
+    const int64_t top = record->getlong(convrec::kObjTop), left = record->getlong(convrec::kObjLeft);
+    const int64_t height = record->getlong(convrec::kObjHeight), width = record->getlong(convrec::kObjWidth);
+    if (height > 0 && width > 0 && tqwnd::fitscoord(top) && tqwnd::fitscoord(left) &&
+        tqwnd::fitscoord(top + height - 1) && tqwnd::fitscoord(left + width - 1)) {
+      create.parentwnd = hwnd();
+      create.rect = qrect{static_cast<int32_t>(top), static_cast<int32_t>(left), static_cast<int32_t>(top + height - 1),
+                          static_cast<int32_t>(left + width - 1)};
+      f->setup(&create);
+    }
+  }
+  f->state(3) |= tqfld::kState3UserDefined;
+  setUdName(f, name);
+  // A field row with no method owner recorded keeps its methods in its
+  // own group; a field made while the window is open has none.
+  const int32_t owner = n <= fmt.getownfldcnt() ? fmt.udMethod(n) : 0;
+  f->setmethodnumber(owner ? owner : n);
+  if (record) {
+    fldfnxn data;
+    record->getfnxn(9, loc, data);
+    f->setdataname(data);
+    f->setbounds(static_cast<int32_t>(record->getlong(convrec::kObjTop)),
+                 static_cast<int32_t>(record->getlong(convrec::kObjLeft)),
+                 static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
+                 static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
+  }
+  fldval info;
+  if (n <= fmt.getownfldcnt()) fmt.getuserinfo(n, info);
+  f->applyrecord(record, mRef.app, loc, &info);
+  // The field style the record names takes over the properties it sets.
+  if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), mRef.app, mRef.app);
+  return f;
+}
+
 void tqfWrfmt::makefields(const locptype& loc) {
   classholder c(mRef);
   if (c.get() == nullptr) return;
@@ -159,36 +213,9 @@ void tqfWrfmt::makefields(const locptype& loc) {
   std::vector<tqfld*> made(static_cast<size_t>(count) + 1, nullptr);
   tqfld* last = nullptr;
   for (short n = 1; n <= count; ++n) {
-    crbtype* record = ownrecord(*c.get(), n);
-    FLDcreateStruct create;
-    create.fieldnumber = n;
-    create.parent = this;
-    create.insertafter = last;
-    tqfld* f = makefield(record, create, loc);
-    last = f;
-    made[n] = f;
-    f->state(3) |= tqfld::kState3UserDefined;
     str255 name;
     c->getfldname(n, name);
-    setUdName(f, name);
-    // A field row with no method owner recorded keeps its methods in its
-    // own group.
-    const int32_t owner = c->udMethod(n);
-    f->setmethodnumber(owner ? owner : n);
-    if (record) {
-      fldfnxn data;
-      record->getfnxn(9, loc, data);
-      f->setdataname(data);
-      f->setbounds(static_cast<int32_t>(record->getlong(convrec::kObjTop)),
-                   static_cast<int32_t>(record->getlong(convrec::kObjLeft)),
-                   static_cast<int32_t>(record->getlong(convrec::kObjHeight)),
-                   static_cast<int32_t>(record->getlong(convrec::kObjWidth)));
-    }
-    fldval info;
-    c->getuserinfo(n, info);
-    f->applyrecord(record, mRef.app, loc, &info);
-    // The field style the record names takes over the properties it sets.
-    if (record) f->bindstyle(static_cast<int32_t>(record->getlong(kColFieldStyle)), mRef.app, mRef.app);
+    last = made[n] = make1fld(*c.get(), n, ownrecord(*c.get(), n), this, last, name, loc);
   }
   // Contained fields move into their containers.
   const std::vector<short> in = containers(*c.get());
@@ -199,6 +226,34 @@ void tqfWrfmt::makefields(const locptype& loc) {
     field->remove();
     field->insert(container, container->lastchild());
   }
+}
+
+tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
+                          const locptype& loc) {
+  if (type < kTypeEntry || type >= kFirstBackgroundType || type == tqfBaseExtcomp::kFieldType) return nullptr;
+  tqfld* owner = container ? container : this;
+  if (owner != this && owner->getWrfmtField() != this) return nullptr;
+  classholder c(mRef);
+  if (c.get() == nullptr) return nullptr;
+  // The number after every field's, the class's own and those added.
+  int32_t number = c->getownfldcnt();
+  for (tqfld* f = nullptr; nextall(f);) number = std::max(number, f->fieldnumber());
+  if (++number > kMostUdNumber) return nullptr;
+  short err = 0;
+  std::unique_ptr<crbtype> record(new crbtype(convrec::objectdef(), 0, 1, err));
+  if (err != 0) return nullptr;
+  record->setlong(convrec::kObjType, type);
+  record->setlong(convrec::kObjTop, top);
+  record->setlong(convrec::kObjLeft, left);
+  record->setlong(convrec::kObjHeight, height > 0 ? height : kDefaultFieldSize);
+  record->setlong(convrec::kObjWidth, width > 0 ? width : kDefaultFieldSize);
+  str255 base;
+  c->getdefaultnamebase(0, base);
+  const std::string name = std::string(base.view()) + "_" + std::to_string(number);
+  tqfld* f = make1fld(*c.get(), static_cast<short>(number), record.get(), owner, owner->lastchild(),
+                      str255(name.c_str(), base.cset()), loc);
+  f->udSetData(1);
+  return f;
 }
 
 bool tqfWrfmt::nextall(tqfld*& f) {
@@ -307,6 +362,17 @@ bool tqfWrfmt::getEventHandler(int32_t code, tqfld* field, superinst*& inst, fmt
         // lines name. A window without one sends them to its control
         // method when its library says so.
         stage = kStageTask;
+        // One a command set stands in place of the class's.
+        if (auto* open = dynamic_cast<tqfWndopen*>(this); open && open->geteventmethod().app != nullptr) {
+          const seqpt& set = open->geteventmethod();
+          set255 codes;
+          set.getfccodeset(codes, 1);
+          if (code < 0 || code > 255 || !(codes & static_cast<short>(code))) break;
+          where = set;
+          if (where.level == nullptr) where.level = own;
+          report(where, kEventMethod, 0, inst, cls, fieldNumber, group, method, kind);
+          return true;
+        }
         if (findmethod(own, 0, kEventMethod, code, false, where)) {
           if (!findmethod(own, 0, kEventMethod, code, true, where)) break;
           report(where, kEventMethod, 0, inst, cls, fieldNumber, group, method, kind);

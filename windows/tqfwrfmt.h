@@ -23,6 +23,7 @@
 
 class appfmt;
 class appinst;
+class crbtype;
 class superinst;
 class tqitemref;
 class valpasstype;
@@ -53,6 +54,14 @@ class tqfWrfmt : public tqwfld {
   // to no record, to itself, or one that would put a field inside itself
   // is none. Index 0 is unused.
   static std::vector<short> containers(appfmt& fmt);
+  // Adds a field of field type type (a field type, not a background
+  // object's nor a component's) at top, left with height and width (0:
+  // a small default) inside container (null: the window) after its last
+  // field, while the window is open: the class is not changed. It takes
+  // the number after every field's and a default name, and shows its data.
+  // Null when the type cannot be made or no number is left.
+  tqfld* addfield(tqfld* container, int32_t type, int32_t top, int32_t left, int32_t height, int32_t width,
+                  const locptype& loc);
   // The field after f among all fields of the window, each field before
   // its children (from null the first); false (f null) after the last.
   bool nextall(tqfld*& f);
@@ -88,5 +97,10 @@ class tqfWrfmt : public tqwfld {
                        short& group, short& method, short& kind, short& stage);
 
  private:
+  // Makes the field of number n from record (null: a plain field) under
+  // parent after the sibling after, named name.
+  tqfld* make1fld(appfmt& fmt, short n, crbtype* record, tqfld* parent, tqfld* after, const strxxx& name,
+                  const locptype& loc);
+
   fmtref mRef;
 };

@@ -41,6 +41,9 @@ const std::vector<short> kFieldAnums = {
 
 bool live(const tqfld* f, int32_t unique) { return tqfld::isValid(f) && f->uniqueid() == unique; }
 
+// The values of an add: the field type, top, left, height and width.
+constexpr short kAddValues = 5;
+
 // Numbers from this one on are idents; smaller ones are field numbers.
 constexpr int32_t kFirstIdent = 1000;
 
@@ -109,9 +112,25 @@ bool tqiWndopenobj::fieldsgroup(tqitemref& owner, tqfWrfmt* window, tqfld* conta
   const locptype& loc = vp.location ? *vp.location : none;
   const bool member = b == kOpFindName || b == kOpFindNumber || b == kOpFirst || b == kOpNext;
   const bool valid = tqfld::isValid(window) && (!container || tqfld::isValid(container));
-  // Fields are not added to a window while it is open in this build: the
-  // add methods say so rather than answer an empty item as if they ran.
-  if (c == 0 && valid && (b == kOpAdd || b == kOpAddBefore || b == kOpAddAfter)) {
+  // A field added while the window is open: the field type, top, left,
+  // height and width; the new field's item, or none when it cannot be made.
+  if (c == 0 && valid && b == kOpAdd) {
+    int32_t values[kAddValues] = {};
+    const short given = owner.getparmcount(vp);
+    for (short k = 0; k < kAddValues && k < given; ++k) {
+      fldval v;
+      if (owner.getparmval(static_cast<short>(k + 1), vp, v)) values[k] = v.getlong();
+    }
+    tqfld* added = given >= 1 ? window->addfield(container, values[0], values[1], values[2], values[3], values[4], loc)
+                              : nullptr;
+    tqitemref* const parent = added ? makegroup(loc, window, container) : nullptr;
+    result.setitemref(parent ? make(loc, window, container, added, parent, 0) : nullptr, parent ? 1 : 0);
+    return true;
+  }
+  // Fields go after the last of their container: adding one in front of
+  // or after a given field says it is not built rather than answer an
+  // empty item as if it ran.
+  if (c == 0 && valid && (b == kOpAddBefore || b == kOpAddAfter)) {
     setrterror(kErrCmdUnavailable);
     result.setitemref(nullptr, 0);
     return true;

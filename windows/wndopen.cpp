@@ -17,13 +17,18 @@
 #include "engine/notation/valpass.h"
 #include "engine/notation/windsvc.h"
 #include "engine/tqcseqn.h"
+#include "library/inherit.h"
 #include "library/instlib.h"
 #include "library/windowopen.h"
 #include "platform/errors.h"
+#include "platform/hwnd.h"
+#include "platform/gdicolor.h"
+#include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 #include "windows/tqiwndopen.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -34,15 +39,35 @@ constexpr int32_t kPosDefault = 0;
 constexpr int32_t kPosCentred = 1;
 constexpr int32_t kPosOnRect = 5;
 
-// The rectangle a new window is made with before the class sizes it (the
-// class's own size is read with its class format, which comes with the
-// fields: until then a window keeps this size).
-constexpr qrect kCreateRect{0, 0, 50, 50};
+// The system colour of the theme's faces.
+constexpr uint32_t kFaceColour = 0x80000033u;
 
 // A document window with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
 
 bool given(int32_t n) { return n != wnd_dims_struct::kNotGiven; }
+
+// The outer rectangle of the class's window: its bounds (a class without
+// bounds: the default content at the default place) below the top of the
+// working area; frames take no room of their own here.
+qrect classrect(const fmtref& cls) {
+  classholder c(cls);
+  const qrect b = c.get() ? wrprops::openbounds(*c.get()) : wrprops::kDefaultBounds;
+  qrect S;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessLeft, &S);
+  return qrect{b.top + S.top, b.left, b.bottom + S.top, b.right};
+}
+
+// The style word of the class's window; a class that stores none has a
+// document window with a close box.
+int32_t classstyle(const fmtref& cls) {
+  classholder c(cls);
+  if (c.get() == nullptr) return kDocumentStyle;
+  int32_t style = 0;
+  uint32_t flags = 0;
+  wrprops::getwsty(*c.get(), style, flags);
+  return style == 0 && flags == 0 ? kDocumentStyle : style;
+}
 
 }  // namespace
 
@@ -61,6 +86,9 @@ bool tqfWndopen::wClose(uchar, uchar ask) {
 }
 
 tqfWndopen::~tqfWndopen() {
+  // The client window and the fields' windows in it go while the platform
+  // window they are drawn in is still there.
+  if (haswindow() && WNDisValid(frameHwnd())) WNDdestroyWindow(frameHwnd());
   deleteownwindow(this);
 }
 
@@ -117,6 +145,37 @@ tqfWndopen* tqfWndopen::udtop(tqcSeqn* method, uchar, uchar) {
   }
   tqfWndopen* w = nullptr;
   return next(w) ? w : nullptr;
+}
+
+void tqfWndopen::setupclient() {
+  OSwindow* os = mWnd->window();
+  if (os == nullptr) return;
+  // The client window covers the whole platform window: a strip it left
+  // out would stay due for an update, and the window would never be shown.
+  FLDcreateStruct c;
+  c.port = os;
+  c.style = kWSvisible | kWSclipChildren;
+  c.rect = qrect{0, 0, os->height() - 1, os->width() - 1};
+  if (!setup(&c)) return;
+  classholder cls(getfref());
+  if (cls.get() == nullptr) return;
+  // The default colour is the theme's face colour; a system colour the
+  // theme's colour of that number.
+  const uint32_t stored = wrprops::getwbcol(*cls.get(), false);
+  const uint32_t back = GDIresolveColor(stored == wrprops::kDefaultColour ? kFaceColour : stored);
+  setBackgroundFill(static_cast<uint16_t>(wrprops::getwbpat(*cls.get())), back, back);
+}
+
+void tqfWndopen::initfromclass() {
+  classholder c(getfref());
+  if (c.get() == nullptr) return;
+  mStartField = wrprops::getstartfield(*c.get());
+  fldval title;
+  wrprops::getwtitletext(*c.get(), title);
+  str255 text;
+  title.getchar(text, 0);
+  // A title that is no calculation is no title: the class cannot give one.
+  if (!text.empty() && setwtitle(text, 1) != 0) mTitle.clear();
 }
 
 void tqfWndopen::place(const wnd_dims_struct& dims) {
@@ -205,7 +264,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   auto* window = new (std::nothrow) tqfWndopen(cls);
   if (window == nullptr) return kErrNoMemory;
   window->mModal = modal;
-  window->setWind(new tqwnd(window, kCreateRect, kDocumentStyle, 1));
+  window->setWind(new tqwnd(window, classrect(cls), classstyle(cls), 1));
   try {
     window->mInst = new wndinst(window, cls, name.empty() ? nullptr : &name);
   } catch (...) {
@@ -216,10 +275,12 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack*, short opcode,
   shellclasses().recordrecent(cls, 0);
   shellclasses().recordrecent(cls, 1);
   window->place(dims);
+  window->setupclient();
 
   wndinst* inst = window->mInst;
   const int32_t ident = inst->ident();
   window->makefields(inst->getloc());
+  window->initfromclass();
   fldval done;
   // The construct methods (the fields' first) may close the window: then
   // the open is done with no window.

@@ -22,6 +22,7 @@
 #include "engine/method/handlers.h"
 #include "library/fmtref.h"
 #include "library/instance.h"
+#include "library/tqiappinst.h"
 #include "platform/types.h"
 #include "windows/tqfwrfmt.h"
 
@@ -82,6 +83,20 @@ class tqfWndopen : public tqfWrfmt {
   // The window of an open window instance: the field a window pointer is
   // filled by when it is one; null otherwise.
   static tqfWndopen* ofwindow(tqwnd* w);
+  // The field a window command names (windows/wndcmds.cpp): an instance
+  // name, the separator and a field name or number; a field number; a
+  // field name of the current window; or notation that gives a field of an
+  // open window that is not private. byDataName: the name is a data name,
+  // and the first user field that shows it (of the current window, then,
+  // unless currentWindowOnly, of every other) is found, with
+  // preferEnterable the first that can be entered. Null when none.
+  static tqfld* getwfldno(uchar byDataName, const locptype& loc, const strxxx& name, uchar currentWindowOnly,
+                          uchar preferEnterable);
+  // Undoes at the end of a reversible block what a window command did to
+  // the window (or a field of the window) of unique number unique: an open
+  // closes, a title, event method or field state goes back.
+  static int16_t reverse(const locptype& loc, tqcSstack* stack, int32_t opcode, int32_t unique, uchar* data,
+                         int32_t length);
 
   // Closes the window instance (destruct: its destruct method runs; ask:
   // only when the instance agrees, force passed on to that question). True
@@ -94,6 +109,10 @@ class tqfWndopen : public tqfWrfmt {
   void constructdestruct(uchar destruct);
 
   wndinst* getinst() const { return mInst; }
+  // The window's own event method, set by the window commands (none: the
+  // class's); it takes the events its event lines name.
+  const seqpt& geteventmethod() const { return mEventMethod; }
+  void seteventmethod(const seqpt& where) { mEventMethod = where; }
   appinst* getwinst() const override;
   // Closes the window instance, asking it first with ask (a close by the
   // user: force clear); true when it closed.
@@ -157,6 +176,11 @@ class tqfWndopen : public tqfWrfmt {
 
  private:
   friend class wndinst;
+  // Makes the window's client window, filled with the class's background,
+  // which its fields' windows are made in.
+  void setupclient();
+  // Takes the class's title and start field.
+  void initfromclass();
   // Places the window by the open dimensions (positions 0, 1 and 5).
   void place(const wnd_dims_struct& dims);
 
@@ -170,6 +194,7 @@ class tqfWndopen : public tqfWrfmt {
   uchar mCurrec = 0;     // the main file's current record as last seen
   int32_t mStartField = 0;
   std::vector<uchar> mTitle;  // the title calculation's tokens (empty: none)
+  seqpt mEventMethod;         // set by a command (app null: none)
 };
 
 class wndinst : public appinst {

@@ -91,9 +91,10 @@ TEST_F(WindowGroup, WindowsOpenFindWalkAndClose) {
       EXPECT_EQ(item.getliveitem()->kind(), tqitemref::kWndopenItem);
     }
   }
-  // Centred on the screen, the size kept; without numbers where it was made.
-  expectrect(rectof("w1"), 486, 614, 536, 664);
-  expectrect(rectof("w2"), 0, 0, 50, 50);
+  // A class without bounds gives a content of 445 by 160: centred on the
+  // screen, the size kept; without numbers at the default place.
+  expectrect(rectof("w1"), 431, 417, 591, 862);
+  expectrect(rectof("w2"), 30, 55, 190, 500);
 
   v = run("set s to ''\nset n to 0\nmake r refer to $root.$windows.$first()\nwhile n<3\n"
           "set s to concat(s,r.$name,'/')\nmake r refer to $root.$windows.$next(r)\nset n to n+1\nend while\n"
@@ -153,8 +154,8 @@ TEST_F(WindowGroup, TheClassOpensFindsOrOpensItsWindows) {
   run("make r refer to $clib.$classes.Win.$open('c3',kWindowCentred)\n"
       "make r refer to $clib.$classes.Win.$open('c4',kWindowOnWindow,r,7)\n"
       "make r refer to $clib.$classes.Win.$open('c5',kWindowOnWindow)");
-  expectrect(rectof("c4"), 486, 614, 536, 664);
-  expectrect(rectof("c5"), 486, 614, 536, 664);
+  expectrect(rectof("c4"), 431, 417, 591, 862);
+  expectrect(rectof("c5"), 431, 417, 591, 862);
   EXPECT_EQ(got(), 12);
 
   // Find-or-open answers the open window of the class (the first in window

@@ -140,7 +140,7 @@ TEST_F(Dispatch, StoredLinesDispatchByTheirCommandNumber) {
       {65535, kErrBadCommand},
       {700, kErrBadCommand},
       {329, kErrBadCommand},
-      {12, kErrCmdUnavailable},     // a group whose subsystem is not in this build
+      {67, kErrCmdUnavailable},     // a group whose subsystem is not in this build
       {1811, kErrCmdUnavailable},
   };
   handle h;

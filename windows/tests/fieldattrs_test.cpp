@@ -112,14 +112,15 @@ TEST_F(FieldAttributes, TheWindowsGroupOfFieldsFindsAndWalksItsFields) {
   });
 }
 
-// Fields cannot be added to an open window in this build: each add method
-// says so with its error, adds nothing and offers nothing to run.
-TEST_F(FieldAttributes, AddingAFieldToAnOpenWindowIsRefusedWithItsError) {
+// Fields added to an open window go after the last of their container
+// (windows/tests/wndcmds_test.cpp): adding one before or after a given
+// field says it is not built with its error, adds nothing and offers
+// nothing to run.
+TEST_F(FieldAttributes, AddingAFieldBeforeOrAfterAnotherIsRefusedWithItsError) {
   ASSERT_NE(open("w1"), nullptr);
   const std::string objs = "$root.$windows.w1.$objs";
-  for (const std::string& add : {objs + ".$add(kEntry,1,1,10,10)", objs + ".$addbefore(" + objs + ".fb,kEntry,1,1,10,10)",
-                                 objs + ".$addafter(" + objs + ".fa,kEntry,1,1,10,10)",
-                                 objs + ".box.$objs.$add(kEntry,1,1,10,10)"}) {
+  for (const std::string& add : {objs + ".$addbefore(" + objs + ".fb,kEntry,1,1,10,10)",
+                                 objs + ".$addafter(" + objs + ".fa,kEntry,1,1,10,10)"}) {
     SCOPED_TRACE(add);
     const roottest::vars v = run("set #ERRCODE to 0\nset n to isnull(" + add + ")\nset code to #ERRCODE\nset msg to #ERRTEXT");
     EXPECT_EQ(v.n, 1);

@@ -1,0 +1,199 @@
+// The example library's window on a real X display (the test command runs
+// this program under xvfb-run): the program is started on a fresh copy of
+// the example, its window "Fruit" is found on the X server, what the
+// server shows of it is compared with a golden picture, the Next and Save
+// buttons are clicked by events sent to the window (Save stores the record
+// the window shows), the window's close box ends the wait for entry and
+// the program, and a run without a display finds the records whole.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/tests/golden.h"
+
+// Last: Xlib defines names (None, Bool, Status) other headers use.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTitle = "Fruit";
+// The window class's content and the places of its fields (see
+// examples/makeexample.cpp).
+constexpr int kW = 301, kH = 141;
+constexpr int kNextX = 150, kNextY = 109;
+constexpr int kSaveX = 240, kSaveY = 109;
+constexpr auto kPatience = std::chrono::seconds(10);
+
+// Runs a command line and answers what it printed.
+std::string output(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  std::array<char, 256> buffer{};
+  while (fgets(buffer.data(), static_cast<int>(buffer.size()), p)) out += buffer.data();
+  pclose(p);
+  return out;
+}
+
+// The top-level window of that title, at any depth below the root.
+Window findtitled(Display* d, Window at, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(d, at, &name) && name) {
+    const bool match = std::string(name) == title;
+    XFree(name);
+    if (match) return at;
+  }
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(d, at, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; i++) found = findtitled(d, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+class ExampleOnTheDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/windows/tests/data", 1);
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    folder = fs::temp_directory_path() / ("zemra-example-display-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // The settings of the runs are their own, not the user's.
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    library = (folder / "example.lbs").string();
+    const std::string make = std::string(ZEMRA_MAKEEXAMPLE) + " " + library + " " + (folder / "example.df").string();
+    ASSERT_EQ(std::system(make.c_str()), 0);
+  }
+  void TearDown() override {
+    if (child > 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    if (display) XCloseDisplay(display);
+    fs::remove_all(folder);
+  }
+  // The window once it shows, else 0.
+  Window waitforwindow() {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      if (Window w = findtitled(display, DefaultRootWindow(display), kTitle)) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable) return w;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+  }
+  // What the X server shows of the window's content, as an image surface.
+  cairo_surface_t* readback(Window w) {
+    XSync(display, False);
+    XImage* img = XGetImage(display, w, 0, 0, kW, kH, AllPlanes, ZPixmap);
+    if (!img) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
+    cairo_surface_flush(s);
+    auto* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++)
+        reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
+    cairo_surface_mark_dirty(s);
+    XDestroyImage(img);
+    return s;
+  }
+  void button(Window w, int type, int x, int y) {
+    XEvent e{};
+    e.xbutton.type = type;
+    e.xbutton.display = display;
+    e.xbutton.window = w;
+    e.xbutton.root = DefaultRootWindow(display);
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.button = Button1;
+    e.xbutton.same_screen = True;
+    e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    XSendEvent(display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    XFlush(display);
+  }
+  void click(Window w, int x, int y) {
+    XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
+    button(w, ButtonPress, x, y);
+    button(w, ButtonRelease, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void closebox(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, w, False, NoEventMask, &e);
+    XFlush(display);
+  }
+  // Whether the program ended by itself within the patience, with status 0.
+  bool ended() {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) {
+        child = 0;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  Display* display = nullptr;
+  fs::path folder;
+  std::string library;
+  pid_t child = 0;
+};
+
+TEST_F(ExampleOnTheDisplay, TheWindowShowsItsButtonsTakeClicksAndItsCloseBoxEndsTheRun) {
+  // The program's own windows go to the X display.
+  unsetenv("SDL_VIDEODRIVER");
+  char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>(library.c_str()), nullptr};
+  ASSERT_EQ(posix_spawn(&child, ZEMRA_PROGRAM, nullptr, nullptr, argv, environ), 0);
+  const Window w = waitforwindow();
+  ASSERT_NE(w, 0u) << "the example's window did not show";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  cairo_surface_t* shown = readback(w);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(golden::matches(shown, "example_window", golden::tolerance{8, 60}));
+  cairo_surface_destroy(shown);
+  // Next moves to pear; Save stores it again.
+  click(w, kNextX, kNextY);
+  click(w, kSaveX, kSaveY);
+  closebox(w);
+  ASSERT_TRUE(ended()) << "the program did not end once its window closed";
+  const std::string found = output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " +
+                                   library + " 2>&1");
+  EXPECT_NE(found.find("records found: apple=3 pear=5 plum=7"), std::string::npos) << found;
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The window commands of methods: opening, showing, testing and closing
+// window instances by name, closing all or other windows, the title, the
+// user states of fields by name, list and range (with their reversal at
+// the end of a reversible block), how a command names a field, and fields
+// added to an open window through its group of fields.
+
+#include <gtest/gtest.h>
+
+#include "engine/method/linerefs.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+using roottest::vars;
+using windowstest::fieldsfx;
+using namespace windowstest;
+
+class WindowCommands : public fieldsfx {
+ protected:
+  tqfWndopen* window(const char* name) { return tqfWndopen::udfind(locptype{}, str255(name, kCsetNative), 0); }
+  // The error that stopped the method text (0: none).
+  int errof(const std::string& text) {
+    threadGMvars& gm = threadGMvars::current();
+    gm.errcode = 0;
+    run(text);
+    return gm.errcode ? static_cast<int>(gm.errcode) - kMethodErrorBase : 0;
+  }
+  static constexpr int kMethodErrorBase = 100000;
+  static int count() {
+    int n = 0;
+    for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) ++n;
+    return n;
+  }
+};
+
+TEST_F(WindowCommands, OpenShowTestAndCloseByName) {
+  vars v = run("open window Win/w1\nset n to #F\ntest window open w1\nset s to concat(#F)");
+  ASSERT_NE(window("w1"), nullptr);
+  EXPECT_EQ(v.s, "1");
+  // The same name again is refused; the show form needs an open one.
+  EXPECT_EQ(errof("open window Win/w1"), kErrWindowNameOpen);
+  v = run("open window Win/nosuch\nset n to 1");
+  EXPECT_EQ(v.n, 1);
+  ASSERT_NE(window("nosuch"), nullptr);
+  // A class that does not exist.
+  EXPECT_EQ(errof("open window Nowhere/x"), kErrRefFailed);
+  EXPECT_EQ(errof("open window {[\"\"]}"), 8114);
+  v = run("close window w1\nset s to concat(#F)\ntest window open w1\nset s to concat(s,#F)");
+  EXPECT_EQ(v.s, "10");
+  EXPECT_EQ(window("w1"), nullptr);
+  // Closing what is not open only clears the flag.
+  v = run("close window w1\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "0");
+}
+
+TEST_F(WindowCommands, TheInstanceNameDefaultsToTheClassAndCloseFindsItByClass) {
+  run("open window Win");
+  ASSERT_NE(window("Win"), nullptr);
+  vars v = run("test window open Win\nset s to concat(#F)\nclose window Win\nset s to concat(s,#F)");
+  EXPECT_EQ(v.s, "11");
+  EXPECT_EQ(window("Win"), nullptr);
+}
+
+TEST_F(WindowCommands, CloseAllClosesEveryWindowAndCloseOtherKeepsTheCurrent) {
+  run("open window Win/a\nopen window Win/b\nopen window Win/c");
+  ASSERT_EQ(count(), 3);
+  // From a method of b's instance, b is the current window.
+  method(win, 0, "$others", "close other windows");
+  vars v = run("do $root.$windows.b.$others()\nset s to concat(#F)");
+  EXPECT_EQ(count(), 1);
+  EXPECT_NE(window("b"), nullptr);
+  run("open window Win/d");
+  v = run("close all windows\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(count(), 0);
+  v = run("close all windows\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "0");
+}
+
+TEST_F(WindowCommands, AWindowThatRefusesToCloseIsPassedOverAndTheCloseEnds) {
+  method(win, 0, "$canclose", "Return kFalse");
+  run("open window Win/stays");
+  vars v = run("close all windows\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "0");
+  EXPECT_NE(window("stays"), nullptr);
+  v = run("close top window\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "0");
+}
+
+TEST_F(WindowCommands, CloseTopClosesTheFrontInstance) {
+  run("open window Win/back\nopen window Win/front");
+  vars v = run("close top window\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(window("front"), nullptr);
+  EXPECT_NE(window("back"), nullptr);
+}
+
+TEST_F(WindowCommands, FieldStatesByNameListAndNumber) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  method(win, 0, "$hide", "hide fields fa,fb\nset #S1 to concat(#F)");
+  method(win, 0, "$again", "hide fields fa\nset #S1 to concat(#F)");
+  run("do $root.$windows.w1.$hide()");
+  EXPECT_TRUE(w->fldfromnum(kFa)->udInvisible());
+  EXPECT_TRUE(w->fldfromnum(kFb)->udInvisible());
+  EXPECT_EQ(log(), "1");
+  // Hiding what is hidden changes nothing and leaves the flag false.
+  run("do $root.$windows.w1.$again()");
+  EXPECT_EQ(log(), "0");
+  // An instance name and a field number; the test commands.
+  vars v = run("show fields w1.1\ntest field visible w1.fa\nset s to concat(#F)\ntest field visible w1.fb\nset s to concat(s,#F)");
+  EXPECT_EQ(v.s, "10");
+  v = run("disable fields w1.inner\ntest field enabled w1.inner\nset s to concat(#F)");
+  EXPECT_EQ(v.s, "0");
+  EXPECT_TRUE(w->fldfromnum(kInner)->isReadOnly());
+  run("enable fields w1.inner");
+  EXPECT_FALSE(w->fldfromnum(kInner)->isReadOnly());
+  // A name that gives no field is an error.
+  EXPECT_EQ(errof("hide fields w1.nosuch"), 25141);
+}
+
+TEST_F(WindowCommands, AListOfFieldNamesAndACaretAlone) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  vars v = run("do lst.$define(c)\ndo lst.$add('w1.fa')\ndo lst.$add('w1.box')\nhide fields ^lst\nset s to concat(#F)",
+               {{"lst", kList}, {"c", kCharacter}});
+  EXPECT_TRUE(w->fldfromnum(kFa)->udInvisible());
+  EXPECT_TRUE(w->fldfromnum(kBox)->udInvisible());
+  EXPECT_FALSE(w->fldfromnum(kFb)->udInvisible());
+  // "^" alone is a name like any other: no field has it.
+  EXPECT_EQ(errof("hide fields ^"), 25141);
+}
+
+TEST_F(WindowCommands, AReversibleBlockPutsFieldStatesAndTheTitleBack) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  method(win, 0, "$rev",
+         "undoable block\nhide fields fa\nset window title {New}\ndisable field range 1 to 2\n"
+         "end undoable block\nset #S1 to concat(pick($cinst.$objs.fa.$visible,'h','v'))");
+  w->setwtitle(str255("\"Old\"", kCsetNative), 1);
+  run("do $root.$windows.w1.$rev()");
+  // Inside the method the field was hidden; after it, all is as before.
+  EXPECT_EQ(log(), "h");
+  EXPECT_FALSE(w->fldfromnum(kFa)->udInvisible());
+  EXPECT_FALSE(w->fldfromnum(kFa)->isReadOnly());
+  EXPECT_FALSE(w->fldfromnum(kFb)->isReadOnly());
+  EXPECT_EQ(w->getwnd()->gettitle(), "Old");
+}
+
+TEST_F(WindowCommands, TheTitleIsTheCalculationsValue) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  method(win, 0, "$title", "set window title {Record [1+2]}\nset #S1 to concat(#F)");
+  run("do $root.$windows.w1.$title()");
+  EXPECT_EQ(log(), "1");
+  EXPECT_EQ(w->getwnd()->gettitle(), "Record 3");
+  str255 calc;
+  w->getwtitle(calc);
+  EXPECT_EQ(std::string(calc.view()), "Record [1+2]");
+  run("close all windows");
+  EXPECT_EQ(errof("set window title {x}"), 8121);
+}
+
+TEST_F(WindowCommands, ARangeCommandWithoutAWindowIsAnError) {
+  EXPECT_EQ(errof("hide field range 1 to 2"), 8128);
+  EXPECT_EQ(errof("show field data 1"), 8133);
+}
+
+TEST_F(WindowCommands, TheWindowsEventMethodTakesItsEvents) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  method(win, 0, "$evs", "on event 23\nset #S1 to 'handled'");
+  method(win, 0, "$set", "set window event method $evs\nset #S1 to concat(#F)");
+  run("do $root.$windows.w1.$set()");
+  EXPECT_EQ(log(), "1");
+  EXPECT_NE(w->geteventmethod().app, nullptr);
+  method(win, 0, "$clear", "clear window event method");
+  run("do $root.$windows.w1.$clear()");
+  EXPECT_EQ(w->geteventmethod().app, nullptr);
+}
+
+TEST_F(WindowCommands, AFieldAddedToAnOpenWindowShowsAndIsFound) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  vars v = run("set n to $root.$windows.w1.$objs.$add(0,10,20,30,40).$ident\n"
+               "set s to $root.$windows.w1.$objs.$add(0,50,20).$name");
+  tqfld* added = w->fldfromnum(kInner + 1);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->kind(), tqfEdit::kKind);
+  ASSERT_NE(w->fldfromnum(kInner + 2), nullptr);
+  EXPECT_FALSE(v.s.empty());
+  EXPECT_NE(w->findfieldbyname(str255(v.s.c_str(), kCsetNative)), nullptr);
+  // The class is not changed.
+  classholder c(fmtref{host.get(), win});
+  EXPECT_EQ(c->getownfldcnt(), kInner);
+  // A background object's type, or a component's, adds nothing.
+  v = run("set n to isnull($root.$windows.w1.$objs.$add(64,1,1,1,1))\nset s to concat(isnull($root.$windows.w1.$objs.$add(14)))");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "1");
+  // Inside a container field: its group.
+  v = run("set n to isnull($root.$windows.w1.$objs.box.$objs.$add(0,1,1,10,10))");
+  EXPECT_EQ(v.n, 0);
+  tqfld* inside = w->fldfromnum(kInner + 3);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(inside->parent(), w->fldfromnum(kBox));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// An open window instance drawn: its client window takes the class's
+// bounds and background, each field with a place in its record gets its
+// window there and paints what it shows, and a click on a push button
+// reaches the button's event method through the window layer's events.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/deskevents.h"
+#include "engine/stacks.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+#include "windows/tests/windowsfx.h"
+#include "windows/wrprops.h"
+
+namespace {
+
+using windowstest::fieldsfx;
+using namespace windowstest;
+
+class WindowPainting : public fieldsfx {
+ protected:
+  static constexpr short kName = 5, kSave = 6;
+  void SetUp() override {
+    fieldsfx::SetUp();
+    WND_init();
+    startDeskEvents();
+    // A window of 240 by 120 with an entry field showing v and a button.
+    {
+      classholder cls(fmtref{host.get(), win});
+      ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{40, 40, 160, 280}));
+      wrprops::setwbcol(*cls.get(), 0xE0E0E0, false);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    place(kName, "shown", "v", 0, 10, 10, 20, 100);
+    place(kSave, "save", nullptr, kPushButtonType, 50, 10, 24, 60, "Save");
+    method(win, kSave, "$event", "on event 10\nset #S1 to concat(#S1,'clicked ',v)");
+    run("set #S1 to ''");
+  }
+  void TearDown() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    fieldsfx::TearDown();
+  }
+  // Field n of the given type placed at top, left with height and width,
+  // in the default colours; a button shows text.
+  void place(short n, const char* name, const char* data, int32_t type, int32_t top, int32_t left, int32_t height,
+             int32_t width, const char* text = nullptr) {
+    addfield(n, name, data, 0, 0, type, 0, 0, [&](crbtype* r) {
+      r->setlong(convrec::kObjTop, top);
+      r->setlong(convrec::kObjLeft, left);
+      r->setlong(convrec::kObjHeight, height);
+      r->setlong(convrec::kObjWidth, width);
+      r->setlong(convrec::kObjForeground, static_cast<int32_t>(wrprops::kDefaultColour));
+      r->setlong(convrec::kObjBackground, static_cast<int32_t>(wrprops::kDefaultColour));
+      r->setlong(convrec::kObjColour31, static_cast<int32_t>(wrprops::kDefaultColour));
+      r->setlong(convrec::kObjColour32, static_cast<int32_t>(wrprops::kDefaultColour));
+      r->setlong(convrec::kObjBorder, kSolidPattern);
+      if (text != nullptr) {
+        fldval calc;
+        const std::string quoted = std::string("\"") + text + "\"";
+        ASSERT_EQ(calc.toksetcalc(classloc(host.get(), win), kButtonTextCalc, 0,
+                                  reinterpret_cast<const uchar*>(quoted.data()), static_cast<int32_t>(quoted.size())),
+                  0);
+        r->putfval(convrec::kObjData, calc);
+      }
+    });
+  }
+  static constexpr short kButtonTextCalc = 1;
+  static constexpr int32_t kSolidPattern = 1;
+  // Runs what the desktop's events pushed until nothing is left.
+  static void settle() {
+    wndevents::dispatchEvents(0);
+    while (eventpass()) {
+    }
+  }
+  void click(OSwindow* os, int32_t x, int32_t y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = type;
+      e.button.windowID = os->id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+    }
+    settle();
+  }
+};
+
+TEST_F(WindowPainting, TheWindowDrawsItsFieldsAndAClickReachesTheButtonsMethod) {
+  run("set $clib.$classes.Win.$cvars.v to 42");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->haswindow());
+  tqfld* shown = w->fldfromnum(kName);
+  tqfld* save = w->fldfromnum(kSave);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(shown->haswindow());
+  EXPECT_TRUE(save->haswindow());
+  // Fields without a place in their record have no window.
+  EXPECT_FALSE(w->fldfromnum(kFa)->haswindow());
+  OSwindow* os = w->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "window_instance", golden::tolerance{8, 40}));
+  click(os, 30, 60);
+  EXPECT_EQ(log(), "clicked 42");
+  // A click beside the button reaches no method.
+  click(os, 200, 100);
+  EXPECT_EQ(log(), "");
+}
+
+// Places no window can have, as a damaged or foreign class may store
+// them: the field is made without a window, the others with theirs.
+TEST_F(WindowPainting, AFieldPlacedWhereNoWindowCanBeHasNone) {
+  struct { int32_t top, left, height, width; } bad[] = {
+      {2147483000, 10, 20, 20}, {10, -40000, 20, 20}, {10, 10, 0, 20}, {10, 10, 20, -5}, {30000, 10, 5000, 20}};
+  short n = 7;
+  for (const auto& b : bad) {
+    const std::string name = "bad" + std::to_string(n);
+    place(n, name.c_str(), nullptr, 0, b.top, b.left, b.height, b.width);
+    ++n;
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  for (short k = 7; k < n; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_NE(w->fldfromnum(k), nullptr);
+    EXPECT_FALSE(w->fldfromnum(k)->haswindow());
+  }
+  EXPECT_TRUE(w->fldfromnum(kName)->haswindow());
+  wndevents::updateWindows();
+}
+
+}  // namespace

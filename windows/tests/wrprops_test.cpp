@@ -1,0 +1,144 @@
+// The properties of a window class kept in its header: bounds that an open
+// window takes (and damaged bounds that it does not), the style word with
+// its stored bits, the title calculation and the start field.
+
+#include <gtest/gtest.h>
+
+#include "library/wrhead.h"
+#include "windows/tests/windowsfx.h"
+#include "windows/wrprops.h"
+
+namespace {
+
+using roottest::vars;
+using windowstest::fieldsfx;
+
+class ClassProperties : public fieldsfx {
+ protected:
+  // Sets header column c of the window class to v and saves it.
+  void sethead(short c, int32_t v) {
+    classholder cls(fmtref{host.get(), win});
+    crbtype* h = wrhead::head(*cls.get());
+    ASSERT_NE(h, nullptr);
+    h->setlong(c, v);
+    cls->setalt(kFmtColHeader);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  qrect openrect(const char* name) {
+    tqfWndopen* w = open(name);
+    qrect r{-1, -1, -1, -1};
+    if (w) w->getwnd()->getwrect(r);
+    return r;
+  }
+};
+
+TEST_F(ClassProperties, AWindowOpensAtItsClassBoundsAndDamagedBoundsReadAsNone) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{40, 20, 340, 420}));
+    // Bounds that cannot be are refused and change nothing.
+    EXPECT_FALSE(wrprops::setwbnd(*cls.get(), qrect{40, 20, 30, 420}));
+    EXPECT_FALSE(wrprops::setwbnd(*cls.get(), qrect{40, -1, 340, 420}));
+    EXPECT_FALSE(wrprops::setwbnd(*cls.get(), qrect{40, 20, 340, wrprops::kMostBound + 1}));
+    const qrect b = wrprops::getwbnd(*cls.get());
+    EXPECT_EQ(b.top, 40);
+    EXPECT_EQ(b.right, 420);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  qrect r = openrect("w1");
+  EXPECT_EQ(r.top, 40);
+  EXPECT_EQ(r.left, 20);
+  EXPECT_EQ(r.bottom, 340);
+  EXPECT_EQ(r.right, 420);
+  // A stored side out of range (a damaged or foreign class): the window
+  // opens with the default content at the default place.
+  struct { short column; int32_t value; } damaged[] = {
+      {wrprops::kColRight, 70000}, {wrprops::kColTop, -5}, {wrprops::kColBottom, 10}};
+  int n = 2;
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.column);
+    sethead(d.column, d.value);
+    const std::string name = "w" + std::to_string(n++);
+    r = openrect(name.c_str());
+    EXPECT_EQ(r.top, wrprops::kDefaultBounds.top);
+    EXPECT_EQ(r.left, wrprops::kDefaultBounds.left);
+    EXPECT_EQ(r.bottom, wrprops::kDefaultBounds.bottom);
+    EXPECT_EQ(r.right, wrprops::kDefaultBounds.right);
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{40, 20, 340, 420}));
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+}
+
+TEST_F(ClassProperties, TheStyleWordRoundTripsAndKindFourForcesItsBooleans) {
+  classholder cls(fmtref{host.get(), win});
+  struct { int32_t style; uint32_t flags; int32_t readstyle; uint32_t readflags; } cases[] = {
+      {0x100 | 2, 0, 0x100 | 2, 0},
+      {0x800 | 0x2000 | 0x8000, 0x3F, 0x800 | 0x2000 | 0x8000, 0x3F},
+      // Kind 4 reads without 0x200, 0x400 and 0x4000, booleans 5 and 4 on
+      // and 1, 2 and 6 off.
+      {4 | 0x200 | 0x4000 | 0x100, 0x01, 4 | 0x100, 0x18},
+      // 0x8000 is read only without 0x400 and 0x4000.
+      {0x400 | 0x8000, 0, 0x400, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), c.style, c.flags));
+    int32_t style = -1;
+    uint32_t flags = 0;
+    wrprops::getwsty(*cls.get(), style, flags);
+    EXPECT_EQ(style, c.readstyle);
+    EXPECT_EQ(flags, c.readflags);
+  }
+}
+
+TEST_F(ClassProperties, ColoursPatternAndStartField) {
+  classholder cls(fmtref{host.get(), win});
+  EXPECT_EQ(wrprops::getwbcol(*cls.get(), true), wrprops::kDefaultColour);
+  wrprops::setwbcol(*cls.get(), 0x123456, true);
+  EXPECT_EQ(wrprops::getwbcol(*cls.get(), true), 0x123456u);
+  wrprops::setwbpat(*cls.get(), 0x17);
+  EXPECT_EQ(wrprops::getwbpat(*cls.get()), 0x7u);
+  // A start field beyond the class's fields is none.
+  crbtype* h = wrhead::head(*cls.get());
+  h->setlong(wrprops::kColStartField, 2);
+  EXPECT_EQ(wrprops::getstartfield(*cls.get()), 2);
+  h->setlong(wrprops::kColStartField, 99);
+  EXPECT_EQ(wrprops::getstartfield(*cls.get()), 0);
+}
+
+// The class item answers the same properties through notation, each
+// assignment kept by the library; values out of range are refused.
+TEST_F(ClassProperties, TheClassItemReadsAndAssignsItsProperties) {
+  const std::string c = "$clib.$classes.Win";
+  vars v = run("set n to " + c + ".$top.$assign(40)+" + c + ".$left.$assign(20)+" + c + ".$height.$assign(300)+" + c +
+               ".$width.$assign(400)\nset s to concat(" + c + ".$top,'/'," + c + ".$left,'/'," + c + ".$height,'/'," +
+               c + ".$width)");
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.s, "40/20/300/400");
+  // Moving an edge keeps the size; a side beyond 16000 is refused (an
+  // error of the method) and changes nothing.
+  v = run("set n to " + c + ".$top.$assign(100)\nset s to concat(" + c + ".$top,'/'," + c + ".$height)");
+  EXPECT_EQ(v.s, "100/300");
+  v = run("set n to 7\nset n to " + c + ".$top.$assign(16001)");
+  EXPECT_NE(v.n, 1);
+  EXPECT_EQ(run("set s to " + c + ".$top").s, "100");
+  // The title is a calculation kept as text; the window shows its value.
+  v = run("set n to " + c + ".$title.$assign('concat(\"Fruit \",1+1)')\nset s to " + c + ".$title");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "concat(\"Fruit \",1+1)");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getwnd()->gettitle(), "Fruit 2");
+  qrect r;
+  w->getwnd()->getwrect(r);
+  EXPECT_EQ(r.top, 100);
+  EXPECT_EQ(r.right, 420);
+  // Style flags, the pattern and the start field.
+  v = run("set n to " + c + ".$closebox.$assign(kTrue)\nset s to concat(" + c + ".$closebox,'/'," + c +
+          ".$backpattern.$assign(16),'/'," + c + ".$startfield.$assign(2),'/'," + c + ".$startfield,'/'," + c +
+          ".$windowkind.$assign(kWindowKind3),'/'," + c + ".$windowkind.$assign(99),'/'," + c + ".$windowkind)");
+  EXPECT_EQ(v.s, "1/0/1/2/1/0/kWindowKind3");
+}
+
+}  // namespace

@@ -1,0 +1,712 @@
+// The window commands of methods: closing all or other windows, opening,
+// showing, closing and testing window instances, the window's title and
+// event method, redrawing, the user states of fields (enabled, visible)
+// by name and by range, the reversal of what a reversible block changed,
+// and how a command names a field (a number, a name, an instance name
+// and a field, or notation).
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/parmitems.h"
+#include "core/iface/appsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/gmvars.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/calc/calcrec.h"
+#include "engine/calc/tokens.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/handlers.h"
+#include "engine/method/linerefs.h"
+#include "engine/method/sqcnums.h"
+#include "engine/method/sqctype.h"
+#include "engine/method/wnddims.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "fields/tqfld.h"
+#include "library/notpath.h"
+#include "library/tqiappinst.h"
+#include "core/data/lsttype.h"
+#include "core/util/handle.h"
+#include "platform/errors.h"
+#include "platform/tqwnd.h"
+#include "windows/tqiwndopenobj.h"
+#include "windows/wndopen.h"
+
+namespace {
+
+// Errors of the window commands.
+constexpr int16_t kErrNoWindowClass = 8114;
+constexpr int16_t kErrNoTitleWindow = 8121;
+constexpr int16_t kErrNoEventMethod = 8123;
+constexpr int16_t kErrNoRangeWindow = 8128;
+constexpr int16_t kErrNoDataWindow = 8133;
+constexpr int16_t kErrNoSuchField = 25141;
+// The class kind a window class reference names.
+constexpr short kWindowClassKind = 2;
+// Results of resolving a reference from this number on are messages.
+constexpr int16_t kFirstMessage = 100;
+// A method number with this bit names no method of a class.
+constexpr short kNoMethodBit = static_cast<short>(0x8000);
+// The most fields a range command saves the states of.
+constexpr int32_t kMostSavedStates = 256;
+constexpr int32_t kMostRangeField = 16384;
+// The separator of notation in a field name.
+constexpr char kSeparator = '.';
+// A name that starts with this names a list of field names.
+constexpr char kListMark = '^';
+// Opcodes that have no name constant of their own.
+constexpr uint16_t kHideRange = 286, kShowRange = 287, kDisableRange = 297, kEnableRange = 298;
+constexpr uint16_t kPaletteOptions = 397, kRedrawFields = 458, kEnableFields = 459, kHideFields = 464,
+                   kShowFields = 465, kDisableFields = 466;
+constexpr uint16_t kMinimiseWindow = 1825, kMaximiseWindow = 1826, kPrintTopWindow = 1828;
+// Open positions of the show forms.
+constexpr int32_t kPosMinimised = 3, kPosMaximised = 4;
+// The list value type.
+constexpr short kListType = 29;
+
+void setflag(bool on) { threadGMvars::current().flag = on ? 1 : 0; }
+
+bool isprivate(tqfWndopen* w) { return w->getinst() != nullptr && w->getinst()->checkprivate(0) != 0; }
+
+// The main stack, or none given: the window list is the main thread's.
+bool onmainstack(tqcSstack* stack) { return stack == nullptr || !stack->isThreaded(); }
+
+// The running method's class, where the references of a line are read.
+fmtref contextof(const locptype& loc) {
+  fmtref context;
+  loc.getfref(context);
+  return context;
+}
+
+// A window instance found by name, else by the class of that name under
+// its class's name; a window whose close is deferred is not found.
+tqfWndopen* findbyname(const locptype& loc, const str255& text) {
+  tqfWndopen* w = tqfWndopen::udfind(loc, text, 1);
+  if (w != nullptr && !w->closedeferred()) return w;
+  if (text.empty()) return nullptr;
+  str255 name(text);
+  fmtref cls;
+  short number = 0;
+  if (sqctype::getfrefline(name, contextof(loc), loc, cls, number, 0, 0, kWindowClassKind, 0, 0) != 0 ||
+      cls.app == nullptr)
+    return nullptr;
+  str255 clsname;
+  cls.app->getname(cls.cls, clsname);
+  w = tqfWndopen::udfind(loc, clsname, 0);
+  return w != nullptr && !w->closedeferred() ? w : nullptr;
+}
+
+// The window a field lies in directly, when it is no window itself.
+tqfWndopen* windowof(tqfld* field) {
+  return field ? dynamic_cast<tqfWndopen*>(field->getWrfmtField()) : nullptr;
+}
+
+// The field of unique number unique among the fields of every window
+// instance (the window fields themselves included); null when none.
+tqfld* fieldofunique(int32_t unique) {
+  for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) {
+    if (w->uniqueid() == unique) return w;
+    for (tqfld* f = nullptr; w->nextall(f);)
+      if (f->uniqueid() == unique) return f;
+  }
+  return nullptr;
+}
+
+// --- user states ---
+
+enum class userstate { invisible, disabled };
+
+bool getstate(tqfld* f, userstate s) {
+  return s == userstate::invisible ? f->udInvisible() : (f->state(4) & tqfld::kState4UserReadOnly) != 0;
+}
+
+// Sets a field's user state; true when it changed (the field is told).
+bool setstate(tqfld* f, userstate s, bool on) {
+  if (getstate(f, s) == on) return false;
+  if (s == userstate::invisible) {
+    if (on)
+      f->state(4) |= tqfld::kState4UserInvisible;
+    else
+      f->state(4) &= static_cast<uchar>(~tqfld::kState4UserInvisible);
+  } else {
+    if (on)
+      f->state(4) |= tqfld::kState4UserReadOnly;
+    else
+      f->state(4) &= static_cast<uchar>(~tqfld::kState4UserReadOnly);
+    f->setReadOnly(on);
+  }
+  f->udVisChanged();
+  return true;
+}
+
+// What a field state opcode sets: which state and to what.
+bool stateofopcode(uint16_t op, userstate& s, bool& on) {
+  switch (op) {
+    case kHideFields: case kHideRange: s = userstate::invisible; on = true; return true;
+    case kShowFields: case kShowRange: s = userstate::invisible; on = false; return true;
+    case kDisableFields: case kDisableRange: s = userstate::disabled; on = true; return true;
+    case kEnableFields: case kEnableRange: s = userstate::disabled; on = false; return true;
+    default: return false;
+  }
+}
+
+// --- the names a line gives ---
+
+// The texts of the items of the line's parameter list (of a list of names),
+// each evaluated; empty when the line has no such list.
+std::vector<str255> nameitems(sqctype& line, const locptype& loc, bool& haslist, int16_t& err) {
+  std::vector<str255> names;
+  haslist = false;
+  err = 0;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  line.sqs(0, kind, tokens, len, lock, 0);
+  if (tokens == nullptr || len <= 0) return names;
+  if (!isparmlistkind(kind)) {
+    // A single calculation names one field.
+    haslist = true;
+    fldval v;
+    err = evalcalc(threadDMvars::current().currtrans, loc, kind, tokens, len, 127, 255, v);
+    str255 text;
+    if (err == 0) v.getchar(text, 0);
+    names.push_back(text);
+    return names;
+  }
+  haslist = true;
+  const short count = getparmlistcount(tokens, len);
+  for (short n = 1; n <= count; ++n) {
+    fldval v;
+    err = evalcalc(threadDMvars::current().currtrans, loc, static_cast<short>(kTokItemBase + n), tokens, len, 127,
+                   255, v);
+    if (err != 0) return names;
+    str255 text;
+    v.getchar(text, 0);
+    names.push_back(text);
+  }
+  return names;
+}
+
+// The field or variable of any kind a name names at loc.
+bool refbyname(const locptype& loc, const str255& name, fldfnxn& ref) {
+  int32_t errpos = 0, errlen = 0;
+  return ref.setfromname(loc, name.cset(), name.chars(), name.len(), errpos, errlen, 0) == 0;
+}
+
+// The field names of the list variable a "^name" names: column 1 of each
+// of its lines; nothing when it names no list.
+std::vector<str255> listnames(const locptype& loc, const str255& marked) {
+  std::vector<str255> out;
+  str255 name;
+  name.copy(marked, 2, static_cast<short>(marked.len() - 1));
+  fldfnxn ref;
+  if (!refbyname(loc, name, ref)) return out;
+  fldval value;
+  if (dmcGetfval(ref, kList, 0, value) != 0) return out;
+  if (value.gettype() != kListType) return out;
+  lsttype* list = value.getlist(0, 1, 0);
+  if (list == nullptr || list->colcnt() < 1) return out;
+  for (int32_t l = 1, last = list->linecnt(); l <= last; ++l) {
+    fldval cell;
+    list->getcval(l, 1, fftAnyChar, 0, cell);
+    str255 text;
+    cell.getchar(text, 0);
+    if (!text.empty()) out.push_back(text);
+  }
+  return out;
+}
+
+// Each name of the line's list, the "^" lists expanded, in order.
+std::vector<str255> expandednames(sqctype& line, const locptype& loc, bool& haslist, int16_t& err) {
+  std::vector<str255> out;
+  for (const str255& n : nameitems(line, loc, haslist, err)) {
+    if (n.empty()) continue;
+    if (n.len() > 1 && n.chars()[0] == kListMark) {
+      for (const str255& inner : listnames(loc, n)) out.push_back(inner);
+      continue;
+    }
+    out.push_back(n);
+  }
+  return out;
+}
+
+// --- the commands ---
+
+// 12 and 15: closes every window but those already closing, attached to a
+// parent, and (keepCurrent) the current one; a window instance whose close
+// is deferred stays.
+int16_t closewindows(const locptype& loc, bool all) {
+  tqwnd::closeminors();
+  tqwnd* keep = nullptr;
+  if (!all) {
+    tqfWndopen* own = tqfWndopen::udtop(loc.seqn, 0, 0);
+    keep = own ? own->getwnd() : nullptr;
+    if (keep != nullptr && keep->attachedTo != nullptr) keep = keep->attachedTo;
+    if (keep == nullptr) {
+      for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+        if (!w->isclosing() && w->attachedTo == nullptr) {
+          keep = w;
+          break;
+        }
+    }
+  }
+  bool any = false;
+  for (bool closed = true; closed;) {
+    closed = false;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+      if (w->isclosing() || w == keep || w->attachedTo != nullptr) continue;
+      if (tqfWndopen* open = tqfWndopen::ofwindow(w)) {
+        if (open->closedeferred() || open->isclosing()) continue;
+        closed = open->closeOrDefer(1, 1, 1, 1);
+      } else {
+        closed = w->wclose(1, 1);
+      }
+      if (closed) {
+        any = true;
+        break;
+      }
+    }
+  }
+  if (any) tqwnd::checkwclosed();
+  if (all) workclose();
+  setflag(any);
+  return 0;
+}
+
+// 184 and 1824 to 1826.
+int16_t openwindow(sqctype& line, const locptype& loc, tqcSstack* stack, uint16_t op) {
+  str255 text;
+  if (const int16_t err = line.evalsqs(loc, text)) return err;
+  wnd_dims_struct dims;
+  dims.clear();
+  fmtref cls;
+  str255 instname;
+  std::vector<uchar> parms;
+  if (op == kSqcOpenWindow) {
+    if (!onmainstack(stack)) return kErrNotMainStack;
+    sqctype::getwnddims(text, dims);
+    appinst::parseinstname(text, instname);
+    short number = 0;
+    const int16_t r = sqctype::getfrefline(text, contextof(loc), loc, cls, number, 0, 0, kWindowClassKind, 0, 0);
+    if (r == 1) return kErrNoWindowClass;
+    if (r != 0) return refusalerror(r);
+    if (instname.empty()) cls.app->getname(cls.cls, instname);
+    line.parmsafterfirst(parms);
+  } else {
+    instname = text;
+    if (op == kMinimiseWindow) dims.position = kPosMinimised;
+    if (op == kMaximiseWindow) dims.position = kPosMaximised;
+    const tqfWndopen* open = tqfWndopen::udfind(loc, instname, 0);
+    if (open != nullptr) cls = open->getfref();
+  }
+  tqfWndopen* window = nullptr;
+  const int16_t r = tqfWndopen::doOpenCommand(loc, stack, static_cast<short>(op), cls, instname, dims,
+                                              parms.empty() ? nullptr : parms.data(),
+                                              static_cast<int32_t>(parms.size()), loc.seqn, &window, 0);
+  if (r != 0 && r != 1) return r;
+  if (op == kSqcOpenWindow && window != nullptr && loc.seqn != nullptr)
+    return loc.seqn->addterm(&tqfWndopen::reverse, op, window->uniqueid(), nullptr, 0, 0, nullptr);
+  return 0;
+}
+
+// 185 and 249.
+int16_t closeortest(sqctype& line, const locptype& loc, bool close) {
+  str255 text;
+  if (const int16_t err = line.evalsqs(loc, text)) return err;
+  tqfWndopen* w = findbyname(loc, text);
+  if (!close) {
+    setflag(w != nullptr);
+    return 0;
+  }
+  setflag(false);
+  if (w != nullptr && w->closeOrDefer(1, 1, 1, 0)) setflag(true);
+  return 0;
+}
+
+// 186.
+int16_t closetop() {
+  tqfWndopen* w = tqfWndopen::udtop(nullptr, 1, 0);
+  setflag(w != nullptr && w->closeOrDefer(1, 1, 1, 0));
+  return 0;
+}
+
+// 246 and 247.
+int16_t testfield(sqctype& line, const locptype& loc, userstate s) {
+  str255 name;
+  if (const int16_t err = line.evalsqs(loc, name)) return err;
+  tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0);
+  setflag(f != nullptr && !getstate(f, s));
+  return 0;
+}
+
+// 296.
+int16_t settitle(sqctype& line, const locptype& loc) {
+  tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0);
+  if (w == nullptr) return kErrNoTitleWindow;
+  if (isprivate(w)) {
+    setflag(false);
+    return 0;
+  }
+  // The title is the line's calculation, kept as text and shown as its
+  // value.
+  handle source;
+  uchar cset = kCsetNative;
+  if (const int16_t err = line.untoksqs(0, loc, 1, source, cset, 0, nullptr)) return err;
+  str255 calc;
+  calc.set(source.data(), static_cast<short>(std::min<int32_t>(source.used(), calc.capacity())), cset);
+  source.alloc(0);
+  if (loc.seqn != nullptr) {
+    str255 old;
+    w->getwtitle(old);
+    if (const int16_t err = loc.seqn->addterm(&tqfWndopen::reverse, kSqcSetWindowTitle, w->uniqueid(), old.chars(),
+                                              old.len(), 0, nullptr))
+      return err;
+  }
+  w->setwtitle(calc, 0);
+  str255 shown;
+  if (const int16_t err = line.evalsqs(loc, shown)) return err;
+  shown.convcset(kCsetPlatform);
+  w->getwnd()->settitle(std::string(shown.view()));
+  setflag(true);
+  return 0;
+}
+
+// 86 and 88.
+int16_t seteventmethod(sqctype& line, const locptype& loc, bool clear) {
+  tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0);
+  if (w == nullptr) return 0;
+  if (isprivate(w)) {
+    setflag(false);
+    return 0;
+  }
+  seqpt where;
+  if (!clear) {
+    fmtref ref;
+    short method = -1;
+    const int16_t r = line.getcallfrefline(contextof(loc), loc, ref, method);
+    if (r != 0 && r != 1) return refusalerror(r);
+    if (r == 0) {
+      if ((method & kNoMethodBit) || method < 0 || ref.app == nullptr) return kErrNoEventMethod;
+      where.app = ref.app;
+      where.cls = ref.cls;
+      where.method = method;
+      where.level = w->getinst();
+    }
+  }
+  if (loc.seqn != nullptr) {
+    const seqpt old = w->geteventmethod();
+    if (const int16_t err = loc.seqn->addterm(&tqfWndopen::reverse, line.getsqc(), w->uniqueid(),
+                                              reinterpret_cast<const uchar*>(&old), sizeof old, 0, nullptr))
+      return err;
+  }
+  w->seteventmethod(where);
+  setflag(true);
+  return 0;
+}
+
+// 459, 464, 465, 466.
+int16_t fieldstates(sqctype& line, const locptype& loc, uint16_t op) {
+  userstate s{};
+  bool on = false;
+  stateofopcode(op, s, on);
+  bool haslist = false;
+  int16_t err = 0;
+  const std::vector<str255> names = expandednames(line, loc, haslist, err);
+  if (err != 0) return err;
+  bool any = false;
+  for (const str255& name : names) {
+    tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0);
+    if (f == nullptr) return kErrNoSuchField;
+    tqfWndopen* w = windowof(f);
+    if (w == nullptr || f == w) continue;
+    if (!setstate(f, s, on)) continue;
+    any = true;
+    if (loc.seqn != nullptr) {
+      const int32_t unique = f->uniqueid();
+      if (const int16_t e = loc.seqn->addterm(&tqfWndopen::reverse, op, w->uniqueid(),
+                                              reinterpret_cast<const uchar*>(&unique), sizeof unique, 0, nullptr))
+        return e;
+    }
+  }
+  if (any) setflag(true);
+  return 0;
+}
+
+// 458.
+int16_t redraw(sqctype& line, const locptype& loc) {
+  bool haslist = false;
+  int16_t err = 0;
+  const std::vector<str255> names = expandednames(line, loc, haslist, err);
+  if (err != 0) return err;
+  bool any = false;
+  if (!haslist) {
+    if (tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0)) {
+      w->setdata(1);
+      any = true;
+    }
+  }
+  for (const str255& name : names) {
+    if (tqfld* f = tqfWndopen::getwfldno(0, loc, name, 0, 0)) {
+      f->udSetData(1);
+      any = true;
+    } else if (tqfWndopen* w = tqfWndopen::udfind(loc, name, 1)) {
+      w->setdata(1);
+      any = true;
+    }
+  }
+  setflag(any);
+  return 0;
+}
+
+// 221, 286, 287, 297, 298: the fields of the current window from the first
+// field operand's number to the second's (0: the first alone).
+int16_t fieldrange(sqctype& line, const locptype& loc, uint16_t op) {
+  tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0);
+  if (w == nullptr) return op == kSqcShowFieldData ? kErrNoDataWindow : kErrNoRangeWindow;
+  if (op != kSqcShowFieldData && isprivate(w)) {
+    setflag(false);
+    return 0;
+  }
+  int32_t first = line.sqfd(loc);
+  int32_t last = line.sqfd2(loc);
+  if (first <= 0) first = 1;
+  if (last <= 0) last = first;
+  last = std::min(last, kMostRangeField);
+  if (op == kSqcShowFieldData) {
+    for (int32_t n = first; n <= last; ++n)
+      if (tqfld* f = w->fldfromnum(static_cast<short>(n))) f->udSetData(1);
+    return 0;
+  }
+  userstate s{};
+  bool on = false;
+  stateofopcode(op, s, on);
+  std::vector<uchar> saved;
+  for (int32_t n = first; n <= last; ++n) {
+    tqfld* f = w->fldfromnum(static_cast<short>(n));
+    if (f == nullptr) continue;
+    if (static_cast<int32_t>(saved.size()) < kMostSavedStates) saved.push_back(getstate(f, s) ? 1 : 0);
+    setstate(f, s, on);
+  }
+  if (loc.seqn != nullptr && !saved.empty()) {
+    std::vector<uchar> payload(4);
+    const auto a = static_cast<uint16_t>(first), b = static_cast<uint16_t>(last);
+    std::memcpy(payload.data(), &a, 2);
+    std::memcpy(payload.data() + 2, &b, 2);
+    payload.insert(payload.end(), saved.begin(), saved.end());
+    if (const int16_t err = loc.seqn->addterm(&tqfWndopen::reverse, op, w->uniqueid(), payload.data(),
+                                              static_cast<int32_t>(payload.size()), 0, nullptr))
+      return err;
+  }
+  setflag(true);
+  return 0;
+}
+
+// 220: every window instance (option 1), else the top one, shows its data
+// again.
+int16_t redrawwindows(sqctype& line, const locptype& loc) {
+  if (line.sqfl(1)) {
+    for (tqfWndopen* w = nullptr; tqfWndopen::next(w);) w->setdata(1);
+  } else if (tqfWndopen* w = tqfWndopen::udtop(loc.seqn, 0, 0)) {
+    w->setdata(1);
+  }
+  return 0;
+}
+
+SQC_HANDLER(sqcWindowCommand) {
+  const uint16_t op = line.getsqc();
+  switch (op) {
+    case kSqcCloseAllWindows:
+    case kSqcCloseOtherWindows:
+      return closewindows(loc, op == kSqcCloseAllWindows);
+    case kSqcSetWindowEventMethod:
+    case kSqcClearWindowEventMethod:
+      return seteventmethod(line, loc, op == kSqcClearWindowEventMethod);
+    case kSqcOpenWindow:
+    case kShowWindowCommand:
+    case kMinimiseWindow:
+    case kMaximiseWindow:
+      return openwindow(line, loc, stack, op);
+    case kSqcCloseWindow:
+      return closeortest(line, loc, true);
+    case kSqcTestWindowOpen:
+      return closeortest(line, loc, false);
+    case kSqcCloseTopWindow:
+      return closetop();
+    case kSqcTestFieldEnabled:
+      return testfield(line, loc, userstate::disabled);
+    case kSqcTestFieldVisible:
+      return testfield(line, loc, userstate::invisible);
+    case kSqcSetWindowTitle:
+      return settitle(line, loc);
+    case kPaletteOptions:
+      // Every window here is drawn in full colour: there is no palette.
+      return 0;
+    case kRedrawFields:
+      return redraw(line, loc);
+    case kEnableFields:
+    case kHideFields:
+    case kShowFields:
+    case kDisableFields:
+      return fieldstates(line, loc, op);
+    case kPrintTopWindow:
+      // No window can be printed from here: the flag says it was not.
+      setflag(false);
+      return 0;
+    case kSqcRedrawWindows:
+      return redrawwindows(line, loc);
+    case kSqcShowFieldData:
+    case kHideRange:
+    case kShowRange:
+    case kDisableRange:
+    case kEnableRange:
+      return fieldrange(line, loc, op);
+    default:
+      // Redrawing list fields by the list they show: lists are the
+      // standard fields' (none is built that shows a list).
+      return kErrCmdUnavailable;
+  }
+}
+
+const bool gInstalled = (installsqcgroup(sqcWindow, sqcWindowCommand), true);
+
+}  // namespace
+
+// ---------------------------------------------------------------- reversal
+
+int16_t tqfWndopen::reverse(const locptype&, tqcSstack*, int32_t op, int32_t unique, uchar* data, int32_t length) {
+  tqfld* found = fieldofunique(unique);
+  auto* w = dynamic_cast<tqfWndopen*>(found);
+  if (w == nullptr) return 0;
+  switch (op) {
+    case kSqcOpenWindow:
+      w->closeOrDefer(1, 1, 1, 0);
+      return 0;
+    case kSqcSetWindowTitle: {
+      str255 title;
+      title.set(data, static_cast<short>(std::min<int32_t>(length, title.capacity())), kCsetNative);
+      w->setwtitle(title, 1);
+      return 0;
+    }
+    case kSqcSetWindowEventMethod:
+    case kSqcClearWindowEventMethod: {
+      if (length != static_cast<int32_t>(sizeof(seqpt))) return 0;
+      seqpt old;
+      std::memcpy(static_cast<void*>(&old), data, sizeof old);
+      w->seteventmethod(old);
+      return 0;
+    }
+    case kEnableFields:
+    case kHideFields:
+    case kShowFields:
+    case kDisableFields: {
+      if (length != static_cast<int32_t>(sizeof(int32_t))) return 0;
+      int32_t fieldUnique = 0;
+      std::memcpy(&fieldUnique, data, sizeof fieldUnique);
+      userstate s{};
+      bool on = false;
+      stateofopcode(static_cast<uint16_t>(op), s, on);
+      for (tqfld* f = nullptr; w->nextall(f);)
+        if (f->uniqueid() == fieldUnique && getstate(f, s) == on) setstate(f, s, !on);
+      return 0;
+    }
+    case kHideRange:
+    case kShowRange:
+    case kDisableRange:
+    case kEnableRange: {
+      if (length < 4) return 0;
+      uint16_t first = 0, last = 0;
+      std::memcpy(&first, data, 2);
+      std::memcpy(&last, data + 2, 2);
+      userstate s{};
+      bool on = false;
+      stateofopcode(static_cast<uint16_t>(op), s, on);
+      int32_t at = 4;
+      for (int32_t n = first; n <= last && at < length; ++n) {
+        tqfld* f = w->fldfromnum(static_cast<short>(n));
+        if (f == nullptr) continue;
+        setstate(f, s, data[at++] != 0);
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------- naming a field
+
+tqfld* tqfWndopen::getwfldno(uchar byDataName, const locptype& loc, const strxxx& text, uchar currentWindowOnly,
+                             uchar preferEnterable) {
+  if (text.empty()) return nullptr;
+  str255 name(text);
+  tqfWndopen* window = nullptr;
+  if (!byDataName) {
+    const uchar* c = name.chars();
+    const int32_t n = name.len();
+    const uchar* sep = static_cast<const uchar*>(std::memchr(c + 1, kSeparator, n > 2 ? n - 2 : 0));
+    if (sep != nullptr) {
+      str255 part;
+      part.copy(name, 1, static_cast<short>(sep - c));
+      window = udfind(loc, part, 0);
+      if (window == nullptr) {
+        // The whole name as notation: a field of an open window that is
+        // not private.
+        std::unique_ptr<tqitemref> chain;
+        fldval value;
+        if (!resolvewholepath(loc, name, chain, value)) return nullptr;
+        tqitemref* item = value.gettype() == kItemref ? value.getitemref(0, 1) : chain.get();
+        auto* obj = dynamic_cast<tqiWndopenobj*>(item);
+        tqfld* f = obj ? obj->getfld() : nullptr;
+        auto* w = obj ? dynamic_cast<tqfWndopen*>(obj->getsvar()) : nullptr;
+        return f != nullptr && w != nullptr && !isprivate(w) ? f : nullptr;
+      }
+      str255 rest;
+      rest.copy(name, static_cast<short>(sep - c + 2), static_cast<short>(c + n - sep - 1));
+      name = rest;
+    }
+  }
+  tqfWndopen* current = window ? window : udtop(loc.seqn, 0, 0);
+  // A name of digits alone is a field number.
+  if (name.len() > 0 && name.chars()[0] >= '0' && name.chars()[0] <= '9') {
+    int32_t number = 0;
+    bool digits = true;
+    for (int32_t k = 0; k < name.len() && digits; ++k) {
+      const uchar ch = name.chars()[k];
+      if (ch < '0' || ch > '9' || number > tqwfld::kMostUdNumber) digits = false;
+      else number = number * 10 + (ch - '0');
+    }
+    if (digits && number > 0) return current ? current->fldfromnum(static_cast<short>(number)) : nullptr;
+  }
+  if (byDataName) {
+    fldfnxn wanted;
+    if (!refbyname(loc, name, wanted)) return nullptr;
+    tqfld* first = nullptr;
+    auto search = [&](tqfWndopen* w) -> tqfld* {
+      for (tqfld* f = nullptr; w->nextall(f);) {
+        if (!(f->state(3) & tqfld::kState3UserDefined)) continue;
+        fldfnxn data;
+        if (!f->udGetFnXn(data) || !data.equal(wanted, 0)) continue;
+        if (!preferEnterable || (!f->isReadOnly() && !f->udReadOnly())) return f;
+        if (first == nullptr) first = f;
+      }
+      return nullptr;
+    };
+    if (current != nullptr)
+      if (tqfld* f = search(current)) return f;
+    if (!currentWindowOnly)
+      for (tqfWndopen* w = nullptr; next(w);)
+        if (w != current)
+          if (tqfld* f = search(w)) return f;
+    return first;
+  }
+  return current ? current->findfieldbyname(name) : nullptr;
+}

@@ -1,0 +1,265 @@
+// What a window class's item answers of the class as a whole: its title,
+// bounds, window kind and style flags, background colours and pattern,
+// any-size flag and start field, read and assigned through notation. An
+// assignment is saved at once, as every change the item makes to a class
+// is; one the library cannot keep answers 0.
+
+#include <cstdint>
+
+#include "core/data/crbtype.h"
+#include "core/iface/calcsvc.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "library/appfmt.h"
+#include "library/inherit.h"
+#include "library/tqiappfmthooks.h"
+#include "library/wrhead.h"
+#include "windows/wrprops.h"
+#include "windows/wrrecords.h"
+
+namespace {
+
+constexpr short kOpAssign = 9;
+constexpr short kOpGet = 0;
+constexpr short kOpCanAssign = 10;
+
+enum : short {
+  kAttTitle = 400,
+  kAttTop = 401,
+  kAttLeft = 402,
+  kAttHeight = 403,
+  kAttWidth = 404,
+  kAttKind = 405,
+  kAttBackColour = 416,
+  kAttPattern = 417,
+  kAttNotAnySize = 423,
+  kAttStartField = 430,
+  kAttBackColour2 = 464,
+};
+// The window kind constants.
+constexpr short kFirstKindConstant = 130, kLastKindConstant = 139;
+// The title calculation's kind.
+constexpr short kTitleCalc = 1;
+constexpr short kPatterns = 16;
+constexpr short kHeadAnySize = 17;
+
+// The style attributes: which bit of the style word, or which of the six
+// booleans (inverted for 414).
+struct styleatt {
+  short attnum;
+  int32_t wordbit;  // 0: a boolean
+  short boolean;    // from 0
+  bool inverted;
+};
+constexpr styleatt kStyleAtts[] = {
+    {406, 0x100, 0, false},  {407, 0x200, 0, false},  {408, 0x400, 0, false},  {409, 0, 0, false},
+    {410, 0, 1, false},      {411, 0, 2, false},      {412, 0, 3, false},      {413, 0, 4, false},
+    {414, 0, 5, true},       {415, 0x1000, 0, false}, {424, 0x800, 0, false},  {425, 0x2000, 0, false},
+    {426, 0x4000, 0, false}, {431, 0x8000, 0, false},
+};
+constexpr int32_t kKindMask = 0x0F;
+
+const styleatt* findstyleatt(short a) {
+  for (const styleatt& s : kStyleAtts)
+    if (s.attnum == a) return &s;
+  return nullptr;
+}
+
+locptype classloc(appfmt& fmt) {
+  locptype at;
+  at.set(fmt.getfref());
+  return at;
+}
+
+bool parm(valpasstype& vp, fldval& v) { return vp.item != nullptr && vp.item->getparmval(1, vp, v); }
+
+bool title(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
+  if (b == kOpGet) {
+    wrprops::getwtitletext(fmt, result);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  str255 text;
+  v.getchar(text, 0);
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  handle tokens;
+  int32_t errstart = 0, errlen = 0;
+  const int16_t err =
+      dmcTokcalc(classloc(fmt), kTitleCalc, text.cset(), text.chars(), text.len(), tokens, errstart, errlen);
+  if (err != 0) {
+    tokens.alloc(0);
+    return false;
+  }
+  fldval calc;
+  calc.setcalc(kTitleCalc, tokens.data(), tokens.used());
+  tokens.alloc(0);
+  h->putfval(wrprops::kColTitle, calc);
+  h->setalt(wrprops::kColTitle);
+  h->setaltered(1);
+  fmt.setalt(kFmtColHeader);
+  result.setlong(1);
+  return true;
+}
+
+// 401 to 404: each side from 0 to 16000, the size kept when an edge moves.
+bool bounds(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  qrect r = wrprops::getwbnd(fmt);
+  if (b == kOpGet) {
+    const int32_t values[] = {r.top, r.left, r.bottom - r.top, r.right - r.left};
+    result.setlong(values[a - kAttTop]);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  const int64_t n = v.getlong();
+  if (n < 0 || n > wrprops::kMostBound) return false;
+  const auto value = static_cast<int32_t>(n);
+  switch (a) {
+    case kAttTop: r.bottom += value - r.top; r.top = value; break;
+    case kAttLeft: r.right += value - r.left; r.left = value; break;
+    case kAttHeight: r.bottom = r.top + value; break;
+    default: r.right = r.left + value; break;
+  }
+  result.setlong(wrprops::setwbnd(fmt, r) ? 1 : 0);
+  return true;
+}
+
+bool style(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  int32_t word = 0;
+  uint32_t flags = 0;
+  wrprops::getwsty(fmt, word, flags);
+  const styleatt* s = a == kAttKind ? nullptr : findstyleatt(a);
+  auto isset = [&] {
+    const bool on = s->wordbit ? (word & s->wordbit) != 0 : (flags & (1u << s->boolean)) != 0;
+    return s->inverted ? !on : on;
+  };
+  if (b == kOpGet) {
+    if (a == kAttKind)
+      result.setconstant(kFirstKindConstant, kLastKindConstant, word & kKindMask);
+    else
+      result.setlong(isset() ? 1 : 0);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  if (a == kAttKind) {
+    uchar ok = 0;
+    const int32_t kind = v.getlong(kFirstKindConstant, kLastKindConstant, &ok);
+    if (!ok || kind < 0 || kind > wrprops::kMostKind) {
+      result.setlong(0);
+      return true;
+    }
+    word = (word & ~kKindMask) | kind;
+  } else {
+    bool on = v.getlong() != 0;
+    if (s->inverted) on = !on;
+    if (s->wordbit)
+      word = on ? word | s->wordbit : word & ~s->wordbit;
+    else
+      flags = on ? flags | (1u << s->boolean) : flags & ~(1u << s->boolean);
+  }
+  result.setlong(wrprops::setwsty(fmt, word, flags) ? 1 : 0);
+  return true;
+}
+
+bool colours(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  const bool second = a == kAttBackColour2;
+  if (b == kOpGet) {
+    if (a == kAttPattern)
+      result.setlong(static_cast<int32_t>(wrprops::getwbpat(fmt)));
+    else
+      result.setlong(static_cast<int32_t>(wrprops::getwbcol(fmt, second)));
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  const auto n = static_cast<uint32_t>(v.getlong());
+  if (a == kAttPattern) {
+    if (n >= kPatterns) return false;
+    wrprops::setwbpat(fmt, n);
+  } else {
+    wrprops::setwbcol(fmt, n, second);
+  }
+  result.setlong(1);
+  return true;
+}
+
+bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  const short column = a == kAttNotAnySize ? kHeadAnySize : wrprops::kColStartField;
+  if (b == kOpGet) {
+    if (a == kAttNotAnySize)
+      result.setlong(h->getlong(column) != 0 ? 0 : 1);
+    else
+      result.setlong(wrprops::getstartfield(fmt));
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  if (!parm(vp, v)) return false;
+  int64_t n = v.getlong();
+  if (a == kAttNotAnySize) n = n == 0 ? 1 : 0;
+  else if (n < 0 || n > fmt.getownfldcnt()) return false;
+  h->setlong(column, static_cast<int32_t>(n));
+  h->setalt(column);
+  h->setaltered(1);
+  fmt.setalt(kFmtColHeader);
+  result.setlong(1);
+  return true;
+}
+
+bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0) return false;
+  if (a == kAttTitle) return title(fmt, b, vp, result);
+  if (a >= kAttTop && a <= kAttWidth) return bounds(fmt, a, b, vp, result);
+  if (a == kAttKind || findstyleatt(a)) return style(fmt, a, b, vp, result);
+  if (a == kAttBackColour || a == kAttBackColour2 || a == kAttPattern) return colours(fmt, a, b, vp, result);
+  if (a == kAttNotAnySize || a == kAttStartField) return simplecolumn(fmt, a, b, vp, result);
+  return false;
+}
+
+bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
+  classholder held(cls);
+  if (held.get() == nullptr) return false;
+  if (!headattrib(*held.get(), a, b, c, vp, result)) return false;
+  // A change the library did not keep is not reported as made.
+  if (b == kOpAssign && result.getlong() != 0 && !wrrec::store(cls)) result.setlong(0);
+  return true;
+}
+
+const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead), true);
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The properties of a window class kept in its header row: bounds, style,
+// title, background and start field, each read with its range checked.
+
+#include "windows/wrprops.h"
+
+#include <iterator>
+
+#include "core/data/crbtype.h"
+#include "core/iface/calcsvc.h"
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/wrhead.h"
+
+namespace wrprops {
+
+namespace {
+
+// The style row of column 5: the kind and the stored bits.
+constexpr short kStyleKind = 1;
+constexpr short kStyleBits = 2;
+// Kind 4 is stored as kind 0 with this bit; it reads with booleans 5 and 4
+// on and 1, 2 and 6 off.
+constexpr uint32_t kKind4Bit = 1u << 11;
+constexpr int32_t kKind4 = 4;
+// The style flags of the style word and the stored bit of each, in order;
+// some are read only when other stored bits are clear.
+struct stylebit {
+  int32_t word;
+  uint32_t stored;
+  uint32_t unlessStored;  // read only while these stored bits are clear
+};
+constexpr stylebit kStyleBitsTable[] = {
+    {0x100, 1u << 0, 0},           {0x200, 1u << 1, kKind4Bit},   {0x400, 1u << 2, kKind4Bit},
+    {0x800, 1u << 12, 0},          {0x1000, 1u << 13, 0},         {0x2000, 1u << 14, 0},
+    {0x4000, 1u << 15, kKind4Bit}, {0x8000, 1u << 16, (1u << 2) | (1u << 15)},
+};
+// The stored bits of the six booleans.
+constexpr uint32_t kBooleanBits[] = {1u << 3, 1u << 4, 1u << 7, 1u << 8, 1u << 9, 1u << 10};
+constexpr uint32_t kKind4BooleansOn = (1u << 4) | (1u << 3);   // booleans 5 and 4
+constexpr uint32_t kKind4BooleansOff = (1u << 0) | (1u << 1) | (1u << 5);  // 1, 2 and 6
+constexpr int32_t kKindMask = 0x0F;
+constexpr uint32_t kSecondColourBit = 1u << 0;
+// Report classes keep the pattern complemented in 4 bits.
+constexpr uint32_t kPatternMask = 0x0F;
+
+bool inbound(int64_t v) { return v >= 0 && v <= kMostBound; }
+
+void changed(appfmt& fmt, crbtype* h, short column) {
+  h->setalt(column);
+  h->setaltered(1);
+  fmt.setalt(kFmtColHeader);
+}
+
+// The style row of the header (made when absent): two integer columns.
+constexpr short kStyleColumns = 2;
+crbtype* stylerow(crbtype* h, uchar forChange) {
+  static rdeftype* def = convrec::columnsdef(kStyleColumns, "W", [](short) -> ffttype { return kInteger; });
+  fldval* v = nullptr;
+  h->getfvalp(kColStyle, v, forChange);
+  return v ? convrec::rowin(v, def, kStyleColumns) : nullptr;
+}
+
+}  // namespace
+
+qrect getwbnd(appfmt& fmt) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return {};
+  const int64_t left = h->getlong(kColLeft), right = h->getlong(kColRight);
+  const int64_t top = h->getlong(kColTop), bottom = h->getlong(kColBottom);
+  if (!inbound(left) || !inbound(right) || !inbound(top) || !inbound(bottom) || right < left || bottom < top)
+    return {};
+  return qrect{static_cast<int32_t>(top), static_cast<int32_t>(left), static_cast<int32_t>(bottom),
+               static_cast<int32_t>(right)};
+}
+
+bool setwbnd(appfmt& fmt, const qrect& r) {
+  if (!inbound(r.left) || !inbound(r.right) || !inbound(r.top) || !inbound(r.bottom) || r.right < r.left ||
+      r.bottom < r.top)
+    return false;
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return false;
+  h->setlong(kColLeft, r.left);
+  h->setlong(kColRight, r.right);
+  h->setlong(kColTop, r.top);
+  h->setlong(kColBottom, r.bottom);
+  for (short c = kColLeft; c <= kColBottom; ++c) changed(fmt, h, c);
+  return true;
+}
+
+qrect openbounds(appfmt& fmt) {
+  const qrect r = getwbnd(fmt);
+  if (r.right - r.left <= 0 || r.bottom - r.top <= 0) return kDefaultBounds;
+  return r;
+}
+
+void getwsty(appfmt& fmt, int32_t& style, uint32_t& flags) {
+  style = 0;
+  flags = 0;
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h ? stylerow(h, 0) : nullptr;
+  if (row == nullptr) return;
+  const int64_t kind = row->getlong(kStyleKind);
+  const auto bits = static_cast<uint32_t>(row->getlong(kStyleBits));
+  style = kind >= 0 && kind <= kMostKind ? static_cast<int32_t>(kind) : 0;
+  for (const stylebit& b : kStyleBitsTable)
+    if ((bits & b.stored) && !(bits & b.unlessStored)) style |= b.word;
+  for (size_t k = 0; k < std::size(kBooleanBits); ++k)
+    if (bits & kBooleanBits[k]) flags |= 1u << k;
+  if (bits & kKind4Bit) {
+    style = (style & ~kKindMask) | kKind4;
+    flags = (flags | kKind4BooleansOn) & ~kKind4BooleansOff;
+  }
+}
+
+bool setwsty(appfmt& fmt, int32_t style, uint32_t flags) {
+  crbtype* h = wrhead::head(fmt);
+  crbtype* row = h ? stylerow(h, 1) : nullptr;
+  if (row == nullptr) return false;
+  int32_t kind = style & kKindMask;
+  uint32_t bits = 0;
+  if (kind == kKind4) {
+    kind = 0;
+    bits |= kKind4Bit;
+  }
+  for (const stylebit& b : kStyleBitsTable)
+    if (style & b.word) bits |= b.stored;
+  for (size_t k = 0; k < std::size(kBooleanBits); ++k)
+    if (flags & (1u << k)) bits |= kBooleanBits[k];
+  row->setlong(kStyleKind, kind);
+  row->setlong(kStyleBits, static_cast<int32_t>(bits));
+  row->setaltered(1);
+  changed(fmt, h, kColStyle);
+  return true;
+}
+
+void getwtitletext(appfmt& fmt, fldval& text) {
+  text.setempty(kCharacter, 0);
+  crbtype* h = wrhead::head(fmt);
+  fldval* calc = nullptr;
+  if (h != nullptr) h->getfvalp(kColTitle, calc, 0);
+  if (calc == nullptr || calc->gettype() != fftCalculation) return;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc->getcalc(kind, tokens, n, lock);
+  locptype at;
+  at.set(fmt.getfref());
+  fldval out;
+  if (n > 0 && calcsvc::untokcalc(at, kind, tokens, n, out) == 0) text.makefrom(out);
+}
+
+uint32_t getwbcol(appfmt& fmt, bool second) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return kDefaultColour;
+  if (second)
+    return (static_cast<uint32_t>(h->getlong(kColOptions)) & kSecondColourBit)
+               ? static_cast<uint32_t>(h->getlong(kColColour2))
+               : kDefaultColour;
+  return static_cast<uint32_t>(h->getlong(kColColour));
+}
+
+void setwbcol(appfmt& fmt, uint32_t colour, bool second) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  if (!second) {
+    h->setlong(kColColour, static_cast<int32_t>(colour));
+    changed(fmt, h, kColColour);
+    return;
+  }
+  h->setlong(kColColour2, static_cast<int32_t>(colour));
+  h->setlong(kColOptions, static_cast<int32_t>(static_cast<uint32_t>(h->getlong(kColOptions)) | kSecondColourBit));
+  changed(fmt, h, kColColour2);
+  changed(fmt, h, kColOptions);
+}
+
+uint32_t getwbpat(appfmt& fmt) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return 0;
+  const auto stored = static_cast<uint32_t>(h->getlong(kColPattern));
+  return fmt.getfmtty() == kFmtReport ? ~stored & kPatternMask : stored & kPatternMask;
+}
+
+void setwbpat(appfmt& fmt, uint32_t pattern) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return;
+  const uint32_t stored = fmt.getfmtty() == kFmtReport ? ~pattern & kPatternMask : pattern & kPatternMask;
+  h->setlong(kColPattern, static_cast<int32_t>(stored));
+  changed(fmt, h, kColPattern);
+}
+
+int32_t getstartfield(appfmt& fmt) {
+  crbtype* h = wrhead::head(fmt);
+  if (h == nullptr) return 0;
+  const int64_t n = h->getlong(kColStartField);
+  return n >= 0 && n <= fmt.getownfldcnt() ? static_cast<int32_t>(n) : 0;
+}
+
+}  // namespace wrprops

@@ -1,0 +1,68 @@
+#pragma once
+// The properties of a window class as a whole, kept in the header row of
+// its class record: the bounds, the window kind and style flags, the title
+// calculation, the background colours and pattern, the grid, and the start
+// field. Each getter reads what a library stored, which may be damaged or
+// written by another program: values out of their range read as the
+// defaults, never as a rectangle or number that could not be.
+
+#include <cstdint>
+
+#include "platform/screen.h"
+#include "platform/types.h"
+
+class appfmt;
+class fldval;
+
+namespace wrprops {
+
+// Header columns.
+inline constexpr short kColTitle = 3;
+inline constexpr short kColGrid = 4;
+inline constexpr short kColStyle = 5;
+inline constexpr short kColLeft = 8, kColRight = 9, kColTop = 10, kColBottom = 11;
+inline constexpr short kColColour = 12;
+inline constexpr short kColPattern = 13;
+inline constexpr short kColColour2 = 18;
+inline constexpr short kColOptions = 19;
+inline constexpr short kColStartField = 20;
+
+// Bounds read and assigned through notation lie in 0 to 16000.
+inline constexpr int32_t kMostBound = 16000;
+// A class without bounds (or with bounds that cannot be) opens with this
+// content at this place.
+inline constexpr qrect kDefaultBounds{30, 55, 190, 500};
+// The colour that stands for the system's default.
+inline constexpr uint32_t kDefaultColour = 0x80000031u;
+// Window kinds are 0 to 15; kind 4 is stored as kind 0 with a bit.
+inline constexpr int32_t kMostKind = 15;
+
+// The bounds as stored (columns 8 to 11): empty (all 0) when a side lies
+// outside 0 to 16000 or the rectangle is upside down.
+qrect getwbnd(appfmt& fmt);
+// Stores the bounds; false (nothing stored) when a side lies outside 0 to
+// 16000 or right is left of left, bottom above top.
+bool setwbnd(appfmt& fmt, const qrect& r);
+// The content rectangle an open window takes: the bounds, or the default
+// for empty bounds.
+qrect openbounds(appfmt& fmt);
+
+// The style word: the kind in the low 4 bits and the style flags 0x100 to
+// 0x8000, as column 5 stores them (kind 4 via its bit); the six booleans
+// follow in flags (bit 0 the first).
+void getwsty(appfmt& fmt, int32_t& style, uint32_t& flags);
+bool setwsty(appfmt& fmt, int32_t style, uint32_t flags);
+
+// The title calculation (column 3) as text (empty: none).
+void getwtitletext(appfmt& fmt, fldval& text);
+
+// The background colours and pattern.
+uint32_t getwbcol(appfmt& fmt, bool second);
+void setwbcol(appfmt& fmt, uint32_t colour, bool second);
+uint32_t getwbpat(appfmt& fmt);
+void setwbpat(appfmt& fmt, uint32_t pattern);
+
+// The start field (0: field 1).
+int32_t getstartfield(appfmt& fmt);
+
+}  // namespace wrprops
