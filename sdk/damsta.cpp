@@ -5,6 +5,7 @@
 
 #include "sdk/damsta.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -21,6 +22,7 @@ constexpr int32_t kListMax = 10000000;
 // ---------------------------------------------------------------- parameters
 
 DAMParam::~DAMParam() {
+  clearChunkHandle();
   clearBuffers();
   clearZemraRef();
 }
@@ -34,6 +36,7 @@ void DAMParam::reset() {
   fieldLength = bufferLength = offset = 0;
   bufferScale = serverScale = 0;
   serverType = serverPrecision = 0;
+  clearChunkHandle();
   clearBuffers();
   clearZemraRef();
 }
@@ -64,11 +67,44 @@ void DAMParam::clearBuffers() {
   mLengths = nullptr;
 }
 
-bool DAMParam::setBufferValue(uint8_t) {
+bool DAMParam::setBufferValue(uint8_t toCharacter) {
   if (direction == 2) return true;
+  mChunkPosition = 0;
   if (!mBuffer || !mLengths || !mValue) return false;
   int32_t n = 0;
   switch (ctype) {
+    case kCChar: case kCBinary: {
+      tqfDAMbaseObj* session = mStatement ? mStatement->getSession() : nullptr;
+      if (bufferType == kExtTypeDate) {
+        str255 format, text;
+        DAMTypeTable* table = session ? session->getTypeTable() : nullptr;
+        if (table) table->getFormat(DAMTypeTable::map2TableType(bufferType, bufferSubtype), format);
+        if (!format.empty()) {
+          datestamptype d;
+          mValue->getDate(d, bufferSubtype);
+          session->makeValidDate(d);
+          DAMgetDateString(&d, &format, &text);
+        } else {
+          mValue->getChar(text);
+        }
+        return setChunkData(text.chars(), text.len());
+      }
+      if (bufferType == kExtTypeNumber && ctype == kCChar) {
+        int16_t dp = 0;
+        double d = 0;
+        mValue->getNum(d, dp);
+        str255 text;
+        mValue->getChar(text);
+        const bool ok = dp == 0 || setSeparators(text);
+        return setChunkData(text.chars(), text.len()) && ok;
+      }
+      // Text, and other values a DAM takes as characters, by their text;
+      // pictures, binary data, lists and rows (and C type 9) by their
+      // binary form; whole, so that nothing is cut short.
+      const bool raw = bufferType == kExtTypePicture || bufferType == kExtTypeBinary ||
+                       bufferType == kExtTypeList || bufferType == kExtTypeRow;
+      return valueBytes(bufferType == kExtTypeCharacter || (toCharacter && !raw) || (ctype == kCChar && !raw));
+    }
     case kCShort: case kCUShort: {
       const int16_t v = static_cast<int16_t>(mValue->getLong());
       std::memcpy(mBuffer, &v, n = 2);
@@ -99,12 +135,133 @@ bool DAMParam::setBufferValue(uint8_t) {
       std::memcpy(mBuffer, &d, n = sizeof d);
       break;
     }
-    case kCBinary: mValue->getBinary(bufferLength, mBuffer, n); break;
     default: mValue->getChar(bufferLength, mBuffer, n); break;
   }
-  if (n > bufferLength) flags |= 1, n = bufferLength;
+  if (n > bufferLength) return false;
   mLengths[0] = n;
   return true;
+}
+
+bool DAMParam::valueBytes(bool asCharacter) {
+  const int32_t n = asCharacter ? mValue->getCharLen() : mValue->getBinLen();
+  if (n < 0) return false;
+  auto* bytes = new (std::nothrow) uint8_t[static_cast<size_t>(n) + 1];
+  if (!bytes) return false;
+  int32_t got = 0;
+  if (asCharacter) mValue->getChar(n, bytes, got);
+  else mValue->getBinary(n, bytes, got);
+  const bool ok = setChunkData(bytes, got);
+  delete[] bytes;
+  return ok;
+}
+
+bool DAMParam::setChunkData(const uint8_t* data, int32_t length) {
+  if (!mBuffer || !mLengths || length < 0) return false;
+  mChunkPosition = 0;
+  setChunk(false);
+  mLengths[0] = length;
+  if (length <= bufferLength) {
+    if (length) std::memcpy(mBuffer, data, static_cast<size_t>(length));
+    return true;
+  }
+  // Longer than the buffer: kept whole for the chunks that follow.
+  clearChunkHandle();
+  if (!growChunk(length)) return false;
+  std::memcpy(mChunk + kChunkHeader, data, static_cast<size_t>(length));
+  std::memcpy(mChunk + 4, &length, 4);
+  std::memcpy(mBuffer, data, static_cast<size_t>(bufferLength));
+  mLengths[0] = bufferLength;
+  mChunkPosition = bufferLength;
+  setChunk(true);
+  return true;
+}
+
+int32_t DAMParam::chunkLength() const {
+  int32_t used = 0;
+  if (mChunk) std::memcpy(&used, mChunk + 4, 4);
+  return used;
+}
+
+void DAMParam::setChunkLength(int32_t n) {
+  if (mChunk && n >= 0 && n < chunkLength()) std::memcpy(mChunk + 4, &n, 4);
+}
+
+bool DAMParam::growChunk(int32_t more) {
+  int32_t capacity = 0, used = 0;
+  if (mChunk) {
+    std::memcpy(&capacity, mChunk, 4);
+    std::memcpy(&used, mChunk + 4, 4);
+  }
+  if (more <= capacity - used) return true;
+  const int64_t want = static_cast<int64_t>(capacity) + more + kChunkGrowth;
+  if (want > INT32_MAX - kChunkHeader) return false;
+  auto* block = new (std::nothrow) uint8_t[static_cast<size_t>(want) + kChunkHeader];
+  if (!block) return false;
+  if (mChunk) std::memcpy(block, mChunk, static_cast<size_t>(used) + kChunkHeader);
+  const auto cap = static_cast<int32_t>(want);
+  std::memcpy(block, &cap, 4);
+  std::memcpy(block + 4, &used, 4);
+  if (mOwnsChunk) delete[] mChunk;
+  mChunk = block;
+  mOwnsChunk = 1;
+  return true;
+}
+
+int32_t DAMParam::readNextChunk(int32_t& length) {
+  length = 0;
+  const int32_t total = chunkLength();
+  if (!mValue || !mChunk || (mLengths && mLengths[0] == -1)) return mChunkPosition = 0, 1;
+  if (!mBuffer || !mLengths) return -1;
+  int32_t n = total - mChunkPosition;
+  if (n > bufferLength) n = bufferLength;
+  if (n < 0) n = 0;
+  if (n) std::memcpy(mBuffer, mChunk + kChunkHeader + mChunkPosition, static_cast<size_t>(n));
+  tqfDAMbaseObj* session = mStatement ? mStatement->getSession() : nullptr;
+  if (n && bufferType == kExtTypeCharacter && session && !session->charMapOut(mBuffer, n)) return -1;
+  mLengths[0] = length = n;
+  mChunkPosition += n;
+  if (mChunkPosition < total) return 0;
+  mChunkPosition = 0;
+  return 2;
+}
+
+bool DAMParam::writeNextChunk() {
+  const int32_t n = mLengths ? mLengths[0] : 0;
+  if (n <= 0 || n > bufferLength || !mBuffer) return false;
+  if (!mChunk || !mOwnsChunk) {
+    clearChunkHandle();
+    if (!growChunk(n)) return false;
+  } else if (!growChunk(n)) {
+    return false;
+  }
+  const int32_t used = chunkLength();
+  std::memcpy(mChunk + kChunkHeader + used, mBuffer, static_cast<size_t>(n));
+  const int32_t now = used + n;
+  std::memcpy(mChunk + 4, &now, 4);
+  return true;
+}
+
+bool DAMParam::setFldChunkHandle() {
+  if (!mValue) return false;
+  uint8_t* data = chunkData();
+  const int32_t n = chunkLength();
+  static uint8_t none = 0;
+  if (bufferType == kExtTypeCharacter) mValue->setChar(data ? data : &none, n);
+  else mValue->setBinary(bufferType, data ? data : &none, n, bufferSubtype);
+  clearChunkHandle();
+  return true;
+}
+
+void DAMParam::clearChunkHandle() {
+  if (mOwnsChunk) delete[] mChunk;
+  mChunk = nullptr;
+  mOwnsChunk = 0;
+  mChunkPosition = 0;
+}
+
+bool DAMParam::setSeparators(strxxx& text) {
+  tqfDAMbaseObj* session = mStatement ? mStatement->getSession() : nullptr;
+  return session ? session->convertDecimalSep(text) : true;
 }
 
 bool DAMParam::setFldVal(EXTfldval& value, int32_t row) {
@@ -1045,9 +1202,21 @@ int32_t tqfDAMStatementObj::addRow() {
   return row;
 }
 
-bool tqfDAMStatementObj::setZemraColumnData(DAMParam* param, EXTfldval& target, int16_t) {
+bool tqfDAMStatementObj::setZemraColumnData(DAMParam* param, EXTfldval& target, int16_t column) {
   if (!mSession) return setError(-90), false;
   param->setZemraRef(target.getFldVal());
+  if (param->chunked()) {
+    const int32_t r = readChunkedColumn(param, column);
+    if (r < 0) return false;
+    if (r > 0) return true;
+    // The whole value was in the buffer: an ordinary column.
+  }
+  int32_t* lengths = param->getParamLenBuffer();
+  if (param->ctype == kCChar && lengths && lengths[currentBufferedRow - 1] > 0) {
+    uint8_t* at = param->getParamBuffer() +
+                  static_cast<size_t>(currentBufferedRow - 1) * static_cast<size_t>(param->bufferLength);
+    if (!mSession->charMapIn(at, lengths[currentBufferedRow - 1])) return setError(-102), false;
+  }
   if (param->sendType == kSendConvert && param->getParamLenBuffer() &&
       param->getParamLenBuffer()[currentBufferedRow - 1] != -1)
     dConvertParam(param, currentBufferedRow);
@@ -1060,6 +1229,28 @@ bool tqfDAMStatementObj::setZemraColumnData(DAMParam* param, EXTfldval& target, 
     if (col) mFetchList->getColType(col, type, sub);
   }
   return param->setZemraVal(currentBufferedRow, type, sub);
+}
+
+int32_t tqfDAMStatementObj::readChunkedColumn(DAMParam* param, int16_t column) {
+  param->clearChunkHandle();
+  for (bool first = true;; first = false) {
+    const int32_t r = dGetNextChunk(param, column);
+    if (r == kChunkFailed) return param->clearChunkHandle(), setError(-106), -1;
+    if (r == kChunkLast && first) return 0;
+    if (!param->writeNextChunk()) return param->clearChunkHandle(), setError(-106), -1;
+    if (r == kChunkLast) break;
+  }
+  if (param->bufferType == kExtTypeCharacter) {
+    int32_t n = param->chunkLength();
+    uint8_t* bytes = param->chunkData();
+    if (n > 0 && !mSession->charMapIn(bytes, n)) return param->clearChunkHandle(), setError(-102), -1;
+    if (mStripSpaces) {
+      stripTrailing(bytes, n);
+      param->setChunkLength(n);
+    }
+  }
+  if (!param->setFldChunkHandle()) return setError(-102), -1;
+  return 1;
 }
 
 bool tqfDAMStatementObj::addCatalogueRow(int32_t row) {
