@@ -3,7 +3,9 @@
 // variable logs on to a data file, its statements create a table, insert
 // rows with bind variables and fetch them into a list.
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -82,6 +84,21 @@ TEST_F(ZmsqlDam, ASessionRunsStatementsWithBindVariables) {
   EXPECT_EQ(v.code, 41) << v.s;
   EXPECT_EQ(v.s, "2/7/'; DROP TABLE t; --/plain");
   EXPECT_EQ(damchannelcount(), 0);
+}
+
+// A session reads the module's settings file from the program's folder
+// into the process environment when it is made.
+TEST_F(ZmsqlDam, ASessionSetsTheSettingsOfItsEnvironmentFile) {
+  fs::create_directories(prog->dir / "xcomp" / "ini");
+  std::ofstream(prog->dir / "xcomp" / "ini" / "ZMSQLDAM.ini") << "# for the driver\nZEMRA_ZMSQL_ENV='from file'\n";
+  ::unsetenv("ZEMRA_ZMSQL_ENV");
+  ::testing::internal::CaptureStderr();
+  const roottest::vars v = session("set msg to db.$state");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(std::getenv("ZEMRA_ZMSQL_ENV"), nullptr) << said;
+  EXPECT_STREQ(std::getenv("ZEMRA_ZMSQL_ENV"), "from file");
+  EXPECT_NE(said.find("ZMSQLDAM: Setting ZEMRA_ZMSQL_ENV"), std::string::npos) << said;
+  ::unsetenv("ZEMRA_ZMSQL_ENV");
 }
 
 // Errors come back as codes (shown by their constants' names): a text that does not parse, an execute with

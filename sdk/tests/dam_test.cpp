@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "sdk/damenv.h"
 #include "sdk/damsta.h"
 
 namespace {
@@ -224,4 +228,51 @@ TEST(DamChunks, ReadingCollectsChunksAndNullSendsNothing) {
   EXPECT_FALSE(p.writeNextChunk()) << "longer than the buffer";
   p.clearChunkHandle();
   EXPECT_EQ(p.getChunkHandle(), nullptr);
+}
+
+// The settings file's lines: comments and lines without "=" are skipped,
+// the last "=" outside quotes splits, quotes go, line ends of either kind.
+TEST(DamEnvironment, LinesSplitAtTheLastEqualsOutsideQuotes) {
+  const std::string text =
+      "# a comment=x\r\n"
+      "  ODBCINI=/etc/odbc.ini\n"
+      "\tno equals here\n"
+      "A=b=c\r"
+      "Q=\"x=y\"\n"
+      "'S'='it''s'\n"
+      "TRAIL =v\n"
+      "EMPTY=";
+  const std::vector<DAMenvSetting> got = DAMparseEnvText(text.data(), text.size());
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"ODBCINI", "/etc/odbc.ini"}, {"A=b", "c"}, {"Q", "x=y"}, {"S", "its"}, {"TRAIL", "v"}, {"EMPTY", ""}};
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].name, want[i].first);
+    EXPECT_EQ(got[i].value, want[i].second);
+  }
+}
+
+// What reaches the environment: plain names only, never the loader's; the
+// values are not shown on stderr, and a missing file sets nothing.
+TEST(DamEnvironment, OnlyPlainNamesAreSetAndValuesAreNotShown) {
+  for (const char* ok : {"ODBCINI", "ODBCSYSINI", "MYSQL_HOME", "_x1"}) EXPECT_TRUE(DAMenvNameAllowed(ok)) << ok;
+  for (const char* no : {"LD_PRELOAD", "LD_LIBRARY_PATH", "GCONV_PATH", "A=b", "1X", "", "A B"})
+    EXPECT_FALSE(DAMenvNameAllowed(no)) << no;
+
+  const auto path = std::filesystem::temp_directory_path() / ("zemra-damenv-" + std::to_string(::getpid()) + ".ini");
+  std::ofstream(path) << "ZEMRA_DAMENV_TEST=secret-value\nLD_PRELOAD=/tmp/x.so\n";
+  ::unsetenv("ZEMRA_DAMENV_TEST");
+  const char* before = std::getenv("LD_PRELOAD");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(DAMapplyEnvFile(path.c_str(), "TESTDAM"), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::filesystem::remove(path);
+  ASSERT_NE(std::getenv("ZEMRA_DAMENV_TEST"), nullptr);
+  EXPECT_STREQ(std::getenv("ZEMRA_DAMENV_TEST"), "secret-value");
+  EXPECT_EQ(std::getenv("LD_PRELOAD"), before);
+  EXPECT_NE(said.find("TESTDAM: Setting ZEMRA_DAMENV_TEST"), std::string::npos) << said;
+  EXPECT_NE(said.find("TESTDAM: Not setting LD_PRELOAD"), std::string::npos) << said;
+  EXPECT_EQ(said.find("secret-value"), std::string::npos) << said;
+  ::unsetenv("ZEMRA_DAMENV_TEST");
+  EXPECT_EQ(DAMapplyEnvFile(path.c_str(), "TESTDAM"), 0);
 }
