@@ -185,6 +185,25 @@ class tqfDAMStatementObj : public genList {
   virtual bool dIndexesGetUnique(EXTfldval& cell) = 0;
   virtual bool dIndexesGetColumnPosition(EXTfldval& cell) = 0;
   virtual bool dIndexesGetDamInfo(EXTfldval& cell);
+  // Remote procedures and their parameters (a DAM without them answers
+  // false: the query failed).
+  virtual bool dRpcProcedures(str255&) { return false; }
+  virtual bool dRpcParameters(str255&) { return false; }
+  virtual bool dRpcProceduresGetDatabaseOrCatalog(EXTfldval&) { return true; }
+  virtual bool dRpcProceduresGetOwner(EXTfldval&) { return true; }
+  virtual bool dRpcProceduresGetProcedureName(EXTfldval&) { return true; }
+  virtual bool dRpcProceduresGetDamInfo(EXTfldval& cell);
+  virtual bool dRpcParametersGetDatabaseOrCatalog(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetOwner(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetParameterName(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetZemraDataTypeText(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetSqlDataType(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetLength(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetScale(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetPassType(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetZemraDataType(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetZemraDataSubType(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetDamInfo(EXTfldval& cell);
   virtual bool dMetaDataGetSqlDataTypeText(int32_t type, str255& text) = 0;
   virtual bool dGetColumnInfoForResults(DAMParam* param, str255& sqlType, int32_t& length) = 0;
   virtual bool dResults(str255*, int32_t*, int16_t*, int32_t*) { return true; }
@@ -236,6 +255,8 @@ class tqfDAMStatementObj : public genList {
   bool tables(EXTCompInfo* eci);
   bool columns(EXTCompInfo* eci);
   bool indexes(EXTCompInfo* eci);
+  bool rpcProcedures(EXTCompInfo* eci);
+  bool rpcParameters(EXTCompInfo* eci);
   bool prepareForMetaDataMethod();
   // --- clearing ---
   bool clear();
@@ -292,6 +313,12 @@ class tqfDAMStatementObj : public genList {
   int32_t readChunkedColumn(DAMParam* param, int16_t column);
   bool defineList();
   bool addCatalogueRow(int32_t row);
+  // The data type and subtype cells of a catalogue row, as the program's
+  // constants where one matches.
+  void addZemraTypeAndSubType(int32_t row, int16_t typeColumn, int16_t subtypeColumn);
+  bool metaDataResults(EXTqlist* list);
+  bool addResultsRow(EXTqlist* list, const strxxx& name, const strxxx& typeText, const strxxx& sqlType,
+                     int32_t length, int32_t scale, bool nullable);
   bool catalogue(int32_t mode, int32_t failure, bool ok);
   int32_t rowsAvailable() const;
 
