@@ -24,10 +24,20 @@ class strxxx;
 // Kinds under which an external is entered.
 enum : int16_t { kExtKindPlain = 0, kExtKindEvents = 1, kExtKindDesign = 2 };
 
+// A command or function an external offers (its bundle's table
+// "Externals.strings": lines "command <id> = <name>" and "function <id> =
+// <name>(<parameters>)").
+struct ExtCommand {
+  bool function = false;
+  int32_t id = 0;
+  std::string name;  // upper case, without its parameters
+};
+
 // One installed external.
 struct ExtListItem {
   std::string name;      // upper case
   std::string path;      // its bundle folder
+  std::vector<ExtCommand> commands;
   std::unique_ptr<qbundle> bundle;
   void* entry = nullptr;
   int16_t kind = kExtKindPlain;
@@ -66,6 +76,17 @@ void rescan();
 // such external or it cannot be loaded.
 int32_t callbyname(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
                    bool load, int16_t kind);
+// Message 1 to the external that offers the command or function of that
+// identifier (loading it first), with the identifier as the call's function
+// number; kExtNotFound when none offers it or it cannot be loaded.
+int32_t callbyid(int32_t id, bool function, const locptype& loc, ExtParmListRec& record);
+// The command or function of a name (0: none) and the name of an
+// identifier.
+int32_t commandid(const std::string& name, bool function);
+bool commandname(int32_t id, bool function, std::string& name);
+// Shows an event record to every loaded event handler: the number that took
+// it. Nothing loaded clears the event handlers' flag.
+int32_t callEvhandler(const uint8_t* event, const locptype& loc);
 // Message 2 to every loaded external of the kinds chosen, and their code
 // released.
 void unloadall(bool plain, bool events);

@@ -9,6 +9,7 @@
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
 #include "data/dmcparms.h"
+#include "engine/calc/calcrec.h"
 #include "plugins/oldext.h"
 #include "plugins/oldextval.h"
 #include "sdk/extcomp.h"
@@ -65,6 +66,23 @@ int32_t getfldval(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table) 
     v.setlong(ref);
   } else {
     readref(ref, v, code);
+  }
+  return fvaltoextval(v, code, max, dest);
+}
+
+// A parameter of the external function being called (the calculation's
+// values; 210 their count).
+int32_t getfuncparm(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table) {
+  fldval v;
+  v.setchar(kCsetPlatform, nullptr, 0, 0);
+  if (ExtParmListRec* rec = oldext::current()) {
+    if (code == 240) {
+      fldfnxn* r = nullptr;
+      getfuncparmval(rec->loc, ref, v, code, &r);
+      v.setlong(r ? oldext::xfref_set(*r, rec->loc) : 0);
+    } else {
+      getfuncparmval(rec->loc, ref, v, code, nullptr);
+    }
   }
   return fvaltoextval(v, code, max, dest);
 }
@@ -171,7 +189,7 @@ bool fillTable() {
   put<GetFldVal>(kOldGetFldVal, &getfldval);
   put<GetPackageId>(kOldGetPackageId, &getpackageid);
   put<oldslot::ConvHex2Bin>(kOldConvHex2Bin, &convhex);
-  put<GetFuncParm>(kOldGetFuncParm, &getfldval);
+  put<GetFuncParm>(kOldGetFuncParm, &getfuncparm);
   put<PurgeFldRef>(kOldPurgeFldRef, &purgefldref);
   put<IsNull>(kOldIsNull, &isnull);
   put<SetNull>(kOldSetNull, &setnull);

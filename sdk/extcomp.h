@@ -736,6 +736,11 @@ inline constexpr uint8_t kDamSqlKindSelect = 7, kDamSqlKindPosUpdate = 11;
 // the message, the address of the 32-bit value the program keeps for it,
 // and the program's jump table (slot 0 holds the slot count).
 using EXToldentry = int32_t (*)(int16_t message, int32_t* kept, void* const* table);
+// The program enters every external with a fourth argument: the event
+// record shown to an event handler (message 1), null otherwise; a handler
+// answers non-zero when it took the event. An entry of three arguments
+// never reads it.
+using EXToldevententry = int32_t (*)(int16_t message, int32_t* kept, void* const* table, const void* event);
 inline constexpr const char* kExportOldMain = "main";
 inline constexpr const char* kExportOldSqlMain = "sqlmain";
 enum : int16_t { kOldLoad = 0, kOldCall = 1, kOldUnload = 2, kOldDesign3 = 3, kOldDesign4 = 4, kOldDesign5 = 5 };

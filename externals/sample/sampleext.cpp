@@ -3,7 +3,8 @@
 // its call parameters into the variable; a text "fail" answers error 150,
 // a text "no" answers 1 (the flag goes false), a text "bye" asks to be
 // unloaded after the call. Every message it receives is
-// counted in the value the program keeps for it.
+// counted in the value the program keeps for it. It also offers the function
+// sampleupper and the command samplemark (its table Externals.strings).
 
 #include <cctype>
 #include <cstring>
@@ -40,18 +41,47 @@ int32_t call(void* const* t) {
   return 0;
 }
 
+// The function sampleupper(text): the text upper-cased, as the result.
+int32_t upperfunction(void* const* t) {
+  char text[kMaxText + 1] = {};
+  slot<oldslot::GetFuncParm>(t, kOldGetFuncParm)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
+  for (char* c = text; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefResult, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
+// The command samplemark: "marked" into the line's field.
+int32_t markcommand(void* const* t) {
+  char text[] = "marked";
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefCommandField, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
+constexpr int16_t kUpperFunction = 5001;
+constexpr int16_t kMarkCommand = 5002;
+// An event record whose first byte is this is taken.
+constexpr uint8_t kTakenEvent = 7;
+
 }  // namespace
 
 // The entry: exported under the name "main" (a C++ function may not be
-// called main with these arguments).
-ZEMRA_EXPORT int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table) __asm__("main");
-int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table) {
+// called main with these arguments). Loaded as an event handler it is shown
+// events and takes those whose first byte is 7.
+ZEMRA_EXPORT int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table, const void* event)
+    __asm__("main");
+int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table, const void* event) {
   if (kept) ++*kept;
   if (!table || reinterpret_cast<intptr_t>(table[0]) != kOldSlots) return 1;
   switch (message) {
     case kOldLoad:
     case kOldUnload: return 0;
-    case kOldCall: return call(table);
+    case kOldCall:
+      if (event) return *static_cast<const uint8_t*>(event) == kTakenEvent ? 1 : 0;
+      switch (slot<oldslot::GetPackageId>(table, kOldGetPackageId)(table)) {
+        case kUpperFunction: return upperfunction(table);
+        case kMarkCommand: return markcommand(table);
+        default: return call(table);
+      }
     default: return 0;
   }
 }

@@ -10,9 +10,14 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/text/strxxx.h"
+#include "core/iface/gmvars.h"
 #include "core/util/resources.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/linerefs.h"
+#include "engine/method/sqctype.h"
 #include "engine/tests/progfolder.h"
 #include "plugins/oldext.h"
+#include "sdk/extcomp.h"
 
 namespace {
 
@@ -78,6 +83,61 @@ TEST_F(OldExternal, AnExternalMayAskToBeUnloaded) {
   EXPECT_FALSE(item->loaded);
   // Loaded for the call, called, and unloaded after it.
   EXPECT_EQ(item->kept, 3);
+}
+
+// An external function named in a calculation: found by its name in the
+// external's table, given the calculation's values, its result the
+// function's value; a name no external offers is no function.
+TEST_F(OldExternal, AFunctionOfAnExternalAnswersInACalculation) {
+  EXPECT_GT(oldext::commandid("SampleUpper", true), 0);
+  EXPECT_EQ(oldext::commandid("sampleupper", false), 0) << "a function is not a command";
+  const roottest::vars v = run("set s to sampleupper('abc')\nset msg to concat(sampleupper('x'),'-',sampleupper(''))");
+  EXPECT_EQ(v.s, "ABC");
+  EXPECT_EQ(v.msg, "X-");
+}
+
+// The external command by identifier (command 510, and 1811 beside it):
+// the external of that command is loaded and called with the identifier
+// as its function number; an identifier nobody offers clears the flag.
+TEST_F(OldExternal, TheExternalCommandCallsByIdentifier) {
+  const int32_t id = oldext::commandid("samplemark", false);
+  ASSERT_GT(id, 0);
+  locptype loc;
+  for (uint16_t op : {uint16_t{510}, uint16_t{1811}}) {
+    sqctype1 line(op);
+    const std::string text = std::to_string(id) + "(1)";
+    int32_t es = 0, ee = 0;
+    ASSERT_EQ(line.toksqs(0, loc, kKindExtcomm, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                          static_cast<int32_t>(text.size()), es, ee),
+              0);
+    ASSERT_EQ(line.getextcommid(loc), id);
+    EXPECT_EQ(sqchandlerof(op)(line, loc, nullptr), 0) << op;
+  }
+  ExtListItem* item = oldext::items()[0].get();
+  EXPECT_TRUE(item->loaded);
+  EXPECT_EQ(item->kept, 3) << "loaded once, called twice";
+  sqctype1 none(510);
+  const char* text = "4999(1)";
+  int32_t es = 0, ee = 0;
+  ASSERT_EQ(none.toksqs(0, loc, kKindExtcomm, kCsetNative, reinterpret_cast<const uchar*>(text), 7, es, ee), 0);
+  EXPECT_EQ(sqchandlerof(510)(none, loc, nullptr), 0);
+  EXPECT_FALSE(threadGMvars::current().flag);
+  oldext::unloadall(true, true);
+}
+
+// Events are shown to loaded event handlers, which take what they want;
+// with none loaded an event clears the event handlers' flag.
+TEST_F(OldExternal, EventHandlersAreShownEvents) {
+  locptype loc;
+  ExtParmListRec record;
+  ASSERT_EQ(oldext::callbyname("SAMPLEEXT", kOldLoad, loc, record, true, kExtKindEvents), 0);
+  const uint8_t taken[] = {7, 0}, passed[] = {3, 0};
+  EXPECT_EQ(oldext::callEvhandler(taken, loc), 1);
+  EXPECT_EQ(oldext::callEvhandler(passed, loc), 0);
+  EXPECT_EQ(oldext::items()[0]->kept, 3);
+  oldext::unloadall(false, true);
+  EXPECT_EQ(oldext::callEvhandler(taken, loc), 0);
+  EXPECT_FALSE(oldext::eventhandlers());
 }
 
 }  // namespace
