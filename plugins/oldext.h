@@ -147,3 +147,5 @@ class ExtArray {
 
 // The jump table old-style externals are given.
 void* const* oldexttable();
+// Fills the table's list slots (plugins/oldextlst.cpp).
+void oldextfilllists(void** table);

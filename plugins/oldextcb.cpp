@@ -196,6 +196,7 @@ bool fillTable() {
   put<DoNothing>(kOldDoNothing, &donothing);
   put<AppendFldVal>(kOldAppendFldVal, &appendfldval);
   put<ExtractFldVal>(kOldExtractFldVal, &extractfldval);
+  oldextfilllists(sTable);
   return true;
 }
 

@@ -781,7 +781,33 @@ using UnloadHandler = void (*)(void* const*);
 using DoNothing = void (*)(void* const*);
 using AppendFldVal = void (*)(int16_t, int16_t, uint8_t*, void* const*);
 using ExtractFldVal = void (*)(void*, void* const*);
+using GetLstVal = void (*)(int16_t, int32_t, int16_t, int16_t, int32_t, uint8_t*, void* const*);
+using SetLstVal = void (*)(int16_t, int32_t, int16_t, int16_t, uint8_t*, void* const*);
+using OGetLstVal = void (*)(int16_t, int16_t, int16_t, int16_t, int16_t, uint8_t*, void* const*);
+using OSetLstVal = void (*)(int16_t, int16_t, int16_t, int16_t, uint8_t*, void* const*);
+using DoListOp = uint8_t (*)(int16_t, int16_t, int32_t, void* const*);
+using ODoListOp = uint8_t (*)(int16_t, int16_t, int16_t, void* const*);
+using GetListDefinitionCB = void (*)(int16_t, int16_t, uint8_t*, void* const*);
+using MoreListOps = int16_t (*)(int16_t, void*, void* const*);
+using IsLstFldNull = uint8_t (*)(int16_t, int16_t, int32_t, void* const*);
 }  // namespace oldslot
+
+// List statistics an external asks for (MoreListOps): in, the column's
+// reference (0 none); out, the counts and, with a column, its figures.
+#pragma pack(push, 2)
+struct EXTlistInfo {
+  int16_t column = 0;
+  int32_t reserved = 0;
+  int32_t lineCount = 0;
+  int32_t currentLine = 0;
+  int16_t columnNumber = 0;
+  double smallest = 0, largest = 0, average = 0, total = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(EXTlistInfo) == 48);
+// List operations of DoListOp.
+enum : int16_t { kOldListClear = 0, kOldListAdd = 1, kOldListInsert = 2, kOldListDelete = 3, kOldListClearLine = 4,
+                 kOldListReplace = 5, kOldListFinal = 6, kOldListIsList = 7 };
 
 enum : int {  // JPI
   kJpiGetCurrentJavaSession = 0,

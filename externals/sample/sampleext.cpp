@@ -7,6 +7,7 @@
 // sampleupper and the command samplemark (its table Externals.strings).
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "sdk/zemrasdk.h"
@@ -21,9 +22,31 @@ F slot(void* const* table, int n) {
   return reinterpret_cast<F>(table[n]);
 }
 
+// "stats" with a list, its column's variable and a text variable: the
+// list's figures into the text, then a line of 10 added.
+int32_t liststats(void* const* t) {
+  int16_t list = 0, column = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&list), t);
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 2, 240, 2, reinterpret_cast<uint8_t*>(&column), t);
+  EXTlistInfo info;
+  info.column = column;
+  slot<oldslot::MoreListOps>(t, kOldMoreListOps)(list, &info, t);
+  char names[kMaxText + 1] = {};
+  slot<oldslot::GetListDefinitionCB>(t, kOldGetListDefinitionCB)(list, kMaxText, reinterpret_cast<uint8_t*>(names), t);
+  char text[kMaxText + 1];
+  std::snprintf(text, sizeof text, "%d/%g/%g/%g/%g/%s", static_cast<int>(info.lineCount), info.total, info.smallest,
+                info.largest, info.average, names);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 3, 2, reinterpret_cast<uint8_t*>(text), t);
+  if (!slot<oldslot::DoListOp>(t, kOldDoListOp)(kOldListAdd, list, 0, t)) return 1;
+  char ten[] = "10";
+  slot<oldslot::SetLstVal>(t, kOldSetLstVal)(list, info.lineCount + 1, column, 2, reinterpret_cast<uint8_t*>(ten), t);
+  return slot<oldslot::DoListOp>(t, kOldDoListOp)(kOldListIsList, list, 0, t) ? 0 : 1;
+}
+
 int32_t call(void* const* t) {
   char text[kMaxText + 1] = {};
   slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
+  if (std::strcmp(text, "stats") == 0) return liststats(t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;
   if (std::strcmp(text, "bye") == 0) {

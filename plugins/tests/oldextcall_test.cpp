@@ -85,6 +85,22 @@ TEST_F(OldExternal, AnExternalMayAskToBeUnloaded) {
   EXPECT_EQ(item->kept, 3);
 }
 
+// The list callbacks: a column's figures (the smallest from the first
+// line, not from 0), the column names, a line added and a cell written.
+TEST_F(OldExternal, AnExternalWorksOnAList) {
+  const roottest::vars v = run(
+      "do lst.$define(n)\n"
+      "for n from 2 to 6 step 2\n"
+      "do lst.$add(n)\n"
+      "end for\n"
+      "external call sampleext ('stats',lst,n,msg)\n"
+      "set code to #F\n"
+      "set s to concat(lst.$linecount,'/',lst.4.n)");
+  EXPECT_EQ(v.msg, "3/12/2/6/4/n");
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "4/10");
+}
+
 // An external function named in a calculation: found by its name in the
 // external's table, given the calculation's values, its result the
 // function's value; a name no external offers is no function.
