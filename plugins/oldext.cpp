@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "core/data/parmitems.h"
+#include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
@@ -533,6 +534,24 @@ void putparmval(int16_t number, fldval& value) {
     checkfldref(number, ref, false);
     if (ref.fn || ref.item) dmcPutfval(ref, value);
   }
+}
+
+bool getnamedfnxn(const locptype& loc, int16_t number, const strxxx& name, fldfnxn& out) {
+  out.set1(qnil);
+  str255 full;
+  if (number != 0) {
+    fldfnxn base;
+    xfref_get(number, base, loc);
+    if (!base.fn && !base.item) return false;
+    if (!dmcGetname(base, 1, full) || full.empty()) return false;
+    full.concat(str255(".", kCsetNative));
+  }
+  full.concat(name);
+  if (full.empty() || !tqclientsvc::findname(loc, full, out, 0)) {
+    out.set1(qnil);
+    return false;
+  }
+  return true;
 }
 
 void purge(int16_t number) {

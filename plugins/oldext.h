@@ -117,6 +117,10 @@ void xfref_get(int16_t number, fldfnxn& out, const locptype& loc);
 void checkfldref(int16_t number, fldfnxn& out, bool follow);
 void getparmval(int16_t number, fldval& value, int16_t code);
 void putparmval(int16_t number, fldval& value);
+// A notation name relative to the item a reference number names (with
+// number 0, a name looked up in the location): false and an empty out when
+// it does not resolve whole.
+bool getnamedfnxn(const locptype& loc, int16_t number, const strxxx& name, fldfnxn& out);
 // Releases a map reference (other numbers are ignored).
 void purge(int16_t number);
 // Live entries of the map.

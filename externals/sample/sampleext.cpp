@@ -43,10 +43,28 @@ int32_t liststats(void* const* t) {
   return slot<oldslot::DoListOp>(t, kOldDoListOp)(kOldListIsList, list, 0, t) ? 0 : 1;
 }
 
+// "named" with a list and a text variable: the list's line count read by
+// name into the text, and 77 written into its first line by name.
+int32_t named(void* const* t) {
+  int16_t list = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&list), t);
+  uint8_t count[] = "\x0a$linecount", cell[] = "\x03" "1.n", nothing[] = "\x05nosuc";
+  char text[kMaxText + 1] = {}, none[kMaxText + 1] = "untouched";
+  slot<oldslot::GetNamedVal>(t, kOldGetNamedVal)(list, count, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
+  slot<oldslot::GetNamedVal>(t, kOldGetNamedVal)(list, nothing, 2, kMaxText, reinterpret_cast<uint8_t*>(none), t);
+  char value[] = "77";
+  slot<oldslot::SetNamedVal>(t, kOldSetNamedVal)(list, cell, 2, reinterpret_cast<uint8_t*>(value), t);
+  std::strcat(text, "/");
+  std::strcat(text, none);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 2, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
 int32_t call(void* const* t) {
   char text[kMaxText + 1] = {};
   slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
   if (std::strcmp(text, "stats") == 0) return liststats(t);
+  if (std::strcmp(text, "named") == 0) return named(t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;
   if (std::strcmp(text, "bye") == 0) {

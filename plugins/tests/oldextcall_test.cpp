@@ -101,6 +101,19 @@ TEST_F(OldExternal, AnExternalWorksOnAList) {
   EXPECT_EQ(v.s, "4/10");
 }
 
+// Values by name relative to a reference: a name that does not resolve
+// reads as empty.
+TEST_F(OldExternal, AnExternalReadsAndWritesByName) {
+  const roottest::vars v = run(
+      "do lst.$define(n)\n"
+      "do lst.$add(5)\n"
+      "do lst.$add(6)\n"
+      "external call sampleext ('named',lst,msg)\n"
+      "set s to lst.1.n");
+  EXPECT_EQ(v.msg, "2/");
+  EXPECT_EQ(v.s, "77");
+}
+
 // An external function named in a calculation: found by its name in the
 // external's table, given the calculation's values, its result the
 // function's value; a name no external offers is no function.
