@@ -151,5 +151,7 @@ class ExtArray {
 
 // The jump table old-style externals are given.
 void* const* oldexttable();
-// Fills the table's list slots (plugins/oldextlst.cpp).
+// Fills the table's list slots (plugins/oldextlst.cpp) and its
+// information slots (plugins/oldextinfo.cpp).
 void oldextfilllists(void** table);
+void oldextfillinfo(void** table);

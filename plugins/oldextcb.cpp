@@ -241,6 +241,7 @@ bool fillTable() {
   put<oldslot::SetNamedVal>(kOldSetNamedVal, &setnamedval);
   put<void (*)(int16_t, uint8_t*, uint8_t*, table)>(kOldSetNamedNVal, &setnamednval);
   oldextfilllists(sTable);
+  oldextfillinfo(sTable);
   return true;
 }
 

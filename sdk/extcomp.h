@@ -807,6 +807,39 @@ struct EXTlistInfo {
 };
 #pragma pack(pop)
 static_assert(sizeof(EXTlistInfo) == 48);
+// The information record of GetFldInfo, WindowObjInfo and GetExtensionInfo.
+#pragma pack(push, 2)
+struct EXTpbrec {
+  uint8_t name[256] = {};  // length byte and characters
+  int16_t reference = 0;
+  int16_t type = -1;
+  int16_t length = -1;
+  int16_t operation = 0;
+  int16_t placement[4] = {};
+  int32_t value = 0;
+  int16_t font = 0;
+  int16_t fontSize = 0;
+  uint8_t reserved1[8] = {};
+  uint8_t cleared[8] = {};
+  uint8_t reserved2[8] = {};
+  int32_t window = 0;
+  int16_t success = 0;
+};
+// The record of GetFldInfo2 (version -1 asks the version).
+struct EXTfldInfoRec {
+  int16_t version = 1;
+  int16_t reference = 0;
+  uint8_t name[256] = {};
+  int16_t type = 0;
+  int16_t subtype = 0;
+  int32_t length = 0;
+};
+#pragma pack(pop)
+namespace oldslot {
+using EvalCalcString = uint8_t (*)(uint8_t*, int16_t, void* const*);
+using GetExtensionInfo = int32_t (*)(void*, void* const*);
+using GetFldInfo2 = int16_t (*)(void*, void* const*);
+}  // namespace oldslot
 // List operations of DoListOp.
 enum : int16_t { kOldListClear = 0, kOldListAdd = 1, kOldListInsert = 2, kOldListDelete = 3, kOldListClearLine = 4,
                  kOldListReplace = 5, kOldListFinal = 6, kOldListIsList = 7 };

@@ -60,11 +60,44 @@ int32_t named(void* const* t) {
   return 0;
 }
 
+// "info" with a number variable and a text variable: 6*7 evaluated into the
+// number; an atom made, read and deleted twice; the text variable's type.
+int32_t info(void* const* t) {
+  int16_t number = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&number), t);
+  uint8_t calc[] = "\x03" "6*7";
+  const int tokenised = slot<oldslot::EvalCalcString>(t, kOldEvalCalcString)(calc, number, t);
+  EXTpbrec atom;
+  std::memcpy(atom.name, "\x04ATOM", 5);
+  atom.operation = 3;
+  atom.value = 5;
+  auto ext = slot<oldslot::GetExtensionInfo>(t, kOldGetExtensionInfo);
+  ext(&atom, t);
+  atom.operation = 1;
+  atom.value = 0;
+  ext(&atom, t);
+  const int32_t got = atom.value;
+  atom.operation = 4;
+  const int32_t first = ext(&atom, t), second = ext(&atom, t);
+  EXTfldInfoRec field;
+  field.version = -1;
+  slot<oldslot::GetFldInfo2>(t, kOldGetFldInfo2)(&field, t);
+  const int version = field.version;
+  std::memcpy(field.name, "\x03msg", 4);
+  const int found = slot<oldslot::GetFldInfo2>(t, kOldGetFldInfo2)(&field, t);
+  char text[kMaxText + 1];
+  std::snprintf(text, sizeof text, "%d/%d/%d/%d/%d/%d/%d", tokenised, static_cast<int>(got), static_cast<int>(first),
+                static_cast<int>(second), version, found, static_cast<int>(field.type));
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 2, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
 int32_t call(void* const* t) {
   char text[kMaxText + 1] = {};
   slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
   if (std::strcmp(text, "stats") == 0) return liststats(t);
   if (std::strcmp(text, "named") == 0) return named(t);
+  if (std::strcmp(text, "info") == 0) return info(t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;
   if (std::strcmp(text, "bye") == 0) {

@@ -114,6 +114,17 @@ TEST_F(OldExternal, AnExternalReadsAndWritesByName) {
   EXPECT_EQ(v.s, "77");
 }
 
+// Information callbacks: a calculation evaluated into a variable, an atom
+// made, read and deleted (a second delete finds none), field information
+// by version and by name.
+TEST_F(OldExternal, AnExternalAsksForInformation) {
+  const roottest::vars v = run("external call sampleext ('info',n,msg)");
+  EXPECT_EQ(v.n, 42);
+  EXPECT_EQ(v.msg, "1/5/1/0/1/0/21");
+  int32_t value = 0;
+  EXPECT_EQ(oldext::getatom(str255("ATOM", kCsetPlatform), value), 1);
+}
+
 // An external function named in a calculation: found by its name in the
 // external's table, given the calculation's values, its result the
 // function's value; a name no external offers is no function.
