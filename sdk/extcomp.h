@@ -545,13 +545,49 @@ enum : int {  // CRB
   kCrbGetCrbRef = 14,
 };
 
-enum : int {  // PRI
-  kPriConvToCMorINCH = 5,
+enum : int {  // PRI: jobs, parameter blocks and page setups are the print engine's own records
   kPriConvFromCMorINCH = 2,
+  kPriConvToCMorINCH = 5,
+  kPriNormPos = 10,
+  kPriConvPos = 11,
   kPriOpen = 12,
   kPriClose = 13,
   kPriStartJob = 14,
   kPriEndJob = 15,
+  kPriKillJob = 16,
+  kPriRedirectJob = 17,
+  kPriStartPage = 22,
+  kPriEndPage = 23,
+  kPriEjectPage = 24,
+  kPriGetPageInfo = 25,
+  kPriSetPageInfo = 26,
+  kPriAddObject = 27,
+  kPriCreateSection = 28,
+  kPriDeleteSection = 29,
+  kPriGetSectionInfo = 30,
+  kPriSetSectionInfo = 31,
+  kPriGrowSection = 32,
+  kPriGetError = 33,
+  kPriGetSysError = 34,
+  kPriShowError = 35,
+  kPriGetErrorText = 36,
+  kPriSetError = 37,
+  kPriInitDestinationParms = 39,
+  kPriValidateDest = 40,
+  kPriOpenDevice = 41,
+  kPriCloseDevice = 42,
+  kPriSendTextToDevice = 43,
+  kPriSendDataToDevice = 44,
+  kPriFlushDevice = 45,
+  kPriIsDeviceOpen = 46,
+  kPriGetDeviceName = 47,
+  kPriGetDeviceInfo = 48,
+  kPriGetDeviceEOLchars = 50,
+  kPriGetPageSetup = 51,
+  kPriSetPageSetup = 52,
+  kPriDestroyPageSetup = 54,
+  kPriSetPageSetupItem1 = 58,
+  kPriGetPageSetupItem1 = 59,
   kPriGetParmStruct = 83,
 };
 
@@ -1080,6 +1116,31 @@ using CrbGetCrbRef = crbtype* (*)(crbtype*, crbtype*, int16_t, uint8_t);
 
 // PRI
 using PriGetParmStruct = void* (*)(void*);
+using PriConvFromCMorINCH = void (*)(const double&, int32_t&);
+using PriConvToCMorINCH = void (*)(int32_t, double&);
+using PriPos = uint32_t (*)(void*, void*);
+using PriConvPos = uint32_t (*)(void*, void*, int32_t);
+using PriOpenClose = void (*)();
+using PriJob = uint32_t (*)(void*);           // a job, or a parameter block for startJob
+using PriJobRecord = uint32_t (*)(void*, void*);  // a job and a record of its
+using PriJobNumber = uint32_t (*)(void*, int32_t);
+using PriGrowSection = uint32_t (*)(void*, int32_t, int32_t, int32_t);
+using PriCode = uint32_t (*)(uint32_t);
+using PriShowError = void (*)(uint32_t);
+using PriGetErrorText = void (*)(uint32_t, strxxx*);
+using PriSetError = void (*)(void*, uint32_t);
+using PriInitDestination = void (*)(void*);
+using PriDevice = uint32_t (*)(int32_t);
+using PriSendText = uint32_t (*)(int32_t, uint8_t*, int32_t, uint8_t, uint8_t);
+using PriSendData = uint32_t (*)(int32_t, uint8_t*, int32_t);
+using PriIsDeviceOpen = uint8_t (*)(int32_t);
+using PriDeviceName = int16_t (*)(int32_t, strxxx*);
+using PriDeviceInfo = int16_t (*)(int32_t, void*);
+using PriGetPageSetup = int16_t (*)(void*, void*&);
+using PriSetPageSetup = int16_t (*)(void*);
+using PriDestroyPageSetup = void (*)(void*);
+using PriSetPageSetupItem = uint8_t (*)(void*, int32_t, int32_t);
+using PriGetPageSetupItem = int32_t (*)(void*, int32_t);
 
 // QFILE
 using FileCreateInst = qfile* (*)();
