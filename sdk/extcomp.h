@@ -354,6 +354,28 @@ enum : int {  // GDI
   kGdiGetFontName = 91,
   kGdiCreatePolyRgn = 100,
   kGdiQfnt = 193,
+  kGdiSetDrawingMode = 16,
+  kGdiCheckPort = 18,
+  kGdiExcludeClipRect = 21,
+  kGdiUnionClipRect = 22,
+  kGdiIntersectClipRect = 23,
+  kGdiLineTo = 32,
+  kGdiFrameRoundRect = 46,
+  kGdiFillRoundRect = 48,
+  kGdiInvertRect = 49,
+  kGdiHiliteRect = 50,
+  kGdiDrawFocusRect = 51,
+  kGdiFrameEllipse = 52,
+  kGdiFillEllipse = 53,
+  kGdiFramePoly = 74,
+  kGdiFillPoly = 75,
+  kGdiSetBkColor = 77,
+  kGdiGetBkColor = 78,
+  kGdiGetTextColor = 80,
+  kGdiGetPixel = 158,
+  kGdiSetPixel = 159,
+  kGdiFloodFill = 161,
+  kGdiFlushDC = 177,
 };
 
 enum : int {  // FVAL
@@ -938,6 +960,18 @@ using Delay = void (*)(int32_t);
 
 // GDI
 using GetTempDC = HDCstruct* (*)();
+using DcRect = void (*)(HDCstruct*, qrect*);
+using DcRoundRect = void (*)(HDCstruct*, qrect*, int32_t, int32_t);
+using DcFillRoundRect = void (*)(HDCstruct*, qrect*, int32_t, int32_t, HBRUSHstruct*);
+using DcFillShape = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
+using DcPoint = void (*)(HDCstruct*, int32_t, int32_t);
+using DcPoly = void (*)(HDCstruct*, qpoint*, int16_t);
+using DcColour = void (*)(HDCstruct*, uint32_t);
+using DcGetColour = uint32_t (*)(HDCstruct*);
+using DcGetPixel = uint32_t (*)(HDCstruct*, int32_t, int32_t);
+using DcSetPixel = void (*)(HDCstruct*, int32_t, int32_t, uint32_t);
+using DcMode = int32_t (*)(HDCstruct*, int32_t);
+using DcOnly = void (*)(HDCstruct*);
 using GetStockBrush = HBRUSHstruct* (*)(int32_t);
 using FrameRect = void (*)(HDCstruct*, qrect*);
 using FillRect = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
