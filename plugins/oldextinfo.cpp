@@ -1,12 +1,14 @@
 // The information callbacks of old-style externals: calculations evaluated
-// into a reference, field type information, the atoms externals share, and
-// the slots this program offers nothing behind (help, bundle references).
+// into a reference, field type information, the atoms externals share, the
+// break test, and the slots this program offers nothing behind (help,
+// bundle references).
 
 #include <cstring>
 
 #include "core/iface/calcsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
@@ -14,6 +16,7 @@
 #include "core/data/finfotype.h"
 #include "data/dmcparms.h"
 #include "engine/calc/tokens.h"
+#include "platform/userbreak.h"
 #include "plugins/oldext.h"
 #include "plugins/oldextval.h"
 #include "sdk/extcomp.h"
@@ -117,6 +120,17 @@ int16_t getfldinfo2(void* record, table) {
   return 0;
 }
 
+// The periodic break test, with the running thread's permission.
+uint8_t testforcancel(table) {
+  constexpr int32_t kTestTicks = 30;
+  return timedesc(threadGMvars::current().breakallowed, kTestTicks, 0) ? 1 : 0;
+}
+// Pending events handled now; a break asked for stays marked.
+uint8_t dosystemtask(table) {
+  testesc(0, 0);
+  return cancdone ? 1 : 0;
+}
+
 int16_t zemrahelp(uint8_t*, int16_t, void*, table) { return -1; }
 void windowadded(table) {}
 // The program holds no bundle references an external could use.
@@ -129,6 +143,8 @@ void oldextfillinfo(void** t) {
   put(kOldEvalCalcString, static_cast<oldslot::EvalCalcString>(&evalcalcstring));
   put(kOldGetExtensionInfo, static_cast<oldslot::GetExtensionInfo>(&getextensioninfo));
   put(kOldGetFldInfo2, static_cast<oldslot::GetFldInfo2>(&getfldinfo2));
+  put(kOldTestForCancel, static_cast<oldslot::TestFlag>(&testforcancel));
+  put(kOldDoSystemTask, static_cast<oldslot::TestFlag>(&dosystemtask));
   put(kOldZemraHelp, &zemrahelp);
   put(kOldWindowAdded, &windowadded);
   put(kOldGetBundleRef, &getbundleref);

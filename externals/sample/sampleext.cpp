@@ -85,9 +85,10 @@ int32_t info(void* const* t) {
   const int version = field.version;
   std::memcpy(field.name, "\x03msg", 4);
   const int found = slot<oldslot::GetFldInfo2>(t, kOldGetFldInfo2)(&field, t);
+  const int cancel = slot<oldslot::TestFlag>(t, kOldTestForCancel)(t);
   char text[kMaxText + 1];
-  std::snprintf(text, sizeof text, "%d/%d/%d/%d/%d/%d/%d", tokenised, static_cast<int>(got), static_cast<int>(first),
-                static_cast<int>(second), version, found, static_cast<int>(field.type));
+  std::snprintf(text, sizeof text, "%d/%d/%d/%d/%d/%d/%d/%d", tokenised, static_cast<int>(got), static_cast<int>(first),
+                static_cast<int>(second), version, found, static_cast<int>(field.type), cancel);
   slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 2, 2, reinterpret_cast<uint8_t*>(text), t);
   return 0;
 }

@@ -120,7 +120,7 @@ TEST_F(OldExternal, AnExternalReadsAndWritesByName) {
 TEST_F(OldExternal, AnExternalAsksForInformation) {
   const roottest::vars v = run("external call sampleext ('info',n,msg)");
   EXPECT_EQ(v.n, 42);
-  EXPECT_EQ(v.msg, "1/5/1/0/1/0/21");
+  EXPECT_EQ(v.msg, "1/5/1/0/1/0/21/0");
   int32_t value = 0;
   EXPECT_EQ(oldext::getatom(str255("ATOM", kCsetPlatform), value), 1);
 }
