@@ -441,6 +441,11 @@ void report(int16_t r, int16_t* code, strxxx* text) {
   text->setlen(0);
   threadSQLvars& t = threadSQLvars::current();
   const int16_t status = t.errcode;
+  // The common case, every fetched row: nothing to report.
+  if (!status && !r && t.errtext.empty()) {
+    text->setlen(0);
+    return;
+  }
   std::string msg;
   if (status) {
     msg = t.errtext.empty() ? sqlmessage(status) : t.errtext;

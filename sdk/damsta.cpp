@@ -1277,7 +1277,7 @@ int32_t tqfDAMStatementObj::addRow() {
   }
   if (mListMode != 0) return addCatalogueRow(row) ? row : 0;
   for (int16_t c = 1; c <= outputs.count() && c <= mFetchList->colCnt(); ++c) {
-    EXTfldval cell;
+    EXTfldval cell(EXTfldval::kUnbound);
     if (!mFetchList->getColValRef(row, c, cell, true) || !setZemraColumnData(outputs.getParam(c), cell, c))
       return setError(-102), 0;
   }
@@ -1365,7 +1365,7 @@ bool tqfDAMStatementObj::addCatalogueRow(int32_t row) {
       {11, &S::dRpcParametersGetSqlDataType},       {12, &S::dRpcParametersGetScale},
       {3, &S::dRpcParametersGetLength},             {4, &S::dRpcParametersGetPassType}};
   auto fill = [&](int16_t c, getter get) {
-    EXTfldval cell;
+    EXTfldval cell(EXTfldval::kUnbound);
     if (c <= mFetchList->colCnt() && mFetchList->getColValRef(row, c, cell, true)) (this->*get)(cell);
   };
   if (mListMode == 5) {
@@ -1389,7 +1389,7 @@ bool tqfDAMStatementObj::addCatalogueRow(int32_t row) {
 
 void tqfDAMStatementObj::addZemraTypeAndSubType(int32_t row, int16_t typeColumn, int16_t subtypeColumn) {
   const bool columns = mListMode == 2;
-  EXTfldval typeCell, subCell;
+  EXTfldval typeCell(EXTfldval::kUnbound), subCell(EXTfldval::kUnbound);
   int32_t type = 0;
   if (typeColumn <= mFetchList->colCnt() && mFetchList->getColValRef(row, typeColumn, typeCell, true)) {
     if (columns) dColumnsGetZemraDataType(typeCell);
