@@ -12,7 +12,10 @@
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "core/iface/dmvars.h"
 #include "engine/method/sqclist.h"
+#include "engine/method/sqcnums.h"
+#include "engine/method/sqctype.h"
 #include "plugins/oldext.h"
 #include "plugins/oldextval.h"
 #include "sdk/extcomp.h"
@@ -23,6 +26,9 @@ using table = void* const*;
 constexpr int16_t kBuiltinLists = 8;
 constexpr int16_t kDecimalsMask = 0x1f;
 constexpr short kLastNumberColumn = 399;
+constexpr uint8_t kLastBlank = 32;
+// The parameter kind of a field list.
+constexpr short kFieldListKind = 3;
 
 // The list a reference names, and the reference of its variable.
 bool listof(int16_t ref, fldfnxn& var, qlist& q) {
@@ -144,6 +150,31 @@ uint8_t dolistop(int16_t op, int16_t list, int32_t n, table) {
 
 uint8_t odolistop(int16_t op, int16_t list, int16_t n, table t) { return dolistop(op, list, n, t); }
 
+// Defines a list's columns from a field list, as the define-list command
+// does with the list current: leading control characters and blanks are
+// skipped, and a first "!" or "/" asks for the command's option 1.
+void definelist(int16_t list, uint8_t* definition, table) {
+  ExtParmListRec* rec = oldext::current();
+  fldfnxn var;
+  qlist q;
+  if (!rec || !definition || !listof(list, var, q)) return;
+  const uint8_t* text = definition + 1;
+  int32_t n = definition[0];
+  while (n > 0 && *text >= 1 && *text <= kLastBlank) ++text, --n;
+  sqctype1 line(kSqcSetListColumns);
+  if (n > 0 && (*text == '!' || *text == '/')) {
+    ++text, --n;
+    line.setsqfl(1);
+  }
+  int32_t es = 0, ee = 0;
+  if (line.toksqs(0, rec->loc, kFieldListKind, kCsetPlatform, text, n, es, ee) != 0) return;
+  fldfnxn& current = threadDMvars::current().curlist;
+  const fldfnxn saved(current, 0, 0);
+  current.set1(var);
+  line.exec(rec->loc, rec->loc.getStack());
+  current.set1(saved);
+}
+
 // The short names of the list's columns joined by "," (at most max
 // characters and a NUL); a list without columns leaves dest alone.
 void getlistdefinition(int16_t list, int16_t max, uint8_t* dest, table) {
@@ -219,6 +250,7 @@ void oldextfilllists(void** t) {
   put(kOldSetLstVal, static_cast<oldslot::SetLstVal>(&setlstval));
   put(kOldSetLstNval, &setlstnval);
   put(kOldDoListOp, static_cast<oldslot::DoListOp>(&dolistop));
+  put(kOldDefineList, static_cast<oldslot::DefineList>(&definelist));
   put(kOldGetListDefinitionCB, static_cast<oldslot::GetListDefinitionCB>(&getlistdefinition));
   put(kOldMoreListOps, static_cast<oldslot::MoreListOps>(&morelistops));
   put(kOldIsLstFldNull, static_cast<oldslot::IsLstFldNull>(&islstfldnull));

@@ -93,12 +93,26 @@ int32_t info(void* const* t) {
   return 0;
 }
 
+// "define" with a list and a text variable: the list's columns defined as
+// n and s, their names then read back into the text.
+int32_t define(void* const* t) {
+  int16_t list = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&list), t);
+  uint8_t fields[] = "\x06  !n,s";
+  slot<oldslot::DefineList>(t, kOldDefineList)(list, fields, t);
+  char names[kMaxText + 1] = {};
+  slot<oldslot::GetListDefinitionCB>(t, kOldGetListDefinitionCB)(list, kMaxText, reinterpret_cast<uint8_t*>(names), t);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 2, 2, reinterpret_cast<uint8_t*>(names), t);
+  return 0;
+}
+
 int32_t call(void* const* t) {
   char text[kMaxText + 1] = {};
   slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
   if (std::strcmp(text, "stats") == 0) return liststats(t);
   if (std::strcmp(text, "named") == 0) return named(t);
   if (std::strcmp(text, "info") == 0) return info(t);
+  if (std::strcmp(text, "define") == 0) return define(t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;
   if (std::strcmp(text, "bye") == 0) {

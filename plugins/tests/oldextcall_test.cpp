@@ -101,6 +101,16 @@ TEST_F(OldExternal, AnExternalWorksOnAList) {
   EXPECT_EQ(v.s, "4/10");
 }
 
+// A list defined by an external from a field list (a leading "!" asks for
+// the command's option).
+TEST_F(OldExternal, AnExternalDefinesAList) {
+  const roottest::vars v = run(
+      "external call sampleext ('define',lst,msg)\n"
+      "set n to lst.$colcount");
+  EXPECT_EQ(v.msg, "n,s");
+  EXPECT_EQ(v.n, 2);
+}
+
 // Values by name relative to a reference: a name that does not resolve
 // reads as empty.
 TEST_F(OldExternal, AnExternalReadsAndWritesByName) {
