@@ -536,6 +536,12 @@ void putparmval(int16_t number, fldval& value) {
   }
 }
 
+int32_t execsqc(sqctype& line) {
+  ExtParmListRec* rec = current();
+  if (!rec) return kExtNotFound;
+  return line.exec(rec->loc, rec->loc.getStack());
+}
+
 bool getnamedfnxn(const locptype& loc, int16_t number, const strxxx& name, fldfnxn& out) {
   out.set1(qnil);
   str255 full;

@@ -117,6 +117,9 @@ void xfref_get(int16_t number, fldfnxn& out, const locptype& loc);
 void checkfldref(int16_t number, fldfnxn& out, bool follow);
 void getparmval(int16_t number, fldval& value, int16_t code);
 void putparmval(int16_t number, fldval& value);
+// Runs one method line in the current call's location on its stack: the
+// command's code (kExtNotFound outside a call).
+int32_t execsqc(sqctype& line);
 // A notation name relative to the item a reference number names (with
 // number 0, a name looked up in the location): false and an empty out when
 // it does not resolve whole.
@@ -151,7 +154,8 @@ class ExtArray {
 
 // The jump table old-style externals are given.
 void* const* oldexttable();
-// Fills the table's list slots (plugins/oldextlst.cpp) and its
-// information slots (plugins/oldextinfo.cpp).
+// Fills the table's list slots (plugins/oldextlst.cpp), its information
+// slots (plugins/oldextinfo.cpp) and its command slots (oldextcmd.cpp).
 void oldextfilllists(void** table);
 void oldextfillinfo(void** table);
+void oldextfillcommands(void** table);

@@ -242,6 +242,7 @@ bool fillTable() {
   put<void (*)(int16_t, uint8_t*, uint8_t*, table)>(kOldSetNamedNVal, &setnamednval);
   oldextfilllists(sTable);
   oldextfillinfo(sTable);
+  oldextfillcommands(sTable);
   return true;
 }
 

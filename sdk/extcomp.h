@@ -850,6 +850,9 @@ using MoreListOps = int16_t (*)(int16_t, void*, void* const*);
 using IsLstFldNull = uint8_t (*)(int16_t, int16_t, int32_t, void* const*);
 using GetNamedVal = void (*)(int16_t, uint8_t*, int16_t, int32_t, uint8_t*, void* const*);
 using DefineList = void (*)(int16_t, uint8_t*, void* const*);
+using ShowMessage = uint8_t (*)(int16_t, uint8_t, uint8_t, uint8_t, uint8_t*, void* const*);
+using DoPrepare = uint8_t (*)(int16_t, void* const*);
+using PushSequence = void (*)(uint8_t*, void* const*);
 using SetNamedVal = void (*)(int16_t, uint8_t*, int16_t, uint8_t*, void* const*);
 }  // namespace oldslot
 

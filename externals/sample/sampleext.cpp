@@ -106,6 +106,18 @@ int32_t define(void* const* t) {
   return 0;
 }
 
+// "push" with a method name: the method called, then the answers of a
+// prepare mode and a message kind that do not exist.
+int32_t push(void* const* t) {
+  uint8_t name[kMaxText + 2] = {};
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 1, kMaxText, name, t);
+  slot<oldslot::PushSequence>(t, kOldPushSequence)(name, t);
+  const int prepare = slot<oldslot::DoPrepare>(t, kOldDoPrepare)(3, t);
+  uint8_t text[] = "\x02hi";
+  const int message = slot<oldslot::ShowMessage>(t, kOldShowMessage)(3, 0, 0, 0, text, t);
+  return prepare == 0 && message == 0 ? 0 : 1;
+}
+
 int32_t call(void* const* t) {
   char text[kMaxText + 1] = {};
   slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
@@ -113,6 +125,7 @@ int32_t call(void* const* t) {
   if (std::strcmp(text, "named") == 0) return named(t);
   if (std::strcmp(text, "info") == 0) return info(t);
   if (std::strcmp(text, "define") == 0) return define(t);
+  if (std::strcmp(text, "push") == 0) return push(t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;
   if (std::strcmp(text, "bye") == 0) {

@@ -111,6 +111,16 @@ TEST_F(OldExternal, AnExternalDefinesAList) {
   EXPECT_EQ(v.n, 2);
 }
 
+// Commands for an external: a method of the class called by name; a
+// prepare mode and a message kind that do not exist run nothing.
+TEST_F(OldExternal, AnExternalCallsAMethod) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$m", "set msg to 'called'");
+  const roottest::vars v = runin(cls, "external call sampleext ('push','$m')\nset code to #F");
+  EXPECT_EQ(v.msg, "called");
+  EXPECT_EQ(v.code, 1);
+}
+
 // Values by name relative to a reference: a name that does not resolve
 // reads as empty.
 TEST_F(OldExternal, AnExternalReadsAndWritesByName) {
