@@ -2,7 +2,9 @@
 // and typed text go to the key window, or become key events of the top
 // window when no window takes them; Command-~ steps through the windows;
 // the close box, moves, resizes, minimising and zooming of a window become
-// its window events on the current stack.
+// its window events on the current stack; the tasks hear when the program
+// comes to the front or goes to the background; the help key is the
+// machine's.
 
 #include "app/deskevents.h"
 
@@ -10,19 +12,25 @@
 
 #include <string>
 
+#include "app/help.h"
 #include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
+#include "platform/cursor.h"
 #include "platform/evloop.h"
 #include "platform/hwnd.h"
+#include "platform/msgsheet.h"
 #include "platform/ostext.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
 #include "platform/wndborder.h"
 #include "platform/wndevents.h"
+#include "server/taskinst.h"
 
 namespace {
 
@@ -58,6 +66,9 @@ vchar virtualOf(SDL_Keycode k) {
   }
 }
 
+// The help key: F1 (or Command-1).
+constexpr vchar kHelpVirtualKey = vkF1;
+
 bool commandHeld(Uint16 mod) { return (mod & (KMOD_CTRL | KMOD_GUI)) != 0; }
 
 qpoint cursorPoint() {
@@ -66,8 +77,8 @@ qpoint cursorPoint() {
   return p;
 }
 
-// A key to the key window; one it does not take becomes the top window's
-// key event.
+// A key to the key window; one it does not take is the help key's or
+// becomes the top window's key event.
 void sendKey(const qkey& key) {
   qkey k = key;
   if (WNDdoKeyMessage(&k, kWMkeyDown) != 0) {
@@ -75,13 +86,9 @@ void sendKey(const qkey& key) {
     sNeedKeyUp = true;
     return;
   }
-  // The top window's key event is a key for its current field.
-  tqwnd* top = tqwnd::topWindow();
-  if (top && top->wfld) {
-    (new tqcFld(tqcEv::fieldcommandof(kEvKey), nullptr, &key, 0))->exec();
-    return;
-  }
-  (new tqcEv(kEvKey, top, cursorPoint(), key))->exec();
+  if (unhandledKey(key)) return;
+  // The top window's key event: a key for the current field.
+  (new tqcEv(kEvKey, tqwnd::topWindow(), cursorPoint(), key))->exec();
 }
 
 // Command-~ brings the next window with no parent to the front, sending
@@ -149,12 +156,7 @@ void onText(const char* utf8) {
 // sees it there); one with no field command, or for a window without a
 // field, as the event itself.
 void pushEvent(evcode code, tqwnd* w, int32_t a, int32_t b) {
-  const qkey key = makekey();
-  tqcmd* cmd = nullptr;
-  if (const int32_t fc = tqcEv::fieldcommandof(code); fc > 0 && w->wfld)
-    cmd = new tqcFld(fc, static_cast<tqfld*>(w->wfld), &key, 0);
-  else
-    cmd = new tqcEv(code, w, qpoint{a, b}, key);
+  tqcmd* cmd = new tqcEv(code, w, qpoint{a, b}, makekey());
   if (gstack)
     gstack->push(cmd);
   else
@@ -206,11 +208,84 @@ bool modalPump() {
   return tqwnd::topWindow() != nullptr || evloop::holds() > 0;
 }
 
+// While help asks what's this, a click (of the first button, without
+// Control) shows the help of the window under it and ends the mode; the
+// other buttons' clicks keep their meaning; every other mouse event, key
+// and typed text is taken. Going to the background ends the mode.
+bool whatsThisPreview(const SDL_Event& e) {
+  if (!tqhelp::whatsThisMode()) return false;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.button == SDL_BUTTON_RIGHT) return false;
+      if (e.button.button == SDL_BUTTON_LEFT && (SDL_GetModState() & KMOD_CTRL)) return false;
+      if (e.button.button != SDL_BUTTON_LEFT || e.type == SDL_MOUSEBUTTONUP) return true;
+      OSwindow* os = OSwindow::fromid(e.button.windowID);
+      const qrect b = os ? os->bounds() : qrect{};
+      qpoint at{b.top + e.button.y, b.left + e.button.x};
+      HWNDstruct* h = nullptr;
+      // A click on no window of the program goes on as any other.
+      if (!xWNDgetWindowFromPt(&h, nullptr, &at, 0) || !WNDisValid(h)) return false;
+      WNDmapWindowPoint(kHWNDscreen, h, &at);
+      tqhelp::whatsThisClick(h, static_cast<int16_t>(at.h), static_cast<int16_t>(at.v));
+      doSetCursor(kCursorArrow);
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      return true;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tqhelp::leaveWhatsThis();
+      return false;
+    default:
+      return false;
+  }
+}
+
+// Every task hears that the program came to the front or went to the
+// background.
+constexpr short kEvAppActivated = 1125, kEvAppDeactivated = 1126;
+void onSwitch(bool toBackground) {
+  taskinst::pushZemraEvent(toBackground ? kEvAppDeactivated : kEvAppActivated, 0);
+}
+
+// The field of a window, for its window events.
+tqfld* windowField(tqwnd* w) { return w->wfld; }
+
 }  // namespace
 
+bool unhandledKey(const qkey& key) {
+  const bool helpkey = key.getvchar() == kHelpVirtualKey ||
+                       (key.getpchar() == '1' && key.iscontrol() && !key.isshift() && !key.isoption());
+  if (!helpkey) return false;
+  if (key.isshift()) {
+    tqhelp::whatsThis();
+    return true;
+  }
+  // The current field's own help, when it has any to give or the program
+  // runs alone; else the help topics.
+  tqfld* field = tqfld::isValid(tqfld::smCurField) ? tqfld::smCurField : nullptr;
+  if (field && (tqhelp::runtimeonly() || field->helpid() != 0 || field->helpidistext())) {
+    hlpContextInfo info;
+    tqhelp::newGetContextInfo(field->hwnd(), &info);
+    tqhelp::newOpenContextHelp(info);
+    return true;
+  }
+  tqhelp::openHelpTopics(1);
+  return true;
+}
+
 void startDeskEvents() {
+  tqcEv::smWindowField = windowField;
   seteventpump(modalPump);
   wndevents::setkeyproc(onKey);
   wndevents::settextproc(onText);
   wndevents::setframeproc(onFrame);
+  wndevents::setswitchproc(onSwitch);
+  wndevents::setpreviewproc(whatsThisPreview);
+  msgsheet::setbell(bellp);
 }

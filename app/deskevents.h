@@ -7,6 +7,12 @@
 // Installs the key, text and frame procedures of the event layer.
 void startDeskEvents();
 
+struct qkey;
+// The machine's handling of a key no window took: the help key (F1, or
+// Command-1) opens the current field's help or the help topics, with Shift
+// the what's-this mode. False for any other key.
+bool unhandledKey(const qkey& key);
+
 class tqwnd;
 // Closes a window as its close box does: a window instance's close event
 // first (a handler may discard it), then the close; 8261 for a window that

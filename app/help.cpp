@@ -53,11 +53,6 @@ constexpr int32_t kWhatsThisCursor = 2018;
 std::vector<tqhelp::helpmenuline> sHelpMenu;
 bool sWhatsThis = false;
 
-int16_t desktopmode() {
-  qappn* app = qappn::shell();
-  return app ? app->desktopmode : kDesktopRuntime;
-}
-
 // A name of the help folder inside the program's folder; empty when it
 // cannot be one.
 std::string inhelpfolder(const std::string& relative) {
@@ -69,6 +64,13 @@ std::string inhelpfolder(const std::string& relative) {
 }
 
 }  // namespace
+
+int16_t tqhelp::desktopmode() {
+  qappn* app = qappn::shell();
+  return app ? app->desktopmode : kDesktopRuntime;
+}
+
+bool tqhelp::runtimeonly() { return desktopmode() == kDesktopRuntime; }
 
 void hlpContextInfo::setEmpty() {
   context = 0;
@@ -223,6 +225,12 @@ void tqhelp::whatsThis() {
 }
 
 bool tqhelp::whatsThisMode() { return sWhatsThis; }
+
+void tqhelp::leaveWhatsThis() {
+  if (!sWhatsThis) return;
+  sWhatsThis = false;
+  doSetCursor(kCursorArrow);
+}
 
 bool tqhelp::whatsThisClick(HWNDstruct* hwnd, int16_t h, int16_t v) {
   if (!sWhatsThis) return false;

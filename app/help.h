@@ -67,6 +67,10 @@ class tqhelp {
   // library set in desktop mode 2, the help of the top library (standing
   // for the current field's). False when there was nothing to show.
   static bool openHelpTopics(uchar library);
+  // The desktop mode of the program (2 while it runs without the
+  // development environment); runtimeonly: whether it is 2.
+  static int16_t desktopmode();
+  static bool runtimeonly();
   // The library's line in the help menu: its help property after the
   // first ";" (empty without one).
   static void getAPPHelpMenuLineText(tqappfile* lib, str255& text);
@@ -115,6 +119,8 @@ class tqhelp {
   // meanwhile.
   static void whatsThis();
   static bool whatsThisMode();
+  // Leaves the mode without showing help (the arrow cursor again).
+  static void leaveWhatsThis();
   static bool whatsThisClick(HWNDstruct* hwnd, int16_t h, int16_t v);
   // The outside viewer of old help files: none here, so false.
   static bool oldOpenContextHelp(const strxxx& file, int32_t context);

@@ -12,7 +12,11 @@
 //    filling what its children leave; the peer one fill of the whole
 //    surface and 200 cairo_rectangle and cairo_fill calls of the same
 //    rectangles and colours, no antialiasing. The same 800 x 600 ARGB32
-//    surface size; no display, so neither side copies to a screen.
+//    surface size; no display. With no SDL video driver neither side
+//    copies anything further; with the offscreen or dummy driver our pass
+//    ends, as on a display, in its one copy of the back buffer into the
+//    SDL window's surface (the whole window each pass here), which the
+//    Cairo side does not make.
 
 #include <SDL2/SDL.h>
 #include <cairo.h>

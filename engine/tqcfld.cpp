@@ -42,5 +42,6 @@ tqcmd* tqcFld::dup() const {
   copy->message = message;
   copy->point = point;
   copy->mayrun = mayrun;
+  copy->multiKey = multiKey;
   return copy;
 }

@@ -55,6 +55,8 @@ class tqcFld : public tqcmd {
   int16_t message = 0;
   qpoint point{0, 0};
   uchar mayrun = 1;
+  // The characters of a multi-character key (field command 130).
+  WNDmultiKey multiKey;
 };
 
 // What the engine asks of the field framework for queued events. The

@@ -12,7 +12,9 @@
 #include "core/value/fldval.h"
 #include "engine/edwc.h"
 #include "engine/stacks.h"
+#include "engine/tqcfld.h"
 #include "engine/tstack.h"
+#include "platform/cursor.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
 
@@ -59,6 +61,11 @@ void assign(tqcmd*& slot, tqcmd* value) {
 
 // ---------------------------------------------------------------- events
 
+namespace {
+// The key events, which name no field.
+constexpr evcode kEvKeyCode = 3, kEvMultiKeyCode = 54;
+}  // namespace
+
 tqcEv::tqcEv(evcode c, tqwnd* w) : tqcmd(kCmdEv), code(c), window(w) {}
 
 tqcEv::tqcEv(evcode c, tqwnd* w, const qpoint& p, const qkey& k)
@@ -97,19 +104,32 @@ int32_t tqcEv::fieldcommandof(evcode c) {
 }
 
 tqcEv::layerfn tqcEv::smLayers[4] = {nullptr, nullptr, nullptr, nullptr};
+tqcEv::windowfieldfn tqcEv::smWindowField = nullptr;
 
 void tqcEv::exec() {
-  // No window layer exists yet, so no window pointer can be valid: an
-  // event for a window is deleted unexecuted, as for a closed window.
-  if (window) {
+  // An event for a window that is gone is deleted unexecuted.
+  if (window && !tqwnd::isValid(window)) {
     delete this;
     return;
   }
   const int32_t fc = fieldcommandof(code);
-  if (fc != 0) {
-    // Field commands need the field layer; the cursor needs the window
-    // layer. Neither exists yet, so the event ends here.
+  if (fc < 0) {
+    doSetCursor(kCursorArrow);
     delete this;
+    return;
+  }
+  // A window event becomes the field command it stands for, for the field
+  // of its window (keys and multi-keys name none: they go to the current
+  // field). A window with no field offers it to the layers instead.
+  tqfld* field = nullptr;
+  const bool namesField = code != kEvKeyCode && code != kEvMultiKeyCode;
+  if (fc > 0 && window && namesField && smWindowField) field = smWindowField(window);
+  if (fc > 0 && (field || !window || !namesField)) {
+    auto* cmd = new tqcFld(fc, field, &key, 0);
+    cmd->point = point;
+    if (code == kEvMultiKeyCode) cmd->multiKey = multiKey;
+    delete this;
+    cmd->exec();
     return;
   }
   // Offer the event: window, menus, then the runtime and the machine layer

@@ -139,6 +139,11 @@ class tqcEv : public tqcmd {
   using layerfn = tqcmd* (*)(tqcEv* event);
   enum { kLayerWindow = 0, kLayerMenu = 1, kLayerRuntime = 2, kLayerMachine = 3 };
   static layerfn smLayers[4];
+  // The field of an event's window, for the window events that become its
+  // field commands (installed by the layer that knows window fields; null:
+  // such events are offered to the layers).
+  using windowfieldfn = tqfld* (*)(tqwnd* window);
+  static windowfieldfn smWindowField;
 
   evcode code;
   tqwnd* window;

@@ -164,6 +164,17 @@ bool executeWindowEvent(tqcFld& e, bool& goes) {
     case kEvKeyUp:
       goes = keyEvent(e.fccode, f, e);
       return true;
+    case kEvMultiKey:
+      // The characters of a multi-character key no window took: a key
+      // event each, for the current field.
+      for (int32_t i = 0; i < e.multiKey.count() && goes; i++) {
+        tqcFld one(kEvKeyDown, e.field, nullptr, 0);
+        one.key = makekey(e.multiKey.bytes()[i], 0, 0, 0);
+        one.mayrun = e.mayrun;
+        // A method may have closed the field meanwhile.
+        goes = keyEvent(kEvKeyDown, e.field ? livefield(e.field) : livefield(tqfld::smCurField), one);
+      }
+      return true;
     case kEvHScroll:
     case kEvVScroll:
     case kEvMouseEnter:
@@ -172,6 +183,11 @@ bool executeWindowEvent(tqcFld& e, bool& goes) {
     case kEvEnabled:
     case kEvHidden:
     case kEvShown:
+    case kEvWindowZoomed:
+    case kEvWindowMinimised:
+    case kEvWindowRestored:
+    case kEvWindowMoved:
+    case kEvWindowResized:
     case kEvHelp:
       if (f && e.mayrun) goes = doFieldEdwc(e.fccode, f, &e.key) != 0;
       return true;

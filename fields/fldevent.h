@@ -35,6 +35,10 @@ inline constexpr int32_t kEvDisabled = 38;
 inline constexpr int32_t kEvEnabled = 39;
 inline constexpr int32_t kEvHidden = 40;
 inline constexpr int32_t kEvShown = 41;
+// A window field's frame events: zoomed, minimised, restored, moved,
+// resized.
+inline constexpr int32_t kEvWindowZoomed = 32, kEvWindowMinimised = 33, kEvWindowRestored = 34,
+                         kEvWindowMoved = 35, kEvWindowResized = 36;
 inline constexpr int32_t kEvWillDrop = 50;
 inline constexpr int32_t kEvHelp = 103;
 inline constexpr int32_t kEvWindowClick = 109;

@@ -14,14 +14,13 @@ std::atomic<bool> sQuit{false};
 std::atomic<int32_t> sHolds{0};
 std::mutex sLock;
 std::condition_variable sWake;
-bool sWoken = false;  // guarded by sLock
+// Set by a wake-up, cleared by the loop. Set under sLock (so that a
+// waiter that checked it cannot miss the notification), cleared without:
+// a wake-up while one is still pending neither locks nor notifies, so a run
+// of posts costs one notification.
+std::atomic<bool> sWoken{false};
 
-bool takewakeup() {
-  std::lock_guard lk(sLock);
-  const bool was = sWoken;
-  sWoken = false;
-  return was;
-}
+bool takewakeup() { return sWoken.exchange(false); }
 }  // namespace
 
 bool run(const callbacks& work) {
@@ -63,9 +62,10 @@ void quit() {
 bool quitasked() { return sQuit.load(); }
 
 void wakeup() {
+  if (sWoken.load()) return;
   {
     std::lock_guard lk(sLock);
-    sWoken = true;
+    sWoken.store(true);
   }
   sWake.notify_all();
 }

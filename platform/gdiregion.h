@@ -61,5 +61,7 @@ qrgn GDImaskToRegion(const HPIXMAPstruct& mask, int32_t dx = 0, int32_t dy = 0);
 qrgn* GDIcreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Frees a region; null is ignored.
 void GDIdeleteRgn(qrgn* rgn);
+// A region's bounds (right and bottom inclusive).
+inline void GDIgetRgnBox(const qrgn* rgn, qrect* r) { *r = rgn->bounds(); }
 // True when the rectangle meets the region.
 bool GDIrectInRegion(const qrgn* rgn, const qrect* r);

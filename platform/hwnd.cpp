@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <cassert>
 #include <mutex>
 #include <unordered_map>
@@ -36,10 +37,12 @@ namespace {
 
 // Live windows: a handle is tested by membership, never by reading the
 // memory it points at; posted messages name windows by serial. Windows are
-// made and deleted on the main thread only, but any thread may ask whether
-// one is live (a plug-in posting to its window from a thread of its own),
-// so the registry has a lock. It outlives the program's statics: a window
-// whose owner is a static goes after them.
+// made and deleted on one thread (the main thread), but any thread may ask
+// whether one is live (a plug-in posting to its window from a thread of
+// its own). Changes take the registry's lock; so do questions from other
+// threads, while the main thread, the only one that changes it, reads it
+// without. The registry outlives the program's statics: a window whose
+// owner is a static goes after them.
 std::mutex& registryLock() {
   static auto* m = new std::mutex;
   return *m;
@@ -54,6 +57,46 @@ std::unordered_map<uint32_t, HWNDstruct*>& serials() {
 }
 uint32_t gNextSerial = 1;
 
+// The thread that makes and deletes windows (the first to make one).
+std::atomic<bool> gWriterKnown{false};
+thread_local bool tIsWriter = false;
+
+// The window the main thread asked about last (messages come in runs to
+// one window): its handle and serial, forgotten when it goes.
+const HWNDstruct* gLastLive = nullptr;
+uint32_t gLastSerial = kNoSerial;
+
+void becomeWriter() {
+  if (tIsWriter) return;
+  bool expected = false;
+  // A second thread that makes windows takes the lock for every question.
+  tIsWriter = gWriterKnown.compare_exchange_strong(expected, true);
+  assert(tIsWriter && "windows are made and deleted on one thread");
+}
+
+// The serial of a live window, or kNoSerial; the caller holds the lock or
+// is the writer.
+uint32_t liveSerial(const HWNDstruct* h) {
+  if (tIsWriter && h == gLastLive) return gLastSerial;
+  if (live().count(h) == 0 || h->tag != kHWNDtag) return kNoSerial;
+  if (tIsWriter) {
+    gLastLive = h;
+    gLastSerial = h->serial;
+  }
+  return h->serial;
+}
+
+HWNDstruct* liveOfSerial(uint32_t serial) {
+  if (tIsWriter && serial == gLastSerial) return const_cast<HWNDstruct*>(gLastLive);
+  auto it = serials().find(serial);
+  if (it == serials().end()) return nullptr;
+  if (tIsWriter) {
+    gLastLive = it->second;
+    gLastSerial = serial;
+  }
+  return it->second;
+}
+
 void setRecord(HWNDstruct* h, HWNDwinStruct* win) {
   h->win = win;
   if (h->growbox) h->growbox->win = win;
@@ -63,6 +106,7 @@ void setRecord(HWNDstruct* h, HWNDwinStruct* win) {
 }  // namespace
 
 void registerWindow(HWNDstruct* h) {
+  becomeWriter();
   std::lock_guard lock(registryLock());
   live().insert(h);
   h->serial = gNextSerial++;
@@ -75,6 +119,10 @@ void unregisterWindow(HWNDstruct* h) {
   std::lock_guard lock(registryLock());
   live().erase(h);
   serials().erase(h->serial);
+  if (gLastLive == h) {
+    gLastLive = nullptr;
+    gLastSerial = kNoSerial;
+  }
 }
 
 void offsetrect(GDIplatformRect& r, int32_t dv, int32_t dh) {
@@ -155,22 +203,19 @@ void markNotShown(HWNDstruct* h) {
 
 using namespace wndint;
 
-bool WNDisValid(const HWNDstruct* h) {
-  if (!h || (reinterpret_cast<uintptr_t>(h) & 1)) return false;
-  std::lock_guard lock(registryLock());
-  return live().count(h) != 0 && h->tag == kHWNDtag;
-}
+bool WNDisValid(const HWNDstruct* h) { return WNDserialOf(h) != kNoSerial; }
 
 uint32_t WNDserialOf(const HWNDstruct* h) {
   if (!h || (reinterpret_cast<uintptr_t>(h) & 1)) return kNoSerial;
+  if (tIsWriter) return liveSerial(h);
   std::lock_guard lock(registryLock());
-  return live().count(h) != 0 && h->tag == kHWNDtag ? h->serial : kNoSerial;
+  return liveSerial(h);
 }
 
 HWNDstruct* WNDfromSerial(uint32_t serial) {
+  if (tIsWriter) return liveOfSerial(serial);
   std::lock_guard lock(registryLock());
-  auto it = serials().find(serial);
-  return it == serials().end() ? nullptr : it->second;
+  return liveOfSerial(serial);
 }
 
 WNDminMaxInfo::WNDminMaxInfo(const qrect* maximised, const qrect* track) {

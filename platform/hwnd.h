@@ -181,6 +181,10 @@ struct WNDborderPen {
 struct WNDborderStruct {
   WNDborderStruct() = default;
   explicit WNDborderStruct(int16_t s) : style(s) {}
+  WNDborderStruct(int16_t s, const WNDborderPen& p) : style(s), pen(p) {}
+  // a and b the two widths after the pen, c the final value (the colour).
+  WNDborderStruct(int16_t s, const WNDborderPen& p, int32_t a, int32_t b, uint32_t c)
+      : style(s), pen(p), widthA(a), widthB(b), colour(c) {}
   int16_t style = 0;
   WNDborderPen pen;
   uint8_t pad = 0;

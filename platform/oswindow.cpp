@@ -46,6 +46,10 @@ bool OSvideo() {
   // into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // A driver that shows nothing keeps each window's pixels in memory: left
+  // to itself, the offscreen driver copies every update through a software
+  // GL renderer instead (the user's own setting of the hint still wins).
+  if (pretendDriver(SDL_GetCurrentVideoDriver())) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   gVideo = video::up;
   return true;
 }

@@ -51,6 +51,14 @@ int32_t GDIrestrictScreenRect(short n, int32_t value);
 int32_t GDIgetScreenRestriction(short n);
 // The intersection of a and b into out; true when it is not empty.
 bool GDIintersectRect(qrect* out, const qrect* a, const qrect* b);
+// Whether a point lies in a rectangle (its right and bottom edges too), and
+// whether two rectangles are the same.
+inline bool GDIptInRect(const qrect* r, const qpoint* p) {
+  return p->v >= r->top && p->v <= r->bottom && p->h >= r->left && p->h <= r->right;
+}
+inline bool GDIequalRect(const qrect* a, const qrect* b) {
+  return a->top == b->top && a->left == b->left && a->bottom == b->bottom && a->right == b->right;
+}
 // Whether the menu bar shows, and its height (0 when it does not show).
 bool IsMenuBarVisible();
 // Full-screen mode: the menu bar is hidden while it is on. This platform

@@ -19,6 +19,12 @@ qrect tqwnd::smCurrentWorkingRect;
 
 namespace {
 
+// The runtime palettes' group, and the place they take behind the
+// documents (group 8).
+constexpr int32_t kPaletteGroup = 7, kBehindDocumentsRank = 9;
+// The width of a window's own sizing border: wide for a style with bit 0.
+constexpr int32_t kStyleWideBorder = 0x01, kWideBorder = 8, kNarrowBorder = 3;
+
 // Every window, front to back; hidden ones keep their place.
 std::vector<tqwnd*>& windows() {
   static std::vector<tqwnd*> all;
@@ -36,7 +42,9 @@ tqwnd* topwindow = nullptr;  // the last brought to the front
 bool gInBack = false;        // the program is in the background
 bool gInActivateDeactivate = false;
 
-constexpr int32_t kCascadeStep = 12, kCascadeSeriesStep = 24, kCascadeSeriesMax = 64;
+// Cascade slots: 12 pixels apart; a window up to 10 pixels left of a
+// column still counts in it; at most this many columns are tried.
+constexpr int32_t kCascadeStep = 12, kCascadeColumnSlack = 10, kCascadeColumnsMax = 64;
 constexpr int32_t kSeriesLeast = 6, kSeriesMost = 20, kSeriesPer = 36;
 constexpr int32_t kLeastFloated = 20;
 constexpr uint32_t kWorkingFlags = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
@@ -236,7 +244,10 @@ void tqwnd::setvisible(uchar show) {
     r.bottom = r.top + h;
     r.right = r.left + w;
     setwrect(r, 1);
-    if (mVisible) place(false);
+    if (mVisible) {
+      place(false);
+      showOrder();
+    }
   }
   if (mVisible && (linkFlags & kLinkSheet) && isValid(attachedTo)) {
     // A sheet comes down over its parent's top edge, centred.
@@ -307,16 +318,21 @@ void tqwnd::restore(uchar, uchar) {
 void tqwnd::place(bool front) {
   auto& all = windows();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
-  const int32_t g = group();
-  auto at = front ? std::find_if(all.begin(), all.end(), [g](tqwnd* w) { return w->group() >= g; })
-                  : std::find_if(all.begin(), all.end(), [g](tqwnd* w) { return w->group() > g; });
+  const int32_t g = orderRank();
+  auto at = front ? std::find_if(all.begin(), all.end(), [g](tqwnd* w) { return w->orderRank() >= g; })
+                  : std::find_if(all.begin(), all.end(), [g](tqwnd* w) { return w->orderRank() > g; });
   if ((linkFlags & kLinkDrawer) && isValid(attachedTo)) {
     // A drawer stands just behind its parent.
     at = std::find(all.begin(), all.end(), attachedTo);
     if (at != all.end()) ++at;
   }
   all.insert(at, this);
-  if (front) mOS->tofront();
+}
+
+void tqwnd::showOrder() {
+  // The desktop shows the same order, raised from the back.
+  const auto& all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) (*it)->mOS->tofront();
 }
 
 void tqwnd::tofront(uchar, uchar show) {
@@ -343,6 +359,7 @@ void tqwnd::tofront(uchar, uchar show) {
   }
   place(true);
   if (isValid(attached) && (attached->linkFlags & kLinkDrawer)) attached->place(false);
+  showOrder();
   if (show && !mVisible) setvisible(1);
   setTopWindow(this);
   checkenables();
@@ -352,6 +369,7 @@ void tqwnd::tofront(uchar, uchar show) {
 void tqwnd::toback() {
   if (topwindow == this) topwindow = nullptr;
   place(false);
+  showOrder();
   checkenables();
   changed();
 }
@@ -365,6 +383,7 @@ void tqwnd::toback(tqwnd* w) {
   auto& all = windows();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   all.insert(std::find(all.begin(), all.end(), w) + 1, this);
+  showOrder();
   checkenables();
   changed();
 }
@@ -374,20 +393,68 @@ bool tqwnd::isValid(const tqwnd* w) {
   return w != nullptr && std::find(all.begin(), all.end(), w) != all.end();
 }
 
-bool tqwnd::nextWindow(tqwnd*& w) {
+namespace {
+
+// The sections that stepping visits in turn: the runtime palettes, and
+// every other window of the normal layers.
+enum class section { any, palettes, others };
+
+bool inSection(const tqwnd* w, section s) {
+  if (s == section::any) return true;
+  return (w->layer() == tqwnd::kLayerPalette) == (s == section::palettes);
+}
+
+}  // namespace
+
+tqwnd* tqwnd::stepBelow(const tqwnd* from, bool withFrom, int32_t which) {
+  const auto s = static_cast<section>(which);
   const auto& all = windows();
   auto at = all.begin();
-  if (w != nullptr) {
-    at = std::find(all.begin(), all.end(), w);
-    if (at != all.end()) ++at;
+  if (from != nullptr) {
+    at = std::find(all.begin(), all.end(), from);
+    if (at != all.end() && !withFrom) ++at;
   }
-  for (; at != all.end(); ++at)
-    if ((*at)->mVisible && !(*at)->isclosing()) {
-      w = *at;
-      return true;
+  for (; at != all.end(); ++at) {
+    tqwnd* w = *at;
+    if (w->mVisible && !w->isclosing() && isNormalLayer(w->layer()) && inSection(w, s)) return w;
+  }
+  return nullptr;
+}
+
+bool tqwnd::nextWindow(tqwnd*& w) {
+  if (w != nullptr && !isValid(w)) {
+    w = nullptr;
+    return false;
+  }
+  tqwnd* const palette = topPaletteWindow();
+  if (palette == nullptr) {
+    // From the top document window down; from a window, the next below.
+    if (w == nullptr) {
+      tqwnd* const document = topDocumentWindow();
+      w = stepBelow(document, document != nullptr, static_cast<int32_t>(section::any));
+    } else {
+      w = stepBelow(w, false, static_cast<int32_t>(section::any));
     }
-  w = nullptr;
-  return false;
+    return w != nullptr;
+  }
+  // The top window's section from the top window down, then the other
+  // section from its top down.
+  const bool palettesFirst = palette == topWindow();
+  const auto sectionOf = [](const tqwnd* x) { return x->layer() == kLayerPalette ? section::palettes : section::others; };
+  tqwnd* at = w == nullptr ? topWindow() : stepBelow(w, false, static_cast<int32_t>(sectionOf(w)));
+  const tqwnd* from = w == nullptr ? at : w;
+  if (from == nullptr) {
+    w = nullptr;
+    return false;
+  }
+  const bool wrap = palettesFirst == (sectionOf(from) == section::palettes);
+  if (at == nullptr && wrap) {
+    tqwnd* const other = palettesFirst ? topDocumentWindow() : palette;
+    const section s = palettesFirst ? section::others : section::palettes;
+    at = stepBelow(other, other != nullptr, static_cast<int32_t>(s));
+  }
+  w = at;
+  return w != nullptr;
 }
 
 tqwnd* tqwnd::topWindow() {
@@ -422,6 +489,54 @@ tqwnd* tqwnd::findWindowOfgnum(int32_t number) {
   for (tqwnd* w : windows())
     if (w->gnum == number && !w->isclosing()) return w;
   return nullptr;
+}
+
+bool tqwnd::findWindow(qpoint pt, tqwnd*& w, int16_t& part, HWNDstruct** hwnd) {
+  w = nullptr;
+  part = kPartNone;
+  if (hwnd) *hwnd = nullptr;
+  const auto holds = [&pt](const tqwnd* x) {
+    return pt.v >= x->mRect.top && pt.v <= x->mRect.bottom && pt.h >= x->mRect.left && pt.h <= x->mRect.right;
+  };
+  // Front to back as the desktop shows them; a tool tip is passed through.
+  for (tqwnd* x : windows()) {
+    if (!x->mVisible || x->gnum == kToolTip || !holds(x)) continue;
+    w = x;
+    part = kPartContent;
+    break;
+  }
+  if (w == nullptr) return false;
+  if (!hwnd) return true;
+  HWNDstruct* frame = w->mOS->tree && WNDisValid(w->mOS->tree->root) ? w->mOS->tree->root : nullptr;
+  if (frame == nullptr) return false;
+  HWNDstruct* parent = WNDgetParent(frame);
+  *hwnd = WNDisValid(parent) ? parent : frame;
+  return true;
+}
+
+int16_t tqwnd::findwind(qpoint pt, tqwnd*& w) {
+  int16_t part = kPartNone;
+  findWindow(pt, w, part);
+  for (tqwnd* x : windows()) {
+    if (!x->mVisible || !(x->stateFlags & kStateSizingBorder) || x->mZoomed) continue;
+    const qrect& b = x->mRect;
+    if (pt.v < b.top || pt.v > b.bottom || pt.h < b.left || pt.h > b.right) continue;
+    const int32_t border = (x->style & kStyleWideBorder) ? kWideBorder : kNarrowBorder;
+    const qrect inner{b.top + border, b.left + border, b.bottom - border, b.right - border};
+    if (pt.v >= inner.top && pt.v <= inner.bottom && pt.h >= inner.left && pt.h <= inner.right) continue;
+    // Moved in past the border, the point must be this window's content.
+    qpoint in = pt;
+    if (pt.v < inner.top) in.v += border;
+    if (pt.v > inner.bottom) in.v -= border;
+    if (pt.h < inner.left) in.h += border;
+    if (pt.h > inner.right) in.h -= border;
+    tqwnd* found = nullptr;
+    int16_t inpart = kPartNone;
+    if (!findWindow(in, found, inpart) || found != x || inpart != kPartContent) continue;
+    w = x;
+    return pt.v <= inner.top ? kPartSizingTop : kPartSizingBorder;
+  }
+  return part;
 }
 
 // --- activation ---
@@ -472,6 +587,25 @@ void tqwnd::checkenables() {
         break;
     }
   }
+  checkUserPalettes();
+}
+
+int32_t tqwnd::orderRank() const {
+  const int32_t g = group();
+  // Runtime palettes sent behind the documents.
+  return g == kPaletteGroup && smUserFloatBehind ? kBehindDocumentsRank : g;
+}
+
+void tqwnd::checkUserPalettes() {
+  tqwnd* top = topwindow;
+  const bool behind = isValid(top) && !top->isRuntimeWindow() && !top->isRuntimePalette() && top->layer() != kLayerSystem;
+  if (behind == smUserFloatBehind) return;
+  smUserFloatBehind = behind;
+  // The windows take their new order.
+  auto& all = windows();
+  std::stable_sort(all.begin(), all.end(), [](const tqwnd* a, const tqwnd* b) { return a->orderRank() < b->orderRank(); });
+  showOrder();
+  changed();
 }
 
 tqwnd::modelessproc tqwnd::setModelessProc(modelessproc proc) {
@@ -546,7 +680,10 @@ void tqwnd::setSheetDrawerParent(tqwnd* parent) {
   if (parent == nullptr) return;
   parent->attached = this;
   linkFlags |= kind() == kKindDrawer ? kLinkDrawer : kLinkSheet;
-  if (kind() == kKindDrawer) place(false);
+  if (kind() == kKindDrawer) {
+    place(false);
+    showOrder();
+  }
 }
 
 int32_t tqwnd::drawerEdge() const {
@@ -696,30 +833,50 @@ void tqwnd::getWorkingRect(qrect& rect) {
 // --- placement ---
 
 void tqwnd::stackwind(const qrect& area, qrect& result) const {
-  const int32_t height = area.bottom - area.top + 1;
-  const int32_t n = std::clamp(height / kSeriesPer, kSeriesLeast, kSeriesMost);
-  const auto taken = [this](int32_t v, int32_t h) {
-    for (tqwnd* w : windows())
-      if (w != this && !w->ispalette() && w->mRect.top == v && w->mRect.left == h) return true;
-    return false;
-  };
   result = area;
-  for (int32_t series = 0; series < kCascadeSeriesMax; series++)
-    for (int32_t i = 0; i < n; i++) {
-      const int32_t v = area.top + i * kCascadeStep, h = area.left + i * kCascadeStep + series * kCascadeSeriesStep;
-      if (taken(v, h)) continue;
-      result = qrect{v, h, v + height - 1, h + (area.right - area.left)};
-      return;
+  // n slots 12 pixels apart down the area; a column of slots spans s.
+  const int32_t n = std::clamp((area.bottom - area.top) / kSeriesPer, kSeriesLeast, kSeriesMost);
+  const int32_t span = n * kCascadeStep + kCascadeStep;
+  std::vector<bool> taken(static_cast<size_t>(n));
+  // The first pass looks at every document window over the area, later
+  // ones only at those in their own column.
+  int32_t column = -span;
+  int32_t slot = -1;
+  for (int32_t pass = 0; slot < 0 && pass <= kCascadeColumnsMax; pass++, column += span) {
+    std::fill(taken.begin(), taken.end(), false);
+    for (tqwnd* w : windows()) {
+      if (w == this || w->kind() != kKindDocument) continue;
+      qrect outer;
+      w->getwrect(outer);
+      if (outer.bottom < area.top || outer.top > area.bottom || outer.right < area.left || outer.left > area.right)
+        continue;
+      const int32_t k = (outer.top - area.top) / kCascadeStep;
+      if (k < 0 || k >= n) continue;
+      if (column >= 0) {
+        const int32_t offset = outer.left - area.left - column;
+        if (offset < -kCascadeColumnSlack || offset >= span) continue;
+      }
+      taken[static_cast<size_t>(k)] = true;
     }
+    for (int32_t k = 0; k < n && slot < 0; k++)
+      if (!taken[static_cast<size_t>(k)]) slot = k;
+    if (slot >= 0) break;
+  }
+  if (slot < 0) slot = 0;
+  const int32_t c = std::max(column, 0);
+  result.top += kCascadeStep * slot;
+  result.left += c + kCascadeStep * slot;
+  result.bottom -= kCascadeStep * (n - slot);
+  result.right -= kCascadeStep * (n - slot);
 }
 
 void tqwnd::cascadeWindow(qrect& rect) const {
-  qrect spot;
-  stackwind(qrect{rect.top, rect.left, rect.top, rect.left}, spot);
-  const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
-  rect = qrect{spot.top, spot.left, spot.top + h, spot.left + w};
   qrect area;
   GDIgetScreenRect(kWorkingFlags, &area);
+  qrect spot;
+  stackwind(qrect{rect.top, rect.left, std::max(area.bottom, rect.top), std::max(area.right, rect.left)}, spot);
+  const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+  rect = qrect{spot.top, spot.left, spot.top + h, spot.left + w};
   if (rect.top < area.top || rect.left < area.left || rect.bottom > area.bottom || rect.right > area.right)
     rect = qrect{area.top, area.left, area.top + h, area.left + w};
 }

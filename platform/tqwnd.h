@@ -22,6 +22,7 @@
 // The window field that fills a window (the field layer's; not owned by
 // the window yet: its owner deletes the window with it).
 class tqwfld;
+struct HWNDstruct;
 class OSwindow;
 
 class tqwnd {
@@ -181,6 +182,11 @@ class tqwnd {
   void enable(uchar active);
   static tqwnd* topDocumentWindow();
   static tqwnd* topPaletteWindow();
+  // Runtime palettes float over the runtime windows only while a runtime
+  // window, a runtime palette or a system window is on top; with any other
+  // window on top they go behind the documents (smUserFloatBehind).
+  static void checkUserPalettes();
+  static inline bool smUserFloatBehind = false;
   // Whether a click may reach target while top (null: the top window) is
   // on top: a modal top window refuses clicks elsewhere but in its sheet
   // or drawer, in IDE windows when it is an instance, and in floating
@@ -230,9 +236,12 @@ class tqwnd {
   // --- the order ---
   // A pointer names a window that still exists.
   static bool isValid(const tqwnd* w);
-  // Steps front to back over the visible windows: from null the top one,
-  // else the one behind w; false (w null) after the last, and from a window
-  // that no longer exists.
+  // Steps front to back over the visible windows of the normal layers,
+  // closing ones left out. Without runtime palettes: from null the top
+  // document window, then each below it. With palettes, two sections: the
+  // top window's (palettes, or the rest) from the top window down, then the
+  // other from its top window down. False (w null) after the last, and
+  // from a window that no longer exists.
   static bool nextWindow(tqwnd*& w);
   // The top window: the last brought to the front that is still valid and
   // open, else the frontmost visible one, or null.
@@ -240,6 +249,19 @@ class tqwnd {
   static void setTopWindow(tqwnd* w);
   // The frontmost window (visible or not) with that window number, or null.
   static tqwnd* findWindowOfgnum(int32_t number);
+  // The window parts a point can be in: none (the desktop), the content,
+  // the grow box, and the sizing border of a window whose border is the
+  // program's (the bottom and sides, or the top).
+  enum : int16_t { kPartNone = 0, kPartContent = 3, kPartGrow = 5, kPartSizingBorder = 16, kPartSizingTop = 17 };
+  // The window and part under a global point. A tool tip lets the point
+  // through to the first shown window below it whose content holds it.
+  // With hwnd: the window field's frame window (its parent when it has
+  // one), false for no window.
+  static bool findWindow(qpoint pt, tqwnd*& w, int16_t& part, HWNDstruct** hwnd = nullptr);
+  // findWindow, and the sizing borders: a point within the border width
+  // (8 for a style with bit 0, else 3) inside a window that has a sizing
+  // border and is not zoomed is its part 17 on the top edge, else 16.
+  static int16_t findwind(qpoint pt, tqwnd*& w);
   // The window (visible or not) whose unique number is serial, or null.
   static tqwnd* findWindowOfSerial(int32_t serial);
   // The number of windows, hidden ones included.
@@ -265,11 +287,13 @@ class tqwnd {
   static qrect smCurrentWorkingRect;
 
   // --- placement ---
-  // The first free cascade position for area: positions 12 pixels apart
-  // diagonally from its top-left, in series of 6 to 20 (the area's height
-  // divided by 36), each later series further right; a position is taken
-  // when another window (not this one, not a palette) has its top-left
-  // there.
+  // The cascade position of a new document window in area: n slots (the
+  // area's height divided by 36, 6 to 20) 12 pixels apart diagonally from
+  // its top-left. A slot is taken by another document window over the area
+  // whose top lies in it; when all are, the next column of slots (n x 12 +
+  // 12 further right) is tried, counting only the windows in that column.
+  // Slot k: the area moved down and right by 12 k (plus the column), its
+  // bottom and right 12 (n - k) in from the area's.
   void stackwind(const qrect& area, qrect& result) const;
   // The zoomed standard state: the working screen inset by 2, less the
   // space an attached drawer takes (setUser: also the user state).
@@ -302,7 +326,17 @@ class tqwnd {
   bool ispalette() const { return (style & 0xF0) == 0x20; }
 
  private:
+  // The first window of the normal layers, visible and not closing, at or
+  // below from (withFrom) or below it (null: from the front), in a section
+  // of stepping (0 any, 1 palettes, 2 the rest).
+  static tqwnd* stepBelow(const tqwnd* from, bool withFrom, int32_t section);
   void place(bool front);
+  // The platform windows take the order of the windows (after every
+  // change of order but a new window's place at the back of its group).
+  static void showOrder();
+  // Where the window's group stands in the order (its group number, but
+  // behind the documents for palettes sent there).
+  int32_t orderRank() const;
   qrect mRect;
   qrect mStandard, mUser;
   bool mVisible = false;

@@ -29,7 +29,9 @@ keyproc gKeyProc = nullptr;
 textproc gTextProc = nullptr;
 frameproc gFrameProc = nullptr;
 switchproc gSwitchProc = nullptr;
+previewproc gPreviewProc = nullptr;
 WNDeventRecord gCurrent;
+bool gNotifyOn = false;  // the attention request is shown
 std::deque<SDL_Event> gDeferred;
 
 // What the event record calls its events.
@@ -250,6 +252,28 @@ switchproc setswitchproc(switchproc proc) {
   return old;
 }
 
+previewproc setpreviewproc(previewproc proc) {
+  previewproc old = gPreviewProc;
+  gPreviewProc = proc;
+  return old;
+}
+
+bool donotify(bool on) {
+  if (gNotifyOn == on) return gNotifyOn;
+  bool shown = false;
+  for (OSwindow* w : OSwindow::all()) {
+    if (!w->sdl()) continue;
+    if (!on)
+      SDL_FlashWindow(w->sdl(), SDL_FLASH_CANCEL);
+    else if (w->visible() && SDL_FlashWindow(w->sdl(), SDL_FLASH_UNTIL_FOCUSED) == 0)
+      shown = true;
+  }
+  gNotifyOn = on && shown;
+  return gNotifyOn;
+}
+
+bool notifying() { return gNotifyOn; }
+
 void processSwitch(bool toBackground) {
   if (tqwnd::inback() == toBackground) return;
   if (toBackground) {
@@ -258,6 +282,7 @@ void processSwitch(bool toBackground) {
   } else {
     if (RTdeferAppActivate::checkDeferred()) return;
     tqwnd::appActivate();
+    donotify(false);
     // Nothing paints while code runs: the windows are brought up to date
     // now.
     if (isbusy()) updateWindows();
@@ -278,6 +303,7 @@ void dispatch(const SDL_Event& e) {
     wndint::fireTimer(static_cast<uint32_t>(e.user.code));
     return;
   }
+  if (gPreviewProc && gPreviewProc(e)) return;
   switch (e.type) {
     case SDL_MOUSEMOTION:
       mouseMotion(e.motion);

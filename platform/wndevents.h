@@ -74,9 +74,20 @@ frameproc setframeproc(frameproc proc);
 // and the code above tells its tasks (installed above; null: nothing more).
 using switchproc = void (*)(bool toBackground);
 switchproc setswitchproc(switchproc proc);
+// Sees each of the desktop's events (not posted messages or timers)
+// before it is translated, and answers true for one it took (installed
+// above: the help's what's-this mode takes the clicks and keys).
+using previewproc = bool (*)(const SDL_Event& e);
+previewproc setpreviewproc(previewproc proc);
 // Carries out an application switch, or records it while a guard defers
 // activation (a modal message, a file or print dialog).
 void processSwitch(bool toBackground);
+// The request for the user's attention while the program is in the
+// background (the desktop flashes its windows until one has the focus):
+// on or off; answers whether it is on (false when the desktop cannot show
+// it). Coming to the front takes it off.
+bool donotify(bool on);
+bool notifying();
 
 // Mouse tracking: the next mouse move or button release (other events stay
 // queued), waiting at most timeoutms. 1 moved, 2 released, 0 nothing.

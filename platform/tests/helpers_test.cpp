@@ -1,4 +1,5 @@
-// Helpers of the drawing layer: rectangle unions and intersections,
+// Helpers of the drawing layer: the records' defaults, rectangle unions
+// and intersections,
 // scaling words, the paint bracket, decimal rounding at its edges and the
 // debug line's length.
 
@@ -6,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/decimal.h"
+#include "platform/gdiregion.h"
+#include "platform/hwnd.h"
 
 namespace {
+
+constexpr qrect kTen{0, 0, 9, 9};
+constexpr qrect kCorner{9, 9, 9, 9};
 
 TEST(Rectangles, IntersectionsAndUnions) {
   qrect out;
@@ -36,6 +43,40 @@ TEST(Rectangles, IntersectionsAndUnions) {
   EXPECT_TRUE(GDIptInScreen(0, &high));
   GDIrestrictScreenRect(1, 0);
   GDIrestrictScreenRect(2, 0);
+}
+
+// The records' defaults and the rectangles' inclusive right and bottom.
+TEST(Records, DefaultsAndInclusiveRectangles) {
+  const WNDborderStruct plain;
+  EXPECT_EQ(plain.style, 0);
+  EXPECT_EQ(plain.pen.width, 1);
+  EXPECT_EQ(plain.pen.pattern, 0);
+  EXPECT_EQ(plain.pen.colour, 0u);
+  WNDborderPen pen;
+  pen.width = 2;
+  pen.colour = 0x123456;
+  const WNDborderStruct shadow(7, pen, 3, 4, 0x808080);
+  EXPECT_EQ(shadow.pen.width, 2);
+  EXPECT_EQ(shadow.widthA, 3);
+  EXPECT_EQ(shadow.widthB, 4);
+  EXPECT_EQ(shadow.colour, 0x808080u);
+  const WNDminMaxInfo info;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
+  EXPECT_TRUE(std::all_of(bytes, bytes + sizeof info, [](unsigned char b) { return b == 0; }));
+  // A region of 0, 0 to 9, 9 covers 10 by 10 pixels.
+  qrgn* r = GDIcreateRectRgn(0, 0, 9, 9);
+  qrect box;
+  GDIgetRgnBox(r, &box);
+  EXPECT_TRUE(GDIequalRect(&box, &kTen));
+  const qpoint corner{9, 9}, outside{10, 9};
+  EXPECT_TRUE(GDIrectInRegion(r, &kCorner));
+  EXPECT_TRUE(GDIptInRect(&box, &corner));
+  EXPECT_FALSE(GDIptInRect(&box, &outside));
+  GDIdeleteRgn(r);
+  qrect all;
+  doGetAllScreens(&all);
+  EXPECT_LE(all.left, 0);
+  EXPECT_LE(all.top, 0);
 }
 
 TEST(Scaling, WordsWithoutTheFlagOrOfThePortsOwnResolutionChangeNothing) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 
@@ -54,6 +56,35 @@ TEST(Windows, TheOrderIsFrontToBackOverTheVisibleWindows) {
   EXPECT_EQ(tqwnd::count(), 2);
 }
 
+// Runtime palettes are a section of their own: stepping visits the top
+// window's section first. They float over the runtime windows, but go
+// behind the documents while another kind of window is on top.
+TEST(Windows, PalettesAreSteppedAsASectionAndGoBehindOtherWindowsOnTop) {
+  const qrect small{0, 0, 100, 100}, large{0, 0, 200, 200};
+  tqwnd ide(nullptr, small, 0, 0);
+  tqwnd runtime(nullptr, small, 0, 1);
+  tqwnd palette(nullptr, large, tqwnd::kKindFloating, 1);
+  tqwnd palette2(nullptr, small, tqwnd::kKindFloating, 1);
+  ASSERT_EQ(palette.layer(), tqwnd::kLayerPalette);
+  ide.tofront(1, 1);
+  runtime.tofront(1, 1);
+  palette2.tofront(1, 1);
+  palette.tofront(1, 1);
+  EXPECT_EQ(visible(), (std::vector<tqwnd*>{&palette, &palette2, &runtime, &ide}));
+  runtime.tofront(1, 1);
+  EXPECT_EQ(visible(), (std::vector<tqwnd*>{&runtime, &ide, &palette, &palette2}));
+  const qpoint overlap{50, 50};
+  EXPECT_FALSE(tqwnd::smUserFloatBehind);
+  EXPECT_EQ(OSwindow::at(overlap), palette.window()) << "over the runtime window on top";
+  ide.tofront(1, 1);
+  EXPECT_TRUE(tqwnd::smUserFloatBehind);
+  EXPECT_EQ(OSwindow::at(overlap), ide.window()) << "behind the window that is no runtime one";
+  EXPECT_EQ(OSwindow::at(qpoint{150, 150}), palette.window());
+  runtime.tofront(1, 1);
+  EXPECT_FALSE(tqwnd::smUserFloatBehind);
+  EXPECT_EQ(OSwindow::at(overlap), palette.window());
+}
+
 TEST(Windows, TheWorkingAreaIsTheScreenLessItsStripsAtTheOrigin) {
   qrect r;
   tqwnd::getWorkingRect(r);
@@ -80,6 +111,49 @@ TEST(Windows, TheWorkingAreaIsTheScreenLessItsStripsAtTheOrigin) {
 
 // Placement in the working area: cascade positions, centring, and windows
 // that follow the area's size.
+
+TEST(Placement, TheCascadeTakesTheFirstFreeSlotThenTheNextColumn) {
+  tqwnd placed(nullptr, qrect{0, 0, 9, 9}, 0, 0);
+  struct {
+    int32_t height, slots;
+  } const sizes[] = {{100, 6}, {36 * 10, 10}, {1000, 20}};
+  for (const auto& c : sizes) {
+    // No other window over the area: slot 0, the area less 12 n.
+    qrect out;
+    placed.stackwind(qrect{50, 60, 50 + c.height, 860}, out);
+    EXPECT_EQ(out.top, 50) << c.height;
+    EXPECT_EQ(out.left, 60) << c.height;
+    EXPECT_EQ(out.bottom, 50 + c.height - 12 * c.slots) << c.height;
+    EXPECT_EQ(out.right, 860 - 12 * c.slots) << c.height;
+  }
+  const qrect area{0, 0, 100, 800};  // 6 slots
+  std::vector<std::unique_ptr<tqwnd>> open;
+  // Slots 0 and 2 taken, and a floating window in slot 1 that takes none.
+  open.push_back(std::make_unique<tqwnd>(nullptr, qrect{0, 0, 50, 50}, 0, 0));
+  open.push_back(std::make_unique<tqwnd>(nullptr, qrect{26, 300, 60, 350}, 0, 0));
+  open.push_back(std::make_unique<tqwnd>(nullptr, qrect{12, 12, 60, 60}, tqwnd::kKindFloating, 0));
+  qrect out;
+  placed.stackwind(area, out);
+  EXPECT_EQ(out.top, 12);
+  EXPECT_EQ(out.left, 12);
+  EXPECT_EQ(out.bottom, 100 - 12 * 5);
+  // Every slot taken: the slots again, counting only the windows of the
+  // first column (the one far right in slot 2 no longer counts).
+  for (int32_t k : {1, 3, 4, 5}) open.push_back(std::make_unique<tqwnd>(nullptr, qrect{12 * k, 12 * k, 90, 90}, 0, 0));
+  placed.stackwind(area, out);
+  EXPECT_EQ(out.top, 24);
+  EXPECT_EQ(out.left, 24);
+  // That column full too: the next, 6 x 12 + 12 to the right.
+  open.push_back(std::make_unique<tqwnd>(nullptr, qrect{24, 24, 90, 90}, 0, 0));
+  placed.stackwind(area, out);
+  EXPECT_EQ(out.top, 0);
+  EXPECT_EQ(out.left, 84);
+  // A window in that column takes its slot there.
+  open.push_back(std::make_unique<tqwnd>(nullptr, qrect{0, 80, 50, 150}, 0, 0));
+  placed.stackwind(area, out);
+  EXPECT_EQ(out.top, 12);
+  EXPECT_EQ(out.left, 84 + 12);
+}
 
 TEST(Placement, CascadePositionsAreTakenInTurnAndStayInTheArea) {
   tqwnd a(nullptr, qrect{100, 100, 299, 399}, 0, 0);

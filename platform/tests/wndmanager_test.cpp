@@ -20,10 +20,14 @@
 namespace {
 
 const qrect kRect{100, 100, 300, 400};
+// A modal window's style: kind 1, so bit 0 is set (the wide border).
+constexpr int32_t kKindModalStyle = tqwnd::kKindModal;
 
+// The shown windows in the order the desktop shows them, front to back.
 std::vector<tqwnd*> visible() {
   std::vector<tqwnd*> out;
-  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) out.push_back(w);
+  for (OSwindow* os : OSwindow::all())
+    if (tqwnd* w = tqwnd::ofOSwindow(os); w && w->isvisible() && !w->isclosing()) out.push_back(w);
   return out;
 }
 
@@ -313,6 +317,49 @@ TEST(WindowGeometry, ZoomAndRestoreKeepTheUserState) {
   EXPECT_EQ(r.right, kRect.right);
   w.restore(1, 1);
   EXPECT_EQ(w.stateFlags & tqwnd::kStateMinimised, 0);
+}
+
+// The window under a point: tool tips let the point through; a window
+// with a sizing border of its own answers for the few pixels inside its
+// edge, wider for a style with bit 0, unless it is zoomed.
+TEST(WindowOrder, ThePartUnderAPointPassesToolTipsAndFindsSizingBorders) {
+  tqwnd doc(nullptr, qrect{100, 100, 199, 299}, 0, 0);
+  tqwnd framed(nullptr, qrect{300, 100, 399, 299}, kKindModalStyle, 0);
+  tqwnd tip(nullptr, qrect{150, 150, 169, 249}, 0, 0);
+  tip.gnum = tqwnd::kToolTip;
+  for (tqwnd* w : {&doc, &framed, &tip}) w->tofront(1, 1);
+  tqwnd* w = nullptr;
+  int16_t part = 0;
+  ASSERT_TRUE(tqwnd::findWindow(qpoint{160, 200}, w, part));
+  EXPECT_EQ(w, &doc) << "through the tool tip";
+  EXPECT_EQ(part, tqwnd::kPartContent);
+  EXPECT_FALSE(tqwnd::findWindow(qpoint{250, 200}, w, part));
+  EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(part, tqwnd::kPartNone);
+  // No sizing border of the program's: content to the edge.
+  EXPECT_EQ(tqwnd::findwind(qpoint{101, 150}, w), tqwnd::kPartContent);
+  doc.stateFlags |= tqwnd::kStateSizingBorder;
+  framed.stateFlags |= tqwnd::kStateSizingBorder;
+  struct {
+    qpoint at;
+    tqwnd* window;
+    int16_t part;
+  } const cases[] = {
+      {{101, 150}, &doc, tqwnd::kPartSizingTop},       // in the top border
+      {{102, 150}, &doc, tqwnd::kPartSizingTop},       // its last row
+      {{103, 150}, &doc, tqwnd::kPartContent},         // just inside
+      {{150, 297}, &doc, tqwnd::kPartSizingBorder},    // the right side
+      {{198, 101}, &doc, tqwnd::kPartSizingBorder},    // the bottom-left corner
+      {{350, 106}, &framed, tqwnd::kPartSizingBorder}, // 8 pixels wide: bit 0
+      {{350, 109}, &framed, tqwnd::kPartContent},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tqwnd::findwind(c.at, w), c.part) << c.at.v << "," << c.at.h;
+    EXPECT_EQ(w, c.window) << c.at.v << "," << c.at.h;
+  }
+  // A zoomed window has no sizing border.
+  doc.setzoomed(true);
+  EXPECT_EQ(tqwnd::findwind(qpoint{101, 150}, w), tqwnd::kPartContent);
 }
 
 }  // namespace

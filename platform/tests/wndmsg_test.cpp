@@ -68,6 +68,33 @@ TEST_F(Messages, PostedMessagesTravelThroughTheEventQueueToLiveWindowsOnly) {
   wndevents::dispatchEvents(0);
 }
 
+// The main thread remembers the window it posted to last: a window that
+// has gone since, and one made in its place, are never taken for it.
+TEST_F(Messages, AWindowPostedToOnTheMainThreadIsForgottenWhenItGoes) {
+  recorder& a = proc();
+  recorder& b = proc();
+  HWNDstruct* first = child(root, a, rect(0, 0, 9, 9));
+  EXPECT_EQ(WNDpostMessage(first, 0x7100, 1, 0), 1);
+  const uint32_t serial = WNDserialOf(first);
+  EXPECT_EQ(WNDfromSerial(serial), first);
+  WNDdestroyWindow(first);
+  EXPECT_EQ(WNDserialOf(first), kNoSerial);
+  EXPECT_EQ(WNDfromSerial(serial), nullptr);
+  EXPECT_FALSE(WNDisValid(first));
+  EXPECT_EQ(WNDpostMessage(first, 0x7100, 2, 0), 1);
+  HWNDstruct* second = child(root, b, rect(0, 0, 9, 9));
+  EXPECT_NE(WNDserialOf(second), serial);
+  EXPECT_EQ(WNDpostMessage(second, 0x7100, 3, 0), 1);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(a.count(0x7100), 0);
+  ASSERT_EQ(b.count(0x7100), 1);
+  for (const message& m : b.log) {
+    if (m.msg == 0x7100) {
+      EXPECT_EQ(m.wParam, 3u);
+    }
+  }
+}
+
 TEST_F(Messages, NullWindowPostsReachTheSocketLayerOnlyInItsRange) {
   const WNDsocketProc old = WNDsetSocketProc(socketProc);
   gSocket.clear();

@@ -1,15 +1,19 @@
 // The desktop's events through the program's own loop: a window's close
 // box pushed as an SDL event reaches the window instance's close event and
 // closes it, a click on the close box that the handler discards keeps it,
-// and a modal wait ends when its window is closed from the desktop.
+// a modal wait ends when its window is closed from the desktop, a key
+// pressed reaches the current entry field's event method, and a window
+// event reaches its window's method unless the window has gone.
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
 #include "app/deskevents.h"
+#include "app/help.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "fields/tqfld.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -18,6 +22,9 @@
 #include "windows/wndopen.h"
 
 namespace {
+
+using windowstest::kFa;
+using windowstest::kFb;
 
 class DeskWindows : public windowstest::fieldsfx {
  protected:
@@ -38,6 +45,17 @@ void pushClose(tqwnd* w) {
   e.type = SDL_WINDOWEVENT;
   e.window.windowID = w->window()->id();
   e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+}
+
+void pushKey(uint32_t type, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = type;
+  e.key.keysym.sym = sym;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  e.key.keysym.mod = mod;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   SDL_PushEvent(&e);
 }
 
@@ -77,6 +95,162 @@ TEST_F(DeskWindows, AModalWaitEndsWhenItsWindowClosesFromTheDesktop) {
   while (eventpass()) {
   }
   EXPECT_TRUE(mainStack->empty());
+}
+
+TEST_F(DeskWindows, AKeyPressedReachesTheCurrentEntryFieldsEventMethod) {
+  method(win, kFa, "$event", "on event 21\nset #S1 to concat(#S1,'K')");
+  method(win, kFb, "$event", "on event 21\nset #S1 to concat(#S1,'B')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld::setCurField(w->fldfromnum(kFa));
+  log();
+  // A key that types nothing (no text follows it), pressed and released.
+  pushKey(SDL_KEYDOWN, SDLK_F5);
+  pushKey(SDL_KEYUP, SDLK_F5);
+  settle();
+  EXPECT_EQ(log(), "K");
+  // Typed text of two characters that no window takes: a key each.
+  SDL_Event text;
+  SDL_zero(text);
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "ab", sizeof text.text.text);
+  SDL_PushEvent(&text);
+  settle();
+  EXPECT_EQ(log(), "KK");
+  // The other field, once current, hears the next one.
+  tqfld::setCurField(w->fldfromnum(kFb));
+  pushKey(SDL_KEYDOWN, SDLK_PAGEDOWN);
+  settle();
+  EXPECT_EQ(log(), "B");
+  tqfld::setCurField(nullptr);
+}
+
+TEST_F(DeskWindows, AWindowEventReachesItsWindowUnlessTheWindowHasGone) {
+  method(win, 0, "$event", "on event 35\nset #S1 to concat(#S1,'M')\non event 36\nset #S1 to concat(#S1,'S')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  tqwnd* wnd = w->getwnd();
+  constexpr evcode kMoved = 27, kResized = 26;
+  (new tqcEv(kMoved, wnd, qpoint{5, 7}, makekey()))->exec();
+  (new tqcEv(kResized, wnd, qpoint{10, 20}, makekey()))->exec();
+  settle();
+  EXPECT_EQ(log(), "MS");
+  // Made for a window that has closed since, the event is dropped.
+  pushClose(wnd);
+  settle();
+  ASSERT_FALSE(tqwnd::isValid(wnd));
+  ASSERT_EQ(tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0), nullptr);
+  (new tqcEv(kMoved, wnd, qpoint{5, 7}, makekey()))->exec();
+  settle();
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(DeskWindows, TheHelpKeyIsTheMachinesAndShiftHelpAsksWhatsThis) {
+  method(win, kFa, "$event", "on event 21\nset #S1 to concat(#S1,'K')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld::setCurField(w->fldfromnum(kFa));
+  log();
+  ASSERT_FALSE(tqhelp::whatsThisMode());
+  pushKey(SDL_KEYDOWN, SDLK_F1, KMOD_LSHIFT);
+  settle();
+  EXPECT_TRUE(tqhelp::whatsThisMode());
+  EXPECT_EQ(log(), "") << "no field hears the help key";
+  // The click that ends the mode.
+  EXPECT_TRUE(tqhelp::whatsThisClick(nullptr, 0, 0));
+  // Command-1 and F1 without Shift open help, never what's-this; F2 is a
+  // key like any other.
+  for (const qkey& help : {makekey(vkF1, 0, 0, 0), makekey('1', 0, 0, 1)}) {
+    EXPECT_TRUE(unhandledKey(help));
+    EXPECT_FALSE(tqhelp::whatsThisMode());
+  }
+  EXPECT_FALSE(unhandledKey(makekey('1', 1, 0, 1)));
+  EXPECT_FALSE(unhandledKey(makekey(static_cast<vchar>(vkF1 + 1), 1, 0, 0)));
+  pushKey(SDL_KEYDOWN, SDLK_F2);
+  settle();
+  EXPECT_EQ(log(), "K");
+  tqfld::setCurField(nullptr);
+}
+
+TEST_F(DeskWindows, TasksHearThatTheProgramWentToTheBackgroundAndCameBack) {
+  method(worker, 0, "$activated", "set #S1 to concat(#S1,'A')");
+  method(worker, 0, "$deactivated", "set #S1 to concat(#S1,'D')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  log();
+  ASSERT_FALSE(tqwnd::inback());
+  wndevents::processSwitch(true);
+  settle();
+  EXPECT_TRUE(tqwnd::inback());
+  // In the background already: nothing more is told.
+  wndevents::processSwitch(true);
+  settle();
+  EXPECT_EQ(log(), "D");
+  // The attention request goes when the program comes back (the offscreen
+  // desktop cannot flash a window, so it is never on here).
+  EXPECT_FALSE(wndevents::donotify(true));
+  wndevents::processSwitch(false);
+  settle();
+  EXPECT_FALSE(tqwnd::inback());
+  EXPECT_FALSE(wndevents::notifying());
+  EXPECT_EQ(log(), "A");
+}
+
+// A window procedure that counts the help's context questions.
+class helpasked : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct*, unsigned msg, unsigned long, unsigned long, unsigned long) override {
+    if (msg == kHelpContextQuestion) asked++;
+    return 0;
+  }
+  static constexpr unsigned kHelpContextQuestion = 1045;
+  int asked = 0;
+};
+
+void pushClick(OSwindow* os, uint32_t type, uint8_t button, int32_t x, int32_t y) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = type;
+  e.button.windowID = os->id();
+  e.button.button = button;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(DeskWindows, WhatsThisTakesTheNextClickForHelpAndSwallowsKeysMeanwhile) {
+  method(win, kFa, "$event", "on event 21\nset #S1 to concat(#S1,'K')");
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld::setCurField(w->fldfromnum(kFa));
+  log();
+  OSwindow os(qrect{300, 300, 399, 499}, 0);
+  helpasked proc;
+  qrect r{0, 0, 99, 199};
+  HWNDstruct* root = doCreateWindow(nullptr, &os, kWSvisible, 0, &proc, &r, nullptr);
+  WNDshowTopLevel(&os, true);
+  tqhelp::whatsThis();
+  pushKey(SDL_KEYDOWN, SDLK_F5);
+  // The second button keeps its meaning; the first asks the window.
+  pushClick(&os, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 20, 20);
+  pushClick(&os, SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 20, 20);
+  settle();
+  EXPECT_EQ(log(), "") << "the key was taken";
+  EXPECT_TRUE(tqhelp::whatsThisMode());
+  EXPECT_EQ(proc.asked, 0);
+  pushClick(&os, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 20);
+  pushClick(&os, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 20);
+  settle();
+  EXPECT_FALSE(tqhelp::whatsThisMode());
+  EXPECT_GE(proc.asked, 1);
+  // Out of the mode, keys reach the field again.
+  pushKey(SDL_KEYDOWN, SDLK_F5);
+  settle();
+  EXPECT_EQ(log(), "K");
+  WNDdestroyWindow(root);
+  tqfld::setCurField(nullptr);
 }
 
 }  // namespace

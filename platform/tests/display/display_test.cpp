@@ -2,8 +2,9 @@
 // xvfb-run): a top-level window is created, its tree painted and shown by
 // one copy, and what the X server shows is read back from it and compared
 // with the back buffer and a golden picture; the pointer moved by the X
-// server reaches the window under it as SDL sends it. Without a display
-// the tests fail: they are never skipped.
+// server reaches the window under it as SDL sends it; a screenshot of the
+// whole screen taken from outside shows the window as painted. Without a
+// display the tests fail: they are never skipped.
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
@@ -12,8 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/hwnd.h"
 #include "platform/navigate.h"
@@ -65,6 +69,16 @@ class OnTheDisplay : public ::testing::Test {
       if (!os->updatepending() && os->presents() > 0) break;
     }
   }
+  // The scene the golden picture shows: an opaque child, a transparent one
+  // over it and a framed one, painted and shown.
+  void paintScene() {
+    qrect a{10, 10, 69, 109}, b{40, 60, 129, 219}, c{90, 20, 149, 79};
+    WNDborderStruct sunken(2);
+    WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &red, &a, nullptr);
+    WNDaddWindowComponent(root, kCompOrdinary, kWSfield, kWSEtransparent, &green, &b, nullptr);
+    WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &framed, &c, &sunken);
+    settle();
+  }
   // What the X server shows of the window, as an image surface.
   cairo_surface_t* readback() {
     SDL_SysWMinfo info;
@@ -93,12 +107,7 @@ class OnTheDisplay : public ::testing::Test {
 };
 
 TEST_F(OnTheDisplay, AWindowIsPaintedShownAndReadBackFromTheServer) {
-  qrect a{10, 10, 69, 109}, b{40, 60, 129, 219}, c{90, 20, 149, 79};
-  WNDborderStruct sunken(2);
-  WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &red, &a, nullptr);
-  WNDaddWindowComponent(root, kCompOrdinary, kWSfield, kWSEtransparent, &green, &b, nullptr);
-  WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &framed, &c, &sunken);
-  settle();
+  paintScene();
   ASSERT_FALSE(os->updatepending());
   EXPECT_GE(os->presents(), 1);
   cairo_surface_t* shown = readback();
@@ -118,6 +127,38 @@ TEST_F(OnTheDisplay, AWindowIsPaintedShownAndReadBackFromTheServer) {
   EXPECT_EQ(differ, 0);
   EXPECT_TRUE(golden::matches(shown, "display_window"));
   cairo_surface_destroy(shown);
+}
+
+// A screenshot of the whole screen taken from outside the program (the
+// X server's root window, through ImageMagick's import) shows the window
+// where the program put it, as the golden picture has it.
+TEST_F(OnTheDisplay, AScreenshotOfTheRootWindowShowsTheWindowAsPainted) {
+  paintScene();
+  ASSERT_GE(os->presents(), 1);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(os->sdl(), &info));
+  XSync(info.info.x11.display, False);
+  const std::filesystem::path shot = std::filesystem::temp_directory_path() / ("zemra-root-" + std::to_string(getpid()) + ".png");
+  const std::string command = "import -window root " + shot.string();
+  ASSERT_EQ(std::system(command.c_str()), 0) << "import (ImageMagick) failed: bash tools/setup installs it";
+  cairo_surface_t* screen = cairo_image_surface_create_from_png(shot.c_str());
+  std::filesystem::remove(shot);
+  ASSERT_EQ(cairo_surface_status(screen), CAIRO_STATUS_SUCCESS);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(os->sdl(), &x, &y);
+  ASSERT_GE(cairo_image_surface_get_width(screen), x + kW);
+  ASSERT_GE(cairo_image_surface_get_height(screen), y + kH);
+  // The window's part of the screen.
+  cairo_surface_t* part = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
+  cairo_t* cr = cairo_create(part);
+  cairo_set_source_surface(cr, screen, -x, -y);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(part);
+  EXPECT_TRUE(golden::matches(part, "display_window"));
+  cairo_surface_destroy(part);
+  cairo_surface_destroy(screen);
 }
 
 TEST_F(OnTheDisplay, ThePointerMovedByTheServerReachesTheWindowUnderIt) {
@@ -185,6 +226,30 @@ TEST_F(OnTheDisplay, AWindowManagerWindowShowsWithItsTitleAndItsCloseComesBack) 
   while (closes == 0 && SDL_GetTicks() < until) wndevents::dispatchEvents(10);
   EXPECT_EQ(closes, 1);
   wndevents::setframeproc(nullptr);
+}
+
+// The attention request marks the program's windows urgent for the X
+// server until it is taken off.
+TEST_F(OnTheDisplay, TheAttentionRequestMarksTheWindowsUrgentUntilTakenOff) {
+  settle();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(os->sdl(), &info));
+  Display* d = info.info.x11.display;
+  const Window xw = info.info.x11.window;
+  const auto urgent = [&] {
+    XSync(d, False);
+    XWMHints* hints = XGetWMHints(d, xw);
+    const bool on = hints && (hints->flags & XUrgencyHint);
+    if (hints) XFree(hints);
+    return on;
+  };
+  ASSERT_FALSE(urgent());
+  EXPECT_TRUE(wndevents::donotify(true));
+  EXPECT_TRUE(wndevents::notifying());
+  EXPECT_TRUE(urgent());
+  EXPECT_FALSE(wndevents::donotify(false));
+  EXPECT_FALSE(urgent());
 }
 
 // On a display a file dialog with no scripted answer opens its own

@@ -1,0 +1,114 @@
+// Message sheets over a window (offscreen driver, keys and clicks pushed as
+// SDL events before the sheet's loop runs): the styles' buttons, default
+// and cancel buttons, Return, Escape and Command-period, clicks on the
+// buttons and elsewhere, and the sheet gone afterwards.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "platform/hwnd.h"
+#include "platform/msgsheet.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+void pushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+void pushClick(uint32_t windowID, int32_t x, int32_t y) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = windowID;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+int gBells = 0;
+
+class MessageSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WND_init();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    parent = new tqwnd(nullptr, qrect{100, 100, 399, 599}, 0, 0);
+    parent->tofront(1, 1);
+    gBells = 0;
+    msgsheet::setbell([] { gBells++; });
+  }
+  void TearDown() override {
+    msgsheet::setbell(nullptr);
+    delete parent;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  int32_t open(eSheetStyle style) {
+    message_sheet_info_struct info(style, "Save changes?", "They are lost otherwise.", 1, 0, 0);
+    return openMessageSheet(*parent, info);
+  }
+  tqwnd* parent = nullptr;
+};
+
+TEST_F(MessageSheet, StylesChooseTheButtonsTheDefaultAndTheCancelButton) {
+  struct row {
+    eSheetStyle style;
+    int32_t buttons, def, cancel;
+  } const rows[] = {{kSheetOk, 1, 1, 0},           {kSheetOkCancel, 2, 1, 2},
+                    {kSheetOkCancel2, 2, 1, 2},    {kSheetCancelDefault, 2, 2, 1},
+                    {kSheetThree, 3, 1, 2},        {kSheetThreeCancelDefault, 3, 2, 1}};
+  for (const row& r : rows) {
+    EXPECT_EQ(msgsheet::buttons(r.style), r.buttons) << r.style;
+    EXPECT_EQ(msgsheet::defaultButton(r.style), r.def) << r.style;
+    EXPECT_EQ(msgsheet::cancelButton(r.style), r.cancel) << r.style;
+    // Return takes the default button.
+    pushKey(SDLK_RETURN);
+    EXPECT_EQ(open(r.style), r.def - 1) << r.style;
+  }
+}
+
+TEST_F(MessageSheet, EscapeAndCommandPeriodGoWithoutAButtonAndTheSheetGoes) {
+  pushKey(SDLK_ESCAPE);
+  EXPECT_EQ(open(kSheetOkCancel), -1);
+  pushKey(SDLK_PERIOD, KMOD_LCTRL);
+  EXPECT_EQ(open(kSheetThree), -1);
+  EXPECT_EQ(parent->attached, nullptr);
+  EXPECT_EQ(modalSheetParent(), nullptr);
+  // Without a display, a sheet nothing can answer goes without a button.
+  EXPECT_EQ(open(kSheetOk), -1);
+}
+
+TEST_F(MessageSheet, ClicksOnTheButtonsAnswerAndClicksElsewhereRingTheBell) {
+  // The sheet is the next window made: SDL numbers windows in turn.
+  const auto nextID = [] {
+    OSwindow probe(qrect{0, 0, 9, 9}, 0);
+    return probe.id() + 1;
+  };
+  // The buttons stand at the bottom (the sheet is 360 x 112): OK at the
+  // right, Cancel left of it, the other button at the left.
+  uint32_t sheet = nextID();
+  pushClick(parent->window()->id(), 10, 10);
+  pushClick(sheet, 30, 85);  // the other button
+  EXPECT_EQ(open(kSheetThree), 2);
+  EXPECT_EQ(gBells, 1);
+  sheet = nextID();
+  pushClick(sheet, 200, 85);  // Cancel
+  EXPECT_EQ(open(kSheetThree), 1);
+  sheet = nextID();
+  pushClick(sheet, 30, 85);   // no other button in style 1: nothing
+  pushClick(sheet, 300, 85);  // OK
+  EXPECT_EQ(open(kSheetOkCancel), 0);
+  EXPECT_EQ(gBells, 1);
+}
+
+}  // namespace
