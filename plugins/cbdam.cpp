@@ -384,9 +384,9 @@ int16_t execute(damchannel* ch, DAMstatementInfo* in) {
   in->rows = info.rows;
   in->procResult = info.procResult;
   // The bind area lives as long as the result that reads it: the new
-  // result of a query, or the cursor a positioned update ran through (the
-  // engine keeps the last area it was given with the cursor).
-  const uint32_t holder = info.handle;
+  // result of a query. A positioned update reads its own only during the
+  // call; the cursor keeps its query's.
+  const uint32_t holder = posn ? 0 : info.handle;
   in->handle = info.handle;
   if (holder && k.number) ch->open[holder].push_back(std::move(k));
   else if (k.number) sqlunregister(k.number);
@@ -441,6 +441,11 @@ void report(int16_t r, int16_t* code, strxxx* text) {
   text->setlen(0);
   threadSQLvars& t = threadSQLvars::current();
   const int16_t status = t.errcode;
+  // The common case, every fetched row: nothing to report.
+  if (!status && !r && t.errtext.empty()) {
+    text->setlen(0);
+    return;
+  }
   std::string msg;
   if (status) {
     msg = t.errtext.empty() ? sqlmessage(status) : t.errtext;

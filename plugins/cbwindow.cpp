@@ -266,7 +266,69 @@ void initHWNDcallbacks(slotarray t) {
   fill<Delay>(t, kHwndDelay, &delay);
 }
 
+namespace {
+
+// The drawing primitives, for contexts the program made; any other address
+// is passed over (a getter answers 0).
+template <auto F, class... A>
+void ondc(HDCstruct* dc, A... a) {
+  if (GDIisValidDC(dc)) F(dc, a...);
+}
+void cliprect(HDCstruct* dc, qrect* r, void (*f)(HDCstruct*, const qrect*)) {
+  if (GDIisValidDC(dc) && r) f(dc, r);
+}
+void excludeclip(HDCstruct* dc, qrect* r) { cliprect(dc, r, &GDIexcludeClipRect); }
+void unionclip(HDCstruct* dc, qrect* r) { cliprect(dc, r, &GDIunionClipRect); }
+void intersectclip(HDCstruct* dc, qrect* r) { cliprect(dc, r, &GDIintersectClipRect); }
+void invertrect(HDCstruct* dc, qrect* r) { cliprect(dc, r, &GDIinvertRect); }
+void hiliterect(HDCstruct* dc, qrect* r) { cliprect(dc, r, &GDIhiliteRect); }
+void focusrect(HDCstruct* dc, qrect* r) { cliprect(dc, r, &GDIdrawFocusRect); }
+void frameellipse(HDCstruct* dc, qrect* r) { cliprect(dc, r, &GDIframeEllipse); }
+void frameroundrect(HDCstruct* dc, qrect* r, int32_t ow, int32_t oh) {
+  if (GDIisValidDC(dc) && r) GDIframeRoundRect(dc, r, ow, oh);
+}
+void fillroundrect(HDCstruct* dc, qrect* r, int32_t ow, int32_t oh, HBRUSHstruct* brush) {
+  if (GDIisValidDC(dc) && r) GDIfillRoundRect(dc, r, ow, oh, brush);
+}
+void fillellipse(HDCstruct* dc, qrect* r, HBRUSHstruct* brush) {
+  if (GDIisValidDC(dc) && r) GDIfillEllipse(dc, r, brush);
+}
+void framepoly(HDCstruct* dc, qpoint* p, int16_t n) {
+  if (GDIisValidDC(dc) && p && n > 0) GDIframePoly(dc, p, n);
+}
+void fillpoly(HDCstruct* dc, qpoint* p, int16_t n) {
+  if (GDIisValidDC(dc) && p && n > 0) GDIfillPoly(dc, p, n);
+}
+uint32_t getbkcolor(HDCstruct* dc) { return GDIisValidDC(dc) ? GDIgetBkColor(dc) : 0; }
+uint32_t gettextcolor(HDCstruct* dc) { return GDIisValidDC(dc) ? GDIgetTextColor(dc) : 0; }
+uint32_t getpixel(HDCstruct* dc, int32_t x, int32_t y) { return GDIisValidDC(dc) ? GDIgetPixel(dc, x, y) : 0; }
+int32_t drawingmode(HDCstruct* dc, int32_t mode) { return GDIisValidDC(dc) ? GDIsetDrawingMode(dc, mode) : 0; }
+
+}  // namespace
+
 void initGDIcallbacks(slotarray t) {
+  fill<DcMode>(t, kGdiSetDrawingMode, &drawingmode);
+  fill<DcOnly>(t, kGdiCheckPort, &ondc<&GDIcheckPort>);
+  fill<DcRect>(t, kGdiExcludeClipRect, &excludeclip);
+  fill<DcRect>(t, kGdiUnionClipRect, &unionclip);
+  fill<DcRect>(t, kGdiIntersectClipRect, &intersectclip);
+  fill<DcPoint>(t, kGdiLineTo, &ondc<&GDIlineTo, int32_t, int32_t>);
+  fill<DcRoundRect>(t, kGdiFrameRoundRect, &frameroundrect);
+  fill<DcFillRoundRect>(t, kGdiFillRoundRect, &fillroundrect);
+  fill<DcRect>(t, kGdiInvertRect, &invertrect);
+  fill<DcRect>(t, kGdiHiliteRect, &hiliterect);
+  fill<DcRect>(t, kGdiDrawFocusRect, &focusrect);
+  fill<DcRect>(t, kGdiFrameEllipse, &frameellipse);
+  fill<DcFillShape>(t, kGdiFillEllipse, &fillellipse);
+  fill<DcPoly>(t, kGdiFramePoly, &framepoly);
+  fill<DcPoly>(t, kGdiFillPoly, &fillpoly);
+  fill<DcColour>(t, kGdiSetBkColor, &ondc<&GDIsetBkColor, uint32_t>);
+  fill<DcGetColour>(t, kGdiGetBkColor, &getbkcolor);
+  fill<DcGetColour>(t, kGdiGetTextColor, &gettextcolor);
+  fill<DcGetPixel>(t, kGdiGetPixel, &getpixel);
+  fill<DcSetPixel>(t, kGdiSetPixel, &ondc<&GDIsetPixel, int32_t, int32_t, uint32_t>);
+  fill<DcSetPixel>(t, kGdiFloodFill, &ondc<&GDIfloodFill, int32_t, int32_t, uint32_t>);
+  fill<DcOnly>(t, kGdiFlushDC, &ondc<&GDIflushDC>);
   fill<GetRealColor>(t, kGdiGetRealColor, &getrealcolor);
   fill<GetFontName>(t, kGdiGetFontName, &getfontname);
   fill<Qfnt>(t, kGdiQfnt, &makefont);

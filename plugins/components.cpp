@@ -8,8 +8,6 @@
 #include "platform/ostext.h"
 #include "plugins/comppict.h"
 
-int16_t callExtFunction(const locptype&, const strxxx&) { return kErrNoExternals; }
-
 bool readBundleResource(const std::string& bundle, const char* key, std::string& text) {
   text.clear();
   qbundle b;

@@ -7,22 +7,28 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <new>
+#include <sstream>
 
 #include "core/data/parmitems.h"
+#include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "engine/method/dispatch.h"
+#include "plugins/components.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqclist.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
 #include "data/dmcparms.h"
+#include "engine/calc/calchead.h"
 #include "engine/calc/calcrec.h"
+#include "engine/calc/funcnames.h"
 #include "engine/calc/tokens.h"
 #include "platform/bundle.h"
 #include "platform/errors.h"
@@ -40,6 +46,9 @@ constexpr int32_t kFirstDirect = 256;
 constexpr int32_t kArrayMinimumBytes = 1048;
 constexpr short kParamKindLast = 2;
 constexpr short kParamFieldKind = 2;
+constexpr const char kCommandTable[] = "Externals.strings";
+// The external command by identifier, and the command that shares its slot.
+constexpr uint16_t kSqcExternalCommand2 = 1811;
 
 struct atom {
   str255 name;
@@ -69,6 +78,27 @@ std::string upper(std::string s) {
   return s;
 }
 
+// The table of an external's commands and functions, beside its module.
+void readcommands(ExtListItem& item) {
+  std::ifstream in(std::filesystem::path(item.path) / kCommandTable);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, eq;
+    int32_t id = 0;
+    if (!(words >> kind >> id >> eq) || eq != "=" || id <= 0 || (kind != "command" && kind != "function")) continue;
+    std::string name;
+    std::getline(words, name);
+    const size_t from = name.find_first_not_of(" \t");
+    if (from == std::string::npos) continue;
+    name = name.substr(from);
+    name = name.substr(0, name.find('('));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r')) name.pop_back();
+    if (name.empty()) continue;
+    item.commands.push_back(ExtCommand{kind == "function", id, upper(name)});
+  }
+}
+
 void scan() {
   state& s = S();
   s.scanned = true;
@@ -87,8 +117,21 @@ void scan() {
     auto item = std::make_unique<ExtListItem>();
     item->name = upper(p.stem().string());
     item->path = p.string();
+    readcommands(*item);
     s.items.push_back(std::move(item));
   }
+}
+
+// The external that offers a command or function, and the entry.
+ExtListItem* findid(int32_t id, bool function, const ExtCommand** command = nullptr) {
+  if (!S().scanned) scan();
+  for (auto& it : S().items)
+    for (const ExtCommand& c : it->commands)
+      if (c.id == id && c.function == function) {
+        if (command) *command = &c;
+        return it.get();
+      }
+  return nullptr;
 }
 
 ExtListItem* find(const std::string& name) {
@@ -121,15 +164,17 @@ void releasecode(ExtListItem& item) {
   item.bundle.reset();
 }
 
-// One message to an external, with its record on the stack's call stack.
-int32_t callitem(ExtListItem& item, int16_t message, ExtParmListRec& record) {
+// One message to an external, with its record on the stack's call stack
+// (an event handler is shown the event record as well).
+int32_t callitem(ExtListItem& item, int16_t message, ExtParmListRec& record, const uint8_t* event = nullptr) {
   tqcSstack* stack = record.loc.getStack();
   record.item = &item;
   if (!oldext::push(stack, record)) return kExtNotFound;
   tqcSstack* was = tCurrentStack;
   tCurrentStack = stack;
-  const auto entry = reinterpret_cast<EXToldentry>(item.entry);
-  const int32_t r = entry(message, &item.kept, oldexttable());
+  // Every entry is given the event argument (null but for event handlers):
+  // an entry of three arguments does not read it.
+  const int32_t r = reinterpret_cast<EXToldevententry>(item.entry)(message, &item.kept, oldexttable(), event);
   tCurrentStack = was;
   oldext::pop(stack);
   // An external that asked to go is sent its unload message after the call.
@@ -156,13 +201,16 @@ int16_t unloadatend(const locptype& loc, tqcSstack*, int32_t kind, int32_t, ucha
 
 int16_t sqcExtcodeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) {
   const uint16_t op = line.getsqc();
-  // Opcode 51 calls no external; the others of the group are not built.
+  const bool byId = op == kSqcExternalCommand || op == kSqcExternalCommand2;
+  // Opcode 51 calls no external.
   if (op != kSqcLoadEventExternal && op != kSqcUnloadEventExternal && op != kSqcLoadExternal &&
-      op != kSqcUnloadExternal && op != kSqcExternalCall)
+      op != kSqcUnloadExternal && op != kSqcExternalCall && !byId)
     return kErrCmdUnavailable;
   std::string name;
-  line.evalsqs(loc, name);
-  name = upper(name);
+  if (!byId) {
+    line.evalsqs(loc, name);
+    name = upper(name);
+  }
   ExtParmListRec record;
   record.loc = loc;
   if (!record.loc.stack) record.loc.stack = stack;
@@ -174,10 +222,12 @@ int16_t sqcExtcodeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) 
     record.data = data;
     record.length = len;
   }
-  if (op == kSqcExternalCall) line.sqfd2chain(loc, record.field);
+  if (op == kSqcExternalCall || byId) line.sqfd2chain(loc, record.field);
   int32_t r = 0;
   const bool needsName = op == kSqcLoadEventExternal || op == kSqcLoadExternal || op == kSqcExternalCall;
-  if (needsName && name.empty()) {
+  if (byId) {
+    r = oldext::callbyid(line.getextcommid(loc), false, loc, record);
+  } else if (needsName && name.empty()) {
     r = kExtNotFound;
   } else {
     switch (op) {
@@ -262,6 +312,53 @@ int32_t callbyname(const std::string& name, int16_t message, const locptype& loc
   const int32_t r = callitem(*item, message, record);
   if (message == kOldUnload) releasecode(*item);
   return r;
+}
+
+int32_t callbyid(int32_t id, bool function, const locptype& loc, ExtParmListRec& record) {
+  ExtListItem* item = id > 0 ? findid(id, function) : nullptr;
+  if (!item) return kExtNotFound;
+  record.function = static_cast<int16_t>(id);
+  if (!item->loaded) {
+    if (!loadcode(*item)) return kExtNotFound;
+    item->kind = kExtKindPlain;
+    item->loaded = true;
+    record.loc = loc;
+    const int32_t r = callitem(*item, kOldLoad, record);
+    if (r) return r;
+  }
+  record.loc = loc;
+  return callitem(*item, kOldCall, record);
+}
+
+int32_t commandid(const std::string& name, bool function) {
+  if (!S().scanned) scan();
+  const std::string want = upper(name);
+  for (auto& it : S().items)
+    for (const ExtCommand& c : it->commands)
+      if (c.function == function && c.name == want) return c.id;
+  return 0;
+}
+
+bool commandname(int32_t id, bool function, std::string& name) {
+  const ExtCommand* c = nullptr;
+  name.clear();
+  if (!findid(id, function, &c)) return false;
+  name = c->name;
+  return true;
+}
+
+int32_t callEvhandler(const uint8_t* event, const locptype& loc) {
+  int32_t took = 0;
+  bool called = false;
+  for (auto& it : S().items) {
+    if (!it->loaded || it->kind != kExtKindEvents || !it->entry) continue;
+    called = true;
+    ExtParmListRec record;
+    record.loc = loc;
+    if (callitem(*it, kOldCall, record, event)) ++took;
+  }
+  if (!called) S().eventhandlers = false;
+  return took & 0xFF;
 }
 
 void unloadall(bool plain, bool events) {
@@ -419,6 +516,15 @@ void getparmval(int16_t number, fldval& value, int16_t code) {
 void putparmval(int16_t number, fldval& value) {
   ExtParmListRec* rec = current();
   if (!rec) return;
+  if (number == kOldRefResult) {
+    // The result of an external function: where the calculation waits.
+    calchead* head = threadcalchead();
+    if (head && head->extresult) {
+      *head->extresult = value;
+      head->extresult->makemine1();
+    }
+    return;
+  }
   if (number == kOldRefCommandField) {
     if (rec->field.fn || rec->field.item) dmcPutfval(rec->field, value);
     return;
@@ -428,6 +534,30 @@ void putparmval(int16_t number, fldval& value) {
     checkfldref(number, ref, false);
     if (ref.fn || ref.item) dmcPutfval(ref, value);
   }
+}
+
+int32_t execsqc(sqctype& line) {
+  ExtParmListRec* rec = current();
+  if (!rec) return kExtNotFound;
+  return line.exec(rec->loc, rec->loc.getStack());
+}
+
+bool getnamedfnxn(const locptype& loc, int16_t number, const strxxx& name, fldfnxn& out) {
+  out.set1(qnil);
+  str255 full;
+  if (number != 0) {
+    fldfnxn base;
+    xfref_get(number, base, loc);
+    if (!base.fn && !base.item) return false;
+    if (!dmcGetname(base, 1, full) || full.empty()) return false;
+    full.concat(str255(".", kCsetNative));
+  }
+  full.concat(name);
+  if (full.empty() || !tqclientsvc::findname(loc, full, out, 0)) {
+    out.set1(qnil);
+    return false;
+  }
+  return true;
 }
 
 void purge(int16_t number) {
@@ -488,4 +618,35 @@ void ExtArray::del(int32_t index) {
   if (std::find(mFree.begin(), mFree.end(), index) != mFree.end()) return;
   std::memset(at, 0, static_cast<size_t>(mSize));
   mFree.push_back(index);
+}
+
+// ---------------------------------------------------------------- names for the engine
+
+namespace {
+
+// The function and command names the calculation and method parsers look
+// up, from the externals' tables.
+class externalnames final : public DMRexternallist {
+ public:
+  int32_t GetCommandID(const strxxx& name, short kind) override {
+    return oldext::commandid(std::string(name.view()), kind == kExternalFunctionKind);
+  }
+  bool GetCommandNameFromID(int32_t id, short kind, strxxx& name) override {
+    std::string n;
+    const bool ok = oldext::commandname(id, kind == kExternalFunctionKind, n);
+    name.set(reinterpret_cast<const uchar*>(n.data()), static_cast<short>(n.size()), kCsetPlatform);
+    return ok;
+  }
+};
+
+const bool gNamesInstalled = (DMRsetExternalList(new externalnames), true);
+
+}  // namespace
+
+int16_t callExtFunction(const locptype& loc, const strxxx& name) {
+  const int32_t id = oldext::commandid(std::string(name.view()), true);
+  ExtParmListRec record;
+  record.loc = loc;
+  const int32_t r = oldext::callbyid(id, true, loc, record);
+  return static_cast<int16_t>(r);
 }

@@ -24,10 +24,20 @@ class strxxx;
 // Kinds under which an external is entered.
 enum : int16_t { kExtKindPlain = 0, kExtKindEvents = 1, kExtKindDesign = 2 };
 
+// A command or function an external offers (its bundle's table
+// "Externals.strings": lines "command <id> = <name>" and "function <id> =
+// <name>(<parameters>)").
+struct ExtCommand {
+  bool function = false;
+  int32_t id = 0;
+  std::string name;  // upper case, without its parameters
+};
+
 // One installed external.
 struct ExtListItem {
   std::string name;      // upper case
   std::string path;      // its bundle folder
+  std::vector<ExtCommand> commands;
   std::unique_ptr<qbundle> bundle;
   void* entry = nullptr;
   int16_t kind = kExtKindPlain;
@@ -66,6 +76,17 @@ void rescan();
 // such external or it cannot be loaded.
 int32_t callbyname(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
                    bool load, int16_t kind);
+// Message 1 to the external that offers the command or function of that
+// identifier (loading it first), with the identifier as the call's function
+// number; kExtNotFound when none offers it or it cannot be loaded.
+int32_t callbyid(int32_t id, bool function, const locptype& loc, ExtParmListRec& record);
+// The command or function of a name (0: none) and the name of an
+// identifier.
+int32_t commandid(const std::string& name, bool function);
+bool commandname(int32_t id, bool function, std::string& name);
+// Shows an event record to every loaded event handler: the number that took
+// it. Nothing loaded clears the event handlers' flag.
+int32_t callEvhandler(const uint8_t* event, const locptype& loc);
 // Message 2 to every loaded external of the kinds chosen, and their code
 // released.
 void unloadall(bool plain, bool events);
@@ -96,6 +117,13 @@ void xfref_get(int16_t number, fldfnxn& out, const locptype& loc);
 void checkfldref(int16_t number, fldfnxn& out, bool follow);
 void getparmval(int16_t number, fldval& value, int16_t code);
 void putparmval(int16_t number, fldval& value);
+// Runs one method line in the current call's location on its stack: the
+// command's code (kExtNotFound outside a call).
+int32_t execsqc(sqctype& line);
+// A notation name relative to the item a reference number names (with
+// number 0, a name looked up in the location): false and an empty out when
+// it does not resolve whole.
+bool getnamedfnxn(const locptype& loc, int16_t number, const strxxx& name, fldfnxn& out);
 // Releases a map reference (other numbers are ignored).
 void purge(int16_t number);
 // Live entries of the map.
@@ -126,3 +154,8 @@ class ExtArray {
 
 // The jump table old-style externals are given.
 void* const* oldexttable();
+// Fills the table's list slots (plugins/oldextlst.cpp), its information
+// slots (plugins/oldextinfo.cpp) and its command slots (oldextcmd.cpp).
+void oldextfilllists(void** table);
+void oldextfillinfo(void** table);
+void oldextfillcommands(void** table);

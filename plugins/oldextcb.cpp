@@ -9,6 +9,7 @@
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
 #include "data/dmcparms.h"
+#include "engine/calc/calcrec.h"
 #include "plugins/oldext.h"
 #include "plugins/oldextval.h"
 #include "sdk/extcomp.h"
@@ -69,6 +70,23 @@ int32_t getfldval(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table) 
   return fvaltoextval(v, code, max, dest);
 }
 
+// A parameter of the external function being called (the calculation's
+// values; 210 their count).
+int32_t getfuncparm(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table) {
+  fldval v;
+  v.setchar(kCsetPlatform, nullptr, 0, 0);
+  if (ExtParmListRec* rec = oldext::current()) {
+    if (code == 240) {
+      fldfnxn* r = nullptr;
+      getfuncparmval(rec->loc, ref, v, code, &r);
+      v.setlong(r ? oldext::xfref_set(*r, rec->loc) : 0);
+    } else {
+      getfuncparmval(rec->loc, ref, v, code, nullptr);
+    }
+  }
+  return fvaltoextval(v, code, max, dest);
+}
+
 int32_t ogetfldval(int16_t ref, int16_t code, int16_t max, uint8_t* dest, table t) {
   return getfldval(ref, code, max, dest, t);
 }
@@ -83,6 +101,46 @@ void setfldval(int16_t ref, int16_t code, uint8_t* src, table) {
 }
 
 void setfldnval(int16_t ref, uint8_t* src, table t) { setfldval(ref, 0, src, t); }
+
+// A value by name, relative to a reference (Get/SetNamedVal): a null name
+// does nothing; a reference and an empty name is the reference itself.
+bool namedref(int16_t ref, const uint8_t* name, fldfnxn& out) {
+  ExtParmListRec* rec = oldext::current();
+  if (!rec || !name || (ref == 0 && name[0] == 0)) return false;
+  str255 n;
+  n.set(name + 1, name[0], kCsetPlatform);
+  return oldext::getnamedfnxn(rec->loc, ref, n, out);
+}
+
+void getnamedval(int16_t ref, uint8_t* name, int16_t code, int32_t max, uint8_t* dest, table t) {
+  if (!name) return;
+  if (ref != 0 && name[0] == 0) {
+    getfldval(ref, code, max, dest, t);
+    return;
+  }
+  fldval v;
+  v.setchar(kCsetPlatform, nullptr, 0, 0);
+  fldfnxn f;
+  if (namedref(ref, name, f)) dmcGetfval(f, 127, 255, v);
+  fvaltoextval(v, code, max, dest);
+}
+
+void getnamednval(uint8_t* dest, int16_t ref, uint8_t* name, table t) { getnamedval(ref, name, 0, 10, dest, t); }
+
+void setnamedval(int16_t ref, uint8_t* name, int16_t code, uint8_t* src, table t) {
+  if (!name) return;
+  if (ref != 0 && name[0] == 0) {
+    setfldval(ref, code, src, t);
+    return;
+  }
+  fldfnxn f;
+  if (!namedref(ref, name, f)) return;
+  fldval v;
+  fvalfmextval(v, code, src);
+  dmcPutfval(f, v);
+}
+
+void setnamednval(int16_t ref, uint8_t* name, uint8_t* src, table t) { setnamedval(ref, name, 0, src, t); }
 
 uint8_t testflag(table) { return threadGMvars::current().flag ? 1 : 0; }
 
@@ -171,13 +229,20 @@ bool fillTable() {
   put<GetFldVal>(kOldGetFldVal, &getfldval);
   put<GetPackageId>(kOldGetPackageId, &getpackageid);
   put<oldslot::ConvHex2Bin>(kOldConvHex2Bin, &convhex);
-  put<GetFuncParm>(kOldGetFuncParm, &getfldval);
+  put<GetFuncParm>(kOldGetFuncParm, &getfuncparm);
   put<PurgeFldRef>(kOldPurgeFldRef, &purgefldref);
   put<IsNull>(kOldIsNull, &isnull);
   put<SetNull>(kOldSetNull, &setnull);
   put<DoNothing>(kOldDoNothing, &donothing);
   put<AppendFldVal>(kOldAppendFldVal, &appendfldval);
   put<ExtractFldVal>(kOldExtractFldVal, &extractfldval);
+  put<oldslot::GetNamedVal>(kOldGetNamedVal, &getnamedval);
+  put<void (*)(uint8_t*, int16_t, uint8_t*, table)>(kOldGetNamedNVal, &getnamednval);
+  put<oldslot::SetNamedVal>(kOldSetNamedVal, &setnamedval);
+  put<void (*)(int16_t, uint8_t*, uint8_t*, table)>(kOldSetNamedNVal, &setnamednval);
+  oldextfilllists(sTable);
+  oldextfillinfo(sTable);
+  oldextfillcommands(sTable);
   return true;
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
+#include "sdk/damenv.h"
 #include "sdk/damsta.h"
 #include "sdk/sdkres.h"
 #include "sdk/xcomp.h"
@@ -18,6 +20,8 @@ enum : int32_t {
   kResInSuffix = 12026, kResDecimal = 12033, kResThousands = 12034, kResStatementPrefix = 12036,
   kResErrorTexts = 31000,
 };
+constexpr const char kEnvFolder[] = "xcomp/ini/";
+constexpr size_t kStr255Max = 255;
 constexpr int32_t kSequenceFlag = 0x100000;
 constexpr int32_t kPrimaryKeyFlag = 0x10000;
 constexpr int32_t kBusyCursor = 3;
@@ -86,6 +90,34 @@ tqfDAMbaseObj::tqfDAMbaseObj(EXTCompInfo* eci) : mEci(eci) {
   if (mDecSep.empty()) mDecSep = str15(static_cast<uint8_t>('.'));
   if (mThouSep.empty()) mThouSep = str15(static_cast<uint8_t>(','));
   readHostVersion();
+  setEnvFile();
+  setEnvVars();
+}
+
+bool tqfDAMbaseObj::getProcessFolder(str255& folder, uint8_t) {
+  folder.setLength(0);
+  return FILEgetZemraFolder(nullptr, folder) == 0 && !folder.empty();
+}
+
+void tqfDAMbaseObj::setEnvFile() {
+  mEnvFile.setLength(0);
+  str255 folder, name;
+  DAMres(kResDamName, name);
+  if (name.empty() || !getProcessFolder(folder, 1)) return;
+  std::string path(reinterpret_cast<const char*>(folder.chars()), folder.len());
+  if (path.back() != '/') path += '/';
+  path += kEnvFolder;
+  path.append(reinterpret_cast<const char*>(name.chars()), name.len());
+  path += ".ini";
+  // A path too long for the record is no path: a cut one names another file.
+  if (path.size() <= kStr255Max) mEnvFile = str255(path.c_str());
+}
+
+void tqfDAMbaseObj::setEnvVars() {
+  if (mEnvFile.empty()) return;
+  str255 name;
+  DAMres(kResDamName, name);
+  DAMapplyEnvFile(reinterpret_cast<const char*>(mEnvFile.cString()), reinterpret_cast<const char*>(name.cString()));
 }
 
 tqfDAMbaseObj::~tqfDAMbaseObj() {

@@ -127,6 +127,17 @@ class tqfDAMbaseObj {
   int32_t getLobChunkSize() const { return mLobChunk; }
   static void mapZmCons2fftType(int32_t type, int32_t subtype, int32_t& outType, int16_t& outSubtype);
 
+  // --- environment ---
+  // The program's folder (whether or not the program runs from a bundle,
+  // its executable's folder here).
+  static bool getProcessFolder(str255& folder, uint8_t appFolder);
+  // The path of the DAM's environment settings file: the program's folder,
+  // "xcomp/ini/", the DAM's name (string resource 1000) and ".ini".
+  void setEnvFile();
+  const str255& getEnvFile() const { return mEnvFile; }
+  // The settings of that file into the process environment.
+  void setEnvVars();
+
   // --- plain accessors ---
   eSessionState getState() const { return mState; }
   void setState(eSessionState s) { mState = s; }
@@ -175,6 +186,7 @@ class tqfDAMbaseObj {
   int32_t mMajor = -1, mMinor = -1;
   eTranMode mTranMode = kTranAutomatic;
   str255 mSessionName;
+  str255 mEnvFile;
 };
 
 // ---------------------------------------------------------------- small helpers of both bases

@@ -5,9 +5,12 @@
 
 #include "sdk/damsta.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "sdk/sdkstr.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ constexpr int32_t kListMax = 10000000;
 // ---------------------------------------------------------------- parameters
 
 DAMParam::~DAMParam() {
+  clearChunkHandle();
   clearBuffers();
   clearZemraRef();
 }
@@ -34,6 +38,7 @@ void DAMParam::reset() {
   fieldLength = bufferLength = offset = 0;
   bufferScale = serverScale = 0;
   serverType = serverPrecision = 0;
+  clearChunkHandle();
   clearBuffers();
   clearZemraRef();
 }
@@ -64,11 +69,44 @@ void DAMParam::clearBuffers() {
   mLengths = nullptr;
 }
 
-bool DAMParam::setBufferValue(uint8_t) {
+bool DAMParam::setBufferValue(uint8_t toCharacter) {
   if (direction == 2) return true;
+  mChunkPosition = 0;
   if (!mBuffer || !mLengths || !mValue) return false;
   int32_t n = 0;
   switch (ctype) {
+    case kCChar: case kCBinary: {
+      tqfDAMbaseObj* session = mStatement ? mStatement->getSession() : nullptr;
+      if (bufferType == kExtTypeDate) {
+        str255 format, text;
+        DAMTypeTable* table = session ? session->getTypeTable() : nullptr;
+        if (table) table->getFormat(DAMTypeTable::map2TableType(bufferType, bufferSubtype), format);
+        if (!format.empty()) {
+          datestamptype d;
+          mValue->getDate(d, bufferSubtype);
+          session->makeValidDate(d);
+          DAMgetDateString(&d, &format, &text);
+        } else {
+          mValue->getChar(text);
+        }
+        return setChunkData(text.chars(), text.len());
+      }
+      if (bufferType == kExtTypeNumber && ctype == kCChar) {
+        int16_t dp = 0;
+        double d = 0;
+        mValue->getNum(d, dp);
+        str255 text;
+        mValue->getChar(text);
+        const bool ok = dp == 0 || setSeparators(text);
+        return setChunkData(text.chars(), text.len()) && ok;
+      }
+      // Text, and other values a DAM takes as characters, by their text;
+      // pictures, binary data, lists and rows (and C type 9) by their
+      // binary form; whole, so that nothing is cut short.
+      const bool raw = bufferType == kExtTypePicture || bufferType == kExtTypeBinary ||
+                       bufferType == kExtTypeList || bufferType == kExtTypeRow;
+      return valueBytes(bufferType == kExtTypeCharacter || (toCharacter && !raw) || (ctype == kCChar && !raw));
+    }
     case kCShort: case kCUShort: {
       const int16_t v = static_cast<int16_t>(mValue->getLong());
       std::memcpy(mBuffer, &v, n = 2);
@@ -99,12 +137,133 @@ bool DAMParam::setBufferValue(uint8_t) {
       std::memcpy(mBuffer, &d, n = sizeof d);
       break;
     }
-    case kCBinary: mValue->getBinary(bufferLength, mBuffer, n); break;
     default: mValue->getChar(bufferLength, mBuffer, n); break;
   }
-  if (n > bufferLength) flags |= 1, n = bufferLength;
+  if (n > bufferLength) return false;
   mLengths[0] = n;
   return true;
+}
+
+bool DAMParam::valueBytes(bool asCharacter) {
+  const int32_t n = asCharacter ? mValue->getCharLen() : mValue->getBinLen();
+  if (n < 0) return false;
+  auto* bytes = new (std::nothrow) uint8_t[static_cast<size_t>(n) + 1];
+  if (!bytes) return false;
+  int32_t got = 0;
+  if (asCharacter) mValue->getChar(n, bytes, got);
+  else mValue->getBinary(n, bytes, got);
+  const bool ok = setChunkData(bytes, got);
+  delete[] bytes;
+  return ok;
+}
+
+bool DAMParam::setChunkData(const uint8_t* data, int32_t length) {
+  if (!mBuffer || !mLengths || length < 0) return false;
+  mChunkPosition = 0;
+  setChunk(false);
+  mLengths[0] = length;
+  if (length <= bufferLength) {
+    if (length) std::memcpy(mBuffer, data, static_cast<size_t>(length));
+    return true;
+  }
+  // Longer than the buffer: kept whole for the chunks that follow.
+  clearChunkHandle();
+  if (!growChunk(length)) return false;
+  std::memcpy(mChunk + kChunkHeader, data, static_cast<size_t>(length));
+  std::memcpy(mChunk + 4, &length, 4);
+  std::memcpy(mBuffer, data, static_cast<size_t>(bufferLength));
+  mLengths[0] = bufferLength;
+  mChunkPosition = bufferLength;
+  setChunk(true);
+  return true;
+}
+
+int32_t DAMParam::chunkLength() const {
+  int32_t used = 0;
+  if (mChunk) std::memcpy(&used, mChunk + 4, 4);
+  return used;
+}
+
+void DAMParam::setChunkLength(int32_t n) {
+  if (mChunk && n >= 0 && n < chunkLength()) std::memcpy(mChunk + 4, &n, 4);
+}
+
+bool DAMParam::growChunk(int32_t more) {
+  int32_t capacity = 0, used = 0;
+  if (mChunk) {
+    std::memcpy(&capacity, mChunk, 4);
+    std::memcpy(&used, mChunk + 4, 4);
+  }
+  if (more <= capacity - used) return true;
+  const int64_t want = static_cast<int64_t>(capacity) + more + kChunkGrowth;
+  if (want > INT32_MAX - kChunkHeader) return false;
+  auto* block = new (std::nothrow) uint8_t[static_cast<size_t>(want) + kChunkHeader];
+  if (!block) return false;
+  if (mChunk) std::memcpy(block, mChunk, static_cast<size_t>(used) + kChunkHeader);
+  const auto cap = static_cast<int32_t>(want);
+  std::memcpy(block, &cap, 4);
+  std::memcpy(block + 4, &used, 4);
+  if (mOwnsChunk) delete[] mChunk;
+  mChunk = block;
+  mOwnsChunk = 1;
+  return true;
+}
+
+int32_t DAMParam::readNextChunk(int32_t& length) {
+  length = 0;
+  const int32_t total = chunkLength();
+  if (!mValue || !mChunk || (mLengths && mLengths[0] == -1)) return mChunkPosition = 0, 1;
+  if (!mBuffer || !mLengths) return -1;
+  int32_t n = total - mChunkPosition;
+  if (n > bufferLength) n = bufferLength;
+  if (n < 0) n = 0;
+  if (n) std::memcpy(mBuffer, mChunk + kChunkHeader + mChunkPosition, static_cast<size_t>(n));
+  tqfDAMbaseObj* session = mStatement ? mStatement->getSession() : nullptr;
+  if (n && bufferType == kExtTypeCharacter && session && !session->charMapOut(mBuffer, n)) return -1;
+  mLengths[0] = length = n;
+  mChunkPosition += n;
+  if (mChunkPosition < total) return 0;
+  mChunkPosition = 0;
+  return 2;
+}
+
+bool DAMParam::writeNextChunk() {
+  const int32_t n = mLengths ? mLengths[0] : 0;
+  if (n <= 0 || n > bufferLength || !mBuffer) return false;
+  if (!mChunk || !mOwnsChunk) {
+    clearChunkHandle();
+    if (!growChunk(n)) return false;
+  } else if (!growChunk(n)) {
+    return false;
+  }
+  const int32_t used = chunkLength();
+  std::memcpy(mChunk + kChunkHeader + used, mBuffer, static_cast<size_t>(n));
+  const int32_t now = used + n;
+  std::memcpy(mChunk + 4, &now, 4);
+  return true;
+}
+
+bool DAMParam::setFldChunkHandle() {
+  if (!mValue) return false;
+  uint8_t* data = chunkData();
+  const int32_t n = chunkLength();
+  static uint8_t none = 0;
+  if (bufferType == kExtTypeCharacter) mValue->setChar(data ? data : &none, n);
+  else mValue->setBinary(bufferType, data ? data : &none, n, bufferSubtype);
+  clearChunkHandle();
+  return true;
+}
+
+void DAMParam::clearChunkHandle() {
+  if (mOwnsChunk) delete[] mChunk;
+  mChunk = nullptr;
+  mOwnsChunk = 0;
+  mChunkPosition = 0;
+}
+
+bool DAMParam::setSeparators(strxxx& text) {
+  tqfDAMbaseObj* session = mStatement ? mStatement->getSession() : nullptr;
+  return session ? session->convertDecimalSep(text) : true;
 }
 
 bool DAMParam::setFldVal(EXTfldval& value, int32_t row) {
@@ -552,10 +711,26 @@ bool tqfDAMStatementObj::indexes(EXTCompInfo* eci) {
   return catalogue(3, -122, dIndexes(table, type));
 }
 
+bool tqfDAMStatementObj::rpcProcedures(EXTCompInfo* eci) {
+  str255 owner;
+  if (tag_EXTParamInfo* p = DAMparam(eci, 1)) EXTfldval(p->value).getChar(owner);
+  if (!prepareForMetaDataMethod()) return false;
+  return catalogue(4, -124, dRpcProcedures(owner));
+}
+
+bool tqfDAMStatementObj::rpcParameters(EXTCompInfo* eci) {
+  str255 procedure;
+  if (tag_EXTParamInfo* p = DAMparam(eci, 1)) EXTfldval(p->value).getChar(procedure);
+  if (!prepareForMetaDataMethod()) return false;
+  return catalogue(5, -125, dRpcParameters(procedure));
+}
+
 bool tqfDAMStatementObj::dTablesGetDamInfo(EXTfldval& cell) {
   cell.setEmpty(kExtTypeRow, 0);
   return true;
 }
+bool tqfDAMStatementObj::dRpcProceduresGetDamInfo(EXTfldval& cell) { return dTablesGetDamInfo(cell); }
+bool tqfDAMStatementObj::dRpcParametersGetDamInfo(EXTfldval& cell) { return dTablesGetDamInfo(cell); }
 bool tqfDAMStatementObj::dColumnsGetDamInfo(EXTfldval& cell) { return dTablesGetDamInfo(cell); }
 bool tqfDAMStatementObj::dIndexesGetDamInfo(EXTfldval& cell) { return dTablesGetDamInfo(cell); }
 
@@ -722,8 +897,8 @@ intptr_t tqfDAMStatementObj::methodCall(EXTCompInfo* eci) {
       break;
     }
     case kStaRpc: ok = rpc(eci); break;
-    case kStaRpcProcedures:
-    case kStaRpcParameters: setError(-124 - (id - kStaRpcProcedures)); break;
+    case kStaRpcProcedures: ok = rpcProcedures(eci); break;
+    case kStaRpcParameters: ok = rpcParameters(eci); break;
     default: {
       uint8_t returns = 0;
       EXTfldval result;
@@ -833,17 +1008,40 @@ constexpr listdefn kColumnsDefn[] = {
 constexpr listdefn kIndexesDefn[] = {{21, 0, 255, 12004}, {21, 0, 255, 12000}, {21, 0, 255, 12005},
                                      {21, 0, 255, 12013}, {26, 0, 0, 12014},   {26, 0, 0, 12015},
                                      {29, 1, 0, 12022}};
+constexpr listdefn kRpcProceduresDefn[] = {{21, 0, 255, 12004}, {21, 0, 255, 12000}, {21, 0, 255, 12018},
+                                           {29, 1, 0, 12022}};
+constexpr listdefn kRpcParametersDefn[] = {
+    {26, 0, 0, 12016},   {26, 0, 0, 12017},   {26, 0, 0, 12008},   {26, 0, 0, 12020},   {26, 0, 0, 12021},
+    {26, 0, 0, 12021},   {21, 0, 255, 12004}, {21, 0, 255, 12000}, {21, 0, 255, 12019}, {21, 0, 255, 12006},
+    {21, 0, 255, 12007}, {26, 0, 0, 12009},   {29, 1, 0, 12022}};
+constexpr listdefn kResultsDefn[] = {{21, 0, 255, 12005}, {21, 0, 255, 12006}, {21, 0, 255, 12007},
+                                     {26, 0, 0, 12008},   {26, 0, 0, 12009},   {26, 0, 0, 12010}};
+// The list definition of a catalogue list mode (null for mode 0).
+const listdefn* catalogueDefn(int32_t mode) {
+  static const listdefn* const kDefns[] = {nullptr, kTablesDefn, kColumnsDefn, kIndexesDefn, kRpcProceduresDefn,
+                                           kRpcParametersDefn};
+  return mode >= 1 && mode <= 5 ? kDefns[mode] : nullptr;
+}
+static_assert(sizeof kRpcProceduresDefn / sizeof(listdefn) == 4 && sizeof kRpcParametersDefn / sizeof(listdefn) == 13);
+
+// Constant ranges of the program's data types and subtypes.
+constexpr int16_t kConstTypeFirst = 30, kConstTypeLast = 49, kConstCharFirst = 50, kConstCharLast = 54,
+                  kConstIntFirst = 55, kConstIntLast = 59, kConstNumFirst = 60, kConstNumLast = 79,
+                  kConstDateFirst = 80, kConstDateLast = 84;
+constexpr int32_t kDateSubtypeAsConstant = 1000;
+// Adds a column of a list definition.
+bool addDefnColumn(EXTqlist* list, const listdefn& d) {
+  str255 name;
+  DAMres(d.nameRes, name);
+  return list->addCol(d.type, d.subtype, d.length, &name);
+}
 
 }  // namespace
 
 bool tqfDAMStatementObj::defineList() {
-  if (mListMode >= 1 && mListMode <= 3) {
-    const listdefn* defn = mListMode == 1 ? kTablesDefn : mListMode == 2 ? kColumnsDefn : kIndexesDefn;
-    for (int32_t c = 0; c < kCatalogueColumns[mListMode]; ++c) {
-      str255 name;
-      DAMres(defn[c].nameRes, name);
-      if (!mFetchList->addCol(defn[c].type, defn[c].subtype, defn[c].length, &name)) return false;
-    }
+  if (const listdefn* defn = catalogueDefn(mListMode)) {
+    for (int32_t c = 0; c < kCatalogueColumns[mListMode]; ++c)
+      if (!addDefnColumn(mFetchList, defn[c])) return false;
     return true;
   }
   if (mListMode != 0) return false;
@@ -930,49 +1128,90 @@ int32_t tqfDAMStatementObj::callFetchToFile(EXTCompInfo* eci) {
   uint8_t append = 1, names = 1;
   if (tag_EXTParamInfo* p = DAMparam(eci, 3)) append = EXTfldval(p->value).getLong() != 0;
   if (tag_EXTParamInfo* p = DAMparam(eci, 4)) names = EXTfldval(p->value).getLong() != 0;
+  int16_t encoding = kChrEncNative;
+  if (tag_EXTParamInfo* p = DAMparam(eci, 5)) {
+    const int32_t e = EXTfldval(p->value).getLong();
+    if (e >= kChrEncUtf8 && e <= kChrEncNative) encoding = static_cast<int16_t>(e);
+  }
   setFetchList(new EXTqlist(kListStandard), 0, 1);
   int32_t r = fetch(rows, 0);
   // A file that cannot be written fails the fetch: rows are not reported
   // as delivered when they are not.
-  if (r != kFetchError && !writeListToFile(reinterpret_cast<const char*>(path.cString()), rows, append, names, 1508))
+  if (r != kFetchError && !writeListToFile(reinterpret_cast<const char*>(path.cString()), rows, append, names, encoding))
     r = kFetchError;
   setFetchList(nullptr, 0, 1);
   return r;
 }
 
+namespace {
+
+// Texts of one fetch to file, in the file's encoding; the first text at the
+// start of an empty file carries the encoding's byte-order mark.
+class encodedfile {
+ public:
+  encodedfile(FILE* f, int16_t encoding, bool atStart) : mFile(f), mEncoding(encoding), mMark(atStart) {}
+  void put(const uint8_t* text, int32_t length) {
+    if (length <= 0 && !mMark) return;
+    const int32_t capacity = CHRencodedCapacity(length);
+    if (capacity > static_cast<int32_t>(sizeof mSmall)) {
+      auto* out = new (std::nothrow) uint8_t[static_cast<size_t>(capacity)];
+      if (!out) return void(mFailed = true);
+      write(out, CHRconvToUnicodeEncoding(mEncoding, text, length, mMark, out, capacity));
+      delete[] out;
+    } else {
+      write(mSmall, CHRconvToUnicodeEncoding(mEncoding, text, length, mMark, mSmall, capacity));
+    }
+    mMark = false;
+  }
+  void put(const strxxx& s) { put(s.chars(), s.len()); }
+  bool failed() const { return mFailed; }
+
+ private:
+  void write(const uint8_t* bytes, int32_t n) {
+    if (n > 0 && std::fwrite(bytes, 1, static_cast<size_t>(n), mFile) != static_cast<size_t>(n)) mFailed = true;
+  }
+  FILE* mFile;
+  int16_t mEncoding;
+  bool mMark;
+  bool mFailed = false;
+  uint8_t mSmall[1024];
+};
+
+}  // namespace
+
 bool tqfDAMStatementObj::writeListToFile(const char* path, int32_t rows, uint8_t append, uint8_t columnNames,
-                                         int16_t) {
+                                         int16_t encoding) {
   if (!mFetchList) return false;
   FILE* f = std::fopen(path, append ? "ab" : "wb");
   if (!f) return setError(-21), false;
   std::fseek(f, 0, SEEK_END);
   const bool empty = std::ftell(f) == 0;
-  auto put = [&](const strxxx& s) { std::fwrite(s.chars(), 1, s.len(), f); };
-  if (append && !empty) put(rowSeparator);
+  encodedfile out(f, encoding, empty);
+  if (append && !empty) out.put(rowSeparator);
   if (!append && columnNames) {
     for (int16_t c = 1; c <= mFetchList->colCnt(); ++c) {
       str255 n;
       mFetchList->getCol(c, n);
-      if (c > 1) put(columnSeparator);
-      put(n);
+      if (c > 1) out.put(columnSeparator);
+      out.put(n);
     }
-    put(rowSeparator);
+    out.put(rowSeparator);
   }
   const int32_t last = rows < mFetchList->rowCnt() ? rows : mFetchList->rowCnt();
   for (int32_t r = 1; r <= last; ++r) {
-    if (r > 1) put(rowSeparator);
+    if (r > 1) out.put(rowSeparator);
     for (int16_t c = 1; c <= mFetchList->colCnt(); ++c) {
       EXTfldval v;
       mFetchList->getColVal(r, c, kExtTypeCharacter, 0, v);
       int32_t n = v.getCharLen();
       auto* bytes = new uint8_t[static_cast<size_t>(n) + 1];
       v.getChar(n, bytes, n);
-      if (c > 1) put(columnSeparator);
-      std::fwrite(bytes, 1, static_cast<size_t>(n), f);
+      if (c > 1) out.put(columnSeparator);
+      out.put(bytes, n);
       delete[] bytes;
     }
   }
-  const bool ok = std::fclose(f) == 0;
+  const bool ok = std::fclose(f) == 0 && !out.failed();
   if (!ok) setError(-21);
   return ok;
 }
@@ -1038,16 +1277,28 @@ int32_t tqfDAMStatementObj::addRow() {
   }
   if (mListMode != 0) return addCatalogueRow(row) ? row : 0;
   for (int16_t c = 1; c <= outputs.count() && c <= mFetchList->colCnt(); ++c) {
-    EXTfldval cell;
+    EXTfldval cell(EXTfldval::kUnbound);
     if (!mFetchList->getColValRef(row, c, cell, true) || !setZemraColumnData(outputs.getParam(c), cell, c))
       return setError(-102), 0;
   }
   return row;
 }
 
-bool tqfDAMStatementObj::setZemraColumnData(DAMParam* param, EXTfldval& target, int16_t) {
+bool tqfDAMStatementObj::setZemraColumnData(DAMParam* param, EXTfldval& target, int16_t column) {
   if (!mSession) return setError(-90), false;
   param->setZemraRef(target.getFldVal());
+  if (param->chunked()) {
+    const int32_t r = readChunkedColumn(param, column);
+    if (r < 0) return false;
+    if (r > 0) return true;
+    // The whole value was in the buffer: an ordinary column.
+  }
+  int32_t* lengths = param->getParamLenBuffer();
+  if (param->ctype == kCChar && lengths && lengths[currentBufferedRow - 1] > 0) {
+    uint8_t* at = param->getParamBuffer() +
+                  static_cast<size_t>(currentBufferedRow - 1) * static_cast<size_t>(param->bufferLength);
+    if (!mSession->charMapIn(at, lengths[currentBufferedRow - 1])) return setError(-102), false;
+  }
   if (param->sendType == kSendConvert && param->getParamLenBuffer() &&
       param->getParamLenBuffer()[currentBufferedRow - 1] != -1)
     dConvertParam(param, currentBufferedRow);
@@ -1062,32 +1313,129 @@ bool tqfDAMStatementObj::setZemraColumnData(DAMParam* param, EXTfldval& target, 
   return param->setZemraVal(currentBufferedRow, type, sub);
 }
 
+int32_t tqfDAMStatementObj::readChunkedColumn(DAMParam* param, int16_t column) {
+  param->clearChunkHandle();
+  for (bool first = true;; first = false) {
+    const int32_t r = dGetNextChunk(param, column);
+    if (r == kChunkFailed) return param->clearChunkHandle(), setError(-106), -1;
+    if (r == kChunkLast && first) return 0;
+    if (!param->writeNextChunk()) return param->clearChunkHandle(), setError(-106), -1;
+    if (r == kChunkLast) break;
+  }
+  if (param->bufferType == kExtTypeCharacter) {
+    int32_t n = param->chunkLength();
+    uint8_t* bytes = param->chunkData();
+    if (n > 0 && !mSession->charMapIn(bytes, n)) return param->clearChunkHandle(), setError(-102), -1;
+    if (mStripSpaces) {
+      stripTrailing(bytes, n);
+      param->setChunkLength(n);
+    }
+  }
+  if (!param->setFldChunkHandle()) return setError(-102), -1;
+  return 1;
+}
+
 bool tqfDAMStatementObj::addCatalogueRow(int32_t row) {
   using getter = bool (tqfDAMStatementObj::*)(EXTfldval&);
-  static const getter kTables[] = {&tqfDAMStatementObj::dTablesGetOwner, &tqfDAMStatementObj::dTablesGetTableName,
-                                   &tqfDAMStatementObj::dTablesGetTableType,
-                                   &tqfDAMStatementObj::dTablesGetDescription,
-                                   &tqfDAMStatementObj::dTablesGetDamInfo};
+  using S = tqfDAMStatementObj;
+  // Each list's getters by column (1-based order of the list; null: a cell
+  // filled otherwise or left empty).
+  static const getter kTables[] = {&S::dTablesGetOwner, &S::dTablesGetTableName, &S::dTablesGetTableType,
+                                   &S::dTablesGetDescription, &S::dTablesGetDamInfo};
   static const getter kColumns[] = {
-      &tqfDAMStatementObj::dColumnsGetDatabaseOrCatalog, &tqfDAMStatementObj::dColumnsGetOwner,
-      &tqfDAMStatementObj::dColumnsGetColumnName,        &tqfDAMStatementObj::dColumnsGetZemraDataTypeText,
-      &tqfDAMStatementObj::dColumnsGetZemraDataType,     &tqfDAMStatementObj::dColumnsGetZemraDataSubType,
-      &tqfDAMStatementObj::dColumnsGetSqlDataType,       &tqfDAMStatementObj::dColumnsGetLength,
-      &tqfDAMStatementObj::dColumnsGetScale,             &tqfDAMStatementObj::dColumnsGetNull,
-      &tqfDAMStatementObj::dColumnsGetIndex,             &tqfDAMStatementObj::dColumnsGetPrimaryKey,
-      &tqfDAMStatementObj::dColumnsGetDescription,       &tqfDAMStatementObj::dColumnsGetDamInfo};
-  static const getter kIndexes[] = {
-      &tqfDAMStatementObj::dIndexesGetDatabaseOrCatalog, &tqfDAMStatementObj::dIndexesGetOwner,
-      &tqfDAMStatementObj::dIndexesGetColumnName,        &tqfDAMStatementObj::dIndexesGetIndexName,
-      &tqfDAMStatementObj::dIndexesGetUnique,            &tqfDAMStatementObj::dIndexesGetColumnPosition,
-      &tqfDAMStatementObj::dIndexesGetDamInfo};
-  const getter* table = mListMode == 1 ? kTables : mListMode == 2 ? kColumns : mListMode == 3 ? kIndexes : nullptr;
+      &S::dColumnsGetDatabaseOrCatalog, &S::dColumnsGetOwner,       &S::dColumnsGetColumnName,
+      &S::dColumnsGetZemraDataTypeText, nullptr,                    nullptr,
+      &S::dColumnsGetSqlDataType,       &S::dColumnsGetLength,      &S::dColumnsGetScale,
+      &S::dColumnsGetNull,              &S::dColumnsGetIndex,       &S::dColumnsGetPrimaryKey,
+      &S::dColumnsGetDescription,       &S::dColumnsGetDamInfo};
+  static const getter kIndexes[] = {&S::dIndexesGetDatabaseOrCatalog, &S::dIndexesGetOwner,
+                                    &S::dIndexesGetColumnName,        &S::dIndexesGetIndexName,
+                                    &S::dIndexesGetUnique,            &S::dIndexesGetColumnPosition,
+                                    &S::dIndexesGetDamInfo};
+  static const getter kProcedures[] = {&S::dRpcProceduresGetDatabaseOrCatalog, &S::dRpcProceduresGetOwner,
+                                       &S::dRpcProceduresGetProcedureName, &S::dRpcProceduresGetDamInfo};
+  // The parameters list is filled in the DAM's order, by column number.
+  struct cellgetter {
+    int16_t column;
+    getter get;
+  };
+  static const cellgetter kParameters[] = {
+      {10, &S::dRpcParametersGetZemraDataTypeText}, {7, &S::dRpcParametersGetDatabaseOrCatalog},
+      {8, &S::dRpcParametersGetOwner},              {9, &S::dRpcParametersGetParameterName},
+      {11, &S::dRpcParametersGetSqlDataType},       {12, &S::dRpcParametersGetScale},
+      {3, &S::dRpcParametersGetLength},             {4, &S::dRpcParametersGetPassType}};
+  auto fill = [&](int16_t c, getter get) {
+    EXTfldval cell(EXTfldval::kUnbound);
+    if (c <= mFetchList->colCnt() && mFetchList->getColValRef(row, c, cell, true)) (this->*get)(cell);
+  };
+  if (mListMode == 5) {
+    for (const cellgetter& g : kParameters) fill(g.column, g.get);
+    addZemraTypeAndSubType(row, 1, 2);
+    fill(13, &S::dRpcParametersGetDamInfo);
+    return true;
+  }
+  const getter* table = mListMode == 1   ? kTables
+                        : mListMode == 2 ? kColumns
+                        : mListMode == 3 ? kIndexes
+                        : mListMode == 4 ? kProcedures
+                                         : nullptr;
   if (!table) return false;
-  const int32_t n = kCatalogueColumns[mListMode];
-  for (int16_t c = 1; c <= n && c <= mFetchList->colCnt(); ++c) {
-    EXTfldval cell;
-    if (!mFetchList->getColValRef(row, c, cell, true)) continue;
-    (this->*table[c - 1])(cell);
+  for (int16_t c = 1; c <= kCatalogueColumns[mListMode]; ++c) {
+    if (table[c - 1]) fill(c, table[c - 1]);
+    else if (mListMode == 2 && c == 5) addZemraTypeAndSubType(row, 5, 6);
+  }
+  return true;
+}
+
+void tqfDAMStatementObj::addZemraTypeAndSubType(int32_t row, int16_t typeColumn, int16_t subtypeColumn) {
+  const bool columns = mListMode == 2;
+  EXTfldval typeCell(EXTfldval::kUnbound), subCell(EXTfldval::kUnbound);
+  int32_t type = 0;
+  if (typeColumn <= mFetchList->colCnt() && mFetchList->getColValRef(row, typeColumn, typeCell, true)) {
+    if (columns) dColumnsGetZemraDataType(typeCell);
+    else dRpcParametersGetZemraDataType(typeCell);
+    type = typeCell.getLong();
+    typeCell.setConstant(kConstTypeFirst, kConstTypeLast, type);
+  }
+  if (subtypeColumn > mFetchList->colCnt() || !mFetchList->getColValRef(row, subtypeColumn, subCell, true)) return;
+  if (columns) dColumnsGetZemraDataSubType(subCell);
+  else dRpcParametersGetZemraDataSubType(subCell);
+  int32_t sub = subCell.getLong();
+  switch (type) {
+    case kExtTypeCharacter: subCell.setConstant(kConstCharFirst, kConstCharLast, sub); break;
+    case kExtTypeDate:
+      if (sub >= 3 && sub <= 5) sub += kDateSubtypeAsConstant;
+      subCell.setConstant(kConstDateFirst, kConstDateLast, sub);
+      break;
+    case kExtTypeNumber: subCell.setConstant(kConstNumFirst, kConstNumLast, sub); break;
+    case kExtTypeInteger: subCell.setConstant(kConstIntFirst, kConstIntLast, sub); break;
+    default: break;
+  }
+}
+
+bool tqfDAMStatementObj::addResultsRow(EXTqlist* list, const strxxx& name, const strxxx& typeText,
+                                       const strxxx& sqlType, int32_t length, int32_t scale, bool nullable) {
+  const int32_t row = list->insertRow(0);
+  if (row <= 0) return setError(-123), false;
+  EXTfldval cell;
+  auto put = [&](int16_t col) { list->putColVal(row, col, cell); };
+  cell.setChar(name); put(1);
+  cell.setChar(typeText); put(2);
+  cell.setChar(sqlType); put(3);
+  cell.setLong(length); put(4);
+  cell.setLong(scale); put(5);
+  cell.setLong(nullable ? 2 : 1); put(6);
+  return true;
+}
+
+bool tqfDAMStatementObj::metaDataResults(EXTqlist* list) {
+  const listdefn* defn = catalogueDefn(mListMode);
+  for (int32_t c = 0; c < kCatalogueColumns[mListMode]; ++c) {
+    str255 name, typeText, sqlType;
+    DAMres(defn[c].nameRes, name);
+    DAMgetDataTypeText(defn[c].type, defn[c].subtype, defn[c].length, &typeText);
+    dMetaDataGetSqlDataTypeText(defn[c].type, sqlType);
+    if (!addResultsRow(list, name, typeText, sqlType, defn[c].length, 0, false)) return false;
   }
   return true;
 }
@@ -1102,33 +1450,25 @@ bool tqfDAMStatementObj::results(EXTCompInfo* eci) {
   EXTqlist* list = v.getList(0);
   if (!list) return setError(-10), false;
   list->clear(kListStandard);
-  static const char* const kNames[] = {"name", "type", "sqltype", "length", "scale", "nullable"};
-  for (int i = 0; i < 6; ++i) {
-    str255 n(kNames[i]);
-    list->addCol(i < 3 ? kExtTypeCharacter : kExtTypeInteger, 0, i < 3 ? 255 : 0, &n);
-  }
-  for (int16_t c = 1; c <= outputs.count(); ++c) {
-    DAMParam* prm = outputs.getParam(c);
-    const int32_t row = list->insertRow(0);
-    if (row <= 0) {
-      delete list;
-      return setError(-123), false;
+  bool ok = true;
+  for (const listdefn& d : kResultsDefn) ok = ok && addDefnColumn(list, d);
+  if (ok && catalogueDefn(mListMode)) {
+    ok = metaDataResults(list);
+  } else {
+    for (int16_t c = 1; ok && c <= outputs.count(); ++c) {
+      DAMParam* prm = outputs.getParam(c);
+      str255 name(prm->name), typeText, sqlType;
+      int32_t ptype = prm->bufferType, length = prm->fieldLength;
+      int16_t sub = prm->bufferSubtype;
+      dResults(&name, &ptype, &sub, &length);
+      DAMgetDataTypeText(ptype, sub, length, &typeText);
+      dGetColumnInfoForResults(prm, sqlType, length);
+      const int16_t dp = static_cast<int16_t>(sub & 0x1f);
+      ok = addResultsRow(list, name, typeText, sqlType, length, ptype == kExtTypeNumber && dp != 24 ? dp : 0,
+                         prm->nullable());
     }
-    str255 typeText, sqlType;
-    int32_t length = prm->fieldLength;
-    DAMgetDataTypeText(prm->bufferType, prm->bufferSubtype, prm->fieldLength, &typeText);
-    dGetColumnInfoForResults(prm, sqlType, length);
-    EXTfldval cell;
-    auto put = [&](int16_t col) { list->putColVal(row, col, cell); };
-    cell.setChar(prm->name); put(1);
-    cell.setChar(typeText); put(2);
-    cell.setChar(sqlType); put(3);
-    cell.setLong(length); put(4);
-    const int16_t dp = static_cast<int16_t>(prm->bufferSubtype & 0x1f);
-    cell.setLong(prm->bufferType == kExtTypeNumber && dp != 24 ? dp : 0); put(5);
-    cell.setLong(prm->nullable() ? 2 : 1); put(6);
   }
   delete list;
-  ECOsetParameterChanged(eci, 1);
-  return true;
+  if (ok) ECOsetParameterChanged(eci, 1);
+  return ok;
 }

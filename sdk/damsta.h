@@ -46,17 +46,53 @@ class DAMParam {
   void clearBuffers();
   uint8_t* getParamBuffer() const { return mBuffer; }
   int32_t* getParamLenBuffer() const { return mLengths; }
-  // The value of the parameter into its buffer (row 1).
+  // The value of the parameter into its buffer (row 1). A value longer
+  // than the buffer is kept whole in the chunk handle, its first chunk in
+  // the buffer, and the parameter is marked chunked.
   bool setBufferValue(uint8_t toCharacter);
+  // The whole of a value into the chunk handle and its first chunk into
+  // the buffer (what setBufferValue does for text and binary data).
+  bool setChunkData(const uint8_t* data, int32_t length);
+  // Chunked sending: the next chunk of the chunk handle after the chunk
+  // position into the buffer (character data mapped for the server).
+  // 1 nothing to send (no value, or NULL), 0 more remains, 2 the last
+  // chunk; -1 no buffer. The position goes back to 0 after the last.
+  int32_t readNextChunk(int32_t& length);
+  // Chunked reading: appends the buffer's bytes (row 1's length) to the
+  // chunk handle, making an owned one for the first chunk.
+  bool writeNextChunk();
+  // Hands the collected chunks to the parameter's value as data of the
+  // buffer type and subtype, and forgets them.
+  bool setFldChunkHandle();
+  void clearChunkHandle();
+  // The chunk handle: 32-bit capacity, 32-bit used length, then the bytes.
+  uint8_t* getChunkHandle() const { return mChunk; }
+  uint8_t* chunkData() const { return mChunk ? mChunk + kChunkHeader : nullptr; }
+  int32_t chunkLength() const;
+  int32_t getChunkPosition() const { return mChunkPosition; }
+  // Shortens the collected chunks (never lengthens them).
+  void setChunkLength(int32_t n);
+  void setChunk(bool on) { flags = static_cast<uint8_t>(on ? flags | 1 : flags & ~1); }
+  // Replaces the library's decimal and thousands separators in a number's
+  // text by the session's.
+  bool setSeparators(strxxx& text);
   // The element of a row as a program value.
   bool setFldVal(EXTfldval& value, int32_t row);
   bool setZemraVal(int32_t row, int32_t type, int16_t subtype);
 
  private:
+  static constexpr int32_t kChunkHeader = 8;
+  static constexpr int32_t kChunkGrowth = 100;
+  bool growChunk(int32_t more);
+  bool valueBytes(bool asCharacter);
+
   tqfDAMStatementObj* mStatement;
   EXTfldval* mValue = nullptr;
   uint8_t* mBuffer = nullptr;
   int32_t* mLengths = nullptr;
+  uint8_t* mChunk = nullptr;
+  int32_t mChunkPosition = 0;
+  uint8_t mOwnsChunk = 0;
 };
 
 // A parameter set.
@@ -92,6 +128,9 @@ enum : int32_t {
   kStaRpcProcedures = 9104, kStaRpcParameters = 9105, kStaNextNativeError = 9110, kStaExecDirect = 9111,
   kStaRpc = 9120,
 };
+// Answers of a DAM's dGetNextChunk: more follows, the chunk failed, the
+// last chunk is in the buffer.
+enum : int32_t { kChunkMore = 0, kChunkFailed = 1, kChunkLast = 2 };
 // Fetch results.
 enum : int32_t { kFetchOk = 0, kFetchFinished = 1, kFetchError = 2, kFetchPlaced = 3 };
 
@@ -146,6 +185,25 @@ class tqfDAMStatementObj : public genList {
   virtual bool dIndexesGetUnique(EXTfldval& cell) = 0;
   virtual bool dIndexesGetColumnPosition(EXTfldval& cell) = 0;
   virtual bool dIndexesGetDamInfo(EXTfldval& cell);
+  // Remote procedures and their parameters (a DAM without them answers
+  // false: the query failed).
+  virtual bool dRpcProcedures(str255&) { return false; }
+  virtual bool dRpcParameters(str255&) { return false; }
+  virtual bool dRpcProceduresGetDatabaseOrCatalog(EXTfldval&) { return true; }
+  virtual bool dRpcProceduresGetOwner(EXTfldval&) { return true; }
+  virtual bool dRpcProceduresGetProcedureName(EXTfldval&) { return true; }
+  virtual bool dRpcProceduresGetDamInfo(EXTfldval& cell);
+  virtual bool dRpcParametersGetDatabaseOrCatalog(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetOwner(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetParameterName(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetZemraDataTypeText(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetSqlDataType(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetLength(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetScale(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetPassType(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetZemraDataType(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetZemraDataSubType(EXTfldval&) { return true; }
+  virtual bool dRpcParametersGetDamInfo(EXTfldval& cell);
   virtual bool dMetaDataGetSqlDataTypeText(int32_t type, str255& text) = 0;
   virtual bool dGetColumnInfoForResults(DAMParam* param, str255& sqlType, int32_t& length) = 0;
   virtual bool dResults(str255*, int32_t*, int16_t*, int32_t*) { return true; }
@@ -201,6 +259,8 @@ class tqfDAMStatementObj : public genList {
   bool tables(EXTCompInfo* eci);
   bool columns(EXTCompInfo* eci);
   bool indexes(EXTCompInfo* eci);
+  bool rpcProcedures(EXTCompInfo* eci);
+  bool rpcParameters(EXTCompInfo* eci);
   bool prepareForMetaDataMethod();
   // --- clearing ---
   bool clear();
@@ -252,8 +312,17 @@ class tqfDAMStatementObj : public genList {
   int32_t fetchRows(int32_t maxRows);
   int32_t addRow();
   bool setZemraColumnData(DAMParam* param, EXTfldval& target, int16_t column);
+  // A chunked column read whole through dGetNextChunk: 1 stored, 0 the
+  // value was whole in the buffer, -1 failed (error set).
+  int32_t readChunkedColumn(DAMParam* param, int16_t column);
   bool defineList();
   bool addCatalogueRow(int32_t row);
+  // The data type and subtype cells of a catalogue row, as the program's
+  // constants where one matches.
+  void addZemraTypeAndSubType(int32_t row, int16_t typeColumn, int16_t subtypeColumn);
+  bool metaDataResults(EXTqlist* list);
+  bool addResultsRow(EXTqlist* list, const strxxx& name, const strxxx& typeText, const strxxx& sqlType,
+                     int32_t length, int32_t scale, bool nullable);
   bool catalogue(int32_t mode, int32_t failure, bool ok);
   int32_t rowsAvailable() const;
 

@@ -354,6 +354,28 @@ enum : int {  // GDI
   kGdiGetFontName = 91,
   kGdiCreatePolyRgn = 100,
   kGdiQfnt = 193,
+  kGdiSetDrawingMode = 16,
+  kGdiCheckPort = 18,
+  kGdiExcludeClipRect = 21,
+  kGdiUnionClipRect = 22,
+  kGdiIntersectClipRect = 23,
+  kGdiLineTo = 32,
+  kGdiFrameRoundRect = 46,
+  kGdiFillRoundRect = 48,
+  kGdiInvertRect = 49,
+  kGdiHiliteRect = 50,
+  kGdiDrawFocusRect = 51,
+  kGdiFrameEllipse = 52,
+  kGdiFillEllipse = 53,
+  kGdiFramePoly = 74,
+  kGdiFillPoly = 75,
+  kGdiSetBkColor = 77,
+  kGdiGetBkColor = 78,
+  kGdiGetTextColor = 80,
+  kGdiGetPixel = 158,
+  kGdiSetPixel = 159,
+  kGdiFloodFill = 161,
+  kGdiFlushDC = 177,
 };
 
 enum : int {  // FVAL
@@ -545,13 +567,49 @@ enum : int {  // CRB
   kCrbGetCrbRef = 14,
 };
 
-enum : int {  // PRI
-  kPriConvToCMorINCH = 5,
+enum : int {  // PRI: jobs, parameter blocks and page setups are the print engine's own records
   kPriConvFromCMorINCH = 2,
+  kPriConvToCMorINCH = 5,
+  kPriNormPos = 10,
+  kPriConvPos = 11,
   kPriOpen = 12,
   kPriClose = 13,
   kPriStartJob = 14,
   kPriEndJob = 15,
+  kPriKillJob = 16,
+  kPriRedirectJob = 17,
+  kPriStartPage = 22,
+  kPriEndPage = 23,
+  kPriEjectPage = 24,
+  kPriGetPageInfo = 25,
+  kPriSetPageInfo = 26,
+  kPriAddObject = 27,
+  kPriCreateSection = 28,
+  kPriDeleteSection = 29,
+  kPriGetSectionInfo = 30,
+  kPriSetSectionInfo = 31,
+  kPriGrowSection = 32,
+  kPriGetError = 33,
+  kPriGetSysError = 34,
+  kPriShowError = 35,
+  kPriGetErrorText = 36,
+  kPriSetError = 37,
+  kPriInitDestinationParms = 39,
+  kPriValidateDest = 40,
+  kPriOpenDevice = 41,
+  kPriCloseDevice = 42,
+  kPriSendTextToDevice = 43,
+  kPriSendDataToDevice = 44,
+  kPriFlushDevice = 45,
+  kPriIsDeviceOpen = 46,
+  kPriGetDeviceName = 47,
+  kPriGetDeviceInfo = 48,
+  kPriGetDeviceEOLchars = 50,
+  kPriGetPageSetup = 51,
+  kPriSetPageSetup = 52,
+  kPriDestroyPageSetup = 54,
+  kPriSetPageSetupItem1 = 58,
+  kPriGetPageSetupItem1 = 59,
   kPriGetParmStruct = 83,
 };
 
@@ -736,6 +794,11 @@ inline constexpr uint8_t kDamSqlKindSelect = 7, kDamSqlKindPosUpdate = 11;
 // the message, the address of the 32-bit value the program keeps for it,
 // and the program's jump table (slot 0 holds the slot count).
 using EXToldentry = int32_t (*)(int16_t message, int32_t* kept, void* const* table);
+// The program enters every external with a fourth argument: the event
+// record shown to an event handler (message 1), null otherwise; a handler
+// answers non-zero when it took the event. An entry of three arguments
+// never reads it.
+using EXToldevententry = int32_t (*)(int16_t message, int32_t* kept, void* const* table, const void* event);
 inline constexpr const char* kExportOldMain = "main";
 inline constexpr const char* kExportOldSqlMain = "sqlmain";
 enum : int16_t { kOldLoad = 0, kOldCall = 1, kOldUnload = 2, kOldDesign3 = 3, kOldDesign4 = 4, kOldDesign5 = 5 };
@@ -776,7 +839,72 @@ using UnloadHandler = void (*)(void* const*);
 using DoNothing = void (*)(void* const*);
 using AppendFldVal = void (*)(int16_t, int16_t, uint8_t*, void* const*);
 using ExtractFldVal = void (*)(void*, void* const*);
+using GetLstVal = void (*)(int16_t, int32_t, int16_t, int16_t, int32_t, uint8_t*, void* const*);
+using SetLstVal = void (*)(int16_t, int32_t, int16_t, int16_t, uint8_t*, void* const*);
+using OGetLstVal = void (*)(int16_t, int16_t, int16_t, int16_t, int16_t, uint8_t*, void* const*);
+using OSetLstVal = void (*)(int16_t, int16_t, int16_t, int16_t, uint8_t*, void* const*);
+using DoListOp = uint8_t (*)(int16_t, int16_t, int32_t, void* const*);
+using ODoListOp = uint8_t (*)(int16_t, int16_t, int16_t, void* const*);
+using GetListDefinitionCB = void (*)(int16_t, int16_t, uint8_t*, void* const*);
+using MoreListOps = int16_t (*)(int16_t, void*, void* const*);
+using IsLstFldNull = uint8_t (*)(int16_t, int16_t, int32_t, void* const*);
+using GetNamedVal = void (*)(int16_t, uint8_t*, int16_t, int32_t, uint8_t*, void* const*);
+using DefineList = void (*)(int16_t, uint8_t*, void* const*);
+using ShowMessage = uint8_t (*)(int16_t, uint8_t, uint8_t, uint8_t, uint8_t*, void* const*);
+using DoPrepare = uint8_t (*)(int16_t, void* const*);
+using PushSequence = void (*)(uint8_t*, void* const*);
+using SetNamedVal = void (*)(int16_t, uint8_t*, int16_t, uint8_t*, void* const*);
 }  // namespace oldslot
+
+// List statistics an external asks for (MoreListOps): in, the column's
+// reference (0 none); out, the counts and, with a column, its figures.
+#pragma pack(push, 2)
+struct EXTlistInfo {
+  int16_t column = 0;
+  int32_t reserved = 0;
+  int32_t lineCount = 0;
+  int32_t currentLine = 0;
+  int16_t columnNumber = 0;
+  double smallest = 0, largest = 0, average = 0, total = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(EXTlistInfo) == 48);
+// The information record of GetFldInfo, WindowObjInfo and GetExtensionInfo.
+#pragma pack(push, 2)
+struct EXTpbrec {
+  uint8_t name[256] = {};  // length byte and characters
+  int16_t reference = 0;
+  int16_t type = -1;
+  int16_t length = -1;
+  int16_t operation = 0;
+  int16_t placement[4] = {};
+  int32_t value = 0;
+  int16_t font = 0;
+  int16_t fontSize = 0;
+  uint8_t reserved1[8] = {};
+  uint8_t cleared[8] = {};
+  uint8_t reserved2[8] = {};
+  int32_t window = 0;
+  int16_t success = 0;
+};
+// The record of GetFldInfo2 (version -1 asks the version).
+struct EXTfldInfoRec {
+  int16_t version = 1;
+  int16_t reference = 0;
+  uint8_t name[256] = {};
+  int16_t type = 0;
+  int16_t subtype = 0;
+  int32_t length = 0;
+};
+#pragma pack(pop)
+namespace oldslot {
+using EvalCalcString = uint8_t (*)(uint8_t*, int16_t, void* const*);
+using GetExtensionInfo = int32_t (*)(void*, void* const*);
+using GetFldInfo2 = int16_t (*)(void*, void* const*);
+}  // namespace oldslot
+// List operations of DoListOp.
+enum : int16_t { kOldListClear = 0, kOldListAdd = 1, kOldListInsert = 2, kOldListDelete = 3, kOldListClearLine = 4,
+                 kOldListReplace = 5, kOldListFinal = 6, kOldListIsList = 7 };
 
 enum : int {  // JPI
   kJpiGetCurrentJavaSession = 0,
@@ -836,6 +964,18 @@ using Delay = void (*)(int32_t);
 
 // GDI
 using GetTempDC = HDCstruct* (*)();
+using DcRect = void (*)(HDCstruct*, qrect*);
+using DcRoundRect = void (*)(HDCstruct*, qrect*, int32_t, int32_t);
+using DcFillRoundRect = void (*)(HDCstruct*, qrect*, int32_t, int32_t, HBRUSHstruct*);
+using DcFillShape = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
+using DcPoint = void (*)(HDCstruct*, int32_t, int32_t);
+using DcPoly = void (*)(HDCstruct*, qpoint*, int16_t);
+using DcColour = void (*)(HDCstruct*, uint32_t);
+using DcGetColour = uint32_t (*)(HDCstruct*);
+using DcGetPixel = uint32_t (*)(HDCstruct*, int32_t, int32_t);
+using DcSetPixel = void (*)(HDCstruct*, int32_t, int32_t, uint32_t);
+using DcMode = int32_t (*)(HDCstruct*, int32_t);
+using DcOnly = void (*)(HDCstruct*);
 using GetStockBrush = HBRUSHstruct* (*)(int32_t);
 using FrameRect = void (*)(HDCstruct*, qrect*);
 using FillRect = void (*)(HDCstruct*, qrect*, HBRUSHstruct*);
@@ -1014,6 +1154,31 @@ using CrbGetCrbRef = crbtype* (*)(crbtype*, crbtype*, int16_t, uint8_t);
 
 // PRI
 using PriGetParmStruct = void* (*)(void*);
+using PriConvFromCMorINCH = void (*)(const double&, int32_t&);
+using PriConvToCMorINCH = void (*)(int32_t, double&);
+using PriPos = uint32_t (*)(void*, void*);
+using PriConvPos = uint32_t (*)(void*, void*, int32_t);
+using PriOpenClose = void (*)();
+using PriJob = uint32_t (*)(void*);           // a job, or a parameter block for startJob
+using PriJobRecord = uint32_t (*)(void*, void*);  // a job and a record of its
+using PriJobNumber = uint32_t (*)(void*, int32_t);
+using PriGrowSection = uint32_t (*)(void*, int32_t, int32_t, int32_t);
+using PriCode = uint32_t (*)(uint32_t);
+using PriShowError = void (*)(uint32_t);
+using PriGetErrorText = void (*)(uint32_t, strxxx*);
+using PriSetError = void (*)(void*, uint32_t);
+using PriInitDestination = void (*)(void*);
+using PriDevice = uint32_t (*)(int32_t);
+using PriSendText = uint32_t (*)(int32_t, uint8_t*, int32_t, uint8_t, uint8_t);
+using PriSendData = uint32_t (*)(int32_t, uint8_t*, int32_t);
+using PriIsDeviceOpen = uint8_t (*)(int32_t);
+using PriDeviceName = int16_t (*)(int32_t, strxxx*);
+using PriDeviceInfo = int16_t (*)(int32_t, void*);
+using PriGetPageSetup = int16_t (*)(void*, void*&);
+using PriSetPageSetup = int16_t (*)(void*);
+using PriDestroyPageSetup = void (*)(void*);
+using PriSetPageSetupItem = uint8_t (*)(void*, int32_t, int32_t);
+using PriGetPageSetupItem = int32_t (*)(void*, int32_t);
 
 // QFILE
 using FileCreateInst = qfile* (*)();

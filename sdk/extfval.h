@@ -17,6 +17,11 @@ class EXTfldval {
   // With a value: wraps it without owning it. Without: a new empty value
   // of the program's (data type 20, subtype 255) that the wrapper owns.
   explicit EXTfldval(fldval* value = nullptr);
+  // A wrapper bound to nothing yet, for a value a list or another call
+  // hands over (getColValRef): no value of its own is made.
+  struct unbound_t {};
+  static constexpr unbound_t kUnbound{};
+  explicit EXTfldval(unbound_t) {}
   // Binds to the field or variable of that name (getZemraField).
   EXTfldval(strxxx& name, uint8_t forWrite, const locptype* location = nullptr);
   ~EXTfldval();

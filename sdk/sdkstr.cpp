@@ -455,3 +455,44 @@ int32_t CHRromanToUtf8(const uint8_t* text, int32_t length, uint8_t* out, int32_
   std::memcpy(out, s.data(), static_cast<size_t>(n));
   return n;
 }
+
+int32_t CHRconvToUnicodeEncoding(int16_t encoding, const uint8_t* text, int32_t length, uint8_t mark, uint8_t* out,
+                                 int32_t capacity) {
+  if (!out || capacity <= 0 || length < 0 || (length > 0 && !text)) return 0;
+  std::string bytes;
+  auto unit = [&](uint32_t v, int width, bool big) {
+    for (int i = 0; i < width; ++i) {
+      const int shift = big ? 8 * (width - 1 - i) : 8 * i;
+      bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+    }
+  };
+  if (encoding == kChrEncUtf16Host) encoding = kChrEncUtf16LE;
+  if (encoding == kChrEncUtf32Host) encoding = kChrEncUtf32LE;
+  const std::string utf8 = length ? ostext::macRomanToUtf8(text, static_cast<size_t>(length)) : std::string();
+  switch (encoding) {
+    case kChrEncUtf8:
+      if (mark) bytes.append("\xEF\xBB\xBF");
+      bytes += utf8;
+      break;
+    case kChrEncUtf16BE: case kChrEncUtf16LE: case kChrEncUtf32BE: case kChrEncUtf32LE: {
+      const bool big = encoding == kChrEncUtf16BE || encoding == kChrEncUtf32BE;
+      const int width = encoding == kChrEncUtf16BE || encoding == kChrEncUtf16LE ? 2 : 4;
+      if (mark) unit(0xFEFF, width, big);
+      for (size_t i = 0; i < utf8.size();) {
+        const int32_t c = ostext::decodeUtf8(utf8, i);
+        if (c < 0) break;
+        if (width == 2 && c > 0xFFFF) {
+          unit(0xD800 + ((static_cast<uint32_t>(c) - 0x10000) >> 10), 2, big);
+          unit(0xDC00 + ((static_cast<uint32_t>(c) - 0x10000) & 0x3FF), 2, big);
+        } else {
+          unit(static_cast<uint32_t>(c), width, big);
+        }
+      }
+      break;
+    }
+    default: bytes.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(length)); break;
+  }
+  const int32_t n = static_cast<int32_t>(bytes.size()) < capacity ? static_cast<int32_t>(bytes.size()) : capacity;
+  std::memcpy(out, bytes.data(), static_cast<size_t>(n));
+  return n;
+}

@@ -167,3 +167,18 @@ void* MEMrealloc(void* block, uint32_t size);
 // (Mac Roman; a character the set lacks becomes 0xC0) and back.
 int32_t CHRutf8ToRoman(const uint8_t* utf8, int32_t length, uint8_t* out, int32_t capacity);
 int32_t CHRromanToUtf8(const uint8_t* text, int32_t length, uint8_t* out, int32_t capacity);
+
+// Unicode encodings by the program's numbers: 1501 UTF-8, 1502 UTF-16
+// big-endian, 1503 (and 1504) little-endian, 1505 UTF-32 big-endian, 1506
+// (and 1507) little-endian; any other number keeps the program's bytes.
+inline constexpr int16_t kChrEncUtf8 = 1501, kChrEncUtf16BE = 1502, kChrEncUtf16LE = 1503,
+                         kChrEncUtf16Host = 1504, kChrEncUtf32BE = 1505, kChrEncUtf32LE = 1506,
+                         kChrEncUtf32Host = 1507, kChrEncNative = 1508;
+// The bytes needed for length program characters in any encoding, mark
+// included.
+inline constexpr int32_t CHRencodedCapacity(int32_t length) { return length * 4 + 4; }
+// Program characters to an encoding, with its byte-order mark first when
+// mark is non-zero (none for the program's own bytes); the bytes written
+// (at most capacity; CHRencodedCapacity is always enough).
+int32_t CHRconvToUnicodeEncoding(int16_t encoding, const uint8_t* text, int32_t length, uint8_t mark, uint8_t* out,
+                                 int32_t capacity);

@@ -584,7 +584,7 @@ int32_t tZMSQLsta::dFetch() {
     mTypesList = list;
   }
   for (int32_t i = 1; i <= columns; ++i) {
-    EXTfldval cell;
+    EXTfldval cell(EXTfldval::kUnbound);
     if (!list->getColValRef(row, static_cast<int16_t>(i), cell, true)) continue;
     fldval* from = mFetchSlots[static_cast<size_t>(i - 1)].value;
     if (!from) continue;
@@ -598,8 +598,8 @@ int32_t tZMSQLsta::dFetch() {
       int16_t hsub = 0;
       cell.getType(have, &hsub);
       if (have != type || hsub != sub) cell.conv(type, sub);
-      if (type == kExtTypeCharacter && cell.getCharLen() > 0) {
-        int32_t n = cell.getCharLen();
+      int32_t n = type == kExtTypeCharacter ? cell.getCharLen() : 0;
+      if (n > 0) {
         const bool cut = length > 0 && n > length;
         if (cut || getStripSpaces() || session()->getCharMap() != kMapNone) {
           std::vector<uint8_t> bytes(static_cast<size_t>(n) + 1);

@@ -142,7 +142,6 @@ void build(sqchandler* table, bool runtime) {
       }
     }
   }
-  table[sqcslot(1811)] = sqcExtcode;
   table[kSqcBadSlot] = sqcBAD;
   for (uint16_t op : kDebugOnlyInDevelopment) table[op] = runtime ? sqcNull : sqcDebug;
 }

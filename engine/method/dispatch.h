@@ -2,9 +2,10 @@
 // The command dispatch table: every command number of a method line maps to
 // one command group handler (handlers.h). The table has 700 slots: slots 0
 // to 499 serve command numbers 0 to 499, slots 500 to 699 serve 1801 to
-// 2000 (slot = number - 1301). Every other number (500 to 1800, and 2000 up)
-// names no command and goes to slot 329, whose handler is sqcBAD: the table
-// is never indexed outside its slots.
+// 2000 (slot = number - 1301); the external command 510 shares 1811's slot.
+// Every other number (500 to 1800, and 2000 up) names no command and goes
+// to slot 329, whose handler is sqcBAD: the table is never indexed outside
+// its slots.
 
 #include <cstdint>
 
@@ -19,9 +20,14 @@ inline constexpr int kSqcBadSlot = 329;
 // the execution turn (see threadCritical).
 extern sqchandler* sqcExecarr;
 
+// The external command (510) shares the slot of command 1811.
+inline constexpr uint16_t kSqcExternalCommand = 510;
+inline constexpr int kSqcExternalSlot = 510;
+
 // The slot a command number dispatches to (always 0 to 699).
 inline int sqcslot(uint16_t opcode) {
   if (opcode < 500) return opcode;
+  if (opcode == kSqcExternalCommand) return kSqcExternalSlot;
   if (opcode >= 1801 && opcode <= 1999) return opcode - 1301;
   return kSqcBadSlot;
 }

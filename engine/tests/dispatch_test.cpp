@@ -48,7 +48,7 @@ TEST_F(Dispatch, CommandNumbersMapToSlotsInsideTheTable) {
   };
   const row rows[] = {
       {0, 0},       {1, 1},       {329, 329},   {499, 499},  {500, 329},  {699, 329},   {700, 329},
-      {1000, 329},  {1799, 329},  {1800, 329},  {1801, 500}, {1811, 510}, {1999, 698},  {2000, 329},
+      {1000, 329},  {1799, 329},  {1800, 329},  {1801, 500}, {1811, 510}, {510, 510},  {1999, 698},  {2000, 329},
       {2001, 329},  {65535, 329},
   };
   for (const row& r : rows) EXPECT_EQ(sqcslot(static_cast<uint16_t>(r.opcode)), r.slot) << r.opcode;
@@ -60,7 +60,12 @@ TEST_F(Dispatch, CommandNumbersMapToSlotsInsideTheTable) {
 }
 
 TEST_F(Dispatch, NumbersWithoutACommandGoToTheBadCommandHandler) {
-  for (uint32_t op = 500; op <= 1800; ++op) EXPECT_EQ(sqchandlerof(static_cast<uint16_t>(op)), sqcBAD) << op;
+  // 510 is the external command, which shares 1811's slot.
+  for (uint32_t op = 500; op <= 1800; ++op) {
+    if (op == kSqcExternalCommand) continue;
+    EXPECT_EQ(sqchandlerof(static_cast<uint16_t>(op)), sqcBAD) << op;
+  }
+  EXPECT_EQ(sqchandlerof(kSqcExternalCommand), sqchandlerof(1811));
   for (uint32_t op = 2000; op <= 0xFFFF; ++op) ASSERT_EQ(sqchandlerof(static_cast<uint16_t>(op)), sqcBAD) << op;
   EXPECT_EQ(sqchandlerof(329), sqcBAD);
 }
@@ -128,6 +133,12 @@ TEST_F(Dispatch, DebuggerCommandsInRuntimeMode) {
 
 TEST_F(Dispatch, StoredLinesDispatchByTheirCommandNumber) {
   termsqcExecarr();  // the first line builds the table
+  // The plug-in host, when linked in, answers an external command that
+  // names no external with the flag false; without it the command is not
+  // available.
+  const sqchandler installed = installsqcgroup(sqcExtcode, nullptr);
+  installsqcgroup(sqcExtcode, installed);
+  const int16_t external = installed ? 0 : kErrCmdUnavailable;
   struct row {
     uint16_t opcode;
     int16_t result;
@@ -141,7 +152,8 @@ TEST_F(Dispatch, StoredLinesDispatchByTheirCommandNumber) {
       {700, kErrBadCommand},
       {329, kErrBadCommand},
       {67, kErrCmdUnavailable},     // a group whose subsystem is not in this build
-      {1811, kErrCmdUnavailable},
+      {1811, external},
+      {510, external},
   };
   handle h;
   ASSERT_TRUE(h.alloc(8));

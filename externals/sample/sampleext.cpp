@@ -3,9 +3,11 @@
 // its call parameters into the variable; a text "fail" answers error 150,
 // a text "no" answers 1 (the flag goes false), a text "bye" asks to be
 // unloaded after the call. Every message it receives is
-// counted in the value the program keeps for it.
+// counted in the value the program keeps for it. It also offers the function
+// sampleupper and the command samplemark (its table Externals.strings).
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "sdk/zemrasdk.h"
@@ -20,9 +22,110 @@ F slot(void* const* table, int n) {
   return reinterpret_cast<F>(table[n]);
 }
 
+// "stats" with a list, its column's variable and a text variable: the
+// list's figures into the text, then a line of 10 added.
+int32_t liststats(void* const* t) {
+  int16_t list = 0, column = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&list), t);
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 2, 240, 2, reinterpret_cast<uint8_t*>(&column), t);
+  EXTlistInfo info;
+  info.column = column;
+  slot<oldslot::MoreListOps>(t, kOldMoreListOps)(list, &info, t);
+  char names[kMaxText + 1] = {};
+  slot<oldslot::GetListDefinitionCB>(t, kOldGetListDefinitionCB)(list, kMaxText, reinterpret_cast<uint8_t*>(names), t);
+  char text[kMaxText + 1];
+  std::snprintf(text, sizeof text, "%d/%g/%g/%g/%g/%s", static_cast<int>(info.lineCount), info.total, info.smallest,
+                info.largest, info.average, names);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 3, 2, reinterpret_cast<uint8_t*>(text), t);
+  if (!slot<oldslot::DoListOp>(t, kOldDoListOp)(kOldListAdd, list, 0, t)) return 1;
+  char ten[] = "10";
+  slot<oldslot::SetLstVal>(t, kOldSetLstVal)(list, info.lineCount + 1, column, 2, reinterpret_cast<uint8_t*>(ten), t);
+  return slot<oldslot::DoListOp>(t, kOldDoListOp)(kOldListIsList, list, 0, t) ? 0 : 1;
+}
+
+// "named" with a list and a text variable: the list's line count read by
+// name into the text, and 77 written into its first line by name.
+int32_t named(void* const* t) {
+  int16_t list = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&list), t);
+  uint8_t count[] = "\x0a$linecount", cell[] = "\x03" "1.n", nothing[] = "\x05nosuc";
+  char text[kMaxText + 1] = {}, none[kMaxText + 1] = "untouched";
+  slot<oldslot::GetNamedVal>(t, kOldGetNamedVal)(list, count, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
+  slot<oldslot::GetNamedVal>(t, kOldGetNamedVal)(list, nothing, 2, kMaxText, reinterpret_cast<uint8_t*>(none), t);
+  char value[] = "77";
+  slot<oldslot::SetNamedVal>(t, kOldSetNamedVal)(list, cell, 2, reinterpret_cast<uint8_t*>(value), t);
+  std::strcat(text, "/");
+  std::strcat(text, none);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 2, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
+// "info" with a number variable and a text variable: 6*7 evaluated into the
+// number; an atom made, read and deleted twice; the text variable's type.
+int32_t info(void* const* t) {
+  int16_t number = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&number), t);
+  uint8_t calc[] = "\x03" "6*7";
+  const int tokenised = slot<oldslot::EvalCalcString>(t, kOldEvalCalcString)(calc, number, t);
+  EXTpbrec atom;
+  std::memcpy(atom.name, "\x04ATOM", 5);
+  atom.operation = 3;
+  atom.value = 5;
+  auto ext = slot<oldslot::GetExtensionInfo>(t, kOldGetExtensionInfo);
+  ext(&atom, t);
+  atom.operation = 1;
+  atom.value = 0;
+  ext(&atom, t);
+  const int32_t got = atom.value;
+  atom.operation = 4;
+  const int32_t first = ext(&atom, t), second = ext(&atom, t);
+  EXTfldInfoRec field;
+  field.version = -1;
+  slot<oldslot::GetFldInfo2>(t, kOldGetFldInfo2)(&field, t);
+  const int version = field.version;
+  std::memcpy(field.name, "\x03msg", 4);
+  const int found = slot<oldslot::GetFldInfo2>(t, kOldGetFldInfo2)(&field, t);
+  const int cancel = slot<oldslot::TestFlag>(t, kOldTestForCancel)(t);
+  char text[kMaxText + 1];
+  std::snprintf(text, sizeof text, "%d/%d/%d/%d/%d/%d/%d/%d", tokenised, static_cast<int>(got), static_cast<int>(first),
+                static_cast<int>(second), version, found, static_cast<int>(field.type), cancel);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 2, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
+// "define" with a list and a text variable: the list's columns defined as
+// n and s, their names then read back into the text.
+int32_t define(void* const* t) {
+  int16_t list = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&list), t);
+  uint8_t fields[] = "\x06  !n,s";
+  slot<oldslot::DefineList>(t, kOldDefineList)(list, fields, t);
+  char names[kMaxText + 1] = {};
+  slot<oldslot::GetListDefinitionCB>(t, kOldGetListDefinitionCB)(list, kMaxText, reinterpret_cast<uint8_t*>(names), t);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 2, 2, reinterpret_cast<uint8_t*>(names), t);
+  return 0;
+}
+
+// "push" with a method name: the method called, then the answers of a
+// prepare mode and a message kind that do not exist.
+int32_t push(void* const* t) {
+  uint8_t name[kMaxText + 2] = {};
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 1, kMaxText, name, t);
+  slot<oldslot::PushSequence>(t, kOldPushSequence)(name, t);
+  const int prepare = slot<oldslot::DoPrepare>(t, kOldDoPrepare)(3, t);
+  uint8_t text[] = "\x02hi";
+  const int message = slot<oldslot::ShowMessage>(t, kOldShowMessage)(3, 0, 0, 0, text, t);
+  return prepare == 0 && message == 0 ? 0 : 1;
+}
+
 int32_t call(void* const* t) {
   char text[kMaxText + 1] = {};
   slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
+  if (std::strcmp(text, "stats") == 0) return liststats(t);
+  if (std::strcmp(text, "named") == 0) return named(t);
+  if (std::strcmp(text, "info") == 0) return info(t);
+  if (std::strcmp(text, "define") == 0) return define(t);
+  if (std::strcmp(text, "push") == 0) return push(t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;
   if (std::strcmp(text, "bye") == 0) {
@@ -40,18 +143,47 @@ int32_t call(void* const* t) {
   return 0;
 }
 
+// The function sampleupper(text): the text upper-cased, as the result.
+int32_t upperfunction(void* const* t) {
+  char text[kMaxText + 1] = {};
+  slot<oldslot::GetFuncParm>(t, kOldGetFuncParm)(kOldRefFirstParam, 2, kMaxText, reinterpret_cast<uint8_t*>(text), t);
+  for (char* c = text; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefResult, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
+// The command samplemark: "marked" into the line's field.
+int32_t markcommand(void* const* t) {
+  char text[] = "marked";
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefCommandField, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
+constexpr int16_t kUpperFunction = 5001;
+constexpr int16_t kMarkCommand = 5002;
+// An event record whose first byte is this is taken.
+constexpr uint8_t kTakenEvent = 7;
+
 }  // namespace
 
 // The entry: exported under the name "main" (a C++ function may not be
-// called main with these arguments).
-ZEMRA_EXPORT int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table) __asm__("main");
-int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table) {
+// called main with these arguments). Loaded as an event handler it is shown
+// events and takes those whose first byte is 7.
+ZEMRA_EXPORT int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table, const void* event)
+    __asm__("main");
+int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table, const void* event) {
   if (kept) ++*kept;
   if (!table || reinterpret_cast<intptr_t>(table[0]) != kOldSlots) return 1;
   switch (message) {
     case kOldLoad:
     case kOldUnload: return 0;
-    case kOldCall: return call(table);
+    case kOldCall:
+      if (event) return *static_cast<const uint8_t*>(event) == kTakenEvent ? 1 : 0;
+      switch (slot<oldslot::GetPackageId>(table, kOldGetPackageId)(table)) {
+        case kUpperFunction: return upperfunction(table);
+        case kMarkCommand: return markcommand(table);
+        default: return call(table);
+      }
     default: return 0;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "plugins/cbtables.h"
@@ -42,6 +43,36 @@ TEST(CallbackTables, SizesAndFilledSlots) {
   EXPECT_EQ(cbtable(cbgroup::fval)[kFvalSetLong], before);
   EXPECT_TRUE(plugtest::traced({"callback tables", "filled already"}));
   traceClear();
+}
+
+// Drawing through the drawing table as a component draws: primitives reach
+// a context of the program's; an address that is no context is passed over.
+TEST(CallbackTables, DrawingSlotsDrawIntoTheProgramsContexts) {
+  initCallbacks();
+  EXTcallbacks gdi = cbtable(cbgroup::gdi);
+  GDI_init();
+  HBITMAP page = GDIcreateBitmap(40, 30, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  using namespace extslot;
+  auto setpixel = reinterpret_cast<DcSetPixel>(gdi[kGdiSetPixel]);
+  auto getpixel = reinterpret_cast<DcGetPixel>(gdi[kGdiGetPixel]);
+  setpixel(dc, 3, 4, 0x123456);
+  EXPECT_EQ(getpixel(dc, 3, 4) & 0xFFFFFF, 0x123456u);
+  qrect r{0, 0, 29, 39};
+  reinterpret_cast<DcFillShape>(gdi[kGdiFillEllipse])(dc, &r, GDIgetStockBrush(0));
+  reinterpret_cast<DcColour>(gdi[kGdiSetBkColor])(dc, 0x00FF00);
+  EXPECT_EQ(reinterpret_cast<DcGetColour>(gdi[kGdiGetBkColor])(dc) & 0xFFFFFF, 0x00FF00u);
+  int notadc = 0;
+  auto* bogus = reinterpret_cast<HDCstruct*>(&notadc);
+  setpixel(bogus, 1, 1, 0);
+  reinterpret_cast<DcRect>(gdi[kGdiInvertRect])(bogus, &r);
+  EXPECT_EQ(getpixel(bogus, 1, 1), 0u);
+  EXPECT_EQ(notadc, 0);
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
 }
 
 // Values through the value table, as the SDK's value wrapper calls it.

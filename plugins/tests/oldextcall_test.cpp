@@ -10,9 +10,14 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/text/strxxx.h"
+#include "core/iface/gmvars.h"
 #include "core/util/resources.h"
+#include "engine/method/dispatch.h"
+#include "engine/method/linerefs.h"
+#include "engine/method/sqctype.h"
 #include "engine/tests/progfolder.h"
 #include "plugins/oldext.h"
+#include "sdk/extcomp.h"
 
 namespace {
 
@@ -78,6 +83,121 @@ TEST_F(OldExternal, AnExternalMayAskToBeUnloaded) {
   EXPECT_FALSE(item->loaded);
   // Loaded for the call, called, and unloaded after it.
   EXPECT_EQ(item->kept, 3);
+}
+
+// The list callbacks: a column's figures (the smallest from the first
+// line, not from 0), the column names, a line added and a cell written.
+TEST_F(OldExternal, AnExternalWorksOnAList) {
+  const roottest::vars v = run(
+      "do lst.$define(n)\n"
+      "for n from 2 to 6 step 2\n"
+      "do lst.$add(n)\n"
+      "end for\n"
+      "external call sampleext ('stats',lst,n,msg)\n"
+      "set code to #F\n"
+      "set s to concat(lst.$linecount,'/',lst.4.n)");
+  EXPECT_EQ(v.msg, "3/12/2/6/4/n");
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.s, "4/10");
+}
+
+// A list defined by an external from a field list (a leading "!" asks for
+// the command's option).
+TEST_F(OldExternal, AnExternalDefinesAList) {
+  const roottest::vars v = run(
+      "external call sampleext ('define',lst,msg)\n"
+      "set n to lst.$colcount");
+  EXPECT_EQ(v.msg, "n,s");
+  EXPECT_EQ(v.n, 2);
+}
+
+// Commands for an external: a method of the class called by name; a
+// prepare mode and a message kind that do not exist run nothing.
+TEST_F(OldExternal, AnExternalCallsAMethod) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$m", "set msg to 'called'");
+  const roottest::vars v = runin(cls, "external call sampleext ('push','$m')\nset code to #F");
+  EXPECT_EQ(v.msg, "called");
+  EXPECT_EQ(v.code, 1);
+}
+
+// Values by name relative to a reference: a name that does not resolve
+// reads as empty.
+TEST_F(OldExternal, AnExternalReadsAndWritesByName) {
+  const roottest::vars v = run(
+      "do lst.$define(n)\n"
+      "do lst.$add(5)\n"
+      "do lst.$add(6)\n"
+      "external call sampleext ('named',lst,msg)\n"
+      "set s to lst.1.n");
+  EXPECT_EQ(v.msg, "2/");
+  EXPECT_EQ(v.s, "77");
+}
+
+// Information callbacks: a calculation evaluated into a variable, an atom
+// made, read and deleted (a second delete finds none), field information
+// by version and by name.
+TEST_F(OldExternal, AnExternalAsksForInformation) {
+  const roottest::vars v = run("external call sampleext ('info',n,msg)");
+  EXPECT_EQ(v.n, 42);
+  EXPECT_EQ(v.msg, "1/5/1/0/1/0/21/0");
+  int32_t value = 0;
+  EXPECT_EQ(oldext::getatom(str255("ATOM", kCsetPlatform), value), 1);
+}
+
+// An external function named in a calculation: found by its name in the
+// external's table, given the calculation's values, its result the
+// function's value; a name no external offers is no function.
+TEST_F(OldExternal, AFunctionOfAnExternalAnswersInACalculation) {
+  EXPECT_GT(oldext::commandid("SampleUpper", true), 0);
+  EXPECT_EQ(oldext::commandid("sampleupper", false), 0) << "a function is not a command";
+  const roottest::vars v = run("set s to sampleupper('abc')\nset msg to concat(sampleupper('x'),'-',sampleupper(''))");
+  EXPECT_EQ(v.s, "ABC");
+  EXPECT_EQ(v.msg, "X-");
+}
+
+// The external command by identifier (command 510, and 1811 beside it):
+// the external of that command is loaded and called with the identifier
+// as its function number; an identifier nobody offers clears the flag.
+TEST_F(OldExternal, TheExternalCommandCallsByIdentifier) {
+  const int32_t id = oldext::commandid("samplemark", false);
+  ASSERT_GT(id, 0);
+  locptype loc;
+  for (uint16_t op : {uint16_t{510}, uint16_t{1811}}) {
+    sqctype1 line(op);
+    const std::string text = std::to_string(id) + "(1)";
+    int32_t es = 0, ee = 0;
+    ASSERT_EQ(line.toksqs(0, loc, kKindExtcomm, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                          static_cast<int32_t>(text.size()), es, ee),
+              0);
+    ASSERT_EQ(line.getextcommid(loc), id);
+    EXPECT_EQ(sqchandlerof(op)(line, loc, nullptr), 0) << op;
+  }
+  ExtListItem* item = oldext::items()[0].get();
+  EXPECT_TRUE(item->loaded);
+  EXPECT_EQ(item->kept, 3) << "loaded once, called twice";
+  sqctype1 none(510);
+  const char* text = "4999(1)";
+  int32_t es = 0, ee = 0;
+  ASSERT_EQ(none.toksqs(0, loc, kKindExtcomm, kCsetNative, reinterpret_cast<const uchar*>(text), 7, es, ee), 0);
+  EXPECT_EQ(sqchandlerof(510)(none, loc, nullptr), 0);
+  EXPECT_FALSE(threadGMvars::current().flag);
+  oldext::unloadall(true, true);
+}
+
+// Events are shown to loaded event handlers, which take what they want;
+// with none loaded an event clears the event handlers' flag.
+TEST_F(OldExternal, EventHandlersAreShownEvents) {
+  locptype loc;
+  ExtParmListRec record;
+  ASSERT_EQ(oldext::callbyname("SAMPLEEXT", kOldLoad, loc, record, true, kExtKindEvents), 0);
+  const uint8_t taken[] = {7, 0}, passed[] = {3, 0};
+  EXPECT_EQ(oldext::callEvhandler(taken, loc), 1);
+  EXPECT_EQ(oldext::callEvhandler(passed, loc), 0);
+  EXPECT_EQ(oldext::items()[0]->kept, 3);
+  oldext::unloadall(false, true);
+  EXPECT_EQ(oldext::callEvhandler(taken, loc), 0);
+  EXPECT_FALSE(oldext::eventhandlers());
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // variable logs on to a data file, its statements create a table, insert
 // rows with bind variables and fetch them into a list.
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,21 @@ TEST_F(ZmsqlDam, ASessionRunsStatementsWithBindVariables) {
   EXPECT_EQ(damchannelcount(), 0);
 }
 
+// A session reads the module's settings file from the program's folder
+// into the process environment when it is made.
+TEST_F(ZmsqlDam, ASessionSetsTheSettingsOfItsEnvironmentFile) {
+  fs::create_directories(prog->dir / "xcomp" / "ini");
+  std::ofstream(prog->dir / "xcomp" / "ini" / "ZMSQLDAM.ini") << "# for the driver\nZEMRA_ZMSQL_ENV='from file'\n";
+  ::unsetenv("ZEMRA_ZMSQL_ENV");
+  ::testing::internal::CaptureStderr();
+  const roottest::vars v = session("set msg to db.$state");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(std::getenv("ZEMRA_ZMSQL_ENV"), nullptr) << said;
+  EXPECT_STREQ(std::getenv("ZEMRA_ZMSQL_ENV"), "from file");
+  EXPECT_NE(said.find("ZMSQLDAM: Setting ZEMRA_ZMSQL_ENV"), std::string::npos) << said;
+  ::unsetenv("ZEMRA_ZMSQL_ENV");
+}
+
 // Errors come back as codes (shown by their constants' names): a text that does not parse, an execute with
 // nothing prepared, a logon without its texts.
 TEST_F(ZmsqlDam, FailuresSetTheStatementsError) {
@@ -115,6 +133,49 @@ TEST_F(ZmsqlDam, TheCatalogueFillsLists) {
   EXPECT_EQ(v.code, 1111);
   EXPECT_EQ(v.s, "1/5/people/5");
   EXPECT_EQ(v.msg, "2/id/name/VARCHAR/30");
+}
+
+// Fetch to file in an encoding: the byte-order mark only at the start of an
+// empty file, separators converted like the values; the program's own
+// bytes (the default) without a mark.
+TEST_F(ZmsqlDam, FetchToFileWritesTheEncodingAskedFor) {
+  const std::string utf8 = (prog->dir / "u8.txt").string(), utf16 = (prog->dir / "u16.txt").string();
+  const roottest::vars v = session(
+      "set st to db.$newstatement('f')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(10))')\n"
+      "set n to st.$execdirect(\"INSERT INTO t (a,b) VALUES (1,'\x8e')\")\n"
+      "set n to st.$execdirect('SELECT a,b FROM t')\n"
+      "set code to st.$fetchtofile('" + utf8 + "',10,0,1,1501)\n"
+      "set n to st.$execdirect('SELECT a FROM t')\n"
+      "set code to code*10+st.$fetchtofile('" + utf16 + "',10,1,0,1503)\n"
+      "set n to st.$execdirect('SELECT a FROM t')\n"
+      "set code to code*10+st.$fetchtofile('" + utf16 + "',10,1,0,1503)");
+  EXPECT_EQ(v.code, 111);
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(bytes(utf8), std::string("\xEF\xBB\xBF" "a\tb\r1\t\xC3\xA9"));
+  EXPECT_EQ(bytes(utf16), std::string("\xFF\xFE" "1\0\r\0" "1\0", 8));
+}
+
+// Method 9103 describes a select's columns, and a catalogue statement's
+// own list; the column catalogue gives types and subtypes as constants.
+TEST_F(ZmsqlDam, ResultsDescribeColumnsAndCatalogueLists) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('r')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(12))')\n"
+      "set n to st.$execdirect('SELECT a,b FROM t')\n"
+      "set n to st.$results(l)\n"
+      "set s to concat(l.$linecount,'/',l.2.columnname,'/',l.2.length,'/',l.2.null)\n"
+      "set n to st.$columns('t')\n"
+      "set n to st.$fetch(l2,10)\n"
+      "set msg to concat(l2.2.datatype,'/',l2.2.subtype)\n"
+      "set code to st.$results(l)\n"
+      "set msg to concat(msg,'/',l.$linecount,'/',l.5.columnname,'/',st.$rpcprocedures(),'/',st.$errorcode)");
+  EXPECT_EQ(v.s, "2/b/12/2");
+  EXPECT_EQ(v.code, 1);
+  EXPECT_EQ(v.msg, "kCharacter/kSimplechar/14/datatype/0/kDamErrProcedures");
 }
 
 // The text builders of a session read the columns of a list.
@@ -217,6 +278,32 @@ TEST_F(ZmsqlDam, APositionedUpdateUsesAnotherStatementsRow) {
   EXPECT_EQ(v.s, "UPDATE t SET a=[][],b=[][] WHERE CURRENT OF cur");
   EXPECT_EQ(v.code, 2011);
   EXPECT_EQ(v.msg, "10/new/");
+}
+
+// After a positioned update the cursor goes on with its own bind
+// variables: the rows still to come are the ones its condition chose.
+TEST_F(ZmsqlDam, ACursorKeepsItsBindVariablesAfterAPositionedUpdate) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('cur')\n"
+      "set n to st.$execdirect('CREATE TABLE t (a INTEGER, b VARCHAR(20))')\n"
+      "for x from 1 to 4 step 1\n"
+      "set n to st.$execdirect(\"INSERT INTO t (a,b) VALUES (@[x],'old')\")\n"
+      "end for\n"
+      "set x to 1\n"
+      "set n to st.$execdirect('SELECT a,b FROM t')\n"
+      "set n to st.$fetch(l,1)\n"
+      "set code to st.$prepareforupdate(l,'t','WHERE a>@[x]')\n"
+      "set code to code+st.$execute()\n"
+      "set code to code*10+st.$fetch(l,1)\n"
+      "set l.1.a to 3\n"
+      "set l.$line to 1\n"
+      "set p to db.$newstatement('upd')\n"
+      "set code to code*10+p.$posupdate(st,l)\n"
+      "set code to code*10+p.$execute()\n"
+      "set code to code*10+st.$fetch(l2,10)\n"
+      "set s to concat(l.1.a,'/',l2.$linecount,'/',l2.1.c1,'/',l2.2.c1)");
+  EXPECT_EQ(v.code, 20111);
+  EXPECT_EQ(v.s, "3/2/3/4");
 }
 
 }  // namespace

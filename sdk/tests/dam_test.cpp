@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "sdk/damenv.h"
 #include "sdk/damsta.h"
 
 namespace {
@@ -147,3 +152,127 @@ TEST(DamStatement, DottedTableNamesSplit) {
 }
 
 }  // namespace
+
+// A value longer than the buffer is kept whole and goes out chunk by chunk:
+// the buffer holds the first chunk, each call the next, the last answers 2
+// and sets the position back; a value that fits is not chunked.
+TEST(DamChunks, SendingWalksTheValueChunkByChunk) {
+  struct one {
+    std::string value;
+    int32_t buffer;
+    bool chunked;
+  };
+  const one cases[] = {{"abcd", 4, false}, {"abcde", 4, true}, {"abcdefgh", 4, true}, {"abcdefghijk", 3, true},
+                       {"", 4, false}};
+  for (const one& c : cases) {
+    DAMParam p(nullptr);
+    p.bufferLength = c.buffer;
+    ASSERT_TRUE(p.setBuffers(1));
+    p.setZemraRef(nullptr);
+    ASSERT_TRUE(p.setChunkData(reinterpret_cast<const uint8_t*>(c.value.data()),
+                               static_cast<int32_t>(c.value.size())));
+    EXPECT_EQ(p.chunked(), c.chunked) << c.value;
+    std::string sent(reinterpret_cast<const char*>(p.getParamBuffer()),
+                     static_cast<size_t>(p.getParamLenBuffer()[0]));
+    if (!c.chunked) {
+      EXPECT_EQ(sent, c.value);
+      int32_t n = 0;
+      EXPECT_EQ(p.readNextChunk(n), 1) << "nothing more to send";
+      continue;
+    }
+    int32_t r = 0, calls = 0;
+    do {
+      int32_t n = 0;
+      r = p.readNextChunk(n);
+      ASSERT_GE(r, 0);
+      ASSERT_LE(n, c.buffer);
+      EXPECT_EQ(p.getParamLenBuffer()[0], n);
+      sent.append(reinterpret_cast<const char*>(p.getParamBuffer()), static_cast<size_t>(n));
+      ASSERT_LT(++calls, 10);
+    } while (r == 0);
+    EXPECT_EQ(r, 2);
+    EXPECT_EQ(sent, c.value);
+    EXPECT_EQ(p.getChunkPosition(), 0);
+  }
+}
+
+// A NULL value sends nothing; chunks read from a server collect into one
+// owned handle that grows as they come, and an empty chunk is refused.
+TEST(DamChunks, ReadingCollectsChunksAndNullSendsNothing) {
+  DAMParam p(nullptr);
+  p.bufferLength = 3;
+  ASSERT_TRUE(p.setBuffers(1));
+  p.setZemraRef(nullptr);
+  ASSERT_TRUE(p.setChunkData(reinterpret_cast<const uint8_t*>("abcdefg"), 7));
+  p.getParamLenBuffer()[0] = -1;
+  int32_t n = 5;
+  EXPECT_EQ(p.readNextChunk(n), 1);
+  EXPECT_EQ(n, 0);
+
+  p.clearChunkHandle();
+  const std::string parts[] = {"xyz", "uvw", "q"};
+  for (const std::string& part : parts) {
+    std::memcpy(p.getParamBuffer(), part.data(), part.size());
+    p.getParamLenBuffer()[0] = static_cast<int32_t>(part.size());
+    ASSERT_TRUE(p.writeNextChunk());
+  }
+  ASSERT_EQ(p.chunkLength(), 7);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.chunkData()), 7), "xyzuvwq");
+  p.setChunkLength(2);
+  EXPECT_EQ(p.chunkLength(), 2);
+  p.setChunkLength(50);
+  EXPECT_EQ(p.chunkLength(), 2) << "never lengthened";
+  p.getParamLenBuffer()[0] = 0;
+  EXPECT_FALSE(p.writeNextChunk());
+  p.getParamLenBuffer()[0] = 4;
+  EXPECT_FALSE(p.writeNextChunk()) << "longer than the buffer";
+  p.clearChunkHandle();
+  EXPECT_EQ(p.getChunkHandle(), nullptr);
+}
+
+// The settings file's lines: comments and lines without "=" are skipped,
+// the last "=" outside quotes splits, quotes go, line ends of either kind.
+TEST(DamEnvironment, LinesSplitAtTheLastEqualsOutsideQuotes) {
+  const std::string text =
+      "# a comment=x\r\n"
+      "  ODBCINI=/etc/odbc.ini\n"
+      "\tno equals here\n"
+      "A=b=c\r"
+      "Q=\"x=y\"\n"
+      "'S'='it''s'\n"
+      "TRAIL =v\n"
+      "EMPTY=";
+  const std::vector<DAMenvSetting> got = DAMparseEnvText(text.data(), text.size());
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"ODBCINI", "/etc/odbc.ini"}, {"A=b", "c"}, {"Q", "x=y"}, {"S", "its"}, {"TRAIL", "v"}, {"EMPTY", ""}};
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].name, want[i].first);
+    EXPECT_EQ(got[i].value, want[i].second);
+  }
+}
+
+// What reaches the environment: plain names only, never the loader's; the
+// values are not shown on stderr, and a missing file sets nothing.
+TEST(DamEnvironment, OnlyPlainNamesAreSetAndValuesAreNotShown) {
+  for (const char* ok : {"ODBCINI", "ODBCSYSINI", "MYSQL_HOME", "_x1"}) EXPECT_TRUE(DAMenvNameAllowed(ok)) << ok;
+  for (const char* no : {"LD_PRELOAD", "LD_LIBRARY_PATH", "GCONV_PATH", "A=b", "1X", "", "A B"})
+    EXPECT_FALSE(DAMenvNameAllowed(no)) << no;
+
+  const auto path = std::filesystem::temp_directory_path() / ("zemra-damenv-" + std::to_string(::getpid()) + ".ini");
+  std::ofstream(path) << "ZEMRA_DAMENV_TEST=secret-value\nLD_PRELOAD=/tmp/x.so\n";
+  ::unsetenv("ZEMRA_DAMENV_TEST");
+  const char* before = std::getenv("LD_PRELOAD");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(DAMapplyEnvFile(path.c_str(), "TESTDAM"), 1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::filesystem::remove(path);
+  ASSERT_NE(std::getenv("ZEMRA_DAMENV_TEST"), nullptr);
+  EXPECT_STREQ(std::getenv("ZEMRA_DAMENV_TEST"), "secret-value");
+  EXPECT_EQ(std::getenv("LD_PRELOAD"), before);
+  EXPECT_NE(said.find("TESTDAM: Setting ZEMRA_DAMENV_TEST"), std::string::npos) << said;
+  EXPECT_NE(said.find("TESTDAM: Not setting LD_PRELOAD"), std::string::npos) << said;
+  EXPECT_EQ(said.find("secret-value"), std::string::npos) << said;
+  ::unsetenv("ZEMRA_DAMENV_TEST");
+  EXPECT_EQ(DAMapplyEnvFile(path.c_str(), "TESTDAM"), 0);
+}

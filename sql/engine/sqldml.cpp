@@ -197,6 +197,18 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
   std::vector<sqlptr> set;
   for (sqlptr a = nptr(upd, 4); a; a = nptr(a, 0)) set.push_back(a);
   std::reverse(set.begin(), set.end());
+  // The SET values read this call's bind variables; the cursor's query
+  // gets its own back however the update ends (the caller's bind area is
+  // gone after the call).
+  struct bindsback {
+    SQLTransaction& q;
+    sqlbinds* binds;
+    int index;
+    ~bindsback() {
+      q.binds = binds;
+      q.bindindex = index;
+    }
+  } restore{q, q.binds, q.bindindex};
   q.binds = bindsof(info);
   q.bindindex = q.binds ? 0 : -1;
   std::vector<std::pair<short, fldval>> values;

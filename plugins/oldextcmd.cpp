@@ -1,0 +1,137 @@
+// The command callbacks of old-style externals: each builds one method
+// line of a command (its text, method name or field operand and options)
+// and runs it in the current call's location on the running stack; the
+// answer is the thread's flag. Outside a call nothing runs.
+
+#include <iterator>
+
+#include "core/iface/gmvars.h"
+#include "core/text/strxxx.h"
+#include "engine/method/sqcnums.h"
+#include "engine/method/sqctype.h"
+#include "plugins/oldext.h"
+#include "sdk/extcomp.h"
+
+namespace {
+
+using table = void* const*;
+
+// Parameter kinds of the lines built here.
+constexpr short kTextKind = 0;
+constexpr short kMethodNameKind = 4;
+
+struct command {
+  uint16_t opcode;
+  const uint8_t* text = nullptr;  // length-prefixed, the platform set
+  short kind = kTextKind;
+  bool option1 = false, option2 = false, option3 = false, option4 = false;
+  int16_t field = 0;  // a reference number, followed to its end
+};
+
+bool flag() { return threadGMvars::current().flag != 0; }
+
+// Runs the command: false when there is no call or the text does not
+// tokenise; true once the line ran (its outcome is the flag).
+bool run(const command& c) {
+  ExtParmListRec* rec = oldext::current();
+  if (!rec) return false;
+  sqctype1 line(c.opcode);
+  if (c.text) {
+    int32_t es = 0, ee = 0;
+    if (line.toksqs(0, rec->loc, c.kind, kCsetPlatform, c.text + 1, c.text[0], es, ee) != 0) return false;
+  }
+  if (c.field) {
+    fldfnxn ref;
+    oldext::checkfldref(c.field, ref, true);
+    if (ref.fn || ref.item) line.setsqfd(rec->loc, ref);
+  }
+  const bool options[] = {c.option1, c.option2, c.option3, c.option4};
+  for (short i = 0; i < 4; ++i)
+    if (options[i]) line.setsqfl(static_cast<short>(i + 1));
+  oldext::execsqc(line);
+  return true;
+}
+
+uint8_t dofileop(int16_t op, int16_t ref, uint8_t o1, uint8_t o2, table) {
+  constexpr uint16_t kFileOps[] = {kSqcFindFirst, kSqcFindLast, kSqcFindValue, kSqcSingleFind, kSqcNextRecord,
+                                   kSqcPreviousRecord};
+  if (op < 0 || op >= static_cast<int16_t>(std::size(kFileOps))) return 0;
+  command c{kFileOps[op]};
+  c.field = ref;
+  c.option1 = o1 != 0;
+  c.option2 = o2 != 0;
+  return run(c) && flag() ? 1 : 0;
+}
+
+uint8_t doprepare(int16_t mode, table) {
+  constexpr uint16_t kModes[] = {kSqcBeginEdit, kSqcBeginInsert, kSqcBeginInsertCopy};
+  if (mode < 0 || mode >= static_cast<int16_t>(std::size(kModes))) return 0;
+  return run(command{kModes[mode]}) && flag() ? 1 : 0;
+}
+
+uint8_t doupdate(table) { return run(command{kSqcSaveRecords}) && flag() ? 1 : 0; }
+uint8_t dodelete(table) { return run(command{kSqcDeleteRecord}) && flag() ? 1 : 0; }
+
+void doclear(uint8_t* name, table) {
+  command c{name ? kSqcClearFiles : kSqcClearMainFile};
+  c.text = name;
+  run(c);
+}
+
+void setmainfile(uint8_t* name, table) {
+  command c{kSqcUseMainFile};
+  c.text = name;
+  run(c);
+}
+
+void pushsequence(uint8_t* name, table) {
+  command c{kSqcCall};
+  c.text = name;
+  c.kind = kMethodNameKind;
+  run(c);
+}
+
+uint8_t showmessage(int16_t kind, uint8_t, uint8_t o1, uint8_t o2, uint8_t* text, table) {
+  constexpr uint16_t kKinds[] = {kSqcShowMessage, kSqcAskYesNo, kSqcAskNoYes};
+  if (kind < 0 || kind >= static_cast<int16_t>(std::size(kKinds))) return 0;
+  command c{kKinds[kind]};
+  c.text = text;
+  c.option1 = o1 != 0;
+  c.option2 = o2 != 0;
+  return run(c) && flag() ? 1 : 0;
+}
+
+void showworking(uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4, uint8_t* text, table) {
+  command c{kSqcShowProgress};
+  c.text = text;
+  c.option1 = o1 != 0;
+  c.option2 = o2 != 0;
+  c.option3 = o3 != 0;
+  c.option4 = o4 != 0;
+  run(c);
+}
+
+void closeworking(table) { run(command{kSqcCloseProgress}); }
+
+void doredraw(uint8_t o1, table) {
+  command c{kSqcRedrawWindows};
+  c.option1 = o1 != 0;
+  run(c);
+}
+
+}  // namespace
+
+void oldextfillcommands(void** t) {
+  auto put = [t](int slot, auto fn) { t[slot] = reinterpret_cast<void*>(fn); };
+  put(kOldDoFileOp, &dofileop);
+  put(kOldDoPrepare, &doprepare);
+  put(kOldDoUpdate, &doupdate);
+  put(kOldDoDelete, &dodelete);
+  put(kOldDoClear, &doclear);
+  put(kOldSetMainFile, &setmainfile);
+  put(kOldPushSequence, &pushsequence);
+  put(kOldShowMessage, static_cast<oldslot::ShowMessage>(&showmessage));
+  put(kOldShowWorking, &showworking);
+  put(kOldCloseWorking, &closeworking);
+  put(kOldDoRedraw, &doredraw);
+}
