@@ -637,16 +637,16 @@ TEST_F(FieldAttributes, TheRecordGivesTheStates) {
 }
 
 // A colour column holding the default colour leaves the field's default
-// colours (the background 0x80000008, the foreground 0x80000005), not
-// the default's own number.
+// colours, not the default's own number: an entry field's are the window
+// background (0x80000005) behind the window text colour (0x80000008).
 TEST_F(FieldAttributes, ADefaultColourKeepsTheFieldsDefault) {
   column(kFa, convrec::kObjForeground, static_cast<int32_t>(tqfld::kColourDefault));
   column(kFa, convrec::kObjBackground, static_cast<int32_t>(tqfld::kColourDefault));
   ASSERT_NE(open("w1"), nullptr);
   const std::string fa = "$root.$windows.w1.$objs.fa";
   runall({
-      {fa + ".$forecolor", std::to_string(static_cast<int32_t>(0x80000005))},
-      {fa + ".$backcolor", std::to_string(static_cast<int32_t>(0x80000008))},
+      {fa + ".$forecolor", std::to_string(static_cast<int32_t>(0x80000008))},
+      {fa + ".$backcolor", std::to_string(static_cast<int32_t>(0x80000005))},
   });
 }
 
