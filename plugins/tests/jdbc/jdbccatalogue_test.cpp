@@ -34,7 +34,7 @@ TEST_P(jdbcfx, TheCatalogueListsTablesColumnsAndIndexes) {
       "set s to concat(s,'/',l2.$linecount,'/',l2.1.indexname,'/',l2.1.columnname)");
   EXPECT_EQ(v.code, 22) << v.s;
   EXPECT_EQ(v.s, "10/01/2/1/kTrue/1/zj_ci/name");
-  EXPECT_EQ(v.msg, "3/id/kTrue/kFalse/30/21/2/kFalse/kTrue");
+  EXPECT_EQ(v.msg, "3/id/kTrue/kFalse/30/kCharacter/2/kFalse/kTrue");
 }
 
 // A statement the server refuses sets the statement's error with the
