@@ -119,9 +119,13 @@ class rforminst : public appinst {
   // field reference of the method took, its number and its new value.
   // False with the remote error set when the method could not be called.
   bool sendMethod(lsttype* call, short field, lsttype* returned, lsttype* reply = nullptr);
-  // A client method's error: the form's method $clienterror gets the
-  // number and the two rows when it has one.
-  void showError(int32_t error, fldval& first, fldval& second);
+  // A client method's error, in the trace log: error is a row of the
+  // method (2, a name or number), the key (3), the levels up (4) and the
+  // line (6); detail a row of the error code (1) and text (2). The method
+  // is found as a client call of the class finds it (field's methods, then
+  // the class's); the trace window is opened when it is not. False when no
+  // such method is there.
+  bool showError(short field, fldval& error, fldval& detail);
   // The sequencer's call when a method the client called starts: which of
   // its parameters are field references.
   void setExecParms1(rdeftype* parameters);
@@ -190,6 +194,11 @@ class rforminst : public appinst {
   bool addModifiedInstVars(lsttype* reply);
   bool hasSendRecords() const { return !mRecords.empty(); }
 
+  // The styles of the objects a superclass of another library gave the
+  // form's own class row are renumbered as the form's library numbers
+  // them (by name; 0 where it has none of that name).
+  void fixInheritedStyles();
+
   // The outermost form: up the subform items to a form in no subform
   // (null when one of them has gone).
   rforminst* getCform();
@@ -201,6 +210,12 @@ class rforminst : public appinst {
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
 
   void getname(strxxx& name) override;
+  // Set by the development environment while it closes the remote forms
+  // it runs locally, so that their classes can be edited.
+  static bool smClosingForDesign;
+  // While smClosingForDesign is set: a form of no task or of a task tied to
+  // a test window may close, no other; at other times the instance
+  // decides.
   bool canclose(uchar ask, appinst* task, uchar force) override;
   bool close(uchar destruct, uchar ask, uchar spare) override;
 
