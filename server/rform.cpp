@@ -223,6 +223,7 @@ int16_t rforminst::open(rtaskinst* task, const fmtref& cls, fldval* paramRow, rf
 void rforminst::getname(strxxx& name) { appinst::getname(name); }
 
 bool rforminst::smClosingForDesign = false;
+bool (*gLogAutoSendData)() = nullptr;
 
 bool rforminst::canclose(uchar ask, appinst* t, uchar force) {
   // While the development environment closes the forms it shows itself,

@@ -23,6 +23,7 @@
 #include "platform/types.h"
 
 class cacheCrbClass;
+class fldfnxn;
 class lsttype;
 class tqappfile;
 class rtaskinst;
@@ -44,6 +45,11 @@ enum : int32_t {
   kParmChangeForm = 35,
   kParmCloseForm = 36,
 };
+
+// Whether tracked sending writes what it sends to the trace log (the
+// runtime's switch: sys(3005) on, sys(3006) off), asked through this hook,
+// which the application fills when the program loads; null: never.
+extern bool (*gLogAutoSendData)();
 
 // A form answers this while no message of its client runs.
 inline constexpr int32_t kErrNotInMessage = 101697;
@@ -238,9 +244,12 @@ class rforminst : public appinst {
   };
   void clearOneState(superinst* level, short variable, tIVstate& state);
   void clearOneState(superinst* level, short variable);
-  // Records a reference to a variable (with a column); false when it is no
-  // variable reference.
-  bool doOneSendData(fldval& reference);
+  // Records a reference to a variable, or to a column of a row variable
+  // (a column the row lacks records nothing); false when it is no variable
+  // reference.
+  bool doOneSendData(fldfnxn& reference);
+  // A row 18 at the top of reply: the form, the variable id, the value.
+  void addvarrow(lsttype* reply, int32_t id, fldval& value);
 
   tResultBuffer* mBuffer = nullptr;
   uchar mOwnsBuffer = 0;

@@ -408,4 +408,29 @@ TEST_F(RemoteForms, ClosingForDesignTakesOnlyFormsOfATestWindowsTask) {
   window->forceclose(0);
 }
 
+// With the switch on, tracked sending logs what it sends: the class, then
+// each variable.
+TEST_F(RemoteForms, TrackedSendingLogsWhatItSendsWhileSwitchedOn) {
+  storetext(host.get(), fa, 0, 0, "$touch", "set iv2 to concat(iv2,'x')", {}, 0);
+  opentask(true);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  bool (*before)() = gLogAutoSendData;
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    gLogAutoSendData = on ? +[] { return true; } : +[] { return false; };
+    const size_t lines = traceLines().size();
+    std::unique_ptr<lsttype> reply(wire::newlist());
+    ASSERT_TRUE(call(form, "$touch", reply.get()));
+    task->addInstVarsToResult(form, reply.get(), nullptr);
+    ASSERT_EQ(rows(reply.get(), kParmVarValue).size(), 1u);
+    const std::vector<std::string> log = traceLines();
+    ASSERT_EQ(log.size(), lines + (on ? 2 : 0));
+    if (!on) continue;
+    EXPECT_NE(log[lines].find("rfA"), std::string::npos) << log[lines];
+    EXPECT_NE(log[lines + 1].find("iv2"), std::string::npos) << log[lines + 1];
+  }
+  gLogAutoSendData = before;
+}
+
 }  // namespace
