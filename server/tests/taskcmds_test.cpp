@@ -3,6 +3,7 @@
 // error of a name an open task has, and the root's group of open tasks,
 // which opens tasks the same way but reports nothing of an open that fails.
 
+#include <memory>
 #include <string>
 
 #include "app/tests/rootfixture.h"
@@ -11,6 +12,8 @@
 #include "library/classdir.h"
 #include "library/tqiappinst.h"
 #include "menus/menuinst.h"
+#include "menus/toolbars.h"
+#include "menus/toolgroupinst.h"
 #include "server/taskinst.h"
 
 namespace {
@@ -215,11 +218,18 @@ TEST_F(TaskCommands, ATaskOpenedForALibraryIsItsStartUpTask) {
 // A task's menus leave the bar when it is deactivated and come back at
 // their places when it is activated again; one taken out of the bar
 // meanwhile comes back at the end of the bar. The built-in task's menus
-// stay where they are.
-TEST_F(TaskCommands, ATasksMenusFollowItsActivation) {
-  int32_t menucls = 0;
+// stay where they are. Its toolbars are hidden and shown where they stand.
+TEST_F(TaskCommands, ATasksMenusAndToolbarsFollowItsActivation) {
+  int32_t menucls = 0, barcls = 0;
   ASSERT_EQ(classdir(host.get()).insert(str255("Mnu", kCsetNative), kFmtMenu, menucls), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Bar", kCsetNative), kFmtToolbar, barcls), 0);
   const fmtref cls{host.get(), menucls};
+  toolbarManager* manager = gTLBmanager;
+  std::unique_ptr<toolbarManager> own_manager;
+  if (manager == nullptr) {
+    own_manager = std::make_unique<toolbarManager>();
+    gTLBmanager = own_manager.get();
+  }
   run("open task Worker/t1");
   appinst* t1 = taskof("t1");
   ASSERT_NE(t1, nullptr);
@@ -231,6 +241,9 @@ TEST_F(TaskCommands, ATasksMenusFollowItsActivation) {
   gm.curtask = t1;
   ASSERT_EQ(menuinst::open(cls, nullptr, menuinst::kBarEnd, 0, nullptr, nullptr, 0, &own), 0);
   ASSERT_EQ(menuinst::open(cls, nullptr, menuinst::kBarEnd, 0, nullptr, nullptr, 0, &taken), 0);
+  toolgroupinst* tools = nullptr;
+  ASSERT_EQ(toolgroupinst::open(fmtref{host.get(), barcls}, nullptr, 0, 0, nullptr, nullptr, 0, &tools), 0);
+  ASSERT_NE(tools, nullptr);
   gm.curtask = appinst::builtintask;
   ASSERT_EQ(own->gettaskinst(), t1);
   ASSERT_EQ(other->gettaskinst(), appinst::builtintask);
@@ -239,19 +252,26 @@ TEST_F(TaskCommands, ATasksMenusFollowItsActivation) {
   taken->setposn(menuinst::kListed, 0);
   EXPECT_EQ(own->getposn(), first + 1);
 
+  gTLBmanager->toolbar(0)->takerepaint();
   ASSERT_EQ(taskinst::checkactivetask(appinst::builtintask, 0), 1);
   EXPECT_EQ(own->getposn(), menuinst::kListed);
   EXPECT_EQ(taken->getposn(), menuinst::kListed);
   EXPECT_EQ(own->taskposn(), first + 1) << "it keeps the place it stood at";
   EXPECT_EQ(taken->taskposn(), menuinst::kBarEnd);
   EXPECT_EQ(other->getposn(), first);
+  EXPECT_TRUE(tools->hidden());
+  EXPECT_EQ(tools->dockarea(), 0) << "it keeps its place";
+  EXPECT_TRUE(gTLBmanager->toolbar(0)->takerepaint());
 
   ASSERT_EQ(taskinst::checkactivetask(t1, 0), 1);
+  EXPECT_FALSE(tools->hidden());
   EXPECT_EQ(other->getposn(), first);
   EXPECT_EQ(own->getposn(), first + 1);
   EXPECT_EQ(taken->getposn(), first + 2) << "at the end of the bar";
   taskinst::checkactivetask(appinst::builtintask, 0);
   other->forceclose(0);
+  tools->forceclose(0);
+  gTLBmanager = manager;
 }
 
 }  // namespace
