@@ -428,8 +428,9 @@ bool rforminst::doOneSendData(fldfnxn& ref) {
   crbtype* row = owner->getivars();
   fldval* slot = nullptr;
   if (row != nullptr) row->getfvalp(xn, slot, 0);
-  lsttype* list = slot != nullptr && slot->gettype() == kRow ? slot->getlist(0, 1, 1) : nullptr;
-  if (list == nullptr || column < 1 || column > list->colcnt()) return true;
+  lsttype* list = slot != nullptr && (slot->gettype() == kRow || slot->gettype() == kList) ? slot->getlist(0, 1, 0)
+                                                                                          : nullptr;
+  if (list == nullptr || !list->isrow() || column < 1 || column > list->colcnt()) return true;
   if (record.columns.empty()) record.whole = true;
   if (std::find(record.columns.begin(), record.columns.end(), column) == record.columns.end())
     record.columns.push_back(column);
@@ -474,7 +475,7 @@ bool rforminst::addModifiedInstVars(lsttype* reply) {
       continue;
     }
     // The recorded columns alone, the highest first.
-    lsttype* list = value.gettype() == kRow ? value.getlist(0, 1, 1) : nullptr;
+    lsttype* list = value.gettype() == kRow || value.gettype() == kList ? value.getlist(0, 1, 0) : nullptr;
     std::sort(columns.begin(), columns.end(), std::greater<>());
     for (short c : columns) {
       fldval cellvalue;

@@ -408,6 +408,37 @@ TEST_F(RemoteForms, ClosingForDesignTakesOnlyFormsOfATestWindowsTask) {
   window->forceclose(0);
 }
 
+// Explicit sending of columns of a row variable: each recorded column
+// alone, the lowest first at the top of the reply; a column the row lacks
+// records nothing.
+TEST_F(RemoteForms, ExplicitSendingOfColumnsSendsEachColumnAlone) {
+  addvar(host.get(), fa, 126, "rw", kRow);
+  storetext(host.get(), fa, 0, 0, "$cols", "set r to $cinst.$senddata(rw.C3,rw.C1,rw.C9)", {{"r", kNumber}}, 0);
+  opentask(false);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  const short rw = 4;
+  // The row the variable holds: three columns, "p", "q", "r".
+  lsttype* row = wire::newlist(3);
+  wire::addrow(row, 0);
+  for (short c = 1; c <= 3; ++c) wire::settext(row, 1, c, std::string(1, static_cast<char>('o' + c)));
+  row->setrow(1);
+  fldval* slot = nullptr;
+  form->getivars()->getfvalp(rw, slot, 1);
+  ASSERT_NE(slot, nullptr);
+  slot->setlist(row, 1, 1);
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  ASSERT_TRUE(call(form, "$cols", reply.get()));
+  task->addInstVarsToResult(form, reply.get(), nullptr);
+  const std::vector<int32_t> sent = rows(reply.get(), kParmVarValue);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(wire::getlong(reply.get(), sent[0], 3), 1 << 16 | rw);
+  EXPECT_EQ(wire::text(reply.get(), sent[0], 4), "p");
+  EXPECT_EQ(wire::getlong(reply.get(), sent[1], 3), 3 << 16 | rw);
+  EXPECT_EQ(wire::text(reply.get(), sent[1], 4), "r");
+  EXPECT_TRUE(rows(reply.get(), kParmInstVars).empty());
+}
+
 // With the switch on, tracked sending logs what it sends: the class, then
 // each variable.
 TEST_F(RemoteForms, TrackedSendingLogsWhatItSendsWhileSwitchedOn) {
