@@ -258,6 +258,9 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
         return doSelport();
       case kGnumPreferences:
         return execPrefsMenuItem(cmd);
+      case kGnumHelpMode:
+        tqhelp::whatsThis();
+        return 0;
       default:
         // The help of the library whose help menu line this is; a line
         // the menu no longer has shows nothing.

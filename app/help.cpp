@@ -72,14 +72,6 @@ int16_t tqhelp::desktopmode() {
 
 bool tqhelp::runtimeonly() { return desktopmode() == kDesktopRuntime; }
 
-void hlpContextInfo::setEmpty() {
-  context = 0;
-  library = nullptr;
-  pointvalid = 0;
-  pointh = pointv = 0;
-  for (str255& t : text) t.clear();
-}
-
 void tqhelp::getIDEHelpName(str255& name, uchar folder) {
   rstr(kResIdeHelpName, name);
   if (!folder || name.empty()) return;

@@ -9,23 +9,11 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "core/util/helpcontext.h"
 
 class qmenu;
 class tqappfile;
 struct HWNDstruct;
-
-// The help context of a place: its context number (old help), the library
-// whose help applies (null: the development environment's), the place
-// asked for, and five texts: two passed on to the help task, the help
-// file, the page, and one more passed on.
-struct hlpContextInfo {
-  int32_t context = 0;
-  tqappfile* library = nullptr;
-  uchar pointvalid = 0;
-  int16_t pointh = 0, pointv = 0;  // the place, in the coordinates of the window asked
-  str255 text[5];
-  void setEmpty();
-};
 
 // A help font: its name, size and style.
 struct HLPfont {

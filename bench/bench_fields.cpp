@@ -16,9 +16,13 @@
 //    events of one character each and lets the machine's event pass take
 //    them (the current field's key-down and key-up events, each run
 //    through the event-method lookup on the method stack, then the entry
-//    field types the character); the peer pushes the same SDL events and
-//    polls them, appending each character to a std::string. Both in rounds
-//    of 1,000 events (SDL's queue holds at most 65,535).
+//    field types the character) and the update pass that follows repaints
+//    the field; the peer pushes the same SDL events and polls them,
+//    appending each character to a std::string, and after each round
+//    draws that field as the open benchmark does (fill, border, the whole
+//    text typed so far in a Pango layout). Both in rounds of 1,000 events
+//    (SDL's queue holds at most 65,535). Ours also copies the window's
+//    back buffer to its SDL window after each round; the peer does not.
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
@@ -101,23 +105,28 @@ struct pangopeer {
     cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
     cairo_rectangle(cr, 0, 0, kW, kH);
     cairo_fill(cr);
-    cairo_set_line_width(cr, 1);
-    for (int i = 0; i < kFields; i++) {
-      const qrect c = cell(i);
-      const double w = c.right - c.left + 1, h = c.bottom - c.top + 1;
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_rectangle(cr, c.left, c.top, w, h);
-      cairo_fill(cr);
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_rectangle(cr, c.left + 0.5, c.top + 0.5, w - 1, h - 1);
-      cairo_stroke(cr);
-      const std::string text = label(i);
-      pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-      cairo_move_to(cr, c.left + 3, c.top + 2);
-      pango_cairo_show_layout(cr, layout);
-    }
+    for (int i = 0; i < kFields; i++) paintcell(i, label(i));
     cairo_surface_flush(surface);
     return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  }
+  // One field's rectangle: its fill, its border and its text.
+  void paintcell(int i, const std::string& text) {
+    const qrect c = cell(i);
+    const double w = c.right - c.left + 1, h = c.bottom - c.top + 1;
+    cairo_save(cr);
+    cairo_rectangle(cr, c.left, c.top, w, h);
+    cairo_clip(cr);
+    cairo_set_line_width(cr, 1);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, c.left, c.top, w, h);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, c.left + 0.5, c.top + 0.5, w - 1, h - 1);
+    cairo_stroke(cr);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    cairo_move_to(cr, c.left + 3, c.top + 2);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
   }
   cairo_surface_t* surface;
   cairo_t* cr;
@@ -197,6 +206,7 @@ void BM_TenThousandKeysThroughAField(benchmark::State& state) {
     return edit->gettext().size() == static_cast<size_t>(kKeys);
   };
   std::string typed;
+  pangopeer drawn;
   auto peer = [&] {
     typed.clear();
     SDL_Event e;
@@ -204,7 +214,9 @@ void BM_TenThousandKeysThroughAField(benchmark::State& state) {
       for (int i = 0; i < kKeyRound; i++) pushText(id, static_cast<char>('a' + i % 26));
       while (SDL_PollEvent(&e))
         if (e.type == SDL_TEXTINPUT) typed += e.text.text;
+      drawn.paintcell(0, typed);
     }
+    cairo_surface_flush(drawn.surface);
     return typed.size() == static_cast<size_t>(kKeys);
   };
   benchpair::alternate(state, kRounds, ours, peer);

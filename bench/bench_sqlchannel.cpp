@@ -68,18 +68,7 @@ std::string textof(int32_t i) {
 }
 
 // A list of the columns n (integer) and s (character, 40), as both sides fill.
-std::unique_ptr<lsttype> newlist(short& err) {
-  rdeftype def(err);
-  def.setname(1, str255("n", kCsetNative));
-  def.setname(2, str255("s", kCsetNative));
-  finfotype info;
-  info.type = kInteger;
-  def.setfinfo(1, info);
-  info.type = kCharacter;
-  info.length = 40;
-  def.setfinfo(2, info);
-  return std::make_unique<lsttype>(listVariable, &def, 0, 1, err);
-}
+std::unique_ptr<lsttype> newlist(short& err) { return std::unique_ptr<lsttype>(benchengine::numbertextlist(err)); }
 
 // --- our side: a channel over the engine's external ---
 
@@ -133,15 +122,7 @@ class ours {
     tqclientnames::findname(engine_.cloc, str255("lst", kCsetNative), ref, 0);
     fldval v;
     dmcGetfval(ref, 127, 255, v);
-    lsttype* l = v.getlist(0, 1, 0);
-    if (!l) return false;
-    rows = l->linecnt();
-    sum = 0;
-    for (int32_t i = 1; i <= rows; ++i) {
-      int32_t n = 0;
-      if (l->getclong(i, 1, n)) sum += n;
-    }
-    return true;
+    return benchengine::listsum(v.getlist(0, 1, 0), rows, sum);
   }
 
  private:
@@ -162,12 +143,7 @@ class ours {
   }
   // Runs method text as a method of the class whose variables it uses: no
   // error, and (flag) its last line's flag set.
-  bool method(const std::string& text, bool flag = true) {
-    if (!benchengine::storemethod(engine_.ref, 0, text, {})) return false;
-    threadGMvars::current().flag = 0;
-    const int32_t code = benchengine::engine::run(engine_.ref, 0, false);
-    return code == 0 && (!flag || threadGMvars::current().flag != 0);
-  }
+  bool method(const std::string& text, bool flag = true) { return benchengine::runtext(engine_, text, flag); }
 
   benchengine::engine engine_;
   std::string path_;

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -114,5 +116,41 @@ struct engine {
     return code;
   }
 };
+
+// Runs method text as method 0 of the engine's class: no error, and (with
+// flag) its last line's flag set.
+inline bool runtext(engine& e, const std::string& text, bool flag = true) {
+  if (!storemethod(e.ref, 0, text, {})) return false;
+  threadGMvars::current().flag = 0;
+  const int32_t code = engine::run(e.ref, 0, false);
+  return code == 0 && (!flag || threadGMvars::current().flag != 0);
+}
+
+// A new list of the columns n (integer) and s (character, 40), the rows the
+// SQL benchmarks fetch; the caller owns it.
+inline lsttype* numbertextlist(short& err) {
+  rdeftype def(err);
+  def.setname(1, str255("n", kCsetNative));
+  def.setname(2, str255("s", kCsetNative));
+  finfotype info;
+  info.type = kInteger;
+  def.setfinfo(1, info);
+  info.type = kCharacter;
+  info.length = 40;
+  def.setfinfo(2, info);
+  return new lsttype(listVariable, &def, 0, 1, err);
+}
+
+// The lines of a list and the sum of its first column (whole numbers).
+inline bool listsum(lsttype* l, int64_t& rows, int64_t& sum) {
+  if (!l) return false;
+  rows = l->linecnt();
+  sum = 0;
+  for (int32_t i = 1; i <= rows; ++i) {
+    int32_t n = 0;
+    if (l->getclong(i, 1, n)) sum += n;
+  }
+  return true;
+}
 
 }  // namespace benchengine

@@ -5,6 +5,7 @@
 
 #include "engine/edwc.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_set>
 
@@ -70,6 +71,26 @@ constexpr int32_t kFieldEvAfterClick = 116;
 
 int32_t plaincode(int32_t code) { return code >= 100000 ? code - 100000 : code; }
 
+// The event constants run from 900 to 1049.
+constexpr short kFirstEventConstant = 900, kLastEventConstant = 1049;
+// The event constant of each code below kCachedCodes once it was found:
+// finding one reads and parses the constants' texts, too slow for every
+// key and click. A code without a constant is not remembered (the texts
+// may not be loaded yet) and is looked up each time.
+constexpr int32_t kCachedCodes = 1024;
+std::atomic<short> sEventConstant[kCachedCodes];
+
+// The constant number of an event code; 0 when it has none.
+short eventconstant(int32_t code) {
+  const bool cached = code >= 0 && code < kCachedCodes;
+  if (cached)
+    if (const short n = sEventConstant[code].load(std::memory_order_relaxed)) return n;
+  short n = 0;
+  if (!fldval::ctopreconst(kFirstEventConstant, kLastEventConstant, code, n)) return 0;
+  if (cached) sEventConstant[code].store(n, std::memory_order_relaxed);
+  return n;
+}
+
 }  // namespace
 
 edwcservice* setedwcservice(edwcservice* s) { return gSlot.set(s); }
@@ -114,9 +135,10 @@ void tqcEdwc::setcodevalue(const strxxx* text, bool componentRule) {
     str255 name;
     edwcsvc().componentevent(name);
     codevalue.setchar(name, 0);
+  } else if (const short n = eventconstant(code)) {
+    codevalue.setconstant(n);
   } else {
-    // The event constants run from 900 to 1049.
-    codevalue.setconstant(900, 1049, code);
+    codevalue.setlong(code);
   }
 }
 

@@ -6,9 +6,19 @@
 #include "fields/flddrag.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/util/keys.h"
+#include "platform/fontmetrics.h"
+#include "platform/gdicolor.h"
+#include "platform/gdidrag.h"
+#include "platform/pixmap.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+#include "platform/locale.h"
 #include "engine/edwc.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -21,6 +31,11 @@ constexpr int32_t kEvCanDrop = 51;
 constexpr int32_t kEvDragFinished = 83;
 // Drag modes that move and duplicate fields.
 constexpr uchar kModeMove = 3, kModeDuplicate = 4;
+// The message a field's window gets when a drop moved it into another;
+// the design message's question whether a field holds other fields.
+constexpr unsigned kMsgMovedToParent = 1077;
+constexpr unsigned kMsgDesign = 1037;
+constexpr unsigned long kDesignTakesFields = 17;
 // Drag scopes: the same task, the same class host; other non-zero scopes
 // the same window.
 constexpr uchar kScopeTask = 1, kScopeHost = 3;
@@ -33,6 +48,13 @@ std::unordered_set<const FLDdragDrop*>& liverecords() {
 // A drop is being carried out; a canDrop is running.
 bool gFinishing = false;
 bool gInCanDrop = false;
+// The drag scrolling under way: its field (with its unique id) and
+// window, and the tick count of its last line.
+bool gScrolling = false;
+tqfld* gScrollField = nullptr;
+int32_t gScrollUnique = 0;
+HWNDstruct* gScrollWnd = nullptr;
+uint32_t gScrollTicks = 0;
 
 qpoint toScreen(HWNDstruct* h, qpoint p) {
   WNDmapWindowPoint(h, kHWNDscreen, &p);
@@ -69,6 +91,9 @@ uchar tqfld::smDownOK = 0;
 FLDdragDrop::FLDdragDrop() { liverecords().insert(this); }
 
 FLDdragDrop::~FLDdragDrop() {
+  endImage();
+  if (GDIisRealBitmap(picture)) GDIdeleteBitmap(picture);
+  picture = nullptr;
   tag = 0;
   liverecords().erase(this);
   if (tqfld::smDragDrop == this) tqfld::smDragDrop = nullptr;
@@ -82,6 +107,32 @@ fldval& FLDdragDrop::getDragValue(uchar clear) {
   if (!mHasValue || clear) mValue.setempty(kCharacter, 0);
   mHasValue = true;
   return mValue;
+}
+
+std::string FLDdragDrop::imageText(const std::string& text) {
+  return text.size() > kMostImageText ? text.substr(0, kMostImageText) + "..." : text;
+}
+
+void FLDdragDrop::showImage() {
+  if (image) {
+    moveImage();
+    return;
+  }
+  if (GDIisRealBitmap(picture)) {
+    image = GDIdragStart(picture, nullptr, &picturerect, &current, &pictureoffset, 0);
+  } else if (outline.right >= outline.left) {
+    const qrgn region(outline);
+    image = GDIdragStart(&region, &current, nullptr);
+  }
+}
+
+void FLDdragDrop::moveImage() {
+  if (image) GDIdragMove(image, &current);
+}
+
+void FLDdragDrop::endImage() {
+  if (image) GDIdragEnd(image, 1);
+  image = nullptr;
 }
 
 uint32_t FLDdropFlagOfKind(int32_t kind) {
@@ -113,6 +164,10 @@ bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMetho
     tqwfld* mine = getWrfmtField();
     tqwfld* theirs = source->getWrfmtField();
     if (source == this || !mine || !theirs || mine->kind() != theirs->kind()) return false;
+    // Only a window's field, a subwindow and the fields that hold others
+    // take fields.
+    if (mParent && mKind != kSubwindowKind && haswindow() && WNDsendMessage(mHwnd, kMsgDesign, kDesignTakesFields, 0) == 0)
+      return false;
   } else if (!(mDropFlags & kDropAnyField)) {
     const uint32_t bit = FLDdropFlagOfKind(source->kind());
     if (bit == 0 || !(mDropFlags & bit)) return false;
@@ -155,6 +210,7 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   }
   smDragDrop = drag;
   drag->end &= static_cast<uchar>(~FLDdragDrop::kFinished);
+  sub(hwnd, kDragMakeImage, drag);
   if (mParent && mParent->haswindow()) sub(mParent->hwnd(), kDragStarted, drag);
   WNDsetCapture(hwnd, kCaptureMouse);
   return true;
@@ -180,6 +236,32 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
       case kDragSourceWindow:
         if (record) drag->sourcewnd = frameHwnd();
         return true;
+      case kDragMakeImage:
+        if (record && !setDragIcon(hwnd, drag, nullptr) && WNDisValid(drag->sourcewnd))
+          WNDgetWindowRect(drag->sourcewnd, &drag->outline);
+        return true;
+      case kDragShowImage:
+        if (record) drag->showImage();
+        return true;
+      case kDragHideImage:
+        // Only a finished drag loses its image.
+        if (record && (drag->end & FLDdragDrop::kFinished)) drag->endImage();
+        return true;
+      case kDragMoveImage:
+        if (record) drag->moveImage();
+        return true;
+      case kDragMoveFields:
+        return record && moveDroppedFields(drag);
+      case kDragInnerRect:
+        if (auto* r = reinterpret_cast<qrect*>(lParam)) {
+          r->top += kDragScrollMargin, r->left += kDragScrollMargin;
+          r->bottom -= kDragScrollMargin, r->right -= kDragScrollMargin;
+        }
+        return true;
+      case kDragScrollAt:
+        return lParam && dragScrollAt(hwnd, *reinterpret_cast<const qpoint*>(lParam));
+      case kDragMayScroll:
+        return true;
       case kDragStarted:
       case kDragEnded:
         if (mParent && mParent->haswindow()) sub(mParent->hwnd(), wParam, drag);
@@ -201,7 +283,9 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
           if (!(drag->end & FLDdragDrop::kCancelled) && sub(drag->targetwnd, kDragCanDrop, drag) &&
               dragEvent(kEvWillDrop, this, drag, kParmDragUnder, target, &k) && FLDdragDrop::isValid(drag) &&
               isValid(target))
-            dragEvent(kEvDrop, target, drag, kParmDragSource, this, &k);
+            if (dragEvent(kEvDrop, target, drag, kParmDragSource, this, &k) && FLDdragDrop::isValid(drag) &&
+                isValid(target))
+              sub(drag->targetwnd, kDragMoveFields, drag);
           if (!FLDdragDrop::isValid(drag)) return true;
         }
         if (isValid(this)) dragEvent(kEvDragFinished, this, drag, 0, nullptr, &k);
@@ -236,7 +320,12 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         WNDmapWindowPoint(kHWNDscreen, hwnd, &down);
         return startDragDrop(hwnd, &k, &down, mayRun);
       }
-      if (screen.v != drag->current.v || screen.h != drag->current.h) drag->state |= FLDdragDrop::kMoved;
+      if (screen.v != drag->current.v || screen.h != drag->current.h) {
+        drag->state |= FLDdragDrop::kMoved;
+        stopDragDropScroll();
+      } else if (dragScroll(screen)) {
+        return true;
+      }
       // The target: the window under the point or the first window out
       // from it that takes the drop.
       HWNDstruct* under = nullptr;
@@ -271,6 +360,7 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         sub(foundwnd, kDragShowFrame, drag);
       }
       drag->current = screen;
+      sub(hwnd, drag->image ? kDragMoveImage : kDragShowImage, drag);
       return true;
     }
     case kWMlButtonUp:
@@ -280,11 +370,13 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         if (msg == kWMlButtonUp) smDownOK = 0;
         return false;
       }
+      stopDragDropScroll();
       WNDreleaseCapture(kCaptureMouse);
       if (msg == kWMlButtonUp) drag->end &= static_cast<uchar>(~FLDdragDrop::kCancelled);
       else drag->end |= FLDdragDrop::kCancelled;
       drag->end |= FLDdragDrop::kFinished;
       drag->current = screen;
+      sub(hwnd, kDragHideImage, drag);
       if (mParent && mParent->haswindow()) sub(mParent->hwnd(), kDragEnded, drag);
       const bool moved = (drag->state & FLDdragDrop::kMoved) != 0;
       qpoint start = drag->source;
@@ -303,4 +395,206 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
     default:
       return false;
   }
+}
+
+// ---------------------------------------------------------------- files from the system
+
+void tqfld::setdropflags(uint32_t flags) {
+  mDropFlags = flags;
+  if (haswindow()) WNDdragAcceptFiles(mHwnd, (flags & kDropSystemFiles) ? 1 : 0);
+}
+
+uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files,
+                                 uchar mayRunMethods) {
+  constexpr unsigned long kMayDrop = 1, kDrop = 2;
+  constexpr int32_t kDragFiles = 5;
+  constexpr int32_t kFileTypeLength = 4, kFileNameLength = 256;
+  // Entering and leaving (kEnter, kLeave) would frame the field: like the
+  // target frame of drags between fields, it is not drawn yet.
+  if (stage != kMayDrop && stage != kDrop) return 1;
+  if (!(state(3) & kState3UserDefined) || files == nullptr) return 0;
+  FLDdragDrop drag;
+  drag.setDragType(kDragFiles);
+  drag.sourcewnd = hwnd;
+  drag.target = this;
+  drag.targetwnd = hwnd;
+  // The files: a line each, its name and its four-character type.
+  short err = 0;
+  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  for (int32_t length : {kFileNameLength, kFileTypeLength}) {
+    finfotype column;
+    column.type = kCharacter;
+    column.length = length;
+    list->addcol(static_cast<short>(list->colcnt() + 1), column, nullptr);
+  }
+  const uchar* name = files->names;
+  for (int32_t i = 0; i < files->count && name; i++) {
+    int32_t line = 0;
+    if (list->insline(line) != 0 && line == 0) break;
+    const auto n = static_cast<int32_t>(std::strlen(reinterpret_cast<const char*>(name)));
+    fldval text;
+    text.setchar(kCsetPlatform, name, n, 0);
+    list->putcval(line, 1, text);
+    if (files->types) {
+      fldval type;
+      type.setchar(kCsetPlatform, files->types + i * (kFileTypeLength + 1), kFileTypeLength, 0);
+      list->putcval(line, 2, type);
+    }
+    name += n + 1;
+  }
+  if (list->linecnt() > 0) list->setcurline(1);
+  drag.getDragValue(1).setlist(list, 1, 0);
+  const qkey key = makekey();
+  if (!mayRunMethods) return 1;
+  return dragEvent(stage == kMayDrop ? kEvCanDrop : kEvDrop, this, &drag, 0, nullptr, &key) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- drag scrolling
+
+bool tqfld::startedDragDropScroll() { return gScrolling; }
+uint32_t tqfld::dragDropScrollTics() { return gScrollTicks; }
+void tqfld::dragDropScrollTics(uint32_t ticks) { gScrollTicks = ticks; }
+
+void tqfld::stopDragDropScroll() {
+  gScrolling = false;
+  gScrollField = nullptr;
+  gScrollUnique = 0;
+  gScrollWnd = nullptr;
+}
+
+bool tqfld::dragScroll(const qpoint& screenPoint) {
+  qpoint p = screenPoint;
+  if (gScrolling) {
+    if (!isValid(gScrollField) || gScrollField->mUnique != gScrollUnique || !sub(gScrollWnd, kDragScrollAt, &p)) {
+      stopDragDropScroll();
+      return false;
+    }
+    return true;
+  }
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screenPoint;
+  if (!WNDgetWindowFromPt(&under, &hit, &at) || under == nullptr) return false;
+  for (HWNDstruct* w = under; WNDisValid(w); w = WNDgetParent(w)) {
+    tqfld* f = fromHwnd(w);
+    if (f == nullptr || !sub(w, kDragMayScroll, nullptr)) continue;
+    gScrollTicks = TickCount();
+    if (!sub(w, kDragScrollAt, &p)) continue;
+    gScrolling = true;
+    gScrollField = f;
+    gScrollUnique = f->mUnique;
+    gScrollWnd = w;
+    return true;
+  }
+  return false;
+}
+
+bool tqfld::dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint) {
+  if (!WNDisValid(hwnd)) return false;
+  qrect outer;
+  WNDgetWindowRect(hwnd, &outer);
+  qrect inner = outer;
+  sub(hwnd, kDragInnerRect, &inner);
+  const int32_t v = screenPoint.v, h = screenPoint.h;
+  // The direction: a bar (1 vertical, 0 horizontal) and forwards or back.
+  short bar = -1;
+  bool forward = false;
+  if (h >= outer.left && h <= outer.right && v > inner.bottom && v <= outer.bottom) bar = 1, forward = true;
+  else if (h >= outer.left && h <= outer.right && v >= outer.top && v < inner.top) bar = 1, forward = false;
+  else if (v >= outer.top && v <= outer.bottom && h > inner.right && h <= outer.right) bar = 0, forward = true;
+  else if (v >= outer.top && v <= outer.bottom && h >= outer.left && h < inner.left) bar = 0, forward = false;
+  if (bar < 0) return false;
+  if (!(WNDgetWindowLong(hwnd, -16) & (bar == 1 ? kWSvScroll : kWShScroll))) return false;
+  long pos = 0, first = 0, last = 0, page = 0;
+  WNDgetScrollPos(hwnd, bar, &pos);
+  WNDgetScrollRange(hwnd, bar, &first, &last, &page);
+  if (first < last) last = last - page + 1;
+  if (forward ? pos >= last : pos <= first) return false;
+  // A line at most every few ticks.
+  const uint32_t now = TickCount();
+  if (!gScrolling || now - gScrollTicks <= kDragScrollTicks) return true;
+  gScrollTicks = now;
+  const unsigned msg = bar == 1 ? kWMvScroll : kWMhScroll;
+  scroll(hwnd, msg, forward ? kSBlineDown : kSBlineUp, 0, 1);
+  if (FLDdragDrop* drag = smDragDrop; FLDdragDrop::isValid(drag) && drag->sourcewnd == hwnd) {
+    long after = 0;
+    WNDgetScrollPos(hwnd, bar, &after);
+    const int32_t moved = static_cast<int32_t>(pos - after) * scrollunit(bar == 1 ? 1 : 0);
+    if (bar == 1) drag->source.v += moved;
+    else drag->source.h += moved;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- moving fields
+
+bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
+  tqfld* const source = drag->sourcefield;
+  if (!isValid(source)) return false;
+  const uchar mode = source->dragmode();
+  if (mode != kModeMove && mode != kModeDuplicate) return false;
+  tqwfld* const top = getWrfmtField();
+  const bool duplicate = mode == kModeDuplicate || top != source->getWrfmtField();
+  // The field's window rectangle moved by the mouse's way, in this
+  // field's window.
+  HWNDstruct* const frame = source->frameHwnd();
+  if (!WNDisValid(frame) || !haswindow()) return true;
+  qrect r;
+  WNDgetWindowRect(frame, &r);
+  const int32_t dv = drag->current.v - drag->start.v, dh = drag->current.h - drag->start.h;
+  qpoint tl{r.top + dv, r.left + dh};
+  WNDmapWindowPoint(kHWNDscreen, mHwnd, &tl);
+  const int32_t height = r.bottom - r.top, width = r.right - r.left;
+  if (duplicate) {
+    if (top) top->duplicateField(source, this, qrect{tl.v, tl.h, tl.v + height, tl.h + width});
+    return true;
+  }
+  if (WNDgetParent(frame) != mHwnd && source != this) {
+    // Into this field: last of its children, its window too.
+    source->remove();
+    source->insert(this, mLastChild);
+    WNDsetParent(frame, mHwnd);
+    WNDsendMessage(frame, kMsgMovedToParent, 0, 0);
+  }
+  WNDsetWindowPos(frame, nullptr, tl.h, tl.v, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  return true;
+}
+
+// ---------------------------------------------------------------- drag images
+
+bool tqfld::setDragIcon(HWNDstruct*, FLDdragDrop* drag, const strxxx* text) {
+  // The picture manager's icons lie above the field layer: only a text
+  // makes an image here.
+  if (!FLDdragDrop::isValid(drag) || text == nullptr || text->empty()) return false;
+  constexpr int32_t kTextInset = 4, kImageOffset = 8;
+  str255 platform(*text);
+  if (platform.cset() != kCsetPlatform) platform.convcset(kCsetPlatform);
+  const std::string shown = FLDdragDrop::imageText(std::string(platform.view()));
+  const auto* bytes = reinterpret_cast<const uchar*>(shown.data());
+  const auto length = static_cast<int16_t>(shown.size());
+  GDItextSpecStruct spec = mText;
+  const int32_t width = GDItextWidth(bytes, length, &spec) + kTextInset + 1;
+  const int32_t height = GDIfontHeight(&spec.font);
+  HBITMAP bm = GDIcreateBitmap(width + 1, height + 1, 32);
+  if (!GDIisRealBitmap(bm)) return false;
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  if (dc == nullptr) {
+    GDIdeleteBitmap(bm);
+    return false;
+  }
+  HBITMAP old = GDIselectBitmap(dc, bm);
+  const qrect all{0, 0, height, width};
+  theme::fill(dc, all, GDIresolveColor(mBackColour));
+  GDIstartText(dc, &spec);
+  GDIsetTextColor(dc, GDIresolveColor(spec.colour));
+  GDIdrawText(dc, kTextInset, 0, bytes, length, kJstLeft);
+  GDIendText(dc, &spec);
+  GDIselectBitmap(dc, old);
+  GDIdeleteScreenDC(dc);
+  if (GDIisRealBitmap(drag->picture)) GDIdeleteBitmap(drag->picture);
+  drag->picture = bm;
+  drag->picturerect = all;
+  drag->pictureoffset = qpoint{kImageOffset, kImageOffset};
+  return true;
 }

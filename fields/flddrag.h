@@ -5,6 +5,7 @@
 // which the base field talks to the fields of a drag.
 
 #include <cstdint>
+#include <string>
 
 #include "core/value/fldval.h"
 #include "platform/hwnd.h"
@@ -46,6 +47,24 @@ class FLDdragDrop {
   HWNDstruct* targetwnd = nullptr;
   uchar state = 0;
   uchar end = 0;
+  // The drag image: a picture of what is dragged (owned) with its
+  // rectangle and its offset from the mouse, else the outline of the
+  // source window (screen coordinates); and the window layer's image
+  // while it shows.
+  HBITMAP picture = nullptr;
+  qrect picturerect{0, 0, -1, -1};
+  qpoint pictureoffset{0, 0};
+  qrect outline{0, 0, -1, -1};
+  struct GDIdragStruct* image = nullptr;
+  // Shows the image at the current point (made the first time), moves it,
+  // and ends it.
+  void showImage();
+  void moveImage();
+  void endImage();
+  // The text a drag image shows: at most 80 characters, a longer one cut
+  // with "..." after them.
+  static std::string imageText(const std::string& text);
+  static constexpr size_t kMostImageText = 80;
 
  private:
   int32_t mType = 0;
@@ -57,15 +76,23 @@ class FLDdragDrop {
 // unless said).
 inline constexpr unsigned kMsgDragDrop = 1033;
 enum : unsigned long {
+  kDragMakeImage = 1,   // make the drag image
   kDragDrop = 2,        // drop
+  kDragMoveFields = 3,  // the drop moves or duplicates the dragged fields
   kDragCanDrop = 4,     // may the drop go here
   kDragShowFrame = 5,
   kDragHideFrame = 6,
+  kDragShowImage = 7,
+  kDragHideImage = 8,
   kDragMayStart = 9,    // at button down (second parameter a point)
   kDragMayStartMoved = 10,
+  kDragInnerRect = 12,  // the inner rectangle of drag scrolling (a qrect)
+  kDragScrollAt = 13,   // drag scroll at a screen point (a qpoint)
   kDragSetType = 14,
   kDragSearchParent = 16,
   kDragSourceWindow = 18,
+  kDragMoveImage = 17,
+  kDragMayScroll = 19,  // may the field scroll during a drag
   kDragStarted = 22,
   kDragEnded = 23,
 };
@@ -76,3 +103,10 @@ uint32_t FLDdropFlagOfKind(int32_t kind);
 
 // A move of more than this many pixels along either axis starts a drag.
 inline constexpr int32_t kDragThreshold = 3;
+
+// Drag scrolling: the mouse held still near the edge of a field that
+// scrolls scrolls it a line at a time, at most every this many ticks
+// (60ths of a second), from inside the field's rectangle inset by the
+// margin.
+inline constexpr uint32_t kDragScrollTicks = 6;
+inline constexpr int32_t kDragScrollMargin = 8;

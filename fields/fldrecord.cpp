@@ -3,6 +3,7 @@
 // cursors; and the small conversions the record and the notation share
 // (line styles, float codes, field types, the font table).
 
+#include <cassert>
 #include <string>
 
 #include "core/data/crbtype.h"
@@ -10,6 +11,8 @@
 #include "library/appfile.h"
 #include "library/attval.h"
 #include "library/convrecords.h"
+#include "fields/linepen.h"
+#include "platform/fontmetrics.h"
 
 namespace {
 
@@ -42,6 +45,14 @@ constexpr uchar kState4Bit905 = 0x40;
 constexpr int32_t kMostBackValue = 8;
 constexpr int32_t kLineStyles = 16;
 
+// The style number, the user flag of a component's extended style bit,
+// the window long of the component id, and the font entry's bits of a
+// font word.
+constexpr short kColFieldStyle = 47;
+constexpr uint32_t kUserComponentEx = 0x20000000;
+constexpr long kLongComponent = -21;
+constexpr uint32_t kFontEntryMask = 0xFFFF;
+
 // The field flags (column 13) and the user flags (column 12) a field
 // takes its states from.
 constexpr short kColFieldFlags = 13;
@@ -68,6 +79,14 @@ constexpr short kColDragIcon = 48;
 // Set: the field takes its text settings from an enclosing subwindow.
 constexpr short kColSubwindowText = 44;
 constexpr uchar kState1SubwindowText = 0x04;
+
+// The record type whose columns 6 and 7 are its right and bottom; the bit
+// of a height counted in lines of the font.
+constexpr int32_t kTypeLine = 70;
+constexpr int32_t kHeightInLines = 0x8000;
+// The border's widths and colour of a field made from its record.
+constexpr int32_t kRecordBorderWidth = 2;
+constexpr uint32_t kRecordBorderColour = 0x80000034;
 
 void setbit(uchar& byte, uchar bit, bool on) {
   if (on) byte |= bit;
@@ -241,3 +260,145 @@ short tqfld::gFindFont(tqappfile* lib, const strxxx& name) {
 }
 
 bool tqfld::gIsFontSizeValid(int32_t size, const qfnt&) { return size >= 2 && size <= 255; }
+
+int tqfld::getFormatRect(tqfld* field, crbtype* record, qrect* rect) {
+  assert(rect != nullptr);
+  *rect = qrect{0, 0, -1, -1};
+  if (record == nullptr) return 0;
+  auto column = [&](short c) { return static_cast<int32_t>(static_cast<int16_t>(record->getlong(c))); };
+  rect->left = column(convrec::kObjLeft);
+  rect->top = column(convrec::kObjTop);
+  if (record->getlong(convrec::kObjType) == kTypeLine) {
+    rect->right = column(convrec::kObjWidth);
+    rect->bottom = column(convrec::kObjHeight);
+    return 0;
+  }
+  rect->right = rect->left + column(convrec::kObjWidth) - 1;
+  const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
+  if ((height & kHeightInLines) == 0) {
+    rect->bottom = rect->top + column(convrec::kObjHeight) - 1;
+    return 0;
+  }
+  // A negative 16-bit height: that many lines.
+  const int32_t lines = -static_cast<int32_t>(static_cast<int16_t>(height));
+  const qfnt font = field ? field->textspec().font : qfnt{};
+  rect->bottom = rect->top + lines * GDIfontHeight(&font) - 1;
+  return 1;
+}
+
+bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven) {
+  const bool design = (create.flags & 0x01) != 0;
+  const bool enabled = design ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
+  uint32_t style = (create.style & ~(kWSvisible | kWSdisabled | kWSscrollBars)) | (mWndStyle & kWSscrollBars);
+  if (!udInvisible() || design) style |= kWSvisible;
+  if (!enabled) style |= kWSdisabled;
+  create.style = style;
+  if (mComponent != 0) {
+    create.componentid = mComponent;
+    if (record && (static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & kUserComponentEx))
+      create.exstyle |= kWSEowner;
+  } else {
+    create.exstyle = (create.exstyle & ~kWSEfloatMask) | (mFloat & kWSEfloatMask);
+  }
+  create.backvalue = mBackValue;
+  if (create.parent == nullptr) create.parent = mParent;
+  if (create.parentwnd == nullptr && create.parent && create.parent->haswindow()) create.parentwnd = create.parent->hwnd();
+  create.border = WNDborderStruct(mBorderKind);
+  create.border.widthA = create.border.widthB = create.border.widthC = kRecordBorderWidth;
+  create.border.colour = kRecordBorderColour;
+  uchar hairline = 0;
+  uint16_t pattern = 0;
+  penOfLineStyle(mBorderLine, create.border.pen.width, pattern, hairline, 0);
+  create.border.pen.pattern = static_cast<int16_t>(pattern);
+  create.border.pen.colour = mBorderColour;
+  if (!rectGiven && record) {
+    qrect r;
+    if (getFormatRect(this, record, &r)) doInsetBorderRect(nullptr, &r, &create.border, 1);
+    create.rect = r;
+  }
+  return setup(&create);
+}
+
+void tqfld::udSaveField(crbtype* record) {
+  if (record == nullptr) return;
+  auto put = [](uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; };
+  if (short type = 0; convQftToType(mKind, type)) record->setlong(convrec::kObjType, type);
+  auto flags = static_cast<uint32_t>(record->getlong(kColFieldFlags));
+  put(flags, kFlagState6, true);
+  put(flags, kFlagInactive, !isActive());
+  put(flags, kFlagDisabledInDesign, !(state(2) & kState2EnabledInDesign));
+  put(flags, kFlagProperty723, (state(3) & 0x02) != 0);
+  for (int i = 0; i < 4; ++i)
+    put(flags, kFlagKeyEvents << i, (state(5) & static_cast<uchar>(kState5KeyEvents << i)) != 0);
+  put(flags, kFlagNeverCurrent, (state(1) & kState1NeverCurrent) != 0);
+  put(flags, kFlagNot1130, !(state(5) & 0x20));
+  put(flags, kFlag1177, (state(5) & 0x40) != 0);
+  record->setlong(kColFieldFlags, static_cast<int32_t>(flags));
+  auto user = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
+  put(user, kUserReadOnly, (state(4) & kState4UserReadOnly) != 0);
+  put(user, kUserInvisible, (state(4) & kState4UserInvisible) != 0);
+  put(user, kUser450, (state(4) & 0x08) != 0);
+  const uint32_t bars = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(mHwnd, -16)) : mWndStyle;
+  put(user, kUserHScroll, (bars & kStyleHScroll) != 0);
+  put(user, kUserVScroll, (bars & kStyleVScroll) != 0);
+
+  attval drag(kAttDragDrop, 0);
+  drag.setdragdrop(mDragMode, mDragScope, mDropFlags);
+  uint32_t word = 0;
+  drag.ctox(kAttDragDrop, word);
+  record->setlong(kColDragDrop, static_cast<int32_t>(word));
+  record->setlong(kColDragIcon, mDragIcon);
+  record->setlong(kColFieldStyle, mStyle.number);
+  fldval tip;
+  if (mTooltip.gettype() == fftCalculation) tip = mTooltip;
+  else tip.setbinary(fftCalculation, nullptr, 0, 0);
+  record->putfval(convrec::kObjTooltip, tip);
+  record->setlong(kColHelpId, mHelpId);
+  fldval menu;
+  menu.setchar(mContextMenu, 0);
+  record->putfval(kColContextMenu, menu);
+  record->setlong(kColStyle56, (state(4) & kState4Bit903) ? 1 : 0);
+  record->setlong(kColStyle57, (state(4) & kState4Bit905) ? 1 : 0);
+  for (int i = 0; i < 3; ++i)
+    record->setlong(static_cast<short>(kColFirstCursor + i), static_cast<int32_t>(mCursors[i]));
+  // The pattern shares its column with the bits above it.
+  const int32_t patterned = record->getlong(convrec::kObjBorder);
+  record->setlong(convrec::kObjBorder, (patterned & ~0x0F) | mPattern);
+  record->setlong(convrec::kObjForeground, static_cast<int32_t>(mForeColour));
+  record->setlong(convrec::kObjBackground, static_cast<int32_t>(mBackColour));
+  record->setlong(kColBackValue, mBackValue);
+  record->setlong(kColSubwindowText, (state(1) & kState1SubwindowText) ? 1 : 0);
+
+  // The font: its entry of the window fonts, the one it was chosen as
+  // when it was.
+  attval font(mLibrary, false, mText.font);
+  uint32_t fontword = 0;
+  font.ctox(kAttFontSizeExtra, fontword);
+  if (mStoredFont) fontword = (fontword & ~kFontEntryMask) | static_cast<uint32_t>(mStoredFont - 1);
+  record->setlong(convrec::kObjFont, static_cast<int32_t>(fontword));
+  record->setlong(kColTextStyle, mText.style);
+  record->setlong(kColTextColour, static_cast<int32_t>(mText.colour));
+  record->setlong(kColJustification, mText.justification);
+  if (kind() != kPushButtonKind) record->setlong(convrec::kObj3DKind, mBorderKind);
+  record->setlong(kColLine, mBorderLine);
+  record->setlong(kColBorderColour, static_cast<int32_t>(mBorderColour));
+
+  // The place: the window's rectangle once there is one.
+  qrect r{mTop, mLeft, mTop + mHeight - 1, mLeft + mWidth - 1};
+  if (haswindow()) getHwndRect(&r);
+  record->setlong(convrec::kObjLeft, r.left);
+  record->setlong(convrec::kObjTop, r.top);
+  record->setlong(convrec::kObjWidth, r.right - r.left + 1);
+  record->setlong(convrec::kObjHeight, r.bottom - r.top + 1);
+  const uint32_t ex = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(frameHwnd(), -20)) : mFloat;
+  const auto component = haswindow() ? static_cast<int32_t>(WNDgetWindowLong(frameHwnd(), kLongComponent)) : mComponent;
+  if (component == 0 || component == static_cast<int32_t>(kCompOrdinary)) {
+    record->setlong(kColFloat, static_cast<int32_t>(convFloatToQflt(static_cast<uchar>(ex & kWSEfloatMask))));
+    put(user, kUserComponentEx, false);
+  } else {
+    record->setlong(kColFloat, component);
+    put(user, kUserComponentEx, (ex & kWSEowner) != 0);
+  }
+  record->setlong(convrec::kObjFlags, static_cast<int32_t>(user));
+  modified(0);
+}

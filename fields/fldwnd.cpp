@@ -12,7 +12,9 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "platform/errors.h"
+#include "core/util/helpcontext.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/fldevent.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -34,6 +36,9 @@ constexpr unsigned kMsgSetData = 1059;
 constexpr unsigned kMsgTextSpec = 1063;
 constexpr unsigned kMsgComponentsOnly = 1064;
 constexpr unsigned kMsgEraseDetails = 0x7001;
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned kMsgContextMenu = 1036;
+constexpr unsigned kMsgHelp = 1045;
 // Acknowledged and nothing more.
 constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
 // Background values: the parent's background, and the highlight's.
@@ -130,6 +135,7 @@ bool tqfld::setup(FLDcreateStruct* create) {
       }
   }
   state(1) |= kState1HasWindow;
+  if (mDropFlags & kDropSystemFiles) WNDdragAcceptFiles(mHwnd, 1);
   if (c.flags & 0x01) state(2) |= kState2Design;
   setFlags();
   state(5) |= kState5ScrollEvents;
@@ -294,6 +300,15 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     }
     case kMsgDragDrop:
       return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
+    case kWMdropFiles:
+      return doSystemDragDrop(hwnd, wParam, reinterpret_cast<const WNDdragFiles*>(lParam), mayRun);
+    case kMsgToolTip:
+      return static_cast<uint32_t>(toolTipRequest(hwnd, wParam, reinterpret_cast<FLDtoolTip*>(lParam)));
+    case kMsgContextMenu:
+      if (lParam == 0) return kCtxNone;
+      return static_cast<uint32_t>(contextMenuRequest(*reinterpret_cast<FLDcontextMenuRequest*>(lParam)));
+    case kMsgHelp:
+      return static_cast<uint32_t>(helpRequest(hwnd, wParam, reinterpret_cast<hlpContextInfo*>(lParam)));
     case kWMposChanged: {
       if (haswindow() && mParent && mParent->haswindow())
         mParent->WndProc(mParent->hwnd(), kMsgPositionChanged, wParam, lParam, reinterpret_cast<unsigned long>(this));
@@ -473,12 +488,13 @@ void tqfld::setVisible(uchar on) {
 
 // ---------------------------------------------------------------- mouse and keys
 
-bool tqfld::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+bool tqfld::mouse(HWNDstruct* hwnd, unsigned msg, qkey*, qpoint* point, uchar mayRunMethods) {
   static qpoint sLastMove{0, 0};
   if (msg == kWMmouseMove && point) {
     if (point->v == sLastMove.v && point->h == sLastMove.h) return true;
     sLastMove = *point;
   }
+  if (msg == kWMrButtonDown && point) doContextMenu(hwnd, *point, mayRunMethods);
   return true;
 }
 
@@ -528,6 +544,10 @@ bool tqfld::doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar m
   if (!isValid(field) || field->mUnique != self) return true;
   tqwfld* top = field->getWrfmtField();
   if (top == nullptr) return false;
+  // The other fields of the window are offered only a key down, the only
+  // key a field's key handling takes: a typed character's key up goes
+  // straight to its field.
+  if (msg != kWMkeyDown) return top != field && top->key(top->hwnd(), msg, k, mayRunMethods);
   // The fields of the window, in the order of their windows.
   for (tqfld* f = top->firstchild(); f; f = f->nextsibling())
     if (f != field && f->haswindow() && f->key(f->frameHwnd(), msg, k, mayRunMethods)) return true;

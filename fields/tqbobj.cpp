@@ -8,7 +8,9 @@
 #include <unordered_set>
 
 #include "core/data/crbtype.h"
+#include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
+#include "core/iface/tqtrans.h"
 #include "core/value/fldval.h"
 #include "fields/linepen.h"
 #include "fields/tqfld.h"
@@ -143,6 +145,7 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   if (record->getlong(convrec::kObjFlags) & kHiddenBit) moreflags |= kMoreHidden;
   else moreflags = static_cast<uchar>(moreflags & ~kMoreHidden);
   data.clear();
+  calc = fldval();
   if (kind == kText || kind == kLabel) {
     fldval* value = nullptr;
     record->getfvalp(convrec::kObjData, value, 0);
@@ -153,6 +156,10 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
       at.app = lib;
       if (value->gettype() == fftCalculation) {
         data = calcvaluetext(at, value);
+        if (kind == kText) {
+          calc = *value;
+          calc.makemine1();
+        }
       } else {
         str255 t;
         value->getchar(t, 0);
@@ -162,6 +169,27 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
     }
   }
   return true;
+}
+
+std::string tqbobj::showntext() const {
+  if (kind != kText || calc.gettype() != fftCalculation || (flags & kFlagDesign) || !tqfld::isValid(owner))
+    return data;
+  locptype loc{};
+  if (!owner->getLocp(loc, 1)) return data;
+  fldval held(calc);
+  short calckind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  held.getcalc(calckind, tokens, n, lock);
+  fldval value;
+  if (n <= 0 || calcsvc::evalcalc(transof(&loc), loc, calckind, tokens, n, kCharacter, 0, value) != 0) return data;
+  // The whole text, however long, in the platform set.
+  uchar* p = nullptr;
+  int32_t length = 0;
+  hptrlock held2;
+  value.getchar(kCsetPlatform, p, length, held2, 0);
+  return p && length > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length)) : std::string();
 }
 
 qrect tqbobj::area() const {
@@ -234,11 +262,12 @@ void tqbobj::paint(HDCstruct* dc) {
       GDItextSpecStruct spec = text;
       GDIstartText(dc, &spec);
       GDIsetTextColor(dc, GDIresolveColor(text.colour));
-      const auto n = static_cast<int16_t>(std::min<size_t>(data.size(), INT16_MAX));
+      const std::string shown = showntext();
+      const auto n = static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX));
       const auto jst = static_cast<qjst>(text.justification == 1 ? kJstRight : text.justification == 2 ? kJstCentre
                                                                                                         : kJstLeft);
       const int32_t x = jst == kJstRight ? r.right : jst == kJstCentre ? (r.left + r.right) / 2 : r.left;
-      GDIdrawText(dc, x, r.top, reinterpret_cast<const uchar*>(data.data()), n, jst);
+      GDIdrawText(dc, x, r.top, reinterpret_cast<const uchar*>(shown.data()), n, jst);
       GDIendText(dc, &spec);
       break;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/value/fldval.h"
 #include "platform/types.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
@@ -72,6 +73,13 @@ class tqbobj {
   tqfld* owner = nullptr;
   HWNDstruct* window = nullptr;
   std::string data;  // the text of a text object or a label (platform set)
+  // A text object's text as stored: literal text whose square-bracket
+  // parts are calculations, tokenised (empty for a label, or a text kept
+  // as typed). Outside design these parts show their values, worked out
+  // where the owner field's calculations run; data shows them as written.
+  fldval calc;
+  // The text a text or label object shows now.
+  std::string showntext() const;
   uchar flags = 0;
   uchar moreflags = 0;
   uint32_t tag = kTag;

@@ -305,9 +305,9 @@ class tqfld : public WNDprocClass {
   // Tab, shift-tab, return, enter, escape and help for the field (key down
   // only): true when the key raised its event.
   virtual bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
-  // The key entry of the window layer: the field, then the fields of its
-  // window, then its window field are offered the key; true when one took
-  // it.
+  // The key entry of the window layer: the field, then (for a key down)
+  // the fields of its window, then its window field are offered the key;
+  // true when one took it.
   static bool doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
   // The mouse entered a user-defined field (events 8 and 9).
   void notifyMouseMove();
@@ -327,11 +327,43 @@ class tqfld : public WNDprocClass {
   // target only from user-defined sources, within the source's scope.
   bool canDrop(HWNDstruct* hwnd, FLDdragDrop* drag, qkey* key, uchar mayRunMethods);
   bool movedEnoughToDrag(const qpoint& screenPoint) const;
+  // Drag scrolling while the mouse rests at a screen point: the field that
+  // scrolls (the one under the point or the first field above it that may)
+  // scrolls a line towards the edge the point is near; true while one
+  // does. It stops when the mouse moves.
+  // The drag image of text (null: none) for the drag: the text (cut to
+  // 80 characters) in the field's font and text colour on the field's
+  // background, shown 8 right of and below the mouse. False when there is
+  // nothing to show (the drag then shows the source window's outline).
+  bool setDragIcon(HWNDstruct* hwnd, FLDdragDrop* drag, const strxxx* text);
+  static bool dragScroll(const qpoint& screenPoint);
+  // The drop of a drag that moves (drag mode 3) or duplicates (4) its
+  // source field onto this field: the source moves by the distance the
+  // mouse went, into this field's window when it is another; a duplicate
+  // is made by the target's window field instead (always across windows).
+  // True when the drag was one that moves fields.
+  bool moveDroppedFields(FLDdragDrop* drag);
+  static bool startedDragDropScroll();
+  static void stopDragDropScroll();
+  static uint32_t dragDropScrollTics();
+  static void dragDropScrollTics(uint32_t ticks);
+  // Sub-message 13 of the field: scroll a line towards the edge the point
+  // is near; false when the point is not near an edge the field can
+  // scroll towards.
+  bool dragScrollAt(HWNDstruct* hwnd, const qpoint& screenPoint);
+  // Files dropped from the system (message 563, the stage its first
+  // parameter): a user field is asked whether it may take them (stage 1,
+  // the can-drop event 51) and given them (stage 2, the drop event 18), the
+  // files as a list of their names and types (drag type 5) as the drag
+  // value. The answer of the event (1: taken), else 1 for the other
+  // stages (entering, leaving).
+  uint32_t doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WNDdragFiles* files, uchar mayRunMethods);
   uchar dragmode() const { return mDragMode; }
   void setdragmode(uchar mode) { mDragMode = mode; }
   uchar dragscope() const { return mDragScope; }
   uint32_t dropflags() const { return mDropFlags; }
-  void setdropflags(uint32_t flags) { mDropFlags = flags; }
+  // Flag 0x10000 lets the field's window take files from the system.
+  void setdropflags(uint32_t flags);
   // The drag under way (null: none), the button-down point (screen) and
   // whether a drag may still start from it.
   static FLDdragDrop* smDragDrop;
@@ -371,6 +403,26 @@ class tqfld : public WNDprocClass {
   // library whose font table the font numbers index. A null record takes
   // only the library.
   void applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fldval* userinfo);
+  // The rectangle of an object record in its parent's coordinates: left
+  // and top from its columns 4 and 5; a line record (type 70) holds its
+  // right and bottom in columns 6 and 7, any other its width and height,
+  // a height with bit 0x8000 being that many lines of the field's font
+  // (field may be null: the default font). 1 for a height in lines, else 0.
+  static int getFormatRect(tqfld* field, crbtype* record, qrect* rect);
+  // Writes the field's common properties back into its object record, the
+  // reverse of applyrecord and setupFromRecord: its type, flags, drag
+  // settings, style, helps, cursors, colours, font, text settings, border,
+  // rectangle and float bits or component; field classes add their own.
+  // The field is no longer modified.
+  virtual void udSaveField(crbtype* record);
+  // Makes the window of a field that took its record (applyrecord): the
+  // creation record gets the record's rectangle (unless the creation
+  // record's rectangle is given, rectGiven), its visible, disabled and
+  // scroll-bar style bits, its float bits or window component, its
+  // background value and border, and the parent field's window as the
+  // window to make it in; then setup. A field of a window instance is made
+  // so. False when no window came (the field stays without one).
+  bool setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rectGiven = 0);
   // The text settings (font, style, justification, text colour).
   const GDItextSpecStruct& textspec() const { return mText; }
   // The font table entry + 1 the font was chosen as; 0 when it was not.
@@ -405,6 +457,64 @@ class tqfld : public WNDprocClass {
   // The tooltip calculation (empty: none) and the user info.
   const fldval& tooltip() const { return mTooltip; }
   const fldval& userinfo() const { return mUserInfo; }
+  // The tooltip becomes a copy of the bytes of a calculation's stored
+  // form; null bytes or a length of 0 leave no tooltip.
+  void toolTipCalc(const uchar* bytes, short length);
+  // The user info: a copy of it (an empty character value when there is
+  // none); an empty or null value removes it, any other is copied.
+  virtual void getUserinfo(fldval& out) const;
+  virtual void setUserinfo(const fldval& value);
+  // The context menu name becomes name (empty: none).
+  void contextMenu(const strxxx& name);
+  // The library the field belongs to: its record's (the default when the
+  // field has none).
+  virtual tqappfile* getApp(tqappfile* def = nullptr) const;
+  // Where the field's calculations run (its tooltip): its parent's
+  // location; false (loc left alone) for a field with none. The fields of
+  // a window instance answer the instance's.
+  virtual bool getLocp(locptype& loc, uchar levels) const;
+
+  // --- tooltips, help requests and context menus ---
+  // The tooltip request (message 1035): question 1 fills the record (the
+  // tooltip calculation worked out as text, the field window's rectangle
+  // in hwnd's coordinates, the point moved 12 down and right) when tips
+  // are on and the field has a tooltip outside design; 2 answers 1, the
+  // others 0.
+  intptr_t toolTipRequest(HWNDstruct* hwnd, unsigned long question, struct FLDtoolTip* tip);
+  // Whether tooltips show (the window tips option).
+  static uchar smToolTipsOn;
+  // The help request (message 1045): question 5 fills the help context
+  // with the field's help context id (a text id as the page, a number as
+  // the context number) and its library; 1 when it did, else 0.
+  virtual intptr_t helpRequest(HWNDstruct* hwnd, unsigned long question, struct hlpContextInfo* info);
+  // The context menu request (message 1036): kCtxOpened when a menu class
+  // of the field's context menu name was opened into the request,
+  // kCtxAskParent otherwise (no name, design mode, no such class).
+  virtual int32_t contextMenuRequest(struct FLDcontextMenuRequest& request);
+  // The context menu of a right click at point (the field window's
+  // coordinates): each field from this one up is asked for a menu until
+  // one gives it; its context menu event (58) may discard it; the menu
+  // pops up and the command of the line chosen is pushed on the current
+  // method stack. 1 when a menu was shown, 0 when none was or the field
+  // went meanwhile.
+  uchar doContextMenu(HWNDstruct* hwnd, const qpoint& point, uchar mayRunMethods);
+  // The field whose context menu showed last.
+  static tqfld* smLastContextMenu;
+
+  // --- hot tracking ---
+  // Hot: the mouse is over a field that tracks it and holds the mouse
+  // capture. needsHot says whether the field still tracks: false while
+  // tracking is suspended, when the field is not enabled or the theme does
+  // not track; when the mouse has left the field, it stops being hot, lets
+  // the capture go and repaints.
+  static uchar smHotTrackingSuspended;
+  bool isHot();
+  virtual bool needsHot();
+  void setNeedsHot(uchar on);
+  void setHot(uchar on);
+  void clearHotState();
+  static constexpr uchar kState1Hot = 0x80;
+  static constexpr uchar kState2NeedsHot = 0x01;
   // The background value of the field's window (0: its own colours).
   uchar backvalue() const { return mBackValue; }
   // The field style the field is bound to, and the library whose style

@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "core/util/helpcontext.h"
 #include "fields/tqbobj.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 
 // The top field takes no tab and never becomes current itself.
@@ -15,13 +18,66 @@ tqwfld::~tqwfld() {
 }
 
 void tqwfld::setWind(tqwnd* w) {
+  const bool other = w != mWnd;
   mWnd = w;
   if (w == nullptr) return;
   w->wfld = this;
   w->gnum = fldkind();
+  // A field with its window fills the new window.
+  if (other) setRect(w);
 }
 
 bool tqwfld::wClose(uchar, uchar) { return false; }
+
+bool tqwfld::setupInWindow() {
+  if (haswindow()) return true;
+  if (!tqwnd::isValid(mWnd) || mWnd->window() == nullptr) return false;
+  FLDcreateStruct c;
+  c.port = mWnd->window();
+  c.style = kWSvisible | kWSclipChildren;
+  const qrect b = mWnd->window()->bounds();
+  c.rect = qrect{0, 0, b.bottom - b.top, b.right - b.left};
+  return setup(&c);
+}
+
+void tqwfld::setRect(tqwnd* w) {
+  if (!haswindow() || !tqwnd::isValid(w) || w->window() == nullptr) return;
+  const OSwindow* os = w->window();
+  WNDsetWindowPos(frameHwnd(), nullptr, 0, 0, os->width(), os->height(), kSWPnoZOrder);
+}
+
+intptr_t tqwfld::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContextInfo* info) {
+  constexpr unsigned long kContextMenuEnded = 2, kHelpContext = 5;
+  if (question == kContextMenuEnded) return 1;
+  if (question != kHelpContext || info == nullptr) return 0;
+  if (helpidistext() || helpid() != 0) return tqfld::helpRequest(hwnd, question, info);
+  if ((state(3) & kState3UserDefined) && !(state(2) & kState2Design)) info->library = getApp();
+  if (tqwnd::isValid(mWnd)) info->text[0].set(mWnd->gettitle().c_str(), kCsetPlatform);
+  return 1;
+}
+
+bool tqwfld::closeInstance(uchar) { return true; }
+tqfld* tqwfld::duplicateField(tqfld*, tqfld*, const qrect&) { return nullptr; }
+void tqwfld::windowWillClose() {}
+void tqwfld::windowDeleted() { mWnd = nullptr; }
+
+namespace {
+
+// The view of window fields the window layer closes its windows through.
+const bool gFieldViewInstalled = [] {
+  tqwnd::fieldview v;
+  v.closeInstance = [](tqwfld* f, uchar ask) { return !tqfld::isValid(f) || f->closeInstance(ask); };
+  v.willClose = [](tqwfld* f) {
+    if (tqfld::isValid(f)) f->windowWillClose();
+  };
+  v.destroy = [](tqwfld* f) {
+    if (tqfld::isValid(f)) f->windowDeleted();
+  };
+  tqwnd::setFieldView(v);
+  return true;
+}();
+
+}  // namespace
 
 tqfld* tqwfld::getcurfield() const {
   return tqfld::isValid(mCurField) && mCurField->uniqueid() == mCurUnique ? mCurField : nullptr;

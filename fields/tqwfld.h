@@ -26,13 +26,34 @@ class tqwfld : public tqfld {
   // The window the field fills (null before setWind).
   tqwnd* getwnd() const { return mWnd; }
   // Attaches the field to w: w's field becomes this one and its window
-  // number the field's kind.
+  // number the field's kind; a field that has its window fills w.
   void setWind(tqwnd* w);
   // Closes the window the field fills (ask: only when what the window
   // shows agrees); true when it closed. A window field knows no close of
   // its own: the kinds of windows that can close say how; the others
   // answer false.
   virtual bool wClose(uchar restart, uchar ask);
+  // Makes the field's own window, once: the root of its window's platform
+  // window, filling its content (setRect). True when the field has its
+  // window; false without a window or when none came.
+  bool setupInWindow();
+  // Places the field's window at 0, 0 over the whole content of w (nothing
+  // before the field has its window).
+  void setRect(tqwnd* w);
+
+  // What the window layer asks and tells the window field as its window
+  // closes (through the view the field layer installs at start-up):
+  // whether the window may close (ask: what it shows is asked first), that
+  // it is about to, and that it is deleted now. The base agrees, and at
+  // the deletion forgets the window, which the window layer deletes; a
+  // field that owns its window deletes itself (and the window with it).
+  virtual bool closeInstance(uchar ask);
+  virtual void windowWillClose();
+  virtual void windowDeleted();
+  // The help request of the whole window: question 5 for a window field
+  // with no help context id of its own gives its library and the window's
+  // title (the first text); question 2 (a context menu ended) is taken.
+  intptr_t helpRequest(HWNDstruct* hwnd, unsigned long question, struct hlpContextInfo* info) override;
 
   // Closes the windows that close on a window command, from the back, each
   // asked as its close box would (wClose(0, 1)): '/' (47) every window but
@@ -78,6 +99,11 @@ class tqwfld : public tqfld {
   size_t bobjcount() const { return mBobjs.size(); }
   tqbobj* bobj(size_t i) const { return i < mBobjs.size() ? mBobjs[i].get() : nullptr; }
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+
+  // A copy of model made by the window for a drop that duplicates fields,
+  // under parent with its window at r (parent's window coordinates); null
+  // when the window cannot make fields, as the base cannot.
+  virtual tqfld* duplicateField(tqfld* model, tqfld* parent, const qrect& r);
 
   // A window's top field never becomes current itself.
   uchar needsCurfld(int32_t code) override;

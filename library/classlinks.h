@@ -25,8 +25,7 @@ class classlinkanswers : public classitemhooks {
   bool openclass(tqiAppfmt& item, short a, valpasstype& vp, fldval& result) override;
 
   // --- instances (instwire.cpp) ---
-  // New object (920), new object reference (1077) and the list of instance
-  // references (1081); a session pool (982) is left unanswered, as pools
-  // are not kept by this layer.
+  // New object (920), new object reference (1077), the list of instance
+  // references (1081), and a session pool (982) through the pool maker.
   bool objectmethod(tqiAppfmt& item, short a, valpasstype& vp, fldval& result) override;
 };

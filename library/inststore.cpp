@@ -34,6 +34,7 @@
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
+#include "library/tablesvc.h"
 #include "library/appfile.h"
 #include "library/instlib.h"
 #include "library/objectinst.h"
@@ -339,4 +340,4 @@ appinst* appinst::makefromdisk(lsttype* list, const uchar* bytes, int32_t length
   return made;
 }
 
-appinst* appinst::makefrominst(lsttype*, appinst*) { return nullptr; }
+appinst* appinst::makefrominst(lsttype* list, appinst* from) { return from ? tables().copyfor(list, from) : nullptr; }

@@ -16,6 +16,7 @@
 #include "library/instance.h"
 #include "library/memberlist.h"
 #include "library/objectinst.h"
+#include "library/objectpools.h"
 #include "library/objectref.h"
 #include "library/tqiappfmt.h"
 #include "platform/errors.h"
@@ -107,5 +108,7 @@ bool classlinkanswers::objectmethod(tqiAppfmt& item, short a, valpasstype& vp, f
   if ((a == kClassNewObject || a == kClassNewObjectRef) && vp.parmlen != 0 && tqappfile::isvalid(item.fref().app))
     return newobject(item, a == kClassNewObjectRef, vp, result);
   if (a == kClassInstanceRefs) return instancerefs(item, vp, result);
+  if (a == kClassNewPool && vp.parmlen != 0 && tqappfile::isvalid(item.fref().app))
+    return poolmakers().makepool(item.fref(), &item, vp, result);
   return false;
 }

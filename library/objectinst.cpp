@@ -2,6 +2,7 @@
 // stored form, and the construction parameter they keep.
 
 #include "library/objectinst.h"
+#include "library/objectpools.h"
 
 #include <cstring>
 #include <memory>
@@ -275,6 +276,8 @@ void objectinst::deleteOrReuse() {
   // out, and instances sharing a binding to a component object, come with
   // session pools and the component host.)
   if (mPoolMember && !mAssigned) return;
+  // A lent-out member goes back to its pool.
+  if (mPoolMember && mAssigned && sessionpools().returnToPool(this)) return;
   instDestroyNotify watch(this);
   doDestruct();
   // The destruct method may have let go of the instance itself.

@@ -147,8 +147,25 @@ class objectinst : public appinst {
   void runonstoredclass();
   bool poolmember() const { return mPoolMember != 0; }
   bool assigned() const { return mAssigned != 0; }
+  // The marks a session pool keeps on its members: a member, and lent out.
+  void setpoolmember(uchar on) { mPoolMember = on; }
+  void setassigned(uchar on) { mAssigned = on; }
+  void setbound(uchar on) { mBound = on; }
   objectref* firstref() const { return mFirstRef; }
   void setfirstref(objectref* ref) { mFirstRef = ref; }
+
+  // --- SQL session and statement objects (library/objectsql.cpp) ---
+  // Whether the object is a session object of a database access module
+  // (the plug-in host's objects answer).
+  virtual bool isSQLsession() { return false; }
+  // Calls the object's method or reads its property name with count
+  // values, as a method running at loc would: true when the object has
+  // one. A value the method changes (a fetch's list) is written back into
+  // the value given.
+  bool callnamed(const char* name, fldval** params, short count, const locptype& loc, fldval& result);
+  // A new statement object of a session object as an object value owning
+  // it (empty when the session makes none).
+  bool newStatement(const locptype& loc, fldval& statement);
 
  protected:
   uchar mConstructed = 0;

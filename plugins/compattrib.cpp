@@ -44,6 +44,16 @@ void writeback(EXTCompInfo& info, tqitemref* item, valpasstype& vp, short count,
   for (short n = 1; n <= count; ++n) {
     tag_EXTParamInfo* rec = info.findParam(static_cast<uint8_t>(n));
     if (!rec || !rec->value || !(rec->flags & kParmChanged)) continue;
+    // Values the host passed itself take the change in place.
+    int32_t given = 0;
+    if (fldval* const* values = vp.parmarray(given); values && n <= given && values[n - 1]) {
+      fldval& target = *values[n - 1];
+      if (!(rec->flags & kParmKeepTable) || !target.copyListKeepingInstance(*rec->value)) {
+        target = *rec->value;
+        target.makemine1();
+      }
+      continue;
+    }
     fldfnxn ref;
     if (!item->getparmfnxn(n, vp, ref) || ref.isempty1()) continue;
     tqtrans* trans = transof(&loc);

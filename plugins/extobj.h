@@ -85,6 +85,7 @@ class extobjectinst : public objectinst {
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
   using objectinst::customattrib;
   void getname(strxxx& name) override;
+  bool isSQLsession() override { return mBinding && mBinding->isSQLsession(); }
 
  private:
   instExtObj* mBinding = nullptr;

@@ -11,6 +11,7 @@
 
 #include "app/copyright.h"
 #include "app/datadialog.h"
+#include "app/help.h"
 #include "app/qbase.h"
 #include "app/storedpict.h"
 #include "app/tests/rootfixture.h"
@@ -484,12 +485,21 @@ TEST_F(GnumShell, NumbersWithoutTheirSubsystemSayTheyAreUnavailable) {
       {1912, kErrCmdUnavailable, "the editions window"},
       {8009, kErrCmdUnavailable, "the report editor's field list"},
       {10152, kErrCmdUnavailable, "a toolbar control's command"},
-      {29052, kErrCmdUnavailable, "help on the item under the pointer"},
       {32000, kErrCmdUnavailable, "a message with no receiver named"},
       {29080, 0, "the help of a library no menu line names"},
       {29179, 0, "the help of a library no menu line names"},
   };
   for (const auto& r : rows) EXPECT_EQ(gnum(r.number), r.answer) << r.number << ": " << r.what;
+}
+
+// The Help menu's what's-this line (29052) puts the program in the mode
+// where the next window clicked shows its help.
+TEST_F(GnumShell, HelpForTheNextItemClickedEntersWhatsThisMode) {
+  ASSERT_FALSE(tqhelp::whatsThisMode());
+  EXPECT_EQ(gnum(29052), 0);
+  EXPECT_TRUE(tqhelp::whatsThisMode());
+  tqhelp::leaveWhatsThis();
+  EXPECT_FALSE(tqhelp::whatsThisMode());
 }
 
 // A task of the host library installed as the IDE's browser tool (kind

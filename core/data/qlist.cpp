@@ -127,6 +127,11 @@ qlist& qlist::operator=(fldfnxn& ref) {
     *this = value->getlist(0, 0, value->getsubtype() == 1);
     return *this;
   }
+  // A row variable that holds no row yet gets its empty row.
+  if (value && value->gettype() == kRow) {
+    *this = value->getlist(0, 0, 1);
+    return *this;
+  }
   if (!value && (ref.fn == kFnTaskVar || ref.fn == kFnInstVar) && ref.xn > 0 && !isdevelopment())
     setrterror(kErrListNoVariable);
   return *this;

@@ -157,14 +157,14 @@ bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= 
 // and fields (8009), dialogs and windows of
 // the application (60, 67, 669), the editions window (1912), the
 // development environment (1550), tools
-// (10152) and help (29052, 32000).
+// (10152) and a message with no receiver named (32000).
 bool elsewhere(int32_t n) {
   switch (n) {
     case kGnumFieldNames: case kGnumMessage263:
     case kGnumIconEditor:
     case kGnumDesignerDrop: case kGnumOpenEditions:
     case kGnumReportFieldList: case kGnumToolObject:
-    case kGnumHelpMode: case kGnumMessage32000:
+    case kGnumMessage32000:
       return true;
     default:
       return false;
@@ -350,6 +350,8 @@ int16_t tqcGnum::run() {
     case kGnumShowProperties: case kGnumRevertFile: case kGnumPrintFile: case kGnumSaveFile:
     case kGnumChooseDestination: case kGnumChooseTextFile: case kGnumChoosePort: case kGnumReorganiseData:
     case kGnumPreferences:
+    // The Help menu's help for the next item clicked.
+    case kGnumHelpMode:
       return gnumsvc().shellcommand(*this);
     case kGnumServerConfig:
       return gnumsvc().serverconfig();

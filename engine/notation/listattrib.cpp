@@ -23,8 +23,11 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "engine/method/sqclist.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
+#include "library/fmtref.h"
+#include "library/tablesvc.h"
 
 namespace {
 
@@ -138,8 +141,39 @@ void definecolumns(tqitemref* item, lsttype* list, const locptype& loc, valpasst
   result.setlong(1);
 }
 
-// Attribute 629: copies another list's definition (628, from a class, needs
-// the table instances of the SQL layer and makes nothing here).
+// Attribute 628: defines the list from a schema, query or table class named
+// by parameter 1 (a name or a class item), through the table instances of
+// the SQL layer.
+void definefromclass(tqitemref* item, lsttype* list, const locptype& loc, valpasstype& vp, fldval& result) {
+  fldval v;
+  item->getparmval(1, vp, v);
+  fmtref cls;
+  if (v.gettype() == kItemref) {
+    if (tqitemref* held = v.getliveitem()) {
+      locptype at;
+      held->getLocp(at, 1);
+      cls.app = at.app;
+      cls.cls = at.cls - locptype::kClassBase;
+    }
+  } else {
+    str255 name;
+    v.getchar(name, 0);
+    short type = 0;
+    if (name.len() == 0 || !cls.findfromfullname(name, loc.app, &type, 0)) cls = fmtref{};
+  }
+  if (!fmtref::isvalid(cls)) {
+    setrterror(kErrNoTableClass);
+    return;
+  }
+  const int16_t err = tables().definefromclass(list, cls, item, &vp, 0);
+  if (err != 0) {
+    setrterror(err);
+    return;
+  }
+  result.setlong(1);
+}
+
+// Attribute 629: copies another list's definition.
 void copydefinition(tqitemref* item, lsttype* list, const locptype& loc, short a, valpasstype& vp,
                     fldval& result) {
   if (item->getparmcount(vp) == 0) {
@@ -148,6 +182,10 @@ void copydefinition(tqitemref* item, lsttype* list, const locptype& loc, short a
     return;
   }
   result.setlong(0);
+  if (a == kListDefineFromClass) {
+    definefromclass(item, list, loc, vp, result);
+    return;
+  }
   if (a != kListCopyDefinition) return;
   listlock lock;
   lsttype* source = nullptr;

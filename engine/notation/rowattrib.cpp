@@ -23,6 +23,7 @@
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
+#include "library/tablesvc.h"
 
 namespace {
 
@@ -49,6 +50,10 @@ constexpr short kMax = 618;
 constexpr short kCurLine = 622;
 constexpr short kClear = 627;
 constexpr short kLoadFields = 636;
+// A table instance's column left out of INSERT, UPDATE, WHERE.
+constexpr short kNoInsertAttr = 911;
+constexpr short kNoUpdateAttr = 912;
+constexpr short kNoWhereAttr = 949;
 constexpr short kLoadColumns = 637;
 constexpr short kCopyLine = 638;
 constexpr short kDedup = 639;
@@ -453,6 +458,16 @@ short movecolumn(lsttype* list, short from, short to) {
 
 bool tqiListcol::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   const short col = mColumn;
+  if (a == kNoInsertAttr || a == kNoUpdateAttr || a == kNoWhereAttr) {
+    // The table instance of the list keeps these flags of its columns.
+    listlock lock;
+    lsttype* list = itemlist(this, lock, nullptr, 0);
+    if (list != nullptr && list->getinst() != nullptr) {
+      fldval p;
+      if (b == kAssign) getparmval(1, vp, p);
+      if (tables().columnattrib(list->getinst(), col, a, b, c, p, result)) return true;
+    }
+  }
   switch (a) {
     case kValue:
     case kGroup:

@@ -174,6 +174,10 @@ short* listnotation::allattnums() {
     add({341, 342, 343, 344, 345, 346, 347, 348, 349, 350, 351, 352, 353, 354, 355});        // smart lists
     add({443, 1043, 630, 631, 632, 441, 600, 601, 639, 615, 616, 617, 618, 911, 912, 949});  // columns
     add({730, 731, 732, 733, 734, 1078, 1082, 1083, 1133});                                  // variables, cells
+    // Table instances' properties and methods.
+    add({135, 136, 367, 371, 373, 374, 375, 376, 377, 378, 379, 380, 381, 382, 383, 384, 385, 386, 388, 389, 390,
+         391, 392, 393, 394, 395, 396, 397, 398, 399, 867, 868, 913, 984, 985, 1009});
+    add({988, 989});  // the session pool an item reference holds
     std::vector<short> t;
     t.push_back(0);
     t.insert(t.end(), numbers.begin(), numbers.end());

@@ -351,6 +351,14 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
       } else if (listnotation::listattrib(this, list, a, b, c, vp, result)) {
         return true;
       }
+      // The table instance of a list answers what the list does not; the
+      // list is asked in place, as a copy of it would carry a copy of the
+      // instance.
+      if (appinst* table = list->getinst()) {
+        listlock lock;
+        lock.set(ref);
+        if (objectvals::objectattrib(table, this, a, b, c, vp, result)) return true;
+      }
     }
     // What the variable does not answer itself goes to the object it holds.
     superinst* inst = nullptr;

@@ -20,7 +20,14 @@
 #include "engine/edwc.h"
 #include "engine/stacks.h"
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "engine/calc/names.h"
+#include "core/util/helpcontext.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
+#include "platform/fontmetrics.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
 #include "library/convrecords.h"
@@ -31,11 +38,14 @@
 #include "fields/tqwfld.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
+#include "platform/gdidrag.h"
+#include "platform/locale.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndborder.h"
 #include "platform/wndevents.h"
+#include "platform/wnddrop.h"
 #include "platform/wndresource.h"
 
 namespace {
@@ -58,6 +68,10 @@ class recorder : public edwcservice {
     if (tqcEdwc* e = tqcEdwc::current()) {
       for (short i = 0; i < e->parmcount; i++) {
         if (e->numbers[i] <= 1 || e->values[i] == nullptr) continue;
+        if (e->numbers[i] == kParmDragValue) {
+          dragvalue = *e->values[i];
+          dragvalue.makemine1();
+        }
         fldval v(*e->values[i]);
         double x = 0;
         short dp = 0;
@@ -77,6 +91,7 @@ class recorder : public edwcservice {
   }
   std::vector<seen> log;
   int32_t discard = 0;  // the code whose event the method discards
+  fldval dragvalue;     // the drag value of the last drag event
 };
 
 qfnt sans(int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}; }
@@ -414,6 +429,73 @@ TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
   EXPECT_FALSE(WNDhasCapture(first->hwnd(), kCaptureMouse));
 }
 
+// A field of drag mode 3 moves with the drag: dropped on the window's
+// field it goes as far as the mouse went; other entry fields hold no
+// fields and are no target.
+TEST_F(FieldWindow, AFieldThatMovesWithItsDragGoesWhereItIsDropped) {
+  second->setdragmode(3);
+  qrect before;
+  second->getHwndRect(&before);
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, 30, 45);
+  move(40, 45);
+  move(60, 75);  // below the fields: over the window's field
+  button_(SDL_MOUSEBUTTONUP, 60, 75);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  qrect after;
+  second->getHwndRect(&after);
+  EXPECT_EQ(after.top - before.top, 30);
+  EXPECT_EQ(after.left - before.left, 30);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << "moved, not sized";
+  EXPECT_EQ(second->parent(), top);
+  // Dropped on another entry field it stays.
+  events.log.clear();
+  button_(SDL_MOUSEBUTTONDOWN, after.left + 5, after.top + 5);
+  move(after.left + 15, after.top + 5);
+  move(30, 15);  // the first field
+  button_(SDL_MOUSEBUTTONUP, 30, 15);
+  wndevents::dispatchEvents(0);
+  qrect still;
+  second->getHwndRect(&still);
+  EXPECT_EQ(still.top, after.top);
+  EXPECT_EQ(still.left, after.left);
+}
+
+// A drag shows the outline of its source window, which follows the mouse
+// and goes with the drop; a text image is cut to 80 characters.
+TEST_F(FieldWindow, ADragShowsAnImageThatFollowsTheMouseUntilTheDrop) {
+  first->setdragmode(1);
+  const size_t windows = OSwindow::all().size();
+  button_(SDL_MOUSEBUTTONDOWN, 30, 15);
+  move(40, 15);
+  wndevents::dispatchEvents(0);
+  FLDdragDrop* drag = tqfld::smDragDrop;
+  ASSERT_TRUE(FLDdragDrop::isValid(drag));
+  ASSERT_NE(drag->image, nullptr);
+  ASSERT_NE(drag->image->window, nullptr);
+  EXPECT_EQ(OSwindow::all().size(), windows + 1);
+  const int32_t left = drag->image->window->bounds().left;
+  move(60, 15);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(drag->image->window->bounds().left, left + 20);
+  button_(SDL_MOUSEBUTTONUP, 60, 15);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+  EXPECT_EQ(OSwindow::all().size(), windows) << "the image went with the drag";
+  // A text image.
+  FLDdragDrop text;
+  text.current = qpoint{100, 100};
+  EXPECT_FALSE(first->setDragIcon(first->hwnd(), &text, nullptr));
+  const str255 hello("Hello", kCsetNative);
+  EXPECT_TRUE(first->setDragIcon(first->hwnd(), &text, &hello));
+  EXPECT_GT(text.picturerect.right, 0);
+  EXPECT_EQ(text.pictureoffset.h, 8);
+  const std::string hundred(100, 'x');
+  EXPECT_EQ(FLDdragDrop::imageText(hundred), std::string(80, 'x') + "...");
+  EXPECT_EQ(FLDdragDrop::imageText(std::string(80, 'x')), std::string(80, 'x'));
+}
+
 TEST_F(FieldWindow, ARightButtonCancelsADragAndADragThatNeverMovedIsAClick) {
   first->setdragmode(1);
   second->setdropflags(kDropAnyField);
@@ -521,6 +603,38 @@ TEST_F(FieldWindow, ScrollCodesAndTheWheelMoveWithinTheRangeLessAPage) {
   EXPECT_EQ(pos(), 0);
 }
 
+// A text object's square-bracket calculations show their values where
+// the window's calculations run; designed, they show as written.
+TEST_F(FieldWindow, ATextObjectShowsItsCalculationsValues) {
+  struct located : tqwfld {
+    located() : tqwfld(700) {}
+    bool getLocp(locptype& loc, uchar) const override {
+      loc = locptype{};
+      return true;
+    }
+  } owner;
+  // Texts are tokenised and worked out through the engine's name services.
+  dmcservice* before = setdmcservice(namesdmcservice());
+  auto record = bobjrecord(tqbobj::kText, 10, 10, 100, 16);
+  const std::string text = "Total [2+3] of [4*5]";
+  fldval calc;
+  ASSERT_EQ(calc.toksetcalc(locptype{}, 14, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                            static_cast<int32_t>(text.size())),
+            0);
+  record->putfval(convrec::kObjData, calc);
+  tqbobj* object = owner.makebobj(record.get(), nullptr);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->data, text);
+  EXPECT_EQ(object->showntext(), "Total 5 of 20");
+  object->flags |= tqbobj::kFlagDesign;
+  EXPECT_EQ(object->showntext(), text);
+  // A window whose calculations run nowhere shows the text as written.
+  tqbobj* plain = top->makebobj(record.get(), nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->showntext(), text);
+  setdmcservice(before ? before : namesdmcservice());
+}
+
 // A field record of type 19: the background object in a window of its
 // own, clicked as a field but never tabbed to.
 TEST_F(FieldWindow, ABackgroundObjectFieldTakesClicksButNoTab) {
@@ -579,6 +693,290 @@ TEST_F(FieldWindow, AResourcesFieldsAreMadeWithTheirWindows) {
   ASSERT_NE(go, nullptr);
   EXPECT_EQ(go->fieldnumber(), 12);
   EXPECT_TRUE(go->haswindow());
+}
+
+// A field of a window instance takes its window from its object record:
+// the rectangle, visibility, enabling, float bits and border.
+TEST_F(FieldWindow, AFieldTakesItsWindowFromItsObjectRecord) {
+  auto shown = bobjrecord(0, 20, 30, 60, 18);
+  shown->setlong(13, 0x200);  // inactive
+  shown->setlong(21, 1);      // the right edge follows the parent
+  shown->setlong(convrec::kObj3DKind, 1);
+  auto hidden = bobjrecord(0, 5, 5, 10, 10);
+  hidden->setlong(convrec::kObjFlags, 0x1);  // invisible
+  const locptype loc{};
+  std::vector<tqfld*> made;
+  for (crbtype* record : {shown.get(), hidden.get()}) {
+    FLDcreateStruct c = at(20 + static_cast<int32_t>(made.size()), qrect{0, 0, -1, -1});
+    auto* f = new tqfEdit(&c);
+    f->applyrecord(record, nullptr, loc, nullptr);
+    ASSERT_TRUE(f->setupFromRecord(record, c));
+    made.push_back(f);
+  }
+  tqfld* f = made[0];
+  ASSERT_TRUE(f->haswindow());
+  EXPECT_EQ(WNDgetParent(f->hwnd()), top->hwnd());
+  qrect r;
+  f->getHwndRect(&r);
+  EXPECT_EQ((std::vector<int32_t>{r.top, r.left, r.bottom, r.right}), (std::vector<int32_t>{30, 20, 47, 79}));
+  EXPECT_TRUE(f->isVisible(0));
+  EXPECT_TRUE(WNDgetWindowLong(f->hwnd(), -16) & kWSdisabled) << "an inactive field's window is disabled";
+  EXPECT_EQ(WNDgetWindowLong(f->hwnd(), -20) & kWSEfloatMask, 2u);
+  EXPECT_FALSE(made[1]->isVisible(0)) << "an invisible field's window is made hidden";
+  // A line's record holds its end point; a height with bit 0x8000 counts
+  // lines of the font.
+  auto line = bobjrecord(70, 10, 20, 50, 60);
+  EXPECT_EQ(tqfld::getFormatRect(nullptr, line.get(), &r), 0);
+  EXPECT_EQ((std::vector<int32_t>{r.top, r.left, r.bottom, r.right}), (std::vector<int32_t>{20, 10, 60, 50}));
+  auto lines = bobjrecord(0, 10, 20, 50, 0xFFFD);
+  EXPECT_EQ(tqfld::getFormatRect(first, lines.get(), &r), 1);
+  const qfnt font = first->textspec().font;
+  EXPECT_EQ(r.bottom, 20 + 3 * GDIfontHeight(&font) - 1);
+  EXPECT_EQ(tqfld::getFormatRect(nullptr, nullptr, &r), 0);
+  EXPECT_LT(r.right, r.left) << "no record, no rectangle";
+}
+
+// Saving a field writes back what making it from its record read: made
+// again from the saved record it is the same field.
+TEST_F(FieldWindow, AFieldSavedToARecordIsMadeAgainTheSame) {
+  auto record = bobjrecord(0, 20, 30, 60, 18, 0x112233);
+  const struct {
+    short column;
+    int32_t value;
+  } columns[] = {
+      {12, 0x2},          // read-only
+      {13, 0x10000 | 0x200 | 0x20000000},  // key events, inactive, never current
+      {14, 0x445566},     // foreground
+      {17, 1},            // bold
+      {18, 2},            // right aligned
+      {19, 3},            // a 4-pixel line
+      {20, 5},            // pattern
+      {21, 2},            // left and right edges follow
+      {31, 0x0000FF},     // border colour
+      {convrec::kObj3DKind, 4},
+      {51, 77},           // help id
+      {59, 3},            // background value
+  };
+  for (const auto& c : columns) record->setlong(c.column, c.value);
+  const locptype loc{};
+  FLDcreateStruct c = at(30, qrect{0, 0, -1, -1});
+  auto* f = new tqfEdit(&c);
+  f->applyrecord(record.get(), nullptr, loc, nullptr);
+  ASSERT_TRUE(f->setupFromRecord(record.get(), c));
+  short err = 0;
+  crbtype saved(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  f->udSaveField(&saved);
+  for (const auto& col : columns) {
+    const auto want = static_cast<uint32_t>(col.value) | (col.column == 13 ? 0x40000000u : 0u);
+    EXPECT_EQ(static_cast<uint32_t>(saved.getlong(col.column)), want) << "column " << col.column;
+  }
+  for (short col : {convrec::kObjType, convrec::kObjLeft, convrec::kObjTop, convrec::kObjWidth, convrec::kObjHeight,
+                    convrec::kObjBackground})
+    EXPECT_EQ(saved.getlong(col), record->getlong(col)) << "column " << col;
+  EXPECT_FALSE(f->ismodified());
+}
+
+// Files dropped from the system reach a user field that takes them: its
+// can-drop and drop events with the files' names and types.
+TEST_F(FieldWindow, FilesDroppedFromTheSystemReachAFieldThatTakesThem) {
+  second->state(3) |= tqfld::kState3UserDefined;
+  second->setdropflags(kDropSystemFiles);
+  const qrect b = os->bounds();
+  const qpoint over{b.top + 45, b.left + 30};  // the second field
+  events.log.clear();
+  WNDdropBegin(os);
+  WNDdropFile("/tmp/one.png");
+  WNDdropFile("/tmp/two");
+  WNDdragMove(over);
+  EXPECT_TRUE(WNDdropComplete(over));
+  wndevents::dispatchEvents(0);
+  ASSERT_EQ(events.codes(), (std::vector<int32_t>{51, 18}));
+  EXPECT_EQ(events.log[1].field, 2);
+  EXPECT_EQ(events.log[1].parms[0], (std::pair<short, int32_t>{kParmDragType, 5}));
+  lsttype* files = events.dragvalue.getlist(0, 1, 0);
+  ASSERT_NE(files, nullptr);
+  ASSERT_EQ(files->linecnt(), 2);
+  fldval cell;
+  str255 text;
+  files->getcval(1, 1, kCharacter, 0, cell);
+  cell.getchar(text, 0);
+  EXPECT_EQ(text.view(), "/tmp/one.png");
+  files->getcval(1, 2, kCharacter, 0, cell);
+  cell.getchar(text, 0);
+  EXPECT_EQ(text.view(), "PNG ");
+  // A field that is not the user's takes no files.
+  second->state(3) &= static_cast<uchar>(~tqfld::kState3UserDefined);
+  events.log.clear();
+  WNDdropBegin(os);
+  WNDdropFile("/tmp/one.png");
+  WNDdragMove(over);
+  WNDdropComplete(over);
+  wndevents::dispatchEvents(0);
+  EXPECT_TRUE(events.log.empty());
+}
+
+// Drag scrolling: resting near the bottom edge of a field that scrolls
+// scrolls it a line at a time, no faster than every 7 ticks; away from
+// the edge it stops.
+TEST_F(FieldWindow, DragScrollingScrollsALineAtATimeNearAnEdge) {
+  FLDcreateStruct c = at(9, qrect{0, 120, 79, 179});
+  c.style = kWSfield | kWSvScroll;
+  auto* list = new tqfld(&c);
+  ASSERT_TRUE(list->setup(&c));
+  HWNDstruct* h = list->hwnd();
+  WNDsetScrollRange(h, 1, 0, 100, 10, 0);
+  const auto pos = [&] {
+    long p = 0;
+    WNDgetScrollPos(h, 1, &p);
+    return p;
+  };
+  qrect r;
+  WNDgetWindowRect(h, &r);
+  const qpoint nearBottom{r.bottom - 2, (r.left + r.right) / 2};
+  const qpoint middle{(r.top + r.bottom) / 2, (r.left + r.right) / 2};
+  EXPECT_TRUE(tqfld::dragScroll(nearBottom));
+  EXPECT_TRUE(tqfld::startedDragDropScroll());
+  EXPECT_EQ(pos(), 0) << "the first rest only starts the scrolling";
+  tqfld::dragDropScrollTics(TickCount() - 7);
+  EXPECT_TRUE(tqfld::dragScroll(nearBottom));
+  EXPECT_EQ(pos(), 1);
+  EXPECT_TRUE(tqfld::dragScroll(nearBottom));
+  EXPECT_EQ(pos(), 1) << "the next line waits";
+  EXPECT_FALSE(tqfld::dragScroll(middle));
+  EXPECT_FALSE(tqfld::startedDragDropScroll());
+  // Near the top at the start of the range, or over a field without the
+  // bar, nothing scrolls.
+  WNDsetScrollPos(h, 1, 0, 0);
+  EXPECT_FALSE(tqfld::dragScroll(qpoint{r.top + 2, nearBottom.h}));
+  qrect e;
+  WNDgetWindowRect(first->hwnd(), &e);
+  EXPECT_FALSE(tqfld::dragScroll(qpoint{e.bottom - 1, e.left + 5}));
+}
+
+// A window field makes its own window in its window's platform window,
+// and the window layer closes the window through the field.
+TEST_F(FieldWindow, AWindowFieldMakesItsWindowAndIsAskedBeforeItCloses) {
+  struct refusing : tqwfld {
+    refusing() : tqwfld(5) {}
+    bool closeInstance(uchar) override { return allow; }
+    void windowWillClose() override { told++; }
+    bool allow = false;
+    int told = 0;
+  };
+  auto* f = new refusing;
+  auto* w = new tqwnd(f, qrect{10, 10, 69, 129}, 0, 0);
+  f->setWind(w);
+  ASSERT_TRUE(f->setupInWindow());
+  qrect client;
+  WNDgetClientRect(f->hwnd(), &client);
+  EXPECT_EQ(client.right - client.left + 1, w->window()->width());
+  EXPECT_EQ(client.bottom - client.top + 1, w->window()->height());
+  EXPECT_FALSE(w->wclose(1, 1));
+  EXPECT_TRUE(tqwnd::isValid(w));
+  EXPECT_EQ(f->told, 0);
+  f->allow = true;
+  EXPECT_TRUE(w->wclose(1, 1));
+  EXPECT_FALSE(tqwnd::isValid(w));
+  EXPECT_EQ(f->told, 1);
+  EXPECT_EQ(f->getwnd(), nullptr) << "the field forgets the window deleted";
+  delete f;
+}
+
+// The help request: a field's help context id, a number or a page; the
+// window field answers for fields without one with the window's title.
+TEST_F(FieldWindow, TheHelpRequestGivesTheFieldsContextOrTheWindows) {
+  constexpr unsigned kHelp = 1045;
+  const auto ask = [](tqfld* f, hlpContextInfo& info) {
+    info.setEmpty();
+    return WNDsendMessage(f->hwnd(), kHelp, 5, reinterpret_cast<unsigned long>(&info));
+  };
+  hlpContextInfo info;
+  fldval id;
+  id.setchar(str255("1234", kCsetNative), 0);
+  first->setHelpContextId(id);
+  EXPECT_EQ(ask(first, info), 1);
+  EXPECT_EQ(info.context, 1234);
+  id.setchar(str255("orders.htm", kCsetNative), 0);
+  second->setHelpContextId(id);
+  EXPECT_EQ(ask(second, info), 1);
+  EXPECT_EQ(info.text[hlpContextInfo::kTextPage].view(), "orders.htm");
+  EXPECT_EQ(info.context, 0);
+  EXPECT_EQ(ask(button, info), 0) << "a field without a help context id";
+  second->state(3) |= tqfld::kState3UserDefined;
+  second->state(2) |= tqfld::kState2Design;
+  EXPECT_EQ(ask(second, info), 0) << "a user field being designed";
+  wnd->settitle("Orders");
+  EXPECT_EQ(ask(top, info), 1);
+  EXPECT_EQ(info.text[0].view(), "Orders");
+}
+
+// A right click opens the context menu of the field or, without one, of
+// the nearest field above with one; the menu's event may discard it.
+TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
+  struct menus : fldmenuservice {
+    int32_t open(tqfld* f, tqappfile*, const strxxx& name, tqfld*, void*& menu) override {
+      asked.emplace_back(f->fieldnumber(), std::string(name.view()));
+      if (name.view() != "mMain") return kCtxAskParent;
+      menu = this;
+      return kCtxOpened;
+    }
+    tqcmd* popup(void*, const qpoint& at) override {
+      shownAt = at;
+      popups++;
+      return nullptr;
+    }
+    void close(void*) override { closed++; }
+    std::vector<std::pair<int32_t, std::string>> asked;
+    qpoint shownAt{0, 0};
+    int popups = 0, closed = 0;
+  } view;
+  fldmenuservice* before = setfldmenuservice(&view);
+  top->contextMenu(str255("mMain,mDesign", kCsetNative));
+  second->contextMenu(str255("mNone", kCsetNative));
+  events.log.clear();
+  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 1);
+  EXPECT_EQ(view.asked, (std::vector<std::pair<int32_t, std::string>>{{2, "mNone"}, {0, "mMain"}}))
+      << "the field's own name, then the first of the window field's two";
+  EXPECT_EQ(view.popups, 1);
+  EXPECT_EQ(view.closed, 1);
+  qpoint global{4, 20};
+  WNDmapWindowPoint(second->hwnd(), kHWNDscreen, &global);
+  EXPECT_EQ((std::pair<int32_t, int32_t>{view.shownAt.v, view.shownAt.h}), (std::pair<int32_t, int32_t>{global.v, global.h}));
+  EXPECT_EQ(events.codes(), (std::vector<int32_t>{kEvContextMenu}));
+  // A discarded context menu event shows nothing.
+  events.discard = kEvContextMenu;
+  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 0);
+  EXPECT_EQ(view.popups, 1);
+  EXPECT_EQ(view.closed, 2);
+  // Without the menus layer no menu class is found: nothing shows.
+  setfldmenuservice(before);
+  EXPECT_EQ(second->doContextMenu(second->hwnd(), qpoint{4, 20}, 1), 0);
+}
+
+TEST(FieldValues, UserInfoAndTooltipCopiesAndEmptyValuesRemoveThem) {
+  tqfld f(nullptr);
+  fldval v;
+  v.setlong(42);
+  f.setUserinfo(v);
+  v.setlong(7);
+  fldval out;
+  f.getUserinfo(out);
+  EXPECT_EQ(out.getlong(), 42) << "the field keeps its own copy";
+  f.setUserinfo(fldval());
+  f.getUserinfo(out);
+  EXPECT_EQ(out.gettype(), kCharacter);
+  EXPECT_TRUE(out.isempty());
+  const uchar bytes[] = {1, 2, 3};
+  f.toolTipCalc(bytes, 3);
+  EXPECT_EQ(f.tooltip().gettype(), fftCalculation);
+  f.toolTipCalc(nullptr, 3);
+  EXPECT_NE(f.tooltip().gettype(), fftCalculation);
+  // Outside a window no tip is given.
+  FLDtoolTip tip;
+  EXPECT_EQ(f.toolTipRequest(nullptr, 2, &tip), 1);
+  EXPECT_EQ(f.toolTipRequest(nullptr, 1, &tip), 0);
+  EXPECT_EQ(tip.filled, 0);
 }
 
 }  // namespace

@@ -1,0 +1,275 @@
+// A field's helps: its tooltip (the calculation worked out when a tip is
+// asked for), its help context id as the help request sees it, its user
+// info and context menu name, the context menu a right click opens through
+// the menus layer's service, and the hot state of themed fields.
+
+#include "fields/fldhelps.h"
+
+#include "core/iface/calcsvc.h"
+#include "core/iface/locptype.h"
+#include "core/iface/tqtrans.h"
+#include "core/util/helpcontext.h"
+#include "core/util/service.h"
+#include "core/value/fldval.h"
+#include "engine/stacks.h"
+#include "fields/fieldedwc.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "platform/hwnd.h"
+#include "platform/wndtheme.h"
+
+// ---------------------------------------------------------------- the menus layer's service
+
+int32_t fldmenuservice::open(tqfld*, tqappfile*, const strxxx&, tqfld*, void*& menu) {
+  menu = nullptr;
+  return kCtxAskParent;
+}
+void fldmenuservice::menuitem(void*, fldval& item) { item.setempty(kCharacter, 0); }
+tqcmd* fldmenuservice::popup(void*, const qpoint&) { return nullptr; }
+void fldmenuservice::close(void*) {}
+
+namespace {
+
+serviceslot<fldmenuservice> gMenuSlot;
+
+// The tooltip request's questions.
+constexpr unsigned long kTipFill = 1, kTipAsk = 2;
+// A tip shows this far below and right of the point it was asked at.
+constexpr int32_t kTipOffset = 12;
+// The help request's question for a field's help context.
+constexpr unsigned long kHelpContext = 5;
+// The window field's questions when a context menu starts and ends.
+constexpr unsigned kMsgHelpRequest = 1045;
+constexpr unsigned long kContextMenuStarts = 3, kContextMenuEnds = 2;
+// The context menu request.
+constexpr unsigned kMsgContextMenu = 1036;
+// A context menu of two names: the second is meant with this flag.
+constexpr uchar kCtxSecondName = 0x01;
+// The theme's hot-tracking bit, and the repaint of a field that was hot.
+constexpr long kThemeHotTracking = 0x04;
+constexpr unsigned long kHotRedraw = kRDWframe | kRDWinvalidate;
+
+bool designing(const tqfld* f) { return (f->state(2) & tqfld::kState2Design) != 0; }
+
+// The nearest user-defined field, f included; f when none is.
+tqfld* userfield(tqfld* f) {
+  for (tqfld* u = f; u; u = u->parent())
+    if (u->state(3) & tqfld::kState3UserDefined) return u;
+  return f;
+}
+
+}  // namespace
+
+fldmenuservice* setfldmenuservice(fldmenuservice* s) { return gMenuSlot.set(s); }
+fldmenuservice& fldmenusvc() { return gMenuSlot.get(); }
+
+uchar tqfld::smToolTipsOn = 1;
+tqfld* tqfld::smLastContextMenu = nullptr;
+uchar tqfld::smHotTrackingSuspended = 0;
+
+// ---------------------------------------------------------------- values
+
+void tqfld::toolTipCalc(const uchar* bytes, short length) {
+  if (bytes == nullptr || length <= 0) {
+    mTooltip = fldval();
+    return;
+  }
+  mTooltip.setbinary(fftCalculation, bytes, length, 0);
+}
+
+void tqfld::getUserinfo(fldval& out) const {
+  if (fldval held(mUserInfo); held.isnull() || held.isempty()) {
+    out.setempty(kCharacter, 0);
+    return;
+  }
+  out = mUserInfo;
+  out.makemine1();
+}
+
+void tqfld::setUserinfo(const fldval& value) {
+  if (fldval given(value); given.isnull() || given.isempty()) {
+    mUserInfo = fldval();
+    return;
+  }
+  mUserInfo = value;
+  mUserInfo.makemine1();
+}
+
+void tqfld::contextMenu(const strxxx& name) {
+  mContextMenu = str255(name);
+  if (!mContextMenu.empty() && mContextMenu.cset() != kCsetPlatform) mContextMenu.convcset(kCsetPlatform);
+}
+
+tqappfile* tqfld::getApp(tqappfile* def) const {
+  for (const tqfld* f = this; f; f = f->mParent)
+    if (f->mLibrary) return f->mLibrary;
+  return def;
+}
+
+bool tqfld::getLocp(locptype& loc, uchar levels) const { return mParent ? mParent->getLocp(loc, levels) : false; }
+
+// ---------------------------------------------------------------- tooltips
+
+intptr_t tqfld::toolTipRequest(HWNDstruct* hwnd, unsigned long question, FLDtoolTip* tip) {
+  if (question == kTipAsk) return 1;
+  if (question != kTipFill || tip == nullptr) return 0;
+  if (!smToolTipsOn || designing(this) || mTooltip.gettype() != fftCalculation) return 0;
+  short kind = 0;
+  uchar* tokens = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  mTooltip.getcalc(kind, tokens, n, lock);
+  if (n <= 0) return 0;
+  // A subwindow's tip is worked out where the subwindow stands.
+  locptype loc{};
+  const tqfld* at = mKind == kSubwindowKind && mParent ? mParent : this;
+  at->getLocp(loc, 1);
+  fldval text;
+  if (calcsvc::evalcalc(transof(&loc), loc, kind, tokens, n, kCharacter, 0, text) != 0) return 0;
+  text.getchar(tip->text, 0);
+  getHwndRect(&tip->rect);
+  if (HWNDstruct* parent = WNDgetParent(frameHwnd()); parent && WNDisValid(hwnd) && parent != hwnd) {
+    qpoint tl{tip->rect.top, tip->rect.left};
+    WNDmapWindowPoint(parent, hwnd, &tl);
+    const int32_t dv = tl.v - tip->rect.top, dh = tl.h - tip->rect.left;
+    tip->rect.top += dv, tip->rect.bottom += dv, tip->rect.left += dh, tip->rect.right += dh;
+  }
+  tip->v += kTipOffset;
+  tip->h += kTipOffset;
+  tip->filled = 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------- help
+
+intptr_t tqfld::helpRequest(HWNDstruct*, unsigned long question, hlpContextInfo* info) {
+  if (question != kHelpContext || info == nullptr) return 0;
+  if (!helpidistext() && mHelpId == 0) return 0;
+  if (state(3) & kState3UserDefined) {
+    // A user field being designed has the designer's help.
+    if (designing(this)) return 0;
+    info->library = getApp();
+  }
+  if (helpidistext()) info->text[hlpContextInfo::kTextPage].set(mHelpText.c_str(), kCsetPlatform);
+  else info->context = mHelpId;
+  return 1;
+}
+
+// ---------------------------------------------------------------- context menus
+
+int32_t tqfld::contextMenuRequest(FLDcontextMenuRequest& request) {
+  if (mContextMenu.empty() || designing(this)) return kCtxAskParent;
+  std::string name(mContextMenu.view());
+  // Two names: the first for an ordinary request, the second with the flag.
+  if (const size_t comma = name.find(','); comma != std::string::npos)
+    name = (request.flags & kCtxSecondName) ? name.substr(comma + 1) : name.substr(0, comma);
+  if (name.empty()) return kCtxAskParent;
+  tqappfile* lib = getApp();
+  tqwfld* top = getWrfmtField();
+  const str255 menuname(name.c_str(), kCsetPlatform);
+  return fldmenusvc().open(this, lib, menuname, top, request.menu);
+}
+
+uchar tqfld::doContextMenu(HWNDstruct*, const qpoint& point, uchar mayRunMethods) {
+  const int32_t self = mUnique;
+  auto alive = [&] { return isValid(this) && mUnique == self; };
+  tqwfld* top = getWrfmtField();
+  auto tellTop = [&](unsigned long question) {
+    if (top && isValid(top) && top->haswindow()) WNDsendMessage(top->hwnd(), kMsgHelpRequest, question, 0);
+  };
+  tellTop(kContextMenuStarts);
+  void* menu = nullptr;
+  bool shown = false, gave = false;
+  for (tqfld* f = this; f;) {
+    FLDcontextMenuRequest request;
+    request.field = f;
+    request.point = point;
+    const int32_t fself = f->mUnique;
+    const int32_t answer = f->haswindow() ? static_cast<int32_t>(WNDsendMessage(f->hwnd(), kMsgContextMenu, 0,
+                                                                                  reinterpret_cast<unsigned long>(&request)))
+                                          : f->contextMenuRequest(request);
+    menu = request.menu;
+    if (!isValid(f) || f->mUnique != fself || !alive()) {
+      if (menu) fldmenusvc().close(menu);
+      return 0;
+    }
+    if (answer == kCtxOpened) {
+      gave = true;
+      bool goes = true;
+      if (mayRunMethods) {
+        fldval item;
+        fldmenusvc().menuitem(menu, item);
+        goes = doFieldEdwc(kEvContextMenu, userfield(f), nullptr, kParmMenu, &item) != 0;
+      }
+      shown = goes;
+      break;
+    }
+    if (answer == kCtxFilled) {
+      gave = shown = true;
+      break;
+    }
+    if (answer == kCtxNone) {
+      gave = true;
+      break;
+    }
+    if (answer == kCtxOptionMenu) break;
+    f = f->mParent;
+  }
+  if (shown && menu && alive()) {
+    qpoint global = point;
+    if (haswindow()) WNDmapWindowPoint(mHwnd, kHWNDscreen, &global);
+    const uchar suspended = smHotTrackingSuspended;
+    smHotTrackingSuspended = 0;
+    smLastContextMenu = this;
+    tqcmd* command = fldmenusvc().popup(menu, global);
+    smHotTrackingSuspended = suspended;
+    if (command) {
+      if (gstack) gstack->push(command);
+      else delete command;
+    }
+  }
+  if (menu) fldmenusvc().close(menu);
+  if (!alive()) return 0;
+  tellTop(kContextMenuEnds);
+  return gave && shown ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- hot tracking
+
+bool tqfld::isHot() {
+  return needsHot() && ((state(1) & kState1Hot) || (haswindow() && WNDhasCapture(mHwnd, kCaptureMouse)));
+}
+
+bool tqfld::needsHot() {
+  const bool enabled = isActive() && !isReadOnly();
+  if (smHotTrackingSuspended || !enabled || !(WNDgetThemeState(mHwnd) & kThemeHotTracking)) return false;
+  const bool needs = (state(2) & kState2NeedsHot) != 0;
+  if (!(state(1) & kState1Hot) || !haswindow() || !WNDhasCapture(mHwnd, kCaptureMouse)) return needs;
+  qpoint at{0, 0};
+  WNDgetCursorPos(&at);
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  if (!xWNDgetWindowFromPt(&under, &hit, &at, 0) || under == nullptr || getValidField(under) == this) return needs;
+  // The mouse has left the field.
+  state(1) &= static_cast<uchar>(~kState1Hot);
+  WNDreleaseCapture(kCaptureMouse);
+  WNDredrawWindow(mHwnd, nullptr, nullptr, kHotRedraw);
+  return false;
+}
+
+void tqfld::setNeedsHot(uchar on) {
+  if (on && (WNDgetThemeState(mHwnd) & kThemeHotTracking)) state(2) |= kState2NeedsHot;
+  else state(2) &= static_cast<uchar>(~kState2NeedsHot);
+}
+
+void tqfld::setHot(uchar on) {
+  if (on) state(1) |= kState1Hot;
+  else state(1) &= static_cast<uchar>(~kState1Hot);
+}
+
+void tqfld::clearHotState() {
+  if (!(state(1) & kState1Hot) || !haswindow() || !WNDhasCapture(mHwnd, kCaptureMouse)) return;
+  state(1) &= static_cast<uchar>(~kState1Hot);
+  WNDreleaseCapture(kCaptureMouse);
+  inval(nullptr);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// What a field offers beside its data: the tooltip request a window layer
+// tip asks of it, the help context it fills for context help, the context
+// menu it opens on a right click (the menus layer opens and pops up menu
+// classes for it, through the service below), and its hot state while the
+// mouse is over a themed field.
+
+#include <cstdint>
+
+#include "core/text/strxxx.h"
+#include "platform/screen.h"
+#include "platform/types.h"
+
+class fldval;
+class tqappfile;
+class tqcmd;
+class tqfld;
+
+// The record of a tooltip request (message 1035 with the question 1): the
+// text to show, the point to show it at and the rectangle it belongs to,
+// in the coordinates of the window asked; filled set when the field gave
+// a tip.
+struct FLDtoolTip {
+  str255 text;
+  int32_t h = 0, v = 0;
+  qrect rect{0, 0, -1, -1};
+  uchar filled = 0;
+};
+
+// The record of a context menu request (message 1036): the field asked,
+// the point (the field window's coordinates), the menu opened for it
+// (the menus layer's, null until one is) and the flags (bit 0x01: the
+// second of two comma-separated menu names is meant).
+struct FLDcontextMenuRequest {
+  tqfld* field = nullptr;
+  qpoint point{0, 0};
+  void* menu = nullptr;
+  uchar flags = 0;
+};
+
+// The answers of a context menu request: no menu and stop, the field
+// filled the menu, ask the parent, show the development environment's
+// option menu, a menu class instance was opened.
+inline constexpr int32_t kCtxNone = 0, kCtxFilled = 1, kCtxAskParent = 2, kCtxOptionMenu = 3, kCtxOpened = 4;
+
+// The menus layer's side of context menus, installed at start-up. Until
+// it is, no library has a menu class to open: every request asks the
+// parent, and no menu shows.
+class fldmenuservice {
+ public:
+  virtual ~fldmenuservice() = default;
+  // Opens the menu class named name (a library's name and the separator
+  // before it choose another open library than lib) as the context menu
+  // of field in top's window: kCtxOpened with menu set, else kCtxAskParent.
+  virtual int32_t open(tqfld* field, tqappfile* lib, const strxxx& name, tqfld* top, void*& menu);
+  // The notation item of the open menu (for the context menu event's
+  // parameter), empty when it has none.
+  virtual void menuitem(void* menu, fldval& item);
+  // Pops the menu up at the point (screen coordinates): the command of the
+  // line chosen (the caller runs it), null when none was.
+  virtual tqcmd* popup(void* menu, const qpoint& global);
+  // Closes and frees the menu.
+  virtual void close(void* menu);
+};
+fldmenuservice* setfldmenuservice(fldmenuservice* s);
+fldmenuservice& fldmenusvc();
+
+// The context menu event and its parameter carrying the menu.
+inline constexpr int32_t kEvContextMenu = 58;
+inline constexpr short kParmMenu = 20;

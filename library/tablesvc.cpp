@@ -1,0 +1,22 @@
+// The built-in answers of the table instance service: no table instances.
+
+#include "library/tablesvc.h"
+
+#include "core/util/service.h"
+#include "engine/method/handlers.h"
+
+namespace {
+serviceslot<tableservice>& slot() {
+  static serviceslot<tableservice> s;
+  return s;
+}
+}  // namespace
+
+int16_t tableservice::definefromclass(lsttype*, const fmtref&, tqitemref*, valpasstype*, uchar) {
+  return kErrCmdUnavailable;
+}
+appinst* tableservice::copyfor(lsttype*, appinst*) { return nullptr; }
+bool tableservice::columnattrib(appinst*, short, short, short, short, fldval&, fldval&) { return false; }
+
+tableservice* settableservice(tableservice* service) { return slot().set(service); }
+tableservice& tables() { return slot().get(); }

@@ -1,0 +1,37 @@
+#pragma once
+// What the runtime asks of the table instances of the SQL layer: the table
+// instance a list gets when it is defined from a schema, query or table
+// class, and the copy a list's copy takes. The SQL layer installs the
+// service; until then no list gets a table instance.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class appinst;
+class fldval;
+class lsttype;
+class tqitemref;
+class valpasstype;
+struct fmtref;
+
+class tableservice {
+ public:
+  virtual ~tableservice() = default;
+  // Defines list from a schema, query or table class and gives it a table
+  // instance; item and parameters are the define call's (parameters 2 on
+  // name the columns of a schema class to take). 0, or the error code.
+  virtual int16_t definefromclass(lsttype* list, const fmtref& cls, tqitemref* item, valpasstype* vp,
+                                  uchar forVariable);
+  // A table instance for list copied from another one; null when from is
+  // none.
+  virtual appinst* copyfor(lsttype* list, appinst* from);
+  // The flags of a table instance's list column that leave it out of
+  // INSERT, UPDATE or WHERE (attributes 911, 912, 949): true when answered.
+  virtual bool columnattrib(appinst* inst, short column, short attnum, short op, short sub, fldval& param,
+                            fldval& result);
+};
+
+// Installs the service (null: the built-in one); answers the one before.
+tableservice* settableservice(tableservice* service);
+tableservice& tables();

@@ -1,0 +1,191 @@
+#pragma once
+// Table instances: the instance a list or row carries when it is defined
+// from a schema, query or table class. It keeps which SQL class and server
+// tables its columns stand for, builds SQL text from them (select, insert,
+// update, where and create names and whole statements, values always as
+// bind references), and runs that text through its SQL session object:
+// select, fetch, single-row insert, update and delete, and the work of a
+// smart list, which sends exactly the lines its history marks changed.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "library/fmtref.h"
+#include "library/instance.h"
+
+class QRYschemaList;
+class lsttype;
+class objectinst;
+class rdeftype;
+class schemafmt;
+class smlsttype;
+class tqappfile;
+class tqitemref;
+class valpasstype;
+
+// The table flags of a list column that a table instance reads.
+inline constexpr int32_t kTflSchemaLine = 0xFFFF;    // schema list line of the column's schema
+inline constexpr int32_t kTflPrimaryKey = 0x10000;
+inline constexpr int32_t kTflNoInsert = 0x20000;
+inline constexpr int32_t kTflNoUpdate = 0x40000;
+inline constexpr int32_t kTflCalculated = 0x80000;   // the server column name holds a calculation
+inline constexpr int32_t kTflSequence = 0x100000;
+inline constexpr int32_t kTflNoWhere = 0x200000;
+inline constexpr int32_t kTflCalculatedColumn = 0x2E0000;
+
+// Results of a fetch.
+inline constexpr short kFetchResultMore = 800;
+inline constexpr short kFetchResultEnd = 801;
+inline constexpr short kFetchResultError = 802;
+
+// Kinds of operation an error report names.
+inline constexpr short kSqlOpSelect = 1;
+inline constexpr short kSqlOpFetch = 2;
+inline constexpr short kSqlOpInsert = 3;
+inline constexpr short kSqlOpUpdate = 4;
+inline constexpr short kSqlOpDelete = 5;
+inline constexpr short kSqlOpGeneral = 6;
+
+// Errors (texts in resources/core/tableinst.txt).
+inline constexpr int16_t kErrNotTableInstance = 1061;
+inline constexpr int16_t kErrNoSqlSession = 14252;
+
+class tableinst : public appinst {
+ public:
+  // An instance for list of the table class cls whose columns come from
+  // sqlcls (empty: the SQL class the table class names); item and vp are
+  // the define call's, whose parameters 2 on name the schema columns to
+  // take. With info (the instance information), the state is restored
+  // from it.
+  tableinst(lsttype* list, const fmtref& cls, const fmtref& sqlcls, tqitemref* item, valpasstype* vp,
+            fldval* info, uchar forVariable);
+  // A copy for list of another table instance.
+  tableinst(lsttype* list, tableinst* from);
+  ~tableinst() override;
+  tableinst(const tableinst&) = delete;
+  tableinst& operator=(const tableinst&) = delete;
+
+  // A schema or query class becomes the SQL class and the instance's class
+  // the library's temporary table class; a table class stays.
+  static void setFrefs(fmtref& cls, fmtref& sqlcls);
+  // Adds the current column of a schema class to list as column name;
+  // owner (may be null) counts primary keys.
+  static void addCol(lsttype* list, schemafmt& schema, tqappfile* lib, const strxxx& name, tableinst* owner,
+                     const strxxx* serverName, int32_t flags);
+
+  // The eight-column line that stores the instance's state.
+  void getInstanceInfo(fldval& value) override;
+  bool construct(const locptype& loc, uchar* params, int32_t paramLen, fldval& result, uchar withFields) override;
+  void setconstructparm(const fldval& value);
+  bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
+  // The table flag attributes of a list column (911, 912, 949).
+  bool columnAttrib(short column, short attnum, short op, short sub, fldval& param, fldval& result);
+
+  // --- SQL text (each result a character value) ---
+  void doSelectnames(fldval& out);
+  void doWherenames(fldval& out, const std::string& comparison, const std::string* prefix);
+  void doInsertnames(fldval& out, const std::string* prefix);
+  void doUpdatenames(fldval& out, const std::string* wherePrefix, const std::string* setPrefix, bool noWhere);
+  void doCreatenames(fldval& out);
+  std::string selectStatement(bool distinct, const std::string& appended);
+  // False when the schema list holds more than one schema.
+  bool insertStatement(std::string& out, const std::string* prefix);
+  bool updateStatement(std::string& out, const std::string* prefix, bool noWhere);
+  bool deleteStatement(std::string& out, const std::string* prefix, bool noWhere);
+
+  lsttype* list() const { return mList; }
+  QRYschemaList* schemalist() const { return mSchemas.get(); }
+  objectinst* session() const;
+  bool useprimarykeys() const { return mUsePrimaryKeys != 0; }
+  void setuseprimarykeys(bool on) { mUsePrimaryKeys = on ? 1 : 0; }
+  int32_t rowsprocessed() const { return mRowsProcessed; }
+  int32_t rowsfetched() const { return mRowsFetched; }
+  // The default bind prefix: the name of the current-instance item.
+  static std::string defaultprefix();
+  // The names of the old-row and work-row variables.
+  static std::string oldrowname();
+  static std::string workrowname();
+
+ private:
+  void buildcolumns(const fmtref& sqlcls, tqitemref* item, valpasstype* vp);
+  void restore(fldval& info);
+  void addSchemaColumns(const fmtref& schema, tqitemref* item, valpasstype* vp);
+  void addQueryColumns(const fmtref& query);
+  void addCalculatedCol(const strxxx& name, const strxxx& calc, int32_t flags);
+  bool getTempVariable(const std::string& name, short& number);
+  void ensurevariables();
+
+  // --- the text pieces ---
+  rdeftype* def() const;
+  short sqlcolumns() const;
+  std::string columnname(short n) const;
+  std::string listname(short n) const;
+  std::string qualifier(short n) const;
+  int32_t flags(short n) const;
+  std::string bindref(short n, const std::string* prefix) const;
+  std::string replaceSchemaNames(const std::string& text) const;
+  std::string extraText() const;
+  void addWhereClause(std::string& text, const std::string& comparison, const std::string* prefix) const;
+  std::string insertnames(const std::string* prefix) const;
+  std::string updatenames(const std::string* wherePrefix, const std::string* setPrefix, bool noWhere) const;
+  std::string tablenames() const;
+  std::string table1() const;
+
+  // --- running statements ---
+  locptype runloc();
+  bool call(objectinst* obj, const char* name, fldval** params, short count, fldval& result);
+  long callnumber(objectinst* obj, const char* name);
+  objectinst* statement(bool make);
+  bool haveSession(bool report);
+  bool prepare(const std::string& text);
+  bool executeSql(fldval& statement, short kind);
+  void issueSelect(tqitemref* item, valpasstype& vp, fldval& result, bool distinct);
+  void issueFetch(tqitemref* item, valpasstype& vp, fldval& result);
+  bool issueRow(short kind, const std::string* prefix, bool noWhere, fldval* oldRow);
+  bool smartWork(short kind, bool noWhere);
+  bool doSmartOperation(short status, short save, short kind);
+  bool perRow(short kind, fldval& row, fldval* oldRow);
+  bool putvariable(const std::string& name, fldval& row);
+  void clearvariable(const std::string& name);
+  bool undo(short revert);
+  bool saverevert(smlsttype* sm, short op);
+  void sqlError(short kind, long code, const std::string& text);
+  void reportGeneralError(long code);
+  void getSqlErrorInfo(long& code, fldval& text, long& native, fldval& nativeText);
+  bool method(tqitemref* item, short attnum, valpasstype& vp, fldval& result);
+  bool property(tqitemref* item, short attnum, short op, valpasstype& vp, fldval& result);
+  bool setsession(fldval& value);
+  bool setstatement(fldval& value);
+  bool findcolumn(tqitemref* item, valpasstype& vp, fldval& result);
+
+  int32_t mRowsProcessed = 0;
+  int32_t mRowsFetched = 0;
+  uchar mFetchFinished = 0;
+  uchar mSmartBusy = 0;
+  uchar mInSmart = 0;
+  uchar mUsePrimaryKeys = 0;
+  uchar mForVariable = 0;
+  fldval mPrepared;  // a smart-list statement: its text until its first row, then empty binary
+  int32_t mPrimaryKeys = 0;
+  std::unique_ptr<fldval> mConstructParm;
+  lsttype* mList = nullptr;  // not owned: the list owns the instance
+  int32_t mClassColumns = 0;
+  fmtref mSqlClass;
+  str255 mSqlClassName;
+  std::unique_ptr<QRYschemaList> mSchemas;
+  str15 mSessionName;
+  fldval mSession;    // the session object (an object value, owning it), or empty
+  fldval mStatement;  // the statement object, or empty
+  fldval mExtraText;
+  fldval mFromText;
+};
+
+// The characters of a character value; setting one from characters.
+std::string textof(const fldval& value);
+void settext(fldval& out, const std::string& text);
+
+// The table instance of a list, or null.
+tableinst* tableof(lsttype* list);

@@ -1,0 +1,770 @@
+// What a table instance runs: statements through its SQL session object and
+// the statement object made from it, fetches into its list, single-row
+// inserts, updates and deletes, the smart-list work that sends each changed
+// line of the history through an overridable per-row method, the reports of
+// errors through method 386, and the notation of the instance's properties
+// and methods.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/data/smlsttype.h"
+#include "core/util/resources.h"
+#include "core/util/fldfnxn.h"
+#include "core/iface/dmc.h"
+#include "data/dmcparms.h"
+#include "engine/notation/tqilist.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "library/objectinst.h"
+#include "library/tqiappinst.h"
+#include "sql/queryfmt.h"
+#include "sql/tables/tableinst.h"
+
+namespace {
+
+constexpr int32_t kInstVars = 126;
+// What a fetch without a row count asks the session for.
+constexpr int32_t kFetchAll = 10000000;
+constexpr short kLastCommon = 59;
+constexpr short kOpGet = 0;
+constexpr short kOpAssign = 9;
+constexpr short kOpCanAssign = 10;
+constexpr short kAttFindName = 40;
+constexpr short kMaxSessionName = 15;
+
+// Attribute numbers of table instances: properties.
+enum : short {
+  kAttExtraText1 = 135,
+  kAttExtraText = 136,
+  kAttServerTables = 367,
+  kAttSqlClass = 371,
+  kAttRowsProcessed = 394,
+  kAttRowsFetched = 395,
+  kAttFetchFinished = 396,
+  kAttSessionName = 397,
+  kAttUsePrimaryKeys = 868,
+  // The session and statement objects of the instance. (983 and 1007 name
+  // the current table instance's session and statement from anywhere in a
+  // method, resolved as context items.)
+  kAttSessionObject = 984,
+  kAttStatementObject = 985,
+  kAttFromText = 1009,
+};
+// Methods.
+enum : short {
+  kMethSelect = 373,
+  kMethFetch = 374,
+  kMethInsert = 375,
+  kMethUpdate = 376,
+  kMethDelete = 377,
+  kMethDoInserts = 378,
+  kMethDoDeletes = 379,
+  kMethDoUpdates = 380,
+  kMethDoWork = 381,
+  kMethUndoInserts = 382,
+  kMethUndoDeletes = 383,
+  kMethUndoUpdates = 384,
+  kMethUndoWork = 385,
+  kMethSqlError = 386,
+  kMethSelectNames = 388,
+  kMethUpdateNames = 389,
+  kMethInsertNames = 390,
+  kMethWhereNames = 391,
+  kMethInsertRow = 392,
+  kMethColsInSet = 393,
+  kMethUpdateRow = 398,
+  kMethDeleteRow = 399,
+  kMethCreateNames = 867,
+  kMethSelectDistinct = 913,
+};
+// Column attributes: left out of INSERT, UPDATE and WHERE.
+constexpr short kAttNoInsert = 911;
+constexpr short kAttNoUpdate = 912;
+constexpr short kAttNoWhere = 949;
+
+bool truth(fldval& v) { return v.getlong() != 0; }
+
+// Parameter i of a call as text; empty when not given.
+std::string parmtext(tqitemref* item, valpasstype& vp, short i) {
+  if (!item || item->getparmcount(vp) < i) return {};
+  fldval v;
+  item->getparmval(i, vp, v);
+  return textof(v);
+}
+
+bool parmflag(tqitemref* item, valpasstype& vp, short i) {
+  if (!item || item->getparmcount(vp) < i) return false;
+  fldval v;
+  item->getparmval(i, vp, v);
+  return truth(v);
+}
+
+// A one-line row with a list's columns.
+lsttype* newrow(lsttype* like) {
+  short err = 0;
+  auto* row = new lsttype(listVariable, like->getrdef(), 0, 1, err);
+  row->setrow(1);
+  int32_t line = 0;
+  row->insline(line);
+  return row;
+}
+
+}  // namespace
+
+locptype tableinst::runloc() { return getloc(); }
+
+bool tableinst::call(objectinst* obj, const char* name, fldval** params, short count, fldval& result) {
+  if (!obj) return false;
+  return obj->callnamed(name, params, count, runloc(), result);
+}
+
+long tableinst::callnumber(objectinst* obj, const char* name) {
+  fldval v;
+  if (!call(obj, name, nullptr, 0, v)) return 0;
+  return v.getlong();
+}
+
+objectinst* tableinst::statement(bool make) {
+  if (mStatement.gettype() == kObject && mStatement.getobjectinst()) return mStatement.getobjectinst();
+  objectinst* s = session();
+  if (!make || !s) return nullptr;
+  if (!s->newStatement(runloc(), mStatement)) return nullptr;
+  return mStatement.getobjectinst();
+}
+
+// The instance runs SQL only through a session object; without one the
+// old-style channels would carry it, which table instances do not use here.
+bool tableinst::haveSession(bool report) {
+  if (session()) return true;
+  if (report) reportGeneralError(kErrNoSqlSession);
+  return false;
+}
+
+bool tableinst::prepare(const std::string& text) {
+  objectinst* st = statement(true);
+  if (!st) return false;
+  fldval sql;
+  settext(sql, text);
+  fldval* parms[1] = {&sql};
+  fldval r;
+  call(st, "$prepare", parms, 1, r);
+  return r.getlong() == 1;
+}
+
+bool tableinst::executeSql(fldval& stmt, short kind) {
+  objectinst* st = statement(false);
+  if (!st) return false;
+  bool run = true;
+  if (stmt.gettype() == kCharacter || callnumber(st, "$state") == 0) {
+    fldval r;
+    fldval* parms[1] = {&stmt};
+    call(st, "$prepare", parms, 1, r);
+    stmt.setempty(kBinary, 0);
+    const long code = r.getlong();
+    if (code == 0) {
+      sqlError(kind, 0, {});
+      return false;
+    }
+    if (code != 1) run = false;
+  }
+  if (run) {
+    fldval r;
+    call(st, "$execute", nullptr, 0, r);
+    if (r.getlong() == 0) {
+      sqlError(kind, 0, {});
+      return false;
+    }
+  }
+  if (kind == kSqlOpInsert || kind == kSqlOpUpdate || kind == kSqlOpDelete)
+    mRowsProcessed += static_cast<int32_t>(callnumber(st, "$rowsaffected"));
+  return true;
+}
+
+void tableinst::issueSelect(tqitemref* item, valpasstype& vp, fldval& result, bool distinct) {
+  mFetchFinished = 0;
+  mRowsFetched = 0;
+  result.setlong(0);
+  if (!haveSession(true)) return;
+  std::string appended;
+  const short n = item ? item->getparmcount(vp) : 0;
+  for (short i = 1; i <= n; ++i) appended += parmtext(item, vp, i);
+  const std::string text = selectStatement(distinct, appended);
+  if (!prepare(text)) {
+    sqlError(kSqlOpSelect, 0, {});
+    return;
+  }
+  fldval empty;
+  empty.setempty(kBinary, 0);
+  result.setlong(executeSql(empty, kSqlOpSelect) ? 1 : 0);
+}
+
+void tableinst::issueFetch(tqitemref* item, valpasstype& vp, fldval& result) {
+  result.setlong(0);
+  if (!haveSession(true)) return;
+  objectinst* st = statement(false);
+  if (!st || !mList) return;
+  int32_t rows = 0;
+  bool append = false;
+  const short given = item ? item->getparmcount(vp) : 0;
+  if (mList->isrow()) {
+    mList->delalllines();
+    rows = 1;
+  } else {
+    if (given >= 2) append = parmflag(item, vp, 2);
+    if (!append) mList->setfinalline(0, 0);
+    fldval v;
+    if (given >= 1) {
+      item->getparmval(1, vp, v);
+      rows = v.getlong();
+    }
+    int32_t max = given >= 1 ? rows : 1;
+    if (append) max += mList->linecnt();
+    if (max < mList->linecnt()) max = mList->linecnt();
+    mList->setlinemax(max);
+  }
+  // The rows come into a list of the same columns that the session fills,
+  // then join this one, which keeps its instance.
+  short err = 0;
+  auto* into = new lsttype(listVariable, mList->getrdef(), 0, 1, err);
+  fldval target;
+  target.setlist(into, 1, mList->isrow() ? 1 : 0);
+  fldval count, keep;
+  count.setlong(rows > 0 ? rows : kFetchAll);
+  keep.setlong(0);
+  fldval* parms[3] = {&target, &count, &keep};
+  fldval r;
+  call(st, "$fetch", parms, 3, r);
+  const long code = r.getlong();
+  if (code == 2) {
+    sqlError(kSqlOpFetch, 0, {});
+    result.setconstant(kFetchResultError);
+    return;
+  }
+  if (lsttype* got = target.getlist(0, 0, mList->isrow() ? 1 : 0)) {
+    if (!mList->isrow()) {
+      mList->merge(0, 0, got, 0, 0);
+    } else if (got->linecnt() >= 1 || got->isrow()) {
+      for (short c = 1; c <= mList->colcnt() && c <= got->colcnt(); ++c) {
+        fldval cell;
+        got->getcval(1, c, valpasstype::kAnyType, valpasstype::kAnySubtype, cell);
+        mList->putcval(1, c, cell);
+      }
+    }
+  }
+  mRowsFetched += static_cast<int32_t>(callnumber(st, "$rowsfetched"));
+  if (code == 1) {
+    mFetchFinished = 1;
+    result.setconstant(kFetchResultEnd);
+  } else {
+    result.setconstant(kFetchResultMore);
+  }
+}
+
+bool tableinst::putvariable(const std::string& name, fldval& row) {
+  short n = 0;
+  if (!getTempVariable(name, n)) return false;
+  fldfnxn ref;
+  ref.set(getloc(), kInstVars, n);
+  return dmcPutfval(ref, row) == 0;
+}
+
+void tableinst::clearvariable(const std::string& name) {
+  short n = 0;
+  if (!getTempVariable(name, n)) return;
+  fldfnxn ref;
+  ref.set(getloc(), kInstVars, n);
+  fldval empty;
+  empty.setempty(kRow, 0);
+  dmcPutfval(ref, empty);
+}
+
+// A single-row statement: only a row (or a caller's prefix) runs it.
+bool tableinst::issueRow(short kind, const std::string* prefix, bool noWhere, fldval* oldRow) {
+  if (!prefix && (!mList || !mList->isrow())) return false;
+  if (!haveSession(true)) return false;
+  std::string text;
+  bool built = false;
+  if (kind == kSqlOpInsert) built = insertStatement(text, prefix);
+  if (kind == kSqlOpUpdate) built = updateStatement(text, prefix, noWhere);
+  if (kind == kSqlOpDelete) built = deleteStatement(text, prefix, noWhere);
+  if (!built) return false;
+  if (oldRow && !putvariable(oldrowname(), *oldRow)) return false;
+  fldval stmt;
+  settext(stmt, text);
+  if (!statement(true)) return false;
+  const bool ok = executeSql(stmt, kind);
+  if (oldRow) clearvariable(oldrowname());
+  return ok;
+}
+
+bool tableinst::perRow(short kind, fldval& row, fldval* oldRow) {
+  if (!putvariable(workrowname(), row)) return false;
+  if (oldRow && !putvariable(oldrowname(), *oldRow)) return false;
+  const bool ok = executeSql(mPrepared, kind);
+  clearvariable(workrowname());
+  if (oldRow) clearvariable(oldrowname());
+  return ok;
+}
+
+bool tableinst::smartWork(short kind, bool noWhere) {
+  if (mSmartBusy) return false;
+  if (mSchemas && mSchemas->list() && mSchemas->list()->linecnt() > 1) return false;
+  if (!haveSession(true) || !statement(true)) return false;
+  mSmartBusy = 1;
+  const std::string work = workrowname();
+  std::string text;
+  bool ok = false;
+  if (kind == kSqlOpInsert) ok = insertStatement(text, &work);
+  if (kind == kSqlOpUpdate) ok = updateStatement(text, &work, noWhere);
+  if (kind == kSqlOpDelete) ok = deleteStatement(text, &work, noWhere);
+  if (ok) {
+    settext(mPrepared, text);
+    if (kind == kSqlOpInsert) ok = doSmartOperation(kSmRowInserted, kSmSaveInserts, kind);
+    if (kind == kSqlOpUpdate) ok = doSmartOperation(kSmRowUpdated, kSmSaveUpdates, kind);
+    if (kind == kSqlOpDelete) ok = doSmartOperation(kSmRowDeleted, kSmSaveDeletes, kind);
+  }
+  mPrepared.setempty(kCharacter, 0);
+  mSmartBusy = 0;
+  return ok;
+}
+
+bool tableinst::doSmartOperation(short status, short save, short kind) {
+  if (!mList || mList->getltyp() != listSmart || mList->colcnt() < 1) return false;
+  smlsttype* sm = mList->getsmart();
+  exclsttype* history = sm ? sm->gethistory() : nullptr;
+  if (!sm || !history) return true;
+  fldval newRow, oldRow;
+  newRow.setlist(newrow(mList), 1, 1);
+  oldRow.setlist(newrow(mList), 1, 1);
+  const bool update = kind == kSqlOpUpdate;
+  fldval* parms[2] = {&newRow, &oldRow};
+  const short cols = mList->colcnt();
+  bool all = true;
+  lsttype* under = sm->getunderlying();
+  const int32_t lines = under ? under->linecnt() : 0;
+  std::unique_ptr<tqitemref> own(tqiAppinst::make(this));
+  tqitemref* item = own.get();
+  for (int32_t k = 1; k <= lines; ++k) {
+    if (sm->getstatus(0, k) != status) continue;
+    lsttype* nr = newRow.getlist(0, 1, 1);
+    lsttype* orow = oldRow.getlist(0, 1, 1);
+    for (short c = 1; c <= cols; ++c) {
+      fldval v;
+      sm->gethistoryvalue(0, 0, k, c, v);
+      nr->putcval(1, c, v);
+      if (update) {
+        sm->gethistoryvalue(1, 0, k, c, v);
+        orow->putcval(1, c, v);
+      }
+    }
+    valpasstype vp(item, runloc(), reinterpret_cast<uchar*>(parms), update ? -2 : -1);
+    fldval r;
+    mInSmart = 1;
+    const short meth = kind == kSqlOpInsert ? kMethInsertRow : kind == kSqlOpUpdate ? kMethUpdateRow : kMethDeleteRow;
+    attrib(item, meth, kOpGet, 0, vp, r);
+    mInSmart = 0;
+    long code = 0, native = 0;
+    fldval text, nativeText;
+    settext(text, {});
+    settext(nativeText, {});
+    if (r.getlong() == 0) {
+      getSqlErrorInfo(code, text, native, nativeText);
+      all = false;
+    }
+    sm->seterrorcode(0, k, static_cast<int32_t>(code));
+    sm->seterrortext(0, k, text);
+    sm->setnativeerrorcode(0, k, static_cast<int32_t>(native));
+    sm->setnativeerrortext(0, k, nativeText);
+  }
+  if (all) saverevert(sm, save);
+  return all;
+}
+
+bool tableinst::saverevert(smlsttype* sm, short op) {
+  uchar changed = 0;
+  sm->saverevert(op, changed, 0);
+  if (changed) {
+    if (const short err = sm->buildnormal(0)) gerror(err, nullptr);
+  }
+  return true;
+}
+
+bool tableinst::undo(short revert) {
+  smlsttype* sm = mList ? mList->getsmart() : nullptr;
+  if (!sm || !sm->gethistory()) return false;
+  return saverevert(sm, revert);
+}
+
+void tableinst::getSqlErrorInfo(long& code, fldval& text, long& native, fldval& nativeText) {
+  code = native = 0;
+  settext(text, {});
+  settext(nativeText, {});
+  objectinst* st = statement(false);
+  if (!session() || !st) return;
+  code = callnumber(st, "$errorcode");
+  call(st, "$errortext", nullptr, 0, text);
+  native = callnumber(st, "$nativeerrorcode");
+  call(st, "$nativeerrortext", nullptr, 0, nativeText);
+}
+
+void tableinst::sqlError(short kind, long code, const std::string& given) {
+  std::string text = given;
+  if (text.empty()) {
+    long native = 0;
+    fldval t, nt;
+    getSqlErrorInfo(code, t, native, nt);
+    text = textof(t);
+  }
+  fldval k, c, t;
+  settext(k, std::to_string(kind));
+  settext(c, std::to_string(code));
+  settext(t, text);
+  fldval* parms[3] = {&k, &c, &t};
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(this));
+  valpasstype vp(item.get(), runloc(), reinterpret_cast<uchar*>(parms), -3);
+  fldval r;
+  attrib(item.get(), kMethSqlError, kOpGet, 0, vp, r);
+}
+
+void tableinst::reportGeneralError(long code) {
+  str255 s;
+  rstr(static_cast<int32_t>(code), s);
+  s.convcset(kCsetNative);
+  sqlError(kSqlOpGeneral, code, std::string(s.view()));
+}
+
+// ---------------------------------------------------------------- notation
+
+bool tableinst::findcolumn(tqitemref* item, valpasstype& vp, fldval& result) {
+  // A column name after the instance names the column of the list's
+  // current line, as bind references of the built statements use it.
+  if (!mList || !item || !getnotation()) return false;
+  fldval param;
+  if (!item->getparmval(1, vp, param)) return false;
+  str255 name;
+  param.getchar(name, 0);
+  name.convcset(kCsetNative);
+  rdeftype* d = mList->getrdef();
+  if (!d || name.len() == 0) return false;
+  for (short c = 1; c <= d->fldcnt(); ++c) {
+    str255 col;
+    d->getname(c, col);
+    col.convcset(kCsetNative);
+    if (col.len() != name.len() || std::string(col.view()) != std::string(name.view())) continue;
+    tqitemref* parent = getnotation()->dup(nullptr);
+    parent->setanum(0);
+    result.setitemref(tqiListelem::make(mList, c, 0, parent, 0), 1);
+    return true;
+  }
+  return false;
+}
+
+bool tableinst::setsession(fldval& value) {
+  if (value.gettype() != kObject && value.gettype() != fftObjectReference) {
+    if (value.getkind() == fvNull || textof(value).empty()) {
+      mStatement.setempty(kObject, 0);
+      mSession.setempty(kObject, 0);
+      return true;
+    }
+    return false;
+  }
+  objectinst* obj = value.getobjectinst();
+  if (!obj || !obj->isSQLsession()) return false;
+  short err = 0;
+  objectinst* dup = objectinst::makeduplicate(obj, err);
+  if (!dup || err != 0) {
+    if (dup) dup->deleteOrReuse();
+    return false;
+  }
+  mStatement.setempty(kObject, 0);
+  mSession.setobject(dup, 1);
+  return true;
+}
+
+bool tableinst::setstatement(fldval& value) {
+  if (value.getkind() == fvNull || (value.gettype() != kObject && textof(value).empty())) {
+    mStatement.setempty(kObject, 0);
+    return true;
+  }
+  objectinst* obj = value.gettype() == kObject ? value.getobjectinst() : nullptr;
+  if (!obj) return false;
+  short err = 0;
+  objectinst* dup = objectinst::makeduplicate(obj, err);
+  if (!dup || err != 0) {
+    if (dup) dup->deleteOrReuse();
+    return false;
+  }
+  mStatement.setobject(dup, 1);
+  return true;
+}
+
+bool tableinst::property(tqitemref* item, short attnum, short op, valpasstype& vp, fldval& result) {
+  fldval p;
+  if (op == kOpAssign && item) item->getparmval(1, vp, p);
+  auto number = [&](int32_t& field) {
+    if (op == kOpGet) result.setlong(field);
+    if (op == kOpAssign) {
+      field = p.getlong();
+      result.setlong(1);
+    }
+    if (op == kOpCanAssign) result.setlong(1);
+    return true;
+  };
+  auto flag = [&](uchar& field) {
+    if (op == kOpGet) result.setlong(field);
+    if (op == kOpAssign) {
+      field = truth(p) ? 1 : 0;
+      result.setlong(1);
+    }
+    if (op == kOpCanAssign) result.setlong(1);
+    return true;
+  };
+  auto textfield = [&](fldval& field) {
+    if (op == kOpGet) result = field;
+    if (op == kOpAssign) {
+      settext(field, textof(p));
+      result.setlong(1);
+    }
+    if (op == kOpCanAssign) result.setlong(1);
+    return true;
+  };
+  switch (attnum) {
+    case kAttExtraText1:
+    case kAttExtraText:
+      return textfield(mExtraText);
+    case kAttFromText:
+      return textfield(mFromText);
+    case kAttServerTables:
+      if (op == kOpGet) {
+        if (mSchemas) mSchemas->getServerTableNames(result);
+      } else if (op == kOpAssign) {
+        result.setlong(mSchemas && mSchemas->setServerTableNames(p) ? 1 : 0);
+      } else {
+        result.setlong(1);
+      }
+      return true;
+    case kAttSqlClass:
+      if (op == kOpGet) result.setchar(mSqlClassName, 0);
+      if (op == kOpAssign) return false;
+      if (op == kOpCanAssign) result.setlong(0);
+      return true;
+    case kAttRowsProcessed:
+      return number(mRowsProcessed);
+    case kAttRowsFetched:
+      return number(mRowsFetched);
+    case kAttFetchFinished:
+      return flag(mFetchFinished);
+    case kAttUsePrimaryKeys:
+      return flag(mUsePrimaryKeys);
+    case kAttSessionName:
+      if (op == kOpGet) result.setchar(mSessionName, 0);
+      if (op == kOpAssign) {
+        std::string s = textof(p).substr(0, kMaxSessionName);
+        str15 name(s.c_str(), kCsetNative);
+        upps(name);
+        mSessionName = name;
+        result.setlong(1);
+      }
+      if (op == kOpCanAssign) result.setlong(1);
+      return true;
+    case kAttSessionObject:
+      if (op == kOpGet) {
+        if (session())
+          result = mSession;
+        else
+          result.setlong(0);
+      }
+      if (op == kOpAssign) result.setlong(setsession(p) ? 1 : 0);
+      if (op == kOpCanAssign) result.setlong(1);
+      return true;
+    case kAttStatementObject:
+      if (op == kOpGet) {
+        if (statement(true))
+          result = mStatement;
+        else
+          result.setlong(0);
+      }
+      if (op == kOpAssign) result.setlong(setstatement(p) ? 1 : 0);
+      if (op == kOpCanAssign) result.setlong(1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool tableinst::method(tqitemref* item, short attnum, valpasstype& vp, fldval& result) {
+  result.setlong(0);
+  switch (attnum) {
+    case kMethSelect:
+    case kMethSelectDistinct:
+      issueSelect(item, vp, result, attnum == kMethSelectDistinct);
+      return true;
+    case kMethFetch:
+      issueFetch(item, vp, result);
+      return true;
+    case kMethInsert:
+      mRowsProcessed = 0;
+      result.setlong(issueRow(kSqlOpInsert, nullptr, false, nullptr) ? 1 : 0);
+      return true;
+    case kMethUpdate: {
+      mRowsProcessed = 0;
+      fldval old;
+      const bool hasOld = item && item->getparmcount(vp) >= 1 && item->getparmval(1, vp, old);
+      result.setlong(issueRow(kSqlOpUpdate, nullptr, parmflag(item, vp, 2), hasOld ? &old : nullptr) ? 1 : 0);
+      return true;
+    }
+    case kMethDelete:
+      mRowsProcessed = 0;
+      result.setlong(issueRow(kSqlOpDelete, nullptr, parmflag(item, vp, 1), nullptr) ? 1 : 0);
+      return true;
+    case kMethDoInserts:
+      mRowsProcessed = 0;
+      result.setlong(smartWork(kSqlOpInsert, false) ? 1 : 0);
+      return true;
+    case kMethDoDeletes:
+      mRowsProcessed = 0;
+      result.setlong(smartWork(kSqlOpDelete, parmflag(item, vp, 1)) ? 1 : 0);
+      return true;
+    case kMethDoUpdates:
+      mRowsProcessed = 0;
+      result.setlong(smartWork(kSqlOpUpdate, parmflag(item, vp, 1)) ? 1 : 0);
+      return true;
+    case kMethDoWork: {
+      mRowsProcessed = 0;
+      const bool noWhere = parmflag(item, vp, 1);
+      bool ok = smartWork(kSqlOpDelete, noWhere);
+      if (ok) ok = smartWork(kSqlOpUpdate, noWhere);
+      if (ok) ok = smartWork(kSqlOpInsert, noWhere);
+      result.setlong(ok ? 1 : 0);
+      return true;
+    }
+    case kMethUndoInserts:
+      result.setlong(undo(kSmRevertInserts) ? 1 : 0);
+      return true;
+    case kMethUndoDeletes:
+      result.setlong(undo(kSmRevertDeletes) ? 1 : 0);
+      return true;
+    case kMethUndoUpdates:
+      result.setlong(undo(kSmRevertUpdates) ? 1 : 0);
+      return true;
+    case kMethUndoWork: {
+      bool ok = undo(kSmRevertInserts);
+      if (ok) ok = undo(kSmRevertUpdates);
+      if (ok) ok = undo(kSmRevertDeletes);
+      result.setlong(ok ? 1 : 0);
+      return true;
+    }
+    case kMethSqlError:
+      return true;
+    case kMethSelectNames:
+      doSelectnames(result);
+      return true;
+    case kMethUpdateNames: {
+      const std::string where = parmtext(item, vp, 1), set = parmtext(item, vp, 2);
+      doUpdatenames(result, where.empty() ? nullptr : &where, set.empty() ? nullptr : &set, false);
+      return true;
+    }
+    case kMethInsertNames: {
+      const std::string prefix = parmtext(item, vp, 1);
+      doInsertnames(result, prefix.empty() ? nullptr : &prefix);
+      return true;
+    }
+    case kMethWhereNames: {
+      const std::string given = parmtext(item, vp, 1).substr(0, kMaxSessionName);
+      const std::string comparison = given.empty() ? std::string(1, '=') : given;
+      const std::string prefix = parmtext(item, vp, 2);
+      doWherenames(result, comparison, prefix.empty() ? nullptr : &prefix);
+      return true;
+    }
+    case kMethInsertRow:
+    case kMethUpdateRow:
+    case kMethDeleteRow: {
+      fldval row, old;
+      if (item) item->getparmval(1, vp, row);
+      const bool update = attnum == kMethUpdateRow;
+      if (update && item) item->getparmval(2, vp, old);
+      const short kind = attnum == kMethInsertRow ? kSqlOpInsert : update ? kSqlOpUpdate : kSqlOpDelete;
+      result.setlong(perRow(kind, row, update ? &old : nullptr) ? 1 : 0);
+      return true;
+    }
+    case kMethColsInSet:
+      result.setlong(static_cast<int32_t>(callnumber(statement(false), "$columncount")));
+      return true;
+    case kMethCreateNames:
+      doCreatenames(result);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool tableinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
+  if (attnum == kAttFindName && op == kOpGet && sub == 0 && findcolumn(item, block, result)) return true;
+  if (appinst::attrib(item, attnum, op, sub, block, result)) return true;
+  if (sub != 0 || attnum <= kLastCommon) return false;
+  if (op == kOpGet && method(item, attnum, block, result)) return true;
+  if (op == kOpGet || op == kOpAssign || op == kOpCanAssign) return property(item, attnum, op, block, result);
+  return false;
+}
+
+bool tableinst::columnAttrib(short column, short attnum, short op, short sub, fldval& param, fldval& result) {
+  int32_t bit = 0;
+  if (attnum == kAttNoInsert) bit = kTflNoInsert;
+  if (attnum == kAttNoUpdate) bit = kTflNoUpdate;
+  if (attnum == kAttNoWhere) bit = kTflNoWhere;
+  if (bit == 0 || sub != 0) return false;
+  rdeftype* d = mList ? mList->getrdef() : nullptr;
+  const bool inClass = column >= 1 && column <= sqlcolumns();
+  switch (op) {
+    case kOpAssign:
+      result.setlong(0);
+      if (inClass && d) {
+        const int32_t f = d->gettableflags(column);
+        d->settableflags(column, truth(param) ? (f | bit) : (f & ~bit));
+        result.setlong(1);
+      }
+      return true;
+    case kOpCanAssign:
+      result.setlong(inClass ? 1 : 0);
+      return true;
+    case kOpGet:
+      result.setlong(inClass && d ? ((d->gettableflags(column) & bit) ? 1 : 0) : 1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void tableinst::doCreatenames(fldval& out) {
+  settext(out, {});
+  if (mSchemas && mSchemas->list() && mSchemas->list()->linecnt() > 1) return;
+  objectinst* s = session();
+  if (!s || !mList || !mList->getrdef()) {
+    if (!s) reportGeneralError(kErrNoSqlSession);
+    return;
+  }
+  // The session's module knows its column types: it is given the class's
+  // columns, under their names in SQL, as a list of their own.
+  short err = 0;
+  auto* cols = new lsttype(listVariable, mList->getrdef(), 0, 1, err);
+  fldval list;
+  list.setlist(cols, 1, 0);
+  rdeftype* d = cols->getrdef();
+  const short n = sqlcolumns();
+  while (cols->colcnt() > n) cols->delcol(cols->colcnt());
+  for (short i = 1; d && i <= n; ++i) {
+    finfotype info;
+    d->getfinfo(i, info);
+    if (flags(i) & kTflSequence) {
+      info.type = kSequence;
+      d->setfinfo(i, info);
+    }
+    d->setname(i, str255(columnname(i).c_str(), kCsetNative));
+  }
+  fldval* parms[1] = {&list};
+  call(s, "$createnames", parms, 1, out);
+}

@@ -1,0 +1,319 @@
+// Table instances through methods: a list defined from a schema class
+// builds its SQL text from the class's columns (compared as exact text), and
+// with a session object of the built-in engine's database access module it
+// selects, fetches, inserts, updates and deletes rows of a real data file,
+// its smart-list work sending exactly the changed lines.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/tests/rootfixture.h"
+#include "data/client.h"
+#include "data/dmanager.h"
+#include "engine/tests/progfolder.h"
+#include "plugins/compmanager.h"
+#include "library/classdir.h"
+#include "library/objectinst.h"
+#include "sql/objects/sessionpool.h"
+#include "sql/queryfmt.h"
+#include "sql/schemafmt.h"
+#include "sql/tables/tableinst.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TableInst : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    prog = std::make_unique<enginetest::progfolder>("tableinst");
+    fs::create_directories(prog->dir / "components");
+    fs::copy(fs::path(ZEMRA_DAMS) / "ZMSQLDAM.comp", prog->dir / "components" / "ZMSQLDAM.comp",
+             fs::copy_options::recursive);
+    saved = gEXTCompManager;
+    gEXTCompManager = new EXTCompManager();
+    gEXTCompManager->loadAll();
+    rootfx::SetUp();
+    datafile = (prog->dir / "t.df").string();
+    tqclient* client = nullptr;
+    ASSERT_EQ(dmConnect(client), 0);
+    ASSERT_EQ(dmCreateDbase(client, str255(datafile.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
+    dmDisconnect(client);
+    // Schema p stands for server table person: id (the primary key), a
+    // name whose server column is pers_name, and a picture.
+    const int32_t cls = newclass("p", kFmtSchema);
+    short err = 0;
+    schemafmt schema(fmtref{host.get(), cls}, &err);
+    ASSERT_EQ(err, 0);
+    schema.setServerTableName(str255("person", kCsetNative));
+    schema.setColumnNumber(0);
+    ASSERT_EQ(schema.insertColumn(str255("id", kCsetNative), kInteger, 0, str255("", kCsetNative), 1, 1, 0), 0);
+    schema.setColumnNumber(0);
+    ASSERT_EQ(schema.insertColumn(str255("name", kCsetNative), kCharacter, 0, str255("", kCsetNative), 0, 0, 40), 0);
+    ASSERT_EQ(schema.save(1), 0);
+  }
+  void TearDown() override {
+    rootfx::TearDown();
+    delete gEXTCompManager;
+    gEXTCompManager = saved;
+    prog.reset();
+  }
+  // Runs method text with a session object db logged on to the data file
+  // and the table person made.
+  roottest::vars withsession(const std::string& text) {
+    return runin(runner(),
+                 "set r2 to db.$logon('" + datafile + "','','','')\n"
+                 "set st to db.$newstatement('setup')\n"
+                 "set r2 to st.$execdirect('CREATE TABLE person (id INTEGER, name VARCHAR(40))')\n" +
+                     text,
+                 locals(), {{"db", ".ZMSQLDAM.ZMSQLSESS"}});
+  }
+  roottest::vars plain(const std::string& text) { return runin(runner(), text, locals()); }
+  static std::vector<std::pair<const char*, ffttype>> locals() {
+    return {{"db", kObject}, {"st", kObject}, {"l", kList}, {"w", kRow}, {"o", kRow}, {"r2", kNumber},
+            {"t", kList}};
+  }
+  std::unique_ptr<enginetest::progfolder> prog;
+  EXTCompManager* saved = nullptr;
+  std::string datafile;
+};
+
+// The name lists and statements are exact text: qualifiers from the server
+// table, server column names in SQL and list column names in bind
+// references, the comparison given, the primary key alone in WHERE unless
+// asked otherwise.
+TEST_F(TableInst, NameListsAreExactText) {
+  struct {
+    const char* calc;
+    const char* text;
+  } cases[] = {
+      {"w.$selectnames()", "person.id,person.name"},
+      {"w.$insertnames()", "(id,name) VALUES (@[$cinst.id],@[$cinst.name])"},
+      {"w.$insertnames('P')", "(id,name) VALUES (@[P.id],@[P.name])"},
+      {"w.$wherenames()", " WHERE person.id=@[$cinst.id]"},
+      {"w.$wherenames('>=','O')", " WHERE person.id>=@[O.id]"},
+      {"w.$updatenames('O','P')", " SET id=@[P.id],name=@[P.name] WHERE person.id=@[O.id]"},
+      {"w.$updatenames('','P')", " SET id=@[P.id],name=@[P.name]"},
+      {"w.$sqlclass", "p"},
+      {"w.$servertablenames", "person"},
+  };
+  for (const auto& c : cases) {
+    const roottest::vars v = plain(std::string("do w.$definefromclass('p')\nset s to ") + c.calc);
+    EXPECT_EQ(v.s, c.text) << c.calc;
+  }
+  // Without the primary key rule both columns are compared.
+  const roottest::vars v = plain(
+      "do w.$definefromclass('p')\nset s to w.$useprimarykeys\nset w.$useprimarykeys to 0\n"
+      "set msg to w.$wherenames()");
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, " WHERE person.id=@[$cinst.id] AND person.name=@[$cinst.name]");
+}
+
+// The whole statements: two spaces where the extra text (empty) goes, the
+// old-row variable in the update's WHERE, the given prefix in the rest; the
+// instance information keeps the SQL class, schemas and texts.
+TEST_F(TableInst, StatementsAreExactText) {
+  const int32_t cls = runner();
+  runin(cls, "do lst.$definefromclass('p')");
+  fldval held = classvalue(cls, 6);
+  lsttype* list = held.getlist(0, 1, 0);
+  tableinst* table = tableof(list);
+  ASSERT_NE(table, nullptr);
+  const std::string P = "P";
+  std::string text;
+  EXPECT_EQ(table->selectStatement(false, ""), "SELECT person.id,person.name FROM person  ");
+  EXPECT_EQ(table->selectStatement(true, "ab"), "SELECT DISTINCT person.id,person.name FROM person   ab");
+  ASSERT_TRUE(table->insertStatement(text, &P));
+  EXPECT_EQ(text, "INSERT INTO person (id,name) VALUES (@[P.id],@[P.name])");
+  ASSERT_TRUE(table->updateStatement(text, &P, false));
+  EXPECT_EQ(text, "UPDATE person  SET id=@[P.id],name=@[P.name] WHERE person.id=@[oldrow.id]  ");
+  ASSERT_TRUE(table->deleteStatement(text, &P, false));
+  EXPECT_EQ(text, "DELETE FROM person WHERE person.id=@[P.id]  ");
+  ASSERT_TRUE(table->deleteStatement(text, &P, true));
+  EXPECT_EQ(text, "DELETE FROM person  ");
+  fldval info;
+  table->getInstanceInfo(info);
+  lsttype* line = info.getlist(0, 1, 0);
+  ASSERT_NE(line, nullptr);
+  fldval cell;
+  line->getcval(1, 1, kCharacter, 0, cell);
+  const std::string stored = textof(cell);
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(stored[0], '\0');  // a full name to look up
+  EXPECT_NE(stored.find("p"), std::string::npos);
+  line->getcval(1, 7, kInteger, 0, cell);
+  EXPECT_EQ(cell.getlong(), 2);
+}
+
+// A query class: a line with no column and an alias takes every column of
+// its schema under the alias, with the schema's names in SQL; a
+// calculation with an alias is a calculated column, in the select names
+// only; a calculation without one adds nothing.
+TEST_F(TableInst, QueryClassesGiveAliasedAndCalculatedColumns) {
+  const int32_t q = newclass("q", kFmtQuery);
+  short err = 0;
+  queryfmt query(fmtref{host.get(), q}, &err);
+  ASSERT_EQ(err, 0);
+  const auto add = [&](const char* column, const char* alias) {
+    query.setColumnNumber(0);
+    return query.insertColumn(str255("p", kCsetNative), str255(column, kCsetNative), str255(alias, kCsetNative));
+  };
+  ASSERT_EQ(add("", "x_"), 0);
+  ASSERT_EQ(add("count(p.id)", "n"), 0);
+  ASSERT_EQ(add("max(id)", ""), 0);
+  ASSERT_EQ(query.save(1), 0);
+  const roottest::vars v = plain(
+      "do w.$definefromclass('q')\nset s to concat(w.$colcount,'/',w.$selectnames())\n"
+      "set w.$useprimarykeys to 0\nset msg to concat(w.$insertnames('P'),'|',w.$wherenames('=','P'))");
+  EXPECT_EQ(v.s, "3/person.id,person.name,count(person.id)");
+  EXPECT_EQ(v.msg, "(id,name) VALUES (@[P.x_id],@[P.x_name])| WHERE person.id=@[P.x_id] AND person.name=@[P.x_name]");
+}
+
+// Column parameters choose the columns; an empty one ends them.
+TEST_F(TableInst, ColumnParametersChooseColumns) {
+  const roottest::vars v = plain(
+      "do l.$definefromclass('p','name','','id')\nset s to concat(l.$colcount,'/',l.$selectnames())\n"
+      "do t.$definefromclass('p','')\nset msg to t.$colcount");
+  EXPECT_EQ(v.s, "1/person.name");
+  EXPECT_EQ(v.msg, "2");
+}
+
+// A column left out of INSERT, UPDATE or WHERE by its flag; columns the
+// method adds read 1 and cannot be changed.
+TEST_F(TableInst, ColumnFlagsLeaveColumnsOut) {
+  const roottest::vars v = plain(
+      "do w.$definefromclass('p')\nset w.$useprimarykeys to 0\n"
+      "set w.$cols.name.$excludefrominsert to 1\nset w.$cols.id.$excludefromupdate to 1\n"
+      "set w.$cols.name.$excludefromwhere to 1\n"
+      "set s to concat(w.$insertnames('P'),'|',w.$updatenames('O','P'))\n"
+      "set msg to concat(w.$cols.name.$excludefrominsert,w.$cols.id.$excludefrominsert)");
+  EXPECT_EQ(v.s, "(id) VALUES (@[P.id])| SET name=@[P.name] WHERE person.id=@[O.id]");
+  EXPECT_EQ(v.msg, "10");
+}
+
+// A row inserted, a list selected and fetched, a row updated from its old
+// values and deleted, all on the data file.
+TEST_F(TableInst, RowsGoToTheDataFileAndBack) {
+  const roottest::vars v = withsession(
+      "do w.$definefromclass('p')\nset w.$sessionobject to db\n"
+      "set w.id to 1\nset w.name to 'ann'\nset n to w.$insert()\n"
+      "set w.id to 2\nset w.name to \"'; DROP TABLE person; --\"\nset n to n+w.$insert()\n"
+      "set w.id to 3\nset w.name to 'cy'\nset n to n+w.$insert()\n"
+      "do l.$definefromclass('p')\nset l.$sessionobject to db\n"
+      "set code to l.$select('ORDER BY id')\nset code to code*1000+l.$fetch(10)\n"
+      "set s to concat(l.$linecount,'/',l.1.name,'/',l.2.name,'/',l.3.id,'/',l.$rowsfetched)\n"
+      "do o.$definefromclass('p')\nset o.id to 3\nset o.name to 'cy'\nset w.name to 'cyrus'\nset n to n+w.$update(o)\n"
+      "set w.id to 1\nset n to n+w.$delete()\n"
+      "set r2 to l.$select('ORDER BY id')\nset r2 to l.$fetch()\n"
+      "set msg to concat(l.$linecount,'/',l.1.name)\n"
+      "set r2 to l.$select('ORDER BY id')\nset r2 to l.$fetch(1)\nset r2 to l.$fetch(5,1)\n"
+      "set msg to concat(msg,'/',l.$linecount,'/',l.2.name)");
+  EXPECT_EQ(v.n, 5);
+  EXPECT_EQ(v.code, 1001);  // selected; every row fetched (kFetchFinished)
+  EXPECT_EQ(v.s, "3/ann/'; DROP TABLE person; --/3/3");
+  EXPECT_EQ(v.msg, "1/'; DROP TABLE person; --/2/cyrus");
+}
+
+// Smart-list work sends the deleted, updated and inserted lines and
+// nothing else; afterwards the list's history is committed.
+TEST_F(TableInst, SmartListWorkSendsExactlyTheChangedLines) {
+  const roottest::vars v = withsession(
+      "set r2 to st.$execdirect(\"INSERT INTO person (id,name) VALUES (1,'a')\")\n"
+      "set r2 to st.$execdirect(\"INSERT INTO person (id,name) VALUES (2,'b')\")\n"
+      "set r2 to st.$execdirect(\"INSERT INTO person (id,name) VALUES (3,'c')\")\n"
+      "do l.$definefromclass('p')\nset l.$sessionobject to db\n"
+      "set r2 to l.$select('ORDER BY id')\nset r2 to l.$fetch(100)\n"
+      "set l.$smartlist to 1\n"
+      "set l.2.name to 'bee'\ndo l.$remove(1)\ndo l.$add(4,'d')\ndo l.$add(5,'e')\n"
+      "set n to l.$dowork()\nset code to l.$rowsprocessed\n"
+      "set r2 to st.$execdirect('SELECT id,name FROM person ORDER BY id')\nset r2 to st.$fetch(t,100)\n"
+      "set s to concat(t.$linecount,':',t.1.id,t.1.name,',',t.2.id,t.2.name,',',t.3.id,t.3.name,',',t.4.id,t.4.name)\n"
+      "set msg to concat(l.$dowork(),'/',l.$rowsprocessed)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 4);  // one delete, one update, two inserts
+  EXPECT_EQ(v.s, "4:2bee,3c,4d,5e");
+  EXPECT_EQ(v.msg, "1/0");
+}
+
+// Create names come from the session's module: each column under its name
+// in SQL with the module's type text.
+TEST_F(TableInst, CreateNamesComeFromTheSession) {
+  const roottest::vars v = withsession(
+      "do w.$definefromclass('p')\nset s to w.$createnames()\nset w.$sessionobject to db\n"
+      "set msg to w.$createnames()");
+  EXPECT_EQ(v.s, "");
+  EXPECT_EQ(v.msg, "id INTEGER,name VARCHAR(40)");
+}
+
+// Without a session object nothing runs and method $sqlerror would hear of
+// it; insert on a list (not a row) sends nothing.
+TEST_F(TableInst, WithoutASessionNothingRuns) {
+  const roottest::vars v = plain(
+      "do l.$definefromclass('p')\nset n to l.$select()\nset code to l.$insert()\n"
+      "set s to l.$sessionobject");
+  EXPECT_EQ(v.n, 0);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.s, "0");
+}
+
+}  // namespace
+
+namespace {
+
+// A pool of the engine's session objects logs its members on; a borrowed
+// member is logged on and never gives its password back.
+TEST_F(TableInst, PoolMembersAreLoggedOnSessions) {
+  tqSessionpool* pool = tqSessionpool::makepool(locptype{}, "zm", 2, ".ZMSQLDAM.ZMSQLSESS", host.get(), datafile,
+                                                "ann", "s3cret");
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->membercount(), 2);
+  objectinst* s = pool->assignFromPool();
+  ASSERT_NE(s, nullptr);
+  fldval state, password, user;
+  EXPECT_TRUE(s->callnamed("$state", nullptr, 0, s->getloc(), state));
+  s->callnamed("$password", nullptr, 0, s->getloc(), password);
+  s->callnamed("$username", nullptr, 0, s->getloc(), user);
+  EXPECT_EQ(state.getlong(), 1);
+  EXPECT_EQ(libtest::textval(user), "ann");
+  EXPECT_EQ(libtest::textval(password), "");
+  EXPECT_EQ(pool->busycount(), 1);
+  s->deleteOrReuse();
+  EXPECT_EQ(pool->busycount(), 0);
+  // A data file that is not there logs nobody on: no pool.
+  EXPECT_EQ(tqSessionpool::makepool(locptype{}, "bad", 1, ".ZMSQLDAM.ZMSQLSESS", host.get(),
+                                    datafile + ".missing", "", ""),
+            nullptr);
+  tqSessionpool::deletepools();
+}
+
+}  // namespace
+
+namespace {
+
+// A pool made through notation from an object class (982 of its class
+// item) and its item: the name, the size read and changed, the members in
+// use; names unique whatever their case.
+TEST_F(TableInst, PoolsAreMadeThroughNotation) {
+  newclass("mysess", kFmtObject);
+  const roottest::vars v = runin(runner(),
+        "make r refer to $clib.$classes.mysess.$newpool('pp',2,'','','')\n"
+        "set s to concat(r.$name,'/',r.$poolsize,'/',r.$inuse)\n"
+        "set r.$poolsize to 3\nset n to r.$poolsize\n"
+        "make r refer to $clib.$classes.mysess.$newpool('PP',1,'','','')\n"
+        "make r refer to $clib.$classes.mysess.$newpool('neg',-1,'','','')");
+  EXPECT_EQ(v.s, "pp/2/0");
+  EXPECT_EQ(v.n, 3);
+  tqSessionpool* pool = tqSessionpool::find("pp");
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->membercount(), 3);
+  EXPECT_EQ(tqSessionpool::find("neg"), nullptr);
+  // PP was refused: one pool only.
+  tqSessionpool* walk = nullptr;
+  EXPECT_TRUE(tqSessionpool::next(walk));
+  EXPECT_FALSE(tqSessionpool::next(walk));
+  tqSessionpool::deletepools();
+}
+
+}  // namespace
