@@ -1,5 +1,6 @@
 // The runtime's answers to the data manager and the calculation engine
-// (computed hash variables, sys values), installed when the program loads.
+// (computed hash variables, sys values), installed when the program loads,
+// and the switch that has the server log what it sends web clients.
 
 #include "app/hashvals.h"
 #include "app/promptinput.h"
@@ -8,6 +9,7 @@
 #include "core/iface/rtsvc.h"
 #include "engine/method/gnum.h"
 #include "engine/method/taskshell.h"
+#include "server/rform.h"
 
 namespace {
 
@@ -32,9 +34,11 @@ class runtimegnums : public gnumservice, public taskshellservice {
 // (calls may come from static destructors at exit); they are held here as
 // well as by the slots, so that one who installs a service of its own in
 // their place (a test, a shell) loses nothing by not handing them back.
+bool logautosend() { return grtime().logautosend != 0; }
+
 runtimeservice* const gRuntimeService = new runtimeservice;
 runtimegnums* const gRuntimeGnums = new runtimegnums;
 const bool kInstalled = (setrtservice(gRuntimeService), setgnumservice(gRuntimeGnums),
-                         settaskshellservice(gRuntimeGnums), true);
+                         settaskshellservice(gRuntimeGnums), gLogAutoSendData = &logautosend, true);
 
 }  // namespace

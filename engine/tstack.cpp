@@ -16,6 +16,7 @@
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
+#include "engine/methodtrace.h"
 #include "engine/notation/idesvc.h"
 #include "engine/tqcseqn.h"
 #include "platform/locale.h"
@@ -657,23 +658,28 @@ int32_t tqcTstack::asyncMethodCount() {
   return n;
 }
 
+void traceMethodError(const strxxx& errtext, const fmtref* cls, short owner, short method, int32_t line) {
+  str255 head;
+  rstr(kResThreadError, head);
+  traceAdd(std::string(head.view()) + ": " + std::string(errtext.view()));
+  if (cls != nullptr) {
+    str255 clsname, name;
+    instfmt::getclassname(*cls, clsname);
+    instfmt view(*cls);
+    view.getseqnname(owner, method, name);
+    traceAdd(std::string(clsname.view()) + "/" + std::to_string(owner) + "/" + std::to_string(method) + " " +
+             std::string(name.view()) + " line " + std::to_string(line));
+  }
+  traceAdd("");
+}
+
 void tqcTstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uchar& report) {
   threadCritical crit;
   // An error with no text is logged by its code, as the main stack shows it.
   if (errtext.empty() && errcode != 0) errortext(errcode, errtext);
-  str255 head;
-  rstr(kResThreadError, head);
-  traceAdd(std::string(head.view()) + ": " + std::string(errtext.view()));
   if (errorTextTarget) errorTextTarget->assign(errtext);
-  if (seqn) {
-    str255 cls, name;
-    instfmt::getclassname(seqn->cref, cls);
-    instfmt view(seqn->cref);
-    view.getseqnname(seqn->owner, seqn->method, name);
-    traceAdd(std::string(cls.view()) + "/" + std::to_string(seqn->owner) + "/" + std::to_string(seqn->method) +
-             " " + std::string(name.view()) + " line " + std::to_string(seqn->lineno > 0 ? seqn->lineno - 1 : 0));
-  }
-  traceAdd("");
+  traceMethodError(errtext, seqn ? &seqn->cref : nullptr, seqn ? seqn->owner : 0, seqn ? seqn->method : 0,
+                   seqn && seqn->lineno > 0 ? seqn->lineno - 1 : 0);
   // The trace log window is opened by the main thread once command numbers
   // and windows exist; the lines are kept meanwhile.
   report = 1;

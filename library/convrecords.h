@@ -49,6 +49,7 @@ enum : short {
   kObjStyleRow = 40,    // embedded style row
   kObj3DKind = 42,
   kObj3DValue = 43,
+  kObjFieldStyle = 47,  // the field style's number in the class's library
   kObjTooltip = 50,
   kObjColumns = 63,
 };

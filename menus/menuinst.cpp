@@ -197,6 +197,7 @@ void menuinst::setposn(int32_t posn, uchar keepstandard) {
       }
   }
   mPosn = posn;
+  if (posn > 0 && appinst::builtintask != nullptr && gettaskinst() != appinst::builtintask) mTaskPosn = posn;
   if (posn > 0) mMenu.install(posn);
   if (posn >= kListed) linkmenu();
 }

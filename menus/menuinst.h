@@ -20,6 +20,8 @@ class menuinst : public appinst {
   static constexpr int32_t kListed = 0;
   static constexpr int32_t kLastStandard = 200;
   static constexpr int32_t kFirstUser = 201;
+  // A place past the last user menu: the end of the bar.
+  static constexpr int32_t kBarEnd = 299;
 
   // A new instance of cls named name (null: the instance layer names it)
   // at posn, of task (null: the class type's choice).
@@ -48,6 +50,12 @@ class menuinst : public appinst {
   // standard slot it leaves empty.
   void setposn(int32_t posn, uchar keepstandard);
   int32_t getposn() const { return mPosn; }
+  // Where the menu goes in the bar when its task becomes the active task
+  // (0: it stays where it is): the place a task other than the built-in
+  // one last installed it at, or where it stood when its task was
+  // deactivated.
+  int32_t taskposn() const { return mTaskPosn; }
+  void settaskposn(int32_t posn) { mTaskPosn = posn; }
 
   // Fills the menu record from the lines of the instance's class row.
   void buildmenu(qmenu& menu);
@@ -84,6 +92,7 @@ class menuinst : public appinst {
   void unlinkmenu();
 
   int32_t mPosn = kUnlisted;
+  int32_t mTaskPosn = 0;
   menuinst* mNext = nullptr;
   menuinst* mPrev = nullptr;
   uchar mBuilding = 0;

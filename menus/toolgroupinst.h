@@ -38,4 +38,12 @@ class toolgroupinst : public appinst {
 
   // The destruct sequence runs only for an instance that was constructed.
   void forceclose(uchar destruct) override;
+
+  // Hidden while its task is not the active task: it keeps its place on
+  // its toolbar, which shows it again when it is shown.
+  bool hidden() const { return mHidden != 0; }
+  void sethidden(uchar hidden) { mHidden = hidden; }
+
+ private:
+  uchar mHidden = 0;
 };

@@ -261,6 +261,7 @@ void takeClassRow(rforminst* form) {
   if (!form->getfref().app) return;
   if (!cacheArrClass::enabled()) {
     form->setownfmtcrb(1, 1);
+    form->fixInheritedStyles();
     return;
   }
   threadCritical crit;
@@ -274,6 +275,7 @@ void takeClassRow(rforminst* form) {
   // The first form of the class makes the row the others share: its own
   // copy, which it then no longer owns.
   form->setownfmtcrb(1, 1);
+  form->fixInheritedStyles();
   crbtype* row = form->releasefmtcrb();
   if (!row) return;
   auto* shared = new cacheCrbClass(row);

@@ -21,8 +21,15 @@
 #include "core/iface/dmrhooks.h"
 #include "engine/calc/names.h"
 #include "engine/edwc.h"
+#include "engine/method/gnum.h"
+#include "engine/methodtrace.h"
+#include "engine/notation/idesvc.h"
+#include "engine/stacks.h"
 #include "engine/method/instfmt.h"
 #include "engine/tstack.h"
+#include "fields/fieldstyles.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "library/fonttab.h"
 #include "server/formcache.h"
 #include "server/rtask.h"
@@ -37,6 +44,8 @@ constexpr int32_t kTargetForm = 77;
 constexpr int32_t kTargetTask = 79;
 constexpr int32_t kTargetField = 89;
 constexpr int32_t kMaxCallParameters = 998;
+// Run-time error codes are message numbers raised by this much.
+constexpr int32_t kFirstRuntimeError = 100000;
 constexpr int32_t kEventNamed = 99;
 constexpr int32_t kClickEvent = 4;
 constexpr ffttype kTypeFieldReference = 32;
@@ -213,7 +222,15 @@ int16_t rforminst::open(rtaskinst* task, const fmtref& cls, fldval* paramRow, rf
 
 void rforminst::getname(strxxx& name) { appinst::getname(name); }
 
-bool rforminst::canclose(uchar ask, appinst* t, uchar force) { return appinst::canclose(ask, t, force); }
+bool rforminst::smClosingForDesign = false;
+bool (*gLogAutoSendData)() = nullptr;
+
+bool rforminst::canclose(uchar ask, appinst* t, uchar force) {
+  // While the development environment closes the forms it shows itself,
+  // only those of no task or of a task tied to a test window go.
+  if (smClosingForDesign) return !superinst::isvalid(task, taskident) || task->testWindow() != nullptr;
+  return appinst::canclose(ask, t, force);
+}
 
 bool rforminst::close(uchar destruct, uchar ask, uchar spare) { return appinst::close(destruct, ask, spare); }
 
@@ -506,17 +523,77 @@ void rforminst::setExecParms1(rdeftype* parameters) {
   }
 }
 
-void rforminst::showError(int32_t error, fldval& first, fldval& second) {
-  fldval name;
-  name.setchar(str255("$clienterror", kCsetNative), 0);
-  std::vector<fldval> parms(3);
-  parms[0].setlong(error);
-  parms[1] = first;
-  parms[2] = second;
-  for (fldval& p : parms) p.makemine1();
-  fldval result;
-  quietcustomscope quiet;
-  callmethod(this, 0, name, parms, result);
+bool rforminst::showError(short field, fldval& error, fldval& detail) {
+  lsttype* call = error.isnull() || error.isempty() ? nullptr : error.getlist(0, 1, 0);
+  if (call == nullptr) return false;
+  fldval method = wire::get(call, 1, 2);
+  const int32_t up = wire::getlong(call, 1, 4);
+  superinst* level = getsuperinst(static_cast<short>(up < 0 ? 0 : up));
+  if (level == nullptr || level->getfref().app == nullptr) return false;
+  // The method as a client call of the class finds it: among the field's
+  // methods, then the class's own.
+  instfmt view(level->getfref());
+  if (!view.hasclass()) return false;
+  short owner = field;
+  short number = -1;
+  if (method.gettype() == kCharacter) {
+    str255 name;
+    method.getchar(name, 0);
+    number = view.fastfindname(owner, name);
+    if (number < 0 && field != 0) number = view.fastfindname(owner = 0, name);
+  } else if (const int32_t n = method.getlong(); n > 0 && n <= kMaxMethodNumber) {
+    number = static_cast<short>(n);
+  }
+  if (number < 0) return false;
+  lsttype* about = detail.isnull() || detail.isempty() ? nullptr : detail.getlist(0, 1, 0);
+  int32_t code = about != nullptr ? wire::getlong(about, 1, 1) : 0;
+  if (code > kFirstRuntimeError) code -= kFirstRuntimeError;
+  str255 given, text;
+  if (about != nullptr) given.set(wire::text(about, 1, 2).c_str(), kCsetNative);
+  rstr(code, text);
+  text.insertstr(given);
+  threadCritical crit;
+  traceMethodError(text, &level->getfref(), owner, number, wire::getlong(call, 1, 6));
+  if (!idetools().tracewindowopen() && mainStack != nullptr) mainStack->push(new tqcGnum(kGnumTraceWindow));
+  return true;
+}
+
+// ---------------------------------------------------------------- inherited styles
+
+namespace {
+// An object's line tells in its inherited column's high 16 bits the level
+// of the superclass it came from.
+constexpr int kLevelShift = 16;
+}  // namespace
+
+void rforminst::fixInheritedStyles() {
+  crbtype* row = getfmtcrb();
+  tqappfile* own = getfref().app;
+  if (row == nullptr || own == nullptr) return;
+  short err = 0;
+  appfmt fmt(row, 0, own, &err);
+  if (err != 0) return;
+  int32_t level = 1;
+  for (superinst* at = getnext(); at != nullptr; at = at->getnext(), ++level) {
+    tqappfile* theirs = at->getfref().app;
+    if (theirs == nullptr || theirs == own) continue;
+    // The objects a superclass of another library gave the form name its
+    // styles by their numbers there.
+    for (short column : {kFmtColSuperFields, kFmtColBackground, kFmtColFields}) {
+      fldval* held = fmt.getfvalp(column, 1);
+      lsttype* objects = held == nullptr || held->isnull() || held->isempty() ? nullptr : held->getlist(0, 1, 0);
+      for (int32_t line = 1; objects != nullptr && line <= objects->linecnt(); ++line) {
+        if ((static_cast<uint32_t>(wire::getlong(objects, line, kFldColInherited)) >> kLevelShift) !=
+            static_cast<uint32_t>(level))
+          continue;
+        crbtype* def = convrec::definitionrow(objects, line, convrec::objectdef(), convrec::kObjColumns);
+        if (def == nullptr) continue;
+        const int32_t style = def->getlong(convrec::kObjFieldStyle);
+        const int32_t mapped = STYfieldstyles::mapStyle(style, own, theirs);
+        if (mapped != style) def->setlong(convrec::kObjFieldStyle, mapped);
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------- lookup

@@ -23,6 +23,7 @@
 #include "platform/types.h"
 
 class cacheCrbClass;
+class fldfnxn;
 class lsttype;
 class tqappfile;
 class rtaskinst;
@@ -44,6 +45,11 @@ enum : int32_t {
   kParmChangeForm = 35,
   kParmCloseForm = 36,
 };
+
+// Whether tracked sending writes what it sends to the trace log (the
+// runtime's switch: sys(3005) on, sys(3006) off), asked through this hook,
+// which the application fills when the program loads; null: never.
+extern bool (*gLogAutoSendData)();
 
 // A form answers this while no message of its client runs.
 inline constexpr int32_t kErrNotInMessage = 101697;
@@ -119,9 +125,13 @@ class rforminst : public appinst {
   // field reference of the method took, its number and its new value.
   // False with the remote error set when the method could not be called.
   bool sendMethod(lsttype* call, short field, lsttype* returned, lsttype* reply = nullptr);
-  // A client method's error: the form's method $clienterror gets the
-  // number and the two rows when it has one.
-  void showError(int32_t error, fldval& first, fldval& second);
+  // A client method's error, in the trace log: error is a row of the
+  // method (2, a name or number), the key (3), the levels up (4) and the
+  // line (6); detail a row of the error code (1) and text (2). The method
+  // is found as a client call of the class finds it (field's methods, then
+  // the class's); the trace window is opened when it is not. False when no
+  // such method is there.
+  bool showError(short field, fldval& error, fldval& detail);
   // The sequencer's call when a method the client called starts: which of
   // its parameters are field references.
   void setExecParms1(rdeftype* parameters);
@@ -190,6 +200,11 @@ class rforminst : public appinst {
   bool addModifiedInstVars(lsttype* reply);
   bool hasSendRecords() const { return !mRecords.empty(); }
 
+  // The styles of the objects a superclass of another library gave the
+  // form's own class row are renumbered as the form's library numbers
+  // them (by name; 0 where it has none of that name).
+  void fixInheritedStyles();
+
   // The outermost form: up the subform items to a form in no subform
   // (null when one of them has gone).
   rforminst* getCform();
@@ -201,6 +216,12 @@ class rforminst : public appinst {
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
 
   void getname(strxxx& name) override;
+  // Set by the development environment while it closes the remote forms
+  // it runs locally, so that their classes can be edited.
+  static bool smClosingForDesign;
+  // While smClosingForDesign is set: a form of no task or of a task tied to
+  // a test window may close, no other; at other times the instance
+  // decides.
   bool canclose(uchar ask, appinst* task, uchar force) override;
   bool close(uchar destruct, uchar ask, uchar spare) override;
 
@@ -223,9 +244,12 @@ class rforminst : public appinst {
   };
   void clearOneState(superinst* level, short variable, tIVstate& state);
   void clearOneState(superinst* level, short variable);
-  // Records a reference to a variable (with a column); false when it is no
-  // variable reference.
-  bool doOneSendData(fldval& reference);
+  // Records a reference to a variable, or to a column of a row variable
+  // (a column the row lacks records nothing); false when it is no variable
+  // reference.
+  bool doOneSendData(fldfnxn& reference);
+  // A row 18 at the top of reply: the form, the variable id, the value.
+  void addvarrow(lsttype* reply, int32_t id, fldval& value);
 
   tResultBuffer* mBuffer = nullptr;
   uchar mOwnsBuffer = 0;

@@ -5,6 +5,7 @@
 // reply, or sending what methods name (attribute 132).
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -16,7 +17,12 @@
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
+#include "engine/tstack.h"
+#include "engine/notation/tqilist.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "server/rform.h"
 #include "server/rtask.h"
@@ -68,6 +74,54 @@ fldval valueof(crbtype* row, short variable) {
     if (crbtype* buffer = list->lstcrb()) buffer->setRemoteForm(nullptr, 0);
   return value;
 }
+
+// The trace lines of tracked sending: a heading naming the level's class
+// before its first line, then a line per variable or column sent.
+class sendlog {
+ public:
+  explicit sendlog(superinst* level) : mLevel(level), mOn(gLogAutoSendData != nullptr && gLogAutoSendData()) {}
+  void variable(crbtype* row, short v) {
+    if (!mOn) return;
+    str255 text;
+    rstr(kResLogVariable, text);
+    text.insertstr(nameof(row->getrdef(), v));
+    line(text);
+  }
+  void column(crbtype* row, short v, lsttype* list, short c) {
+    if (!mOn) return;
+    str255 text;
+    rstr(kResLogColumn, text);
+    text.insertstr(nameof(row->getrdef(), v));
+    text.insertstr(str255(kSeparator, kCsetNative));
+    text.insertstr(nameof(list->getrdef(), c));
+    line(text);
+  }
+
+ private:
+  static constexpr int32_t kResLogLevel = 22076;
+  static constexpr int32_t kResLogVariable = 22077;
+  static constexpr int32_t kResLogColumn = 22078;
+  static constexpr const char* kSeparator = ".";
+  static str255 nameof(rdeftype* def, short n) {
+    str255 name;
+    if (def != nullptr && n >= 1 && n <= def->fldcnt()) def->getname(n, name);
+    return name;
+  }
+  void line(const strxxx& text) {
+    if (!mHeaded) {
+      str255 head, cls;
+      rstr(kResLogLevel, head);
+      instfmt::getclassname(mLevel->getfref(), cls);
+      head.insertstr(cls);
+      traceAdd(std::string(head.view()));
+      mHeaded = true;
+    }
+    traceAdd(std::string(text.view()));
+  }
+  superinst* mLevel;
+  bool mOn;
+  bool mHeaded = false;
+};
 
 bool samevalue(const fldval& a, const fldval& b) {
   if (a.gettype() != b.gettype() || a.isnull() != b.isnull()) return false;
@@ -299,6 +353,7 @@ void rforminst::autoAddModifiedVars(lsttype* reply) {
     crbtype* row = level->getivars();
     if (row && li < mStates.size()) {
       std::vector<tIVstate>& states = mStates[li];
+      sendlog log(level);
       for (short v = 1; v <= n && static_cast<size_t>(v) <= states.size(); ++v) {
         tIVstate& st = states[static_cast<size_t>(v) - 1];
         if (st.notsent) continue;
@@ -321,19 +376,14 @@ void rforminst::autoAddModifiedVars(lsttype* reply) {
               whole = true;
               break;
             }
-            const int32_t id = static_cast<int32_t>(c + 1) << kColumnShift | (base + v);
-            const int32_t line = wire::addrow(reply, kParmVarValue, true);
-            wire::setlong(reply, line, 2, formident);
-            wire::setlong(reply, line, 3, id);
-            wire::set(reply, line, 4, now[c]);
+            addvarrow(reply, static_cast<int32_t>(c + 1) << kColumnShift | (base + v), now[c]);
+            log.column(row, v, list, static_cast<short>(c + 1));
           }
         }
         if (!whole) continue;
         fldval value = valueof(row, v);
-        const int32_t line = wire::addrow(reply, kParmVarValue, true);
-        wire::setlong(reply, line, 2, formident);
-        wire::setlong(reply, line, 3, base + v);
-        wire::set(reply, line, 4, value);
+        addvarrow(reply, base + v, value);
+        log.variable(row, v);
       }
     }
     base += n;
@@ -342,21 +392,48 @@ void rforminst::autoAddModifiedVars(lsttype* reply) {
 
 // ---------------------------------------------------------------- explicit sending
 
-bool rforminst::doOneSendData(fldval& reference) {
-  fldfnxn ref;
-  reference.getfnxn(getloc(), ref);
+bool rforminst::doOneSendData(fldfnxn& ref) {
+  // A column of a row variable is a cell item under the variable's item.
+  int16_t column = 0;
+  fldfnxn var;
   locptype at;
   int32_t fn = 0;
   int16_t xn = 0;
   tqchan* chan = nullptr;
-  if (!ref.getsimplefnxn(at, fn, xn, chan) || fn != kFnInstVar || xn < 1) return false;
+  // A path not resolved yet names its place once it is.
+  ref.resolve(0);
+  tqitemref* item = ref.irefset() ? ref.item : nullptr;
+  if (item != nullptr && item->kind() == tqitemref::kListelemItem) {
+    tqitemref* up = item->validparent();
+    if (up == nullptr || up->kind() != tqitemref::kVarItem) return false;
+    column = static_cast<tqiListelem*>(item)->column();
+    static_cast<tqiVar*>(up)->getfnxn(var, 1);
+    if (!var.getsimplefnxn(at, fn, xn, chan)) return false;
+  } else if (!ref.getsimplefnxn(at, fn, xn, chan)) {
+    return false;
+  }
+  if (fn != kFnInstVar || xn < 1) return false;
   superinst* owner = at.getivarsinst();
   if (!owner || owner->gettop() != this) return false;
   int32_t number = xn;
   for (superinst* level = this; level && level != owner; level = level->getnext()) number += varcount(level);
   if (mRecords.size() <= static_cast<size_t>(number)) mRecords.resize(static_cast<size_t>(number) + 1);
-  mRecords[static_cast<size_t>(number)].whole = true;
-  mRecords[static_cast<size_t>(number)].columns.clear();
+  sendrecord& record = mRecords[static_cast<size_t>(number)];
+  if (column == 0) {
+    record.whole = true;
+    record.columns.clear();
+    return true;
+  }
+  // A column is recorded only of a row, and only one it has.
+  crbtype* row = owner->getivars();
+  fldval* slot = nullptr;
+  if (row != nullptr) row->getfvalp(xn, slot, 0);
+  lsttype* list = slot != nullptr && (slot->gettype() == kRow || slot->gettype() == kList) ? slot->getlist(0, 1, 0)
+                                                                                          : nullptr;
+  if (list == nullptr || !list->isrow() || column < 1 || column > list->colcnt()) return true;
+  if (record.columns.empty()) record.whole = true;
+  if (std::find(record.columns.begin(), record.columns.end(), column) == record.columns.end())
+    record.columns.push_back(column);
   return true;
 }
 
@@ -369,14 +446,17 @@ void rforminst::recordSendData(valpasstype& call) {
   }
   for (short i = 1; i <= count; ++i) {
     fldfnxn ref;
-    if (item->getparmfnxn(i, call, ref)) {
-      fldval asref;
-      asref.setfnxn(getloc(), ref);
-      if (doOneSendData(asref)) continue;
-    }
+    if (item->getparmfnxn(i, call, ref) && doOneSendData(ref)) continue;
     fldval v;
     if (item->getparmval(i, call, v) && v.isnull()) mRecords.clear();
   }
+}
+
+void rforminst::addvarrow(lsttype* reply, int32_t id, fldval& value) {
+  const int32_t line = wire::addrow(reply, kParmVarValue, true);
+  wire::setlong(reply, line, 2, formident);
+  wire::setlong(reply, line, 3, id);
+  wire::set(reply, line, 4, value);
 }
 
 bool rforminst::addModifiedInstVars(lsttype* reply) {
@@ -389,10 +469,20 @@ bool rforminst::addModifiedInstVars(lsttype* reply) {
     crbtype* row = level->getivars();
     if (!row) continue;
     fldval value = valueof(row, variable);
-    const int32_t line = wire::addrow(reply, kParmVarValue, true);
-    wire::setlong(reply, line, 2, formident);
-    wire::setlong(reply, line, 3, static_cast<int32_t>(i));
-    wire::set(reply, line, 4, value);
+    std::vector<short>& columns = mRecords[i].columns;
+    if (columns.empty()) {
+      addvarrow(reply, static_cast<int32_t>(i), value);
+      continue;
+    }
+    // The recorded columns alone, the highest first.
+    lsttype* list = value.gettype() == kRow || value.gettype() == kList ? value.getlist(0, 1, 0) : nullptr;
+    std::sort(columns.begin(), columns.end(), std::greater<>());
+    for (short c : columns) {
+      fldval cellvalue;
+      if (list != nullptr && c <= list->colcnt()) list->getcval(1, c, 127, 255, cellvalue);
+      cellvalue.makemine1();
+      addvarrow(reply, static_cast<int32_t>(c) << kColumnShift | static_cast<int32_t>(i), cellvalue);
+    }
   }
   mRecords.clear();
   return true;

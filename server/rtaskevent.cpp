@@ -226,7 +226,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
         if (form) {
           task->eventForm = form;
           fldval a = wire::get(request, line, 4), b = wire::get(request, line, 5);
-          form->showError(wire::getlong(request, line, 3), a, b);
+          form->showError(static_cast<short>(wire::getlong(request, line, 3)), a, b);
           const int32_t r = wire::addrow(reply.get(), kParmMethodFailResult);
           for (short c = 2; c <= 4; ++c) {
             fldval v = wire::get(request, line, c);

@@ -25,12 +25,17 @@
 #include "engine/stacks.h"
 #include "library/appfile.h"
 #include "library/tqiappinst.h"
+#include "menus/menuinst.h"
+#include "menus/toolbars.h"
+#include "menus/toolgroupinst.h"
 #include "server/soapcomp.h"
 #include "server/tqitaskopen.h"
 
 namespace {
 
 constexpr short kEventEmptyValue = 1131;
+// Toolbars 0 to 3 are docked at the edges of the screen.
+constexpr int16_t kDockedToolbars = 4;
 
 appinst* nexttask(appinst* from) {
   appinst* at = from;
@@ -248,9 +253,40 @@ bool taskinst::canbeactive(const appinst* task) {
 }
 
 void taskinst::activate(appinst* task, uchar on) {
-  // The task's menus and toolbars would be installed after its method 306
-  // and taken away before its method 307; there are none to move yet.
-  task->customattrib(on ? kActivating : kDeactivated);
+  const int32_t ident = task->ident();
+  if (on) task->customattrib(kActivating);
+  if (!superinst::isvalid(task, ident)) return;
+  {
+    // The task's menus go into the bar at their task places, or out of it
+    // keeping the place each stood at (the end of the bar for one that
+    // was not in it).
+    threadCritical crit;
+    std::vector<menuinst*> menus;
+    bool toolbars = false;
+    for (appinst* at = nullptr; appinst::next(at, task);) {
+      if (at->gettype() == kInstMenu) {
+        if (auto* menu = dynamic_cast<menuinst*>(at); menu != nullptr && menu->taskposn() > 0) menus.push_back(menu);
+        continue;
+      }
+      // Its toolbars are hidden or shown where they stand.
+      auto* tools = dynamic_cast<toolgroupinst*>(at);
+      if (tools == nullptr || tools->dockarea() < 0 || tools->hidden() == !on) continue;
+      tools->sethidden(on ? 0 : 1);
+      toolbars = true;
+    }
+    // The docked toolbars are laid out again.
+    for (int16_t bar = 0; toolbars && gTLBmanager != nullptr && bar < kDockedToolbars; ++bar)
+      gTLBmanager->toolbar(bar)->inval();
+    for (menuinst* menu : menus) {
+      if (on) {
+        menu->setposn(menu->taskposn(), 0);
+        continue;
+      }
+      menu->settaskposn(menu->getposn() > 0 ? menu->getposn() : menuinst::kBarEnd);
+      menu->setposn(menuinst::kListed, 0);
+    }
+  }
+  if (!on) task->customattrib(kDeactivated);
 }
 
 int16_t taskinst::checkactivetask(appinst* task, uchar onlyifallowed) {
@@ -290,13 +326,8 @@ taskinst::~taskinst() {
 bool taskinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
   constexpr short kFirstWindow = 76, kWebServer = 1161, kOpGet = 0;
   if (attnum == kFirstWindow && op == kOpGet && sub == 0) {
-    // The first open window of the task.
-    for (appinst* at = nullptr; appinst::next(at, this);) {
-      if (at->gettype() != kInstWindow) continue;
-      result.setitemref(tqiAppinst::make(at), 1);
-      return true;
-    }
-    result.setitemref(nullptr, 0);
+    appinst* window = firstwindow(this);
+    result.setitemref(window != nullptr ? tqiAppinst::make(window) : nullptr, window != nullptr ? 1 : 0);
     return true;
   }
   if (attnum == kWebServer && op == kOpGet && sub == 0 && item != nullptr) {
@@ -309,6 +340,13 @@ bool taskinst::attrib(tqitemref* item, short attnum, short op, short sub, valpas
     return true;
   }
   return appinst::attrib(item, attnum, op, sub, block, result);
+}
+
+appinst* taskinst::firstwindow(appinst* task) {
+  if (task == nullptr) return nullptr;
+  for (appinst* at = nullptr; appinst::next(at, task);)
+    if (at->gettype() == kInstWindow) return at;
+  return nullptr;
 }
 
 short taskinst::getDesktopMode(const appinst* task) {

@@ -31,9 +31,11 @@ class taskinst : public appinst {
   // parameters, or with none in its own location when loc is null; the
   // construct's result goes to result when given. 0 and the task; 1 when
   // the construct did not leave it open; kErrTaskNameOpen when a task or
-  // remote task of that name is open.
+  // remote task of that name is open. With library, the new task is the
+  // library's start-up task before it constructs, and a library the
+  // built-in task started becomes private to it.
   static int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
-                      appinst*& task, fldval* result);
+                      appinst*& task, fldval* result, tqappfile* library = nullptr);
 
   // Makes the built-in task (no class; named by the text of attribute 83
   // without its first character), which may never become the active task
@@ -59,6 +61,8 @@ class taskinst : public appinst {
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
   // The task that serves web services (null: none); cleared when it goes.
   static appinst* smWebServiceServerTask;
+  // The task's first open window instance (null: none).
+  static appinst* firstwindow(appinst* task);
 
   // 5 for a task of the development environment outside runtime mode, else
   // 6: the desktop its windows, menus and toolbars belong to.
@@ -122,8 +126,9 @@ class taskinst : public appinst {
   // changed, else 1.
   static int16_t checkactivetask(appinst* task, uchar onlyifallowed);
   // The task's own part of activating (on) or deactivating: its method 306
-  // before, or 307 after. (Its menus and toolbars would be shown or hidden
-  // between.)
+  // first, then its menus go into the bar at their task places; or its
+  // menus leave the bar, each keeping where it stood (the end of the bar
+  // for one that was out of it), then its method 307.
   static void activate(appinst* task, uchar on);
 
   // Gives task the control method where (a class method; one naming no

@@ -15,6 +15,7 @@
 #include "engine/method/linerefs.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/tasksvc.h"
+#include "library/appfile.h"
 #include "library/tqiappinst.h"
 #include "server/rtask.h"
 #include "server/taskinst.h"
@@ -128,8 +129,8 @@ SQC_HANDLER(sqcTaskCommand) {
 class taskopener final : public taskservice {
  public:
   int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len, appinst*& task,
-               fldval* result) override {
-    return taskinst::open(cls, name, loc, parms, len, task, result);
+               fldval* result, tqappfile* library) override {
+    return taskinst::open(cls, name, loc, parms, len, task, result, library);
   }
   bool controlmethod(appinst* task, int32_t code, seqpt& where, bool& takes) override {
     return taskinst::getControlMethod(task, code, where, takes);
@@ -142,7 +143,7 @@ const bool gInstalled = (installsqcgroup(sqcTask, sqcTaskCommand), settaskservic
 }  // namespace
 
 int16_t taskinst::open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
-                       appinst*& task, fldval* result) {
+                       appinst*& task, fldval* result, tqappfile* library) {
   task = nullptr;
   // A task's name is its own among all tasks, remote ones included.
   if (name != nullptr && !name->empty() &&
@@ -156,6 +157,13 @@ int16_t taskinst::open(const fmtref& cls, strxxx* name, const locptype* loc, uch
   strxxx* own = name != nullptr && !name->empty() ? name : nullptr;
   taskinst* made = type == kInstRemoteTask ? new rtaskinst(cls, own, 0) : new taskinst(cls, own);
   const int32_t ident = made->ident();
+  if (tqappfile::isvalid(library)) {
+    // The library's methods run in the new task from its construct on; a
+    // library the built-in task started is the new task's own.
+    const appinst* before = library->getstartuptask();
+    library->setstartuptask(made);
+    if (before == appinst::builtintask) library->setprivate(made);
+  }
   fldval scratch;
   fldval& done = result != nullptr ? *result : scratch;
   if (loc != nullptr)

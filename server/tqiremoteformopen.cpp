@@ -414,15 +414,19 @@ bool rforminst::attrib(tqitemref* item, short attnum, short op, short sub, valpa
       if (!parm(item, 1, block, p)) return false;
       short field = 0;
       appfmt cls = formclass(this);
+      // A name or an ident is looked up as the field group looks it up:
+      // at the inheritance level of the calling method's instance.
+      const short level = block.location && block.location->inst ? block.location->inst->getlevel() : -1;
       if (p.gettype() == kItemref) {
         auto* fi = dynamic_cast<tqiRemoteFormopen*>(p.getliveitem());
         field = fi && fi->form() == this ? fi->field() : 0;
       } else if (p.gettype() == kCharacter) {
         str255 name;
         p.getchar(name, 0);
-        field = cls.row() ? cls.findfld(name, 1, 0) : 0;
+        field = !cls.row() ? 0 : level >= 0 ? cls.findfldwithlevel(name, level, 1) : cls.findfld(name, 1, 0);
       } else {
-        field = cls.row() ? cls.findfld(p.getlong()) : 0;
+        const int32_t n = p.getlong();
+        field = !cls.row() ? 0 : level >= 0 ? cls.findfldwithlevel(n, level) : cls.findfld(n);
       }
       if (field <= 0 || field >= tqiRemoteFormopen::kFirstBackground) return false;
       mBuffer->curFieldForm = formident;

@@ -17,7 +17,10 @@
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "library/instance.h"
+#include "platform/tqwnd.h"
+#include "server/taskinst.h"
 #include "server/tqiremotetaskopen.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -129,15 +132,46 @@ tqitemref* tqiTaskopen::dup1(int32_t* ident) const {
 }
 
 tqitemref* tqiTaskopen::makeattitem1(const locptype& loc, short anum) {
-  superinst* at = anum == appinst::kRelatedTask ? level() : nullptr;
+  superinst* at = anum == appinst::kRelatedTask || anum == kAttFirstWindow ? level() : nullptr;
   appinst* task = at != nullptr ? at->gettop() : nullptr;
   if (task == nullptr || (task->gettype() != kInstTask && task->gettype() != kInstRemoteTask))
     return tqiAppinst::makeattitem1(loc, anum);
   // Made on its own, then hung under this item, which it owns from now on.
-  tqitemref* related = maketaskitem(task->relatedtask(), nullptr, anum);
-  if (related == nullptr) return tqiAppinst::makeattitem1(loc, anum);
-  related->setparent(this, 1);
-  return related;
+  tqitemref* made = nullptr;
+  if (anum == appinst::kRelatedTask) {
+    made = maketaskitem(task->relatedtask(), nullptr, anum);
+  } else if (appinst* window = taskinst::firstwindow(task)) {
+    made = tqiAppinst::make(window);
+  }
+  if (made == nullptr) return tqiAppinst::makeattitem1(loc, anum);
+  made->setparent(this, 1);
+  return made;
+}
+
+bool tqiTaskopen::makeactive(short a, valpasstype& vp, fldval& result) {
+  if (a == attnums::kCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  // Parameter 1 names the task that becomes the active one; its first
+  // window comes to the front.
+  fldval p;
+  tqitemref* named = getparmval(1, vp, p) ? p.getliveitem() : nullptr;
+  auto* taskitem = named != nullptr && named->kind() == kTaskopenItem ? dynamic_cast<tqiAppinst*>(named) : nullptr;
+  superinst* at = taskitem != nullptr ? taskitem->level() : nullptr;
+  appinst* task = at != nullptr ? at->gettop() : nullptr;
+  if (task == nullptr || !superinst::isvalid(task) || task->gettype() != kInstTask) {
+    result.setlong(0);
+    return true;
+  }
+  const int32_t ident = task->ident();
+  taskinst::checkactivetask(task, 0);
+  if (superinst::isvalid(task, ident))
+    if (auto* window = dynamic_cast<wndinst*>(taskinst::firstwindow(task)))
+      if (tqfWndopen* field = window->getwindow(); field != nullptr && field->getwnd() != nullptr)
+        field->getwnd()->tofront(1, 1);
+  result.setlong(1);
+  return true;
 }
 
 bool tqiTaskopen::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
@@ -145,6 +179,9 @@ bool tqiTaskopen::value1(short a, short b, short c, valpasstype& vp, fldval& res
   tqitemref* up = anum() == appinst::kRelatedTask ? validparent() : nullptr;
   if (up != nullptr && up->kind() == kTaskopenItem && b == 0 && c == 0 && (a == kAssignItself || a == kCanAssignItself))
     return up->value1(appinst::kRelatedTask, a, 0, vp, result);
+  // The active task's item is assigned the task to make active.
+  if (anum() == attnums::kActiveTask && b == 0 && c == 0 && (a == kAssignItself || a == kCanAssignItself))
+    return makeactive(a, vp, result);
   if (level() != nullptr && level()->attrib(this, a, b, c, vp, result)) return true;
   if (taskitemvalue(a, b, c, vp, result, tqiRoot::kOpenTasks)) return true;
   return tqiAppinst::value1(a, b, c, vp, result);

@@ -26,15 +26,21 @@ class tqiTaskopen : public tqiAppinst {
   // A copy is a task item too, so that it still answers for the task.
   tqitemref* dup1(int32_t* ident) const override;
   // The related task (attribute 325) is the item of that task, so that a
-  // path goes on into it ($relatedtask.$name is the related task's name);
-  // every other attribute as an instance item makes it.
+  // path goes on into it ($relatedtask.$name is the related task's name),
+  // and the first window (76) the item of that window; every other
+  // attribute as an instance item makes it.
   tqitemref* makeattitem1(const locptype& loc, short anum) override;
   // The related task's item is assigned (9) and asked whether it can be
-  // (10) as the attribute of the task it was made under.
+  // (10) as the attribute of the task it was made under; the active task's
+  // item assigned a task makes that task the active one.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
  protected:
   tqiTaskopen(appinst* task, itemtype kind, tqitemref* parent, short attnum, short* table, int32_t* ident);
+  // The active task's item: 9 makes the task parameter 1 names active and
+  // brings its first window to the front (1; 0 for no live task), 10
+  // answers 1.
+  bool makeactive(short a, valpasstype& vp, fldval& result);
   // What every task item answers of its own: a new item for the task (0),
   // its group (24) and, for tasks, a task variable by name (40).
   bool taskitemvalue(short a, short b, short c, valpasstype& vp, fldval& result, short group);

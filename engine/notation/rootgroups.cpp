@@ -125,7 +125,8 @@ serviceslot<windowgroupservice>& windslot() {
 reportservice* setreportservice(reportservice* service) { return reportslot().set(service); }
 reportservice& reportruns() { return reportslot().get(); }
 
-int16_t taskservice::open(const fmtref&, strxxx*, const locptype*, uchar*, int32_t, appinst*& task, fldval*) {
+int16_t taskservice::open(const fmtref&, strxxx*, const locptype*, uchar*, int32_t, appinst*& task, fldval*,
+                          tqappfile*) {
   task = nullptr;
   return kErrCmdUnavailable;
 }

@@ -16,6 +16,7 @@
 class appinst;
 class fldval;
 class strxxx;
+class tqappfile;
 struct fmtref;
 struct locptype;
 struct seqpt;
@@ -28,8 +29,9 @@ class taskservice {
   // tokenised construction parameters (null: none); the construct's result
   // goes to result when given. 0 and the task; 1 when the construct did
   // not leave it open; 1579 when an open task has that name (task null).
+  // With library, the task becomes the library's start-up task.
   virtual int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
-                       appinst*& task, fldval* result);
+                       appinst*& task, fldval* result, tqappfile* library = nullptr);
   // Whether the task commands chose the task's control method, in place of
   // the method its class marks as one: when they did, where is that method
   // (nothing after a clear) and takes whether it handles event code.

@@ -13,6 +13,8 @@
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/util/resources.h"
+#include "engine/tstack.h"
 #include "library/appstore.h"
 #include "library/inherit.h"
 #include "server/formcache.h"
@@ -351,6 +353,115 @@ TEST_F(RemoteForms, APlatformOfTheFourGetsItsFifteenFontsAndAnotherNone) {
   untouched.setlong(7);
   gGetFontTable(host.get(), 'Z', untouched);
   EXPECT_EQ(untouched.getlong(), 7);
+}
+
+// A client's report of a method's error goes to the trace log: the error
+// text, the method and its line, an empty line. A method the form's class
+// does not have is refused and logs nothing.
+TEST_F(RemoteForms, AClientMethodErrorIsWrittenToTheTraceLog) {
+  storetext(host.get(), fa, 0, 1, "$check", "Return 1");
+  opentask(false);
+  rforminst* f = openform(fa);
+  ASSERT_NE(f, nullptr);
+  auto rowof = [](std::initializer_list<std::pair<short, std::string>> cells) {
+    lsttype* l = wire::newlist(6);
+    const int32_t r = wire::addrow(l, 0);
+    for (const auto& [column, text] : cells) wire::settext(l, r, column, text);
+    fldval v;
+    v.setlist(l, 1, 0);
+    return v;
+  };
+  fldval detail = rowof({{2, "the client's words"}});
+  wire::setlong(detail.getlist(0, 1, 0), 1, 1, 100000 + kMsgNotInMessage);
+  fldval unknown = rowof({{2, "$nosuch"}});
+  const size_t before = traceLines().size();
+  EXPECT_FALSE(f->showError(0, unknown, detail));
+  EXPECT_EQ(traceLines().size(), before);
+
+  fldval known = rowof({{2, "$check"}});
+  wire::setlong(known.getlist(0, 1, 0), 1, 6, 3);
+  EXPECT_TRUE(f->showError(0, known, detail));
+  const std::vector<std::string> lines = traceLines();
+  ASSERT_EQ(lines.size(), before + 3);
+  str255 head;
+  rstr(25170, head);
+  EXPECT_EQ(lines[before].rfind(std::string(head.view()), 0), 0u) << lines[before];
+  EXPECT_NE(lines[before + 1].find("rfA/"), std::string::npos) << lines[before + 1];
+  EXPECT_NE(lines[before + 1].find("$check line 3"), std::string::npos) << lines[before + 1];
+  EXPECT_EQ(lines[before + 2], "");
+}
+
+// While the development environment closes the forms it runs itself, a
+// form of a task tied to a test window closes and another does not.
+TEST_F(RemoteForms, ClosingForDesignTakesOnlyFormsOfATestWindowsTask) {
+  opentask(false);
+  rforminst* f = openform(fa);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->canclose(0, nullptr, 0));
+  rforminst::smClosingForDesign = true;
+  EXPECT_FALSE(f->canclose(0, nullptr, 0));
+  auto* window = new appinst(fmtref{}, nullptr, nullptr, kInstObject, nullptr);
+  task->setTestWindow(window);
+  EXPECT_TRUE(f->canclose(0, nullptr, 0));
+  rforminst::smClosingForDesign = false;
+  task->setTestWindow(nullptr);
+  window->forceclose(0);
+}
+
+// Explicit sending of columns of a row variable: each recorded column
+// alone, the lowest first at the top of the reply; a column the row lacks
+// records nothing.
+TEST_F(RemoteForms, ExplicitSendingOfColumnsSendsEachColumnAlone) {
+  addvar(host.get(), fa, 126, "rw", kRow);
+  storetext(host.get(), fa, 0, 0, "$cols", "set r to $cinst.$senddata(rw.C3,rw.C1,rw.C9)", {{"r", kNumber}}, 0);
+  opentask(false);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  const short rw = 4;
+  // The row the variable holds: three columns, "p", "q", "r".
+  lsttype* row = wire::newlist(3);
+  wire::addrow(row, 0);
+  for (short c = 1; c <= 3; ++c) wire::settext(row, 1, c, std::string(1, static_cast<char>('o' + c)));
+  row->setrow(1);
+  fldval* slot = nullptr;
+  form->getivars()->getfvalp(rw, slot, 1);
+  ASSERT_NE(slot, nullptr);
+  slot->setlist(row, 1, 1);
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  ASSERT_TRUE(call(form, "$cols", reply.get()));
+  task->addInstVarsToResult(form, reply.get(), nullptr);
+  const std::vector<int32_t> sent = rows(reply.get(), kParmVarValue);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(wire::getlong(reply.get(), sent[0], 3), 1 << 16 | rw);
+  EXPECT_EQ(wire::text(reply.get(), sent[0], 4), "p");
+  EXPECT_EQ(wire::getlong(reply.get(), sent[1], 3), 3 << 16 | rw);
+  EXPECT_EQ(wire::text(reply.get(), sent[1], 4), "r");
+  EXPECT_TRUE(rows(reply.get(), kParmInstVars).empty());
+}
+
+// With the switch on, tracked sending logs what it sends: the class, then
+// each variable.
+TEST_F(RemoteForms, TrackedSendingLogsWhatItSendsWhileSwitchedOn) {
+  storetext(host.get(), fa, 0, 0, "$touch", "set iv2 to concat(iv2,'x')", {}, 0);
+  opentask(true);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  bool (*before)() = gLogAutoSendData;
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    gLogAutoSendData = on ? +[] { return true; } : +[] { return false; };
+    const size_t lines = traceLines().size();
+    std::unique_ptr<lsttype> reply(wire::newlist());
+    ASSERT_TRUE(call(form, "$touch", reply.get()));
+    task->addInstVarsToResult(form, reply.get(), nullptr);
+    ASSERT_EQ(rows(reply.get(), kParmVarValue).size(), 1u);
+    const std::vector<std::string> log = traceLines();
+    ASSERT_EQ(log.size(), lines + (on ? 2 : 0));
+    if (!on) continue;
+    EXPECT_NE(log[lines].find("rfA"), std::string::npos) << log[lines];
+    EXPECT_NE(log[lines + 1].find("iv2"), std::string::npos) << log[lines + 1];
+  }
+  gLogAutoSendData = before;
 }
 
 }  // namespace

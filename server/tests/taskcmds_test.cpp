@@ -3,11 +3,17 @@
 // error of a name an open task has, and the root's group of open tasks,
 // which opens tasks the same way but reports nothing of an open that fails.
 
+#include <memory>
 #include <string>
 
 #include "app/tests/rootfixture.h"
 #include "core/iface/gmvars.h"
+#include "library/appfile.h"
+#include "library/classdir.h"
 #include "library/tqiappinst.h"
+#include "menus/menuinst.h"
+#include "menus/toolbars.h"
+#include "menus/toolgroupinst.h"
 #include "server/taskinst.h"
 
 namespace {
@@ -158,6 +164,114 @@ TEST_F(TaskCommands, TheRelatedTaskIsThePathToThatTask) {
                          "set s to $root.$tasks.t1.$relatedtask().$name",
                          "make r refer to $root.$tasks.t1\nset s to r.$relatedtask.$name"};
   for (const char* text : paths) EXPECT_EQ(run(text).s, "t2") << text;
+}
+
+// The active task's item assigned a task makes it the active task; it
+// says it can be assigned, and anything but a live task leaves the active
+// task as it was.
+TEST_F(TaskCommands, TheActiveTasksItemMakesTheTaskItIsGivenActive) {
+  run("open task Worker/t1\nopen task Worker/t2");
+  appinst* t1 = taskof("t1");
+  appinst* t2 = taskof("t2");
+  ASSERT_NE(t1, nullptr);
+  ASSERT_NE(t2, nullptr);
+  appinst* before = appinst::activetask;
+  EXPECT_EQ(run("set n to $root.$activetask.$canassign()").n, 1);
+  const struct {
+    const char* value;
+    double answer;
+    appinst* active;
+  } cases[] = {{"$root.$tasks.t1", 1, t1}, {"$root.$tasks.t2", 1, t2}, {"$clib", 0, t2}, {"0", 0, t2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(run(std::string("set n to $root.$activetask.$assign(") + c.value + ")").n, c.answer);
+    EXPECT_EQ(appinst::activetask, c.active);
+  }
+  EXPECT_EQ(run("set s to $root.$activetask.$name").s, "t2");
+  taskinst::checkactivetask(before, 0);
+}
+
+// Opened for a library, a task becomes the library's start-up task; a
+// library the built-in task started becomes private to the new task.
+TEST_F(TaskCommands, ATaskOpenedForALibraryIsItsStartUpTask) {
+  const struct {
+    appinst* startup;
+    bool becomesprivate;
+  } cases[] = {{nullptr, false}, {appinst::builtintask, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    host->setstartuptask(c.startup);
+    host->setprivate(nullptr);
+    str255 name(("s" + std::to_string(++n)).c_str(), kCsetNative);
+    appinst* task = nullptr;
+    ASSERT_EQ(taskinst::open(fmtref{host.get(), worker}, &name, nullptr, nullptr, 0, task, nullptr, host.get()), 0);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(host->getstartuptask(), task);
+    EXPECT_EQ(host->getprivate(), c.becomesprivate ? task : nullptr);
+    host->setprivate(nullptr);
+    host->setstartuptask(nullptr);
+    task->forceclose(0);
+  }
+}
+
+// A task's menus leave the bar when it is deactivated and come back at
+// their places when it is activated again; one taken out of the bar
+// meanwhile comes back at the end of the bar. The built-in task's menus
+// stay where they are. Its toolbars are hidden and shown where they stand.
+TEST_F(TaskCommands, ATasksMenusAndToolbarsFollowItsActivation) {
+  int32_t menucls = 0, barcls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Mnu", kCsetNative), kFmtMenu, menucls), 0);
+  ASSERT_EQ(classdir(host.get()).insert(str255("Bar", kCsetNative), kFmtToolbar, barcls), 0);
+  const fmtref cls{host.get(), menucls};
+  toolbarManager* manager = gTLBmanager;
+  std::unique_ptr<toolbarManager> own_manager;
+  if (manager == nullptr) {
+    own_manager = std::make_unique<toolbarManager>();
+    gTLBmanager = own_manager.get();
+  }
+  run("open task Worker/t1");
+  appinst* t1 = taskof("t1");
+  ASSERT_NE(t1, nullptr);
+  threadGMvars& gm = threadGMvars::current();
+  menuinst* own = nullptr;
+  menuinst* other = nullptr;
+  menuinst* taken = nullptr;
+  ASSERT_EQ(menuinst::open(cls, nullptr, menuinst::kBarEnd, 0, nullptr, nullptr, 0, &other), 0);
+  gm.curtask = t1;
+  ASSERT_EQ(menuinst::open(cls, nullptr, menuinst::kBarEnd, 0, nullptr, nullptr, 0, &own), 0);
+  ASSERT_EQ(menuinst::open(cls, nullptr, menuinst::kBarEnd, 0, nullptr, nullptr, 0, &taken), 0);
+  toolgroupinst* tools = nullptr;
+  ASSERT_EQ(toolgroupinst::open(fmtref{host.get(), barcls}, nullptr, 0, 0, nullptr, nullptr, 0, &tools), 0);
+  ASSERT_NE(tools, nullptr);
+  gm.curtask = appinst::builtintask;
+  ASSERT_EQ(own->gettaskinst(), t1);
+  ASSERT_EQ(other->gettaskinst(), appinst::builtintask);
+  const int32_t first = menuinst::kFirstUser;
+  ASSERT_EQ(taskinst::checkactivetask(t1, 0), 1);
+  taken->setposn(menuinst::kListed, 0);
+  EXPECT_EQ(own->getposn(), first + 1);
+
+  gTLBmanager->toolbar(0)->takerepaint();
+  ASSERT_EQ(taskinst::checkactivetask(appinst::builtintask, 0), 1);
+  EXPECT_EQ(own->getposn(), menuinst::kListed);
+  EXPECT_EQ(taken->getposn(), menuinst::kListed);
+  EXPECT_EQ(own->taskposn(), first + 1) << "it keeps the place it stood at";
+  EXPECT_EQ(taken->taskposn(), menuinst::kBarEnd);
+  EXPECT_EQ(other->getposn(), first);
+  EXPECT_TRUE(tools->hidden());
+  EXPECT_EQ(tools->dockarea(), 0) << "it keeps its place";
+  EXPECT_TRUE(gTLBmanager->toolbar(0)->takerepaint());
+
+  ASSERT_EQ(taskinst::checkactivetask(t1, 0), 1);
+  EXPECT_FALSE(tools->hidden());
+  EXPECT_EQ(other->getposn(), first);
+  EXPECT_EQ(own->getposn(), first + 1);
+  EXPECT_EQ(taken->getposn(), first + 2) << "at the end of the bar";
+  taskinst::checkactivetask(appinst::builtintask, 0);
+  other->forceclose(0);
+  tools->forceclose(0);
+  gTLBmanager = manager;
 }
 
 }  // namespace
