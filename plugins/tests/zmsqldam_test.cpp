@@ -17,34 +17,22 @@
 #include "engine/tests/progfolder.h"
 #include "plugins/cbdam.h"
 #include "plugins/compmanager.h"
+#include "plugins/tests/damfixture.h"
 #include "platform/tests/tempdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ZmsqlDam : public roottest::rootfx {
+class ZmsqlDam : public damtest::bundlefx {
  protected:
   void SetUp() override {
-    prog = std::make_unique<enginetest::progfolder>("zmsqldam");
-    fs::create_directories(prog->dir / "components");
-    fs::copy(fs::path(ZEMRA_DAMS) / "ZMSQLDAM.comp", prog->dir / "components" / "ZMSQLDAM.comp",
-             fs::copy_options::recursive);
-    saved = gEXTCompManager;
-    gEXTCompManager = new EXTCompManager();
-    gEXTCompManager->loadAll();
-    rootfx::SetUp();
+    loadbundle("ZMSQLDAM", "zmsqldam");
     datafile = (prog->dir / "dam.df").string();
     tqclient* client = nullptr;
     ASSERT_EQ(dmConnect(client), 0);
     ASSERT_EQ(dmCreateDbase(client, str255(datafile.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, nullptr), 0);
     dmDisconnect(client);
-  }
-  void TearDown() override {
-    rootfx::TearDown();
-    delete gEXTCompManager;
-    gEXTCompManager = saved;
-    prog.reset();
   }
   roottest::vars session(const std::string& text) {
     return runin(runner(), "set r2 to db.$logon('" + datafile + "','','','')\n" + text,
@@ -52,8 +40,6 @@ class ZmsqlDam : public roottest::rootfx {
                   {"l", kList}, {"l2", kList}},
                  {{"db", ".ZMSQLDAM.ZMSQLSESS"}});
   }
-  std::unique_ptr<enginetest::progfolder> prog;
-  EXTCompManager* saved = nullptr;
   std::string datafile;
 };
 

@@ -4,7 +4,6 @@
 // selects, fetches, inserts, updates and deletes rows of a real data file,
 // its smart-list work sending exactly the changed lines.
 
-#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "data/dmanager.h"
 #include "engine/tests/progfolder.h"
 #include "plugins/compmanager.h"
+#include "plugins/tests/damfixture.h"
 #include "library/classdir.h"
 #include "library/objectinst.h"
 #include "sql/objects/sessionpool.h"
@@ -23,19 +23,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class TableInst : public roottest::rootfx {
+class TableInst : public damtest::bundlefx {
  protected:
   void SetUp() override {
-    prog = std::make_unique<enginetest::progfolder>("tableinst");
-    fs::create_directories(prog->dir / "components");
-    fs::copy(fs::path(ZEMRA_DAMS) / "ZMSQLDAM.comp", prog->dir / "components" / "ZMSQLDAM.comp",
-             fs::copy_options::recursive);
-    saved = gEXTCompManager;
-    gEXTCompManager = new EXTCompManager();
-    gEXTCompManager->loadAll();
-    rootfx::SetUp();
+    loadbundle("ZMSQLDAM", "tableinst");
     datafile = (prog->dir / "t.df").string();
     tqclient* client = nullptr;
     ASSERT_EQ(dmConnect(client), 0);
@@ -54,12 +45,6 @@ class TableInst : public roottest::rootfx {
     ASSERT_EQ(schema.insertColumn(str255("name", kCsetNative), kCharacter, 0, str255("", kCsetNative), 0, 0, 40), 0);
     ASSERT_EQ(schema.save(1), 0);
   }
-  void TearDown() override {
-    rootfx::TearDown();
-    delete gEXTCompManager;
-    gEXTCompManager = saved;
-    prog.reset();
-  }
   // Runs method text with a session object db logged on to the data file
   // and the table person made.
   roottest::vars withsession(const std::string& text) {
@@ -75,8 +60,6 @@ class TableInst : public roottest::rootfx {
     return {{"db", kObject}, {"st", kObject}, {"l", kList}, {"w", kRow}, {"o", kRow}, {"r2", kNumber},
             {"t", kList}};
   }
-  std::unique_ptr<enginetest::progfolder> prog;
-  EXTCompManager* saved = nullptr;
   std::string datafile;
 };
 
