@@ -97,6 +97,7 @@ class threadGMvars {
   calcstruct* srchcalc = nullptr;
   classref srchclass;
   uchar srchstale = 0;
+  uchar srchflag = 0;      // the flag the compiled search was built with
   // The current report class (set with setcurrentreport,
   // engine/method/reportclass.h); empty when none is set.
   classref repclass;

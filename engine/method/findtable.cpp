@@ -78,7 +78,7 @@ locptype searchloc(superinst* inst, const fmtref& cls) {
 
 }  // namespace
 
-void setsearchclassbuilder(searchclassbuilder builder) { sClassBuilder.store(builder); }
+searchclassbuilder setsearchclassbuilder(searchclassbuilder builder) { return sClassBuilder.exchange(builder); }
 
 int16_t compilesearch(handle& out, superinst* inst) {
   threadGMvars& gm = threadGMvars::current();
@@ -107,14 +107,15 @@ int16_t compilesearch(handle& out, superinst* inst) {
   return err;
 }
 
-int16_t setcursrchhan(superinst* inst, uchar build, uchar rebuild) {
+int16_t setcursrchhan(superinst* inst, uchar flag, uchar rebuild) {
   threadGMvars& gm = threadGMvars::current();
   const bool have = gm.cursearch && gm.cursearch.used() > 0;
   // Without a calculation or a class, a compiled search set by other means
   // stays in use.
   if (!gm.srchcalc && !gm.srchclass.app) return have ? 0 : 1;
-  if (have && !gm.srchstale && !rebuild) return 0;
-  if (!build && !rebuild && have) return 0;
+  // The compiled search serves again while it is current and was built
+  // with the same flag.
+  if (have && !gm.srchstale && !rebuild && gm.srchflag == flag) return 0;
   if (gm.cursearch) dmcDisposesearch(gm.cursearch);
   gm.cursearch = qnil;
   handle made;
@@ -122,6 +123,7 @@ int16_t setcursrchhan(superinst* inst, uchar build, uchar rebuild) {
   if (err) return err;
   gm.cursearch = made;
   gm.srchstale = 0;
+  gm.srchflag = flag;
   return 0;
 }
 

@@ -76,9 +76,9 @@ int32_t mainrecordstatus();
 void clearconnected();
 
 // Compiles the thread's current search into its compiled handle when
-// there is none yet or it is stale (always with rebuild). 0, 1 when there
-// is no current search, else an error code.
-int16_t setcursrchhan(superinst* inst, uchar build, uchar rebuild);
+// there is none yet, it is stale, it was built with another flag, or
+// rebuild asks. 0, 1 when there is no current search, else an error code.
+int16_t setcursrchhan(superinst* inst, uchar flag, uchar rebuild);
 // Compiles the current search (its calculation, else its search class, at
 // the instance's location) into a handle the caller owns (released with
 // dmcDisposesearch); 0, 1 with no current search, or an error.
@@ -88,7 +88,7 @@ int16_t compilesearch(handle& out, superinst* inst = nullptr);
 // holds search classes (installed when the program is loaded): 0, 1 when
 // the class is not a search class, or an error.
 using searchclassbuilder = int16_t (*)(const fmtref& cls, const locptype& loc, handle& out);
-void setsearchclassbuilder(searchclassbuilder builder);
+searchclassbuilder setsearchclassbuilder(searchclassbuilder builder);
 
 // Calls a client function by the wait rule: on a stack of its own thread
 // with the wait flag set the function is called without waiting and tried

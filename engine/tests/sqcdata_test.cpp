@@ -25,6 +25,7 @@
 #include "data/dmanager.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "data/search.h"
 #include "data/tqchan.h"
 #include "data/tqclf.h"
 #include "data/tqindex.h"
@@ -408,6 +409,37 @@ TEST_P(DataCmds, FindsDeliverWhatBruteForceSelects) {
 // Next after the find table was dropped, and Next or Previous without a
 // find, step from the current record; Previous without a current record
 // fails with the flag clear.
+// The compiled current search is built once and serves every later ask
+// with the same flag; another flag or a rebuild builds it again, and a
+// search set afresh is built at its next ask.
+TEST_P(DataCmds, TheCurrentSearchIsBuiltOnceForEachFlag) {
+  static int builds;
+  builds = 0;
+  // A search class that builds a search every record passes, counting the
+  // builds.
+  const searchclassbuilder before = setsearchclassbuilder([](const fmtref&, const locptype&, handle& out) -> int16_t {
+    ++builds;
+    int16_t err = dmcAddsearchitem(out, kQtClear, nullptr, nullptr, 0, kSrchPlain);
+    if (!err) err = dmcAddsearchitem(out, kQtAlways, nullptr, nullptr, 0, kSrchPlain);
+    if (!err) err = dmcAddsearchitem(out, kQtFinish, nullptr, nullptr, 0, kSrchPlain);
+    return err;
+  });
+  gm->srchclass = fmtref{libloc.app, 1};
+  gm->srchstale = 1;
+  const struct {
+    uchar flag, rebuild;
+    int builds;
+  } asks[] = {{1, 0, 1}, {1, 0, 1}, {0, 0, 2}, {0, 0, 2}, {0, 1, 3}, {1, 0, 4}};
+  for (const auto& a : asks) {
+    EXPECT_EQ(setcursrchhan(nullptr, a.flag, a.rebuild), 0);
+    EXPECT_EQ(builds, a.builds) << "flag " << int(a.flag) << ", rebuild " << int(a.rebuild);
+  }
+  gm->srchstale = 1;
+  EXPECT_EQ(setcursrchhan(nullptr, 1, 0), 0);
+  EXPECT_EQ(builds, 5) << "a stale search";
+  setsearchclassbuilder(before);
+}
+
 TEST_P(DataCmds, NextAndPreviousStepFromTheCurrentRecord) {
   const std::vector<item> order = brute(all, byamount);
   resetvars();
