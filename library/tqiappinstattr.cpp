@@ -45,9 +45,12 @@ bool standsforitself(const tqitemref* item) {
 short findvariable(superinst* level, int32_t fn, const strxxx& name) {
   rdeftype* def = nullptr;
   uchar owned = 0;
+  // The shared definition first: a name is sought here on every call made
+  // through notation, and the library's copy would be made and freed each
+  // time.
   if (fn == 126) {
     if (!level->getffmt(126, def)) return 0;
-  } else if (!dmrGetlibffmt(level->getloc(), fn, 0, 0, def, owned)) {
+  } else if (!dmcGetffmt(level->getloc(), fn, def) && !dmrGetlibffmt(level->getloc(), fn, 0, 0, def, owned)) {
     return 0;
   }
   short n = 0;

@@ -12,11 +12,33 @@
 
 namespace {
 
+// The last name parts looked up by this thread, with their attribute
+// numbers: a call through notation parses the same method name on every
+// call, at each level of the instance, and the table of all attributes
+// never changes once it is built.
+struct knownpart {
+  static constexpr int32_t kMaxLength = 48;
+  int32_t n = 0;
+  uchar chars[kMaxLength] = {};
+  short att = 0;
+};
+constexpr size_t kKnownParts = 4;
+
 // The attribute number of a name part ("$" first) among all attributes; 0
 // when it names none.
 short knownattrib(const uchar* p, int32_t n) {
   if (n < 2 || p[0] != '$') return 0;
-  return attnums::findatt(kCsetNative, p, n, attnums::attnumall0);
+  if (n > knownpart::kMaxLength) return attnums::findatt(kCsetNative, p, n, attnums::attnumall0);
+  thread_local knownpart parts[kKnownParts];
+  thread_local size_t next = 0;
+  for (const knownpart& k : parts)
+    if (k.n == n && std::memcmp(k.chars, p, static_cast<size_t>(n)) == 0) return k.att;
+  knownpart& k = parts[next];
+  next = (next + 1) % kKnownParts;
+  k.att = attnums::findatt(kCsetNative, p, n, attnums::attnumall0);
+  k.n = n;
+  std::memcpy(k.chars, p, static_cast<size_t>(n));
+  return k.att;
 }
 
 int32_t findbyte(const uchar* p, int32_t n, uchar b) {

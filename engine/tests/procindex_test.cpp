@@ -88,13 +88,17 @@ TEST_F(ProcIndex, KeysOfNames) {
       {"$name.$nosuch", "24 4e 41 4d 45 00"},  // an unknown second name: plain
       {"$desc.$name", "01 00 00 02 00 01"},
   };
-  for (const keycase& c : table) {
-    SCOPED_TRACE(c.name);
-    handle h;
-    procnameindex idx(h);
-    idx.setname(str255(c.name, kCsetNative), 0);
-    EXPECT_EQ(hex(idx.key(), procnameindex::kKeylen), c.key);
-    h.alloc(0);
+  // Twice: the second time the attribute parts are the ones the thread
+  // remembers from the first ($name and $desc are of one length).
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const keycase& c : table) {
+      SCOPED_TRACE(c.name);
+      handle h;
+      procnameindex idx(h);
+      idx.setname(str255(c.name, kCsetNative), 0);
+      EXPECT_EQ(hex(idx.key(), procnameindex::kKeylen), c.key);
+      h.alloc(0);
+    }
   }
 }
 

@@ -43,14 +43,17 @@ int16_t collect(SQLTransaction& q, std::vector<filptr>& out) {
   return r == kSqlNoRow ? 0 : r;
 }
 
-// Reads a record found before and locks it for the change (a record
-// another session locks stops the statement): 0 or the error.
+// Locks a record found before for the change, then reads it as it is now
+// (a record another session locks stops the statement): 0 or the error.
+// The read finds the lock held and takes no second one.
 int16_t readlocked(sqltable& t, tqtrans* tr, const filptr& at) {
-  if (int16_t e = t.slot->readrec(tr, t.row.get(), at, 0)) return e;
-  if (t.row->reclock(tr, 0, 1, 0)) return 0;
-  const int16_t e = tr->geterr() ? tr->geterr() : kSqlLocked;
-  tr->clearerr();
-  return e;
+  t.row->setcurrpos(at);
+  if (!t.row->reclock(tr, 0, 1, 0)) {
+    const int16_t e = tr->geterr() ? tr->geterr() : kSqlLocked;
+    tr->clearerr();
+    return e;
+  }
+  return t.slot->readrec(tr, t.row.get(), at, 0);
 }
 
 // A name qualified by the statement's table when it has no "." of its own.
@@ -268,20 +271,40 @@ int16_t insertcolumns(SQLTransaction& q, sqlptr ins, std::vector<short>& fields)
   return 0;
 }
 
-// Stores one new record from values for fields; every other valid field is
-// NULL. 0, 8852 or the data manager's error.
-int16_t insertrow(sqltable& t, tqtrans* tr, const std::vector<short>& fields, std::vector<fldval>& values) {
-  t.row->recset(0);
-  std::vector<uchar> set(static_cast<size_t>(t.fields) + 1, 0);
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (values[i].isnull() && !t.nullok[fields[i]]) return kErrNotNull;
-    set[fields[i]] = 1;
-    if (values[i].isnull()) values[i].setnull(t.info[fields[i]].type, t.info[fields[i]].subtype);
-    t.row->putfval(fields[i], values[i]);
+// How the rows of one INSERT become records, worked out once for the
+// statement: the target fields, and every other valid field, which each
+// record gets as NULL (sequence fields number themselves).
+struct insertplan {
+  std::vector<short> fields;
+  std::vector<short> rest;
+  bool restnull = true;  // every field of rest allows NULL
+  // Works out rest from fields: call once fields are known.
+  void prepare(const sqltable& t) {
+    std::vector<uchar> named(static_cast<size_t>(t.fields) + 1, 0);
+    for (short f : fields) named[static_cast<size_t>(f)] = 1;
+    for (short n = 1; n <= t.fields; ++n) {
+      if (!t.valid(n) || named[static_cast<size_t>(n)] || t.info[n].type == kSequence) continue;
+      rest.push_back(n);
+      if (!t.nullok[n]) restnull = false;
+    }
   }
-  for (short n = 1; n <= t.fields; ++n) {
-    if (!t.valid(n) || set[n] || t.info[n].type == kSequence) continue;
-    if (!t.nullok[n]) return kErrNotNull;
+};
+
+// Stores one new record from values for the plan's fields (the values may
+// be consumed); every other valid field is NULL. 0, 8852 or the data
+// manager's error.
+int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<fldval>& values) {
+  t.row->recset(0);
+  for (size_t i = 0; i < plan.fields.size(); ++i) {
+    const short f = plan.fields[i];
+    if (values[i].isnull()) {
+      if (!t.nullok[f]) return kErrNotNull;
+      values[i].setnull(t.info[f].type, t.info[f].subtype);
+    }
+    t.row->putfval(f, values[i]);
+  }
+  if (!plan.rest.empty() && !plan.restnull) return kErrNotNull;
+  for (short n : plan.rest) {
     fldval v;
     v.setnull(t.info[n].type, t.info[n].subtype);
     t.row->putfval(n, v);
@@ -305,8 +328,10 @@ int16_t DoSQLInsert(statementInfo& info) {
       q.errpos = sqlmempos(nptr(ins, 0));
       err = kErrTable;
     }
-    std::vector<short> fields;
+    insertplan plan;
+    std::vector<short>& fields = plan.fields;
     if (!err) err = insertcolumns(q, ins, fields);
+    if (!err) plan.prepare(q.tables()[0]);
     if (!err && nget8(ins, 12)) {
       // INSERT ... SELECT: every row of the query first, then the records,
       // so that rows the statement adds are not read again.
@@ -325,22 +350,21 @@ int16_t DoSQLInsert(statementInfo& info) {
       if (st)
         for (sqltable& from : st->query->tables()) reads = reads || from.slot == q.tables()[0].slot;
       std::vector<std::vector<fldval>> rows;
-      std::vector<fldval> row;
       for (int16_t r = err ? kSqlNoRow : st->query->fetch(0); !err && r != kSqlNoRow; r = st->query->fetch(2)) {
         if (r) { err = r; break; }
-        row = st->query->current();
+        std::vector<fldval>& row = st->query->takecurrent();
         if (reads) {
-          for (fldval& v : row) v.makemine1();
-          rows.push_back(std::move(row));
+          rows.push_back(row);
+          for (fldval& v : rows.back()) v.makemine1();
           continue;
         }
-        err = insertrow(q.tables()[0], tr.get(), fields, row);
+        err = insertrow(q.tables()[0], tr.get(), plan, row);
         if (!err) ++count;
       }
       if (sub.handle) endstatement(sub.handle);
       for (auto& r : rows) {
         if (err) break;
-        err = insertrow(q.tables()[0], tr.get(), fields, r);
+        err = insertrow(q.tables()[0], tr.get(), plan, r);
         if (!err) ++count;
       }
     } else if (!err) {
@@ -372,7 +396,7 @@ int16_t DoSQLInsert(statementInfo& info) {
           values[i].setnull(kCharacter, 0);
         }
       }
-      if (!err) err = insertrow(q.tables()[0], tr.get(), fields, values);
+      if (!err) err = insertrow(q.tables()[0], tr.get(), plan, values);
       if (!err) count = 1;
     }
     if (err) threadSQLvars::current().errpos = q.errpos;

@@ -175,6 +175,9 @@ class SQLTransaction {
   // the result columns; 0, 22 at the end, or an error.
   int16_t fetch(short mode);
   const std::vector<fldval>& current() const { return mCurrent; }
+  // The same values for a caller that consumes them (the next fetch fills
+  // them afresh).
+  std::vector<fldval>& takecurrent() { return mCurrent; }
   // Releases the record a FOR UPDATE fetch locked.
   void DoUnlock();
   int columncount() const { return static_cast<int>(mSelect.size()); }
