@@ -78,6 +78,10 @@ class ExampleOnTheDisplay : public ::testing::Test {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    // SDL may make the program's window again (as a GL window, at its first
+    // update) after it first showed: a request on the window that went
+    // fails quietly, and the window is found again by its title.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     folder = fs::temp_directory_path() / ("zemra-example-display-" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -107,10 +111,18 @@ class ExampleOnTheDisplay : public ::testing::Test {
     }
     return 0;
   }
-  // What the X server shows of the window's content, as an image surface.
-  cairo_surface_t* readback(Window w) {
-    XSync(display, False);
-    XImage* img = XGetImage(display, w, 0, 0, kW, kH, AllPlanes, ZPixmap);
+  // What the X server shows of the window's content, as an image surface
+  // (the window found again when it went).
+  cairo_surface_t* readback(Window& w) {
+    XImage* img = nullptr;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!img && std::chrono::steady_clock::now() < until) {
+      XSync(display, False);
+      img = XGetImage(display, w, 0, 0, kW, kH, AllPlanes, ZPixmap);
+      if (img) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (Window again = waitforwindow()) w = again;
+    }
     if (!img) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
     cairo_surface_flush(s);
@@ -138,12 +150,14 @@ class ExampleOnTheDisplay : public ::testing::Test {
     XFlush(display);
   }
   void click(Window w, int x, int y) {
+    if (Window now = waitforwindow()) w = now;
     XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
     button(w, ButtonPress, x, y);
     button(w, ButtonRelease, x, y);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   void closebox(Window w) {
+    if (Window now = waitforwindow()) w = now;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
@@ -179,7 +193,7 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsItsButtonsTakeClicksAndItsCloseBoxEnds
   unsetenv("SDL_VIDEODRIVER");
   char* argv[] = {const_cast<char*>(ZEMRA_PROGRAM), const_cast<char*>(library.c_str()), nullptr};
   ASSERT_EQ(posix_spawn(&child, ZEMRA_PROGRAM, nullptr, nullptr, argv, environ), 0);
-  const Window w = waitforwindow();
+  Window w = waitforwindow();
   ASSERT_NE(w, 0u) << "the example's window did not show";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   cairo_surface_t* shown = readback(w);
