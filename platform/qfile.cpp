@@ -972,14 +972,25 @@ bool qfile::testsem(int32_t pos, int32_t len) const {
   return fl.l_type != F_UNLCK;
 }
 
+namespace {
+
+constexpr long kTickNanos = 1000000000L / 60;
+
+// Sleeps the whole span (under a second), signals or not.
+void sleepnanos(long nanos) {
+  struct timespec ts {0, nanos};
+  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
 bool qfile::waitsem() {
   if (sWaitProc) return sWaitProc();
   // 20 ticks of a sixtieth of a second, asking after each whether the user
   // broke off.
   for (int tick = 0; tick < 20; ++tick) {
-    struct timespec ts {0, 1000000000L / 60};
-    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    sleepnanos(kTickNanos);
     if (testesc(1, 0)) return false;
   }
   return true;
@@ -993,9 +1004,7 @@ bool qfile::waitsemtick() {
   constexpr long kStepNanos = 1000000L;
   constexpr unsigned kStepsPerBreakTest = 16;
   thread_local unsigned steps = 0;
-  struct timespec ts {0, kStepNanos};
-  while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-  }
+  sleepnanos(kStepNanos);
   return ++steps % kStepsPerBreakTest != 0 || !testesc(1, 0);
 }
 
@@ -1007,9 +1016,7 @@ bool qfile::waitsemturn() {
   // soon as it can; the wait still sleeps a tick first, so that stacks that
   // wait for each other's turn do not spin.
   for (int tick = 0; tick < 20; ++tick) {
-    struct timespec ts {0, 1000000000L / 60};
-    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    sleepnanos(kTickNanos);
     if (testesc(1, 0)) return false;
     const waitturnproc turn = sTurnProc.load(std::memory_order_acquire);
     if (turn && turn()) return true;

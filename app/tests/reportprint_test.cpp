@@ -448,7 +448,11 @@ class ReportPrint : public roottest::rootfx {
     const std::string name = "Work" + std::to_string(++mWorks);
     ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).insert(str255(name.c_str(), kCsetNative), kFmtCode, work), 0);
     storetext(lib, work, 0, 0, "$construct", text);
-    appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
+    construct(lib, work);
+  }
+  // Runs the construction of code class cls of lib, and closes it.
+  static void construct(tqappfile* lib, int32_t cls) {
+    appinst* inst = new appinst(fmtref{lib, cls}, nullptr, nullptr, 0, nullptr);
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
     inst->forceclose(0);
@@ -1455,10 +1459,7 @@ TEST_F(ReportPrint, FieldsAMethodNamesTotalTheRecordsOfTheMainFile) {
   storetext(lib, work, 0, 0, "$construct", text, {{"n", kInteger}});
   textfile(20, 40, kPaged);
   setcurrentreport(threadGMvars::current(), fmtref{});
-  appinst* inst = new appinst(fmtref{lib, work}, nullptr, nullptr, 0, nullptr);
-  fldval result;
-  inst->construct(inst->getloc(), nullptr, 0, result, 0);
-  inst->forceclose(0);
+  construct(lib, work);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), joined({"apple 3", "apple 4", "      7", "pear  5", "      5", "plum  7", "      7",
                             "Total 19 of 4", "      19"}));
@@ -2758,10 +2759,7 @@ TEST_F(ReportPrint, PrintingAReportLeavesItsLibraryUnchanged) {
   ASSERT_EQ(app->opendata(chan, libtest::nm(path("stock.df")), 0, 1, 0, nullptr), 0);
   textfile(20, 40, kPaged);
   setcurrentreport(threadGMvars::current(), fmtref{});
-  appinst* inst = new appinst(fmtref{lib, printer}, nullptr, nullptr, 0, nullptr);
-  fldval result;
-  inst->construct(inst->getloc(), nullptr, 0, result, 0);
-  inst->forceclose(0);
+  construct(lib, printer);
   PRIcloseDevice(kDevTextFile);
   EXPECT_EQ(slurp(out), joined({"axle      4", "axle      3", "Sub       7", "bolt      2", "Sub       2", "cog       6",
                                 "Sub       6", "Total     15"}));
