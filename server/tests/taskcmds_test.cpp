@@ -17,7 +17,9 @@
 #include "menus/menuinst.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
+#include "platform/tqwnd.h"
 #include "server/taskinst.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -192,6 +194,32 @@ TEST_F(TaskCommands, TheActiveTasksItemMakesTheTaskItIsGivenActive) {
   }
   EXPECT_EQ(run("set s to $root.$activetask.$name").s, "t2");
   taskinst::checkactivetask(before, 0);
+}
+
+// A task made the active one brings its first window to the front, over
+// the window of another task opened after it.
+TEST_F(TaskCommands, TheActiveTasksFirstWindowComesToTheFront) {
+  int32_t win = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Win", kCsetNative), kFmtWindow, win), 0);
+  run("open task Worker/t1");
+  appinst* t1 = taskof("t1");
+  ASSERT_NE(t1, nullptr);
+  threadGMvars& gm = threadGMvars::current();
+  appinst* before = appinst::activetask;
+  gm.curtask = t1;
+  run("make r refer to $root.$windows.$add('Win','w1')");
+  gm.curtask = appinst::builtintask;
+  run("make r refer to $root.$windows.$add('Win','w2')");
+  const locptype none;
+  tqfWndopen* w1 = tqfWndopen::udfind(none, str255("w1", kCsetNative), 0);
+  tqfWndopen* w2 = tqfWndopen::udfind(none, str255("w2", kCsetNative), 0);
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(w2, nullptr);
+  ASSERT_EQ(tqwnd::topWindow(), w2->getwnd()) << "the newer window is in front";
+  EXPECT_EQ(run("set n to $root.$activetask.$assign($root.$tasks.t1)").n, 1);
+  EXPECT_EQ(tqwnd::topWindow(), w1->getwnd());
+  taskinst::checkactivetask(before, 0);
+  run("do $root.$windows.$remove($root.$windows.w1)\ndo $root.$windows.$remove($root.$windows.w2)");
 }
 
 // Opened for a library, a task becomes the library's start-up task; a
