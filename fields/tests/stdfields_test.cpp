@@ -27,6 +27,9 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
+#include "fields/editcmds.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tqfbarea.h"
 #include "fields/tqfcheck.h"
@@ -43,6 +46,7 @@
 #include "fields/tqwfld.h"
 #include "library/convrecords.h"
 #include "platform/fonts.h"
+#include "platform/locale.h"
 #include "platform/clipboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -1184,3 +1188,212 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- entry fields
+
+// The edit context menu as the menus layer would show it: it records what
+// it was offered and picks a line.
+class pickingmenu : public fldeditmenuview {
+ public:
+  int32_t popup(tqfld*, const qpoint&, const FLDeditFlags& f, uchar extra, bool& shown) override {
+    offered = f;
+    withextra = extra;
+    shown = true;
+    return pick;
+  }
+  FLDeditFlags offered;
+  uchar withextra = 9;
+  int32_t pick = 0;
+};
+
+void puttext(const std::string& text) {
+  ASSERT_TRUE(clipboardclear() && clipboardput(kClipText, text) && clipboardfinish());
+}
+
+TEST_F(StandardFields, AnEntryFieldKeepsItsLimitsAndFilter) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  FLDcreateStruct n = at(2, qrect{40, 10, 59, 150});
+  auto* next = styled(new tqfEdit(&n), n);
+  edit->setMaxChars(0);
+  EXPECT_EQ(edit->maxchars(), 1);
+  edit->setMaxChars(200000000);
+  EXPECT_EQ(edit->maxchars(), tqfEdit::kMostChars);
+  // Pasting ten characters after five with room for eight takes three.
+  edit->setMaxChars(8);
+  focus(edit);
+  type("abcde");
+  puttext("0123456789");
+  EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 3), 1);
+  EXPECT_EQ(edit->gettext(), "abcde012");
+  EXPECT_EQ(edit->refused(), 1) << "one beep for the cut paste";
+  type("x");
+  EXPECT_EQ(edit->gettext(), "abcde012") << "a full field takes nothing";
+  EXPECT_EQ(edit->selfirst(), 8);
+  // The numeric filter: digits, and only the signs it allows.
+  edit->settext("");
+  edit->setMaxChars(100);
+  edit->setnumericfilter(tqfEdit::kNumbersOnly | tqfEdit::kAllowMinus);
+  type("12a-3.4e5 ");
+  EXPECT_EQ(edit->gettext(), "12-345 ");
+  puttext("77x");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_EQ(edit->gettext(), "12-345 ") << "a paste the filter refuses changes nothing";
+  // Auto-tab: the sixth character goes in and the focus moves on; a
+  // longer paste goes in up to six.
+  edit->setnumericfilter(0);
+  edit->settext("");
+  edit->setautotablength(6);
+  type("abcde");
+  EXPECT_EQ(tqfld::smCurField, edit);
+  type("f");
+  EXPECT_EQ(edit->gettext(), "abcdef");
+  EXPECT_EQ(tqfld::smCurField, next);
+  focus(edit);
+  edit->settext("ab");
+  edit->setSelection(2, 2);
+  puttext("123456");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_EQ(edit->gettext(), "ab1234");
+  EXPECT_EQ(tqfld::smCurField, next);
+}
+
+TEST_F(StandardFields, APasswordFieldShowsItsCharacterAndNeverCopies) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  edit->setpasswordchar('*');
+  focus(edit);
+  type("secret");
+  EXPECT_EQ(edit->displaytext(), "******");
+  EXPECT_EQ(edit->gettext(), "secret");
+  edit->setSelection(0, 6);
+  puttext("kept");
+  FLDeditFlags flags;
+  ASSERT_EQ(edit->WndProc(kMsgEditState, 2, reinterpret_cast<intptr_t>(&flags)), 1);
+  EXPECT_FALSE(flags.on[FLDeditFlags::kCut]);
+  EXPECT_FALSE(flags.on[FLDeditFlags::kCopy]);
+  EXPECT_FALSE(flags.on[FLDeditFlags::kClear]);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kPaste]);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kSelectAll]);
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 4);
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 2);
+  EXPECT_EQ(edit->gettext(), "secret") << "cut does nothing";
+  std::string held;
+  EXPECT_TRUE(clipboardget(kClipText, held));
+  EXPECT_EQ(held, "kept") << "nor does copy";
+  // A long text shows at most 255 characters and is kept whole.
+  edit->settext(std::string(300, 'p'));
+  EXPECT_EQ(edit->displaytext().size(), 255u);
+  EXPECT_EQ(edit->gettext().size(), 300u);
+}
+
+TEST_F(StandardFields, UndoTakesBackATypingBurstAndASecondRedoes) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  // Three characters without a pause, then a pause before the fourth.
+  tqfEdit::smCanSaveUndo = false;
+  type("abc");
+  tqfEdit::smCanSaveUndo = true;
+  tqfEdit::sUndoTime = TickCount() - tqfEdit::kUndoPause - 1;
+  type("d");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 1);
+  EXPECT_EQ(edit->gettext(), "abc");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 1);
+  EXPECT_EQ(edit->gettext(), "abcd");
+  // Losing and regaining the focus: undo goes back to the text at regain.
+  FLDcreateStruct n = at(2, qrect{40, 10, 59, 150});
+  auto* other = styled(new tqfEdit(&n), n);
+  focus(other);
+  EXPECT_FALSE(edit->hasundo());
+  focus(edit);
+  edit->setSelection(4, 4);
+  key(vkBackspace);
+  EXPECT_EQ(edit->gettext(), "abc");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 1);
+  EXPECT_EQ(edit->gettext(), "abcd");
+}
+
+TEST_F(StandardFields, AnEntryFieldsMessagesAndContextMenu) {
+  pickingmenu menu;
+  fldeditmenuview* before = setfldeditmenuview(&menu);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  type("hello world");
+  // The context menu's lines: 3 copies, 4 pastes; the Edit menu's: 3
+  // pastes, 4 copies.
+  edit->setSelection(0, 5);
+  EXPECT_EQ(edit->WndProc(kMsgContextLine, 0, kCtxLineCopy), 1);
+  std::string held;
+  ASSERT_TRUE(clipboardget(kClipText, held));
+  EXPECT_EQ(held, "hello");
+  edit->setSelection(6, 11);
+  EXPECT_EQ(edit->WndProc(kMsgContextLine, 0, kCtxLinePaste), 1);
+  EXPECT_EQ(edit->gettext(), "hello hello");
+  edit->setSelection(0, 5);
+  puttext("bye");
+  EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 3), 1);
+  EXPECT_EQ(edit->gettext(), "bye hello");
+  EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 7), 0) << "command 7 is the sender's";
+  // The default menu offers what the field can do; picking Select All
+  // selects the whole text.
+  menu.pick = kCtxLineSelectAll;
+  FLDcontextMenuRequest request;
+  request.field = edit;
+  EXPECT_EQ(edit->contextMenuRequest(request), kCtxFilled);
+  EXPECT_TRUE(menu.offered.on[FLDeditFlags::kPaste]);
+  EXPECT_FALSE(menu.offered.on[FLDeditFlags::kCut]) << "nothing was selected";
+  EXPECT_EQ(menu.withextra, 0);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 9);
+  // A read-only field offers no menu of its own.
+  edit->setReadOnly(true);
+  EXPECT_EQ(edit->contextMenuRequest(request), kCtxAskParent);
+  edit->setReadOnly(false);
+  edit->setnocontextmenu(1);
+  EXPECT_EQ(edit->contextMenuRequest(request), kCtxAskParent);
+  // The character under a point: before the first, within, past the end.
+  qpoint p{5, 0};
+  EXPECT_EQ(edit->WndProc(1041, 2, reinterpret_cast<intptr_t>(&p)), 1);
+  p.h = 2000;
+  EXPECT_EQ(edit->WndProc(1041, 2, reinterpret_cast<intptr_t>(&p)), 10);
+  setfldeditmenuview(before);
+}
+
+TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  edit->setdragmode(1);
+  focus(edit);
+  type("drag me here");
+  edit->setSelection(0, 4);
+  // A press outside the selection starts no drag; inside it may.
+  qpoint outside{5, 200};
+  EXPECT_FALSE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragMayStart, WNDpackPoint(outside.v, outside.h), 1));
+  qpoint inside{5, 6};
+  EXPECT_TRUE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragMayStart, WNDpackPoint(inside.v, inside.h), 1));
+  FLDdragDrop drag;
+  ASSERT_TRUE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(drag.getDragType(), 1);
+  EXPECT_EQ(textof(drag.getDragValue(0)), "drag");
+  // Dropped on another field, the text goes in where the mouse was.
+  FLDcreateStruct n = at(2, qrect{40, 10, 59, 250});
+  auto* target = styled(new tqfEdit(&n), n);
+  target->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
+  target->settext("ab");
+  qpoint end{45, 240};
+  WNDmapWindowPoint(top->hwnd(), kHWNDscreen, &end);
+  drag.current = end;
+  drag.sourcefield = edit;
+  ASSERT_TRUE(target->dragDrop(target->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(target->droppos(), 2);
+  EXPECT_TRUE(target->dragDrop(target->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(target->gettext(), "abdrag");
+  // A field that takes no text drops leaves its text alone.
+  target->settextdrop(0);
+  target->settext("ab");
+  target->dragDrop(target->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1);
+  target->dragDrop(target->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag), 1);
+  EXPECT_EQ(target->gettext(), "ab");
+}
