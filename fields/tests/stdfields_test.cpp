@@ -40,6 +40,8 @@
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqfpoplist.h"
+#include "fields/tqfpopmenu.h"
+#include "fields/tqfrepfields.h"
 #include "fields/tqfselarray.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
@@ -957,6 +959,20 @@ struct notation {
     EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, result)) << attribute;
     return result.getlong();
   }
+  // A method call: handled, and its result.
+  struct called {
+    bool handled;
+    fldval value;
+  };
+  called call(tqfld* f, short attribute, std::vector<fldval> values) {
+    std::vector<fldval*> parms;
+    for (fldval& v : values) parms.push_back(&v);
+    valpasstype vp(&item, loc, parms.empty() ? nullptr : reinterpret_cast<uchar*>(parms.data()),
+                   parms.empty() ? 0 : -static_cast<int32_t>(parms.size()));
+    called out{false, fldval()};
+    out.handled = f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, out.value);
+    return out;
+  }
   static fldval number(int32_t n) {
     fldval v;
     v.setlong(n);
@@ -1121,8 +1137,8 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
     std::function<void(crbtype&)> fill;
   };
   // The field kind each type's class carries.
-  const std::map<int32_t, int32_t> kinds_of{{1, 1033}, {2, 1034}, {4, 1035}, {6, 1040}, {8, 1041},
-                                            {9, 1043}, {15, 1029}, {24, 1037}};
+  const std::map<int32_t, int32_t> kinds_of{{1, 1033}, {2, 1034}, {4, 1035},  {6, 1040},  {7, 1044}, {8, 1041},
+                                            {9, 1043}, {15, 1029}, {24, 1037}, {28, 1079}, {29, 1080}};
   const std::vector<kind> kinds{
       {1,
        [](crbtype& r) {
@@ -1162,6 +1178,21 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
          r.setlong(13, 0x200000);
        }},
       {9, [](crbtype& r) { r.setlong(12, 0x40000); }},
+      {7,
+       [](crbtype& r) {
+         fldval none;
+         none.setbinary(fftCalculation, nullptr, 0, 0);
+         r.putfval(11, none);
+       }},
+      {28,
+       [](crbtype& r) {
+         std::vector<fldval> info(3);
+         info[0].setbinary(fftCalculation, nullptr, 0, 0);
+         info[1].setlong(150);
+         info[2].setlong(0x1 | 0x8 | 0x40 | 0x100);
+         FLDputrow(&r, 3, info);
+       }},
+      {29, [](crbtype& r) { r.setlong(3, 0x1 | 0x2 | 0x10); }},
       {24,
        [](crbtype& r) {
          r.setlong(12, 0);
@@ -1186,8 +1217,6 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
     EXPECT_EQ(rowbytes(again), before) << "type " << k.type;
   }
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- entry fields
 
@@ -1397,3 +1426,195 @@ TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
   target->dragDrop(target->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag), 1);
   EXPECT_EQ(target->gettext(), "ab");
 }
+
+// ---------------------------------------------------------------- pop-up menus and report fields
+
+// A command that notes the line it stands for when it runs.
+class linecmd : public tqcmd {
+ public:
+  linecmd(std::vector<int32_t>& ran, int32_t line) : tqcmd(0), mRan(ran), mLine(line) {}
+  void exec() override {
+    mRan.push_back(mLine);
+    delete this;
+  }
+
+ private:
+  std::vector<int32_t>& mRan;
+  int32_t mLine;
+};
+
+// Menus as the menus layer gives them: "Tools" has a title with a
+// mnemonic, three lines (the third disabled) and control-Q for its second.
+class menus : public fldpopmenuview {
+ public:
+  void* open(tqfld*, const locptype&, const strxxx& name) override {
+    opened = std::string(name.view());
+    return opened == "Tools" ? this : nullptr;
+  }
+  void close(void*) override { closes++; }
+  int32_t linecount(void*) override { return 3; }
+  std::string linetext(void*, int32_t line) override {
+    static const char* const kText[] = {"&Tools", "Open", "&Close", "Quit"};
+    return line >= 0 && line <= 3 ? kText[line] : "";
+  }
+  bool lineenabled(void*, int32_t line) override { return line != 3; }
+  tqcmd* linecommand(void*, int32_t line) override { return new linecmd(ran, line); }
+  tqcmd* shortcut(void*, const qkey& k) override {
+    return k.iscontrol() && k.getpchar() == 'Q' ? new linecmd(ran, 2) : nullptr;
+  }
+  std::string opened;
+  int32_t closes = 0;
+  std::vector<int32_t> ran;
+};
+
+TEST_F(StandardFields, APopupMenuFieldPopsItsMenuAndRunsTheChosenLine) {
+  menus view;
+  fldpopmenuview* before = setfldpopmenuview(&view);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  c.border = WNDborderStruct(255);
+  auto* pop = styled(new tqfPopmenu(&c), c);
+  pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
+  int32_t at = -1;
+  EXPECT_EQ(pop->shownText(at), "Tools");
+  EXPECT_EQ(at, 0) << "T is the mnemonic";
+  EXPECT_EQ(pop->linecount(), 3);
+  // A press opens the lines; releasing on the first runs its command.
+  down(30, 20);
+  ASSERT_NE(tqfDroplist::openPopup(), nullptr);
+  const int32_t height = tqfDroplist::openPopup()->lineheight();
+  up(30, 31 + height / 2);
+  EXPECT_EQ(tqfDroplist::openPopup(), nullptr);
+  EXPECT_EQ(view.ran, (std::vector<int32_t>{1}));
+  // A disabled line runs nothing; choosing no line runs nothing.
+  down(30, 20);
+  up(30, 31 + 2 * height + height / 2);
+  down(30, 20);
+  qkey escape = makekey(vkEscape, 0, 0, 0);
+  EXPECT_TRUE(pop->key(pop->hwnd(), kWMkeyDown, &escape, 1));
+  EXPECT_EQ(tqfDroplist::openPopup(), nullptr);
+  EXPECT_EQ(view.ran, (std::vector<int32_t>{1}));
+  // Option and the mnemonic pops it up; the letter alone does not.
+  focus(nullptr);
+  qkey plain = makekey(static_cast<uchar>('t'), 0, 0, 0);
+  EXPECT_FALSE(pop->key(pop->hwnd(), kWMkeyDown, &plain, 1));
+  qkey option = makekey(static_cast<uchar>('t'), 0, 1, 0);
+  EXPECT_TRUE(pop->key(pop->hwnd(), kWMkeyDown, &option, 1));
+  EXPECT_TRUE(pop->isdropped());
+  pop->setcancelclose();
+  pop->drop(0);
+  // A shortcut of the menu goes on the method stack as its command.
+  qkey control = makekey(static_cast<uchar>('Q'), 0, 0, 1);
+  EXPECT_TRUE(pop->key(pop->hwnd(), kWMkeyDown, &control, 1));
+  gstack->exec();
+  EXPECT_EQ(view.ran, (std::vector<int32_t>{1, 2}));
+  // Another menu closes the one shown.
+  pop->setmenu(nullptr);
+  EXPECT_EQ(pop->menu(), nullptr);
+  EXPECT_EQ(view.closes, 1);
+  EXPECT_TRUE(pop->state(1) & tqfld::kState1CannotBeCurrent) << "never the current field";
+  setfldpopmenuview(before);
+}
+
+TEST_F(StandardFields, AListLookPopupMenuShowsItsCurrentLine) {
+  menus view;
+  fldpopmenuview* before = setfldpopmenuview(&view);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  c.border = WNDborderStruct(tqfPopmenu::kBorderListLook);
+  auto* pop = styled(new tqfPopmenu(&c), c);
+  EXPECT_TRUE(pop->showscurrentline());
+  pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
+  pop->setCurLine(2);
+  int32_t at = -1;
+  EXPECT_EQ(pop->shownText(at), "Close");
+  EXPECT_EQ(at, 0);
+  setfldpopmenuview(before);
+}
+
+// The print engine's screen output as a screen report field sees it.
+class printer : public fldscreenreportview {
+ public:
+  uint32_t output(void* job, void*, uint32_t message, uintptr_t parameter) override {
+    calls.emplace_back(job, message);
+    // A preview does not zoom.
+    return message == 32822 && preview ? 7 : 0;
+  }
+  bool redirect(void*, uchar choose) override {
+    chose = choose;
+    return true;
+  }
+  HWNDstruct* destinationwindow() override { return dest; }
+  void setdestinationdevice(int32_t d) override { device = d; }
+  std::vector<std::pair<void*, uint32_t>> calls;
+  bool preview = false;
+  uchar chose = 9;
+  HWNDstruct* dest = nullptr;
+  int32_t device = 0;
+};
+
+TEST_F(StandardFields, AScreenReportFieldActsOnTheJobItShows) {
+  printer engine;
+  fldscreenreportview* before = setfldscreenreportview(&engine);
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 209});
+  tqfUScreenRep* rep = tqfUScreenRep::makefld(nullptr, c, locptype{});
+  styled(rep, c);
+  notation n;
+  // Without a job the methods are not answered here; close answers with
+  // no result.
+  EXPECT_FALSE(n.call(rep, 789, {}).handled);
+  EXPECT_TRUE(n.call(rep, 627, {}).handled);
+  EXPECT_TRUE(engine.calls.empty());
+  // A second job closes the first one's output before it is attached.
+  int job1 = 0, job2 = 0;
+  tqfUScreenRep::FLDreportAttach first{&job1, nullptr}, second{&job2, nullptr};
+  EXPECT_EQ(rep->WndProc(tqfUScreenRep::kMsgAttach, 0, reinterpret_cast<intptr_t>(&first)), 1);
+  EXPECT_EQ(rep->WndProc(tqfUScreenRep::kMsgAttach, 0, reinterpret_cast<intptr_t>(&second)), 1);
+  ASSERT_EQ(engine.calls.size(), 1u);
+  EXPECT_EQ(engine.calls[0], (std::pair<void*, uint32_t>{&job1, 32821}));
+  EXPECT_EQ(rep->job(), &job2);
+  // Zoom answers 1 for a screen report, 0 for a preview; send to a
+  // destination with 0 goes without a dialog.
+  EXPECT_EQ(n.call(rep, 317, {notation::number(1)}).value.getlong(), 1);
+  engine.preview = true;
+  EXPECT_EQ(n.call(rep, 317, {notation::number(1)}).value.getlong(), 0);
+  EXPECT_EQ(n.call(rep, 318, {notation::number(0)}).value.getlong(), 1);
+  EXPECT_EQ(engine.chose, 0);
+  // 204 changes the pending destination only when it changes.
+  engine.dest = rep->hwnd();
+  EXPECT_EQ(n.assign(rep, 204, notation::number(0)), 1);
+  EXPECT_EQ(engine.device, 0) << "unchanged";
+  EXPECT_EQ(n.assign(rep, 204, notation::number(1)), 1);
+  EXPECT_EQ(engine.device, tqfUScreenRep::kDeviceScreen);
+  EXPECT_EQ(rep->WndProc(tqfUScreenRep::kMsgDetach, 0, 0), 1);
+  EXPECT_EQ(rep->job(), nullptr);
+  setfldscreenreportview(before);
+}
+
+TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 209});
+  tqfURepMod* des = tqfURepMod::makefld(nullptr, c, locptype{});
+  styled(des, c);
+  notation n;
+  EXPECT_EQ(n.assign(des, 204, notation::number(1)), 1);
+  EXPECT_EQ(n.assign(des, 207, notation::number(1)), 1);
+  EXPECT_EQ(n.get(des, 204).getlong(), 1);
+  EXPECT_EQ(n.get(des, 205).getlong(), 0);
+  // The connections column is at least 4 wide.
+  EXPECT_EQ(n.assign(des, 209, notation::number(2)), 1);
+  EXPECT_EQ(n.get(des, 209).getlong(), 4);
+  EXPECT_EQ(n.assign(des, 209, notation::number(120)), 1);
+  // A creation tool of a type it cannot make is none.
+  EXPECT_EQ(n.assign(des, 201, notation::number(6)), 1);
+  EXPECT_EQ(n.get(des, 201).getlong(), 6);
+  EXPECT_EQ(n.assign(des, 201, notation::number(3)), 1);
+  EXPECT_TRUE(n.get(des, 201).isempty());
+  // With the attributes going to the selected objects only 569 reaches
+  // the field.
+  EXPECT_EQ(n.assign(des, 569, notation::number(1)), 1);
+  EXPECT_TRUE(n.get(des, 204).isempty());
+  EXPECT_EQ(n.assign(des, 569, notation::number(0)), 1);
+  EXPECT_EQ(des->settings().paper, 1);
+  EXPECT_EQ(des->settings().firstConnections, 1);
+  EXPECT_EQ(des->settings().connectionsWidth, 120);
+}
+
+}  // namespace
