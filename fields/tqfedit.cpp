@@ -201,6 +201,12 @@ int32_t tqfEdit::insertText(std::string text) {
   return static_cast<int32_t>(text.size());
 }
 
+void tqfEdit::settypedtext(const std::string& text) {
+  saveUndo();
+  setSelection(0, static_cast<int32_t>(mText.size()));
+  replaceSelection(text);
+}
+
 void tqfEdit::replaceSelection(const std::string& text) {
   mEdited = true;
   mText.replace(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst), text);

@@ -171,6 +171,10 @@ class tqfEdit : public tqfld {
   // keeps the field current.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
+ protected:
+  // The text becomes text as the user's change (undo keeps the old one).
+  void settypedtext(const std::string& text);
+
  private:
   // Replaces the selection by text, the old text kept for undo; the
   // selection becomes the place after the new text.

@@ -49,6 +49,7 @@
 #include "library/convrecords.h"
 #include "platform/fonts.h"
 #include "platform/locale.h"
+#include "platform/textdraw.h"
 #include "platform/clipboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -1616,5 +1617,41 @@ TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
   EXPECT_EQ(des->settings().firstConnections, 1);
   EXPECT_EQ(des->settings().connectionsWidth, 120);
 }
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* masked = new tqfEditMask(&c);
+  ASSERT_TRUE(masked->setEditMask("#####.##", 0));
+  styled(masked, c);
+  // Right-justified: digits go in, then the decimal point lines them up.
+  GDItextSpecStruct spec = masked->textspec();
+  spec.justification = kJstRight;
+  masked->setTextSpec(spec);
+  focus(masked);
+  EXPECT_FALSE(masked->overwrite());
+  type("123");
+  type(".");
+  EXPECT_EQ(masked->gettext(), "00123");
+  EXPECT_EQ(masked->selfirst(), 5) << "the caret on the first decimal";
+  EXPECT_TRUE(masked->overwrite());
+  type("4");
+  EXPECT_EQ(masked->displaytext(), "00123.4_");
+  // Too many digits before the point: a beep and nothing changes.
+  masked->settext("1234567");
+  masked->setSelection(7, 7);
+  type(".");
+  EXPECT_EQ(masked->gettext(), "1234567");
+  // Overwrite: typing at a filled place replaces its character.
+  masked->settext("12345");
+  masked->setSelection(1, 1);
+  type("9");
+  EXPECT_EQ(masked->gettext(), "19345");
+  EXPECT_EQ(masked->selfirst(), 2);
+}
+
 
 }  // namespace
