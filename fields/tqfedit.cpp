@@ -360,9 +360,10 @@ bool tqfEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uns
     case kDragMayStart:
     case kDragMayStartMoved: {
       if (design || !editable() || dragmode() != kDragData) break;
-      // Only a press on a character inside the selection drags it.
+      // Only a press on a character inside the selection drags it (the
+      // point comes by its address).
       if (WNDhasCapture(hwnd, kCaptureMouse) || !hasfocus() || mFirst == mLast || lParam == 0) return false;
-      const int32_t at = ptToChar(WNDunpackPoint(lParam)) - 1;
+      const int32_t at = ptToChar(*reinterpret_cast<const qpoint*>(lParam)) - 1;
       if (at < mFirst || at >= mLast) return false;
       break;
     }

@@ -1400,9 +1400,9 @@ TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
   edit->setSelection(0, 4);
   // A press outside the selection starts no drag; inside it may.
   qpoint outside{5, 200};
-  EXPECT_FALSE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragMayStart, WNDpackPoint(outside.v, outside.h), 1));
+  EXPECT_FALSE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&outside), 1));
   qpoint inside{5, 6};
-  EXPECT_TRUE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragMayStart, WNDpackPoint(inside.v, inside.h), 1));
+  EXPECT_TRUE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&inside), 1));
   FLDdragDrop drag;
   ASSERT_TRUE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
   EXPECT_EQ(drag.getDragType(), 1);
