@@ -1655,3 +1655,22 @@ TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) 
 
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, TheFrontWindowsDefaultButtonPulses) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 40, 100});
+  auto* button = new tqfPush(&c);
+  button->setlabel("Go");
+  styled(button, c);
+  // The front window's default button pulses; the timer stops it once it
+  // is no longer the default button.
+  button->setDefaultButton(1, 1);
+  EXPECT_TRUE(button->pulsing());
+  tqfld::smDefaultButton = nullptr;
+  WNDsendMessage(button->hwnd(), kWMtimer, tqfPush::kPulseTimer, 0);
+  EXPECT_FALSE(button->isdefault());
+  EXPECT_FALSE(button->pulsing());
+}
+
+}  // namespace
