@@ -314,6 +314,13 @@ intptr_t tqfUScreenRep::WndProc(int32_t message, intptr_t wParam, intptr_t lPara
   }
 }
 
+uint32_t tqfUScreenRep::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                unsigned long extra) {
+  if (msg == kWMdestroy && h != nullptr && fldscreenreports().destinationwindow() == h)
+    fldscreenreports().cleardestinationwindow();
+  return tqfld::WndProc(h, msg, wParam, lParam, extra);
+}
+
 void tqfUScreenRep::udVisChanged() {
   if (state(2) & kState2Design) return;
   setReadOnly(udReadOnly());

@@ -149,6 +149,9 @@ class tqfUScreenRep : public tqfld {
   void attach(void* job, void* screen);
   void detach();
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // A window going clears a pending destination that names it.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
   void udVisChanged() override;
   // 204 screen report or preview; methods 317 zoom, 318 send to a
   // destination, 583 print the page shown, 627 close, 789 print.

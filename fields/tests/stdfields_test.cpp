@@ -1534,7 +1534,7 @@ TEST_F(StandardFields, AListLookPopupMenuShowsItsCurrentLine) {
 // The print engine's screen output as a screen report field sees it.
 class printer : public fldscreenreportview {
  public:
-  uint32_t output(void* job, void*, uint32_t message, uintptr_t parameter) override {
+  uint32_t output(void* job, void*, uint32_t message, uintptr_t) override {
     calls.emplace_back(job, message);
     // A preview does not zoom.
     return message == 32822 && preview ? 7 : 0;
