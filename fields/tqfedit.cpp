@@ -5,6 +5,7 @@
 #include "fields/tqfedit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -515,6 +516,69 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
     default:
       return tqfld::key(hwnd, msg, k, mayRunMethods);
   }
+}
+
+// ---------------------------------------------------------------- the mouse
+
+bool tqfEdit::isbreak(uchar c) {
+  // The system's break characters (with «, », ≤ and ≥ of the program's
+  // set), and the tab.
+  static constexpr char kBreaks[] = " .,;:!?)]}([{+-*/|&><=\r\t\xC7\xC8\xB2\xB3";
+  return c != 0 && std::strchr(kBreaks, static_cast<char>(c)) != nullptr;
+}
+
+bool tqfEdit::wordat(int32_t pos, int32_t& start, int32_t& end) const {
+  const auto size = static_cast<int32_t>(mText.size());
+  if (pos < 0 || pos >= size || isbreak(static_cast<uchar>(mText[static_cast<size_t>(pos)]))) return false;
+  start = end = pos;
+  while (start > 0 && !isbreak(static_cast<uchar>(mText[static_cast<size_t>(start - 1)]))) start--;
+  while (end + 1 < size && !isbreak(static_cast<uchar>(mText[static_cast<size_t>(end + 1)]))) end++;
+  return true;
+}
+
+bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (!editable() || (state(2) & kState2Design) || point == nullptr || mMask)
+    return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
+  int32_t p = std::max(ptToChar(*point) - 1, 0);
+  switch (msg) {
+    case kWMlButtonDown:
+      if (k && k->isshift()) setSelection(mAnchor, p);
+      else {
+        mAnchor = p;
+        setSelection(p, p);
+      }
+      mSelectWords = 0;
+      WNDsetCapture(hwnd, kCaptureMouse);
+      inval(nullptr);
+      return true;
+    case kWMlButtonDblClk: {
+      int32_t start = 0, end = 0;
+      if (!(k && k->isshift()) && wordat(p, start, end)) {
+        mAnchor = start;
+        setSelection(start, end + 1);
+        mSelectWords = 1;
+        WNDsetCapture(hwnd, kCaptureMouse);
+        inval(nullptr);
+      }
+      return true;
+    }
+    case kWMmouseMove: {
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
+      int32_t start = 0, end = 0;
+      if (mSelectWords && wordat(std::min(p, static_cast<int32_t>(mText.size()) - 1), start, end))
+        p = mAnchor < p ? end + 1 : start;
+      setSelection(mAnchor, p);
+      inval(nullptr);
+      return true;
+    }
+    case kWMlButtonUp:
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
+      WNDreleaseCapture(kCaptureMouse);
+      return true;
+    default:
+      break;
+  }
+  return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
 }
 
 void tqfEdit::setFocus() {

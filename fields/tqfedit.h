@@ -144,6 +144,15 @@ class tqfEdit : public tqfld {
   // The text in the field's font and text colour over its background, the
   // selection highlighted while the field has the focus.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // In an editable field a press puts the insertion point at the
+  // character under the mouse (with shift it extends the selection), a
+  // double click selects the word there, and moving with the button held
+  // extends the selection (by whole words after a double click).
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The word around a position: false when the character there is a word
+  // break (a space, punctuation, brackets, operators, a return or a tab).
+  bool wordat(int32_t pos, int32_t& start, int32_t& end) const;
+  static bool isbreak(uchar c);
   void setFocus() override;
   void killFocus() override;
 
@@ -213,6 +222,8 @@ class tqfEdit : public tqfld {
   uchar mNoContextMenu = 0;
   uchar mDropShown = 0;
   int32_t mDropPos = -1;
+  int32_t mAnchor = 0;
+  uchar mSelectWords = 0;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;
 };

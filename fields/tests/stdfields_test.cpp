@@ -1674,3 +1674,48 @@ TEST_F(StandardFields, TheFrontWindowsDefaultButtonPulses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AnEntryFieldPlacesTheCaretAndSelectsWithTheMouse) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  type("hello world");
+  // A press before the text and one past its end.
+  click(11, 20);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 0);
+  click(240, 20);
+  EXPECT_EQ(edit->selfirst(), 11);
+  // Dragging from the start to past the end selects everything.
+  down(11, 20);
+  move(240, 20);
+  up(240, 20);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 11);
+  // A double click on the second word selects it; on the space, nothing.
+  int32_t start = 0, end = 0;
+  EXPECT_TRUE(edit->wordat(8, start, end));
+  EXPECT_EQ(start, 6);
+  EXPECT_EQ(end, 10);
+  EXPECT_FALSE(edit->wordat(5, start, end)) << "a space is no word";
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = os->id();
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 2;
+  // Inside the "o" of "world".
+  const GDItextSpecStruct spec = edit->textspec();
+  const int32_t x = 10 + 2 + GDItextWidth(reinterpret_cast<const uchar*>("hello wo"), 8, &spec) - 2;
+  e.button.x = x;
+  e.button.y = 20;
+  SDL_PushEvent(&e);
+  wndevents::dispatchEvents(0);
+  up(x, 20);
+  EXPECT_EQ(edit->selfirst(), 6);
+  EXPECT_EQ(edit->sellast(), 11);
+}
+
+}  // namespace
