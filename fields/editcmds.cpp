@@ -2,6 +2,8 @@
 
 #include "fields/editcmds.h"
 
+#include "core/util/service.h"
+
 #include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
@@ -42,3 +44,17 @@ int16_t doEditEvent(int32_t code, tqfld* field) {
   }
   return kErrCmdUnavailable;
 }
+
+// ---------------------------------------------------------------- the edit context menu
+
+int32_t fldeditmenuview::popup(tqfld*, const qpoint&, const FLDeditFlags&, uchar, bool& shown) {
+  shown = false;
+  return 0;
+}
+
+namespace {
+serviceslot<fldeditmenuview> gEditMenuSlot;
+}  // namespace
+
+fldeditmenuview* setfldeditmenuview(fldeditmenuview* view) { return gEditMenuSlot.set(view); }
+fldeditmenuview& fldeditmenus() { return gEditMenuSlot.get(); }

@@ -5,7 +5,48 @@
 
 #include <cstdint>
 
+#include "platform/screen.h"
+#include "platform/types.h"
+
 class tqfld;
+
+// What a field's edit commands may do now, as it answers the edit state
+// query (window message 1038 with 2 and the record): undo, cut, paste,
+// copy, clear, select all, and whether the field is editable.
+struct FLDeditFlags {
+  enum : int32_t { kUndo, kCut, kPaste, kCopy, kClear, kSelectAll, kEditable, kCount };
+  uchar on[kCount] = {};
+};
+inline constexpr int32_t kMsgEditState = 1038;
+inline constexpr intptr_t kEditStateOfEditMenu = 2;
+
+// The lines of an entry field's default context menu, as message 1031
+// brings them back: Undo, Cut, Copy, Paste, Clear, Select All, and after
+// a separator a seventh line for multi-line fields.
+enum : int32_t {
+  kCtxLineUndo = 1,
+  kCtxLineCut,
+  kCtxLineCopy,
+  kCtxLinePaste,
+  kCtxLineClear,
+  kCtxLineSelectAll,
+  kCtxLineExtra,
+};
+inline constexpr int32_t kMsgContextLine = 1031;
+
+// The menus layer's side of the default edit context menu, installed at
+// start-up: it shows the menu (resource 19900, with the seventh line of
+// string 19909 after a separator when asked) at a screen point, its lines
+// enabled as the flags say, and answers the line chosen. Until one is
+// installed no menu can show: shown stays false.
+class fldeditmenuview {
+ public:
+  virtual ~fldeditmenuview() = default;
+  virtual int32_t popup(tqfld* field, const qpoint& global, const FLDeditFlags& flags, uchar withExtraLine,
+                        bool& shown);
+};
+fldeditmenuview* setfldeditmenuview(fldeditmenuview* view);
+fldeditmenuview& fldeditmenus();
 
 // Field event codes of the Edit menu's commands.
 inline constexpr int32_t kFevCut = 100;

@@ -15,6 +15,8 @@
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqfpoplist.h"
+#include "fields/tqfpopmenu.h"
+#include "fields/tqfrepfields.h"
 #include "fields/tqftabstrip.h"
 
 namespace {
@@ -24,6 +26,7 @@ constexpr int32_t kTypeCheck = 1;
 constexpr int32_t kTypeRadio = 2;
 constexpr int32_t kTypeButtonArea = 4;
 constexpr int32_t kTypePicture = 6;
+constexpr int32_t kTypePopMenu = 7;
 constexpr int32_t kTypeDropList = 8;
 constexpr int32_t kTypePopList = 9;
 constexpr int32_t kTypeCombo = 11;
@@ -31,6 +34,8 @@ constexpr int32_t kTypeMasked = 15;
 constexpr int32_t kTypeScrollBox = 17;
 constexpr int32_t kTypeTabStrip = 18;
 constexpr int32_t kTypeGroupBox = 24;
+constexpr int32_t kTypeReportDesign = 28;
+constexpr int32_t kTypeScreenReport = 29;
 
 }  // namespace
 
@@ -40,6 +45,7 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
     case kTypeRadio: return tqfUradio::makefld(row, create, loc);
     case kTypeButtonArea: return tqfUbuttonArea::makefld(row, create);
     case kTypePicture: return tqfUpicture::makefld(row, create, loc);
+    case kTypePopMenu: return tqfUpopmenu::makefld(row, create, loc);
     case kTypeDropList: return tqfUDroplist::makefld(row, create, loc);
     case kTypePopList: return tqfUpoplist::makefld(row, create, loc);
     case kTypeCombo: return tqfUComboBox::makefld(row, create, loc);
@@ -47,6 +53,8 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
     case kTypeScrollBox: return tqfScrollBox::makefld(row, create);
     case kTypeTabStrip: return tqfUTabStrip::makefld(row, create, loc);
     case kTypeGroupBox: return tqfGroupBox::makefld(row, create, loc);
+    case kTypeReportDesign: return tqfURepMod::makefld(row, create, loc);
+    case kTypeScreenReport: return tqfUScreenRep::makefld(row, create, loc);
     default: return nullptr;
   }
 }
@@ -58,12 +66,15 @@ bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   else if (auto* a = dynamic_cast<tqfUbuttonArea*>(field)) a->udSaveField(row);
   else if (auto* p = dynamic_cast<tqfUpicture*>(field)) p->udSaveField(row);
   else if (auto* d = dynamic_cast<tqfUDroplist*>(field)) d->udSaveField(row);
+  else if (auto* m = dynamic_cast<tqfUpopmenu*>(field)) m->udSaveField(row);
   else if (auto* l = dynamic_cast<tqfUpoplist*>(field)) l->udSaveField(row);
   else if (auto* o = dynamic_cast<tqfUComboBox*>(field)) o->udSaveField(row);
   else if (auto* t = dynamic_cast<tqfUTabStrip*>(field)) t->udSaveField(row);
   else if (auto* m = dynamic_cast<tqfEditMask*>(field)) m->udSaveField(row);
   else if (auto* g = dynamic_cast<tqfGroupBox*>(field)) g->udSaveField(row);
   else if (auto* s = dynamic_cast<tqfScrollBox*>(field)) s->udSaveField(row);
+  else if (auto* d = dynamic_cast<tqfURepMod*>(field)) d->udSaveField(row);
+  else if (auto* v = dynamic_cast<tqfUScreenRep*>(field)) v->udSaveField(row);
   else return false;
   return true;
 }

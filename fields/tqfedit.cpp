@@ -1,19 +1,26 @@
-// The entry field: its text, selection, the Edit menu's commands, typing
-// through its input mask, and its drawing.
+// The entry field: its text, selection, the Edit menu's and context menu's
+// commands, typing through its input mask and limits, undo, drag and drop,
+// and its drawing.
 
 #include "fields/tqfedit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
+#include "core/text/machine.h"
 #include "core/util/clipbd.h"
 #include "core/util/keys.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/tqcfld.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
+#include "platform/locale.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 
@@ -39,6 +46,16 @@ constexpr int32_t kMostDisplay = EditMask::kPatternSize;
 constexpr int32_t kEvLeaving = 4;
 constexpr int16_t kErrNoConversion = 1;
 
+// The window messages the entry field answers itself.
+constexpr int32_t kMsgBecameEditable = 1026;
+constexpr int32_t kMsgNoLongerEditable = 1027;
+constexpr int32_t kMsgCharUnderPoint = 1041;
+constexpr intptr_t kAskOfEditMenu = 2;
+// A multi-line field's kind: its context menu has the seventh line.
+constexpr int32_t kKindMultiLine = 1030;
+// The drag mode that drags the field's data.
+constexpr uchar kDragData = 1;
+
 std::string textof(const fldval& value) {
   fldval copy(value);
   uchar* p = nullptr;
@@ -48,6 +65,9 @@ std::string textof(const fldval& value) {
   return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
 }
 }  // namespace
+
+uint32_t tqfEdit::sUndoTime = TickCount();
+bool tqfEdit::smCanSaveUndo = true;
 
 tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfEdit(kKind, create) {}
 tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
@@ -61,6 +81,31 @@ bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short 
 }
 
 bool tqfEdit::editable() const { return (state(2) & kState2Active) && !(state(2) & kState2ReadOnly); }
+
+void tqfEdit::setMaxChars(int32_t n) { mMaxChars = std::clamp(n, 1, kMostChars); }
+
+void tqfEdit::setpasswordchar(uchar c) {
+  mPasswordChar = c;
+  inval(nullptr);
+}
+
+std::string tqfEdit::measuredtext() const {
+  if (mPasswordChar == 0) return mText;
+  const size_t n = std::min<size_t>(mText.size(), kMostPasswordChars);
+  return std::string(n, static_cast<char>(mPasswordChar));
+}
+
+bool tqfEdit::canReplaceSelection(uchar c) {
+  if (!(mNumeric & kNumbersOnly) || c <= ' ') return true;
+  const bool ok = (c >= '0' && c <= '9') || (c == '-' && (mNumeric & kAllowMinus)) ||
+                  (c == dpch && (mNumeric & kAllowDecimalPoint)) ||
+                  ((c == 'e' || c == 'E') && (mNumeric & kAllowExponent));
+  if (!ok) {
+    mRefused++;
+    bellp();
+  }
+  return ok;
+}
 
 void tqfEdit::setSelection(int32_t first, int32_t last) {
   const int32_t size = static_cast<int32_t>(mText.size());
@@ -113,60 +158,273 @@ void tqfEdit::settext(const std::string& text) {
   inval(nullptr);
 }
 
-void tqfEdit::replaceSelection(const std::string& text) {
+void tqfEdit::saveUndo() {
   mUndo = mText;
+  mUndoFirst = mFirst;
+  mUndoLast = mLast;
   mHasUndo = true;
+}
+
+void tqfEdit::undo() {
+  if (!mHasUndo) return;
+  std::swap(mText, mUndo);
+  std::swap(mFirst, mUndoFirst);
+  std::swap(mLast, mUndoLast);
+  setSelection(mFirst, mLast);
+  mEdited = true;
+  inval(nullptr);
+}
+
+int32_t tqfEdit::insertText(std::string text) {
+  const int32_t len = static_cast<int32_t>(mText.size()) - (mLast - mFirst);
+  const int32_t most = mPasswordChar ? std::min(mMaxChars, kMostPasswordChars) : mMaxChars;
+  bool beep = false, tab = false;
+  if (len + static_cast<int32_t>(text.size()) > most) {
+    text.resize(static_cast<size_t>(std::max(most - len, 0)));
+    beep = true;
+  }
+  if (mAutoTab > 0 && len + static_cast<int32_t>(text.size()) >= mAutoTab) {
+    text.resize(static_cast<size_t>(std::clamp(mAutoTab - len, 0, static_cast<int32_t>(text.size()))));
+    tab = true;
+  }
+  // Nothing changes when nothing can go in and nothing was selected.
+  if (!text.empty() || mFirst != mLast) replaceSelection(text);
+  inval(nullptr);
+  if (beep) {
+    mRefused++;
+    bellp();
+  }
+  if (tab && haswindow()) {
+    // On to the next field, as a tab does.
+    qkey k = makekey(vkTab, 0, 0, 0);
+    tqfld::key(hwnd(), kWMkeyDown, &k, 1);
+  }
+  return static_cast<int32_t>(text.size());
+}
+
+void tqfEdit::settypedtext(const std::string& text) {
+  saveUndo();
+  setSelection(0, static_cast<int32_t>(mText.size()));
+  replaceSelection(text);
+}
+
+void tqfEdit::replaceSelection(const std::string& text) {
   mEdited = true;
   mText.replace(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst), text);
   mFirst = mLast = mFirst + static_cast<int32_t>(text.size());
 }
 
 bool tqfEdit::copySelection() {
-  if (mFirst == mLast) return true;
+  if (mFirst == mLast || mPasswordChar) return true;
   const auto* p = reinterpret_cast<const uchar*>(mText.data() + mFirst);
   return setClipboard(kClipFmtText, nullptr, p, mLast - mFirst, 1, 0) == 0;
 }
 
-intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
-  if (message != kMsgEditCommand || wParam != kEditMenu) return tqfld::WndProc(message, wParam, lParam);
+void tqfEdit::editcommand(intptr_t command) {
   const bool canedit = editable();
-  switch (lParam) {
+  switch (command) {
     case kUndo:
       // Undo takes back the last change; a second undo redoes it.
-      if (canedit && mHasUndo) {
-        std::swap(mText, mUndo);
-        mFirst = mLast = static_cast<int32_t>(mText.size());
-      }
-      return 1;
+      if (canedit) undo();
+      break;
     case kCut:
       // The text goes only once the clipboard holds it.
-      if (canedit && mFirst != mLast && copySelection()) replaceSelection(std::string());
-      return 1;
+      if (canedit && mFirst != mLast && !mPasswordChar && copySelection()) {
+        saveUndo();
+        replaceSelection(std::string());
+      }
+      break;
     case kCopy:
       copySelection();
-      return 1;
+      break;
     case kPaste: {
-      if (!canedit) return 1;
+      if (!canedit) break;
       handle data;
-      if (getClipboard(kClipFmtText, nullptr, data, 0, nullptr, 1) != 0) return 1;
+      if (getClipboard(kClipFmtText, nullptr, data, 0, nullptr, 1) != 0) break;
       fldval value;
       value.setchar(kCsetPlatform, data, 1, 0);
       data = handle();
-      replaceSelection(textof(value));
-      return 1;
+      std::string text = textof(value);
+      // Control characters other than tab and return become spaces; a
+      // character the numeric filter refuses stops the paste whole.
+      for (char& c : text)
+        if (static_cast<uchar>(c) < ' ' && c != '\t' && c != '\r') c = ' ';
+      for (char c : text)
+        if (!canReplaceSelection(static_cast<uchar>(c))) return;
+      saveUndo();
+      insertText(std::move(text));
+      break;
     }
     case kClear:
-      if (canedit && mFirst != mLast) replaceSelection(std::string());
-      return 1;
+      if (canedit && mFirst != mLast) {
+        saveUndo();
+        replaceSelection(std::string());
+      }
+      break;
     case kSelectAll:
       setSelection(0, static_cast<int32_t>(mText.size()));
+      break;
+    default:
+      break;
+  }
+  inval(nullptr);
+}
+
+void tqfEdit::editstate(FLDeditFlags& flags) const {
+  const bool canedit = editable();
+  const bool selected = mFirst != mLast;
+  flags.on[FLDeditFlags::kUndo] = canedit && mHasUndo;
+  flags.on[FLDeditFlags::kCut] = !mPasswordChar && canedit && selected;
+  flags.on[FLDeditFlags::kPaste] = canedit && testifcanpaste(kCharacter);
+  flags.on[FLDeditFlags::kCopy] = !mPasswordChar && selected;
+  flags.on[FLDeditFlags::kClear] = flags.on[FLDeditFlags::kCut];
+  flags.on[FLDeditFlags::kSelectAll] = canedit && !mText.empty();
+  flags.on[FLDeditFlags::kEditable] = canedit;
+}
+
+intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgBecameEditable:
+    case kMsgNoLongerEditable:
+      if (message == kMsgNoLongerEditable && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))
+        WNDreleaseCapture(kCaptureMouse);
+      setSelection(mFirst, mLast);
+      setFlags();
+      if (haswindow()) notifyStatusEvent(hwnd(), static_cast<unsigned>(message), 0, 1);
+      inval(nullptr);
       return 1;
-    case 0:
+    case kMsgContextLine: {
+      // The context menu's lines: Undo, Cut, Copy, Paste, Clear, Select All.
+      static constexpr intptr_t kCommandOfLine[] = {0, kUndo, kCut, kCopy, kPaste, kClear, kSelectAll};
+      if (lParam < kCtxLineUndo || lParam > kCtxLineSelectAll) return tqfld::WndProc(message, wParam, lParam);
+      editcommand(kCommandOfLine[lParam]);
+      return 1;
+    }
+    case kMsgEditState:
+      if (wParam != kAskOfEditMenu || lParam == 0) return tqfld::WndProc(message, wParam, lParam);
+      editstate(*reinterpret_cast<FLDeditFlags*>(lParam));
+      return 1;
+    case kMsgCharUnderPoint:
+      if (wParam != kAskOfEditMenu || lParam == 0) return tqfld::WndProc(message, wParam, lParam);
+      return ptToChar(*reinterpret_cast<const qpoint*>(lParam));
+    case kMsgEditCommand:
+      if (wParam != kEditMenu) return tqfld::WndProc(message, wParam, lParam);
+      // 7, and the commands the field does not know, are not handled here.
+      if (lParam < 0 || lParam > kSelectAll) return 0;
+      editcommand(lParam);
       return 1;
     default:
-      // 7 and the commands the field does not know are not handled here.
-      return 0;
+      return tqfld::WndProc(message, wParam, lParam);
   }
+}
+
+int32_t tqfEdit::contextMenuRequest(FLDcontextMenuRequest& request) {
+  const int32_t own = tqfld::contextMenuRequest(request);
+  if (own != kCtxAskParent) return own;
+  if ((state(2) & kState2Design) || mNoContextMenu || !editable()) return kCtxAskParent;
+  FLDeditFlags flags;
+  editstate(flags);
+  qpoint global = request.point;
+  if (haswindow()) WNDmapWindowPoint(hwnd(), kHWNDscreen, &global);
+  bool shown = false;
+  const int32_t line = fldeditmenus().popup(this, global, flags, kind() == kKindMultiLine, shown);
+  if (!shown) return kCtxAskParent;
+  if (line > 0) WndProc(kMsgContextLine, 0, line);
+  return kCtxFilled;
+}
+
+int32_t tqfEdit::ptToChar(const qpoint& point) const {
+  const std::string shown = mMask ? displaytext() : measuredtext();
+  if (shown.empty()) return 0;
+  const GDItextSpecStruct spec = textspec();
+  const auto* p = reinterpret_cast<const uchar*>(shown.data());
+  const int32_t x = point.h - kTextInsetH;
+  // The character whose cell holds x, its left half before it.
+  int32_t previous = 0;
+  for (int32_t i = 1; i <= static_cast<int32_t>(shown.size()); i++) {
+    const int32_t right = GDItextWidth(p, static_cast<int16_t>(i), &spec);
+    if (x < (previous + right) / 2) return i;
+    previous = right;
+  }
+  return static_cast<int32_t>(shown.size()) + 1;
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+bool tqfEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) {
+  if (msg != kMsgDragDrop) return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  const bool record = FLDdragDrop::isValid(drag);
+  const bool design = (state(2) & kState2Design) != 0;
+  const bool textdrag = record && drag->getDragType() == kDragData;
+  switch (wParam) {
+    case kDragMayStart:
+    case kDragMayStartMoved: {
+      if (design || !editable() || dragmode() != kDragData) break;
+      // Only a press on a character inside the selection drags it (the
+      // point comes by its address).
+      if (WNDhasCapture(hwnd, kCaptureMouse) || !hasfocus() || mFirst == mLast || lParam == 0) return false;
+      const int32_t at = ptToChar(*reinterpret_cast<const qpoint*>(lParam)) - 1;
+      if (at < mFirst || at >= mLast) return false;
+      break;
+    }
+    case kDragSetType:
+      if (design || dragmode() != kDragData || !record) break;
+      drag->setDragType(kDragData);
+      {
+        const std::string text =
+            editable() ? mText.substr(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst)) : mText;
+        drag->getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                                      static_cast<int32_t>(text.size()), 0);
+      }
+      return true;
+    case kDragMakeImage:
+      if (record && dragmode() == kDragData) {
+        fldval value(drag->getDragValue(0));
+        const std::string text = textof(value);
+        const str255 shown(text.c_str(), kCsetPlatform);
+        if (setDragIcon(hwnd, drag, &shown)) return true;
+      }
+      break;
+    case kDragCanDrop: {
+      if (design || !editable() || !mTextDrop || !(mAnyDrop || textdrag)) break;
+      if (!tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRun)) return false;
+      qpoint p = drag->current;
+      WNDmapWindowPoint(kHWNDscreen, hwnd, &p);
+      mDropPos = std::max(ptToChar(p) - 1, 0);
+      return true;
+    }
+    case kDragShowFrame:
+    case kDragHideFrame:
+      if (!mTextDrop || !(mAnyDrop || textdrag)) break;
+      mDropShown = wParam == kDragShowFrame;
+      tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+      inval(nullptr);
+      return true;
+    case kDragMoveFields: {
+      // A text dropped here goes in at the drop position.
+      if (!mTextDrop || !textdrag || !editable() || mDropPos < 0) break;
+      fldval value(drag->getDragValue(0));
+      std::string text = textof(value);
+      for (char c : text)
+        if (!canReplaceSelection(static_cast<uchar>(c))) return true;
+      saveUndo();
+      const int32_t at = std::min(mDropPos, static_cast<int32_t>(mText.size()));
+      // A drop inside the field's own selection moves nothing.
+      if (drag->sourcefield == this && at >= mFirst && at <= mLast) return true;
+      setSelection(at, at);
+      insertText(std::move(text));
+      mDropPos = -1;
+      mDropShown = 0;
+      return true;
+    }
+    case kDragMayScroll:
+      if (mTextDrop) return textdrag;
+      break;
+    default:
+      break;
+  }
+  return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRun);
 }
 
 // ---------------------------------------------------------------- the mask and typing
@@ -185,7 +443,7 @@ bool tqfEdit::setInputMask(const strxxx& mask, uchar numeric, strxxx& message) {
 }
 
 std::string tqfEdit::displaytext() const {
-  if (!mMask) return mText;
+  if (!mMask) return measuredtext();
   uchar display[kMostDisplay];
   int32_t n = 0;
   mMask->dataToDisplay(reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), display, n,
@@ -204,16 +462,25 @@ bool tqfEdit::typeChar(uchar c) {
       return false;
     }
   }
-  replaceSelection(std::string(1, static_cast<char>(c)));
-  return true;
+  if (!canReplaceSelection(c)) return false;
+  // A pause in typing starts a new undo step.
+  if (smCanSaveUndo && TickCount() - sUndoTime > kUndoPause) {
+    saveUndo();
+    smCanSaveUndo = false;
+  }
+  return insertText(std::string(1, static_cast<char>(c))) > 0;
 }
 
 bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
-  if (msg != kWMkeyDown || k == nullptr) return false;
+  if (msg == kWMkeyUp) {
+    smCanSaveUndo = true;
+    sUndoTime = TickCount();
+  }
+  if (msg != kWMkeyDown || k == nullptr) return tqfld::key(hwnd, msg, k, mayRunMethods);
   const int32_t size = static_cast<int32_t>(mText.size());
   if (const uchar c = k->getpchar(); c >= 32 && !k->iscontrol()) {
     if (!editable()) return false;
-    if (typeChar(c)) inval(nullptr);
+    typeChar(c);
     return true;
   }
   switch (k->getvchar()) {
@@ -224,7 +491,10 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
         if (k->getvchar() == vkBackspace && mFirst > 0) mFirst--;
         else if (k->getvchar() == vkDelete && mLast < size) mLast++;
       }
-      if (mFirst != mLast) replaceSelection(std::string());
+      if (mFirst != mLast) {
+        saveUndo();
+        replaceSelection(std::string());
+      }
       inval(nullptr);
       return true;
     case vkLeft:
@@ -248,13 +518,79 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
   }
 }
 
+// ---------------------------------------------------------------- the mouse
+
+bool tqfEdit::isbreak(uchar c) {
+  // The system's break characters (with «, », ≤ and ≥ of the program's
+  // set), and the tab.
+  static constexpr char kBreaks[] = " .,;:!?)]}([{+-*/|&><=\r\t\xC7\xC8\xB2\xB3";
+  return c != 0 && std::strchr(kBreaks, static_cast<char>(c)) != nullptr;
+}
+
+bool tqfEdit::wordat(int32_t pos, int32_t& start, int32_t& end) const {
+  const auto size = static_cast<int32_t>(mText.size());
+  if (pos < 0 || pos >= size || isbreak(static_cast<uchar>(mText[static_cast<size_t>(pos)]))) return false;
+  start = end = pos;
+  while (start > 0 && !isbreak(static_cast<uchar>(mText[static_cast<size_t>(start - 1)]))) start--;
+  while (end + 1 < size && !isbreak(static_cast<uchar>(mText[static_cast<size_t>(end + 1)]))) end++;
+  return true;
+}
+
+bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (!editable() || (state(2) & kState2Design) || point == nullptr || mMask)
+    return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
+  int32_t p = std::max(ptToChar(*point) - 1, 0);
+  switch (msg) {
+    case kWMlButtonDown:
+      if (k && k->isshift()) setSelection(mAnchor, p);
+      else {
+        mAnchor = p;
+        setSelection(p, p);
+      }
+      mSelectWords = 0;
+      WNDsetCapture(hwnd, kCaptureMouse);
+      inval(nullptr);
+      return true;
+    case kWMlButtonDblClk: {
+      int32_t start = 0, end = 0;
+      if (!(k && k->isshift()) && wordat(p, start, end)) {
+        mAnchor = start;
+        setSelection(start, end + 1);
+        mSelectWords = 1;
+        WNDsetCapture(hwnd, kCaptureMouse);
+        inval(nullptr);
+      }
+      return true;
+    }
+    case kWMmouseMove: {
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
+      int32_t start = 0, end = 0;
+      if (mSelectWords && wordat(std::min(p, static_cast<int32_t>(mText.size()) - 1), start, end))
+        p = mAnchor < p ? end + 1 : start;
+      setSelection(mAnchor, p);
+      inval(nullptr);
+      return true;
+    }
+    case kWMlButtonUp:
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
+      WNDreleaseCapture(kCaptureMouse);
+      return true;
+    default:
+      break;
+  }
+  return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
+}
+
 void tqfEdit::setFocus() {
   tqfld::setFocus();
+  if (!mHasUndo) saveUndo();
   inval(nullptr);
 }
 
 void tqfEdit::killFocus() {
   tqfld::killFocus();
+  mUndo.clear();
+  mHasUndo = false;
   inval(nullptr);
 }
 

@@ -14,7 +14,10 @@
 #include <string>
 
 #include "core/text/editmask.h"
+#include "fields/editcmds.h"
 #include "fields/tqfld.h"
+
+struct FLDcontextMenuRequest;
 
 class tqfEdit : public tqfld {
  public:
@@ -35,10 +38,77 @@ class tqfEdit : public tqfld {
   // Sets the selection, each end kept within the text.
   void setSelection(int32_t first, int32_t last);
 
+  // The most characters the text takes: n within 1 and kMostChars (above
+  // gives kMostChars, 0 or less gives 1). Typing or pasting past it takes
+  // what fits and beeps.
+  static constexpr int32_t kMostChars = 100000000;
+  int32_t maxchars() const { return mMaxChars; }
+  void setMaxChars(int32_t n);
+  // Auto-tab: typing that makes the text this long moves on to the next
+  // field (0: off).
+  int32_t autotablength() const { return mAutoTab; }
+  void setautotablength(int32_t n) { mAutoTab = n > 0 ? n : 0; }
+  // Password display: the text shown (and measured) as this character
+  // repeated, at most kMostPasswordChars of them (0: plain). A password
+  // field takes no more than that many characters and never copies or cuts
+  // its text.
+  static constexpr int32_t kMostPasswordChars = 255;
+  uchar passwordchar() const { return mPasswordChar; }
+  void setpasswordchar(uchar c);
+  // The numeric filter: with kNumbersOnly a character above the space is
+  // taken only when it is a digit, or "-", the decimal point or "e"/"E"
+  // when allowed; any other is refused with a beep.
+  static constexpr uchar kNumbersOnly = 0x01, kAllowMinus = 0x02, kAllowDecimalPoint = 0x04, kAllowExponent = 0x08;
+  uchar numericfilter() const { return mNumeric; }
+  void setnumericfilter(uchar flags) { mNumeric = flags; }
+  bool canReplaceSelection(uchar c);
+  // Drops: text drags (textDrop, on at first), and with anyDrop the drags
+  // of other kinds too. No context menu of its own with noContextMenu.
+  void settextdrop(uchar on) { mTextDrop = on; }
+  void setanydrop(uchar on) { mAnyDrop = on; }
+  void setnocontextmenu(uchar on) { mNoContextMenu = on; }
+
+  // Undo: an undo point is the text and selection as they are; undo
+  // exchanges it with the text (a second undo redoes). Points are taken on
+  // gaining the focus, before deleting, cutting, clearing and pasting, and
+  // before a typed character when the keys rested more than kUndoPause
+  // ticks since the last key release: typing without such a pause adds to
+  // the same step. Losing the focus drops the point.
+  static constexpr uint32_t kUndoPause = 30;
+  void saveUndo();
+  void undo();
+  bool hasundo() const { return mHasUndo; }
+  // The tick count of the last key release, and whether the next typed
+  // character may take an undo point (shared by all entry fields).
+  static uint32_t sUndoTime;
+  static bool smCanSaveUndo;
+
+  // The 1-based position of the character under a point of the field's
+  // client area (0 for an empty text); 0 is before the first character.
+  int32_t ptToChar(const qpoint& point) const;
+  // What the Edit menu and the context menu may offer now.
+  void editstate(FLDeditFlags& flags) const;
+  // The context menu (message 1036): the base's own menu first; else, for
+  // an editable field outside design mode that has not switched it off,
+  // the default edit menu through the edit menu view (kCtxFilled), and
+  // kCtxAskParent otherwise.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // Text drags: a drag of the selection (drag mode 1) starts only on a
+  // character inside it; the drop position follows the mouse, shown by a
+  // line; a text dropped on the field is inserted there.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
+  // Where a drop would insert (a character position; -1 none).
+  int32_t droppos() const { return mDropPos; }
+
   // Loads the text from the data the field shows; nothing is selected and
   // there is nothing to undo.
   void udSetData(uchar redraw) override;
-  // The Edit menu's commands (kMsgEditCommand with wParam 2): 1 undo,
+  // The messages: 1026/1027 (editable or no longer), 1031 (a line of the
+  // context menu: 1 undo, 2 cut, 3 copy, 4 paste, 5 clear, 6 select all),
+  // 1038 (the edit state, wParam 2 and a FLDeditFlags record), 1041 (the
+  // character under a point, wParam 2, lParam a qpoint, answered as the
+  // position), and the Edit menu's commands (kMsgEditCommand with wParam 2): 1 undo,
   // 2 cut, 3 paste, 4 copy, 5 clear, 6 select all are performed and
   // answer 1 (0 does nothing and answers 1); 7, and a command the field
   // does not know, answer 0 so that the sender performs it another way. A
@@ -60,11 +130,13 @@ class tqfEdit : public tqfld {
   virtual uint32_t displaycolour() const { return textspec().colour; }
   // The mask (null: none).
   EditMask* editmask() const { return mMask.get(); }
-  // Characters refused by the mask since the field was made.
+  // Characters refused since the field was made (by the mask, the numeric
+  // filter or the most characters), each with a beep.
   int32_t refused() const { return mRefused; }
 
   // Typing: a printable character replaces the selection (with a mask only
-  // when it fits its position, else nothing changes); backspace and
+  // when it fits its position, else nothing changes; never past the most
+  // characters; through the numeric filter); backspace and
   // delete remove the selection or the character before or after it; the
   // arrow keys, home and end move the insertion point. Other keys go to
   // the base (tab, return, escape).
@@ -72,6 +144,15 @@ class tqfEdit : public tqfld {
   // The text in the field's font and text colour over its background, the
   // selection highlighted while the field has the focus.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // In an editable field a press puts the insertion point at the
+  // character under the mouse (with shift it extends the selection), a
+  // double click selects the word there, and moving with the button held
+  // extends the selection (by whole words after a double click).
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The word around a position: false when the character there is a word
+  // break (a space, punctuation, brackets, operators, a return or a tab).
+  bool wordat(int32_t pos, int32_t& start, int32_t& end) const;
+  static bool isbreak(uchar c);
   void setFocus() override;
   void killFocus() override;
 
@@ -99,13 +180,26 @@ class tqfEdit : public tqfld {
   // keeps the field current.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
+ protected:
+  // The text becomes text as the user's change (undo keeps the old one).
+  void settypedtext(const std::string& text);
+
  private:
   // Replaces the selection by text, the old text kept for undo; the
   // selection becomes the place after the new text.
   void replaceSelection(const std::string& text);
   // The selection to the clipboard as text; false when it could not be
-  // written (the clipboard keeps what it held).
+  // written (the clipboard keeps what it held, and a password field never
+  // writes its text).
   bool copySelection();
+  // Inserts text in place of the selection as typing or pasting does: no
+  // more than the most characters (a beep when cut) and, with auto-tab,
+  // up to its length, then on to the next field. The characters inserted.
+  int32_t insertText(std::string text);
+  // Performs an edit command (the Edit menu's numbering).
+  void editcommand(intptr_t command);
+  // The text as shown and measured: the password characters or the text.
+  std::string measuredtext() const;
 
   // A change of the text that the mask allows; false when refused.
   bool typeChar(uchar c);
@@ -119,4 +213,17 @@ class tqfEdit : public tqfld {
   int32_t mFirst = 0;
   int32_t mLast = 0;
   uchar mEntryFlags = 0;
+  int32_t mMaxChars = kMostChars;
+  int32_t mAutoTab = 0;
+  uchar mPasswordChar = 0;
+  uchar mNumeric = 0;
+  uchar mTextDrop = 1;
+  uchar mAnyDrop = 0;
+  uchar mNoContextMenu = 0;
+  uchar mDropShown = 0;
+  int32_t mDropPos = -1;
+  int32_t mAnchor = 0;
+  uchar mSelectWords = 0;
+  int32_t mUndoFirst = 0;
+  int32_t mUndoLast = 0;
 };

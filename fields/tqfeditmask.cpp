@@ -9,10 +9,14 @@
 
 #include "core/data/crbtype.h"
 #include "core/text/dispfmt.h"
+#include "core/text/machine.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
 #include "core/text/editmask.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
+#include "platform/textdraw.h"
 
 namespace {
 
@@ -156,11 +160,55 @@ std::string tqfEditMask::formatted() const {
       break;
     }
     default:
-      // Dates show as they are stored.
+      // Dates show as they are typed.
       return value;
   }
   mColour = static_cast<uint32_t>(colour);
   return platformof(out);
+}
+
+void tqfEditMask::setFocus() {
+  tqfEdit::setFocus();
+  // A field that is not right-justified types over what it holds.
+  mOverwrite = textspec().justification != kJstRight ? 1 : 0;
+}
+
+bool tqfEditMask::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr || editmask() == nullptr || !editable())
+    return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+  const uchar c = k->getpchar();
+  if (c == dpch && !k->iscontrol() && hasfocus() && decimalkey()) return true;
+  const int32_t size = static_cast<int32_t>(gettext().size());
+  // Overwrite: a character typed at a filled position takes its place.
+  if (mOverwrite && c >= ' ' && !k->iscontrol() && selfirst() == sellast() && selfirst() < size)
+    setSelection(selfirst(), selfirst() + 1);
+  return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+}
+
+bool tqfEditMask::decimalkey() {
+  EditMask* mask = editmask();
+  const int32_t point = mask->findDpch();
+  if (point < 0) return false;
+  // The digits typed so far line up before the decimal point.
+  int32_t before = 0;
+  while (before < mask->placeholders() && mask->dataToDisplayIndex(before) < point) before++;
+  std::string digits = gettext();
+  if (static_cast<int32_t>(digits.size()) > before) {
+    bellp();
+  } else {
+    digits.insert(0, static_cast<size_t>(before) - digits.size(), '0');
+    bool fits = true;
+    for (int32_t i = 0; i < before && fits; i++) {
+      uchar d = static_cast<uchar>(digits[static_cast<size_t>(i)]);
+      fits = mask->validChar(d, i) != 0;
+    }
+    if (fits) settypedtext(digits);
+    else bellp();
+  }
+  mOverwrite = 1;
+  setSelection(before, before);
+  inval(nullptr);
+  return true;
 }
 
 std::string tqfEditMask::displaytext() const {

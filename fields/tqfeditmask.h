@@ -51,6 +51,15 @@ class tqfEditMask : public tqfEdit {
   // format.
   std::string displaytext() const override;
   uint32_t displaycolour() const override;
+  // Gaining the focus turns overwrite on unless the field is
+  // right-justified.
+  void setFocus() override;
+  bool overwrite() const { return mOverwrite != 0; }
+  // In overwrite mode a typed character replaces the one at the caret;
+  // the decimal point key of a numeric mask lines the digits typed up
+  // before the mask's decimal point (padded with zeros in front, a beep
+  // when there are too many) and moves on to the first decimal place.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // A mask that is not filled refuses the leave and keeps the focus.
   int16_t checkValue(uchar fromOk) override;
   // 724 display format, 725 input mask, 726 format mode, 927 empty
@@ -65,12 +74,14 @@ class tqfEditMask : public tqfEdit {
   static std::string fromstoredform(const std::string& stored);
 
  private:
+  bool decimalkey();
   std::string formatted() const;
   std::string mFormat;
   std::string mDateFormat;
   std::string mMaskText;
   int32_t mMode = kModeNumber;
   uchar mEmptyAllowed = 0;
+  uchar mOverwrite = 0;
   mutable uint32_t mColour = 0;
   locptype mLoc;
 };

@@ -23,7 +23,8 @@ constexpr int16_t kBorderOwn = 255;
 
 }  // namespace
 
-tqfPoplist::tqfPoplist(FLDcreateStruct* create) : tqfDroplist(kKind, create) {
+tqfPoplist::tqfPoplist(FLDcreateStruct* create) : tqfPoplist(kKind, create) {}
+tqfPoplist::tqfPoplist(int32_t kind, FLDcreateStruct* create) : tqfDroplist(kind, create) {
   state(1) |= kState1NeverCurrent | kState1NotTabStop;
 }
 

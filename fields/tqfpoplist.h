@@ -37,6 +37,8 @@ class tqfPoplist : public tqfDroplist {
   void setFlags() override;
 
  protected:
+  // A pop-up list of a kind of its own (pop-up menu fields).
+  tqfPoplist(int32_t kind, FLDcreateStruct* create);
   void closed(int32_t line) override;
 
  private:

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/iface/calcsvc.h"
+#include "core/util/config.h"
 #include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "engine/notation/attnums.h"
@@ -23,6 +24,12 @@ namespace {
 
 // The label colour of an inactive button (the system's grey text).
 constexpr uint32_t kInactiveText = 0x80000011;
+// The raised look of an inactive label: a light copy one pixel down and
+// right under the grey text.
+constexpr uint32_t kEmbossLight = 0x80000036;
+constexpr uint32_t kBtnHot = 0x2000;
+// The preference that lets default buttons pulse.
+constexpr int32_t kCfgPulse = 1036;
 
 // The field events a button's click leads to.
 constexpr int32_t kEvPress = 110;
@@ -39,8 +46,8 @@ void replace(tqcmd*& replacement, int32_t code, tqfld* field, const qkey& key, i
 
 }  // namespace
 
-tqfPush::tqfPush(FLDcreateStruct* create) : tqfld(kKind, create) {}
-tqfPush::tqfPush(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {}
+tqfPush::tqfPush(FLDcreateStruct* create) : tqfPush(kKind, create) {}
+tqfPush::tqfPush(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) { setNeedsHot(1); }
 
 bool FLDevaltextcalc(const fldval& calc, const locptype& loc, bool design, fldval& out) {
   out.setempty(kCharacter, 0);
@@ -76,7 +83,37 @@ bool FLDtextcalctext(const fldval& calc, const locptype& loc, fldval& out) {
 void tqfPush::setDefaultButton(uchar on, uchar redraw) {
   if ((mIsDefault != 0) == (on != 0)) return;
   mIsDefault = on ? 1 : 0;
+  checkFlashing(redraw);
+}
+
+void tqfPush::checkFlashing(uchar redraw) {
+  if (state(2) & kState2Design) return;
+  int32_t pulse = 1;
+  CFGgetConfigLong(cfgPrefs, kCfgPulse, pulse, 1);
+  tqwnd* front = tqwnd::topWindow();
+  const bool onFront = front && front->wfld && front->wfld == getWrfmtField();
+  const bool pulses = mIsDefault && pulse && haswindow() && !WNDhasCapture(hwnd(), kCaptureMouse) && onFront;
+  if (pulses && !mPulseTimerOn) mPulseTimerOn = WNDsetTimer(hwnd(), kPulseTimer, kPulseMs, nullptr) != 0 ? 1 : 0;
+  else if (!pulses && mPulseTimerOn) {
+    WNDkillTimer(hwnd(), kPulseTimer);
+    mPulseTimerOn = 0;
+  }
   if (redraw) inval(nullptr);
+}
+
+uint32_t tqfPush::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                          unsigned long extra) {
+  if (msg == kWMtimer && wParam == kPulseTimer) {
+    // A button that stopped being the front window's default stops.
+    tqwnd* front = tqwnd::topWindow();
+    if (smDefaultButton != this || front == nullptr || front->wfld != getWrfmtField()) {
+      mIsDefault = 0;
+      checkFlashing(0);
+    }
+    inval(nullptr);
+    return 0;
+  }
+  return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
 void tqfPush::hilite(uchar on) {
@@ -179,14 +216,31 @@ bool tqfPush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uc
   WNDgetClientRect(hwnd, &client);
   const bool inside =
       point->h >= client.left && point->h <= client.right && point->v >= client.top && point->v <= client.bottom;
+  const bool hot = (state(1) & kState1Hot) != 0;
   switch (msg) {
     case kWMlButtonDown:
     case kWMlButtonDblClk:
+      if (hot) setHot(0);
       WNDsetCapture(hwnd, kCaptureMouse);
       setpressed(1);
       return true;
     case kWMmouseMove:
-      if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
+      if (!WNDhasCapture(hwnd, kCaptureMouse)) {
+        // The mouse came over the button: it is hot until it leaves.
+        if (!inside || !needsHot()) break;
+        WNDsetCapture(hwnd, kCaptureMouse);
+        setHot(1);
+        inval(nullptr);
+        return true;
+      }
+      if (hot) {
+        if (!inside) {
+          setHot(0);
+          WNDreleaseCapture(kCaptureMouse);
+          inval(nullptr);
+        }
+        return true;
+      }
       setpressed(inside ? 1 : 0);
       return true;
     case kWMlButtonUp: {
@@ -233,20 +287,29 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   WNDgetClientRect(hwnd, &r);
   uint32_t flags = 0;
   if (drawpressed()) flags |= kBtnPressed;
+  else if (state(1) & kState1Hot) flags |= kBtnHot;
   if (mIsDefault) flags |= kBtnDefault;
+  if (mIsDefault && !mPulseTimerOn) flags |= kBtnNoPulse;
   if (!isActive()) flags |= kBtnInactive;
   GDIdrawSystemPushButton(ps->dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
-  GDIsetTextColor(ps->dc, GDIresolveColor(isActive() ? spec.colour : kInactiveText));
   const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
   const std::vector<std::string> lines = drawnlines();
   const auto count = static_cast<int32_t>(lines.size());
-  int32_t v = (r.top + r.bottom + 1 - count * lineHeight) / 2;
-  for (const std::string& line : lines) {
-    const auto length = static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX));
-    GDIdrawText(ps->dc, (r.left + r.right) / 2, v, reinterpret_cast<const uchar*>(line.data()), length, kJstCentre);
-    v += lineHeight;
+  // Embossed: a light pass one pixel down and right, then the grey text.
+  const bool emboss = mEmbossText && !isActive();
+  for (int32_t pass = emboss ? 0 : 1; pass < 2; pass++) {
+    const int32_t offset = pass == 0 ? 1 : 0;
+    const uint32_t colour = pass == 0 ? kEmbossLight : isActive() ? spec.colour : kInactiveText;
+    GDIsetTextColor(ps->dc, GDIresolveColor(colour));
+    int32_t v = (r.top + r.bottom + 1 - count * lineHeight) / 2 + offset;
+    for (const std::string& line : lines) {
+      const auto length = static_cast<int16_t>(std::min<size_t>(line.size(), INT16_MAX));
+      GDIdrawText(ps->dc, (r.left + r.right) / 2 + offset, v, reinterpret_cast<const uchar*>(line.data()), length,
+                  kJstCentre);
+      v += lineHeight;
+    }
   }
   GDIendText(ps->dc, &spec);
   return true;

@@ -45,8 +45,23 @@ class tqfPush : public tqfld {
   int32_t mnemonicpos() const { return mMnemonicPos; }
   // The lines as drawn (without the mnemonic's "&").
   std::vector<std::string> drawnlines() const;
+  // The face (hot while the mouse is over an enabled button, pulsing as
+  // the default button) and the label, embossed with the inactive look
+  // when asked.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The default button pulses: timer kPulseTimer redraws it every
+  // kPulseMs milliseconds while the pulse preference is on, it is the
+  // default button of the front window and no press holds the mouse.
   void setDefaultButton(uchar on, uchar redraw) override;
+  static constexpr unsigned kPulseTimer = 1000;
+  static constexpr unsigned long kPulseMs = 50;
+  bool pulsing() const { return mPulseTimerOn != 0; }
+  void checkFlashing(uchar redraw);
+  // The label drawn raised (twice, offset) with the inactive look.
+  void setembosstext(uchar on) { mEmbossText = on; }
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
   // A press shown: on, the button looks pressed for a moment and then
   // released (the flash of a press by key or program).
   void hilite(uchar on) override;
@@ -56,7 +71,8 @@ class tqfPush : public tqfld {
   // The click of a completed press: the click event (5) for the button.
   virtual void buttNotify(const qkey& key, uchar mayRunMethods);
   // A press tracks the mouse: pressed while inside, a release inside
-  // clicks.
+  // clicks. Without a press the mouse over the button makes it hot (it
+  // holds the capture until the mouse leaves).
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The space bar on a focused button, or its mnemonic, flashes it and
   // clicks; the rest as every field.
@@ -104,6 +120,8 @@ class tqfPush : public tqfld {
   uchar mOldStyle = 0;
   uchar mIsDefault = 0;
   uchar mHilited = 0;
+  uchar mPulseTimerOn = 0;
+  uchar mEmbossText = 0;
   int32_t mFlashes = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/devicesvc.h"
+#include "fields/editcmds.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "menus/qmenu.h"
@@ -146,11 +147,18 @@ void SetEditMenu(const FLDeditState& state) {
 void UpdateEditMenu(tqfld* field) {
   FLDeditState state;
   if (field != nullptr && tqfld::isValid(field)) {
-    const intptr_t record = reinterpret_cast<intptr_t>(&state);
+    // The field answers in the order of its edit commands; the menu's
+    // lines are Undo, Cut, Copy, Paste, Clear, Select All.
+    FLDeditFlags flags;
+    const intptr_t record = reinterpret_cast<intptr_t>(&flags);
     if (field->WndProc(kMsgMenuState, kEditMenuKind, record) == 0) {
       tqwfld* wf = field->getWrfmtField();
       if (wf != nullptr && wf != field) wf->WndProc(kMsgMenuState, kEditMenuKind, record);
     }
+    static constexpr int32_t kFlagOfLine[FLDeditState::kLines + 1] = {
+        0, FLDeditFlags::kUndo, FLDeditFlags::kCut, FLDeditFlags::kCopy, FLDeditFlags::kPaste, FLDeditFlags::kClear,
+        FLDeditFlags::kSelectAll};
+    for (int32_t line = 1; line <= FLDeditState::kLines; ++line) state.enabled[line] = flags.on[kFlagOfLine[line]];
   }
   SetEditMenu(state);
 }

@@ -49,7 +49,7 @@ struct FLDfileState {
 void SetFileMenu();
 
 // What the Edit menu's lines allow, as the field the user works in fills
-// it (window message 1038 with 2 and the record): lines 1 undo, 2 cut, 3
+// it (window message 1038 with 2 and its FLDeditFlags): lines 1 undo, 2 cut, 3
 // copy, 4 paste, 5 clear and 6 select all (indexed by line id; their texts
 // start as the Edit menu's own), line 65 (paste from file), and whether the
 // find lines (3000 and 3004) may be enabled. Every line starts disabled

@@ -162,6 +162,11 @@ class FieldWindow : public ::testing::Test {
     EXPECT_TRUE(f->setup(&c));
     return f;
   }
+  // An entry field drags the text selected in it while it has the focus.
+  void selectall(tqfEdit* f) {
+    tqfld::setFocusField(f);
+    f->setSelection(0, static_cast<int32_t>(f->gettext().size()));
+  }
   tqfPush* push(int32_t number, qrect r, const char* label) {
     FLDcreateStruct c = at(number, r);
     auto* f = new tqfPush(&c);
@@ -408,6 +413,7 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
 // The first entry field drags; the second takes drops from entry fields.
 TEST_F(FieldWindow, ADragFromOneFieldDropsOnAFieldThatTakesItsKind) {
   first->setdragmode(1);
+  selectall(first);
   second->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
   button->setdropflags(FLDdropFlagOfKind(1040));  // pictures only
   events.log.clear();
@@ -466,6 +472,7 @@ TEST_F(FieldWindow, AFieldThatMovesWithItsDragGoesWhereItIsDropped) {
 // and goes with the drop; a text image is cut to 80 characters.
 TEST_F(FieldWindow, ADragShowsAnImageThatFollowsTheMouseUntilTheDrop) {
   first->setdragmode(1);
+  selectall(first);
   const size_t windows = OSwindow::all().size();
   button_(SDL_MOUSEBUTTONDOWN, 30, 15);
   move(40, 15);
@@ -498,6 +505,7 @@ TEST_F(FieldWindow, ADragShowsAnImageThatFollowsTheMouseUntilTheDrop) {
 
 TEST_F(FieldWindow, ARightButtonCancelsADragAndADragThatNeverMovedIsAClick) {
   first->setdragmode(1);
+  selectall(first);
   second->setdropflags(kDropAnyField);
   button_(SDL_MOUSEBUTTONDOWN, 30, 15);
   move(30, 45);

@@ -27,6 +27,9 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
+#include "fields/editcmds.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tqfbarea.h"
 #include "fields/tqfcheck.h"
@@ -37,12 +40,16 @@
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqfpoplist.h"
+#include "fields/tqfpopmenu.h"
+#include "fields/tqfrepfields.h"
 #include "fields/tqfselarray.h"
 #include "fields/tqfstatusbar.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
 #include "library/convrecords.h"
 #include "platform/fonts.h"
+#include "platform/locale.h"
+#include "platform/textdraw.h"
 #include "platform/clipboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -953,6 +960,20 @@ struct notation {
     EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, result)) << attribute;
     return result.getlong();
   }
+  // A method call: handled, and its result.
+  struct called {
+    bool handled;
+    fldval value;
+  };
+  called call(tqfld* f, short attribute, std::vector<fldval> values) {
+    std::vector<fldval*> parms;
+    for (fldval& v : values) parms.push_back(&v);
+    valpasstype vp(&item, loc, parms.empty() ? nullptr : reinterpret_cast<uchar*>(parms.data()),
+                   parms.empty() ? 0 : -static_cast<int32_t>(parms.size()));
+    called out{false, fldval()};
+    out.handled = f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, out.value);
+    return out;
+  }
   static fldval number(int32_t n) {
     fldval v;
     v.setlong(n);
@@ -1117,8 +1138,8 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
     std::function<void(crbtype&)> fill;
   };
   // The field kind each type's class carries.
-  const std::map<int32_t, int32_t> kinds_of{{1, 1033}, {2, 1034}, {4, 1035}, {6, 1040}, {8, 1041},
-                                            {9, 1043}, {15, 1029}, {24, 1037}};
+  const std::map<int32_t, int32_t> kinds_of{{1, 1033}, {2, 1034}, {4, 1035},  {6, 1040},  {7, 1044}, {8, 1041},
+                                            {9, 1043}, {15, 1029}, {24, 1037}, {28, 1079}, {29, 1080}};
   const std::vector<kind> kinds{
       {1,
        [](crbtype& r) {
@@ -1158,6 +1179,21 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
          r.setlong(13, 0x200000);
        }},
       {9, [](crbtype& r) { r.setlong(12, 0x40000); }},
+      {7,
+       [](crbtype& r) {
+         fldval none;
+         none.setbinary(fftCalculation, nullptr, 0, 0);
+         r.putfval(11, none);
+       }},
+      {28,
+       [](crbtype& r) {
+         std::vector<fldval> info(3);
+         info[0].setbinary(fftCalculation, nullptr, 0, 0);
+         info[1].setlong(150);
+         info[2].setlong(0x1 | 0x8 | 0x40 | 0x100);
+         FLDputrow(&r, 3, info);
+       }},
+      {29, [](crbtype& r) { r.setlong(3, 0x1 | 0x2 | 0x10); }},
       {24,
        [](crbtype& r) {
          r.setlong(12, 0);
@@ -1181,6 +1217,505 @@ TEST_F(StandardFields, ClassRecordsAreWrittenBackAsTheyWereRead) {
     ASSERT_TRUE(FLDsaveStandardField(f.get(), &again));
     EXPECT_EQ(rowbytes(again), before) << "type " << k.type;
   }
+}
+
+// ---------------------------------------------------------------- entry fields
+
+// The edit context menu as the menus layer would show it: it records what
+// it was offered and picks a line.
+class pickingmenu : public fldeditmenuview {
+ public:
+  int32_t popup(tqfld*, const qpoint&, const FLDeditFlags& f, uchar extra, bool& shown) override {
+    offered = f;
+    withextra = extra;
+    shown = true;
+    return pick;
+  }
+  FLDeditFlags offered;
+  uchar withextra = 9;
+  int32_t pick = 0;
+};
+
+void puttext(const std::string& text) {
+  ASSERT_TRUE(clipboardclear() && clipboardput(kClipText, text) && clipboardfinish());
+}
+
+TEST_F(StandardFields, AnEntryFieldKeepsItsLimitsAndFilter) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  FLDcreateStruct n = at(2, qrect{40, 10, 59, 150});
+  auto* next = styled(new tqfEdit(&n), n);
+  edit->setMaxChars(0);
+  EXPECT_EQ(edit->maxchars(), 1);
+  edit->setMaxChars(200000000);
+  EXPECT_EQ(edit->maxchars(), tqfEdit::kMostChars);
+  // Pasting ten characters after five with room for eight takes three.
+  edit->setMaxChars(8);
+  focus(edit);
+  type("abcde");
+  puttext("0123456789");
+  EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 3), 1);
+  EXPECT_EQ(edit->gettext(), "abcde012");
+  EXPECT_EQ(edit->refused(), 1) << "one beep for the cut paste";
+  type("x");
+  EXPECT_EQ(edit->gettext(), "abcde012") << "a full field takes nothing";
+  EXPECT_EQ(edit->selfirst(), 8);
+  // The numeric filter: digits, and only the signs it allows.
+  edit->settext("");
+  edit->setMaxChars(100);
+  edit->setnumericfilter(tqfEdit::kNumbersOnly | tqfEdit::kAllowMinus);
+  type("12a-3.4e5 ");
+  EXPECT_EQ(edit->gettext(), "12-345 ");
+  puttext("77x");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_EQ(edit->gettext(), "12-345 ") << "a paste the filter refuses changes nothing";
+  // Auto-tab: the sixth character goes in and the focus moves on; a
+  // longer paste goes in up to six.
+  edit->setnumericfilter(0);
+  edit->settext("");
+  edit->setautotablength(6);
+  type("abcde");
+  EXPECT_EQ(tqfld::smCurField, edit);
+  type("f");
+  EXPECT_EQ(edit->gettext(), "abcdef");
+  EXPECT_EQ(tqfld::smCurField, next);
+  focus(edit);
+  edit->settext("ab");
+  edit->setSelection(2, 2);
+  puttext("123456");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 3);
+  EXPECT_EQ(edit->gettext(), "ab1234");
+  EXPECT_EQ(tqfld::smCurField, next);
+}
+
+TEST_F(StandardFields, APasswordFieldShowsItsCharacterAndNeverCopies) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  edit->setpasswordchar('*');
+  focus(edit);
+  type("secret");
+  EXPECT_EQ(edit->displaytext(), "******");
+  EXPECT_EQ(edit->gettext(), "secret");
+  edit->setSelection(0, 6);
+  puttext("kept");
+  FLDeditFlags flags;
+  ASSERT_EQ(edit->WndProc(kMsgEditState, 2, reinterpret_cast<intptr_t>(&flags)), 1);
+  EXPECT_FALSE(flags.on[FLDeditFlags::kCut]);
+  EXPECT_FALSE(flags.on[FLDeditFlags::kCopy]);
+  EXPECT_FALSE(flags.on[FLDeditFlags::kClear]);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kPaste]);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kSelectAll]);
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 4);
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 2);
+  EXPECT_EQ(edit->gettext(), "secret") << "cut does nothing";
+  std::string held;
+  EXPECT_TRUE(clipboardget(kClipText, held));
+  EXPECT_EQ(held, "kept") << "nor does copy";
+  // A long text shows at most 255 characters and is kept whole.
+  edit->settext(std::string(300, 'p'));
+  EXPECT_EQ(edit->displaytext().size(), 255u);
+  EXPECT_EQ(edit->gettext().size(), 300u);
+}
+
+TEST_F(StandardFields, UndoTakesBackATypingBurstAndASecondRedoes) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  // Three characters without a pause, then a pause before the fourth.
+  tqfEdit::smCanSaveUndo = false;
+  type("abc");
+  tqfEdit::smCanSaveUndo = true;
+  tqfEdit::sUndoTime = TickCount() - tqfEdit::kUndoPause - 1;
+  type("d");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 1);
+  EXPECT_EQ(edit->gettext(), "abc");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 1);
+  EXPECT_EQ(edit->gettext(), "abcd");
+  // Losing and regaining the focus: undo goes back to the text at regain.
+  FLDcreateStruct n = at(2, qrect{40, 10, 59, 150});
+  auto* other = styled(new tqfEdit(&n), n);
+  focus(other);
+  EXPECT_FALSE(edit->hasundo());
+  focus(edit);
+  edit->setSelection(4, 4);
+  key(vkBackspace);
+  EXPECT_EQ(edit->gettext(), "abc");
+  edit->WndProc(tqfld::kMsgEditCommand, 2, 1);
+  EXPECT_EQ(edit->gettext(), "abcd");
+}
+
+TEST_F(StandardFields, AnEntryFieldsMessagesAndContextMenu) {
+  pickingmenu menu;
+  fldeditmenuview* before = setfldeditmenuview(&menu);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  type("hello world");
+  // The context menu's lines: 3 copies, 4 pastes; the Edit menu's: 3
+  // pastes, 4 copies.
+  edit->setSelection(0, 5);
+  EXPECT_EQ(edit->WndProc(kMsgContextLine, 0, kCtxLineCopy), 1);
+  std::string held;
+  ASSERT_TRUE(clipboardget(kClipText, held));
+  EXPECT_EQ(held, "hello");
+  edit->setSelection(6, 11);
+  EXPECT_EQ(edit->WndProc(kMsgContextLine, 0, kCtxLinePaste), 1);
+  EXPECT_EQ(edit->gettext(), "hello hello");
+  edit->setSelection(0, 5);
+  puttext("bye");
+  EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 3), 1);
+  EXPECT_EQ(edit->gettext(), "bye hello");
+  EXPECT_EQ(edit->WndProc(tqfld::kMsgEditCommand, 2, 7), 0) << "command 7 is the sender's";
+  // The default menu offers what the field can do; picking Select All
+  // selects the whole text.
+  menu.pick = kCtxLineSelectAll;
+  FLDcontextMenuRequest request;
+  request.field = edit;
+  EXPECT_EQ(edit->contextMenuRequest(request), kCtxFilled);
+  EXPECT_TRUE(menu.offered.on[FLDeditFlags::kPaste]);
+  EXPECT_FALSE(menu.offered.on[FLDeditFlags::kCut]) << "nothing was selected";
+  EXPECT_EQ(menu.withextra, 0);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 9);
+  // A read-only field offers no menu of its own.
+  edit->setReadOnly(true);
+  EXPECT_EQ(edit->contextMenuRequest(request), kCtxAskParent);
+  edit->setReadOnly(false);
+  edit->setnocontextmenu(1);
+  EXPECT_EQ(edit->contextMenuRequest(request), kCtxAskParent);
+  // The character under a point: before the first, within, past the end.
+  qpoint p{5, 0};
+  EXPECT_EQ(edit->WndProc(1041, 2, reinterpret_cast<intptr_t>(&p)), 1);
+  p.h = 2000;
+  EXPECT_EQ(edit->WndProc(1041, 2, reinterpret_cast<intptr_t>(&p)), 10);
+  setfldeditmenuview(before);
+}
+
+TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  edit->setdragmode(1);
+  focus(edit);
+  type("drag me here");
+  edit->setSelection(0, 4);
+  // A press outside the selection starts no drag; inside it may.
+  qpoint outside{5, 200};
+  EXPECT_FALSE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&outside), 1));
+  qpoint inside{5, 6};
+  EXPECT_TRUE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&inside), 1));
+  FLDdragDrop drag;
+  ASSERT_TRUE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(drag.getDragType(), 1);
+  EXPECT_EQ(textof(drag.getDragValue(0)), "drag");
+  // Dropped on another field, the text goes in where the mouse was.
+  FLDcreateStruct n = at(2, qrect{40, 10, 59, 250});
+  auto* target = styled(new tqfEdit(&n), n);
+  target->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
+  target->settext("ab");
+  qpoint end{45, 240};
+  WNDmapWindowPoint(top->hwnd(), kHWNDscreen, &end);
+  drag.current = end;
+  drag.sourcefield = edit;
+  ASSERT_TRUE(target->dragDrop(target->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(target->droppos(), 2);
+  EXPECT_TRUE(target->dragDrop(target->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag), 1));
+  EXPECT_EQ(target->gettext(), "abdrag");
+  // A field that takes no text drops leaves its text alone.
+  target->settextdrop(0);
+  target->settext("ab");
+  target->dragDrop(target->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1);
+  target->dragDrop(target->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag), 1);
+  EXPECT_EQ(target->gettext(), "ab");
+}
+
+// ---------------------------------------------------------------- pop-up menus and report fields
+
+// A command that notes the line it stands for when it runs.
+class linecmd : public tqcmd {
+ public:
+  linecmd(std::vector<int32_t>& ran, int32_t line) : tqcmd(0), mRan(ran), mLine(line) {}
+  void exec() override {
+    mRan.push_back(mLine);
+    delete this;
+  }
+
+ private:
+  std::vector<int32_t>& mRan;
+  int32_t mLine;
+};
+
+// Menus as the menus layer gives them: "Tools" has a title with a
+// mnemonic, three lines (the third disabled) and control-Q for its second.
+class menus : public fldpopmenuview {
+ public:
+  void* open(tqfld*, const locptype&, const strxxx& name) override {
+    opened = std::string(name.view());
+    return opened == "Tools" ? this : nullptr;
+  }
+  void close(void*) override { closes++; }
+  int32_t linecount(void*) override { return 3; }
+  std::string linetext(void*, int32_t line) override {
+    static const char* const kText[] = {"&Tools", "Open", "&Close", "Quit"};
+    return line >= 0 && line <= 3 ? kText[line] : "";
+  }
+  bool lineenabled(void*, int32_t line) override { return line != 3; }
+  tqcmd* linecommand(void*, int32_t line) override { return new linecmd(ran, line); }
+  tqcmd* shortcut(void*, const qkey& k) override {
+    return k.iscontrol() && k.getpchar() == 'Q' ? new linecmd(ran, 2) : nullptr;
+  }
+  std::string opened;
+  int32_t closes = 0;
+  std::vector<int32_t> ran;
+};
+
+TEST_F(StandardFields, APopupMenuFieldPopsItsMenuAndRunsTheChosenLine) {
+  menus view;
+  fldpopmenuview* before = setfldpopmenuview(&view);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  c.border = WNDborderStruct(255);
+  auto* pop = styled(new tqfPopmenu(&c), c);
+  pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
+  int32_t at = -1;
+  EXPECT_EQ(pop->shownText(at), "Tools");
+  EXPECT_EQ(at, 0) << "T is the mnemonic";
+  EXPECT_EQ(pop->linecount(), 3);
+  // A press opens the lines; releasing on the first runs its command.
+  down(30, 20);
+  ASSERT_NE(tqfDroplist::openPopup(), nullptr);
+  const int32_t height = tqfDroplist::openPopup()->lineheight();
+  up(30, 31 + height / 2);
+  EXPECT_EQ(tqfDroplist::openPopup(), nullptr);
+  EXPECT_EQ(view.ran, (std::vector<int32_t>{1}));
+  // A disabled line runs nothing; choosing no line runs nothing.
+  down(30, 20);
+  up(30, 31 + 2 * height + height / 2);
+  down(30, 20);
+  qkey escape = makekey(vkEscape, 0, 0, 0);
+  EXPECT_TRUE(pop->key(pop->hwnd(), kWMkeyDown, &escape, 1));
+  EXPECT_EQ(tqfDroplist::openPopup(), nullptr);
+  EXPECT_EQ(view.ran, (std::vector<int32_t>{1}));
+  // Option and the mnemonic pops it up; the letter alone does not.
+  focus(nullptr);
+  qkey plain = makekey(static_cast<uchar>('t'), 0, 0, 0);
+  EXPECT_FALSE(pop->key(pop->hwnd(), kWMkeyDown, &plain, 1));
+  qkey option = makekey(static_cast<uchar>('t'), 0, 1, 0);
+  EXPECT_TRUE(pop->key(pop->hwnd(), kWMkeyDown, &option, 1));
+  EXPECT_TRUE(pop->isdropped());
+  pop->setcancelclose();
+  pop->drop(0);
+  // A shortcut of the menu goes on the method stack as its command.
+  qkey control = makekey(static_cast<uchar>('Q'), 0, 0, 1);
+  EXPECT_TRUE(pop->key(pop->hwnd(), kWMkeyDown, &control, 1));
+  gstack->exec();
+  EXPECT_EQ(view.ran, (std::vector<int32_t>{1, 2}));
+  // Another menu closes the one shown.
+  pop->setmenu(nullptr);
+  EXPECT_EQ(pop->menu(), nullptr);
+  EXPECT_EQ(view.closes, 1);
+  EXPECT_TRUE(pop->state(1) & tqfld::kState1CannotBeCurrent) << "never the current field";
+  setfldpopmenuview(before);
+}
+
+TEST_F(StandardFields, AListLookPopupMenuShowsItsCurrentLine) {
+  menus view;
+  fldpopmenuview* before = setfldpopmenuview(&view);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  c.border = WNDborderStruct(tqfPopmenu::kBorderListLook);
+  auto* pop = styled(new tqfPopmenu(&c), c);
+  EXPECT_TRUE(pop->showscurrentline());
+  pop->setmenu(view.open(pop, locptype{}, str255("Tools", kCsetPlatform)));
+  pop->setCurLine(2);
+  int32_t at = -1;
+  EXPECT_EQ(pop->shownText(at), "Close");
+  EXPECT_EQ(at, 0);
+  setfldpopmenuview(before);
+}
+
+// The print engine's screen output as a screen report field sees it.
+class printer : public fldscreenreportview {
+ public:
+  uint32_t output(void* job, void*, uint32_t message, uintptr_t) override {
+    calls.emplace_back(job, message);
+    // A preview does not zoom.
+    return message == 32822 && preview ? 7 : 0;
+  }
+  bool redirect(void*, uchar choose) override {
+    chose = choose;
+    return true;
+  }
+  HWNDstruct* destinationwindow() override { return dest; }
+  void setdestinationdevice(int32_t d) override { device = d; }
+  std::vector<std::pair<void*, uint32_t>> calls;
+  bool preview = false;
+  uchar chose = 9;
+  HWNDstruct* dest = nullptr;
+  int32_t device = 0;
+};
+
+TEST_F(StandardFields, AScreenReportFieldActsOnTheJobItShows) {
+  printer engine;
+  fldscreenreportview* before = setfldscreenreportview(&engine);
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 209});
+  tqfUScreenRep* rep = tqfUScreenRep::makefld(nullptr, c, locptype{});
+  styled(rep, c);
+  notation n;
+  // Without a job the methods are not answered here; close answers with
+  // no result.
+  EXPECT_FALSE(n.call(rep, 789, {}).handled);
+  EXPECT_TRUE(n.call(rep, 627, {}).handled);
+  EXPECT_TRUE(engine.calls.empty());
+  // A second job closes the first one's output before it is attached.
+  int job1 = 0, job2 = 0;
+  tqfUScreenRep::FLDreportAttach first{&job1, nullptr}, second{&job2, nullptr};
+  EXPECT_EQ(rep->WndProc(tqfUScreenRep::kMsgAttach, 0, reinterpret_cast<intptr_t>(&first)), 1);
+  EXPECT_EQ(rep->WndProc(tqfUScreenRep::kMsgAttach, 0, reinterpret_cast<intptr_t>(&second)), 1);
+  ASSERT_EQ(engine.calls.size(), 1u);
+  EXPECT_EQ(engine.calls[0], (std::pair<void*, uint32_t>{&job1, 32821}));
+  EXPECT_EQ(rep->job(), &job2);
+  // Zoom answers 1 for a screen report, 0 for a preview; send to a
+  // destination with 0 goes without a dialog.
+  EXPECT_EQ(n.call(rep, 317, {notation::number(1)}).value.getlong(), 1);
+  engine.preview = true;
+  EXPECT_EQ(n.call(rep, 317, {notation::number(1)}).value.getlong(), 0);
+  EXPECT_EQ(n.call(rep, 318, {notation::number(0)}).value.getlong(), 1);
+  EXPECT_EQ(engine.chose, 0);
+  // 204 changes the pending destination only when it changes.
+  engine.dest = rep->hwnd();
+  EXPECT_EQ(n.assign(rep, 204, notation::number(0)), 1);
+  EXPECT_EQ(engine.device, 0) << "unchanged";
+  EXPECT_EQ(n.assign(rep, 204, notation::number(1)), 1);
+  EXPECT_EQ(engine.device, tqfUScreenRep::kDeviceScreen);
+  EXPECT_EQ(rep->WndProc(tqfUScreenRep::kMsgDetach, 0, 0), 1);
+  EXPECT_EQ(rep->job(), nullptr);
+  setfldscreenreportview(before);
+}
+
+TEST_F(StandardFields, AReportDesignFieldKeepsItsEditorsSettings) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 109, 209});
+  tqfURepMod* des = tqfURepMod::makefld(nullptr, c, locptype{});
+  styled(des, c);
+  notation n;
+  EXPECT_EQ(n.assign(des, 204, notation::number(1)), 1);
+  EXPECT_EQ(n.assign(des, 207, notation::number(1)), 1);
+  EXPECT_EQ(n.get(des, 204).getlong(), 1);
+  EXPECT_EQ(n.get(des, 205).getlong(), 0);
+  // The connections column is at least 4 wide.
+  EXPECT_EQ(n.assign(des, 209, notation::number(2)), 1);
+  EXPECT_EQ(n.get(des, 209).getlong(), 4);
+  EXPECT_EQ(n.assign(des, 209, notation::number(120)), 1);
+  // A creation tool of a type it cannot make is none.
+  EXPECT_EQ(n.assign(des, 201, notation::number(6)), 1);
+  EXPECT_EQ(n.get(des, 201).getlong(), 6);
+  EXPECT_EQ(n.assign(des, 201, notation::number(3)), 1);
+  EXPECT_TRUE(n.get(des, 201).isempty());
+  // With the attributes going to the selected objects only 569 reaches
+  // the field.
+  EXPECT_EQ(n.assign(des, 569, notation::number(1)), 1);
+  EXPECT_TRUE(n.get(des, 204).isempty());
+  EXPECT_EQ(n.assign(des, 569, notation::number(0)), 1);
+  EXPECT_EQ(des->settings().paper, 1);
+  EXPECT_EQ(des->settings().firstConnections, 1);
+  EXPECT_EQ(des->settings().connectionsWidth, 120);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  auto* masked = new tqfEditMask(&c);
+  ASSERT_TRUE(masked->setEditMask("#####.##", 0));
+  styled(masked, c);
+  // Right-justified: digits go in, then the decimal point lines them up.
+  GDItextSpecStruct spec = masked->textspec();
+  spec.justification = kJstRight;
+  masked->setTextSpec(spec);
+  focus(masked);
+  EXPECT_FALSE(masked->overwrite());
+  type("123");
+  type(".");
+  EXPECT_EQ(masked->gettext(), "00123");
+  EXPECT_EQ(masked->selfirst(), 5) << "the caret on the first decimal";
+  EXPECT_TRUE(masked->overwrite());
+  type("4");
+  EXPECT_EQ(masked->displaytext(), "00123.4_");
+  // Too many digits before the point: a beep and nothing changes.
+  masked->settext("1234567");
+  masked->setSelection(7, 7);
+  type(".");
+  EXPECT_EQ(masked->gettext(), "1234567");
+  // Overwrite: typing at a filled place replaces its character.
+  masked->settext("12345");
+  masked->setSelection(1, 1);
+  type("9");
+  EXPECT_EQ(masked->gettext(), "19345");
+  EXPECT_EQ(masked->selfirst(), 2);
+}
+
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, TheFrontWindowsDefaultButtonPulses) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 40, 100});
+  auto* button = new tqfPush(&c);
+  button->setlabel("Go");
+  styled(button, c);
+  // The front window's default button pulses; the timer stops it once it
+  // is no longer the default button.
+  button->setDefaultButton(1, 1);
+  EXPECT_TRUE(button->pulsing());
+  tqfld::smDefaultButton = nullptr;
+  WNDsendMessage(button->hwnd(), kWMtimer, tqfPush::kPulseTimer, 0);
+  EXPECT_FALSE(button->isdefault());
+  EXPECT_FALSE(button->pulsing());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardFields, AnEntryFieldPlacesTheCaretAndSelectsWithTheMouse) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 250});
+  auto* edit = styled(new tqfEdit(&c), c);
+  focus(edit);
+  type("hello world");
+  // A press before the text and one past its end.
+  click(11, 20);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 0);
+  click(240, 20);
+  EXPECT_EQ(edit->selfirst(), 11);
+  // Dragging from the start to past the end selects everything.
+  down(11, 20);
+  move(240, 20);
+  up(240, 20);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 11);
+  // A double click on the second word selects it; on the space, nothing.
+  int32_t start = 0, end = 0;
+  EXPECT_TRUE(edit->wordat(8, start, end));
+  EXPECT_EQ(start, 6);
+  EXPECT_EQ(end, 10);
+  EXPECT_FALSE(edit->wordat(5, start, end)) << "a space is no word";
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = os->id();
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 2;
+  // Inside the "o" of "world".
+  const GDItextSpecStruct spec = edit->textspec();
+  const int32_t x = 10 + 2 + GDItextWidth(reinterpret_cast<const uchar*>("hello wo"), 8, &spec) - 2;
+  e.button.x = x;
+  e.button.y = 20;
+  SDL_PushEvent(&e);
+  wndevents::dispatchEvents(0);
+  up(x, 20);
+  EXPECT_EQ(edit->selfirst(), 6);
+  EXPECT_EQ(edit->sellast(), 11);
 }
 
 }  // namespace

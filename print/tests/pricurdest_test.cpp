@@ -13,6 +13,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "platform/tests/tempdir.h"
+#include "fields/tqfrepfields.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -118,6 +119,29 @@ TEST_F(PrintDest, PrintErrorsBecomeRuntimeErrors) {
   EXPECT_EQ(gPriOpenDest(kDevTextFile), 1681);
   EXPECT_EQ(shell.code, 101681);
   EXPECT_FALSE(PRIisDeviceOpen(kDevTextFile));
+}
+
+}  // namespace
+
+namespace {
+
+// A screen report field reads and changes the stack's destination through
+// the print engine's view, and its job's output answers as the engine does.
+TEST(ScreenReportFields, TheyReachTheStacksDestinationAndTheOutput) {
+  PRIdestParmStruct& dest = gPriCurDest();
+  void* const before = dest.mWindow;
+  const int32_t device = dest.mDevice;
+  int marker = 0;
+  dest.mWindow = &marker;
+  EXPECT_EQ(static_cast<void*>(fldscreenreports().destinationwindow()), &marker);
+  fldscreenreports().setdestinationdevice(tqfUScreenRep::kDeviceScreen);
+  EXPECT_EQ(dest.mDevice, tqfUScreenRep::kDeviceScreen);
+  fldscreenreports().cleardestinationwindow();
+  EXPECT_EQ(dest.mWindow, nullptr);
+  // Closing the output of a job with no screen device shown: 7.
+  EXPECT_EQ(fldscreenreports().output(nullptr, nullptr, 32821, 0), 7u);
+  dest.mWindow = before;
+  dest.mDevice = device;
 }
 
 }  // namespace

@@ -1,0 +1,384 @@
+// The report design field and the screen report field: their class record
+// rows, the settings and class they hand the hosted editor, the job the
+// print engine attaches, and their notation.
+
+#include "fields/tqfrepfields.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/util/service.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/stdfields.h"
+#include "fields/tqfpush.h"
+
+namespace {
+// The screen output's answer to a message it does not take.
+constexpr uint32_t kNoSuchOutput = 7;
+}  // namespace
+
+// ---------------------------------------------------------------- the views
+
+void* fldrepeditorview::make(tqfld*, const locptype&) { return nullptr; }
+void fldrepeditorview::destroy(void*) {}
+void fldrepeditorview::showclass(void*, const locptype&, const strxxx&) {}
+void fldrepeditorview::apply(void*, const FLDrepSettings&) {}
+int32_t fldrepeditorview::clientwidth(void*) { return 0; }
+void fldrepeditorview::command(void*, short) {}
+intptr_t fldrepeditorview::message(void*, int32_t, intptr_t, intptr_t) { return 0; }
+
+uint32_t fldscreenreportview::output(void*, void*, uint32_t, uintptr_t) { return kNoSuchOutput; }
+bool fldscreenreportview::redirect(void*, uchar) { return false; }
+HWNDstruct* fldscreenreportview::destinationwindow() { return nullptr; }
+void fldscreenreportview::cleardestinationwindow() {}
+void fldscreenreportview::setdestinationdevice(int32_t) {}
+
+namespace {
+
+serviceslot<fldrepeditorview> gEditorSlot;
+serviceslot<fldscreenreportview> gScreenSlot;
+
+constexpr short kAttTool = 201, kAttSortFields = 202, kAttPageSetup = 203, kAttPaper = 204, kAttRulers = 205,
+                kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttWidth = 209;
+constexpr short kAttBorder = 494, kAttDropFlags = 509, kAttClass = 539, kAttToSelected = 569;
+constexpr short kAttAsScreen = 204, kAttZoom = 317, kAttSend = 318, kAttPrintPage = 583, kAttClose = 627,
+                kAttPrint = 789;
+constexpr short kOpMethod = 11;
+// The field types a creation tool may make: entry field, picture, 10,
+// external component, and the background objects above 63.
+constexpr int32_t kToolEntry = 0, kToolPicture = 6, kToolTen = 10, kToolComponent = 14, kLastFieldTool = 63;
+// The width of the connections column: at least 4, at most the client
+// width less 30.
+constexpr int32_t kLeastWidth = 4, kWidthMargin = 30;
+// The editor's messages: the edit state and the edit commands.
+constexpr int32_t kMsgEditState = 1038, kMsgEditCommand = 1039;
+// The screen output's messages.
+constexpr uint32_t kOutPrint = 32817, kOutPrintPage = 32819, kOutClose = 32821, kOutZoom = 32822;
+
+bool setanswer(fldval& result, bool on) {
+  result.setlong(on ? 1 : 0);
+  return true;
+}
+
+bool parmof(tqitemref* item, valpasstype& params, fldval& v) {
+  return item != nullptr && item->getparmval(1, params, v);
+}
+
+}  // namespace
+
+fldrepeditorview* setfldrepeditorview(fldrepeditorview* view) { return gEditorSlot.set(view); }
+fldrepeditorview& fldrepeditors() { return gEditorSlot.get(); }
+fldscreenreportview* setfldscreenreportview(fldscreenreportview* view) { return gScreenSlot.set(view); }
+fldscreenreportview& fldscreenreports() { return gScreenSlot.get(); }
+
+// ---------------------------------------------------------------- the report design field
+
+tqfURepMod::tqfURepMod(FLDcreateStruct* create) : tqfld(kKind, create) {}
+
+tqfURepMod::~tqfURepMod() {
+  if (mEditor) fldrepeditors().destroy(mEditor);
+}
+
+tqfURepMod* tqfURepMod::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  auto* f = new tqfURepMod(&create);
+  f->mLoc = loc;
+  if (row == nullptr) return f;
+  fldval calc;
+  FLDgetrowvalue(row, kColInfo, kInfoCalc, calc);
+  f->setClass(calc, loc);
+  const auto flags = static_cast<uint32_t>(FLDgetrowlong(row, kColInfo, kInfoFlags));
+  f->mOtherFlags = flags & ~kSettingFlags;
+  // The settings apply only once they were saved.
+  if (flags & kFlagPresent) {
+    FLDrepSettings& s = f->mSettings;
+    s.connectionsWidth = FLDgetrowlong(row, kColInfo, kInfoWidth);
+    s.firstConnections = (flags & kFlagFirst) ? 1 : 0;
+    s.secondConnections = (flags & kFlagSecond) ? 1 : 0;
+    s.rulers = (flags & kFlagRulers) ? 1 : 0;
+    s.paper = (flags & kFlagPaper) ? 1 : 0;
+    s.narrow = (flags & kFlagNarrow) ? 1 : 0;
+  }
+  return f;
+}
+
+void tqfURepMod::udSaveField(crbtype* row) {
+  row->setlong(kColType, kType);
+  // Flag bits of no meaning here are kept as they were.
+  uint32_t flags = mOtherFlags | kFlagPresent;
+  if (mSettings.paper) flags |= kFlagPaper;
+  if (mSettings.rulers) flags |= kFlagRulers;
+  if (mSettings.narrow) flags |= kFlagNarrow;
+  if (mSettings.firstConnections) flags |= kFlagFirst;
+  if (mSettings.secondConnections) flags |= kFlagSecond;
+  fldval calc(mCalc);
+  if (calc.gettype() != fftCalculation) calc.setbinary(fftCalculation, nullptr, 0, 0);
+  std::vector<fldval> values(3);
+  values[0].makefrom(calc);
+  values[1].setlong(mSettings.connectionsWidth);
+  values[2].setlong(static_cast<int32_t>(flags));
+  FLDputrow(row, kColInfo, values);
+}
+
+bool tqfURepMod::setup(FLDcreateStruct* create) {
+  if (!tqfld::setup(create)) return false;
+  if (mEditor == nullptr) mEditor = fldrepeditors().make(this, mLoc);
+  applySettings();
+  loadClass();
+  return true;
+}
+
+void tqfURepMod::setClass(const fldval& calc, const locptype& loc) {
+  fldval given(calc);
+  if (given.gettype() == fftCalculation) mCalc.makefrom(given);
+  else mCalc.setempty(kCharacter, 0);
+  mLoc = loc;
+}
+
+void tqfURepMod::applySettings() {
+  if (mEditor) fldrepeditors().apply(mEditor, mSettings);
+}
+
+void tqfURepMod::loadClass() {
+  if (mEditor == nullptr) return;
+  // A calculation that names no report class shows a temporary one: the
+  // editor is given an empty name.
+  fldval name;
+  str255 text;
+  if (FLDevaltextcalc(mCalc, mLoc, false, name)) name.getchar(text, 0);
+  fldrepeditors().showclass(mEditor, mLoc, text);
+}
+
+void tqfURepMod::udSetData(uchar redraw) {
+  tqfld::udSetData(redraw);
+  loadClass();
+}
+
+intptr_t tqfURepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if ((message == kMsgEditState || message == kMsgEditCommand) && wParam == 2 && mEditor)
+    return fldrepeditors().message(mEditor, message, wParam, lParam);
+  return tqfld::WndProc(message, wParam, lParam);
+}
+
+bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                          fldval& result) {
+  if (mApplyToSelected && attribute != kAttToSelected) {
+    // The selected objects of the editor answer; with no editor there are
+    // none, and the answer is null.
+    result.setempty(kCharacter, 0);
+    return true;
+  }
+  if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  if (operation == kOpAssign) modified(1);
+  const bool design = (state(2) & kState2Design) != 0;
+  fldval v;
+  uchar* flag = nullptr;
+  switch (attribute) {
+    case kAttPaper: flag = &mSettings.paper; break;
+    case kAttRulers: flag = &mSettings.rulers; break;
+    case kAttNarrow: flag = &mSettings.narrow; break;
+    case kAttFirst: flag = &mSettings.firstConnections; break;
+    case kAttSecond: flag = &mSettings.secondConnections; break;
+    default: break;
+  }
+  if (flag) {
+    if (operation == kOpGet) return setanswer(result, *flag != 0);
+    if (operation == kOpCanAssign) return setanswer(result, true);
+    if (operation == kOpAssign && parmof(item, params, v)) {
+      *flag = v.getlong() != 0 ? 1 : 0;
+      applySettings();
+      return setanswer(result, true);
+    }
+  }
+  switch (attribute) {
+    case kAttTool:
+      if (operation == kOpGet) {
+        if (mTool == kNoTool) result.setempty(kCharacter, 0);
+        else result.setlong(mTool);
+        return true;
+      }
+      if (operation == kOpCanAssign) return setanswer(result, !design);
+      if (operation == kOpAssign && parmof(item, params, v)) {
+        const bool ok = v.gettype() != kCharacter || !v.isempty();
+        const int32_t type = v.getlong();
+        const bool listed = type == kToolEntry || type == kToolPicture || type == kToolTen || type == kToolComponent ||
+                            type > kLastFieldTool;
+        mTool = ok && listed ? type : kNoTool;
+        return setanswer(result, true);
+      }
+      break;
+    case kAttSortFields:
+    case kAttPageSetup:
+      if (operation == kOpMethod) return setanswer(result, true);
+      if (operation == kOpGet && item && mEditor) {
+        fldrepeditors().command(mEditor, attribute);
+        return setanswer(result, true);
+      }
+      break;
+    case kAttWidth:
+      if (operation == kOpGet) {
+        result.setlong(mSettings.connectionsWidth);
+        return true;
+      }
+      if (operation == kOpCanAssign) return setanswer(result, true);
+      if (operation == kOpAssign && parmof(item, params, v)) {
+        int32_t width = v.getlong();
+        if (const int32_t client = fldrepeditors().clientwidth(mEditor); mEditor && client > 0)
+          width = std::min(width, client - kWidthMargin);
+        mSettings.connectionsWidth = std::max(width, kLeastWidth);
+        applySettings();
+        return setanswer(result, true);
+      }
+      break;
+    case kAttBorder:
+      return udAttribSupport(item, attribute, operation, 0, params, result) ||
+             tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+    case kAttDropFlags:
+      if (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign) return setanswer(result, false);
+      break;
+    case kAttClass:
+      if (operation == kOpGet) {
+        if (!FLDtextcalctext(mCalc, mLoc, result)) result.setchar(str255(), 0);
+        return true;
+      }
+      if (operation == kOpCanAssign) return setanswer(result, true);
+      if (operation == kOpAssign && parmof(item, params, v)) {
+        str255 text;
+        v.getchar(text, 0);
+        fldval calc;
+        if (text.len() > 0 && calc.toksetcalc(mLoc, 0, text.cset(), text.chars(), text.len()) != 0) break;
+        setClass(calc, mLoc);
+        loadClass();
+        return setanswer(result, true);
+      }
+      break;
+    case kAttToSelected:
+      if (operation == kOpGet) return setanswer(result, mApplyToSelected != 0);
+      if (operation == kOpCanAssign) return setanswer(result, !design);
+      if (operation == kOpAssign) {
+        if (design) return true;
+        if (parmof(item, params, v)) mApplyToSelected = (v.getlong() & 1) ? 1 : 0;
+        return setanswer(result, true);
+      }
+      break;
+    default:
+      break;
+  }
+  return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+}
+
+// ---------------------------------------------------------------- the screen report field
+
+tqfUScreenRep::tqfUScreenRep(FLDcreateStruct* create) : tqfld(kKind, create) {}
+
+tqfUScreenRep* tqfUScreenRep::makefld(crbtype* row, FLDcreateStruct& create, const locptype&) {
+  auto* f = new tqfUScreenRep(&create);
+  if (row == nullptr) return f;
+  const auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
+  f->mOtherFlags = flags & ~(kFlagAsScreen | kFlagPageFrames);
+  f->mAsScreen = (flags & kFlagAsScreen) ? 1 : 0;
+  f->mPageFrames = (flags & kFlagPageFrames) ? 1 : 0;
+  return f;
+}
+
+void tqfUScreenRep::udSaveField(crbtype* row) {
+  row->setlong(kColType, kType);
+  uint32_t flags = mOtherFlags;
+  if (mAsScreen) flags |= kFlagAsScreen;
+  if (mPageFrames) flags |= kFlagPageFrames;
+  row->setlong(kColFlags, static_cast<int32_t>(flags));
+}
+
+void tqfUScreenRep::attach(void* job, void* screen) {
+  // One report at a time: the one shown closes first.
+  if (mJob) fldscreenreports().output(mJob, mScreen, kOutClose, 0);
+  mJob = job;
+  mScreen = screen;
+}
+
+void tqfUScreenRep::detach() {
+  mJob = nullptr;
+  mScreen = nullptr;
+}
+
+intptr_t tqfUScreenRep::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgAttach:
+      if (const auto* a = reinterpret_cast<const FLDreportAttach*>(lParam)) attach(a->job, a->screen);
+      return 1;
+    case kMsgDetach:
+      detach();
+      return 1;
+    default:
+      return tqfld::WndProc(message, wParam, lParam);
+  }
+}
+
+uint32_t tqfUScreenRep::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                unsigned long extra) {
+  if (msg == kWMdestroy && h != nullptr && fldscreenreports().destinationwindow() == h)
+    fldscreenreports().cleardestinationwindow();
+  return tqfld::WndProc(h, msg, wParam, lParam, extra);
+}
+
+void tqfUScreenRep::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  setReadOnly(udReadOnly());
+  if (haswindow()) setVisible(!udInvisible());
+}
+
+bool tqfUScreenRep::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                             fldval& result) {
+  if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  if (operation == kOpAssign) modified(1);
+  fldval v;
+  const auto outputdone = [&](uint32_t message, uintptr_t parameter) {
+    return setanswer(result, fldscreenreports().output(mJob, mScreen, message, parameter) == 0);
+  };
+  switch (attribute) {
+    case kAttAsScreen:
+      if (operation == kOpGet) return setanswer(result, mAsScreen != 0);
+      if (operation == kOpCanAssign) return setanswer(result, true);
+      if (operation == kOpAssign && parmof(item, params, v)) {
+        const uchar on = v.getlong() != 0 ? 1 : 0;
+        if (on != mAsScreen) {
+          mAsScreen = on;
+          // A report still on its way here changes its device too.
+          if (haswindow() && fldscreenreports().destinationwindow() == hwnd())
+            fldscreenreports().setdestinationdevice(on ? kDeviceScreen : kDevicePreview);
+        }
+        return setanswer(result, true);
+      }
+      break;
+    case kAttZoom:
+      if (operation == kOpGet && mJob) {
+        fldval p;
+        const bool given = parmof(item, params, p);
+        return outputdone(kOutZoom, given && p.getlong() != 0 ? 1 : 0);
+      }
+      break;
+    case kAttSend:
+      if (operation == kOpGet && mJob) {
+        fldval p;
+        const bool choose = parmof(item, params, p) && p.getlong() != 0;
+        return setanswer(result, fldscreenreports().redirect(mJob, choose ? 1 : 0));
+      }
+      break;
+    case kAttPrintPage:
+      if (operation == kOpGet && mJob) return outputdone(kOutPrintPage, 0);
+      break;
+    case kAttPrint:
+      if (operation == kOpGet && mJob) return outputdone(kOutPrint, 0);
+      break;
+    case kAttClose:
+      // Handled with or without a job; only a job gives a result.
+      if (operation == kOpGet && mJob) return outputdone(kOutClose, 0);
+      return true;
+    case kAttBorder:
+      return udAttribSupport(item, attribute, operation, 0, params, result) ||
+             tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+    default:
+      break;
+  }
+  return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+}
