@@ -411,14 +411,15 @@ bool tMySqlObj::setQueryResult(EXTCompInfo* eci, EXTfldval& result) {
 bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& returns) {
   const int32_t id = DAMcalledId(eci);
   returns = 1;
+  // A failed call's error is the session's native error from here on.
   auto boolResult = [&](bool ok) {
-    if (!ok) mError.set();
+    if (!ok) mError.set(), setNativeError();
     result.setBool(ok ? 2 : 1);
     return true;
   };
   auto textResult = [&](const char* t) {
     setText(result, t ? std::string(t).substr(0, kTextMax) : std::string());
-    if (!t) mError.set();
+    if (!t) mError.set(), setNativeError();
     return t != nullptr;
   };
   switch (id) {
@@ -426,7 +427,11 @@ bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& return
       bool a = false, b = false;
       const std::string user = param(eci, 1, &a), password = param(eci, 2, &b);
       if (!a || !b) return result.setBool(1), setError(kErrMissing), true;
-      return boolResult(mysql_change_user(mConn, user.c_str(), password.c_str(), mDatabase.c_str()) == 0);
+      const bool ok = mysql_change_user(mConn, user.c_str(), password.c_str(), mDatabase.c_str()) == 0;
+      // The client library lets go of the connection's prepared statements
+      // when the user changes: the session's statements make new ones.
+      ++mGeneration;
+      return boolResult(ok);
     }
     case kMethCharset: return textResult(mysql_character_set_name(mConn));
     case kMethOption: {

@@ -215,4 +215,28 @@ TEST_F(MySqlDam, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   EXPECT_EQ(v.msg, "1/2");
 }
 
+// The session's methods on the connection itself: a ping, the character
+// set the logon chose, the server's status text, client options of both
+// kinds of value (one missing fails with the module's error), and a change
+// of user: to the same user, statements go on (on handles made afresh: the
+// client library lets go of the old ones); with a wrong password it fails
+// with the server's error, which does not repeat the password.
+TEST_F(MySqlDam, TheConnectionsOwnMethods) {
+  const std::string user = env("ZEMRA_MARIADB_USER");
+  const roottest::vars v = session(t(
+      "set s to concat(db.$ping(),'/',db.$charset(),'/',mid(db.$status(),1,7))\n"
+      "set s to concat(s,'/',db.$setoption(0,5),'/',db.$setoption(3,'SET @z=1'))\n"
+      "set s to concat(s,'/',db.$setoption(0),'/',db.$errorcode)\n"
+      "set s to concat(s,'/',db.$changeuser('" + user + "','" + env("ZEMRA_MARIADB_PASSWORD") + "'))\n"
+      "set code to st.$execdirect('CREATE TABLE @T (a INT)')\n"
+      "set code to code*10+st.$execdirect('SELECT CURRENT_USER()')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set msg to l.1.1\n"
+      "set b to db.$changeuser('" + user + "','not-the-Secret-9')\n"
+      "set s to concat(s,'/',b,'/',db.$nativeerrorcode,'/',pos('not-the-Secret-9',db.$nativeerrortext))"));
+  EXPECT_EQ(v.s, "yes/utf8mb4/Uptime:/yes/yes/no/kDamErrMissingParameter/yes/no/1045/0") << v.s;
+  EXPECT_EQ(v.code, 111);
+  EXPECT_EQ(v.msg.substr(0, user.size() + 1), user + "@") << v.msg;
+}
+
 }  // namespace
