@@ -25,6 +25,9 @@ namespace {
 constexpr int32_t kSessionId = 15, kStatementId = 16;
 constexpr int32_t kResBindMarker = 2130, kResSeparator = 2131, kResDriverLists = 2135, kResDriverListsEnd = 2144;
 constexpr int32_t kResDbLists = 2300, kResDbListsEnd = 2301, kResApiVersion = 2171, kResDdl = 2120;
+constexpr int32_t kResDeadText = 2201, kDeadNativeCode = 6;
+// Driver lists with rules of their own.
+constexpr int32_t kDriverCursors = 2135, kDriverDirectDDL = 2139, kDriverMySql = 2143, kDbMySql = 2300;
 constexpr int32_t kResDsn = 2180, kResFileDsn = 2181, kResUid = 2182, kResPwd = 2183, kResYesNo = 2184,
                   kResApp = 2185, kResExtra = 2186;
 constexpr int32_t kDefaultLoginTimeout = 15;
@@ -185,6 +188,22 @@ class tODBCObj : public tqfDAMbaseObj {
     return nullptr;
   }
   void markConnectionDead() { mDbc = SQL_NULL_HDBC; }
+  // Switches the driver's own committing on or off for a while, keeping
+  // what the session's mode wants (a statement of driver 2139 that defines
+  // data runs committed on its own).
+  bool setDriverAutocommit(bool on) {
+    return mDbc && ok(SQLSetConnectAttr(mDbc, SQL_ATTR_AUTOCOMMIT,
+                                        reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(
+                                            on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+                                        SQL_IS_UINTEGER));
+  }
+  bool autocommits() const { return mAutocommit; }
+  // Whether a statement's diagnostic says that driver 2139 lost its
+  // connection: the native code and the text the bundle names.
+  static bool connectionDead(const ODBCErrorInfo& e) {
+    const std::string dead = upper(res(kResDeadText));
+    return e.code == kDeadNativeCode && !dead.empty() && upper(e.text).find(dead) != std::string::npos;
+  }
 
   int32_t dGetStatementId() override { return kStatementId; }
   bool dSetBindMarker() override {
@@ -330,6 +349,9 @@ uint8_t tODBCObj::dLogon(str255& host, str255& user, str255& password) {
   if (mLoginTimeout >= 0)
     good = ok(SQLSetConnectAttr(mDbc, SQL_ATTR_LOGIN_TIMEOUT,
                                 reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(mLoginTimeout)), SQL_IS_UINTEGER));
+  // The settings file may name what the driver manager reads (its ini
+  // files, the driver's own variables): set before it sees the connection.
+  setEnvVars();
   if (good) good = connect(chars(host), chars(user), chars(password));
   if (good) {
     SQLUSMALLINT ic = 3;
@@ -401,8 +423,8 @@ bool tODBCObj::loadTypes() {
           }
         }
       }
-      if (mDriverType == 2139 && t.type == SQL_VARCHAR && upper(t.name) == upper(res(2200))) continue;
-      if (mDriverType == 2143 && mDatabaseType == 2300 && t.type == SQL_TINYINT) continue;
+      if (mDriverType == kDriverDirectDDL && t.type == SQL_VARCHAR && upper(t.name) == upper(res(2200))) continue;
+      if (mDriverType == kDriverMySql && mDatabaseType == kDbMySql && t.type == SQL_TINYINT) continue;
       if (mDriverType == 2144) {
         if (t.type == SQL_VARBINARY) t.precision = 0x40000000;
         if (t.type == SQL_LONGVARCHAR) t.precision = 0x7FFFFFFF;
@@ -740,6 +762,16 @@ class tODBCSta : public tqfDAMStatementObj {
     return true;
   }
   bool checkIsDDL(const uint8_t* sql, int32_t length);
+  bool setCursorMode();
+  bool execDirectDDL(const std::string& text);
+  bool directDDL() const { return mDDL && session()->driverType() == kDriverDirectDDL; }
+  void failed() {
+    mError.set();
+    if (session()->driverType() == kDriverDirectDDL && tODBCObj::connectionDead(mError)) {
+      session()->markConnectionDead();
+      session()->logoff();
+    }
+  }
   // The whole length of a value sent at execution (some drivers ask it).
   static SQLLEN atExecLength(DAMParam* p) {
     EXTfldval* v = p->getZemraRef();
@@ -756,7 +788,7 @@ class tODBCSta : public tqfDAMStatementObj {
     // it succeeded, with no result and no rows.
     mNoData = r == SQL_NO_DATA;
     if (r == SQL_NEED_DATA || ok(r) || mNoData) return true;
-    mError.set();
+    failed();
     return false;
   }
   // The result column n of the current row.
@@ -805,6 +837,10 @@ class tODBCSta : public tqfDAMStatementObj {
   SQLHSTMT mStmt = SQL_NULL_HSTMT;
   ODBCErrorInfo mError;
   bool mDDL = false, mUniqueOnly = false, mChunkRows = false, mNoData = false;
+  // The driver's cursor was set to the dynamic one the option asks for.
+  bool mCursorMode = false;
+  // A data definition prepared for driver 2139: sent at execution.
+  std::string mDDLText;
   SQLPOINTER mToken = nullptr;
   std::vector<std::vector<SQLLEN>> mOutLen;
   std::vector<SQLLEN> mInLen;
@@ -833,12 +869,67 @@ bool tODBCSta::checkIsDDL(const uint8_t* sql, int32_t length) {
   return mDDL;
 }
 
+// The dynamic cursor the option asks for, on the drivers that want it set
+// (list 2135, and list 2143 on a database of list 2300); the option turned
+// off again makes a fresh handle, with the driver's default cursor.
+bool tODBCSta::setCursorMode() {
+  if (!mStmt) return false;
+  if (!session()) return setError(-90), false;
+  const int32_t driver = session()->driverType();
+  if (driver != kDriverCursors && !(driver == kDriverMySql && session()->databaseType() == kDbMySql)) return true;
+  if (cursorRequested() && !mCursorMode) {
+    if (ok(SQLSetStmtAttr(mStmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_DYNAMIC),
+                          SQL_IS_UINTEGER)) &&
+        ok(SQLSetStmtAttr(mStmt, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_VALUES),
+                          SQL_IS_UINTEGER)))
+      mCursorMode = true;
+    return true;
+  }
+  if (!cursorRequested() && mCursorMode) {
+    dDropStatement();
+    return allocStatement();
+  }
+  return true;
+}
+
+// A data definition on driver 2139 runs on its own, committed: the open
+// work is committed first, and the session's mode comes back after.
+bool tODBCSta::execDirectDDL(const std::string& text) {
+  tODBCObj* s = session();
+  const bool server = s->getTranMode() == kTranServer;
+  const bool wasAuto = s->autocommits();
+  // The open work is committed before the driver commits on its own:
+  // some drivers (SQLite's) keep an open transaction when switched over.
+  s->commit();
+  if (!server && !wasAuto) s->setDriverAutocommit(true);
+  bool good = allocStatement() && setCursorMode();
+  if (good) {
+    setTimeout();
+    good = ok(SQLExecDirect(mStmt, sqltext(text), SQL_NTS));
+  }
+  if (good) {
+    s->commit();
+  } else if (mStmt) {
+    mError.set();
+    if (tODBCObj::connectionDead(mError)) {
+      s->markConnectionDead();
+      s->logoff();
+    } else {
+      s->rollback();
+    }
+  }
+  mDDL = false;
+  mDDLText.clear();
+  if (!server && !wasAuto && s->connection()) s->setDriverAutocommit(false);
+  return good;
+}
+
 bool tODBCSta::dPrepare(uint8_t* sql, int32_t length) {
   if (!session()) return setError(-90), false;
   checkIsDDL(sql, length);
-  if (mDDL && session()->driverType() == 2139) return true;
-  if (!allocStatement()) return false;
   const std::string text(reinterpret_cast<const char*>(sql), static_cast<size_t>(std::max(length, 0)));
+  if (directDDL()) return mDDLText = text, true;
+  if (!allocStatement() || !setCursorMode()) return false;
   if (!ok(SQLPrepare(mStmt, text.empty() ? nullptr : sqltext(text), text.empty() ? 0 : SQL_NTS))) {
     mError.set();
     return false;
@@ -848,6 +939,7 @@ bool tODBCSta::dPrepare(uint8_t* sql, int32_t length) {
 
 bool tODBCSta::dExecute() {
   if (!session()) return setError(-90), false;
+  if (directDDL()) return execDirectDDL(mDDLText);
   if (!mStmt) return false;
   setTimeout();
   for (size_t i = 0; i < mInLen.size(); ++i) {
@@ -862,9 +954,10 @@ bool tODBCSta::dExecute() {
 bool tODBCSta::dExecDirect(uint8_t* sql, int32_t length) {
   if (!session()) return setError(-90), false;
   if (getState() != kStaPrepared) checkIsDDL(sql, length);
-  if (!allocStatement()) return false;
-  setTimeout();
   const std::string text(reinterpret_cast<const char*>(sql), static_cast<size_t>(std::max(length, 0)));
+  if (directDDL()) return execDirectDDL(text);
+  if (!allocStatement() || !setCursorMode()) return false;
+  setTimeout();
   for (size_t i = 0; i < mInLen.size(); ++i) {
     DAMParam* p = inputs.getParam(static_cast<int16_t>(i + 1));
     const int32_t n = p && p->getParamLenBuffer() ? p->getParamLenBuffer()[0] : SQL_NULL_DATA;
@@ -1009,7 +1102,7 @@ odbccol tODBCSta::odbc2Param(int16_t sqlType, SQLULEN size, int16_t digits) cons
     case SQL_REAL: return {kExtTypeNumber, 24, 4, kCFloat, SQL_C_FLOAT, false};
     case SQL_BIT: return {kExtTypeBoolean, 0, 1, kCBit, SQL_C_BIT, false};
     case SQL_TINYINT:
-      if (session() && session()->driverType() == 2143 && session()->databaseType() == 2300)
+      if (session() && session()->driverType() == kDriverMySql && session()->databaseType() == kDbMySql)
         return {kExtTypeInteger, 32, 2, kCUShort, SQL_C_USHORT, false};
       if (isUnsigned) return {kExtTypeInteger, 32, 1, kCUTiny, SQL_C_UTINYINT, false};
       return {kExtTypeInteger, 0, 1, kCTiny, SQL_C_STINYINT, false};
@@ -1231,6 +1324,7 @@ bool tODBCSta::dDropStatement() {
   }
   mStmt = SQL_NULL_HSTMT;
   mError.stmt = SQL_NULL_HSTMT;
+  mCursorMode = false;
   return r;
 }
 

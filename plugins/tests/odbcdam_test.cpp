@@ -186,6 +186,60 @@ TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
   EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
 }
 
+// The rules of driver lists, run against the two drivers here by putting
+// them on a list of the module's strings (lists name drivers by the start
+// of their file names; the first list that matches counts).
+class OdbcDriverLists : public OdbcDam {
+ protected:
+  void listDrivers(const std::string& lists) {
+    strings = lists;
+    OdbcDam::SetUp();
+  }
+  void SetUp() override {}
+};
+
+// On a driver of list 2139 a data definition runs on its own, committed:
+// prepared, it is sent only when executed; the work open before it is
+// committed with it; a rollback after it takes back neither; and the
+// session stays in manual mode (the row inserted after it goes back).
+TEST_P(OdbcDriverLists, ADataDefinitionOnList2139RunsCommitted) {
+  listDrivers("COMP_RES_2136 = ;-\nCOMP_RES_2137 = ;-\nCOMP_RES_2139 = ;sqlite3odbc;psqlodbc\n");
+  const roottest::vars v = session(
+      "set n to st.$execdirect('DROP TABLE IF EXISTS @T_2')\n"
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
+      "set db.$transactionmode to 1\n"
+      "set code to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
+      "set code to code+st.$prepare('CREATE TABLE @T_2 (b INTEGER)')+st.$execute()\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set code to code+db.$rollback()\n"
+      "set code to code+st.$execdirect('SELECT a FROM @T')+st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.1.a)\n"
+      "set code to code+st.$execdirect('SELECT b FROM @T_2')\n"
+      "set code to code+st.$execdirect('DROP TABLE @T_2')\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)");
+  EXPECT_EQ(v.code, 9) << v.msg;
+  EXPECT_EQ(v.s, "1/1");
+}
+
+// On a driver of list 2135 the cursor option asks for the driver's dynamic
+// cursor: rows come the same with it, and again once it is turned off
+// (which gives the statement a fresh handle).
+TEST_P(OdbcDriverLists, TheCursorOptionOnList2135) {
+  listDrivers("COMP_RES_2135 = ;sqlite3odbc;psqlodbc\n");
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
+      "set code to st.$execdirect('INSERT INTO @T VALUES (1)')+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set st.$usecursor to kTrue\n"
+      "set code to code+st.$prepare('SELECT a FROM @T ORDER BY a')+st.$execute()+st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.2.a,'/',st.$usecursor)\n"
+      "set st.$usecursor to kFalse\n"
+      "set code to code+st.$execdirect('SELECT a FROM @T WHERE a>1')+st.$fetch(l2,10)\n"
+      "set s to concat(s,'/',l2.$linecount,'/',l2.1.a,'/',st.$usecursor)\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)");
+  EXPECT_EQ(v.code, 7) << v.msg;
+  EXPECT_EQ(v.s, "2/2/kTrue/1/2/kFalse");
+}
+
 // The server ends the connection in the middle of a run (another session
 // terminates its backend): the next statement fails at once with the
 // driver's error, and the session logs on again and goes on.  SQLite has
@@ -222,6 +276,11 @@ INSTANTIATE_TEST_SUITE_P(Servers, OdbcServer,
                          [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDam,
+                         ::testing::Values(database{"sqlite", nullptr, nullptr, "integer"},
+                                           database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
+                         [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDriverLists,
                          ::testing::Values(database{"sqlite", nullptr, nullptr, "integer"},
                                            database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
                          [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
