@@ -42,6 +42,7 @@ std::mutex sLock;
 std::map<const void*, intptr_t> sSessions;
 
 intptr_t currentsession() { return jpi::getCurrentJavaSession(); }
+void taskwent(const appinst* task) { jpi::disposeTaskSession(task); }
 // The table's start slot does nothing: the program starts the machine itself.
 intptr_t startslot() { return 0; }
 
@@ -90,4 +91,5 @@ void initJPIcallbacks(slotarray t) {
   fill<extslot::JpiSession>(t, kJpiGetCurrentJavaSession, &currentsession);
   fill<extslot::JpiStartJVM>(t, kJpiStartJVM, &startslot);
   javacore::install(t);
+  settaskgonehook(&taskwent);
 }
