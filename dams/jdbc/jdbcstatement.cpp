@@ -18,6 +18,7 @@ enum : int32_t { kResTextType = 2100, kResIntegerType = 2101, kResBooleanType = 
 // The program's constants of catalogue rows.
 enum : int16_t {
   kConstFalse = 1, kConstTrue = 2, kConstUnknown = 3, kConstTable = 1158, kConstView = 1159,
+  kConstParamIn = 1191, kConstParamOut = 1192, kConstParamInOut = 1193, kConstParamReturn = 1194,
 };
 // Procedure parameter kinds of a definition (1 input ... 4 return value).
 enum : int32_t { kPassIn = 1, kPassOut = 2, kPassInOut = 3, kPassReturn = 4 };
@@ -547,10 +548,38 @@ bool tqfJDBCStatementObj::dTablesGetTableType(EXTfldval& c) {
   return true;
 }
 
-bool tqfJDBCStatementObj::dColumnsGetZemraDataTypeText(EXTfldval& c) {
+bool tqfJDBCStatementObj::dColumnsGetZemraDataTypeText(EXTfldval& c) { return rowTypeText(kColSize, c); }
+bool tqfJDBCStatementObj::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
+  return rowTypeText(kColParamPrecision, c);
+}
+
+bool tqfJDBCStatementObj::dRpcParametersGetLength(EXTfldval& c) {
+  if (jdbcNeedsLength(mRowSqlType)) return cellOf(kColParamPrecision, c);
+  c.setLong(0);
+  return true;
+}
+
+bool tqfJDBCStatementObj::dRpcParametersGetScale(EXTfldval& c) {
+  if (mRowSqlType == kJdbcNumeric || mRowSqlType == kJdbcDecimal) return cellOf(kColParamScale, c);
+  c.setLong(0);
+  return true;
+}
+
+// JDBC's parameter kinds (in 1, in and out 2, out 4, return value 5) as the
+// program's constants.
+bool tqfJDBCStatementObj::dRpcParametersGetPassType(EXTfldval& c) {
+  EXTfldval v;
+  mBlock.cell(kColColumnType, mCatRow, v);
+  const int32_t k = v.getLong();
+  c.setConstant(k == 1 ? kConstParamIn : k == 2 ? kConstParamInOut : k == 4 ? kConstParamOut
+                : k == 5 ? kConstParamReturn : kConstUnknown);
+  return true;
+}
+
+bool tqfJDBCStatementObj::rowTypeText(int16_t sizeColumn, EXTfldval& c) {
   str255 text;
   EXTfldval v;
-  mBlock.cell(kColSize, mCatRow, v);
+  mBlock.cell(sizeColumn, mCatRow, v);
   DAMParam temp(this);
   jdbc2Param(session(), &temp, mRowSqlType, v.getLong(), 0);
   DAMgetDataTypeText(mRowDataType, mRowSubtype, temp.fieldLength, &text);

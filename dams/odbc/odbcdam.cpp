@@ -34,6 +34,8 @@ constexpr int32_t kDefaultLoginTimeout = 15;
 constexpr int kTypeSlots = 20, kOtherSlot = 7, kDecisionKinds = 11;
 constexpr int32_t kTextMax = 255, kExtraMax = 80, kMessageMax = 512;
 constexpr int16_t kTableConst = 1158, kViewConst = 1159, kUnknownConst = 3;
+// The program's parameter kinds: input, output, input and output, return value.
+constexpr int16_t kPassInput = 1191, kPassOutput = 1192, kPassInputOutput = 1193, kPassReturn = 1194;
 constexpr int32_t kFetchBufferDefault = 32768, kFetchBufferMin = 256;
 
 // Property ids of the session.
@@ -718,6 +720,34 @@ class tODBCSta : public tqfDAMStatementObj {
   bool dIndexesGetIndexName(EXTfldval& c) override { return column(6, c); }
   bool dIndexesGetUnique(EXTfldval& c) override { return c.setBool(number(4) == 0 ? 2 : 1), true; }
   bool dIndexesGetColumnPosition(EXTfldval& c) override { return setText(c, extra(0)), true; }
+  bool dRpcProcedures(str255& owner) override;
+  bool dRpcParameters(str255& procedure) override;
+  bool dRpcProceduresGetDatabaseOrCatalog(EXTfldval& c) override { return column(1, c); }
+  bool dRpcProceduresGetOwner(EXTfldval& c) override { return column(2, c); }
+  bool dRpcProceduresGetProcedureName(EXTfldval& c) override { return column(3, c); }
+  bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override { return typeText(6, 8, 10, c); }
+  bool dRpcParametersGetDatabaseOrCatalog(EXTfldval& c) override { return column(1, c); }
+  bool dRpcParametersGetOwner(EXTfldval& c) override { return column(2, c); }
+  bool dRpcParametersGetParameterName(EXTfldval& c) override { return column(4, c); }
+  bool dRpcParametersGetSqlDataType(EXTfldval& c) override { return column(7, c); }
+  bool dRpcParametersGetLength(EXTfldval& c) override {
+    return c.setLong(lengthType(static_cast<int16_t>(number(6))) ? number(8) : 0), true;
+  }
+  bool dRpcParametersGetScale(EXTfldval& c) override {
+    const int32_t t = number(6);
+    return c.setLong(t == SQL_NUMERIC || t == SQL_DECIMAL ? number(10) : 0), true;
+  }
+  bool dRpcParametersGetPassType(EXTfldval& c) override {
+    const int32_t kind = number(5);
+    if (kind == SQL_PARAM_INPUT) c.setConstant(kPassInput);
+    else if (kind == SQL_PARAM_OUTPUT) c.setConstant(kPassOutput);
+    else if (kind == SQL_PARAM_INPUT_OUTPUT) c.setConstant(kPassInputOutput);
+    else if (kind == SQL_RETURN_VALUE) c.setConstant(kPassReturn);
+    else c.setLong(kind);
+    return true;
+  }
+  bool dRpcParametersGetZemraDataType(EXTfldval& c) override { return c.setLong(mRowType), true; }
+  bool dRpcParametersGetZemraDataSubType(EXTfldval& c) override { return c.setLong(mRowSubtype), true; }
   bool dMetaDataGetSqlDataTypeText(int32_t type, str255& t) override {
     t.setLength(0);
     if (type == kExtTypeCharacter) DAMres(2100, t);
@@ -1255,6 +1285,12 @@ bool tODBCSta::dCanAddRow() {
     if (number(7) == SQL_TABLE_STAT) return false;
     if (mUniqueOnly && number(4) == 0) return false;
   }
+  // Parameters only: not the result columns a procedure may describe.
+  if (getListMode() == 5) {
+    const int32_t kind = number(5);
+    return kind == SQL_PARAM_INPUT || kind == SQL_PARAM_INPUT_OUTPUT || kind == SQL_PARAM_OUTPUT ||
+           kind == SQL_RETURN_VALUE;
+  }
   return true;
 }
 
@@ -1385,6 +1421,23 @@ bool tODBCSta::dIndexes(str255& table, int32_t indexType) {
   mUniqueOnly = indexType == 1;
   return ok(SQLStatistics(mStmt, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(t), SQL_NTS,
                           indexType == 0 ? SQL_INDEX_UNIQUE : SQL_INDEX_ALL, SQL_QUICK)) ||
+         (mError.set(), false);
+}
+
+// The procedures of an owner (catalogue.owner names both).
+bool tODBCSta::dRpcProcedures(str255& owner) {
+  if (!allocStatement()) return false;
+  std::string o = chars(owner), cat;
+  if (const size_t dot = o.find('.'); dot != std::string::npos) cat = o.substr(0, dot), o = o.substr(dot + 1);
+  return ok(SQLProcedures(mStmt, arg(cat), arglen(cat), arg(o), arglen(o), nullptr, 0)) || (mError.set(), false);
+}
+
+bool tODBCSta::dRpcParameters(str255& procedure) {
+  if (!allocStatement()) return false;
+  std::string cat, owner, name;
+  split(chars(procedure), cat, owner, name);
+  return ok(SQLProcedureColumns(mStmt, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(name), SQL_NTS,
+                                nullptr, 0)) ||
          (mError.set(), false);
 }
 

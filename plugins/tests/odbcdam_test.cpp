@@ -271,6 +271,28 @@ TEST_P(OdbcServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   EXPECT_EQ(v.msg, "1/1/2");
 }
 
+// The procedures of a schema, and a procedure's parameters with their
+// kinds and types: a PostgreSQL function with an input, an
+// input-and-output and an output parameter.
+TEST_P(OdbcServer, TheCatalogueListsProceduresAndTheirParameters) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect(\"CREATE OR REPLACE FUNCTION @T_f(a INTEGER, INOUT b NUMERIC(10,2), OUT c VARCHAR) "
+      "AS $$SELECT b*a, CAST(a AS VARCHAR)$$ LANGUAGE SQL\")\n"
+      "set code to st.$rpcprocedures('public')\n"
+      "set code to code*10+st.$fetch(l,10000)\n"
+      "set s to l.$search(l.procedurename='@T_f',1,0,0,0)>0\n"
+      "set code to code*10+st.$rpcparameters('@T_f')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to concat(l2.$linecount,'/',l2.1.parametername,'/',l2.1.passtype,'/',l2.2.parametername,'/',"
+      "l2.2.passtype,'/',l2.2.length,'/',l2.2.scale,'/',l2.2.datatype,'/',l2.3.parametername,'/',l2.3.passtype)\n"
+      "set n to st.$execdirect('DROP FUNCTION @T_f')");
+  EXPECT_EQ(v.code, 1111) << v.msg;
+  EXPECT_EQ(v.s, "1");
+  // PostgreSQL keeps no length or scale of a function's parameters: its
+  // driver reports the numeric's default scale (6).
+  EXPECT_EQ(v.msg, "3/a/kParameterInput/b/kParameterInputOutput/0/6/kNumber/c/kParameterOutput");
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, OdbcServer,
                          ::testing::Values(database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
                          [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
