@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "dams/common/damtext.h"
 #include "dams/jdbc/jdbcdam.h"
 
 namespace {
@@ -18,7 +19,6 @@ enum : int32_t { kResTextType = 2100, kResIntegerType = 2101, kResBooleanType = 
 // The program's constants of catalogue rows.
 enum : int16_t {
   kConstFalse = 1, kConstTrue = 2, kConstUnknown = 3, kConstTable = 1158, kConstView = 1159,
-  kConstParamIn = 1191, kConstParamOut = 1192, kConstParamInOut = 1193, kConstParamReturn = 1194,
 };
 // Procedure parameter kinds of a definition (1 input ... 4 return value).
 enum : int32_t { kPassIn = 1, kPassOut = 2, kPassInOut = 3, kPassReturn = 4 };
@@ -571,8 +571,11 @@ bool tqfJDBCStatementObj::dRpcParametersGetPassType(EXTfldval& c) {
   EXTfldval v;
   mBlock.cell(kColColumnType, mCatRow, v);
   const int32_t k = v.getLong();
-  c.setConstant(k == 1 ? kConstParamIn : k == 2 ? kConstParamInOut : k == 4 ? kConstParamOut
-                : k == 5 ? kConstParamReturn : kConstUnknown);
+  c.setConstant(k == 1   ? damtext::kPassInput
+                : k == 2 ? damtext::kPassInputOutput
+                : k == 4 ? damtext::kPassOutput
+                : k == 5 ? damtext::kPassReturn
+                         : static_cast<int16_t>(kConstUnknown));
   return true;
 }
 

@@ -34,8 +34,6 @@ constexpr int32_t kDefaultLoginTimeout = 15;
 constexpr int kTypeSlots = 20, kOtherSlot = 7, kDecisionKinds = 11;
 constexpr int32_t kTextMax = 255, kExtraMax = 80, kMessageMax = 512;
 constexpr int16_t kTableConst = 1158, kViewConst = 1159, kUnknownConst = 3;
-// The program's parameter kinds: input, output, input and output, return value.
-constexpr int16_t kPassInput = 1191, kPassOutput = 1192, kPassInputOutput = 1193, kPassReturn = 1194;
 constexpr int32_t kFetchBufferDefault = 32768, kFetchBufferMin = 256;
 
 // Property ids of the session.
@@ -54,6 +52,10 @@ using damtext::chars;
 using damtext::res;
 using damtext::setText;
 using damtext::upper;
+using damtext::kPassInput;
+using damtext::kPassInputOutput;
+using damtext::kPassOutput;
+using damtext::kPassReturn;
 
 SQLCHAR* sqltext(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
 // A text argument of a catalogue call: an empty one is absent.

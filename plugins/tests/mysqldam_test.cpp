@@ -239,4 +239,26 @@ TEST_F(MySqlDam, TheConnectionsOwnMethods) {
   EXPECT_EQ(v.msg.substr(0, user.size() + 1), user + "@") << v.msg;
 }
 
+// The procedures whose definer is the test's user, and a procedure's
+// parameters read from its parameter list: kinds (a parameter without a
+// mode word is an input), names, types, lengths and scales.
+TEST_F(MySqlDam, TheCatalogueListsProceduresAndTheirParameters) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('DROP PROCEDURE IF EXISTS @T_p')\n"
+      "set n to st.$execdirect('CREATE PROCEDURE @T_p(pin INT, INOUT b DECIMAL(10,2), OUT c VARCHAR(20)) "
+      "BEGIN SET c = pin; END')\n"
+      "set code to st.$rpcprocedures('" + env("ZEMRA_MARIADB_USER") + "')\n"
+      "set code to code*10+st.$fetch(l,1000)\n"
+      "set s to l.$search(l.procedurename='@T_p',1,0,0,0)>0\n"
+      "set code to code*10+st.$rpcparameters('@T_p')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to concat(l2.$linecount,'/',l2.1.parametername,'/',l2.1.passtype,'/',l2.1.datatype,'/',"
+      "l2.2.parametername,'/',l2.2.passtype,'/',l2.2.datatype,'/',l2.2.length,'/',l2.2.scale)\n"
+      "set s to concat(s,'/',l2.3.parametername,'/',l2.3.passtype,'/',l2.3.sqldatatype,'/',l2.3.length)\n"
+      "set n to st.$execdirect('DROP PROCEDURE @T_p')"));
+  EXPECT_EQ(v.code, 1111) << v.msg;
+  EXPECT_EQ(v.s, "1/c/kParameterOutput/VARCHAR(20)/20");
+  EXPECT_EQ(v.msg, "3/pin/kParameterInput/kInteger/b/kParameterInputOutput/kNumber/10/2");
+}
+
 }  // namespace
