@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/tests/damfixture.h"
+#include "plugins/tests/tablecases.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class MySqlDam : public damtest::damfx {
                      "set n to st.$execdirect('DROP TABLE IF EXISTS " + table + "')\n" + text,
                  {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
                   {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean},
-                  {"l", kList}, {"l2", kList}},
+                  {"l", kList}, {"l2", kList}, {"t", kList}, {"w", kRow}, {"o", kRow}},
                  {{"db", ".MYSQLDAM.MYSQLSESS"}, {"db2", ".MYSQLDAM.MYSQLSESS"}});
   }
 };
@@ -259,6 +260,12 @@ TEST_F(MySqlDam, TheCatalogueListsProceduresAndTheirParameters) {
   EXPECT_EQ(v.code, 1111) << v.msg;
   EXPECT_EQ(v.s, "1/c/kParameterOutput/VARCHAR(20)/20");
   EXPECT_EQ(v.msg, "3/pin/kParameterInput/kInteger/b/kParameterInputOutput/kNumber/10/2");
+}
+
+// The table-instance cases through the module (tablecases.h).
+TEST_F(MySqlDam, TableInstancesWorkOnTheServer) {
+  ASSERT_TRUE(tablecases::makeschema(host.get(), newclass("p", kFmtSchema), table));
+  tablecases::runall(table, [this](const std::string& text) { return session(text); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/tests/tempdir.h"
 #include "plugins/tests/damfixture.h"
+#include "plugins/tests/tablecases.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<data
                       "set n to st.$execdirect('DROP TABLE IF EXISTS @T')\n" + text;
     return runin(runner(), t(sql),
                  {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
-                  {"z", kNumber}, {"b", kBoolean}, {"l", kList}, {"l2", kList}, {"l3", kList}},
+                  {"z", kNumber}, {"b", kBoolean}, {"l", kList}, {"l2", kList}, {"l3", kList}, {"t", kList},
+                  {"w", kRow}, {"o", kRow}},
                  {{"db", ".ODBCDAM.ODBCSESS"}, {"db2", ".ODBCDAM.ODBCSESS"}});
   }
 };
@@ -184,6 +186,12 @@ TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
   EXPECT_EQ(v.s.substr(0, 2), "0|") << v.s;
   EXPECT_GT(v.s.size(), 2u);
   EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
+}
+
+// The table-instance cases through the module (tablecases.h).
+TEST_P(OdbcDam, TableInstancesWorkOnTheServer) {
+  ASSERT_TRUE(tablecases::makeschema(host.get(), newclass("p", kFmtSchema), table));
+  tablecases::runall(table, [this](const std::string& text) { return session(text); });
 }
 
 // The rules of driver lists, run against the two drivers here by putting

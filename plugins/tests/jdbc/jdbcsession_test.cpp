@@ -3,6 +3,7 @@
 // blocks, transactions, errors and a lost connection.
 
 #include "plugins/tests/jdbc/jdbcfixture.h"
+#include "plugins/tests/tablecases.h"
 
 namespace {
 
@@ -105,6 +106,13 @@ TEST_P(jdbcfx, ATextLongerThanEveryLimitedTypeBindsToText) {
       "set s to concat(l.$linecount,'/',len(l.1.b),'/',l.1.b=#S1)");
   EXPECT_EQ(v.code, 81) << v.msg;
   EXPECT_EQ(v.s, "1/32768/1");
+}
+
+// The table-instance cases through the module (tablecases.h).
+TEST_P(jdbcfx, TableInstancesWorkOnTheServer) {
+  JDBC_NEED_SERVER();
+  ASSERT_TRUE(tablecases::makeschema(rootfx::host.get(), newclass("p", kFmtSchema), "zj_tables"));
+  tablecases::runall("zj_tables", [this](const std::string& text) { return session(text); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, jdbcfx, ::testing::Values(&jdbctest::kMariaDB, &jdbctest::kPostgreSQL),
