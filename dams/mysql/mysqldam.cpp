@@ -570,6 +570,19 @@ bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& return
 
 // ---------------------------------------------------------------- statement
 
+// A table or procedure name as the server's quoted identifier (each part of
+// database.name in backquotes, a backquote in it doubled), so that a name
+// from a method cannot add SQL of its own to a catalogue query or a call.
+std::string identifier(const std::string& name) {
+  std::string out = "`";
+  for (char c : name) {
+    if (c == '.') out += "`.`";
+    else if (c == '`') out += "``";
+    else out += c;
+  }
+  return out + "`";
+}
+
 class tMySqlSta : public tqfDAMStatementObj {
  public:
   ~tMySqlSta() override {
@@ -1194,7 +1207,7 @@ bool tMySqlSta::dTables(int32_t tableType, str255&) {
 bool tMySqlSta::dColumns(str255& table) {
   const std::string name = chars(table);
   freeDescribe();
-  const std::string describe = "describe " + name;
+  const std::string describe = "describe " + identifier(name);
   MYSQL* conn = session()->conn();
   if (mysql_real_query(conn, describe.data(), describe.size()) == 0) {
     mDescribe = mysql_store_result(conn);
@@ -1205,7 +1218,7 @@ bool tMySqlSta::dColumns(str255& table) {
   mDescribe = nullptr;  // not freed by the clear of the prepare
   // The columns come from the description of a prepared select: it runs
   // for no rows, so the table's size does not matter.
-  const bool ok = prepareText("select * from " + name + " limit 0");
+  const bool ok = prepareText("select * from " + identifier(name) + " limit 0");
   mDescribe = keep;
   mDescribeRow = keepRow;
   if (!ok) return false;
@@ -1251,7 +1264,7 @@ bool tMySqlSta::dIndexes(str255& table, int32_t indexType) {
   const size_t dot = name.find('.');
   mIndexDatabase = dot == std::string::npos ? std::string() : name.substr(0, dot);
   mIndexKind = indexType;
-  std::string sql = "show index from " + name;
+  std::string sql = "show index from " + identifier(name);
   if (indexType == 0) sql += " where Non_unique = 0";
   else if (indexType == 1) sql += " where Non_unique = 1";
   if (!prepareText(sql)) return false;
@@ -1314,7 +1327,7 @@ bool tMySqlSta::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
 }
 
 bool tMySqlSta::dRpc(DAMrpcDefn* defn, EXTCompInfo*) {
-  std::string sql = "call " + chars(defn->name());
+  std::string sql = "call " + identifier(chars(defn->name()));
   const int16_t n = defn->count();
   if (n > 0) {
     sql += "(";

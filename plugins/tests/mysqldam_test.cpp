@@ -262,6 +262,22 @@ TEST_F(MySqlDam, TheCatalogueListsProceduresAndTheirParameters) {
   EXPECT_EQ(v.msg, "3/pin/kParameterInput/kInteger/b/kParameterInputOutput/kNumber/10/2");
 }
 
+// A table name from a method is a name: one with a database part finds
+// the table there; one carrying SQL of its own names no table (run as
+// given, this one would list the table's columns).
+TEST_F(MySqlDam, CatalogueNamesAreQuotedAsNames) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT, b INT)')\n"
+      "set code to st.$columns('" + env("ZEMRA_MARIADB_DATABASE") + ".@T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to l.$linecount\n"
+      "set code to code*10+st.$columns('@T where 1=0 --')\n"
+      "set s to concat(s,'/',st.$nativeerrorcode)\n"
+      "set code to code*10+st.$indexes('@T` where 1=0 --',2)"));
+  EXPECT_EQ(v.code, 1100);
+  EXPECT_EQ(v.s, "2/1146");
+}
+
 // The table-instance cases through the module (tablecases.h).
 TEST_F(MySqlDam, TableInstancesWorkOnTheServer) {
   ASSERT_TRUE(tablecases::makeschema(host.get(), newclass("p", kFmtSchema), table));
