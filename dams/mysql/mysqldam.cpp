@@ -354,7 +354,7 @@ bool tMySqlObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
     case kPropPort: mPort = static_cast<uint16_t>(v.getLong()); return true;
     case kPropFlags: mFlags = v.getLong(); return true;
     case kPropSocket: mSocket = chars(v); return true;
-    case kPropTimeout: mLogonTimeout = static_cast<int16_t>(v.getLong()); return true;
+    case kPropTimeout: mLogonTimeout = std::max(v.getLong(), 0); return true;
     default: return false;
   }
 }
@@ -467,7 +467,12 @@ bool tMySqlObj::setQueryResult(EXTCompInfo* eci, EXTfldval& result) {
     for (unsigned c = 0; c < n; ++c) {
       EXTfldval cell;
       list->getColValRef(line, static_cast<int16_t>(c + 1), cell, true);
-      const std::string text = row[c] ? std::string(row[c], lengths[c]) : "0";
+      // A NULL stays a NULL of the column's type.
+      if (!row[c]) {
+        cell.setNull(types[c].type, types[c].subtype);
+        continue;
+      }
+      const std::string text(row[c], lengths[c]);
       switch (types[c].type) {
         case kExtTypeBoolean: cell.setBool(std::atol(text.c_str()) != 0 ? 2 : 1); break;
         case kExtTypeNumber: cell.setNum(std::atof(text.c_str()), types[c].subtype); break;
@@ -550,7 +555,13 @@ bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& return
       return true;
     }
     case kMethInfo: return textResult(mysql_info(mConn));
-    case kMethInsertId: result.setLong(static_cast<int32_t>(mysql_insert_id(mConn) & 0xffffffffu)); return true;
+    case kMethInsertId: {
+      // An id beyond 32 bits is a number (whole up to 2^53), not its low bits.
+      const my_ulonglong id = mysql_insert_id(mConn);
+      if (id <= static_cast<my_ulonglong>(INT32_MAX)) result.setLong(static_cast<int32_t>(id));
+      else result.setNum(static_cast<double>(id), 0);
+      return true;
+    }
     case kMethQuery: {
       result.setBool(1);
       if (getState() != kSessionLoggedOn) return setError(kErrNotLoggedOn), true;

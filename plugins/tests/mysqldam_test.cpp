@@ -171,17 +171,23 @@ TEST_F(MySqlDam, ColumnTypeTextsComeFromTheMappingTable) {
 }
 
 // The session's own methods: a direct query whose rows a list takes (a
-// NULL as 0), the insert id, and a mapping table replaced by a list of
-// four columns (a lower-case type text finds its field type; a list of
-// three columns changes nothing).
+// NULL as a NULL), the insert id (beyond 32 bits whole), and a mapping
+// table replaced by a list of four columns (a lower-case type text finds
+// its field type; a list of three columns changes nothing). The logon
+// time-out keeps a value beyond 16 bits.
 TEST_F(MySqlDam, DirectQueriesAndTheMappingTable) {
   const roottest::vars v = session(t(
-      "set n to st.$execdirect('CREATE TABLE @T (id INT AUTO_INCREMENT PRIMARY KEY, a INT, b VARCHAR(10))')\n"
+      "set n to st.$execdirect('CREATE TABLE @T (id BIGINT AUTO_INCREMENT PRIMARY KEY, a INT, b VARCHAR(10))')\n"
       "set code to db.$query('INSERT INTO @T (a,b) VALUES (5,NULL),(6,\"six\")')\n"
       "set x to db.$insertid()\n"
       "set code to code+db.$query('SELECT a,b FROM @T ORDER BY a')\n"
       "set code to code+db.$queryresult(l)\n"
-      "set s to concat(x,'/',l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.2.b)\n"
+      "set s to concat(x,'/',l.$linecount,'/',l.1.a,'/',isnull(l.1.b),'/',l.2.b)\n"
+      "set code to code+db.$query('ALTER TABLE @T AUTO_INCREMENT=5000000000')\n"
+      "set code to code+db.$query('INSERT INTO @T (a) VALUES (7)')\n"
+      "set z to db.$insertid()\n"
+      "set db.$logontimeout to 70000\n"
+      "set s to concat(s,'/',z,'/',db.$logontimeout)\n"
       "set code to code+db.$getmappingtable(l2)\n"
       "set l2.1.4 to 'text'\n"
       "set code to code+db.$setmappingtable(l2)\n"
@@ -189,8 +195,8 @@ TEST_F(MySqlDam, DirectQueriesAndTheMappingTable) {
       "do l2.$cols.$remove(4)\n"
       "set code to code*10+db.$setmappingtable(l2)\n"
       "set msg to concat(msg,'/',db.$coltext(y))"));
-  EXPECT_EQ(v.code, 50) << v.s << " | " << v.msg;
-  EXPECT_EQ(v.s, "1/2/5/0/six");
+  EXPECT_EQ(v.code, 70) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "1/2/5/1/six/5000000000/70000");
   EXPECT_EQ(v.msg, "text/text");
 }
 
