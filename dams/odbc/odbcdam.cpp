@@ -192,6 +192,13 @@ class tODBCObj : public tqfDAMbaseObj {
     return nullptr;
   }
   void markConnectionDead() { mDbc = SQL_NULL_HDBC; }
+  // Frees the connection handle (disconnecting first when connected).
+  void dropConnection(bool connected) {
+    if (connected) SQLDisconnect(mDbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, mDbc);
+    mDbc = SQL_NULL_HDBC;
+    mError.dbc = SQL_NULL_HDBC;
+  }
   // Switches the driver's own committing on or off for a while, keeping
   // what the session's mode wants (a statement of driver 2139 that defines
   // data runs committed on its own).
@@ -357,6 +364,7 @@ uint8_t tODBCObj::dLogon(str255& host, str255& user, str255& password) {
   // files, the driver's own variables): set before it sees the connection.
   setEnvVars();
   if (good) good = connect(chars(host), chars(user), chars(password));
+  const bool connected = good;
   if (good) {
     SQLUSMALLINT ic = 3;
     mIdentifierCase = ok(SQLGetInfo(mDbc, SQL_IDENTIFIER_CASE, &ic, sizeof ic, nullptr)) ? static_cast<int16_t>(ic) : 3;
@@ -380,19 +388,14 @@ uint8_t tODBCObj::dLogon(str255& host, str255& user, str255& password) {
   const ODBCTypeInfo* tiny = firstOf(SQL_TINYINT);
   if (!tiny || tiny->isUnsigned != 1) mTypeTable.setCType(10, kCShort, 255);
   for (int entry : {2, 3, 4}) mTypeTable.setTypeBufferLength(entry, static_cast<int32_t>(sizeof(SQL_TIMESTAMP_STRUCT)));
-  if (!good) {
-    mError.set();
-    SQLFreeHandle(SQL_HANDLE_DBC, mDbc);
-    mDbc = SQL_NULL_HDBC;
-    mError.dbc = SQL_NULL_HDBC;
-    return 0;
-  }
+  if (!good) return mError.set(), dropConnection(connected), 0;
   // The driver commits by itself (ODBC's default) until a transaction
   // mode other than the server's turns that off.
   mAutocommit = true;
   SQLUSMALLINT txn = 0;
   const SQLRETURN r = SQLGetInfo(mDbc, SQL_TXN_CAPABLE, &txn, sizeof txn, nullptr);
-  if (r == SQL_ERROR) return 0;
+  // A logon that fails lets go of its connection.
+  if (r == SQL_ERROR) return mError.set(), dropConnection(true), 0;
   if (upper(mDbms).find("MYSQL") != std::string::npos) txn = 0;
   mAllowsTransactions = txn != 0 ? 1 : 0;
   return 1;
@@ -594,12 +597,21 @@ bool tODBCObj::dSetTranMode(eTranMode mode) {
 bool tODBCObj::dLogoff() {
   if (!mDbc) return true;
   bool r = true;
-  if (getTranMode() != kTranServer && !mAutocommit && !dCommit()) r = false;
-  if (r) {
-    if (!ok(SQLDisconnect(mDbc))) r = false;
-    else SQLFreeHandle(SQL_HANDLE_DBC, mDbc);
+  // Work that cannot be committed is rolled back, and the connection goes
+  // in every case: a handle forgotten while connected stays connected.
+  if (getTranMode() != kTranServer && !mAutocommit && !dCommit()) {
+    mError.set();
+    r = false;
+    SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_ROLLBACK);
   }
-  mDbc = SQL_NULL_HDBC;
+  if (!ok(SQLDisconnect(mDbc))) {
+    if (r) mError.set();
+    r = false;
+    // Some drivers stay connected while a transaction is open.
+    SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_ROLLBACK);
+    SQLDisconnect(mDbc);
+  }
+  dropConnection(false);
   mDbms.clear(), mDbmsVersion.clear(), mDriver.clear(), mDriverVersion.clear(), mOdbcVersion.clear();
   mError.dbc = SQL_NULL_HDBC;
   mAllowsTransactions = -1;
