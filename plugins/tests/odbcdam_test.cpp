@@ -206,6 +206,33 @@ class OdbcDriverLists : public OdbcDam {
   void SetUp() override {}
 };
 
+// The module's settings file reaches the driver manager (the session
+// reads it when made and again at logon): here it names another data
+// source file, whose source the logon then finds.
+TEST_P(OdbcDriverLists, TheSettingsFileReachesTheDriverManager) {
+  OdbcDam::SetUp();
+  const bool pg = std::string(GetParam().dsn) == "pg";
+  const fs::path folder = prog->dir / "xcomp" / "ini";
+  fs::create_directories(folder);
+  const std::string ini = (prog->dir / "other.ini").string();
+  std::ofstream out(ini);
+  out << "[ODBC Data Sources]\nelsewhere=" << (pg ? "PgAnsi" : "SQLite3") << "\n[elsewhere]\n";
+  if (pg)
+    out << "Driver=PgAnsi\nServername=" << env("ZEMRA_PG_HOST") << "\nPort=" << env("ZEMRA_PG_PORT")
+        << "\nDatabase=" << env("ZEMRA_PG_DATABASE") << "\n";
+  else
+    out << "Driver=SQLite3\nDatabase=" << (prog->dir / "other.db").string() << "\n";
+  out.close();
+  const std::string saved = std::getenv("ODBCINI");
+  std::ofstream(folder / "ODBCDAM.ini") << "ODBCINI=\"" << ini << "\"\n";
+  const std::string user = pg ? env("ZEMRA_PG_USER") : "", password = pg ? env("ZEMRA_PG_PASSWORD") : "";
+  const roottest::vars v = runin(
+      runner(), "set s to concat(db.$logon('elsewhere','" + user + "','" + password + "',''),'/',db.$state)",
+      {{"db", kObject}}, {{"db", ".ODBCDAM.ODBCSESS"}});
+  setenv("ODBCINI", saved.c_str(), 1);
+  EXPECT_EQ(v.s, "1/kSessionLoggedOn");
+}
+
 // On a driver of list 2139 a data definition runs on its own, committed:
 // prepared, it is sent only when executed; the work open before it is
 // committed with it; a rollback after it takes back neither; and the
