@@ -65,9 +65,11 @@ struct corestate {
   std::map<intptr_t, sessionerror> errors;
 };
 
+// Never destroyed: the machine outlives the program's statics, and a task
+// that goes while the program ends still disposes of its session here.
 corestate& core() {
-  static corestate s;
-  return s;
+  static auto* s = new corestate;
+  return *s;
 }
 
 // ---------------------------------------------------------------- packing
