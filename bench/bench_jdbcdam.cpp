@@ -13,7 +13,6 @@
 //            column count, rows affected, commit). Plain: a Java class of
 //            the benchmark's own, one PreparedStatement, per row setInt,
 //            setString, executeUpdate and commit.
-//            (MariaDB only: see the note at the end.)
 //   Fetch    100,000 rows read. Through the module: $prepare and $execute
 //            of the SELECT and one $fetch of all rows into a list value,
 //            1,000 rows a block ($batchsize). Plain: executeQuery and every
@@ -270,7 +269,11 @@ server& mariadb() {
 }
 server& postgresql() {
   start();
-  static server* s = new server("PostgreSQL", "ZEMRA_PG", "org.postgresql.Driver", "jdbc:postgresql://", "/postgres");
+  // The test servers' database, where the test user may make tables (not
+  // in the server's own one since PostgreSQL 15).
+  const char* database = std::getenv("ZEMRA_PG_DATABASE");
+  static server* s = new server("PostgreSQL", "ZEMRA_PG", "org.postgresql.Driver", "jdbc:postgresql://",
+                                std::string("/") + (database && *database ? database : "postgres"));
   return *s;
 }
 
@@ -288,9 +291,7 @@ void Fetch(benchmark::State& state, server& (*which)()) {
 }
 BENCHMARK_CAPTURE(Insert, MariaDB, &mariadb)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Fetch, MariaDB, &mariadb)->Unit(benchmark::kMillisecond)->Iterations(1);
-// PostgreSQL's driver reports no length for its unbounded text types, so a
-// hash variable's text (of the largest length) has no server type there and
-// its insert is refused: only the fetch runs on PostgreSQL.
+BENCHMARK_CAPTURE(Insert, PostgreSQL, &postgresql)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Fetch, PostgreSQL, &postgresql)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -322,6 +322,7 @@ appinst::~appinst() {
   // start-up task it was loses it.
   if (mType == kInstTask) taskgone(this);
   if (mType == kInstTask || mType == kInstRemoteTask) {
+    notifytaskgone(this);
     if (builtintask == this) builtintask = nullptr;
     appinst* const heir = builtintask;
     if (activetask == this) activetask = heir;

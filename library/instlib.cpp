@@ -4,6 +4,8 @@
 
 #include "library/instlib.h"
 
+#include <atomic>
+
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/text/machine.h"
@@ -114,6 +116,16 @@ short instfindfield(const fmtref& cls, const strxxx& name, uchar second) {
 void reportinsterror(int32_t code, const strxxx& text) {
   setrterror(code, text);
   threadGMvars::current().seterror(code, text);
+}
+
+namespace {
+std::atomic<taskgonehook> gTaskGone{nullptr};
+}  // namespace
+
+taskgonehook settaskgonehook(taskgonehook hook) { return gTaskGone.exchange(hook); }
+
+void notifytaskgone(const appinst* task) {
+  if (taskgonehook h = gTaskGone.load()) h(task);
 }
 
 appinst* currenttask() {

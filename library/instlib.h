@@ -61,6 +61,13 @@ bool instvisitmethods(appinst* inst, short field, short attnum, const instmethod
 // The top level of the thread's current task (null: none).
 appinst* currenttask();
 
+// Told of every task instance (local or remote) as it goes, so that what a
+// higher layer keeps for a task goes with it (the Java bridge's session);
+// none until one is installed. Answers the previous one.
+using taskgonehook = void (*)(const appinst* task);
+taskgonehook settaskgonehook(taskgonehook hook);
+void notifytaskgone(const appinst* task);
+
 // Reports an instance error with its text as the runtime's error.
 void reportinsterror(int32_t code, const strxxx& text);
 // Whether the library of a location numbers its errors the long way (its

@@ -37,11 +37,19 @@ bool settext(int n, const std::string& text) {
   return f && f(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
 }
 
-// The sessions of the tasks, by task. Guarded by sLock.
-std::mutex sLock;
-std::map<const void*, intptr_t> sSessions;
+// The sessions of the tasks, by task. Never destroyed: a task may go while
+// the program ends, after the statics of this file would have.
+struct sessiontable {
+  std::mutex lock;  // guards sessions
+  std::map<const void*, intptr_t> sessions;
+};
+sessiontable& tasksessions() {
+  static auto* table = new sessiontable;
+  return *table;
+}
 
 intptr_t currentsession() { return jpi::getCurrentJavaSession(); }
+void taskwent(const appinst* task) { jpi::disposeTaskSession(task); }
 // The table's start slot does nothing: the program starts the machine itself.
 intptr_t startslot() { return 0; }
 
@@ -65,8 +73,9 @@ intptr_t getCurrentJavaSession() {
   if (!isJVMrunning() && !startJVM()) return 0;
   const void* task = currenttask();
   if (!task) return 0;
-  std::lock_guard<std::mutex> guard(sLock);
-  intptr_t& session = sSessions[task];
+  sessiontable& t = tasksessions();
+  std::lock_guard<std::mutex> guard(t.lock);
+  intptr_t& session = t.sessions[task];
   if (!session)
     if (auto f = slotof<sessionslot>(kJpiCreateJavaSession)) session = f();
   return session;
@@ -75,11 +84,12 @@ intptr_t getCurrentJavaSession() {
 void disposeTaskSession(const void* task) {
   intptr_t session = 0;
   {
-    std::lock_guard<std::mutex> guard(sLock);
-    auto it = sSessions.find(task);
-    if (it == sSessions.end()) return;
+    sessiontable& t = tasksessions();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.sessions.find(task);
+    if (it == t.sessions.end()) return;
     session = it->second;
-    sSessions.erase(it);
+    t.sessions.erase(it);
   }
   if (auto f = slotof<disposeslot>(kJpiDisposeJavaSession)) f(&session);
 }
@@ -90,4 +100,5 @@ void initJPIcallbacks(slotarray t) {
   fill<extslot::JpiSession>(t, kJpiGetCurrentJavaSession, &currentsession);
   fill<extslot::JpiStartJVM>(t, kJpiStartJVM, &startslot);
   javacore::install(t);
+  settaskgonehook(&taskwent);
 }

@@ -55,16 +55,21 @@ struct corestate {
   JavaVM* vm = nullptr;
   bool failed = false;  // the machine could not be started: not tried again
   jclass dispatch = nullptr;
+  jclass classClass = nullptr;  // java.lang.Class: what a class handle holds
   jmethodID create = nullptr, call = nullptr, toString = nullptr;
+  jmethodID forClass = nullptr, construct = nullptr, callStatic = nullptr, value = nullptr, elements = nullptr,
+            kind = nullptr, className = nullptr;
   std::string packagePath, classPath, jvmPath, options, jvmError;
   std::vector<jobject> objects;  // handle - 1 to a global reference; null when free
   intptr_t lastSession = 0;
   std::map<intptr_t, sessionerror> errors;
 };
 
+// Never destroyed: the machine outlives the program's statics, and a task
+// that goes while the program ends still disposes of its session here.
 corestate& core() {
-  static corestate s;
-  return s;
+  static auto* s = new corestate;
+  return *s;
 }
 
 // ---------------------------------------------------------------- packing
@@ -373,9 +378,19 @@ bool defineDispatcher(JNIEnv* e, corestate& s) {
   if (!s.dispatch) return false;
   s.create = e->GetStaticMethodID(s.dispatch, "create", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/Object;");
   s.call = e->GetStaticMethodID(s.dispatch, "call", "(Ljava/lang/Object;Ljava/lang/String;[B)[B");
+  s.forClass = e->GetStaticMethodID(s.dispatch, "forClass", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/Class;");
+  s.construct = e->GetStaticMethodID(s.dispatch, "construct", "(Ljava/lang/Class;[B)Ljava/lang/Object;");
+  s.callStatic = e->GetStaticMethodID(s.dispatch, "callStatic", "(Ljava/lang/Class;Ljava/lang/String;[B)[B");
+  s.value = e->GetStaticMethodID(s.dispatch, "value", "(Ljava/lang/Object;)[B");
+  s.elements = e->GetStaticMethodID(s.dispatch, "elements", "(Ljava/lang/Object;)[Ljava/lang/Object;");
+  s.kind = e->GetStaticMethodID(s.dispatch, "kind", "(Ljava/lang/Object;)I");
+  s.className = e->GetStaticMethodID(s.dispatch, "className", "(Ljava/lang/Object;)Ljava/lang/String;");
   jclass object = e->FindClass("java/lang/Object");
   s.toString = object ? e->GetMethodID(object, "toString", "()Ljava/lang/String;") : nullptr;
-  return s.create && s.call && s.toString;
+  jclass cls = e->FindClass("java/lang/Class");
+  if (cls) s.classClass = static_cast<jclass>(e->NewGlobalRef(cls));
+  return s.create && s.call && s.toString && s.forClass && s.construct && s.callStatic && s.value && s.elements &&
+         s.kind && s.className && s.classClass;
 }
 
 // Options of the machine: the class path, signals left to the program, and
@@ -472,11 +487,13 @@ intptr_t newsession() {
   return ++core().lastSession;
 }
 
-intptr_t newobject(intptr_t session, const uint8_t* className, const uint8_t* archive) {
+// A handle of what the dispatcher's maker answers for the class name (and
+// archive); 0 with the session's error when it throws.
+intptr_t makeby(jmethodID maker, intptr_t session, const uint8_t* className, const uint8_t* archive) {
   JNIEnv* e = env();
   if (!e || !className) return 0;
   jstring c = jtext(e, className), a = jtext(e, archive);
-  jobject o = e->CallStaticObjectMethod(core().dispatch, core().create, c, a);
+  jobject o = e->CallStaticObjectMethod(core().dispatch, maker, c, a);
   const std::string error = exceptionText(e);
   intptr_t handle = 0;
   if (o) handle = keep(e, o);
@@ -487,28 +504,35 @@ intptr_t newobject(intptr_t session, const uint8_t* className, const uint8_t* ar
   return handle;
 }
 
-// The one call every method call slot makes.
-int32_t callmethod(intptr_t session, intptr_t object, const uint8_t* method, lsttype* args, fldval* result,
-                   int32_t* exception) {
-  if (exception) *exception = 0;
-  JNIEnv* e = env();
-  if (!e) return kNoBridge;
-  jobject target = objectOf(object);
-  if (!target || !method) {
-    seterror(session, kCallFailed, "no such Java object");
-    if (exception) *exception = 1;
-    return kCallFailed;
-  }
+intptr_t newobject(intptr_t session, const uint8_t* className, const uint8_t* archive) {
+  return makeby(core().create, session, className, archive);
+}
+intptr_t newclass(intptr_t session, const uint8_t* className, const uint8_t* archive) {
+  return makeby(core().forClass, session, className, archive);
+}
+
+// The object of a handle that must hold a class (null with the session's
+// error otherwise): the dispatcher's class methods take nothing else.
+jobject classOf(JNIEnv* e, intptr_t session, intptr_t handle) {
+  jobject k = objectOf(handle);
+  if (k && e->IsInstanceOf(k, core().classClass)) return k;
+  seterror(session, kCallFailed, "no such Java class");
+  return nullptr;
+}
+
+jbyteArray packedArgs(JNIEnv* e, lsttype* args) {
   packer out;
   packArgs(out, args);
   jbyteArray packed = e->NewByteArray(static_cast<jsize>(out.bytes().size()));
   e->SetByteArrayRegion(packed, 0, static_cast<jsize>(out.bytes().size()),
                         reinterpret_cast<const jbyte*>(out.bytes().data()));
-  jstring name = jtext(e, method);
-  auto reply = static_cast<jbyteArray>(e->CallStaticObjectMethod(core().dispatch, core().call, target, name, packed));
-  std::string error = exceptionText(e);
-  e->DeleteLocalRef(name);
-  e->DeleteLocalRef(packed);
+  return packed;
+}
+
+// The status of a packed reply of the dispatcher (null when it threw, with
+// error the exception's text), its value into result.
+int32_t readReply(JNIEnv* e, intptr_t session, jbyteArray reply, std::string error, fldval* result,
+                  int32_t* exception) {
   int32_t status = kCallFailed;
   if (reply) {
     const jsize n = e->GetArrayLength(reply);
@@ -535,6 +559,119 @@ int32_t callmethod(intptr_t session, intptr_t object, const uint8_t* method, lst
     if (exception) *exception = 1;
   }
   return status;
+}
+
+int32_t construct2(intptr_t session, intptr_t cls, lsttype* args, intptr_t* object) {
+  if (object) *object = 0;
+  JNIEnv* e = env();
+  if (!e) return kNoBridge;
+  jobject k = classOf(e, session, cls);
+  if (!k) return kCallFailed;
+  jbyteArray packed = packedArgs(e, args);
+  jobject o = e->CallStaticObjectMethod(core().dispatch, core().construct, k, packed);
+  const std::string error = exceptionText(e);
+  e->DeleteLocalRef(packed);
+  if (!o) {
+    seterror(session, kCallFailed, error.empty() ? "the object could not be made" : error);
+    return kCallFailed;
+  }
+  const intptr_t handle = keep(e, o);
+  e->DeleteLocalRef(o);
+  if (object) *object = handle;
+  return kReplied;
+}
+int32_t construct1(intptr_t session, intptr_t cls, intptr_t* object) { return construct2(session, cls, nullptr, object); }
+
+int32_t objectvalue(intptr_t session, intptr_t object, fldval* value, uint8_t) {
+  JNIEnv* e = env();
+  if (!e) return kNoBridge;
+  jobject o = objectOf(object);
+  if (!o) return seterror(session, kCallFailed, "no such Java object"), kCallFailed;
+  auto reply = static_cast<jbyteArray>(e->CallStaticObjectMethod(core().dispatch, core().value, o));
+  return readReply(e, session, reply, exceptionText(e), value, nullptr);
+}
+
+// The elements of an array object as handles, one line each in a list of
+// one integer column (0 for a null element).
+int32_t fromarray(intptr_t session, intptr_t array, lsttype* list) {
+  JNIEnv* e = env();
+  if (!e) return kNoBridge;
+  jobject o = objectOf(array);
+  if (!o || !list) return seterror(session, kCallFailed, "no such Java object"), kCallFailed;
+  auto items = static_cast<jobjectArray>(e->CallStaticObjectMethod(core().dispatch, core().elements, o));
+  const std::string error = exceptionText(e);
+  if (!items) return seterror(session, kCallFailed, error.empty() ? "not a Java array" : error), kCallFailed;
+  const jsize n = e->GetArrayLength(items);
+  qlist q(list);
+  finfotype info;
+  info.type = kInteger;
+  if (q.clear(listVariable) != 0 || q.addcol(0, info, nullptr) == 0) {
+    e->DeleteLocalRef(items);
+    return seterror(session, kCallFailed, "the list could not be made"), kCallFailed;
+  }
+  for (jsize i = 0; i < n; ++i) {
+    jobject item = e->GetObjectArrayElement(items, i);
+    fldval h;
+    h.setlong(item ? static_cast<int32_t>(keep(e, item)) : 0);
+    if (item) e->DeleteLocalRef(item);
+    const int32_t line = q.insline(i + 1, nullptr, 0);
+    if (line > 0) q.putcval(line, 1, h);
+  }
+  e->DeleteLocalRef(items);
+  return kReplied;
+}
+
+int32_t kindof(intptr_t object) {
+  JNIEnv* e = env();
+  jobject o = e ? objectOf(object) : nullptr;
+  if (!o) return 0;
+  const jint k = e->CallStaticIntMethod(core().dispatch, core().kind, o);
+  exceptionText(e);
+  return k;
+}
+constexpr jint kKindPrimitive = 1, kKindArray = 2;
+uint8_t isprimitive(intptr_t, intptr_t object) { return kindof(object) == kKindPrimitive ? 1 : 0; }
+uint8_t isarray(intptr_t, intptr_t object) { return kindof(object) == kKindArray ? 1 : 0; }
+
+// The one call every method call slot makes.
+int32_t callmethod(intptr_t session, intptr_t object, const uint8_t* method, lsttype* args, fldval* result,
+                   int32_t* exception) {
+  if (exception) *exception = 0;
+  JNIEnv* e = env();
+  if (!e) return kNoBridge;
+  jobject target = objectOf(object);
+  if (!target || !method) {
+    seterror(session, kCallFailed, "no such Java object");
+    if (exception) *exception = 1;
+    return kCallFailed;
+  }
+  jbyteArray packed = packedArgs(e, args);
+  jstring name = jtext(e, method);
+  auto reply = static_cast<jbyteArray>(e->CallStaticObjectMethod(core().dispatch, core().call, target, name, packed));
+  std::string error = exceptionText(e);
+  e->DeleteLocalRef(name);
+  e->DeleteLocalRef(packed);
+  return readReply(e, session, reply, error, result, exception);
+}
+
+int32_t callstatic(intptr_t session, intptr_t cls, const uint8_t* method, lsttype* args, fldval* result,
+                   int32_t* exception, uint8_t) {
+  if (exception) *exception = 0;
+  JNIEnv* e = env();
+  if (!e) return kNoBridge;
+  jobject k = classOf(e, session, cls);
+  if (!k || !method) {
+    if (k) seterror(session, kCallFailed, "no method named");
+    if (exception) *exception = 1;
+    return kCallFailed;
+  }
+  jbyteArray packed = packedArgs(e, args);
+  jstring name = jtext(e, method);
+  auto reply = static_cast<jbyteArray>(e->CallStaticObjectMethod(core().dispatch, core().callStatic, k, name, packed));
+  std::string error = exceptionText(e);
+  e->DeleteLocalRef(name);
+  e->DeleteLocalRef(packed);
+  return readReply(e, session, reply, error, result, exception);
 }
 
 int32_t call1(intptr_t session, intptr_t object, const uint8_t* method, uint8_t) {
@@ -614,6 +751,24 @@ uint8_t setclasspath(const uint8_t* t, int32_t n) { return store(&corestate::cla
 uint8_t setjvmpath(const uint8_t* t, int32_t n) { return store(&corestate::jvmPath, t, n); }
 uint8_t setoptions(const uint8_t* t, int32_t n) { return store(&corestate::options, t, n); }
 
+int32_t classname(intptr_t session, intptr_t object, fldval* out) {
+  JNIEnv* e = env();
+  if (!e) return kNoBridge;
+  jobject o = objectOf(object);
+  if (!o) return seterror(session, kCallFailed, "no such Java object"), kCallFailed;
+  auto name = static_cast<jstring>(e->CallStaticObjectMethod(core().dispatch, core().className, o));
+  const std::string error = exceptionText(e);
+  if (!name) return seterror(session, kCallFailed, error), kCallFailed;
+  std::string text;
+  if (const char* c = e->GetStringUTFChars(name, nullptr)) {
+    text = c;
+    e->ReleaseStringUTFChars(name, c);
+  }
+  e->DeleteLocalRef(name);
+  settext(out, text);
+  return kReplied;
+}
+
 void environment(void** vm, void** e) {
   if (vm) *vm = core().vm;
   if (e) *e = env();
@@ -639,6 +794,16 @@ bool install(slotarray t) {
   fill(t, kJpiIsJCoreLoaded, &isloaded);
   fill(t, kJpiCreateJavaSession, &newsession);
   fill(t, kJpiCreateJavaObject, &newobject);
+  fill(t, kJpiCreateJavaClass, &newclass);
+  fill(t, kJpiConstructJavaObject1, &construct1);
+  fill(t, kJpiConstructJavaObject2, &construct2);
+  fill(t, kJpiGetObjectValue, &objectvalue);
+  fill(t, kJpiDisposeJavaClass, &disposeobject);
+  fill(t, kJpiCreateObjectsFromArray, &fromarray);
+  fill(t, kJpiIsPrimitive, &isprimitive);
+  fill(t, kJpiIsArray, &isarray);
+  fill(t, kJpiGetClassName, &classname);
+  fill(t, kJpiCallStaticJavaMethod, &callstatic);
   fill(t, kJpiCallJavaMethod1, &call1);
   fill(t, kJpiCallJavaMethod2, &call2);
   fill(t, kJpiCallJavaMethod3, &call3);

@@ -299,6 +299,9 @@ class tqfDAMStatementObj : public genList {
   DAMData outputs;
   str15 columnSeparator, rowSeparator;
 
+  // Whether the program asks for the module's own cursor (its option).
+  uint8_t cursorRequested() const { return mOption; }
+
  protected:
   DAMbindVariables mBinds;
 

@@ -2,7 +2,8 @@
 // Texts between the program's values and the C strings of client
 // libraries, as the SQL access modules move them: a value's or a short
 // string's characters, a text into a value, a resource of the bundle, and
-// the upper case of a text.
+// the upper case of a text; and the program's constants the modules' lists
+// share.
 
 #include <cctype>
 #include <cstdint>
@@ -11,6 +12,10 @@
 #include "sdk/dambase.h"
 
 namespace damtext {
+
+// The pass kinds of a procedure parameter list's rows: input, output,
+// input and output, return value.
+inline constexpr int16_t kPassInput = 1191, kPassOutput = 1192, kPassInputOutput = 1193, kPassReturn = 1194;
 
 inline std::string chars(const strxxx& s) {
   return std::string(reinterpret_cast<const char*>(const_cast<strxxx&>(s).cString()), s.len());

@@ -265,8 +265,21 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   bool dProcessInlines(DAMData*) override { return true; }
   bool dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) override;
   // The catalogue of procedures and their parameters.
-  bool dRpcProcedures(str255& owner);
-  bool dRpcParameters(str255& procedure);
+  bool dRpcProcedures(str255& owner) override;
+  bool dRpcParameters(str255& procedure) override;
+  bool dRpcProceduresGetDatabaseOrCatalog(EXTfldval& c) override { return cellOf(1, c); }
+  bool dRpcProceduresGetOwner(EXTfldval& c) override { return cellOf(2, c); }
+  bool dRpcProceduresGetProcedureName(EXTfldval& c) override { return cellOf(3, c); }
+  bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override;
+  bool dRpcParametersGetDatabaseOrCatalog(EXTfldval& c) override { return cellOf(1, c); }
+  bool dRpcParametersGetOwner(EXTfldval& c) override { return cellOf(2, c); }
+  bool dRpcParametersGetParameterName(EXTfldval& c) override { return cellOf(4, c); }
+  bool dRpcParametersGetSqlDataType(EXTfldval& c) override { return cellOf(7, c); }
+  bool dRpcParametersGetLength(EXTfldval& c) override;
+  bool dRpcParametersGetScale(EXTfldval& c) override;
+  bool dRpcParametersGetPassType(EXTfldval& c) override;
+  bool dRpcParametersGetZemraDataType(EXTfldval& c) override { return c.setLong(mRowDataType), true; }
+  bool dRpcParametersGetZemraDataSubType(EXTfldval& c) override { return c.setLong(mRowSubtype), true; }
   static int16_t dRpcBindIndex(const DAMrpcDefn* defn, int16_t index);
   static void buildRpcCall(const DAMrpcDefn* defn, str255& text);
 
@@ -288,6 +301,8 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
   bool registerOutputVars(DAMrpcDefn* defn, DAMData& params);
   bool storeRpcOutputParameters(DAMrpcDefn* defn, DAMData& params, EXTCompInfo* eci);
   bool readPrimaryKeys(jdbcargs& args);
+  // The row's type text from its size column (columns and parameters).
+  bool rowTypeText(int16_t sizeColumn, EXTfldval& c);
 
   uint8_t mCatalogueFlags = 0;
   int16_t mRowSqlType = 0;

@@ -386,17 +386,26 @@ eJDBCDecisionType tqfJDBCDAMObj::getIdealType(int32_t type, int16_t subtype, int
 
 // The first record of code's chain that fits length and scale (only the
 // head with headOnly); a fitting record's precision fills a length of 0.
-// Drivers may leave the precision of the approximate number types unknown
-// (PostgreSQL's reports 0): such a type holds any number the program has.
+// Drivers may leave the precision unknown (0) of types without a limit of
+// their own: PostgreSQL's reports 0 for its approximate numbers and for
+// text and bytea. Such a type holds any number, text or binary the
+// program has; one whose limit is known and fits comes first.
 JDBCTypeInfo* tqfJDBCDAMObj::sized(int16_t code, int32_t& length, int16_t scale, bool headOnly) {
-  const bool approximate = code == kJdbcFloat || code == kJdbcReal || code == kJdbcDouble;
+  const bool mayBeUnbounded = code == kJdbcFloat || code == kJdbcReal || code == kJdbcDouble || code == kJdbcChar ||
+                              code == kJdbcVarChar || code == kJdbcLongVarChar || code == kJdbcClob ||
+                              code == kJdbcBinary || code == kJdbcVarBinary || code == kJdbcLongVarBinary ||
+                              code == kJdbcBlob || code == kJdbcOther;
+  JDBCTypeInfo* unbounded = nullptr;
   for (JDBCTypeInfo* t = mTypeMap.getType(code); t; t = headOnly ? nullptr : t->next()) {
-    if (t->getPrecision() < length && !(approximate && t->getPrecision() == 0)) continue;
     if (!(t->getCreateParams() == 1 || scale < 0)) continue;
+    if (t->getPrecision() < length) {
+      if (mayBeUnbounded && t->getPrecision() == 0 && !unbounded) unbounded = t;
+      continue;
+    }
     if (t->getPrecision() >= 0 && length == 0) length = std::min(t->getPrecision(), kMaxMatchedLength);
     return t;
   }
-  return nullptr;
+  return unbounded;
 }
 
 JDBCTypeInfo* tqfJDBCDAMObj::matchJDBCType(int32_t decision, int32_t& length, int16_t& scale) {

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "dams/common/damtext.h"
 #include "dams/jdbc/jdbcdam.h"
 
 namespace {
@@ -547,10 +548,41 @@ bool tqfJDBCStatementObj::dTablesGetTableType(EXTfldval& c) {
   return true;
 }
 
-bool tqfJDBCStatementObj::dColumnsGetZemraDataTypeText(EXTfldval& c) {
+bool tqfJDBCStatementObj::dColumnsGetZemraDataTypeText(EXTfldval& c) { return rowTypeText(kColSize, c); }
+bool tqfJDBCStatementObj::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
+  return rowTypeText(kColParamPrecision, c);
+}
+
+bool tqfJDBCStatementObj::dRpcParametersGetLength(EXTfldval& c) {
+  if (jdbcNeedsLength(mRowSqlType)) return cellOf(kColParamPrecision, c);
+  c.setLong(0);
+  return true;
+}
+
+bool tqfJDBCStatementObj::dRpcParametersGetScale(EXTfldval& c) {
+  if (mRowSqlType == kJdbcNumeric || mRowSqlType == kJdbcDecimal) return cellOf(kColParamScale, c);
+  c.setLong(0);
+  return true;
+}
+
+// JDBC's parameter kinds (in 1, in and out 2, out 4, return value 5) as the
+// program's constants.
+bool tqfJDBCStatementObj::dRpcParametersGetPassType(EXTfldval& c) {
+  EXTfldval v;
+  mBlock.cell(kColColumnType, mCatRow, v);
+  const int32_t k = v.getLong();
+  c.setConstant(k == 1   ? damtext::kPassInput
+                : k == 2 ? damtext::kPassInputOutput
+                : k == 4 ? damtext::kPassOutput
+                : k == 5 ? damtext::kPassReturn
+                         : static_cast<int16_t>(kConstUnknown));
+  return true;
+}
+
+bool tqfJDBCStatementObj::rowTypeText(int16_t sizeColumn, EXTfldval& c) {
   str255 text;
   EXTfldval v;
-  mBlock.cell(kColSize, mCatRow, v);
+  mBlock.cell(sizeColumn, mCatRow, v);
   DAMParam temp(this);
   jdbc2Param(session(), &temp, mRowSqlType, v.getLong(), 0);
   DAMgetDataTypeText(mRowDataType, mRowSubtype, temp.fieldLength, &text);

@@ -46,6 +46,11 @@ const ECOobject kObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 
 using damtext::chars;
 using damtext::res;
 using damtext::setText;
+using damtext::kPassInput;
+using damtext::kPassInputOutput;
+using damtext::kPassOutput;
+using damtext::kPassReturn;
+using damtext::upper;
 
 std::string param(EXTCompInfo* eci, int n, bool* present = nullptr) {
   tag_EXTParamInfo* p = DAMparam(eci, n);
@@ -96,6 +101,79 @@ struct MySqlErrorInfo {
     return wasError ? 1 : 0;
   }
 };
+
+// One parameter of a procedure's parameter list ("INOUT b DECIMAL(10,2)").
+struct mysqlparam {
+  std::string name, sqlType;
+  int32_t length = 0, scale = 0;
+  int16_t pass = kPassInput;
+  int32_t type = kExtTypeCharacter;
+  int16_t subtype = 0;
+};
+
+// The next parameter of a parameter list: text loses it (up to its first
+// comma outside parentheses) and keeps what follows.
+mysqlparam nextMysqlParam(std::string& text) {
+  size_t cut = std::string::npos;
+  int depth = 0;
+  for (size_t i = 0; i < text.size() && cut == std::string::npos; ++i) {
+    if (text[i] == '(') ++depth;
+    else if (text[i] == ')') --depth;
+    else if (text[i] == ',' && depth == 0) cut = i;
+  }
+  std::string one = text.substr(0, cut);
+  text = cut == std::string::npos ? std::string() : text.substr(cut + 1);
+  mysqlparam p;
+  auto trimLeft = [](std::string& t) { t.erase(0, std::min(t.find_first_not_of(" \t\r\n"), t.size())); };
+  trimLeft(one);
+  static const struct {
+    const char* word;
+    int16_t pass;
+  } kModes[] = {{"INOUT ", kPassInputOutput}, {"OUT ", kPassOutput}, {"IN ", kPassInput}, {"RETURN ", kPassReturn}};
+  for (const auto& m : kModes)
+    if (upper(one.substr(0, std::strlen(m.word))) == m.word) {
+      p.pass = m.pass;
+      one.erase(0, std::strlen(m.word));
+      trimLeft(one);
+      break;
+    }
+  const size_t blank = one.find_first_of(" \t\r\n");
+  p.name = one.substr(0, blank);
+  if (blank != std::string::npos) p.sqlType = one.substr(blank + 1);
+  trimLeft(p.sqlType);
+  while (!p.sqlType.empty() && std::isspace(static_cast<unsigned char>(p.sqlType.back()))) p.sqlType.pop_back();
+  const size_t open = p.sqlType.find('('), close = p.sqlType.find(')');
+  std::string word = upper(p.sqlType);
+  if (open != std::string::npos && close != std::string::npos && open < close) {
+    const std::string inside = p.sqlType.substr(open + 1, close - open - 1);
+    const size_t comma = inside.find(',');
+    p.length = std::atoi(inside.c_str());
+    if (comma != std::string::npos) p.scale = std::atoi(inside.c_str() + comma + 1);
+    word = upper(p.sqlType.substr(0, open) + p.sqlType.substr(close + 1));
+  }
+  // The type's words without its size and doubled blanks.
+  std::string type;
+  for (char ch : word)
+    if (!(ch == ' ' && (type.empty() || type.back() == ' '))) type += ch;
+  while (!type.empty() && type.back() == ' ') type.pop_back();
+  const std::string first = type.substr(0, 3);
+  auto is = [&type](std::initializer_list<const char*> names) {
+    for (const char* n : names)
+      if (type == n) return true;
+    return false;
+  };
+  if (is({"TINYINT UNSIGNED"})) p.type = kExtTypeInteger, p.subtype = 32;
+  else if (is({"TINYINT"})) p.type = kExtTypeNumber, p.subtype = 32;
+  else if (is({"BIGINT", "BIGINT UNSIGNED"})) p.type = kExtTypeCharacter, p.subtype = 32;
+  else if (first == "INT" || is({"SMALLINT", "MEDIUMINT", "YEAR"})) p.type = kExtTypeInteger, p.subtype = 0;
+  else if (first == "DEC" || first == "NUM") p.type = kExtTypeNumber, p.subtype = static_cast<int16_t>(p.scale);
+  else if (is({"BIT", "BOOL", "BOOLEAN"})) p.type = kExtTypeBoolean, p.subtype = 255;
+  else if (is({"FLOAT", "DOUBLE", "REAL"})) p.type = kExtTypeNumber, p.subtype = 24;
+  else if (is({"DATE", "DATETIME", "TIMESTAMP", "TIME"})) p.type = kExtTypeDate, p.subtype = 4;
+  else if (type.find("BLOB") != std::string::npos) p.type = kExtTypeBinary, p.subtype = 255;
+  else p.type = kExtTypeCharacter, p.subtype = 0;
+  return p;
+}
 
 class tMySqlSta;
 
@@ -276,7 +354,7 @@ bool tMySqlObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
     case kPropPort: mPort = static_cast<uint16_t>(v.getLong()); return true;
     case kPropFlags: mFlags = v.getLong(); return true;
     case kPropSocket: mSocket = chars(v); return true;
-    case kPropTimeout: mLogonTimeout = static_cast<int16_t>(v.getLong()); return true;
+    case kPropTimeout: mLogonTimeout = std::max(v.getLong(), 0); return true;
     default: return false;
   }
 }
@@ -389,7 +467,12 @@ bool tMySqlObj::setQueryResult(EXTCompInfo* eci, EXTfldval& result) {
     for (unsigned c = 0; c < n; ++c) {
       EXTfldval cell;
       list->getColValRef(line, static_cast<int16_t>(c + 1), cell, true);
-      const std::string text = row[c] ? std::string(row[c], lengths[c]) : "0";
+      // A NULL stays a NULL of the column's type.
+      if (!row[c]) {
+        cell.setNull(types[c].type, types[c].subtype);
+        continue;
+      }
+      const std::string text(row[c], lengths[c]);
       switch (types[c].type) {
         case kExtTypeBoolean: cell.setBool(std::atol(text.c_str()) != 0 ? 2 : 1); break;
         case kExtTypeNumber: cell.setNum(std::atof(text.c_str()), types[c].subtype); break;
@@ -411,14 +494,15 @@ bool tMySqlObj::setQueryResult(EXTCompInfo* eci, EXTfldval& result) {
 bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& returns) {
   const int32_t id = DAMcalledId(eci);
   returns = 1;
+  // A failed call's error is the session's native error from here on.
   auto boolResult = [&](bool ok) {
-    if (!ok) mError.set();
+    if (!ok) mError.set(), setNativeError();
     result.setBool(ok ? 2 : 1);
     return true;
   };
   auto textResult = [&](const char* t) {
     setText(result, t ? std::string(t).substr(0, kTextMax) : std::string());
-    if (!t) mError.set();
+    if (!t) mError.set(), setNativeError();
     return t != nullptr;
   };
   switch (id) {
@@ -426,7 +510,11 @@ bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& return
       bool a = false, b = false;
       const std::string user = param(eci, 1, &a), password = param(eci, 2, &b);
       if (!a || !b) return result.setBool(1), setError(kErrMissing), true;
-      return boolResult(mysql_change_user(mConn, user.c_str(), password.c_str(), mDatabase.c_str()) == 0);
+      const bool ok = mysql_change_user(mConn, user.c_str(), password.c_str(), mDatabase.c_str()) == 0;
+      // The client library lets go of the connection's prepared statements
+      // when the user changes: the session's statements make new ones.
+      ++mGeneration;
+      return boolResult(ok);
     }
     case kMethCharset: return textResult(mysql_character_set_name(mConn));
     case kMethOption: {
@@ -467,7 +555,13 @@ bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& return
       return true;
     }
     case kMethInfo: return textResult(mysql_info(mConn));
-    case kMethInsertId: result.setLong(static_cast<int32_t>(mysql_insert_id(mConn) & 0xffffffffu)); return true;
+    case kMethInsertId: {
+      // An id beyond 32 bits is a number (whole up to 2^53), not its low bits.
+      const my_ulonglong id = mysql_insert_id(mConn);
+      if (id <= static_cast<my_ulonglong>(INT32_MAX)) result.setLong(static_cast<int32_t>(id));
+      else result.setNum(static_cast<double>(id), 0);
+      return true;
+    }
     case kMethQuery: {
       result.setBool(1);
       if (getState() != kSessionLoggedOn) return setError(kErrNotLoggedOn), true;
@@ -486,6 +580,19 @@ bool tMySqlObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& return
 }
 
 // ---------------------------------------------------------------- statement
+
+// A table or procedure name as the server's quoted identifier (each part of
+// database.name in backquotes, a backquote in it doubled), so that a name
+// from a method cannot add SQL of its own to a catalogue query or a call.
+std::string identifier(const std::string& name) {
+  std::string out = "`";
+  for (char c : name) {
+    if (c == '.') out += "`.`";
+    else if (c == '`') out += "``";
+    else out += c;
+  }
+  return out + "`";
+}
 
 class tMySqlSta : public tqfDAMStatementObj {
  public:
@@ -573,6 +680,21 @@ class tMySqlSta : public tqfDAMStatementObj {
   bool dIndexesGetColumnPosition(EXTfldval& c) override {
     return setText(c, std::to_string(columnLong(4))), true;
   }
+  bool dRpcProcedures(str255& owner) override;
+  bool dRpcParameters(str255& procedure) override;
+  bool dRpcProceduresGetDatabaseOrCatalog(EXTfldval& c) override { return setText(c, columnText(1)), true; }
+  bool dRpcProceduresGetOwner(EXTfldval& c) override { return setText(c, columnText(3)), true; }
+  bool dRpcProceduresGetProcedureName(EXTfldval& c) override { return setText(c, columnText(2)), true; }
+  bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override;
+  bool dRpcParametersGetDatabaseOrCatalog(EXTfldval& c) override { return setText(c, columnText(1)), true; }
+  bool dRpcParametersGetOwner(EXTfldval& c) override { return setText(c, columnText(3)), true; }
+  bool dRpcParametersGetParameterName(EXTfldval& c) override { return setText(c, mParam.name), true; }
+  bool dRpcParametersGetSqlDataType(EXTfldval& c) override { return setText(c, mParam.sqlType), true; }
+  bool dRpcParametersGetLength(EXTfldval& c) override { return c.setLong(mParam.length), true; }
+  bool dRpcParametersGetScale(EXTfldval& c) override { return c.setLong(mParam.scale), true; }
+  bool dRpcParametersGetPassType(EXTfldval& c) override { return c.setConstant(mParam.pass), true; }
+  bool dRpcParametersGetZemraDataType(EXTfldval& c) override { return c.setLong(mParam.type), true; }
+  bool dRpcParametersGetZemraDataSubType(EXTfldval& c) override { return c.setLong(mParam.subtype), true; }
   bool dMetaDataGetSqlDataTypeText(int32_t type, str255& t) override {
     t.setLength(0);
     if (type == kExtTypeCharacter) DAMres(2100, t);
@@ -626,6 +748,9 @@ class tMySqlSta : public tqfDAMStatementObj {
   // utf8mb4, the connection's character set, takes up to four bytes.
   static unsigned mbMaxLength(const MYSQL_FIELD* f) { return f && f->charsetnr != kBinaryCharset ? 4 : 1; }
   bool allocStatement();
+  // The text as a string literal of the server's (quotes and backslashes
+  // escaped by the client library).
+  std::string quoted(const std::string& text) const;
   bool prepareText(const std::string& sql) {
     std::vector<uint8_t> bytes(sql.begin(), sql.end());
     bytes.push_back(0);
@@ -692,6 +817,11 @@ class tMySqlSta : public tqfDAMStatementObj {
   bool mColumnsMode = false, mColumnsDone = false;
   MYSQL_RES* mDescribe = nullptr;
   MYSQL_ROW mDescribeRow = nullptr;
+  // Parameters mode: each row of the server's procedure table gives one
+  // list row per parameter of its parameter list; the rest waits here.
+  bool mParamsMode = false;
+  std::string mParamsRest;
+  mysqlparam mParam;
   std::string mIndexDatabase;
   int32_t mIndexKind = 2;
   int32_t mDescribedType = 0;
@@ -955,6 +1085,8 @@ int32_t tMySqlSta::dFetch() {
   }
   if (!mStmt || !mMeta) return kFetchError;
   batchRows = 1;
+  // The current row again while its parameter list has more to give.
+  if (mParamsMode && !mParamsRest.empty()) return bufferedRows = 1, kFetchOk;
   const int r = mysql_stmt_fetch(mStmt);
   if (r == MYSQL_NO_DATA) return kFetchFinished;
   if (r == 1) return mError.set(), kFetchError;
@@ -1052,6 +1184,8 @@ bool tMySqlSta::dClearStatement() {
   freeDescribe();
   mColumnsMode = mColumnsDone = false;
   mColumn = 0;
+  mParamsMode = false;
+  mParamsRest.clear();
   return ok;
 }
 
@@ -1084,7 +1218,7 @@ bool tMySqlSta::dTables(int32_t tableType, str255&) {
 bool tMySqlSta::dColumns(str255& table) {
   const std::string name = chars(table);
   freeDescribe();
-  const std::string describe = "describe " + name;
+  const std::string describe = "describe " + identifier(name);
   MYSQL* conn = session()->conn();
   if (mysql_real_query(conn, describe.data(), describe.size()) == 0) {
     mDescribe = mysql_store_result(conn);
@@ -1095,7 +1229,7 @@ bool tMySqlSta::dColumns(str255& table) {
   mDescribe = nullptr;  // not freed by the clear of the prepare
   // The columns come from the description of a prepared select: it runs
   // for no rows, so the table's size does not matter.
-  const bool ok = prepareText("select * from " + name + " limit 0");
+  const bool ok = prepareText("select * from " + identifier(name) + " limit 0");
   mDescribe = keep;
   mDescribeRow = keepRow;
   if (!ok) return false;
@@ -1141,15 +1275,70 @@ bool tMySqlSta::dIndexes(str255& table, int32_t indexType) {
   const size_t dot = name.find('.');
   mIndexDatabase = dot == std::string::npos ? std::string() : name.substr(0, dot);
   mIndexKind = indexType;
-  std::string sql = "show index from " + name;
+  std::string sql = "show index from " + identifier(name);
   if (indexType == 0) sql += " where Non_unique = 0";
   else if (indexType == 1) sql += " where Non_unique = 1";
   if (!prepareText(sql)) return false;
   return dExecute();
 }
 
+// The server's procedure table, the columns the lists read first (database,
+// name, definer, then the parameter list).
+constexpr const char* kProcSelect = "select db, name, definer, param_list, type from mysql.proc";
+
+std::string tMySqlSta::quoted(const std::string& text) const {
+  std::string out(text.size() * 2 + 1, '\0');
+  const unsigned long n =
+      mysql_real_escape_string(session()->conn(), out.data(), text.data(), static_cast<unsigned long>(text.size()));
+  out.resize(n);
+  return "'" + out + "'";
+}
+
+bool tMySqlSta::dRpcProcedures(str255& owner) {
+  if (!session()) return false;
+  std::string sql = std::string(kProcSelect);
+  if (!owner.empty()) sql += " where instr(definer, " + quoted(chars(owner)) + ") > 0";
+  sql += " order by db, name";
+  if (!prepareText(sql)) return false;
+  return dExecute();
+}
+
+bool tMySqlSta::dRpcParameters(str255& procedure) {
+  std::string name = chars(procedure), owner, database;
+  if (name.empty() || !session()) return false;
+  // owner.procedure or database.owner.procedure (a leading full stop is
+  // part of the name).
+  if (const size_t dot = name.find('.'); dot != std::string::npos && dot > 0) {
+    owner = name.substr(0, dot);
+    name = name.substr(dot + 1);
+    if (const size_t second = name.find('.'); second != std::string::npos) {
+      database = owner;
+      owner = name.substr(0, second);
+      name = name.substr(second + 1);
+    }
+  }
+  std::string sql = std::string(kProcSelect) + " where name = " + quoted(name);
+  if (!owner.empty()) sql += " and type = 'PROCEDURE' and instr(definer, " + quoted(owner) + ") > 0";
+  if (!database.empty()) sql += " and db = " + quoted(database);
+  // A procedure without parameters gives no rows.
+  sql += " and trim(param_list) <> ''";
+  if (!prepareText(sql) || !dExecute()) return false;
+  mParamsMode = true;
+  mParamsRest.clear();
+  return true;
+}
+
+bool tMySqlSta::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
+  if (mParamsRest.empty()) mParamsRest = columnText(4);
+  mParam = nextMysqlParam(mParamsRest);
+  str255 text;
+  DAMgetDataTypeText(mParam.type, mParam.subtype, mParam.length, &text);
+  c.setChar(text);
+  return true;
+}
+
 bool tMySqlSta::dRpc(DAMrpcDefn* defn, EXTCompInfo*) {
-  std::string sql = "call " + chars(defn->name());
+  std::string sql = "call " + identifier(chars(defn->name()));
   const int16_t n = defn->count();
   if (n > 0) {
     sql += "(";

@@ -25,6 +25,9 @@ namespace {
 constexpr int32_t kSessionId = 15, kStatementId = 16;
 constexpr int32_t kResBindMarker = 2130, kResSeparator = 2131, kResDriverLists = 2135, kResDriverListsEnd = 2144;
 constexpr int32_t kResDbLists = 2300, kResDbListsEnd = 2301, kResApiVersion = 2171, kResDdl = 2120;
+constexpr int32_t kResDeadText = 2201, kDeadNativeCode = 6;
+// Driver lists with rules of their own.
+constexpr int32_t kDriverCursors = 2135, kDriverDirectDDL = 2139, kDriverMySql = 2143, kDbMySql = 2300;
 constexpr int32_t kResDsn = 2180, kResFileDsn = 2181, kResUid = 2182, kResPwd = 2183, kResYesNo = 2184,
                   kResApp = 2185, kResExtra = 2186;
 constexpr int32_t kDefaultLoginTimeout = 15;
@@ -49,6 +52,10 @@ using damtext::chars;
 using damtext::res;
 using damtext::setText;
 using damtext::upper;
+using damtext::kPassInput;
+using damtext::kPassInputOutput;
+using damtext::kPassOutput;
+using damtext::kPassReturn;
 
 SQLCHAR* sqltext(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
 // A text argument of a catalogue call: an empty one is absent.
@@ -185,6 +192,29 @@ class tODBCObj : public tqfDAMbaseObj {
     return nullptr;
   }
   void markConnectionDead() { mDbc = SQL_NULL_HDBC; }
+  // Frees the connection handle (disconnecting first when connected).
+  void dropConnection(bool connected) {
+    if (connected) SQLDisconnect(mDbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, mDbc);
+    mDbc = SQL_NULL_HDBC;
+    mError.dbc = SQL_NULL_HDBC;
+  }
+  // Switches the driver's own committing on or off for a while, keeping
+  // what the session's mode wants (a statement of driver 2139 that defines
+  // data runs committed on its own).
+  bool setDriverAutocommit(bool on) {
+    return mDbc && ok(SQLSetConnectAttr(mDbc, SQL_ATTR_AUTOCOMMIT,
+                                        reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(
+                                            on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+                                        SQL_IS_UINTEGER));
+  }
+  bool autocommits() const { return mAutocommit; }
+  // Whether a statement's diagnostic says that driver 2139 lost its
+  // connection: the native code and the text the bundle names.
+  static bool connectionDead(const ODBCErrorInfo& e) {
+    const std::string dead = upper(res(kResDeadText));
+    return e.code == kDeadNativeCode && !dead.empty() && upper(e.text).find(dead) != std::string::npos;
+  }
 
   int32_t dGetStatementId() override { return kStatementId; }
   bool dSetBindMarker() override {
@@ -330,7 +360,11 @@ uint8_t tODBCObj::dLogon(str255& host, str255& user, str255& password) {
   if (mLoginTimeout >= 0)
     good = ok(SQLSetConnectAttr(mDbc, SQL_ATTR_LOGIN_TIMEOUT,
                                 reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(mLoginTimeout)), SQL_IS_UINTEGER));
+  // The settings file may name what the driver manager reads (its ini
+  // files, the driver's own variables): set before it sees the connection.
+  setEnvVars();
   if (good) good = connect(chars(host), chars(user), chars(password));
+  const bool connected = good;
   if (good) {
     SQLUSMALLINT ic = 3;
     mIdentifierCase = ok(SQLGetInfo(mDbc, SQL_IDENTIFIER_CASE, &ic, sizeof ic, nullptr)) ? static_cast<int16_t>(ic) : 3;
@@ -354,19 +388,14 @@ uint8_t tODBCObj::dLogon(str255& host, str255& user, str255& password) {
   const ODBCTypeInfo* tiny = firstOf(SQL_TINYINT);
   if (!tiny || tiny->isUnsigned != 1) mTypeTable.setCType(10, kCShort, 255);
   for (int entry : {2, 3, 4}) mTypeTable.setTypeBufferLength(entry, static_cast<int32_t>(sizeof(SQL_TIMESTAMP_STRUCT)));
-  if (!good) {
-    mError.set();
-    SQLFreeHandle(SQL_HANDLE_DBC, mDbc);
-    mDbc = SQL_NULL_HDBC;
-    mError.dbc = SQL_NULL_HDBC;
-    return 0;
-  }
+  if (!good) return mError.set(), dropConnection(connected), 0;
   // The driver commits by itself (ODBC's default) until a transaction
   // mode other than the server's turns that off.
   mAutocommit = true;
   SQLUSMALLINT txn = 0;
   const SQLRETURN r = SQLGetInfo(mDbc, SQL_TXN_CAPABLE, &txn, sizeof txn, nullptr);
-  if (r == SQL_ERROR) return 0;
+  // A logon that fails lets go of its connection.
+  if (r == SQL_ERROR) return mError.set(), dropConnection(true), 0;
   if (upper(mDbms).find("MYSQL") != std::string::npos) txn = 0;
   mAllowsTransactions = txn != 0 ? 1 : 0;
   return 1;
@@ -401,8 +430,8 @@ bool tODBCObj::loadTypes() {
           }
         }
       }
-      if (mDriverType == 2139 && t.type == SQL_VARCHAR && upper(t.name) == upper(res(2200))) continue;
-      if (mDriverType == 2143 && mDatabaseType == 2300 && t.type == SQL_TINYINT) continue;
+      if (mDriverType == kDriverDirectDDL && t.type == SQL_VARCHAR && upper(t.name) == upper(res(2200))) continue;
+      if (mDriverType == kDriverMySql && mDatabaseType == kDbMySql && t.type == SQL_TINYINT) continue;
       if (mDriverType == 2144) {
         if (t.type == SQL_VARBINARY) t.precision = 0x40000000;
         if (t.type == SQL_LONGVARCHAR) t.precision = 0x7FFFFFFF;
@@ -568,12 +597,21 @@ bool tODBCObj::dSetTranMode(eTranMode mode) {
 bool tODBCObj::dLogoff() {
   if (!mDbc) return true;
   bool r = true;
-  if (getTranMode() != kTranServer && !mAutocommit && !dCommit()) r = false;
-  if (r) {
-    if (!ok(SQLDisconnect(mDbc))) r = false;
-    else SQLFreeHandle(SQL_HANDLE_DBC, mDbc);
+  // Work that cannot be committed is rolled back, and the connection goes
+  // in every case: a handle forgotten while connected stays connected.
+  if (getTranMode() != kTranServer && !mAutocommit && !dCommit()) {
+    mError.set();
+    r = false;
+    SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_ROLLBACK);
   }
-  mDbc = SQL_NULL_HDBC;
+  if (!ok(SQLDisconnect(mDbc))) {
+    if (r) mError.set();
+    r = false;
+    // Some drivers stay connected while a transaction is open.
+    SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_ROLLBACK);
+    SQLDisconnect(mDbc);
+  }
+  dropConnection(false);
   mDbms.clear(), mDbmsVersion.clear(), mDriver.clear(), mDriverVersion.clear(), mOdbcVersion.clear();
   mError.dbc = SQL_NULL_HDBC;
   mAllowsTransactions = -1;
@@ -696,6 +734,34 @@ class tODBCSta : public tqfDAMStatementObj {
   bool dIndexesGetIndexName(EXTfldval& c) override { return column(6, c); }
   bool dIndexesGetUnique(EXTfldval& c) override { return c.setBool(number(4) == 0 ? 2 : 1), true; }
   bool dIndexesGetColumnPosition(EXTfldval& c) override { return setText(c, extra(0)), true; }
+  bool dRpcProcedures(str255& owner) override;
+  bool dRpcParameters(str255& procedure) override;
+  bool dRpcProceduresGetDatabaseOrCatalog(EXTfldval& c) override { return column(1, c); }
+  bool dRpcProceduresGetOwner(EXTfldval& c) override { return column(2, c); }
+  bool dRpcProceduresGetProcedureName(EXTfldval& c) override { return column(3, c); }
+  bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override { return typeText(6, 8, 10, c); }
+  bool dRpcParametersGetDatabaseOrCatalog(EXTfldval& c) override { return column(1, c); }
+  bool dRpcParametersGetOwner(EXTfldval& c) override { return column(2, c); }
+  bool dRpcParametersGetParameterName(EXTfldval& c) override { return column(4, c); }
+  bool dRpcParametersGetSqlDataType(EXTfldval& c) override { return column(7, c); }
+  bool dRpcParametersGetLength(EXTfldval& c) override {
+    return c.setLong(lengthType(static_cast<int16_t>(number(6))) ? number(8) : 0), true;
+  }
+  bool dRpcParametersGetScale(EXTfldval& c) override {
+    const int32_t t = number(6);
+    return c.setLong(t == SQL_NUMERIC || t == SQL_DECIMAL ? number(10) : 0), true;
+  }
+  bool dRpcParametersGetPassType(EXTfldval& c) override {
+    const int32_t kind = number(5);
+    if (kind == SQL_PARAM_INPUT) c.setConstant(kPassInput);
+    else if (kind == SQL_PARAM_OUTPUT) c.setConstant(kPassOutput);
+    else if (kind == SQL_PARAM_INPUT_OUTPUT) c.setConstant(kPassInputOutput);
+    else if (kind == SQL_RETURN_VALUE) c.setConstant(kPassReturn);
+    else c.setLong(kind);
+    return true;
+  }
+  bool dRpcParametersGetZemraDataType(EXTfldval& c) override { return c.setLong(mRowType), true; }
+  bool dRpcParametersGetZemraDataSubType(EXTfldval& c) override { return c.setLong(mRowSubtype), true; }
   bool dMetaDataGetSqlDataTypeText(int32_t type, str255& t) override {
     t.setLength(0);
     if (type == kExtTypeCharacter) DAMres(2100, t);
@@ -740,6 +806,16 @@ class tODBCSta : public tqfDAMStatementObj {
     return true;
   }
   bool checkIsDDL(const uint8_t* sql, int32_t length);
+  bool setCursorMode();
+  bool execDirectDDL(const std::string& text);
+  bool directDDL() const { return mDDL && session()->driverType() == kDriverDirectDDL; }
+  void failed() {
+    mError.set();
+    if (session()->driverType() == kDriverDirectDDL && tODBCObj::connectionDead(mError)) {
+      session()->markConnectionDead();
+      session()->logoff();
+    }
+  }
   // The whole length of a value sent at execution (some drivers ask it).
   static SQLLEN atExecLength(DAMParam* p) {
     EXTfldval* v = p->getZemraRef();
@@ -756,7 +832,7 @@ class tODBCSta : public tqfDAMStatementObj {
     // it succeeded, with no result and no rows.
     mNoData = r == SQL_NO_DATA;
     if (r == SQL_NEED_DATA || ok(r) || mNoData) return true;
-    mError.set();
+    failed();
     return false;
   }
   // The result column n of the current row.
@@ -805,6 +881,10 @@ class tODBCSta : public tqfDAMStatementObj {
   SQLHSTMT mStmt = SQL_NULL_HSTMT;
   ODBCErrorInfo mError;
   bool mDDL = false, mUniqueOnly = false, mChunkRows = false, mNoData = false;
+  // The driver's cursor was set to the dynamic one the option asks for.
+  bool mCursorMode = false;
+  // A data definition prepared for driver 2139: sent at execution.
+  std::string mDDLText;
   SQLPOINTER mToken = nullptr;
   std::vector<std::vector<SQLLEN>> mOutLen;
   std::vector<SQLLEN> mInLen;
@@ -833,12 +913,67 @@ bool tODBCSta::checkIsDDL(const uint8_t* sql, int32_t length) {
   return mDDL;
 }
 
+// The dynamic cursor the option asks for, on the drivers that want it set
+// (list 2135, and list 2143 on a database of list 2300); the option turned
+// off again makes a fresh handle, with the driver's default cursor.
+bool tODBCSta::setCursorMode() {
+  if (!mStmt) return false;
+  if (!session()) return setError(-90), false;
+  const int32_t driver = session()->driverType();
+  if (driver != kDriverCursors && !(driver == kDriverMySql && session()->databaseType() == kDbMySql)) return true;
+  if (cursorRequested() && !mCursorMode) {
+    if (ok(SQLSetStmtAttr(mStmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_DYNAMIC),
+                          SQL_IS_UINTEGER)) &&
+        ok(SQLSetStmtAttr(mStmt, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_VALUES),
+                          SQL_IS_UINTEGER)))
+      mCursorMode = true;
+    return true;
+  }
+  if (!cursorRequested() && mCursorMode) {
+    dDropStatement();
+    return allocStatement();
+  }
+  return true;
+}
+
+// A data definition on driver 2139 runs on its own, committed: the open
+// work is committed first, and the session's mode comes back after.
+bool tODBCSta::execDirectDDL(const std::string& text) {
+  tODBCObj* s = session();
+  const bool server = s->getTranMode() == kTranServer;
+  const bool wasAuto = s->autocommits();
+  // The open work is committed before the driver commits on its own:
+  // some drivers (SQLite's) keep an open transaction when switched over.
+  s->commit();
+  if (!server && !wasAuto) s->setDriverAutocommit(true);
+  bool good = allocStatement() && setCursorMode();
+  if (good) {
+    setTimeout();
+    good = ok(SQLExecDirect(mStmt, sqltext(text), SQL_NTS));
+  }
+  if (good) {
+    s->commit();
+  } else if (mStmt) {
+    mError.set();
+    if (tODBCObj::connectionDead(mError)) {
+      s->markConnectionDead();
+      s->logoff();
+    } else {
+      s->rollback();
+    }
+  }
+  mDDL = false;
+  mDDLText.clear();
+  if (!server && !wasAuto && s->connection()) s->setDriverAutocommit(false);
+  return good;
+}
+
 bool tODBCSta::dPrepare(uint8_t* sql, int32_t length) {
   if (!session()) return setError(-90), false;
   checkIsDDL(sql, length);
-  if (mDDL && session()->driverType() == 2139) return true;
-  if (!allocStatement()) return false;
   const std::string text(reinterpret_cast<const char*>(sql), static_cast<size_t>(std::max(length, 0)));
+  if (directDDL()) return mDDLText = text, true;
+  if (!allocStatement() || !setCursorMode()) return false;
   if (!ok(SQLPrepare(mStmt, text.empty() ? nullptr : sqltext(text), text.empty() ? 0 : SQL_NTS))) {
     mError.set();
     return false;
@@ -848,6 +983,7 @@ bool tODBCSta::dPrepare(uint8_t* sql, int32_t length) {
 
 bool tODBCSta::dExecute() {
   if (!session()) return setError(-90), false;
+  if (directDDL()) return execDirectDDL(mDDLText);
   if (!mStmt) return false;
   setTimeout();
   for (size_t i = 0; i < mInLen.size(); ++i) {
@@ -862,9 +998,10 @@ bool tODBCSta::dExecute() {
 bool tODBCSta::dExecDirect(uint8_t* sql, int32_t length) {
   if (!session()) return setError(-90), false;
   if (getState() != kStaPrepared) checkIsDDL(sql, length);
-  if (!allocStatement()) return false;
-  setTimeout();
   const std::string text(reinterpret_cast<const char*>(sql), static_cast<size_t>(std::max(length, 0)));
+  if (directDDL()) return execDirectDDL(text);
+  if (!allocStatement() || !setCursorMode()) return false;
+  setTimeout();
   for (size_t i = 0; i < mInLen.size(); ++i) {
     DAMParam* p = inputs.getParam(static_cast<int16_t>(i + 1));
     const int32_t n = p && p->getParamLenBuffer() ? p->getParamLenBuffer()[0] : SQL_NULL_DATA;
@@ -1009,7 +1146,7 @@ odbccol tODBCSta::odbc2Param(int16_t sqlType, SQLULEN size, int16_t digits) cons
     case SQL_REAL: return {kExtTypeNumber, 24, 4, kCFloat, SQL_C_FLOAT, false};
     case SQL_BIT: return {kExtTypeBoolean, 0, 1, kCBit, SQL_C_BIT, false};
     case SQL_TINYINT:
-      if (session() && session()->driverType() == 2143 && session()->databaseType() == 2300)
+      if (session() && session()->driverType() == kDriverMySql && session()->databaseType() == kDbMySql)
         return {kExtTypeInteger, 32, 2, kCUShort, SQL_C_USHORT, false};
       if (isUnsigned) return {kExtTypeInteger, 32, 1, kCUTiny, SQL_C_UTINYINT, false};
       return {kExtTypeInteger, 0, 1, kCTiny, SQL_C_STINYINT, false};
@@ -1162,6 +1299,12 @@ bool tODBCSta::dCanAddRow() {
     if (number(7) == SQL_TABLE_STAT) return false;
     if (mUniqueOnly && number(4) == 0) return false;
   }
+  // Parameters only: not the result columns a procedure may describe.
+  if (getListMode() == 5) {
+    const int32_t kind = number(5);
+    return kind == SQL_PARAM_INPUT || kind == SQL_PARAM_INPUT_OUTPUT || kind == SQL_PARAM_OUTPUT ||
+           kind == SQL_RETURN_VALUE;
+  }
   return true;
 }
 
@@ -1231,6 +1374,7 @@ bool tODBCSta::dDropStatement() {
   }
   mStmt = SQL_NULL_HSTMT;
   mError.stmt = SQL_NULL_HSTMT;
+  mCursorMode = false;
   return r;
 }
 
@@ -1291,6 +1435,23 @@ bool tODBCSta::dIndexes(str255& table, int32_t indexType) {
   mUniqueOnly = indexType == 1;
   return ok(SQLStatistics(mStmt, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(t), SQL_NTS,
                           indexType == 0 ? SQL_INDEX_UNIQUE : SQL_INDEX_ALL, SQL_QUICK)) ||
+         (mError.set(), false);
+}
+
+// The procedures of an owner (catalogue.owner names both).
+bool tODBCSta::dRpcProcedures(str255& owner) {
+  if (!allocStatement()) return false;
+  std::string o = chars(owner), cat;
+  if (const size_t dot = o.find('.'); dot != std::string::npos) cat = o.substr(0, dot), o = o.substr(dot + 1);
+  return ok(SQLProcedures(mStmt, arg(cat), arglen(cat), arg(o), arglen(o), nullptr, 0)) || (mError.set(), false);
+}
+
+bool tODBCSta::dRpcParameters(str255& procedure) {
+  if (!allocStatement()) return false;
+  std::string cat, owner, name;
+  split(chars(procedure), cat, owner, name);
+  return ok(SQLProcedureColumns(mStmt, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(name), SQL_NTS,
+                                nullptr, 0)) ||
          (mError.set(), false);
 }
 

@@ -45,6 +45,11 @@ public final class Dispatch {
   // A new object of the class, from the archive when one is named; the
   // error's text when it cannot be made.
   public static Object create(String className, String archive) throws Exception {
+    return forClass(className, archive).getDeclaredConstructor().newInstance();
+  }
+
+  // The class of that name, from the archive when one is named.
+  public static Class<?> forClass(String className, String archive) throws Exception {
     ClassLoader loader = Dispatch.class.getClassLoader();
     if (archive != null && !archive.isEmpty()) {
       final ClassLoader parent = loader;
@@ -56,12 +61,82 @@ public final class Dispatch {
         }
       });
     }
-    return Class.forName(className, true, loader).getDeclaredConstructor().newInstance();
+    return Class.forName(className, true, loader);
+  }
+
+  // A new object of the class made by its public constructor that takes the
+  // packed arguments.
+  public static Object construct(Class<?> cls, byte[] packedArgs) throws Exception {
+    ByteBuffer in = packedArgs == null ? null : ByteBuffer.wrap(packedArgs).order(ByteOrder.LITTLE_ENDIAN);
+    int count = in == null ? 0 : in.getInt();
+    Object[] args = new Object[count];
+    Class<?>[] types = new Class<?>[count];
+    for (int i = 0; i < count; ++i) {
+      int kind = in.get();
+      args[i] = convert(kind, readValue(in));
+      types[i] = kind >= 0 && kind < ARG_CLASSES.length ? ARG_CLASSES[kind] : String.class;
+    }
+    java.lang.reflect.Constructor<?> made = null;
+    try {
+      made = cls.getConstructor(types);
+    } catch (NoSuchMethodException e) {
+      // One public constructor of that number of arguments will do.
+      for (java.lang.reflect.Constructor<?> c : cls.getConstructors())
+        if (c.getParameterCount() == count) {
+          if (made != null) throw e;
+          made = c;
+        }
+      if (made == null) throw e;
+    }
+    try {
+      return made.newInstance(args);
+    } catch (java.lang.reflect.InvocationTargetException e) {
+      throw e.getCause() instanceof Exception ? (Exception) e.getCause() : e;
+    }
+  }
+
+  // Calls the static method of cls named name; the packed reply.
+  public static byte[] callStatic(Class<?> cls, String name, byte[] packedArgs) {
+    return invoke(cls, null, name, packedArgs);
+  }
+
+  // The object as a packed value.
+  public static byte[] value(Object o) {
+    Packer out = new Packer();
+    out.put((byte) 'R');
+    out.value(o);
+    return out.bytes();
+  }
+
+  // The elements of an array object (primitive elements boxed) or of a
+  // collection.
+  public static Object[] elements(Object array) {
+    if (array instanceof java.util.Collection<?>) return ((java.util.Collection<?>) array).toArray();
+    int n = java.lang.reflect.Array.getLength(array);
+    Object[] out = new Object[n];
+    for (int i = 0; i < n; ++i) out[i] = java.lang.reflect.Array.get(array, i);
+    return out;
+  }
+
+  // What the object is: 1 a primitive value (boxed), 2 an array.
+  public static int kind(Object o) {
+    if (o instanceof Class<?>) return ((Class<?>) o).isPrimitive() ? 1 : ((Class<?>) o).isArray() ? 2 : 0;
+    if (o instanceof Number || o instanceof Boolean || o instanceof Character) return 1;
+    return o.getClass().isArray() ? 2 : 0;
+  }
+
+  // The name of the object's class; a class answers its own name.
+  public static String className(Object o) {
+    return o instanceof Class<?> ? ((Class<?>) o).getName() : o.getClass().getName();
   }
 
   // Calls the method of target named name with the packed arguments; the
   // packed reply.
   public static byte[] call(Object target, String name, byte[] packedArgs) {
+    return invoke(target.getClass(), target, name, packedArgs);
+  }
+
+  private static byte[] invoke(Class<?> cls, Object target, String name, byte[] packedArgs) {
     Packer out = new Packer();
     try {
       ByteBuffer in = packedArgs == null ? null : ByteBuffer.wrap(packedArgs).order(ByteOrder.LITTLE_ENDIAN);
@@ -72,7 +147,9 @@ public final class Dispatch {
         kinds[i] = in.get();
         args[i] = convert(kinds[i], readValue(in));
       }
-      Method m = find(target.getClass(), name, kinds);
+      Method m = find(cls, name, kinds);
+      if (target == null && !Modifier.isStatic(m.getModifiers()))
+        throw new NoSuchMethodException(cls.getName() + "." + name + " is not static");
       Object r = m.invoke(Modifier.isStatic(m.getModifiers()) ? null : target, args);
       out.put((byte) 'R');
       out.value(r);

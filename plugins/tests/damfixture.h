@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ class bundlefx : public roottest::rootfx {
     const std::string folder = bundle + ".comp";
     std::filesystem::copy(std::filesystem::path(ZEMRA_DAMS) / folder, prog->dir / "components" / folder,
                           std::filesystem::copy_options::recursive);
+    // Texts a test gives the module in place of its own (later lines win).
+    if (!strings.empty())
+      std::ofstream(prog->dir / "components" / folder / "Localizable.strings", std::ios::app) << "\n" << strings;
     saved = gEXTCompManager;
     gEXTCompManager = new EXTCompManager();
     gEXTCompManager->loadAll();
@@ -50,6 +54,8 @@ class bundlefx : public roottest::rootfx {
   }
   std::unique_ptr<enginetest::progfolder> prog;
   EXTCompManager* saved = nullptr;
+  // "COMP_RES_<n> = text" lines added to the bundle's strings before it loads.
+  std::string strings;
 };
 
 class damfx : public bundlefx {

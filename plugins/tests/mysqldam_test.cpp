@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/tests/damfixture.h"
+#include "plugins/tests/tablecases.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class MySqlDam : public damtest::damfx {
                      "set n to st.$execdirect('DROP TABLE IF EXISTS " + table + "')\n" + text,
                  {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber},
                   {"x", kInteger}, {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean},
-                  {"l", kList}, {"l2", kList}},
+                  {"l", kList}, {"l2", kList}, {"t", kList}, {"w", kRow}, {"o", kRow}},
                  {{"db", ".MYSQLDAM.MYSQLSESS"}, {"db2", ".MYSQLDAM.MYSQLSESS"}});
   }
 };
@@ -170,17 +171,23 @@ TEST_F(MySqlDam, ColumnTypeTextsComeFromTheMappingTable) {
 }
 
 // The session's own methods: a direct query whose rows a list takes (a
-// NULL as 0), the insert id, and a mapping table replaced by a list of
-// four columns (a lower-case type text finds its field type; a list of
-// three columns changes nothing).
+// NULL as a NULL), the insert id (beyond 32 bits whole), and a mapping
+// table replaced by a list of four columns (a lower-case type text finds
+// its field type; a list of three columns changes nothing). The logon
+// time-out keeps a value beyond 16 bits.
 TEST_F(MySqlDam, DirectQueriesAndTheMappingTable) {
   const roottest::vars v = session(t(
-      "set n to st.$execdirect('CREATE TABLE @T (id INT AUTO_INCREMENT PRIMARY KEY, a INT, b VARCHAR(10))')\n"
+      "set n to st.$execdirect('CREATE TABLE @T (id BIGINT AUTO_INCREMENT PRIMARY KEY, a INT, b VARCHAR(10))')\n"
       "set code to db.$query('INSERT INTO @T (a,b) VALUES (5,NULL),(6,\"six\")')\n"
       "set x to db.$insertid()\n"
       "set code to code+db.$query('SELECT a,b FROM @T ORDER BY a')\n"
       "set code to code+db.$queryresult(l)\n"
-      "set s to concat(x,'/',l.$linecount,'/',l.1.a,'/',l.1.b,'/',l.2.b)\n"
+      "set s to concat(x,'/',l.$linecount,'/',l.1.a,'/',isnull(l.1.b),'/',l.2.b)\n"
+      "set code to code+db.$query('ALTER TABLE @T AUTO_INCREMENT=5000000000')\n"
+      "set code to code+db.$query('INSERT INTO @T (a) VALUES (7)')\n"
+      "set z to db.$insertid()\n"
+      "set db.$logontimeout to 70000\n"
+      "set s to concat(s,'/',z,'/',db.$logontimeout)\n"
       "set code to code+db.$getmappingtable(l2)\n"
       "set l2.1.4 to 'text'\n"
       "set code to code+db.$setmappingtable(l2)\n"
@@ -188,8 +195,8 @@ TEST_F(MySqlDam, DirectQueriesAndTheMappingTable) {
       "do l2.$cols.$remove(4)\n"
       "set code to code*10+db.$setmappingtable(l2)\n"
       "set msg to concat(msg,'/',db.$coltext(y))"));
-  EXPECT_EQ(v.code, 50) << v.s << " | " << v.msg;
-  EXPECT_EQ(v.s, "1/2/5/0/six");
+  EXPECT_EQ(v.code, 70) << v.s << " | " << v.msg;
+  EXPECT_EQ(v.s, "1/2/5/1/six/5000000000/70000");
   EXPECT_EQ(v.msg, "text/text");
 }
 
@@ -213,6 +220,74 @@ TEST_F(MySqlDam, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   EXPECT_TRUE(lost) << v.s;
   EXPECT_EQ(v.code, 31);
   EXPECT_EQ(v.msg, "1/2");
+}
+
+// The session's methods on the connection itself: a ping, the character
+// set the logon chose, the server's status text, client options of both
+// kinds of value (one missing fails with the module's error), and a change
+// of user: to the same user, statements go on (on handles made afresh: the
+// client library lets go of the old ones); with a wrong password it fails
+// with the server's error, which does not repeat the password.
+TEST_F(MySqlDam, TheConnectionsOwnMethods) {
+  const std::string user = env("ZEMRA_MARIADB_USER");
+  const roottest::vars v = session(t(
+      "set s to concat(db.$ping(),'/',db.$charset(),'/',mid(db.$status(),1,7))\n"
+      "set s to concat(s,'/',db.$setoption(0,5),'/',db.$setoption(3,'SET @z=1'))\n"
+      "set s to concat(s,'/',db.$setoption(0),'/',db.$errorcode)\n"
+      "set s to concat(s,'/',db.$changeuser('" + user + "','" + env("ZEMRA_MARIADB_PASSWORD") + "'))\n"
+      "set code to st.$execdirect('CREATE TABLE @T (a INT)')\n"
+      "set code to code*10+st.$execdirect('SELECT CURRENT_USER()')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set msg to l.1.1\n"
+      "set b to db.$changeuser('" + user + "','not-the-Secret-9')\n"
+      "set s to concat(s,'/',b,'/',db.$nativeerrorcode,'/',pos('not-the-Secret-9',db.$nativeerrortext))"));
+  EXPECT_EQ(v.s, "yes/utf8mb4/Uptime:/yes/yes/no/kDamErrMissingParameter/yes/no/1045/0") << v.s;
+  EXPECT_EQ(v.code, 111);
+  EXPECT_EQ(v.msg.substr(0, user.size() + 1), user + "@") << v.msg;
+}
+
+// The procedures whose definer is the test's user, and a procedure's
+// parameters read from its parameter list: kinds (a parameter without a
+// mode word is an input), names, types, lengths and scales.
+TEST_F(MySqlDam, TheCatalogueListsProceduresAndTheirParameters) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('DROP PROCEDURE IF EXISTS @T_p')\n"
+      "set n to st.$execdirect('CREATE PROCEDURE @T_p(pin INT, INOUT b DECIMAL(10,2), OUT c VARCHAR(20)) "
+      "BEGIN SET c = pin; END')\n"
+      "set code to st.$rpcprocedures('" + env("ZEMRA_MARIADB_USER") + "')\n"
+      "set code to code*10+st.$fetch(l,1000)\n"
+      "set s to l.$search(l.procedurename='@T_p',1,0,0,0)>0\n"
+      "set code to code*10+st.$rpcparameters('@T_p')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to concat(l2.$linecount,'/',l2.1.parametername,'/',l2.1.passtype,'/',l2.1.datatype,'/',"
+      "l2.2.parametername,'/',l2.2.passtype,'/',l2.2.datatype,'/',l2.2.length,'/',l2.2.scale)\n"
+      "set s to concat(s,'/',l2.3.parametername,'/',l2.3.passtype,'/',l2.3.sqldatatype,'/',l2.3.length)\n"
+      "set n to st.$execdirect('DROP PROCEDURE @T_p')"));
+  EXPECT_EQ(v.code, 1111) << v.msg;
+  EXPECT_EQ(v.s, "1/c/kParameterOutput/VARCHAR(20)/20");
+  EXPECT_EQ(v.msg, "3/pin/kParameterInput/kInteger/b/kParameterInputOutput/kNumber/10/2");
+}
+
+// A table name from a method is a name: one with a database part finds
+// the table there; one carrying SQL of its own names no table (run as
+// given, this one would list the table's columns).
+TEST_F(MySqlDam, CatalogueNamesAreQuotedAsNames) {
+  const roottest::vars v = session(t(
+      "set n to st.$execdirect('CREATE TABLE @T (a INT, b INT)')\n"
+      "set code to st.$columns('" + env("ZEMRA_MARIADB_DATABASE") + ".@T')\n"
+      "set code to code*10+st.$fetch(l,10)\n"
+      "set s to l.$linecount\n"
+      "set code to code*10+st.$columns('@T where 1=0 --')\n"
+      "set s to concat(s,'/',st.$nativeerrorcode)\n"
+      "set code to code*10+st.$indexes('@T` where 1=0 --',2)"));
+  EXPECT_EQ(v.code, 1100);
+  EXPECT_EQ(v.s, "2/1146");
+}
+
+// The table-instance cases through the module (tablecases.h).
+TEST_F(MySqlDam, TableInstancesWorkOnTheServer) {
+  ASSERT_TRUE(tablecases::makeschema(host.get(), newclass("p", kFmtSchema), table));
+  tablecases::runall(table, [this](const std::string& text) { return session(text); });
 }
 
 }  // namespace

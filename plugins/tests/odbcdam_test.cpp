@@ -12,6 +12,7 @@
 
 #include "platform/tests/tempdir.h"
 #include "plugins/tests/damfixture.h"
+#include "plugins/tests/tablecases.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ class OdbcDam : public damtest::damfx, public ::testing::WithParamInterface<data
                       "set n to st.$execdirect('DROP TABLE IF EXISTS @T')\n" + text;
     return runin(runner(), t(sql),
                  {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber}, {"x", kInteger}, {"y", kCharacter},
-                  {"z", kNumber}, {"b", kBoolean}, {"l", kList}, {"l2", kList}, {"l3", kList}},
+                  {"z", kNumber}, {"b", kBoolean}, {"l", kList}, {"l2", kList}, {"l3", kList}, {"t", kList},
+                  {"w", kRow}, {"o", kRow}},
                  {{"db", ".ODBCDAM.ODBCSESS"}, {"db2", ".ODBCDAM.ODBCSESS"}});
   }
 };
@@ -186,6 +188,93 @@ TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
   EXPECT_EQ(v.s.find("not-the-Secret-9"), std::string::npos);
 }
 
+// The table-instance cases through the module (tablecases.h).
+TEST_P(OdbcDam, TableInstancesWorkOnTheServer) {
+  ASSERT_TRUE(tablecases::makeschema(host.get(), newclass("p", kFmtSchema), table));
+  tablecases::runall(table, [this](const std::string& text) { return session(text); });
+}
+
+// The rules of driver lists, run against the two drivers here by putting
+// them on a list of the module's strings (lists name drivers by the start
+// of their file names; the first list that matches counts).
+class OdbcDriverLists : public OdbcDam {
+ protected:
+  void listDrivers(const std::string& lists) {
+    strings = lists;
+    OdbcDam::SetUp();
+  }
+  void SetUp() override {}
+};
+
+// The module's settings file reaches the driver manager (the session
+// reads it when made and again at logon): here it names another data
+// source file, whose source the logon then finds.
+TEST_P(OdbcDriverLists, TheSettingsFileReachesTheDriverManager) {
+  OdbcDam::SetUp();
+  const bool pg = std::string(GetParam().dsn) == "pg";
+  const fs::path folder = prog->dir / "xcomp" / "ini";
+  fs::create_directories(folder);
+  const std::string ini = (prog->dir / "other.ini").string();
+  std::ofstream out(ini);
+  out << "[ODBC Data Sources]\nelsewhere=" << (pg ? "PgAnsi" : "SQLite3") << "\n[elsewhere]\n";
+  if (pg)
+    out << "Driver=PgAnsi\nServername=" << env("ZEMRA_PG_HOST") << "\nPort=" << env("ZEMRA_PG_PORT")
+        << "\nDatabase=" << env("ZEMRA_PG_DATABASE") << "\n";
+  else
+    out << "Driver=SQLite3\nDatabase=" << (prog->dir / "other.db").string() << "\n";
+  out.close();
+  const std::string saved = std::getenv("ODBCINI");
+  std::ofstream(folder / "ODBCDAM.ini") << "ODBCINI=\"" << ini << "\"\n";
+  const std::string user = pg ? env("ZEMRA_PG_USER") : "", password = pg ? env("ZEMRA_PG_PASSWORD") : "";
+  const roottest::vars v = runin(
+      runner(), "set s to concat(db.$logon('elsewhere','" + user + "','" + password + "',''),'/',db.$state)",
+      {{"db", kObject}}, {{"db", ".ODBCDAM.ODBCSESS"}});
+  setenv("ODBCINI", saved.c_str(), 1);
+  EXPECT_EQ(v.s, "1/kSessionLoggedOn");
+}
+
+// On a driver of list 2139 a data definition runs on its own, committed:
+// prepared, it is sent only when executed; the work open before it is
+// committed with it; a rollback after it takes back neither; and the
+// session stays in manual mode (the row inserted after it goes back).
+TEST_P(OdbcDriverLists, ADataDefinitionOnList2139RunsCommitted) {
+  listDrivers("COMP_RES_2136 = ;-\nCOMP_RES_2137 = ;-\nCOMP_RES_2139 = ;sqlite3odbc;psqlodbc\n");
+  const roottest::vars v = session(
+      "set n to st.$execdirect('DROP TABLE IF EXISTS @T_2')\n"
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
+      "set db.$transactionmode to 1\n"
+      "set code to st.$execdirect('INSERT INTO @T VALUES (1)')\n"
+      "set code to code+st.$prepare('CREATE TABLE @T_2 (b INTEGER)')+st.$execute()\n"
+      "set code to code+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set code to code+db.$rollback()\n"
+      "set code to code+st.$execdirect('SELECT a FROM @T')+st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.1.a)\n"
+      "set code to code+st.$execdirect('SELECT b FROM @T_2')\n"
+      "set code to code+st.$execdirect('DROP TABLE @T_2')\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)");
+  EXPECT_EQ(v.code, 9) << v.msg;
+  EXPECT_EQ(v.s, "1/1");
+}
+
+// On a driver of list 2135 the cursor option asks for the driver's dynamic
+// cursor: rows come the same with it, and again once it is turned off
+// (which gives the statement a fresh handle).
+TEST_P(OdbcDriverLists, TheCursorOptionOnList2135) {
+  listDrivers("COMP_RES_2135 = ;sqlite3odbc;psqlodbc\n");
+  const roottest::vars v = session(
+      "set n to st.$execdirect('CREATE TABLE @T (a INTEGER)')\n"
+      "set code to st.$execdirect('INSERT INTO @T VALUES (1)')+st.$execdirect('INSERT INTO @T VALUES (2)')\n"
+      "set st.$usecursor to kTrue\n"
+      "set code to code+st.$prepare('SELECT a FROM @T ORDER BY a')+st.$execute()+st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',l.2.a,'/',st.$usecursor)\n"
+      "set st.$usecursor to kFalse\n"
+      "set code to code+st.$execdirect('SELECT a FROM @T WHERE a>1')+st.$fetch(l2,10)\n"
+      "set s to concat(s,'/',l2.$linecount,'/',l2.1.a,'/',st.$usecursor)\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)");
+  EXPECT_EQ(v.code, 7) << v.msg;
+  EXPECT_EQ(v.s, "2/2/kTrue/1/2/kFalse");
+}
+
 // The server ends the connection in the middle of a run (another session
 // terminates its backend): the next statement fails at once with the
 // driver's error, and the session logs on again and goes on.  SQLite has
@@ -217,11 +306,38 @@ TEST_P(OdbcServer, ALostConnectionFailsAndTheSessionLogsOnAgain) {
   EXPECT_EQ(v.msg, "1/1/2");
 }
 
+// The procedures of a schema, and a procedure's parameters with their
+// kinds and types: a PostgreSQL function with an input, an
+// input-and-output and an output parameter.
+TEST_P(OdbcServer, TheCatalogueListsProceduresAndTheirParameters) {
+  const roottest::vars v = session(
+      "set n to st.$execdirect(\"CREATE OR REPLACE FUNCTION @T_f(a INTEGER, INOUT b NUMERIC(10,2), OUT c VARCHAR) "
+      "AS $$SELECT b*a, CAST(a AS VARCHAR)$$ LANGUAGE SQL\")\n"
+      "set code to st.$rpcprocedures('public')\n"
+      "set code to code*10+st.$fetch(l,10000)\n"
+      "set s to l.$search(l.procedurename='@T_f',1,0,0,0)>0\n"
+      "set code to code*10+st.$rpcparameters('@T_f')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to concat(l2.$linecount,'/',l2.1.parametername,'/',l2.1.passtype,'/',l2.2.parametername,'/',"
+      "l2.2.passtype,'/',l2.2.length,'/',l2.2.scale,'/',l2.2.datatype,'/',l2.3.parametername,'/',l2.3.passtype)\n"
+      "set n to st.$execdirect('DROP FUNCTION @T_f')");
+  EXPECT_EQ(v.code, 1111) << v.msg;
+  EXPECT_EQ(v.s, "1");
+  // PostgreSQL keeps no length or scale of a function's parameters: its
+  // driver reports the numeric's default scale (6).
+  EXPECT_EQ(v.msg, "3/a/kParameterInput/b/kParameterInputOutput/0/6/kNumber/c/kParameterOutput");
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, OdbcServer,
                          ::testing::Values(database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
                          [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDam,
+                         ::testing::Values(database{"sqlite", nullptr, nullptr, "integer"},
+                                           database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
+                         [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDriverLists,
                          ::testing::Values(database{"sqlite", nullptr, nullptr, "integer"},
                                            database{"pg", "ZEMRA_PG_USER", "ZEMRA_PG_PASSWORD", "int4"}),
                          [](const ::testing::TestParamInfo<database>& i) { return std::string(i.param.dsn); });

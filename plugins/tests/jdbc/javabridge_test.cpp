@@ -14,6 +14,8 @@
 #include "plugins/tests/jdbc/jdbcfixture.h"
 #include "plugins/cbtables.h"
 #include "plugins/javabridge.h"
+#include "core/iface/gmvars.h"
+#include "library/classdir.h"
 
 namespace {
 
@@ -153,6 +155,132 @@ TEST_F(bridge, FailedCallsSayWhy) {
   slot<disposeslot>(kJpiDisposeJavaObject)(s, &sb);
   EXPECT_EQ(sb, 0);
   EXPECT_EQ(call(s, gone, "toString", {}, r), -1);
+}
+
+// Two tasks, two sessions, each the same each time; a task that goes takes
+// its session with it (its last error is gone), and the other task keeps
+// its own.
+TEST_F(bridge, EachTaskHasItsOwnSessionThatGoesWithIt) {
+  int32_t worker = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Worker", kCsetNative), kFmtTask, worker), 0);
+  run("make r refer to $root.$tasks.$add('Worker','w1')\nmake r refer to $root.$tasks.$add('Worker','w2')");
+  appinst* w1 = taskof("w1");
+  appinst* w2 = taskof("w2");
+  ASSERT_NE(w1, nullptr);
+  ASSERT_NE(w2, nullptr);
+  superinst* const was = threadGMvars::current().curtask;
+  threadGMvars::current().curtask = w1;
+  const intptr_t s1 = jpi::getCurrentJavaSession();
+  EXPECT_EQ(jpi::getCurrentJavaSession(), s1);
+  threadGMvars::current().curtask = w2;
+  const intptr_t s2 = jpi::getCurrentJavaSession();
+  threadGMvars::current().curtask = was;
+  ASSERT_NE(s1, 0);
+  ASSERT_NE(s2, 0);
+  EXPECT_NE(s1, s2);
+  using lasterror = int32_t (*)(intptr_t);
+  fldval r;
+  const intptr_t sb = make(s1, "java.lang.StringBuilder");
+  ASSERT_EQ(call(s1, sb, "noSuchMethod", {}, r), -1);
+  ASSERT_EQ(call(s2, sb, "noSuchMethod", {}, r), -1);
+  EXPECT_EQ(slot<lasterror>(kJpiGetLastError)(s1), -1);
+  run("set n to $root.$tasks.$remove($root.$tasks.w1)");
+  app->sweepclosed(1);
+  EXPECT_EQ(taskof("w1"), nullptr);
+  EXPECT_EQ(slot<lasterror>(kJpiGetLastError)(s1), 0);
+  EXPECT_EQ(slot<lasterror>(kJpiGetLastError)(s2), -1);
+}
+
+// Classes by name: objects made from them with and without arguments, a
+// static method called, what an object is (its class name, whether it is
+// an array or a boxed primitive), its value, and an array's elements as
+// objects of their own.
+TEST_F(bridge, ClassesObjectsAndArrays) {
+  const intptr_t s = jpi::getCurrentJavaSession();
+  ASSERT_NE(s, 0);
+  using classslot = intptr_t (*)(intptr_t, const uint8_t*, const uint8_t*);
+  using construct1 = int32_t (*)(intptr_t, intptr_t, intptr_t*);
+  using construct2 = int32_t (*)(intptr_t, intptr_t, lsttype*, intptr_t*);
+  using valueslot = int32_t (*)(intptr_t, intptr_t, fldval*, uint8_t);
+  using arrayslot = int32_t (*)(intptr_t, intptr_t, lsttype*);
+  using kindslot = uint8_t (*)(intptr_t, intptr_t);
+  using nameslot = int32_t (*)(intptr_t, intptr_t, fldval*);
+  using staticslot = int32_t (*)(intptr_t, intptr_t, const uint8_t*, lsttype*, fldval*, int32_t*, uint8_t);
+  auto name = [](const char* n) { return reinterpret_cast<const uint8_t*>(n); };
+  const intptr_t builder = slot<classslot>(kJpiCreateJavaClass)(s, name("java.lang.StringBuilder"), nullptr);
+  ASSERT_NE(builder, 0);
+  EXPECT_EQ(slot<classslot>(kJpiCreateJavaClass)(s, name("no.such.Class"), nullptr), 0);
+  intptr_t empty = 0, hello = 0;
+  EXPECT_EQ(slot<construct1>(kJpiConstructJavaObject1)(s, builder, &empty), 1);
+  qlist args(nullptr);
+  args.clear(listVariable);
+  finfotype info;
+  info.type = fftNone;
+  info.subtype = 255;
+  args.addcol(0, info, nullptr);
+  args.addcol(0, info, nullptr);
+  fldval v = text("h\x8Ello"), type = text("CSTRING");
+  args.insline(1, nullptr, 0);
+  args.putcval(1, 1, v);
+  args.putcval(1, 2, type);
+  EXPECT_EQ(slot<construct2>(kJpiConstructJavaObject2)(s, builder, args.getlist(), &hello), 1);
+  ASSERT_NE(empty, 0);
+  ASSERT_NE(hello, 0);
+  // A handle that is no class makes nothing.
+  intptr_t none = 7;
+  EXPECT_EQ(slot<construct1>(kJpiConstructJavaObject1)(s, hello, &none), -1);
+  EXPECT_EQ(none, 0);
+  fldval r;
+  EXPECT_EQ(slot<valueslot>(kJpiGetObjectValue)(s, hello, &r, 0), 1);
+  EXPECT_EQ(show(r), "h\x8Ello");
+  EXPECT_EQ(slot<nameslot>(kJpiGetClassName)(s, hello, &r), 1);
+  EXPECT_EQ(show(r), "java.lang.StringBuilder");
+  EXPECT_EQ(slot<nameslot>(kJpiGetClassName)(s, builder, &r), 1);
+  EXPECT_EQ(show(r), "java.lang.StringBuilder");
+  // String.valueOf(int) is static; the result an object of its own when
+  // split into an array.
+  const intptr_t string = slot<classslot>(kJpiCreateJavaClass)(s, name("java.lang.String"), nullptr);
+  ASSERT_NE(string, 0);
+  qlist one(nullptr);
+  one.clear(listVariable);
+  one.addcol(0, info, nullptr);
+  one.addcol(0, info, nullptr);
+  fldval n, itype = text("INTEGER");
+  n.setlong(42);
+  one.insline(1, nullptr, 0);
+  one.putcval(1, 1, n);
+  one.putcval(1, 2, itype);
+  int32_t thrown = 9;
+  EXPECT_EQ(slot<staticslot>(kJpiCallStaticJavaMethod)(s, string, name("valueOf"), one.getlist(), &r, &thrown, 0), 1);
+  EXPECT_EQ(show(r), "42");
+  EXPECT_EQ(thrown, 0);
+  EXPECT_EQ(slot<staticslot>(kJpiCallStaticJavaMethod)(s, string, name("length"), nullptr, &r, &thrown, 0), -1);
+  EXPECT_EQ(thrown, 1);
+  // An Integer made from an integer is a boxed primitive; the class of
+  // int arrays is an array class.
+  const intptr_t integer = slot<classslot>(kJpiCreateJavaClass)(s, name("java.lang.Integer"), nullptr);
+  intptr_t boxed = 0;
+  ASSERT_EQ(slot<construct2>(kJpiConstructJavaObject2)(s, integer, one.getlist(), &boxed), 1);
+  EXPECT_TRUE(slot<kindslot>(kJpiIsPrimitive)(s, boxed));
+  EXPECT_FALSE(slot<kindslot>(kJpiIsArray)(s, boxed));
+  const intptr_t ints = slot<classslot>(kJpiCreateJavaClass)(s, name("[I"), nullptr);
+  EXPECT_TRUE(slot<kindslot>(kJpiIsArray)(s, ints));
+  EXPECT_FALSE(slot<kindslot>(kJpiIsPrimitive)(s, hello));
+  // The elements of a collection (or an array) become objects of their own.
+  const intptr_t items = make(s, "java.util.ArrayList");
+  ASSERT_NE(items, 0);
+  ASSERT_EQ(call(s, items, "add", {{text("x"), "CSTRING"}}, r), 1);
+  ASSERT_EQ(call(s, items, "add", {{text("yz"), "CSTRING"}}, r), 1);
+  qlist elements(nullptr);
+  elements.clear(listVariable);
+  std::unique_ptr<lsttype> owned(elements.getlist());
+  ASSERT_EQ(slot<arrayslot>(kJpiCreateObjectsFromArray)(s, items, owned.get()), 1);
+  ASSERT_EQ(elements.linecnt(), 2);
+  fldval second = cell(elements, 2);
+  const intptr_t yz = second.getlong();
+  EXPECT_EQ(slot<valueslot>(kJpiGetObjectValue)(s, yz, &r, 0), 1);
+  EXPECT_EQ(show(r), "yz");
+  EXPECT_EQ(slot<arrayslot>(kJpiCreateObjectsFromArray)(s, hello, owned.get()), -1);
 }
 
 }  // namespace

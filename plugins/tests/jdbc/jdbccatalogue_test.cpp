@@ -126,4 +126,31 @@ TEST_P(jdbcfx, ManualTransactionsCommitAndRollBack) {
   EXPECT_EQ(v.s, "1/2/kTrue");
 }
 
+// The procedures the driver lists, and a procedure's parameters with their
+// kinds and types (an input, an input-and-output and an output parameter).
+// PostgreSQL's driver lists procedures, not functions, and keeps no scale
+// of a procedure's numeric parameter.
+TEST_P(jdbcfx, TheCatalogueListsProceduresAndTheirParameters) {
+  JDBC_NEED_SERVER();
+  const bool pg = std::string(srv().name) == "PostgreSQL";
+  const std::string create =
+      pg ? "CREATE OR REPLACE PROCEDURE zj_pp(a INTEGER, INOUT b NUMERIC, OUT c VARCHAR) "
+           "LANGUAGE SQL AS 'SELECT b, CAST(a AS VARCHAR)'"
+         : "CREATE PROCEDURE zj_pp(IN a INTEGER, INOUT b DECIMAL(10,2), OUT c VARCHAR(20)) BEGIN SET c = 'x'; END";
+  const roottest::vars v = session(
+      (pg ? std::string() : sql("DROP PROCEDURE IF EXISTS zj_pp")) + sql(create) +
+      "set code to st.$rpcprocedures(" + (pg ? "'public'" : "''") + ")\n"
+      "set code to code*10+st.$fetch(l,100000)\n"
+      "set s to l.$search(l.procedurename='zj_pp',1,0,0,0)>0\n"
+      "set code to code*10+st.$rpcparameters('zj_pp')\n"
+      "set code to code*10+st.$fetch(l2,100)\n"
+      "set msg to concat(l2.$linecount,'/',l2.1.parametername,'/',l2.1.passtype,'/',l2.1.datatype,'/',"
+      "l2.2.parametername,'/',l2.2.passtype,'/',l2.2.datatype,'/',l2.2.scale,'/',l2.3.parametername,'/',"
+      "l2.3.passtype,'/',l2.3.datatype)");
+  EXPECT_EQ(v.code, 1111) << v.msg;
+  EXPECT_EQ(v.s, "1");
+  EXPECT_EQ(v.msg, std::string("3/a/kParameterInput/kInteger/b/kParameterInputOutput/kNumber/") + (pg ? "0" : "2") +
+                       "/c/kParameterOutput/kCharacter");
+}
+
 }  // namespace

@@ -107,7 +107,7 @@ class jdbcfx : public roottest::rootfx, public ::testing::WithParamInterface<con
     return runin(runner(), logon(password()) + "set st to db.$newstatement('st')\n" + text,
                  {{"db", kObject}, {"db2", kObject}, {"st", kObject}, {"st2", kObject}, {"r2", kNumber}, {"x", kInteger},
                   {"y", kCharacter}, {"z", kNumber}, {"d", kDate}, {"b", kBoolean}, {"l", kList}, {"l2", kList},
-                  {"l3", kList}},
+                  {"l3", kList}, {"t", kList}, {"w", kRow}, {"o", kRow}},
                  {{"db", ".JDBCDAM.JDBCSESS"}, {"db2", ".JDBCDAM.JDBCSESS"}});
   }
 

@@ -3,6 +3,7 @@
 // blocks, transactions, errors and a lost connection.
 
 #include "plugins/tests/jdbc/jdbcfixture.h"
+#include "plugins/tests/tablecases.h"
 
 namespace {
 
@@ -89,6 +90,29 @@ TEST_P(jdbcfx, ValuesOfEachTypeRoundTrip) {
   EXPECT_EQ(v.s, "2/1/no/5/" + std::string(kAccented) + "/2/yes");
   EXPECT_EQ(v.msg, "3");
   EXPECT_EQ(v.n, 3);
+}
+
+// A text whose variable is longer than every type of a known limit (a hash
+// variable's) binds to the server's text type, which PostgreSQL's driver
+// reports without a limit, and comes back whole.
+TEST_P(jdbcfx, ATextLongerThanEveryLimitedTypeBindsToText) {
+  JDBC_NEED_SERVER();
+  const roottest::vars v = session(
+      sql("DROP TABLE IF EXISTS zj_x") + sql("CREATE TABLE zj_x (a INTEGER, b TEXT)") +
+      "set #S1 to 'abcdefgh'\nfor x from 1 to 12 step 1\nset #S1 to concat(#S1,#S1)\nend for\n"
+      "set code to code+st.$prepare('INSERT INTO zj_x (a,b) VALUES (1,@[#S1])')+st.$execute()\n"
+      "set msg to concat(st.$errortext,'/',st.$nativeerrortext)\n" +
+      sql("SELECT a,b FROM zj_x") + "set code to code*10+st.$fetch(l,10)\n"
+      "set s to concat(l.$linecount,'/',len(l.1.b),'/',l.1.b=#S1)");
+  EXPECT_EQ(v.code, 81) << v.msg;
+  EXPECT_EQ(v.s, "1/32768/1");
+}
+
+// The table-instance cases through the module (tablecases.h).
+TEST_P(jdbcfx, TableInstancesWorkOnTheServer) {
+  JDBC_NEED_SERVER();
+  ASSERT_TRUE(tablecases::makeschema(rootfx::host.get(), newclass("p", kFmtSchema), "zj_tables"));
+  tablecases::runall("zj_tables", [this](const std::string& text) { return session(text); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, jdbcfx, ::testing::Values(&jdbctest::kMariaDB, &jdbctest::kPostgreSQL),
