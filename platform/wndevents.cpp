@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
+#include "platform/remotetimers.h"
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
 #include "platform/wndborder.h"
@@ -359,6 +360,9 @@ void updateWindows() {
 
 int32_t dispatchEvents(int32_t waitms) {
   if (gPostType == 0) return 0;
+  // Remote connections made or freed on other threads start and stop
+  // their timers here.
+  remotetimers::sync();
   int32_t handled = 0;
   SDL_Event e;
   if (WNDblockedLevel() == 0)
