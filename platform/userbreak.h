@@ -12,7 +12,10 @@
 
 #include <cstdint>
 
+#include "platform/screen.h"
 #include "platform/types.h"
+
+class tqwnd;
 
 // Answers whether the user asked to break off; breakAllowed is the caller's
 // permission (a break is never reported without it).
@@ -43,6 +46,13 @@ void clearInterrupted();
 // for a break). While one is installed timedesc asks it on every call, so
 // that a test decides exactly when the break comes.
 void setbreaktest(breaktestproc proc);
+
+// The working message's Cancel button while one shows with it (set by the
+// shell; a null window: none): the window and the button's rectangle in its
+// content. A click on the button while the working message is the top
+// window marks a break; keys typed meanwhile go. Main thread only.
+void setworkcancel(tqwnd* window, const qrect& button);
+tqwnd* workcancelwindow();
 
 // While set (a window paints), no user-break test is made: the answer is
 // no. Main thread only.

@@ -1,0 +1,100 @@
+// The program on a desktop, the shell's side: the working message's window
+// with its Cancel button watched by the user-break test.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "app/workwind.h"
+#include "core/text/strxxx.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+#include "platform/userbreak.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+// The user-break test looks at the queue at most every 30 ticks.
+constexpr uint32_t kPastThrottleMs = 520;
+
+void pushClick(tqwnd* w, int32_t x, int32_t y) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = w->window()->id();
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+class WorkMessage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WND_init();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    cancdone = 0;
+  }
+  void TearDown() override {
+    workshut();
+    setbusy(0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  // A break test far enough from the last one that it looks at the queue.
+  static bool test(uchar allowed) {
+    SDL_Delay(kPastThrottleMs);
+    return testesc(allowed, 0);
+  }
+};
+
+TEST_F(WorkMessage, ItsCancelButtonBreaksTheRunningCodeWhileItIsOnTop) {
+  const str255 text("Sorting the list", kCsetNative);
+  workopen(1, 0, &text);
+  tqwnd* w = workwindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->gnum, 800);
+  EXPECT_EQ(tqwnd::topWindow(), w);
+  qrect cancel;
+  ASSERT_TRUE(workcancelrect(cancel));
+  const int32_t x = (cancel.left + cancel.right) / 2, y = (cancel.top + cancel.bottom) / 2;
+  // A click beside the button is dropped; one on it is a break, which a
+  // test without permission notices but does not report.
+  pushClick(w, cancel.left - 20, y);
+  EXPECT_FALSE(test(1));
+  pushClick(w, x, y);
+  EXPECT_FALSE(test(0));
+  EXPECT_TRUE(testesc(1, 0));
+  // Under another window the button is not the user's to press.
+  tqwnd other(nullptr, qrect{10, 10, 200, 300}, 0, 0);
+  other.tofront(1, 1);
+  pushClick(w, x, y);
+  EXPECT_FALSE(test(1));
+  // Closed, it leaves no window and no button behind.
+  workshut();
+  EXPECT_EQ(workwindow(), nullptr);
+  EXPECT_EQ(workcancelwindow(), nullptr);
+}
+
+TEST_F(WorkMessage, WithoutBreakingAllowedItHasNoCancelButton) {
+  const str255 text("Checking the data", kCsetNative);
+  workopen(0, 0, &text);
+  tqwnd* w = workwindow();
+  ASSERT_NE(w, nullptr);
+  qrect cancel;
+  EXPECT_FALSE(workcancelrect(cancel));
+  pushClick(w, 300, 30);
+  EXPECT_FALSE(test(1));
+  // A new message replaces it in a window of its own.
+  const int32_t windows = tqwnd::count();
+  workopen(1, 0, &text);
+  EXPECT_NE(workwindow(), nullptr);
+  EXPECT_EQ(tqwnd::count(), windows);
+}
+
+}  // namespace
