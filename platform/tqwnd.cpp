@@ -24,6 +24,8 @@ namespace {
 constexpr int32_t kPaletteGroup = 7, kBehindDocumentsRank = 9;
 // The width of a window's own sizing border: wide for a style with bit 0.
 constexpr int32_t kStyleWideBorder = 0x01, kWideBorder = 8, kNarrowBorder = 3;
+// A modal dialog's grow box is wider than a document window's.
+constexpr int32_t kWideGrowBox = 23;
 
 // Every window, front to back; hidden ones keep their place.
 std::vector<tqwnd*>& windows() {
@@ -230,35 +232,39 @@ void tqwnd::setvisible(uchar show) {
   // The window tree inside shows with it (its windows paint from now on).
   WNDshowTopLevel(mOS, mVisible);
   if ((linkFlags & kLinkDrawer) && isValid(attachedTo)) {
-    // A drawer opens beside its parent: centred along a top or bottom
-    // edge, at the top of a left or right one.
-    qrect p;
-    attachedTo->getwrect(p);
-    const int32_t w = mRect.right - mRect.left, h = mRect.bottom - mRect.top;
-    qrect r = mRect;
-    switch (drawerEdge()) {
-      case 1: r.top = p.top - h - 1, r.left = p.left + (p.right - p.left - w) / 2; break;
-      case 4: r.top = p.bottom + 1, r.left = p.left + (p.right - p.left - w) / 2; break;
-      case 2: r.top = p.top, r.left = p.left - w - 1; break;
-      default: r.top = p.top, r.left = p.right + 1; break;
-    }
-    r.bottom = r.top + h;
-    r.right = r.left + w;
-    setwrect(r, 1);
+    placeAttached();
     if (mVisible) {
       place(false);
       showOrder();
     }
   }
-  if (mVisible && (linkFlags & kLinkSheet) && isValid(attachedTo)) {
+  if (mVisible && (linkFlags & kLinkSheet)) placeAttached();
+  changed();
+}
+
+void tqwnd::placeAttached() {
+  if (!isValid(attachedTo) || !(linkFlags & (kLinkSheet | kLinkDrawer))) return;
+  qrect p;
+  attachedTo->getwrect(p);
+  const int32_t w = mRect.right - mRect.left, h = mRect.bottom - mRect.top;
+  if (linkFlags & kLinkSheet) {
     // A sheet comes down over its parent's top edge, centred.
-    qrect p;
-    attachedTo->getwrect(p);
-    const int32_t w = mRect.right - mRect.left, h = mRect.bottom - mRect.top;
     const int32_t left = p.left + (p.right - p.left - w) / 2;
     setwrect(qrect{p.top, left, p.top + h, left + w}, 1);
+    return;
   }
-  changed();
+  // A drawer opens beside its parent: centred along a top or bottom edge,
+  // at the top of a left or right one.
+  qrect r = mRect;
+  switch (drawerEdge()) {
+    case 1: r.top = p.top - h - 1, r.left = p.left + (p.right - p.left - w) / 2; break;
+    case 4: r.top = p.bottom + 1, r.left = p.left + (p.right - p.left - w) / 2; break;
+    case 2: r.top = p.top, r.left = p.left - w - 1; break;
+    default: r.top = p.top, r.left = p.right + 1; break;
+  }
+  r.bottom = r.top + h;
+  r.right = r.left + w;
+  setwrect(r, 1);
 }
 
 void tqwnd::setwrect(const qrect& r, uchar) {
@@ -279,6 +285,8 @@ void tqwnd::followPlatform() {
     stateFlags |= kStateMinimised;
   else
     stateFlags &= static_cast<uchar>(~kStateMinimised);
+  // An attached sheet or drawer moves with its parent.
+  if (isValid(attached) && attached->mVisible) attached->placeAttached();
 }
 
 void tqwnd::minimize(uchar) {
@@ -422,6 +430,68 @@ tqwnd* tqwnd::stepBelow(const tqwnd* from, bool withFrom, int32_t which) {
   return nullptr;
 }
 
+tqwnd* tqwnd::stepAbove(const tqwnd* from, bool withFrom, int32_t which) {
+  const auto s = static_cast<section>(which);
+  const auto& all = windows();
+  auto at = all.rbegin();
+  if (from != nullptr) {
+    at = std::find(all.rbegin(), all.rend(), from);
+    if (at != all.rend() && !withFrom) ++at;
+  }
+  for (; at != all.rend(); ++at) {
+    tqwnd* w = *at;
+    if (w->mVisible && !w->isclosing() && isNormalLayer(w->layer()) && inSection(w, s)) return w;
+  }
+  return nullptr;
+}
+
+bool tqwnd::previousWindow(tqwnd*& w) {
+  if (w != nullptr && !isValid(w)) {
+    w = nullptr;
+    return false;
+  }
+  const auto sectionOf = [](const tqwnd* x) { return x->layer() == kLayerPalette ? section::palettes : section::others; };
+  if (topPaletteWindow() == nullptr) {
+    // From the bottom document window up; from a window, the next above.
+    w = w == nullptr ? bottomDocumentWindow() : stepAbove(w, false, static_cast<int32_t>(section::any));
+    return w != nullptr;
+  }
+  // The top window's section from its bottom up, then the other section
+  // from its bottom up.
+  tqwnd* const top = topWindow();
+  const bool palettesFirst = top != nullptr && top->layer() == kLayerPalette;
+  tqwnd* at = nullptr;
+  section s;
+  if (w == nullptr) {
+    at = palettesFirst ? bottomPaletteWindow() : bottomDocumentWindow();
+    s = palettesFirst ? section::palettes : section::others;
+  } else {
+    s = sectionOf(w);
+    at = stepAbove(w, false, static_cast<int32_t>(s));
+  }
+  const bool wrap = palettesFirst == (s == section::palettes);
+  if (at == nullptr && wrap) at = palettesFirst ? bottomDocumentWindow() : bottomPaletteWindow();
+  w = at;
+  return w != nullptr;
+}
+
+tqwnd* tqwnd::bottomDocumentWindow() {
+  const auto& all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    tqwnd* w = *it;
+    if (w->mVisible && !w->isclosing() && w->isDocumentLayer() && w->kind() != kKindSheet && w->kind() != kKindDrawer)
+      return w;
+  }
+  return nullptr;
+}
+
+tqwnd* tqwnd::bottomPaletteWindow() {
+  const auto& all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if ((*it)->mVisible && !(*it)->isclosing() && (*it)->layer() == kLayerPalette) return *it;
+  return nullptr;
+}
+
 bool tqwnd::nextWindow(tqwnd*& w) {
   if (w != nullptr && !isValid(w)) {
     w = nullptr;
@@ -537,7 +607,18 @@ int16_t tqwnd::findwind(qpoint pt, tqwnd*& w) {
     w = x;
     return pt.v <= inner.top ? kPartSizingTop : kPartSizingBorder;
   }
+  if (part == kPartContent && w->showsGrowBox()) {
+    // The bottom-right square of the structure bounds is the grow box.
+    const int32_t side = w->kind() == kKindModal ? kWideGrowBox : kOSgrowBox;
+    if (pt.v > w->mRect.bottom - side && pt.h > w->mRect.right - side) return kPartGrow;
+  }
   return part;
+}
+
+bool tqwnd::showsGrowBox() const {
+  if (!(style & kStyleResizable) || gnum != kClassEditor) return false;
+  const HWNDstruct* frame = mOS->tree && WNDisValid(mOS->tree->root) ? mOS->tree->root : nullptr;
+  return frame != nullptr && (frame->exstyle & kWSEgrowBox) != 0;
 }
 
 // --- activation ---

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tests/tempdir.h"
@@ -360,6 +361,55 @@ TEST(WindowOrder, ThePartUnderAPointPassesToolTipsAndFindsSizingBorders) {
   // A zoomed window has no sizing border.
   doc.setzoomed(true);
   EXPECT_EQ(tqwnd::findwind(qpoint{101, 150}, w), tqwnd::kPartContent);
+}
+
+}  // namespace
+
+namespace {
+
+// A procedure that answers every message with the window layer's default.
+class plainproc : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+};
+
+TEST(WindowOrder, AClassEditorShowingAGrowBoxHasItInItsBottomRightCorner) {
+  WND_init();
+  plainproc proc;
+  struct row {
+    int32_t style, gnum;
+    unsigned long exstyle;
+    qpoint at;
+    int16_t part;
+  };
+  // The window is 100..199 down and 100..299 across.
+  const row rows[] = {
+      {tqwnd::kStyleResizable, tqwnd::kClassEditor, kWSEgrowBox, {199, 299}, tqwnd::kPartGrow},
+      {tqwnd::kStyleResizable, tqwnd::kClassEditor, kWSEgrowBox, {185, 285}, tqwnd::kPartGrow},  // 15 square
+      {tqwnd::kStyleResizable, tqwnd::kClassEditor, kWSEgrowBox, {184, 285}, tqwnd::kPartContent},
+      {tqwnd::kStyleResizable | tqwnd::kKindModal, tqwnd::kClassEditor, kWSEgrowBox, {177, 277},
+       tqwnd::kPartGrow},  // a dialog's is 23 square
+      {tqwnd::kStyleResizable | tqwnd::kKindModal, tqwnd::kClassEditor, kWSEgrowBox, {176, 277},
+       tqwnd::kPartContent},
+      // Not resizable, not a class editor, or no grow box shown: content.
+      {0, tqwnd::kClassEditor, kWSEgrowBox, {199, 299}, tqwnd::kPartContent},
+      {tqwnd::kStyleResizable, tqwnd::kWindowInstance, kWSEgrowBox, {199, 299}, tqwnd::kPartContent},
+      {tqwnd::kStyleResizable, tqwnd::kClassEditor, 0, {199, 299}, tqwnd::kPartContent},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.style << " " << r.gnum << " " << r.at.v << "," << r.at.h);
+    tqwnd w(nullptr, qrect{100, 100, 199, 299}, r.style, 0);
+    w.gnum = r.gnum;
+    qrect client{0, 0, 99, 199};
+    HWNDstruct* frame = doCreateWindow(nullptr, w.window(), kWSvisible, r.exstyle, &proc, &client, nullptr);
+    w.tofront(1, 1);
+    tqwnd* found = nullptr;
+    EXPECT_EQ(tqwnd::findwind(r.at, found), r.part);
+    EXPECT_EQ(found, &w);
+    WNDdestroyWindow(frame);
+  }
 }
 
 }  // namespace
