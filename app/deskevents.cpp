@@ -13,8 +13,10 @@
 #include <string>
 
 #include "app/help.h"
+#include "app/qrtime.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "fields/editcmds.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "engine/stacks.h"
@@ -247,14 +249,23 @@ bool whatsThisPreview(const SDL_Event& e) {
 }
 
 // Every task hears that the program came to the front or went to the
-// background.
+// background; back in front, the Edit menu is brought up to date for the
+// current field (the clipboard may have changed meanwhile).
 constexpr short kEvAppActivated = 1125, kEvAppDeactivated = 1126;
 void onSwitch(bool toBackground) {
+  if (!toBackground) (new tqcFld(kFevEditMenu, nullptr, nullptr, 0))->exec();
   taskinst::pushZemraEvent(toBackground ? kEvAppDeactivated : kEvAppActivated, 0);
 }
 
 // The field of a window, for its window events.
 tqfld* windowField(tqwnd* w) { return w->wfld; }
+
+// While a sheet's modal loop runs the menus are in their data-access state.
+uchar sheetDamenu(uchar on) {
+  const uchar was = grtime().damenu;
+  grtime().setdamenu(on);
+  return was;
+}
 
 }  // namespace
 
@@ -288,4 +299,5 @@ void startDeskEvents() {
   wndevents::setswitchproc(onSwitch);
   wndevents::setpreviewproc(whatsThisPreview);
   msgsheet::setbell(bellp);
+  tqwnd::setDamenuProc(sheetDamenu);
 }

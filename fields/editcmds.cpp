@@ -1,4 +1,5 @@
-// The Edit menu's commands on a field.
+// The Edit menu's commands on a field, and bringing the Edit menu up to
+// date for one.
 
 #include "fields/editcmds.h"
 
@@ -41,4 +42,20 @@ int16_t doEditEvent(int32_t code, tqfld* field) {
     return 0;
   }
   return kErrCmdUnavailable;
+}
+
+namespace {
+editmenuproc sEditMenu = nullptr;
+}  // namespace
+
+editmenuproc setEditMenuProc(editmenuproc proc) {
+  const editmenuproc old = sEditMenu;
+  sEditMenu = proc;
+  return old;
+}
+
+int16_t doEditMenuEvent(tqfld* field) {
+  tqfld* const target = field ? (tqfld::isValid(field) ? field : nullptr) : tqfld::smCurField;
+  if (sEditMenu) sEditMenu(target);
+  return 0;
 }

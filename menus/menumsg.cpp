@@ -6,6 +6,7 @@
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/devicesvc.h"
+#include "fields/editcmds.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "menus/qmenu.h"
@@ -154,4 +155,9 @@ void UpdateEditMenu(tqfld* field) {
   }
   SetEditMenu(state);
 }
+
+namespace {
+// Field event 106 brings the Edit menu up to date through this layer.
+const bool kEditMenuEvent = (setEditMenuProc(UpdateEditMenu), true);
+}  // namespace
 

@@ -13,6 +13,8 @@
 #include "app/help.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "core/iface/gmvars.h"
+#include "fields/editcmds.h"
 #include "fields/tqfld.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -190,11 +192,26 @@ TEST_F(DeskWindows, TasksHearThatTheProgramWentToTheBackgroundAndCameBack) {
   // The attention request goes when the program comes back (the offscreen
   // desktop cannot flash a window, so it is never on here).
   EXPECT_FALSE(wndevents::donotify(true));
+  // Back in front, the Edit menu is brought up to date for the current
+  // field (field event 106), and the event is no error.
+  static tqfld* sEditMenuFor = nullptr;
+  static int32_t sEditMenuUpdates = 0;
+  const editmenuproc menus = setEditMenuProc([](tqfld* f) {
+    sEditMenuFor = f;
+    sEditMenuUpdates++;
+  });
+  tqfld::setCurField(w->fldfromnum(kFa));
+  threadGMvars::current().seterror(0, str255());
   wndevents::processSwitch(false);
   settle();
+  setEditMenuProc(menus);
   EXPECT_FALSE(tqwnd::inback());
   EXPECT_FALSE(wndevents::notifying());
   EXPECT_EQ(log(), "A");
+  EXPECT_EQ(sEditMenuUpdates, 1);
+  EXPECT_EQ(sEditMenuFor, w->fldfromnum(kFa));
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+  tqfld::setCurField(nullptr);
 }
 
 // A window procedure that counts the help's context questions.
