@@ -269,16 +269,48 @@ void tqwnd::placeAttached() {
 
 void tqwnd::setwrect(const qrect& r, uchar) {
   if (stateFlags & kStateMinimised) return;
-  mRect = r;
   if (!(flags & kFloating)) {
     designedwidth = r.right - r.left + 1;
     designedheight = r.bottom - r.top + 1;
   }
-  mOS->setbounds(r);
+  qrect content = r;
+  ctocrect(content);
+  setcrect(content);
+  mRect = r;
+}
+
+void tqwnd::getcrect(qrect& r) const { r = mOS->bounds(); }
+
+void tqwnd::setcrect(qrect& r) {
+  const qrect now = mOS->bounds();
+  const int32_t height = r.bottom - r.top, width = r.right - r.left;
+  const bool moved = r.top != now.top || r.left != now.left;
+  const bool sized = height != now.bottom - now.top || width != now.right - now.left;
+  if (moved || sized) {
+    mOS->setbounds(r);
+    mRect = r;
+    ctowrect(mRect);
+    // The window tree's frame window fills the content.
+    HWNDstruct* frame = mOS->tree && WNDisValid(mOS->tree->root) ? mOS->tree->root : nullptr;
+    if (frame && sized)
+      WNDsetWindowPos(frame, nullptr, 0, 0, mOS->width(), mOS->height(), kSWPnoMove | kSWPnoZOrder);
+  }
+  r = qrect{0, 0, height, width};
+}
+
+void tqwnd::ctocrect(qrect& r) const {
+  const qrect in = mOS->frameinsets();
+  r.top += in.top, r.left += in.left, r.bottom -= in.bottom, r.right -= in.right;
+}
+
+void tqwnd::ctowrect(qrect& r) const {
+  const qrect in = mOS->frameinsets();
+  r.top -= in.top, r.left -= in.left, r.bottom += in.bottom, r.right += in.right;
 }
 
 void tqwnd::followPlatform() {
   mRect = mOS->bounds();
+  ctowrect(mRect);
   designedwidth = mRect.right - mRect.left + 1;
   designedheight = mRect.bottom - mRect.top + 1;
   if (mOS->minimised)

@@ -123,12 +123,23 @@ class tqwnd {
   static constexpr int32_t kGreatestCoord = 32767;
   static bool fitscoord(int64_t v) { return v >= kLeastCoord && v <= kGreatestCoord; }
 
-  // The outer rectangle; setwrect moves and sizes the window (display: the
-  // platform is told; without one only the state changes). Unless the
-  // window's floating flag is set, the rectangle's size becomes its
-  // designed size.
+  // The outer rectangle (the content grown by the frame's insets, which
+  // are 0 where the desktop says nothing of a frame); setwrect moves and
+  // sizes the window to it (display: the platform is told; without one
+  // only the state changes). Unless the window's floating flag is set, the
+  // rectangle's size becomes its designed size. Nothing for a minimised
+  // window.
   void getwrect(qrect& r) const { r = mRect; }
   void setwrect(const qrect& r, uchar display);
+  // The content rectangle (global coordinates); setcrect moves and sizes
+  // the window to the content r (nothing when it is the present one), the
+  // window tree's frame window with it, and leaves r in its local form
+  // (0, 0, height, width).
+  void getcrect(qrect& r) const;
+  void setcrect(qrect& r);
+  // Outer to content and content to outer, by the frame's insets now.
+  void ctocrect(qrect& r) const;
+  void ctowrect(qrect& r) const;
   // The flag set while the working area floats a window (its designed
   // size is then kept).
   static constexpr uchar kFloating = 0x10;

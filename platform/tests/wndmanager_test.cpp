@@ -412,4 +412,53 @@ TEST(WindowOrder, AClassEditorShowingAGrowBoxHasItInItsBottomRightCorner) {
   }
 }
 
+// Content and outer rectangles: the offscreen desktop draws no frame, so
+// the two are one; setcrect moves without sizing when only the place
+// changes, sizes the window tree's frame window with the window, and
+// leaves its rectangle in the local form.
+TEST(WindowGeometry, TheContentRectangleMovesAndSizesTheWindowAndItsFrameWindow) {
+  WND_init();
+  plainproc proc;
+  tqwnd w(nullptr, qrect{100, 100, 199, 299}, 0, 0);
+  qrect client{0, 0, 99, 199};
+  HWNDstruct* frame = doCreateWindow(nullptr, w.window(), kWSvisible, 0, &proc, &client, nullptr);
+  const qrect none = w.window()->frameinsets();
+  EXPECT_EQ(none.top + none.left + none.bottom + none.right, 0) << "no frame is known";
+  qrect outer, content;
+  w.getwrect(outer);
+  w.getcrect(content);
+  EXPECT_EQ(content.top, outer.top);
+  EXPECT_EQ(content.right, outer.right);
+  // The present rectangle changes nothing; a new place moves only.
+  qrect r{100, 100, 199, 299};
+  w.setcrect(r);
+  EXPECT_EQ(r.bottom, 99);
+  EXPECT_EQ(r.right, 199);
+  r = qrect{150, 120, 249, 319};
+  w.setcrect(r);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.bottom, 99);
+  w.getwrect(outer);
+  EXPECT_EQ(outer.top, 150);
+  EXPECT_EQ(outer.left, 120);
+  EXPECT_EQ(w.window()->width(), 200);
+  // A new size takes the frame window with it.
+  r = qrect{150, 120, 299, 419};
+  w.setcrect(r);
+  qrect f;
+  WNDgetWindowRect(frame, &f);
+  EXPECT_EQ(w.window()->width(), 300);
+  EXPECT_EQ(f.right - f.left, 299);  // inclusive: 300 pixels
+  EXPECT_EQ(f.bottom - f.top, 149);
+  // The outer rectangle given back is where the window stays.
+  w.getwrect(outer);
+  w.setwrect(outer, 1);
+  w.getcrect(content);
+  EXPECT_EQ(content.top, 150);
+  EXPECT_EQ(content.left, 120);
+  EXPECT_EQ(content.bottom, 299);
+  WNDdestroyWindow(frame);
+}
+
 }  // namespace
