@@ -1,17 +1,24 @@
 // The program on a desktop, the shell's side: the working message's window
-// with its Cancel button watched by the user-break test.
+// with its Cancel button watched by the user-break test, and the start-up
+// picture drawn from the program's picture resources.
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <cairo.h>
 
+#include <string>
+
+#include "app/copyright.h"
 #include "app/workwind.h"
 #include "core/text/strxxx.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
 #include "platform/wndevents.h"
+#include "platform/wndresource.h"
 
 namespace {
 
@@ -95,6 +102,51 @@ TEST_F(WorkMessage, WithoutBreakingAllowedItHasNoCancelButton) {
   workopen(1, 0, &text);
   EXPECT_NE(workwindow(), nullptr);
   EXPECT_EQ(tqwnd::count(), windows);
+}
+
+// The pixel of a window's back buffer at (x, y), as 0xRRGGBB.
+uint32_t pixel(OSwindow& os, int32_t x, int32_t y) {
+  cairo_surface_t* s = os.backbuffer();
+  cairo_surface_flush(s);
+  const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+TEST(StartupPicture, APictureResourceGivesItsSizeAndIsDrawnWhereAsked) {
+  const std::string dir = maketempdir("zemra-pict-");
+  ASSERT_FALSE(dir.empty());
+  // Picture 21: 30 by 20 pixels of red.
+  cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 20);
+  cairo_t* cr = cairo_create(red);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  ASSERT_EQ(cairo_surface_write_to_png(red, (dir + "/PICT21.png").c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(red);
+  const std::string before = WNDresource::folder();
+  WNDresource::setFolder(dir);
+  int16_t width = 0, height = 0;
+  tqfCopyright::drawResourcePicture(nullptr, qrect{5, 6, 5, 6}, 21, width, height, 0);
+  EXPECT_EQ(width, 30);
+  EXPECT_EQ(height, 20);
+  // In a rectangle of its own it takes that rectangle's size.
+  tqfCopyright::drawResourcePicture(nullptr, qrect{0, 0, 9, 14}, 21, width, height, 1);
+  EXPECT_EQ(width, 15);
+  EXPECT_EQ(height, 10);
+  // Drawn at the rectangle's top-left; a missing picture draws nothing and
+  // has the size of 100 by 100.
+  WND_init();
+  OSwindow os(qrect{0, 0, 59, 79}, 0);
+  tqfCopyright::drawResourcePicture(os.dc(), qrect{10, 20, 10, 20}, 21, width, height, 0);
+  EXPECT_EQ(pixel(os, 20, 10), 0xFF0000u);
+  EXPECT_EQ(pixel(os, 49, 29), 0xFF0000u);
+  EXPECT_NE(pixel(os, 50, 29), 0xFF0000u);
+  EXPECT_NE(pixel(os, 19, 10), 0xFF0000u);
+  tqfCopyright::drawResourcePicture(os.dc(), qrect{40, 0, 40, 0}, 22, width, height, 0);
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(height, 100);
+  EXPECT_NE(pixel(os, 0, 40), 0xFF0000u);
+  WNDresource::setFolder(before);
 }
 
 }  // namespace
