@@ -15,6 +15,7 @@
 #include "engine/tqcmd.h"
 #include "core/iface/gmvars.h"
 #include "fields/editcmds.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -268,6 +269,38 @@ TEST_F(DeskWindows, WhatsThisTakesTheNextClickForHelpAndSwallowsKeysMeanwhile) {
   EXPECT_EQ(log(), "K");
   WNDdestroyWindow(root);
   tqfld::setCurField(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's text services as X gives them: the current entry field's
+// selection becomes the primary selection when a key is released, and a
+// middle click types the primary selection into it.
+TEST_F(DeskWindows, ThePrimarySelectionTakesAndGivesTheCurrentEntryFieldsText) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kFa));
+  ASSERT_NE(edit, nullptr);
+  tqfld::setCurField(edit);
+  edit->settext("apple");
+  edit->setSelection(1, 4);
+  SDL_SetPrimarySelectionText("");
+  pushKey(SDL_KEYUP, SDLK_RIGHT, KMOD_SHIFT);
+  settle();
+  char* offered = SDL_GetPrimarySelectionText();
+  EXPECT_STREQ(offered, "ppl");
+  SDL_free(offered);
+  SDL_SetPrimarySelectionText("XY");
+  pushClick(w->getwnd()->window(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5);
+  settle();
+  EXPECT_EQ(edit->gettext(), "aXYe");
+  // Without a current entry field the middle click is an ordinary one.
+  tqfld::setCurField(nullptr);
+  pushClick(w->getwnd()->window(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5);
+  settle();
+  EXPECT_EQ(edit->gettext(), "aXYe");
 }
 
 }  // namespace
