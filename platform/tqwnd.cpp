@@ -447,34 +447,35 @@ bool inSection(const tqwnd* w, section s) {
 
 }  // namespace
 
-tqwnd* tqwnd::stepBelow(const tqwnd* from, bool withFrom, int32_t which) {
-  const auto s = static_cast<section>(which);
-  const auto& all = windows();
-  auto at = all.begin();
+namespace {
+
+// The first window from `from` on (or after it) in the order [begin, end)
+// that stepping visits: shown, not closing, of a normal layer and in the
+// section (the whole order when from is null or absent).
+template <class It>
+tqwnd* firstStepped(It begin, It end, const tqwnd* from, bool withFrom, section s) {
+  It at = begin;
   if (from != nullptr) {
-    at = std::find(all.begin(), all.end(), from);
-    if (at != all.end() && !withFrom) ++at;
+    at = std::find(begin, end, from);
+    if (at != end && !withFrom) ++at;
   }
-  for (; at != all.end(); ++at) {
+  for (; at != end; ++at) {
     tqwnd* w = *at;
-    if (w->mVisible && !w->isclosing() && isNormalLayer(w->layer()) && inSection(w, s)) return w;
+    if (w->isvisible() && !w->isclosing() && tqwnd::isNormalLayer(w->layer()) && inSection(w, s)) return w;
   }
   return nullptr;
 }
 
-tqwnd* tqwnd::stepAbove(const tqwnd* from, bool withFrom, int32_t which) {
-  const auto s = static_cast<section>(which);
+}  // namespace
+
+tqwnd* tqwnd::stepBelow(const tqwnd* from, bool withFrom, int32_t which) {
   const auto& all = windows();
-  auto at = all.rbegin();
-  if (from != nullptr) {
-    at = std::find(all.rbegin(), all.rend(), from);
-    if (at != all.rend() && !withFrom) ++at;
-  }
-  for (; at != all.rend(); ++at) {
-    tqwnd* w = *at;
-    if (w->mVisible && !w->isclosing() && isNormalLayer(w->layer()) && inSection(w, s)) return w;
-  }
-  return nullptr;
+  return firstStepped(all.begin(), all.end(), from, withFrom, static_cast<section>(which));
+}
+
+tqwnd* tqwnd::stepAbove(const tqwnd* from, bool withFrom, int32_t which) {
+  const auto& all = windows();
+  return firstStepped(all.rbegin(), all.rend(), from, withFrom, static_cast<section>(which));
 }
 
 bool tqwnd::previousWindow(tqwnd*& w) {
