@@ -127,6 +127,8 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate) {
     sLastTimed = now;
     if (ticks < 0) return false;
   }
+  // The window timers that came due meanwhile are sent.
+  if (!gDoNotDoTestEsc && onMainThread()) wndevents::sendDueTimers();
   return testesc(breakAllowed, noUpdate);
 }
 

@@ -28,7 +28,8 @@ using breaktestproc = bool (*)(uchar breakAllowed);
 bool testesc(uchar breakAllowed, uchar noUpdate);
 // The test a loop makes on every turn: a marked break is answered at once;
 // otherwise testesc runs only when more than ticks ticks passed since the
-// last timed test (a negative interval only resets the stamp).
+// last timed test (a negative interval only resets the stamp), after the
+// window timers that came due are sent (on the main thread).
 bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate);
 // A break was seen and not yet reported.
 extern uchar cancdone;

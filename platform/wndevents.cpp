@@ -347,6 +347,14 @@ void dispatch(const SDL_Event& e) {
   }
 }
 
+void sendDueTimers() {
+  if (gTimerType == 0) return;
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, gTimerType, gTimerType) == 1)
+    wndint::fireTimer(static_cast<uint32_t>(e.user.code));
+}
+
 void updateWindows() {
   // Updates wait while a window paints or draws.
   if (gHwndInPaint()) return;

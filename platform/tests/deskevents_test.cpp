@@ -1,7 +1,8 @@
 // The desktop's events on the platform side: the break key in SDL's queue
 // while code runs, the throttled test, the terminal's interrupt, the frame
 // events of a window manager's window, application switches with their
-// deferring guards, and the remote connections' timers.
+// deferring guards, the window timers sent by the throttled test, and the
+// remote connections' timers.
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,25 @@ TEST_F(Desk, TheTimedTestLooksOnlyAfterItsInterval) {
   EXPECT_EQ(cancdone, 0);
   SDL_Delay(kPastThrottleMs);
   EXPECT_TRUE(timedesc(1, 0, 1));
+}
+
+// While code runs no loop turns: the throttled test sends the window
+// timers that came due.
+std::atomic<int32_t> gFirings{0};
+
+TEST_F(Desk, TheTimedTestSendsTheWindowTimersThatCameDue) {
+  const unsigned id = WNDsetTimer(nullptr, 0, 10, [](HWNDstruct*, unsigned, unsigned, unsigned long) { gFirings++; });
+  ASSERT_NE(id, 0u);
+  SDL_Delay(kPastThrottleMs);
+  const int32_t before = gFirings.load();
+  EXPECT_FALSE(timedesc(0, 0, 1));
+  EXPECT_EQ(gFirings.load(), before + 1) << "one firing waits at a time";
+  // Within the interval nothing is sent.
+  SDL_Delay(30);
+  EXPECT_FALSE(timedesc(0, 60, 1));
+  EXPECT_EQ(gFirings.load(), before + 1);
+  WNDkillTimer(nullptr, id);
+  wndevents::dispatchEvents(0);
 }
 
 TEST_F(Desk, AnInterruptBreaksEveryTestAndAsksTheLoopToEnd) {
