@@ -128,8 +128,9 @@ void workopen(uchar breakAllowed, int32_t messageNumber, const strxxx* text, con
     sWork.text = textof(text);
     sWork.title = textof(title);
   }
-  // A new working message forgets a break seen before it.
-  cancdone = 0;
+  // A new working message forgets a break seen before it (the break test's
+  // state is the main thread's).
+  if (onMainThread()) cancdone = 0;
   openwindow(breakAllowed != 0, textof(text), utf8of(title));
 }
 
