@@ -40,14 +40,15 @@ class workwindowproc final : public WNDprocClass {
   void paint(HDCstruct* dc) const {
     theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
     dlgdraw::text(dc, kMargin, kMessageTop, message);
-    if (cancel) dlgdraw::button(dc, cancelrect(), caption, false);
+    // A break reported rings the button (it is highlighted).
+    if (cancel) dlgdraw::button(dc, cancelrect(), caption, hilited);
   }
   static qrect cancelrect() {
     const int32_t left = kWidth - kMargin - kCancelWidth;
     return qrect{kCancelTop, left, kCancelBottom, left + kCancelWidth - 1};
   }
   std::string message, caption;
-  bool cancel = false;
+  bool cancel = false, hilited = false;
 };
 
 struct workview {
@@ -64,6 +65,11 @@ void closewindow() {
   if (tqwnd::isValid(sView.window)) delete sView.window;
   sView.window = nullptr;
   sView.root = nullptr;
+}
+
+void hilitecancel() {
+  sView.proc.hilited = true;
+  if (WNDisValid(sView.root)) WNDinvalidateRect(sView.root, nullptr);
 }
 
 // Shows the message (in the program's character set, as the dialogs draw
@@ -85,7 +91,8 @@ void openwindow(bool cancel, const std::string& text, const std::string& title) 
   sView.root = doCreateWindow(nullptr, w->window(), kWSvisible, 0, &sView.proc, &client, nullptr);
   sView.window = w;
   w->tofront(1, 1);
-  if (cancel) setworkcancel(w, workwindowproc::cancelrect());
+  sView.proc.hilited = false;
+  if (cancel) setworkcancel(w, workwindowproc::cancelrect(), hilitecancel);
   wndevents::updateWindows();
 }
 
@@ -163,6 +170,8 @@ void workshut() {
 }
 
 tqwnd* workwindow() { return tqwnd::isValid(sView.window) ? sView.window : nullptr; }
+
+bool workcancelhilited() { return workwindow() != nullptr && sView.proc.hilited; }
 
 bool workcancelrect(qrect& r) {
   if (workwindow() == nullptr || !sView.proc.cancel) return false;

@@ -38,3 +38,6 @@ class tqwnd;
 // Cancel button's rectangle (false: it has none).
 tqwnd* workwindow();
 bool workcancelrect(qrect& r);
+// Whether the Cancel button is highlighted (a break it marked was
+// reported).
+bool workcancelhilited();

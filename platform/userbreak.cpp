@@ -38,6 +38,7 @@ void onInterrupt(int) {
 // The working message's window and its Cancel button (window coordinates).
 tqwnd* sWorkWindow = nullptr;
 qrect sCancelButton;
+hiliteproc sCancelHilite = nullptr;
 
 // A click on the Cancel button of the working message that is the top
 // window.
@@ -113,6 +114,7 @@ bool testesc(uchar breakAllowed, uchar noUpdate) {
   if (!breakAllowed || !cancdone) return false;
   // The interrupt stays: the program ends once the method has stopped.
   cancdone = 0;
+  if (sCancelHilite && workcancelwindow()) sCancelHilite();
   return true;
 }
 
@@ -134,9 +136,10 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate) {
 
 void setbreaktest(breaktestproc proc) { sProc = proc; }
 
-void setworkcancel(tqwnd* window, const qrect& button) {
+void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite) {
   sWorkWindow = window;
   sCancelButton = button;
+  sCancelHilite = hilite;
 }
 
 tqwnd* workcancelwindow() { return tqwnd::isValid(sWorkWindow) ? sWorkWindow : nullptr; }

@@ -51,8 +51,10 @@ void setbreaktest(breaktestproc proc);
 // The working message's Cancel button while one shows with it (set by the
 // shell; a null window: none): the window and the button's rectangle in its
 // content. A click on the button while the working message is the top
-// window marks a break; keys typed meanwhile go. Main thread only.
-void setworkcancel(tqwnd* window, const qrect& button);
+// window marks a break; keys typed meanwhile go. When a break is reported
+// the button is highlighted (hilite; null: nothing). Main thread only.
+using hiliteproc = void (*)();
+void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite = nullptr);
 tqwnd* workcancelwindow();
 
 // While set (a window paints), no user-break test is made: the answer is

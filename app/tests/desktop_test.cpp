@@ -76,7 +76,9 @@ TEST_F(WorkMessage, ItsCancelButtonBreaksTheRunningCodeWhileItIsOnTop) {
   EXPECT_FALSE(test(1));
   pushClick(w, x, y);
   EXPECT_FALSE(test(0));
+  EXPECT_FALSE(workcancelhilited());
   EXPECT_TRUE(testesc(1, 0));
+  EXPECT_TRUE(workcancelhilited()) << "the break reported highlights the button";
   // Under another window the button is not the user's to press.
   tqwnd other(nullptr, qrect{10, 10, 200, 300}, 0, 0);
   other.tofront(1, 1);
