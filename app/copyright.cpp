@@ -4,8 +4,11 @@
 #include "app/copyright.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/qappn.h"
 #include "app/qbase.h"
@@ -15,8 +18,11 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "library/fmtref.h"
+#include "platform/pixdraw.h"
+#include "platform/pngglue.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
+#include "platform/wndresource.h"
 #include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
 
@@ -61,10 +67,11 @@ int32_t countentries(int16_t pass) {
 }  // namespace
 
 tqfCopyright::tqfCopyright(uchar startup) : tqwfld(kKind), mStartup(startup) {
-  // The start-up picture is a picture resource of the program; there are
-  // none yet, so it has the size of a missing one.
-  const int32_t size = kMissingPictureSize;
-  mPicture = qrect{0, 0, size - 1, size - 1};
+  // The start-up picture is a picture resource of the program; a missing
+  // one has the size of 100 by 100.
+  int16_t pictwidth = 0, pictheight = 0;
+  drawResourcePicture(nullptr, qrect{}, qappn::quorvel ? kPictureQuorvel : kPicturePlain, pictwidth, pictheight, 0);
+  mPicture = qrect{0, 0, pictheight - 1, pictwidth - 1};
   mBar = qrect{mPicture.bottom - 30, mPicture.left + 14, mPicture.bottom - 22, mPicture.left + 114};
   // The content centred in the working area (sizes counted inclusively),
   // 3 pixels wider and taller than the picture.
@@ -88,6 +95,29 @@ tqfCopyright* tqfCopyright::find() {
 }
 
 int32_t tqfCopyright::calcStartup() { return countentries(0) + countentries(1); }
+
+void tqfCopyright::drawResourcePicture(HDCstruct* dc, const qrect& rect, int16_t pictureId, int16_t& width,
+                                       int16_t& height, uchar useRect) {
+  width = height = kMissingPictureSize;
+  if (WNDresource::folder().empty()) return;
+  const std::string path = WNDresource::folder() + "/PICT" + std::to_string(pictureId) + ".png";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int32_t w = 0, h = 0, depth = 0;
+  if (png.empty() || !gPngToHPIXMAP(png.data(), png.size(), nullptr, &w, &h, &depth, false)) return;
+  qrect at = useRect ? rect : qrect{0, 0, h - 1, w - 1};
+  width = static_cast<int16_t>(at.right - at.left + 1);
+  height = static_cast<int16_t>(at.bottom - at.top + 1);
+  at = qrect{rect.top, rect.left, rect.top + height - 1, rect.left + width - 1};
+  if (dc == nullptr) return;
+  HPIXMAP pm = GDIcreateHPIXMAP(w, h, 32);
+  if (pm == nullptr) return;
+  if (gPngToHPIXMAP(png.data(), png.size(), pm, &w, &h, &depth, false)) {
+    const qrect source{0, 0, h - 1, w - 1};
+    GDIdrawHPIXMAP(dc, pm, &source, &at, true);
+  }
+  GDIdeleteHPIXMAP(pm);
+}
 
 void tqfCopyright::updateProgress(uchar done) {
   if (mTotal < 0) return;

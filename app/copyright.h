@@ -5,9 +5,9 @@
 // A file of its own because they are the program's two windows about
 // itself (kinds 28998 and 29100).
 //
-// Without a display the window is its state: its place on the screen, the
-// picture's rectangle, and the progress total and position; nothing is
-// drawn.
+// The window is its state: its place on the screen, the picture's
+// rectangle (the start-up picture's size), and the progress total and
+// position; it draws nothing of its own yet.
 
 #include <cstdint>
 
@@ -15,6 +15,8 @@
 #include "fields/tqwfld.h"
 #include "platform/screen.h"
 #include "platform/types.h"
+
+class HDCstruct;
 
 class tqfCopyright : public tqwfld {
  public:
@@ -33,6 +35,13 @@ class tqfCopyright : public tqwfld {
 
   // The open start-up window, or null.
   static tqfCopyright* find();
+  // Picture resource pictureId of the program (PICT<n>.png in the folder
+  // of its window resources): width and height become the size of the
+  // rectangle it takes (rect itself with useRect, else the picture's own
+  // size), placed at rect's top-left, where it is drawn into dc (null: the
+  // size only). Without such a picture both are 100 and nothing is drawn.
+  static void drawResourcePicture(HDCstruct* dc, const qrect& rect, int16_t pictureId, int16_t& width,
+                                  int16_t& height, uchar useRect);
   // The number of entries of the program's component folders (the folders
   // resource strings 333 and 334 name, relative to the program's folder),
   // at most 10000 a folder.

@@ -4,7 +4,8 @@
 // the close box, moves, resizes, minimising and zooming of a window become
 // its window events on the current stack; the tasks hear when the program
 // comes to the front or goes to the background; the help key is the
-// machine's.
+// machine's; the primary selection stands for the desktop's text
+// services on the current entry field.
 
 #include "app/deskevents.h"
 
@@ -13,8 +14,11 @@
 #include <string>
 
 #include "app/help.h"
+#include "app/qrtime.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "fields/editcmds.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "engine/stacks.h"
@@ -246,15 +250,59 @@ bool whatsThisPreview(const SDL_Event& e) {
   }
 }
 
+// The desktop's text services on the current field, in the form X gives
+// them: the primary selection. The current entry field that takes entry
+// offers its selected text when a key or the left button is released, and
+// a middle click types the primary selection into it.
+constexpr int32_t kFirstEditKind = 1028, kLastEditKind = 1031;
+tqfEdit* serviceField() {
+  tqfld* f = tqfld::isValid(tqfld::smCurField) ? tqfld::smCurField : nullptr;
+  if (f == nullptr || f->kind() < kFirstEditKind || f->kind() > kLastEditKind) return nullptr;
+  auto* edit = dynamic_cast<tqfEdit*>(f);
+  return edit && edit->editable() ? edit : nullptr;
+}
+
+void offerSelection() {
+  tqfEdit* edit = serviceField();
+  if (edit == nullptr || edit->selfirst() >= edit->sellast()) return;
+  const std::string chosen = edit->gettext().substr(static_cast<size_t>(edit->selfirst()),
+                                                    static_cast<size_t>(edit->sellast() - edit->selfirst()));
+  const std::string utf8 = ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(chosen.data()), chosen.size());
+  SDL_SetPrimarySelectionText(utf8.c_str());
+}
+
+bool servicesPreview(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_MIDDLE) {
+    if (serviceField() == nullptr || !SDL_HasPrimarySelectionText()) return false;
+    char* text = SDL_GetPrimarySelectionText();
+    if (text && *text) onText(text);
+    SDL_free(text);
+    return true;
+  }
+  if (e.type == SDL_KEYUP || (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)) offerSelection();
+  return false;
+}
+
+bool desktopPreview(const SDL_Event& e) { return whatsThisPreview(e) || servicesPreview(e); }
+
 // Every task hears that the program came to the front or went to the
-// background.
+// background; back in front, the Edit menu is brought up to date for the
+// current field (the clipboard may have changed meanwhile).
 constexpr short kEvAppActivated = 1125, kEvAppDeactivated = 1126;
 void onSwitch(bool toBackground) {
+  if (!toBackground) (new tqcFld(kFevEditMenu, nullptr, nullptr, 0))->exec();
   taskinst::pushZemraEvent(toBackground ? kEvAppDeactivated : kEvAppActivated, 0);
 }
 
 // The field of a window, for its window events.
 tqfld* windowField(tqwnd* w) { return w->wfld; }
+
+// While a sheet's modal loop runs the menus are in their data-access state.
+uchar sheetDamenu(uchar on) {
+  const uchar was = grtime().damenu;
+  grtime().setdamenu(on);
+  return was;
+}
 
 }  // namespace
 
@@ -286,6 +334,7 @@ void startDeskEvents() {
   wndevents::settextproc(onText);
   wndevents::setframeproc(onFrame);
   wndevents::setswitchproc(onSwitch);
-  wndevents::setpreviewproc(whatsThisPreview);
+  wndevents::setpreviewproc(desktopPreview);
   msgsheet::setbell(bellp);
+  tqwnd::setDamenuProc(sheetDamenu);
 }

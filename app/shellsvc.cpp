@@ -39,7 +39,8 @@ class shellservice final : public appservice {
     workopen(cancel, messageNumber, text, noTitle ? nullptr : title);
   }
   bool isworkwind() override { return workshown(); }
-  // Nobody can press Cancel until the window exists: never cancelled.
+  // Cancel reaches the running method through the break test, not here:
+  // the answer is the animation's error, and no animation is read yet.
   int32_t workinc(int32_t step, uchar, uchar) override {
     workadvance(step);
     return 0;

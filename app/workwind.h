@@ -4,13 +4,16 @@
 // when breaking is allowed, a cancel button. The layers below open, advance
 // and close it through core/iface/appsvc.h.
 //
-// The window layer is not built yet, so nothing is drawn: the message is
-// kept as state (shown or not, its text, its progress) for the event layer
-// that will show it.
+// The message is kept as state (shown or not, its text, its progress) that
+// any stack may read; opened on the main thread while SDL's video is up, it
+// is also a window (window number 800) with its text and, when breaking is
+// allowed, a Cancel button that the user-break test watches. Without video
+// there is nothing to show and no window is made.
 
 #include <cstdint>
 #include <string>
 
+#include "platform/screen.h"
 #include "platform/types.h"
 
 class strxxx;
@@ -30,3 +33,11 @@ std::string worktextshown();   // the text and the title given, empty when none
 std::string worktitleshown();
 int64_t workprogress();       // progress since the message was opened
 bool workbreakallowed();
+class tqwnd;
+// The working message's window (null: none shown) and, in its content, the
+// Cancel button's rectangle (false: it has none).
+tqwnd* workwindow();
+bool workcancelrect(qrect& r);
+// Whether the Cancel button is highlighted (a break it marked was
+// reported).
+bool workcancelhilited();

@@ -1,4 +1,5 @@
-// The Edit menu's commands on a field.
+// The Edit menu's commands on a field, and bringing the Edit menu up to
+// date for one.
 
 #include "fields/editcmds.h"
 
@@ -58,3 +59,19 @@ serviceslot<fldeditmenuview> gEditMenuSlot;
 
 fldeditmenuview* setfldeditmenuview(fldeditmenuview* view) { return gEditMenuSlot.set(view); }
 fldeditmenuview& fldeditmenus() { return gEditMenuSlot.get(); }
+
+namespace {
+editmenuproc sEditMenu = nullptr;
+}  // namespace
+
+editmenuproc setEditMenuProc(editmenuproc proc) {
+  const editmenuproc old = sEditMenu;
+  sEditMenu = proc;
+  return old;
+}
+
+int16_t doEditMenuEvent(tqfld* field) {
+  tqfld* const target = field ? (tqfld::isValid(field) ? field : nullptr) : tqfld::smCurField;
+  if (sEditMenu) sEditMenu(target);
+  return 0;
+}

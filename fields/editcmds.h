@@ -1,7 +1,8 @@
 #pragma once
 // The Edit menu's commands on a field: field events 100 to 105 (cut, copy,
 // paste, clear, select all, undo), which the field performs on its own
-// value and selection through its window procedure.
+// value and selection through its window procedure, and event 106, which
+// brings the Edit menu up to date for the field.
 
 #include <cstdint>
 
@@ -55,6 +56,7 @@ inline constexpr int32_t kFevPaste = 102;
 inline constexpr int32_t kFevClear = 103;
 inline constexpr int32_t kFevSelectAll = 104;
 inline constexpr int32_t kFevUndo = 105;
+inline constexpr int32_t kFevEditMenu = 106;
 
 // The event a field hears after a command changed its text: queued, so
 // that it runs after what is already waiting.
@@ -78,3 +80,10 @@ void sSendClipEvent(tqfld* field, int32_t code);
 // gone included); kErrCmdUnavailable when neither field performs it, which
 // is the answer of every field kind built so far: no field takes entry yet.
 int16_t doEditEvent(int32_t code, tqfld* field);
+
+// Event 106: the Edit menu is brought up to date for field (null: the
+// current field) by the menus layer's procedure (installed by it; null: no
+// menus, nothing to do). Always 0.
+using editmenuproc = void (*)(tqfld* field);
+editmenuproc setEditMenuProc(editmenuproc proc);
+int16_t doEditMenuEvent(tqfld* field);

@@ -211,6 +211,7 @@ class fieldframeworkevents : public fieldeventservice {
   }
   int16_t send(tqcFld& event) override {
     if (iseditevent(event.fccode)) return doEditEvent(event.fccode, event.field);
+    if (event.fccode == kFevEditMenu) return doEditMenuEvent(event.field);
     // The events the window layer raises (a queued return, enter or escape
     // key ends enter data below).
     if (bool goes = true; (event.fccode != kFevKey || !buttonevent(event.key)) && executeWindowEvent(event, goes))

@@ -163,3 +163,8 @@ void UpdateEditMenu(tqfld* field) {
   SetEditMenu(state);
 }
 
+namespace {
+// Field event 106 brings the Edit menu up to date through this layer.
+const bool kEditMenuEvent = (setEditMenuProc(UpdateEditMenu), true);
+}  // namespace
+

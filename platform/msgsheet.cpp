@@ -1,6 +1,6 @@
-// Message sheets: the styles' buttons, the sheet window over its parent's
-// top edge, its painting, and the modal loop that takes its keys and
-// clicks.
+// Sheets: the modal loop of a sheet over its parent, and message sheets
+// (the styles' buttons, the sheet window over its parent's top edge, its
+// painting, and its keys and clicks in that loop).
 
 #include "platform/msgsheet.h"
 
@@ -32,7 +32,6 @@ constexpr int32_t kNoButton = -1;
 
 std::array<std::string, 3> sStandard{"OK", "Cancel", "Other"};
 msgsheet::bellproc sBell = nullptr;
-tqwnd* sModalSheetParent = nullptr;
 
 class sheet {
  public:
@@ -40,18 +39,19 @@ class sheet {
   ~sheet();
   sheet(const sheet&) = delete;
   sheet& operator=(const sheet&) = delete;
-  int32_t run();
+  int32_t run(tqwnd& parent);
   void paint(HDCstruct* dc);
+  // The sheet loop's filter: keys and the sheet's own presses.
+  static bool filter(const SDL_Event& e, void* data);
 
  private:
   class proc;
   std::string label(int32_t button) const;
   qrect buttonrect(int32_t button) const;
   int32_t buttonat(int32_t x, int32_t y) const;
-  void handle(const SDL_Event& e);
   void finish(int32_t button) {
-    mDone = true;
     mResult = button == 0 ? kNoButton : button - 1;
+    tqwnd::sheetExitModalLoop(mWindow);
   }
 
   const message_sheet_info_struct& mInfo;
@@ -59,7 +59,6 @@ class sheet {
   tqwnd* mWindow = nullptr;
   proc* mProc = nullptr;
   HWNDstruct* mRoot = nullptr;
-  bool mDone = false;
   int32_t mResult = kNoButton;
 };
 
@@ -128,48 +127,71 @@ void sheet::paint(HDCstruct* dc) {
   for (int32_t b = 1; b <= mButtons; b++) dlgdraw::button(dc, buttonrect(b), label(b), b == def);
 }
 
-void sheet::handle(const SDL_Event& e) {
-  const bool mine = e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == mWindow->window()->id();
+bool sheet::filter(const SDL_Event& e, void* data) {
+  auto& self = *static_cast<sheet*>(data);
   switch (e.type) {
     case SDL_KEYDOWN: {
       const SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_ESCAPE || ((e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && k == SDLK_PERIOD)) finish(0);
-      else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) finish(msgsheet::defaultButton(mInfo.style));
-      return;
+      if (k == SDLK_ESCAPE || ((e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && k == SDLK_PERIOD)) self.finish(0);
+      else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) self.finish(msgsheet::defaultButton(self.mInfo.style));
+      return true;
     }
-    case SDL_MOUSEBUTTONDOWN:
-      if (!mine) {
-        if (sBell) sBell();
-        return;
-      }
-      if (e.button.button == SDL_BUTTON_LEFT)
-        if (const int32_t b = buttonat(e.button.x, e.button.y)) finish(b);
-      return;
     case SDL_KEYUP:
     case SDL_TEXTINPUT:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-      return;  // modal: no input reaches other windows
+    case SDL_TEXTEDITING:
+      return true;  // the sheet takes no text
+    case SDL_MOUSEBUTTONDOWN:
+      // Its own presses choose a button; the loop rings for the others.
+      if (e.button.windowID != self.mWindow->window()->id()) return false;
+      if (e.button.button == SDL_BUTTON_LEFT)
+        if (const int32_t b = self.buttonat(e.button.x, e.button.y)) self.finish(b);
+      return true;
     default:
-      wndevents::dispatch(e);
+      return false;
   }
 }
 
-int32_t sheet::run() {
+int32_t sheet::run(tqwnd& parent) {
   if (mInfo.bell && sBell) sBell();
-  while (!mDone) {
-    SDL_Event e;
-    bool got = SDL_WaitEventTimeout(&e, kWaitMs) != 0;
-    // Without a display nothing else can end the wait.
-    if (!got && !OSdisplay()) break;
-    while (got && !mDone) {
-      handle(e);
-      got = SDL_PollEvent(&e) != 0;
-    }
-    wndevents::updateWindows();
-  }
+  tqwnd::sheetModalLoop(&parent, mWindow, filter, this);
   return mResult;
+}
+
+// The sheet loops that run, innermost first.
+struct sheetloop {
+  tqwnd* sheet;
+  bool done;
+  sheetloop* outer;
+};
+sheetloop* sLoops = nullptr;
+tqwnd* sLoopParent = nullptr;
+tqwnd::damenuproc sDamenu = nullptr;
+
+// One event while a sheet loop runs: the sheet's own mouse events reach
+// it; a press in another window of the program rings the bell, and its
+// other mouse events go nowhere; keys, the windows' own events, posted
+// messages and timers take their usual road (posted messages wait while
+// events are blocked).
+void sheetevent(const SDL_Event& e, tqwnd* theSheet) {
+  const auto mine = [theSheet](uint32_t id) { return id == theSheet->window()->id(); };
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (mine(e.button.windowID)) break;
+      if (tqwnd::ofOSwindow(OSwindow::fromid(e.button.windowID)) && sBell) sBell();
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (!mine(e.button.windowID)) return;
+      break;
+    case SDL_MOUSEMOTION:
+      if (!mine(e.motion.windowID)) return;
+      break;
+    case SDL_MOUSEWHEEL:
+      if (!mine(e.wheel.windowID)) return;
+      break;
+    default:
+      break;
+  }
+  wndevents::dispatch(e);
 }
 
 }  // namespace
@@ -200,18 +222,53 @@ void setbell(bellproc proc) { sBell = proc; }
 
 int32_t openMessageSheet(tqwnd& parent, const message_sheet_info_struct& info) {
   if (!tqwnd::isValid(&parent)) return kNoButton;
-  // Posted messages wait while the sheet runs; loops nest.
-  tqwnd* const outer = sModalSheetParent;
-  sModalSheetParent = &parent;
-  WNDblockEvents(true);
-  int32_t result = kNoButton;
-  {
-    sheet s(parent, info);
-    result = s.run();
-  }
-  WNDblockEvents(false);
-  sModalSheetParent = outer;
-  return result;
+  sheet s(parent, info);
+  return s.run(parent);
 }
 
-tqwnd* modalSheetParent() { return sModalSheetParent; }
+tqwnd* modalSheetParent() { return tqwnd::modalSheetParent(); }
+
+// --- the sheet loop ---
+
+void tqwnd::sheetModalLoop(tqwnd* parent, tqwnd* theSheet, sheetfilter filter, void* data) {
+  if (!isValid(parent) || !isValid(theSheet)) return;
+  const uchar damenu = sDamenu ? sDamenu(1) : 0;
+  WNDblockEvents(true);
+  parent->modalSheet = theSheet;
+  tqwnd* const outerParent = sLoopParent;
+  sLoopParent = parent;
+  sheetloop loop{theSheet, false, sLoops};
+  sLoops = &loop;
+  const auto going = [&loop, theSheet] { return !loop.done && isValid(theSheet); };
+  while (going()) {
+    SDL_Event e;
+    bool got = SDL_WaitEventTimeout(&e, kWaitMs) != 0;
+    // Without a display nothing else can end the wait.
+    if (!got && !OSdisplay()) break;
+    while (got && going()) {
+      if (!filter || !filter(e, data)) sheetevent(e, theSheet);
+      got = going() && SDL_PollEvent(&e) != 0;
+    }
+    wndevents::updateWindows();
+  }
+  sLoops = loop.outer;
+  if (isValid(parent) && parent->modalSheet == theSheet) parent->modalSheet = nullptr;
+  sLoopParent = outerParent;
+  WNDblockEvents(false);
+  // What the user did meanwhile is not done again once the sheet has gone.
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+  if (sDamenu) sDamenu(damenu);
+}
+
+void tqwnd::sheetExitModalLoop(tqwnd* theSheet) {
+  for (sheetloop* l = sLoops; l; l = l->outer)
+    if (l->sheet == theSheet) l->done = true;
+}
+
+tqwnd* tqwnd::modalSheetParent() { return sLoopParent; }
+
+tqwnd::damenuproc tqwnd::setDamenuProc(damenuproc proc) {
+  const damenuproc old = sDamenu;
+  sDamenu = proc;
+  return old;
+}

@@ -142,6 +142,12 @@ void OSwindow::setbounds(const qrect& r) {
   }
 }
 
+qrect OSwindow::frameinsets() const {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (mSDL == nullptr || SDL_GetWindowBordersSize(mSDL, &top, &left, &bottom, &right) != 0) return qrect{};
+  return qrect{top, left, bottom, right};
+}
+
 void OSwindow::move(int32_t left, int32_t top) {
   setbounds(qrect{top, left, top + height() - 1, left + width() - 1});
 }

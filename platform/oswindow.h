@@ -70,6 +70,12 @@ class OSwindow {
   // and the whole window needs painting.
   void setbounds(const qrect& r);
   void move(int32_t left, int32_t top);
+  // The frame the desktop's window manager draws around the content: how
+  // far it reaches beyond each side (top, left, bottom, right). All 0
+  // where nothing can be known: without a display, on a desktop without a
+  // window manager (Xvfb alone), or before the manager has framed the
+  // window.
+  qrect frameinsets() const;
 
   uint32_t attributes() const { return mAttributes; }
   int32_t windowclass() const { return mClass; }

@@ -24,6 +24,8 @@ namespace {
 constexpr int32_t kPaletteGroup = 7, kBehindDocumentsRank = 9;
 // The width of a window's own sizing border: wide for a style with bit 0.
 constexpr int32_t kStyleWideBorder = 0x01, kWideBorder = 8, kNarrowBorder = 3;
+// A modal dialog's grow box is wider than a document window's.
+constexpr int32_t kWideGrowBox = 23;
 
 // Every window, front to back; hidden ones keep their place.
 std::vector<tqwnd*>& windows() {
@@ -230,55 +232,93 @@ void tqwnd::setvisible(uchar show) {
   // The window tree inside shows with it (its windows paint from now on).
   WNDshowTopLevel(mOS, mVisible);
   if ((linkFlags & kLinkDrawer) && isValid(attachedTo)) {
-    // A drawer opens beside its parent: centred along a top or bottom
-    // edge, at the top of a left or right one.
-    qrect p;
-    attachedTo->getwrect(p);
-    const int32_t w = mRect.right - mRect.left, h = mRect.bottom - mRect.top;
-    qrect r = mRect;
-    switch (drawerEdge()) {
-      case 1: r.top = p.top - h - 1, r.left = p.left + (p.right - p.left - w) / 2; break;
-      case 4: r.top = p.bottom + 1, r.left = p.left + (p.right - p.left - w) / 2; break;
-      case 2: r.top = p.top, r.left = p.left - w - 1; break;
-      default: r.top = p.top, r.left = p.right + 1; break;
-    }
-    r.bottom = r.top + h;
-    r.right = r.left + w;
-    setwrect(r, 1);
+    placeAttached();
     if (mVisible) {
       place(false);
       showOrder();
     }
   }
-  if (mVisible && (linkFlags & kLinkSheet) && isValid(attachedTo)) {
+  if (mVisible && (linkFlags & kLinkSheet)) placeAttached();
+  changed();
+}
+
+void tqwnd::placeAttached() {
+  if (!isValid(attachedTo) || !(linkFlags & (kLinkSheet | kLinkDrawer))) return;
+  qrect p;
+  attachedTo->getwrect(p);
+  const int32_t w = mRect.right - mRect.left, h = mRect.bottom - mRect.top;
+  if (linkFlags & kLinkSheet) {
     // A sheet comes down over its parent's top edge, centred.
-    qrect p;
-    attachedTo->getwrect(p);
-    const int32_t w = mRect.right - mRect.left, h = mRect.bottom - mRect.top;
     const int32_t left = p.left + (p.right - p.left - w) / 2;
     setwrect(qrect{p.top, left, p.top + h, left + w}, 1);
+    return;
   }
-  changed();
+  // A drawer opens beside its parent: centred along a top or bottom edge,
+  // at the top of a left or right one.
+  qrect r = mRect;
+  switch (drawerEdge()) {
+    case 1: r.top = p.top - h - 1, r.left = p.left + (p.right - p.left - w) / 2; break;
+    case 4: r.top = p.bottom + 1, r.left = p.left + (p.right - p.left - w) / 2; break;
+    case 2: r.top = p.top, r.left = p.left - w - 1; break;
+    default: r.top = p.top, r.left = p.right + 1; break;
+  }
+  r.bottom = r.top + h;
+  r.right = r.left + w;
+  setwrect(r, 1);
 }
 
 void tqwnd::setwrect(const qrect& r, uchar) {
   if (stateFlags & kStateMinimised) return;
-  mRect = r;
   if (!(flags & kFloating)) {
     designedwidth = r.right - r.left + 1;
     designedheight = r.bottom - r.top + 1;
   }
-  mOS->setbounds(r);
+  qrect content = r;
+  ctocrect(content);
+  setcrect(content);
+  mRect = r;
+}
+
+void tqwnd::getcrect(qrect& r) const { r = mOS->bounds(); }
+
+void tqwnd::setcrect(qrect& r) {
+  const qrect now = mOS->bounds();
+  const int32_t height = r.bottom - r.top, width = r.right - r.left;
+  const bool moved = r.top != now.top || r.left != now.left;
+  const bool sized = height != now.bottom - now.top || width != now.right - now.left;
+  if (moved || sized) {
+    mOS->setbounds(r);
+    mRect = r;
+    ctowrect(mRect);
+    // The window tree's frame window fills the content.
+    HWNDstruct* frame = mOS->tree && WNDisValid(mOS->tree->root) ? mOS->tree->root : nullptr;
+    if (frame && sized)
+      WNDsetWindowPos(frame, nullptr, 0, 0, mOS->width(), mOS->height(), kSWPnoMove | kSWPnoZOrder);
+  }
+  r = qrect{0, 0, height, width};
+}
+
+void tqwnd::ctocrect(qrect& r) const {
+  const qrect in = mOS->frameinsets();
+  r.top += in.top, r.left += in.left, r.bottom -= in.bottom, r.right -= in.right;
+}
+
+void tqwnd::ctowrect(qrect& r) const {
+  const qrect in = mOS->frameinsets();
+  r.top -= in.top, r.left -= in.left, r.bottom += in.bottom, r.right += in.right;
 }
 
 void tqwnd::followPlatform() {
   mRect = mOS->bounds();
+  ctowrect(mRect);
   designedwidth = mRect.right - mRect.left + 1;
   designedheight = mRect.bottom - mRect.top + 1;
   if (mOS->minimised)
     stateFlags |= kStateMinimised;
   else
     stateFlags &= static_cast<uchar>(~kStateMinimised);
+  // An attached sheet or drawer moves with its parent.
+  if (isValid(attached) && attached->mVisible) attached->placeAttached();
 }
 
 void tqwnd::minimize(uchar) {
@@ -407,18 +447,81 @@ bool inSection(const tqwnd* w, section s) {
 
 }  // namespace
 
-tqwnd* tqwnd::stepBelow(const tqwnd* from, bool withFrom, int32_t which) {
-  const auto s = static_cast<section>(which);
-  const auto& all = windows();
-  auto at = all.begin();
+namespace {
+
+// The first window from `from` on (or after it) in the order [begin, end)
+// that stepping visits: shown, not closing, of a normal layer and in the
+// section (the whole order when from is null or absent).
+template <class It>
+tqwnd* firstStepped(It begin, It end, const tqwnd* from, bool withFrom, section s) {
+  It at = begin;
   if (from != nullptr) {
-    at = std::find(all.begin(), all.end(), from);
-    if (at != all.end() && !withFrom) ++at;
+    at = std::find(begin, end, from);
+    if (at != end && !withFrom) ++at;
   }
-  for (; at != all.end(); ++at) {
+  for (; at != end; ++at) {
     tqwnd* w = *at;
-    if (w->mVisible && !w->isclosing() && isNormalLayer(w->layer()) && inSection(w, s)) return w;
+    if (w->isvisible() && !w->isclosing() && tqwnd::isNormalLayer(w->layer()) && inSection(w, s)) return w;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+tqwnd* tqwnd::stepBelow(const tqwnd* from, bool withFrom, int32_t which) {
+  const auto& all = windows();
+  return firstStepped(all.begin(), all.end(), from, withFrom, static_cast<section>(which));
+}
+
+tqwnd* tqwnd::stepAbove(const tqwnd* from, bool withFrom, int32_t which) {
+  const auto& all = windows();
+  return firstStepped(all.rbegin(), all.rend(), from, withFrom, static_cast<section>(which));
+}
+
+bool tqwnd::previousWindow(tqwnd*& w) {
+  if (w != nullptr && !isValid(w)) {
+    w = nullptr;
+    return false;
+  }
+  const auto sectionOf = [](const tqwnd* x) { return x->layer() == kLayerPalette ? section::palettes : section::others; };
+  if (topPaletteWindow() == nullptr) {
+    // From the bottom document window up; from a window, the next above.
+    w = w == nullptr ? bottomDocumentWindow() : stepAbove(w, false, static_cast<int32_t>(section::any));
+    return w != nullptr;
+  }
+  // The top window's section from its bottom up, then the other section
+  // from its bottom up.
+  tqwnd* const top = topWindow();
+  const bool palettesFirst = top != nullptr && top->layer() == kLayerPalette;
+  tqwnd* at = nullptr;
+  section s;
+  if (w == nullptr) {
+    at = palettesFirst ? bottomPaletteWindow() : bottomDocumentWindow();
+    s = palettesFirst ? section::palettes : section::others;
+  } else {
+    s = sectionOf(w);
+    at = stepAbove(w, false, static_cast<int32_t>(s));
+  }
+  const bool wrap = palettesFirst == (s == section::palettes);
+  if (at == nullptr && wrap) at = palettesFirst ? bottomDocumentWindow() : bottomPaletteWindow();
+  w = at;
+  return w != nullptr;
+}
+
+tqwnd* tqwnd::bottomDocumentWindow() {
+  const auto& all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    tqwnd* w = *it;
+    if (w->mVisible && !w->isclosing() && w->isDocumentLayer() && w->kind() != kKindSheet && w->kind() != kKindDrawer)
+      return w;
+  }
+  return nullptr;
+}
+
+tqwnd* tqwnd::bottomPaletteWindow() {
+  const auto& all = windows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if ((*it)->mVisible && !(*it)->isclosing() && (*it)->layer() == kLayerPalette) return *it;
   return nullptr;
 }
 
@@ -537,7 +640,18 @@ int16_t tqwnd::findwind(qpoint pt, tqwnd*& w) {
     w = x;
     return pt.v <= inner.top ? kPartSizingTop : kPartSizingBorder;
   }
+  if (part == kPartContent && w->showsGrowBox()) {
+    // The bottom-right square of the structure bounds is the grow box.
+    const int32_t side = w->kind() == kKindModal ? kWideGrowBox : kOSgrowBox;
+    if (pt.v > w->mRect.bottom - side && pt.h > w->mRect.right - side) return kPartGrow;
+  }
   return part;
+}
+
+bool tqwnd::showsGrowBox() const {
+  if (!(style & kStyleResizable) || gnum != kClassEditor) return false;
+  const HWNDstruct* frame = mOS->tree && WNDisValid(mOS->tree->root) ? mOS->tree->root : nullptr;
+  return frame != nullptr && (frame->exstyle & kWSEgrowBox) != 0;
 }
 
 // --- activation ---

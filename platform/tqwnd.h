@@ -24,6 +24,7 @@
 class tqwfld;
 struct HWNDstruct;
 class OSwindow;
+union SDL_Event;
 
 class tqwnd {
  public:
@@ -122,12 +123,23 @@ class tqwnd {
   static constexpr int32_t kGreatestCoord = 32767;
   static bool fitscoord(int64_t v) { return v >= kLeastCoord && v <= kGreatestCoord; }
 
-  // The outer rectangle; setwrect moves and sizes the window (display: the
-  // platform is told; without one only the state changes). Unless the
-  // window's floating flag is set, the rectangle's size becomes its
-  // designed size.
+  // The outer rectangle (the content grown by the frame's insets, which
+  // are 0 where the desktop says nothing of a frame); setwrect moves and
+  // sizes the window to it (display: the platform is told; without one
+  // only the state changes). Unless the window's floating flag is set, the
+  // rectangle's size becomes its designed size. Nothing for a minimised
+  // window.
   void getwrect(qrect& r) const { r = mRect; }
   void setwrect(const qrect& r, uchar display);
+  // The content rectangle (global coordinates); setcrect moves and sizes
+  // the window to the content r (nothing when it is the present one), the
+  // window tree's frame window with it, and leaves r in its local form
+  // (0, 0, height, width).
+  void getcrect(qrect& r) const;
+  void setcrect(qrect& r);
+  // Outer to content and content to outer, by the frame's insets now.
+  void ctocrect(qrect& r) const;
+  void ctowrect(qrect& r) const;
   // The flag set while the working area floats a window (its designed
   // size is then kept).
   static constexpr uchar kFloating = 0x10;
@@ -210,6 +222,28 @@ class tqwnd {
   void setSheetDrawerParent(tqwnd* parent);
   // The edge a drawer opens at: 1 top, 2 left, 4 bottom, 8 right, 0 default.
   int32_t drawerEdge() const;
+  // The sheet whose modal loop runs on this window (null: none).
+  tqwnd* modalSheet = nullptr;
+  // Runs the modal loop of a sheet attached to parent until
+  // sheetExitModalLoop(sheet), until the sheet goes, or (without a display)
+  // until no event comes that could end it. Meanwhile the menus are in
+  // their data-access state, the rest of the program's events are blocked
+  // (posted messages wait), only the sheet takes the mouse, and a press in
+  // another of the program's windows rings the bell (msgsheet::setbell's).
+  // filter sees each event first (true: it took it). Loops nest.
+  using sheetfilter = bool (*)(const SDL_Event& e, void* data);
+  static void sheetModalLoop(tqwnd* parent, tqwnd* sheet, sheetfilter filter = nullptr, void* data = nullptr);
+  // Ends the running loop of sheet (nothing when none runs for it).
+  static void sheetExitModalLoop(tqwnd* sheet);
+  // The parent of the innermost sheet loop (null: none runs).
+  static tqwnd* modalSheetParent();
+  // Sets the menus' data-access state and answers the one before (installed
+  // by the shell; null: the menus have none).
+  using damenuproc = uchar (*)(uchar on);
+  static damenuproc setDamenuProc(damenuproc proc);
+  // Places a shown sheet over its parent's top edge, centred, or a shown
+  // drawer beside the parent at its edge (after the parent moved or sized).
+  void placeAttached();
 
   // --- closing ---
   // What the window field answers and is told as its window closes
@@ -243,6 +277,14 @@ class tqwnd {
   // other from its top window down. False (w null) after the last, and
   // from a window that no longer exists.
   static bool nextWindow(tqwnd*& w);
+  // Steps back to front, mirroring nextWindow: without runtime palettes
+  // from the bottom document window up; with them, the top window's
+  // section from its bottom window up, then the other section's from its
+  // bottom up.
+  static bool previousWindow(tqwnd*& w);
+  // The first visible document window, or runtime palette, from the back.
+  static tqwnd* bottomDocumentWindow();
+  static tqwnd* bottomPaletteWindow();
   // The top window: the last brought to the front that is still valid and
   // open, else the frontmost visible one, or null.
   static tqwnd* topWindow();
@@ -260,8 +302,13 @@ class tqwnd {
   static bool findWindow(qpoint pt, tqwnd*& w, int16_t& part, HWNDstruct** hwnd = nullptr);
   // findWindow, and the sizing borders: a point within the border width
   // (8 for a style with bit 0, else 3) inside a window that has a sizing
-  // border and is not zoomed is its part 17 on the top edge, else 16.
+  // border and is not zoomed is its part 17 on the top edge, else 16. In a
+  // window that shows a grow box, the content's bottom-right square of 15
+  // pixels (23 for a modal dialog) is the grow box, part 5.
   static int16_t findwind(qpoint pt, tqwnd*& w);
+  // A resizable class editor whose window field's frame shows a grow box
+  // (the frame window's exstyle kWSEgrowBox).
+  bool showsGrowBox() const;
   // The window (visible or not) whose unique number is serial, or null.
   static tqwnd* findWindowOfSerial(int32_t serial);
   // The number of windows, hidden ones included.
@@ -330,6 +377,8 @@ class tqwnd {
   // below from (withFrom) or below it (null: from the front), in a section
   // of stepping (0 any, 1 palettes, 2 the rest).
   static tqwnd* stepBelow(const tqwnd* from, bool withFrom, int32_t section);
+  // The same, stepping upwards from the back.
+  static tqwnd* stepAbove(const tqwnd* from, bool withFrom, int32_t section);
   void place(bool front);
   // The platform windows take the order of the windows (after every
   // change of order but a new window's place at the back of its group).

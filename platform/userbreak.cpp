@@ -9,17 +9,18 @@
 
 #include <atomic>
 #include <csignal>
-#include <thread>
 
 #include "platform/evloop.h"
 #include "platform/locale.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "platform/xthread.h"
 
 namespace {
 std::atomic<breaktestproc> sProc{nullptr};
 // Set from the signal handler: the terminal asked the program to end.
 volatile std::sig_atomic_t sInterrupted = 0;
-std::thread::id sMainThread = std::this_thread::get_id();
 uint32_t sLastTest = 0;   // ticks of the last look at the queue
 uint32_t sLastTimed = 0;  // ticks of the last timed test
 bool sBusy = false;
@@ -32,6 +33,20 @@ constexpr int32_t kMostEvents = 20;
 void onInterrupt(int) {
   sInterrupted = 1;
   evloop::quit();
+}
+
+// The working message's window and its Cancel button (window coordinates).
+tqwnd* sWorkWindow = nullptr;
+qrect sCancelButton;
+hiliteproc sCancelHilite = nullptr;
+
+// A click on the Cancel button of the working message that is the top
+// window.
+bool onCancelButton(const SDL_MouseButtonEvent& b) {
+  if (!tqwnd::isValid(sWorkWindow) || tqwnd::topWindow() != sWorkWindow) return false;
+  if (sWorkWindow->window()->id() != b.windowID) return false;
+  return b.y >= sCancelButton.top && b.y <= sCancelButton.bottom && b.x >= sCancelButton.left &&
+         b.x <= sCancelButton.right;
 }
 
 bool isBreakKey(const SDL_KeyboardEvent& k) {
@@ -51,8 +66,14 @@ void lookAtQueue(uchar noUpdate) {
     if (e.type == SDL_KEYDOWN && isBreakKey(e.key)) cancdone = 1;
   }
   if (sawKeys) sLastTest = 0;
-  // Clicks go; the button's release with them.
-  SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+  // Clicks go, the button's release with them; a click on the working
+  // message's Cancel button is a break.
+  bool sawClicks = false;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) == 1) {
+    sawClicks = true;
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && onCancelButton(e.button)) cancdone = 1;
+  }
+  if (sawClicks) sLastTest = 0;
   // The windows' own events (exposure, moves) are handled.
   for (int32_t n = 0; n < kMostEvents && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1; n++)
     wndevents::dispatch(e);
@@ -82,7 +103,7 @@ bool testesc(uchar breakAllowed, uchar noUpdate) {
   // A procedure that stands for the user answers each test itself.
   if (const breaktestproc proc = sProc.load()) return breakAllowed && proc(breakAllowed);
   if (sInterrupted) cancdone = 1;
-  if (std::this_thread::get_id() == sMainThread) {
+  if (onMainThread()) {
     setbusy(1);
     const uint32_t now = TickCount();
     if (sLastTest == 0 || now - sLastTest > kTestTicks) {
@@ -93,6 +114,7 @@ bool testesc(uchar breakAllowed, uchar noUpdate) {
   if (!breakAllowed || !cancdone) return false;
   // The interrupt stays: the program ends once the method has stopped.
   cancdone = 0;
+  if (sCancelHilite && workcancelwindow()) sCancelHilite();
   return true;
 }
 
@@ -107,10 +129,20 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate) {
     sLastTimed = now;
     if (ticks < 0) return false;
   }
+  // The window timers that came due meanwhile are sent.
+  if (!gDoNotDoTestEsc && onMainThread()) wndevents::sendDueTimers();
   return testesc(breakAllowed, noUpdate);
 }
 
 void setbreaktest(breaktestproc proc) { sProc = proc; }
+
+void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite) {
+  sWorkWindow = window;
+  sCancelButton = button;
+  sCancelHilite = hilite;
+}
+
+tqwnd* workcancelwindow() { return tqwnd::isValid(sWorkWindow) ? sWorkWindow : nullptr; }
 
 void setbusy(uchar busy) {
   if (sBusy != (busy != 0)) sBusy = busy != 0;

@@ -12,7 +12,10 @@
 
 #include <cstdint>
 
+#include "platform/screen.h"
 #include "platform/types.h"
+
+class tqwnd;
 
 // Answers whether the user asked to break off; breakAllowed is the caller's
 // permission (a break is never reported without it).
@@ -25,7 +28,8 @@ using breaktestproc = bool (*)(uchar breakAllowed);
 bool testesc(uchar breakAllowed, uchar noUpdate);
 // The test a loop makes on every turn: a marked break is answered at once;
 // otherwise testesc runs only when more than ticks ticks passed since the
-// last timed test (a negative interval only resets the stamp).
+// last timed test (a negative interval only resets the stamp), after the
+// window timers that came due are sent (on the main thread).
 bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate);
 // A break was seen and not yet reported.
 extern uchar cancdone;
@@ -43,6 +47,15 @@ void clearInterrupted();
 // for a break). While one is installed timedesc asks it on every call, so
 // that a test decides exactly when the break comes.
 void setbreaktest(breaktestproc proc);
+
+// The working message's Cancel button while one shows with it (set by the
+// shell; a null window: none): the window and the button's rectangle in its
+// content. A click on the button while the working message is the top
+// window marks a break; keys typed meanwhile go. When a break is reported
+// the button is highlighted (hilite; null: nothing). Main thread only.
+using hiliteproc = void (*)();
+void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite = nullptr);
+tqwnd* workcancelwindow();
 
 // While set (a window paints), no user-break test is made: the answer is
 // no. Main thread only.

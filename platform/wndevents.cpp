@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
+#include "platform/remotetimers.h"
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
 #include "platform/wndborder.h"
@@ -346,6 +347,14 @@ void dispatch(const SDL_Event& e) {
   }
 }
 
+void sendDueTimers() {
+  if (gTimerType == 0) return;
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, gTimerType, gTimerType) == 1)
+    wndint::fireTimer(static_cast<uint32_t>(e.user.code));
+}
+
 void updateWindows() {
   // Updates wait while a window paints or draws.
   if (gHwndInPaint()) return;
@@ -359,6 +368,9 @@ void updateWindows() {
 
 int32_t dispatchEvents(int32_t waitms) {
   if (gPostType == 0) return 0;
+  // Remote connections made or freed on other threads start and stop
+  // their timers here.
+  remotetimers::sync();
   int32_t handled = 0;
   SDL_Event e;
   if (WNDblockedLevel() == 0)

@@ -49,6 +49,10 @@ void currentEvent(WNDeventRecord& out);
 int32_t dispatchEvents(int32_t waitms);
 // Handles one event.
 void dispatch(const SDL_Event& e);
+// Sends the window timers that are due (their firings waiting in SDL's
+// queue), leaving every other event queued: long operations do it from
+// the throttled break test, as no event loop turns while code runs.
+void sendDueTimers();
 // Update passes for every top-level window with an update pending.
 void updateWindows();
 // The idle step: the caret's blink and the idle mouse check.

@@ -2,17 +2,21 @@
 // callbacks run on SDL's timer thread and touch no window), delivered on
 // the main thread as message 275 or a callback; held back by a second
 // while a paint runs or events are blocked; killed ones deleted after the
-// firing in which they were killed.
+// firing in which they were killed. Then the remote connections' two
+// timers, counted.
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/evloop.h"
 #include "platform/hwndint.h"
+#include "platform/remotetimers.h"
 #include "platform/wndevents.h"
+#include "platform/xthread.h"
 
 namespace {
 
@@ -205,3 +209,60 @@ long WNDkillTimer(HWNDstruct* h, unsigned id) {
   t->marked = true;
   return 1;
 }
+
+// --- the remote-connection timers ---
+
+namespace remotetimers {
+
+namespace {
+procs gProcs;
+std::atomic<int32_t> gCount{0};
+// The ids of the two timers while they are set (0: not set); main thread.
+unsigned gTimeoutId = 0, gSliceId = 0;
+
+void ontimeout(HWNDstruct*, unsigned, unsigned, unsigned long) {
+  if (gProcs.timeout) gProcs.timeout();
+}
+void onslice(HWNDstruct*, unsigned, unsigned, unsigned long) {
+  if (gProcs.timeslice) gProcs.timeslice();
+}
+
+void follow() {
+  if (onMainThread()) sync();
+  else evloop::wakeup();
+}
+}  // namespace
+
+void setprocs(const procs& p) { gProcs = p; }
+
+void start() {
+  gCount.fetch_add(1);
+  follow();
+}
+
+void stop() {
+  int32_t n = gCount.load();
+  while (n > 0 && !gCount.compare_exchange_weak(n, n - 1)) {
+  }
+  follow();
+}
+
+void sync() {
+  // Before the window layer's events start no firing could be delivered.
+  if (wndevents::timerEventType() == 0) return;
+  const bool wanted = gCount.load() > 0;
+  if (wanted && gTimeoutId == 0) {
+    gTimeoutId = WNDsetTimer(nullptr, 0, kTimeoutMs, ontimeout);
+    if (gProcs.listening && gProcs.listening()) gSliceId = WNDsetTimer(nullptr, 0, kTimesliceMs, onslice);
+  } else if (!wanted && gTimeoutId != 0) {
+    WNDkillTimer(nullptr, gTimeoutId);
+    if (gSliceId != 0) WNDkillTimer(nullptr, gSliceId);
+    gTimeoutId = gSliceId = 0;
+  }
+}
+
+bool timeoutset() { return gTimeoutId != 0; }
+bool timesliceset() { return gSliceId != 0; }
+int32_t count() { return gCount.load(); }
+
+}  // namespace remotetimers

@@ -25,7 +25,7 @@ std::mutex sTableLock;  // the handle-table region
 std::array<ThreadHandle*, kMaxThreadHandles> sHandles{};
 CriticalRegionStruct* sProgramRegion = nullptr;
 bool sStarted = false;
-pthread_t sMainThread{};
+pthread_t sMainThread = ::pthread_self();
 
 void* threadmain(void* p) {
   auto* h = static_cast<ThreadHandle*>(p);
@@ -131,6 +131,7 @@ void StopOSXThreadManager() {
 bool threadManagerStarted() { return sStarted; }
 CriticalRegionStruct* programRegion() { return sProgramRegion; }
 pthread_t mainThreadId() { return sMainThread; }
+bool onMainThread() { return pthread_equal(::pthread_self(), sMainThread) != 0; }
 
 // ===================================================================== handles
 

@@ -79,8 +79,11 @@ void StopOSXThreadManager();
 bool threadManagerStarted();
 // The program-wide region (null before the manager starts).
 CriticalRegionStruct* programRegion();
-// The thread that started the manager.
+// The thread that started the manager (before that, the thread that ran
+// the program's static initialisation: the main thread).
 pthread_t mainThreadId();
+// Whether the calling thread is that one.
+bool onMainThread();
 
 void XThread_InitHandles();
 void XThread_TermHandles();

@@ -73,8 +73,6 @@ constexpr int kBindWaitMs = 1000;
 constexpr int kWorkingMessageAfter = 6;
 constexpr int kAcceptsPerEvent = 64;
 constexpr int64_t kTimeCheckMs = 100;
-// The remote-connection timer: the time-out check of remote tasks.
-constexpr int64_t kRemoteTimerMs = 30000;
 constexpr int32_t kReceiveBufferStart = 4096;
 
 bool sSocketsStarted = false;
@@ -571,11 +569,6 @@ bool COMMpump() {
     sLastCheck = now;
     for (COMMlistener* l = COMMlistener::smFirstListener; l; l = l->next)
       if (l->active > 0) l->checktimes(now);
-  }
-  static int64_t sLastRemote = now;
-  if (now - sLastRemote >= kRemoteTimerMs) {
-    sLastRemote = now;
-    connArrClass::checkTimeOut();
   }
   return n > 0;
 }

@@ -22,6 +22,7 @@
 #include "library/applist.h"
 #include "library/classdir.h"
 #include "platform/locale.h"
+#include "platform/remotetimers.h"
 #include "server/comm.h"
 #include "server/formcache.h"
 #include "server/rform.h"
@@ -118,6 +119,7 @@ int32_t connArrClass::newConnection(const fmtref& taskClass, rtaskinst* task, uc
   ++gr.users;
   gr.notcounted = notCounted;
   if (!notCounted) ++sTotal;
+  remotetimers::start();
   return static_cast<int32_t>(g) * 65536 + static_cast<int32_t>(slot);
 }
 
@@ -151,6 +153,7 @@ void connArrClass::freeConnection(int32_t conn, int32_t token) {
   --gr.users;
   if (!gr.notcounted && sTotal > 0) --sTotal;
   if (gr.users <= 0) gr = group();
+  remotetimers::stop();
 }
 
 rtaskinst* connArrClass::next(int32_t& position) {
@@ -168,6 +171,9 @@ rtaskinst* connArrClass::next(int32_t& position) {
 
 void connArrClass::freeConnArr() {
   threadCritical crit;
+  for (const group& gr : sGroups)
+    for (const rtaskinst* t : gr.slots)
+      if (t) remotetimers::stop();
   sGroups.clear();
   sTotal = 0;
 }
@@ -178,6 +184,19 @@ int32_t connArrClass::totalConnections() {
 }
 
 int32_t rtaskinst::connectionCount() { return connArrClass::totalConnections(); }
+
+namespace {
+// While connections exist their time-outs are checked every 30 seconds,
+// and the method threads of a listener get their time slices.
+const bool kRemoteTimers = [] {
+  remotetimers::procs p;
+  p.timeout = connArrClass::checkTimeOut;
+  p.timeslice = tqcTstack::checkCanBeContinuous;
+  p.listening = [] { return gListener != nullptr; };
+  remotetimers::setprocs(p);
+  return true;
+}();
+}  // namespace
 
 void connArrClass::checkTimeOut() {
   std::vector<std::pair<rtaskinst*, int32_t>> expired;

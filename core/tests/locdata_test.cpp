@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "core/text/locdata.h"
@@ -181,6 +182,44 @@ TEST(LOCdata, ChoosingTheNextLanguage) {
   EXPECT_TRUE(out.empty());
   setlocfile(installed.reader, installed.writer);
   dpch = dp, coch = co, idpch = id, imsep = im;
+}
+
+}  // namespace
+
+namespace {
+
+// The localised groups of the default ordering: each gathers its
+// characters where the first of them stood, in its own order.
+const char* gGroups[3] = {nullptr, nullptr, nullptr};
+void groups(int32_t n, strxxx& text) {
+  const int32_t i = n - kResOrderingGroups;
+  text.set(i >= 0 && i < 3 && gGroups[i] ? gGroups[i] : "", kCsetNative);
+}
+
+TEST(NationalOrdering, TheLocalisedGroupsGatherTheirCharactersWhereTheFirstStood) {
+  uchar o[256];
+  natinit(o, groups);
+  EXPECT_EQ(o[0], 0);
+  for (int c = 1; c < 256; ++c) ASSERT_EQ(o[c], c) << "no groups: code order";
+  // "ba": b stood after a; both go where b stood, b first. Then "Zz" and
+  // "yY" (z and Y stood later): each at the place of its first character.
+  gGroups[0] = "ba";
+  gGroups[1] = "Zz";
+  gGroups[2] = "yY";
+  natinit(o, groups);
+  const std::string order(reinterpret_cast<const char*>(o + 1), 255);
+  EXPECT_EQ(order.substr('a' - 1, 3), "bac");
+  EXPECT_EQ(order.substr('Y' - 1, 3), "Zz[") << "Y went with y";
+  EXPECT_EQ(order.find("xyY{"), static_cast<size_t>('x' - 1));
+  // A character given twice goes once: the table keeps 255.
+  gGroups[0] = "abba";
+  gGroups[1] = nullptr;
+  natinit(o, groups);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(o + 1), 255).substr('a' - 1, 3), "abc");
+  std::array<int, 256> seen{};
+  for (int c = 1; c < 256; ++c) seen[o[c]]++;
+  for (int c = 1; c < 256; ++c) EXPECT_EQ(seen[c], 1) << c;
+  gGroups[0] = nullptr;
 }
 
 }  // namespace

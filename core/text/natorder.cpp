@@ -1,5 +1,6 @@
 // NATordering: the default weights, built from the Unicode decomposition of
-// each native character, comparing texts by weight, and the stored form.
+// each native character or from the localised groups (natinit), comparing
+// texts by weight, and the stored form.
 
 #include "core/text/natorder.h"
 
@@ -8,9 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "core/text/locdata.h"
+#include "core/text/strxxx.h"
 #include "core/text/unicode.h"
+#include "core/util/resources.h"
 
 namespace {
 
@@ -89,7 +93,46 @@ const std::array<uchar, 256>& defaultweights() {
 }
 }  // namespace
 
-NATordering::NATordering() { std::memcpy(mWeights, defaultweights().data(), sizeof mWeights); }
+void natinit(uchar* ordering, natreader read) {
+  std::vector<uchar> table;
+  for (int c = 1; c < 256; ++c) table.push_back(static_cast<uchar>(c));
+  str255 group;
+  for (int32_t n = kResOrderingGroups;; ++n) {
+    if (read) read(n, group);
+    else rstr(n, group);
+    if (group.len() == 0) break;
+    std::vector<uchar> taken;
+    ptrdiff_t first = -1;
+    for (int32_t k = 1; k <= group.len(); ++k) {
+      const auto at = std::find(table.begin(), table.end(), group[static_cast<short>(k)]);
+      if (at == table.end()) continue;
+      const ptrdiff_t i = at - table.begin();
+      // Where the first of them stood, as the ones before it go.
+      if (first < 0) first = i;
+      else if (i < first) --first;
+      taken.push_back(*at);
+      table.erase(at);
+    }
+    if (first >= 0) table.insert(table.begin() + first, taken.begin(), taken.end());
+  }
+  ordering[0] = 0;
+  std::copy(table.begin(), table.end(), ordering + 1);
+}
+
+NATordering::NATordering() {
+  static const bool localised = [] {
+    str255 first;
+    rstr(kResOrderingGroups, first);
+    return first.len() > 0;
+  }();
+  if (localised) {
+    uchar ordering[256];
+    natinit(ordering);
+    setFromDiskOrderingValue(ordering);
+    return;
+  }
+  std::memcpy(mWeights, defaultweights().data(), sizeof mWeights);
+}
 
 int16_t NATordering::compare(const uchar* a, int32_t na, const uchar* b, int32_t nb) const {
   const int32_t n = std::min(na, nb);

@@ -31,9 +31,23 @@ class NATordering {
   void diskOrderingValue(uchar* out) const;
   void setFromDiskOrderingValue(const uchar* in);
 
-  // The default ordering shared by the whole program.
+  // The default ordering shared by the whole program: the localised
+  // groups of natinit when the resources give any (string 760), else the
+  // alphabet's order above.
   static NATordering* getdefault();
 
  private:
   uchar mWeights[256];
 };
+
+// The default ordering the localised resources give: the characters 1 to
+// 255 in code order, then for each of resource strings 760, 761, ... up to
+// the first empty one, its characters gathered, in the string's order,
+// where the first of them stood. ordering[0] is 0, ordering[1..255] the
+// characters in sort order. A character the table no longer holds (0, or
+// one given twice) is passed over, so the table always holds each
+// character once. read gives a resource string (null: the catalogue's).
+class strxxx;
+inline constexpr int32_t kResOrderingGroups = 760;
+using natreader = void (*)(int32_t number, strxxx& text);
+void natinit(uchar* ordering, natreader read = nullptr);

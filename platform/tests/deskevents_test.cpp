@@ -1,19 +1,23 @@
 // The desktop's events on the platform side: the break key in SDL's queue
 // while code runs, the throttled test, the terminal's interrupt, the frame
-// events of a window manager's window, and application switches with
-// their deferring guards.
+// events of a window manager's window, application switches with their
+// deferring guards, the window timers sent by the throttled test, and the
+// remote connections' timers.
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <vector>
 
 #include "platform/evloop.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"
 #include "platform/oswindow.h"
+#include "platform/remotetimers.h"
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
 #include "platform/wndevents.h"
@@ -88,6 +92,25 @@ TEST_F(Desk, TheTimedTestLooksOnlyAfterItsInterval) {
   EXPECT_EQ(cancdone, 0);
   SDL_Delay(kPastThrottleMs);
   EXPECT_TRUE(timedesc(1, 0, 1));
+}
+
+// While code runs no loop turns: the throttled test sends the window
+// timers that came due.
+std::atomic<int32_t> gFirings{0};
+
+TEST_F(Desk, TheTimedTestSendsTheWindowTimersThatCameDue) {
+  const unsigned id = WNDsetTimer(nullptr, 0, 10, [](HWNDstruct*, unsigned, unsigned, unsigned long) { gFirings++; });
+  ASSERT_NE(id, 0u);
+  SDL_Delay(kPastThrottleMs);
+  const int32_t before = gFirings.load();
+  EXPECT_FALSE(timedesc(0, 0, 1));
+  EXPECT_EQ(gFirings.load(), before + 1) << "one firing waits at a time";
+  // Within the interval nothing is sent.
+  SDL_Delay(30);
+  EXPECT_FALSE(timedesc(0, 60, 1));
+  EXPECT_EQ(gFirings.load(), before + 1);
+  WNDkillTimer(nullptr, id);
+  wndevents::dispatchEvents(0);
 }
 
 TEST_F(Desk, AnInterruptBreaksEveryTestAndAsksTheLoopToEnd) {
@@ -173,6 +196,51 @@ TEST_F(Desk, ActivationWaitsForTheLastGuard) {
   EXPECT_TRUE(tqwnd::inback());
   wndevents::processSwitch(false);
   EXPECT_FALSE(tqwnd::inback());
+}
+
+// The remote connections' timers: counted, the time slice only while a
+// listener exists, a start from another thread set at the main thread's
+// next pass through the events.
+std::atomic<int32_t> gSlices{0};
+bool gListening = true;
+
+TEST_F(Desk, RemoteConnectionTimersRunWhileConnectionsExist) {
+  remotetimers::procs p;
+  p.timeslice = [] { gSlices.fetch_add(1); };
+  p.listening = [] { return gListening; };
+  remotetimers::setprocs(p);
+  const auto runFor = [](uint32_t ms) {
+    const uint32_t start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < ms) wndevents::dispatchEvents(5);
+  };
+  remotetimers::start();
+  remotetimers::start();
+  EXPECT_TRUE(remotetimers::timeoutset());
+  ASSERT_TRUE(remotetimers::timesliceset());
+  runFor(200);
+  EXPECT_GE(gSlices.load(), 3) << "every 17 ms";
+  remotetimers::stop();
+  EXPECT_TRUE(remotetimers::timeoutset()) << "one connection is left";
+  remotetimers::stop();
+  EXPECT_FALSE(remotetimers::timeoutset());
+  EXPECT_FALSE(remotetimers::timesliceset());
+  runFor(40);
+  const int32_t after = gSlices.load();
+  runFor(100);
+  EXPECT_EQ(gSlices.load(), after) << "killed with the last connection";
+  remotetimers::stop();  // more stops than starts change nothing
+  EXPECT_EQ(remotetimers::count(), 0);
+  // Without a listener only the time-out timer; from another thread it is
+  // set by the main thread.
+  gListening = false;
+  std::thread([] { remotetimers::start(); }).join();
+  EXPECT_FALSE(remotetimers::timeoutset());
+  wndevents::dispatchEvents(0);
+  EXPECT_TRUE(remotetimers::timeoutset());
+  EXPECT_FALSE(remotetimers::timesliceset());
+  remotetimers::stop();
+  remotetimers::setprocs(remotetimers::procs{});
+  gListening = true;
 }
 
 }  // namespace

@@ -111,4 +111,79 @@ TEST_F(MessageSheet, ClicksOnTheButtonsAnswerAndClicksElsewhereRingTheBell) {
   EXPECT_EQ(gBells, 1);
 }
 
+// A sheet's own modal loop: its clicks reach it, a click elsewhere rings
+// the bell, the menus are in their data-access state and events are
+// blocked while it runs; it ends when asked or when the sheet goes.
+struct loopseen {
+  tqwnd* sheet = nullptr;
+  int clicks = 0;
+  bool blocked = false, linked = false;
+  uchar damenu = 0;
+};
+loopseen gSeen;
+uchar gDamenu = 0;
+HWNDstruct* gRoot = nullptr;
+
+class sheetproc : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+    if (msg == kWMlButtonDown) {
+      gSeen.clicks++;
+      gSeen.blocked = WNDblockedLevel() > 0;
+      gSeen.linked = gSeen.sheet->attachedTo->modalSheet == gSeen.sheet &&
+                     tqwnd::modalSheetParent() == gSeen.sheet->attachedTo;
+      gSeen.damenu = gDamenu;
+      tqwnd::sheetExitModalLoop(gSeen.sheet);
+      return 0;
+    }
+    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+};
+
+TEST_F(MessageSheet, ASheetLoopTakesItsSheetsClicksAndEndsWhenAskedOrWhenTheSheetGoes) {
+  const tqwnd::damenuproc before = tqwnd::setDamenuProc([](uchar on) {
+    const uchar was = gDamenu;
+    gDamenu = on;
+    return was;
+  });
+  auto* sheet = new tqwnd(nullptr, qrect{100, 150, 199, 449}, tqwnd::kKindSheet, 0);
+  sheet->setSheetDrawerParent(parent);
+  sheetproc proc;
+  qrect client{0, 0, 99, 299};
+  gRoot = doCreateWindow(nullptr, sheet->window(), kWSvisible, 0, &proc, &client, nullptr);
+  sheet->tofront(1, 1);
+  gSeen = loopseen{};
+  gSeen.sheet = sheet;
+  pushClick(parent->window()->id(), 10, 10);
+  pushClick(sheet->window()->id(), 20, 20);
+  tqwnd::sheetModalLoop(parent, sheet);
+  EXPECT_EQ(gBells, 1) << "the click in the parent";
+  EXPECT_EQ(gSeen.clicks, 1);
+  EXPECT_TRUE(gSeen.blocked);
+  EXPECT_TRUE(gSeen.linked);
+  EXPECT_EQ(gSeen.damenu, 1);
+  // Afterwards all is as before.
+  EXPECT_EQ(gDamenu, 0);
+  EXPECT_EQ(WNDblockedLevel(), 0);
+  EXPECT_EQ(parent->modalSheet, nullptr);
+  EXPECT_EQ(tqwnd::modalSheetParent(), nullptr);
+  // A sheet that goes ends its loop (here a filter deletes it on a key).
+  pushKey(SDLK_a);
+  tqwnd::sheetModalLoop(
+      parent, sheet,
+      [](const SDL_Event& e, void* data) {
+        if (e.type != SDL_KEYDOWN) return false;
+        auto** w = static_cast<tqwnd**>(data);
+        WNDdestroyWindow(gRoot);
+        delete *w;
+        *w = nullptr;
+        return true;
+      },
+      &sheet);
+  EXPECT_EQ(sheet, nullptr);
+  EXPECT_EQ(parent->attached, nullptr);
+  EXPECT_EQ(parent->modalSheet, nullptr);
+  tqwnd::setDamenuProc(before);
+}
+
 }  // namespace

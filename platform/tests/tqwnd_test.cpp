@@ -1,6 +1,6 @@
 // The window manager's order of windows: made behind the others and
-// hidden, brought to the front, stepped front to back over the visible
-// ones; and the working area.
+// hidden, brought to the front, stepped front to back (and back to front)
+// over the visible ones; and the working area.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,13 @@ namespace {
 std::vector<tqwnd*> visible() {
   std::vector<tqwnd*> out;
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) out.push_back(w);
+  return out;
+}
+
+// The same stepped back to front.
+std::vector<tqwnd*> backwards() {
+  std::vector<tqwnd*> out;
+  for (tqwnd* w = nullptr; tqwnd::previousWindow(w);) out.push_back(w);
   return out;
 }
 
@@ -45,12 +52,16 @@ TEST(Windows, TheOrderIsFrontToBackOverTheVisibleWindows) {
   b->setvisible(1);
   c.toback();
   EXPECT_EQ(visible(), (std::vector<tqwnd*>{b, &a, &c}));
+  EXPECT_EQ(backwards(), (std::vector<tqwnd*>{&c, &a, b}));
   EXPECT_EQ(tqwnd::findWindowOfgnum(tqwnd::kWindowInstance), &a);
   // Stepping from a window that has gone gives nothing.
   tqwnd* gone = b;
   delete b;
   EXPECT_FALSE(tqwnd::isValid(gone));
   EXPECT_FALSE(tqwnd::nextWindow(gone));
+  EXPECT_EQ(gone, nullptr);
+  gone = b;
+  EXPECT_FALSE(tqwnd::previousWindow(gone));
   EXPECT_EQ(gone, nullptr);
   EXPECT_EQ(tqwnd::topWindow(), &a);
   EXPECT_EQ(tqwnd::count(), 2);
@@ -71,8 +82,11 @@ TEST(Windows, PalettesAreSteppedAsASectionAndGoBehindOtherWindowsOnTop) {
   palette2.tofront(1, 1);
   palette.tofront(1, 1);
   EXPECT_EQ(visible(), (std::vector<tqwnd*>{&palette, &palette2, &runtime, &ide}));
+  // Backwards, each section from its bottom up, the top window's first.
+  EXPECT_EQ(backwards(), (std::vector<tqwnd*>{&palette2, &palette, &ide, &runtime}));
   runtime.tofront(1, 1);
   EXPECT_EQ(visible(), (std::vector<tqwnd*>{&runtime, &ide, &palette, &palette2}));
+  EXPECT_EQ(backwards(), (std::vector<tqwnd*>{&ide, &runtime, &palette2, &palette}));
   const qpoint overlap{50, 50};
   EXPECT_FALSE(tqwnd::smUserFloatBehind);
   EXPECT_EQ(OSwindow::at(overlap), palette.window()) << "over the runtime window on top";

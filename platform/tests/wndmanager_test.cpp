@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tests/tempdir.h"
@@ -360,6 +361,104 @@ TEST(WindowOrder, ThePartUnderAPointPassesToolTipsAndFindsSizingBorders) {
   // A zoomed window has no sizing border.
   doc.setzoomed(true);
   EXPECT_EQ(tqwnd::findwind(qpoint{101, 150}, w), tqwnd::kPartContent);
+}
+
+}  // namespace
+
+namespace {
+
+// A procedure that answers every message with the window layer's default.
+class plainproc : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+    return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+  }
+};
+
+TEST(WindowOrder, AClassEditorShowingAGrowBoxHasItInItsBottomRightCorner) {
+  WND_init();
+  plainproc proc;
+  struct row {
+    int32_t style, gnum;
+    unsigned long exstyle;
+    qpoint at;
+    int16_t part;
+  };
+  // The window is 100..199 down and 100..299 across.
+  const row rows[] = {
+      {tqwnd::kStyleResizable, tqwnd::kClassEditor, kWSEgrowBox, {199, 299}, tqwnd::kPartGrow},
+      {tqwnd::kStyleResizable, tqwnd::kClassEditor, kWSEgrowBox, {185, 285}, tqwnd::kPartGrow},  // 15 square
+      {tqwnd::kStyleResizable, tqwnd::kClassEditor, kWSEgrowBox, {184, 285}, tqwnd::kPartContent},
+      {tqwnd::kStyleResizable | tqwnd::kKindModal, tqwnd::kClassEditor, kWSEgrowBox, {177, 277},
+       tqwnd::kPartGrow},  // a dialog's is 23 square
+      {tqwnd::kStyleResizable | tqwnd::kKindModal, tqwnd::kClassEditor, kWSEgrowBox, {176, 277},
+       tqwnd::kPartContent},
+      // Not resizable, not a class editor, or no grow box shown: content.
+      {0, tqwnd::kClassEditor, kWSEgrowBox, {199, 299}, tqwnd::kPartContent},
+      {tqwnd::kStyleResizable, tqwnd::kWindowInstance, kWSEgrowBox, {199, 299}, tqwnd::kPartContent},
+      {tqwnd::kStyleResizable, tqwnd::kClassEditor, 0, {199, 299}, tqwnd::kPartContent},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.style << " " << r.gnum << " " << r.at.v << "," << r.at.h);
+    tqwnd w(nullptr, qrect{100, 100, 199, 299}, r.style, 0);
+    w.gnum = r.gnum;
+    qrect client{0, 0, 99, 199};
+    HWNDstruct* frame = doCreateWindow(nullptr, w.window(), kWSvisible, r.exstyle, &proc, &client, nullptr);
+    w.tofront(1, 1);
+    tqwnd* found = nullptr;
+    EXPECT_EQ(tqwnd::findwind(r.at, found), r.part);
+    EXPECT_EQ(found, &w);
+    WNDdestroyWindow(frame);
+  }
+}
+
+// Content and outer rectangles: the offscreen desktop draws no frame, so
+// the two are one; setcrect moves without sizing when only the place
+// changes, sizes the window tree's frame window with the window, and
+// leaves its rectangle in the local form.
+TEST(WindowGeometry, TheContentRectangleMovesAndSizesTheWindowAndItsFrameWindow) {
+  WND_init();
+  plainproc proc;
+  tqwnd w(nullptr, qrect{100, 100, 199, 299}, 0, 0);
+  qrect client{0, 0, 99, 199};
+  HWNDstruct* frame = doCreateWindow(nullptr, w.window(), kWSvisible, 0, &proc, &client, nullptr);
+  const qrect none = w.window()->frameinsets();
+  EXPECT_EQ(none.top + none.left + none.bottom + none.right, 0) << "no frame is known";
+  qrect outer, content;
+  w.getwrect(outer);
+  w.getcrect(content);
+  EXPECT_EQ(content.top, outer.top);
+  EXPECT_EQ(content.right, outer.right);
+  // The present rectangle changes nothing; a new place moves only.
+  qrect r{100, 100, 199, 299};
+  w.setcrect(r);
+  EXPECT_EQ(r.bottom, 99);
+  EXPECT_EQ(r.right, 199);
+  r = qrect{150, 120, 249, 319};
+  w.setcrect(r);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.bottom, 99);
+  w.getwrect(outer);
+  EXPECT_EQ(outer.top, 150);
+  EXPECT_EQ(outer.left, 120);
+  EXPECT_EQ(w.window()->width(), 200);
+  // A new size takes the frame window with it.
+  r = qrect{150, 120, 299, 419};
+  w.setcrect(r);
+  qrect f;
+  WNDgetWindowRect(frame, &f);
+  EXPECT_EQ(w.window()->width(), 300);
+  EXPECT_EQ(f.right - f.left, 299);  // inclusive: 300 pixels
+  EXPECT_EQ(f.bottom - f.top, 149);
+  // The outer rectangle given back is where the window stays.
+  w.getwrect(outer);
+  w.setwrect(outer, 1);
+  w.getcrect(content);
+  EXPECT_EQ(content.top, 150);
+  EXPECT_EQ(content.left, 120);
+  EXPECT_EQ(content.bottom, 299);
+  WNDdestroyWindow(frame);
 }
 
 }  // namespace

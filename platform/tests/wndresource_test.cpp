@@ -94,6 +94,34 @@ TEST(WindowResources, WindowStylesFromTheStyleWord) {
   }
 }
 
+TEST(WindowResources, TheCallersOffsetsMoveFieldsButNotExplicitSidesOrTheWindow) {
+  // A description with no fields gives none.
+  const std::vector<uint8_t> empty = WNDwriteResource(field(0, 0, qrect{0, 0, 49, 49}), 0, 0);
+  uchar ok = 0;
+  WNDresource none(empty.data(), empty.size(), ok, 7, 9, 42);
+  ASSERT_TRUE(ok);
+  WNDfieldInfo f;
+  EXPECT_FALSE(none.getNextField(f));
+  EXPECT_EQ(none.value(), 42) << "kept for the caller";
+  WNDresourceControl d = field(0, 0, qrect{0, 0, 99, 99});
+  WNDresourceControl sides = field(2020, 2, qrect{0, 0, 5, 5}, 0x8000);
+  sides.hasSides = true;
+  sides.sides = qrect{4, 3, 8, 6};
+  d.children = {field(2020, 1, qrect{10, 20, 30, 40}), sides};
+  const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
+  WNDresource res(bytes.data(), bytes.size(), ok, /*dh=*/7, /*dv=*/9);
+  ASSERT_TRUE(ok);
+  WNDwindowInfo info;
+  res.getWindowInfo(info);
+  EXPECT_EQ(info.rect.left, GDIgetScreenRestriction(3)) << "the window keeps its place";
+  const std::vector<WNDfieldInfo> fields = all(res);
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0].rect.top, 10 + 9);
+  EXPECT_EQ(fields[0].rect.left, 20 + 7);
+  EXPECT_EQ(fields[1].rect.top, 4);
+  EXPECT_EQ(fields[1].rect.left, 3);
+}
+
 TEST(WindowResources, MalformedResourcesDoNotOpen) {
   WNDresourceControl d = field(0, 0, qrect{0, 0, 9, 9}, 0, "abc");
   d.children = {field(2020, 1, qrect{1, 1, 5, 5}, 0, "x")};

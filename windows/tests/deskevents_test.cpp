@@ -13,6 +13,9 @@
 #include "app/help.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "core/iface/gmvars.h"
+#include "fields/editcmds.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -190,11 +193,26 @@ TEST_F(DeskWindows, TasksHearThatTheProgramWentToTheBackgroundAndCameBack) {
   // The attention request goes when the program comes back (the offscreen
   // desktop cannot flash a window, so it is never on here).
   EXPECT_FALSE(wndevents::donotify(true));
+  // Back in front, the Edit menu is brought up to date for the current
+  // field (field event 106), and the event is no error.
+  static tqfld* sEditMenuFor = nullptr;
+  static int32_t sEditMenuUpdates = 0;
+  const editmenuproc menus = setEditMenuProc([](tqfld* f) {
+    sEditMenuFor = f;
+    sEditMenuUpdates++;
+  });
+  tqfld::setCurField(w->fldfromnum(kFa));
+  threadGMvars::current().seterror(0, str255());
   wndevents::processSwitch(false);
   settle();
+  setEditMenuProc(menus);
   EXPECT_FALSE(tqwnd::inback());
   EXPECT_FALSE(wndevents::notifying());
   EXPECT_EQ(log(), "A");
+  EXPECT_EQ(sEditMenuUpdates, 1);
+  EXPECT_EQ(sEditMenuFor, w->fldfromnum(kFa));
+  EXPECT_EQ(threadGMvars::current().errcode, 0);
+  tqfld::setCurField(nullptr);
 }
 
 // A window procedure that counts the help's context questions.
@@ -251,6 +269,38 @@ TEST_F(DeskWindows, WhatsThisTakesTheNextClickForHelpAndSwallowsKeysMeanwhile) {
   EXPECT_EQ(log(), "K");
   WNDdestroyWindow(root);
   tqfld::setCurField(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's text services as X gives them: the current entry field's
+// selection becomes the primary selection when a key is released, and a
+// middle click types the primary selection into it.
+TEST_F(DeskWindows, ThePrimarySelectionTakesAndGivesTheCurrentEntryFieldsText) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kFa));
+  ASSERT_NE(edit, nullptr);
+  tqfld::setCurField(edit);
+  edit->settext("apple");
+  edit->setSelection(1, 4);
+  SDL_SetPrimarySelectionText("");
+  pushKey(SDL_KEYUP, SDLK_RIGHT, KMOD_SHIFT);
+  settle();
+  char* offered = SDL_GetPrimarySelectionText();
+  EXPECT_STREQ(offered, "ppl");
+  SDL_free(offered);
+  SDL_SetPrimarySelectionText("XY");
+  pushClick(w->getwnd()->window(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5);
+  settle();
+  EXPECT_EQ(edit->gettext(), "aXYe");
+  // Without a current entry field the middle click is an ordinary one.
+  tqfld::setCurField(nullptr);
+  pushClick(w->getwnd()->window(), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 5);
+  settle();
+  EXPECT_EQ(edit->gettext(), "aXYe");
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// The program on a desktop, the shell's side: the working message's window
+// with its Cancel button watched by the user-break test, and the start-up
+// picture drawn from the program's picture resources.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+
+#include <string>
+
+#include "app/copyright.h"
+#include "app/workwind.h"
+#include "core/text/strxxx.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/tempdir.h"
+#include "platform/tqwnd.h"
+#include "platform/userbreak.h"
+#include "platform/wndevents.h"
+#include "platform/wndresource.h"
+
+namespace {
+
+// The user-break test looks at the queue at most every 30 ticks.
+constexpr uint32_t kPastThrottleMs = 520;
+
+void pushClick(tqwnd* w, int32_t x, int32_t y) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = w->window()->id();
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+class WorkMessage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WND_init();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    cancdone = 0;
+  }
+  void TearDown() override {
+    workshut();
+    setbusy(0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  // A break test far enough from the last one that it looks at the queue.
+  static bool test(uchar allowed) {
+    SDL_Delay(kPastThrottleMs);
+    return testesc(allowed, 0);
+  }
+};
+
+TEST_F(WorkMessage, ItsCancelButtonBreaksTheRunningCodeWhileItIsOnTop) {
+  const str255 text("Sorting the list", kCsetNative);
+  workopen(1, 0, &text);
+  tqwnd* w = workwindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->gnum, 800);
+  EXPECT_EQ(tqwnd::topWindow(), w);
+  qrect cancel;
+  ASSERT_TRUE(workcancelrect(cancel));
+  const int32_t x = (cancel.left + cancel.right) / 2, y = (cancel.top + cancel.bottom) / 2;
+  // A click beside the button is dropped; one on it is a break, which a
+  // test without permission notices but does not report.
+  pushClick(w, cancel.left - 20, y);
+  EXPECT_FALSE(test(1));
+  pushClick(w, x, y);
+  EXPECT_FALSE(test(0));
+  EXPECT_FALSE(workcancelhilited());
+  EXPECT_TRUE(testesc(1, 0));
+  EXPECT_TRUE(workcancelhilited()) << "the break reported highlights the button";
+  // Under another window the button is not the user's to press.
+  tqwnd other(nullptr, qrect{10, 10, 200, 300}, 0, 0);
+  other.tofront(1, 1);
+  pushClick(w, x, y);
+  EXPECT_FALSE(test(1));
+  // Closed, it leaves no window and no button behind.
+  workshut();
+  EXPECT_EQ(workwindow(), nullptr);
+  EXPECT_EQ(workcancelwindow(), nullptr);
+}
+
+TEST_F(WorkMessage, WithoutBreakingAllowedItHasNoCancelButton) {
+  const str255 text("Checking the data", kCsetNative);
+  workopen(0, 0, &text);
+  tqwnd* w = workwindow();
+  ASSERT_NE(w, nullptr);
+  qrect cancel;
+  EXPECT_FALSE(workcancelrect(cancel));
+  pushClick(w, 300, 30);
+  EXPECT_FALSE(test(1));
+  // A new message replaces it in a window of its own.
+  const int32_t windows = tqwnd::count();
+  workopen(1, 0, &text);
+  EXPECT_NE(workwindow(), nullptr);
+  EXPECT_EQ(tqwnd::count(), windows);
+}
+
+// The pixel of a window's back buffer at (x, y), as 0xRRGGBB.
+uint32_t pixel(OSwindow& os, int32_t x, int32_t y) {
+  cairo_surface_t* s = os.backbuffer();
+  cairo_surface_flush(s);
+  const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+TEST(StartupPicture, APictureResourceGivesItsSizeAndIsDrawnWhereAsked) {
+  const std::string dir = maketempdir("zemra-pict-");
+  ASSERT_FALSE(dir.empty());
+  // Picture 21: 30 by 20 pixels of red.
+  cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 20);
+  cairo_t* cr = cairo_create(red);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  ASSERT_EQ(cairo_surface_write_to_png(red, (dir + "/PICT21.png").c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(red);
+  const std::string before = WNDresource::folder();
+  WNDresource::setFolder(dir);
+  int16_t width = 0, height = 0;
+  tqfCopyright::drawResourcePicture(nullptr, qrect{5, 6, 5, 6}, 21, width, height, 0);
+  EXPECT_EQ(width, 30);
+  EXPECT_EQ(height, 20);
+  // In a rectangle of its own it takes that rectangle's size.
+  tqfCopyright::drawResourcePicture(nullptr, qrect{0, 0, 9, 14}, 21, width, height, 1);
+  EXPECT_EQ(width, 15);
+  EXPECT_EQ(height, 10);
+  // Drawn at the rectangle's top-left; a missing picture draws nothing and
+  // has the size of 100 by 100.
+  WND_init();
+  OSwindow os(qrect{0, 0, 59, 79}, 0);
+  tqfCopyright::drawResourcePicture(os.dc(), qrect{10, 20, 10, 20}, 21, width, height, 0);
+  EXPECT_EQ(pixel(os, 20, 10), 0xFF0000u);
+  EXPECT_EQ(pixel(os, 49, 29), 0xFF0000u);
+  EXPECT_NE(pixel(os, 50, 29), 0xFF0000u);
+  EXPECT_NE(pixel(os, 19, 10), 0xFF0000u);
+  tqfCopyright::drawResourcePicture(os.dc(), qrect{40, 0, 40, 0}, 22, width, height, 0);
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(height, 100);
+  EXPECT_NE(pixel(os, 0, 40), 0xFF0000u);
+  WNDresource::setFolder(before);
+}
+
+}  // namespace
