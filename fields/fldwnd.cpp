@@ -12,6 +12,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "platform/errors.h"
+#include "core/util/designmove.h"
 #include "core/util/helpcontext.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
@@ -39,6 +40,8 @@ constexpr unsigned kMsgEraseDetails = 0x7001;
 constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned kMsgHelp = 1045;
+constexpr unsigned kMsgDesign = 1037;
+constexpr unsigned long kDesignMoveSize = 6;
 // Acknowledged and nothing more.
 constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
 // Background values: the parent's background, and the highlight's.
@@ -359,6 +362,10 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgSetData:
       udSetData(1);
       return 1;
+    case kMsgDesign:
+      if (wParam != kDesignMoveSize || lParam == 0) break;
+      designMoveSize(*reinterpret_cast<const DSGNmoveSizeInfoStruct*>(lParam));
+      return 1;
     case kMsgTextSpec:
       if (lParam) *reinterpret_cast<GDItextSpecStruct*>(lParam) = mText;
       return 1;
@@ -395,6 +402,31 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     return static_cast<uint32_t>(answer);
   }
   return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+}
+
+void tqfld::designMoveSize(const DSGNmoveSizeInfoStruct& move) {
+  if (!haswindow()) return;
+  HWNDstruct* const frame = frameHwnd();
+  HWNDstruct* parent = WNDgetParent(frame);
+  qrect r;
+  getHwndRect(&r);
+  // Into the parent window the sides are counted in, when it is another.
+  if (WNDisValid(move.parent) && move.parent != parent) {
+    WNDmapWindowRect(parent, move.parent, &r);
+    WNDsetParent(frame, move.parent);
+    if (tqfld* to = tqfld::fromHwnd(move.parent); to && to != mParent) insert(to, to->lastchild());
+    parent = move.parent;
+  }
+  r.top += move.dtop;
+  r.left += move.dleft;
+  unsigned long flags = kSWPnoZOrder;
+  if (move.flags & DSGNmoveSizeInfoStruct::kApplySize) {
+    r.bottom += move.dbottom;
+    r.right += move.dright;
+  } else {
+    flags |= kSWPnoSize;
+  }
+  WNDsetWindowPos(frame, nullptr, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, flags);
 }
 
 // ---------------------------------------------------------------- painting

@@ -23,6 +23,7 @@
 #include "platform/types.h"
 
 class FLDdragDrop;
+struct DSGNmoveSizeInfoStruct;
 class crbtype;
 struct locptype;
 class tqappfile;
@@ -274,6 +275,10 @@ class tqfld : public WNDprocClass {
 
   // The field window's rectangle in its parent window's coordinates.
   void getHwndRect(qrect* r) const;
+  // A design move or resize (message 1037 with 6): the field's window
+  // moves by the record's sides, into the record's parent window when it
+  // is another one, and takes the new size when the record says so.
+  void designMoveSize(const DSGNmoveSizeInfoStruct& move);
   // Whether the field shows: with really, its window and every window
   // above it; else its own visible style.
   bool isVisible(uchar really) const;
@@ -709,4 +714,5 @@ class tqfld : public WNDprocClass {
   STYstyleCache mStyle;
   tqappfile* mStyleLib = nullptr;
   friend class STYfieldstyles;
+  friend struct tCPLXsaved;
 };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/data/lsttype.h"
 #include "core/util/helpcontext.h"
 #include "fields/tqbobj.h"
 #include "platform/hwnd.h"
