@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
@@ -16,6 +17,8 @@
 #include "fields/fieldstyles.h"
 #include "fields/tqfld.h"
 #include "library/appfile.h"
+#include "library/convrecords.h"
+#include "platform/hwnd.h"
 
 namespace {
 
@@ -49,6 +52,24 @@ uint32_t propertybit(short attribute) {
 }
 
 bool emptyentry(const STYstyleProps* e) { return e == nullptr || e->number == 0 || e->platform == 0; }
+
+// The field repaints what changed: its fill (message 1028) or its text
+// settings (1029).
+constexpr unsigned kMsgFillChanged = 1028, kMsgTextSpecChanged = 1029;
+void tellfield(tqfld* field, uint32_t changed) {
+  if (!field->haswindow()) return;
+  if (changed & (STYfieldstyles::kPropForeColour | STYfieldstyles::kPropBackColour | STYfieldstyles::kPropPattern))
+    WNDsendMessage(field->hwnd(), kMsgFillChanged, 0, 0);
+  if (changed & STYfieldstyles::kPropText) {
+    GDItextSpecStruct spec = field->textspec();
+    WNDsendMessage(field->hwnd(), kMsgTextSpecChanged, 0, reinterpret_cast<unsigned long>(&spec));
+  }
+}
+
+// The object record columns of the properties a style gives.
+constexpr short kColTextStyle = 17, kColJustification = 18, kColBorderColour = convrec::kObjColour31,
+                kColTextColour = convrec::kObjColour32, kColBackValue = 59;
+constexpr int32_t kPatternBits = 0x0F;
 
 }  // namespace
 
@@ -194,6 +215,7 @@ uchar STYfieldstyles::objApplyProps(tqfld* field, uint32_t mask) {
     field->mBackValue = static_cast<uchar>(entry->backvalue >= 0 && entry->backvalue <= kMostBackValue ? entry->backvalue : 0);
   if (apply & kPropBorderColour) field->mBorderColour = entry->bordercolour;
   if (apply & kPropBorderStyle) field->setstyleborder(entry->borderstyle);
+  tellfield(field, apply);
   if (apply & kPropCustom) {
     // Copied first: an assignment may refill the cache.
     const int32_t line = entry->index;
@@ -236,6 +258,7 @@ uchar STYfieldstyles::objRestoreProps(tqfld* field) {
   if (saved & kPropBackValue) field->mBackValue = static_cast<uchar>(s.backvalue);
   if (saved & kPropBorderColour) field->mBorderColour = s.bordercolour;
   if (saved & kPropBorderStyle) field->setstyleborder(s.borderstyle);
+  tellfield(field, saved);
   std::vector<std::pair<int16_t, fldval>> custom;
   if (saved & kPropCustom) custom = std::move(s.custom);
   // What is given back is no longer kept: a later save keeps the values
@@ -244,6 +267,37 @@ uchar STYfieldstyles::objRestoreProps(tqfld* field) {
   s.custom.clear();
   for (auto& [attribute, v] : custom)
     if (attribute > 0) fieldattrib(field, attribute, true, v);
+  return 1;
+}
+
+uchar STYfieldstyles::objSavePropsCrb(tqfld* field, crbtype* record) {
+  if (!field || !record || !field->mStyle.saveline || static_cast<size_t>(field->mStyle.saveline) > mSaved.size())
+    return 0;
+  const savedvalues& s = mSaved[static_cast<size_t>(field->mStyle.saveline - 1)];
+  const uint32_t own = field->mStyle.supported & s.saved;
+  if (own & (kPropFont | kPropSize)) {
+    // The field's own font and size, the rest as the field has it.
+    qfnt font = field->mText.font;
+    if (own & kPropFont) {
+      font.font = s.fontrecord.font;
+      font.flags = s.fontrecord.flags;
+    }
+    if (own & kPropSize) font.size = s.size;
+    record->setlong(convrec::kObjFont, tqfld::fontword(field->mLibrary, font, field->mStoredFont));
+  }
+  if (own & kPropStyle) record->setlong(kColTextStyle, s.fontstyle);
+  if (own & kPropJust) record->setlong(kColJustification, s.justification);
+  if (own & kPropTextColour) record->setlong(kColTextColour, static_cast<int32_t>(s.textcolour));
+  if (own & kPropForeColour) record->setlong(convrec::kObjForeground, static_cast<int32_t>(s.forecolour));
+  if (own & kPropBackColour) record->setlong(convrec::kObjBackground, static_cast<int32_t>(s.backcolour));
+  if (own & kPropPattern) {
+    // The pattern shares its column with the bits above it.
+    const int32_t word = record->getlong(convrec::kObjBorder);
+    record->setlong(convrec::kObjBorder, (word & ~kPatternBits) | (s.pattern & kPatternBits));
+  }
+  if (own & kPropBackValue) record->setlong(kColBackValue, s.backvalue);
+  if (own & kPropBorderColour) record->setlong(kColBorderColour, static_cast<int32_t>(s.bordercolour));
+  if (own & kPropBorderStyle) record->setlong(convrec::kObj3DKind, s.borderstyle);
   return 1;
 }
 
@@ -319,6 +373,58 @@ void tqfld::bindstyle(int32_t number, tqappfile* lib, tqappfile* classLib) {
   // as they go through the field's own notation.
   t->objApplyProps(this, STYfieldstyles::kPropBuiltIn);
   t->objApplyProps(this, STYfieldstyles::kPropCustom);
+}
+
+intptr_t tqfld::fieldStyles(uint32_t request, intptr_t argument, crbtype* record) {
+  STYfieldstyles* t = mStyleLib ? gSTYfindStyleTable(mStyleLib) : nullptr;
+  if (!t) return 0;
+  switch (request) {
+    case 1:
+    case 2:
+      return t->objSetStyle(this, request == 1 ? reinterpret_cast<const strxxx*>(argument) : nullptr,
+                            request == 2 ? static_cast<int32_t>(argument) : 0);
+    case 3:
+      return t->objApplyProps(this, static_cast<uint32_t>(argument));
+    case 4:
+      if (argument != 0 && argument != mStyle.number) return 0;
+      t->objStyleRequest(this, false);
+      return 1;
+    case 5:
+      t->objStyleRequest(this, true);
+      return 1;
+    case 6:
+    case 7: {
+      // A style that gives custom properties is taken off as a whole (its
+      // values went through the field's own notation); otherwise the
+      // record is mended after the save.
+      if (mStyle.number == 0) return 0;
+      const bool whole = (mStyle.supported & STYfieldstyles::kPropCustom) || record == nullptr;
+      if (request == 6) {
+        if (whole) {
+          if (haswindow()) WNDsetRedraw(hwnd(), 0);
+          t->objRestoreProps(this);
+        }
+        return 1;
+      }
+      if (!whole) return t->objSavePropsCrb(this, record);
+      t->objApplyProps(this, STYfieldstyles::kPropAll);
+      if (haswindow()) {
+        WNDsetRedraw(hwnd(), 1);
+        inval(nullptr);
+      }
+      return 1;
+    }
+    case 8:
+      return mStyle.number;
+    default:
+      return 0;
+  }
+}
+
+void tqfld::saveStyledField(crbtype* record) {
+  fieldStyles(6, 0, record);
+  udSaveField(record);
+  fieldStyles(7, 0, record);
 }
 
 bool tqfld::udAttribStyle(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

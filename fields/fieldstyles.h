@@ -16,6 +16,7 @@
 #include "core/value/fldval.h"
 #include "platform/fonts.h"
 
+class crbtype;
 class tqappfile;
 class tqfld;
 class tqitemref;
@@ -291,6 +292,10 @@ class STYfieldstyles {
   uchar objSaveProps(tqfld* field, uint32_t mask);
   // Gives the field back its own kept values: 1, or 0 when none are kept.
   uchar objRestoreProps(tqfld* field);
+  // Writes the field's own kept values of the properties its style gives
+  // into its object record (the style's values stay on the field): 1, or
+  // 0 when nothing is kept.
+  uchar objSavePropsCrb(tqfld* field, crbtype* record);
   // Frees the field's save line and unbinds it (its style library stays).
   uchar objDeleteStyle(tqfld* field);
   // What the field does when its style changed (restores, takes the

@@ -319,6 +319,14 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
   return setup(&create);
 }
 
+int32_t tqfld::fontword(tqappfile* lib, const qfnt& font, uchar storedfont) {
+  attval value(lib, false, font);
+  uint32_t word = 0;
+  value.ctox(kAttFontSizeExtra, word);
+  if (storedfont) word = (word & ~kFontEntryMask) | static_cast<uint32_t>(storedfont - 1);
+  return static_cast<int32_t>(word);
+}
+
 void tqfld::udSaveField(crbtype* record) {
   if (record == nullptr) return;
   auto put = [](uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; };
@@ -371,11 +379,7 @@ void tqfld::udSaveField(crbtype* record) {
 
   // The font: its entry of the window fonts, the one it was chosen as
   // when it was.
-  attval font(mLibrary, false, mText.font);
-  uint32_t fontword = 0;
-  font.ctox(kAttFontSizeExtra, fontword);
-  if (mStoredFont) fontword = (fontword & ~kFontEntryMask) | static_cast<uint32_t>(mStoredFont - 1);
-  record->setlong(convrec::kObjFont, static_cast<int32_t>(fontword));
+  record->setlong(convrec::kObjFont, fontword(mLibrary, mText.font, mStoredFont));
   record->setlong(kColTextStyle, mText.style);
   record->setlong(kColTextColour, static_cast<int32_t>(mText.colour));
   record->setlong(kColJustification, mText.justification);

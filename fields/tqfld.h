@@ -420,6 +420,40 @@ class tqfld : public WNDprocClass {
   // rectangle and float bits or component; field classes add their own.
   // The field is no longer modified.
   virtual void udSaveField(crbtype* record);
+  // The font word of an object record (column 16) for a font of the
+  // library's font table; storedfont (the entry + 1 it was chosen as, 0:
+  // none) names the entry.
+  static int32_t fontword(tqappfile* lib, const qfnt& font, uchar storedfont);
+  // The field style requests: 1 bind the style of a name (argument: a
+  // strxxx*), 2 of a number, 3 give the field the style's properties of a
+  // mask, 4 the style of the number (0: any) changed, 5 it was deleted, 6
+  // and 7 around saving the field into record (6 takes the style's values
+  // off a field whose style gives custom properties, or for no record; 7
+  // puts them back, or writes the field's own values into the record), 8
+  // the bound style number. 0 without a style library or for another
+  // request.
+  virtual intptr_t fieldStyles(uint32_t request, intptr_t argument, crbtype* record);
+  // Saves the field into its object record with its own values where its
+  // style overrides them (requests 6 and 7 around udSaveField).
+  void saveStyledField(crbtype* record);
+
+  // --- event lists ---
+  // The events an object can receive, sorted by name: of a window (2) or
+  // remote form (33) field, menu line (5) or toolbar control (8) whose
+  // object record is given, else of the class itself (32 a remote task).
+  // withDetails adds each event's code, description and parameters (a
+  // list of name, type text and description); else names only.
+  static void getEventList(short classType, crbtype* record, qlist& list, uchar withDetails);
+  // Gives a list without data its columns: the name, with details also
+  // the code, the description and the parameters.
+  static void defineEventList(qlist& list, uchar withDetails);
+  // Adds an event's line; a code of 0 (or a list of names) names it only.
+  // A menu class's events leave out the row parameter. False when no line
+  // could be added.
+  static bool addEventLine(qlist& list, const strxxx& name, int32_t code, uchar menuClass,
+                           const strxxx* description);
+  static bool sAddEventParam(qlist& parameters, const strxxx& name, const strxxx& type,
+                             const strxxx& description);
   // Makes the window of a field that took its record (applyrecord): the
   // creation record gets the record's rectangle (unless the creation
   // record's rectangle is given, rectGiven), its visible, disabled and
