@@ -41,7 +41,7 @@ constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned kMsgHelp = 1045;
 constexpr unsigned kMsgDesign = 1037;
-constexpr unsigned long kDesignMoveSize = 6;
+constexpr unsigned long kDesignMoveSize = 6, kDesignAdjustRect = 26;
 // Acknowledged and nothing more.
 constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
 // Background values: the parent's background, and the highlight's.
@@ -363,9 +363,28 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       udSetData(1);
       return 1;
     case kMsgDesign:
-      if (wParam != kDesignMoveSize || lParam == 0) break;
-      designMoveSize(*reinterpret_cast<const DSGNmoveSizeInfoStruct*>(lParam));
-      return 1;
+      if (lParam == 0) break;
+      if (wParam == kDesignMoveSize) {
+        designMoveSize(*reinterpret_cast<const DSGNmoveSizeInfoStruct*>(lParam));
+        return 1;
+      }
+      if (wParam == kDesignAdjustRect) {
+        const auto* adjust = reinterpret_cast<const FLDadjustRect*>(lParam);
+        if (adjust->rect == nullptr) break;
+        // The children of a scrolled window stand off their places by the
+        // distance scrolled.
+        long h = 0, v = 0;
+        WNDgetScrollPos(hwnd, 0, &h);
+        WNDgetScrollPos(hwnd, 1, &v);
+        const int32_t dx = static_cast<int32_t>(h) * mScrollUnitH, dy = static_cast<int32_t>(v) * mScrollUnitV;
+        const int32_t sign = adjust->toWindow ? -1 : 1;
+        adjust->rect->left += sign * dx;
+        adjust->rect->right += sign * dx;
+        adjust->rect->top += sign * dy;
+        adjust->rect->bottom += sign * dy;
+        return 1;
+      }
+      break;
     case kMsgTextSpec:
       if (lParam) *reinterpret_cast<GDItextSpecStruct*>(lParam) = mText;
       return 1;
@@ -402,6 +421,12 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     return static_cast<uint32_t>(answer);
   }
   return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+}
+
+void tqfld::adjChildHwndFormatRect(qrect* r, uchar toWindow) {
+  if (!haswindow() || r == nullptr) return;
+  FLDadjustRect adjust{r, toWindow};
+  WNDsendMessage(mHwnd, kMsgDesign, kDesignAdjustRect, reinterpret_cast<unsigned long>(&adjust));
 }
 
 void tqfld::designMoveSize(const DSGNmoveSizeInfoStruct& move) {

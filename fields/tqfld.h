@@ -53,6 +53,13 @@ struct FLDcreateStruct {
   qrect rect{0, 0, -1, -1};       // in the parent window's client coordinates
 };
 
+// The record of message 1037 with 26: a child's rectangle to convert, and
+// the direction.
+struct FLDadjustRect {
+  qrect* rect;
+  uchar toWindow;
+};
+
 class tqfld : public WNDprocClass {
  public:
   // The record may be null. Links the field under the record's parent.
@@ -275,6 +282,10 @@ class tqfld : public WNDprocClass {
 
   // The field window's rectangle in its parent window's coordinates.
   void getHwndRect(qrect* r) const;
+  // Converts a child's rectangle between the places its record holds and
+  // the field window's coordinates (toWindow), which differ while the
+  // field's window is scrolled (message 1037 with 26 to the field).
+  void adjChildHwndFormatRect(qrect* r, uchar toWindow);
   // A design move or resize (message 1037 with 6): the field's window
   // moves by the record's sides, into the record's parent window when it
   // is another one, and takes the new size when the record says so.
