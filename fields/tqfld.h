@@ -23,6 +23,7 @@
 #include "platform/types.h"
 
 class FLDdragDrop;
+struct FLDscrollTip;
 struct DSGNmoveSizeInfoStruct;
 class crbtype;
 struct locptype;
@@ -282,6 +283,10 @@ class tqfld : public WNDprocClass {
 
   // The field window's rectangle in its parent window's coordinates.
   void getHwndRect(qrect* r) const;
+  // The scroll tip of the scroll box dragged (message 1055): a user
+  // field's method may fill the tip's text in its scroll tip event. 1 when
+  // the tip has a text.
+  virtual uint32_t scrollTip(FLDscrollTip& tip);
   // Converts a child's rectangle between the places its record holds and
   // the field window's coordinates (toWindow), which differ while the
   // field's window is scrolled (message 1037 with 26 to the field).
