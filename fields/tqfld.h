@@ -347,6 +347,12 @@ class tqfld : public WNDprocClass {
   // designed, accepting the source's kind (or any field), a user-defined
   // target only from user-defined sources, within the source's scope.
   bool canDrop(HWNDstruct* hwnd, FLDdragDrop* drag, qkey* key, uchar mayRunMethods);
+  // The field whose window a drag's target frame goes round: the field,
+  // the window instance of a subwindow, the grid of a grid's part.
+  tqfld* frameTarget();
+  // Draws the target frame round a field window's client area, inverted
+  // (drawn again it goes).
+  static void invertTargetFrame(tqfld* field);
   bool movedEnoughToDrag(const qpoint& screenPoint) const;
   // Drag scrolling while the mouse rests at a screen point: the field that
   // scrolls (the one under the point or the first field above it that may)

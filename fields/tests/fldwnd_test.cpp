@@ -29,6 +29,7 @@
 #include "fields/fldhelps.h"
 #include "fields/fldtip.h"
 #include "platform/cursor.h"
+#include "platform/keyboard.h"
 #include "platform/fontmetrics.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
@@ -1130,6 +1131,62 @@ TEST_F(FieldWindow, TheCursorMessageShowsTheDesignCross) {
   EXPECT_EQ(doGetCursor(), 0x16);
   first->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
   doSetCursor(kCursorArrow);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t pixelAt(OSwindow* os, int x, int y) {
+  cairo_surface_t* s = os->backbuffer();
+  cairo_surface_flush(s);
+  return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] &
+         0xFFFFFF;
+}
+
+// The target a drag is over gets an inverted frame round its window, which
+// goes when the drag leaves it.
+TEST_F(FieldWindow, ADragFramesItsTargetWhileOverIt) {
+  first->setdragmode(1);
+  second->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
+  wndevents::updateWindows();
+  qrect r;
+  second->getHwndRect(&r);
+  const int edgex = r.left + 20, edgey = r.top + 1, inx = r.left + 20, iny = r.top + 8;
+  const uint32_t edge = pixelAt(os, edgex, edgey), inside = pixelAt(os, inx, iny);
+  button_(SDL_MOUSEBUTTONDOWN, 30, 15);
+  move(30, 45);
+  wndevents::dispatchEvents(0);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  EXPECT_EQ(tqfld::smDragDrop->target, second);
+  EXPECT_EQ(pixelAt(os, edgex, edgey), (~edge) & 0xFFFFFF) << "the frame is drawn inverted";
+  EXPECT_EQ(pixelAt(os, inx, iny), inside) << "only round the edge";
+  move(150, 50);  // over the button, which takes no entry field
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(pixelAt(os, edgex, edgey), edge) << "leaving takes it away";
+  button_(SDL_MOUSEBUTTONUP, 150, 50);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+}
+
+// With shift down a field moved by its drag keeps to the axis it moved
+// along most.
+TEST_F(FieldWindow, ShiftKeepsAMovedFieldOnOneAxis) {
+  second->setdragmode(3);
+  qrect before;
+  second->getHwndRect(&before);
+  button_(SDL_MOUSEBUTTONDOWN, 30, 45);
+  move(40, 45);
+  wndevents::dispatchEvents(0);
+  setkeystate(kKeyShift, true);
+  move(60, 52);  // 30 across, 7 down: across wins
+  button_(SDL_MOUSEBUTTONUP, 60, 52);
+  wndevents::dispatchEvents(0);
+  setkeystate(kKeyShift, false);
+  qrect after;
+  second->getHwndRect(&after);
+  EXPECT_EQ(after.left - before.left, 30);
+  EXPECT_EQ(after.top, before.top) << "the smaller movement is dropped";
 }
 
 }  // namespace
