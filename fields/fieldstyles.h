@@ -18,6 +18,7 @@
 
 class crbtype;
 class tqappfile;
+class tqbobj;
 class tqfld;
 class tqitemref;
 class fldval;
@@ -301,6 +302,12 @@ class STYfieldstyles {
   // What the field does when its style changed (restores, takes the
   // style's values again) or was deleted (restores, unbinds).
   void objStyleRequest(tqfld* field, bool deleted);
+  // The same for a background object: its built-in properties only (it
+  // has no window background and no notation of its own for custom ones).
+  uchar objSetStyle(tqbobj* object, const strxxx* name, int32_t number);
+  uchar objApplyProps(tqbobj* object, uint32_t mask);
+  uchar objRestoreProps(tqbobj* object);
+  void objStyleRequest(tqbobj* object, bool deleted);
   // The notation guard: an assignment to a property the bound style gives
   // the field is ignored (result 0, handled), and a can-assign query
   // answers 0. False for anything else, so the field answers itself. The
@@ -351,6 +358,35 @@ class STYfieldstyles {
     int32_t borderstyle = 0;
     std::vector<std::pair<int16_t, fldval>> custom;
   };
+  // The object a style is on: a field or a background object, with its
+  // binding and the parts of its look a style sets.
+  struct target {
+    tqfld* field = nullptr;
+    tqbobj* bobj = nullptr;
+    STYstyleCache* binding = nullptr;
+    GDItextSpecStruct* text = nullptr;
+    uint32_t* fore = nullptr;
+    uint32_t* back = nullptr;
+    uint32_t* bordercolour = nullptr;
+    uint16_t pattern() const;
+    void setpattern(uint16_t p);
+    int32_t backvalue() const;
+    void setbackvalue(int32_t v);
+    int32_t borderstyle() const;
+    void setborderstyle(int32_t v);
+  };
+  static target targetof(tqfld* field);
+  static target targetof(tqbobj* object);
+  // The object-side operations, for either kind of object.
+  uint32_t supported(target& t, STYstyleProps* entry);
+  uchar setstyle(target& t, const strxxx* name, int32_t number);
+  uchar saveprops(target& t, uint32_t mask);
+  uchar applyprops(target& t, uint32_t mask);
+  uchar restoreprops(target& t);
+  uchar deletestyle(target& t);
+  void stylerequest(target& t, bool deleted);
+  // The object repaints what changed.
+  static void tellobject(target& t, uint32_t changed);
   // The live fields bound to this table's styles let go of it (their save
   // lines go with the table), so that none frees a line of another's.
   void forgetfields();

@@ -15,6 +15,7 @@
 #include "library/convrecords.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfld.h"
 #include "library/tests/libfixture.h"
 
@@ -868,6 +869,52 @@ TEST_F(FieldStyles, ASavedFieldKeepsItsOwnValuesInItsRecord) {
   EXPECT_EQ(field->backcolour(), 0x00FF00u) << "the field still shows its style";
   EXPECT_EQ(field->textspec().font.size, 24);
   EXPECT_EQ(field->fieldStyles(9, 0, nullptr), 0) << "no such request";
+  lib->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A background object whose record names a style takes the style's
+// colours and border, follows a change of it, and gets its own back when
+// the style is deleted.
+TEST_F(FieldStyles, ABackgroundObjectTakesItsStyleAndGivesItBack) {
+  auto lib = make("bobjs.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Boxed"), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropBackColour | STYfieldstyles::kPropTextColour |
+                                    STYfieldstyles::kPropBorderStyle | STYfieldstyles::kPropBackValue));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0x00FF00), 1);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatTextColour, 0x0000FF), 1);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBorderStyle, 3), 1);
+
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  record.setlong(2, tqbobj::kRect);
+  record.setlong(convrec::kObjWidth, 40);
+  record.setlong(convrec::kObjHeight, 20);
+  record.setlong(convrec::kObjBackground, 0x112233);
+  record.setlong(convrec::kObjColour32, 0x445566);
+  record.setlong(47, 1);
+  tqbobj object;
+  ASSERT_TRUE(object.makeBasics(&record, lib.get()));
+  EXPECT_EQ(object.fieldStyles(8, 0), 1);
+  EXPECT_EQ(object.backcolour, 0x00FF00u);
+  EXPECT_EQ(object.text.colour, 0x0000FFu);
+  EXPECT_EQ(object.border.style, 3);
+  EXPECT_EQ(object.style.supported & STYfieldstyles::kPropBackValue, 0u) << "no window background";
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0xFF0000), 1);
+  EXPECT_EQ(object.backcolour, 0xFF0000u) << "the change reaches the object";
+  ASSERT_EQ(t->delstyle(1), 1);
+  EXPECT_EQ(object.backcolour, 0x112233u);
+  EXPECT_EQ(object.text.colour, 0x445566u);
+  EXPECT_EQ(object.fieldStyles(8, 0), 0);
   lib->close();
 }
 
