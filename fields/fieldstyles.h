@@ -272,6 +272,11 @@ class STYfieldstyles {
   // is no such reference.
   uchar getFontName(int16_t font, strxxx& name);
   static constexpr int32_t kFontRefLines = 512;
+  // The attributes the property inspector shows, ending with 0: of the
+  // library's style group (ofGroup), of a style, and of a style tied to
+  // a field type its custom properties after them (kept until the next
+  // call).
+  const int16_t* getPropTable(int32_t line, uchar ofGroup);
 
   // --- styles on fields ---
   // The field's style library becomes lib; the number of a style of the
@@ -413,6 +418,7 @@ class STYfieldstyles {
   qlist mPlatforms;
   int16_t mPlatform = kMacPlatform;
   std::vector<STYstyleProps> mCache;
+  std::vector<int16_t> mPropTable;
 };
 
 // The platform id of a platform letter: W and N 1, M 2, U 3, X 4; 0 else.
