@@ -197,7 +197,7 @@ bool tqfld::addEventLine(qlist& list, const strxxx& name, int32_t code, uchar me
       add(*p, !menuClass, menuClass && *p == kParmMenuValue ? &menuvalue : nullptr);
     }
   }
-  v.setlist(parameters.getlist(), 1, 1);
+  v.setlist(parameters.getlist(), 1, 0);  // the line owns the parameters now
   putline(list, line, 4, v);
   return true;
 }

@@ -15,6 +15,7 @@
 tqwfld::tqwfld(int32_t kind) : tqfld(kind, nullptr) { state(1) |= kState1NotTabStop | kState1CannotBeCurrent; }
 
 tqwfld::~tqwfld() {
+  mUndo = qnil;
   if (tqwnd::isValid(mWnd) && mWnd->wfld == this) mWnd->wfld = nullptr;
 }
 
@@ -250,3 +251,4 @@ bool tqwfld::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     for (const auto& object : mBobjs) object->paint(ps->dc);
   return tqfld::paint(hwnd, ps);
 }
+
