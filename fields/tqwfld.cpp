@@ -251,4 +251,3 @@ bool tqwfld::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     for (const auto& object : mBobjs) object->paint(ps->dc);
   return tqfld::paint(hwnd, ps);
 }
-
