@@ -489,7 +489,10 @@ void tqfld::designMoveSize(const DSGNmoveSizeInfoStruct& move) {
   if (WNDisValid(move.parent) && move.parent != parent) {
     WNDmapWindowRect(parent, move.parent, &r);
     WNDsetParent(frame, move.parent);
-    if (tqfld* to = tqfld::fromHwnd(move.parent); to && to != mParent) insert(to, to->lastchild());
+    if (tqfld* to = tqfld::fromHwnd(move.parent); to && to != mParent) {
+      remove();
+      insert(to, to->lastchild());
+    }
     parent = move.parent;
   }
   r.top += move.dtop;

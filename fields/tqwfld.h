@@ -190,7 +190,7 @@ class tqwfld : public tqfld {
   tqwnd* mWnd = nullptr;
 
  private:
-  // The field below the top of a unique id; null when gone.
+  // The field of a unique id, this one or one below it; null when gone.
   tqfld* findunique(int32_t unique);
   // Undoes one line of the step; true when a field moved or the design
   // state was swapped.

@@ -166,6 +166,7 @@ void tqwfld::saveUndo(const FLDundoRecord* record) {
 }
 
 tqfld* tqwfld::findunique(int32_t unique) {
+  if (unique == uniqueid()) return this;
   for (tqfld* at = nullptr; belowChild(at, 1, 0);)
     if (at->uniqueid() == unique) return at;
   return nullptr;
@@ -214,7 +215,7 @@ bool tqwfld::undoline(int32_t line) {
   placeof(field, left, top, width, height);
   if (action == kActMoved) {
     tqfld* const kept = findunique(cellint(list, line, kColParent));
-    HWNDstruct* const keptwnd = kept && kept->haswindow() ? kept->hwnd() : (field->parent() == this ? hwnd() : nullptr);
+    HWNDstruct* const keptwnd = kept && kept->haswindow() ? kept->hwnd() : nullptr;
     if (keptwnd && keptwnd != parentwnd) {
       qrect r{top, left, top + height - 1, left + width - 1};
       WNDmapWindowRect(parentwnd, keptwnd, &r);

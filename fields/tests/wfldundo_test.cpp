@@ -164,6 +164,35 @@ TEST_F(WindowUndo, AStepMovesEveryFieldBack) {
   EXPECT_EQ(place(fields[1]).bottom - place(fields[1]).top + 1, 20);
 }
 
+// A field moved into another parent goes back into the one it was in.
+TEST_F(WindowUndo, AMoveIntoAnotherParentIsUndone) {
+  FLDcreateStruct c;
+  c.parent = top;
+  c.insertafter = top->lastchild();
+  c.rect = qrect{10, 150, 109, 289};
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  tqfld* f = fields[0];
+  const qrect was = place(f);
+  FLDundoRecord r;
+  r.field = f;
+  r.action = 2;
+  r.left = static_cast<int16_t>(was.left);
+  r.top = static_cast<int16_t>(was.top);
+  r.parentwnd = top->hwnd();
+  send(r);
+  WNDsetParent(f->frameHwnd(), box->hwnd());
+  f->remove();
+  f->insert(box, nullptr);
+  WNDsetWindowPos(f->frameHwnd(), nullptr, 5, 5, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  top->doUndo();
+  EXPECT_EQ(f->parent(), top);
+  EXPECT_EQ(WNDgetParent(f->frameHwnd()), top->hwnd());
+  EXPECT_EQ(place(f).left, was.left);
+  EXPECT_EQ(place(f).top, was.top);
+  EXPECT_EQ(box->firstchild(), nullptr);
+}
+
 // The whole design state replaces the earlier lines of the step.
 TEST_F(WindowUndo, TheWholeDesignStateIsOneLine) {
   FLDundoRecord r;
