@@ -148,6 +148,14 @@ void STYfieldstyles::newlists(bool styles, bool platforms) {
   checkColumns();
 }
 
+void STYfieldstyles::putback(int32_t nextstyle, int32_t nextplatform, lsttype* styles, lsttype* platforms) {
+  droplists();
+  mStyles = styles;
+  mPlatforms = platforms;
+  mNextStyle = nextstyle;
+  mNextPlatform = nextplatform;
+}
+
 void STYfieldstyles::initlstcols() {
   droplists();
   mNextStyle = 1;

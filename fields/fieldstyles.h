@@ -212,6 +212,9 @@ class STYfieldstyles {
   // matched by name; 0 when the target has no style of that name.
   static int32_t mapStyle(int32_t number, tqappfile* target, tqappfile* source);
 
+  // Puts the table back to lists and counters kept earlier (the table
+  // takes the lists); the cache is emptied.
+  void putback(int32_t nextstyle, int32_t nextplatform, lsttype* styles, lsttype* platforms);
   // The platform the table gives values for; a change clears the cache
   // and is told.
   void setplatform(int16_t platform);

@@ -16,6 +16,7 @@
 #include "library/stylesvc.h"
 #include "library/systable.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfmodstyles.h"
 #include "fields/tqfld.h"
 #include "library/tests/libfixture.h"
 
@@ -915,6 +916,60 @@ TEST_F(FieldStyles, ABackgroundObjectTakesItsStyleAndGivesItBack) {
   EXPECT_EQ(object.backcolour, 0x112233u);
   EXPECT_EQ(object.text.colour, 0x445566u);
   EXPECT_EQ(object.fieldStyles(8, 0), 0);
+  lib->close();
+}
+
+}  // namespace
+
+namespace {
+
+// The style editor names new styles and platforms and copies so that no
+// two share a name, refuses empty and taken names, and Cancel puts back
+// the table exactly as it was when the editor opened.
+TEST_F(FieldStyles, TheEditorNamesFreshlyAndCancelPutsTheTableBack) {
+  auto lib = make("editor.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Plain"), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 12), 1);
+  const std::vector<uchar> before = block(lib.get());
+  const int32_t styles = t->styles()->linecnt();
+
+  tqfModStyles editor(lib.get());
+  const auto name = [&](int32_t l) { return text(t->styles(), l, STYfieldstyles::kColName); };
+  EXPECT_EQ(name(editor.insertStyle(1)), "new style");
+  EXPECT_EQ(name(editor.insertStyle(1)), "new style2");
+  const int32_t platform = editor.insertStyle(0);
+  ASSERT_NE(platform, 0);
+  EXPECT_EQ(text(t->platforms(), platform, STYfieldstyles::kColName), "new platform");
+  const int32_t copy = editor.duplicateStyle(line);
+  EXPECT_EQ(name(copy), "copy of Plain");
+  EXPECT_EQ(name(editor.duplicateStyle(line)), "copy of Plain 1");
+  STYstyleProps* entry = t->getStyleProps(nullptr, t->getstylehead(copy, STYfieldstyles::kColNumber));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->font.size, 12) << "the copy has the style's values";
+
+  EXPECT_EQ(editor.storeName(line, nm("   ")), tqfModStyles::kErrBadName);
+  EXPECT_EQ(editor.storeName(line, nm("new style")), tqfModStyles::kErrBadName);
+  const int32_t count = t->styles()->linecnt();
+  EXPECT_EQ(editor.storeName(0, nm("Plain")), 0) << "a name a style has adds nothing";
+  EXPECT_EQ(t->styles()->linecnt(), count);
+  EXPECT_EQ(editor.storeName(0, nm(" Bold ")), 0);
+  EXPECT_EQ(name(count + 1), "Bold");
+  EXPECT_EQ(editor.storeName(line, nm("Quiet")), 0);
+  EXPECT_EQ(name(line), "Quiet");
+  editor.storeDescription(line, nm("for notes"));
+  EXPECT_EQ(text(t->styles(), line, STYfieldstyles::kColDesc), "for notes");
+  ASSERT_EQ(t->delstyle(t->getstylehead(copy, STYfieldstyles::kColNumber)), 1);
+
+  editor.closeSave(0);
+  EXPECT_EQ(t->styles()->linecnt(), styles);
+  EXPECT_EQ(name(line), "Plain");
+  EXPECT_EQ(block(lib.get()), before) << "the table as stored before";
   lib->close();
 }
 
