@@ -25,6 +25,7 @@
 #include "engine/notation/tqirootprefs.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "fields/tqwfld.h"
 #include "icons/iconcrb.h"
 #include "library/appfile.h"
 #include "library/fonttab.h"
@@ -35,6 +36,7 @@
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "platform/navdialog.h"
+#include "platform/oswindow.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
 #include "platform/wnddrop.h"
@@ -125,11 +127,17 @@ int16_t qbase::testDesktopMode(int16_t mask) {
 void qbase::setDesktopMode(int16_t mode) {
   if (runtimeonlymode() && (mode == 1 || mode == kDesktopFull)) return;
   desktopmode = mode;
-  // The desktop menu's lines mark the mode; every menu shows or hides by
-  // it. (Windows and toolbars follow once they show by the mode.)
+  // The desktop menu's lines mark the mode; every menu and window shows or
+  // hides by it.
   qmenu desktop;
   if (desktop.open(kMenuDesktop)) desktop.rebuild();
   qmenu::checkDesktopModeAll();
+  // Hidden windows too: they may show in the new mode.
+  const std::vector<OSwindow*> windows = OSwindow::all();
+  for (OSwindow* os : windows) {
+    tqwnd* w = OSwindow::isValid(os) ? tqwnd::ofOSwindow(os) : nullptr;
+    if (w && w->wfld) w->wfld->checkDesktopMode();
+  }
 }
 
 qbase::~qbase() {

@@ -41,6 +41,9 @@ class tqcFld : public tqcmd {
   // event the framework cannot take becomes the thread's error.
   void exec() override;
   tqcmd* dup() const override;
+  // The numbers of the event parameters an event of a code passes to its
+  // method (parameter 1, the code, not among them), ending with 0.
+  static const int16_t* getParameterCodes(int32_t code);
 
   int32_t fccode;  // the field event code
   // The field; the framework checks that it still exists before using it

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
@@ -14,8 +15,11 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfld.h"
 #include "library/appfile.h"
+#include "library/convrecords.h"
+#include "platform/hwnd.h"
 
 namespace {
 
@@ -50,46 +54,30 @@ uint32_t propertybit(short attribute) {
 
 bool emptyentry(const STYstyleProps* e) { return e == nullptr || e->number == 0 || e->platform == 0; }
 
+// The field repaints what changed: its fill (message 1028) or its text
+// settings (1029).
+constexpr unsigned kMsgFillChanged = 1028, kMsgTextSpecChanged = 1029;
+void tellfield(tqfld* field, uint32_t changed) {
+  if (!field->haswindow()) return;
+  if (changed & (STYfieldstyles::kPropForeColour | STYfieldstyles::kPropBackColour | STYfieldstyles::kPropPattern))
+    WNDsendMessage(field->hwnd(), kMsgFillChanged, 0, 0);
+  if (changed & STYfieldstyles::kPropText) {
+    GDItextSpecStruct spec = field->textspec();
+    WNDsendMessage(field->hwnd(), kMsgTextSpecChanged, 0, reinterpret_cast<unsigned long>(&spec));
+  }
+}
+
+// The object record columns of the properties a style gives.
+constexpr short kColTextStyle = 17, kColJustification = 18, kColBorderColour = convrec::kObjColour31,
+                kColTextColour = convrec::kObjColour32, kColBackValue = 59;
+constexpr int32_t kPatternBits = 0x0F;
+
 }  // namespace
 
 int32_t STYfieldstyles::objInitStyleCache(tqfld* field, int32_t number, tqappfile* lib, tqappfile* classLib) {
   if (!field) return 0;
   field->mStyleLib = lib;
   return mapStyle(number, lib, classLib);
-}
-
-uint32_t STYfieldstyles::objSupportedStyleFlags(tqfld* field, STYstyleProps* entry) {
-  if (!field || !entry) return 0;
-  uint32_t mask = entry->mask;
-  if (!(field->state(4) & tqfld::kState4TakesJustification)) mask &= ~kPropJust;
-  if (mask & kPropCustom) {
-    short type = -1;
-    int32_t styletype = kNoFieldType;
-    if (!tqfld::convQftToType(field->kind(), type) || !getStyleFldType(entry->index, styletype, nullptr, nullptr) ||
-        styletype != type)
-      mask &= ~kPropCustom;
-  }
-  return mask;
-}
-
-uchar STYfieldstyles::objSetStyle(tqfld* field, const strxxx* name, int32_t number) {
-  if (!field) return 0;
-  STYstyleProps* entry = getStyleProps(name, number);
-  STYstyleCache& b = field->mStyle;
-  if (b.saveline) {
-    b.number = 0;
-    objRestoreProps(field);
-    freeSaveCache(b.saveline);
-    b.saveline = 0;
-  }
-  if (entry && entry->number) {
-    b.number = entry->number;
-    b.index = entry->index;
-    b.supported = objSupportedStyleFlags(field, entry);
-  } else {
-    b = STYstyleCache();
-  }
-  return 1;
 }
 
 int32_t STYfieldstyles::allocSaveCache() {
@@ -131,9 +119,102 @@ bool STYfieldstyles::fieldattrib(tqfld* field, int16_t attribute, bool assign, f
   return done;
 }
 
+
+// --- the object a style is on ---
+
+STYfieldstyles::target STYfieldstyles::targetof(tqfld* field) {
+  target t;
+  t.field = field;
+  t.binding = &field->mStyle;
+  t.text = &field->mText;
+  t.fore = &field->mForeColour;
+  t.back = &field->mBackColour;
+  t.bordercolour = &field->mBorderColour;
+  return t;
+}
+
+STYfieldstyles::target STYfieldstyles::targetof(tqbobj* object) {
+  target t;
+  t.bobj = object;
+  t.binding = &object->style;
+  t.text = &object->text;
+  t.fore = &object->forecolour;
+  t.back = &object->backcolour;
+  t.bordercolour = &object->border.pen.colour;
+  return t;
+}
+
+uint16_t STYfieldstyles::target::pattern() const { return field ? field->mPattern : bobj->pattern; }
+void STYfieldstyles::target::setpattern(uint16_t p) {
+  if (field) field->mPattern = static_cast<uchar>(p % kPatterns);
+  else bobj->pattern = static_cast<uint16_t>(p % kPatterns);
+}
+int32_t STYfieldstyles::target::backvalue() const { return field ? field->mBackValue : 0; }
+void STYfieldstyles::target::setbackvalue(int32_t v) {
+  if (field) field->mBackValue = static_cast<uchar>(v >= 0 && v <= kMostBackValue ? v : 0);
+}
+int32_t STYfieldstyles::target::borderstyle() const { return field ? field->styleborder() : bobj->border.style; }
+void STYfieldstyles::target::setborderstyle(int32_t v) {
+  if (field) field->setstyleborder(v);
+  else bobj->border.style = static_cast<int16_t>(v);
+}
+
+uint32_t STYfieldstyles::objSupportedStyleFlags(tqfld* field, STYstyleProps* entry) {
+  if (!field) return 0;
+  target t = targetof(field);
+  return supported(t, entry);
+}
+
+uint32_t STYfieldstyles::supported(target& t, STYstyleProps* entry) {
+  if (!entry) return 0;
+  uint32_t mask = entry->mask;
+  if (t.field && !(t.field->state(4) & tqfld::kState4TakesJustification)) mask &= ~kPropJust;
+  // A background object has no window whose background a value selects,
+  // nor notation of its own that custom properties go through.
+  if (t.bobj) mask &= ~(kPropBackValue | kPropCustom);
+  if (mask & kPropCustom) {
+    short type = -1;
+    int32_t styletype = kNoFieldType;
+    if (!tqfld::convQftToType(t.field->kind(), type) || !getStyleFldType(entry->index, styletype, nullptr, nullptr) ||
+        styletype != type)
+      mask &= ~kPropCustom;
+  }
+  return mask;
+}
+
+uchar STYfieldstyles::objSetStyle(tqfld* field, const strxxx* name, int32_t number) {
+  if (!field) return 0;
+  target t = targetof(field);
+  return setstyle(t, name, number);
+}
+
+uchar STYfieldstyles::setstyle(target& t, const strxxx* name, int32_t number) {
+  STYstyleProps* entry = getStyleProps(name, number);
+  STYstyleCache& b = *t.binding;
+  if (b.saveline) {
+    b.number = 0;
+    restoreprops(t);
+    freeSaveCache(b.saveline);
+    b.saveline = 0;
+  }
+  if (entry && entry->number) {
+    b.number = entry->number;
+    b.index = entry->index;
+    b.supported = supported(t, entry);
+  } else {
+    b = STYstyleCache();
+  }
+  return 1;
+}
+
 uchar STYfieldstyles::objSaveProps(tqfld* field, uint32_t mask) {
   if (!field) return 0;
-  STYstyleCache& b = field->mStyle;
+  target t = targetof(field);
+  return saveprops(t, mask);
+}
+
+uchar STYfieldstyles::saveprops(target& t, uint32_t mask) {
+  STYstyleCache& b = *t.binding;
   if (!b.saveline) b.saveline = allocSaveCache();
   mask &= b.supported;
   const uint32_t fresh = mask & ~mSaved[static_cast<size_t>(b.saveline - 1)].saved;
@@ -144,15 +225,15 @@ uchar STYfieldstyles::objSaveProps(tqfld* field, uint32_t mask) {
   // Reading a custom property runs the field's notation, which may reach
   // the table: the line is found again afterwards.
   std::vector<std::pair<int16_t, fldval>> custom;
-  if (fresh & kPropCustom) {
+  if ((fresh & kPropCustom) && t.field) {
     for (const auto& [attribute, kind] : entry->custom) {
       fldval v;
-      if (attribute > 0) fieldattrib(field, attribute, false, v);
+      if (attribute > 0) fieldattrib(t.field, attribute, false, v);
       custom.emplace_back(attribute, std::move(v));
     }
   }
   savedvalues& s = mSaved[static_cast<size_t>(b.saveline - 1)];
-  const GDItextSpecStruct& text = field->mText;
+  const GDItextSpecStruct& text = *t.text;
   if (fresh & kPropFont) {
     s.font = str255(xFONTgetFontName(text.font.font).c_str(), kCsetNative);
     s.fontrecord = text.font;
@@ -161,24 +242,30 @@ uchar STYfieldstyles::objSaveProps(tqfld* field, uint32_t mask) {
   if (fresh & kPropStyle) s.fontstyle = text.style;
   if (fresh & kPropJust) s.justification = text.justification;
   if (fresh & kPropTextColour) s.textcolour = text.colour;
-  if (fresh & kPropForeColour) s.forecolour = field->mForeColour;
-  if (fresh & kPropBackColour) s.backcolour = field->mBackColour;
-  if (fresh & kPropPattern) s.pattern = field->mPattern;
-  if (fresh & kPropBackValue) s.backvalue = field->mBackValue;
-  if (fresh & kPropBorderColour) s.bordercolour = field->mBorderColour;
-  if (fresh & kPropBorderStyle) s.borderstyle = field->styleborder();
+  if (fresh & kPropForeColour) s.forecolour = *t.fore;
+  if (fresh & kPropBackColour) s.backcolour = *t.back;
+  if (fresh & kPropPattern) s.pattern = t.pattern();
+  if (fresh & kPropBackValue) s.backvalue = t.backvalue();
+  if (fresh & kPropBorderColour) s.bordercolour = *t.bordercolour;
+  if (fresh & kPropBorderStyle) s.borderstyle = t.borderstyle();
   if (fresh & kPropCustom) s.custom = std::move(custom);
   return 1;
 }
 
 uchar STYfieldstyles::objApplyProps(tqfld* field, uint32_t mask) {
-  if (!field || !field->mStyle.number) return 0;
-  objSaveProps(field, mask);
-  STYstyleCache& b = field->mStyle;
+  if (!field) return 0;
+  target t = targetof(field);
+  return applyprops(t, mask);
+}
+
+uchar STYfieldstyles::applyprops(target& t, uint32_t mask) {
+  if (!t.binding->number) return 0;
+  saveprops(t, mask);
+  STYstyleCache& b = *t.binding;
   STYstyleProps* entry = getPropsPtrFromCache(b.index, b.number);
   if (emptyentry(entry)) return 0;
   const uint32_t apply = mask & b.supported;
-  GDItextSpecStruct& text = field->mText;
+  GDItextSpecStruct& text = *t.text;
   if (apply & kPropFont) {
     text.font.font = entry->font.font;
     text.font.flags = entry->font.flags;
@@ -187,14 +274,14 @@ uchar STYfieldstyles::objApplyProps(tqfld* field, uint32_t mask) {
   if (apply & kPropStyle) text.style = entry->fontstyle;
   if (apply & kPropJust) text.justification = entry->justification;
   if (apply & kPropTextColour) text.colour = entry->textcolour;
-  if (apply & kPropForeColour) field->mForeColour = entry->forecolour;
-  if (apply & kPropBackColour) field->mBackColour = entry->backcolour;
-  if (apply & kPropPattern) field->mPattern = static_cast<uchar>(entry->pattern % kPatterns);
-  if (apply & kPropBackValue)
-    field->mBackValue = static_cast<uchar>(entry->backvalue >= 0 && entry->backvalue <= kMostBackValue ? entry->backvalue : 0);
-  if (apply & kPropBorderColour) field->mBorderColour = entry->bordercolour;
-  if (apply & kPropBorderStyle) field->setstyleborder(entry->borderstyle);
-  if (apply & kPropCustom) {
+  if (apply & kPropForeColour) *t.fore = entry->forecolour;
+  if (apply & kPropBackColour) *t.back = entry->backcolour;
+  if (apply & kPropPattern) t.setpattern(entry->pattern);
+  if (apply & kPropBackValue) t.setbackvalue(entry->backvalue);
+  if (apply & kPropBorderColour) *t.bordercolour = entry->bordercolour;
+  if (apply & kPropBorderStyle) t.setborderstyle(entry->borderstyle);
+  tellobject(t, apply);
+  if ((apply & kPropCustom) && t.field) {
     // Copied first: an assignment may refill the cache.
     const int32_t line = entry->index;
     std::vector<std::pair<int16_t, fldval>> values;
@@ -212,16 +299,23 @@ uchar STYfieldstyles::objApplyProps(tqfld* field, uint32_t mask) {
       values.emplace_back(attribute, std::move(v));
     }
     for (auto& [attribute, v] : values)
-      if (attribute > 0) fieldattrib(field, attribute, true, v);
+      if (attribute > 0) fieldattrib(t.field, attribute, true, v);
   }
   return 1;
 }
 
 uchar STYfieldstyles::objRestoreProps(tqfld* field) {
-  if (!field || !field->mStyle.saveline || static_cast<size_t>(field->mStyle.saveline) > mSaved.size()) return 0;
-  savedvalues& s = mSaved[static_cast<size_t>(field->mStyle.saveline - 1)];
+  if (!field) return 0;
+  target t = targetof(field);
+  return restoreprops(t);
+}
+
+uchar STYfieldstyles::restoreprops(target& t) {
+  const int32_t line = t.binding->saveline;
+  if (line < 1 || static_cast<size_t>(line) > mSaved.size()) return 0;
+  savedvalues& s = mSaved[static_cast<size_t>(line - 1)];
   const uint32_t saved = s.saved;
-  GDItextSpecStruct& text = field->mText;
+  GDItextSpecStruct& text = *t.text;
   if (saved & kPropFont) {
     text.font.font = s.fontrecord.font;
     text.font.flags = s.fontrecord.flags;
@@ -230,45 +324,89 @@ uchar STYfieldstyles::objRestoreProps(tqfld* field) {
   if (saved & kPropStyle) text.style = s.fontstyle;
   if (saved & kPropJust) text.justification = s.justification;
   if (saved & kPropTextColour) text.colour = s.textcolour;
-  if (saved & kPropForeColour) field->mForeColour = s.forecolour;
-  if (saved & kPropBackColour) field->mBackColour = s.backcolour;
-  if (saved & kPropPattern) field->mPattern = static_cast<uchar>(s.pattern);
-  if (saved & kPropBackValue) field->mBackValue = static_cast<uchar>(s.backvalue);
-  if (saved & kPropBorderColour) field->mBorderColour = s.bordercolour;
-  if (saved & kPropBorderStyle) field->setstyleborder(s.borderstyle);
+  if (saved & kPropForeColour) *t.fore = s.forecolour;
+  if (saved & kPropBackColour) *t.back = s.backcolour;
+  if (saved & kPropPattern) t.setpattern(s.pattern);
+  if (saved & kPropBackValue) t.setbackvalue(s.backvalue);
+  if (saved & kPropBorderColour) *t.bordercolour = s.bordercolour;
+  if (saved & kPropBorderStyle) t.setborderstyle(s.borderstyle);
+  tellobject(t, saved);
   std::vector<std::pair<int16_t, fldval>> custom;
   if (saved & kPropCustom) custom = std::move(s.custom);
   // What is given back is no longer kept: a later save keeps the values
-  // the field has then.
+  // the object has then.
   s.saved = 0;
   s.custom.clear();
   for (auto& [attribute, v] : custom)
-    if (attribute > 0) fieldattrib(field, attribute, true, v);
+    if (attribute > 0 && t.field) fieldattrib(t.field, attribute, true, v);
   return 1;
+}
+
+void STYfieldstyles::tellobject(target& t, uint32_t changed) {
+  if (t.field) {
+    tellfield(t.field, changed);
+  } else if (changed & kPropBuiltIn) {
+    t.bobj->inval();
+  }
 }
 
 uchar STYfieldstyles::objDeleteStyle(tqfld* field) {
   if (!field) return 0;
-  if (field->mStyle.saveline) freeSaveCache(field->mStyle.saveline);
-  field->mStyle = STYstyleCache();
+  target t = targetof(field);
+  return deletestyle(t);
+}
+
+uchar STYfieldstyles::deletestyle(target& t) {
+  if (t.binding->saveline) freeSaveCache(t.binding->saveline);
+  *t.binding = STYstyleCache();
   return 1;
 }
 
 void STYfieldstyles::objStyleRequest(tqfld* field, bool deleted) {
-  objRestoreProps(field);
+  if (!field) return;
+  target t = targetof(field);
+  stylerequest(t, deleted);
+}
+
+void STYfieldstyles::stylerequest(target& t, bool deleted) {
+  restoreprops(t);
   if (deleted) {
-    objDeleteStyle(field);
+    deletestyle(t);
     return;
   }
-  STYstyleCache& b = field->mStyle;
+  STYstyleCache& b = *t.binding;
   STYstyleProps* entry = getPropsPtrFromCache(b.index, b.number);
   if (emptyentry(entry)) {
-    // No values for the platform now: the field shows its own.
+    // No values for the platform now: the object shows its own.
     b.supported = 0;
     return;
   }
-  b.supported = objSupportedStyleFlags(field, entry);
-  objApplyProps(field, kPropAll);
+  b.supported = supported(t, entry);
+  applyprops(t, kPropAll);
+}
+
+uchar STYfieldstyles::objSetStyle(tqbobj* object, const strxxx* name, int32_t number) {
+  if (!tqbobj::isValid(object)) return 0;
+  target t = targetof(object);
+  return setstyle(t, name, number);
+}
+
+uchar STYfieldstyles::objApplyProps(tqbobj* object, uint32_t mask) {
+  if (!tqbobj::isValid(object)) return 0;
+  target t = targetof(object);
+  return applyprops(t, mask);
+}
+
+uchar STYfieldstyles::objRestoreProps(tqbobj* object) {
+  if (!tqbobj::isValid(object)) return 0;
+  target t = targetof(object);
+  return restoreprops(t);
+}
+
+void STYfieldstyles::objStyleRequest(tqbobj* object, bool deleted) {
+  if (!tqbobj::isValid(object)) return;
+  target t = targetof(object);
+  stylerequest(t, deleted);
 }
 
 void STYfieldstyles::forgetfields() {
@@ -277,6 +415,11 @@ void STYfieldstyles::forgetfields() {
     f->mStyle = STYstyleCache();
     f->mStyleLib = nullptr;
   }
+  for (tqbobj* o : tqbobj::livelist()) {
+    if (o->stylelib != mLib) continue;
+    o->style = STYstyleCache();
+    o->stylelib = nullptr;
+  }
 }
 
 void STYfieldstyles::reloadStyle(int32_t number, uchar deleted) {
@@ -284,6 +427,76 @@ void STYfieldstyles::reloadStyle(int32_t number, uchar deleted) {
     if (!tqfld::isValid(f) || f->mStyleLib != mLib || f->mStyle.number == 0) continue;
     if (number != 0 && f->mStyle.number != number) continue;
     objStyleRequest(f, deleted != 0);
+  }
+  for (tqbobj* o : tqbobj::livelist()) {
+    if (!tqbobj::isValid(o) || o->stylelib != mLib || o->style.number == 0) continue;
+    if (number != 0 && o->style.number != number) continue;
+    target t = targetof(o);
+    stylerequest(t, deleted != 0);
+  }
+}
+
+uchar STYfieldstyles::objSavePropsCrb(tqfld* field, crbtype* record) {
+  if (!field || !record || !field->mStyle.saveline || static_cast<size_t>(field->mStyle.saveline) > mSaved.size())
+    return 0;
+  const savedvalues& s = mSaved[static_cast<size_t>(field->mStyle.saveline - 1)];
+  const uint32_t own = field->mStyle.supported & s.saved;
+  if (own & (kPropFont | kPropSize)) {
+    // The field's own font and size, the rest as the field has it.
+    qfnt font = field->mText.font;
+    if (own & kPropFont) {
+      font.font = s.fontrecord.font;
+      font.flags = s.fontrecord.flags;
+    }
+    if (own & kPropSize) font.size = s.size;
+    record->setlong(convrec::kObjFont, tqfld::fontword(field->mLibrary, font, field->mStoredFont));
+  }
+  if (own & kPropStyle) record->setlong(kColTextStyle, s.fontstyle);
+  if (own & kPropJust) record->setlong(kColJustification, s.justification);
+  if (own & kPropTextColour) record->setlong(kColTextColour, static_cast<int32_t>(s.textcolour));
+  if (own & kPropForeColour) record->setlong(convrec::kObjForeground, static_cast<int32_t>(s.forecolour));
+  if (own & kPropBackColour) record->setlong(convrec::kObjBackground, static_cast<int32_t>(s.backcolour));
+  if (own & kPropPattern) {
+    // The pattern shares its column with the bits above it.
+    const int32_t word = record->getlong(convrec::kObjBorder);
+    record->setlong(convrec::kObjBorder, (word & ~kPatternBits) | (s.pattern & kPatternBits));
+  }
+  if (own & kPropBackValue) record->setlong(kColBackValue, s.backvalue);
+  if (own & kPropBorderColour) record->setlong(kColBorderColour, static_cast<int32_t>(s.bordercolour));
+  if (own & kPropBorderStyle) record->setlong(convrec::kObj3DKind, s.borderstyle);
+  return 1;
+}
+
+
+void tqbobj::bindstyle(int32_t number, tqappfile* lib, tqappfile* classLib) {
+  if (number == 0 || !tqappfile::isvalid(lib)) return;
+  stylelib = lib;
+  const int32_t mapped = STYfieldstyles::mapStyle(number, lib, classLib);
+  STYfieldstyles* t = mapped ? gSTYfindStyleTable(lib) : nullptr;
+  if (!t) return;
+  t->objSetStyle(this, nullptr, mapped);
+  t->objApplyProps(this, STYfieldstyles::kPropBuiltIn);
+}
+
+intptr_t tqbobj::fieldStyles(uint32_t request, intptr_t argument) {
+  STYfieldstyles* t = stylelib ? gSTYfindStyleTable(stylelib) : nullptr;
+  if (!t) return 0;
+  switch (request) {
+    case 1:
+    case 2:
+      return t->objSetStyle(this, request == 1 ? reinterpret_cast<const strxxx*>(argument) : nullptr,
+                            request == 2 ? static_cast<int32_t>(argument) : 0);
+    case 3:
+      return t->objApplyProps(this, static_cast<uint32_t>(argument));
+    case 4:
+    case 5:
+      if (request == 4 && argument != 0 && argument != style.number) return 0;
+      t->objStyleRequest(this, request == 5);
+      return 1;
+    case 8:
+      return style.number;
+    default:
+      return 0;
   }
 }
 
@@ -319,6 +532,58 @@ void tqfld::bindstyle(int32_t number, tqappfile* lib, tqappfile* classLib) {
   // as they go through the field's own notation.
   t->objApplyProps(this, STYfieldstyles::kPropBuiltIn);
   t->objApplyProps(this, STYfieldstyles::kPropCustom);
+}
+
+intptr_t tqfld::fieldStyles(uint32_t request, intptr_t argument, crbtype* record) {
+  STYfieldstyles* t = mStyleLib ? gSTYfindStyleTable(mStyleLib) : nullptr;
+  if (!t) return 0;
+  switch (request) {
+    case 1:
+    case 2:
+      return t->objSetStyle(this, request == 1 ? reinterpret_cast<const strxxx*>(argument) : nullptr,
+                            request == 2 ? static_cast<int32_t>(argument) : 0);
+    case 3:
+      return t->objApplyProps(this, static_cast<uint32_t>(argument));
+    case 4:
+      if (argument != 0 && argument != mStyle.number) return 0;
+      t->objStyleRequest(this, false);
+      return 1;
+    case 5:
+      t->objStyleRequest(this, true);
+      return 1;
+    case 6:
+    case 7: {
+      // A style that gives custom properties is taken off as a whole (its
+      // values went through the field's own notation); otherwise the
+      // record is mended after the save.
+      if (mStyle.number == 0) return 0;
+      const bool whole = (mStyle.supported & STYfieldstyles::kPropCustom) || record == nullptr;
+      if (request == 6) {
+        if (whole) {
+          if (haswindow()) WNDsetRedraw(hwnd(), 0);
+          t->objRestoreProps(this);
+        }
+        return 1;
+      }
+      if (!whole) return t->objSavePropsCrb(this, record);
+      t->objApplyProps(this, STYfieldstyles::kPropAll);
+      if (haswindow()) {
+        WNDsetRedraw(hwnd(), 1);
+        inval(nullptr);
+      }
+      return 1;
+    }
+    case 8:
+      return mStyle.number;
+    default:
+      return 0;
+  }
+}
+
+void tqfld::saveStyledField(crbtype* record) {
+  fieldStyles(6, 0, record);
+  udSaveField(record);
+  fieldStyles(7, 0, record);
 }
 
 bool tqfld::udAttribStyle(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

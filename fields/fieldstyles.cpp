@@ -148,6 +148,14 @@ void STYfieldstyles::newlists(bool styles, bool platforms) {
   checkColumns();
 }
 
+void STYfieldstyles::putback(int32_t nextstyle, int32_t nextplatform, lsttype* styles, lsttype* platforms) {
+  droplists();
+  mStyles = styles;
+  mPlatforms = platforms;
+  mNextStyle = nextstyle;
+  mNextPlatform = nextplatform;
+}
+
 void STYfieldstyles::initlstcols() {
   droplists();
   mNextStyle = 1;
@@ -902,6 +910,12 @@ namespace {
 // The attributes of a style's own properties (and of its list of them):
 // none of them can be a custom property.
 constexpr int16_t kStyleAttrs[] = {1, 894, 466, 467, 468, 721, 464, 416, 417, 1019, 720, 494, 1138};
+// The attribute tables the property inspector shows: a style's attributes
+// (its properties in bit order, then the list of their names) and those
+// of a library's style group, each ending with 0.
+constexpr int16_t kStyleAttrTable[] = {1, 894, 466, 467, 468, 721, 464, 416, 417, 1019, 720, 494, 1138, 0};
+constexpr int16_t kStyleGroupTable[] = {1,   2,    25,   890,  891,  892,  893,  885, 1023,
+                                        1024, 1025, 1026, 1027, 1028, 1030, 1168, 0};
 constexpr int16_t kAttFont = 465;
 constexpr int32_t kMostFontRefLine = 511, kMostFontRefProp = 63;
 
@@ -1147,6 +1161,20 @@ uchar STYfieldstyles::removeStyleFldType(int32_t line) {
   }
   styleChanged(line, 0, 0, 1);
   return 1;
+}
+
+const int16_t* STYfieldstyles::getPropTable(int32_t line, uchar ofGroup) {
+  if (ofGroup) return kStyleGroupTable;
+  int32_t type = kNoFieldType;
+  if (!getStyleFldType(line, type, nullptr, nullptr)) return kStyleAttrTable;
+  // The style's attributes, then its custom properties' on this platform.
+  STYstyleProps* entry = nullptr;
+  getplatinfo(line, entry);
+  mPropTable.assign(std::begin(kStyleAttrTable), std::end(kStyleAttrTable) - 1);
+  if (entry && entry->number)
+    for (const auto& [attribute, kind] : entry->custom) mPropTable.push_back(attribute);
+  mPropTable.push_back(0);
+  return mPropTable.data();
 }
 
 uchar STYfieldstyles::getFontName(int16_t font, strxxx& name) {

@@ -16,7 +16,9 @@
 #include "core/value/fldval.h"
 #include "platform/fonts.h"
 
+class crbtype;
 class tqappfile;
+class tqbobj;
 class tqfld;
 class tqitemref;
 class fldval;
@@ -210,6 +212,9 @@ class STYfieldstyles {
   // matched by name; 0 when the target has no style of that name.
   static int32_t mapStyle(int32_t number, tqappfile* target, tqappfile* source);
 
+  // Puts the table back to lists and counters kept earlier (the table
+  // takes the lists); the cache is emptied.
+  void putback(int32_t nextstyle, int32_t nextplatform, lsttype* styles, lsttype* platforms);
   // The platform the table gives values for; a change clears the cache
   // and is told.
   void setplatform(int16_t platform);
@@ -270,6 +275,11 @@ class STYfieldstyles {
   // is no such reference.
   uchar getFontName(int16_t font, strxxx& name);
   static constexpr int32_t kFontRefLines = 512;
+  // The attributes the property inspector shows, ending with 0: of the
+  // library's style group (ofGroup), of a style, and of a style tied to
+  // a field type its custom properties after them (kept until the next
+  // call).
+  const int16_t* getPropTable(int32_t line, uchar ofGroup);
 
   // --- styles on fields ---
   // The field's style library becomes lib; the number of a style of the
@@ -291,11 +301,21 @@ class STYfieldstyles {
   uchar objSaveProps(tqfld* field, uint32_t mask);
   // Gives the field back its own kept values: 1, or 0 when none are kept.
   uchar objRestoreProps(tqfld* field);
+  // Writes the field's own kept values of the properties its style gives
+  // into its object record (the style's values stay on the field): 1, or
+  // 0 when nothing is kept.
+  uchar objSavePropsCrb(tqfld* field, crbtype* record);
   // Frees the field's save line and unbinds it (its style library stays).
   uchar objDeleteStyle(tqfld* field);
   // What the field does when its style changed (restores, takes the
   // style's values again) or was deleted (restores, unbinds).
   void objStyleRequest(tqfld* field, bool deleted);
+  // The same for a background object: its built-in properties only (it
+  // has no window background and no notation of its own for custom ones).
+  uchar objSetStyle(tqbobj* object, const strxxx* name, int32_t number);
+  uchar objApplyProps(tqbobj* object, uint32_t mask);
+  uchar objRestoreProps(tqbobj* object);
+  void objStyleRequest(tqbobj* object, bool deleted);
   // The notation guard: an assignment to a property the bound style gives
   // the field is ignored (result 0, handled), and a can-assign query
   // answers 0. False for anything else, so the field answers itself. The
@@ -346,6 +366,35 @@ class STYfieldstyles {
     int32_t borderstyle = 0;
     std::vector<std::pair<int16_t, fldval>> custom;
   };
+  // The object a style is on: a field or a background object, with its
+  // binding and the parts of its look a style sets.
+  struct target {
+    tqfld* field = nullptr;
+    tqbobj* bobj = nullptr;
+    STYstyleCache* binding = nullptr;
+    GDItextSpecStruct* text = nullptr;
+    uint32_t* fore = nullptr;
+    uint32_t* back = nullptr;
+    uint32_t* bordercolour = nullptr;
+    uint16_t pattern() const;
+    void setpattern(uint16_t p);
+    int32_t backvalue() const;
+    void setbackvalue(int32_t v);
+    int32_t borderstyle() const;
+    void setborderstyle(int32_t v);
+  };
+  static target targetof(tqfld* field);
+  static target targetof(tqbobj* object);
+  // The object-side operations, for either kind of object.
+  uint32_t supported(target& t, STYstyleProps* entry);
+  uchar setstyle(target& t, const strxxx* name, int32_t number);
+  uchar saveprops(target& t, uint32_t mask);
+  uchar applyprops(target& t, uint32_t mask);
+  uchar restoreprops(target& t);
+  uchar deletestyle(target& t);
+  void stylerequest(target& t, bool deleted);
+  // The object repaints what changed.
+  static void tellobject(target& t, uint32_t changed);
   // The live fields bound to this table's styles let go of it (their save
   // lines go with the table), so that none frees a line of another's.
   void forgetfields();
@@ -372,6 +421,7 @@ class STYfieldstyles {
   qlist mPlatforms;
   int16_t mPlatform = kMacPlatform;
   std::vector<STYstyleProps> mCache;
+  std::vector<int16_t> mPropTable;
 };
 
 // The platform id of a platform letter: W and N 1, M 2, U 3, X 4; 0 else.

@@ -130,8 +130,8 @@ void FLDdragDrop::moveImage() {
   if (image) GDIdragMove(image, &current);
 }
 
-void FLDdragDrop::endImage() {
-  if (image) GDIdragEnd(image, 1);
+void FLDdragDrop::endImage(bool slide) {
+  if (image) GDIdragEnd(image, slide ? 0 : 1);
   image = nullptr;
 }
 
@@ -194,6 +194,38 @@ bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMetho
   return ok;
 }
 
+tqfld* tqfld::frameTarget() {
+  constexpr int32_t kDataGrid = 1062, kStringGrid = 1063, kWindowInstance = 700;
+  constexpr int kGridLevels = 2;
+  // A subwindow of a window instance frames the whole window; a grid's
+  // parts frame the grid.
+  if (mKind == kSubwindowKind)
+    for (tqfld* f = mParent; f; f = f->mParent)
+      if (f->mKind == kWindowInstance) return f;
+  tqfld* up = mParent;
+  for (int i = 0; i < kGridLevels && up; i++, up = up->mParent)
+    if (up->mKind == kDataGrid || up->mKind == kStringGrid) return up;
+  return this;
+}
+
+void tqfld::invertTargetFrame(tqfld* field) {
+  constexpr int32_t kWidth = 2;
+  if (field == nullptr || !field->haswindow() || !WNDisValid(field->mHwnd)) return;
+  HWNDstruct* h = field->mHwnd;
+  qrect r;
+  WNDgetClientRect(h, &r);
+  HDCstruct* dc = WNDstartDraw(h);
+  if (dc == nullptr) return;
+  // Four strips that do not overlap: inverting them twice leaves nothing.
+  const qrect strips[] = {{r.top, r.left, r.top + kWidth - 1, r.right},
+                          {r.bottom - kWidth + 1, r.left, r.bottom, r.right},
+                          {r.top + kWidth, r.left, r.bottom - kWidth, r.left + kWidth - 1},
+                          {r.top + kWidth, r.right - kWidth + 1, r.bottom - kWidth, r.right}};
+  for (const qrect& s : strips)
+    if (s.bottom >= s.top && s.right >= s.left) GDIinvertRect(dc, &s);
+  WNDendDraw(h, dc);
+}
+
 bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayRunMethods) {
   auto* drag = new FLDdragDrop;
   drag->sourcefield = this;
@@ -210,6 +242,8 @@ bool tqfld::startDragDrop(HWNDstruct* hwnd, qkey* key, qpoint* point, uchar mayR
   }
   smDragDrop = drag;
   drag->end &= static_cast<uchar>(~FLDdragDrop::kFinished);
+  // Fields moved or duplicated keep to one axis while shift is down.
+  if (mDragMode == kModeMove || mDragMode == kModeDuplicate) drag->state |= FLDdragDrop::kConstrain;
   sub(hwnd, kDragMakeImage, drag);
   if (mParent && mParent->haswindow()) sub(mParent->hwnd(), kDragStarted, drag);
   WNDsetCapture(hwnd, kCaptureMouse);
@@ -245,7 +279,8 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         return true;
       case kDragHideImage:
         // Only a finished drag loses its image.
-        if (record && (drag->end & FLDdragDrop::kFinished)) drag->endImage();
+        if (record && (drag->end & FLDdragDrop::kFinished))
+          drag->endImage((drag->end & FLDdragDrop::kCancelled) || !isValid(drag->target));
         return true;
       case kDragMoveImage:
         if (record) drag->moveImage();
@@ -267,11 +302,15 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
         if (mParent && mParent->haswindow()) sub(mParent->hwnd(), wParam, drag);
         return false;
       case kDragShowFrame:
-        if (record) drag->state |= FLDdragDrop::kTargetFrame;
+      case kDragHideFrame: {
+        // The frame is drawn inverted, so drawing it again takes it away.
+        if (!record) return true;
+        const bool show = wParam == kDragShowFrame;
+        if (show != ((drag->state & FLDdragDrop::kTargetFrame) != 0)) invertTargetFrame(frameTarget());
+        if (show) drag->state |= FLDdragDrop::kTargetFrame;
+        else drag->state &= static_cast<uchar>(~FLDdragDrop::kTargetFrame);
         return true;
-      case kDragHideFrame:
-        if (record) drag->state &= static_cast<uchar>(~FLDdragDrop::kTargetFrame);
-        return true;
+      }
       case kDragDrop: {
         if (!record) return true;
         drag->droppoint = drag->current;
@@ -298,8 +337,13 @@ bool tqfld::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsig
   }
   qkey k = makekey();
   qpoint p = WNDunpackPoint(lParam);
-  const qpoint screen = toScreen(hwnd, p);
+  qpoint screen = toScreen(hwnd, p);
   FLDdragDrop* const drag = FLDdragDrop::isValid(smDragDrop) ? smDragDrop : nullptr;
+  // With shift, a constrained drag keeps to the axis it moved along most.
+  if (drag && (drag->state & FLDdragDrop::kConstrain) && k.isshift()) {
+    if (std::abs(screen.v - drag->start.v) < std::abs(screen.h - drag->start.h)) screen.v = drag->start.v;
+    else screen.h = drag->start.h;
+  }
   switch (msg) {
     case kWMlButtonDown:
       if (gFinishing) return false;
@@ -409,8 +453,13 @@ uint32_t tqfld::doSystemDragDrop(HWNDstruct* hwnd, unsigned long stage, const WN
   constexpr unsigned long kMayDrop = 1, kDrop = 2;
   constexpr int32_t kDragFiles = 5;
   constexpr int32_t kFileTypeLength = 4, kFileNameLength = 256;
-  // Entering and leaving (kEnter, kLeave) would frame the field: like the
-  // target frame of drags between fields, it is not drawn yet.
+  constexpr unsigned long kEnter = 3, kLeave = 4;
+  // Entering and leaving both frame the field: the inverted frame comes
+  // and goes.
+  if (stage == kEnter || stage == kLeave) {
+    if (state(3) & kState3UserDefined) invertTargetFrame(this);
+    return 1;
+  }
   if (stage != kMayDrop && stage != kDrop) return 1;
   if (!(state(3) & kState3UserDefined) || files == nullptr) return 0;
   FLDdragDrop drag;

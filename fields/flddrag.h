@@ -17,7 +17,8 @@ class FLDdragDrop {
  public:
   static constexpr uint32_t kTag = 0x51464452;  // QFDR
   // State flags.
-  static constexpr uchar kLeftOrDropped = 0x01, kNewTarget = 0x02, kTargetFrame = 0x10, kMoved = 0x20;
+  static constexpr uchar kLeftOrDropped = 0x01, kNewTarget = 0x02, kTargetFrame = 0x10, kMoved = 0x20,
+                         kConstrain = 0x40;
   // End flags.
   static constexpr uchar kCancelled = 0x01, kFinished = 0x02;
 
@@ -60,7 +61,9 @@ class FLDdragDrop {
   // and ends it.
   void showImage();
   void moveImage();
-  void endImage();
+  // Ends the image; a refused drag's image slides back to where the drag
+  // began (slide).
+  void endImage(bool slide = false);
   // The text a drag image shows: at most 80 characters, a longer one cut
   // with "..." after them.
   static std::string imageText(const std::string& text);

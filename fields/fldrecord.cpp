@@ -11,6 +11,7 @@
 #include "library/appfile.h"
 #include "library/attval.h"
 #include "library/convrecords.h"
+#include "fields/fldscale.h"
 #include "fields/linepen.h"
 #include "platform/fontmetrics.h"
 
@@ -137,6 +138,11 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
     mStoredFont = static_cast<uchar>(font.font() + 1);
     mText.font = font.fnt(mLibrary, false);
   }
+  // A library that scales its windows to the screen scales their fonts
+  // too when it says so (not while the field is designed).
+  double h = 1, v = 1;
+  if (!(state(2) & kState2Design) && FLDscalesFonts(mLibrary) && FLDscaleFactors(mLibrary, h, v))
+    mText.font.size = scalefntsize(mText.font.size, v, false);
   const int32_t style = record->getlong(kColTextStyle);
   if (style != kStyleDefault) mText.style = static_cast<uint8_t>(style & 0x1F);
   const int32_t just = record->getlong(kColJustification);
@@ -314,9 +320,20 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
   if (!rectGiven && record) {
     qrect r;
     if (getFormatRect(this, record, &r)) doInsetBorderRect(nullptr, &r, &create.border, 1);
+    double h = 1, v = 1;
+    if (!design && FLDscaleFactors(mLibrary, h, v)) scalerect(r, h, v, false);
+    if (create.parent) create.parent->adjChildHwndFormatRect(&r, 1);
     create.rect = r;
   }
   return setup(&create);
+}
+
+int32_t tqfld::fontword(tqappfile* lib, const qfnt& font, uchar storedfont) {
+  attval value(lib, false, font);
+  uint32_t word = 0;
+  value.ctox(kAttFontSizeExtra, word);
+  if (storedfont) word = (word & ~kFontEntryMask) | static_cast<uint32_t>(storedfont - 1);
+  return static_cast<int32_t>(word);
 }
 
 void tqfld::udSaveField(crbtype* record) {
@@ -371,11 +388,12 @@ void tqfld::udSaveField(crbtype* record) {
 
   // The font: its entry of the window fonts, the one it was chosen as
   // when it was.
-  attval font(mLibrary, false, mText.font);
-  uint32_t fontword = 0;
-  font.ctox(kAttFontSizeExtra, fontword);
-  if (mStoredFont) fontword = (fontword & ~kFontEntryMask) | static_cast<uint32_t>(mStoredFont - 1);
-  record->setlong(convrec::kObjFont, static_cast<int32_t>(fontword));
+  // Saved as designed: the scaling to the screen taken back.
+  double h = 1, v = 1;
+  const bool scaled = !(state(2) & kState2Design) && FLDscaleFactors(mLibrary, h, v);
+  qfnt designed = mText.font;
+  if (scaled && FLDscalesFonts(mLibrary)) designed.size = scalefntsize(designed.size, v, true);
+  record->setlong(convrec::kObjFont, fontword(mLibrary, designed, mStoredFont));
   record->setlong(kColTextStyle, mText.style);
   record->setlong(kColTextColour, static_cast<int32_t>(mText.colour));
   record->setlong(kColJustification, mText.justification);
@@ -385,7 +403,11 @@ void tqfld::udSaveField(crbtype* record) {
 
   // The place: the window's rectangle once there is one.
   qrect r{mTop, mLeft, mTop + mHeight - 1, mLeft + mWidth - 1};
-  if (haswindow()) getHwndRect(&r);
+  if (haswindow()) {
+    getHwndRect(&r);
+    if (mParent) mParent->adjChildHwndFormatRect(&r, 0);
+    if (scaled) scalerect(r, h, v, true);
+  }
   record->setlong(convrec::kObjLeft, r.left);
   record->setlong(convrec::kObjTop, r.top);
   record->setlong(convrec::kObjWidth, r.right - r.left + 1);

@@ -12,10 +12,14 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "platform/errors.h"
+#include "core/util/designmove.h"
 #include "core/util/helpcontext.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldevent.h"
+#include "fields/fldtip.h"
+#include "fields/fieldedwc.h"
+#include "platform/cursor.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/gdicolor.h"
@@ -39,6 +43,15 @@ constexpr unsigned kMsgEraseDetails = 0x7001;
 constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned kMsgHelp = 1045;
+constexpr unsigned kMsgDesign = 1037;
+constexpr unsigned long kDesignMoveSize = 6, kDesignAdjustRect = 26;
+constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
+constexpr int32_t kEvScrollTip = 73;
+constexpr short kParmTipVertical = 25, kParmTipText = 26, kParmTipValue = 27;
+// The cursor over a field being designed, and the cursor numbers' place in
+// a field's cursor word.
+constexpr intptr_t kDesignCursor = 0x16;
+constexpr int kCursorShift = 24;
 // Acknowledged and nothing more.
 constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
 // Background values: the parent's background, and the highlight's.
@@ -137,6 +150,10 @@ bool tqfld::setup(FLDcreateStruct* create) {
   state(1) |= kState1HasWindow;
   if (mDropFlags & kDropSystemFiles) WNDdragAcceptFiles(mHwnd, 1);
   if (c.flags & 0x01) state(2) |= kState2Design;
+  // Designed, a field shows the arrow; else its own cursor when it has a
+  // standard one.
+  const intptr_t cursor = (state(2) & kState2Design) ? kCursorArrow : static_cast<intptr_t>(mCursors[0] >> kCursorShift);
+  if (cursor) WNDsetWindowCursor(mHwnd, reinterpret_cast<GDIcursor*>(cursor));
   setFlags();
   state(5) |= kState5ScrollEvents;
   return true;
@@ -255,10 +272,13 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
           if (!WNDhasCapture(hwnd, kCaptureMouse)) {
             notifyMouseMove();
             if (!isValid(this) || mUnique != self) return 0;
+            FLDtip::mouseMoved(this, hwnd, p);
+            if (!isValid(this) || mUnique != self) return 0;
           }
           break;
         case kWMlButtonDown:
         case kWMrButtonDown: {
+          FLDtip::checkClose(msg);
           if (!smSendEventsAtOnce) smClickDiscardedUnq = mUnique;
           const uchar goes = raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
           return smSendEventsAtOnce && goes ? 1 : 0;
@@ -288,6 +308,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     }
     case kWMkeyDown:
     case kWMkeyUp: {
+      FLDtip::checkClose(msg);
       qkey k = keyof(lParam);
       const uchar goes =
           raiseFieldEvent(msg == kWMkeyDown ? kEvKeyDown : kEvKeyUp, keytarget(this), &k, nullptr, 0, mayRun);
@@ -359,6 +380,48 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     case kMsgSetData:
       udSetData(1);
       return 1;
+    case kWMtimer:
+      if (wParam != FLDtip::kTimerId) break;
+      FLDtip::timer(this, hwnd);
+      return 0;
+    case kMsgTipArea:
+      if (!FLDtip::shown() || lParam == 0) return 0;
+      *reinterpret_cast<qrect*>(lParam) = FLDtip::area();
+      return 1;
+    case kMsgScrollTip:
+      return lParam ? scrollTip(*reinterpret_cast<FLDscrollTip*>(lParam)) : 0;
+    case kWMsetCursor:
+      // A field being designed shows the cross; any other the cursor of the
+      // window under the mouse.
+      if ((state(2) & kState2Design) && (lParam & 0xFFFF) == kHTclient) {
+        doSetCursor(kDesignCursor);
+        return 1;
+      }
+      doCheckCursor(hwnd, static_cast<unsigned short>(lParam & 0xFFFF));
+      return 1;
+    case kMsgDesign:
+      if (lParam == 0) break;
+      if (wParam == kDesignMoveSize) {
+        designMoveSize(*reinterpret_cast<const DSGNmoveSizeInfoStruct*>(lParam));
+        return 1;
+      }
+      if (wParam == kDesignAdjustRect) {
+        const auto* adjust = reinterpret_cast<const FLDadjustRect*>(lParam);
+        if (adjust->rect == nullptr) break;
+        // The children of a scrolled window stand off their places by the
+        // distance scrolled.
+        long h = 0, v = 0;
+        WNDgetScrollPos(hwnd, 0, &h);
+        WNDgetScrollPos(hwnd, 1, &v);
+        const int32_t dx = static_cast<int32_t>(h) * mScrollUnitH, dy = static_cast<int32_t>(v) * mScrollUnitV;
+        const int32_t sign = adjust->toWindow ? -1 : 1;
+        adjust->rect->left += sign * dx;
+        adjust->rect->right += sign * dx;
+        adjust->rect->top += sign * dy;
+        adjust->rect->bottom += sign * dy;
+        return 1;
+      }
+      break;
     case kMsgTextSpec:
       if (lParam) *reinterpret_cast<GDItextSpecStruct*>(lParam) = mText;
       return 1;
@@ -395,6 +458,53 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
     return static_cast<uint32_t>(answer);
   }
   return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+}
+
+uint32_t tqfld::scrollTip(FLDscrollTip& tip) {
+  // A user field's method may give the tip: its event has whether the bar
+  // is the vertical one, the position and the text to fill.
+  if (!(state(3) & kState3UserDefined)) return 0;
+  fldval vertical, value, text;
+  vertical.setbool(tip.message == kWMvScroll ? 1 : 0, 0);
+  value.setlong(tip.position);
+  text.setchar(str255(), 0);
+  doFieldEdwc(kEvScrollTip, this, nullptr, kParmTipVertical, &vertical, kParmTipValue, &value, kParmTipText, &text);
+  text.getchar(tip.text, 0);
+  return tip.text.empty() ? 0 : 1;
+}
+
+void tqfld::adjChildHwndFormatRect(qrect* r, uchar toWindow) {
+  if (!haswindow() || r == nullptr) return;
+  FLDadjustRect adjust{r, toWindow};
+  WNDsendMessage(mHwnd, kMsgDesign, kDesignAdjustRect, reinterpret_cast<unsigned long>(&adjust));
+}
+
+void tqfld::designMoveSize(const DSGNmoveSizeInfoStruct& move) {
+  if (!haswindow()) return;
+  HWNDstruct* const frame = frameHwnd();
+  HWNDstruct* parent = WNDgetParent(frame);
+  qrect r;
+  getHwndRect(&r);
+  // Into the parent window the sides are counted in, when it is another.
+  if (WNDisValid(move.parent) && move.parent != parent) {
+    WNDmapWindowRect(parent, move.parent, &r);
+    WNDsetParent(frame, move.parent);
+    if (tqfld* to = tqfld::fromHwnd(move.parent); to && to != mParent) {
+      remove();
+      insert(to, to->lastchild());
+    }
+    parent = move.parent;
+  }
+  r.top += move.dtop;
+  r.left += move.dleft;
+  unsigned long flags = kSWPnoZOrder;
+  if (move.flags & DSGNmoveSizeInfoStruct::kApplySize) {
+    r.bottom += move.dbottom;
+    r.right += move.dright;
+  } else {
+    flags |= kSWPnoSize;
+  }
+  WNDsetWindowPos(frame, nullptr, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, flags);
 }
 
 // ---------------------------------------------------------------- painting
@@ -630,6 +740,17 @@ bool tqfld::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long posi
   }
   if (target == pos) return true;
   WNDsetScrollPos(hwnd, bar, target, 1);
+  if (code == kSBthumbTrack) {
+    // While the box is dragged the field may say where it is.
+    FLDscrollTip tip;
+    tip.message = msg;
+    tip.position = static_cast<int32_t>(target) + 1;
+    if (WNDsendMessage(hwnd, kMsgScrollTip, 0, reinterpret_cast<unsigned long>(&tip)) && !tip.text.empty()) {
+      qpoint mouse{0, 0};
+      WNDgetCursorPos(&mouse);
+      FLDtip::showScrollTip(tip.text, mouse);
+    }
+  }
   const int32_t unit = bar == 1 ? mScrollUnitV : mScrollUnitH;
   const long delta = (pos - target) * unit;
   WNDscrollWindow(hwnd, bar == 1 ? 0 : delta, bar == 1 ? delta : 0);

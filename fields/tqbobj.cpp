@@ -32,6 +32,7 @@ constexpr short kColFloat = 21;
 constexpr short kColPen = 31;
 constexpr short kColTextColour = 32;
 constexpr short kColBorderStyle = 42;
+constexpr short kColFieldStyle = 47;
 constexpr short kColLineFlags = 13;
 constexpr int32_t kFieldRecordOfBobj = 19;
 constexpr uint32_t kHiddenBit = 0x1;
@@ -81,9 +82,20 @@ tqbobj::tqbobj() : unique(++gNextUnique) {
 }
 
 tqbobj::~tqbobj() {
+  // The style table keeps a line of own values for a styled object while
+  // its library is open.
+  if (style.saveline)
+    if (STYfieldstyles* t = gSTYfindStyleTable(stylelib)) t->freeSaveCache(style.saveline);
   tag = 0;
   unique = 0;
   liveobjects().erase(this);
+}
+
+std::vector<tqbobj*> tqbobj::livelist() {
+  std::vector<tqbobj*> out;
+  out.reserve(liveobjects().size());
+  for (const tqbobj* o : liveobjects()) out.push_back(const_cast<tqbobj*>(o));
+  return out;
 }
 
 bool tqbobj::isValid(const tqbobj* object) {
@@ -142,6 +154,9 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
     text.style = static_cast<uint8_t>(style);
   text.justification = record->getlong(kColJustification);
   floatedges = tqfld::convQfltToFloat(static_cast<uint32_t>(record->getlong(kColFloat)));
+  // A style the record names gives the object its values (the object
+  // keeps its own for when the style goes).
+  if (const int32_t number = record->getlong(kColFieldStyle); number != 0) bindstyle(number, lib, lib);
   if (record->getlong(convrec::kObjFlags) & kHiddenBit) moreflags |= kMoreHidden;
   else moreflags = static_cast<uchar>(moreflags & ~kMoreHidden);
   data.clear();

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/value/fldval.h"
+#include "fields/fieldstyles.h"
 #include "platform/types.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
@@ -84,4 +86,17 @@ class tqbobj {
   uchar moreflags = 0;
   uint32_t tag = kTag;
   int32_t unique = 0;
+  // The field style the object is bound to, and the library whose style
+  // table the binding refers to (null: none).
+  STYstyleCache style;
+  tqappfile* stylelib = nullptr;
+  // Binds the style of a number of the class's library (column 47 of its
+  // record) as lib numbers it, and gives the object the style's values.
+  void bindstyle(int32_t number, tqappfile* lib, tqappfile* classLib);
+  // The field style requests (1 bind by name, 2 by number, 3 apply a mask,
+  // 4 the style changed, 5 it was deleted, 8 the style number); 0 without
+  // a style library or for another request.
+  virtual intptr_t fieldStyles(uint32_t request, intptr_t argument);
+  // The live objects, in no order.
+  static std::vector<tqbobj*> livelist();
 };

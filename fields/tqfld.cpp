@@ -4,6 +4,8 @@
 
 #include "fields/tqfld.h"
 
+#include "fields/fldtip.h"
+
 #include <new>
 #include <unordered_set>
 
@@ -91,6 +93,7 @@ tqfld::~tqfld() {
   if (smFocusField == this) smFocusField = nullptr;
   if (smDefaultButton == this) smDefaultButton = nullptr;
   if (smLastMouseEnter == this) smLastMouseEnter = nullptr;
+  FLDtip::forget(this);
   // A drag this field started ends with it.
   if (FLDdragDrop::isValid(smDragDrop) && smDragDrop->sourcefield == this) {
     delete smDragDrop;

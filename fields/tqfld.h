@@ -23,6 +23,8 @@
 #include "platform/types.h"
 
 class FLDdragDrop;
+struct FLDscrollTip;
+struct DSGNmoveSizeInfoStruct;
 class crbtype;
 struct locptype;
 class tqappfile;
@@ -50,6 +52,13 @@ struct FLDcreateStruct {
   int32_t componentid = 0;        // not 0: a component of the parent window
   uint32_t backvalue = 0;         // 254: the parent's background
   qrect rect{0, 0, -1, -1};       // in the parent window's client coordinates
+};
+
+// The record of message 1037 with 26: a child's rectangle to convert, and
+// the direction.
+struct FLDadjustRect {
+  qrect* rect;
+  uchar toWindow;
 };
 
 class tqfld : public WNDprocClass {
@@ -274,6 +283,18 @@ class tqfld : public WNDprocClass {
 
   // The field window's rectangle in its parent window's coordinates.
   void getHwndRect(qrect* r) const;
+  // The scroll tip of the scroll box dragged (message 1055): a user
+  // field's method may fill the tip's text in its scroll tip event. 1 when
+  // the tip has a text.
+  virtual uint32_t scrollTip(FLDscrollTip& tip);
+  // Converts a child's rectangle between the places its record holds and
+  // the field window's coordinates (toWindow), which differ while the
+  // field's window is scrolled (message 1037 with 26 to the field).
+  void adjChildHwndFormatRect(qrect* r, uchar toWindow);
+  // A design move or resize (message 1037 with 6): the field's window
+  // moves by the record's sides, into the record's parent window when it
+  // is another one, and takes the new size when the record says so.
+  void designMoveSize(const DSGNmoveSizeInfoStruct& move);
   // Whether the field shows: with really, its window and every window
   // above it; else its own visible style.
   bool isVisible(uchar really) const;
@@ -326,6 +347,12 @@ class tqfld : public WNDprocClass {
   // designed, accepting the source's kind (or any field), a user-defined
   // target only from user-defined sources, within the source's scope.
   bool canDrop(HWNDstruct* hwnd, FLDdragDrop* drag, qkey* key, uchar mayRunMethods);
+  // The field whose window a drag's target frame goes round: the field,
+  // the window instance of a subwindow, the grid of a grid's part.
+  tqfld* frameTarget();
+  // Draws the target frame round a field window's client area, inverted
+  // (drawn again it goes).
+  static void invertTargetFrame(tqfld* field);
   bool movedEnoughToDrag(const qpoint& screenPoint) const;
   // Drag scrolling while the mouse rests at a screen point: the field that
   // scrolls (the one under the point or the first field above it that may)
@@ -415,6 +442,40 @@ class tqfld : public WNDprocClass {
   // rectangle and float bits or component; field classes add their own.
   // The field is no longer modified.
   virtual void udSaveField(crbtype* record);
+  // The font word of an object record (column 16) for a font of the
+  // library's font table; storedfont (the entry + 1 it was chosen as, 0:
+  // none) names the entry.
+  static int32_t fontword(tqappfile* lib, const qfnt& font, uchar storedfont);
+  // The field style requests: 1 bind the style of a name (argument: a
+  // strxxx*), 2 of a number, 3 give the field the style's properties of a
+  // mask, 4 the style of the number (0: any) changed, 5 it was deleted, 6
+  // and 7 around saving the field into record (6 takes the style's values
+  // off a field whose style gives custom properties, or for no record; 7
+  // puts them back, or writes the field's own values into the record), 8
+  // the bound style number. 0 without a style library or for another
+  // request.
+  virtual intptr_t fieldStyles(uint32_t request, intptr_t argument, crbtype* record);
+  // Saves the field into its object record with its own values where its
+  // style overrides them (requests 6 and 7 around udSaveField).
+  void saveStyledField(crbtype* record);
+
+  // --- event lists ---
+  // The events an object can receive, sorted by name: of a window (2) or
+  // remote form (33) field, menu line (5) or toolbar control (8) whose
+  // object record is given, else of the class itself (32 a remote task).
+  // withDetails adds each event's code, description and parameters (a
+  // list of name, type text and description); else names only.
+  static void getEventList(short classType, crbtype* record, qlist& list, uchar withDetails);
+  // Gives a list without data its columns: the name, with details also
+  // the code, the description and the parameters.
+  static void defineEventList(qlist& list, uchar withDetails);
+  // Adds an event's line; a code of 0 (or a list of names) names it only.
+  // A menu class's events leave out the row parameter. False when no line
+  // could be added.
+  static bool addEventLine(qlist& list, const strxxx& name, int32_t code, uchar menuClass,
+                           const strxxx* description);
+  static bool sAddEventParam(qlist& parameters, const strxxx& name, const strxxx& type,
+                             const strxxx& description);
   // Makes the window of a field that took its record (applyrecord): the
   // creation record gets the record's rectangle (unless the creation
   // record's rectangle is given, rectGiven), its visible, disabled and
@@ -709,4 +770,5 @@ class tqfld : public WNDprocClass {
   STYstyleCache mStyle;
   tqappfile* mStyleLib = nullptr;
   friend class STYfieldstyles;
+  friend struct tCPLXsaved;
 };

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/data/lsttype.h"
 #include "core/util/helpcontext.h"
 #include "fields/tqbobj.h"
 #include "platform/hwnd.h"
@@ -14,6 +15,7 @@
 tqwfld::tqwfld(int32_t kind) : tqfld(kind, nullptr) { state(1) |= kState1NotTabStop | kState1CannotBeCurrent; }
 
 tqwfld::~tqwfld() {
+  mUndo = qnil;
   if (tqwnd::isValid(mWnd) && mWnd->wfld == this) mWnd->wfld = nullptr;
 }
 

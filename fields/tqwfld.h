@@ -1,9 +1,11 @@
 #pragma once
 // The window field: the top field of a window's field tree, the one that
-// fills a window of the window manager (tqwnd). Only what a window needs of
-// its field is here yet: its kind, which becomes the window's number, the
-// window it fills, closing that window, the window commands that close
-// several windows, and the names its fields go by.
+// fills a window of the window manager (tqwnd): its kind, which becomes the
+// window's number, the window it fills, closing that window, its showing in
+// the desktop modes, the window commands that close several windows, the
+// names its fields go by, and the undo list of the window's design changes
+// (wfldundo.cpp); and the record complex fields park a field's scroll state
+// and data in.
 
 #include <cstdint>
 #include <memory>
@@ -13,9 +15,28 @@
 #include "fields/tqfld.h"
 
 class crbtype;
+class lsttype;
 class strxxx;
 class tqbobj;
+class tqitemref;
 class tqwnd;
+
+// A design change for the window's undo list (the record of design
+// message 1037 with 69): the attribute's notation item, the field, the old
+// value, the action (1 attribute, 2 moved, 3 resized, 4 moved and resized,
+// 5 the whole design state as a binary value), the attribute and its
+// parameter, the old place and size, and for a move the parent window the
+// field was in.
+struct FLDundoRecord {
+  tqitemref* item = nullptr;
+  tqfld* field = nullptr;
+  fldval* old = nullptr;
+  int16_t action = 0;
+  int16_t attribute = 0;
+  int16_t parameter = 0;
+  int16_t left = 0, top = 0, width = 0, height = 0;
+  HWNDstruct* parentwnd = nullptr;
+};
 
 class tqwfld : public tqfld {
  public:
@@ -23,6 +44,40 @@ class tqwfld : public tqfld {
   ~tqwfld() override;
 
   int32_t fldkind() const { return kind(); }
+
+  // The window field flags: the newest undo step was undone (redo), the
+  // field is embedded in another field's window, and the wrapped events
+  // the field refuses.
+  static constexpr uchar kWfRedo = 0x01, kWfEmbedded = 0x10, kWfRefuseWrapped = 0x20;
+  uchar& wfflags() { return mWfFlags; }
+  // The desktop modes (1 design, 2 runtime, 4 both) in which the window
+  // shows; 5 when made.
+  int16_t desktopmask() const { return mDesktopMask; }
+  void setdesktopmask(int16_t mask) { mDesktopMask = mask; }
+  // The window shows exactly when its desktop modes and the program's
+  // share a bit (not for an embedded field, one without its window, or a
+  // window the working area keeps as it is).
+  void checkDesktopMode();
+  // The window's messages for the whole window: the design messages of
+  // the undo list (1037 with 68 clears it, with 69 keeps a change), then
+  // the field's own.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
+
+  // --- the undo list of design changes (one step: all its lines) ---
+  // Keeps a change of the record (null: nothing); action 5 replaces the
+  // whole step.
+  void saveUndo(const FLDundoRecord* record);
+  // Undoes the step: each line puts back what it kept and keeps what it
+  // replaced, so a second call redoes it; the redo state turns over.
+  void doUndo();
+  void clearUndo();
+  bool canUndo() const { return mLastUndo != 0; }
+  int16_t lastUndoAction() const;
+  bool redoState() const { return (mWfFlags & kWfRedo) != 0; }
+  lsttype* undolist() const { return mUndo.getlist(); }
+  static constexpr short kUndoColumns = 11;
   // The window the field fills (null before setWind).
   tqwnd* getwnd() const { return mWnd; }
   // Attaches the field to w: w's field becomes this one and its window
@@ -135,6 +190,16 @@ class tqwfld : public tqfld {
   tqwnd* mWnd = nullptr;
 
  private:
+  // The field of a unique id, this one or one below it; null when gone.
+  tqfld* findunique(int32_t unique);
+  // Undoes one line of the step; true when a field moved or the design
+  // state was swapped.
+  bool undoline(int32_t line);
+
+  uchar mWfFlags = 0;
+  int16_t mDesktopMask = 5;
+  qlist mUndo;
+  int16_t mLastUndo = 0;
   std::vector<std::unique_ptr<tqbobj>> mBobjs;
   std::vector<str255> mUdNames;  // index n - 1: the name of user field n
   tqfld* mCurField = nullptr;
@@ -143,4 +208,30 @@ class tqwfld : public tqfld {
   int32_t mDefaultUnique = 0;
   tqfld* mCancelButton = nullptr;
   int32_t mCancelUnique = 0;
+};
+
+// A field's scroll state and data parked while a complex field uses the
+// field for something else: save, work, restore, each half on its own.
+struct tCPLXsaved {
+  tqfld* field = nullptr;
+  HWNDstruct* hwnd = nullptr;
+  fldval data;
+  long vpos = 0, hpos = 0;
+  long vmin = 0, hmin = 0;
+  long vmax = 0, hmax = 0;
+  long vpage = 0, hpage = 0;
+  static constexpr uchar kHadFocus = 0x01, kDataParked = 0x02, kScrollParked = 0x04;
+  uchar flags = 0;
+
+  explicit tCPLXsaved(tqfld* f);
+  // Keeps the focus flag, both bars' positions and ranges, then leaves the
+  // bars at the field's range starts (clearBasics).
+  void doSaveBasics();
+  // Both bars get a range of one step from the position, page 1; with
+  // clearFocus the field loses its focus flag. Drawn once at the end.
+  void clearBasics(long hposition, long vposition, uchar clearFocus);
+  void doRestoreBasics();
+  // The field's data moves into the record and back.
+  void doSaveData();
+  void doRestoreData();
 };

@@ -29,6 +29,7 @@
 #include "engine/tests/methodtext.h"
 #include "engine/tests/progfolder.h"
 #include "engine/tstack.h"
+#include "fields/tqwfld.h"
 #include "ide/idetrees.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -36,6 +37,7 @@
 #include "library/recentclasses.h"
 #include "menus/qmenu.h"
 #include "platform/screen.h"
+#include "platform/tqwnd.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -414,6 +416,27 @@ TEST_F(RootIde, HelpTopicsShowTheIDEsOrTheTopLibrarysHelp) {
   app->closeapp(lib, 0);
   app->sweepclosed(1);
   qbase::cleanUpTools();
+}
+
+// A window shows in the desktop modes its window field names: a window of
+// the design and combined modes (5) hides in runtime mode and shows again.
+TEST_F(RootIde, WindowsFollowTheDesktopMode) {
+  auto* field = new tqwfld(700);
+  auto* w = new tqwnd(field, qrect{40, 40, 139, 239}, 0, 1);
+  field->setWind(w);
+  ASSERT_TRUE(field->setupInWindow());
+  w->setvisible(1);
+  app->rtonly = 0;
+  app->setDesktopMode(4);
+  EXPECT_TRUE(w->isvisible());
+  app->setDesktopMode(2);
+  EXPECT_FALSE(w->isvisible());
+  app->setDesktopMode(4);
+  EXPECT_TRUE(w->isvisible());
+  app->setDesktopMode(2);
+  app->rtonly = 1;
+  delete field;
+  delete w;
 }
 
 // The Help menu lists the libraries with a help line (their help property

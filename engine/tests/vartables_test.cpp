@@ -188,8 +188,8 @@ TEST(VarTablesBuiltins, ConstantAndEventParameterDefinitions) {
   events->getdesc(21, desc);
   EXPECT_EQ(text(desc), "the line number of the event");
   EXPECT_EQ(fieldinfo(events, 21).type, kFieldreference);
-  EXPECT_EQ(fieldname(events, 2), "");
-  events->getdesc(2, desc);
+  EXPECT_EQ(fieldname(events, 40), "");  // a number without a parameter
+  events->getdesc(40, desc);
   EXPECT_EQ(text(desc), "");
 }
 

@@ -1,6 +1,7 @@
 // A library's field style table in #STYLES: the block a new table writes,
 // a table read back when the library opens, a short or foreign class, and
-// the older form in the library's miscellaneous values.
+// the older form in the library's miscellaneous values; a styled field saved
+// with its own values.
 
 #include "fields/fieldstyles.h"
 
@@ -9,9 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "library/convrecords.h"
 #include "library/stylesvc.h"
 #include "library/systable.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfmodstyles.h"
 #include "fields/tqfld.h"
 #include "library/tests/libfixture.h"
 
@@ -819,6 +824,153 @@ TEST_F(FieldStyles, ClosingWritesWhatChangedAndLetsGoOfTheTable) {
   EXPECT_EQ(t->getStyleFldType(t->findstyleln(1), type, nullptr, nullptr), 1);
   EXPECT_EQ(type, 3);
   lib.close();
+}
+
+}  // namespace
+
+namespace {
+
+// A styled field saved into its object record writes its own values where
+// the style overrides them, and keeps showing the style's.
+TEST_F(FieldStyles, ASavedFieldKeepsItsOwnValuesInItsRecord) {
+  auto lib = make("saving.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Loud"), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize | STYfieldstyles::kPropTextColour |
+                                    STYfieldstyles::kPropBackColour | STYfieldstyles::kPropPattern));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 24), 1);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatTextColour, 0xFF0000), 1);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0x00FF00), 1);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatPattern, 5), 1);
+
+  std::unique_ptr<tqfld> field(new tqfld(nullptr));
+  field->setcolours(0x445566, 0x010203);
+  GDItextSpecStruct own = field->textspec();
+  own.font.size = 10;
+  own.colour = 0x000080;
+  field->setTextSpec(own);
+  field->bindstyle(1, lib.get(), lib.get());
+  ASSERT_EQ(field->fieldStyles(8, 0, nullptr), 1);
+  ASSERT_EQ(field->backcolour(), 0x00FF00u);
+
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  record.setlong(convrec::kObjBorder, 0x70);  // bits that share the pattern's column
+  field->saveStyledField(&record);
+  EXPECT_EQ(static_cast<uint32_t>(record.getlong(convrec::kObjBackground)), 0x445566u);
+  EXPECT_EQ(static_cast<uint32_t>(record.getlong(convrec::kObjColour32)), 0x000080u);
+  EXPECT_EQ(record.getlong(convrec::kObjBorder), 0x70) << "the own pattern 0 beside the other bits";
+  EXPECT_EQ(record.getlong(convrec::kObjFont), tqfld::fontword(nullptr, own.font, 0));
+  EXPECT_EQ(record.getlong(47), 1) << "the style number";
+  EXPECT_EQ(field->backcolour(), 0x00FF00u) << "the field still shows its style";
+  EXPECT_EQ(field->textspec().font.size, 24);
+  EXPECT_EQ(field->fieldStyles(9, 0, nullptr), 0) << "no such request";
+  lib->close();
+}
+
+}  // namespace
+
+namespace {
+
+// A background object whose record names a style takes the style's
+// colours and border, follows a change of it, and gets its own back when
+// the style is deleted.
+TEST_F(FieldStyles, ABackgroundObjectTakesItsStyleAndGivesItBack) {
+  auto lib = make("bobjs.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Boxed"), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropBackColour | STYfieldstyles::kPropTextColour |
+                                    STYfieldstyles::kPropBorderStyle | STYfieldstyles::kPropBackValue));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0x00FF00), 1);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatTextColour, 0x0000FF), 1);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBorderStyle, 3), 1);
+
+  short err = 0;
+  crbtype record(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  record.setlong(2, tqbobj::kRect);
+  record.setlong(convrec::kObjWidth, 40);
+  record.setlong(convrec::kObjHeight, 20);
+  record.setlong(convrec::kObjBackground, 0x112233);
+  record.setlong(convrec::kObjColour32, 0x445566);
+  record.setlong(47, 1);
+  tqbobj object;
+  ASSERT_TRUE(object.makeBasics(&record, lib.get()));
+  EXPECT_EQ(object.fieldStyles(8, 0), 1);
+  EXPECT_EQ(object.backcolour, 0x00FF00u);
+  EXPECT_EQ(object.text.colour, 0x0000FFu);
+  EXPECT_EQ(object.border.style, 3);
+  EXPECT_EQ(object.style.supported & STYfieldstyles::kPropBackValue, 0u) << "no window background";
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatBackColour, 0xFF0000), 1);
+  EXPECT_EQ(object.backcolour, 0xFF0000u) << "the change reaches the object";
+  ASSERT_EQ(t->delstyle(1), 1);
+  EXPECT_EQ(object.backcolour, 0x112233u);
+  EXPECT_EQ(object.text.colour, 0x445566u);
+  EXPECT_EQ(object.fieldStyles(8, 0), 0);
+  lib->close();
+}
+
+}  // namespace
+
+namespace {
+
+// The style editor names new styles and platforms and copies so that no
+// two share a name, refuses empty and taken names, and Cancel puts back
+// the table exactly as it was when the editor opened.
+TEST_F(FieldStyles, TheEditorNamesFreshlyAndCancelPutsTheTableBack) {
+  auto lib = make("editor.lbs");
+  ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(lib.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(nm("Plain"), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropSize));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  ASSERT_EQ(t->setstyleattr(line, 4, STYfieldstyles::kPlatSize, 12), 1);
+  const std::vector<uchar> before = block(lib.get());
+  const int32_t styles = t->styles()->linecnt();
+
+  tqfModStyles editor(lib.get());
+  const auto name = [&](int32_t l) { return text(t->styles(), l, STYfieldstyles::kColName); };
+  EXPECT_EQ(name(editor.insertStyle(1)), "new style");
+  EXPECT_EQ(name(editor.insertStyle(1)), "new style2");
+  const int32_t platform = editor.insertStyle(0);
+  ASSERT_NE(platform, 0);
+  EXPECT_EQ(text(t->platforms(), platform, STYfieldstyles::kColName), "new platform");
+  const int32_t copy = editor.duplicateStyle(line);
+  EXPECT_EQ(name(copy), "copy of Plain");
+  EXPECT_EQ(name(editor.duplicateStyle(line)), "copy of Plain 1");
+  STYstyleProps* entry = t->getStyleProps(nullptr, t->getstylehead(copy, STYfieldstyles::kColNumber));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->font.size, 12) << "the copy has the style's values";
+
+  EXPECT_EQ(editor.storeName(line, nm("   ")), tqfModStyles::kErrBadName);
+  EXPECT_EQ(editor.storeName(line, nm("new style")), tqfModStyles::kErrBadName);
+  const int32_t count = t->styles()->linecnt();
+  EXPECT_EQ(editor.storeName(0, nm("Plain")), 0) << "a name a style has adds nothing";
+  EXPECT_EQ(t->styles()->linecnt(), count);
+  EXPECT_EQ(editor.storeName(0, nm(" Bold ")), 0);
+  EXPECT_EQ(name(count + 1), "Bold");
+  EXPECT_EQ(editor.storeName(line, nm("Quiet")), 0);
+  EXPECT_EQ(name(line), "Quiet");
+  editor.storeDescription(line, nm("for notes"));
+  EXPECT_EQ(text(t->styles(), line, STYfieldstyles::kColDesc), "for notes");
+  ASSERT_EQ(t->delstyle(t->getstylehead(copy, STYfieldstyles::kColNumber)), 1);
+
+  editor.closeSave(0);
+  EXPECT_EQ(t->styles()->linecnt(), styles);
+  EXPECT_EQ(name(line), "Plain");
+  EXPECT_EQ(block(lib.get()), before) << "the table as stored before";
+  lib->close();
 }
 
 }  // namespace

@@ -27,6 +27,9 @@
 #include "core/util/helpcontext.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtip.h"
+#include "platform/cursor.h"
+#include "platform/keyboard.h"
 #include "platform/fontmetrics.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
@@ -58,6 +61,9 @@ struct seen {
   std::vector<std::pair<short, int32_t>> parms;
 };
 
+constexpr int32_t kEvScrollTipCode = 73;
+constexpr short kParmScrollTipText = 26;
+
 class recorder : public edwcservice {
  public:
   tqfld* userfield(tqfld* f) override { return f; }
@@ -79,6 +85,9 @@ class recorder : public edwcservice {
         s.parms.emplace_back(e->numbers[i], static_cast<int32_t>(x));
       }
       if (discard == code) e->outcome = tqcEdwc::kDiscard;
+      // The scroll tip event's method fills the tip's text.
+      for (short i = 0; code == kEvScrollTipCode && i < e->parmcount; i++)
+        if (e->numbers[i] == kParmScrollTipText && e->values[i]) e->values[i]->setchar(str255("row 4", kCsetNative), 0);
     }
     log.push_back(s);
     state = tqcEdwc::kLastLevel;
@@ -197,6 +206,17 @@ class FieldWindow : public ::testing::Test {
     e.motion.x = x;
     e.motion.y = y;
     SDL_PushEvent(&e);
+  }
+  // The mouse moving with no button down.
+  void hover(int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = os->id();
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
   }
   void click(int32_t x, int32_t y) {
     button_(SDL_MOUSEBUTTONDOWN, x, y);
@@ -1032,6 +1052,149 @@ TEST(BackgroundObjectRecords, RandomColumnsGiveAnObjectInRangeOrNone) {
   GDIselectBitmap(dc, nullptr);
   GDIdeleteScreenDC(dc);
   GDIdeleteBitmap(bm);
+}
+
+}  // namespace
+
+namespace {
+
+// A field whose tip is a fixed text.
+struct tipped : tqfEdit {
+  explicit tipped(FLDcreateStruct* c) : tqfEdit(c) {}
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long x) override {
+    if (msg == 1035 && w == 1 && l) {
+      auto* tip = reinterpret_cast<FLDtoolTip*>(l);
+      tip->text = str255("Orders", kCsetNative);
+      getHwndRect(&tip->rect);
+      tip->v += FLDtip::kOffset;
+      tip->h += FLDtip::kOffset;
+      tip->filled = 1;
+      return 0;
+    }
+    return tqfld::WndProc(h, msg, w, l, x);
+  }
+};
+
+// The tip of a field opens when its timer fires while the mouse rests
+// over it, stays while the mouse moves inside, closes when it leaves or a
+// key goes down, and opens at once when the mouse comes back right after.
+TEST_F(FieldWindow, ATipOpensAfterTheMouseRestsAndClosesWhenItLeaves) {
+  FLDcreateStruct c = at(4, qrect{65, 10, 84, 109});
+  auto* f = new tipped(&c);
+  ASSERT_TRUE(f->setup(&c));
+  FLDtip::close();
+  hover(20, 70);
+  EXPECT_FALSE(FLDtip::shown()) << "the tip waits for its timer";
+  WNDsendMessage(f->hwnd(), 275, FLDtip::kTimerId, 0);
+  ASSERT_TRUE(FLDtip::shown());
+  EXPECT_EQ(FLDtip::text(), "Orders");
+  const qrect b = os->bounds();
+  EXPECT_EQ(FLDtip::area().top, b.top + 70 + FLDtip::kOffset);
+  EXPECT_EQ(FLDtip::area().left, b.left + 20 + FLDtip::kOffset);
+  qrect area;
+  EXPECT_EQ(WNDsendMessage(f->hwnd(), 1056, 0, reinterpret_cast<unsigned long>(&area)), 1u);
+  EXPECT_EQ(area.top, FLDtip::area().top);
+  hover(40, 72);
+  EXPECT_TRUE(FLDtip::shown()) << "inside its field the tip stays";
+  hover(40, 20);
+  EXPECT_FALSE(FLDtip::shown()) << "over another field it closes";
+  hover(30, 75);
+  EXPECT_TRUE(FLDtip::shown()) << "back at once: no wait";
+  qkey k = makekey(0, vkEscape, 0, 0);
+  WNDsendMessage(f->hwnd(), kWMkeyDown, 0, reinterpret_cast<unsigned long>(&k));
+  EXPECT_FALSE(FLDtip::shown()) << "a key closes it";
+  FLDtip::close();
+  delete f;
+  EXPECT_EQ(FLDtip::owner(), nullptr);
+}
+
+// Dragging a user field's scroll box asks its method for a scroll tip,
+// which shows the text the method gave.
+TEST_F(FieldWindow, AScrollTipShowsWhatTheMethodGives) {
+  FLDcreateStruct c = at(5, qrect{10, 120, 35, 190});
+  c.style |= kWSvScroll;
+  auto* f = new tqfEdit(&c);
+  ASSERT_TRUE(f->setup(&c));
+  f->state(3) |= tqfld::kState3UserDefined;
+  WNDsetScrollRange(f->hwnd(), 1, 0, 20, 2, 0);
+  events.log.clear();
+  FLDtip::close();
+  WNDsendMessage(f->hwnd(), kWMvScroll, kSBthumbTrack, 3);
+  ASSERT_FALSE(events.log.empty());
+  EXPECT_EQ(events.log[0].code, kEvScrollTipCode);
+  EXPECT_TRUE(FLDtip::shown());
+  EXPECT_EQ(FLDtip::text(), "row 4");
+  FLDtip::close();
+  delete f;
+}
+
+// Over a field being designed the cursor is the cross; over any other the
+// window's own.
+TEST_F(FieldWindow, TheCursorMessageShowsTheDesignCross) {
+  doSetCursor(kCursorArrow);
+  WNDsendMessage(first->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(first->hwnd()), kHTclient);
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
+  first->state(2) |= tqfld::kState2Design;
+  WNDsendMessage(first->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(first->hwnd()), kHTclient);
+  EXPECT_EQ(doGetCursor(), 0x16);
+  first->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
+  doSetCursor(kCursorArrow);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t pixelAt(OSwindow* os, int x, int y) {
+  cairo_surface_t* s = os->backbuffer();
+  cairo_surface_flush(s);
+  return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] &
+         0xFFFFFF;
+}
+
+// The target a drag is over gets an inverted frame round its window, which
+// goes when the drag leaves it.
+TEST_F(FieldWindow, ADragFramesItsTargetWhileOverIt) {
+  first->setdragmode(1);
+  second->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
+  wndevents::updateWindows();
+  qrect r;
+  second->getHwndRect(&r);
+  const int edgex = r.left + 20, edgey = r.top + 1, inx = r.left + 20, iny = r.top + 8;
+  const uint32_t edge = pixelAt(os, edgex, edgey), inside = pixelAt(os, inx, iny);
+  button_(SDL_MOUSEBUTTONDOWN, 30, 15);
+  move(30, 45);
+  wndevents::dispatchEvents(0);
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  EXPECT_EQ(tqfld::smDragDrop->target, second);
+  EXPECT_EQ(pixelAt(os, edgex, edgey), (~edge) & 0xFFFFFF) << "the frame is drawn inverted";
+  EXPECT_EQ(pixelAt(os, inx, iny), inside) << "only round the edge";
+  move(150, 50);  // over the button, which takes no entry field
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(pixelAt(os, edgex, edgey), edge) << "leaving takes it away";
+  button_(SDL_MOUSEBUTTONUP, 150, 50);
+  wndevents::dispatchEvents(0);
+  EXPECT_EQ(tqfld::smDragDrop, nullptr);
+}
+
+// With shift down a field moved by its drag keeps to the axis it moved
+// along most.
+TEST_F(FieldWindow, ShiftKeepsAMovedFieldOnOneAxis) {
+  second->setdragmode(3);
+  qrect before;
+  second->getHwndRect(&before);
+  button_(SDL_MOUSEBUTTONDOWN, 30, 45);
+  move(40, 45);
+  wndevents::dispatchEvents(0);
+  setkeystate(kKeyShift, true);
+  move(60, 52);  // 30 across, 7 down: across wins
+  button_(SDL_MOUSEBUTTONUP, 60, 52);
+  wndevents::dispatchEvents(0);
+  setkeystate(kKeyShift, false);
+  qrect after;
+  second->getHwndRect(&after);
+  EXPECT_EQ(after.left - before.left, 30);
+  EXPECT_EQ(after.top, before.top) << "the smaller movement is dropped";
 }
 
 }  // namespace

@@ -189,4 +189,25 @@ TEST_F(StyleCustom, AStyleFontReferenceNamesTheFont) {
   EXPECT_EQ(t->getFontName(3, name), 0);
 }
 
+// The inspector's attributes of a style tied to a field type end with its
+// custom properties; an untied style and the style group have their own.
+TEST_F(StyleCustom, ThePropertyTableEndsWithTheCustomProperties) {
+  const auto table = [](const int16_t* p) {
+    std::vector<int16_t> out;
+    for (; p && *p; p++) out.push_back(*p);
+    return out;
+  };
+  fldval v = num(1);
+  ASSERT_EQ(t->addCustomProp(line, 470, 5, &v), 1);
+  ASSERT_EQ(t->addCustomProp(line, 538, 5, &v), 1);
+  const std::vector<int16_t> own{1, 894, 466, 467, 468, 721, 464, 416, 417, 1019, 720, 494, 1138};
+  std::vector<int16_t> want = own;
+  want.insert(want.end(), {470, 538});
+  EXPECT_EQ(table(t->getPropTable(line, 0)), want);
+  ASSERT_EQ(t->removeStyleFldType(line), 1);
+  EXPECT_EQ(table(t->getPropTable(line, 0)), own);
+  EXPECT_EQ(table(t->getPropTable(line, 1)).front(), 1);
+  EXPECT_EQ(table(t->getPropTable(line, 1)).back(), 1168);
+}
+
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The record of a design move or resize: which field's window moves, in
+// which parent window, by how much on each side, and how.
+
+#include <cstdint>
+
+struct HWNDstruct;
+
+struct DSGNmoveSizeInfoStruct {
+  void* top = nullptr;            // the window's top field
+  HWNDstruct* parent = nullptr;   // the parent window the sides are in
+  void* parentfield = nullptr;    // that window's field
+  int32_t dtop = 0, dleft = 0, dbottom = 0, dright = 0;
+  // 0x01 the size changes too, 0x08 constrained to one direction, 0x20 an
+  // undo step's move.
+  static constexpr uint32_t kApplySize = 0x01, kConstrain = 0x08, kUndo = 0x20;
+  uint32_t flags = 0;
+};

@@ -1,0 +1,44 @@
+// The screen factors of a library that scales its windows, and the
+// scaling of rectangles and font sizes by them.
+
+#include "fields/fldscale.h"
+
+#include "library/appfile.h"
+#include "platform/screen.h"
+
+namespace {
+
+double factor(int32_t screen, int16_t design) { return design > 0 ? static_cast<double>(screen) / design : 1.0; }
+
+}  // namespace
+
+bool FLDscaleFactors(const tqappfile* lib, double& horizontal, double& vertical) {
+  horizontal = vertical = 1.0;
+  if (!tqappfile::isvalid(lib) || !lib->AppWillScale()) return false;
+  int16_t width = 0, height = 0;
+  lib->GetScalingInformation(width, height);
+  qrect screen;
+  GDIgetScreenRect(kScreenWithMenuBar, &screen);
+  horizontal = factor(screen.right - screen.left + 1, width);
+  vertical = factor(screen.bottom - screen.top + 1, height);
+  return true;
+}
+
+bool FLDscalesFonts(const tqappfile* lib) {
+  return tqappfile::isvalid(lib) && lib->AppWillScale() && lib->AppWillFontScale();
+}
+
+void scalerect(qrect& r, double horizontal, double vertical, bool inverse) {
+  if (inverse) {
+    horizontal = 1.0 / horizontal;
+    vertical = 1.0 / vertical;
+  }
+  r.left = static_cast<int32_t>(r.left * horizontal);
+  r.right = static_cast<int32_t>(r.right * horizontal);
+  r.top = static_cast<int32_t>(r.top * vertical);
+  r.bottom = static_cast<int32_t>(r.bottom * vertical);
+}
+
+int16_t scalefntsize(int16_t size, double vertical, bool inverse) {
+  return static_cast<int16_t>(inverse ? size / vertical : size * vertical);
+}

@@ -1,0 +1,147 @@
+// Fields made from records of a library that scales its windows to the
+// screen, and in a scrolled parent: the places and fonts the records hold
+// become the screen's and the window's, and saving gives the records'
+// back (offscreen driver).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/data/crbtype.h"
+#include "core/iface/locptype.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "fields/fldscale.h"
+#include "fields/tqwfld.h"
+#include "library/convrecords.h"
+#include "library/tests/libfixture.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+class FieldScaling : public libtest::libfx {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+  void SetUp() override {
+    libtest::libfx::SetUp();
+    WND_init();
+    os = new OSwindow(qrect{100, 50, 499, 649}, 0);
+    top = new tqwfld(700);
+    wnd = new tqwnd(top, qrect{100, 50, 499, 649}, 0, 1);
+    top->setWind(wnd);
+    FLDcreateStruct c;
+    c.port = os;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, 399, 599};
+    ASSERT_TRUE(top->setup(&c));
+    short err = 0;
+    record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    record->setlong(convrec::kObjType, 0);
+    record->setlong(convrec::kObjLeft, 10);
+    record->setlong(convrec::kObjTop, 20);
+    record->setlong(convrec::kObjWidth, 100);
+    record->setlong(convrec::kObjHeight, 20);
+    for (short col : {convrec::kObjForeground, convrec::kObjBackground, convrec::kObjColour31, convrec::kObjColour32})
+      record->setlong(col, static_cast<int32_t>(tqfld::kColourDefault));
+  }
+  void TearDown() override {
+    delete top;
+    delete wnd;
+    delete os;
+    libtest::libfx::TearDown();
+  }
+  tqfld* made(tqfld* parent, tqappfile* lib) {
+    FLDcreateStruct c;
+    c.parent = parent;
+    c.insertafter = parent->lastchild();
+    c.fieldnumber = 1;
+    auto* f = new tqfld(&c);
+    f->applyrecord(record.get(), lib, locptype{}, nullptr);
+    EXPECT_TRUE(f->setupFromRecord(record.get(), c));
+    return f;
+  }
+  static qrect place(tqfld* f) {
+    qrect r;
+    f->getHwndRect(&r);
+    return r;
+  }
+  static std::unique_ptr<crbtype> saved(tqfld* f) {
+    short err = 0;
+    auto out = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+    f->udSaveField(out.get());
+    return out;
+  }
+
+  OSwindow* os = nullptr;
+  tqwfld* top = nullptr;
+  tqwnd* wnd = nullptr;
+  std::unique_ptr<crbtype> record;
+};
+
+// Designed on a screen half the size of this one, a field shows twice as
+// large with a font twice the size, and saves the designed place and font.
+TEST_F(FieldScaling, AScaledLibrarysFieldSavesItsDesignedPlace) {
+  auto lib = make("scaled.lbs");
+  qrect screen;
+  GDIgetScreenRect(kScreenWithMenuBar, &screen);
+  const auto width = static_cast<int16_t>((screen.right - screen.left + 1) / 2);
+  const auto height = static_cast<int16_t>((screen.bottom - screen.top + 1) / 2);
+  ASSERT_EQ(width * 2, screen.right - screen.left + 1) << "an even screen";
+  ASSERT_EQ(height * 2, screen.bottom - screen.top + 1);
+  tqfld* plain = made(top, lib.get());
+  const auto plainsaved = saved(plain);
+  lib->setAppWillScale(1);
+  lib->setAppWillFontScale(1);
+  lib->setScalingInformation(width, height);
+
+  tqfld* f = made(top, lib.get());
+  EXPECT_EQ(place(f).left, 20);
+  EXPECT_EQ(place(f).top, 40);
+  EXPECT_EQ(place(f).right, 218);
+  EXPECT_EQ(place(f).bottom, 78);
+  EXPECT_EQ(f->textspec().font.size, plain->textspec().font.size * 2);
+  const auto back = saved(f);
+  for (short col : {convrec::kObjLeft, convrec::kObjTop, convrec::kObjWidth, convrec::kObjHeight, convrec::kObjFont})
+    EXPECT_EQ(back->getlong(col), plainsaved->getlong(col)) << "column " << col;
+
+  // Designed, a field shows as its record holds it.
+  lib->setAppWillFontScale(0);
+  FLDcreateStruct c;
+  c.parent = top;
+  c.flags = 0x01;
+  auto* designed = new tqfld(&c);
+  designed->applyrecord(record.get(), lib.get(), locptype{}, nullptr);
+  ASSERT_TRUE(designed->setupFromRecord(record.get(), c));
+  EXPECT_EQ(place(designed).left, 10);
+  EXPECT_EQ(place(designed).right, 109);
+  lib->close();
+}
+
+// In a scrolled parent a field stands off its record's place by the
+// distance scrolled, and saves the record's place.
+TEST_F(FieldScaling, AScrolledParentsChildKeepsItsRecordsPlace) {
+  FLDcreateStruct c;
+  c.parent = top;
+  c.rect = qrect{0, 0, 299, 299};
+  c.style = kWSvisible | kWSvScroll;
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  WNDsetScrollRange(box->hwnd(), 1, 0, 100, 10, 0);
+  WNDsetScrollPos(box->hwnd(), 1, 3, 0);
+  record->setlong(convrec::kObjTop, 100);
+  tqfld* f = made(box, nullptr);
+  EXPECT_EQ(place(f).top, 100 - 3 * box->scrollunit(1));
+  EXPECT_EQ(place(f).left, 10);
+  const auto back = saved(f);
+  EXPECT_EQ(back->getlong(convrec::kObjTop), 100);
+  EXPECT_EQ(back->getlong(convrec::kObjLeft), 10);
+}
+
+}  // namespace

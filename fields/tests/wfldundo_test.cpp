@@ -1,0 +1,279 @@
+// The window field's undo list of design changes (attributes, moves, the
+// whole design state, undone and redone in turn), its desktop-mode
+// showing, and the record complex fields park a field's scroll state and
+// data in (offscreen driver).
+
+#include <gtest/gtest.h>
+
+#include "core/data/lsttype.h"
+#include "core/text/csetclass.h"
+#include "core/text/machine.h"
+#include "core/value/fldval.h"
+#include "engine/method/gnum.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "core/iface/locptype.h"
+#include "fields/tqwfld.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+constexpr unsigned kMsgDesign = 1037;
+constexpr unsigned long kClearUndo = 68, kSaveUndo = 69;
+constexpr short kAttBackColour = 416;
+
+class WindowUndo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    gxmachine().Start();
+  }
+  void SetUp() override {
+    WND_init();
+    os = new OSwindow(qrect{100, 50, 219, 349}, 0);
+    top = new tqwfld(700);
+    wnd = new tqwnd(top, qrect{100, 50, 219, 349}, 0, 1);
+    top->setWind(wnd);
+    FLDcreateStruct c;
+    c.port = os;
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, 119, 299};
+    ASSERT_TRUE(top->setup(&c));
+    for (int i = 0; i < 3; i++) fields[i] = field(i + 1, qrect{10 + 30 * i, 10, 29 + 30 * i, 109});
+  }
+  void TearDown() override {
+    delete top;
+    delete wnd;
+    delete os;
+  }
+  tqfld* field(int32_t number, qrect r) {
+    FLDcreateStruct c;
+    c.parent = top;
+    c.insertafter = top->lastchild();
+    c.fieldnumber = number;
+    c.rect = r;
+    auto* f = new tqfld(&c);
+    EXPECT_TRUE(f->setup(&c));
+    return f;
+  }
+  static uint32_t attribute(tqfld* f, short number) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    valpasstype vp(&item, loc, nullptr, 0);
+    fldval v;
+    EXPECT_TRUE(f->udAttrib(&item, number, tqfld::kOpGet, 0, vp, v));
+    return static_cast<uint32_t>(v.getlong());
+  }
+  static void assign(tqfld* f, short number, uint32_t value) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval v;
+    v.setlong(static_cast<int32_t>(value));
+    fldval* parms[1] = {&v};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    EXPECT_TRUE(f->udAttrib(&item, number, tqfld::kOpAssign, 0, vp, result));
+  }
+  // What the design side sends for one changed field.
+  void send(FLDundoRecord& r) { WNDsendMessage(top->hwnd(), kMsgDesign, kSaveUndo, reinterpret_cast<unsigned long>(&r)); }
+  static qrect place(tqfld* f) {
+    qrect r;
+    f->getHwndRect(&r);
+    return r;
+  }
+
+  OSwindow* os = nullptr;
+  tqwfld* top = nullptr;
+  tqwnd* wnd = nullptr;
+  tqfld* fields[3] = {};
+};
+
+// An attribute change undone puts the old value back and keeps the newer
+// one, so a second undo redoes it; the redo state alternates with it.
+TEST_F(WindowUndo, AnAttributeIsUndoneAndRedoneInTurn) {
+  tqfld* f = fields[0];
+  assign(f, kAttBackColour, 0x112233);
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  fldval old;
+  old.setlong(0x112233);
+  FLDundoRecord r;
+  r.item = &item;
+  r.field = f;
+  r.old = &old;
+  r.action = 1;
+  r.attribute = kAttBackColour;
+  WNDsendMessage(top->hwnd(), kMsgDesign, kClearUndo, 0);
+  send(r);
+  assign(f, kAttBackColour, 0x445566);
+  EXPECT_TRUE(top->canUndo());
+  EXPECT_EQ(top->lastUndoAction(), 1);
+  EXPECT_FALSE(top->redoState());
+  top->doUndo();
+  EXPECT_EQ(attribute(f, kAttBackColour), 0x112233u);
+  EXPECT_TRUE(top->redoState()) << "the Edit menu offers Redo";
+  top->doUndo();
+  EXPECT_EQ(attribute(f, kAttBackColour), 0x445566u);
+  EXPECT_FALSE(top->redoState());
+  WNDsendMessage(top->hwnd(), kMsgDesign, kClearUndo, 0);
+  EXPECT_FALSE(top->canUndo());
+  EXPECT_EQ(top->lastUndoAction(), 0);
+  top->doUndo();
+  EXPECT_EQ(attribute(f, kAttBackColour), 0x445566u) << "nothing to undo";
+}
+
+// One step of three moved fields moves all three back, and again forward;
+// a resize takes the old size back. A field gone meanwhile is passed over.
+TEST_F(WindowUndo, AStepMovesEveryFieldBack) {
+  for (tqfld* f : fields) {
+    const qrect was = place(f);
+    FLDundoRecord r;
+    r.field = f;
+    r.action = 2;
+    r.left = static_cast<int16_t>(was.left);
+    r.top = static_cast<int16_t>(was.top);
+    r.parentwnd = top->hwnd();
+    send(r);
+    WNDsetWindowPos(f->frameHwnd(), nullptr, was.left + 40, was.top + 5, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  }
+  top->doUndo();
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(place(fields[i]).left, 10) << i;
+    EXPECT_EQ(place(fields[i]).top, 10 + 30 * i) << i;
+    EXPECT_EQ(place(fields[i]).right, 109) << "a move keeps the size";
+  }
+  top->doUndo();
+  for (int i = 0; i < 3; i++) EXPECT_EQ(place(fields[i]).left, 50) << i;
+
+  WNDsendMessage(top->hwnd(), kMsgDesign, kClearUndo, 0);
+  FLDundoRecord r;
+  r.field = fields[1];
+  r.action = 3;
+  r.left = 50;
+  r.top = 40;
+  r.width = 100;
+  r.height = 20;
+  send(r);
+  r.field = fields[2];
+  send(r);
+  delete fields[2];
+  WNDsetWindowPos(fields[1]->frameHwnd(), nullptr, 50, 40, 160, 35, kSWPnoZOrder);
+  top->doUndo();
+  EXPECT_EQ(place(fields[1]).right - place(fields[1]).left + 1, 100);
+  EXPECT_EQ(place(fields[1]).bottom - place(fields[1]).top + 1, 20);
+}
+
+// A field moved into another parent goes back into the one it was in.
+TEST_F(WindowUndo, AMoveIntoAnotherParentIsUndone) {
+  FLDcreateStruct c;
+  c.parent = top;
+  c.insertafter = top->lastchild();
+  c.rect = qrect{10, 150, 109, 289};
+  auto* box = new tqfld(&c);
+  ASSERT_TRUE(box->setup(&c));
+  tqfld* f = fields[0];
+  const qrect was = place(f);
+  FLDundoRecord r;
+  r.field = f;
+  r.action = 2;
+  r.left = static_cast<int16_t>(was.left);
+  r.top = static_cast<int16_t>(was.top);
+  r.parentwnd = top->hwnd();
+  send(r);
+  WNDsetParent(f->frameHwnd(), box->hwnd());
+  f->remove();
+  f->insert(box, nullptr);
+  WNDsetWindowPos(f->frameHwnd(), nullptr, 5, 5, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  top->doUndo();
+  EXPECT_EQ(f->parent(), top);
+  EXPECT_EQ(WNDgetParent(f->frameHwnd()), top->hwnd());
+  EXPECT_EQ(place(f).left, was.left);
+  EXPECT_EQ(place(f).top, was.top);
+  EXPECT_EQ(box->firstchild(), nullptr);
+}
+
+// The whole design state replaces the earlier lines of the step.
+TEST_F(WindowUndo, TheWholeDesignStateIsOneLine) {
+  FLDundoRecord r;
+  r.field = fields[0];
+  r.action = 2;
+  send(r);
+  send(r);
+  fldval state;
+  const uchar bytes[] = {1, 2, 3};
+  state.setbinary(kBinary, bytes, 3, 0);
+  r.action = 5;
+  r.old = &state;
+  send(r);
+  ASSERT_NE(top->undolist(), nullptr);
+  EXPECT_EQ(top->undolist()->linecnt(), 1);
+  EXPECT_EQ(top->lastUndoAction(), 5);
+  fldval* kept = nullptr;
+  top->undolist()->getcvalp(1, 5, kept, 0);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->getbinlen(), 3);
+}
+
+// The window shows in the desktop modes its field names, and only while
+// the working area does not keep it as it is.
+TEST_F(WindowUndo, TheWindowFollowsTheDesktopMode) {
+  struct modes : gnumservice {
+    void appflags(gnumflags& f) override { f.desktopMode = mode; }
+    int32_t mode = 2;
+  } app;
+  gnumservice* before = setgnumservice(&app);
+  wnd->setvisible(1);
+  EXPECT_EQ(top->desktopmask(), 5);
+  top->checkDesktopMode();
+  EXPECT_FALSE(wnd->isvisible()) << "a design window in runtime mode";
+  app.mode = 4;
+  top->checkDesktopMode();
+  EXPECT_TRUE(wnd->isvisible());
+  app.mode = 2;
+  top->wfflags() |= tqwfld::kWfEmbedded;
+  top->checkDesktopMode();
+  EXPECT_TRUE(wnd->isvisible()) << "an embedded field leaves the window alone";
+  setgnumservice(before);
+}
+
+// Parking a field's scroll state leaves one-step bars at the positions
+// given and takes the focus flag; restoring gives everything back.
+TEST_F(WindowUndo, AParkedScrollStateComesBack) {
+  tqfld* f = fields[0];
+  HWNDstruct* h = f->hwnd();
+  WNDsetScrollRange(h, 1, 0, 100, 10, 0);
+  WNDsetScrollPos(h, 1, 30, 0);
+  WNDsetScrollRange(h, 0, 5, 60, 8, 0);
+  WNDsetScrollPos(h, 0, 7, 0);
+  f->state(2) |= tqfld::kState2HasFocus;
+  tCPLXsaved saved(f);
+  saved.doSaveBasics();
+  saved.clearBasics(10, 20, 1);
+  long pos = 0, first = 0, last = 0, page = 0;
+  WNDgetScrollPos(h, 1, &pos);
+  WNDgetScrollRange(h, 1, &first, &last, &page);
+  EXPECT_EQ(pos, 20);
+  EXPECT_EQ(first, 20);
+  EXPECT_EQ(last, 21);
+  EXPECT_EQ(page, 1);
+  WNDgetScrollPos(h, 0, &pos);
+  EXPECT_EQ(pos, 10);
+  EXPECT_FALSE(f->hasfocus());
+  saved.doRestoreBasics();
+  WNDgetScrollPos(h, 1, &pos);
+  WNDgetScrollRange(h, 1, &first, &last, &page);
+  EXPECT_EQ(pos, 30);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 100);
+  EXPECT_EQ(page, 10);
+  WNDgetScrollPos(h, 0, &pos);
+  WNDgetScrollRange(h, 0, &first, &last, &page);
+  EXPECT_EQ(pos, 7);
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(last, 60);
+  EXPECT_TRUE(f->hasfocus());
+  EXPECT_EQ(saved.flags & tCPLXsaved::kScrollParked, 0);
+}
+
+}  // namespace

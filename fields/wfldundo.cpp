@@ -1,0 +1,317 @@
+// The window field's undo list of design changes (an attribute, a move or
+// resize, or the whole design state: one step of lines, undone and redone
+// in turn), its design messages, its desktop-mode showing, and the record
+// in which complex fields park a field's scroll state and data.
+
+#include <memory>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/iface/locptype.h"
+#include "core/util/designmove.h"
+#include "core/value/fldval.h"
+#include "engine/method/gnum.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "fields/tqwfld.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+constexpr unsigned kMsgDesign = 1037;
+constexpr unsigned long kDesignReadOnlyClass = 41, kDesignClearUndo = 68, kDesignSaveUndo = 69;
+constexpr unsigned long kDesignMoveSize = 6, kDesignSwapState = 60;
+// Columns of an undo line.
+constexpr short kColField = 1, kColAction = 2, kColAttribute = 3, kColParameter = 4, kColValue = 5, kColLeft = 6,
+                kColTop = 7, kColItem = 8, kColParent = 9, kColWidth = 10, kColHeight = 11;
+constexpr int16_t kActAttribute = 1, kActMoved = 2, kActResized = 3, kActMovedResized = 4, kActDesignState = 5;
+// The window flag that keeps a window as it is whatever the desktop mode.
+constexpr uchar kKeepShowing = 0x01;
+
+int32_t cellint(lsttype* list, int32_t line, short col) {
+  fldval v;
+  list->getcval(line, col, kInteger, 0, v);
+  return v.getlong();
+}
+
+void putint(lsttype* list, int32_t line, short col, int32_t n) {
+  fldval v;
+  v.setlong(n);
+  list->putcval(line, col, v);
+}
+
+// The field's rectangle in its parent window (left, top, width, height).
+void placeof(tqfld* f, int32_t& left, int32_t& top, int32_t& width, int32_t& height) {
+  qrect r;
+  f->getHwndRect(&r);
+  left = r.left;
+  top = r.top;
+  width = r.right - r.left + 1;
+  height = r.bottom - r.top + 1;
+}
+
+}  // namespace
+
+void tqwfld::checkDesktopMode() {
+  if (!haswindow() || !tqwnd::isValid(mWnd) || (mWfFlags & kWfEmbedded) || (mWnd->flags & kKeepShowing)) return;
+  gnumflags app;
+  gnumsvc().appflags(app);
+  const bool shows = (mDesktopMask & app.desktopMode) != 0;
+  if (shows != mWnd->isvisible()) mWnd->setvisible(shows ? 1 : 0);
+}
+
+uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                         unsigned long extra) {
+  if (msg == kMsgDesign) {
+    switch (wParam) {
+      case kDesignReadOnlyClass:
+        // The class editors keep the state; the window field has nothing
+        // of its own that follows it.
+        return 1;
+      case kDesignClearUndo:
+        clearUndo();
+        return 1;
+      case kDesignSaveUndo:
+        saveUndo(reinterpret_cast<const FLDundoRecord*>(lParam));
+        return 1;
+      default:
+        break;
+    }
+  }
+  return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+int16_t tqwfld::lastUndoAction() const {
+  lsttype* list = mUndo.getlist();
+  return list && list->linecnt() >= 1 ? mLastUndo : 0;
+}
+
+void tqwfld::clearUndo() {
+  mUndo = qnil;
+  mLastUndo = 0;
+  mWfFlags &= static_cast<uchar>(~kWfRedo);
+}
+
+void tqwfld::saveUndo(const FLDundoRecord* record) {
+  if (record == nullptr) return;
+  if (!mUndo.isvalid()) {
+    qlist& made = mUndo;
+    if (made.clear(listVariable) != 0) return;
+    const ffttype types[kUndoColumns] = {kInteger, kInteger, kInteger, kInteger, kCharacter, kInteger,
+                                         kInteger, kItemref,  kInteger, kInteger, kInteger};
+    for (short col = 1; col <= kUndoColumns; col++) {
+      finfotype t;
+      t.type = types[col - 1];
+      if (t.type == kCharacter) t.length = finfotype::kMaxVarLength;
+      if (made.addcol(col, t, nullptr) != col) {
+        mUndo = qnil;
+        return;
+      }
+    }
+  }
+  mLastUndo = record->action;
+  lsttype* list = mUndo.getlist();
+  const auto keep = [&](int32_t line, const fldval* old) {
+    fldval copy;
+    if (old) copy = *old;
+    list->putcval(line, kColValue, copy);
+  };
+  switch (record->action) {
+    case kActAttribute:
+    case kActMoved:
+    case kActResized:
+    case kActMovedResized: {
+      if (!tqfld::isValid(record->field)) return;
+      const int32_t line = mUndo.insline(list->linecnt() + 1, nullptr, 0);
+      if (line <= 0) return;
+      putint(list, line, kColField, record->field->uniqueid());
+      putint(list, line, kColAction, record->action);
+      if (record->action == kActAttribute) {
+        putint(list, line, kColAttribute, record->attribute);
+        putint(list, line, kColParameter, record->parameter);
+        if (record->item) {
+          fldval item;
+          item.setitemref(record->item->dup1(nullptr), 1);
+          list->putcval(line, kColItem, item);
+        }
+        keep(line, record->old);
+        break;
+      }
+      putint(list, line, kColLeft, record->left);
+      putint(list, line, kColTop, record->top);
+      if (record->action == kActMoved) {
+        tqfld* const parent = tqfld::fromHwnd(record->parentwnd);
+        putint(list, line, kColParent, parent ? parent->uniqueid() : 0);
+      }
+      if (record->action != kActMoved) {
+        putint(list, line, kColWidth, record->width);
+        putint(list, line, kColHeight, record->height);
+      }
+      break;
+    }
+    case kActDesignState: {
+      while (list->linecnt() > 1) list->delline(list->linecnt());
+      if (list->linecnt() == 0 && mUndo.insline(1, nullptr, 0) <= 0) return;
+      putint(list, 1, kColAction, kActDesignState);
+      keep(1, record->old);
+      // The step is new: the Edit menu offers to undo it.
+      mWfFlags &= static_cast<uchar>(~kWfRedo);
+      break;
+    }
+    default:
+      break;
+  }
+  mWfFlags &= static_cast<uchar>(~kWfRedo);
+}
+
+tqfld* tqwfld::findunique(int32_t unique) {
+  if (unique == uniqueid()) return this;
+  for (tqfld* at = nullptr; belowChild(at, 1, 0);)
+    if (at->uniqueid() == unique) return at;
+  return nullptr;
+}
+
+bool tqwfld::undoline(int32_t line) {
+  lsttype* list = mUndo.getlist();
+  const auto action = static_cast<int16_t>(cellint(list, line, kColAction));
+  if (action == kActDesignState) {
+    // The design side swaps in the kept state and hands back the present.
+    fldval* kept = nullptr;
+    list->getcvalp(line, kColValue, kept, 1);
+    if (kept == nullptr) return false;
+    WndProc(hwnd(), kMsgDesign, kDesignSwapState, reinterpret_cast<unsigned long>(kept), 0);
+    return true;
+  }
+  tqfld* const field = findunique(cellint(list, line, kColField));
+  if (field == nullptr) return false;
+  if (action == kActAttribute) {
+    fldval* itemvalue = nullptr;
+    list->getcvalp(line, kColItem, itemvalue, 1);
+    tqitemref* item = itemvalue ? itemvalue->getitemref(0, 1) : nullptr;
+    if (item == nullptr) return false;
+    const auto attribute = static_cast<short>(cellint(list, line, kColAttribute));
+    const auto parameter = static_cast<short>(cellint(list, line, kColParameter));
+    locptype loc;
+    if (tqappfile* lib = field->getApp()) loc.setfref(lib, 0);
+    fldval present;
+    {
+      valpasstype vp(item, loc, nullptr, 0);
+      field->udAttrib(item, attribute, tqfld::kOpGet, 0, vp, present);
+    }
+    fldval old;
+    if (fldval* kept = nullptr; list->getcvalp(line, kColValue, kept, 0), kept) old = *kept;
+    fldval* parms[1] = {&old};
+    valpasstype vp(item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    field->udAttrib(item, attribute, tqfld::kOpAssign, parameter, vp, result);
+    list->putcval(line, kColValue, present);
+    return false;
+  }
+  // A move or resize: the kept place against the present one, in the
+  // parent window the kept place is in.
+  HWNDstruct* parentwnd = WNDgetParent(field->frameHwnd());
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  placeof(field, left, top, width, height);
+  if (action == kActMoved) {
+    tqfld* const kept = findunique(cellint(list, line, kColParent));
+    HWNDstruct* const keptwnd = kept && kept->haswindow() ? kept->hwnd() : nullptr;
+    if (keptwnd && keptwnd != parentwnd) {
+      qrect r{top, left, top + height - 1, left + width - 1};
+      WNDmapWindowRect(parentwnd, keptwnd, &r);
+      tqfld* const now = tqfld::fromHwnd(parentwnd);
+      putint(list, line, kColParent, now ? now->uniqueid() : 0);
+      parentwnd = keptwnd;
+      left = r.left;
+      top = r.top;
+    }
+  }
+  const int32_t keptleft = cellint(list, line, kColLeft), kepttop = cellint(list, line, kColTop);
+  const bool sized = action != kActMoved;
+  const int32_t keptwidth = sized ? cellint(list, line, kColWidth) : width;
+  const int32_t keptheight = sized ? cellint(list, line, kColHeight) : height;
+  putint(list, line, kColLeft, left);
+  putint(list, line, kColTop, top);
+  if (sized) {
+    putint(list, line, kColWidth, width);
+    putint(list, line, kColHeight, height);
+  }
+  DSGNmoveSizeInfoStruct move;
+  move.top = this;
+  move.parent = parentwnd;
+  move.parentfield = tqfld::fromHwnd(parentwnd);
+  move.dtop = kepttop - top;
+  move.dleft = keptleft - left;
+  move.dbottom = (kepttop + keptheight) - (top + height);
+  move.dright = (keptleft + keptwidth) - (left + width);
+  move.flags = DSGNmoveSizeInfoStruct::kUndo;
+  if (sized && (keptwidth != width || keptheight != height)) move.flags |= DSGNmoveSizeInfoStruct::kApplySize;
+  WNDsendMessage(field->frameHwnd(), kMsgDesign, kDesignMoveSize, reinterpret_cast<unsigned long>(&move));
+  return true;
+}
+
+void tqwfld::doUndo() {
+  if (!mUndo.isvalid()) return;
+  const int32_t self = uniqueid();
+  for (int32_t line = 1; mUndo.isvalid() && line <= mUndo.linecnt(); line++) {
+    undoline(line);
+    if (!isValid(this) || uniqueid() != self) return;
+  }
+  mWfFlags ^= kWfRedo;
+}
+
+// --- a field's parked scroll state and data ---
+
+tCPLXsaved::tCPLXsaved(tqfld* f) : field(f), hwnd(f ? f->hwnd() : nullptr) {}
+
+void tCPLXsaved::doSaveBasics() {
+  if (!tqfld::isValid(field) || !WNDisValid(hwnd)) return;
+  if (field->hasfocus()) flags |= kHadFocus;
+  else flags &= static_cast<uchar>(~kHadFocus);
+  WNDgetScrollPos(hwnd, 1, &vpos);
+  WNDgetScrollPos(hwnd, 0, &hpos);
+  WNDgetScrollRange(hwnd, 1, &vmin, &vmax, &vpage);
+  WNDgetScrollRange(hwnd, 0, &hmin, &hmax, &hpage);
+  clearBasics(hmin, vmin, 1);
+  flags |= kScrollParked;
+}
+
+void tCPLXsaved::clearBasics(long hposition, long vposition, uchar clearFocus) {
+  if (!tqfld::isValid(field) || !WNDisValid(hwnd)) return;
+  WNDsetRedraw(hwnd, 0);
+  for (short bar : {short{0}, short{1}}) {
+    const long at = bar == 1 ? vposition : hposition;
+    WNDsetScrollPos(hwnd, bar, at, 0);
+    WNDsetScrollRange(hwnd, bar, at, at + 1, 1, 0);
+    WNDsetScrollPos(hwnd, bar, at, 0);
+  }
+  if (clearFocus) field->state(2) &= static_cast<uchar>(~tqfld::kState2HasFocus);
+  WNDsetRedraw(hwnd, 1);
+}
+
+void tCPLXsaved::doRestoreBasics() {
+  if (!(flags & kScrollParked) || !tqfld::isValid(field) || !WNDisValid(hwnd)) return;
+  WNDsetRedraw(hwnd, 0);
+  WNDsetScrollRange(hwnd, 1, vmin, vmax, vpage, 0);
+  WNDsetScrollRange(hwnd, 0, hmin, hmax, hpage, 0);
+  WNDsetScrollPos(hwnd, 1, vpos, 0);
+  WNDsetScrollPos(hwnd, 0, hpos, 0);
+  if (flags & kHadFocus) field->state(2) |= tqfld::kState2HasFocus;
+  else field->state(2) &= static_cast<uchar>(~tqfld::kState2HasFocus);
+  flags &= static_cast<uchar>(~kScrollParked);
+  WNDsetRedraw(hwnd, 1);
+}
+
+void tCPLXsaved::doSaveData() {
+  if (!tqfld::isValid(field) || (flags & kDataParked)) return;
+  data = field->shown();
+  field->shown() = qnil;
+  flags |= kDataParked;
+}
+
+void tCPLXsaved::doRestoreData() {
+  if (!(flags & kDataParked) || !tqfld::isValid(field)) return;
+  field->shown() = data;
+  data = qnil;
+  flags &= static_cast<uchar>(~kDataParked);
+}
