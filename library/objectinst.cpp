@@ -34,6 +34,7 @@ constexpr short kAttClass = 20;
 constexpr short kAttSelfContained = 921;
 constexpr short kAttEditorData = 1013;
 constexpr short kAttReference = 1132;
+constexpr short kAttMakeSchema = 996;
 
 // Whether the object class asks for its objects to run on copies of it.
 bool selfcontainedclass(const fmtref& cls) {
@@ -349,6 +350,9 @@ bool objectinst::attrib(tqitemref* item, short attnum, short op, short sub, valp
         result.setobjref(ref, 1);
       }
       return true;
+    case kAttMakeSchema:
+      // A session object fills a schema class from a server table.
+      return isSQLsession() && sqlschemas().makeschema(this, item, block, result);
     default:
       return false;
   }
