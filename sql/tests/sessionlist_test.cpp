@@ -212,3 +212,24 @@ TEST_F(Sessions, OperationsByNumberReachTheSessionObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The root's pools group finds a pool by name whatever its case, gives the
+// first, and closes a pool given by its item; closing twice answers false.
+TEST_F(Sessions, ThePoolsGroupFindsAndClosesPools) {
+  newclass("plain", kFmtObject);
+  ASSERT_NE(tqSessionpool::makepool(locptype{}, "First", 1, "plain", host.get(), "", "", ""), nullptr);
+  ASSERT_NE(tqSessionpool::makepool(locptype{}, "Second", 2, "plain", host.get(), "", "", ""), nullptr);
+  const roottest::vars v = run(
+      "set s to concat($sessionpools.$first().$name,'/',$sessionpools.$findname('SECOND').$poolsize)\n"
+      "make r refer to $sessionpools.$findname('first')\n"
+      "set n to $sessionpools.$remove(r)\nset n to n*10+$sessionpools.$remove(r)\n"
+      "set msg to $sessionpools.$first().$name");
+  EXPECT_EQ(v.s, "First/2");
+  EXPECT_EQ(v.n, 10);
+  EXPECT_EQ(v.msg, "Second");
+  EXPECT_EQ(tqSessionpool::find("first"), nullptr);
+}
+
+}  // namespace
