@@ -28,8 +28,8 @@ namespace {
 // The attributes an instance answers after the common ones.
 constexpr short kInstAnums[] = {153, 146, 140, 320, 321, 323, 324, 162, 329};
 // What an object answers besides: self-contained, its class's editor data,
-// a reference to it; a session object makes a schema class.
-constexpr short kObjectInstAnums[] = {921, 996, 1013, 1132};
+// a reference to it.
+constexpr short kObjectInstAnums[] = {921, 1013, 1132};
 
 // A location's superclasses looked at by the inherited-variable tests.
 constexpr int kMaxSuperSteps = 9;
