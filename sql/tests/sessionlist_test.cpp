@@ -73,16 +73,17 @@ TEST_F(Sessions, TheSessionsGroupFindsRegisteredSessions) {
   EXPECT_EQ(tqSessionList::firstSession(), 0);
 }
 
-// The first and the find by ident; an item whose session object has gone
+// The walk and the find by ident; an item whose session object has gone
 // answers as an invalid session: no forwarding, no copy.
 TEST_F(Sessions, ItemsWalkTheSessionsAndTestTheirObject) {
   const roottest::vars v = run(
       logon("a", "one") + logon("b", "two") +
       "make r refer to $sessions.$first()\nset s to r.$name\n"
+      "set msg to $sessions.$next(r).$name\nset s to concat(s,'/',msg)\n"
       "set n to $sessions.$findident($sessions.$findname('two').$ident).$state\n"
       "set code to $sessions.$findname('two').$ident\n"
       "do a.$logoff()\nset msg to r.$name\n");
-  EXPECT_EQ(v.s, "ONE");
+  EXPECT_EQ(v.s, "ONE/TWO");
   EXPECT_EQ(v.n, 1);
   EXPECT_NE(v.msg, "ONE");  // logged off: the item no longer names a session
 }
@@ -153,6 +154,21 @@ TEST_F(Sessions, ASchemaIsMadeFromAServerTable) {
   statement.setempty(kCharacter, 0);
   EXPECT_TRUE(sqlobjects::makeSchema(a, loc, fmtref{host.get(), s1}, "people"));
   a->deleteOrReuse();
+  // By a method: through the session object and through its item; a class
+  // that is not a schema class, or no table name, makes nothing.
+  newclass("s2", kFmtSchema);
+  newclass("s3", kFmtSchema);
+  newclass("notschema", kFmtObject);
+  const roottest::vars v = run(
+      logon("a", "mk") +
+      "set n to a.$makeschema($clib.$classes.s2,'people')\n"
+      "make r refer to $sessions.$findname('mk')\n"
+      "set n to n*10+r.$makeschema($clib.$classes.s3,'people')\n"
+      "set n to n*10+a.$makeschema($clib.$classes.notschema,'people')\n"
+      "set n to n*10+a.$makeschema($clib.$classes.s2,'')\n"
+      "set s to concat($clib.$classes.s2.$servertablename,'/',$clib.$classes.s3.$servertablename)");
+  EXPECT_EQ(v.n, 1100);
+  EXPECT_EQ(v.s, "people/people");
   short err = 0;
   schemafmt schema(fmtref{host.get(), s1}, &err);
   ASSERT_EQ(err, 0);
