@@ -300,3 +300,20 @@ TEST_F(TableInst, PoolsAreMadeThroughNotation) {
 }
 
 }  // namespace
+namespace {
+
+// A row assigned to another row variable takes its columns, values and
+// table instance, whether the row was defined from a class or column by
+// column.
+TEST_F(TableInst, ARowAssignedToARowKeepsItsColumns) {
+  const roottest::vars v = plain(
+      "do w.$definefromclass('p')\nset w.id to 7\nset o to w\n"
+      "set s to concat(o.$colcount,'/',o.id,'/',o.$sqlclass,'/',o.$selectnames())\n"
+      "set msg to ''");
+  EXPECT_EQ(v.s, "2/7/p/person.id,person.name");
+  const roottest::vars p2 =
+      plain("do o.$cols.$add('a',kInteger,0)\nset o.a to 3\nset w to o\nset s to concat(w.$colcount,'/',w.a)");
+  EXPECT_EQ(p2.s, "1/3");
+}
+
+}  // namespace
