@@ -178,8 +178,20 @@ class objectinst : public appinst {
 
   // --- SQL session and statement objects (library/objectsql.cpp) ---
   // Whether the object is a session object of a database access module
-  // (the plug-in host's objects answer).
-  virtual bool isSQLsession() { return false; }
+  // (the plug-in host's objects answer; an object whose class has a
+  // component object as its superclass answers for that object).
+  virtual bool isSQLsession() { return mExtSuper != nullptr && mExtSuper->isSQLsession(); }
+  // The component object an object class's superclass names in the
+  // separator form, made with the instance and owned by it (null when the
+  // class has none); and, for such a component object, the instance that
+  // holds it.
+  objectinst* extsuper() const { return mExtSuper; }
+  objectinst* extholder() const { return mExtHolder; }
+  // The calls no level of the object's classes takes go to its component
+  // superclass.
+  using appinst::customattrib;
+  bool customattrib(tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
+                    valpasstype& block, fldval& result) override;
   // Calls the object's method or reads its property name with count
   // values, as a method running at loc would: true when the object has
   // one. A value the method changes (a fetch's list) is written back into
@@ -213,6 +225,9 @@ class objectinst : public appinst {
   objectref* mFirstRef = nullptr;
 
  private:
+  void bindextsuper(objectinst* from);
+  objectinst* mExtSuper = nullptr;
+  objectinst* mExtHolder = nullptr;
   // A self-contained object runs on a temporary copy of its class and holds
   // one load of it, which it gives back once (when it loses its class or
   // goes). The copy goes with the last load.

@@ -283,11 +283,15 @@ int16_t damputvalues(DAMbindVariables& list) {
 // ---------------------------------------------------------------- sessions
 
 // The session object logging on (the object's own location names it):
-// its top level.
+// its top level, or the object holding it.
 objectinst* loggingon(EXTCompInfo* eci) {
   superinst* level = eci && eci->called ? eci->called->inst : nullptr;
   if (level == nullptr) return nullptr;
-  return dynamic_cast<objectinst*>(level->gettop() ? level->gettop() : level);
+  auto* inst = dynamic_cast<objectinst*>(level->gettop() ? level->gettop() : level);
+  // The component object an object class's superclass names registers as
+  // the object that holds it.
+  while (inst != nullptr && inst->extholder() != nullptr) inst = inst->extholder();
+  return inst;
 }
 
 // The password is neither kept nor passed on: the session list holds the

@@ -14,6 +14,7 @@
 #include "data/client.h"
 #include "data/dmanager.h"
 #include "engine/notation/valpass.h"
+#include "library/classdir.h"
 #include "library/objectinst.h"
 #include "plugins/tests/damfixture.h"
 #include "sql/objects/sessionlist.h"
@@ -246,6 +247,36 @@ TEST_F(Sessions, ThePoolsGroupFindsAndClosesPools) {
   EXPECT_EQ(v.n, 10);
   EXPECT_EQ(v.msg, "Second");
   EXPECT_EQ(tqSessionpool::find("first"), nullptr);
+}
+
+}  // namespace
+namespace {
+
+// An object class whose superclass is the module's session object: its
+// objects log on as sessions, register as themselves and answer both their
+// class's methods and the session object's; pools are made of it, their
+// members logged on.
+TEST_F(Sessions, AnObjectClassCanSubclassTheSessionObject) {
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("extsub", kCsetNative), kFmtObject, cls), 0);
+  const std::string super = ".ZMSQLDAM.ZMSQLSESS";
+  fldval v;
+  v.setbinary(kBinary, reinterpret_cast<const uchar*>(super.data()), static_cast<int32_t>(super.size()), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+  storetext(host.get(), cls, 0, 0, "$hello", "return 5");
+  const roottest::vars r = run(
+      "set a to $clib.$classes.extsub.$new()\n" + logon("a", "sub") +
+      "set n to r2*10+a.$state\nset s to $sessions.$first().$name\n"
+      "set code to a.$hello()*10+$sessions.$first().$hello()\n"
+      "set b to a\nset code to code*10+b.$state\n"
+      "make r refer to $clib.$classes.extsub.$newpool('ep',2,'" +
+      datafile +
+      "','','')\n"
+      "set st to r.$new(0)\nset msg to concat(st.$state=1,'/',st.$hello())");
+  EXPECT_EQ(r.n, 11);
+  EXPECT_EQ(r.s, "SUB");
+  EXPECT_EQ(r.code, 551);  // a copy shares the logged-on session
+  EXPECT_EQ(r.msg, "1/5");
 }
 
 }  // namespace
