@@ -275,12 +275,20 @@ TEST_F(TableInst, PoolMembersAreLoggedOnSessions) {
 
 namespace {
 
-// A pool made through notation from an object class (982 of its class
-// item) and its item: the name, the size read and changed, the members in
-// use; names unique whatever their case.
+// A pool made through notation from an object class whose superclass is
+// the module's session object (982 of its class item) and its item: the
+// name, the size read and changed, the members in use; names unique
+// whatever their case. A plain object class makes no pool.
 TEST_F(TableInst, PoolsAreMadeThroughNotation) {
-  newclass("mysess", kFmtObject);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("mysess", kCsetNative), kFmtObject, cls), 0);
+  const std::string super = ".ZMSQLDAM.ZMSQLSESS";
+  fldval sup;
+  sup.setbinary(kBinary, reinterpret_cast<const uchar*>(super.data()), static_cast<int32_t>(super.size()), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(cls, 9, sup), 0);
+  newclass("plain", kFmtObject);
   const roottest::vars v = runin(runner(),
+        "make r refer to $clib.$classes.plain.$newpool('plain',1,'','','')\n"
         "make r refer to $clib.$classes.mysess.$newpool('pp',2,'','','')\n"
         "set s to concat(r.$name,'/',r.$poolsize,'/',r.$inuse)\n"
         "set r.$poolsize to 3\nset n to r.$poolsize\n"
@@ -292,6 +300,7 @@ TEST_F(TableInst, PoolsAreMadeThroughNotation) {
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(pool->membercount(), 3);
   EXPECT_EQ(tqSessionpool::find("neg"), nullptr);
+  EXPECT_EQ(tqSessionpool::find("plain"), nullptr);
   // PP was refused: one pool only.
   tqSessionpool* walk = nullptr;
   EXPECT_TRUE(tqSessionpool::next(walk));
