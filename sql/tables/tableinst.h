@@ -153,6 +153,9 @@ class tableinst : public appinst {
   bool undo(short revert);
   bool saverevert(smlsttype* sm, short op);
   void sqlError(short kind, long code, const std::string& text);
+  // Calls the instance's method attnum: the table class's own method of
+  // that name when it has one, else the built-in.
+  bool callmethod(tqitemref* item, short attnum, valpasstype& vp, fldval& result);
   void reportGeneralError(long code);
   void getSqlErrorInfo(long& code, fldval& text, long& native, fldval& nativeText);
   bool method(tqitemref* item, short attnum, valpasstype& vp, fldval& result);

@@ -365,7 +365,7 @@ bool tableinst::doSmartOperation(short status, short save, short kind) {
     fldval r;
     mInSmart = 1;
     const short meth = kind == kSqlOpInsert ? kMethInsertRow : kind == kSqlOpUpdate ? kMethUpdateRow : kMethDeleteRow;
-    attrib(item, meth, kOpGet, 0, vp, r);
+    callmethod(item, meth, vp, r);
     mInSmart = 0;
     long code = 0, native = 0;
     fldval text, nativeText;
@@ -427,7 +427,18 @@ void tableinst::sqlError(short kind, long code, const std::string& given) {
   std::unique_ptr<tqitemref> item(tqiAppinst::make(this));
   valpasstype vp(item.get(), runloc(), reinterpret_cast<uchar*>(parms), -3);
   fldval r;
-  attrib(item.get(), kMethSqlError, kOpGet, 0, vp, r);
+  callmethod(item.get(), kMethSqlError, vp, r);
+}
+
+bool tableinst::callmethod(tqitemref* item, short attnum, valpasstype& vp, fldval& result) {
+  // A method of the table class under the attribute's name replaces the
+  // built-in one.
+  str255 name;
+  tqitemref::getanumtext(attnum, name);
+  fldval method;
+  method.setchar(name, 0);
+  if (name.len() > 0 && appinst::customattrib(item, 0, &method, 0, kOpGet, 0, vp, result)) return true;
+  return attrib(item, attnum, kOpGet, 0, vp, result);
 }
 
 void tableinst::reportGeneralError(long code) {

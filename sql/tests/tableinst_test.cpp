@@ -15,10 +15,12 @@
 #include "plugins/compmanager.h"
 #include "plugins/tests/damfixture.h"
 #include "library/classdir.h"
+#include "engine/method/instfmt.h"
 #include "library/objectinst.h"
 #include "sql/objects/sessionpool.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
+#include "sql/tablefmt.h"
 #include "sql/tables/tableinst.h"
 
 namespace {
@@ -323,6 +325,45 @@ TEST_F(TableInst, ARowAssignedToARowKeepsItsColumns) {
   const roottest::vars p2 =
       plain("do o.$cols.$add('a',kInteger,0)\nset o.a to 3\nset w to o\nset s to concat(w.$colcount,'/',w.a)");
   EXPECT_EQ(p2.s, "1/3");
+}
+
+}  // namespace
+
+namespace {
+
+// A table class's own methods: its row method replaces the module's
+// statement for each line of the smart list's work; a failing statement
+// calls its error method with the kind of operation, the code and the
+// text; undo puts the smart list's changes back.
+TEST_F(TableInst, TableClassMethodsTakeRowsErrorsAndUndo) {
+  const int32_t tc = newclass("tc", kFmtTable);
+  {
+    short err = 0;
+    tablefmt table(fmtref{host.get(), tc}, &err);
+    ASSERT_EQ(err, 0);
+    table.setSqlClassName(str255("p", kCsetNative));
+    ASSERT_EQ(table.save(1), 0);
+  }
+  addvar(host.get(), tc, 121, "rows", kCharacter);
+  addvar(host.get(), tc, 121, "errs", kCharacter);
+  const auto next = [&] { return instfmt(fmtref{host.get(), tc}).getscnt(0); };
+  storetext(host.get(), tc, 0, next(), "$doinsert", "set rows to concat(rows,prow.id,',')\nreturn 1",
+            {{"prow", kRow}});
+  storetext(host.get(), tc, 0, next(), "$sqlerror", "set errs to concat(errs,pkind,':',pcode<>0,':',len(ptext)>0,';')",
+            {{"pkind", kCharacter}, {"pcode", kCharacter}, {"ptext", kCharacter}}, 3);
+  const roottest::vars v = withsession(
+      "do l.$definefromclass('tc')\nset l.$sessionobject to db\n"
+      "set l.$smartlist to 1\ndo l.$add(1,'a')\ndo l.$add(2,'b')\n"
+      "set n to l.$doinserts()\n"
+      "set r2 to st.$execdirect('SELECT id FROM person')\nset r2 to st.$fetch(t,100)\nset code to t.$linecount\n"
+      "do l.$add(3,'c')\nset s to concat(l.$linecount,'/',l.$undoinserts(),'/',l.$linecount)\n"
+      "set r2 to l.$select('WHERE nosuchcolumn=1')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);  // the class's row method sent nothing
+  EXPECT_EQ(v.s, "3/1/2");
+  fldval rows = classvalue(tc, 1), errs = classvalue(tc, 2);
+  EXPECT_EQ(libtest::textval(rows), "1,2,");
+  EXPECT_EQ(libtest::textval(errs), "1:1:1;");
 }
 
 }  // namespace
