@@ -99,6 +99,9 @@ class tableinst : public appinst {
   lsttype* list() const { return mList; }
   QRYschemaList* schemalist() const { return mSchemas.get(); }
   objectinst* session() const;
+  // The statement object; with make, one is made from the session object
+  // when there is none.
+  objectinst* statementobject(bool make) { return statement(make); }
   bool useprimarykeys() const { return mUsePrimaryKeys != 0; }
   void setuseprimarykeys(bool on) { mUsePrimaryKeys = on ? 1 : 0; }
   int32_t rowsprocessed() const { return mRowsProcessed; }

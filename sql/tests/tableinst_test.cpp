@@ -367,3 +367,20 @@ TEST_F(TableInst, TableClassMethodsTakeRowsErrorsAndUndo) {
 }
 
 }  // namespace
+namespace {
+
+// A path goes on through a list's session and statement objects into
+// their own properties and methods; the statement object is made when the
+// path first needs it.
+TEST_F(TableInst, PathsGoOnIntoTheSessionAndStatementObjects) {
+  const roottest::vars v = withsession(
+      "do l.$definefromclass('p')\nset l.$sessionobject to db\nset n to l.$sessionobject.$state\n"
+      "set r2 to l.$statementobject.$execdirect(\"INSERT INTO person (id,name) VALUES (9,'z')\")\n"
+      "set r2 to l.$select()\nset r2 to l.$fetch(10)\nset s to concat(l.$linecount,'/',l.1.name)\n"
+      "do w.$definefromclass('p')\nset code to isnull(w.$sessionobject.$state)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "1/z");
+  EXPECT_EQ(v.code, 1);  // no session: nothing answers
+}
+
+}  // namespace
