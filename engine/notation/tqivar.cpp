@@ -134,15 +134,15 @@ void tqiVar::getfnxn(fldfnxn& ref, uchar follow) const {
 namespace {
 constexpr short kAttSessionObject = 984;
 constexpr short kAttStatementObject = 985;
-serviceslot<tableobjectitems>& tableobjectslot() {
-  static serviceslot<tableobjectitems> s;
+serviceslot<tableobjectservice>& tableobjectslot() {
+  static serviceslot<tableobjectservice> s;
   return s;
 }
 }  // namespace
 
-tqitemref* tableobjectitems::make(tqiVar*, short) { return nullptr; }
-tableobjectitems* settableobjectitems(tableobjectitems* maker) { return tableobjectslot().set(maker); }
-tableobjectitems& tableobjects() { return tableobjectslot().get(); }
+tqitemref* tableobjectservice::make(tqiVar*, short) { return nullptr; }
+tableobjectservice* settableobjectservice(tableobjectservice* maker) { return tableobjectslot().set(maker); }
+tableobjectservice& tableobjects() { return tableobjectslot().get(); }
 
 tqitemref* tqiVar::makeattitem1(const locptype& loc, short anum) {
   if (anum == kAttSessionObject || anum == kAttStatementObject)

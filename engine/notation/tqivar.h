@@ -99,10 +99,10 @@ class tqiVar : public tqitemref {
 // What a variable item asks of the SQL layer for the session and statement
 // objects of its list's table instance: their attribute items (owned by
 // the caller), null when it makes none. Built in there are none.
-class tableobjectitems {
+class tableobjectservice {
  public:
-  virtual ~tableobjectitems() = default;
+  virtual ~tableobjectservice() = default;
   virtual tqitemref* make(tqiVar* parent, short anum);
 };
-tableobjectitems* settableobjectitems(tableobjectitems* maker);
-tableobjectitems& tableobjects();
+tableobjectservice* settableobjectservice(tableobjectservice* maker);
+tableobjectservice& tableobjects();

@@ -62,14 +62,14 @@ class tqiTableObject final : public tqitemref {
   }
 };
 
-class maker final : public tableobjectitems {
+class maker final : public tableobjectservice {
  public:
   tqitemref* make(tqiVar* parent, short anum) override { return new tqiTableObject(parent, anum, nullptr); }
 };
 
 const bool kInstalled = [] {
   static maker m;
-  settableobjectitems(&m);
+  settableobjectservice(&m);
   return true;
 }();
 
