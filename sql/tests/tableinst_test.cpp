@@ -384,3 +384,31 @@ TEST_F(TableInst, PathsGoOnIntoTheSessionAndStatementObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list or row variable whose subtype names a schema class carries its
+// table instance from the start; a schema class that makes no instance for
+// a subtype gives the variable its columns only.
+TEST_F(TableInst, VariablesOfASchemaClassCarryItsInstance) {
+  {
+    const int32_t q = newclass("noinst", kFmtSchema);
+    short err = 0;
+    schemafmt schema(fmtref{host.get(), q}, &err);
+    ASSERT_EQ(err, 0);
+    schema.setServerTableName(str255("other", kCsetNative));
+    schema.setColumnNumber(0);
+    ASSERT_EQ(schema.insertColumn(str255("k", kCsetNative), kInteger, 0, str255("", kCsetNative), 0, 0, 0), 0);
+    schema.setCreateInstanceWhenSubtype(0);
+    ASSERT_EQ(schema.save(1), 0);
+  }
+  const roottest::vars v = runin(runner(),
+                                 "set s to concat(tl.$colcount,'/',tl.$selectnames(),'/',tr.$sqlclass)\n"
+                                 "set msg to concat(tn.$colcount,'/',tn.$sqlclass,'/',tn.$selectnames())",
+                                 {{"tl", kList}, {"tr", kRow}, {"tn", kList}},
+                                 {{"tl", "p"}, {"tr", "p"}, {"tn", "noinst"}});
+  EXPECT_EQ(v.s, "2/person.id,person.name/p");
+  EXPECT_EQ(v.msg, "1//");
+}
+
+}  // namespace
