@@ -52,6 +52,7 @@ inline constexpr short kSqlOpGeneral = 6;
 // Errors (texts in resources/core/tableinst.txt).
 inline constexpr int16_t kErrNotTableInstance = 1061;
 inline constexpr int16_t kErrNoSqlSession = 14252;
+inline constexpr int16_t kErrSqlNotLoggedOn = 14254;
 
 class tableinst : public appinst {
  public:
@@ -145,6 +146,10 @@ class tableinst : public appinst {
   bool haveSession(bool report);
   bool prepare(const std::string& text);
   bool executeSql(fldval& statement, short kind);
+  // Without a session object: the statement text run on the current SQL
+  // channel, and a fetch of its rows into the list.
+  bool channelSql(const std::string& text, short kind);
+  void channelFetch(fldval& result);
   void issueSelect(tqitemref* item, valpasstype& vp, fldval& result, bool distinct);
   void issueFetch(tqitemref* item, valpasstype& vp, fldval& result);
   bool issueRow(short kind, const std::string* prefix, bool noWhere, fldval* oldRow);
