@@ -46,6 +46,7 @@
 #include "plugins/cstlibrary.h"
 #include "sql/channels/sqlbrowser.h"
 #include "sql/channels/sqlchan.h"
+#include "sql/objects/sessionpool.h"
 
 namespace {
 
@@ -254,6 +255,8 @@ void qrtime::quit() {
   if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
   qbase::cleanUpTools();
   termsqcExecarr();
+  // Session pools go while their modules are loaded: members log off.
+  tqSessionpool::deletepools();
   // Every SQL channel and group ends, their externals with them.
   termremote();
   printparms.save();

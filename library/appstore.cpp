@@ -3,6 +3,7 @@
 // maintenance.
 
 #include "library/appstore.h"
+#include "library/instlib.h"
 
 #include <climits>
 #include <cstring>
@@ -345,6 +346,10 @@ short tqappfileStd::openonce(qfile* file, const strxxx& path, filevref_struct vo
     if (create && !file) qfile::deleet(path.view(), volume);
     return err;
   }
+  // A library has a name from the start: its file's, until whoever opened
+  // it names it (full class names would otherwise begin with the
+  // separator alone).
+  if (getinternalname().empty()) setinternalname(str255(libraryname(this).c_str(), kCsetNative));
   // 11. Once open, the library's system tables, field styles and icon
   // table are loaded (a copy being converted gets them when the converted
   // library opens).

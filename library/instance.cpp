@@ -11,6 +11,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/text/machine.h"
 #include "core/util/liveobjects.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -181,6 +182,9 @@ void superinst::makesuperinst(crbtype* row) {
     fmtref super;
     str255 name;
     if (!instsuperclass(level->mRef, super, name)) {
+      // A superclass in the separator form is an object of a component
+      // library, which the object layer binds (library/objectinst.cpp).
+      if (name.len() > 0 && name[1] == sepch) return;
       // The superclass is named but cannot be found: the chain ends here.
       setinsterror(kErrInstNoSuper, name);
       return;

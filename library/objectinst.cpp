@@ -34,6 +34,7 @@ constexpr short kAttClass = 20;
 constexpr short kAttSelfContained = 921;
 constexpr short kAttEditorData = 1013;
 constexpr short kAttReference = 1132;
+constexpr short kAttMakeSchema = 996;
 
 // Whether the object class asks for its objects to run on copies of it.
 bool selfcontainedclass(const fmtref& cls) {
@@ -107,14 +108,40 @@ objectinst::objectinst(const fmtref& cls, strxxx* name, crbtype* diskRow)
     : appinst(cls, name, diskRow, kInstObject, nullptr) {
   // An object of a self-contained class runs on a copy of the class of its
   // own; a copy that cannot be made leaves it on the class.
+  bindextsuper(nullptr);
   if (!fmtref::isvalid(mRef) || mRef.app->istempfmt(mRef.cls)) return;
   fmtref copy;
   if (selfcontainedclass(mRef) && copyclass(mRef, copy)) runonown(mRef, copy, 1);
 }
 
+// The component object at the end of the class chain: the last level's
+// superclass named in the separator form. A copy takes a duplicate of the
+// source's (a session object's copy shares its session).
+void objectinst::bindextsuper(objectinst* from) {
+  if (from != nullptr) {
+    if (from->mExtSuper != nullptr) mExtSuper = from->mExtSuper->duplicate();
+  } else {
+    superinst* last = this;
+    while (last->getnext() != nullptr) last = last->getnext();
+    fmtref super;
+    str255 named;
+    if (fmtref::isvalid(last->getfref()) && !instsuperclass(last->getfref(), super, named) && named.len() > 0 &&
+        named[1] == sepch)
+      mExtSuper = extmaker().make(named);
+  }
+  if (mExtSuper != nullptr) mExtSuper->mExtHolder = this;
+}
+
+bool objectinst::customattrib(tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
+                              valpasstype& block, fldval& result) {
+  if (appinst::customattrib(item, field, name, attnum, op, sub, block, result)) return true;
+  return mExtSuper != nullptr && mExtSuper->customattrib(item, field, name, attnum, op, sub, block, result);
+}
+
 // A copy has the source's class and levels; it counts as constructed. The
 // copy of a self-contained object shares the source's copy of the class.
 objectinst::objectinst(objectinst* source) : appinst(source, nullptr) {
+  bindextsuper(source);
   if (source->mConstructParm) {
     fldval copy = *source->mConstructParm;
     setconstructparm(copy);
@@ -140,6 +167,10 @@ void objectinst::runonstoredclass() {
 }
 
 objectinst::~objectinst() {
+  if (mExtSuper != nullptr) {
+    mExtSuper->mExtHolder = nullptr;
+    mExtSuper->deleteOrReuse();
+  }
   releaseown();
   delete mConstructParm;
 }
@@ -349,6 +380,9 @@ bool objectinst::attrib(tqitemref* item, short attnum, short op, short sub, valp
         result.setobjref(ref, 1);
       }
       return true;
+    case kAttMakeSchema:
+      // A session object fills a schema class from a server table.
+      return isSQLsession() && sqlschemas().makeschema(this, item, block, result);
     default:
       return false;
   }

@@ -13,6 +13,7 @@
 // library/objectviewsvc.cpp fills in.
 
 #include <cstdint>
+#include <string>
 
 #include "core/util/handle.h"
 #include "library/instance.h"
@@ -36,6 +37,27 @@ inline constexpr int16_t kErrObjectTooDeep = 25235;           // $ constructed m
 inline constexpr int16_t kErrObjectTooDeepHere = 24235;
 
 class objectinst;
+
+// The operations of SQL session and statement objects (objectinst::doSQL).
+enum : short {
+  kDoSqlLogon = 1,            // host, user, password, session name: 1 when logged on
+  kDoSqlLogoff = 2,
+  kDoSqlAttr627 = 3,
+  kDoSqlAttr323 = 4,
+  kDoSqlPrepare = 5,          // statement text: 1 when prepared
+  kDoSqlExecute = 6,          // non-zero when executed
+  kDoSqlFetch = 7,            // list, row count, append: 2 failed, 1 no rows left
+  kDoSqlRowsFetched = 8,
+  kDoSqlRowsAffected = 9,
+  kDoSqlErrorCode = 10,
+  kDoSqlErrorText = 11,
+  kDoSqlNewStatement = 12,    // statement name: a statement object
+  kDoSqlColumns = 13,         // server table: 1 when its column list can be fetched
+  kDoSqlColumnCount = 14,
+  kDoSqlNativeErrorCode = 15,
+  kDoSqlNativeErrorText = 16,
+  kDoSqlState = 17,
+};
 
 // What the object layer asks of the plug-in host: an instance of an
 // external component object named in the separator form; null when no
@@ -156,16 +178,40 @@ class objectinst : public appinst {
 
   // --- SQL session and statement objects (library/objectsql.cpp) ---
   // Whether the object is a session object of a database access module
-  // (the plug-in host's objects answer).
-  virtual bool isSQLsession() { return false; }
+  // (the plug-in host's objects answer; an object whose class has a
+  // component object as its superclass answers for that object).
+  virtual bool isSQLsession() { return mExtSuper != nullptr && mExtSuper->isSQLsession(); }
+  // The component object an object class's superclass names in the
+  // separator form, made with the instance and owned by it (null when the
+  // class has none); and, for such a component object, the instance that
+  // holds it.
+  objectinst* extsuper() const { return mExtSuper; }
+  objectinst* extholder() const { return mExtHolder; }
+  // The calls no level of the object's classes takes go to its component
+  // superclass.
+  using appinst::customattrib;
+  bool customattrib(tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
+                    valpasstype& block, fldval& result) override;
   // Calls the object's method or reads its property name with count
   // values, as a method running at loc would: true when the object has
   // one. A value the method changes (a fetch's list) is written back into
   // the value given.
   bool callnamed(const char* name, fldval** params, short count, const locptype& loc, fldval& result);
-  // A new statement object of a session object as an object value owning
-  // it (empty when the session makes none).
+  // The same for the method or property name, or (name null) the property
+  // of number attnum.
+  bool callattrib(fldval* name, short attnum, fldval** params, short count, const locptype& loc, fldval& result);
+  // Calls operation code (kDoSql...) of the object with up to four values
+  // (a missing one before a given one passes as missing): true when some
+  // level of the object handled it, with its answer in result. The second
+  // form answers the result as a number, 0 when nothing handled it.
+  bool doSQL(const locptype& loc, short code, fldval* p1, fldval* p2, fldval* p3, fldval* p4, fldval& result);
+  int32_t doSQL(const locptype& loc, short code, fldval* p1, fldval* p2, fldval* p3, fldval* p4);
+  // A new statement object of a session object, named by the program's
+  // statement counter, as an object value owning it (empty when the
+  // session makes none).
   bool newStatement(const locptype& loc, fldval& statement);
+  // The next statement name: oStatement_1 first, counted over all sessions.
+  static std::string nextStatementName();
 
  protected:
   uchar mConstructed = 0;
@@ -179,6 +225,9 @@ class objectinst : public appinst {
   objectref* mFirstRef = nullptr;
 
  private:
+  void bindextsuper(objectinst* from);
+  objectinst* mExtSuper = nullptr;
+  objectinst* mExtHolder = nullptr;
   // A self-contained object runs on a temporary copy of its class and holds
   // one load of it, which it gives back once (when it loses its class or
   // goes). The copy goes with the last load.

@@ -27,3 +27,14 @@ serviceslot<poolmakerservice>& makerslot() {
 bool poolmakerservice::makepool(const fmtref&, tqitemref*, valpasstype&, fldval&) { return false; }
 poolmakerservice* setpoolmakerservice(poolmakerservice* maker) { return makerslot().set(maker); }
 poolmakerservice& poolmakers() { return makerslot().get(); }
+
+namespace {
+serviceslot<sqlschemaservice>& schemaslot() {
+  static serviceslot<sqlschemaservice> s;
+  return s;
+}
+}  // namespace
+
+bool sqlschemaservice::makeschema(objectinst*, tqitemref*, valpasstype&, fldval&) { return false; }
+sqlschemaservice* setsqlschemaservice(sqlschemaservice* service) { return schemaslot().set(service); }
+sqlschemaservice& sqlschemas() { return schemaslot().get(); }

@@ -32,3 +32,14 @@ class poolmakerservice {
 };
 poolmakerservice* setpoolmakerservice(poolmakerservice* maker);
 poolmakerservice& poolmakers();
+
+// What a session object asks for its make-schema attribute (996): a schema
+// class filled from a server table's columns. Built in nothing is made.
+class sqlschemaservice {
+ public:
+  virtual ~sqlschemaservice() = default;
+  // True when answered (the result 1 when the schema was made).
+  virtual bool makeschema(objectinst* session, tqitemref* item, valpasstype& vp, fldval& result);
+};
+sqlschemaservice* setsqlschemaservice(sqlschemaservice* service);
+sqlschemaservice& sqlschemas();

@@ -7,8 +7,11 @@
 #include <new>
 
 #include "core/value/fldval.h"
+#include "library/appfmt.h"
+#include "library/fmtref.h"
 #include "library/objectinst.h"
 #include "library/objectref.h"
+#include "library/tablesvc.h"
 #include "platform/errors.h"
 
 namespace {
@@ -35,6 +38,13 @@ class sqlobjects final : public objectservice {
   void setobjecttask(objectinst* inst, fldfnxn& holder) override { inst->setobjecttask(holder); }
   void setholder(objectinst* inst, fldfnxn& ref, tqitemref* item, uchar adopt) override {
     inst->setfnxn(ref, item, adopt);
+  }
+  bool initlist(lsttype* list, const strxxx& cls, tqappfile* lib, fldval* parm) override {
+    fmtref ref;
+    short type = 0;
+    if (!ref.findfromfullname(cls, lib, &type, 0)) return false;
+    if (type != kFmtSchema && type != kFmtQuery && type != kFmtTable) return false;
+    return tables().initforvariable(list, ref, parm) == 0;
   }
   objectref* makeref(objectinst* inst, uchar check) override {
     auto* ref = new (std::nothrow) objectref(inst, check);

@@ -15,6 +15,7 @@ serviceslot<tableservice>& slot() {
 int16_t tableservice::definefromclass(lsttype*, const fmtref&, tqitemref*, valpasstype*, uchar) {
   return kErrCmdUnavailable;
 }
+int16_t tableservice::initforvariable(lsttype*, const fmtref&, fldval*) { return kErrCmdUnavailable; }
 appinst* tableservice::copyfor(lsttype*, appinst*) { return nullptr; }
 bool tableservice::columnattrib(appinst*, short, short, short, short, fldval&, fldval&) { return false; }
 

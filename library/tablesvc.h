@@ -23,6 +23,12 @@ class tableservice {
   // name the columns of a schema class to take). 0, or the error code.
   virtual int16_t definefromclass(lsttype* list, const fmtref& cls, tqitemref* item, valpasstype* vp,
                                   uchar forVariable);
+  // Defines the list of a list or row variable whose definition names the
+  // schema, query or table class cls: a table instance made for the
+  // variable and constructed with parm (null: none), or for a schema class
+  // that makes no instance for a subtype, only its columns. 0, or the
+  // error code.
+  virtual int16_t initforvariable(lsttype* list, const fmtref& cls, fldval* parm);
   // A table instance for list copied from another one; null when from is
   // none.
   virtual appinst* copyfor(lsttype* list, appinst* from);

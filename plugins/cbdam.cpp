@@ -31,6 +31,8 @@
 #include "sql/engine/sqlengine.h"
 #include "sql/engine/sqlparse.h"
 #include "sql/engine/sqltree.h"
+#include "sql/objects/sessionlist.h"
+#include "library/objectinst.h"
 
 using namespace extslot;
 
@@ -280,29 +282,29 @@ int16_t damputvalues(DAMbindVariables& list) {
 
 // ---------------------------------------------------------------- sessions
 
-std::set<std::string>& sessions() {
-  static auto* s = new std::set<std::string>;
-  return *s;
+// The session object logging on (the object's own location names it):
+// its top level, or the object holding it.
+objectinst* loggingon(EXTCompInfo* eci) {
+  superinst* level = eci && eci->called ? eci->called->inst : nullptr;
+  if (level == nullptr) return nullptr;
+  auto* inst = dynamic_cast<objectinst*>(level->gettop() ? level->gettop() : level);
+  // The component object an object class's superclass names registers as
+  // the object that holds it.
+  while (inst != nullptr && inst->extholder() != nullptr) inst = inst->extholder();
+  return inst;
 }
 
-std::string upper(strxxx* name) {
-  std::string s;
-  if (!name) return s;
-  for (int i = 1; i <= name->len(); ++i) s.push_back(static_cast<char>(std::toupper((*name)[i])));
-  return s;
-}
-
-// The password is neither kept nor passed on: only the name is listed.
-uint8_t damregister(EXTCompInfo*, strxxx*, strxxx*, strxxx*, strxxx* name) {
+// The password is neither kept nor passed on: the session list holds the
+// name, the session object and its ident.
+uint8_t damregister(EXTCompInfo* eci, strxxx*, strxxx*, strxxx*, strxxx* name) {
   std::lock_guard lock(region());
-  const std::string n = upper(name);
-  if (n.empty()) return 0;
-  return sessions().insert(n).second ? 1 : 0;
+  if (!name || name->empty()) return 0;
+  return tqSessionList::addSession(loggingon(eci), *name) != 0 ? 1 : 0;
 }
 
 void damunregister(strxxx* name) {
   std::lock_guard lock(region());
-  sessions().erase(upper(name));
+  if (name) tqSessionList::removeSession(*name);
 }
 
 // ---------------------------------------------------------------- the engine's door

@@ -733,7 +733,7 @@ TEST_F(RootGroups, TheRootNamesTheClassLibraryAndDataFileOfTheMethod) {
   EXPECT_EQ(v.s, "runner1/kCodeClass/runner1");
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 1);
-  EXPECT_EQ(v.msg, "$root.$libs.$codeclasses.runner1");  // the host library has no internal name
+  EXPECT_EQ(v.msg, "$root.$libs.host.$codeclasses.runner1");  // the host library named after its file
 
   const std::string file = path("cur.df1");
   v = run("make r refer to $root.$datafiles.$add(" + quoted(file) + ",1,'Current')\nset s to $thisfile().$name");

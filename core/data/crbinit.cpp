@@ -96,9 +96,15 @@ void crbtype::initlist(const locptype& loc, short i, uchar, fldval* parm, uchar 
     // have no instances before the instance layer exists.
     if (mVals[i].getkind() == fvList) return;
     if (mRdef) f.flags |= crbfld::kSet;
-    // The class the definition names would make the value's instance;
-    // instances are not yet made from classes, so the field keeps its
-    // ordinary value.
+    // A schema, query or table class the definition names defines the
+    // list, which then carries a table instance constructed with the
+    // initial parameter.
+    str255 cls;
+    if (mRdef && i <= mRdef->fldcnt()) mRdef->getclass(i, cls, 0);
+    if (cls.len() > 0) {
+      lsttype* list = mVals[i].getlist(0, 0, f.type == kRow ? 1 : 0);
+      if (list && objects().initlist(list, cls, getinitapp(loc), parm)) return;
+    }
   }
   if (parm) putfval(i, *parm, 1, convert, 0, loc2);
 }

@@ -725,7 +725,11 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
     return;
   }
   if (T != kBinary) {
-    if (v.gettype() != T && !(v.gettype() == kInteger && T == kNumber)) {
+    if (T == kRow && v.gettype() == kList && v.getkind() == fvList && !rowflagdiffers(v, 1)) {
+      // A row value is a list of the row form: stored into a row field it
+      // keeps its columns and values (converting it to the field's type
+      // would leave it empty).
+    } else if (v.gettype() != T && !(v.gettype() == kInteger && T == kNumber)) {
       v.conv(T, S);
     } else if (T == kList && v.getkind() == fvList && rowflagdiffers(v, S)) {
       // A row stored into a list field (or a list into a row field) has the

@@ -42,5 +42,6 @@ void objectservice::setholder(objectinst*, fldfnxn&, tqitemref*, uchar) {}
 objectref* objectservice::makeref(objectinst*, uchar) { return nullptr; }
 objectinst* objectservice::refinst(const objectref*) { return nullptr; }
 void objectservice::freeref(objectref*) {}
+bool objectservice::initlist(lsttype*, const strxxx&, tqappfile*, fldval*) { return false; }
 void objectservice::flatten(const objectref*, uchar* bytes) { std::memset(bytes, 0, 8); }
 objectref* objectservice::unflatten(const uchar*) { return nullptr; }

@@ -14,6 +14,7 @@
 class fldfnxn;
 class fldval;
 class handle;
+class lsttype;
 class objectinst;
 class objectref;
 class strxxx;
@@ -52,6 +53,11 @@ class objectservice {
   // time only), with the item that names it (owned by the instance from
   // then on with adopt).
   virtual void setholder(objectinst* inst, fldfnxn& ref, tqitemref* item, uchar adopt);
+  // A list or row variable whose definition names a schema, query or table
+  // class cls (seen from lib) is defined from it (a table instance made for
+  // the variable and constructed with parm, null for none): false when cls
+  // names no such class.
+  virtual bool initlist(lsttype* list, const strxxx& cls, tqappfile* lib, fldval* parm);
   // --- references ---
   // A new reference to an instance (with check, only to a live one); the
   // instance a reference names while it lives, else null; deleting one.

@@ -23,6 +23,7 @@ struct qrect;
 class strxxx;
 class tqitemref;
 class tqiAppfmt;
+class valpasstype;
 struct fmtref;
 class superinst;
 class tqappfile;
@@ -132,3 +133,19 @@ class remoteinstservice {
 
 remoteinstservice* setremoteinstservice(remoteinstservice* service);
 remoteinstservice& remoteinsts();
+
+// The root's groups of the SQL layer: 981 the session pools and 1010 the
+// registered SQL sessions, each member a notation item of its own (kinds
+// 93 and 94). The SQL layer installs it (setsqlrootservice); built in the
+// groups have no members.
+class sqlrootservice {
+ public:
+  virtual ~sqlrootservice() = default;
+  // The group request (a the group's number, b the operation, c the
+  // question) for root; false when not answered.
+  virtual bool sessionpools(tqitemref& root, short a, short b, short c, valpasstype& vp, fldval& result);
+  virtual bool sessions(tqitemref& root, short a, short b, short c, valpasstype& vp, fldval& result);
+};
+
+sqlrootservice* setsqlrootservice(sqlrootservice* service);
+sqlrootservice& sqlroot();

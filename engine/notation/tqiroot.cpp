@@ -7,6 +7,7 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/devicesvc.h"
@@ -255,11 +256,25 @@ bool tqiRoot::processExtFuncGroup(short a, short b, short c, valpasstype& vp, fl
   return leastgroup(*this, kMemberExtFunc, a, b, c, vp, result);
 }
 bool tqiRoot::sessionpools(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (sqlroot().sessionpools(*this, a, b, c, vp, result)) return true;
   return leastgroup(*this, kMemberSessionpool, a, b, c, vp, result);
 }
 bool tqiRoot::sessions(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (sqlroot().sessions(*this, a, b, c, vp, result)) return true;
   return leastgroup(*this, kMemberSession, a, b, c, vp, result);
 }
+
+namespace {
+serviceslot<sqlrootservice>& sqlrootslot() {
+  static serviceslot<sqlrootservice> s;
+  return s;
+}
+}  // namespace
+
+bool sqlrootservice::sessionpools(tqitemref&, short, short, short, valpasstype&, fldval&) { return false; }
+bool sqlrootservice::sessions(tqitemref&, short, short, short, valpasstype&, fldval&) { return false; }
+sqlrootservice* setsqlrootservice(sqlrootservice* service) { return sqlrootslot().set(service); }
+sqlrootservice& sqlroot() { return sqlrootslot().get(); }
 
 // ---- methods of the system ----
 

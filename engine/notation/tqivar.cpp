@@ -14,6 +14,7 @@
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/notation/attnums.h"
@@ -128,6 +129,25 @@ void tqiVar::getfnxn(fldfnxn& ref, uchar follow) const {
     fldfnxn target;
     if (dmcGetchain(ref, target, 1)) ref = target;
   }
+}
+
+namespace {
+constexpr short kAttSessionObject = 984;
+constexpr short kAttStatementObject = 985;
+serviceslot<tableobjectservice>& tableobjectslot() {
+  static serviceslot<tableobjectservice> s;
+  return s;
+}
+}  // namespace
+
+tqitemref* tableobjectservice::make(tqiVar*, short) { return nullptr; }
+tableobjectservice* settableobjectservice(tableobjectservice* maker) { return tableobjectslot().set(maker); }
+tableobjectservice& tableobjects() { return tableobjectslot().get(); }
+
+tqitemref* tqiVar::makeattitem1(const locptype& loc, short anum) {
+  if (anum == kAttSessionObject || anum == kAttStatementObject)
+    if (tqitemref* item = tableobjects().make(this, anum)) return item;
+  return tqitemref::makeattitem1(loc, anum);
 }
 
 tqitemref* tqiVar::dup1(int32_t* check) const {

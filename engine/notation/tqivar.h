@@ -47,6 +47,10 @@ class tqiVar : public tqitemref {
   void getfnxn(fldfnxn& ref, uchar follow) const;
 
   tqitemref* dup1(int32_t* check) const override;
+  // The session and statement objects of a list's table instance (984,
+  // 985) have items of the SQL layer's, through which a path goes on into
+  // the objects' own attributes and methods.
+  tqitemref* makeattitem1(const locptype& loc, short anum) override;
   bool isequal(const locptype& loc, tqitemref* other) override;
   bool issimplefnxn(uchar sameLocation, uchar groupsOnly, uchar strict, locptype& loc, int32_t& fn,
                     int16_t& xn) override;
@@ -91,3 +95,14 @@ class tqiVar : public tqitemref {
   int16_t mXn;
   uchar mRaw = 0;
 };
+
+// What a variable item asks of the SQL layer for the session and statement
+// objects of its list's table instance: their attribute items (owned by
+// the caller), null when it makes none. Built in there are none.
+class tableobjectservice {
+ public:
+  virtual ~tableobjectservice() = default;
+  virtual tqitemref* make(tqiVar* parent, short anum);
+};
+tableobjectservice* settableobjectservice(tableobjectservice* maker);
+tableobjectservice& tableobjects();

@@ -83,10 +83,14 @@ TEST_F(Store, ACreatedLibraryHoldsOnlyItsHeaderClassWithItsFirstSettings) {
   EXPECT_EQ(b.seed(), lib->checkseed());
   EXPECT_GT(lib->checkseed(), 0);
   EXPECT_TRUE(b.hashedform());
+  // It is named after its file until whoever opened it names it, so that
+  // full class names have a library part.
+  EXPECT_EQ(std::string(lib->getinternalname().view()), "new");
   lib.reset();
   // And it opens again.
   tqappfileStd again;
   EXPECT_EQ(openlib(again, "new.lbs"), 0);
+  EXPECT_EQ(std::string(again.getinternalname().view()), "new");
 }
 
 TEST_F(Store, CreatingOverAnExistingFileFailsAndLeavesIt) {

@@ -11,7 +11,9 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
+#include "core/text/machine.h"
 #include "library/appfile.h"
+#include "library/instlib.h"
 #include "library/objectinst.h"
 #include "library/objectpools.h"
 #include "library/objectref.h"
@@ -133,11 +135,41 @@ bool tqiSessionpool::value1(short a, short b, short c, valpasstype& vp, fldval& 
 
 namespace {
 
-// Pools made from the class item of an object class: parameters name,
-// count, host, user, password.
+// The superclasses an object class may have before its chain reaches the
+// component object.
+constexpr int kMaxSuperSteps = 10;
+
+// Whether the object class's chain of superclasses ends in a session
+// object of a database access module (named in the separator form).
+bool sessionclass(const fmtref& cls) {
+  fmtref at = cls;
+  for (int step = 0; step < kMaxSuperSteps && fmtref::isvalid(at); ++step) {
+    fmtref super;
+    str255 named;
+    instsuperclass(at, super, named);
+    if (fmtref::isvalid(super)) {
+      at = super;
+      continue;
+    }
+    if (named.len() == 0 || named[1] != sepch) return false;
+    short err = 0;
+    objectinst* probe = objectinst::make(named, cls.app, err);
+    const bool session = probe != nullptr && probe->isSQLsession();
+    if (probe) probe->deleteOrReuse();
+    return session;
+  }
+  return false;
+}
+
+// Pools made from the class item of an object class whose superclass is a
+// session object: parameters name, count, host, user, password.
 class poolmaker final : public poolmakerservice {
  public:
   bool makepool(const fmtref& cls, tqitemref* item, valpasstype& vp, fldval& result) override {
+    if (!sessionclass(cls)) {
+      result.setitemref(nullptr, 0);
+      return true;
+    }
     fldval count;
     item->getparmval(2, vp, count);
     // The class by its name in its own library.

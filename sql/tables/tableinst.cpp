@@ -15,6 +15,8 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/instlib.h"
 #include "library/objectinst.h"
 #include "library/tablesvc.h"
 #include "platform/errors.h"
@@ -452,6 +454,35 @@ class tables final : public tableservice {
     }
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    return 0;
+  }
+  int16_t initforvariable(lsttype* list, const fmtref& given, fldval* parm) override {
+    if (!list || !lsttype::isvalid(list)) return kErrNotTableInstance;
+    fmtref cls = given, sql;
+    const bool isschema = instclasstype(given) == kFmtSchema;
+    if (isschema) {
+      // A schema class that makes no instance for a subtype gives the
+      // list its columns only.
+      short err = 0;
+      schemafmt schema(given, &err);
+      if (err) return err;
+      if (!schema.getCreateInstanceWhenSubtype()) {
+        const short n = schema.getColumnCount();
+        for (short i = 1; i <= n; ++i) {
+          schema.setColumnNumber(i);
+          str255 name;
+          schema.getName(name);
+          tableinst::addCol(list, schema, given.app, name, nullptr, nullptr, 1);
+        }
+        return 0;
+      }
+    }
+    tableinst::setFrefs(cls, sql);
+    if (!fmtref::isvalid(cls)) return kErrNotTableInstance;
+    auto* inst = new tableinst(list, cls, sql, nullptr, nullptr, nullptr, 1);
+    fldval result;
+    fldval* parms[] = {parm};
+    inst->construct(inst->getloc(), parm ? reinterpret_cast<uchar*>(parms) : nullptr, parm ? -1 : 0, result, 0);
     return 0;
   }
   bool columnattrib(appinst* inst, short column, short attnum, short op, short sub, fldval& param,

@@ -52,6 +52,7 @@ inline constexpr short kSqlOpGeneral = 6;
 // Errors (texts in resources/core/tableinst.txt).
 inline constexpr int16_t kErrNotTableInstance = 1061;
 inline constexpr int16_t kErrNoSqlSession = 14252;
+inline constexpr int16_t kErrSqlNotLoggedOn = 14254;
 
 class tableinst : public appinst {
  public:
@@ -99,6 +100,9 @@ class tableinst : public appinst {
   lsttype* list() const { return mList; }
   QRYschemaList* schemalist() const { return mSchemas.get(); }
   objectinst* session() const;
+  // The statement object; with make, one is made from the session object
+  // when there is none.
+  objectinst* statementobject(bool make) { return statement(make); }
   bool useprimarykeys() const { return mUsePrimaryKeys != 0; }
   void setuseprimarykeys(bool on) { mUsePrimaryKeys = on ? 1 : 0; }
   int32_t rowsprocessed() const { return mRowsProcessed; }
@@ -142,6 +146,10 @@ class tableinst : public appinst {
   bool haveSession(bool report);
   bool prepare(const std::string& text);
   bool executeSql(fldval& statement, short kind);
+  // Without a session object: the statement text run on the current SQL
+  // channel, and a fetch of its rows into the list.
+  bool channelSql(const std::string& text, short kind);
+  void channelFetch(fldval& result);
   void issueSelect(tqitemref* item, valpasstype& vp, fldval& result, bool distinct);
   void issueFetch(tqitemref* item, valpasstype& vp, fldval& result);
   bool issueRow(short kind, const std::string* prefix, bool noWhere, fldval* oldRow);
@@ -153,6 +161,9 @@ class tableinst : public appinst {
   bool undo(short revert);
   bool saverevert(smlsttype* sm, short op);
   void sqlError(short kind, long code, const std::string& text);
+  // Calls the instance's method attnum: the table class's own method of
+  // that name when it has one, else the built-in.
+  bool callmethod(tqitemref* item, short attnum, valpasstype& vp, fldval& result);
   void reportGeneralError(long code);
   void getSqlErrorInfo(long& code, fldval& text, long& native, fldval& nativeText);
   bool method(tqitemref* item, short attnum, valpasstype& vp, fldval& result);

@@ -14,6 +14,7 @@
 #include "core/data/smlsttype.h"
 #include "core/util/resources.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqilist.h"
@@ -21,6 +22,9 @@
 #include "engine/notation/valpass.h"
 #include "library/objectinst.h"
 #include "library/tqiappinst.h"
+#include "engine/calc/tokens.h"
+#include "sql/channels/mpx.h"
+#include "sql/channels/sqlchan.h"
 #include "sql/queryfmt.h"
 #include "sql/tables/tableinst.h"
 
@@ -140,8 +144,70 @@ objectinst* tableinst::statement(bool make) {
 // old-style channels would carry it, which table instances do not use here.
 bool tableinst::haveSession(bool report) {
   if (session()) return true;
-  if (report) reportGeneralError(kErrNoSqlSession);
+  // Without a session object statements run on the current SQL channel,
+  // which must be logged on.
+  int16_t err = 0;
+  if (curChan == nullptr || curChan->group == nullptr)
+    err = kErrNoSqlSession;
+  else if (!curChan->group->loggedon)
+    err = kErrSqlNotLoggedOn;
+  if (err == 0) return true;
+  if (report) reportGeneralError(err);
   return false;
+}
+
+bool tableinst::channelSql(const std::string& text, short kind) {
+  if (text.empty() || curChan == nullptr) return false;
+  const locptype loc = runloc();
+  handle tokens;
+  int32_t errstart = 0, errend = 0;
+  int16_t err = dmcTokcalc(loc, kTokSql, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                           static_cast<int32_t>(text.size()), tokens, errstart, errend);
+  if (err == 0) err = curChan->performTokenizedSql(loc, tokens.data(), tokens.used());
+  tokens.alloc(0);
+  if (err != 0) {
+    str255 why;
+    rstr(err, why);
+    why.convcset(kCsetNative);
+    sqlError(kind, err, std::string(why.view()));
+    return false;
+  }
+  if (kind == kSqlOpInsert || kind == kSqlOpUpdate || kind == kSqlOpDelete) {
+    S_MPXInfoType info;
+    if (MultiplexInfo(info, 1) == 0) mRowsProcessed += info.processed;
+  }
+  return true;
+}
+
+void tableinst::channelFetch(fldval& result) {
+  SQLChannel::LockChan(1);
+  if (gChan == nullptr || gGroup == nullptr) {
+    SQLChannel::LockChan(0);
+    return;
+  }
+  gGroup->lasterror = 0;
+  sqlcommandstate& state = sqlcommandstate::current();
+  const locptype saved = state.loc;
+  state.loc = runloc();
+  gChan->targetlist = mList;
+  gChan->rowcount = 0;
+  fldval none;
+  settext(none, {});
+  const short r = gGroup->SQLGetData(state.loc, kRetrieveList, none, 0, 0, 0);
+  mRowsFetched += gChan->rowcount;
+  gChan->targetlist = nullptr;
+  const bool failed = gGroup->lasterror != 0;
+  state.loc = saved;
+  SQLChannel::LockChan(0);
+  if ((r == 0 && !failed) || r == kSqlListFull) {
+    result.setconstant(kFetchResultMore);
+  } else if (r == kSqlEnd) {
+    mFetchFinished = 1;
+    result.setconstant(kFetchResultEnd);
+  } else {
+    sqlError(kSqlOpFetch, r, {});
+    result.setconstant(kFetchResultError);
+  }
 }
 
 bool tableinst::prepare(const std::string& text) {
@@ -156,6 +222,7 @@ bool tableinst::prepare(const std::string& text) {
 }
 
 bool tableinst::executeSql(fldval& stmt, short kind) {
+  if (!session()) return stmt.gettype() == kCharacter && channelSql(textof(stmt), kind);
   objectinst* st = statement(false);
   if (!st) return false;
   bool run = true;
@@ -193,6 +260,10 @@ void tableinst::issueSelect(tqitemref* item, valpasstype& vp, fldval& result, bo
   const short n = item ? item->getparmcount(vp) : 0;
   for (short i = 1; i <= n; ++i) appended += parmtext(item, vp, i);
   const std::string text = selectStatement(distinct, appended);
+  if (!session()) {
+    result.setlong(channelSql(text, kSqlOpSelect) ? 1 : 0);
+    return;
+  }
   if (!prepare(text)) {
     sqlError(kSqlOpSelect, 0, {});
     return;
@@ -206,7 +277,7 @@ void tableinst::issueFetch(tqitemref* item, valpasstype& vp, fldval& result) {
   result.setlong(0);
   if (!haveSession(true)) return;
   objectinst* st = statement(false);
-  if (!st || !mList) return;
+  if ((session() && !st) || !mList) return;
   int32_t rows = 0;
   bool append = false;
   const short given = item ? item->getparmcount(vp) : 0;
@@ -225,6 +296,10 @@ void tableinst::issueFetch(tqitemref* item, valpasstype& vp, fldval& result) {
     if (append) max += mList->linecnt();
     if (max < mList->linecnt()) max = mList->linecnt();
     mList->setlinemax(max);
+  }
+  if (!session()) {
+    channelFetch(result);
+    return;
   }
   // The rows come into a list of the same columns that the session fills,
   // then join this one, which keeps its instance.
@@ -295,7 +370,7 @@ bool tableinst::issueRow(short kind, const std::string* prefix, bool noWhere, fl
   if (oldRow && !putvariable(oldrowname(), *oldRow)) return false;
   fldval stmt;
   settext(stmt, text);
-  if (!statement(true)) return false;
+  if (session() && !statement(true)) return false;
   const bool ok = executeSql(stmt, kind);
   if (oldRow) clearvariable(oldrowname());
   return ok;
@@ -313,7 +388,7 @@ bool tableinst::perRow(short kind, fldval& row, fldval* oldRow) {
 bool tableinst::smartWork(short kind, bool noWhere) {
   if (mSmartBusy) return false;
   if (mSchemas && mSchemas->list() && mSchemas->list()->linecnt() > 1) return false;
-  if (!haveSession(true) || !statement(true)) return false;
+  if (!haveSession(true) || (session() && !statement(true))) return false;
   mSmartBusy = 1;
   const std::string work = workrowname();
   std::string text;
@@ -365,7 +440,7 @@ bool tableinst::doSmartOperation(short status, short save, short kind) {
     fldval r;
     mInSmart = 1;
     const short meth = kind == kSqlOpInsert ? kMethInsertRow : kind == kSqlOpUpdate ? kMethUpdateRow : kMethDeleteRow;
-    attrib(item, meth, kOpGet, 0, vp, r);
+    callmethod(item, meth, vp, r);
     mInSmart = 0;
     long code = 0, native = 0;
     fldval text, nativeText;
@@ -427,7 +502,18 @@ void tableinst::sqlError(short kind, long code, const std::string& given) {
   std::unique_ptr<tqitemref> item(tqiAppinst::make(this));
   valpasstype vp(item.get(), runloc(), reinterpret_cast<uchar*>(parms), -3);
   fldval r;
-  attrib(item.get(), kMethSqlError, kOpGet, 0, vp, r);
+  callmethod(item.get(), kMethSqlError, vp, r);
+}
+
+bool tableinst::callmethod(tqitemref* item, short attnum, valpasstype& vp, fldval& result) {
+  // A method of the table class under the attribute's name replaces the
+  // built-in one.
+  str255 name;
+  tqitemref::getanumtext(attnum, name);
+  fldval method;
+  method.setchar(name, 0);
+  if (name.len() > 0 && appinst::customattrib(item, 0, &method, 0, kOpGet, 0, vp, result)) return true;
+  return attrib(item, attnum, kOpGet, 0, vp, result);
 }
 
 void tableinst::reportGeneralError(long code) {

@@ -15,10 +15,12 @@
 #include "plugins/compmanager.h"
 #include "plugins/tests/damfixture.h"
 #include "library/classdir.h"
+#include "engine/method/instfmt.h"
 #include "library/objectinst.h"
 #include "sql/objects/sessionpool.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
+#include "sql/tablefmt.h"
 #include "sql/tables/tableinst.h"
 
 namespace {
@@ -275,12 +277,20 @@ TEST_F(TableInst, PoolMembersAreLoggedOnSessions) {
 
 namespace {
 
-// A pool made through notation from an object class (982 of its class
-// item) and its item: the name, the size read and changed, the members in
-// use; names unique whatever their case.
+// A pool made through notation from an object class whose superclass is
+// the module's session object (982 of its class item) and its item: the
+// name, the size read and changed, the members in use; names unique
+// whatever their case. A plain object class makes no pool.
 TEST_F(TableInst, PoolsAreMadeThroughNotation) {
-  newclass("mysess", kFmtObject);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("mysess", kCsetNative), kFmtObject, cls), 0);
+  const std::string super = ".ZMSQLDAM.ZMSQLSESS";
+  fldval sup;
+  sup.setbinary(kBinary, reinterpret_cast<const uchar*>(super.data()), static_cast<int32_t>(super.size()), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(cls, 9, sup), 0);
+  newclass("plain", kFmtObject);
   const roottest::vars v = runin(runner(),
+        "make r refer to $clib.$classes.plain.$newpool('plain',1,'','','')\n"
         "make r refer to $clib.$classes.mysess.$newpool('pp',2,'','','')\n"
         "set s to concat(r.$name,'/',r.$poolsize,'/',r.$inuse)\n"
         "set r.$poolsize to 3\nset n to r.$poolsize\n"
@@ -292,11 +302,113 @@ TEST_F(TableInst, PoolsAreMadeThroughNotation) {
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(pool->membercount(), 3);
   EXPECT_EQ(tqSessionpool::find("neg"), nullptr);
+  EXPECT_EQ(tqSessionpool::find("plain"), nullptr);
   // PP was refused: one pool only.
   tqSessionpool* walk = nullptr;
   EXPECT_TRUE(tqSessionpool::next(walk));
   EXPECT_FALSE(tqSessionpool::next(walk));
   tqSessionpool::deletepools();
+}
+
+}  // namespace
+namespace {
+
+// A row assigned to another row variable takes its columns, values and
+// table instance, whether the row was defined from a class or column by
+// column.
+TEST_F(TableInst, ARowAssignedToARowKeepsItsColumns) {
+  const roottest::vars v = plain(
+      "do w.$definefromclass('p')\nset w.id to 7\nset o to w\n"
+      "set s to concat(o.$colcount,'/',o.id,'/',o.$sqlclass,'/',o.$selectnames())\n"
+      "set msg to ''");
+  EXPECT_EQ(v.s, "2/7/p/person.id,person.name");
+  const roottest::vars p2 =
+      plain("do o.$cols.$add('a',kInteger,0)\nset o.a to 3\nset w to o\nset s to concat(w.$colcount,'/',w.a)");
+  EXPECT_EQ(p2.s, "1/3");
+}
+
+}  // namespace
+
+namespace {
+
+// A table class's own methods: its row method replaces the module's
+// statement for each line of the smart list's work; a failing statement
+// calls its error method with the kind of operation, the code and the
+// text; undo puts the smart list's changes back.
+TEST_F(TableInst, TableClassMethodsTakeRowsErrorsAndUndo) {
+  const int32_t tc = newclass("tc", kFmtTable);
+  {
+    short err = 0;
+    tablefmt table(fmtref{host.get(), tc}, &err);
+    ASSERT_EQ(err, 0);
+    table.setSqlClassName(str255("p", kCsetNative));
+    ASSERT_EQ(table.save(1), 0);
+  }
+  addvar(host.get(), tc, 121, "rows", kCharacter);
+  addvar(host.get(), tc, 121, "errs", kCharacter);
+  const auto next = [&] { return instfmt(fmtref{host.get(), tc}).getscnt(0); };
+  storetext(host.get(), tc, 0, next(), "$doinsert", "set rows to concat(rows,prow.id,',')\nreturn 1",
+            {{"prow", kRow}});
+  storetext(host.get(), tc, 0, next(), "$sqlerror", "set errs to concat(errs,pkind,':',pcode<>0,':',len(ptext)>0,';')",
+            {{"pkind", kCharacter}, {"pcode", kCharacter}, {"ptext", kCharacter}}, 3);
+  const roottest::vars v = withsession(
+      "do l.$definefromclass('tc')\nset l.$sessionobject to db\n"
+      "set l.$smartlist to 1\ndo l.$add(1,'a')\ndo l.$add(2,'b')\n"
+      "set n to l.$doinserts()\n"
+      "set r2 to st.$execdirect('SELECT id FROM person')\nset r2 to st.$fetch(t,100)\nset code to t.$linecount\n"
+      "do l.$add(3,'c')\nset s to concat(l.$linecount,'/',l.$undoinserts(),'/',l.$linecount)\n"
+      "set r2 to l.$select('WHERE nosuchcolumn=1')");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 0);  // the class's row method sent nothing
+  EXPECT_EQ(v.s, "3/1/2");
+  fldval rows = classvalue(tc, 1), errs = classvalue(tc, 2);
+  EXPECT_EQ(libtest::textval(rows), "1,2,");
+  EXPECT_EQ(libtest::textval(errs), "1:1:1;");
+}
+
+}  // namespace
+namespace {
+
+// A path goes on through a list's session and statement objects into
+// their own properties and methods; the statement object is made when the
+// path first needs it.
+TEST_F(TableInst, PathsGoOnIntoTheSessionAndStatementObjects) {
+  const roottest::vars v = withsession(
+      "do l.$definefromclass('p')\nset l.$sessionobject to db\nset n to l.$sessionobject.$state\n"
+      "set r2 to l.$statementobject.$execdirect(\"INSERT INTO person (id,name) VALUES (9,'z')\")\n"
+      "set r2 to l.$select()\nset r2 to l.$fetch(10)\nset s to concat(l.$linecount,'/',l.1.name)\n"
+      "do w.$definefromclass('p')\nset code to isnull(w.$sessionobject.$state)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.s, "1/z");
+  EXPECT_EQ(v.code, 1);  // no session: nothing answers
+}
+
+}  // namespace
+
+namespace {
+
+// A list or row variable whose subtype names a schema class carries its
+// table instance from the start; a schema class that makes no instance for
+// a subtype gives the variable its columns only.
+TEST_F(TableInst, VariablesOfASchemaClassCarryItsInstance) {
+  {
+    const int32_t q = newclass("noinst", kFmtSchema);
+    short err = 0;
+    schemafmt schema(fmtref{host.get(), q}, &err);
+    ASSERT_EQ(err, 0);
+    schema.setServerTableName(str255("other", kCsetNative));
+    schema.setColumnNumber(0);
+    ASSERT_EQ(schema.insertColumn(str255("k", kCsetNative), kInteger, 0, str255("", kCsetNative), 0, 0, 0), 0);
+    schema.setCreateInstanceWhenSubtype(0);
+    ASSERT_EQ(schema.save(1), 0);
+  }
+  const roottest::vars v = runin(runner(),
+                                 "set s to concat(tl.$colcount,'/',tl.$selectnames(),'/',tr.$sqlclass)\n"
+                                 "set msg to concat(tn.$colcount,'/',tn.$sqlclass,'/',tn.$selectnames())",
+                                 {{"tl", kList}, {"tr", kRow}, {"tn", kList}},
+                                 {{"tl", "p"}, {"tr", "p"}, {"tn", "noinst"}});
+  EXPECT_EQ(v.s, "2/person.id,person.name/p");
+  EXPECT_EQ(v.msg, "1//");
 }
 
 }  // namespace
