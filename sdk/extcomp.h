@@ -685,14 +685,15 @@ inline intptr_t DAMbindParamNumber(const DAMsingleBindVariable& r) { return rein
 // The SQL calls of the built-in engine that a DAM makes through DAM slot 10
 // (the engine's own calls 0 to 17 and these): the host's critical region
 // entered and left over a cell, the name of the caller's channel, a parse of
-// SQL text into a tree in the program, and the text or catalogue node a
-// number of the engine stands for.
+// SQL text into a tree in the program, the text or catalogue node a
+// number of the engine stands for, and an execution whose values come from
+// a channel's bind descriptor (the old-style modules).
 enum : int16_t {
   kDamSqlDispMem = 0, kDamSqlGetTables = 1, kDamSqlGetColumns = 2, kDamSqlStatement = 3, kDamSqlFetchFirst = 4,
   kDamSqlFetchNext = 5, kDamSqlEndStatement = 6, kDamSqlGetErr = 7, kDamSqlSetErr = 8, kDamSqlColCount = 9,
   kDamSqlColInfo = 10, kDamSqlGetKeys = 11, kDamSqlLogon = 13, kDamSqlLogoff = 14, kDamSqlDispParseMem = 17,
   kDamSqlEnterRegion = 18, kDamSqlLeaveRegion = 19, kDamSqlChannelName = 20, kDamSqlParse = 21,
-  kDamSqlText = 22, kDamSqlCatNode = 23,
+  kDamSqlText = 22, kDamSqlCatNode = 23, kDamSqlStatementDA = 24,
 };
 
 // A bind or fetch descriptor: count entries, each naming the words of its
@@ -745,6 +746,17 @@ struct DAMparseRecord {
   uint8_t kind = 0;         // out: the statement's kind (first byte of its tree)
   uint8_t forUpdate = 0;    // out: a SELECT ... FOR UPDATE
   char cursor[128] = {};    // out: the cursor a positioned update names
+};
+// Call 24: call 3 with the values of an SQL channel's bind descriptor
+// (sdk/sqlext.h), taken in the order of the text's markers (count bind
+// numbers; 0 the descriptor's next variable). The program reads and
+// checks the descriptor; the values never become SQL text.
+struct S_SQLDA;
+struct DAMstatementHostDA {
+  DAMstatementInfo info;
+  S_SQLDA* binds = nullptr;
+  const int16_t* order = nullptr;
+  int16_t count = 0;
 };
 // Calls 22 and 23: what an engine number stands for (null: nothing).
 struct DAMsqlLookup {
