@@ -858,6 +858,7 @@ using OSetLstVal = void (*)(int16_t, int16_t, int16_t, int16_t, uint8_t*, void* 
 using DoListOp = uint8_t (*)(int16_t, int16_t, int32_t, void* const*);
 using ODoListOp = uint8_t (*)(int16_t, int16_t, int16_t, void* const*);
 using GetListDefinitionCB = void (*)(int16_t, int16_t, uint8_t*, void* const*);
+using GetListDefInfo = int16_t (*)(int16_t, void*, void* const*);
 using MoreListOps = int16_t (*)(int16_t, void*, void* const*);
 using IsLstFldNull = uint8_t (*)(int16_t, int16_t, int32_t, void* const*);
 using GetNamedVal = void (*)(int16_t, uint8_t*, int16_t, int32_t, uint8_t*, void* const*);
@@ -881,6 +882,27 @@ struct EXTlistInfo {
 };
 #pragma pack(pop)
 static_assert(sizeof(EXTlistInfo) == 48);
+// The request of GetListDefInfo: the names of a list's columns as one text
+// joined by "," (at most mostNames names, 0: all when references are not
+// wanted; a name only while the text's total fits the capacity, the text
+// buffer holding capacity characters and a NUL), and the reference
+// numbers of the columns' names in the calling method (refs: one entry a
+// column and a 0 that ends them). Out: the total length of the names and
+// commas counted, plus 4, and the column count.
+#pragma pack(push, 2)
+struct EXT_ListDefRequest {
+  uint8_t reserved = 0;
+  uint8_t wantText = 0;
+  uint8_t fullNames = 0;
+  uint8_t wantRefs = 0;
+  int16_t capacity = 0;
+  int16_t mostNames = 0;
+  int16_t lengthPlus4 = 0;  // out
+  int16_t columns = 0;      // out
+  uint8_t* text = nullptr;
+  int16_t* refs = nullptr;
+};
+#pragma pack(pop)
 // The information record of GetFldInfo, WindowObjInfo and GetExtensionInfo.
 #pragma pack(push, 2)
 struct EXTpbrec {

@@ -7,6 +7,7 @@
 // sampleupper and the command samplemark (its table Externals.strings).
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -106,6 +107,31 @@ int32_t define(void* const* t) {
   return 0;
 }
 
+// "listinfo" with a list, a most-names count and a text variable: the
+// list's column names (at most that many) as the program gives them, the
+// total length it counted, the column count and whether the first column's
+// name has a reference in the calling method.
+int32_t listinfo(void* const* t) {
+  int16_t list = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&list), t);
+  char most[kMaxText + 1] = {};
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 2, 2, kMaxText, reinterpret_cast<uint8_t*>(most), t);
+  char names[kMaxText + 1] = {};
+  int16_t refs[kMaxText] = {};
+  EXT_ListDefRequest req;
+  req.wantText = 1;
+  req.wantRefs = 1;
+  req.capacity = kMaxText;
+  req.mostNames = static_cast<int16_t>(std::atoi(most));
+  req.text = reinterpret_cast<uint8_t*>(names);
+  req.refs = refs;
+  const int16_t r = slot<oldslot::GetListDefInfo>(t, kOldGetListDefInfo)(list, &req, t);
+  char text[kMaxText * 2] = {};
+  std::snprintf(text, sizeof text, "%d/%s/%d/%d/%d", r, names, req.lengthPlus4, req.columns, refs[0] != 0);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 3, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
 // "push" with a method name: the method called, then the answers of a
 // prepare mode and a message kind that do not exist.
 int32_t push(void* const* t) {
@@ -125,6 +151,7 @@ int32_t call(void* const* t) {
   if (std::strcmp(text, "named") == 0) return named(t);
   if (std::strcmp(text, "info") == 0) return info(t);
   if (std::strcmp(text, "define") == 0) return define(t);
+  if (std::strcmp(text, "listinfo") == 0) return listinfo(t);
   if (std::strcmp(text, "push") == 0) return push(t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;

@@ -111,6 +111,27 @@ TEST_F(OldExternal, AnExternalDefinesAList) {
   EXPECT_EQ(v.n, 2);
 }
 
+// The column names of a list as one text: at most the names asked for,
+// the total counting every name, and each column's reference.
+TEST_F(OldExternal, AnExternalReadsAListsColumnNames) {
+  struct {
+    int most;
+    const char* expected;
+  } const cases[] = {
+      // No count with references asked for: no names, their lengths counted.
+      {0, "0//8/2/1"},
+      {2, "0/n,msg/9/2/1"},
+      // One name: only the first in the text, both lengths and no comma counted.
+      {1, "0/n/8/2/1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.most);
+    const roottest::vars v = run("do lst.$define(n,msg)\nset code to " + std::to_string(c.most) +
+                                 "\nexternal call sampleext ('listinfo',lst,code,s)");
+    EXPECT_EQ(v.s, c.expected);
+  }
+}
+
 // Commands for an external: a method of the class called by name; a
 // prepare mode and a message kind that do not exist run nothing.
 TEST_F(OldExternal, AnExternalCallsAMethod) {
