@@ -921,6 +921,11 @@ struct EXTpbrec {
   int32_t window = 0;
   int16_t success = 0;
 };
+// The object record the program hands an external: callbacks read only
+// its class's format name (length byte and characters).
+struct xobjRec {
+  uint8_t formatName[256] = {};
+};
 // The record of GetFldInfo2 (version -1 asks the version).
 struct EXTfldInfoRec {
   int16_t version = 1;
@@ -935,6 +940,12 @@ namespace oldslot {
 using EvalCalcString = uint8_t (*)(uint8_t*, int16_t, void* const*);
 using GetExtensionInfo = int32_t (*)(void*, void* const*);
 using GetFldInfo2 = int16_t (*)(void*, void* const*);
+using GetFldInfo = void (*)(void*, void* const*);
+using IncWorking = void (*)(int16_t, void* const*);
+using CallSequence = void (*)(uint8_t*, int16_t, void* const*);
+using DoScript = int32_t (*)(uint8_t*, uint8_t*, void*, int32_t, void* const*);
+using GetFormatFromObjectPtr = uint8_t (*)(void*, uint8_t*, void* const*);
+using MapData = int16_t (*)(uint8_t*, int32_t, int16_t, void* const*);
 }  // namespace oldslot
 // List operations of DoListOp.
 enum : int16_t { kOldListClear = 0, kOldListAdd = 1, kOldListInsert = 2, kOldListDelete = 3, kOldListClearLine = 4,

@@ -132,6 +132,57 @@ int32_t listinfo(void* const* t) {
   return 0;
 }
 
+// "fields" with a text variable: the field information of the variable
+// msg and of localisation item 9 asked as "___LOC", an object's format
+// name (none and one), and data mapping outside an SQL channel.
+int32_t fields(void* const* t) {
+  EXTpbrec field;
+  std::memcpy(field.name, "\x03msg", 4);
+  slot<oldslot::GetFldInfo>(t, kOldGetFldInfo)(&field, t);
+  EXTpbrec loc;
+  std::memcpy(loc.name, "\x06___LOC", 7);
+  loc.operation = 9;
+  slot<oldslot::GetFldInfo>(t, kOldGetFldInfo)(&loc, t);
+  char item[kMaxText] = {};
+  std::memcpy(item, loc.name + 1, loc.name[0]);
+  uint8_t format[256] = {};
+  auto getformat = slot<oldslot::GetFormatFromObjectPtr>(t, kOldGetFormatFromObjectPtr);
+  const int none = getformat(nullptr, format, t);
+  xobjRec object;
+  std::memcpy(object.formatName, "\x04" "Cobj", 5);
+  const int some = getformat(&object, format, t);
+  uint8_t data[] = "abc";
+  const int mapped = slot<oldslot::MapData>(t, kOldMapData)(data, 3, 1, t);
+  char text[kMaxText * 2] = {};
+  std::snprintf(text, sizeof text, "%d/%d/%d/%d/%s/%d/%d/%d/%d", field.success, field.type, field.reference != 0,
+                loc.success, item, none, some, format[0], mapped);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 1, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
+// "now" with a method name and a text variable: the method called at
+// once, then the variable read (the method sets it), then method text run
+// (a good one and one that does not build); all written to the variable.
+int32_t now(void* const* t) {
+  uint8_t name[kMaxText + 2] = {};
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 1, kMaxText, name, t);
+  slot<oldslot::CallSequence>(t, kOldCallSequence)(name, 0, t);
+  char seen[kMaxText + 1] = {};
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 2, 2, kMaxText, reinterpret_cast<uint8_t*>(seen), t);
+  char good[] = "Set #1 to 9";
+  char bad[] = "Set n to (";
+  char error[kMaxText * 2] = {};
+  auto script = slot<oldslot::DoScript>(t, kOldDoScript);
+  const int ran = script(reinterpret_cast<uint8_t*>(good), reinterpret_cast<uint8_t*>(error), nullptr,
+                         static_cast<int32_t>(std::strlen(good)), t);
+  const int failed = script(reinterpret_cast<uint8_t*>(bad), reinterpret_cast<uint8_t*>(error), nullptr,
+                            static_cast<int32_t>(std::strlen(bad)), t);
+  char text[kMaxText * 3] = {};
+  std::snprintf(text, sizeof text, "%s/%d/%d/%d", seen, ran, failed, error[0] != 0);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 2, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
 // "push" with a method name: the method called, then the answers of a
 // prepare mode and a message kind that do not exist.
 int32_t push(void* const* t) {
@@ -152,6 +203,8 @@ int32_t call(void* const* t) {
   if (std::strcmp(text, "info") == 0) return info(t);
   if (std::strcmp(text, "define") == 0) return define(t);
   if (std::strcmp(text, "listinfo") == 0) return listinfo(t);
+  if (std::strcmp(text, "fields") == 0) return fields(t);
+  if (std::strcmp(text, "now") == 0) return now(t);
   if (std::strcmp(text, "push") == 0) return push(t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;

@@ -166,6 +166,26 @@ TEST_F(OldExternal, AnExternalAsksForInformation) {
   EXPECT_EQ(oldext::getatom(str255("ATOM", kCsetPlatform), value), 1);
 }
 
+// Field information by name and of a localisation item, an object's
+// format name, and mapping that needs an SQL channel.
+TEST_F(OldExternal, AnExternalAsksForFieldsFormatsAndMapping) {
+  const roottest::vars v = run("external call sampleext ('fields',msg)");
+  // msg: found, character (old code 0), a reference; item 9 is "ok" with
+  // no success; no object gives 1, one with a name 0; no channel: -2.
+  EXPECT_EQ(v.msg, "1/0/1/0/ok/1/0/4/-2");
+}
+
+// A method called at once: its effect is seen before the external goes
+// on; method text that builds runs (0), text that does not gives -1 and
+// the builder's message.
+TEST_F(OldExternal, AnExternalRunsAMethodAndMethodTextAtOnce) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$m", "set msg to 'called'");
+  const roottest::vars v = runin(cls, "set #1 to 0\nexternal call sampleext ('now','$m',msg)\nset n to #1");
+  EXPECT_EQ(v.msg, "called/0/-1/1");
+  EXPECT_EQ(v.n, 9);
+}
+
 // An external function named in a calculation: found by its name in the
 // external's table, given the calculation's values, its result the
 // function's value; a name no external offers is no function.
