@@ -241,14 +241,14 @@ int32_t markcommand(void* const* t) {
 
 constexpr int16_t kUpperFunction = 5001;
 constexpr int16_t kMarkCommand = 5002;
-// An event record whose first byte is this is taken.
-constexpr uint8_t kTakenEvent = 7;
+// An event record whose first byte is this is taken (a key going down).
+constexpr uint8_t kTakenEvent = 3;
 
 }  // namespace
 
 // The entry: exported under the name "main" (a C++ function may not be
 // called main with these arguments). Loaded as an event handler it is shown
-// events and takes those whose first byte is 7.
+// events and takes those whose first byte is 3 (keys going down).
 ZEMRA_EXPORT int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table, const void* event)
     __asm__("main");
 int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table, const void* event) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/tests/rootfixture.h"
@@ -14,8 +15,10 @@
 #include "core/util/resources.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/linerefs.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/tests/progfolder.h"
+#include "platform/wndevents.h"
 #include "plugins/oldext.h"
 #include "sdk/extcomp.h"
 
@@ -232,13 +235,42 @@ TEST_F(OldExternal, EventHandlersAreShownEvents) {
   locptype loc;
   ExtParmListRec record;
   ASSERT_EQ(oldext::callbyname("SAMPLEEXT", kOldLoad, loc, record, true, kExtKindEvents), 0);
-  const uint8_t taken[] = {7, 0}, passed[] = {3, 0};
+  const uint8_t taken[] = {3, 0}, passed[] = {4, 0};
   EXPECT_EQ(oldext::callEvhandler(taken, loc), 1);
   EXPECT_EQ(oldext::callEvhandler(passed, loc), 0);
   EXPECT_EQ(oldext::items()[0]->kept, 3);
   oldext::unloadall(false, true);
   EXPECT_EQ(oldext::callEvhandler(taken, loc), 0);
   EXPECT_FALSE(oldext::eventhandlers());
+}
+
+// The event layer offers its key and mouse events to the event handlers
+// loaded by the load command: a key going down the sample takes never
+// reaches the key code; one going up does.
+TEST_F(OldExternal, TheEventLayerOffersEventsToEventHandlers) {
+  static int keys = 0;
+  keys = 0;
+  const wndevents::keyproc before = wndevents::setkeyproc([](const SDL_KeyboardEvent&) { ++keys; });
+  locptype loc;
+  sqctype1 load(kSqcLoadEventExternal);
+  int32_t es = 0, ee = 0;
+  ASSERT_EQ(load.toksqs(0, loc, 0, kCsetNative, reinterpret_cast<const uchar*>("sampleext"), 9, es, ee), 0);
+  ASSERT_EQ(sqchandlerof(kSqcLoadEventExternal)(load, loc, nullptr), 0);
+  ASSERT_TRUE(oldext::eventhandlers());
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_a;
+  wndevents::dispatch(e);
+  EXPECT_EQ(keys, 0) << "the handler took the key going down";
+  e.type = SDL_KEYUP;
+  wndevents::dispatch(e);
+  EXPECT_EQ(keys, 1);
+  // Unloaded, every key reaches the key code again.
+  oldext::unloadall(false, true);
+  e.type = SDL_KEYDOWN;
+  wndevents::dispatch(e);
+  EXPECT_EQ(keys, 2);
+  wndevents::setkeyproc(before);
 }
 
 }  // namespace
