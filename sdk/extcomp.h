@@ -35,6 +35,8 @@ struct HWNDstruct;
 class HDCstruct;
 struct HBRUSHstruct;
 struct HPIXMAPstruct;
+struct HFONTstruct;
+struct EXTregion;
 struct locptype;
 struct datestamptype;
 struct qrect;
@@ -376,6 +378,39 @@ enum : int {  // GDI
   kGdiSetPixel = 159,
   kGdiFloodFill = 161,
   kGdiFlushDC = 177,
+  // Fonts and text.
+  kGdiCreateFont = 4,
+  kGdiDeleteFont = 8,
+  kGdiSelectFont = 11,
+  kGdiFontDecSize = 101,
+  kGdiFontIncSize = 102,
+  kGdiFontIsTrueType = 107,
+  kGdiFontHeight = 109,
+  kGdiDcFontIsTrueType = 110,
+  kGdiDcFontHeight = 112,
+  kGdiDcFontPart = 113,
+  kGdiFontPart = 114,
+  kGdiCharWidth = 115,
+  kGdiTextWidth = 116,
+  kGdiPortCharWidth = 119,
+  kGdiPortTextWidth = 120,
+  kGdiDrawTextAtPen = 122,
+  kGdiCreateFont2 = 172,
+  kGdiCreateDcFont2 = 173,
+  // Regions a plug-in made.
+  kGdiRectInRegion = 69,
+  kGdiFrameRgn = 70,
+  kGdiFillRgn = 71,
+  kGdiHiliteRgn = 73,
+  kGdiSetPortClipRegion = 176,
+  // Bitmaps.
+  kGdiCreateBitmap = 125,
+  kGdiDeleteBitmap = 126,
+  kGdiSelectBitmap = 127,
+  kGdiDrawBitmap = 129,
+  kGdiCopyBits = 130,
+  kGdiDrawHPIXMAP = 137,
+  kGdiDeletePixmapObject = 186,
 };
 
 enum : int {  // FVAL
@@ -1034,6 +1069,32 @@ using PixmapToColorShared = uint8_t (*)(HPIXMAPstruct*, fldval*, uint8_t);
 using GetRealColor = uint32_t (*)(uint32_t);
 using GetFontName = void (*)(qfnt*, uint8_t*, int16_t);
 using Qfnt = void (*)(qfnt*, int16_t, int16_t, int16_t, uint8_t);
+using CreateFont = HFONTstruct* (*)(qfnt*, uint8_t);
+using CreateFontMode = HFONTstruct* (*)(qfnt*, uint8_t, int32_t);
+using CreateDcFont = HFONTstruct* (*)(qfnt*, uint8_t, HDCstruct*, int32_t);
+using DeleteFont = void (*)(HFONTstruct*);
+using SelectFont = HFONTstruct* (*)(HDCstruct*, HFONTstruct*);
+using FontStep = uint8_t (*)(qfnt*);
+using FontTrueType = uint8_t (*)(qfnt*, uint8_t);
+using DcTrueType = uint8_t (*)(HDCstruct*, uint8_t);
+using FontHeight = int32_t (*)(qfnt*);
+using DcFontHeight = int32_t (*)(HDCstruct*, int16_t);
+using DcFontPart = int32_t (*)(HDCstruct*, int32_t);
+using FontPart = int32_t (*)(qfnt*, uint8_t, int32_t);
+using DcCharWidth = int32_t (*)(HDCstruct*, uint8_t);
+using DcTextWidth = int32_t (*)(HDCstruct*, uint8_t*, int16_t);
+using PortCharWidth = int32_t (*)(uint8_t);
+using PortTextWidth = int32_t (*)(uint8_t*, int16_t);
+using DcTextAtPen = void (*)(HDCstruct*, uint8_t*, int16_t);
+using RectInRegion = uint8_t (*)(EXTregion*, qrect*);
+using DcRegionBrush = void (*)(HDCstruct*, EXTregion*, HBRUSHstruct*);
+using DcRegion = void (*)(HDCstruct*, EXTregion*);
+using CreateBitmap = HPIXMAPstruct* (*)(int32_t, int32_t, uint8_t, HDCstruct*);
+using DeleteBitmap = void (*)(HPIXMAPstruct*);
+using SelectBitmap = HPIXMAPstruct* (*)(HDCstruct*, HPIXMAPstruct*);
+using DrawBitmap = int32_t (*)(HDCstruct*, HPIXMAPstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
+using CopyBits = void (*)(HDCstruct*, HDCstruct*, qrect*, qrect*, uint8_t);
+using DrawPixmap = int32_t (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
 
 // FVAL
 using FvalConstruct = fldval* (*)();
