@@ -646,6 +646,20 @@ enum : int {  // PRI: jobs, parameter blocks and page setups are the print engin
   kPriSetPageSetupItem1 = 58,
   kPriGetPageSetupItem1 = 59,
   kPriGetParmStruct = 83,
+  kPriLoadJob1 = 18,
+  kPriLoadJob2 = 19,
+  kPriSelectProc = 20,
+  kPriGetProc = 21,
+  kPriOpenDestinationDialog = 38,
+  kPriOpenPageSetupDialog = 67,
+  kPriBrowseOutput = 72,
+  kPriGetPaperDimensions2 = 74,
+  kPriGetDriverSignature = 75,
+  kPriGetFlatDriverInfoSize = 76,
+  kPriFlattenDriverInfoOld = 77,
+  kPriUnflattenDriverInfoOld = 78,
+  kPriFlattenDriverInfo = 81,
+  kPriUnflattenDriverInfo = 82,
 };
 
 enum : int {  // QFILE
@@ -1285,6 +1299,21 @@ using PriSetPageSetup = int16_t (*)(void*);
 using PriDestroyPageSetup = void (*)(void*);
 using PriSetPageSetupItem = uint8_t (*)(void*, int32_t, int32_t);
 using PriGetPageSetupItem = int32_t (*)(void*, int32_t);
+using PriLoadJobFile = uint32_t (*)(void*, const strxxx*);
+using PriLoadJobHandle = uint32_t (*)(void*, qHandleInfo**);
+using PriSelectProc = void* (*)(void*, void*);
+using PriGetProc = void* (*)(void*);
+using PriDestinationDialog = uint32_t (*)(void*, uint8_t, uint8_t*);
+using PriPageSetupDialog = uint32_t (*)(void*, uint8_t*);
+using PriBrowseOutput = uint8_t (*)(void*, strxxx*, strxxx*);
+// Paper and printable rectangles: left, top, right, bottom in print units.
+struct EXTprirect {
+  int32_t left, top, right, bottom;
+};
+using PriPaperDimensions = int16_t (*)(void*, EXTprirect*, EXTprirect*);
+using PriDriverLong = int16_t (*)(void*, int32_t*);
+using PriDriverBytes = uint32_t (*)(void*, uint8_t*, int32_t);
+using PriDriverValue = uint32_t (*)(void*, fldval*);
 
 // QFILE
 using FileCreateInst = qfile* (*)();
