@@ -3,6 +3,7 @@
 // parameters and writes a variable through the jump table; its codes set
 // the flag or end the method.
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -187,6 +188,44 @@ TEST_F(OldExternal, AnExternalRunsAMethodAndMethodTextAtOnce) {
   const roottest::vars v = runin(cls, "set #1 to 0\nexternal call sampleext ('now','$m',msg)\nset n to #1");
   EXPECT_EQ(v.msg, "called/0/-1/1");
   EXPECT_EQ(v.n, 9);
+}
+
+// Called outside a call into an external (an external's own thread, or
+// one that kept the table), the command and information slots run
+// nothing and answer their failure values; so do operations, modes and
+// kinds that do not exist, and the services this program does not offer.
+TEST(OldExternalSlots, OutsideACallNothingRuns) {
+  void* const* t = oldexttable();
+  auto slot = [t](int n) { return t[n]; };
+  using namespace oldslot;
+  EXPECT_EQ(reinterpret_cast<uint8_t (*)(int16_t, int16_t, uint8_t, uint8_t, void* const*)>(slot(kOldDoFileOp))(
+                0, 0, 0, 0, t),
+            0);
+  EXPECT_EQ(reinterpret_cast<DoPrepare>(slot(kOldDoPrepare))(0, t), 0);
+  EXPECT_EQ(reinterpret_cast<TestFlag>(slot(kOldDoUpdate))(t), 0);
+  EXPECT_EQ(reinterpret_cast<TestFlag>(slot(kOldDoDelete))(t), 0);
+  uint8_t text[] = "\x02hi";
+  EXPECT_EQ(reinterpret_cast<ShowMessage>(slot(kOldShowMessage))(0, 0, 0, 0, text, t), 0);
+  EXPECT_EQ(reinterpret_cast<uint8_t (*)(uint8_t*, int16_t, void* const*)>(slot(kOldEvalCalcString))(text, 0, t), 0);
+  char error[8] = "stale";
+  EXPECT_EQ(reinterpret_cast<DoScript>(slot(kOldDoScript))(text, reinterpret_cast<uint8_t*>(error), nullptr, 0, t),
+            -1);
+  EXPECT_STREQ(error, "");
+  uint8_t data[] = "abc";
+  EXPECT_EQ(reinterpret_cast<MapData>(slot(kOldMapData))(data, 3, 1, t), -2) << "no SQL channel";
+  EXTpbrec field;
+  std::memcpy(field.name, "\x01n", 2);
+  reinterpret_cast<GetFldInfo>(slot(kOldGetFldInfo))(&field, t);
+  EXPECT_EQ(field.success, 0);
+  EXPECT_EQ(field.type, -1);
+  EXPECT_EQ(reinterpret_cast<int16_t (*)(uint8_t*, int16_t, void*, void* const*)>(slot(kOldZemraHelp))(text, 0,
+                                                                                                        nullptr, t),
+            -1);
+  EXPECT_EQ(reinterpret_cast<void* (*)(int32_t, void* const*)>(slot(kOldGetBundleRef))(1, t), nullptr);
+  xobjRec none;
+  uint8_t name[256] = {3, 'o', 'l', 'd'};
+  EXPECT_EQ(reinterpret_cast<GetFormatFromObjectPtr>(slot(kOldGetFormatFromObjectPtr))(&none, name, t), 1);
+  EXPECT_EQ(name[0], 0);
 }
 
 // An external function named in a calculation: found by its name in the
