@@ -169,6 +169,18 @@ void getfldinfo(void* record, table) {
   r->success = 1;
 }
 
+// Window field information: the record is cleared as the operation
+// begins, and no window instance is found from here (the window layer
+// above does not answer the plug-in host), so the success flag stays 0.
+void windowobjinfo(void* record, table) {
+  auto* r = static_cast<EXTpbrec*>(record);
+  if (!r) return;
+  r->type = r->length = -1;
+  for (int16_t& p : r->placement) p = 0;
+  std::memset(r->cleared, 0, sizeof r->cleared);
+  r->success = 0;
+}
+
 // An object's class format name (empty for no object): 1 when empty.
 uint8_t getformatfromobjectptr(void* object, uint8_t* dest, table) {
   if (!dest) return 1;
@@ -230,6 +242,7 @@ void oldextfillinfo(void** t) {
   put(kOldGetFldInfo, static_cast<oldslot::GetFldInfo>(&getfldinfo));
   put(kOldGetFormatFromObjectPtr, static_cast<oldslot::GetFormatFromObjectPtr>(&getformatfromobjectptr));
   put(kOldMapData, static_cast<oldslot::MapData>(&mapdata));
+  put(kOldWindowObjInfo, static_cast<oldslot::GetFldInfo>(&windowobjinfo));
   put(kOldTestForCancel, static_cast<oldslot::TestFlag>(&testforcancel));
   put(kOldDoSystemTask, static_cast<oldslot::TestFlag>(&dosystemtask));
   put(kOldZemraHelp, &zemrahelp);

@@ -218,6 +218,14 @@ TEST(OldExternalSlots, OutsideACallNothingRuns) {
   reinterpret_cast<GetFldInfo>(slot(kOldGetFldInfo))(&field, t);
   EXPECT_EQ(field.success, 0);
   EXPECT_EQ(field.type, -1);
+  // No window field is found from here; the record says so.
+  EXTpbrec window;
+  window.operation = 4;
+  window.success = 1;
+  window.length = 7;
+  reinterpret_cast<GetFldInfo>(slot(kOldWindowObjInfo))(&window, t);
+  EXPECT_EQ(window.success, 0);
+  EXPECT_EQ(window.length, -1);
   EXPECT_EQ(reinterpret_cast<int16_t (*)(uint8_t*, int16_t, void*, void* const*)>(slot(kOldZemraHelp))(text, 0,
                                                                                                         nullptr, t),
             -1);
