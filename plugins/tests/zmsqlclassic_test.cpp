@@ -72,6 +72,72 @@ TEST_F(Classic, CatalogueListsArriveInOneFetch) {
   EXPECT_EQ(send(kMpxFetch, &f), kSqlEnd);
 }
 
+// Keys: every row in one fetch, then none; the first is the key's first
+// column.
+TEST_F(Classic, AKeyListArrivesWholeAndThenEnds) {
+  ok("sql 478 {CREATE INDEX tn ON t (n, s)}");
+  const int16_t all = 2;
+  mpxkeys keys;
+  keys.table = "t";
+  keys.kind = &all;
+  ASSERT_EQ(send(kMpxKeys, &keys), 0);
+  mpxdescribe d;
+  ASSERT_EQ(send(kMpxDescribe, &d), 0);
+  ASSERT_NE(d.result, nullptr);
+  ASSERT_EQ(d.result->count, 3);
+  mpxfetch f;
+  f.direction = 1;
+  ASSERT_EQ(send(kMpxFetch, &f), 0);
+  ASSERT_EQ(d.result->rows, 2);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.result->vars[0].data)), "n");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.result->vars[1].data)), "tn");
+  int32_t second = 0;
+  std::memcpy(&second, d.result->vars[2].data + d.result->vars[2].elemsize, 4);
+  EXPECT_EQ(second, 2) << "the second row is the key's second column";
+  EXPECT_EQ(send(kMpxFetch, &f), kSqlEnd);
+}
+
+// A text parsed by message 3 is what message 4 then runs (the tree is
+// kept); the conversion of type rows follows the session's result mode.
+TEST_F(Classic, AStatementRunsAndTypeRowsFollowTheResultMode) {
+  const char* insert = "INSERT INTO t VALUES (5, 'five')";
+  mpxprepare p;
+  p.text = insert;
+  p.length = static_cast<int16_t>(std::strlen(insert));
+  ASSERT_EQ(send(3, &p), 0);
+  ASSERT_EQ(send(kMpxExecute, nullptr), 0);
+  ok("sql 478 {SELECT s FROM t WHERE n = 5}\nsql set result fields {u}\nsql fetch");
+  EXPECT_EQ(chars("u"), "five");
+  // After a prepare the mode binds values: a character row takes text
+  // within the limits of its range (kind 2: the widest), a number a
+  // double or extended; a statement's result takes references.
+  const char* select = "SELECT n FROM t";
+  p.text = select;
+  p.length = static_cast<int16_t>(std::strlen(select));
+  ASSERT_EQ(send(kMpxPrepare, &p), 0);
+  sqltyperow row;
+  row.type = 21;
+  mpxalign a;
+  a.mode = 2;
+  a.row = &row;
+  ASSERT_EQ(send(kMpxAlign, &a), 0);
+  EXPECT_EQ(row.ctype, kCText);
+  EXPECT_EQ(row.threshold, 32767);
+  row.type = 25;
+  row.subtype = 32;
+  a.mode = 1;  // the range remembered
+  ASSERT_EQ(send(kMpxAlign, &a), 0);
+  EXPECT_EQ(row.ctype, kCDouble);
+  ASSERT_EQ(send(kMpxExecute, nullptr), 0);
+  mpxdescribe d;
+  ASSERT_EQ(send(kMpxDescribe, &d), 0);
+  ASSERT_NE(d.result, nullptr);
+  EXPECT_EQ(d.result->vars[0].ctype, kCValueRef);
+  ASSERT_EQ(send(kMpxAlign, &a), 0);
+  EXPECT_EQ(row.ctype, kCValueRef) << "a statement result";
+  EXPECT_EQ(row.needsconv, 1);
+}
+
 TEST_F(Classic, AnswersTheInterfacesRequests) {
   char buffer[kMpxTextRequestMax] = {};
   mpxtextrequest tr;
