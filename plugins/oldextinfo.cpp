@@ -231,6 +231,9 @@ int16_t zemrahelp(uint8_t*, int16_t, void*, table) { return -1; }
 void windowadded(table) {}
 // The program holds no bundle references an external could use.
 void* getbundleref(int32_t, table) { return nullptr; }
+// The design data block of a design-information call (messages 3 to 5):
+// the program makes no such calls, so there is never one.
+void* getdesignptr(table) { return nullptr; }
 
 }  // namespace
 
@@ -248,4 +251,5 @@ void oldextfillinfo(void** t) {
   put(kOldZemraHelp, &zemrahelp);
   put(kOldWindowAdded, &windowadded);
   put(kOldGetBundleRef, &getbundleref);
+  put(kOldGetDesignPtr, &getdesignptr);
 }

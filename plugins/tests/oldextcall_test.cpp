@@ -230,6 +230,7 @@ TEST(OldExternalSlots, OutsideACallNothingRuns) {
                                                                                                         nullptr, t),
             -1);
   EXPECT_EQ(reinterpret_cast<void* (*)(int32_t, void* const*)>(slot(kOldGetBundleRef))(1, t), nullptr);
+  EXPECT_EQ(reinterpret_cast<void* (*)(void* const*)>(slot(kOldGetDesignPtr))(t), nullptr);
   xobjRec none;
   uint8_t name[256] = {3, 'o', 'l', 'd'};
   EXPECT_EQ(reinterpret_cast<GetFormatFromObjectPtr>(slot(kOldGetFormatFromObjectPtr))(&none, name, t), 1);
