@@ -31,6 +31,7 @@ textproc gTextProc = nullptr;
 frameproc gFrameProc = nullptr;
 switchproc gSwitchProc = nullptr;
 previewproc gPreviewProc = nullptr;
+handlersproc gHandlersProc = nullptr;
 WNDeventRecord gCurrent;
 bool gNotifyOn = false;  // the attention request is shown
 std::deque<SDL_Event> gDeferred;
@@ -259,6 +260,12 @@ previewproc setpreviewproc(previewproc proc) {
   return old;
 }
 
+handlersproc sethandlersproc(handlersproc proc) {
+  handlersproc old = gHandlersProc;
+  gHandlersProc = proc;
+  return old;
+}
+
 bool donotify(bool on) {
   if (gNotifyOn == on) return gNotifyOn;
   bool shown = false;
@@ -291,6 +298,14 @@ void processSwitch(bool toBackground) {
   if (gSwitchProc) gSwitchProc(toBackground);
 }
 
+// Whether the event handlers above took an event of this record.
+bool takenbyhandlers(uint16_t what, uint32_t message, qpoint where) {
+  if (!gHandlersProc) return false;
+  record(what, message, where);
+  const WNDeventRecord copy = gCurrent;
+  return gHandlersProc(copy);
+}
+
 void dispatch(const SDL_Event& e) {
   if (gPostType != 0 && e.type == gPostType) {
     if (WNDblockedLevel() > 0 && !isSocket(e)) {
@@ -311,6 +326,9 @@ void dispatch(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+      if (takenbyhandlers(e.type == SDL_MOUSEBUTTONDOWN ? kEvMouseDown : kEvMouseUp, 0,
+                          globalOf(e.button.windowID, e.button.x, e.button.y)))
+        break;
       mouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_MOUSEWHEEL:
@@ -319,6 +337,9 @@ void dispatch(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       modifiers(static_cast<SDL_Keymod>(e.key.keysym.mod));
+      if (takenbyhandlers(e.type == SDL_KEYDOWN ? kEvKeyDown : kEvKeyUp, static_cast<uint32_t>(e.key.keysym.sym),
+                          qpoint{}))
+        break;
       record(e.type == SDL_KEYDOWN ? kEvKeyDown : kEvKeyUp, static_cast<uint32_t>(e.key.keysym.sym), qpoint{});
       if (gKeyProc) gKeyProc(e.key);
       break;

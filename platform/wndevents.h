@@ -83,6 +83,11 @@ switchproc setswitchproc(switchproc proc);
 // above: the help's what's-this mode takes the clicks and keys).
 using previewproc = bool (*)(const SDL_Event& e);
 previewproc setpreviewproc(previewproc proc);
+// Sees each mouse button and key event as its event record before it is
+// translated, and answers true for one it took (installed above: the
+// old-style externals that asked for events).
+using handlersproc = bool (*)(const WNDeventRecord& record);
+handlersproc sethandlersproc(handlersproc proc);
 // Carries out an application switch, or records it while a guard defers
 // activation (a modal message, a file or print dialog).
 void processSwitch(bool toBackground);

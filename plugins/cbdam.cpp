@@ -28,6 +28,7 @@
 #include "engine/method/sqctype.h"
 #include "plugins/cbdam.h"
 #include "plugins/cbfill.h"
+#include "sql/channels/sqlchan.h"
 #include "sql/engine/sqlengine.h"
 #include "sql/engine/sqlparse.h"
 #include "sql/engine/sqltree.h"
@@ -351,21 +352,15 @@ class groupscope {
   sqlgroup* mSaved;
 };
 
-int16_t execute(damchannel* ch, DAMstatementInfo* in) {
-  if (!in) return kSqlNotSupported;
+// Runs a tree with the values of a bind area (null: none), which lives
+// as long as the result that reads it.
+int16_t execute(damchannel* ch, DAMstatementInfo* in, std::unique_ptr<sqlbinds> binds) {
   statementInfo info;
   info.tree = in->tree;
   info.handle = in->handle;
   damchannel::kept k;
-  // The values are copied into a bind area of the engine, never into text.
-  if (in->binds && in->binds->count > 0) {
-    k.binds = std::make_unique<sqlbinds>();
-    k.binds->vars.resize(static_cast<size_t>(in->binds->count));
-    for (int16_t i = 0; i < in->binds->count; ++i) {
-      const DAMsqlVar& v = in->binds->vars[i];
-      if (v.slot && v.slot->value) k.binds->vars[static_cast<size_t>(i)] = *v.slot->value;
-      else k.binds->vars[static_cast<size_t>(i)].setnull(kCharacter, 0);
-    }
+  if (binds) {
+    k.binds = std::move(binds);
     k.number = sqlregister(k.binds.get());
     info.zemraDA = k.number;
   }
@@ -393,6 +388,35 @@ int16_t execute(damchannel* ch, DAMstatementInfo* in) {
   if (holder && k.number) ch->open[holder].push_back(std::move(k));
   else if (k.number) sqlunregister(k.number);
   return r;
+}
+
+// The values are copied into a bind area of the engine, never into text.
+int16_t execute(damchannel* ch, DAMstatementInfo* in) {
+  if (!in) return kSqlNotSupported;
+  std::unique_ptr<sqlbinds> binds;
+  if (in->binds && in->binds->count > 0) {
+    binds = std::make_unique<sqlbinds>();
+    binds->vars.resize(static_cast<size_t>(in->binds->count));
+    for (int16_t i = 0; i < in->binds->count; ++i) {
+      const DAMsqlVar& v = in->binds->vars[i];
+      if (v.slot && v.slot->value) binds->vars[static_cast<size_t>(i)] = *v.slot->value;
+      else binds->vars[static_cast<size_t>(i)].setnull(kCharacter, 0);
+    }
+  }
+  return execute(ch, in, std::move(binds));
+}
+
+// An execution with the values of a channel's bind descriptor.
+int16_t execute(damchannel* ch, DAMstatementHostDA* in) {
+  if (!in || in->count < 0 || (in->count > 0 && !in->order)) return kSqlNotSupported;
+  std::unique_ptr<sqlbinds> binds;
+  if (in->count > 0) {
+    if (!in->binds || in->binds->count < 0 || (in->binds->count > 0 && !in->binds->vars)) return kSqlNotSupported;
+    binds = std::make_unique<sqlbinds>();
+    const std::vector<int16_t> order(in->order, in->order + in->count);
+    if (const short r = mpxbindvalues(in->binds, order, *binds)) return r;
+  }
+  return execute(ch, &in->info, std::move(binds));
 }
 
 int16_t fetch(int16_t op, DAMfetchRecord* in) {
@@ -538,6 +562,7 @@ int16_t dambacksql(int16_t op, void** channel, void* data, int16_t* code, strxxx
       }
       groupscope g(&ch->group);
       if (op == kDamSqlStatement) r = execute(ch, static_cast<DAMstatementInfo*>(data));
+      else if (op == kDamSqlStatementDA) r = execute(ch, static_cast<DAMstatementHostDA*>(data));
       else if (op == kDamSqlFetchFirst || op == kDamSqlFetchNext) r = fetch(op, static_cast<DAMfetchRecord*>(data));
       else {
         r = CallBackSQL(op, data);
@@ -587,7 +612,7 @@ int16_t sqcNvDAMCommand(sqctype& line, const locptype& loc, tqcSstack*) {
   return 0;
 }
 
-const bool gInstalled = (installsqcgroup(sqcNvDAM, sqcNvDAMCommand), true);
+const bool gInstalled = (installsqcgroup(sqcNvDAM, sqcNvDAMCommand), setmpxdamcall(&dambacksql), true);
 
 }  // namespace
 

@@ -14,6 +14,8 @@ using slotarray = void**;
 
 void initHWNDcallbacks(slotarray t);
 void initGDIcallbacks(slotarray t);
+// The drawing table's fonts, text, regions and bitmaps (cbtext.cpp).
+void initGDItextcallbacks(slotarray t);
 void initFVALcallbacks(slotarray t);
 void initQLISTcallbacks(slotarray t);
 void initBMPcallbacks(slotarray t);

@@ -346,6 +346,7 @@ void initGDIcallbacks(slotarray t) {
   fill<HPIXMAPfromSharedPicture>(t, kGdiHPIXMAPfromSharedPicture, &pixmapofshared);
   fill<PictGetBounds>(t, kGdiPictGetBounds, &pictbounds);
   fill<PixmapToColorShared>(t, kGdiPixmapToColorShared, &pixmaptoshared);
+  initGDItextcallbacks(t);
 }
 
 // The picture manager, which holds pictures and cursors, lies above the

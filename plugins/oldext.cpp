@@ -33,6 +33,8 @@
 #include "platform/bundle.h"
 #include "platform/errors.h"
 #include "platform/qfile.h"
+#include "platform/wndevents.h"
+#include "library/applist.h"
 #include "sdk/extcomp.h"
 
 namespace {
@@ -650,3 +652,19 @@ int16_t callExtFunction(const locptype& loc, const strxxx& name) {
   const int32_t r = oldext::callbyid(id, true, loc, record);
   return static_cast<int16_t>(r);
 }
+
+namespace {
+
+// The event layer's events offered to the loaded event handlers, in the
+// location of the default library (the first open one), while one is
+// loaded.
+bool offertohandlers(const WNDeventRecord& record) {
+  if (!oldext::eventhandlers()) return false;
+  locptype loc;
+  loc.app = gFirstApp();
+  return oldext::callEvhandler(reinterpret_cast<const uint8_t*>(&record), loc) != 0;
+}
+
+const bool gOffered = (wndevents::sethandlersproc(&offertohandlers), true);
+
+}  // namespace

@@ -3,12 +3,20 @@
 // and runs it in the current call's location on the running stack; the
 // answer is the thread's flag. Outside a call nothing runs.
 
+#include <cstring>
 #include <iterator>
+#include <new>
 
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "platform/cursor.h"
 #include "plugins/oldext.h"
 #include "sdk/extcomp.h"
 
@@ -29,6 +37,16 @@ struct command {
 };
 
 bool flag() { return threadGMvars::current().flag != 0; }
+
+// An error code of a run as the stack gives it, without its reported mark.
+constexpr int32_t kReportedMark = 100000;
+// DoScript's answers: a text that did not build, and a run that failed.
+constexpr int32_t kScriptNotBuilt = -1, kScriptRunFailed = -2;
+// Run-time errors from this number on end a method.
+constexpr int32_t kFirstRunError = 100;
+constexpr int16_t kErrNoMemory = 1109;
+
+int32_t plaincode(int32_t code) { return code >= kReportedMark ? code - kReportedMark : code; }
 
 // Runs the command: false when there is no call or the text does not
 // tokenise; true once the line ran (its outcome is the flag).
@@ -101,6 +119,76 @@ uint8_t showmessage(int16_t kind, uint8_t, uint8_t o1, uint8_t o2, uint8_t* text
   return run(c) && flag() ? 1 : 0;
 }
 
+// The method a reference and a name call, run at once: whatever the call
+// line put on the stack runs to its end before the external goes on. An
+// error of the called method is left pending for the line that called the
+// external, which then fails with it.
+void callsequence(uint8_t* name, int16_t ref, table) {
+  ExtParmListRec* rec = oldext::current();
+  if (!rec || !name) return;
+  tqcSstack* stack = rec->loc.getStack();
+  if (!stack) return;
+  tqcmd* before = stack->top();
+  command c{kSqcCall};
+  c.text = name;
+  c.kind = kMethodNameKind;
+  c.field = ref;
+  if (run(c)) {
+    tqcmd* called = stack->top();
+    if (called && called != before) {
+      int32_t code = 0;
+      str255 text;
+      stack->exec1(called, nullptr, code, text);
+      code = plaincode(code);
+      if (code > 0) stack->setpending(code + kReportedMark);
+    }
+  }
+  doSetCursor(kCursorNone);
+}
+
+// Method text run at once in the current call's library: 0 when it built
+// and ran, kScriptNotBuilt with the builder's message in errtext (a NUL-
+// terminated text) when it did not build, kScriptRunFailed when the run
+// ended with an error.
+int32_t doscript(uint8_t* script, uint8_t* errtext, void*, int32_t length, table) {
+  ExtParmListRec* rec = oldext::current();
+  if (errtext) errtext[0] = 0;
+  if (!rec || !script || !rec->loc.app) return kScriptNotBuilt;
+  const uint8_t* text = length ? script : script + 1;
+  const int32_t n = length ? length : script[0];
+  if (n <= 0) return 0;
+  fmtref temp;
+  str255 message;
+  const int16_t built = instfmt::buildscript(rec->loc.app, kCsetPlatform, text, n, temp, message, nullptr, nullptr,
+                                             nullptr, 0, 0);
+  int32_t status = 0;
+  if (built == 0 && temp.app) {
+    tqcSstack* stack = rec->loc.getStack();
+    auto* seqn = stack ? new (std::nothrow) tqcSeqn(temp, 0, 0) : nullptr;
+    if (!seqn) {
+      status = kScriptRunFailed;
+      message.clear();
+      if (stack) stack->setpending(kErrNoMemory + kReportedMark);
+    } else {
+      stack->push(seqn);
+      int32_t code = 0;
+      str255 err;
+      stack->exec1(seqn, nullptr, code, err);
+      if (plaincode(code) >= kFirstRunError) status = kScriptRunFailed;
+    }
+  } else if (built != 0) {
+    status = message.empty() ? 0 : kScriptNotBuilt;
+  }
+  if (temp.app) instfmt::release(temp);
+  if (errtext && !message.empty()) {
+    str255 out(message);
+    out.convcset(kCsetPlatform);
+    std::memcpy(errtext, out.chars(), static_cast<size_t>(out.len()));
+    errtext[out.len()] = 0;
+  }
+  return status;
+}
+
 void showworking(uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4, uint8_t* text, table) {
   command c{kSqcShowProgress};
   c.text = text;
@@ -112,6 +200,12 @@ void showworking(uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4, uint8_t* text, 
 }
 
 void closeworking(table) { run(command{kSqcCloseProgress}); }
+
+// Advances the working message by n steps.
+void incworking(int16_t n, table) {
+  if (!oldext::current() || !isworkwind()) return;
+  workinc(n, 1, 1);
+}
 
 void doredraw(uint8_t o1, table) {
   command c{kSqcRedrawWindows};
@@ -133,5 +227,8 @@ void oldextfillcommands(void** t) {
   put(kOldShowMessage, static_cast<oldslot::ShowMessage>(&showmessage));
   put(kOldShowWorking, &showworking);
   put(kOldCloseWorking, &closeworking);
+  put(kOldIncWorking, &incworking);
+  put(kOldCallSequence, &callsequence);
+  put(kOldDoScript, &doscript);
   put(kOldDoRedraw, &doredraw);
 }

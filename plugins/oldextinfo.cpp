@@ -14,12 +14,15 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "core/data/finfotype.h"
+#include "core/text/csetclass.h"
+#include "core/text/locdata.h"
 #include "data/dmcparms.h"
 #include "engine/calc/tokens.h"
 #include "platform/userbreak.h"
 #include "plugins/oldext.h"
 #include "plugins/oldextval.h"
 #include "sdk/extcomp.h"
+#include "sql/channels/sqlchan.h"
 
 namespace {
 
@@ -29,6 +32,11 @@ using table = void* const*;
 enum : int16_t { kAtomGet = 1, kAtomSet = 2, kAtomNew = 3, kAtomDelete = 4 };
 // Answers of GetFldInfo2.
 constexpr int16_t kInfoVersion = 1, kInfoBadVersion = 1, kInfoNotFound = 3, kInfoNoName = 4;
+// GetFldInfo's name of the localisation items.
+constexpr const char* kLocName = "___loc";
+// MapData's directions and answers.
+constexpr int16_t kMapIn = 1, kMapOut = 2;
+constexpr int16_t kMapNoChannel = -2, kMapNoData = 5, kMapBadDirection = -3;
 
 str255 pascal(const uint8_t* p) {
   str255 s;
@@ -120,6 +128,94 @@ int16_t getfldinfo2(void* record, table) {
   return 0;
 }
 
+// Field type information by name (or "___loc" and an item number: that
+// localisation text as the name) or by reference: the old type code,
+// the length and a fresh reference number; success when found.
+void getfldinfo(void* record, table) {
+  auto* r = static_cast<EXTpbrec*>(record);
+  if (!r) return;
+  r->type = r->length = -1;
+  for (int16_t& p : r->placement) p = 0;
+  r->success = 0;
+  ExtParmListRec* rec = oldext::current();
+  fldfnxn f;
+  if (r->name[0]) {
+    const str255 name = pascal(r->name);
+    if (name.compare(kLocName, kCsetNative, 1) == 0) {
+      // Only items that have a text (an unknown one leaves the name empty).
+      str255 item;
+      if (r->operation >= kLocYes && r->operation <= kLocOff)
+        gLOCdata().readDataItem(r->operation, item, kCsetPlatform, 0);
+      putpascal(r->name, item);
+      return;
+    }
+    if (!rec || !tqclientsvc::findname(rec->loc, name, f, 0)) return;
+  } else {
+    if (!r->reference || !rec) return;
+    oldext::checkfldref(r->reference, f, true);
+    if (!f.fn && !f.item) return;
+    str255 name;
+    dmcGetname(f, 1, name);
+    putpascal(r->name, name);
+  }
+  finfotype info;
+  tqclientsvc::getfinfo(f, info, nullptr, 0);
+  ffttype type = info.type;
+  short subtype = info.subtype;
+  fftToOldfft(type, subtype);
+  r->type = static_cast<int16_t>(type);
+  r->length = static_cast<int16_t>(info.length);
+  r->reference = oldext::xfref_set(f, rec->loc);
+  r->success = 1;
+}
+
+// Window field information: the record is cleared as the operation
+// begins, and no window instance is found from here (the window layer
+// above does not answer the plug-in host), so the success flag stays 0.
+void windowobjinfo(void* record, table) {
+  auto* r = static_cast<EXTpbrec*>(record);
+  if (!r) return;
+  r->type = r->length = -1;
+  for (int16_t& p : r->placement) p = 0;
+  std::memset(r->cleared, 0, sizeof r->cleared);
+  r->success = 0;
+}
+
+// An object's class format name (empty for no object): 1 when empty.
+uint8_t getformatfromobjectptr(void* object, uint8_t* dest, table) {
+  if (!dest) return 1;
+  const auto* o = static_cast<const xobjRec*>(object);
+  dest[0] = 0;
+  if (o) std::memcpy(dest, o->formatName, static_cast<size_t>(o->formatName[0]) + 1);
+  return dest[0] == 0 ? 1 : 0;
+}
+
+// SQL data mapped for the current channel: in (1) through its input map,
+// then from the native set to the platform's; out (2) the other way. In
+// place; the length stays (bytes a conversion would add are not kept).
+int16_t mapdata(uint8_t* data, int32_t length, int16_t direction, table) {
+  SQLChannel* chan = gChan ? gChan : curChan;
+  if (!chan) return kMapNoChannel;
+  if (!data) return kMapNoData;
+  if (direction != kMapIn && direction != kMapOut) return kMapBadDirection;
+  if (length <= 0) return 0;
+  auto convert = [&](uchar from, uchar to) {
+    uchar* out = nullptr;
+    int32_t n = 0;
+    tempbuf buf;
+    if (!csetclass::convcset(from, data, length, to, out, n, buf, 1)) return;
+    if (out && out != data) std::memcpy(data, out, static_cast<size_t>(n < length ? n : length));
+  };
+  if (direction == kMapIn) {
+    chan->ConvIn(data, length);
+    convert(kCsetNative, kCsetPlatform);
+  } else {
+    convert(kCsetPlatform, kCsetNative);
+    chan->ConvOut(data, length);
+  }
+  return 0;
+}
+
 // The periodic break test, with the running thread's permission.
 uint8_t testforcancel(table) {
   constexpr int32_t kTestTicks = 30;
@@ -135,6 +231,9 @@ int16_t zemrahelp(uint8_t*, int16_t, void*, table) { return -1; }
 void windowadded(table) {}
 // The program holds no bundle references an external could use.
 void* getbundleref(int32_t, table) { return nullptr; }
+// The design data block of a design-information call (messages 3 to 5):
+// the program makes no such calls, so there is never one.
+void* getdesignptr(table) { return nullptr; }
 
 }  // namespace
 
@@ -143,9 +242,14 @@ void oldextfillinfo(void** t) {
   put(kOldEvalCalcString, static_cast<oldslot::EvalCalcString>(&evalcalcstring));
   put(kOldGetExtensionInfo, static_cast<oldslot::GetExtensionInfo>(&getextensioninfo));
   put(kOldGetFldInfo2, static_cast<oldslot::GetFldInfo2>(&getfldinfo2));
+  put(kOldGetFldInfo, static_cast<oldslot::GetFldInfo>(&getfldinfo));
+  put(kOldGetFormatFromObjectPtr, static_cast<oldslot::GetFormatFromObjectPtr>(&getformatfromobjectptr));
+  put(kOldMapData, static_cast<oldslot::MapData>(&mapdata));
+  put(kOldWindowObjInfo, static_cast<oldslot::GetFldInfo>(&windowobjinfo));
   put(kOldTestForCancel, static_cast<oldslot::TestFlag>(&testforcancel));
   put(kOldDoSystemTask, static_cast<oldslot::TestFlag>(&dosystemtask));
   put(kOldZemraHelp, &zemrahelp);
   put(kOldWindowAdded, &windowadded);
   put(kOldGetBundleRef, &getbundleref);
+  put(kOldGetDesignPtr, &getdesignptr);
 }

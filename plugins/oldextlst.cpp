@@ -4,6 +4,8 @@
 // list, 1 to 8 for the built-in lists #L1 to #L8, any other value a
 // reference number whose field-reference chain is followed to the list.
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/data/qlist.h"
@@ -29,6 +31,10 @@ constexpr short kLastNumberColumn = 399;
 constexpr uint8_t kLastBlank = 32;
 // The parameter kind of a field list.
 constexpr short kFieldListKind = 3;
+// GetListDefInfo: the most names of a text when the request gives none,
+// and what its length out adds to the text's total.
+constexpr int32_t kAllNames = 256;
+constexpr int32_t kLengthExtra = 4;
 
 // The list a reference names, and the reference of its variable.
 bool listof(int16_t ref, fldfnxn& var, qlist& q) {
@@ -193,6 +199,54 @@ void getlistdefinition(int16_t list, int16_t max, uint8_t* dest, table) {
   fvaltoextval(v, 2, max, dest);
 }
 
+// The column names of a list as one text, and their reference numbers.
+int16_t getlistdefinfo(int16_t list, void* record, table) {
+  auto* req = static_cast<EXT_ListDefRequest*>(record);
+  fldfnxn var;
+  qlist q;
+  if (!req || !listof(list, var, q)) return -1;
+  req->lengthPlus4 = 0;
+  req->columns = 0;
+  int32_t most = req->mostNames;
+  if (!req->wantRefs && most == 0) most = kAllNames;
+  const int32_t capacity = req->capacity > 0 ? req->capacity : 0;
+  ExtParmListRec* rec = oldext::current();
+  std::string text;
+  int32_t total = 0, passed = 0, refs = 0;
+  for (short c = 1; c <= q.colcnt(); ++c) {
+    str255 n;
+    q.getcol(c, req->fullNames ? 1 : 0, n);
+    const std::string name(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()));
+    total += static_cast<int32_t>(name.size());
+    if (c == 1) {
+      if (most > 0 && capacity >= total) text = name;
+      passed = 1;
+    } else if (passed < most) {
+      ++total;
+      if (capacity >= total - static_cast<int32_t>(name.size())) text += ',';
+      if (capacity >= total) text += name;
+      ++passed;
+    }
+    if (req->wantRefs && req->refs) {
+      str255 shortname;
+      q.getcol(c, 0, shortname);
+      fldfnxn ref;
+      int16_t number = 0;
+      if (rec && tqclientsvc::findname(rec->loc, shortname, ref, 0)) number = oldext::xfref_set(ref, rec->loc);
+      req->refs[refs++] = number;
+    }
+  }
+  if (req->refs) req->refs[refs] = 0;
+  if (req->wantText && req->text) {
+    const size_t n = std::min(text.size(), static_cast<size_t>(std::min(total, capacity)));
+    std::memcpy(req->text, text.data(), n);
+    req->text[n] = 0;
+  }
+  req->columns = q.colcnt();
+  req->lengthPlus4 = static_cast<int16_t>(total + kLengthExtra);
+  return 0;
+}
+
 // Line count, current line and, with a column, its smallest, largest,
 // total and average. The smallest and largest start from the first line
 // (not from 0, which would misreport a column of only positive or only
@@ -253,5 +307,6 @@ void oldextfilllists(void** t) {
   put(kOldDefineList, static_cast<oldslot::DefineList>(&definelist));
   put(kOldGetListDefinitionCB, static_cast<oldslot::GetListDefinitionCB>(&getlistdefinition));
   put(kOldMoreListOps, static_cast<oldslot::MoreListOps>(&morelistops));
+  put(kOldGetListDefInfo, static_cast<oldslot::GetListDefInfo>(&getlistdefinfo));
   put(kOldIsLstFldNull, static_cast<oldslot::IsLstFldNull>(&islstfldnull));
 }

@@ -3,11 +3,24 @@
 // and page setups through them. Jobs and the engine's records stay opaque
 // to plug-ins; each entry turns its pointers back into the engine's own.
 
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "core/util/handle.h"
+#include "core/value/fldval.h"
+#include "plugins/cbfill.h"
 #include "plugins/cbtables.h"
 #include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
+#include "print/pickdest.h"
 #include "print/pridest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
+#include "print/prisave.h"
+#include "print/pristore.h"
 #include "sdk/extcomp.h"
 
 namespace {
@@ -66,6 +79,130 @@ int32_t getpagesetupitem(void* setup, int32_t code) {
   return PRIgetPageSetupItem(static_cast<PRIpageSetup*>(setup), code);
 }
 
+// The old driver-information call's answer for a buffer too small.
+constexpr uint32_t kPriErrBufferSmall = 9;
+
+// Saved jobs printed again: from a file (the plug-in's path), or from the
+// bytes of a handle of the program's.
+uint32_t loadjobfile(void* parms, const strxxx* name) {
+  if (!parms || !name || name->empty()) return kPriErrNoValue;
+  return PRIloadJob(static_cast<PRIparmStruct*>(parms), EXTposixpath(*name));
+}
+uint32_t loadjobhandle(void* parms, qHandleInfo** saved) {
+  if (!parms || !saved) return kPriErrNoValue;
+  handle h(reinterpret_cast<platformhandle>(saved));
+  return iPRIloadJob(static_cast<PRIparmStruct*>(parms), h.data(), h.used());
+}
+
+// The procedure objects of jobs: a plug-in may hand a job only one it was
+// given (or none), never an address of its own, since the engine calls it.
+std::mutex sProcMutex;
+std::set<void*>& procs() {
+  static auto* s = new std::set<void*>;
+  return *s;
+}
+void* getproc(void* j) {
+  PRIprocClass* p = PRIisLiveJob(job(j)) ? PRIgetProc(job(j)) : nullptr;
+  if (p) {
+    std::lock_guard lock(sProcMutex);
+    procs().insert(p);
+  }
+  return p;
+}
+void* selectproc(void* j, void* proc) {
+  if (!PRIisLiveJob(job(j))) return nullptr;
+  if (proc) {
+    std::lock_guard lock(sProcMutex);
+    if (!procs().count(proc)) return nullptr;
+  }
+  return PRIselectProc(job(j), static_cast<PRIprocClass*>(proc));
+}
+
+// The print parameters of a live job, as its record keeps them; the block
+// stays the job's while it lives (null for no job or one the engine never
+// made).
+std::mutex sParmMutex;
+std::map<void*, PRIparmStruct>& parmblocks() {
+  static auto* m = new std::map<void*, PRIparmStruct>;
+  return *m;
+}
+void* getparmstruct(void* j) {
+  std::lock_guard lock(sParmMutex);
+  auto& blocks = parmblocks();
+  // Blocks of jobs that are gone go with them.
+  for (auto it = blocks.begin(); it != blocks.end();)
+    it = PRIisLiveJob(job(it->first)) ? std::next(it) : blocks.erase(it);
+  if (!PRIisLiveJob(job(j))) return nullptr;
+  PRIjobStruct* live = job(j);
+  PRIparmStruct& p = blocks[j];
+  p.version = live->version;
+  p.proc = live->proc;
+  p.job = live;
+  p.library = live->library;
+  p.dest = live->dest.get();
+  p.title = live->title.get();
+  p.owner = live->owner;
+  p.clientvalue = live->clientvalue;
+  p.options = live->options;
+  return &p;
+}
+
+// Dialogs: the destination, the page setup, and browsing for the output.
+uint32_t destinationdialog(void* dest, uint8_t parmsonly, uint8_t* ok) {
+  if (!dest) return kPriErrNoValue;
+  return PRIopenDestinationDialog(static_cast<PRIdestParmStruct*>(dest), parmsonly, ok);
+}
+uint32_t pagesetupdialog(void* setup, uint8_t* accepted) {
+  return xPRIopenPageSetupDialog(static_cast<PRIpageSetup*>(setup), accepted);
+}
+uint8_t browseoutput(void* dest, strxxx* prompt, strxxx* title) {
+  return dest && xPRIbrowseOutput(static_cast<PRIdestParmStruct*>(dest), prompt, title) ? 1 : 0;
+}
+
+// Paper and printable rectangles of a setup (null: the current one).
+int16_t paperdimensions(void* setup, EXTprirect* paper, EXTprirect* printable) {
+  int32_t p[4] = {}, q[4] = {};
+  const int16_t r = xPRIgetPaperDimensions(static_cast<const PRIpageSetup*>(setup), p, q);
+  if (paper) *paper = EXTprirect{p[0], p[1], p[2], p[3]};
+  if (printable) *printable = EXTprirect{q[0], q[1], q[2], q[3]};
+  return r;
+}
+
+// Driver information: this platform prints through no printer driver, so
+// a setup's driver information is empty (no signature, no bytes); what a
+// plug-in flattened comes back as it went.
+int16_t driversignature(void*, int32_t* signature) {
+  if (signature) *signature = 0;
+  return 0;
+}
+int16_t driverinfosize(void*, int32_t* size) {
+  if (size) *size = 0;
+  return 0;
+}
+uint32_t flattendriverinfo(void*, fldval* out) {
+  if (!out) return kPriErrNoValue;
+  out->setbinary(kBinary, nullptr, 0, 0);
+  return 0;
+}
+uint32_t unflattendriverinfo(void*, fldval* in) { return in ? 0 : kPriErrNoValue; }
+uint32_t flattendriverinfoold(void* setup, uint8_t* buffer, int32_t size) {
+  fldval v;
+  if (const uint32_t r = flattendriverinfo(setup, &v)) return r;
+  uchar* data = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(data, n, lock);
+  if (n > size) return kPriErrBufferSmall;
+  if (n > 0 && buffer) std::memcpy(buffer, data, static_cast<size_t>(n));
+  return 0;
+}
+uint32_t unflattendriverinfoold(void* setup, uint8_t* buffer, int32_t size) {
+  if (!buffer || size < 0) return kPriErrNoValue;
+  fldval v;
+  v.setbinary(kBinary, buffer, size, 0);
+  return unflattendriverinfo(setup, &v);
+}
+
 bool install() {
   constexpr cbgroup g = cbgroup::pri;
   setslot<PriConvFromCMorINCH>(g, kPriConvFromCMorINCH, &PRIconvFromCMorINCH);
@@ -110,6 +247,21 @@ bool install() {
   setslot<PriDestroyPageSetup>(g, kPriDestroyPageSetup, &destroypagesetup);
   setslot<PriSetPageSetupItem>(g, kPriSetPageSetupItem1, &setpagesetupitem);
   setslot<PriGetPageSetupItem>(g, kPriGetPageSetupItem1, &getpagesetupitem);
+  setslot<PriLoadJobFile>(g, kPriLoadJob1, &loadjobfile);
+  setslot<PriLoadJobHandle>(g, kPriLoadJob2, &loadjobhandle);
+  setslot<PriSelectProc>(g, kPriSelectProc, &selectproc);
+  setslot<PriGetProc>(g, kPriGetProc, &getproc);
+  setslot<PriGetParmStruct>(g, kPriGetParmStruct, &getparmstruct);
+  setslot<PriDestinationDialog>(g, kPriOpenDestinationDialog, &destinationdialog);
+  setslot<PriPageSetupDialog>(g, kPriOpenPageSetupDialog, &pagesetupdialog);
+  setslot<PriBrowseOutput>(g, kPriBrowseOutput, &browseoutput);
+  setslot<PriPaperDimensions>(g, kPriGetPaperDimensions2, &paperdimensions);
+  setslot<PriDriverLong>(g, kPriGetDriverSignature, &driversignature);
+  setslot<PriDriverLong>(g, kPriGetFlatDriverInfoSize, &driverinfosize);
+  setslot<PriDriverBytes>(g, kPriFlattenDriverInfoOld, &flattendriverinfoold);
+  setslot<PriDriverBytes>(g, kPriUnflattenDriverInfoOld, &unflattendriverinfoold);
+  setslot<PriDriverValue>(g, kPriFlattenDriverInfo, &flattendriverinfo);
+  setslot<PriDriverValue>(g, kPriUnflattenDriverInfo, &unflattendriverinfo);
   return true;
 }
 

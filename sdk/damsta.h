@@ -185,8 +185,22 @@ class tqfDAMStatementObj : public genList {
   virtual bool dIndexesGetUnique(EXTfldval& cell) = 0;
   virtual bool dIndexesGetColumnPosition(EXTfldval& cell) = 0;
   virtual bool dIndexesGetDamInfo(EXTfldval& cell);
-  // Remote procedures and their parameters (a DAM without them answers
-  // false: the query failed).
+  // Remote procedures and their parameters, as a module offers them
+  // (statement methods 9104 and 9105; a module without them answers false
+  // and the method fails with -124 or -125):
+  // - dRpcProcedures(owner) / dRpcParameters(procedure) start the query
+  //   on the server and answer whether it started; the base then sets
+  //   list mode 4 or 5 (getListMode()) and describes the list's fixed
+  //   columns through dDescribeParam, which answers kBindNoBuffer for them.
+  // - dFetch delivers the query's rows one at a time while the mode is 4
+  //   or 5 (kFetchOk with bufferedRows 1, kFetchFinished at the end).
+  // - For each row the base calls the getters below with the row's cells:
+  //   procedures columns 1 to 4 in order; parameters in the order 10, 7,
+  //   8, 9, 11, 12, 3, 4, then the type and subtype (columns 1 and 2) from
+  //   dRpcParametersGetZemraDataType and ...SubType, made the program's
+  //   type constants, then 13. Columns 1 to 4 of a parameters row (type,
+  //   subtype, length, pass type) are what method 6012 reads to define the
+  //   procedure. A getter leaves a cell it does not set empty.
   virtual bool dRpcProcedures(str255&) { return false; }
   virtual bool dRpcParameters(str255&) { return false; }
   virtual bool dRpcProceduresGetDatabaseOrCatalog(EXTfldval&) { return true; }

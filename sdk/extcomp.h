@@ -35,6 +35,8 @@ struct HWNDstruct;
 class HDCstruct;
 struct HBRUSHstruct;
 struct HPIXMAPstruct;
+struct HFONTstruct;
+struct EXTregion;
 struct locptype;
 struct datestamptype;
 struct qrect;
@@ -376,6 +378,39 @@ enum : int {  // GDI
   kGdiSetPixel = 159,
   kGdiFloodFill = 161,
   kGdiFlushDC = 177,
+  // Fonts and text.
+  kGdiCreateFont = 4,
+  kGdiDeleteFont = 8,
+  kGdiSelectFont = 11,
+  kGdiFontDecSize = 101,
+  kGdiFontIncSize = 102,
+  kGdiFontIsTrueType = 107,
+  kGdiFontHeight = 109,
+  kGdiDcFontIsTrueType = 110,
+  kGdiDcFontHeight = 112,
+  kGdiDcFontPart = 113,
+  kGdiFontPart = 114,
+  kGdiCharWidth = 115,
+  kGdiTextWidth = 116,
+  kGdiPortCharWidth = 119,
+  kGdiPortTextWidth = 120,
+  kGdiDrawTextAtPen = 122,
+  kGdiCreateFont2 = 172,
+  kGdiCreateDcFont2 = 173,
+  // Regions a plug-in made.
+  kGdiRectInRegion = 69,
+  kGdiFrameRgn = 70,
+  kGdiFillRgn = 71,
+  kGdiHiliteRgn = 73,
+  kGdiSetPortClipRegion = 176,
+  // Bitmaps.
+  kGdiCreateBitmap = 125,
+  kGdiDeleteBitmap = 126,
+  kGdiSelectBitmap = 127,
+  kGdiDrawBitmap = 129,
+  kGdiCopyBits = 130,
+  kGdiDrawHPIXMAP = 137,
+  kGdiDeletePixmapObject = 186,
 };
 
 enum : int {  // FVAL
@@ -611,6 +646,20 @@ enum : int {  // PRI: jobs, parameter blocks and page setups are the print engin
   kPriSetPageSetupItem1 = 58,
   kPriGetPageSetupItem1 = 59,
   kPriGetParmStruct = 83,
+  kPriLoadJob1 = 18,
+  kPriLoadJob2 = 19,
+  kPriSelectProc = 20,
+  kPriGetProc = 21,
+  kPriOpenDestinationDialog = 38,
+  kPriOpenPageSetupDialog = 67,
+  kPriBrowseOutput = 72,
+  kPriGetPaperDimensions2 = 74,
+  kPriGetDriverSignature = 75,
+  kPriGetFlatDriverInfoSize = 76,
+  kPriFlattenDriverInfoOld = 77,
+  kPriUnflattenDriverInfoOld = 78,
+  kPriFlattenDriverInfo = 81,
+  kPriUnflattenDriverInfo = 82,
 };
 
 enum : int {  // QFILE
@@ -685,14 +734,15 @@ inline intptr_t DAMbindParamNumber(const DAMsingleBindVariable& r) { return rein
 // The SQL calls of the built-in engine that a DAM makes through DAM slot 10
 // (the engine's own calls 0 to 17 and these): the host's critical region
 // entered and left over a cell, the name of the caller's channel, a parse of
-// SQL text into a tree in the program, and the text or catalogue node a
-// number of the engine stands for.
+// SQL text into a tree in the program, the text or catalogue node a
+// number of the engine stands for, and an execution whose values come from
+// a channel's bind descriptor (the old-style modules).
 enum : int16_t {
   kDamSqlDispMem = 0, kDamSqlGetTables = 1, kDamSqlGetColumns = 2, kDamSqlStatement = 3, kDamSqlFetchFirst = 4,
   kDamSqlFetchNext = 5, kDamSqlEndStatement = 6, kDamSqlGetErr = 7, kDamSqlSetErr = 8, kDamSqlColCount = 9,
   kDamSqlColInfo = 10, kDamSqlGetKeys = 11, kDamSqlLogon = 13, kDamSqlLogoff = 14, kDamSqlDispParseMem = 17,
   kDamSqlEnterRegion = 18, kDamSqlLeaveRegion = 19, kDamSqlChannelName = 20, kDamSqlParse = 21,
-  kDamSqlText = 22, kDamSqlCatNode = 23,
+  kDamSqlText = 22, kDamSqlCatNode = 23, kDamSqlStatementDA = 24,
 };
 
 // A bind or fetch descriptor: count entries, each naming the words of its
@@ -745,6 +795,17 @@ struct DAMparseRecord {
   uint8_t kind = 0;         // out: the statement's kind (first byte of its tree)
   uint8_t forUpdate = 0;    // out: a SELECT ... FOR UPDATE
   char cursor[128] = {};    // out: the cursor a positioned update names
+};
+// Call 24: call 3 with the values of an SQL channel's bind descriptor
+// (sdk/sqlext.h), taken in the order of the text's markers (count bind
+// numbers; 0 the descriptor's next variable). The program reads and
+// checks the descriptor; the values never become SQL text.
+struct S_SQLDA;
+struct DAMstatementHostDA {
+  DAMstatementInfo info;
+  S_SQLDA* binds = nullptr;
+  const int16_t* order = nullptr;
+  int16_t count = 0;
 };
 // Calls 22 and 23: what an engine number stands for (null: nothing).
 struct DAMsqlLookup {
@@ -846,6 +907,7 @@ using OSetLstVal = void (*)(int16_t, int16_t, int16_t, int16_t, uint8_t*, void* 
 using DoListOp = uint8_t (*)(int16_t, int16_t, int32_t, void* const*);
 using ODoListOp = uint8_t (*)(int16_t, int16_t, int16_t, void* const*);
 using GetListDefinitionCB = void (*)(int16_t, int16_t, uint8_t*, void* const*);
+using GetListDefInfo = int16_t (*)(int16_t, void*, void* const*);
 using MoreListOps = int16_t (*)(int16_t, void*, void* const*);
 using IsLstFldNull = uint8_t (*)(int16_t, int16_t, int32_t, void* const*);
 using GetNamedVal = void (*)(int16_t, uint8_t*, int16_t, int32_t, uint8_t*, void* const*);
@@ -869,6 +931,27 @@ struct EXTlistInfo {
 };
 #pragma pack(pop)
 static_assert(sizeof(EXTlistInfo) == 48);
+// The request of GetListDefInfo: the names of a list's columns as one text
+// joined by "," (at most mostNames names, 0: all when references are not
+// wanted; a name only while the text's total fits the capacity, the text
+// buffer holding capacity characters and a NUL), and the reference
+// numbers of the columns' names in the calling method (refs: one entry a
+// column and a 0 that ends them). Out: the total length of the names and
+// commas counted, plus 4, and the column count.
+#pragma pack(push, 2)
+struct EXT_ListDefRequest {
+  uint8_t reserved = 0;
+  uint8_t wantText = 0;
+  uint8_t fullNames = 0;
+  uint8_t wantRefs = 0;
+  int16_t capacity = 0;
+  int16_t mostNames = 0;
+  int16_t lengthPlus4 = 0;  // out
+  int16_t columns = 0;      // out
+  uint8_t* text = nullptr;
+  int16_t* refs = nullptr;
+};
+#pragma pack(pop)
 // The information record of GetFldInfo, WindowObjInfo and GetExtensionInfo.
 #pragma pack(push, 2)
 struct EXTpbrec {
@@ -887,6 +970,11 @@ struct EXTpbrec {
   int32_t window = 0;
   int16_t success = 0;
 };
+// The object record the program hands an external: callbacks read only
+// its class's format name (length byte and characters).
+struct xobjRec {
+  uint8_t formatName[256] = {};
+};
 // The record of GetFldInfo2 (version -1 asks the version).
 struct EXTfldInfoRec {
   int16_t version = 1;
@@ -901,6 +989,12 @@ namespace oldslot {
 using EvalCalcString = uint8_t (*)(uint8_t*, int16_t, void* const*);
 using GetExtensionInfo = int32_t (*)(void*, void* const*);
 using GetFldInfo2 = int16_t (*)(void*, void* const*);
+using GetFldInfo = void (*)(void*, void* const*);
+using IncWorking = void (*)(int16_t, void* const*);
+using CallSequence = void (*)(uint8_t*, int16_t, void* const*);
+using DoScript = int32_t (*)(uint8_t*, uint8_t*, void*, int32_t, void* const*);
+using GetFormatFromObjectPtr = uint8_t (*)(void*, uint8_t*, void* const*);
+using MapData = int16_t (*)(uint8_t*, int32_t, int16_t, void* const*);
 }  // namespace oldslot
 // List operations of DoListOp.
 enum : int16_t { kOldListClear = 0, kOldListAdd = 1, kOldListInsert = 2, kOldListDelete = 3, kOldListClearLine = 4,
@@ -989,6 +1083,32 @@ using PixmapToColorShared = uint8_t (*)(HPIXMAPstruct*, fldval*, uint8_t);
 using GetRealColor = uint32_t (*)(uint32_t);
 using GetFontName = void (*)(qfnt*, uint8_t*, int16_t);
 using Qfnt = void (*)(qfnt*, int16_t, int16_t, int16_t, uint8_t);
+using CreateFont = HFONTstruct* (*)(qfnt*, uint8_t);
+using CreateFontMode = HFONTstruct* (*)(qfnt*, uint8_t, int32_t);
+using CreateDcFont = HFONTstruct* (*)(qfnt*, uint8_t, HDCstruct*, int32_t);
+using DeleteFont = void (*)(HFONTstruct*);
+using SelectFont = HFONTstruct* (*)(HDCstruct*, HFONTstruct*);
+using FontStep = uint8_t (*)(qfnt*);
+using FontTrueType = uint8_t (*)(qfnt*, uint8_t);
+using DcTrueType = uint8_t (*)(HDCstruct*, uint8_t);
+using FontHeight = int32_t (*)(qfnt*);
+using DcFontHeight = int32_t (*)(HDCstruct*, int16_t);
+using DcFontPart = int32_t (*)(HDCstruct*, int32_t);
+using FontPart = int32_t (*)(qfnt*, uint8_t, int32_t);
+using DcCharWidth = int32_t (*)(HDCstruct*, uint8_t);
+using DcTextWidth = int32_t (*)(HDCstruct*, uint8_t*, int16_t);
+using PortCharWidth = int32_t (*)(uint8_t);
+using PortTextWidth = int32_t (*)(uint8_t*, int16_t);
+using DcTextAtPen = void (*)(HDCstruct*, uint8_t*, int16_t);
+using RectInRegion = uint8_t (*)(EXTregion*, qrect*);
+using DcRegionBrush = void (*)(HDCstruct*, EXTregion*, HBRUSHstruct*);
+using DcRegion = void (*)(HDCstruct*, EXTregion*);
+using CreateBitmap = HPIXMAPstruct* (*)(int32_t, int32_t, uint8_t, HDCstruct*);
+using DeleteBitmap = void (*)(HPIXMAPstruct*);
+using SelectBitmap = HPIXMAPstruct* (*)(HDCstruct*, HPIXMAPstruct*);
+using DrawBitmap = int32_t (*)(HDCstruct*, HPIXMAPstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
+using CopyBits = void (*)(HDCstruct*, HDCstruct*, qrect*, qrect*, uint8_t);
+using DrawPixmap = int32_t (*)(HDCstruct*, HPIXMAPstruct*, qrect*, qrect*, uint8_t);
 
 // FVAL
 using FvalConstruct = fldval* (*)();
@@ -1179,6 +1299,21 @@ using PriSetPageSetup = int16_t (*)(void*);
 using PriDestroyPageSetup = void (*)(void*);
 using PriSetPageSetupItem = uint8_t (*)(void*, int32_t, int32_t);
 using PriGetPageSetupItem = int32_t (*)(void*, int32_t);
+using PriLoadJobFile = uint32_t (*)(void*, const strxxx*);
+using PriLoadJobHandle = uint32_t (*)(void*, qHandleInfo**);
+using PriSelectProc = void* (*)(void*, void*);
+using PriGetProc = void* (*)(void*);
+using PriDestinationDialog = uint32_t (*)(void*, uint8_t, uint8_t*);
+using PriPageSetupDialog = uint32_t (*)(void*, uint8_t*);
+using PriBrowseOutput = uint8_t (*)(void*, strxxx*, strxxx*);
+// Paper and printable rectangles: left, top, right, bottom in print units.
+struct EXTprirect {
+  int32_t left, top, right, bottom;
+};
+using PriPaperDimensions = int16_t (*)(void*, EXTprirect*, EXTprirect*);
+using PriDriverLong = int16_t (*)(void*, int32_t*);
+using PriDriverBytes = uint32_t (*)(void*, uint8_t*, int32_t);
+using PriDriverValue = uint32_t (*)(void*, fldval*);
 
 // QFILE
 using FileCreateInst = qfile* (*)();

@@ -144,15 +144,42 @@ lsttype::~lsttype() {
 
 void lsttype::forget() { livelists().remove(this); }
 
+// A list's holders test it at every call (a plug-in's at every cell it
+// reads or writes): the thread remembers the list it last found
+// registered, and by which number, which stays so while no list has left
+// the registry since (the count is read before the registry is asked);
+// then the registry's lock is spared. The row is tested each time.
+namespace {
+struct foundlist {
+  const lsttype* list = nullptr;
+  int32_t id = 0;
+  uint64_t removals = 0;
+};
+thread_local foundlist tLastList;
+}  // namespace
+
 bool lsttype::isvalid(const lsttype* list) {
-  if (!list || !livelists().contains(list)) return false;
-  return crbtype::isvalid(list->mCrb);
+  if (!list) return false;
+  liveregistry& registry = livelists();
+  const uint64_t removals = registry.removals();
+  if (list == tLastList.list && removals == tLastList.removals) return crbtype::isvalid(list->mCrb);
+  const int32_t id = registry.ident(list);
+  if (id == 0 || !crbtype::isvalid(list->mCrb)) return false;
+  tLastList = {list, id, removals};
+  return true;
 }
 
 int32_t lsttype::liveid(const lsttype* list) { return livelists().ident(list); }
 
 lsttype* lsttype::fromident(int32_t id) {
-  auto* list = static_cast<lsttype*>(livelists().find(id));
+  if (id == 0) return nullptr;
+  liveregistry& registry = livelists();
+  const uint64_t removals = registry.removals();
+  if (id == tLastList.id && removals == tLastList.removals) {
+    const lsttype* list = tLastList.list;
+    return crbtype::isvalid(list->mCrb) ? const_cast<lsttype*>(list) : nullptr;
+  }
+  auto* list = static_cast<lsttype*>(registry.find(id));
   return isvalid(list) ? list : nullptr;
 }
 

@@ -65,6 +65,9 @@ void liveregistry::renumber(const void* p, int32_t id) {
   std::lock_guard<std::mutex> g(mLock);
   int32_t* old = mByAddress.find(keyof(p));
   if (old) {
+    // Its old number names nothing any more: counted as a removal, so that
+    // what a thread remembers of it is asked again.
+    mRemovals.fetch_add(1, std::memory_order_acq_rel);
     const uintptr_t* byid = mById.find(*old);
     if (byid && *byid == keyof(p)) mById.erase(*old);
     *old = id;

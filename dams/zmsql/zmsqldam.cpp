@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dams/common/zmsqltypes.h"
 #include "sdk/damentry.h"
 #include "sdk/zemrasdk.h"
 
@@ -116,47 +117,13 @@ class tZMSQLobj : public tqfDAMbaseObj {
 };
 
 bool tZMSQLobj::dColtext(int32_t type, int16_t subtype, int32_t length, str255& text) {
-  char buf[64];
-  const int16_t dp = static_cast<int16_t>(subtype & 0x1f);
-  switch (type) {
-    case kExtTypeCharacter:
-      std::snprintf(buf, sizeof buf, subtype == 1 ? "NATIONAL CHARACTER VARYING(%d)" : "VARCHAR(%d)",
-                    static_cast<int>(length));
-      break;
-    case kExtTypeBoolean: std::snprintf(buf, sizeof buf, "BIT"); break;
-    case kExtTypeDate: {
-      const int s = subtype & 7;
-      std::snprintf(buf, sizeof buf, "%s",
-                    s == 0 ? "DATE(1900..1999)" : s == 1 ? "DATE" : s == 2 ? "DATE(2000..2099)"
-                                                  : s == 6 ? "TIME" : "TIMESTAMP");
-      break;
-    }
-    case 24: std::snprintf(buf, sizeof buf, "SEQUENCE"); break;
-    case kExtTypeNumber:
-      if ((subtype & 0x20) && dp == 0) std::snprintf(buf, sizeof buf, "SMALLINT");
-      else if (dp > 14) std::snprintf(buf, sizeof buf, "FLOAT");
-      else std::snprintf(buf, sizeof buf, "DECIMAL(15,%d)", dp <= 6 ? dp : dp + (dp & 1));
-      break;
-    case kExtTypeInteger: std::snprintf(buf, sizeof buf, "%s", (subtype & 0x20) ? "TINYINT" : "INTEGER"); break;
-    case kExtTypePicture: std::snprintf(buf, sizeof buf, "PICTURE"); break;
-    case kExtTypeBinary: std::snprintf(buf, sizeof buf, "VARBINARY"); break;
-    case kExtTypeList: std::snprintf(buf, sizeof buf, "LIST"); break;
-    case kExtTypeObject: std::snprintf(buf, sizeof buf, "OBJECT"); break;
-    default: std::snprintf(buf, sizeof buf, "VARCHAR(2047)"); break;
-  }
-  text = str255(buf);
+  text = str255(zmsqltypes::typetext(type, subtype, length).c_str());
   return true;
 }
 
 // ---------------------------------------------------------------- statement
 
-// One catalogue answer kept by the statement.
-struct catitem {
-  std::string name, other;  // table or column name; description or index name
-  int32_t type = 0, length = 0, position = 0;
-  int16_t subtype = 0;
-  uint8_t nulls = 0, indexed = 0, unique = 0;
-};
+using zmsqltypes::catitem;
 
 class tZMSQLsta : public tqfDAMStatementObj {
  public:
@@ -652,17 +619,12 @@ bool tZMSQLsta::dDropStatement() {
 // Walks a catalogue chain of the engine, node by node.
 template <class F>
 void walk(tZMSQLsta* s, uint32_t first, F each) {
-  for (uint32_t n = first; n;) {
+  zmsqltypes::walk(first, [s](uint32_t n) {
     DAMsqlLookup look;
     look.number = n;
     s->call(kDamSqlCatNode, &look, false);
-    const auto* b = static_cast<const uint8_t*>(look.data);
-    if (!b) break;
-    each(b);
-    uint32_t next = 0;
-    std::memcpy(&next, b, 4);
-    n = next;
-  }
+    return static_cast<const uint8_t*>(look.data);
+  }, each);
 }
 
 bool tZMSQLsta::dTables(int32_t tableType, str255&) {
@@ -673,11 +635,7 @@ bool tZMSQLsta::dTables(int32_t tableType, str255&) {
   if (mCode) return false;
   mColumns = 1;
   if (tableType != 2)
-    walk(this, rec.first, [&](const uint8_t* b) {
-      catitem it;
-      it.name.assign(reinterpret_cast<const char*>(b + 5), b[4]);
-      mItems.push_back(it);
-    });
+    walk(this, rec.first, [&](const uint8_t* b) { mItems.push_back(zmsqltypes::tablenode(b)); });
   mRowCount = static_cast<int32_t>(mItems.size());
   int16_t kind = 1;
   call(kDamSqlDispMem, &kind, false);
@@ -693,21 +651,7 @@ bool tZMSQLsta::dColumns(str255& table) {
   call(kDamSqlGetColumns, &rec);
   if (mCode) return false;
   mColumns = 1;
-  walk(this, rec.first, [&](const uint8_t* b) {
-    catitem it;
-    it.name.assign(reinterpret_cast<const char*>(b + 5), b[4]);
-    int16_t type = 0;
-    std::memcpy(&type, b + 260, 2);
-    it.type = type;
-    std::memcpy(&it.length, b + 262, 4);
-    int32_t sub = 0;
-    std::memcpy(&sub, b + 266, 4);
-    it.subtype = static_cast<int16_t>(sub);
-    it.nulls = b[270];
-    it.indexed = b[271];
-    it.other.assign(reinterpret_cast<const char*>(b + 273), b[272]);
-    mItems.push_back(it);
-  });
+  walk(this, rec.first, [&](const uint8_t* b) { mItems.push_back(zmsqltypes::columnnode(b)); });
   mRowCount = static_cast<int32_t>(mItems.size());
   int16_t kind = 2;
   call(kDamSqlDispMem, &kind, false);
@@ -725,12 +669,7 @@ bool tZMSQLsta::dIndexes(str255& table, int32_t indexType) {
     call(kDamSqlGetKeys, &rec);
     if (mCode) return false;
     walk(this, rec.first, [&](const uint8_t* b) {
-      catitem it;
-      it.name = reinterpret_cast<const char*>(b + 4);
-      it.other = reinterpret_cast<const char*>(b + 132);
-      int16_t pos = 0;
-      std::memcpy(&pos, b + 260, 2);
-      it.position = pos;
+      catitem it = zmsqltypes::keynode(b);
       it.unique = which == 0;
       out.push_back(it);
     });

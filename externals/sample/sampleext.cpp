@@ -7,6 +7,7 @@
 // sampleupper and the command samplemark (its table Externals.strings).
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -106,6 +107,82 @@ int32_t define(void* const* t) {
   return 0;
 }
 
+// "listinfo" with a list, a most-names count and a text variable: the
+// list's column names (at most that many) as the program gives them, the
+// total length it counted, the column count and whether the first column's
+// name has a reference in the calling method.
+int32_t listinfo(void* const* t) {
+  int16_t list = 0;
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 240, 2, reinterpret_cast<uint8_t*>(&list), t);
+  char most[kMaxText + 1] = {};
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 2, 2, kMaxText, reinterpret_cast<uint8_t*>(most), t);
+  char names[kMaxText + 1] = {};
+  int16_t refs[kMaxText] = {};
+  EXT_ListDefRequest req;
+  req.wantText = 1;
+  req.wantRefs = 1;
+  req.capacity = kMaxText;
+  req.mostNames = static_cast<int16_t>(std::atoi(most));
+  req.text = reinterpret_cast<uint8_t*>(names);
+  req.refs = refs;
+  const int16_t r = slot<oldslot::GetListDefInfo>(t, kOldGetListDefInfo)(list, &req, t);
+  char text[kMaxText * 2] = {};
+  std::snprintf(text, sizeof text, "%d/%s/%d/%d/%d", r, names, req.lengthPlus4, req.columns, refs[0] != 0);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 3, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
+// "fields" with a text variable: the field information of the variable
+// msg and of localisation item 9 asked as "___LOC", an object's format
+// name (none and one), and data mapping outside an SQL channel.
+int32_t fields(void* const* t) {
+  EXTpbrec field;
+  std::memcpy(field.name, "\x03msg", 4);
+  slot<oldslot::GetFldInfo>(t, kOldGetFldInfo)(&field, t);
+  EXTpbrec loc;
+  std::memcpy(loc.name, "\x06___LOC", 7);
+  loc.operation = 9;
+  slot<oldslot::GetFldInfo>(t, kOldGetFldInfo)(&loc, t);
+  char item[kMaxText] = {};
+  std::memcpy(item, loc.name + 1, loc.name[0]);
+  uint8_t format[256] = {};
+  auto getformat = slot<oldslot::GetFormatFromObjectPtr>(t, kOldGetFormatFromObjectPtr);
+  const int none = getformat(nullptr, format, t);
+  xobjRec object;
+  std::memcpy(object.formatName, "\x04" "Cobj", 5);
+  const int some = getformat(&object, format, t);
+  uint8_t data[] = "abc";
+  const int mapped = slot<oldslot::MapData>(t, kOldMapData)(data, 3, 1, t);
+  char text[kMaxText * 2] = {};
+  std::snprintf(text, sizeof text, "%d/%d/%d/%d/%s/%d/%d/%d/%d", field.success, field.type, field.reference != 0,
+                loc.success, item, none, some, format[0], mapped);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 1, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
+// "now" with a method name and a text variable: the method called at
+// once, then the variable read (the method sets it), then method text run
+// (a good one and one that does not build); all written to the variable.
+int32_t now(void* const* t) {
+  uint8_t name[kMaxText + 2] = {};
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 1, 1, kMaxText, name, t);
+  slot<oldslot::CallSequence>(t, kOldCallSequence)(name, 0, t);
+  char seen[kMaxText + 1] = {};
+  slot<oldslot::GetFldVal>(t, kOldGetFldVal)(kOldRefFirstParam + 2, 2, kMaxText, reinterpret_cast<uint8_t*>(seen), t);
+  char good[] = "Set #1 to 9";
+  char bad[] = "Set n to (";
+  char error[kMaxText * 2] = {};
+  auto script = slot<oldslot::DoScript>(t, kOldDoScript);
+  const int ran = script(reinterpret_cast<uint8_t*>(good), reinterpret_cast<uint8_t*>(error), nullptr,
+                         static_cast<int32_t>(std::strlen(good)), t);
+  const int failed = script(reinterpret_cast<uint8_t*>(bad), reinterpret_cast<uint8_t*>(error), nullptr,
+                            static_cast<int32_t>(std::strlen(bad)), t);
+  char text[kMaxText * 3] = {};
+  std::snprintf(text, sizeof text, "%s/%d/%d/%d", seen, ran, failed, error[0] != 0);
+  slot<oldslot::SetFldVal>(t, kOldSetFldVal)(kOldRefFirstParam + 2, 2, reinterpret_cast<uint8_t*>(text), t);
+  return 0;
+}
+
 // "push" with a method name: the method called, then the answers of a
 // prepare mode and a message kind that do not exist.
 int32_t push(void* const* t) {
@@ -125,6 +202,9 @@ int32_t call(void* const* t) {
   if (std::strcmp(text, "named") == 0) return named(t);
   if (std::strcmp(text, "info") == 0) return info(t);
   if (std::strcmp(text, "define") == 0) return define(t);
+  if (std::strcmp(text, "listinfo") == 0) return listinfo(t);
+  if (std::strcmp(text, "fields") == 0) return fields(t);
+  if (std::strcmp(text, "now") == 0) return now(t);
   if (std::strcmp(text, "push") == 0) return push(t);
   if (std::strcmp(text, "fail") == 0) return kFailCode;
   if (std::strcmp(text, "no") == 0) return 1;
@@ -161,14 +241,14 @@ int32_t markcommand(void* const* t) {
 
 constexpr int16_t kUpperFunction = 5001;
 constexpr int16_t kMarkCommand = 5002;
-// An event record whose first byte is this is taken.
-constexpr uint8_t kTakenEvent = 7;
+// An event record whose first byte is this is taken (a key going down).
+constexpr uint8_t kTakenEvent = 3;
 
 }  // namespace
 
 // The entry: exported under the name "main" (a C++ function may not be
 // called main with these arguments). Loaded as an event handler it is shown
-// events and takes those whose first byte is 7.
+// events and takes those whose first byte is 3 (keys going down).
 ZEMRA_EXPORT int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table, const void* event)
     __asm__("main");
 int32_t sampleextmain(int16_t message, int32_t* kept, void* const* table, const void* event) {

@@ -2,13 +2,16 @@
 // leaves empty, a second filling that changes nothing, and a few slots
 // called as a plug-in calls them, the window slots on windows of the layer.
 
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
+#include "platform/fontcache.h"
 #include "platform/gdi.h"
+#include "platform/pixmap.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "plugins/cbtables.h"
@@ -70,6 +73,72 @@ TEST(CallbackTables, DrawingSlotsDrawIntoTheProgramsContexts) {
   reinterpret_cast<DcRect>(gdi[kGdiInvertRect])(bogus, &r);
   EXPECT_EQ(getpixel(bogus, 1, 1), 0u);
   EXPECT_EQ(notadc, 0);
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
+}
+
+// Fonts, text, regions and bitmaps through the drawing table: a font the
+// program made measures and is selected; a region of a plug-in's fills
+// its shape; a bitmap made for a plug-in is drawn; what the program did
+// not make is refused.
+TEST(CallbackTables, FontRegionAndBitmapSlotsWorkOnWhatTheProgramMade) {
+  initCallbacks();
+  EXTcallbacks gdi = cbtable(cbgroup::gdi);
+  GDI_init();
+  using namespace extslot;
+  HBITMAP page = GDIcreateBitmap(40, 30, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  // Fonts and text.
+  qfnt spec;
+  reinterpret_cast<Qfnt>(gdi[kGdiQfnt])(&spec, 12, 1, 0, 0);
+  HFONTstruct* font = reinterpret_cast<CreateFont>(gdi[kGdiCreateFont])(&spec, kStylePlain);
+  ASSERT_NE(font, nullptr);
+  EXPECT_NE(reinterpret_cast<SelectFont>(gdi[kGdiSelectFont])(dc, font), nullptr);
+  uint8_t text[] = "Wide";
+  auto width = reinterpret_cast<DcTextWidth>(gdi[kGdiTextWidth]);
+  EXPECT_GT(width(dc, text, 4), width(dc, text, 1));
+  EXPECT_EQ(width(dc, text, 0), 0);
+  EXPECT_GT(reinterpret_cast<FontHeight>(gdi[kGdiFontHeight])(&spec), 0);
+  EXPECT_GT(reinterpret_cast<DcFontPart>(gdi[kGdiDcFontPart])(dc, kFontPartAscent), 0);
+  EXPECT_EQ(reinterpret_cast<DcFontPart>(gdi[kGdiDcFontPart])(dc, 99), 0) << "no such part";
+  qfnt bigger = spec;
+  EXPECT_EQ(reinterpret_cast<FontStep>(gdi[kGdiFontIncSize])(&bigger), 1);
+  EXPECT_EQ(bigger.size, 13);
+  int notafont = 0;
+  EXPECT_EQ(reinterpret_cast<SelectFont>(gdi[kGdiSelectFont])(dc, reinterpret_cast<HFONTstruct*>(&notafont)),
+            nullptr);
+  reinterpret_cast<DeleteFont>(gdi[kGdiDeleteFont])(reinterpret_cast<HFONTstruct*>(&notafont));
+  EXPECT_EQ(notafont, 0);
+  // A round rectangle region filled: its middle painted, its corner not.
+  EXTregion region{};
+  reinterpret_cast<void (*)(EXTregion*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>(
+      gdi[kGdiCreateRoundRectRgn])(&region, 0, 0, 20, 20, 16, 16);
+  qrect inside{8, 8, 11, 11}, outside{30, 30, 31, 31};
+  auto inregion = reinterpret_cast<RectInRegion>(gdi[kGdiRectInRegion]);
+  EXPECT_EQ(inregion(&region, &inside), 1);
+  EXPECT_EQ(inregion(&region, &outside), 0);
+  qrect all{0, 0, 29, 39};
+  GDIfillRect(dc, &all, GDIgetStockBrush(0));
+  const uint32_t white = GDIgetPixel(dc, 10, 10) & 0xFFFFFF;
+  reinterpret_cast<DcRegionBrush>(gdi[kGdiFillRgn])(dc, &region, GDIgetStockBrush(4));
+  EXPECT_NE(GDIgetPixel(dc, 10, 10) & 0xFFFFFF, white);
+  EXPECT_EQ(GDIgetPixel(dc, 0, 0) & 0xFFFFFF, white) << "the corner lies outside the round rectangle";
+  std::free(region.points);
+  // A bitmap made for the plug-in is drawn; the program's own page is not
+  // the plug-in's to draw or delete.
+  HBITMAP made = reinterpret_cast<CreateBitmap>(gdi[kGdiCreateBitmap])(4, 4, 32, dc);
+  ASSERT_NE(made, nullptr);
+  qrect src{0, 0, 3, 3}, dst{0, 0, 3, 3};
+  auto drawbitmap = reinterpret_cast<DrawBitmap>(gdi[kGdiDrawBitmap]);
+  EXPECT_EQ(drawbitmap(dc, page, nullptr, &src, &dst, 0), 0);
+  EXPECT_EQ(reinterpret_cast<CreateBitmap>(gdi[kGdiCreateBitmap])(0, 4, 32, dc), nullptr);
+  reinterpret_cast<DeleteBitmap>(gdi[kGdiDeleteBitmap])(page);
+  EXPECT_EQ(GDIgetPixel(dc, 0, 0) & 0xFFFFFF, white) << "the page is still there";
+  reinterpret_cast<DeleteBitmap>(gdi[kGdiDeleteBitmap])(made);
+  reinterpret_cast<DeleteFont>(gdi[kGdiDeleteFont])(font);
   GDIselectBitmap(dc, nullptr);
   GDIdeleteScreenDC(dc);
   GDIdeleteBitmap(page);

@@ -3,9 +3,11 @@
 // parameters and writes a variable through the jump table; its codes set
 // the flag or end the method.
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/tests/rootfixture.h"
@@ -14,8 +16,10 @@
 #include "core/util/resources.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/linerefs.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/tests/progfolder.h"
+#include "platform/wndevents.h"
 #include "plugins/oldext.h"
 #include "sdk/extcomp.h"
 
@@ -111,6 +115,27 @@ TEST_F(OldExternal, AnExternalDefinesAList) {
   EXPECT_EQ(v.n, 2);
 }
 
+// The column names of a list as one text: at most the names asked for,
+// the total counting every name, and each column's reference.
+TEST_F(OldExternal, AnExternalReadsAListsColumnNames) {
+  struct {
+    int most;
+    const char* expected;
+  } const cases[] = {
+      // No count with references asked for: no names, their lengths counted.
+      {0, "0//8/2/1"},
+      {2, "0/n,msg/9/2/1"},
+      // One name: only the first in the text, both lengths and no comma counted.
+      {1, "0/n/8/2/1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.most);
+    const roottest::vars v = run("do lst.$define(n,msg)\nset code to " + std::to_string(c.most) +
+                                 "\nexternal call sampleext ('listinfo',lst,code,s)");
+    EXPECT_EQ(v.s, c.expected);
+  }
+}
+
 // Commands for an external: a method of the class called by name; a
 // prepare mode and a message kind that do not exist run nothing.
 TEST_F(OldExternal, AnExternalCallsAMethod) {
@@ -143,6 +168,73 @@ TEST_F(OldExternal, AnExternalAsksForInformation) {
   EXPECT_EQ(v.msg, "1/5/1/0/1/0/21/0");
   int32_t value = 0;
   EXPECT_EQ(oldext::getatom(str255("ATOM", kCsetPlatform), value), 1);
+}
+
+// Field information by name and of a localisation item, an object's
+// format name, and mapping that needs an SQL channel.
+TEST_F(OldExternal, AnExternalAsksForFieldsFormatsAndMapping) {
+  const roottest::vars v = run("external call sampleext ('fields',msg)");
+  // msg: found, character (old code 0), a reference; item 9 is "ok" with
+  // no success; no object gives 1, one with a name 0; no channel: -2.
+  EXPECT_EQ(v.msg, "1/0/1/0/ok/1/0/4/-2");
+}
+
+// A method called at once: its effect is seen before the external goes
+// on; method text that builds runs (0), text that does not gives -1 and
+// the builder's message.
+TEST_F(OldExternal, AnExternalRunsAMethodAndMethodTextAtOnce) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$m", "set msg to 'called'");
+  const roottest::vars v = runin(cls, "set #1 to 0\nexternal call sampleext ('now','$m',msg)\nset n to #1");
+  EXPECT_EQ(v.msg, "called/0/-1/1");
+  EXPECT_EQ(v.n, 9);
+}
+
+// Called outside a call into an external (an external's own thread, or
+// one that kept the table), the command and information slots run
+// nothing and answer their failure values; so do operations, modes and
+// kinds that do not exist, and the services this program does not offer.
+TEST(OldExternalSlots, OutsideACallNothingRuns) {
+  void* const* t = oldexttable();
+  auto slot = [t](int n) { return t[n]; };
+  using namespace oldslot;
+  EXPECT_EQ(reinterpret_cast<uint8_t (*)(int16_t, int16_t, uint8_t, uint8_t, void* const*)>(slot(kOldDoFileOp))(
+                0, 0, 0, 0, t),
+            0);
+  EXPECT_EQ(reinterpret_cast<DoPrepare>(slot(kOldDoPrepare))(0, t), 0);
+  EXPECT_EQ(reinterpret_cast<TestFlag>(slot(kOldDoUpdate))(t), 0);
+  EXPECT_EQ(reinterpret_cast<TestFlag>(slot(kOldDoDelete))(t), 0);
+  uint8_t text[] = "\x02hi";
+  EXPECT_EQ(reinterpret_cast<ShowMessage>(slot(kOldShowMessage))(0, 0, 0, 0, text, t), 0);
+  EXPECT_EQ(reinterpret_cast<uint8_t (*)(uint8_t*, int16_t, void* const*)>(slot(kOldEvalCalcString))(text, 0, t), 0);
+  char error[8] = "stale";
+  EXPECT_EQ(reinterpret_cast<DoScript>(slot(kOldDoScript))(text, reinterpret_cast<uint8_t*>(error), nullptr, 0, t),
+            -1);
+  EXPECT_STREQ(error, "");
+  uint8_t data[] = "abc";
+  EXPECT_EQ(reinterpret_cast<MapData>(slot(kOldMapData))(data, 3, 1, t), -2) << "no SQL channel";
+  EXTpbrec field;
+  std::memcpy(field.name, "\x01n", 2);
+  reinterpret_cast<GetFldInfo>(slot(kOldGetFldInfo))(&field, t);
+  EXPECT_EQ(field.success, 0);
+  EXPECT_EQ(field.type, -1);
+  // No window field is found from here; the record says so.
+  EXTpbrec window;
+  window.operation = 4;
+  window.success = 1;
+  window.length = 7;
+  reinterpret_cast<GetFldInfo>(slot(kOldWindowObjInfo))(&window, t);
+  EXPECT_EQ(window.success, 0);
+  EXPECT_EQ(window.length, -1);
+  EXPECT_EQ(reinterpret_cast<int16_t (*)(uint8_t*, int16_t, void*, void* const*)>(slot(kOldZemraHelp))(text, 0,
+                                                                                                        nullptr, t),
+            -1);
+  EXPECT_EQ(reinterpret_cast<void* (*)(int32_t, void* const*)>(slot(kOldGetBundleRef))(1, t), nullptr);
+  EXPECT_EQ(reinterpret_cast<void* (*)(void* const*)>(slot(kOldGetDesignPtr))(t), nullptr);
+  xobjRec none;
+  uint8_t name[256] = {3, 'o', 'l', 'd'};
+  EXPECT_EQ(reinterpret_cast<GetFormatFromObjectPtr>(slot(kOldGetFormatFromObjectPtr))(&none, name, t), 1);
+  EXPECT_EQ(name[0], 0);
 }
 
 // An external function named in a calculation: found by its name in the
@@ -191,13 +283,42 @@ TEST_F(OldExternal, EventHandlersAreShownEvents) {
   locptype loc;
   ExtParmListRec record;
   ASSERT_EQ(oldext::callbyname("SAMPLEEXT", kOldLoad, loc, record, true, kExtKindEvents), 0);
-  const uint8_t taken[] = {7, 0}, passed[] = {3, 0};
+  const uint8_t taken[] = {3, 0}, passed[] = {4, 0};
   EXPECT_EQ(oldext::callEvhandler(taken, loc), 1);
   EXPECT_EQ(oldext::callEvhandler(passed, loc), 0);
   EXPECT_EQ(oldext::items()[0]->kept, 3);
   oldext::unloadall(false, true);
   EXPECT_EQ(oldext::callEvhandler(taken, loc), 0);
   EXPECT_FALSE(oldext::eventhandlers());
+}
+
+// The event layer offers its key and mouse events to the event handlers
+// loaded by the load command: a key going down the sample takes never
+// reaches the key code; one going up does.
+TEST_F(OldExternal, TheEventLayerOffersEventsToEventHandlers) {
+  static int keys = 0;
+  keys = 0;
+  const wndevents::keyproc before = wndevents::setkeyproc([](const SDL_KeyboardEvent&) { ++keys; });
+  locptype loc;
+  sqctype1 load(kSqcLoadEventExternal);
+  int32_t es = 0, ee = 0;
+  ASSERT_EQ(load.toksqs(0, loc, 0, kCsetNative, reinterpret_cast<const uchar*>("sampleext"), 9, es, ee), 0);
+  ASSERT_EQ(sqchandlerof(kSqcLoadEventExternal)(load, loc, nullptr), 0);
+  ASSERT_TRUE(oldext::eventhandlers());
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_a;
+  wndevents::dispatch(e);
+  EXPECT_EQ(keys, 0) << "the handler took the key going down";
+  e.type = SDL_KEYUP;
+  wndevents::dispatch(e);
+  EXPECT_EQ(keys, 1);
+  // Unloaded, every key reaches the key code again.
+  oldext::unloadall(false, true);
+  e.type = SDL_KEYDOWN;
+  wndevents::dispatch(e);
+  EXPECT_EQ(keys, 2);
+  wndevents::setkeyproc(before);
 }
 
 }  // namespace

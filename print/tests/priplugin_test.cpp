@@ -3,11 +3,19 @@
 // setups), and slots the engine does not serve stay empty.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "platform/tests/tempdir.h"
 #include "plugins/cbtables.h"
 #include "print/pagesetup.h"
 #include "print/prijob.h"
+#include "print/prioutput.h"
+#include "print/pristore.h"
 #include "sdk/extcomp.h"
 
 namespace {
@@ -45,6 +53,84 @@ TEST(PrintSlots, APluginReachesTheEngine) {
   slotof<PriDestroyPageSetup>(kPriDestroyPageSetup)(setup);
 
   EXPECT_EQ(cbtable(cbgroup::pri)[65], nullptr);
+}
+
+// A procedure object that answers every message.
+class quietproc final : public PRIprocClass {
+ public:
+  int32_t PriProc(PRIjobStruct*, uint32_t, uintptr_t, void*) override { return 0; }
+};
+
+// Jobs a plug-in holds: their print parameters, their procedure objects
+// (only ones handed out are taken back), saved jobs loaded, the paper, and
+// driver information (none on this platform).
+TEST(PrintSlots, JobsProceduresLoadingAndDriverInformation) {
+  initCallbacks();
+  using namespace extslot;
+  PRIopen();
+  const std::string dir = maketempdir("priplugin");
+  PRIdestParmStruct d;
+  PRIinitDestinationParms(&d);
+  d.mDevice = kDevTextFile;
+  d.mTextFile.set((dir + "/out.txt").c_str(), kCsetNative);
+  quietproc proc;
+  PRIparmStruct parms;
+  parms.owner = &proc;
+  parms.dest = &d;
+  parms.clientvalue = 77;
+  ASSERT_EQ(PRIstartJob(&parms), 0u);
+  void* job = parms.job;
+  auto getparms = slotof<PriGetParmStruct>(kPriGetParmStruct);
+  EXPECT_EQ(getparms(nullptr), nullptr);
+  int bogus = 0;
+  EXPECT_EQ(getparms(&bogus), nullptr);
+  auto* block = static_cast<PRIparmStruct*>(getparms(job));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->job, job);
+  EXPECT_EQ(block->clientvalue, 77);
+  EXPECT_EQ(block->owner, &proc);
+  // A procedure object of the plug-in's own is refused; the job's own,
+  // handed out, may be given back.
+  auto select = slotof<PriSelectProc>(kPriSelectProc);
+  EXPECT_EQ(select(job, &bogus), nullptr);
+  void* own = slotof<PriGetProc>(kPriGetProc)(job);
+  EXPECT_EQ(own, &proc);
+  EXPECT_EQ(select(job, nullptr), &proc);
+  EXPECT_EQ(select(job, own), nullptr);
+  EXPECT_EQ(PRIgetProc(static_cast<PRIjobStruct*>(job)), &proc);
+  EXPECT_EQ(PRIendJob(static_cast<PRIjobStruct*>(job)), 0u);
+  EXPECT_EQ(getparms(job), nullptr) << "an ended job has no parameters";
+  // Saved jobs: a missing name, and bytes that are no saved job.
+  PRIparmStruct again;
+  again.owner = &proc;
+  again.dest = &d;
+  str255 none;
+  EXPECT_EQ(slotof<PriLoadJobFile>(kPriLoadJob1)(&again, &none), kPriErrNoValue);
+  handle bytes;
+  ASSERT_TRUE(bytes.alloc(16));
+  bytes.setused(16);
+  EXPECT_EQ(slotof<PriLoadJobHandle>(kPriLoadJob2)(&again, reinterpret_cast<qHandleInfo**>(bytes.phan())),
+            kPriErrNotSavedJob);
+  bytes.alloc(0);
+  // The paper of the current setup, as the engine gives it.
+  EXTprirect paper{}, printable{};
+  ASSERT_EQ(slotof<PriPaperDimensions>(kPriGetPaperDimensions2)(nullptr, &paper, &printable), 0);
+  int32_t p[4], q[4];
+  xPRIgetPaperDimensions(nullptr, p, q);
+  EXPECT_EQ(paper.right, p[2]);
+  EXPECT_EQ(printable.left, q[0]);
+  // No printer driver: empty driver information, which fits any buffer.
+  int32_t size = -1;
+  EXPECT_EQ(slotof<PriDriverLong>(kPriGetFlatDriverInfoSize)(nullptr, &size), 0);
+  EXPECT_EQ(size, 0);
+  uint8_t buffer[4] = {9, 9, 9, 9};
+  EXPECT_EQ(slotof<PriDriverBytes>(kPriFlattenDriverInfoOld)(nullptr, buffer, 0), 0u);
+  EXPECT_EQ(buffer[0], 9);
+  EXPECT_EQ(slotof<PriDriverBytes>(kPriUnflattenDriverInfoOld)(nullptr, buffer, 4), 0u);
+  if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+  std::remove((dir + "/out.txt").c_str());
+  rmdir(dir.c_str());
+  PRIclose();
 }
 
 }  // namespace

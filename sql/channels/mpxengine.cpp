@@ -1,6 +1,6 @@
 // The built-in engine's own SQL external: the multiplex messages of SQL
 // channels answered over the engine's call interface (CallBackSQL). It
-// stands behind the same door as an external in a bundle (mpx.h) and is
+// stands behind the same door as an external in a bundle (sdk/sqlext.h) and is
 // linked into the program under the name of the engine's external.
 //
 // A session is one logon to a data file (an engine group of its own);
@@ -123,42 +123,6 @@ void clearcursor(engcursor& c) {
   c.pulls.clear();
 }
 
-// The text the parser reads: bind references of text lines made markers,
-// bytes above 127 and "@" written as the scanner's escapes. The binds in
-// the order the markers stand (bind numbers).
-std::string parsertext(const char* text, int32_t length, std::vector<int16_t>& order) {
-  std::string out;
-  order.clear();
-  static const char hex[] = "0123456789ABCDEF";
-  for (int32_t i = 0; i < length; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == 0) break;
-    if (c == '@' && i + 5 < length && text[i + 1] == '[' && static_cast<unsigned char>(text[i + 2]) == 255 &&
-        text[i + 5] == ']') {
-      order.push_back(static_cast<int16_t>(static_cast<unsigned char>(text[i + 3]) |
-                                           (static_cast<unsigned char>(text[i + 4]) << 8)));
-      out += "[][]";
-      i += 5;
-      continue;
-    }
-    if (c == '[' && i + 3 < length && std::memcmp(text + i, "[][]", 4) == 0) {
-      order.push_back(0);  // the next descriptor variable
-      out += "[][]";
-      i += 3;
-      continue;
-    }
-    if (c == '@') out += "@@";
-    else if (c >= 0x80) {
-      out += '@';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 int32_t piecesize(const engsession& s, ffttype type, int16_t sub) {
   for (int16_t i = 0; i < s.typecount; ++i)
     if (s.types[i].type == type && s.types[i].subtype == sub) return s.types[i].chunk > 0 ? s.types[i].chunk : kPieceDefault;
@@ -228,40 +192,6 @@ short readlarge(S_SQLDA* da, int16_t column, S_SQLVar& var, fldval& out) {
   return 0;
 }
 
-short bindvalues(S_SQLDA* da, const std::vector<int16_t>& order, sqlbinds& area) {
-  area.vars.clear();
-  if (!da) return 0;
-  int16_t last = 0;
-  for (int16_t wanted : order) {
-    S_SQLVar* var = nullptr;
-    int16_t column = 0;
-    for (int16_t i = 0; i < da->count; ++i) {
-      const int16_t b = da->vars[i].bindnum;
-      if (wanted ? b == wanted : b > last) {
-        var = &da->vars[i];
-        column = i;
-        break;
-      }
-    }
-    area.vars.emplace_back();
-    fldval& v = area.vars.back();
-    if (!var) {
-      v.setnull(kCharacter, 0);
-      continue;
-    }
-    last = var->bindnum;
-    if (var->indicators[0] == kIndNull) {
-      v.setnull(var->type >= kCharacter ? var->type : kCharacter, 0);
-    } else if (var->large[0] >= 1) {
-      if (const short r = readlarge(da, column, *var, v)) return r;
-    } else {
-      DataToFval(nullptr, *var, column, 0, 0, 0, v);
-      if (var->type >= kCharacter && var->type != v.gettype() && var->ctype != kCText) v.conv(var->type, 0);
-    }
-  }
-  return 0;
-}
-
 // --- messages ---
 
 int32_t doopen(void** context, engcursor* reference) {
@@ -318,7 +248,7 @@ int32_t doprepare(engcursor& c, const mpxprepare& rec, const char* channel) {
   current cur(c.session, channel);
   clearcursor(c);
   const std::string text(rec.text ? rec.text : "", static_cast<size_t>(rec.length > 0 ? rec.length : 0));
-  const std::string parsed = parsertext(text.data(), static_cast<int32_t>(text.size()), c.order);
+  const std::string parsed = mpxparsertext(text.data(), static_cast<int32_t>(text.size()), c.order);
   sqlptr tree = 0;
   sqlmemlist* mem = nullptr;
   int32_t pos = -1;
@@ -344,7 +274,7 @@ int32_t doexecute(engcursor& c, S_SQLDA* da, const char* channel) {
   if (!c.tree) return 0;
   current cur(c.session, channel);
   sqlbinds area;
-  if (const short r = bindvalues(da, c.order, area)) return r;
+  if (const short r = mpxbindvalues(da, c.order, area)) return r;
   // A result left open serves a positioned update; any other is ended.
   const uint8_t kind = nget8(c.tree, 0);
   constexpr uint8_t kPositioned = sqlnode::kUpdatePosn;
@@ -704,3 +634,38 @@ int32_t entry(int16_t message, void** context, mpxcallblock* block) {
 }  // namespace
 
 mpxentry sqlengineexternal() { return &entry; }
+
+short mpxbindvalues(S_SQLDA* da, const std::vector<int16_t>& order, sqlbinds& area) {
+  area.vars.clear();
+  if (!da) return 0;
+  int16_t last = 0;
+  for (int16_t wanted : order) {
+    S_SQLVar* var = nullptr;
+    int16_t column = 0;
+    for (int16_t i = 0; i < da->count; ++i) {
+      const int16_t b = da->vars[i].bindnum;
+      if (wanted ? b == wanted : b > last) {
+        var = &da->vars[i];
+        column = i;
+        break;
+      }
+    }
+    area.vars.emplace_back();
+    fldval& v = area.vars.back();
+    if (!var) {
+      v.setnull(kCharacter, 0);
+      continue;
+    }
+    last = var->bindnum;
+    if (var->indicators[0] == kIndNull) {
+      v.setnull(var->type >= kCharacter ? var->type : kCharacter, 0);
+    } else if (var->large[0] >= 1) {
+      if (const short r = readlarge(da, column, *var, v)) return r;
+    } else {
+      DataToFval(nullptr, *var, column, 0, 0, 0, v);
+      if (var->type >= kCharacter && var->type != v.gettype() && var->ctype != kCText) v.conv(var->type, 0);
+    }
+  }
+  return 0;
+}
+

@@ -19,7 +19,7 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/calc/damscript.h"
-#include "sql/channels/mpx.h"
+#include "sdk/sqlext.h"
 
 class charConvert;
 class lsttype;
@@ -247,6 +247,14 @@ class SQLExternal {
 void registerlinkedexternal(const std::string& name, mpxentry entry);
 // The built-in engine's own external (its name is resource 8706).
 mpxentry sqlengineexternal();
+// The engine's calls as a module in a bundle makes them, handed to every
+// external in its call block; the plug-in host installs them at start-up.
+void setmpxdamcall(mpxdamcall call);
+// The values of a bind descriptor (S_SQLDA of message 4) in the order of
+// the text's markers (mpxparsertext), large ones read in pieces through
+// the descriptor's reader; 0 or the engine's error.
+struct sqlbinds;
+short mpxbindvalues(S_SQLDA* da, const std::vector<int16_t>& order, sqlbinds& area);
 // The folder of the externals' bundles (the program's externals folder
 // unless set; tests give their own).
 void setexternalsfolder(const std::string& folder);

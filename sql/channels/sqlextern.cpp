@@ -77,6 +77,8 @@ std::string findbundle(const std::string& name) {
 // The entry word of a channel when no channel is in use.
 void* gNoContext = nullptr;
 
+mpxdamcall gDamCall = nullptr;
+
 }  // namespace
 
 // --- records ---
@@ -111,6 +113,8 @@ void registerlinkedexternal(const std::string& name, mpxentry entry) {
 }
 
 void setexternalsfolder(const std::string& folder) { folderoverride() = folder; }
+
+void setmpxdamcall(mpxdamcall call) { gDamCall = call; }
 
 std::string externalsfolder() {
   if (!folderoverride().empty()) return folderoverride();
@@ -236,6 +240,7 @@ short SQLGroup::MPXExtcall(int16_t message, void* data) {
   block.channel = channame.c_str();
   block.data = data;
   block.sqlcall = &CallBackSQL;
+  block.damcall = gDamCall;
   void** word = chan ? &chan->context : &gNoContext;
   // The external may drop itself (it cannot) or the group may be asked to
   // drop it during the call: keep what the call needs.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sql/channels/mpx.h"
+#include "sdk/sqlext.h"
 
 struct testextstate {
   int32_t counts[40] = {};       // messages received, by number

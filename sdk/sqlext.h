@@ -2,17 +2,20 @@
 // The door between SQL channels and an SQL external (the multiplex
 // interface): the external's entry, the call block built for every
 // message, the message numbers, the records each message carries and the
-// call-backs the host hands over. An external in a bundle sees nothing of
-// the host but this; the built-in engine's own external stands behind the
-// same door (mpxengine.cpp), and so will the data access modules.
+// call-backs the host hands over. It belongs to the SDK because externals
+// in bundles (the old-style database access modules) see nothing of the
+// host but this; the built-in engine's own external, linked into the
+// program, stands behind the same door.
 //
 // Both sides are built here, so the records hold native pointers and sizes
 // (a 64-bit program cannot keep 4-byte pointers); the type table row (80
 // bytes) holds no pointer and keeps its layout byte for byte.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-class fldfnxn;
+class strxxx;
 
 // --- message numbers ---
 enum : int16_t {
@@ -59,6 +62,11 @@ inline constexpr uint16_t kIndChunked = 65534;
 
 // The engine call interface every message carries (CallBackSQL).
 using mpxsqlcall = short (*)(short call, void* record);
+// The engine's calls as a database access module makes them (the DAM
+// table's slot 10: call number, the session's channel cell, the record,
+// and the native error code and text out): a module in a bundle speaks
+// the engine only through this, with the records of sdk/extcomp.h.
+using mpxdamcall = int16_t (*)(int16_t call, void** channel, void* record, int16_t* code, strxxx* text);
 
 // The call block of one message.
 struct mpxcallblock {
@@ -66,6 +74,7 @@ struct mpxcallblock {
   const char* channel = "";     // the current channel's name
   void* data = nullptr;         // the message's record
   mpxsqlcall sqlcall = nullptr;
+  mpxdamcall damcall = nullptr; // null while the plug-in host is not there
 };
 
 // An external's entry: message number, the current channel's context word
@@ -289,3 +298,42 @@ struct mpxcallbacks {
   mpxreadchunk readchunk = nullptr;
   mpxwritechunk writechunk = nullptr;
 };
+
+// The text the engine's parser reads, made from the text a channel sends:
+// bind references (the host's "@[" 255 lo hi "]") and bind markers
+// ("[][]") become markers, bytes above 127 and "@" the scanner's escapes.
+// order gets the bind numbers of the markers in the order they stand (0:
+// the next variable of the bind descriptor).
+inline std::string mpxparsertext(const char* text, int32_t length, std::vector<int16_t>& order) {
+  std::string out;
+  order.clear();
+  static const char hex[] = "0123456789ABCDEF";
+  for (int32_t i = 0; i < length; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0) break;
+    if (c == '@' && i + 5 < length && text[i + 1] == '[' && static_cast<unsigned char>(text[i + 2]) == 255 &&
+        text[i + 5] == ']') {
+      order.push_back(static_cast<int16_t>(static_cast<unsigned char>(text[i + 3]) |
+                                           (static_cast<unsigned char>(text[i + 4]) << 8)));
+      out += "[][]";
+      i += 5;
+      continue;
+    }
+    if (c == '[' && i + 3 < length && text[i + 1] == ']' && text[i + 2] == '[' && text[i + 3] == ']') {
+      order.push_back(0);
+      out += "[][]";
+      i += 3;
+      continue;
+    }
+    if (c == '@') {
+      out += "@@";
+    } else if (c >= 0x80) {
+      out += '@';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}

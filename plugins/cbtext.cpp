@@ -1,0 +1,205 @@
+// The drawing table's fonts, text, regions and bitmaps: font objects a
+// plug-in makes, selects and gives back, font sizes and metrics, text
+// widths and text drawn at the pen; the regions a plug-in made (GDI slots
+// 61 and 100) framed, filled, highlighted, tested and made the clip; and
+// bitmaps made for a plug-in, selected, drawn, copied and deleted. Every
+// drawing context, font and bitmap a plug-in passes back must be one the
+// program made; any other address is passed over (a getter answers 0).
+
+#include <mutex>
+#include <set>
+
+#include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
+#include "platform/gdi.h"
+#include "platform/gdiregion.h"
+#include "platform/pixdraw.h"
+#include "platform/pixmap.h"
+#include "platform/textdraw.h"
+#include "plugins/cbfill.h"
+#include "plugins/compicons.h"
+
+namespace {
+
+constexpr int kRegionRound = 1;
+constexpr int kRegionPolygon = 2;
+// The largest side of a bitmap a plug-in may have made.
+constexpr int32_t kMaxBitmapSide = 16384;
+
+// The font objects the program made for plug-ins, counted: the cache hands
+// the same object out again for the same font.
+std::mutex sFontMutex;
+std::multiset<HFONTstruct*>& fonts() {
+  static auto* s = new std::multiset<HFONTstruct*>;
+  return *s;
+}
+bool fontknown(HFONTstruct* f) {
+  std::lock_guard lock(sFontMutex);
+  return f && fonts().count(f) > 0;
+}
+
+HFONTstruct* madefont(HFONTstruct* f) {
+  if (f) {
+    std::lock_guard lock(sFontMutex);
+    fonts().insert(f);
+  }
+  return f;
+}
+
+HFONTstruct* createfont(qfnt* spec, uint8_t style) { return spec ? madefont(GDIcreateFont(spec, style)) : nullptr; }
+HFONTstruct* createfont2(qfnt* spec, uint8_t style, int32_t mode) {
+  return spec ? madefont(GDIcreateFont(spec, style, mode)) : nullptr;
+}
+HFONTstruct* createdcfont(qfnt* spec, uint8_t style, HDCstruct* dc, int32_t mode) {
+  if (!spec || !GDIisValidDC(dc)) return nullptr;
+  return madefont(GDIcreateDcFont(spec, style, dc, mode));
+}
+void deletefont(HFONTstruct* f) {
+  {
+    std::lock_guard lock(sFontMutex);
+    auto it = fonts().find(f);
+    if (!f || it == fonts().end()) return;
+    fonts().erase(it);
+  }
+  xFONTdeleteObject(f);
+}
+HFONTstruct* selectfont(HDCstruct* dc, HFONTstruct* f) {
+  if (!GDIisValidDC(dc) || !fontknown(f)) return nullptr;
+  return GDIselectObject(dc, f);
+}
+
+// Sizes and metrics.
+uint8_t fontincsize(qfnt* spec) { return spec && GDIfontIncSize(spec) ? 1 : 0; }
+uint8_t fontdecsize(qfnt* spec) { return spec && GDIfontDecSize(spec) ? 1 : 0; }
+uint8_t truetype(qfnt* spec, uint8_t style) { return spec && GDIfontIsTrueType(spec, style) ? 1 : 0; }
+uint8_t dctruetype(HDCstruct* dc, uint8_t style) { return GDIisValidDC(dc) && GDIfontIsTrueType(dc, style) ? 1 : 0; }
+int32_t fontheight(qfnt* spec) { return spec ? GDIfontHeight(spec) : 0; }
+int32_t dcfontheight(HDCstruct* dc, int16_t extra) { return GDIisValidDC(dc) ? GDIfontHeight(dc, extra) : 0; }
+int32_t dcfontpart(HDCstruct* dc, int32_t part) {
+  if (!GDIisValidDC(dc) || part < kFontPartAscent || part > kFontPartWidest) return 0;
+  return GDIfontPart(dc, static_cast<eGDIfontPart>(part));
+}
+int32_t fontpart(qfnt* spec, uint8_t style, int32_t part) {
+  if (!spec || part < kFontPartAscent || part > kFontPartWidest) return 0;
+  return GDIfontPart(spec, style, static_cast<eGDIfontPart>(part));
+}
+
+// Text widths and text drawn at the pen.
+int32_t charwidth(HDCstruct* dc, uint8_t c) { return GDIisValidDC(dc) ? GDIcharWidth(dc, c) : 0; }
+int32_t textwidth(HDCstruct* dc, uint8_t* text, int16_t n) {
+  return GDIisValidDC(dc) && text && n > 0 ? GDItextWidth(dc, text, n) : 0;
+}
+int32_t portcharwidth(uint8_t c) { return GDIcharWidth(GDIport(), c); }
+int32_t porttextwidth(uint8_t* text, int16_t n) { return text && n > 0 ? GDItextWidth(GDIport(), text, n) : 0; }
+void drawtextatpen(HDCstruct* dc, uint8_t* text, int16_t n) {
+  if (GDIisValidDC(dc) && text && n > 0) GDIdrawText(dc, text, n);
+}
+
+// A region of a plug-in's as the layer's (empty for one the program did
+// not fill).
+qrgn regionof(const EXTregion* r) {
+  qrgn out;
+  if (!r) return out;
+  if (r->kind == kRegionRound) {
+    doCreateRoundRectRgn(&out, r->left, r->top, r->right + 1, r->bottom + 1, r->cornerWidth, r->cornerHeight);
+  } else if (r->kind == kRegionPolygon && r->points && r->pointCount > 0) {
+    doCreatePolyRgn(&out, r->points, static_cast<int16_t>(r->pointCount));
+  }
+  return out;
+}
+uint8_t rectinregion(EXTregion* r, qrect* rect) {
+  if (!r || !rect) return 0;
+  const qrgn rgn = regionof(r);
+  return GDIrectInRegion(&rgn, rect) ? 1 : 0;
+}
+void frameregion(HDCstruct* dc, EXTregion* r, HBRUSHstruct* brush) {
+  if (!GDIisValidDC(dc) || !r) return;
+  const qrgn rgn = regionof(r);
+  GDIframeRgn(dc, &rgn, brush);
+}
+void fillregion(HDCstruct* dc, EXTregion* r, HBRUSHstruct* brush) {
+  if (!GDIisValidDC(dc) || !r) return;
+  const qrgn rgn = regionof(r);
+  GDIfillRgn(dc, &rgn, brush);
+}
+void hiliteregion(HDCstruct* dc, EXTregion* r) {
+  if (!GDIisValidDC(dc) || !r) return;
+  const qrgn rgn = regionof(r);
+  GDIhiliteRgn(dc, &rgn);
+}
+// Null: the clip is opened again.
+void clipregion(HDCstruct* dc, EXTregion* r) {
+  if (!GDIisValidDC(dc)) return;
+  if (!r) {
+    GDIsetClipRgn(dc, nullptr);
+    return;
+  }
+  const qrgn rgn = regionof(r);
+  GDIsetClipRgn(dc, &rgn);
+}
+
+// Bitmaps made for a plug-in (shared with the pixmaps of the table).
+bool bitmapknown(HBITMAP b) { return GDIisRealBitmap(b) && EXTpixmapKnown(b); }
+HBITMAP createbitmap(int32_t width, int32_t height, uint8_t depth, HDCstruct*) {
+  if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
+  HBITMAP b = GDIcreateBitmap(width, height, depth);
+  if (b) EXTpixmapMade(b);
+  return b;
+}
+void deletebitmap(HBITMAP b) {
+  if (GDIisRealBitmap(b) && EXTpixmapTake(b)) GDIdeleteBitmap(b);
+}
+HBITMAP selectbitmap(HDCstruct* dc, HBITMAP b) {
+  if (!GDIisValidDC(dc) || (b && !bitmapknown(b))) return nullptr;
+  return GDIselectBitmap(dc, b);
+}
+// A mask of null or "transparent" is the layer's own; any other must be
+// the plug-in's.
+bool maskok(HBITMAP m) { return !GDIisRealBitmap(m) || bitmapknown(m); }
+int32_t drawbitmap(HDCstruct* dc, HBITMAP b, HBITMAP mask, qrect* source, qrect* dest, uint8_t stretch) {
+  if (!GDIisValidDC(dc) || !bitmapknown(b) || !maskok(mask) || !source || !dest) return 0;
+  return GDIdrawBitmap(dc, b, mask, source, dest, stretch != 0);
+}
+void copybits(HDCstruct* from, HDCstruct* to, qrect* source, qrect* dest, uint8_t stretch) {
+  if (GDIisValidDC(from) && GDIisValidDC(to) && source && dest) GDIcopyBits(from, to, source, dest, stretch != 0);
+}
+int32_t drawpixmap(HDCstruct* dc, HPIXMAP pm, qrect* source, qrect* dest, uint8_t stretch) {
+  if (!GDIisValidDC(dc) || !bitmapknown(pm) || !dest) return 0;
+  return GDIdrawHPIXMAP(dc, pm, source, dest, stretch != 0);
+}
+
+}  // namespace
+
+void initGDItextcallbacks(slotarray t) {
+  using namespace extslot;
+  fill<CreateFont>(t, kGdiCreateFont, &createfont);
+  fill<CreateFontMode>(t, kGdiCreateFont2, &createfont2);
+  fill<CreateDcFont>(t, kGdiCreateDcFont2, &createdcfont);
+  fill<DeleteFont>(t, kGdiDeleteFont, &deletefont);
+  fill<SelectFont>(t, kGdiSelectFont, &selectfont);
+  fill<FontStep>(t, kGdiFontIncSize, &fontincsize);
+  fill<FontStep>(t, kGdiFontDecSize, &fontdecsize);
+  fill<FontTrueType>(t, kGdiFontIsTrueType, &truetype);
+  fill<DcTrueType>(t, kGdiDcFontIsTrueType, &dctruetype);
+  fill<FontHeight>(t, kGdiFontHeight, &fontheight);
+  fill<DcFontHeight>(t, kGdiDcFontHeight, &dcfontheight);
+  fill<DcFontPart>(t, kGdiDcFontPart, &dcfontpart);
+  fill<FontPart>(t, kGdiFontPart, &fontpart);
+  fill<DcCharWidth>(t, kGdiCharWidth, &charwidth);
+  fill<DcTextWidth>(t, kGdiTextWidth, &textwidth);
+  fill<PortCharWidth>(t, kGdiPortCharWidth, &portcharwidth);
+  fill<PortTextWidth>(t, kGdiPortTextWidth, &porttextwidth);
+  fill<DcTextAtPen>(t, kGdiDrawTextAtPen, &drawtextatpen);
+  fill<RectInRegion>(t, kGdiRectInRegion, &rectinregion);
+  fill<DcRegionBrush>(t, kGdiFrameRgn, &frameregion);
+  fill<DcRegionBrush>(t, kGdiFillRgn, &fillregion);
+  fill<DcRegion>(t, kGdiHiliteRgn, &hiliteregion);
+  fill<DcRegion>(t, kGdiSetPortClipRegion, &clipregion);
+  fill<CreateBitmap>(t, kGdiCreateBitmap, &createbitmap);
+  fill<DeleteBitmap>(t, kGdiDeleteBitmap, &deletebitmap);
+  fill<SelectBitmap>(t, kGdiSelectBitmap, &selectbitmap);
+  fill<DrawBitmap>(t, kGdiDrawBitmap, &drawbitmap);
+  fill<CopyBits>(t, kGdiCopyBits, &copybits);
+  fill<DrawPixmap>(t, kGdiDrawHPIXMAP, &drawpixmap);
+  fill<DeleteBitmap>(t, kGdiDeletePixmapObject, &deletebitmap);
+}
