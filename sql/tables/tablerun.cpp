@@ -23,7 +23,6 @@
 #include "library/objectinst.h"
 #include "library/tqiappinst.h"
 #include "engine/calc/tokens.h"
-#include "sql/channels/mpx.h"
 #include "sql/channels/sqlchan.h"
 #include "sql/queryfmt.h"
 #include "sql/tables/tableinst.h"
