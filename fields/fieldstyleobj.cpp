@@ -163,7 +163,7 @@ uchar STYfieldstyles::objSaveProps(tqfld* field, uint32_t mask) {
   if (fresh & kPropTextColour) s.textcolour = text.colour;
   if (fresh & kPropForeColour) s.forecolour = field->mForeColour;
   if (fresh & kPropBackColour) s.backcolour = field->mBackColour;
-  if (fresh & kPropPattern) s.pattern = field->mPattern;
+  if (fresh & kPropPattern) s.pattern = field->mBackPattern;
   if (fresh & kPropBackValue) s.backvalue = field->mBackValue;
   if (fresh & kPropBorderColour) s.bordercolour = field->mBorderColour;
   if (fresh & kPropBorderStyle) s.borderstyle = field->styleborder();
@@ -189,7 +189,7 @@ uchar STYfieldstyles::objApplyProps(tqfld* field, uint32_t mask) {
   if (apply & kPropTextColour) text.colour = entry->textcolour;
   if (apply & kPropForeColour) field->mForeColour = entry->forecolour;
   if (apply & kPropBackColour) field->mBackColour = entry->backcolour;
-  if (apply & kPropPattern) field->mPattern = static_cast<uchar>(entry->pattern % kPatterns);
+  if (apply & kPropPattern) field->mBackPattern = static_cast<uchar>(entry->pattern % kPatterns);
   if (apply & kPropBackValue)
     field->mBackValue = static_cast<uchar>(entry->backvalue >= 0 && entry->backvalue <= kMostBackValue ? entry->backvalue : 0);
   if (apply & kPropBorderColour) field->mBorderColour = entry->bordercolour;
@@ -232,7 +232,7 @@ uchar STYfieldstyles::objRestoreProps(tqfld* field) {
   if (saved & kPropTextColour) text.colour = s.textcolour;
   if (saved & kPropForeColour) field->mForeColour = s.forecolour;
   if (saved & kPropBackColour) field->mBackColour = s.backcolour;
-  if (saved & kPropPattern) field->mPattern = static_cast<uchar>(s.pattern);
+  if (saved & kPropPattern) field->mBackPattern = static_cast<uchar>(s.pattern);
   if (saved & kPropBackValue) field->mBackValue = static_cast<uchar>(s.backvalue);
   if (saved & kPropBorderColour) field->mBorderColour = s.bordercolour;
   if (saved & kPropBorderStyle) field->setstyleborder(s.borderstyle);
