@@ -361,6 +361,18 @@ SQC_HANDLER(sqcDomethod) {
   }
 
   if (number == 0 && (text.empty() || text[1] != '$')) return kErrDoNotNotation;
+  // A path below the first item ($clib.$classes.W.$top.$assign, or an
+  // object of the instance and its method) names no method of an instance:
+  // it runs as the same text does in a calculation.
+  if (number == 0 && text.view().find(static_cast<char>(sepch)) != std::string_view::npos) {
+    str255 whole;
+    tqitemref::getanumtext(prefix, whole);
+    if (!whole.empty()) {
+      whole.concat(static_cast<uchar>(sepch), kCsetNative);
+      whole.concat(text);
+      return donotationcall(line, loc, whole, parms, parmlen);
+    }
+  }
   superinst* object = donotationobject(prefix, s);
   if (object == nullptr) return kErrNoDoObject;
   const short field = prefix == kPrefixField ? s->fldno : static_cast<short>(0);
